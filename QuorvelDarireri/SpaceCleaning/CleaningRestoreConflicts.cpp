@@ -1,8 +1,8 @@
 #include "QuorvelDarireri/SpaceCleaning/CleaningRestoreConflicts.h"
 
-#include <cerrno>
-
 #include <sys/stat.h>
+
+#include <cerrno>
 
 namespace QuorvelDarireri {
 
@@ -12,7 +12,9 @@ std::vector<std::string> CleaningRestoreConflicts::takenNames(const std::vector<
     for (const Candidate &candidate : candidates) {
         if (candidate.originalPath.empty())
             continue;
-        struct ::stat status {};
+        struct ::stat status
+        {
+        };
         // Any answer but "nothing there" keeps the name listed: a place that cannot be examined is not free either.
         if (::lstat(candidate.originalPath.c_str(), &status) == 0 || (errno != ENOENT && errno != ENOTDIR))
             taken.push_back(candidate.name);

@@ -5,8 +5,8 @@
 #include "QuorvelDarireri/SpaceCleaning/SpaceCleaningModel.h"
 #include "QuorvelDarireri/SpaceCleaning/SpaceCleaningPersistence.h"
 
-#include "ZazovoruVoda/SpaceCleaning/FreedesktopTrashFileOperator.h"
 #include "ZazovoruVoda/Foundation/SerialExecutor.h"
+#include "ZazovoruVoda/SpaceCleaning/FreedesktopTrashFileOperator.h"
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningRestore.h"
 
 #include <QCoreApplication>

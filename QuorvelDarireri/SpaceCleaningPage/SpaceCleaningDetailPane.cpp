@@ -149,6 +149,8 @@ SpaceCleaningDetailPane::SpaceCleaningDetailPane(SpaceCleaningModel &model, QWid
     m_scroll = new WorkbenchScrollView(nullptr, Qt::Vertical, true, this);
     m_scroll->setObjectName(QStringLiteral("space-cleaning-detail-scroll"));
     m_scroll->setWidgetResizable(true);
+    // The fade follows the viewport's own height, which the scroll area settles after the pane's.
+    m_scroll->viewport()->installEventFilter(this);
 
     m_actions = new QWidget(this);
     m_actions->setObjectName(QStringLiteral("space-cleaning-detail-actions"));
@@ -191,8 +193,7 @@ QString SpaceCleaningDetailPane::factValue(const QString &label) const
     return {};
 }
 
-QString SpaceCleaningDetailPane::stateKey(const CleaningItemDisplay &item, const QTimeZone &zone,
-                                          bool confirming) const
+QString SpaceCleaningDetailPane::stateKey(const CleaningItemDisplay &item, const QTimeZone &zone, bool confirming) const
 {
     QString key = detailText(item.id.text());
     key += QLatin1Char('|') + QString::fromUtf8(zone.id()) + QLatin1Char('|') + QString::number(confirming) +
@@ -228,6 +229,8 @@ void SpaceCleaningDetailPane::synchronize(const CleaningItemDisplay &item, const
     QWidget *content = makeContent(item, zone, confirming);
     delete m_scroll->takeWidget();
     m_scroll->setWidget(content);
+    // The scroll area fills a widget it adopts; the pane's surface shows through instead.
+    content->setAutoFillBackground(false);
     applyFadeMask();
     if (sameItem) {
         // What the item shows changed (a count went on, the box was ticked): the reader stays where they were.
@@ -281,8 +284,8 @@ QWidget *SpaceCleaningDetailPane::makeContent(const CleaningItemDisplay &item, c
         {QStringLiteral("磁盘占用"), diskUseValue(item, measured)},
         {QStringLiteral("修改时间"), SpaceCleaningFormat::day(item.modifiedDate, zone) + QLatin1Char('\n') +
                                          SpaceCleaningFormat::time(item.modifiedDate, zone)},
-        {QStringLiteral("显示时区"), detailText(WorkbenchContextClock::timeZoneLabel(
-                                         zone.id().toStdString(), item.modifiedDate))},
+        {QStringLiteral("显示时区"),
+         detailText(WorkbenchContextClock::timeZoneLabel(zone.id().toStdString(), item.modifiedDate))},
     };
     auto *facts = new FactsBlock(content);
     facts->setObjectName(QStringLiteral("space-cleaning-detail-facts"));
@@ -344,9 +347,10 @@ QWidget *SpaceCleaningDetailPane::makeContent(const CleaningItemDisplay &item, c
     }
 
     // 7. The closing note.
-    column->addWidget(detailLine(QStringLiteral("文件大小与磁盘占用可能不同；稀疏、压缩或共享数据会影响实际释放量，以处理后系统"
-                                          "可用空间为准。"),
-                           11, WBText::Role::secondary, content));
+    column->addWidget(
+        detailLine(QStringLiteral("文件大小与磁盘占用可能不同；稀疏、压缩或共享数据会影响实际释放量，以处理后系统"
+                                  "可用空间为准。"),
+                   11, WBText::Role::secondary, content));
     column->addStretch(1);
     return content;
 }
@@ -393,18 +397,20 @@ QWidget *SpaceCleaningDetailPane::sizeSection(const CleaningItemDisplay &item)
     column->addWidget(button, 0, Qt::AlignLeft);
 
     if (measured && !measuring && (measured->complete || measured->checkedEntries > 0)) {
-        auto *sizes = detailLine((measured->complete ? QString() : QStringLiteral("已读取部分：")) +
-                               QStringLiteral("文件大小 ") + SpaceCleaningFormat::bytes(measured->logicalBytes) +
-                               QStringLiteral(" · 磁盘占用 ") + SpaceCleaningFormat::bytes(measured->allocatedBytes),
-                           11, WBText::Role::secondary, section);
+        auto *sizes =
+            detailLine((measured->complete ? QString() : QStringLiteral("已读取部分：")) + QStringLiteral("文件大小 ") +
+                           SpaceCleaningFormat::bytes(measured->logicalBytes) + QStringLiteral(" · 磁盘占用 ") +
+                           SpaceCleaningFormat::bytes(measured->allocatedBytes),
+                       11, WBText::Role::secondary, section);
         sizes->setObjectName(QStringLiteral("space-cleaning-directory-size-figures"));
         column->addWidget(sizes);
     }
     if (measured && measured->reason)
         column->addWidget(detailLine(detailText(*measured->reason), 11, WBText::Role::secondary, section));
-    column->addWidget(detailLine(QStringLiteral("只读取文件信息，不跟随链接或下载云端内容；最多检查 10 万项、32 层。统计容量不代表"
-                                          "可释放空间。"),
-                           11, WBText::Role::secondary, section));
+    column->addWidget(
+        detailLine(QStringLiteral("只读取文件信息，不跟随链接或下载云端内容；最多检查 10 万项、32 层。统计容量不代表"
+                                  "可释放空间。"),
+                   11, WBText::Role::secondary, section));
     return section;
 }
 
@@ -427,7 +433,8 @@ QWidget *SpaceCleaningDetailPane::declaration(const CleaningItemDisplay &item)
     check->setEnabled(!busy);
     connect(check->box(), &QAbstractButton::toggled, this, [this](bool on) { m_model.setAcknowledgement(on); });
     column->addWidget(check);
-    column->addWidget(detailLine(QStringLiteral("仅核验这一项，确认后可手动选择。"), 11, WBText::Role::secondary, declaration));
+    column->addWidget(
+        detailLine(QStringLiteral("仅核验这一项，确认后可手动选择。"), 11, WBText::Role::secondary, declaration));
 
     auto *buttons = new QHBoxLayout;
     buttons->setSpacing(8);
@@ -495,6 +502,13 @@ void SpaceCleaningDetailPane::resizeEvent(QResizeEvent *)
     m_scroll->setGeometry(0, kHeaderHeight + 1, width(), std::max(0, height() - kHeaderHeight - 1 - 1 - actions));
     m_actions->setGeometry(0, height() - actions, width(), actions);
     applyFadeMask();
+}
+
+bool SpaceCleaningDetailPane::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_scroll->viewport() && event->type() == QEvent::Resize)
+        applyFadeMask();
+    return QWidget::eventFilter(watched, event);
 }
 
 void SpaceCleaningDetailPane::paintEvent(QPaintEvent *)

@@ -48,6 +48,7 @@ public:
 protected:
     void resizeEvent(QResizeEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     QWidget *makeContent(const CleaningItemDisplay &item, const QTimeZone &zone, bool confirming);

@@ -59,7 +59,8 @@ const CleaningHistoryBatchDisplay *SpaceCleaningDialogContent::record(const Spac
     return nullptr;
 }
 
-std::vector<SpaceCleaningConfirmationItem> SpaceCleaningDialogContent::purgeItems(const CleaningHistoryBatchDisplay &batch)
+std::vector<SpaceCleaningConfirmationItem>
+SpaceCleaningDialogContent::purgeItems(const CleaningHistoryBatchDisplay &batch)
 {
     std::vector<SpaceCleaningConfirmationItem> items;
     for (const CleaningHistoryItemDisplay &item : batch.items)

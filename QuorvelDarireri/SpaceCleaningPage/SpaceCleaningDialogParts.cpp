@@ -132,10 +132,7 @@ void SpaceCleaningChoiceRow::paintEvent(QPaintEvent *)
 class SpaceCleaningConfirmationList::Rows final : public QWidget
 {
 public:
-    Rows(const std::vector<SpaceCleaningConfirmationItem> &items, QWidget *parent)
-        : QWidget(parent), m_items(items)
-    {
-    }
+    Rows(const std::vector<SpaceCleaningConfirmationItem> &items, QWidget *parent) : QWidget(parent), m_items(items) {}
     void place(int top, int height)
     {
         const int first = std::max(0, top / kRowPitch - 2);
@@ -183,8 +180,8 @@ private:
             const double nameWidth = std::max(1.0, width() - sizeWidth - 12);
             const double nameHeight = Paint::wrappedHeight(m_item.name, font, nameWidth, 2);
             const double top = 1 + std::max(0.0, (kRowPitch - 1 - nameHeight) / 2);
-            Paint::wrapped(painter, QRectF(0, top, nameWidth, nameHeight + 1), m_item.name, font, palette.text(), 2,
-                           0, true);
+            Paint::wrapped(painter, QRectF(0, top, nameWidth, nameHeight + 1), m_item.name, font, palette.text(), 2, 0,
+                           true);
             const double line = QFontMetricsF(font).height();
             Paint::line(painter, QRectF(width() - sizeWidth, top, sizeWidth, line), size, digits,
                         palette.secondaryText(), Qt::AlignRight | Qt::AlignVCenter);
@@ -303,8 +300,8 @@ void SpaceCleaningSeparator::paintEvent(QPaintEvent *)
     painter.fillRect(rect(), WorkbenchEnvironment::paletteOf(this).separator());
 }
 
-SpaceCleaningSymbolText::SpaceCleaningSymbolText(QString symbol, QString text, double pixelSize, bool medium,
-                                                 Tone tone, QWidget *parent)
+SpaceCleaningSymbolText::SpaceCleaningSymbolText(QString symbol, QString text, double pixelSize, bool medium, Tone tone,
+                                                 QWidget *parent)
     : QWidget(parent), m_symbol(std::move(symbol)), m_text(std::move(text)), m_size(pixelSize), m_medium(medium),
       m_tone(tone)
 {

@@ -511,6 +511,8 @@ QWidget *SpaceCleaningModuleView::dialogPage()
         auto *content = new SpaceCleaningDialogContent(m_model, dialog);
         delete m_dialogScroll->takeWidget();
         m_dialogScroll->setWidget(content);
+        // The scroll area fills a widget it adopts; the card shows through instead.
+        content->setAutoFillBackground(false);
         m_dialogContent = content;
     } else {
         m_dialogContent->synchronize();
@@ -591,9 +593,9 @@ void SpaceCleaningModuleView::synchronize()
     }
     m_wasHome = home;
     m_wasHistory = shown && shown == m_historyPage;
-    for (QWidget *page : {static_cast<QWidget *>(m_home), static_cast<QWidget *>(m_scan),
-                          static_cast<QWidget *>(m_results), m_processing, m_completionPage, m_historyPage, m_pending,
-                          m_dialogPage})
+    for (QWidget *page :
+         {static_cast<QWidget *>(m_home), static_cast<QWidget *>(m_scan), static_cast<QWidget *>(m_results),
+          m_processing, m_completionPage, m_historyPage, m_pending, m_dialogPage})
         if (page && page != shown)
             page->hide();
     m_shown = shown;

@@ -34,7 +34,8 @@ SpaceCleaningPurgeDialog::SpaceCleaningPurgeDialog(std::vector<SpaceCleaningConf
     parts->addWidget(m_description);
     m_list = new SpaceCleaningConfirmationList(std::move(items), body);
     parts->addWidget(m_list);
-    m_acknowledgement = new SpaceCleaningWrappedCheck(QStringLiteral("我理解这一步完成后，这些项目将无法恢复"), 11, body);
+    m_acknowledgement =
+        new SpaceCleaningWrappedCheck(QStringLiteral("我理解这一步完成后，这些项目将无法恢复"), 11, body);
     m_acknowledgement->box()->setObjectName(QStringLiteral("space-cleaning-purge-acknowledgement"));
     connect(m_acknowledgement->box(), &QAbstractButton::toggled, this, [this](bool on) {
         if (m_setAcknowledged)

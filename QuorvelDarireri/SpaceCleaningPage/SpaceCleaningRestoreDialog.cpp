@@ -12,8 +12,8 @@ SpaceCleaningRestoreDialog::SpaceCleaningRestoreDialog(int itemCount, QStringLis
                                                        std::function<void()> dismiss,
                                                        std::function<void(bool renameConflicts)> restore,
                                                        QWidget *parent)
-    : QWidget(parent), m_itemCount(itemCount), m_conflictNames(std::move(conflictNames)),
-      m_dismiss(std::move(dismiss)), m_restore(std::move(restore))
+    : QWidget(parent), m_itemCount(itemCount), m_conflictNames(std::move(conflictNames)), m_dismiss(std::move(dismiss)),
+      m_restore(std::move(restore))
 {
     setObjectName(QStringLiteral("space-cleaning-restore-dialog"));
     auto *column = new QVBoxLayout(this);
@@ -37,13 +37,13 @@ SpaceCleaningRestoreDialog::SpaceCleaningRestoreDialog(int itemCount, QStringLis
     auto *rows = new QVBoxLayout(choice);
     rows->setContentsMargins(0, 0, 0, 0);
     rows->setSpacing(0);
-    m_keepBoth = new SpaceCleaningChoiceRow(QStringLiteral("保留两份"),
-                                            QStringLiteral("遇到同名文件时，为恢复的文件添加新名称。"),
-                                            [this] { choose(true); }, choice);
+    m_keepBoth = new SpaceCleaningChoiceRow(
+        QStringLiteral("保留两份"), QStringLiteral("遇到同名文件时，为恢复的文件添加新名称。"),
+        [this] { choose(true); }, choice);
     m_keepBoth->setObjectName(QStringLiteral("space-cleaning-restore-keep-both"));
-    m_skip = new SpaceCleaningChoiceRow(QStringLiteral("跳过同名项目"),
-                                        QStringLiteral("同名项目留在废纸篓，其余项目正常恢复。"),
-                                        [this] { choose(false); }, choice);
+    m_skip = new SpaceCleaningChoiceRow(
+        QStringLiteral("跳过同名项目"), QStringLiteral("同名项目留在废纸篓，其余项目正常恢复。"),
+        [this] { choose(false); }, choice);
     m_skip->setObjectName(QStringLiteral("space-cleaning-restore-skip"));
     rows->addWidget(new SpaceCleaningSeparator(choice));
     rows->addWidget(m_keepBoth);

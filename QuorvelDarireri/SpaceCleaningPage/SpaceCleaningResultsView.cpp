@@ -129,8 +129,7 @@ void SpaceCleaningResultsView::arrange()
         const double slot = showsDetail ? (Layout::kDetailWidth + Layout::kDetailSpacing) * eased : 0.0;
         const int listWidth = int(std::round(std::max(0.0, w - slot)));
         m_listSurface->setGeometry(0, 0, listWidth, mainHeight);
-        m_detailSurface->setGeometry(listWidth + int(Layout::kDetailSpacing), 0, int(Layout::kDetailWidth),
-                                     mainHeight);
+        m_detailSurface->setGeometry(listWidth + int(Layout::kDetailSpacing), 0, int(Layout::kDetailWidth), mainHeight);
     }
     if (showsDetail) {
         // Fades in and out with the transition; at rest it draws without an effect.

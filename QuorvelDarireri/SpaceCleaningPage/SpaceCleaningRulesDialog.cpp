@@ -25,8 +25,9 @@ QWidget *coverageLine(const QString &text, bool symbol, QWidget *parent)
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(6);
     if (symbol)
-        row->addWidget(new WBSymbolView(QStringLiteral("info.circle"), 12,
-                                        [](const ThemePalette &palette) { return palette.secondaryText(); }, line),
+        row->addWidget(new WBSymbolView(
+                           QStringLiteral("info.circle"), 12,
+                           [](const ThemePalette &palette) { return palette.secondaryText(); }, line),
                        0, Qt::AlignTop);
     auto *label = new WBText(text, 11, WBText::Role::secondary, true, line);
     label->setSelectable(true);
@@ -57,15 +58,17 @@ const std::vector<std::pair<QString, QString>> &SpaceCleaningRulesDialog::rules(
 
 QString SpaceCleaningRulesDialog::introduction()
 {
-    return QStringLiteral("默认从当前用户的常用位置开始。系统文件、其他用户目录、外接磁盘和云端未下载的内容不自动纳入。");
+    return QStringLiteral(
+        "默认从当前用户的常用位置开始。系统文件、其他用户目录、外接磁盘和云端未下载的内容不自动纳入。");
 }
 
 QString SpaceCleaningRulesDialog::footnote()
 {
     // The scanner here tells release material by where it lies and what it is named, so that is what the note
     // says does not decide the purpose on its own.
-    return QStringLiteral("安装介质不等于已安装残留，安装包也可能包含个人资料。确认无需保留后再勾选；存放位置与文件名不单独"
-                          "决定发布或测试用途。未获权限的位置会单独显示。");
+    return QStringLiteral(
+        "安装介质不等于已安装残留，安装包也可能包含个人资料。确认无需保留后再勾选；存放位置与文件名不单独"
+        "决定发布或测试用途。未获权限的位置会单独显示。");
 }
 
 SpaceCleaningRulesDialog::SpaceCleaningRulesDialog(QWidget *parent) : QWidget(parent)

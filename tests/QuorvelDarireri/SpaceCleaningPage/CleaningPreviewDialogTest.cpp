@@ -192,8 +192,8 @@ TEST(CleaningPreviewDialog, EachKindRendersInALightAndADarkLook)
             // The host's panel lies under the middle of the dialog's left edge, nearly opaque (the material lets a
             // trace of the window through), in the look's panel colour.
             QColor panel = palette.panelBackground();
-            const QColor seen = QuorvelDarireriTests::pixelAt(
-                image, QPointF(dialog->mapTo(&root, QPoint(4, dialog->height() / 2))));
+            const QColor seen =
+                QuorvelDarireriTests::pixelAt(image, QPointF(dialog->mapTo(&root, QPoint(4, dialog->height() / 2))));
             EXPECT_GE(seen.alpha(), 220);
             EXPECT_NEAR(seen.red(), panel.red(), 8);
             EXPECT_NEAR(seen.green(), panel.green(), 8);

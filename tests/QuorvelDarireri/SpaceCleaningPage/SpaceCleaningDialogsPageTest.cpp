@@ -29,9 +29,9 @@
 #include "ZazovoruVoda/Foundation/SerialExecutor.h"
 
 #include "Fakes/FakeSpaceCleaningFileOperator.h"
-#include "tests/QuorvelDarireri/Fakes/FakeUrlOpener.h"
 #include "Support/TemporaryFolder.h"
 #include "Support/TestPaths.h"
+#include "tests/QuorvelDarireri/Fakes/FakeUrlOpener.h"
 
 #include <gtest/gtest.h>
 
@@ -324,8 +324,8 @@ TEST_F(SpaceCleaningDialogsPageTest, TheSizeSectionAndDiskUseFollowTheMeasuremen
         auto *figures = section->findChild<WBText *>(QStringLiteral("space-cleaning-directory-size-figures"));
         EXPECT_EQ(figures ? std::optional<QString>(figures->text()) : std::nullopt, row.figures);
     }
-    auto *measure = window->findChild<WBButton *>(
-        QStringLiteral("space-cleaning-measure-size-") + QString::fromStdString(folderRow.id.text()));
+    auto *measure = window->findChild<WBButton *>(QStringLiteral("space-cleaning-measure-size-") +
+                                                  QString::fromStdString(folderRow.id.text()));
     ASSERT_NE(measure, nullptr);
     EXPECT_TRUE(measure->isEnabled());
 
@@ -411,8 +411,9 @@ TEST_F(SpaceCleaningDialogsPageTest, ThePaneMovesOnlyWhileMotionIsAllowed)
         bool modelReduce;
         bool moves;
     };
-    for (const Case c : {Case{"motion allowed", false, false, true}, Case{"workbench reduce motion", true, false, false},
-                         Case{"model reduce motion", false, true, false}}) {
+    for (const Case c :
+         {Case{"motion allowed", false, false, true}, Case{"workbench reduce motion", true, false, false},
+          Case{"model reduce motion", false, true, false}}) {
         SCOPED_TRACE(c.name);
         model->setReduceMotion(c.modelReduce);
         mount(QSize(1248, 860), c.workbenchReduce);
@@ -488,11 +489,17 @@ TEST_F(SpaceCleaningDialogsPageTest, TheCoveragePageShowsItsSummaryLinesAndNotes
     };
     const Row rows[] = {
         {"nothing", {}, {}, "本次扫描已覆盖所选位置。未安装软件对应的可选目录会正常跳过。", -1},
-        {"issues only", {"~/Downloads：无权读取", "~/Downloads：无权读取"}, {},
-         "下列位置或项目没有得到完整结果。已检查的数据仍可使用，处理前会逐项重新核验。", -1},
+        {"issues only",
+         {"~/Downloads：无权读取", "~/Downloads：无权读取"},
+         {},
+         "下列位置或项目没有得到完整结果。已检查的数据仍可使用，处理前会逐项重新核验。",
+         -1},
         {"notes only", {}, {"外接磁盘不自动纳入"}, "本次扫描已覆盖所选位置。未安装软件对应的可选目录会正常跳过。", 0},
-        {"both", {"~/.cache：超时"}, {"外接磁盘不自动纳入"},
-         "下列位置或项目没有得到完整结果。已检查的数据仍可使用，处理前会逐项重新核验。", 6},
+        {"both",
+         {"~/.cache：超时"},
+         {"外接磁盘不自动纳入"},
+         "下列位置或项目没有得到完整结果。已检查的数据仍可使用，处理前会逐项重新核验。",
+         6},
     };
     mount(QSize(1100, 860));
     for (const Row &row : rows) {
@@ -593,14 +600,15 @@ TEST_F(SpaceCleaningDialogsPageTest, TheRestoreChoiceIsHandedOverAndStartsAgainA
         bool skip;
         bool enabled;
     };
-    for (const Row row : {Row{"keep both", 3, false, true}, Row{"skip", 2, true, true}, Row{"nothing", 0, false, false}}) {
+    for (const Row row :
+         {Row{"keep both", 3, false, true}, Row{"skip", 2, true, true}, Row{"nothing", 0, false, false}}) {
         SCOPED_TRACE(row.name);
         std::vector<bool> handed;
         int dismissed = 0;
         SpaceCleaningRestoreDialog dialog(
             row.count, {}, [&] { ++dismissed; }, [&](bool rename) { handed.push_back(rename); });
-        EXPECT_EQ(dialog.confirmButton()->text(), QStringLiteral("恢复 ") + QString::number(row.count) +
-                                                      QStringLiteral(" 项"));
+        EXPECT_EQ(dialog.confirmButton()->text(),
+                  QStringLiteral("恢复 ") + QString::number(row.count) + QStringLiteral(" 项"));
         EXPECT_EQ(dialog.confirmButton()->isEnabled(), row.enabled);
         if (row.skip)
             dialog.skipRow()->click();
@@ -659,9 +667,10 @@ TEST_F(SpaceCleaningDialogsPageTest, PurgeListsOnlyTrashedItemsAndWaitsForTheTic
     ASSERT_EQ(dialog->items().size(), 2u);
     EXPECT_EQ(dialog->items()[1].name, QStringLiteral("c.log"));
     EXPECT_EQ(dialog->items()[0].id, QString::fromStdString(made.items[0].id.text()));
-    EXPECT_EQ(dialog->description()->text(),
-              QStringLiteral("仅删除本次记录中仍在废纸篓的 2 项，扫描时磁盘占用共 6 MB。实际释放量以系统可用空间为准，不会"
-                             "清空废纸篓中的其他内容。"));
+    EXPECT_EQ(
+        dialog->description()->text(),
+        QStringLiteral("仅删除本次记录中仍在废纸篓的 2 项，扫描时磁盘占用共 6 MB。实际释放量以系统可用空间为准，不会"
+                       "清空废纸篓中的其他内容。"));
     EXPECT_EQ(dialog->list()->height(), 2 * 34 + 2);
 
     // Unticked: the delete button is off, and the model refuses a purge without the tick.
@@ -688,7 +697,8 @@ TEST_F(SpaceCleaningDialogsPageTest, PurgeListsOnlyTrashedItemsAndWaitsForTheTic
 
 TEST(SpaceCleaningConfirmationListTest, HeightTotalAndLazyRows)
 {
-    for (const auto &[count, height] : std::vector<std::pair<std::size_t, int>>{{0, 2}, {1, 36}, {5, 172}, {6, 176}, {5000, 176}})
+    for (const auto &[count, height] :
+         std::vector<std::pair<std::size_t, int>>{{0, 2}, {1, 36}, {5, 172}, {6, 176}, {5000, 176}})
         EXPECT_EQ(SpaceCleaningConfirmationList::listHeight(count), height) << count;
     std::vector<SpaceCleaningConfirmationItem> many;
     for (int index = 0; index < 5000; ++index)
@@ -703,7 +713,8 @@ TEST(SpaceCleaningConfirmationListTest, HeightTotalAndLazyRows)
     EXPECT_EQ(SpaceCleaningDialogContent::totalBytes({{"a", "a", top - 5}, {"b", "b", 10}}), top);
     // An empty purge keeps the delete button off even ticked.
     bool ticked = true;
-    SpaceCleaningPurgeDialog empty({}, 0, {}, {}, [&] { return ticked; }, [&](bool on) { ticked = on; });
+    SpaceCleaningPurgeDialog empty(
+        {}, 0, {}, {}, [&] { return ticked; }, [&](bool on) { ticked = on; });
     EXPECT_FALSE(empty.confirmButton()->isEnabled());
 }
 
@@ -756,7 +767,8 @@ TEST_F(SpaceCleaningDialogsPageTest, RendersOfTheDetailPaneAndEachDialog)
     model->selectTab(CleaningResultTab::protected_);
     mount(QSize(1248, 860));
     model->showDetails(folderRow.id);
-    Fixture::setDirectorySize(*model, folderRow.id, SpaceCleaningDirectorySize{812'000'000, 845'000'000, 41'200, false, true, {}}, false);
+    Fixture::setDirectorySize(*model, folderRow.id,
+                              SpaceCleaningDirectorySize{812'000'000, 845'000'000, 41'200, false, true, {}}, false);
     settle();
     renderBoth(QStringLiteral("detail-pane"));
     model->presentPurposeReview(package.id);
