@@ -99,4 +99,22 @@ void SpaceCleaningPageFixture::setBatches(SpaceCleaningModel &model, std::vector
     model.announce();
 }
 
+void SpaceCleaningPageFixture::setPendingHistory(SpaceCleaningModel &model, CleaningIDSet ids)
+{
+    model.m_pendingHistoryIDs = std::move(ids);
+    model.announce();
+}
+
+void SpaceCleaningPageFixture::setDirectorySize(SpaceCleaningModel &model, const ZazovoruVoda::Uuid &id,
+                                                std::optional<ZazovoruVoda::SpaceCleaningDirectorySize> size,
+                                                bool measuring)
+{
+    if (size)
+        model.m_directorySizes[id] = *size;
+    else
+        model.m_directorySizes.erase(id);
+    model.m_measuringDirectoryID = measuring ? std::optional<ZazovoruVoda::Uuid>(id) : std::nullopt;
+    model.announce();
+}
+
 } // namespace QuorvelDarireri

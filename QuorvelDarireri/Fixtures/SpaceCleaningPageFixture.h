@@ -62,6 +62,11 @@ public:
                               int completed, int total);
     /// The history's batches, newest first, as the model publishes them.
     static void setBatches(SpaceCleaningModel &model, std::vector<CleaningHistoryBatchDisplay> batches);
+    /// The history items an open restore or purge dialog acts on, as the model collects them when it opens one.
+    static void setPendingHistory(SpaceCleaningModel &model, CleaningIDSet ids);
+    /// A folder count of a result as the model publishes it (none removes it), and whether it is still running.
+    static void setDirectorySize(SpaceCleaningModel &model, const ZazovoruVoda::Uuid &id,
+                                 std::optional<ZazovoruVoda::SpaceCleaningDirectorySize> size, bool measuring);
 };
 
 } // namespace QuorvelDarireri

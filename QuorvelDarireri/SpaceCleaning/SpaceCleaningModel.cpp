@@ -31,6 +31,7 @@ SpaceCleaningModel::SpaceCleaningModel(std::filesystem::path dataDirectory, std:
     refreshRunningApplications();
     loadHistory();
     refreshDiskCapacity();
+    connect(this, &SpaceCleaningModel::changed, this, &SpaceCleaningModel::followRestoreConflicts);
 }
 
 SpaceCleaningModel::~SpaceCleaningModel()

@@ -353,6 +353,11 @@ public:
     const CleaningIDSet &confirmedIDs() const { return m_confirmedIDs; }
     const CleaningIDSet &pendingHistoryIDs() const { return m_pendingHistoryIDs; }
     void dismissDialog();
+    /// The names of the open restore dialog's restorable pending items whose former place is taken, in pending
+    /// order; none while no restore dialog is open or its check is still running. The check runs on the projection
+    /// worker when the dialog opens or its pending items change, never while a view draws: each name costs a call
+    /// into the file system, which may be slow or hang on a network folder.
+    const std::optional<std::vector<std::string>> &restoreConflictNames() const { return m_restoreConflictNames; }
 
     // ----- processing -----
     ZazovoruVoda::SpaceCleaningMethod method() const { return m_method; }
@@ -639,6 +644,11 @@ private:
     bool m_acknowledgement = false;
     CleaningIDSet m_confirmedIDs;
     CleaningIDSet m_pendingHistoryIDs;
+    std::optional<std::vector<std::string>> m_restoreConflictNames;
+    /// What the last conflict check was started for (the dialog and its pending items); empty without a restore
+    /// dialog.
+    std::string m_restoreConflictKey;
+    std::uint64_t m_restoreConflictGeneration = 0;
 
     // Processing.
     ZazovoruVoda::SpaceCleaningMethod m_method = ZazovoruVoda::SpaceCleaningMethod::trash;
@@ -709,6 +719,8 @@ private:
                        std::optional<ZazovoruVoda::SpaceCleaningRestoreConflict> restoreConflict,
                        std::shared_ptr<SpaceCleaningPersistence> persistence, std::shared_ptr<SpaceCleaningTask> task);
     ZazovoruVoda::SpaceCleaningTransaction::TrashDeparture trashDeparture() const;
+    /// Starts the restore conflict check again when the open restore dialog or its pending items changed.
+    void followRestoreConflicts();
 };
 
 } // namespace QuorvelDarireri

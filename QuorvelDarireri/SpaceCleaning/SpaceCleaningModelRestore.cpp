@@ -1,12 +1,15 @@
+#include "QuorvelDarireri/SpaceCleaning/CleaningRestoreConflicts.h"
 #include "QuorvelDarireri/SpaceCleaning/SpaceCleaningCancellation.h"
 #include "QuorvelDarireri/SpaceCleaning/SpaceCleaningItemChecks.h"
 #include "QuorvelDarireri/SpaceCleaning/SpaceCleaningItemRun.h"
 #include "QuorvelDarireri/SpaceCleaning/SpaceCleaningModel.h"
 #include "QuorvelDarireri/SpaceCleaning/SpaceCleaningPersistence.h"
 
+#include "ZazovoruVoda/Foundation/SerialExecutor.h"
 #include "ZazovoruVoda/SpaceCleaning/FreedesktopTrashFileOperator.h"
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningRestore.h"
 
+#include <QCoreApplication>
 #include <QPointer>
 #include <algorithm>
 #include <memory>
@@ -44,6 +47,47 @@ std::vector<CleaningHistoryItemDisplay> SpaceCleaningModel::pendingHistoryItems(
             if (m_pendingHistoryIDs.count(item.id))
                 items.push_back(item);
     return items;
+}
+
+void SpaceCleaningModel::followRestoreConflicts()
+{
+    std::string key;
+    std::vector<CleaningRestoreConflicts::Candidate> candidates;
+    if (m_dialog && m_dialog->kind == CleaningDialog::Kind::restore) {
+        key = m_dialog->identifier();
+        for (const CleaningHistoryItemDisplay &item : pendingHistoryItems()) {
+            if (!item.canRestore)
+                continue;
+            const std::string path = item.originalURL.path();
+            key.append(1, '\n').append(item.id.text()).append(1, '\t').append(path);
+            candidates.push_back({item.name, path});
+        }
+    }
+    if (key == m_restoreConflictKey)
+        return;
+    m_restoreConflictKey = std::move(key);
+    // The names of an earlier set are not this set's: none until the new answer.
+    m_restoreConflictNames.reset();
+    const std::uint64_t generation = ++m_restoreConflictGeneration;
+    if (m_restoreConflictKey.empty() || !m_services.projectionExecutor)
+        return;
+    std::weak_ptr<bool> alive = m_alive;
+    QPointer<SpaceCleaningModel> self(this);
+    m_services.projectionExecutor->submit(
+        [alive, self, generation, candidates = std::move(candidates)](const ZazovoruVoda::CancellationToken &) {
+            if (alive.expired())
+                return;
+            std::vector<std::string> names = CleaningRestoreConflicts::takenNames(candidates);
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [self, generation, names = std::move(names)]() mutable {
+                    if (!self || generation != self->m_restoreConflictGeneration)
+                        return;
+                    self->m_restoreConflictNames = std::move(names);
+                    self->announce();
+                },
+                Qt::QueuedConnection);
+        });
 }
 
 void SpaceCleaningModel::presentRestoreBatch(const Uuid &batchID)

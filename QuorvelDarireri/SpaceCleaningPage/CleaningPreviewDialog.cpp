@@ -239,6 +239,7 @@ CleaningPreviewDialog *CleaningPreviewDialog::present(const QString &path, UrlOp
         if (self)
             self->close();
     };
+    dialog->m_drawsPanel = true;
     dialog->setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     dialog->setWindowModality(window != nullptr ? Qt::WindowModal : Qt::ApplicationModal);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
@@ -283,7 +284,9 @@ void CleaningPreviewDialog::keyPressEvent(QKeyEvent *event)
 
 void CleaningPreviewDialog::paintEvent(QPaintEvent *)
 {
-    // The panel the modal host would lay under an in-window dialog.
+    // The panel the modal host lays under an in-window dialog.
+    if (!m_drawsPanel)
+        return;
     const ThemePalette palette = WorkbenchEnvironment::of(this).palette();
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);

@@ -38,7 +38,9 @@ struct CleaningPreviewContent
 
 /// The in-app preview of a cleaning result: the standard dialog frame with the item's name as its title, the
 /// picture, the text or the facts as its body, and "用默认应用打开" (the desktop's handler) and "关闭" as its
-/// actions. It draws its own panel, since it opens as a window of its own over the workbench window.
+/// actions. In the workbench window it is one of the page's in-window dialogs, on the panel the modal host lays
+/// under it; only where no dialog layer exists (a page shown on its own) it opens as a window of its own and draws
+/// that panel itself.
 class CleaningPreviewDialog : public QWidget
 {
     Q_OBJECT
@@ -52,8 +54,10 @@ public:
                           QWidget *parent = nullptr);
 
     /// Opens the preview of `path` as a window-modal dialog over `host` (a window of its own when none); it
-    /// deletes itself when closed.
+    /// deletes itself when closed. For a page without a dialog layer.
     static CleaningPreviewDialog *present(const QString &path, UrlOpening &opener, QWidget *host);
+    /// Whether it draws its own panel (a window of its own).
+    bool drawsPanel() const { return m_drawsPanel; }
 
     const CleaningPreviewContent &content() const { return m_content; }
     WorkbenchDialogFrame *frame() const { return m_frame; }
@@ -72,6 +76,7 @@ private:
     void openWithDefaultApplication();
 
     QString m_path;
+    bool m_drawsPanel = false;
     UrlOpening &m_opener;
     std::function<void()> m_dismiss;
     CleaningPreviewContent m_content;

@@ -7,7 +7,9 @@
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchMaterialSurface.h"
 #include "QuorvelDarireri/SpaceCleaning/SpaceCleaningModel.h"
+#include "QuorvelDarireri/SpaceCleaningPage/CleaningPreviewDialog.h"
 #include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningCompletionView.h"
+#include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningDialogContent.h"
 #include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningFormat.h"
 #include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningHistoryView.h"
 #include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningHomeView.h"
@@ -16,6 +18,8 @@
 #include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningResultsView.h"
 #include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningScanView.h"
 #include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningSurface.h"
+#include "QuorvelDarireri/WorkbenchModal/WorkbenchItemModalPresenter.h"
+#include "QuorvelDarireri/WorkbenchModal/WorkbenchModalEnvironment.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchScrollView.h"
 
 #include "ZazovoruVoda/Device/DeviceStorageCapacity.h"
@@ -490,6 +494,32 @@ QWidget *SpaceCleaningModuleView::processingPage()
     return m_processing;
 }
 
+QWidget *SpaceCleaningModuleView::dialogPage()
+{
+    const CleaningDialog dialog = *m_model.dialog();
+    if (!m_dialogPage) {
+        auto *surface = new SpaceCleaningSurface(false, this);
+        surface->setObjectName(QStringLiteral("space-cleaning-dialog-page"));
+        m_dialogScroll = new WorkbenchScrollView(nullptr, Qt::Vertical, true, surface);
+        m_dialogScroll->setObjectName(QStringLiteral("space-cleaning-dialog-scroll"));
+        m_dialogScroll->setWidgetResizable(true);
+        surface->contentLayout()->addWidget(m_dialogScroll, 1);
+        m_dialogPage = surface;
+    }
+    if (!m_dialogContent || !(m_dialogContent->dialog() == dialog)) {
+        // Each dialog starts from its own view (a restore's choice does not carry over to the next one).
+        auto *content = new SpaceCleaningDialogContent(m_model, dialog);
+        delete m_dialogScroll->takeWidget();
+        m_dialogScroll->setWidget(content);
+        // The scroll area fills a widget it adopts; the card shows through instead.
+        content->setAutoFillBackground(false);
+        m_dialogContent = content;
+    } else {
+        m_dialogContent->synchronize();
+    }
+    return m_dialogPage;
+}
+
 QWidget *SpaceCleaningModuleView::pendingPage()
 {
     if (!m_pending) {
@@ -556,13 +586,16 @@ void SpaceCleaningModuleView::synchronize()
         }
         m_history->synchronize();
         shown = m_historyPage;
+    } else if (subpage) {
+        shown = dialogPage();
     } else {
         shown = pendingPage();
     }
     m_wasHome = home;
     m_wasHistory = shown && shown == m_historyPage;
-    for (QWidget *page : {static_cast<QWidget *>(m_home), static_cast<QWidget *>(m_scan),
-                          static_cast<QWidget *>(m_results), m_processing, m_completionPage, m_historyPage, m_pending})
+    for (QWidget *page :
+         {static_cast<QWidget *>(m_home), static_cast<QWidget *>(m_scan), static_cast<QWidget *>(m_results),
+          m_processing, m_completionPage, m_historyPage, m_pending, m_dialogPage})
         if (page && page != shown)
             page->hide();
     m_shown = shown;
@@ -618,8 +651,12 @@ void SpaceCleaningModuleView::layoutRegions()
     if (m_shown) {
         QRect frame = m_contentRect;
         // A sub-page card is as tall as its content, at most the room there is.
-        if (m_shown == m_pending && isSubpageDialog(m_model.dialog()))
-            frame.setHeight(std::min(frame.height(), m_pending->sizeHint().height()));
+        if (m_shown == m_dialogPage && m_dialogContent) {
+            int content = m_dialogContent->heightForWidth(frame.width());
+            if (content < 0)
+                content = m_dialogContent->sizeHint().height();
+            frame.setHeight(std::min(frame.height(), content));
+        }
         m_shown->setGeometry(frame);
         if (m_shown == m_home)
             m_home->setPageSize(width, available);
@@ -629,6 +666,37 @@ void SpaceCleaningModuleView::layoutRegions()
             static_cast<SpaceCleaningProcessingBody *>(m_processingTrack->parentWidget())
                 ->arrange(width - 0, available);
     }
+}
+
+bool SpaceCleaningModuleView::presentPreview(const QString &path, UrlOpening &opener)
+{
+    if (!WorkbenchModalEnvironment::coordinatorOf(this))
+        return false;
+    if (!m_previewPresenter)
+        m_previewPresenter = new WorkbenchItemModalPresenter<PreviewRequest>(
+            this,
+            [this](const PreviewRequest &request) -> QWidget * {
+                QPointer<SpaceCleaningModuleView> self(this);
+                auto *dialog = new CleaningPreviewDialog(request.path, *request.opener, [self] {
+                    if (self && self->m_previewPresenter)
+                        self->m_previewPresenter->setItem(std::nullopt);
+                });
+                m_preview = dialog;
+                return dialog;
+            },
+            CleaningPreviewDialog::kWidth);
+    m_previewPresenter->setItem(PreviewRequest{++m_previewRequests, path, &opener});
+    return true;
+}
+
+CleaningPreviewDialog *SpaceCleaningModuleView::previewDialog() const
+{
+    return m_previewPresenter && m_previewPresenter->item() ? m_preview.data() : nullptr;
+}
+
+SpaceCleaningDialogContent *SpaceCleaningModuleView::dialogContent() const
+{
+    return m_dialogPage && m_shown == m_dialogPage ? m_dialogContent.data() : nullptr;
 }
 
 void SpaceCleaningModuleView::resizeEvent(QResizeEvent *)

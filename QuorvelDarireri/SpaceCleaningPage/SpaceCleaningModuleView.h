@@ -10,14 +10,19 @@ namespace QuorvelDarireri {
 
 class CleaningHistorySearchModel;
 class SpaceCleaningCompletionView;
+class SpaceCleaningDialogContent;
 class SpaceCleaningHistoryView;
 class SpaceCleaningHomeView;
 class SpaceCleaningModel;
 class SpaceCleaningProgressTrack;
 class SpaceCleaningResultsView;
 class SpaceCleaningScanView;
+class CleaningPreviewDialog;
+class UrlOpening;
 class WBButton;
 class WBPageHeader;
+template <typename Item> class WorkbenchItemModalPresenter;
+class WorkbenchScrollView;
 
 /// Model operations the page offers only where the build has them (the history and the processing run); an absent
 /// one leaves its control out.
@@ -57,9 +62,16 @@ public:
     SpaceCleaningResultsView *resultsView() const { return m_results; }
     SpaceCleaningCompletionView *completionView() const { return m_completion; }
     SpaceCleaningHistoryView *historyView() const { return m_history; }
+    /// The body of the open dialog sub-page; none while no sub-page is shown.
+    SpaceCleaningDialogContent *dialogContent() const;
     QWidget *footer() const { return m_footer; }
     /// The content region's rectangle.
     QRect contentRect() const { return m_contentRect; }
+    /// Shows the preview of `path` among the window's in-window dialogs (a newer preview replaces an open one);
+    /// false when the page sits in no dialog layer, so the caller shows it another way.
+    bool presentPreview(const QString &path, UrlOpening &opener);
+    /// The preview shown now; none while closed.
+    CleaningPreviewDialog *previewDialog() const;
     /// The help text of the header: the capacity explanation.
     QString capacityExplanation() const;
 
@@ -74,6 +86,7 @@ private:
     void rebuildFooter();
     QWidget *processingPage();
     QWidget *pendingPage();
+    QWidget *dialogPage();
     void layoutRegions();
 
     SpaceCleaningModel &m_model;
@@ -99,7 +112,19 @@ private:
     bool m_wasHistory = false;
     SpaceCleaningProgressTrack *m_processingTrack = nullptr;
     QWidget *m_pending = nullptr;
+    QWidget *m_dialogPage = nullptr;
+    WorkbenchScrollView *m_dialogScroll = nullptr;
+    QPointer<SpaceCleaningDialogContent> m_dialogContent;
     QPointer<QWidget> m_shown;
+    struct PreviewRequest
+    {
+        int id = 0;
+        QString path;
+        UrlOpening *opener = nullptr;
+    };
+    WorkbenchItemModalPresenter<PreviewRequest> *m_previewPresenter = nullptr;
+    QPointer<CleaningPreviewDialog> m_preview;
+    int m_previewRequests = 0;
     QRect m_contentRect;
 };
 

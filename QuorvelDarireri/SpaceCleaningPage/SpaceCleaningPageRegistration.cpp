@@ -14,14 +14,18 @@ namespace QuorvelDarireri {
 WorkbenchModuleRegistration spaceCleaningPageRegistration(std::shared_ptr<SpaceCleaningModule> cleaning,
                                                           std::shared_ptr<WorkbenchContextModule> context)
 {
+    // The page, once made: its dialog layer shows the previews.
+    auto page = std::make_shared<QPointer<SpaceCleaningModuleView>>();
     if (cleaning)
-        cleaning->setPreviewPresenter([](const QString &path, UrlOpening &opener, QWidget *host) {
+        cleaning->setPreviewPresenter([page](const QString &path, UrlOpening &opener, QWidget *host) {
+            if (*page && (*page)->presentPreview(path, opener))
+                return;
             CleaningPreviewDialog::present(path, opener, host);
         });
     WorkbenchModuleRegistration registration =
         cleaning ? WorkbenchModuleRegistration::of(SpaceCleaningModule::descriptor(), cleaning)
                  : WorkbenchModuleRegistration::page(SpaceCleaningModule::descriptor(), nullptr);
-    registration.makePage = [cleaning, context](WorkbenchAppModel &) -> QWidget * {
+    registration.makePage = [cleaning, context, page](WorkbenchAppModel &) -> QWidget * {
         if (!cleaning)
             return nullptr;
         SpaceCleaningModel *model = &cleaning->model();
@@ -32,6 +36,7 @@ WorkbenchModuleRegistration spaceCleaningPageRegistration(std::shared_ptr<SpaceC
         actions.cancelHistoryReconciliation = [model] { model->cancelHistoryVerification(); };
         actions.historySearch = &cleaning->historySearch();
         auto *view = new SpaceCleaningModuleView(*model, std::move(actions));
+        *page = view;
         if (context) {
             WorkbenchContextModel *contextModel = &context->model();
             SpaceCleaningModule *module = cleaning.get();

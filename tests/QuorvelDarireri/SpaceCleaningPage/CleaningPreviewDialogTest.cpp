@@ -7,6 +7,9 @@
 #include "QuorvelDarireri/DesignKit/WBButton.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchDialogFrame.h"
+#include "QuorvelDarireri/WorkbenchModal/WorkbenchModalCoordinator.h"
+#include "QuorvelDarireri/WorkbenchModal/WorkbenchModalEnvironment.h"
+#include "QuorvelDarireri/WorkbenchModal/WorkbenchModalHost.h"
 
 #include "Support/TemporaryFolder.h"
 #include "Support/TestPaths.h"
@@ -136,8 +139,9 @@ struct LookCase
     bool light;
 };
 
-// Each kind in a light and a dark look: the dialog paints its own panel in the look's colours, the title and the
-// facts read in the look's text colours, and the picture is kept inside the dialog's width.
+// Each kind in a light and a dark look, among the window's in-window dialogs: the modal host lays the panel in the
+// look's colours under it (the dialog draws none of its own there), the title and the facts read in the look's text
+// colours, and the picture is kept inside the dialog's width.
 TEST(CleaningPreviewDialog, EachKindRendersInALightAndADarkLook)
 {
     ZazovoruVodaTests::TemporaryFolder folder;
@@ -162,22 +166,35 @@ TEST(CleaningPreviewDialog, EachKindRendersInALightAndADarkLook)
             values.appearance = look.appearance;
             values.systemLight = look.light;
             WorkbenchEnvironment::apply(&root, values);
+            root.resize(760, 820);
+            WorkbenchModalCoordinator coordinator;
+            WorkbenchModalEnvironment::setCoordinator(&root, &coordinator);
+            auto *host = new WorkbenchModalHost(coordinator, &root);
+            host->setGeometry(root.rect());
             auto *dialog =
-                new CleaningPreviewDialog(QString::fromStdString((folder.path() / file).string()), opener, {}, &root);
-            WorkbenchEnvironment::announceAdoption(dialog);
-            dialog->adjustSize();
-            root.resize(dialog->size());
+                new CleaningPreviewDialog(QString::fromStdString((folder.path() / file).string()), opener, {});
+            WorkbenchModalCoordinator::Presentation presentation;
+            presentation.id = QUuid::createUuid();
+            presentation.width = CleaningPreviewDialog::kWidth;
+            presentation.content = dialog;
+            presentation.isStillPresented = [] { return true; };
+            coordinator.present(std::move(presentation));
+            root.show();
+            QCoreApplication::processEvents();
             EXPECT_EQ(dialog->content().kind, kind);
+            EXPECT_FALSE(dialog->drawsPanel());
             EXPECT_EQ(dialog->width(), CleaningPreviewDialog::kWidth);
 
             const ThemePalette palette = WorkbenchEnvironment::paletteOf(dialog);
             EXPECT_EQ(palette.light(), look.light);
-            const QImage image = QuorvelDarireriTests::grabView(dialog, 2.0);
+            const QImage image = QuorvelDarireriTests::grabView(&root, 2.0);
             EXPECT_EQ(image.devicePixelRatio(), 2.0);
-            // The panel is opaque in the middle of its left edge, in the look's panel colour.
+            // The host's panel lies under the middle of the dialog's left edge, nearly opaque (the material lets a
+            // trace of the window through), in the look's panel colour.
             QColor panel = palette.panelBackground();
-            const QColor seen = QuorvelDarireriTests::pixelAt(image, QPointF(4, dialog->height() / 2.0));
-            EXPECT_EQ(seen.alpha(), 255);
+            const QColor seen =
+                QuorvelDarireriTests::pixelAt(image, QPointF(dialog->mapTo(&root, QPoint(4, dialog->height() / 2))));
+            EXPECT_GE(seen.alpha(), 220);
             EXPECT_NEAR(seen.red(), panel.red(), 8);
             EXPECT_NEAR(seen.green(), panel.green(), 8);
             for (QLabel *label : dialog->findChildren<QLabel *>()) {

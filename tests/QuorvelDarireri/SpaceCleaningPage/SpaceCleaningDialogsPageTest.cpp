@@ -1,0 +1,811 @@
+// The results page's detail pane and the cleaning dialog sub-pages over a real cleaning model (its results, history
+// and dialog put in place by the pages' fixture): the pane's facts, size section, declaration and motion; the
+// rules, coverage, restore and purge sub-pages with their texts and enabled rules; the restore conflicts checked on
+// the model's worker with real files (four and five names, a link to nothing); nothing runs before its confirmation;
+// the preview among the window's in-window dialogs; and pictures in a light and a dark look at 2x.
+
+#include "QuorvelDarireri/DesignKit/WBButton.h"
+#include "QuorvelDarireri/DesignKit/WBCheckbox.h"
+#include "QuorvelDarireri/DesignKit/WBText.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchMaterialSurface.h"
+#include "QuorvelDarireri/Fixtures/SpaceCleaningPageFixture.h"
+#include "QuorvelDarireri/SpaceCleaning/SpaceCleaningModel.h"
+#include "QuorvelDarireri/SpaceCleaningPage/CleaningPreviewDialog.h"
+#include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningDetailPane.h"
+#include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningDialogContent.h"
+#include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningDialogParts.h"
+#include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningModuleView.h"
+#include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningPurgeDialog.h"
+#include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningRestoreDialog.h"
+#include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningResultsView.h"
+#include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningRulesDialog.h"
+#include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningSurface.h"
+#include "QuorvelDarireri/Support/KitRender.h"
+#include "QuorvelDarireri/WorkbenchModal/WorkbenchModalCoordinator.h"
+#include "QuorvelDarireri/WorkbenchModal/WorkbenchModalEnvironment.h"
+#include "QuorvelDarireri/WorkbenchModal/WorkbenchModalHost.h"
+#include "QuorvelDarireri/WorkbenchModal/WorkbenchScrollView.h"
+
+#include "ZazovoruVoda/Foundation/SerialExecutor.h"
+
+#include "Fakes/FakeSpaceCleaningFileOperator.h"
+#include "Support/TemporaryFolder.h"
+#include "Support/TestPaths.h"
+#include "tests/QuorvelDarireri/Fakes/FakeUrlOpener.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QPainter>
+#include <QScrollBar>
+#include <QTest>
+#include <fstream>
+#include <limits>
+#include <memory>
+
+namespace SpaceCleaningDialogsPageTestCases {
+
+using namespace QuorvelDarireri;
+using ZazovoruVoda::Date;
+using ZazovoruVoda::SpaceCleaningDirectorySize;
+using ZazovoruVoda::SpaceCleaningKind;
+using ZazovoruVoda::SpaceCleaningURL;
+using ZazovoruVoda::Uuid;
+using Fixture = SpaceCleaningPageFixture;
+
+QStringList textsOf(const QWidget *root)
+{
+    QStringList texts;
+    for (const WBText *text : root->findChildren<WBText *>())
+        if (text->isVisibleTo(root) || !text->isHidden())
+            texts.push_back(text->text());
+    return texts;
+}
+
+class SpaceCleaningDialogsPageTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        std::filesystem::create_directories(folder / "home");
+        std::filesystem::create_directories(folder / "data");
+        mover = std::make_unique<ZazovoruVodaTests::FakeSpaceCleaningFileOperator>(folder / "home", folder / "trash");
+        SpaceCleaningServices services;
+        services.mover = mover.get();
+        services.workExecutor = &work;
+        services.projectionExecutor = &projection;
+        services.readCapacity = [](const std::filesystem::path &) {
+            return std::optional<ZazovoruVoda::DeviceStorageCapacity>();
+        };
+        services.now = [] { return Date::fromUnixSeconds(1767254400); };
+        model = std::make_unique<SpaceCleaningModel>(folder / "data", folder / "home", std::move(services));
+        projection.runUntilIdle();
+    }
+    void TearDown() override
+    {
+        view.reset();
+        window.reset();
+        model.reset();
+        work.runUntilIdle();
+        projection.runUntilIdle();
+    }
+
+    /// A window with a dialog layer (coordinator and modal host over it) and the module page in it.
+    SpaceCleaningModuleView &mount(QSize size, bool reduceMotion = true)
+    {
+        view.reset();
+        window = std::make_unique<QWidget>();
+        window->resize(size);
+        WorkbenchEnvironmentValues values;
+        values.appearance = ZazovoruVoda::DarireriAppearance::light;
+        values.systemLight = true;
+        values.appReduceMotion = reduceMotion;
+        values.page.insets = QMarginsF(24, 24, 24, 24);
+        WorkbenchEnvironment::apply(window.get(), values);
+        WorkbenchModalEnvironment::setCoordinator(window.get(), &coordinator);
+        view = std::make_unique<SpaceCleaningModuleView>(*model);
+        view->setTimeZone(QTimeZone("Asia/Shanghai"));
+        view->setParent(window.get());
+        view->setGeometry(window->rect());
+        modalHost = new WorkbenchModalHost(coordinator, window.get());
+        modalHost->setGeometry(window->rect());
+        window->show();
+        settle();
+        return *view;
+    }
+    void settle()
+    {
+        for (int turn = 0; turn < 3; ++turn) {
+            QApplication::processEvents();
+            projection.runUntilIdle();
+        }
+        QApplication::processEvents();
+        view->synchronize();
+        QApplication::processEvents();
+    }
+
+    CleaningItemDisplay item(const std::string &name, CleaningResultGroup group)
+    {
+        CleaningItemDisplay row;
+        row.id = Uuid::random();
+        row.name = name;
+        row.url = SpaceCleaningURL::fileURL((folder / "home" / "Projects" / name).string(), true);
+        row.bytes = row.allocatedBytes = 12'000'000;
+        row.sizeIsComplete = true;
+        row.group = group;
+        row.isSelectable = group != CleaningResultGroup::protected_;
+        row.reason = "依赖目录，保留。";
+        row.impact = "依赖仍可能用于构建或调试。";
+        row.modifiedDate = Date::fromUnixSeconds(1767254400 - 3600);
+        return row;
+    }
+    void results(std::vector<CleaningItemDisplay> rows)
+    {
+        CleaningIDSet recommended;
+        for (const auto &row : rows)
+            if (row.group == CleaningResultGroup::rebuildable)
+                recommended.insert(row.id);
+        Fixture::setResults(*model, std::move(rows), recommended, false, Date::fromUnixSeconds(1767250000));
+        Fixture::setScreen(*model, CleaningScreen::results);
+    }
+
+    /// A batch whose items came from `places` (name, original path), all in the Trash.
+    CleaningHistoryBatchDisplay batch(const std::vector<std::pair<std::string, std::filesystem::path>> &places)
+    {
+        CleaningHistoryBatchDisplay made;
+        made.id = Uuid::random();
+        made.date = Date::fromUnixSeconds(1767250000);
+        for (const auto &[name, path] : places) {
+            CleaningHistoryItemDisplay entry;
+            entry.id = Uuid::random();
+            entry.name = name;
+            entry.bytes = entry.allocatedBytes = 3'000'000;
+            entry.state = ZazovoruVoda::SpaceCleaningRecordState::trashed;
+            entry.canRestore = entry.canPurge = true;
+            entry.originalURL = SpaceCleaningURL::fileURL(path.string(), false);
+            entry.resultURL = SpaceCleaningURL::fileURL((folder / "trash" / name).string(), false);
+            made.items.push_back(std::move(entry));
+        }
+        return made;
+    }
+    void openRestore(const CleaningHistoryBatchDisplay &made)
+    {
+        Fixture::setBatches(*model, {made});
+        CleaningIDSet pending;
+        for (const auto &entry : made.items)
+            pending.insert(entry.id);
+        Fixture::setScreen(*model, CleaningScreen::history);
+        Fixture::setPendingHistory(*model, pending);
+        Fixture::setDialog(*model, CleaningDialog::restore(made.id));
+    }
+    SpaceCleaningDialogContent *content() const { return view->dialogContent(); }
+    SpaceCleaningDetailPane *pane() const { return view->resultsView()->detailPane(); }
+
+    void renderBoth(const QString &name, QWidget *target = nullptr)
+    {
+        QWidget *shot = target ? target : window.get();
+        for (const bool light : {true, false}) {
+            WorkbenchEnvironmentValues values = WorkbenchEnvironment::of(window.get());
+            values.appearance =
+                light ? ZazovoruVoda::DarireriAppearance::light : ZazovoruVoda::DarireriAppearance::dark;
+            values.systemLight = light;
+            WorkbenchEnvironment::apply(window.get(), values);
+            settle();
+            const QImage image = KitRender::grab(shot, 2.0);
+            QColor backdrop = WorkbenchMaterialSurface::backdropMaterial(light);
+            backdrop.setAlpha(255);
+            QImage painted(image.size(), QImage::Format_ARGB32_Premultiplied);
+            painted.setDevicePixelRatio(2);
+            painted.fill(backdrop);
+            QPainter painter(&painted);
+            painter.drawImage(QPoint(0, 0), image);
+            painter.end();
+            const QString output =
+                QString::fromStdString(ZazovoruVodaTests::TestPaths::renderDirectory() + "/space-cleaning");
+            QDir().mkpath(output);
+            EXPECT_TRUE(painted.save(output + QLatin1Char('/') + name + (light ? "-light" : "-dark") + ".png", "PNG"));
+        }
+        WorkbenchEnvironmentValues values = WorkbenchEnvironment::of(window.get());
+        values.appearance = ZazovoruVoda::DarireriAppearance::light;
+        values.systemLight = true;
+        WorkbenchEnvironment::apply(window.get(), values);
+    }
+
+    ZazovoruVodaTests::TemporaryFolder folder;
+    ZazovoruVoda::SerialExecutor work{ZazovoruVoda::SerialExecutor::ManualStepping{}};
+    ZazovoruVoda::SerialExecutor projection{ZazovoruVoda::SerialExecutor::ManualStepping{}};
+    std::unique_ptr<ZazovoruVodaTests::FakeSpaceCleaningFileOperator> mover;
+    std::unique_ptr<SpaceCleaningModel> model;
+    WorkbenchModalCoordinator coordinator;
+    std::unique_ptr<QWidget> window;
+    WorkbenchModalHost *modalHost = nullptr;
+    std::unique_ptr<SpaceCleaningModuleView> view;
+};
+
+// ===== detail pane =====
+
+TEST_F(SpaceCleaningDialogsPageTest, TheDetailPaneStandsBesideTheListFrom700AndUnderItBelow)
+{
+    auto row = item("node_modules", CleaningResultGroup::review);
+    results({row, item("cache", CleaningResultGroup::rebuildable)});
+    model->selectTab(CleaningResultTab::reviewable);
+    mount(QSize(1248, 860));
+    SpaceCleaningResultsView &page = *view->resultsView();
+    EXPECT_FALSE(page.detailSurface()->isVisible());
+    EXPECT_EQ(page.listSurface()->width(), page.width());
+
+    model->showDetails(row.id);
+    settle();
+    ASSERT_TRUE(page.detailSurface()->isVisible());
+    EXPECT_EQ(page.detailSurface()->width(), 286);
+    EXPECT_EQ(page.listSurface()->width(), page.width() - 298);
+    EXPECT_EQ(page.stackedScroll(), nullptr);
+
+    struct Step
+    {
+        int pageWidth;
+        bool stacked;
+    };
+    for (const Step step : {Step{700, false}, Step{699, true}, Step{900, false}}) {
+        SCOPED_TRACE(step.pageWidth);
+        // The page is 48 narrower than the window (the insets).
+        window->resize(step.pageWidth + 48, 860);
+        view->resize(window->size());
+        settle();
+        ASSERT_EQ(page.width(), step.pageWidth);
+        EXPECT_EQ(page.stackedScroll() != nullptr, step.stacked);
+        if (step.stacked) {
+            EXPECT_EQ(page.listSurface()->height(), 320);
+            EXPECT_EQ(page.detailSurface()->height(), 400);
+            EXPECT_EQ(page.listSurface()->width(), step.pageWidth);
+        } else {
+            EXPECT_EQ(page.listSurface()->width(), step.pageWidth - 298);
+        }
+    }
+
+    pane()->collapseButton()->click();
+    settle();
+    EXPECT_FALSE(model->detailID().has_value());
+    EXPECT_FALSE(page.detailSurface()->isVisible());
+    EXPECT_EQ(page.listSurface()->width(), page.width());
+}
+
+TEST_F(SpaceCleaningDialogsPageTest, TheSizeSectionAndDiskUseFollowTheMeasurement)
+{
+    auto folderRow = item("vendor", CleaningResultGroup::protected_);
+    folderRow.kind = SpaceCleaningKind::developmentEnvironment;
+    folderRow.isDirectory = true;
+    auto fileRow = item("lib.so", CleaningResultGroup::protected_);
+    fileRow.kind = SpaceCleaningKind::developmentEnvironment;
+    fileRow.isDirectory = false;
+    auto unknown = item("partial", CleaningResultGroup::review);
+    unknown.sizeIsComplete = false;
+    unknown.allocatedBytes = 0;
+    results({folderRow, fileRow, unknown});
+    mount(QSize(1248, 860));
+
+    struct Row
+    {
+        const char *name;
+        std::optional<SpaceCleaningDirectorySize> size;
+        bool measuring;
+        const char *status;
+        const char *button;
+        const char *disk;
+        std::optional<QString> figures;
+    };
+    const Row rows[] = {
+        {"never measured", std::nullopt, false, "仅查看容量，不改变清理保护", "仅统计占用", "12 MB", std::nullopt},
+        {"running", SpaceCleaningDirectorySize{1'000, 2'000, 37, false, false, {}}, true, "正在统计 · 已检查 37 项",
+         "停止统计", "部分 2 KB", std::nullopt},
+        {"complete", SpaceCleaningDirectorySize{5'000'000, 6'000'000, 900, true, false, {}}, false,
+         "统计完成 · 保持保护", "重新统计占用", "6 MB", QStringLiteral("文件大小 5 MB · 磁盘占用 6 MB")},
+        {"stopped after some", SpaceCleaningDirectorySize{1'000'000, 2'000'000, 12, false, true, {}}, false,
+         "部分统计 · 保持保护", "重新统计占用", "部分 2 MB",
+         QStringLiteral("已读取部分：文件大小 1 MB · 磁盘占用 2 MB")},
+        {"stopped before any", SpaceCleaningDirectorySize{0, 0, 0, false, true, {}}, false, "容量未知 · 保持保护",
+         "重新统计占用", "未统计", std::nullopt},
+    };
+    model->showDetails(folderRow.id);
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        Fixture::setDirectorySize(*model, folderRow.id, row.size, row.measuring);
+        settle();
+        auto *section = window->findChild<QWidget *>(QStringLiteral("space-cleaning-directory-size"));
+        ASSERT_NE(section, nullptr);
+        const QStringList texts = textsOf(section);
+        EXPECT_TRUE(texts.contains(QString::fromUtf8(row.status))) << texts.join('|').toStdString();
+        bool found = false;
+        for (WBButton *button : section->findChildren<WBButton *>())
+            found = found || button->text() == QString::fromUtf8(row.button);
+        EXPECT_TRUE(found);
+        EXPECT_EQ(pane()->factValue(QStringLiteral("磁盘占用")), QString::fromUtf8(row.disk));
+        auto *figures = section->findChild<WBText *>(QStringLiteral("space-cleaning-directory-size-figures"));
+        EXPECT_EQ(figures ? std::optional<QString>(figures->text()) : std::nullopt, row.figures);
+    }
+    auto *measure = window->findChild<WBButton *>(QStringLiteral("space-cleaning-measure-size-") +
+                                                  QString::fromStdString(folderRow.id.text()));
+    ASSERT_NE(measure, nullptr);
+    EXPECT_TRUE(measure->isEnabled());
+
+    // A development entry that is not a folder, and an item of another kind, have no size section.
+    for (const auto &other : {fileRow, unknown}) {
+        model->showDetails(other.id);
+        settle();
+        EXPECT_EQ(window->findChild<QWidget *>(QStringLiteral("space-cleaning-directory-size")), nullptr);
+    }
+    // An incomplete size with nothing allocated is not counted.
+    EXPECT_EQ(pane()->factValue(QStringLiteral("磁盘占用")), QStringLiteral("未统计"));
+    // The page's zone, named for the modification time.
+    EXPECT_TRUE(pane()->factValue(QStringLiteral("显示时区")).endsWith(QStringLiteral("UTC+8")));
+    EXPECT_EQ(pane()->factValue(QStringLiteral("修改时间")), QStringLiteral("2026年01月01日\n15:00"));
+}
+
+TEST_F(SpaceCleaningDialogsPageTest, TheDeclarationNeedsItsTickScrollsIntoViewAndTheConfirmationLocksTheActions)
+{
+    auto package = item("Demo.AppImage", CleaningResultGroup::protected_);
+    package.needsPurposeConfirmation = true;
+    package.kind = SpaceCleaningKind::unknownApplication;
+    package.reason = std::string(400, 'x');
+    results({package, item("a", CleaningResultGroup::review)});
+    mount(QSize(1248, 620));
+
+    model->showDetails(package.id);
+    settle();
+    auto *present = window->findChild<WBButton *>(QStringLiteral("space-cleaning-present-test-purpose"));
+    ASSERT_NE(present, nullptr);
+    EXPECT_TRUE(present->isEnabled());
+    EXPECT_TRUE(pane()->previewButton()->isEnabled());
+
+    // While the cleanup confirmation is open the pane's actions wait.
+    Fixture::setDialog(*model, CleaningDialog::confirm());
+    settle();
+    EXPECT_FALSE(pane()->previewButton()->isEnabled());
+    EXPECT_FALSE(pane()->revealButton()->isEnabled());
+    EXPECT_FALSE(window->findChild<WBButton *>(QStringLiteral("space-cleaning-present-test-purpose"))->isEnabled());
+    model->dismissDialog();
+    settle();
+
+    window->findChild<WBButton *>(QStringLiteral("space-cleaning-present-test-purpose"))->click();
+    settle();
+    ASSERT_EQ(model->dialog(), CleaningDialog::purpose(package.id));
+    ASSERT_TRUE(pane()->declarationOpen());
+    auto *confirm = window->findChild<WBButton *>(QStringLiteral("space-cleaning-confirm-test-purpose"));
+    ASSERT_NE(confirm, nullptr);
+    EXPECT_FALSE(confirm->isEnabled());
+    EXPECT_EQ(confirm->text(), QStringLiteral("确认测试用途"));
+    // The pane scrolled down so that the declaration's bottom meets the area's bottom edge.
+    QScrollBar *bar = pane()->scrollArea()->verticalScrollBar();
+    EXPECT_GT(bar->value(), 0);
+    auto *purpose = window->findChild<QWidget *>(QStringLiteral("space-cleaning-purpose"));
+    const int bottom = purpose->mapTo(pane()->scrollArea()->viewport(), QPoint(0, purpose->height())).y();
+    EXPECT_NEAR(bottom, pane()->scrollArea()->viewport()->height(), 2);
+
+    auto *tick = window->findChild<WBCheckbox *>(QStringLiteral("space-cleaning-test-purpose-acknowledgement"));
+    ASSERT_NE(tick, nullptr);
+    tick->click();
+    settle();
+    EXPECT_TRUE(model->acknowledgement());
+    EXPECT_TRUE(window->findChild<WBButton *>(QStringLiteral("space-cleaning-confirm-test-purpose"))->isEnabled());
+    // Nothing was verified before the confirm button.
+    EXPECT_FALSE(model->purposeReviewID().has_value());
+    EXPECT_FALSE(model->isBusy());
+
+    window->findChild<WBButton *>(QStringLiteral("space-cleaning-cancel-test-purpose"))->click();
+    settle();
+    EXPECT_FALSE(model->dialog().has_value());
+    EXPECT_FALSE(model->acknowledgement());
+}
+
+TEST_F(SpaceCleaningDialogsPageTest, ThePaneMovesOnlyWhileMotionIsAllowed)
+{
+    QMetaObject::invokeMethod(qGuiApp, "applicationStateChanged", Q_ARG(Qt::ApplicationState, Qt::ApplicationActive));
+    auto row = item("cache", CleaningResultGroup::review);
+    results({row});
+    model->selectTab(CleaningResultTab::reviewable);
+    struct Case
+    {
+        const char *name;
+        bool workbenchReduce;
+        bool modelReduce;
+        bool moves;
+    };
+    for (const Case c :
+         {Case{"motion allowed", false, false, true}, Case{"workbench reduce motion", true, false, false},
+          Case{"model reduce motion", false, true, false}}) {
+        SCOPED_TRACE(c.name);
+        model->setReduceMotion(c.modelReduce);
+        mount(QSize(1248, 860), c.workbenchReduce);
+        SpaceCleaningResultsView &page = *view->resultsView();
+        model->showDetails(row.id);
+        view->synchronize();
+        EXPECT_EQ(page.isAnimatingDetail(), c.moves);
+        if (c.moves) {
+            EXPECT_LT(page.detailPresence(), 1.0);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !page.isAnimatingDetail(); }, 3000));
+        }
+        EXPECT_EQ(page.detailPresence(), 1.0);
+        EXPECT_EQ(page.listSurface()->width(), page.width() - 298);
+        model->closeDetails();
+        view->synchronize();
+        EXPECT_EQ(page.isAnimatingDetail(), c.moves);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !page.isAnimatingDetail(); }, 3000));
+        EXPECT_FALSE(page.detailSurface()->isVisible());
+        // Hidden, nothing runs.
+        model->showDetails(row.id);
+        window->hide();
+        view->synchronize();
+        EXPECT_FALSE(page.isAnimatingDetail());
+        model->closeDetails();
+    }
+    model->setReduceMotion(false);
+}
+
+// ===== rules and coverage =====
+
+TEST_F(SpaceCleaningDialogsPageTest, TheRulesSubPageListsTheTenRulesInOrder)
+{
+    mount(QSize(1100, 860));
+    Fixture::setDialog(*model, CleaningDialog::rules());
+    settle();
+    ASSERT_NE(content(), nullptr);
+    auto *rules = content()->findChild<SpaceCleaningRulesDialog *>(QStringLiteral("space-cleaning-rules"));
+    ASSERT_NE(rules, nullptr);
+    const auto &table = SpaceCleaningRulesDialog::rules();
+    ASSERT_EQ(table.size(), 10u);
+    EXPECT_EQ(table[1].first, QStringLiteral("DEB/RPM 安装包、下载与桌面中的 AppImage、RUN 与 Flatpak 引用文件"));
+    EXPECT_EQ(table[9].second, QStringLiteral("不直接清理"));
+    const QStringList texts = textsOf(rules);
+    int last = -1;
+    for (const auto &[kind, treatment] : table) {
+        const int at = texts.indexOf(kind);
+        EXPECT_GT(at, last) << kind.toStdString();
+        EXPECT_TRUE(texts.contains(treatment));
+        last = at;
+    }
+    EXPECT_EQ(texts.front(), SpaceCleaningRulesDialog::introduction());
+    EXPECT_EQ(texts.back(), SpaceCleaningRulesDialog::footnote());
+    // The card is as tall as its content and the return control closes it.
+    EXPECT_LE(view->findChild<QWidget *>(QStringLiteral("space-cleaning-dialog-page"))->height(),
+              view->contentRect().height());
+    auto *back = view->findChild<QAbstractButton *>(QStringLiteral("space-cleaning-dialog-return"));
+    ASSERT_NE(back, nullptr);
+    back->click();
+    settle();
+    EXPECT_FALSE(model->dialog().has_value());
+    EXPECT_EQ(view->dialogContent(), nullptr);
+}
+
+TEST_F(SpaceCleaningDialogsPageTest, TheCoveragePageShowsItsSummaryLinesAndNotesByWhatTheScanLeft)
+{
+    struct Row
+    {
+        const char *name;
+        std::vector<std::string> issues;
+        std::vector<std::string> notes;
+        const char *summary;
+        int heading;
+    };
+    const Row rows[] = {
+        {"nothing", {}, {}, "本次扫描已覆盖所选位置。未安装软件对应的可选目录会正常跳过。", -1},
+        {"issues only",
+         {"~/Downloads：无权读取", "~/Downloads：无权读取"},
+         {},
+         "下列位置或项目没有得到完整结果。已检查的数据仍可使用，处理前会逐项重新核验。",
+         -1},
+        {"notes only", {}, {"外接磁盘不自动纳入"}, "本次扫描已覆盖所选位置。未安装软件对应的可选目录会正常跳过。", 0},
+        {"both",
+         {"~/.cache：超时"},
+         {"外接磁盘不自动纳入"},
+         "下列位置或项目没有得到完整结果。已检查的数据仍可使用，处理前会逐项重新核验。",
+         6},
+    };
+    mount(QSize(1100, 860));
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        SpaceCleaningIssuesDialog page(row.issues, row.notes);
+        const QStringList texts = textsOf(&page);
+        EXPECT_EQ(texts.front(), QString::fromUtf8(row.summary));
+        // Equal issue lines both show; notes follow the heading.
+        EXPECT_EQ(texts.size(), 1 + int(row.issues.size()) + int(row.notes.size()) + (row.notes.empty() ? 0 : 1));
+        for (const std::string &issue : row.issues)
+            EXPECT_EQ(texts.count(QString::fromStdString(issue)), int(row.issues.size()) == 2 ? 2 : 1);
+        auto *heading = page.findChild<WBText *>(QStringLiteral("space-cleaning-issues-notes-heading"));
+        EXPECT_EQ(heading ? heading->contentsMargins().top() : -1, row.heading);
+    }
+}
+
+// ===== restore =====
+
+TEST_F(SpaceCleaningDialogsPageTest, RestoreConflictsAreCheckedOnTheWorkerWithLinksCountedAndNamesCut)
+{
+    const std::filesystem::path home = folder / "home";
+    std::vector<std::pair<std::string, std::filesystem::path>> places;
+    for (int index = 0; index < 6; ++index) {
+        const std::string name = "item-" + std::to_string(index) + ".log";
+        places.push_back({name, home / name});
+    }
+    mount(QSize(1100, 860));
+
+    struct Row
+    {
+        const char *name;
+        int taken;
+        bool dangling;
+        const char *label;
+        const char *names;
+    };
+    const Row rows[] = {
+        {"none taken", 0, false, nullptr, nullptr},
+        {"four taken", 4, false, "原位置已有 4 个同名项目", "item-0.log、item-1.log、item-2.log、item-3.log"},
+        {"five taken, the last a link to nothing", 5, true, "原位置已有 5 个同名项目",
+         "item-0.log、item-1.log、item-2.log、item-3.log 等"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        std::filesystem::remove_all(home);
+        std::filesystem::create_directories(home);
+        for (int index = 0; index < row.taken; ++index) {
+            if (row.dangling && index == row.taken - 1)
+                std::filesystem::create_symlink(home / "nowhere", places[std::size_t(index)].second);
+            else
+                std::ofstream(places[std::size_t(index)].second) << "x";
+        }
+        auto made = batch(places);
+        // Not restorable: never a conflict, still counted as pending.
+        made.items.back().canRestore = false;
+        std::ofstream(places.back().second) << "x";
+        openRestore(made);
+        QApplication::processEvents();
+        // Before the worker answers the dialog lists no names; the file system was not touched by the page.
+        EXPECT_FALSE(model->restoreConflictNames().has_value());
+        settle();
+        ASSERT_TRUE(model->restoreConflictNames().has_value());
+        EXPECT_EQ(int(model->restoreConflictNames()->size()), row.taken);
+        ASSERT_NE(content(), nullptr);
+        SpaceCleaningRestoreDialog *dialog = content()->restoreDialog();
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->description()->text(),
+                  QStringLiteral("将 6 项恢复到原位置。恢复前重新核验废纸篓文件，现有内容不会被覆盖。"));
+        EXPECT_EQ(dialog->confirmButton()->text(), QStringLiteral("恢复 6 项"));
+        if (row.label) {
+            ASSERT_NE(dialog->conflictLabel(), nullptr);
+            EXPECT_EQ(dialog->conflictLabel()->text(), QString::fromUtf8(row.label));
+            EXPECT_EQ(dialog->conflictNamesText()->text(), QString::fromUtf8(row.names));
+        } else {
+            EXPECT_EQ(dialog->conflictLabel(), nullptr);
+        }
+        // Both rows always, "保留两份" chosen.
+        EXPECT_TRUE(dialog->keepBothRow()->isSelected());
+        EXPECT_FALSE(dialog->skipRow()->isSelected());
+        EXPECT_EQ(dialog->keepBothRow()->value(), QStringLiteral("已选择"));
+
+        // Drawing again asks the file system nothing more.
+        view->synchronize();
+        view->repaint();
+        EXPECT_FALSE(projection.runNext());
+        model->dismissDialog();
+        settle();
+        EXPECT_FALSE(model->restoreConflictNames().has_value());
+    }
+}
+
+TEST_F(SpaceCleaningDialogsPageTest, TheRestoreChoiceIsHandedOverAndStartsAgainAsKeepBoth)
+{
+    struct Row
+    {
+        const char *name;
+        int count;
+        bool skip;
+        bool enabled;
+    };
+    for (const Row row :
+         {Row{"keep both", 3, false, true}, Row{"skip", 2, true, true}, Row{"nothing", 0, false, false}}) {
+        SCOPED_TRACE(row.name);
+        std::vector<bool> handed;
+        int dismissed = 0;
+        SpaceCleaningRestoreDialog dialog(
+            row.count, {}, [&] { ++dismissed; }, [&](bool rename) { handed.push_back(rename); });
+        EXPECT_EQ(dialog.confirmButton()->text(),
+                  QStringLiteral("恢复 ") + QString::number(row.count) + QStringLiteral(" 项"));
+        EXPECT_EQ(dialog.confirmButton()->isEnabled(), row.enabled);
+        if (row.skip)
+            dialog.skipRow()->click();
+        EXPECT_EQ(dialog.skipRow()->isSelected(), row.skip);
+        dialog.confirmButton()->click();
+        if (row.enabled) {
+            EXPECT_EQ(handed, std::vector<bool>{!row.skip});
+        } else {
+            EXPECT_TRUE(handed.empty());
+        }
+        dialog.cancelButton()->click();
+        EXPECT_EQ(dismissed, 1);
+    }
+    EXPECT_EQ(SpaceCleaningRestoreDialog::conflictSummary({"a", "b", "c", "d"}), QStringLiteral("a、b、c、d"));
+    EXPECT_EQ(SpaceCleaningRestoreDialog::conflictSummary({"a", "b", "c", "d", "e", "f"}),
+              QStringLiteral("a、b、c、d 等"));
+}
+
+TEST_F(SpaceCleaningDialogsPageTest, AGoneRecordShowsTheStaleTextAndTheCurrentBatchIsFound)
+{
+    mount(QSize(1100, 860));
+    auto current = batch({{"a.log", folder / "home" / "a.log"}});
+    Fixture::setCompletion(*model, current, 1, 1);
+    Fixture::setBatches(*model, {});
+    Fixture::setDialog(*model, CleaningDialog::purge(current.id));
+    settle();
+    ASSERT_NE(content(), nullptr);
+    EXPECT_NE(content()->purgeDialog(), nullptr);
+    EXPECT_EQ(content()->staleText(), nullptr);
+
+    Fixture::setDialog(*model, CleaningDialog::restore(Uuid::random()));
+    settle();
+    ASSERT_NE(content(), nullptr);
+    EXPECT_EQ(content()->restoreDialog(), nullptr);
+    ASSERT_NE(content()->staleText(), nullptr);
+    EXPECT_EQ(textsOf(content()), QStringList{SpaceCleaningDialogContent::staleRecordText()});
+    EXPECT_TRUE(content()->findChildren<QAbstractButton *>().isEmpty());
+}
+
+// ===== purge =====
+
+TEST_F(SpaceCleaningDialogsPageTest, PurgeListsOnlyTrashedItemsAndWaitsForTheTick)
+{
+    auto made = batch({{"a.log", folder / "home" / "a.log"},
+                       {"b.log", folder / "home" / "b.log"},
+                       {"c.log", folder / "home" / "c.log"}});
+    made.items[1].canPurge = false;
+    Fixture::setBatches(*model, {made});
+    Fixture::setScreen(*model, CleaningScreen::history);
+    mount(QSize(1100, 860));
+    Fixture::setDialog(*model, CleaningDialog::purge(made.id));
+    settle();
+    ASSERT_NE(content(), nullptr);
+    SpaceCleaningPurgeDialog *dialog = content()->purgeDialog();
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_EQ(dialog->items().size(), 2u);
+    EXPECT_EQ(dialog->items()[1].name, QStringLiteral("c.log"));
+    EXPECT_EQ(dialog->items()[0].id, QString::fromStdString(made.items[0].id.text()));
+    EXPECT_EQ(
+        dialog->description()->text(),
+        QStringLiteral("仅删除本次记录中仍在废纸篓的 2 项，扫描时磁盘占用共 6 MB。实际释放量以系统可用空间为准，不会"
+                       "清空废纸篓中的其他内容。"));
+    EXPECT_EQ(dialog->list()->height(), 2 * 34 + 2);
+
+    // Unticked: the delete button is off, and the model refuses a purge without the tick.
+    EXPECT_FALSE(dialog->confirmButton()->isEnabled());
+    model->purgeBatch(made.id);
+    EXPECT_FALSE(model->isBusy());
+    EXPECT_EQ(model->dialog(), CleaningDialog::purge(made.id));
+
+    dialog->acknowledgement()->box()->click();
+    settle();
+    EXPECT_TRUE(model->acknowledgement());
+    EXPECT_TRUE(content()->purgeDialog()->confirmButton()->isEnabled());
+    content()->purgeDialog()->acknowledgement()->box()->click();
+    settle();
+    EXPECT_FALSE(model->acknowledgement());
+    EXPECT_FALSE(content()->purgeDialog()->confirmButton()->isEnabled());
+
+    // "取消" closes without anything having run.
+    content()->purgeDialog()->cancelButton()->click();
+    settle();
+    EXPECT_FALSE(model->dialog().has_value());
+    EXPECT_FALSE(model->isBusy());
+}
+
+TEST(SpaceCleaningConfirmationListTest, HeightTotalAndLazyRows)
+{
+    for (const auto &[count, height] :
+         std::vector<std::pair<std::size_t, int>>{{0, 2}, {1, 36}, {5, 172}, {6, 176}, {5000, 176}})
+        EXPECT_EQ(SpaceCleaningConfirmationList::listHeight(count), height) << count;
+    std::vector<SpaceCleaningConfirmationItem> many;
+    for (int index = 0; index < 5000; ++index)
+        many.push_back({QString::number(index), QStringLiteral("file-%1.log").arg(index), 1000});
+    SpaceCleaningConfirmationList list(many);
+    list.resize(400, list.sizeHint().height());
+    list.show();
+    QApplication::processEvents();
+    EXPECT_LE(list.builtRowCount(), 12);
+    EXPECT_EQ(SpaceCleaningDialogContent::totalBytes(many), 5'000'000u);
+    const std::uint64_t top = std::numeric_limits<std::uint64_t>::max();
+    EXPECT_EQ(SpaceCleaningDialogContent::totalBytes({{"a", "a", top - 5}, {"b", "b", 10}}), top);
+    // An empty purge keeps the delete button off even ticked.
+    bool ticked = true;
+    SpaceCleaningPurgeDialog empty(
+        {}, 0, {}, {}, [&] { return ticked; }, [&](bool on) { ticked = on; });
+    EXPECT_FALSE(empty.confirmButton()->isEnabled());
+}
+
+// ===== preview =====
+
+TEST_F(SpaceCleaningDialogsPageTest, ThePreviewOpensAmongTheWindowsDialogsAndClosesThere)
+{
+    const std::filesystem::path file = folder / "home" / "notes.txt";
+    std::ofstream(file) << "第一行\nsecond line\n";
+    QuorvelDarireriTests::FakeUrlOpener opener;
+    mount(QSize(1100, 860));
+    ASSERT_TRUE(view->presentPreview(QString::fromStdString(file.string()), opener));
+    QApplication::processEvents();
+    CleaningPreviewDialog *preview = view->previewDialog();
+    ASSERT_NE(preview, nullptr);
+    EXPECT_FALSE(preview->drawsPanel());
+    EXPECT_FALSE(preview->isWindow());
+    EXPECT_TRUE(coordinator.isPresenting());
+    EXPECT_TRUE(window->isAncestorOf(preview));
+    renderBoth(QStringLiteral("dialog-preview"));
+    for (WBButton *button : preview->findChildren<WBButton *>())
+        if (button->text() == QStringLiteral("关闭")) {
+            button->click();
+            break;
+        }
+    QApplication::processEvents();
+    EXPECT_EQ(view->previewDialog(), nullptr);
+    EXPECT_FALSE(coordinator.isPresenting());
+
+    // A page outside any dialog layer says so, and its caller shows the preview another way.
+    SpaceCleaningModuleView alone(*model);
+    EXPECT_FALSE(alone.presentPreview(QString::fromStdString(file.string()), opener));
+}
+
+// ===== pictures =====
+
+TEST_F(SpaceCleaningDialogsPageTest, RendersOfTheDetailPaneAndEachDialog)
+{
+    auto folderRow = item("node_modules", CleaningResultGroup::protected_);
+    folderRow.kind = SpaceCleaningKind::developmentEnvironment;
+    folderRow.isDirectory = true;
+    folderRow.reason = "项目依赖目录，清理扫描不展开。";
+    auto package = item("Demo-x86_64.AppImage", CleaningResultGroup::protected_);
+    package.needsPurposeConfirmation = true;
+    package.kind = SpaceCleaningKind::unknownApplication;
+    package.isDirectory = false;
+    package.reason = "尚未确认是测试副本还是需要保留的导出 App。";
+    package.impact = "不能仅凭名称判断用途。";
+    results({folderRow, package, item("cache", CleaningResultGroup::rebuildable)});
+    model->selectTab(CleaningResultTab::protected_);
+    mount(QSize(1248, 860));
+    model->showDetails(folderRow.id);
+    Fixture::setDirectorySize(*model, folderRow.id,
+                              SpaceCleaningDirectorySize{812'000'000, 845'000'000, 41'200, false, true, {}}, false);
+    settle();
+    renderBoth(QStringLiteral("detail-pane"));
+    model->presentPurposeReview(package.id);
+    settle();
+    renderBoth(QStringLiteral("detail-pane-declaration"));
+    window->resize(690, 860);
+    view->resize(window->size());
+    settle();
+    renderBoth(QStringLiteral("detail-pane-stacked"));
+    window->resize(1100, 860);
+    view->resize(window->size());
+    model->closeDetails();
+
+    Fixture::setDialog(*model, CleaningDialog::rules());
+    settle();
+    renderBoth(QStringLiteral("dialog-rules"));
+    Fixture::setDialog(*model, CleaningDialog::issues());
+    settle();
+    renderBoth(QStringLiteral("dialog-issues"));
+
+    std::vector<std::pair<std::string, std::filesystem::path>> places;
+    for (int index = 0; index < 7; ++index) {
+        const std::string name = "截图 " + std::to_string(index + 1) + ".png";
+        places.push_back({name, folder / "home" / name});
+        if (index < 5)
+            std::ofstream(places.back().second) << "x";
+    }
+    const auto made = batch(places);
+    openRestore(made);
+    settle();
+    renderBoth(QStringLiteral("dialog-restore"));
+    Fixture::setDialog(*model, CleaningDialog::purge(made.id));
+    settle();
+    renderBoth(QStringLiteral("dialog-purge"));
+    Fixture::setDialog(*model, CleaningDialog::restore(Uuid::random()));
+    settle();
+    renderBoth(QStringLiteral("dialog-stale"));
+}
+
+} // namespace SpaceCleaningDialogsPageTestCases
