@@ -15,6 +15,7 @@
 #include "QuorvelDarireri/Support/ProcessUntil.h"
 #include "QuorvelDarireri/Vault/SharedTestVault.h"
 #include "QuorvelDarireri/Vault/VaultModel.h"
+#include "QuorvelDarireri/Vault/VaultModule.h"
 #include "QuorvelDarireri/VaultPage/VaultBackupSheet.h"
 #include "QuorvelDarireri/VaultPage/VaultBodyTextView.h"
 #include "QuorvelDarireri/VaultPage/VaultCategoryManager.h"
@@ -38,6 +39,9 @@
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalCoordinator.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalEnvironment.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalHost.h"
+#include "QuorvelDarireri/WorkbenchScene/WorkbenchQuitConfirmation.h"
+#include "QuorvelDarireri/WorkbenchScene/WorkbenchSceneFixture.h"
+#include "QuorvelDarireri/WorkbenchScene/WorkbenchShellMetrics.h"
 
 #include "ZazovoruVoda/Vault/VaultCryptography.h"
 #include "ZazovoruVoda/Vault/VaultProtectionPreferences.h"
@@ -54,6 +58,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPointer>
+#include <QScrollArea>
 #include <QTextCursor>
 #include <fstream>
 
@@ -906,6 +911,39 @@ TEST(VaultModuleView, UnreadableLockPreferencesOrNoVaultTurnTheirControlsOff)
         EXPECT_FALSE(page.passwordButton()->isEnabled());
         EXPECT_FALSE(page.exportButton()->isEnabled());
         EXPECT_TRUE(page.restoreButton()->isEnabled());
+    }
+}
+
+TEST(VaultModuleView, TheRouteShowsThePageInTheShellsPageScrollWithItsTitleOnTheContentEdge)
+{
+    // The panel and the locked card are sized from the window for the page scroll; a full-height page would lose
+    // the shell's outer viewport and its insets.
+    EXPECT_EQ(VaultModule::descriptor().placement, WorkbenchPagePlacement::pageScroll);
+
+    ZazovoruVodaTests::TemporaryFolder folder;
+    InMemoryVaultClipboardBackend::State board;
+    VaultModel::Environment environment;
+    environment.protectedDataAvailable = [] { return true; };
+    environment.clipboard = std::make_unique<VaultClipboard>(std::make_unique<InMemoryVaultClipboardBackend>(board));
+    environment.watchIdle = false;
+    WorkbenchModules modules;
+    modules.vault = std::make_shared<VaultModule>(folder.path() / "Vault", nullptr, std::move(environment));
+    for (const int width : {960, 1120, 1728}) {
+        SCOPED_TRACE(width);
+        WorkbenchSceneFixture::Workbench w(WorkbenchPageRegistry::of(workbenchRegistrations(modules)),
+                                           QSize(width, 758));
+        w.model.navigate(ZazovoruVoda::WorkbenchRoute::vault);
+        QCoreApplication::processEvents();
+        QScrollArea *scroll = w.scene().pageScroll();
+        ASSERT_NE(scroll, nullptr);
+        auto *page = w.root->findChild<VaultModuleView *>(QStringLiteral("qz.page.vault"));
+        ASSERT_NE(page, nullptr);
+        EXPECT_TRUE(scroll->isAncestorOf(page));
+        auto *title = page->findChild<QWidget *>(QStringLiteral("workbench-page-title"));
+        ASSERT_NE(title, nullptr);
+        // The 1-point frame, the shell's gutter and the header's own padding.
+        const int edge = 1 + int(WorkbenchShellMetrics(width).contentGutter) + WBPageHeader::kHeadingHorizontalPadding;
+        EXPECT_EQ(title->mapTo(w.root.get(), QPoint(0, 0)).x(), edge);
     }
 }
 
