@@ -3,6 +3,7 @@
 // and an unlock that gives it back, the wipe of every open view at a lock, and pictures of each page in both looks.
 #include "QuorvelDarireri/VaultPage/VaultModuleView.h"
 
+#include "QuorvelDarireri/DesignKit/ThemePalette.h"
 #include "QuorvelDarireri/DesignKit/WBButton.h"
 #include "QuorvelDarireri/DesignKit/WBPageHeader.h"
 #include "QuorvelDarireri/DesignKit/WBSelect.h"
@@ -944,6 +945,22 @@ TEST(VaultModuleView, TheRouteShowsThePageInTheShellsPageScrollWithItsTitleOnThe
         // The 1-point frame, the shell's gutter and the header's own padding.
         const int edge = 1 + int(WorkbenchShellMetrics(width).contentGutter) + WBPageHeader::kHeadingHorizontalPadding;
         EXPECT_EQ(title->mapTo(w.root.get(), QPoint(0, 0)).x(), edge);
+    }
+
+    // The page rebuilds its card once it knows its window, after it is mounted: the card's labels still take the
+    // look of the window they end up in, not the one of the parentless card they were made in.
+    for (const bool light : {false, true}) {
+        SCOPED_TRACE(light);
+        WorkbenchSceneFixture::Workbench w(WorkbenchPageRegistry::of(workbenchRegistrations(modules)));
+        w.model.setLightAppearance(light);
+        w.model.navigate(ZazovoruVoda::WorkbenchRoute::vault);
+        QCoreApplication::processEvents();
+        auto *page = w.root->findChild<VaultModuleView *>(QStringLiteral("qz.page.vault"));
+        ASSERT_NE(page, nullptr);
+        ASSERT_NE(page->lockedView(), nullptr);
+        const ThemePalette palette = WorkbenchEnvironment::paletteOf(page->lockedView());
+        EXPECT_EQ(palette.light(), light);
+        EXPECT_EQ(page->lockedView()->titleLabel()->palette().color(QPalette::WindowText), palette.ink());
     }
 }
 
