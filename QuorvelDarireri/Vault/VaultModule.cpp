@@ -12,7 +12,8 @@ WorkbenchModuleDescriptor VaultModule::descriptor()
     WorkbenchModuleDescriptor made;
     made.id = "vault";
     made.route = WorkbenchRoute::vault;
-    made.placement = WorkbenchPagePlacement::fullHeight;
+    // The page sizes its panel and its locked card from the window's height, inside the shell's page scroll.
+    made.placement = WorkbenchPagePlacement::pageScroll;
     made.construction = 101;
     made.dialogGuard = 40;
     made.resetOn = WorkbenchRoute::vault;

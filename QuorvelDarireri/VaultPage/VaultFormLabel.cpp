@@ -44,7 +44,10 @@ QColor VaultFormLabel::roleColor() const
 
 bool VaultFormLabel::event(QEvent *event)
 {
-    if (event->type() == WorkbenchEnvironment::changeEventType() || event->type() == QEvent::ParentChange)
+    // A label made inside a parentless part (a card the page makes again once it knows its window) is moved into
+    // the window with that part, which tells the part alone: it looks again whenever it is shown.
+    if (event->type() == WorkbenchEnvironment::changeEventType() || event->type() == QEvent::ParentChange ||
+        event->type() == QEvent::Show)
         applyColor();
     return QLabel::event(event);
 }

@@ -11,19 +11,86 @@
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModule.h"
 #include "QuorvelDarireri/Fixtures/CheckWait.h"
 #include "QuorvelDarireri/Launcher/DarireriController.h"
+#include "QuorvelDarireri/SpaceCleaning/SpaceCleaningModel.h"
+#include "QuorvelDarireri/SpaceCleaning/SpaceCleaningModule.h"
 #include "QuorvelDarireri/Startup/WorkbenchComposition.h"
 #include "QuorvelDarireri/SystemServices/GlobalBindingHotKeys.h"
 #include "QuorvelDarireri/SystemServices/GlobalHotKey.h"
+#include "QuorvelDarireri/Vault/VaultClipboard.h"
+#include "QuorvelDarireri/Vault/VaultModule.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalCoordinator.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchAppModel.h"
 #include "QuorvelDarireri/WorkbenchWindow/WorkbenchCancelWindow.h"
 #include "QuorvelDarireri/WorkbenchWindow/WorkbenchWindowController.h"
+
+#include "ZazovoruVoda/SpaceCleaning/SpaceCleaningFilesystemFailure.h"
+
+#include <unistd.h>
 
 #include <QUuid>
 
 namespace QuorvelDarireri {
 
 namespace {
+
+ZazovoruVoda::FreedesktopTrashEnvironment fixtureTrashEnvironment(const std::filesystem::path &home)
+{
+    ZazovoruVoda::FreedesktopTrashEnvironment environment;
+    environment.homeTrashPath = (home / ".local" / "share" / "Trash").string();
+    environment.uid = static_cast<std::uint32_t>(::getuid());
+    // No volume is known, so an item outside the home Trash's file system is refused rather than moved.
+    environment.mountPointOf = [](const std::string &) { return std::optional<std::string>(); };
+    environment.now = [] { return std::time(nullptr); };
+    return environment;
+}
+
+void refuseSimulators(std::string_view)
+{
+    throw ZazovoruVoda::SpaceCleaningFilesystem::Failure(
+        std::string(ZazovoruVoda::SpaceCleaningFileOperating::kSimulatorsNotHandledMessage));
+}
+
+void mountCleaning(HomeResizeFixture &run, WorkbenchModules &modules)
+{
+    const std::filesystem::path home = run.cleaningHome();
+    std::filesystem::create_directories(home / ".local" / "share" / "Trash" / "files");
+    std::filesystem::create_directories(home / ".local" / "share" / "Trash" / "info");
+    run.cleaningMover = std::make_unique<HomeResizeFixtureMover>(home);
+    run.cleaningWork = std::make_unique<ZazovoruVoda::SerialExecutor>();
+    run.cleaningProjections = std::make_unique<ZazovoruVoda::SerialExecutor>();
+    SpaceCleaningServices services;
+    services.mover = run.cleaningMover.get();
+    services.workExecutor = run.cleaningWork.get();
+    services.projectionExecutor = run.cleaningProjections.get();
+    // No variables of this process: the cache, data and configuration folders are the defaults below the home.
+    services.environment = ZazovoruVoda::SpaceCleaningEnvironment{};
+    services.runningApplications = [] { return std::vector<ZazovoruVoda::SpaceCleaningURL>{}; };
+    services.toolActivity = [readings = run.cleaningToolReadings] {
+        ++*readings;
+        return SpaceCleaningToolReading{};
+    };
+    run.cleaning =
+        std::make_shared<SpaceCleaningModule>(run.root / "Workbench" / "SpaceCleaning", home, std::move(services));
+    modules.cleaning = run.cleaning;
+}
+
+void mountVault(HomeResizeFixture &run, WorkbenchModules &modules)
+{
+    VaultModel::Environment environment;
+    environment.clipboard =
+        std::make_unique<VaultClipboard>(std::make_unique<InMemoryVaultClipboardBackend>(run.vaultClipboard));
+    run.vault = std::make_shared<VaultModule>(run.root / "Workbench" / "Vault", nullptr, std::move(environment));
+    modules.vault = run.vault;
+}
+
+bool cleaningStayedIdle(const HomeResizeFixture &run)
+{
+    if (run.cleaning == nullptr)
+        return true;
+    const SpaceCleaningModel &model = run.cleaning->model();
+    return run.cleaningMover->moves() == 0 && run.cleaningToolReadings->load() == 0 && !model.isBusy() &&
+           !model.lastScanDate().has_value();
+}
 
 void buildHomeResizeFixture(HomeResizeFixture &run, const HomeResizeScenario &scenario)
 {
@@ -49,6 +116,10 @@ void buildHomeResizeFixture(HomeResizeFixture &run, const HomeResizeScenario &sc
         run.device = std::make_shared<DeviceStatusModule>(run.root / "Device", devicePlatform);
         modules.device = run.device;
     }
+    if (scenario.withCleaning)
+        mountCleaning(run, modules);
+    if (scenario.withVault)
+        mountVault(run, modules);
     run.windowController = attachIsolatedCheckWorkbench(launcher, run.root, modules);
     run.appModel = &run.windowController->model();
 }
@@ -78,6 +149,12 @@ void tearDownHomeResizeFixture(HomeResizeFixture &run)
     if (run.device)
         run.device->shutdown();
     run.device.reset();
+    // The modules end before the workers and the mover they use.
+    run.cleaning.reset();
+    run.cleaningWork.reset();
+    run.cleaningProjections.reset();
+    run.cleaningMover.reset();
+    run.vault.reset();
 }
 
 void restoreHomeResizeHost(HomeResizeFixture &run)
@@ -91,6 +168,17 @@ void restoreHomeResizeHost(HomeResizeFixture &run)
 }
 
 } // namespace
+
+HomeResizeFixtureMover::HomeResizeFixtureMover(const std::filesystem::path &home)
+    : FreedesktopTrashFileOperator(ZazovoruVoda::FreedesktopTrash(fixtureTrashEnvironment(home)), &refuseSimulators)
+{
+}
+
+ZazovoruVoda::SpaceCleaningURL HomeResizeFixtureMover::moveToTrash(const ZazovoruVoda::SpaceCleaningURL &url)
+{
+    ++m_moves;
+    return FreedesktopTrashFileOperator::moveToTrash(url);
+}
 
 bool homeResizeFixtureReady(QWidget *root)
 {
@@ -144,7 +232,7 @@ void runHomeResizeFixture(CheckCounts &counts, const HomeResizeScenario &scenari
     const bool deviceQuiet = run.device == nullptr ||
                              (!run.device->model().isSampling() && run.deviceNotifications->authorizationRequests == 0);
     const bool isolated = run.calendarFake->permissionRequests == 0 && run.calendarFake->writes == 0 &&
-                          run.notificationFake->permissionRequests == 0 && deviceQuiet;
+                          run.notificationFake->permissionRequests == 0 && deviceQuiet && cleaningStayedIdle(run);
     counts.record(isolated, QStringLiteral("isolated Home resize fixture keeps sampling, real sources and permission "
                                            "requests disabled"));
     tearDownHomeResizeFixture(run);

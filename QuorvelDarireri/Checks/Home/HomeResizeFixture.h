@@ -2,12 +2,16 @@
 
 #include "QuorvelDarireri/Checks/Harness/NativeUIFixtureHost.h"
 #include "QuorvelDarireri/Fixtures/FakeDeviceNotifications.h"
+#include "QuorvelDarireri/Fixtures/InMemoryVaultClipboardBackend.h"
 #include "QuorvelDarireri/Startup/CheckDispatch.h"
 
 #include "ZazovoruVoda/Fixtures/FakeCalendarSystem.h"
 #include "ZazovoruVoda/Fixtures/FakeReminderNotifications.h"
+#include "ZazovoruVoda/Foundation/SerialExecutor.h"
 #include "ZazovoruVoda/Launcher/DarireriTheme.h"
+#include "ZazovoruVoda/SpaceCleaning/FreedesktopTrashFileOperator.h"
 
+#include <atomic>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -19,8 +23,26 @@ namespace QuorvelDarireri {
 class CalendarModel;
 class DarireriController;
 class DeviceStatusModule;
+class SpaceCleaningModule;
+class VaultModule;
 class WorkbenchAppModel;
 class WorkbenchWindowController;
+
+/// The Trash operations of the fixture's cleaning module: the freedesktop Trash inside the fixture's home, every move
+/// counted (the moves run on the module's worker). No volume Trash is offered, so nothing outside that home can be
+/// moved anywhere.
+class HomeResizeFixtureMover final : public ZazovoruVoda::FreedesktopTrashFileOperator
+{
+public:
+    explicit HomeResizeFixtureMover(const std::filesystem::path &home);
+
+    ZazovoruVoda::SpaceCleaningURL moveToTrash(const ZazovoruVoda::SpaceCleaningURL &url) override;
+
+    int moves() const { return m_moves.load(); }
+
+private:
+    std::atomic<int> m_moves{0};
+};
 
 /// The isolated home stack both home switches run their scenario in: a throwaway launcher controller, a calendar
 /// model over quiet fakes, an application model with its services off and the production workbench window, all
@@ -37,6 +59,18 @@ struct HomeResizeFixture
     /// Only for a scenario that asks for the device module: one that never samples, its notifications counted.
     std::shared_ptr<FakeDeviceNotifications> deviceNotifications;
     std::shared_ptr<DeviceStatusModule> device;
+    /// Only for a scenario that asks for the cleaning module: its home and Trash inside `root`, its two workers, and
+    /// the count of readings of running tools (taken only when a scan or a cleanup starts). The workers outlive the
+    /// module, which the teardown ends first.
+    std::unique_ptr<HomeResizeFixtureMover> cleaningMover;
+    std::unique_ptr<ZazovoruVoda::SerialExecutor> cleaningWork;
+    std::unique_ptr<ZazovoruVoda::SerialExecutor> cleaningProjections;
+    std::shared_ptr<std::atomic<int>> cleaningToolReadings = std::make_shared<std::atomic<int>>(0);
+    std::shared_ptr<SpaceCleaningModule> cleaning;
+    /// Only for a scenario that asks for the private space: its folder inside `root`, copying to a clipboard of its
+    /// own.
+    InMemoryVaultClipboardBackend::State vaultClipboard;
+    std::shared_ptr<VaultModule> vault;
     std::unique_ptr<DarireriController> launcher;
     WorkbenchWindowController *windowController = nullptr;
     WorkbenchAppModel *appModel = nullptr;
@@ -47,6 +81,8 @@ struct HomeResizeFixture
 
     /// The folder the calendar model keeps its documents in.
     std::filesystem::path calendarFolder() const { return root / "Calendar"; }
+    /// The home folder the cleaning module scans, with its Trash at ".local/share/Trash".
+    std::filesystem::path cleaningHome() const { return root / "home"; }
 };
 
 /// What a run puts into the fixture and does in it once the window is in front.
@@ -57,6 +93,11 @@ struct HomeResizeScenario
     /// Mounts a device module (never sampling) for scenarios that walk the device page; the isolation check then
     /// also requires that it never sampled nor asked to notify.
     bool withDevice = false;
+    /// Mounts a space-cleaning module whose home and Trash lie inside the fixture; the isolation check then also
+    /// requires that it never scanned nor moved anything.
+    bool withCleaning = false;
+    /// Mounts a private space over a folder of the fixture, copying to an in-memory clipboard.
+    bool withVault = false;
     /// Runs after the folders exist and before the calendar model reads its folder; a throw ends the build.
     std::function<void(const std::filesystem::path &calendarFolder)> prepareCalendar;
     /// The scenario on the mounted home page: (model, window, its content view).

@@ -120,6 +120,7 @@ const QList<WorkbenchFluidHomeChecks::CardAction> &WorkbenchFluidHomeChecks::car
 const QList<WorkbenchFluidHomeChecks::ThemeResponseRow> &WorkbenchFluidHomeChecks::themeResponseRows()
 {
     static const QList<ThemeResponseRow> rows{{WorkbenchRoute::calendar, 1260, 800},
+                                              {WorkbenchRoute::cleaning, 1260, 800},
                                               {WorkbenchRoute::network, 1728, 993}};
     return rows;
 }

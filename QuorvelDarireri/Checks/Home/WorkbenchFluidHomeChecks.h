@@ -128,7 +128,7 @@ public:
         int width;
         int height;
     };
-    /// The routes whose theme change is timed (the cleaning page is not in this build).
+    /// The routes whose theme change is timed, with the window's content size for each.
     static const QList<ThemeResponseRow> &themeResponseRows();
     /// The picker's window sizes; 1120 points tries every appearance, the others mist jade and indigo tide.
     static const QList<QSize> &themePickerSizes();

@@ -41,12 +41,14 @@ struct InterfacePage
     const char *content;
 };
 
-/// The pages this build has, in walking order; the cleaning, usage and vault pages join when their modules do.
+/// The pages this build has, in walking order; the usage page joins when its module does.
 const QList<InterfacePage> &interfacePages()
 {
     static const QList<InterfacePage> pages{{WorkbenchRoute::device, "qz.page.device"},
+                                            {WorkbenchRoute::cleaning, "space-cleaning"},
                                             {WorkbenchRoute::calendar, "qz.calendar.workspace"},
                                             {WorkbenchRoute::network, "qz.page.network"},
+                                            {WorkbenchRoute::vault, "qz.page.vault"},
                                             {WorkbenchRoute::settings, "qz.page.settings.general"}};
     return pages;
 }

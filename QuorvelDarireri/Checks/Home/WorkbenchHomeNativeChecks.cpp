@@ -46,8 +46,7 @@ CheckCounts WorkbenchResponsiveLayoutChecks::runNative(WorkbenchAppModel &model,
     Native::NativeRunState state(model, window, root);
     state.counts = runPersistentHomeResize(model, window, root);
     WorkbenchHomeNativeChecks::printLine(QStringLiteral("SKIP usage overview boundary stage not in this build"));
-    WorkbenchHomeNativeChecks::printLine(
-        QStringLiteral("SKIP responsive shell rows cleaning, ai and vault not in this build"));
+    WorkbenchHomeNativeChecks::printLine(QStringLiteral("SKIP responsive shell rows ai not in this build"));
     WorkbenchHomeNativeChecks::printLine(QStringLiteral("SKIP software update version check not in this build"));
     for (const Native::ResponsiveSize &entry : Native::responsiveSizes()) {
         state.contentBoundary = entry.contentBoundary;
@@ -59,7 +58,7 @@ CheckCounts WorkbenchResponsiveLayoutChecks::runNative(WorkbenchAppModel &model,
         Native::runNetworkStage(state);
     }
     Native::runWidthVerification(state);
-    WorkbenchHomeNativeChecks::printLine(QStringLiteral("SKIP full-page scroll rows ai and vault not in this build"));
+    WorkbenchHomeNativeChecks::printLine(QStringLiteral("SKIP full-page scroll rows ai not in this build"));
     state.counts += Native::runFullPageScroll(model, window, root);
 
     state.counts.record(!ZazovoruVoda::enumFromRawValue<WorkbenchRoute>("health").has_value(),
@@ -78,10 +77,12 @@ namespace WorkbenchHomeNativeChecks {
 
 void runOnHomeFixture(CheckCounts &counts, const QStringList &)
 {
-    // The walk visits the device page and its storage details, so the fixture mounts a device module that never
-    // samples.
+    // The walk visits the device page and its storage details, the cleaning page and the private space, so the
+    // fixture mounts a device module that never samples, a cleaning module that never scans and a private space.
     HomeResizeScenario scenario;
     scenario.withDevice = true;
+    scenario.withCleaning = true;
+    scenario.withVault = true;
     scenario.run = [](WorkbenchAppModel &model, QWidget *window, QWidget *) {
         return WorkbenchResponsiveLayoutChecks::runNative(model, window);
     };

@@ -22,6 +22,7 @@ namespace QuorvelDarireri {
 
 class CalendarModel;
 class DeviceStatusModel;
+class VaultModel;
 class WorkbenchAppModel;
 
 /// The responsive layout part of the workbench host suite (`WorkbenchResponsiveLayoutChecks::runNative`): the mounted
@@ -74,9 +75,10 @@ struct NativeRunState
 void printLine(const QString &line);
 /// The route's raw value ("overview").
 QString routeText(ZazovoruVoda::WorkbenchRoute route);
-/// The model's calendar and device models, when those modules are in the model.
+/// The model's calendar, device and private-space models, when those modules are in the model.
 CalendarModel *calendarOf(const WorkbenchAppModel &model);
 DeviceStatusModel *deviceOf(const WorkbenchAppModel &model);
+VaultModel *vaultOf(const WorkbenchAppModel &model);
 /// Deadlines stretch by QUORVEL_CHECK_TIME_SCALE on slow builds; release builds keep them as designed.
 std::chrono::milliseconds scaled(std::chrono::milliseconds duration);
 /// The window back to an ordinary one with this content size.

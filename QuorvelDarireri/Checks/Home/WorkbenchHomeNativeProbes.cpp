@@ -6,6 +6,7 @@
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModel.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModule.h"
 #include "QuorvelDarireri/Fixtures/CheckWait.h"
+#include "QuorvelDarireri/Vault/VaultModule.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchAppModel.h"
 
 #include <QCoreApplication>
@@ -60,6 +61,12 @@ CalendarModel *calendarOf(const WorkbenchAppModel &model)
 DeviceStatusModel *deviceOf(const WorkbenchAppModel &model)
 {
     const auto module = checkWorkbenchModule<DeviceStatusModule>(model);
+    return module ? &module->model() : nullptr;
+}
+
+VaultModel *vaultOf(const WorkbenchAppModel &model)
+{
+    const auto module = checkWorkbenchModule<VaultModule>(model);
     return module ? &module->model() : nullptr;
 }
 

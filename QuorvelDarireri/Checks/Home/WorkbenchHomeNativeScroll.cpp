@@ -4,6 +4,7 @@
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModel.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModule.h"
 #include "QuorvelDarireri/Fixtures/CheckWait.h"
+#include "QuorvelDarireri/Vault/VaultModel.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchOverlayScrollbars.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchScrollView.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchAppModel.h"
@@ -70,6 +71,8 @@ struct CapturedNavigation
     std::optional<ZazovoruVoda::DeviceCardID> deviceDetail;
     WorkbenchSettingsTab settingsTab = WorkbenchSettingsTab::general;
     bool showSources = false;
+    bool showingProtection = false;
+    bool protectionFromSettings = false;
     double dashboardScrollOffset = 0;
 };
 
@@ -80,6 +83,8 @@ void restoreNavigation(WorkbenchAppModel &model, QWidget *window, const Captured
     if (CalendarModel *calendar = calendarOf(model))
         calendar->setShowSources(saved.showSources);
     model.navigate(saved.route);
+    if (VaultModel *vault = vaultOf(model); vault != nullptr && saved.showingProtection)
+        vault->openProtectionSettings(saved.protectionFromSettings);
     if (DeviceStatusModel *device = deviceOf(model))
         device->setDashboardScrollOffset(saved.dashboardScrollOffset);
     if (window->isMaximized() || window->isFullScreen())
@@ -97,6 +102,8 @@ void runPageStep(CheckCounts &counts, WorkbenchAppModel &model, QWidget *window,
     model.setSettingsTab(WorkbenchSettingsTab::general);
     if (CalendarModel *calendar = calendarOf(model))
         calendar->setShowSources(false);
+    if (VaultModel *vault = vaultOf(model))
+        vault->closeProtectionSettings();
     model.navigate(page.route);
 
     const auto mounted = [&] {
@@ -289,12 +296,13 @@ bool usesOverlayScroller(const QAbstractScrollArea *scroll)
 
 const std::vector<ScrollPage> &fullPageScrollPages()
 {
-    // AI usage and the private space join this walk with their pages.
+    // AI usage joins this walk with its page; space cleaning has no outer viewport of its own.
     static const std::vector<ScrollPage> pages{
         {WorkbenchRoute::overview, QStringLiteral("qz.page.home")},
         {WorkbenchRoute::device, QStringLiteral("qz.page.device")},
         {WorkbenchRoute::calendar, QStringLiteral("qz.page.calendar")},
         {WorkbenchRoute::network, QStringLiteral("qz.page.network")},
+        {WorkbenchRoute::vault, QStringLiteral("qz.page.vault")},
         {WorkbenchRoute::cards, QStringLiteral("qz.page.settings.widgets")},
         {WorkbenchRoute::settings, QStringLiteral("qz.page.settings.general")},
     };
@@ -311,6 +319,10 @@ CheckCounts runFullPageScroll(WorkbenchAppModel &model, QWidget *window, QWidget
     saved.settingsTab = model.settingsTab();
     if (CalendarModel *calendar = calendarOf(model))
         saved.showSources = calendar->showSources();
+    if (VaultModel *vault = vaultOf(model)) {
+        saved.showingProtection = vault->showingProtection();
+        saved.protectionFromSettings = vault->protectionFromSettings();
+    }
     if (DeviceStatusModel *device = deviceOf(model))
         saved.dashboardScrollOffset = device->dashboardScrollOffset();
 

@@ -51,10 +51,10 @@ QString expectedVersion()
 
 const std::vector<WorkbenchRoute> &routeStageRoutes()
 {
-    // Space cleaning, AI usage and the private space are not in this build; their rows join with their pages.
-    static const std::vector<WorkbenchRoute> routes{WorkbenchRoute::overview, WorkbenchRoute::device,
-                                                    WorkbenchRoute::calendar, WorkbenchRoute::network,
-                                                    WorkbenchRoute::cards,    WorkbenchRoute::settings};
+    // AI usage is not in this build; its row joins with its page.
+    static const std::vector<WorkbenchRoute> routes{
+        WorkbenchRoute::overview, WorkbenchRoute::device, WorkbenchRoute::cleaning, WorkbenchRoute::calendar,
+        WorkbenchRoute::network,  WorkbenchRoute::vault,  WorkbenchRoute::cards,    WorkbenchRoute::settings};
     return routes;
 }
 

@@ -9,8 +9,12 @@ void WorkbenchResponsiveLayoutChecks::runFluid(CheckCounts &counts, const QStrin
     HomeResizeScenario scenario;
     scenario.checkSwitch = "--home-fluid-check";
     scenario.prepareCalendar = &WorkbenchFluidHomeChecks::prepareReminderFixture;
-    // The interface walk visits the device and network pages, the budget dialog and the memory detail.
-    scenario.withDevice = arguments.contains(QStringLiteral("--interface-fluid-check"));
+    // The theme response times the cleaning page. The interface walk also visits the device and network pages, the
+    // budget dialog, the memory detail and the private space.
+    const bool interface = arguments.contains(QStringLiteral("--interface-fluid-check"));
+    scenario.withDevice = interface;
+    scenario.withCleaning = true;
+    scenario.withVault = interface;
     scenario.run = [arguments](WorkbenchAppModel &model, QWidget *window, QWidget *root) {
         return WorkbenchFluidHomeChecks::run(model, window, root, arguments);
     };

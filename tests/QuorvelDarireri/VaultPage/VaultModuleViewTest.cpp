@@ -3,6 +3,7 @@
 // and an unlock that gives it back, the wipe of every open view at a lock, and pictures of each page in both looks.
 #include "QuorvelDarireri/VaultPage/VaultModuleView.h"
 
+#include "QuorvelDarireri/DesignKit/ThemePalette.h"
 #include "QuorvelDarireri/DesignKit/WBButton.h"
 #include "QuorvelDarireri/DesignKit/WBPageHeader.h"
 #include "QuorvelDarireri/DesignKit/WBSelect.h"
@@ -15,6 +16,7 @@
 #include "QuorvelDarireri/Support/ProcessUntil.h"
 #include "QuorvelDarireri/Vault/SharedTestVault.h"
 #include "QuorvelDarireri/Vault/VaultModel.h"
+#include "QuorvelDarireri/Vault/VaultModule.h"
 #include "QuorvelDarireri/VaultPage/VaultBackupSheet.h"
 #include "QuorvelDarireri/VaultPage/VaultBodyTextView.h"
 #include "QuorvelDarireri/VaultPage/VaultCategoryManager.h"
@@ -38,6 +40,9 @@
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalCoordinator.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalEnvironment.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalHost.h"
+#include "QuorvelDarireri/WorkbenchScene/WorkbenchQuitConfirmation.h"
+#include "QuorvelDarireri/WorkbenchScene/WorkbenchSceneFixture.h"
+#include "QuorvelDarireri/WorkbenchScene/WorkbenchShellMetrics.h"
 
 #include "ZazovoruVoda/Vault/VaultCryptography.h"
 #include "ZazovoruVoda/Vault/VaultProtectionPreferences.h"
@@ -54,6 +59,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPointer>
+#include <QScrollArea>
 #include <QTextCursor>
 #include <fstream>
 
@@ -913,6 +919,55 @@ TEST(VaultModuleView, UnreadableLockPreferencesOrNoVaultTurnTheirControlsOff)
         EXPECT_FALSE(page.passwordButton()->isEnabled());
         EXPECT_FALSE(page.exportButton()->isEnabled());
         EXPECT_TRUE(page.restoreButton()->isEnabled());
+    }
+}
+
+TEST(VaultModuleView, TheRouteShowsThePageInTheShellsPageScrollWithItsTitleOnTheContentEdge)
+{
+    // The panel and the locked card are sized from the window for the page scroll; a full-height page would lose
+    // the shell's outer viewport and its insets.
+    EXPECT_EQ(VaultModule::descriptor().placement, WorkbenchPagePlacement::pageScroll);
+
+    ZazovoruVodaTests::TemporaryFolder folder;
+    InMemoryVaultClipboardBackend::State board;
+    VaultModel::Environment environment;
+    environment.protectedDataAvailable = [] { return true; };
+    environment.clipboard = std::make_unique<VaultClipboard>(std::make_unique<InMemoryVaultClipboardBackend>(board));
+    environment.watchIdle = false;
+    WorkbenchModules modules;
+    modules.vault = std::make_shared<VaultModule>(folder.path() / "Vault", nullptr, std::move(environment));
+    for (const int width : {960, 1120, 1728}) {
+        SCOPED_TRACE(width);
+        WorkbenchSceneFixture::Workbench w(WorkbenchPageRegistry::of(workbenchRegistrations(modules)),
+                                           QSize(width, 758));
+        w.model.navigate(ZazovoruVoda::WorkbenchRoute::vault);
+        QCoreApplication::processEvents();
+        QScrollArea *scroll = w.scene().pageScroll();
+        ASSERT_NE(scroll, nullptr);
+        auto *page = w.root->findChild<VaultModuleView *>(QStringLiteral("qz.page.vault"));
+        ASSERT_NE(page, nullptr);
+        EXPECT_TRUE(scroll->isAncestorOf(page));
+        auto *title = page->findChild<QWidget *>(QStringLiteral("workbench-page-title"));
+        ASSERT_NE(title, nullptr);
+        // The 1-point frame, the shell's gutter and the header's own padding.
+        const int edge = 1 + int(WorkbenchShellMetrics(width).contentGutter) + WBPageHeader::kHeadingHorizontalPadding;
+        EXPECT_EQ(title->mapTo(w.root.get(), QPoint(0, 0)).x(), edge);
+    }
+
+    // The page rebuilds its card once it knows its window, after it is mounted: the card's labels still take the
+    // look of the window they end up in, not the one of the parentless card they were made in.
+    for (const bool light : {false, true}) {
+        SCOPED_TRACE(light);
+        WorkbenchSceneFixture::Workbench w(WorkbenchPageRegistry::of(workbenchRegistrations(modules)));
+        w.model.setLightAppearance(light);
+        w.model.navigate(ZazovoruVoda::WorkbenchRoute::vault);
+        QCoreApplication::processEvents();
+        auto *page = w.root->findChild<VaultModuleView *>(QStringLiteral("qz.page.vault"));
+        ASSERT_NE(page, nullptr);
+        ASSERT_NE(page->lockedView(), nullptr);
+        const ThemePalette palette = WorkbenchEnvironment::paletteOf(page->lockedView());
+        EXPECT_EQ(palette.light(), light);
+        EXPECT_EQ(page->lockedView()->titleLabel()->palette().color(QPalette::WindowText), palette.ink());
     }
 }
 
