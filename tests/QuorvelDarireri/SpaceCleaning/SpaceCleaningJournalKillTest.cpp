@@ -124,8 +124,9 @@ TEST_F(SpaceCleaningJournalKillTest, aNewModelSettlesACleaningKilledAfterEachJou
             EXPECT_TRUE(inTrashList) << "a trashed record's item shows in trash-list";
             EXPECT_TRUE(settled->canRestore());
         }
-        if (atPlace)
+        if (atPlace) {
             EXPECT_FALSE(inTrashList) << "an item still at its place is not in the Trash";
+        }
         model.reset();
         settle();
         if (!killed)

@@ -94,8 +94,9 @@ TEST(CleaningPreviewContent, TheBytesDecideBetweenPictureTextAndFacts)
         EXPECT_EQ(content.truncated, row.truncated);
         ASSERT_FALSE(content.facts.empty());
         EXPECT_EQ(content.facts.front(), std::make_pair(QStringLiteral("名称"), QString::fromUtf8(row.file)));
-        if (row.kind == Kind::text)
+        if (row.kind == Kind::text) {
             EXPECT_FALSE(content.text.contains(QChar::ReplacementCharacter));
+        }
     }
     const CleaningPreviewContent split =
         CleaningPreviewContent::read(QString::fromStdString((folder.path() / "split.log").string()));

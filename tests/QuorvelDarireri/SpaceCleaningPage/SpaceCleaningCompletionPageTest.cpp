@@ -144,8 +144,9 @@ TEST(SpaceCleaningCompletionOutcomeTest, TitleSymbolToneAndSummaryFollowTheFirst
         EXPECT_EQ(outcome.title, QString::fromUtf8(c.title)) << c.name;
         EXPECT_EQ(outcome.symbol, QString::fromUtf8(c.symbol)) << c.name;
         EXPECT_EQ(outcome.tone, c.tone) << c.name;
-        if (c.summary)
+        if (c.summary) {
             EXPECT_EQ(outcome.summary, QString::fromUtf8(c.summary)) << c.name;
+        }
         EXPECT_GE(outcome.notDoneCount, 0) << c.name;
         EXPECT_EQ(outcome.remaining.size(), c.remaining) << c.name;
     }

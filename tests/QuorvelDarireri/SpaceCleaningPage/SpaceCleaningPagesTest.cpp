@@ -245,8 +245,9 @@ TEST_F(SpaceCleaningPagesTest, TheStartPageLaysItsCardsOutByTheWidthSteps)
         EXPECT_EQ(configuration->geometry().top() == capacity->geometry().top(), row.besides);
         EXPECT_EQ(home->layoutMetrics().scopeColumns, row.scopeColumns);
         EXPECT_GE(configuration->height(), 420);
-        if (row.besides)
+        if (row.besides) {
             EXPECT_EQ(capacity->width(), int(home->layoutMetrics().capacityCardWidth));
+        }
     }
 }
 

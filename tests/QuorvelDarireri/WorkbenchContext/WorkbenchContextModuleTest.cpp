@@ -35,7 +35,9 @@ struct ContextShell
                                                               false, ZazovoruVoda::FakeWeatherProvider::Reply::current),
                                                           environment())),
           module(std::make_shared<WorkbenchContextModule>(context)),
-          model(&owner, workbenchRegistrations({.device = nullptr, .context = module, .calendar = nullptr}),
+          model(&owner,
+                workbenchRegistrations(
+                    {.device = nullptr, .cleaning = nullptr, .context = module, .calendar = nullptr, .vault = nullptr}),
                 startServices, WorkbenchAppModelEnvironment{})
     {
         root = std::make_unique<WorkbenchRootView>(
