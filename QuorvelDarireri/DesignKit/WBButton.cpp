@@ -219,15 +219,30 @@ void WBButton::leaveEvent(QEvent *event)
 void WBButton::focusInEvent(QFocusEvent *event)
 {
     ClickableButton::focusInEvent(event);
-    // Only keyboard focus shows the ring; a click that focuses the button does not.
-    m_keyboardFocus = event->reason() != Qt::MouseFocusReason;
+    // Only keyboard focus shows the ring; a click that focuses the button does not. Focus that comes with the
+    // window's activation or back from a popup is no step of the user's: Qt hands the activated window's first
+    // control focus that way, which left a ring on a control nobody had moved to. The button then shows what it
+    // showed before it lost focus to the other window or the popup.
+    switch (event->reason()) {
+    case Qt::MouseFocusReason:
+        m_keyboardFocus = false;
+        break;
+    case Qt::ActiveWindowFocusReason:
+    case Qt::PopupFocusReason:
+        break;
+    default:
+        m_keyboardFocus = true;
+        break;
+    }
     update();
 }
 
 void WBButton::focusOutEvent(QFocusEvent *event)
 {
     ClickableButton::focusOutEvent(event);
-    m_keyboardFocus = false;
+    // Kept while another window or a popup holds focus, for the way back (the ring is drawn only with focus).
+    if (event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason)
+        m_keyboardFocus = false;
     update();
 }
 

@@ -53,7 +53,11 @@ void WBPageNote::build(QWidget *content)
 
     if (content != nullptr) {
         content->setParent(this);
-        content->setSizePolicy(QSizePolicy::Expanding, content->sizePolicy().verticalPolicy());
+        // Only the horizontal policy changes: a wrapped label's height-for-width flag must stay, or the note takes
+        // the height of the label's guessed wrap width instead of the lines its text fills.
+        QSizePolicy policy = content->sizePolicy();
+        policy.setHorizontalPolicy(QSizePolicy::Expanding);
+        content->setSizePolicy(policy);
         // Top-aligned only: a horizontal alignment would keep the text at its preferred width and wrap it early.
         row->addWidget(content, 1, Qt::AlignTop);
     }

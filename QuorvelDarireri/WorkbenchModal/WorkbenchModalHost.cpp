@@ -12,6 +12,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPainterPath>
 #include <algorithm>
 #include <cmath>
 
@@ -161,9 +162,31 @@ void WorkbenchModalHost::paintEvent(QPaintEvent *event)
     const bool withinMiddle = dialog.adjusted(inset, inset, -inset, -inset).contains(QRectF(exposed));
     if (!withinMiddle && paintPanelPicture(painter, dialog, palette, QRectF(exposed)))
         return;
-    WorkbenchShadowNinePatch::paint(painter, dialog, kCornerRadius, kModalHostDialogShadow, kModalHostDialogShadowBlur,
-                                    kModalHostDialogShadowOffset);
+    if (withinMiddle) {
+        // The exposed part lies inside the panel's straight middle: its base is a plain rectangle.
+        painter.fillRect(QRectF(exposed), panelBase(palette));
+    } else {
+        WorkbenchShadowNinePatch::paint(painter, dialog, kCornerRadius, kModalHostDialogShadow,
+                                        kModalHostDialogShadowBlur, kModalHostDialogShadowOffset);
+        paintPanelBase(painter, dialog, palette);
+    }
     panel.paint(painter, dialog, palette, QRectF(exposed));
+}
+
+QColor WorkbenchModalHost::panelBase(const ThemePalette &palette)
+{
+    return WorkbenchMaterialSurface::backdropMaterial(palette.light());
+}
+
+void WorkbenchModalHost::paintPanelBase(QPainter &painter, const QRectF &dialog, const ThemePalette &palette)
+{
+    // The panel's frosted backdrop stands in for a live blur of what lies behind, which this desktop does not give
+    // an in-window view: a flat frost at 0.35 (0.14 dark) under a fill at 0.87 (0.72) left the text and controls of
+    // the card under a dialog readable through it. The dialog stands on the under-window material, opaque, as a
+    // blur of the page would have washed it out.
+    QPainterPath shape;
+    shape.addRoundedRect(dialog, kCornerRadius, kCornerRadius);
+    painter.fillPath(shape, panelBase(palette));
 }
 
 bool WorkbenchModalHost::paintPanelPicture(QPainter &painter, const QRectF &dialog, const ThemePalette &palette,
@@ -205,6 +228,7 @@ bool WorkbenchModalHost::paintPanelPicture(QPainter &painter, const QRectF &dial
             const QRectF shape = dialog.translated(-outer.topLeft());
             WorkbenchShadowNinePatch::paint(picturePainter, shape, kCornerRadius, kModalHostDialogShadow,
                                             kModalHostDialogShadowBlur, kModalHostDialogShadowOffset);
+            paintPanelBase(picturePainter, shape, palette);
             panel.paint(picturePainter, shape, palette);
         }
         picture.size = outer.size();

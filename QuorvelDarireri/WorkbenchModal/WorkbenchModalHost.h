@@ -45,6 +45,9 @@ public:
     QRect dialogGeometry(const QUuid &id) const;
     /// The content widget the host shows for the topmost live presentation, if any.
     QWidget *topmostContent() const;
+    /// The opaque ground every dialog's panel surface is laid on, so nothing of the page shows through it.
+    static QColor panelBase(const ThemePalette &palette);
+    static void paintPanelBase(QPainter &painter, const QRectF &dialog, const ThemePalette &palette);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

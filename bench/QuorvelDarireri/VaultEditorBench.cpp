@@ -4,13 +4,24 @@
 // in the middle of the visible text (every other one takes it away again with Backspace, so the body keeps its
 // size), which saves the whole body and its runs to the model, answers the model's echo as the page does, and
 // repaints the editor. The goal is one frame of a 60 Hz screen (16 ms); read the median of five repetitions of a
-// release build. A second benchmark loads the largest text into a new editor and paints it once.
+// release build. A second benchmark loads the largest text into a new editor and paints it once. A third types into
+// the unlocked page's title search over 5,000 texts (goal: the list filtered and rebuilt in under 2 ms).
+#include "QuorvelDarireri/DesignKit/WBPageHeader.h"
+#include "QuorvelDarireri/DesignKit/WBTextField.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/Fixtures/FakeVaultEditorModel.h"
+#include "QuorvelDarireri/Fixtures/HandVaultSchedule.h"
+#include "QuorvelDarireri/Fixtures/InMemoryVaultClipboardBackend.h"
+#include "QuorvelDarireri/Vault/VaultModel.h"
 #include "QuorvelDarireri/VaultPage/VaultBodyTextView.h"
 #include "QuorvelDarireri/VaultPage/VaultEditorFormatting.h"
 #include "QuorvelDarireri/VaultPage/VaultFormattingToolbar.h"
+#include "QuorvelDarireri/VaultPage/VaultLockedView.h"
+#include "QuorvelDarireri/VaultPage/VaultModuleView.h"
 #include "QuorvelDarireri/VaultPage/VaultPrivateTextEditor.h"
+#include "QuorvelDarireri/VaultPage/VaultUnlockedView.h"
+
+#include "ZazovoruVoda/Vault/VaultCryptography.h"
 
 #include "../BenchSmoke.h"
 #include "BenchApplication.h"
@@ -20,8 +31,11 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QTemporaryDir>
 #include <QTextCursor>
 #include <QVBoxLayout>
+#include <chrono>
+#include <fstream>
 #include <memory>
 
 namespace VaultEditorBenchCases {
@@ -165,5 +179,79 @@ void BM_VaultEditorLoadLargestText(benchmark::State &state)
     }
 }
 BENCHMARK(BM_VaultEditorLoadLargestText)->Unit(benchmark::kMillisecond);
+
+/// The unlocked page over 5,000 short texts titled "文本 0" to "文本 4999" (one derivation for the whole run), in a
+/// shown 1440 × 900 window.
+struct TitleSearchPage
+{
+    QTemporaryDir folder;
+    QuorvelDarireri::HandVaultSchedule hand;
+    QuorvelDarireri::InMemoryVaultClipboardBackend::State board;
+    std::unique_ptr<VaultModel> model;
+    QWidget window;
+    VaultModuleView *page = nullptr;
+
+    explicit TitleSearchPage(int count)
+    {
+        static const ZazovoruVoda::UnlockedVault vault = [count] {
+            std::vector<ZazovoruVoda::PrivateDocument> documents;
+            for (int i = 0; i < count; ++i)
+                documents.push_back(ZazovoruVoda::PrivateDocument::make(
+                    ZazovoruVoda::Uuid::random(), "文本 " + std::to_string(i), "账户与地址",
+                    ZazovoruVoda::PrivateDocumentCategory::unclassified, ZazovoruVoda::Date{700000000.0 + i}));
+            return ZazovoruVoda::VaultCryptography::create(
+                "正确的马 battery staple",
+                ZazovoruVoda::VaultContents::make(std::move(documents), ZazovoruVoda::VaultCategory::defaults()));
+        }();
+        const std::filesystem::path directory = folder.path().toStdString();
+        {
+            std::ofstream out(directory / std::string(VaultModel::kVaultFileName), std::ios::binary);
+            const std::string bytes = vault.envelope.encoded();
+            out.write(bytes.data(), std::streamsize(bytes.size()));
+        }
+        VaultModel::Environment environment;
+        environment.clipboard = std::make_unique<VaultClipboard>(
+            std::make_unique<QuorvelDarireri::InMemoryVaultClipboardBackend>(board), hand.schedule());
+        environment.uptime = hand.uptime();
+        environment.schedule = hand.schedule();
+        environment.background = [](std::function<void()> work) { work(); };
+        environment.watchIdle = false;
+        model = std::make_unique<VaultModel>(directory, std::move(environment));
+        model->apply(vault);
+        window.resize(1440, 900);
+        WorkbenchEnvironment::apply(&window, WorkbenchEnvironmentValues{});
+        page = new VaultModuleView(*model, {}, &window);
+        page->setGeometry(window.rect());
+        window.show();
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+};
+
+/// One keystroke in the title search: the field's text changes, the page asks the model for the matching titles and
+/// rebuilds its list. Each query matches a few dozen titles ("文本 1" and a digit, then back to "文本 1" and
+/// another), so the figure is the filtering of all 5,000 titles and a short list.
+void BM_VaultTitleSearchKeystroke(benchmark::State &state)
+{
+    QuorvelBench::benchApplication();
+    TitleSearchPage fixture(QuorvelBench::scaled(5000));
+    VaultUnlockedView *unlocked = fixture.page->unlockedView();
+    if (unlocked == nullptr) {
+        state.SkipWithError("the page is not unlocked");
+        return;
+    }
+    WBTextField &field = *unlocked->searchField();
+    int turn = 0;
+    for (auto _ : state) {
+        field.setText(QStringLiteral("文本 1") + QString::number(turn++ % 10));
+        state.PauseTiming();
+        // The rows the previous list left are deleted later, as the event loop would.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        state.ResumeTiming();
+    }
+    state.counters["titles"] = double(fixture.model->visibleDocuments(QString()).size());
+    state.counters["rows"] = double(unlocked->rows().size());
+}
+BENCHMARK(BM_VaultTitleSearchKeystroke)->Unit(benchmark::kMillisecond);
 
 } // namespace VaultEditorBenchCases

@@ -121,18 +121,48 @@ TEST_F(WBButtonTest, ClicksCountOnlyInsideTheStylesHitShape)
     EXPECT_EQ(clicks.count(), 2) << "the quiet style's hit area is the whole rectangle";
 }
 
-TEST_F(WBButtonTest, OnlyKeyboardFocusShowsTheRing)
+// The ring follows how the focus came: the user's keys and the program's own moves show it; a click does not, and
+// neither does the focus Qt hands a window's first control when the window is activated (it left a ring on a text
+// link of a page nobody had touched). Coming back to the window, a button shows what it showed when focus left.
+TEST_F(WBButtonTest, TheRingFollowsHowTheFocusCame)
 {
     auto *other = new WBButton(QStringLiteral("取消"), WBButtonStyle(), window.get(), &policy);
     other->move(150, 20);
     window->show();
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-    button->setFocus(Qt::TabFocusReason);
-    EXPECT_TRUE(button->styleContext().focused);
-    other->setFocus(Qt::MouseFocusReason);
-    EXPECT_FALSE(other->styleContext().focused);
-    EXPECT_FALSE(button->styleContext().focused);
+    struct Case
+    {
+        Qt::FocusReason reason;
+        bool ring;
+    };
+    const Case cases[] = {{Qt::TabFocusReason, true},      {Qt::BacktabFocusReason, true},
+                          {Qt::ShortcutFocusReason, true}, {Qt::OtherFocusReason, true},
+                          {Qt::MouseFocusReason, false},   {Qt::ActiveWindowFocusReason, false},
+                          {Qt::PopupFocusReason, false}};
+    for (const Case &row : cases) {
+        SCOPED_TRACE(int(row.reason));
+        other->setFocus(Qt::MouseFocusReason);
+        button->setFocus(row.reason);
+        ASSERT_TRUE(button->hasFocus());
+        EXPECT_EQ(button->styleContext().focused, row.ring);
+    }
+
+    for (const Qt::FocusReason reached : {Qt::TabFocusReason, Qt::MouseFocusReason}) {
+        SCOPED_TRACE(int(reached));
+        other->setFocus(Qt::MouseFocusReason);
+        button->setFocus(reached);
+        QWidget elsewhere;
+        elsewhere.resize(80, 40);
+        elsewhere.show();
+        elsewhere.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&elsewhere));
+        EXPECT_FALSE(button->styleContext().focused);
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        ASSERT_TRUE(button->hasFocus());
+        EXPECT_EQ(button->styleContext().focused, reached == Qt::TabFocusReason);
+    }
 }
 
 TEST_F(WBButtonTest, SelectedFlagChangesOnlyTheSelectableStyle)

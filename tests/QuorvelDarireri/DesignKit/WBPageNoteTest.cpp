@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QLabel>
+#include <QVBoxLayout>
 
 namespace QuorvelDarireri {
 namespace WBPageNoteTestCases {
@@ -45,6 +47,33 @@ TEST(WBPageNoteTest, ContentWrapsToTheNoteWidthInEveryAppearance)
         // The note's text colour is the palette's.
         EXPECT_EQ(note->palette().color(QPalette::WindowText), WorkbenchEnvironment::paletteOf(note).text());
         EXPECT_GT(qAlpha(KitRender::pixelAt(image, {130, 5}).rgba()), 0);
+    }
+}
+
+// In a page's column the note is as tall as the lines its text fills at the width it is given, plus its padding
+// (10 above and below): one line on a wide page, more as the page narrows, never the height of a guessed wrap.
+TEST(WBPageNoteTest, InAColumnItIsAsTallAsItsWrappedLines)
+{
+    const QString text = QStringLiteral("确认恢复后，Quorvel 会先保留当前资料的加密副本，再替换为这份备份。");
+    int previous = 0;
+    for (const int width : {1000, 260, 160}) {
+        SCOPED_TRACE(width);
+        QWidget page;
+        auto *column = new QVBoxLayout(&page);
+        column->setContentsMargins(0, 0, 0, 0);
+        auto *note = new WBPageNote(text);
+        column->addWidget(note);
+        column->addStretch(1);
+        page.resize(width, 600);
+        page.show();
+        QCoreApplication::processEvents();
+        QLabel *label = note->label();
+        EXPECT_NEAR(note->height(), label->heightForWidth(label->width()) + 20, 1);
+        if (width == 1000)
+            EXPECT_LT(label->height(), 2 * label->fontMetrics().height()) << "one line on a wide page";
+        else
+            EXPECT_GT(note->height(), previous) << "more lines on a narrower page";
+        previous = note->height();
     }
 }
 

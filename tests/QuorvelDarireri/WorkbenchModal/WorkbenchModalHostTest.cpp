@@ -418,6 +418,7 @@ QImage workbenchModalHostLayers(WorkbenchModalHost *host, QWidget *window, const
     const QRectF dialog(content->geometry());
     painter.setRenderHint(QPainter::Antialiasing, true);
     WorkbenchShadowNinePatch::paint(painter, dialog, WorkbenchModalHost::kCornerRadius, QColor(0, 0, 0, 77), 30, 16);
+    WorkbenchModalHost::paintPanelBase(painter, dialog, palette);
     WorkbenchMaterialSurface(WorkbenchMaterialSurface::Kind::panel, WorkbenchModalHost::kCornerRadius)
         .paint(painter, dialog, palette);
     painter.end();
@@ -493,5 +494,61 @@ TEST_F(WorkbenchModalHostTest, TheRememberedPanelPaintsAsTheLayersWouldAndFollow
         EXPECT_LE(workbenchModalHostLargestDifference(frame, layers, testCase.region), 2);
     }
 }
+/// A page of black and white stripes, the most a translucent panel could let through.
+class StripedPage final : public QWidget
+{
+public:
+    using QWidget::QWidget;
+    bool striped = true;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), Qt::white);
+        if (!striped)
+            return;
+        for (int x = 0; x < width(); x += 8)
+            painter.fillRect(QRect(x, 0, 4, height()), Qt::black);
+    }
+};
+
+// Nothing of the page shows through a dialog, in either look, whether the whole window is painted (the remembered
+// panel) or only a part inside the panel's middle, as a keystroke in a field repaints it.
+TEST_F(WorkbenchModalHostTest, ThePageBeneathADialogDoesNotShowThroughItsPanel)
+{
+    auto *page = new StripedPage(window.get());
+    page->setGeometry(0, 0, 900, 600);
+    page->lower();
+    page->show();
+    WorkbenchModalPresenter *dialog = presenter(pageView, QStringLiteral("编辑"), 520);
+    dialog->setPresented(true);
+    settle();
+    ASSERT_NE(host->topmostContent(), nullptr);
+    const QRect panel = host->topmostContent()->geometry();
+    // Clear of the rounded corners and the edge line, where the ground beneath shows by design.
+    const QRegion inside(panel.adjusted(int(WorkbenchModalHost::kCornerRadius), int(WorkbenchModalHost::kCornerRadius),
+                                        -int(WorkbenchModalHost::kCornerRadius),
+                                        -int(WorkbenchModalHost::kCornerRadius)));
+    const QRegion middlePart(QRect(panel.center() - QPoint(40, 10), QSize(80, 20)));
+    for (const bool light : {true, false}) {
+        WorkbenchEnvironmentValues values;
+        values.appearance = light ? ZazovoruVoda::DarireriAppearance::light : ZazovoruVoda::DarireriAppearance::dark;
+        values.systemLight = light;
+        WorkbenchEnvironment::apply(window.get(), values);
+        settle();
+        for (const QRegion &painted : {QRegion(), middlePart}) {
+            SCOPED_TRACE(std::string(light ? "light" : "dark") + (painted.isEmpty() ? ", whole window" : ", a part"));
+            page->striped = true;
+            const QImage overStripes = workbenchModalHostFrame(window.get(), painted);
+            page->striped = false;
+            const QImage overWhite = workbenchModalHostFrame(window.get(), painted);
+            EXPECT_LE(workbenchModalHostLargestDifference(overStripes, overWhite,
+                                                          painted.isEmpty() ? inside : painted & inside),
+                      0);
+        }
+    }
+}
+
 } // namespace WorkbenchModalHostTestCases
 } // namespace QuorvelDarireri

@@ -1,0 +1,397 @@
+// The cleaning pages as the user meets them after a scan of a full home: 200,000 candidates in the results, and a
+// history batch of 10,000 items, in a shown 1440 × 900 window on a 2x screen, as the workbench scene places a
+// full-height page (the window's backdrop, the page in the page area under the chrome row). Each case is timed to
+// the end of Qt's synchronous repaint of the window into its backing store, so the page's reading of the model, the
+// layout of the rows near the view and the drawing all count:
+// - opening the results page (the route shown with the results published);
+// - one notch of the wheel over the result list;
+// - a keystroke in the results search, to the repainted frame that shows the new list. The model's projection runs
+//   on its worker; here the worker is stepped on this thread, so the figure holds the keystroke's frame, the
+//   projection and the frame that shows its rows (each part is kept as a counter: `keystroke_frame_ms` is what the
+//   interface thread spends before the user sees the field change, `projection_ms` the worker's share);
+// - opening the history with one batch of 10,000 items expanded, and one notch of the wheel over it.
+// A frame is 16 ms; read the median of three repetitions of a release build pinned to one core.
+#include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchPageBackground.h"
+#include "QuorvelDarireri/Fixtures/SpaceCleaningPageFixture.h"
+#include "QuorvelDarireri/SpaceCleaning/CleaningHistorySearchModel.h"
+#include "QuorvelDarireri/SpaceCleaning/SpaceCleaningModel.h"
+#include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningHistoryList.h"
+#include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningHistoryView.h"
+#include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningModuleView.h"
+#include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningResultList.h"
+#include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningResultsCard.h"
+#include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningResultsView.h"
+#include "QuorvelDarireri/WorkbenchScene/WorkbenchShellMetrics.h"
+
+#include "ZazovoruVoda/Foundation/SerialExecutor.h"
+#include "ZazovoruVoda/SpaceCleaning/SpaceCleaningFileOperating.h"
+
+#include "../BenchSmoke.h"
+#include "BenchApplication.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QWheelEvent>
+#include <chrono>
+#include <memory>
+
+// A namespace of its own: the benchmarks share translation units, and their helpers their names.
+namespace SpaceCleaningPagesBench {
+
+using namespace QuorvelDarireri;
+using Clock = std::chrono::steady_clock;
+using Fixture = SpaceCleaningPageFixture;
+
+/// The pages never move anything here.
+class StillMover final : public ZazovoruVoda::SpaceCleaningFileOperating
+{
+public:
+    ZazovoruVoda::SpaceCleaningURL moveToTrash(const ZazovoruVoda::SpaceCleaningURL &url) override { return url; }
+};
+
+/// `count` result rows of a developer's home: logs and archives spread over 97 folders, one in ten protected, one
+/// in five rebuildable, the rest for review, one in 2,000 recommended. Names are shuffled against the folders so a
+/// sort moves every row.
+std::vector<CleaningItemDisplay> resultRows(int count, CleaningIDSet &recommended)
+{
+    std::vector<CleaningItemDisplay> rows;
+    rows.reserve(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        CleaningItemDisplay row;
+        row.id = ZazovoruVoda::Uuid::random();
+        row.name = "项目文件-" + std::to_string(i * 7919 % count) + (i % 3 ? ".log" : ".zip");
+        const std::string folder = "/home/dev/work/area-" + std::to_string(i % 97);
+        row.url = ZazovoruVoda::SpaceCleaningURL::fileURL(folder + "/" + row.name);
+        row.subtitle = folder;
+        row.bytes = static_cast<std::uint64_t>(i % 5000) * 4096;
+        row.allocatedBytes = row.bytes;
+        row.sizeIsComplete = true;
+        row.group = i % 10 == 0  ? CleaningResultGroup::protected_
+                    : i % 5 == 1 ? CleaningResultGroup::rebuildable
+                                 : CleaningResultGroup::review;
+        row.isSelectable = row.group != CleaningResultGroup::protected_;
+        row.modifiedDate = ZazovoruVoda::Date::fromUnixSeconds(1767254400 - i * 60);
+        if (i % 2000 == 1)
+            recommended.insert(row.id);
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+/// A batch of `count` trashed items (every seventh failed), as a cleaning of a downloads folder leaves it.
+CleaningHistoryBatchDisplay historyBatch(int count, int dayOffset)
+{
+    CleaningHistoryBatchDisplay batch;
+    batch.id = ZazovoruVoda::Uuid::random();
+    batch.date = ZazovoruVoda::Date::fromUnixSeconds(1767254400 - dayOffset * 86400);
+    for (int index = 0; index < count; ++index) {
+        CleaningHistoryItemDisplay item;
+        item.id = ZazovoruVoda::Uuid::random();
+        item.name = "下载-" + std::to_string(index) + ".log";
+        item.originalURL = ZazovoruVoda::SpaceCleaningURL::fileURL("/home/dev/Downloads/" + item.name, false);
+        item.bytes = item.allocatedBytes = 2'000'000;
+        if (index % 7 == 6) {
+            item.state = ZazovoruVoda::SpaceCleaningRecordState::failed;
+            item.statusText = "处理失败";
+            item.explanation = "文件已被其他程序占用。";
+        } else {
+            item.state = ZazovoruVoda::SpaceCleaningRecordState::trashed;
+            item.statusText = "在废纸篓";
+            item.canRestore = item.canPurge = true;
+            item.resultURL =
+                ZazovoruVoda::SpaceCleaningURL::fileURL("/home/dev/.local/share/Trash/files/" + item.name, false);
+        }
+        batch.bytes += item.bytes;
+        batch.items.push_back(std::move(item));
+    }
+    return batch;
+}
+
+/// Holds the window's posted paint requests while it lives; the synchronous repaint that follows paints what they
+/// would have (answering both drew the window twice per frame, which the program never does).
+class PaintRequestHold final : public QObject
+{
+public:
+    explicit PaintRequestHold(QWidget *window) : m_window(window) { window->installEventFilter(this); }
+    ~PaintRequestHold() override { m_window->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        return watched == m_window && event->type() == QEvent::UpdateRequest;
+    }
+
+private:
+    QWidget *m_window;
+};
+
+/// A real cleaning model (stepped workers) in a shown window laid out as the scene lays out the cleaning route.
+struct PageBench
+{
+    QTemporaryDir folder;
+    StillMover mover;
+    ZazovoruVoda::SerialExecutor work{ZazovoruVoda::SerialExecutor::ManualStepping{}};
+    ZazovoruVoda::SerialExecutor projection{ZazovoruVoda::SerialExecutor::ManualStepping{}};
+    std::shared_ptr<ZazovoruVoda::SerialExecutor> searchWorker =
+        std::make_shared<ZazovoruVoda::SerialExecutor>(ZazovoruVoda::SerialExecutor::ManualStepping{});
+    std::unique_ptr<SpaceCleaningModel> model;
+    std::unique_ptr<CleaningHistorySearchModel> search;
+    std::unique_ptr<QWidget> window;
+    QWidget *pageArea = nullptr;
+    SpaceCleaningModuleView *page = nullptr;
+
+    PageBench()
+    {
+        QuorvelBench::benchApplication();
+        SpaceCleaningServices services;
+        services.mover = &mover;
+        services.workExecutor = &work;
+        services.projectionExecutor = &projection;
+        services.toolActivity = [] { return SpaceCleaningToolReading{}; };
+        services.readCapacity = [](const std::filesystem::path &) {
+            ZazovoruVoda::DeviceStorageCapacity capacity;
+            capacity.total = 1'000'000'000'000;
+            capacity.immediatelyFree = capacity.available = 312'000'000'000;
+            return std::optional<ZazovoruVoda::DeviceStorageCapacity>(capacity);
+        };
+        services.now = [] { return ZazovoruVoda::Date::fromUnixSeconds(1767254400); };
+        const std::filesystem::path root = folder.path().toStdString();
+        std::filesystem::create_directories(root / "home");
+        model = std::make_unique<SpaceCleaningModel>(root / "data", root / "home", std::move(services));
+        search = std::make_unique<CleaningHistorySearchModel>(searchWorker);
+        settle();
+
+        const QSize size(1440, 900);
+        window = std::make_unique<QWidget>();
+        WorkbenchEnvironment::apply(window.get(), WorkbenchEnvironmentValues{});
+        window->resize(size);
+        auto *background = new WorkbenchFluidBackground(window.get());
+        background->setGeometry(QRect(QPoint(), size));
+        pageArea = new QWidget(window.get());
+        const int chrome = int(WorkbenchShellMetrics::kChromeHeight);
+        pageArea->setGeometry(1, 1 + chrome, size.width() - 2, size.height() - 2 - chrome);
+        WorkbenchEnvironment::setPageLayout(
+            pageArea, WorkbenchShellMetrics::pageLayout(QSizeF(size), ZazovoruVoda::WorkbenchRoute::cleaning));
+        window->show();
+        settle();
+    }
+
+    ~PageBench()
+    {
+        closePage();
+        search.reset();
+        model.reset();
+        settle();
+    }
+
+    /// Runs the workers and the answers they post until nothing is left.
+    void settle()
+    {
+        for (int round = 0; round < 100; ++round) {
+            QCoreApplication::processEvents();
+            const std::size_t ran = work.runUntilIdle() + projection.runUntilIdle() + searchWorker->runUntilIdle();
+            QCoreApplication::processEvents();
+            if (ran == 0 && work.pendingCount() == 0 && projection.pendingCount() == 0 &&
+                searchWorker->pendingCount() == 0)
+                break;
+        }
+    }
+
+    void installResults(int count)
+    {
+        CleaningIDSet recommended;
+        std::vector<CleaningItemDisplay> rows = resultRows(count, recommended);
+        Fixture::setResults(*model, std::move(rows), recommended, false,
+                            ZazovoruVoda::Date::fromUnixSeconds(1767250000));
+        Fixture::setScreen(*model, CleaningScreen::results);
+        model->selectTab(CleaningResultTab::reviewable);
+        settle();
+    }
+
+    void installHistory(std::vector<CleaningHistoryBatchDisplay> batches)
+    {
+        Fixture::setBatches(*model, batches);
+        search->setSource(std::move(batches), "Asia/Shanghai");
+        Fixture::setScreen(*model, CleaningScreen::history);
+        settle();
+    }
+
+    /// The page as the scene builds it for a full-height route: the page itself fills the page area.
+    void openPage()
+    {
+        SpaceCleaningPageActions actions;
+        actions.openHistory = [this] { model->openHistory(); };
+        actions.closeHistory = [this] { model->closeHistory(); };
+        actions.historySearch = search.get();
+        page = new SpaceCleaningModuleView(*model, std::move(actions), pageArea);
+        page->setTimeZone(QTimeZone("Asia/Shanghai"));
+        page->setGeometry(pageArea->rect());
+        page->show();
+    }
+
+    void closePage()
+    {
+        delete page;
+        page = nullptr;
+    }
+
+    /// One turn of the event loop (queued model changes reach the page), then the window's repaint: one frame.
+    void frame()
+    {
+        {
+            const PaintRequestHold hold(window.get());
+            QCoreApplication::processEvents();
+        }
+        window->repaint();
+    }
+
+    /// One notch of a mouse wheel over the middle of `scroller`'s viewport (downwards or back up).
+    static void wheel(QAbstractScrollArea &scroller, bool down)
+    {
+        QWidget *viewport = scroller.viewport();
+        const QPointF at(viewport->width() / 2.0, viewport->height() / 2.0);
+        QWheelEvent event(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, down ? -120 : 120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(viewport, &event);
+    }
+
+    double backingStoreRatio() const { return window->devicePixelRatioF(); }
+};
+
+void BM_CleaningResultsPageOpen(benchmark::State &state)
+{
+    PageBench bench;
+    bench.installResults(QuorvelBench::scaled(200'000));
+    for (auto _ : state) {
+        bench.openPage();
+        bench.frame();
+        state.PauseTiming();
+        bench.closePage();
+        bench.settle();
+        state.ResumeTiming();
+    }
+    state.counters["rows"] = double(bench.model->visibleItems().size());
+    state.counters["ratio"] = bench.backingStoreRatio();
+}
+BENCHMARK(BM_CleaningResultsPageOpen)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
+
+/// One wheel notch down the list, then back up (every frame moves the rows; a run of notches walks down the list).
+void BM_CleaningResultsWheelScroll(benchmark::State &state)
+{
+    PageBench bench;
+    bench.installResults(QuorvelBench::scaled(200'000));
+    bench.openPage();
+    bench.settle();
+    bench.frame();
+    SpaceCleaningResultList &list = *bench.page->resultsView()->card()->list();
+    // Start in the middle of the list, where every notch meets rows that were never shown.
+    list.verticalScrollBar()->setValue(list.rowTop(bench.model->visibleItems().size() / 2));
+    bench.frame();
+    int turn = 0;
+    for (auto _ : state) {
+        // Four notches down for one back, so the rows keep coming from further down.
+        PageBench::wheel(list, turn++ % 5 != 4);
+        bench.frame();
+    }
+    state.counters["rows"] = double(bench.model->visibleItems().size());
+    state.counters["live rows"] = double(list.liveRows().size());
+}
+BENCHMARK(BM_CleaningResultsWheelScroll)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
+
+/// A character typed into the results search: the field's frame, the model's projection of the new query over the
+/// 200,000 rows, and the frame that shows the matches. Every query is new (the model's projection cache never
+/// answers): a two-digit prefix the field already holds, then a third digit typed.
+void BM_CleaningResultsSearchKeystroke(benchmark::State &state)
+{
+    PageBench bench;
+    bench.installResults(QuorvelBench::scaled(200'000));
+    bench.openPage();
+    bench.settle();
+    bench.frame();
+    QLineEdit &field = *bench.page->resultsView()->card()->searchField();
+    field.setFocus();
+    double keystrokeFrame = 0;
+    double projection = 0;
+    int step = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        bench.model->setSearchText("项目文件-" + std::to_string(10 + step % 90));
+        bench.settle();
+        bench.frame();
+        field.end(false);
+        const QString digit = QString::number(step / 90 % 10);
+        ++step;
+        state.ResumeTiming();
+        const auto start = Clock::now();
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_0 + digit.toInt(), Qt::NoModifier, digit);
+        QCoreApplication::sendEvent(&field, &press);
+        bench.frame();
+        const auto typed = Clock::now();
+        while (bench.model->isUpdatingResults() && bench.projection.pendingCount() > 0) {
+            bench.projection.runUntilIdle();
+            QCoreApplication::processEvents();
+        }
+        const auto projected = Clock::now();
+        bench.frame();
+        keystrokeFrame += std::chrono::duration<double>(typed - start).count();
+        projection += std::chrono::duration<double>(projected - typed).count();
+    }
+    const double iterations = double(std::max<benchmark::IterationCount>(1, state.iterations()));
+    state.counters["keystroke_frame_ms"] = keystrokeFrame / iterations * 1000;
+    state.counters["projection_ms"] = projection / iterations * 1000;
+    state.counters["matches"] = double(bench.model->visibleItems().size());
+}
+BENCHMARK(BM_CleaningResultsSearchKeystroke)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
+
+std::vector<CleaningHistoryBatchDisplay> benchHistory()
+{
+    // The big batch is the newest, so the page opens with it expanded; two smaller ones stand under it.
+    return {historyBatch(QuorvelBench::scaled(10'000), 0), historyBatch(40, 3), historyBatch(12, 9)};
+}
+
+void BM_CleaningHistoryLargeBatchOpen(benchmark::State &state)
+{
+    PageBench bench;
+    bench.installHistory(benchHistory());
+    for (auto _ : state) {
+        bench.openPage();
+        bench.frame();
+        state.PauseTiming();
+        bench.closePage();
+        bench.settle();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_CleaningHistoryLargeBatchOpen)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
+
+void BM_CleaningHistoryLargeBatchWheelScroll(benchmark::State &state)
+{
+    PageBench bench;
+    bench.installHistory(benchHistory());
+    bench.openPage();
+    bench.settle();
+    bench.frame();
+    SpaceCleaningHistoryList &list = *bench.page->historyView()->list();
+    const auto &entries = list.entries();
+    list.verticalScrollBar()->setValue(entries[entries.size() / 4].top);
+    bench.frame();
+    int turn = 0;
+    for (auto _ : state) {
+        PageBench::wheel(list, turn++ % 5 != 4);
+        bench.frame();
+    }
+    state.counters["entries"] = double(entries.size());
+    state.counters["live rows"] = double(list.liveRows().size());
+}
+BENCHMARK(BM_CleaningHistoryLargeBatchWheelScroll)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
+
+} // namespace SpaceCleaningPagesBench
