@@ -27,10 +27,19 @@ void prepareRoot(CheckRun &run)
 void runScenarios(CheckRun &run)
 {
     checkResultProjections(run);
+    checkLargeFileMode(run);
     checkSparseFileSizes(run);
     checkDependencyLinkScope(run);
+    checkRecommendationsAndScopeDrafts(run);
     checkInstallerOnlyScan(run);
+    checkSorting(run);
+    checkRememberedMethod(run);
+    checkTrashReceiptsAndRestore(run);
+    checkSecondBatch(run);
     checkRetireRule(run);
+    checkPermanentDeletion(run);
+    checkSimulatorInTrashBatch(run);
+    checkBatchPurge(run);
     checkInvalidHistory(run);
     checkFailedHistoryWrite(run);
     checkSymbolicLinkSummary(run);
