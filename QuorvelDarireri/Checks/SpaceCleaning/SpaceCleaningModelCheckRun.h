@@ -134,4 +134,7 @@ void checkFailedHistoryWrite(CheckRun &run);
 void checkSymbolicLinkSummary(CheckRun &run);
 void checkQuitDuringHeldMove(CheckRun &run);
 
+/// The scope-group scenario: its own folder ("quorvel-cleaning-groups-<UUID>"), models and counters; never throws.
+CheckCounts runScopeGroupChecks();
+
 } // namespace QuorvelDarireri::SpaceCleaningModelChecks

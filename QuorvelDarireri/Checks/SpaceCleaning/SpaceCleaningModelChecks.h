@@ -33,6 +33,8 @@ struct Options
     RetireRule retireRule;
     /// The quit hand-off of the quit scenario (`SpaceCleaningModel::prepareForQuit` by default).
     QuitHandOff quitHandOff;
+    /// The scope-group scenario the wind-down runs (the real one by default); a test of one scenario passes a stub.
+    std::function<CheckCounts()> scopeGroups;
 };
 
 /// `SpaceCleaningModelChecks.run`: the whole suite; `counts` receives its checks and failures. Never throws.

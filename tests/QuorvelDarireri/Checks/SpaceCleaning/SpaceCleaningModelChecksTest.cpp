@@ -53,11 +53,19 @@ struct FramedRun
     std::string output;
 };
 
+// One scenario in the suite's frame; the wind-down's scope-group scenario has a test of its own.
+Options alone(Options options)
+{
+    if (!options.scopeGroups)
+        options.scopeGroups = [] { return CheckCounts{}; };
+    return options;
+}
+
 FramedRun runScenario(const Options &options, void (*scenario)(CheckRun &))
 {
     testing::internal::CaptureStdout();
     FramedRun run;
-    run.counts = runFramed(options, scenario);
+    run.counts = runFramed(alone(options), scenario);
     run.output = testing::internal::GetCapturedStdout();
     return run;
 }
@@ -118,8 +126,8 @@ TEST_F(SpaceCleaningModelChecksTest, RetireCheckPassesOnTheModelsRuleAndFailsOnA
     EXPECT_EQ(QuorvelDarireriTests::checkVerdicts(faulty.output)[kRetireTitle], "FAIL") << faulty.output;
     EXPECT_EQ(faulty.counts.checks, 1);
     EXPECT_EQ(faulty.counts.failures, 1);
-    EXPECT_EQ(dispatchStatus([planted] { return runFramed(planted, &checkRetireRule); }), 1);
-    EXPECT_EQ(dispatchStatus([] { return runFramed({}, &checkRetireRule); }), 0);
+    EXPECT_EQ(dispatchStatus([planted] { return runFramed(alone(planted), &checkRetireRule); }), 1);
+    EXPECT_EQ(dispatchStatus([] { return runFramed(alone({}), &checkRetireRule); }), 0);
     EXPECT_TRUE(leftNothing());
 }
 
@@ -143,6 +151,24 @@ TEST_F(SpaceCleaningModelChecksTest, AnErrorEndsTheScenariosWithOneSetupFailureA
               std::string::npos)
         << run.output;
     EXPECT_TRUE(leftNothing());
+}
+
+TEST_F(SpaceCleaningModelChecksTest, TheScopeGroupScenarioRecordsItsChecksAndTheWindDownAddsThem)
+{
+    testing::internal::CaptureStdout();
+    const CheckCounts groups = runScopeGroupChecks();
+    const std::string output = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(groups.checks, 23) << output;
+    EXPECT_EQ(groups.failures, 0) << output;
+    EXPECT_TRUE(leftNothing());
+
+    Options planted;
+    planted.scopeGroups = [] { return CheckCounts{4, 1}; };
+    testing::internal::CaptureStdout();
+    const CheckCounts framed = runFramed(planted, &checkRetireRule);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(framed.checks, 5);
+    EXPECT_EQ(framed.failures, 1);
 }
 
 TEST(CheckFakeTrash, PathsAreComparedByWholeComponents)
