@@ -5,13 +5,14 @@
 
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningHistoryStore.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <QThread>
 #include <algorithm>
 #include <cmath>
-#include <ctime>
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <iterator>
 

@@ -55,7 +55,9 @@ void checkRecommendations(CheckRun &run, ScopePolicy &policy)
                QStringLiteral("only suggestions that are never preselected carry the manual-selection row tag"));
 
     model.selectTab(CleaningResultTab::reviewable);
-    const bool manualVisible = std::any_of(model.visibleItems().begin(), model.visibleItems().end(), [&manual](const auto &each) { return std::filesystem::path(each.url.path()) == manual; });
+    const bool manualVisible =
+        std::any_of(model.visibleItems().begin(), model.visibleItems().end(),
+                    [&manual](const auto &each) { return std::filesystem::path(each.url.path()) == manual; });
     bool noneRecommended = true;
     for (const CleaningItemDisplay &row : model.visibleItems())
         noneRecommended = noneRecommended && !model.recommendedIDs().contains(row.id);

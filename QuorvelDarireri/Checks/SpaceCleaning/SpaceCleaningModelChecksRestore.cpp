@@ -24,8 +24,8 @@ std::vector<SpaceCleaningRecord> checkTrashReceipts(CheckRun &run, const Fixture
                QStringLiteral("space cleaning opens with default computer scope and recoverable Trash method"));
     model.startScan();
     awaitIdle(model);
-    run.record(model.screen() == CleaningScreen::results && model.items().size() == 2 &&
-                   model.selectedIDs().empty() && mover.calls() == 0,
+    run.record(model.screen() == CleaningScreen::results && model.items().size() == 2 && model.selectedIDs().empty() &&
+                   mover.calls() == 0,
                QStringLiteral("default production scan finds fixture downloads without selecting or moving any file"));
     if (model.items().empty())
         throw CheckError("the scan listed no result row");
@@ -47,7 +47,8 @@ std::vector<SpaceCleaningRecord> checkTrashReceipts(CheckRun &run, const Fixture
 
     model.beginProcessing(ZazovoruVoda::SpaceCleaningMethod::trash, false);
     model.requestCleanup();
-    run.record(mover.calls() == 0 && !model.isBusy(), QStringLiteral("cleanup remains inert without any selected file"));
+    run.record(mover.calls() == 0 && !model.isBusy(),
+               QStringLiteral("cleanup remains inert without any selected file"));
 
     toggleAll(model, idsOf(model.items()));
     model.requestCleanup();

@@ -87,7 +87,10 @@ struct GroupRun
     std::vector<SpaceCleaningScope> savedScopes;
     std::set<std::string> expectedFiles;
 
-    void record(bool passed, const char *title) { recordCheckResult(passed, QString::fromUtf8(title), checks, failures); }
+    void record(bool passed, const char *title)
+    {
+        recordCheckResult(passed, QString::fromUtf8(title), checks, failures);
+    }
 
     SpaceCleaningModel &makeModel(const std::filesystem::path &data)
     {
@@ -135,7 +138,8 @@ void segmentDraft(GroupRun &run, SpaceCleaningModel &primary)
             policies = policies && (scope.kind == SpaceCleaningScopeKind::browserCache ||
                                     scope.kind == SpaceCleaningScopeKind::packageCache ||
                                     scope.kind == SpaceCleaningScopeKind::diagnostics);
-        if (scope.kind == SpaceCleaningScopeKind::derivedData || scope.kind == SpaceCleaningScopeKind::releaseArchives ||
+        if (scope.kind == SpaceCleaningScopeKind::derivedData ||
+            scope.kind == SpaceCleaningScopeKind::releaseArchives ||
             scope.kind == SpaceCleaningScopeKind::installedApplications)
             policies = policies && includes(CleaningScopeGroup::development, scope, run.context);
     }
@@ -167,7 +171,8 @@ void segmentDraft(GroupRun &run, SpaceCleaningModel &primary)
     primary.applyScopeDraft();
     run.savedScopes = primary.makeScanScopes(run.context);
     run.record(primary.scopeChoice() == CleaningScopeChoice::custom &&
-                   primary.selectedScopeGroups() == Groups{CleaningScopeGroup::downloads, CleaningScopeGroup::documents} &&
+                   primary.selectedScopeGroups() ==
+                       Groups{CleaningScopeGroup::downloads, CleaningScopeGroup::documents} &&
                    primary.isScopeValid() && primary.customDirectories().size() == 2,
                "saving combines selected groups with bookmarked arbitrary folders without starting a scan");
     std::vector<SpaceCleaningScopeKind> downloadKinds;
@@ -187,8 +192,8 @@ void segmentDraft(GroupRun &run, SpaceCleaningModel &primary)
 void segmentSavedRange(GroupRun &run, SpaceCleaningModel &primary)
 {
     const Groups saved{CleaningScopeGroup::downloads, CleaningScopeGroup::documents};
-    for (const char *path : {"Downloads/download.txt", "Documents/document.txt", "Public/shared.txt",
-                             "Extra/selected.txt"})
+    for (const char *path :
+         {"Downloads/download.txt", "Documents/document.txt", "Public/shared.txt", "Extra/selected.txt"})
         run.expectedFiles.insert(SpaceCleaningURL::fileURL((run.home / path).string()).standardized().path());
     std::set<std::string> found;
     for (const CleaningItemDisplay &row : primary.items())
@@ -264,10 +269,11 @@ void segmentSavedRange(GroupRun &run, SpaceCleaningModel &primary)
 
     const std::filesystem::path emptyState = run.root / "EmptyLegacyState";
     std::filesystem::create_directories(emptyState);
-    writeText(emptyState / "scope.json",
-              nlohmann::json{{"format", 1}, {"choice", "custom"}, {"bookmarks", nlohmann::json::array()},
-                             {"requestedPaths", nlohmann::json::array()}}
-                  .dump());
+    writeText(emptyState / "scope.json", nlohmann::json{{"format", 1},
+                                                        {"choice", "custom"},
+                                                        {"bookmarks", nlohmann::json::array()},
+                                                        {"requestedPaths", nlohmann::json::array()}}
+                                             .dump());
     SpaceCleaningModel &emptyModel = run.makeModel(emptyState);
     emptyModel.startScan();
     run.record(!emptyModel.isScopeValid() && !emptyModel.isBusy() && emptyModel.items().empty() &&
@@ -345,8 +351,8 @@ void segmentGroupedScan(GroupRun &run, SpaceCleaningModel &primary)
     for (const SpaceCleaningScope &scope : primary.makeScanScopes(run.context))
         if (scope.directory.standardized().path() == supportPath)
             supportKinds.push_back(scope.kind);
-    const bool ordered = supportKinds == std::vector{SpaceCleaningScopeKind::releaseArchiveDiscovery,
-                                                     SpaceCleaningScopeKind::custom};
+    const bool ordered =
+        supportKinds == std::vector{SpaceCleaningScopeKind::releaseArchiveDiscovery, SpaceCleaningScopeKind::custom};
     run.record(ordered, "same-root archive discovery and an explicit custom folder both remain in scan order without "
                         "duplicating ordinary scopes");
     if (!ordered) {
@@ -401,9 +407,9 @@ CheckCounts runScopeGroupChecks()
         segmentSavedRange(run, primary);
         segmentGroupedScan(run, primary);
     } catch (const std::exception &error) {
-        recordCheckResult(false,
-                          QStringLiteral("scope-group fixture setup or execution: ") + QString::fromStdString(error.what()),
-                          run.checks, run.failures);
+        recordCheckResult(
+            false, QStringLiteral("scope-group fixture setup or execution: ") + QString::fromStdString(error.what()),
+            run.checks, run.failures);
     }
     for (const auto &checked : run.models) {
         auto finished = std::make_shared<bool>(false);

@@ -4,8 +4,9 @@
 
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningFileIdentity.h"
 
-#include <algorithm>
 #include <unistd.h>
+
+#include <algorithm>
 
 namespace QuorvelDarireri::SpaceCleaningModelChecks {
 

@@ -46,8 +46,8 @@ void checkSorting(CheckRun &run)
         const char *path;
         std::size_t bytes;
         double modified;
-    } files[] = {{"A/alpha.txt", 30, 3000}, {"A/same.data", 20, 2000}, {"Z/beta.data", 40, 4000},
-                 {"Z/same.data", 20, 2000}};
+    } files[] = {
+        {"A/alpha.txt", 30, 3000}, {"A/same.data", 20, 2000}, {"Z/beta.data", 40, 4000}, {"Z/same.data", 20, 2000}};
     for (const auto &file : files) {
         writeText(home / file.path, std::string(file.bytes, 'A'));
         setModified(home / file.path, file.modified);
@@ -89,8 +89,8 @@ void checkSorting(CheckRun &run)
     run.record(visibleRelativePaths(model, home) == Paths{"A/alpha.txt"} && model.selectedIDs() == selection,
                QStringLiteral("search filters sorted results while preserving selection of a hidden file"));
     model.toggleOnlySelected();
-    run.record(idsOf(model.visibleItems()) == std::vector<ZazovoruVoda::Uuid>{hiddenID} &&
-                   model.searchText().empty() && model.sortKey() == CleaningSortKey::size,
+    run.record(idsOf(model.visibleItems()) == std::vector<ZazovoruVoda::Uuid>{hiddenID} && model.searchText().empty() &&
+                   model.sortKey() == CleaningSortKey::size,
                QStringLiteral("viewing selected items preserves sorting and clears an unrelated search"));
     model.selectTab(CleaningResultTab::protected_);
     run.record(model.visibleItems().empty() && model.selectedIDs() == selection,

@@ -171,6 +171,41 @@ TEST_F(SpaceCleaningModelChecksTest, TheScopeGroupScenarioRecordsItsChecksAndThe
     EXPECT_EQ(framed.failures, 1);
 }
 
+TEST_F(SpaceCleaningModelChecksTest, ASystemTrashNameClashKeepsTheEvidenceFolderAndPrintsItsPath)
+{
+    // The Trash of this test lies in its own temporary folder.
+    QTemporaryDir data;
+    ASSERT_TRUE(data.isValid());
+    const char *savedData = std::getenv("XDG_DATA_HOME");
+    const std::string previousData = savedData ? savedData : "";
+    ::setenv("XDG_DATA_HOME", data.path().toLocal8Bit().constData(), 1);
+    testing::internal::CaptureStdout();
+    const CheckCounts counts = runSystemTrashWith([](const ZazovoruVoda::SpaceCleaningURL &original) {
+        std::filesystem::create_directories(std::filesystem::path(original.path()).parent_path());
+        writeText(original.path(), "planted occupant");
+    });
+    const std::string output = testing::internal::GetCapturedStdout();
+    if (savedData)
+        ::setenv("XDG_DATA_HOME", previousData.c_str(), 1);
+    else
+        ::unsetenv("XDG_DATA_HOME");
+
+    EXPECT_EQ(counts.checks, 5) << output;
+    EXPECT_EQ(counts.failures, 3) << output;
+    const auto verdicts = QuorvelDarireriTests::checkVerdicts(output);
+    EXPECT_EQ(verdicts.at("both owned system Trash fixtures have durable restored receipts; no unrelated Trash "
+                          "operation"),
+              "FAIL");
+    const std::string marker = "System Trash check evidence retained at ";
+    const auto at = output.find(marker);
+    ASSERT_NE(at, std::string::npos) << output;
+    const std::string kept = output.substr(at + marker.size(), output.find('\n', at) - at - marker.size());
+    // The history stays with the evidence: its snapshot, or the journal written before one.
+    const std::filesystem::path state = std::filesystem::path(kept) / "state";
+    EXPECT_TRUE(std::filesystem::exists(state / "history.json") || std::filesystem::exists(state / "history.journal"))
+        << kept;
+}
+
 TEST(CheckFakeTrash, PathsAreComparedByWholeComponents)
 {
     struct Case
