@@ -6,6 +6,8 @@
 # tests that look for what they left behind in the temporary folder do not see what a neighbour run leaves there.
 # QUORVEL_SESSION_HOME=1 also gives the command a home folder of its own (HOME, with XDG_DATA_HOME below it), removed
 # at the end, so that a run that reaches the desktop's Trash or data folder never touches the runner's.
+# QUORVEL_SESSION_HOME_PARENT names the folder that private home is made in (default /tmp), so that a run can put
+# its data folder on another file system than its temporary folder.
 # QUORVEL_SESSION_BUS_ISOLATED=1 gives the session bus no services to start on demand, so a test sees only the
 # services it starts itself, never the desktop portal or another daemon this machine happens to have installed.
 set -euo pipefail
@@ -89,7 +91,7 @@ fi
 unset QUORVEL_SESSION_TMPDIR
 
 if [ "${QUORVEL_SESSION_HOME:-}" = 1 ]; then
-    HOME=$(mktemp -d /tmp/quorvel-session-home.XXXXXX)
+    HOME=$(mktemp -d "${QUORVEL_SESSION_HOME_PARENT:-/tmp}/quorvel-session-home.XXXXXX")
     cleanup_paths+=("$HOME")
     chmod 0700 "$HOME"
     XDG_DATA_HOME="$HOME/.local/share"
@@ -97,7 +99,7 @@ if [ "${QUORVEL_SESSION_HOME:-}" = 1 ]; then
     export HOME XDG_DATA_HOME
     unset XDG_CACHE_HOME XDG_CONFIG_HOME XDG_STATE_HOME
 fi
-unset QUORVEL_SESSION_HOME
+unset QUORVEL_SESSION_HOME QUORVEL_SESSION_HOME_PARENT
 
 bus_options=()
 if [ "${QUORVEL_SESSION_BUS_ISOLATED:-}" = 1 ]; then

@@ -8,21 +8,30 @@
 #   SUMMARY          a regular expression one whole output line must match (optional)
 #   GOLDEN           a file the whole standard output must equal (optional)
 #   PRIVATE_HOME     ON gives the run a home and data folder of its own (the cleaning switches)
+#   HOME_PARENT      the folder that private home is made in (another file system than the temporary folder)
+#   WRAPPER          a script run inside the session with the program and its arguments, judging what it left
 #   SESSION_SCRIPT, OPENBOX_CONFIG, SCREEN_CONFIG   the session wrapper, its window manager's rc, the offscreen screen
 string(REPLACE "|" ";" arguments "${ARGUMENTS}")
 set(home_option)
 if(PRIVATE_HOME)
     set(home_option QUORVEL_SESSION_HOME=1)
+    if(DEFINED HOME_PARENT AND NOT HOME_PARENT STREQUAL "")
+        list(APPEND home_option "QUORVEL_SESSION_HOME_PARENT=${HOME_PARENT}")
+    endif()
+endif()
+set(program "${PROGRAM}")
+if(DEFINED WRAPPER AND NOT WRAPPER STREQUAL "")
+    set(program bash "${WRAPPER}" "${PROGRAM}")
 endif()
 
 if(DISPLAY_KIND STREQUAL "xvfb")
     set(command ${CMAKE_COMMAND} -E env --unset=DISPLAY --unset=WAYLAND_DISPLAY --unset=XDG_RUNTIME_DIR
-        QUORVEL_SESSION_TMPDIR=1 ${home_option} QUORVEL_SESSION_BUS_ISOLATED=1 QT_QPA_PLATFORM=xcb "QUORVEL_OPENBOX_CONFIG=${OPENBOX_CONFIG}" bash "${SESSION_SCRIPT}" "${PROGRAM}" ${arguments})
+        QUORVEL_SESSION_TMPDIR=1 ${home_option} QUORVEL_SESSION_BUS_ISOLATED=1 QT_QPA_PLATFORM=xcb "QUORVEL_OPENBOX_CONFIG=${OPENBOX_CONFIG}" bash "${SESSION_SCRIPT}" ${program} ${arguments})
 elseif(DISPLAY_KIND STREQUAL "offscreen")
     # Drawn offscreen, but with a session of its own (an X server for what asks the display directly, a session
     # bus, a runtime folder), as every switch gets, so that switches run side by side.
     set(command ${CMAKE_COMMAND} -E env --unset=DISPLAY --unset=WAYLAND_DISPLAY --unset=XDG_RUNTIME_DIR
-        QUORVEL_SESSION_TMPDIR=1 ${home_option} QUORVEL_SESSION_BUS_ISOLATED=1 "QT_QPA_PLATFORM=offscreen:configfile=${SCREEN_CONFIG}" bash "${SESSION_SCRIPT}" "${PROGRAM}" ${arguments})
+        QUORVEL_SESSION_TMPDIR=1 ${home_option} QUORVEL_SESSION_BUS_ISOLATED=1 "QT_QPA_PLATFORM=offscreen:configfile=${SCREEN_CONFIG}" bash "${SESSION_SCRIPT}" ${program} ${arguments})
 else()
     message(FATAL_ERROR "unknown DISPLAY_KIND '${DISPLAY_KIND}'")
 endif()

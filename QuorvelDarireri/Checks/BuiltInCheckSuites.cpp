@@ -85,6 +85,11 @@ CheckSuiteRegistry builtInCheckSuites()
     registry.addCounted("WorkbenchAppearanceChecks.runWeatherAndChartRenders", &WorkbenchWeatherRenderChecks::run);
     // Also nested in `--self-check` and run first by `--space-cleaning-check`.
     registry.addCounted("SpaceCleaningModelChecks.run", &SpaceCleaningModelChecks::run);
+    // Opt-in: the only suite that reaches the desktop's real Trash, with items it made itself.
+    registry.addCounted("SpaceCleaningModelChecks.runSystemTrash",
+                        [](CheckCounts &counts, const QStringList &arguments) {
+                            SpaceCleaningModelChecks::runSystemTrash(counts, arguments);
+                        });
     registry.addCounted("CalendarLayoutNativeChecks.run", &CalendarLayoutNativeChecks::run);
     registry.addCounted("CalendarDeadlineEditorChecks.run", &CalendarDeadlineEditorChecks::run);
     registry.addCounted("CalendarMigrationChecks.run", &CalendarMigrationChecks::run);

@@ -41,6 +41,14 @@ void SpaceCleaningPageFixture::setReconcilingHistory(SpaceCleaningModel &model, 
     model.announce();
 }
 
+void SpaceCleaningPageFixture::setMethodChoice(SpaceCleaningModel &model, ZazovoruVoda::SpaceCleaningMethod method,
+                                               bool remember)
+{
+    model.m_method = method;
+    model.m_rememberMethod = remember;
+    model.announce();
+}
+
 void SpaceCleaningPageFixture::setBusy(SpaceCleaningModel &model, bool busy)
 {
     model.m_task = busy ? std::make_shared<SpaceCleaningTask>() : nullptr;

@@ -33,6 +33,8 @@ public:
     static void setReconcilingHistory(SpaceCleaningModel &model, bool reconciling);
     /// A running operation (or none): the model is busy while one is set.
     static void setBusy(SpaceCleaningModel &model, bool busy);
+    /// The footer's method and its remember flag as a user's earlier choice left them; nothing is saved.
+    static void setMethodChoice(SpaceCleaningModel &model, ZazovoruVoda::SpaceCleaningMethod method, bool remember);
 
     struct Scan
     {

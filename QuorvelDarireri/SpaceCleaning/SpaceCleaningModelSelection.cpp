@@ -183,11 +183,18 @@ void SpaceCleaningModel::measureDirectorySize(const Uuid &id)
                 candidate.url, candidate.identity, 100'000, 32, [cancellation] { return cancellation->isCancelled(); },
                 progress);
         },
-        [generation, id, task](SpaceCleaningModel &model, SpaceCleaningDirectorySize size) {
+        [generation, id, task, cancellation](SpaceCleaningModel &model, SpaceCleaningDirectorySize size) {
             if (model.m_generation != generation) {
                 // A count of replaced work changes no figure; it still ends its task, or the model would stay busy.
                 model.finishTask(task);
                 return;
+            }
+            // A small folder is often counted before the user's cancel arrives; the cancel still decides, so the
+            // entry never reads as a finished count the user asked to stop.
+            if (cancellation->isCancelled()) {
+                size.cancelled = true;
+                size.complete = false;
+                size.reason = ZazovoruVoda::kDirectorySizeCancelledReason;
             }
             model.m_directorySizes[id] = std::move(size);
             model.m_measuringDirectoryID.reset();

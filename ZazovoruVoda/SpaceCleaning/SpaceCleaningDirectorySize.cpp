@@ -15,7 +15,7 @@ namespace ZazovoruVoda {
 
 namespace {
 
-const char *const kCancelled = "统计已取消，保留已读取的部分容量。";
+const char *const kCancelled = kDirectorySizeCancelledReason;
 const char *const kNotStarted = "目录已变化、经过链接或尚未下载到本机，未开始统计。";
 const char *const kCannotOpen = "目录无法安全打开，未开始统计。";
 const char *const kChangedBeforeReading = "目录在读取前已变化，未继续统计此位置。";

@@ -12,6 +12,9 @@ namespace ZazovoruVoda {
 
 /// The result of counting one protected directory on request: how much it holds, how far the count got, and the
 /// one sentence explaining why it fell short.
+/// The reason a stopped count carries.
+inline constexpr const char *kDirectorySizeCancelledReason = "统计已取消，保留已读取的部分容量。";
+
 struct SpaceCleaningDirectorySize
 {
     /// Sum of the counted regular files' sizes, saturating at the largest 64-bit value.

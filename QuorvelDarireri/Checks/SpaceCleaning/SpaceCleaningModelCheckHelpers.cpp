@@ -1,12 +1,18 @@
 #include "QuorvelDarireri/Checks/Harness/CheckRecorder.h"
 #include "QuorvelDarireri/Checks/SpaceCleaning/SpaceCleaningModelCheckRun.h"
 #include "QuorvelDarireri/Fixtures/CheckWait.h"
+#include "QuorvelDarireri/Fixtures/SpaceCleaningPageFixture.h"
 
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningHistoryStore.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <QThread>
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <iterator>
 
@@ -72,6 +78,65 @@ void writeText(const std::filesystem::path &path, const std::string &text)
     if (!file)
         throw std::filesystem::filesystem_error("cannot write the fixture file", path,
                                                 std::make_error_code(std::errc::io_error));
+}
+
+void writeFile(const std::filesystem::path &path, const std::string &text)
+{
+    std::filesystem::create_directories(path.parent_path());
+    writeText(path, text);
+}
+
+void setModified(const std::filesystem::path &path, double unixSeconds)
+{
+    const auto whole = static_cast<std::time_t>(std::floor(unixSeconds));
+    const timespec when{whole, static_cast<long>((unixSeconds - double(whole)) * 1e9)};
+    const timespec times[2] = {when, when};
+    if (::utimensat(AT_FDCWD, path.c_str(), times, 0) != 0)
+        throw std::filesystem::filesystem_error("cannot set the fixture file's date", path,
+                                                std::error_code(errno, std::generic_category()));
+}
+
+ZazovoruVoda::SpaceCleaningURL folderURL(const std::filesystem::path &path)
+{
+    return ZazovoruVoda::SpaceCleaningURL::fileURL(path.string(), true);
+}
+
+const CleaningItemDisplay *rowAt(const std::vector<CleaningItemDisplay> &rows, const std::filesystem::path &path)
+{
+    const std::string wanted = ZazovoruVoda::SpaceCleaningURL::fileURL(path.string()).standardized().path();
+    for (const CleaningItemDisplay &row : rows)
+        if (row.url.standardized().path() == wanted)
+            return &row;
+    return nullptr;
+}
+
+const CleaningItemDisplay *rowWithID(const std::vector<CleaningItemDisplay> &rows, const ZazovoruVoda::Uuid &id)
+{
+    for (const CleaningItemDisplay &row : rows)
+        if (row.id == id)
+            return &row;
+    return nullptr;
+}
+
+CleaningIDSet idSet(const std::vector<CleaningItemDisplay> &rows)
+{
+    CleaningIDSet ids;
+    for (const CleaningItemDisplay &row : rows)
+        ids.insert(row.id);
+    return ids;
+}
+
+CleaningIDSet idSet(const CleaningItemList &rows)
+{
+    CleaningIDSet ids;
+    for (const CleaningItemDisplay &row : rows)
+        ids.insert(row.id);
+    return ids;
+}
+
+void chooseMethod(SpaceCleaningModel &model, ZazovoruVoda::SpaceCleaningMethod method, bool remember)
+{
+    SpaceCleaningPageFixture::setMethodChoice(model, method, remember);
 }
 
 std::string readText(const std::filesystem::path &path)

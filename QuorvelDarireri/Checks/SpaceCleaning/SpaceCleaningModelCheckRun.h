@@ -79,6 +79,18 @@ bool awaitProjection(SpaceCleaningModel &model);
 /// Makes `root/Downloads` and `root/fake-trash`, writes each named file into Downloads with "payload-" + its name.
 Fixture makeFixture(const std::filesystem::path &root, const std::vector<std::string> &files);
 void writeText(const std::filesystem::path &path, const std::string &text);
+/// Makes the parent folders, then writes `text`.
+void writeFile(const std::filesystem::path &path, const std::string &text);
+/// Sets the modification time to `unixSeconds` after 1970-01-01 UTC.
+void setModified(const std::filesystem::path &path, double unixSeconds);
+ZazovoruVoda::SpaceCleaningURL folderURL(const std::filesystem::path &path);
+/// The first row at `path` (compared after standardizing), or none.
+const CleaningItemDisplay *rowAt(const std::vector<CleaningItemDisplay> &rows, const std::filesystem::path &path);
+const CleaningItemDisplay *rowWithID(const std::vector<CleaningItemDisplay> &rows, const ZazovoruVoda::Uuid &id);
+CleaningIDSet idSet(const std::vector<CleaningItemDisplay> &rows);
+CleaningIDSet idSet(const CleaningItemList &rows);
+/// Writes the method and the remember flag as the footer shows them, without saving either.
+void chooseMethod(SpaceCleaningModel &model, ZazovoruVoda::SpaceCleaningMethod method, bool remember);
 std::string readText(const std::filesystem::path &path);
 void toggleAll(SpaceCleaningModel &model, const std::vector<ZazovoruVoda::Uuid> &ids);
 std::vector<ZazovoruVoda::Uuid> idsOf(const std::vector<CleaningItemDisplay> &rows);
@@ -104,13 +116,25 @@ const CleaningItemDisplay *firstOfKind(const std::vector<CleaningItemDisplay> &r
 
 // The scenarios, in the order the run takes them.
 void checkResultProjections(CheckRun &run);
+void checkLargeFileMode(CheckRun &run);
 void checkSparseFileSizes(CheckRun &run);
 void checkDependencyLinkScope(CheckRun &run);
+void checkRecommendationsAndScopeDrafts(CheckRun &run);
 void checkInstallerOnlyScan(CheckRun &run);
+void checkSorting(CheckRun &run);
+void checkRememberedMethod(CheckRun &run);
+void checkTrashReceiptsAndRestore(CheckRun &run);
+void checkSecondBatch(CheckRun &run);
 void checkRetireRule(CheckRun &run);
+void checkPermanentDeletion(CheckRun &run);
+void checkSimulatorInTrashBatch(CheckRun &run);
+void checkBatchPurge(CheckRun &run);
 void checkInvalidHistory(CheckRun &run);
 void checkFailedHistoryWrite(CheckRun &run);
 void checkSymbolicLinkSummary(CheckRun &run);
 void checkQuitDuringHeldMove(CheckRun &run);
+
+/// The scope-group scenario: its own folder ("quorvel-cleaning-groups-<UUID>"), models and counters; never throws.
+CheckCounts runScopeGroupChecks();
 
 } // namespace QuorvelDarireri::SpaceCleaningModelChecks

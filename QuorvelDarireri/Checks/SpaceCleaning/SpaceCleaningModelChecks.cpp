@@ -27,17 +27,27 @@ void prepareRoot(CheckRun &run)
 void runScenarios(CheckRun &run)
 {
     checkResultProjections(run);
+    checkLargeFileMode(run);
     checkSparseFileSizes(run);
     checkDependencyLinkScope(run);
+    checkRecommendationsAndScopeDrafts(run);
     checkInstallerOnlyScan(run);
+    checkSorting(run);
+    checkRememberedMethod(run);
+    checkTrashReceiptsAndRestore(run);
+    checkSecondBatch(run);
     checkRetireRule(run);
+    checkPermanentDeletion(run);
+    checkSimulatorInTrashBatch(run);
+    checkBatchPurge(run);
     checkInvalidHistory(run);
     checkFailedHistoryWrite(run);
     checkSymbolicLinkSummary(run);
     checkQuitDuringHeldMove(run);
 }
 
-void windDown(CheckRun &run)
+// Returns the scope-group scenario's counts, which the run adds to its own.
+CheckCounts windDown(CheckRun &run)
 {
     for (const auto &checked : run.models) {
         auto finished = std::make_shared<bool>(false);
@@ -46,12 +56,14 @@ void windDown(CheckRun &run)
         CheckWait::until([finished] { return *finished; },
                          scaledCheckTime(SpaceCleaningCheckMover::kGateTimeout + std::chrono::seconds(5)));
     }
+    const CheckCounts groups = run.options.scopeGroups ? run.options.scopeGroups() : runScopeGroupChecks();
     for (const auto &mover : run.movers)
         mover->signalGate();
     // The models end before their movers and before their folders go.
     run.models.clear();
     std::error_code ignored;
     std::filesystem::remove_all(run.root, ignored);
+    return groups;
 }
 
 } // namespace
@@ -74,8 +86,8 @@ CheckCounts runFramed(const Options &options, const std::function<void(CheckRun 
         run.record(false, QStringLiteral("space cleaning model check setup or execution: ") +
                               QString::fromStdString(error.what()));
     }
-    windDown(run);
-    return {run.checks, run.failures};
+    const CheckCounts groups = windDown(run);
+    return {run.checks + groups.checks, run.failures + groups.failures};
 }
 
 CheckCounts runWith(const Options &options)

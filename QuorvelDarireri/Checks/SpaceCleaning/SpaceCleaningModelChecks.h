@@ -33,7 +33,18 @@ struct Options
     RetireRule retireRule;
     /// The quit hand-off of the quit scenario (`SpaceCleaningModel::prepareForQuit` by default).
     QuitHandOff quitHandOff;
+    /// The scope-group scenario the wind-down runs (the real one by default); a test of one scenario passes a stub.
+    std::function<CheckCounts()> scopeGroups;
 };
+
+/// Called by the system Trash suite after each move with the item's original place (a test plants a clash there).
+using SystemTrashSeam = std::function<void(const ZazovoruVoda::SpaceCleaningURL &original)>;
+
+/// `SpaceCleaningModelChecks.runSystemTrash`: the opt-in suite that sends two owned items through the desktop's real
+/// Trash and back. It keeps its folder, and prints where, whenever something of it may still be in the Trash.
+void runSystemTrash(CheckCounts &counts, const QStringList &arguments);
+CheckCounts runSystemTrash();
+CheckCounts runSystemTrashWith(const SystemTrashSeam &afterMove);
 
 /// `SpaceCleaningModelChecks.run`: the whole suite; `counts` receives its checks and failures. Never throws.
 void run(CheckCounts &counts, const QStringList &arguments);

@@ -1,5 +1,8 @@
-// The rule that takes processed results out of the list: whole path components, never string prefixes.
+// Which results leave the list after processing: a second batch without a rescan, and the rule itself (whole path
+// components, never string prefixes).
 #include "QuorvelDarireri/Checks/SpaceCleaning/SpaceCleaningModelCheckRun.h"
+
+#include <algorithm>
 
 namespace QuorvelDarireri::SpaceCleaningModelChecks {
 
@@ -45,6 +48,60 @@ void checkRetireRule(CheckRun &run)
     }
     run.record(holds, QStringLiteral("retired results cover the touched path, its ancestors and descendants, never a "
                                      "sibling sharing a name prefix"));
+}
+
+} // namespace QuorvelDarireri::SpaceCleaningModelChecks
+
+namespace QuorvelDarireri::SpaceCleaningModelChecks {
+
+void checkSecondBatch(CheckRun &run)
+{
+    const Fixture fixture = makeFixture(run.canonicalRoot / "continue", {"one.data", "two.data", "three.data"});
+    SpaceCleaningCheckMover &mover = run.makeMover(fixture);
+    SpaceCleaningModel &model = run.makeModel(fixture, mover);
+    model.startScan();
+    awaitIdle(model);
+    const auto selectable = [&model]() -> const CleaningItemDisplay * {
+        for (const CleaningItemDisplay &row : model.items())
+            if (row.isSelectable)
+                return &row;
+        return nullptr;
+    };
+    const CleaningItemDisplay *first = selectable();
+    if (!first)
+        throw CheckError("the scan listed no selectable row");
+    const ZazovoruVoda::Uuid firstID = first->id;
+    CleaningIDSet remaining = idSet(model.items());
+    remaining.erase(firstID);
+
+    model.toggleItemSelection(firstID);
+    model.requestCleanup();
+    awaitIdle(model);
+    run.record(model.screen() == CleaningScreen::completed && mover.calls() == 1 && !model.requiresRescan() &&
+                   idSet(model.items()) == remaining && model.retiredResultCount() == 1 && model.hasItems(),
+               QStringLiteral("after a cleanup batch only the processed result leaves the list and the rest stay "
+                              "available"));
+
+    model.showResults();
+    const CleaningItemDisplay *second = selectable();
+    if (!second)
+        throw CheckError("no selectable row remained after the first batch");
+    const ZazovoruVoda::Uuid secondID = second->id;
+    const std::filesystem::path secondPath = second->url.path();
+    model.toggleItemSelection(secondID);
+    run.record(model.screen() == CleaningScreen::results && model.selectedIDs() == CleaningIDSet{secondID} &&
+                   model.canClean() && model.resultsSummary().find("已移出列表") != std::string::npos,
+               QStringLiteral("returning to results lets the remaining verified items be selected again without a "
+                              "rescan"));
+
+    model.requestCleanup();
+    awaitIdle(model);
+    run.record(mover.calls() == 2 && model.items().size() == 1 && model.retiredResultCount() == 2 &&
+                   !std::filesystem::exists(secondPath) &&
+                   std::all_of(model.items().begin(), model.items().end(),
+                               [](const CleaningItemDisplay &row) { return std::filesystem::exists(row.url.path()); }),
+               QStringLiteral("a second batch processes the newly selected item and leaves unselected results in "
+                              "place"));
 }
 
 } // namespace QuorvelDarireri::SpaceCleaningModelChecks

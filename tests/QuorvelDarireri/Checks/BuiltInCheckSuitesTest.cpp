@@ -40,8 +40,6 @@ const std::map<std::string, const char *> kPendingSuites = {
     {"AIUsageNativeChecks.run", "52"},
     // Space-cleaning UI checks (53, 54)
     {"SpaceCleaningNativeChecks.run", "53"},
-    // Space-cleaning model checks (55)
-    {"SpaceCleaningModelChecks.runSystemTrash", "55"},
 };
 
 // The argument lists that reach every branch of every row.

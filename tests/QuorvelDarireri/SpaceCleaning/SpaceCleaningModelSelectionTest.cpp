@@ -170,4 +170,19 @@ TEST_F(SpaceCleaningModelSelectionTest, aStoppedCountKeepsWhatItCounted)
     EXPECT_FALSE(model->isBusy());
 }
 
+TEST_F(SpaceCleaningModelSelectionTest, aCancelThatArrivesAfterTheCountStillStopsIt)
+{
+    const Uuid id = dependencies();
+    model->measureDirectorySize(id);
+    work.runUntilIdle(); // the count is done; its answer still waits for the GUI thread
+    model->cancelDirectorySize();
+    settle();
+    const auto &size = model->directorySizes().at(id);
+    EXPECT_TRUE(size.cancelled);
+    EXPECT_FALSE(size.complete);
+    EXPECT_EQ(size.reason, std::string("统计已取消，保留已读取的部分容量。"));
+    EXPECT_FALSE(model->measuringDirectoryID());
+    EXPECT_FALSE(model->isBusy());
+}
+
 } // namespace SpaceCleaningModelSelectionTestCases

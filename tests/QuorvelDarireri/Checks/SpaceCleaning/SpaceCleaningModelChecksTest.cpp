@@ -53,11 +53,19 @@ struct FramedRun
     std::string output;
 };
 
+// One scenario in the suite's frame; the wind-down's scope-group scenario has a test of its own.
+Options alone(Options options)
+{
+    if (!options.scopeGroups)
+        options.scopeGroups = [] { return CheckCounts{}; };
+    return options;
+}
+
 FramedRun runScenario(const Options &options, void (*scenario)(CheckRun &))
 {
     testing::internal::CaptureStdout();
     FramedRun run;
-    run.counts = runFramed(options, scenario);
+    run.counts = runFramed(alone(options), scenario);
     run.output = testing::internal::GetCapturedStdout();
     return run;
 }
@@ -118,8 +126,8 @@ TEST_F(SpaceCleaningModelChecksTest, RetireCheckPassesOnTheModelsRuleAndFailsOnA
     EXPECT_EQ(QuorvelDarireriTests::checkVerdicts(faulty.output)[kRetireTitle], "FAIL") << faulty.output;
     EXPECT_EQ(faulty.counts.checks, 1);
     EXPECT_EQ(faulty.counts.failures, 1);
-    EXPECT_EQ(dispatchStatus([planted] { return runFramed(planted, &checkRetireRule); }), 1);
-    EXPECT_EQ(dispatchStatus([] { return runFramed({}, &checkRetireRule); }), 0);
+    EXPECT_EQ(dispatchStatus([planted] { return runFramed(alone(planted), &checkRetireRule); }), 1);
+    EXPECT_EQ(dispatchStatus([] { return runFramed(alone({}), &checkRetireRule); }), 0);
     EXPECT_TRUE(leftNothing());
 }
 
@@ -143,6 +151,59 @@ TEST_F(SpaceCleaningModelChecksTest, AnErrorEndsTheScenariosWithOneSetupFailureA
               std::string::npos)
         << run.output;
     EXPECT_TRUE(leftNothing());
+}
+
+TEST_F(SpaceCleaningModelChecksTest, TheScopeGroupScenarioRecordsItsChecksAndTheWindDownAddsThem)
+{
+    testing::internal::CaptureStdout();
+    const CheckCounts groups = runScopeGroupChecks();
+    const std::string output = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(groups.checks, 23) << output;
+    EXPECT_EQ(groups.failures, 0) << output;
+    EXPECT_TRUE(leftNothing());
+
+    Options planted;
+    planted.scopeGroups = [] { return CheckCounts{4, 1}; };
+    testing::internal::CaptureStdout();
+    const CheckCounts framed = runFramed(planted, &checkRetireRule);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(framed.checks, 5);
+    EXPECT_EQ(framed.failures, 1);
+}
+
+TEST_F(SpaceCleaningModelChecksTest, ASystemTrashNameClashKeepsTheEvidenceFolderAndPrintsItsPath)
+{
+    // The Trash of this test lies in its own temporary folder.
+    QTemporaryDir data;
+    ASSERT_TRUE(data.isValid());
+    const char *savedData = std::getenv("XDG_DATA_HOME");
+    const std::string previousData = savedData ? savedData : "";
+    ::setenv("XDG_DATA_HOME", data.path().toLocal8Bit().constData(), 1);
+    testing::internal::CaptureStdout();
+    const CheckCounts counts = runSystemTrashWith([](const ZazovoruVoda::SpaceCleaningURL &original) {
+        std::filesystem::create_directories(std::filesystem::path(original.path()).parent_path());
+        writeText(original.path(), "planted occupant");
+    });
+    const std::string output = testing::internal::GetCapturedStdout();
+    if (savedData)
+        ::setenv("XDG_DATA_HOME", previousData.c_str(), 1);
+    else
+        ::unsetenv("XDG_DATA_HOME");
+
+    EXPECT_EQ(counts.checks, 5) << output;
+    EXPECT_EQ(counts.failures, 3) << output;
+    const auto verdicts = QuorvelDarireriTests::checkVerdicts(output);
+    EXPECT_EQ(verdicts.at("both owned system Trash fixtures have durable restored receipts; no unrelated Trash "
+                          "operation"),
+              "FAIL");
+    const std::string marker = "System Trash check evidence retained at ";
+    const auto at = output.find(marker);
+    ASSERT_NE(at, std::string::npos) << output;
+    const std::string kept = output.substr(at + marker.size(), output.find('\n', at) - at - marker.size());
+    // The history stays with the evidence: its snapshot, or the journal written before one.
+    const std::filesystem::path state = std::filesystem::path(kept) / "state";
+    EXPECT_TRUE(std::filesystem::exists(state / "history.json") || std::filesystem::exists(state / "history.journal"))
+        << kept;
 }
 
 TEST(CheckFakeTrash, PathsAreComparedByWholeComponents)

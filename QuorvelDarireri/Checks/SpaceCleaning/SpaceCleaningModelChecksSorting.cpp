@@ -1,0 +1,133 @@
+// Sorting, search and tabs are presentation only; the remembered method reaches the next start at once.
+#include "QuorvelDarireri/Checks/SpaceCleaning/SpaceCleaningModelCheckRun.h"
+
+namespace QuorvelDarireri::SpaceCleaningModelChecks {
+
+namespace {
+
+using Paths = std::vector<std::string>;
+
+struct SortOrder
+{
+    CleaningSortKey key;
+    Paths ascending;
+    Paths descending;
+};
+
+// Equal keys always fall back to the ascending relative path, in both directions.
+const SortOrder kOrders[] = {
+    {CleaningSortKey::name,
+     {"A/alpha.txt", "Z/beta.data", "A/same.data", "Z/same.data"},
+     {"A/same.data", "Z/same.data", "Z/beta.data", "A/alpha.txt"}},
+    {CleaningSortKey::directory,
+     {"A/alpha.txt", "A/same.data", "Z/beta.data", "Z/same.data"},
+     {"Z/beta.data", "Z/same.data", "A/alpha.txt", "A/same.data"}},
+    {CleaningSortKey::type,
+     {"A/same.data", "Z/beta.data", "Z/same.data", "A/alpha.txt"},
+     {"A/alpha.txt", "A/same.data", "Z/beta.data", "Z/same.data"}},
+    {CleaningSortKey::modified,
+     {"A/same.data", "Z/same.data", "A/alpha.txt", "Z/beta.data"},
+     {"Z/beta.data", "A/alpha.txt", "A/same.data", "Z/same.data"}},
+    {CleaningSortKey::size,
+     {"A/same.data", "Z/same.data", "A/alpha.txt", "Z/beta.data"},
+     {"Z/beta.data", "A/alpha.txt", "A/same.data", "Z/same.data"}},
+};
+
+} // namespace
+
+void checkSorting(CheckRun &run)
+{
+    const Fixture fixture = makeFixture(run.canonicalRoot / "sorting", {});
+    const std::filesystem::path &home = fixture.home;
+    std::filesystem::create_directories(home / "A");
+    std::filesystem::create_directories(home / "Z");
+    const struct
+    {
+        const char *path;
+        std::size_t bytes;
+        double modified;
+    } files[] = {
+        {"A/alpha.txt", 30, 3000}, {"A/same.data", 20, 2000}, {"Z/beta.data", 40, 4000}, {"Z/same.data", 20, 2000}};
+    for (const auto &file : files) {
+        writeText(home / file.path, std::string(file.bytes, 'A'));
+        setModified(home / file.path, file.modified);
+    }
+    SpaceCleaningCheckMover &mover = run.makeMover(fixture);
+    SpaceCleaningModel &model = run.makeModel(fixture, mover);
+    model.openScopeEditor(true);
+    model.addScanDirectories({folderURL(home / "A"), folderURL(home / "Z")});
+    model.applyScopeDraft();
+    model.startScan();
+    awaitIdle(model);
+    model.selectTab(CleaningResultTab::reviewable);
+    const CleaningItemDisplay *hidden = rowAt(model.items(), home / "Z/same.data");
+    if (!hidden)
+        throw CheckError("the scan listed no row for Z/same.data");
+    const ZazovoruVoda::Uuid hiddenID = hidden->id;
+    model.toggleItemSelection(hiddenID);
+    const CleaningIDSet identities = idSet(model.items());
+    const CleaningIDSet selection = model.selectedIDs();
+
+    run.record(identities.size() == 4 && model.sortKey() == CleaningSortKey::size && !model.sortAscending(),
+               QStringLiteral("fresh results use descending file size without changing the candidate identities"));
+    for (const SortOrder &order : kOrders) {
+        const QString raw = QString::fromUtf8(rawValue(order.key).data(), int(rawValue(order.key).size()));
+        model.setSortKey(order.key);
+        run.record(model.sortKey() == order.key && model.sortAscending() == defaultAscending(order.key),
+                   QStringLiteral("choosing ") + raw + QStringLiteral(" uses its expected initial sort direction"));
+        if (!model.sortAscending())
+            model.setSortKey(order.key);
+        run.record(visibleRelativePaths(model, home) == order.ascending,
+                   raw + QStringLiteral(" ascending follows scanned metadata with stable equal-key paths"));
+        model.setSortKey(order.key);
+        run.record(!model.sortAscending() && visibleRelativePaths(model, home) == order.descending,
+                   QStringLiteral("clicking ") + raw +
+                       QStringLiteral(" again reverses its primary order without shuffling equal-key files"));
+    }
+
+    model.setSearchText("alpha");
+    run.record(visibleRelativePaths(model, home) == Paths{"A/alpha.txt"} && model.selectedIDs() == selection,
+               QStringLiteral("search filters sorted results while preserving selection of a hidden file"));
+    model.toggleOnlySelected();
+    run.record(idsOf(model.visibleItems()) == std::vector<ZazovoruVoda::Uuid>{hiddenID} && model.searchText().empty() &&
+                   model.sortKey() == CleaningSortKey::size,
+               QStringLiteral("viewing selected items preserves sorting and clears an unrelated search"));
+    model.selectTab(CleaningResultTab::protected_);
+    run.record(model.visibleItems().empty() && model.selectedIDs() == selection,
+               QStringLiteral("changing result tabs never clears a selected file from another category"));
+    model.selectTab(CleaningResultTab::reviewable);
+    run.record(visibleRelativePaths(model, home) == kOrders[4].descending && idSet(model.items()) == identities &&
+                   mover.calls() == 0,
+               QStringLiteral("sorting and filtering are presentation-only and retain all original candidates "
+                              "without processing files"));
+}
+
+void checkRememberedMethod(CheckRun &run)
+{
+    using ZazovoruVoda::SpaceCleaningMethod;
+    const Fixture fixture = makeFixture(run.canonicalRoot / "method-preference", {});
+    SpaceCleaningCheckMover &mover = run.makeMover(fixture);
+    SpaceCleaningModel &running = run.makeModel(fixture, mover);
+    running.setMethod(SpaceCleaningMethod::permanent);
+    running.setRememberMethod(true);
+    const SpaceCleaningModel &afterRemember = run.makeModel(fixture, mover);
+    run.record(afterRemember.method() == SpaceCleaningMethod::permanent && afterRemember.rememberMethod() &&
+                   !afterRemember.acknowledgement() && mover.calls() == 0,
+               QStringLiteral("the standalone remember checkbox saves immediately without requiring any cleanup or "
+                              "consenting to deletion"));
+
+    running.setMethod(SpaceCleaningMethod::trash);
+    const SpaceCleaningModel &afterChange = run.makeModel(fixture, mover);
+    run.record(afterChange.method() == SpaceCleaningMethod::trash && afterChange.rememberMethod(),
+               QStringLiteral("changing a remembered method updates the next-session preference immediately"));
+
+    running.setMethod(SpaceCleaningMethod::permanent);
+    running.setRememberMethod(false);
+    const SpaceCleaningModel &afterForget = run.makeModel(fixture, mover);
+    run.record(running.method() == SpaceCleaningMethod::permanent && !running.rememberMethod() &&
+                   afterForget.method() == SpaceCleaningMethod::trash && !afterForget.rememberMethod(),
+               QStringLiteral("unchecking remember keeps the current method but restores Trash as the next-session "
+                              "default"));
+}
+
+} // namespace QuorvelDarireri::SpaceCleaningModelChecks
