@@ -21,11 +21,12 @@ class WorkbenchContextModule;
 /// The module objects the workbench of this build is made of; an absent one leaves its page on its empty state.
 struct WorkbenchModules
 {
-    std::shared_ptr<DeviceStatusModule> device;
-    std::shared_ptr<SpaceCleaningModule> cleaning;
-    std::shared_ptr<WorkbenchContextModule> context;
-    std::shared_ptr<CalendarModule> calendar;
-    std::shared_ptr<VaultModule> vault;
+    // Each may be absent: a workbench made for a test or a check holds only the modules it names.
+    std::shared_ptr<DeviceStatusModule> device{};
+    std::shared_ptr<SpaceCleaningModule> cleaning{};
+    std::shared_ptr<WorkbenchContextModule> context{};
+    std::shared_ptr<CalendarModule> calendar{};
+    std::shared_ptr<VaultModule> vault{};
 };
 
 /// The platform services the workbench's modules are made over; the entry point makes each once.
