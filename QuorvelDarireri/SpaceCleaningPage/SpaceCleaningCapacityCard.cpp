@@ -2,6 +2,7 @@
 
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
 #include "QuorvelDarireri/DesignKit/WBText.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchAccessibleMarker.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchMaterialSurface.h"
 #include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningFormat.h"
@@ -56,8 +57,13 @@ double lineHeight()
 SpaceCleaningCapacityLine::SpaceCleaningCapacityLine(const QString &title, const QString &identifier, QWidget *parent)
     : QWidget(parent), m_title(title)
 {
-    setObjectName(QStringLiteral("space-cleaning-disk-") + identifier);
+    const QString name = QStringLiteral("space-cleaning-disk-") + identifier;
+    setObjectName(name);
     setAccessibleName(title);
+    m_labelMarker = new WorkbenchAccessibleMarker(name + QStringLiteral("-label"), this);
+    m_labelMarker->setText(title);
+    m_numberMarker = new WorkbenchAccessibleMarker(name + QStringLiteral("-value"), this);
+    m_unitMarker = new WorkbenchAccessibleMarker(name + QStringLiteral("-unit"), this);
     setFigure(std::nullopt, std::nullopt);
 }
 
@@ -73,7 +79,41 @@ void SpaceCleaningCapacityLine::setFigure(std::optional<std::uint64_t> bytes, st
     std::tie(m_number, m_unit) = split(bytes);
     m_tint = tint;
     setAccessibleDescription(m_unit.isEmpty() ? m_number : m_number + QLatin1Char(' ') + m_unit);
+    m_numberMarker->setText(m_number);
+    m_unitMarker->setText(m_unit);
+    placeMarkers();
     update();
+}
+
+SpaceCleaningCapacityLine::Columns SpaceCleaningCapacityLine::columns() const
+{
+    const QFontMetricsF labelMetrics(Paint::font(12));
+    const QFontMetricsF numberMetrics(Paint::font(17, QFont::Medium, true));
+    const QFontMetricsF unitMetrics(Paint::font(11));
+    Columns columns;
+    columns.baseline = numberMetrics.ascent();
+    const double labelLeft = m_tint ? 12 : 0;
+    columns.label = QRectF(labelLeft, columns.baseline - labelMetrics.ascent(), labelMetrics.horizontalAdvance(m_title),
+                           labelMetrics.height());
+    // The unit stands in an 18-point frame at the trailing edge, 4 points after the number.
+    const double numberWidth = numberMetrics.horizontalAdvance(m_number);
+    columns.number = QRectF(width() - 22 - numberWidth, columns.baseline - numberMetrics.ascent(), numberWidth,
+                            numberMetrics.height());
+    columns.unit = QRectF(width() - 18, columns.baseline - unitMetrics.ascent(), 18, unitMetrics.height());
+    return columns;
+}
+
+void SpaceCleaningCapacityLine::placeMarkers()
+{
+    const Columns where = columns();
+    m_labelMarker->place(where.label);
+    m_numberMarker->place(where.number);
+    m_unitMarker->place(where.unit);
+}
+
+void SpaceCleaningCapacityLine::resizeEvent(QResizeEvent *)
+{
+    placeMarkers();
 }
 
 QSize SpaceCleaningCapacityLine::sizeHint() const
@@ -130,6 +170,20 @@ SpaceCleaningCapacityCard::SpaceCleaningCapacityCard(QWidget *parent) : QWidget(
                                                        QString::fromUtf8(lines[index].second), this);
     m_note = new WBText(QString(), 11, WBText::Role::text, true, this);
     m_note->setObjectName(QStringLiteral("space-cleaning-disk-capacity-note"));
+    const auto marker = [this](const char *identifier) {
+        return new WorkbenchAccessibleMarker(QString::fromLatin1(identifier), this);
+    };
+    m_heading = marker("space-cleaning-home-heading");
+    m_occupancy = marker("space-cleaning-disk-occupancy");
+    m_freeSegment = marker("space-cleaning-disk-segment-free");
+    m_freeSegment->setText(QStringLiteral("立即空闲容量段"));
+    m_reclaimableSegment = marker("space-cleaning-disk-segment-reclaimable");
+    m_reclaimableSegment->setText(QStringLiteral("系统可回收容量段"));
+    m_usedSegment = marker("space-cleaning-disk-segment-used");
+    m_usedSegment->setText(QStringLiteral("已用容量段"));
+    m_percentage = marker("space-cleaning-disk-percentage");
+    m_breakdown = marker("space-cleaning-disk-available-breakdown");
+    m_updatedAt = marker("space-cleaning-disk-updated-at");
     setReading(m_reading, m_zone);
 }
 
@@ -275,6 +329,53 @@ void SpaceCleaningCapacityCard::resizeEvent(QResizeEvent *)
     m_lines[3]->setGeometry(g.reclaimable.toAlignedRect());
     m_lines[4]->setGeometry(g.available.toAlignedRect());
     m_note->setGeometry(g.note.toAlignedRect());
+    placeMarkers(g);
+}
+
+void SpaceCleaningCapacityCard::placeMarkers(const Geometry &g)
+{
+    const QFont nameFont = Paint::font(13, QFont::Medium);
+    const QFont small = Paint::font(11);
+    const double nameHeight = QFontMetricsF(nameFont).height();
+    const double headingTop = g.heading.center().y() - (nameHeight + 3 + QFontMetricsF(small).height()) / 2;
+    const QString heading = headingText();
+    m_heading->setText(heading);
+    m_heading->place(QRectF(g.heading.left() + 34, headingTop,
+                            std::min(g.heading.width() - 34, QFontMetricsF(nameFont).horizontalAdvance(heading)),
+                            nameHeight));
+
+    const QString percent = m_figures.percentageText();
+    m_occupancy->setText(QStringLiteral("磁盘容量构成"));
+    m_occupancy->setAccessibleDescription(m_figures.usedPercentage ? QStringLiteral("已用 ") + percent
+                                                                   : QStringLiteral("暂无读数"));
+    m_occupancy->place(g.column);
+    // The segments stack as they are painted: immediately free on top, the estimate under it, used at the bottom.
+    if (m_figures.drawsColumn()) {
+        const SpaceCleaningCapacityFigures::Column column = m_figures.column(g.column.height());
+        double y = g.column.top();
+        m_freeSegment->place(QRectF(g.column.left(), y, g.column.width(), column.free));
+        y += column.free;
+        if (m_figures.validReclaimable) {
+            m_reclaimableSegment->place(QRectF(g.column.left(), y, g.column.width(), column.reclaimable));
+            y += column.reclaimable;
+        } else {
+            m_reclaimableSegment->place(QRectF());
+        }
+        m_usedSegment->place(QRectF(g.column.left(), y, g.column.width(), column.used));
+    } else {
+        for (WorkbenchAccessibleMarker *segment : {m_freeSegment, m_reclaimableSegment, m_usedSegment})
+            segment->place(QRectF());
+    }
+
+    m_percentage->setText(percent);
+    const double percentWidth = QFontMetricsF(Paint::font(30, QFont::Normal, true)).horizontalAdvance(percent);
+    m_percentage->place(QRectF(g.percentage.left(), g.percentage.top(), std::min(percentWidth, g.percentage.width()),
+                               g.percentage.height()));
+    m_breakdown->place(g.breakdown);
+    const QString updated = updatedText();
+    const double updatedWidth = std::min(g.footer.width(), QFontMetricsF(small).horizontalAdvance(updated));
+    m_updatedAt->setText(updated);
+    m_updatedAt->place(QRectF(g.footer.right() - updatedWidth, g.footer.top(), updatedWidth, g.footer.height()));
 }
 
 void SpaceCleaningCapacityCard::paintEvent(QPaintEvent *event)

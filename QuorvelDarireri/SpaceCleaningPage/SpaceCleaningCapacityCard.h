@@ -14,6 +14,7 @@
 namespace QuorvelDarireri {
 
 class WBText;
+class WorkbenchAccessibleMarker;
 
 /// One figure of the capacity card: an optional colour dot, the label, the number and its unit ("—" and no unit
 /// when absent). Its identifier is "space-cleaning-disk-" + its suffix.
@@ -34,12 +35,25 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
+    /// Where the label, the number and the unit's frame stand; the paint and the elements share it.
+    struct Columns
+    {
+        QRectF label, number, unit;
+        double baseline = 0;
+    };
+    Columns columns() const;
+    void placeMarkers();
+
     QString m_title;
     QString m_number = QStringLiteral("—");
     QString m_unit;
     std::optional<QColor> m_tint;
+    WorkbenchAccessibleMarker *m_labelMarker = nullptr;
+    WorkbenchAccessibleMarker *m_numberMarker = nullptr;
+    WorkbenchAccessibleMarker *m_unitMarker = nullptr;
 };
 
 /// How the volume holding the home folder is used: the total, a vertical column of used, reclaimable and free,
@@ -94,6 +108,7 @@ private:
     };
     Geometry layoutFor(double width, double height) const;
     void refreshLines();
+    void placeMarkers(const Geometry &geometry);
 
     Reading m_reading;
     QTimeZone m_zone = QTimeZone::systemTimeZone();
@@ -101,6 +116,15 @@ private:
     SpaceCleaningCapacityFigures m_figures;
     std::array<SpaceCleaningCapacityLine *, 5> m_lines{};
     WBText *m_note = nullptr;
+    /// The drawn parts met as elements: heading, column, its three segments, percentage, breakdown bar, time.
+    WorkbenchAccessibleMarker *m_heading = nullptr;
+    WorkbenchAccessibleMarker *m_occupancy = nullptr;
+    WorkbenchAccessibleMarker *m_freeSegment = nullptr;
+    WorkbenchAccessibleMarker *m_reclaimableSegment = nullptr;
+    WorkbenchAccessibleMarker *m_usedSegment = nullptr;
+    WorkbenchAccessibleMarker *m_percentage = nullptr;
+    WorkbenchAccessibleMarker *m_breakdown = nullptr;
+    WorkbenchAccessibleMarker *m_updatedAt = nullptr;
 };
 
 } // namespace QuorvelDarireri

@@ -2,6 +2,7 @@
 
 #include "QuorvelDarireri/DesignKit/ClickableButton.h"
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchAccessibleMarker.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningFirstFit.h"
 #include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningPaint.h"
@@ -189,6 +190,8 @@ SpaceCleaningScopeDetail::SpaceCleaningScopeDetail(QWidget *parent) : QWidget(pa
     QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
+    m_titleMarker = new WorkbenchAccessibleMarker(QStringLiteral("space-cleaning-scope-detail-title"), this);
+    m_inclusionMarker = new WorkbenchAccessibleMarker(QStringLiteral("space-cleaning-scope-detail-inclusion"), this);
     setState(m_state);
 }
 
@@ -197,8 +200,34 @@ void SpaceCleaningScopeDetail::setState(const State &state)
     m_state = state;
     setAccessibleName(title());
     setAccessibleDescription(inclusionText());
+    m_titleMarker->setText(title());
+    m_inclusionMarker->setText(inclusionText());
+    placeMarkers();
     updateGeometry();
     update();
+}
+
+void SpaceCleaningScopeDetail::placeMarkers()
+{
+    const double left = 2;
+    const double inner = std::max(0.0, width() - 4.0);
+    const QFont titleFont = Paint::font(12, QFont::Medium);
+    const QFont small = Paint::font(11);
+    const double titleHeight = QFontMetricsF(titleFont).height();
+    const double smallHeight = QFontMetricsF(small).height();
+    // The title is its symbol and its text; the inclusion text stands under it or at the row's trailing end.
+    const double titleWidth = std::min(inner, 19 + QFontMetricsF(titleFont).horizontalAdvance(title()));
+    m_titleMarker->place(QRectF(left, 0, titleWidth, titleHeight));
+    const double inclusionWidth = std::min(inner, QFontMetricsF(small).horizontalAdvance(inclusionText()));
+    if (stacksHeader(width()))
+        m_inclusionMarker->place(QRectF(left, titleHeight + 5, inclusionWidth, smallHeight));
+    else
+        m_inclusionMarker->place(QRectF(left + inner - inclusionWidth, 0, inclusionWidth, titleHeight));
+}
+
+void SpaceCleaningScopeDetail::resizeEvent(QResizeEvent *)
+{
+    placeMarkers();
 }
 
 QString SpaceCleaningScopeDetail::title() const

@@ -8,6 +8,7 @@
 namespace QuorvelDarireri {
 
 class ClickableButton;
+class WorkbenchAccessibleMarker;
 
 /// The tile of one scope group: the main button (symbol, short title, summary and, stacked at 112 or more, the
 /// path row) marks the group as the one explained below; for a custom scope an inclusion toggle sits at its end.
@@ -91,11 +92,16 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     double layoutHeight(double width, QPainter *painter) const;
+    /// Puts the title's and the inclusion text's elements where the header draws them.
+    void placeMarkers();
 
     State m_state;
+    WorkbenchAccessibleMarker *m_titleMarker = nullptr;
+    WorkbenchAccessibleMarker *m_inclusionMarker = nullptr;
 };
 
 } // namespace QuorvelDarireri

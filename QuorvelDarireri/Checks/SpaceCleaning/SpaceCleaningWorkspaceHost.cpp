@@ -40,6 +40,9 @@ void SpaceCleaningWorkspaceHost::setRoot(QWidget *content, bool light, int inset
     look.backgroundMotion = false;
     look.appearance = light ? ZazovoruVoda::DarireriAppearance::light : ZazovoruVoda::DarireriAppearance::dark;
     look.systemLight = light;
+    // A workbench page keeps the scene's page margins itself (the cleaning module lays its regions out inside
+    // them), so the room around the content is handed down as those margins rather than added around the page.
+    look.page.insets = QMarginsF(inset, inset, inset, inset);
     WorkbenchEnvironment::apply(root, look);
     auto *grid = new QGridLayout(root);
     grid->setContentsMargins(0, 0, 0, 0);
@@ -47,13 +50,15 @@ void SpaceCleaningWorkspaceHost::setRoot(QWidget *content, bool light, int inset
     grid->addWidget(background, 0, 0);
     auto *frame = new QWidget(root);
     auto *frameLayout = new QVBoxLayout(frame);
-    frameLayout->setContentsMargins(inset, inset, inset, inset);
+    frameLayout->setContentsMargins(0, 0, 0, 0);
     content->setParent(frame);
     if (centred)
         frameLayout->addWidget(content, 0, Qt::AlignCenter);
     else
         frameLayout->addWidget(content);
     grid->addWidget(frame, 0, 0);
+    // The content was built outside this look; everything in it reads the look again now that it lives here.
+    WorkbenchEnvironment::announceAdoption(content);
     if (m_root != nullptr) {
         m_host->layout()->removeWidget(m_root);
         delete m_root;

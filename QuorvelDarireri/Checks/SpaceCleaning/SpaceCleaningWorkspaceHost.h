@@ -20,8 +20,8 @@ public:
     QWidget *host() const { return m_host; }
     void setContentSize(QSize size);
     /// Puts `content` in a fresh root: the workbench's first theme at opacity 0.7 without motion, light or dark,
-    /// over the page background; `inset` points of room on every edge, or centred at its own size hint when
-    /// `centred`. The previous root is deleted.
+    /// over the page background, with page margins of `inset` points on every edge (which a workbench page lays
+    /// itself out inside), or centred at its own size hint when `centred`. The previous root is deleted.
     void setRoot(QWidget *content, bool light, int inset, bool centred);
     /// Orders the window out and closes it (once).
     void close();

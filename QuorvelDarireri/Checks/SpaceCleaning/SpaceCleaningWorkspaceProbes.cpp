@@ -13,7 +13,10 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QWindow>
+#include <array>
+#include <charconv>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <typeinfo>
 #include <unordered_set>
@@ -81,16 +84,14 @@ std::optional<QRectF> frameOf(QObject *object)
 
 QString number(double value)
 {
-    QString text = QString::number(value, 'g', 17);
-    // The shortest text that reads back to the same value, always with a fractional part.
-    for (int precision = 1; precision <= 17; ++precision) {
-        const QString candidate = QString::number(value, 'g', precision);
-        if (candidate.toDouble() == value) {
-            text = candidate;
-            break;
-        }
-    }
-    if (!text.contains(QLatin1Char('.')) && !text.contains(QLatin1Char('e')))
+    // The shortest fixed-point text that reads back to the same value, always with a fractional part (80.0, not
+    // 8e+01).
+    std::array<char, 400> buffer{};
+    const auto [end, error] =
+        std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed);
+    QString text = error == std::errc() ? QString::fromLatin1(buffer.data(), int(end - buffer.data()))
+                                        : QString::number(value, 'g', 17);
+    if (std::isfinite(value) && !text.contains(QLatin1Char('.')))
         text += QStringLiteral(".0");
     return text;
 }
