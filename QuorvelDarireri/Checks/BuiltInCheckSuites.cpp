@@ -17,6 +17,7 @@
 #include "QuorvelDarireri/Checks/Launcher/DarireriPresentationNativeChecks.h"
 #include "QuorvelDarireri/Checks/Launcher/DarireriShortcutChecks.h"
 #include "QuorvelDarireri/Checks/Launcher/NativeChecks.h"
+#include "QuorvelDarireri/Checks/SpaceCleaning/SpaceCleaningNativeChecks.h"
 #include "QuorvelDarireri/Checks/Vault/VaultSigningChecks.h"
 #include "QuorvelDarireri/Checks/Workbench/WorkbenchAppearanceChecks.h"
 #include "QuorvelDarireri/Checks/Workbench/WorkbenchChartPerformanceChecks.h"
@@ -82,6 +83,7 @@ CheckSuiteRegistry builtInCheckSuites()
     registry.addCounted("CalendarLayoutNativeChecks.run", &CalendarLayoutNativeChecks::run);
     registry.addCounted("CalendarDeadlineEditorChecks.run", &CalendarDeadlineEditorChecks::run);
     registry.addCounted("CalendarMigrationChecks.run", &CalendarMigrationChecks::run);
+    registry.addCounted("SpaceCleaningNativeChecks.run", &SpaceCleaningNativeChecks::run);
     // With `--responsive-native` the same fixture runs the responsive layout part of the host suite instead.
     registry.addCounted("WorkbenchResponsiveLayoutChecks.run(fixed)", &WorkbenchHomeNativeChecks::runHomeResizeSwitch);
     registry.addCounted("WorkbenchResponsiveLayoutChecks.run(fluid)", &WorkbenchResponsiveLayoutChecks::runFluid);
