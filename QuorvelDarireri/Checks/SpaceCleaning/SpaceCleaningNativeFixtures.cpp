@@ -39,13 +39,16 @@ SpaceCleaningFixtureTrash::SpaceCleaningFixtureTrash(std::filesystem::path root,
 
 ZazovoruVoda::SpaceCleaningURL SpaceCleaningFixtureTrash::moveToTrash(const ZazovoruVoda::SpaceCleaningURL &url)
 {
-    // Plain text comparison on purpose: a sibling folder whose name merely starts with the root's name is outside.
-    const std::string guard = m_root.string() + "/";
-    if (!url.path().starts_with(guard) || !m_destination.string().starts_with(guard))
+    // Text comparison of normalised paths on purpose: a sibling folder whose name merely starts with the root's
+    // name is outside, and so is a path that climbs out of the root through "..".
+    const std::string guard = std::filesystem::path(m_root).lexically_normal().string() + "/";
+    const std::filesystem::path source = std::filesystem::path(url.path()).lexically_normal();
+    const std::filesystem::path destination = m_destination.lexically_normal();
+    if (!source.string().starts_with(guard) || !destination.string().starts_with(guard) || source.filename().empty())
         throw SpaceCleaningFixtureError("fixture cannot touch a nonfixture path");
-    std::filesystem::create_directories(m_destination);
-    const std::filesystem::path target = m_destination / (upperUuid() + "-" + url.lastPathComponent());
-    std::filesystem::rename(url.path(), target);
+    std::filesystem::create_directories(destination);
+    const std::filesystem::path target = destination / (upperUuid() + "-" + source.filename().string());
+    std::filesystem::rename(source, target);
     return ZazovoruVoda::SpaceCleaningURL::fileURL(target.string(), std::filesystem::is_directory(target));
 }
 
