@@ -1,8 +1,8 @@
 // What one identifier lookup of the cleaning page suite costs on the results page of its fixture home (two
 // recommendations, the recording and 32 review files among the other files, two protected items), mounted at the
 // suite's standard 1120 × 758 window: the walk over every widget and accessible child, the frame of the cleanup
-// button and that of a row's select control. Every check of the suite looks its controls up like this, so a lookup
-// must stay well under a millisecond.
+// button and the element of a row's select control. Every check of the suite looks its controls up like this, so a
+// lookup must stay well under a millisecond.
 #include "QuorvelDarireri/Checks/SpaceCleaning/SpaceCleaningNativeProbes.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/Fixtures/SpaceCleaningPageFixture.h"
@@ -82,7 +82,6 @@ struct ResultsPage
         SpaceCleaningPageFixture::setResults(*model, items, recommended, false, std::nullopt);
         SpaceCleaningPageFixture::setSelectedIDs(*model, CleaningIDSet{items[0].id});
         SpaceCleaningPageFixture::setScreen(*model, CleaningScreen::results);
-        rowIdentifier = QStringLiteral("space-cleaning-select-") + QString::fromStdString(items[1].id.text());
 
         host = std::make_unique<QWidget>();
         host->resize(1120, 758);
@@ -93,12 +92,17 @@ struct ResultsPage
         view = new SpaceCleaningModuleView(*model, {}, host.get());
         view->setGeometry(host->rect());
         host->show();
-        for (int turn = 0; turn < 3; ++turn) {
-            QApplication::processEvents();
+        // The projection answers through the event loop, and the rows bind once the list has its size; the row
+        // looked up is the last one shown, the deepest in the walk.
+        for (int turn = 0; turn < 200 && (rowIdentifier.isEmpty() || !Probes::findElement(rowIdentifier, host.get()));
+             ++turn) {
             projection.runUntilIdle();
+            QApplication::processEvents();
+            view->synchronize();
+            if (!model->visibleItems().empty())
+                rowIdentifier = QStringLiteral("space-cleaning-select-") +
+                                QString::fromStdString(model->visibleItems().back().id.text());
         }
-        view->synchronize();
-        QApplication::processEvents();
     }
 
     ~ResultsPage()
@@ -141,18 +145,18 @@ void BM_SpaceCleaningCheckCleanupFrame(benchmark::State &state)
 }
 BENCHMARK(BM_SpaceCleaningCheckCleanupFrame)->Unit(benchmark::kMicrosecond);
 
-void BM_SpaceCleaningCheckRowFrame(benchmark::State &state)
+void BM_SpaceCleaningCheckRowElement(benchmark::State &state)
 {
     ResultsPage &results = page();
     QWidget *root = results.host.get();
     bool found = false;
     for (auto _ : state) {
-        found = Probes::accessibilityFrame(results.rowIdentifier, root).has_value();
+        found = Probes::findElement(results.rowIdentifier, root) != nullptr;
         benchmark::DoNotOptimize(found);
     }
     if (!found)
-        state.SkipWithError("the results page shows no select control for the installer row");
+        state.SkipWithError("the results page shows no select control for its last row");
 }
-BENCHMARK(BM_SpaceCleaningCheckRowFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SpaceCleaningCheckRowElement)->Unit(benchmark::kMicrosecond);
 
 } // namespace SpaceCleaningNativeCheckBench
