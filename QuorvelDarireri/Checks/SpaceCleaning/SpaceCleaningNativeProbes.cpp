@@ -5,13 +5,16 @@
 #include "QuorvelDarireri/Checks/SpaceCleaning/SpaceCleaningNativeFixtures.h"
 #include "QuorvelDarireri/Fixtures/CheckProbe.h"
 #include "QuorvelDarireri/Fixtures/CheckWait.h"
+#include "QuorvelDarireri/Platform/Linux/XcbWindowStacking.h"
 
 #include <QAbstractScrollArea>
 #include <QAccessible>
+#include <QApplication>
 #include <QBuffer>
 #include <QImage>
 #include <QPixmap>
 #include <QSaveFile>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSet>
@@ -63,6 +66,39 @@ void layOutAndPaint(QWidget *root)
         return;
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     root->window()->repaint();
+}
+
+// The windows of this process shown above the fixture window whose frames contain the point. Under X11 the
+// window manager's stacking order says which lie above; offscreen nothing is stacked, so only windows kept above
+// the others count. Windows of other programs have no frame we can read and are not counted.
+int coveringWindows(QWidget *fixture, const QPoint &global)
+{
+    std::vector<QWidget *> candidates;
+    for (QWidget *top : QApplication::topLevelWidgets())
+        if (top != fixture && top->isVisible() && top->frameGeometry().contains(global))
+            candidates.push_back(top);
+    if (candidates.empty())
+        return 0;
+    if (QGuiApplication::platformName() == QStringLiteral("xcb")) {
+        const XcbWindowStacking stacking;
+        if (stacking.isAvailable()) {
+            int count = 0;
+            for (const StackedWindow &entry : stacking.frontToBack()) {
+                if (entry.window == std::uint32_t(fixture->winId()))
+                    return count;
+                for (QWidget *candidate : candidates)
+                    count += entry.window == std::uint32_t(candidate->winId()) ? 1 : 0;
+            }
+            return count;
+        }
+    }
+    int count = 0;
+    for (QWidget *candidate : candidates)
+        count += candidate->windowFlags().testFlag(Qt::WindowStaysOnTopHint) || candidate->windowType() == Qt::Popup ||
+                         candidate->windowType() == Qt::ToolTip
+                     ? 1
+                     : 0;
+    return count;
 }
 
 } // namespace
@@ -335,6 +371,16 @@ bool probeHover(const QString &identifier, QWidget *root, const std::filesystem:
                          QStringLiteral(" after=") + frameText(hovered));
     const bool surfaceOk = expectsSurface ? *changed >= SpaceCleaningNativeLayout::kVisibleChangeBytes
                                           : *changed < SpaceCleaningNativeLayout::kVisibleChangeBytes;
+    if (expectsSurface && !surfaceOk) {
+        QWidget *fixture = root->window();
+        const QScreen *screen = fixture->screen();
+        printCheckDetail(QStringLiteral("hover target=") + frameText(settled) + QStringLiteral(" visibleScreen=") +
+                         (screen ? frameText(QRectF(screen->availableGeometry())) : QStringLiteral("nil")) +
+                         QStringLiteral(" active=") +
+                         (fixture->isActiveWindow() ? QStringLiteral("true") : QStringLiteral("false")) +
+                         QStringLiteral(" coveringWindows=") +
+                         QString::number(coveringWindows(fixture, settled->center().toPoint())));
+    }
     return surfaceOk && geometryStable;
 }
 
