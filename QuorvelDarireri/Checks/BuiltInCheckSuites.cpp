@@ -20,6 +20,7 @@
 #include "QuorvelDarireri/Checks/SpaceCleaning/SpaceCleaningHistorySearchChecks.h"
 #include "QuorvelDarireri/Checks/SpaceCleaning/SpaceCleaningModelChecks.h"
 #include "QuorvelDarireri/Checks/SpaceCleaning/SpaceCleaningWorkspaceChecks.h"
+#include "QuorvelDarireri/Checks/SpaceCleaning/SpaceCleaningNativeChecks.h"
 #include "QuorvelDarireri/Checks/Vault/VaultSigningChecks.h"
 #include "QuorvelDarireri/Checks/Vault/WorkbenchVaultAppearanceChecks.h"
 #include "QuorvelDarireri/Checks/Workbench/WorkbenchAppearanceChecks.h"
@@ -93,6 +94,7 @@ CheckSuiteRegistry builtInCheckSuites()
     registry.addCounted("CalendarLayoutNativeChecks.run", &CalendarLayoutNativeChecks::run);
     registry.addCounted("CalendarDeadlineEditorChecks.run", &CalendarDeadlineEditorChecks::run);
     registry.addCounted("CalendarMigrationChecks.run", &CalendarMigrationChecks::run);
+    registry.addCounted("SpaceCleaningNativeChecks.run", &SpaceCleaningNativeChecks::run);
     // With `--responsive-native` the same fixture runs the responsive layout part of the host suite instead.
     registry.addCounted("WorkbenchResponsiveLayoutChecks.run(fixed)", &WorkbenchHomeNativeChecks::runHomeResizeSwitch);
     registry.addCounted("WorkbenchResponsiveLayoutChecks.run(fluid)", &WorkbenchResponsiveLayoutChecks::runFluid);

@@ -15,6 +15,11 @@ void SpaceCleaningPageFixture::setDisk(SpaceCleaningModel &model, const Disk &di
     model.announce();
 }
 
+void SpaceCleaningPageFixture::setSelectedIDs(SpaceCleaningModel &model, CleaningIDSet ids)
+{
+    model.setSelectedIDs(std::move(ids));
+}
+
 void SpaceCleaningPageFixture::setScreen(SpaceCleaningModel &model, CleaningScreen screen)
 {
     if (screen != CleaningScreen::history)

@@ -28,6 +28,8 @@ public:
     static void setDisk(SpaceCleaningModel &model, const Disk &disk);
 
     static void setScreen(SpaceCleaningModel &model, CleaningScreen screen);
+    /// The published selection, replaced as a run of row clicks would leave it (the selection caches follow).
+    static void setSelectedIDs(SpaceCleaningModel &model, CleaningIDSet ids);
     static void setDialog(SpaceCleaningModel &model, std::optional<CleaningDialog> dialog);
     static void setMessage(SpaceCleaningModel &model, std::optional<std::string> message);
     static void setReconcilingHistory(SpaceCleaningModel &model, bool reconciling);

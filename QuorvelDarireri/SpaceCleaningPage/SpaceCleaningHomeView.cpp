@@ -40,19 +40,22 @@ WBButton *plainButton(const QString &title, const QString &identifier, QWidget *
     return button;
 }
 
-/// Lays `count` equal cells out in `columns` columns of `width` from (x, y); answers the height used.
+/// Lays `count` equal cells out in `columns` columns of `width` from (x, y); answers the height used. Cells are a
+/// whole number of points wide and high, so that rounding to the pixel grid never makes one tile a point wider than its
+/// neighbour; the points left over widen the column gaps by at most one each, keeping both outer edges flush.
 template <class Place>
 double grid(int count, int columns, double x, double y, double width, double cellHeight, double columnGap,
             double rowGap, Place place)
 {
     columns = std::max(1, columns);
-    const double cellWidth = std::max(0.0, (width - columnGap * (columns - 1)) / columns);
+    const double cellWidth = std::max(0.0, std::floor((width - columnGap * (columns - 1)) / columns));
+    const double pitch = columns > 1 ? std::max(0.0, width - cellWidth) / (columns - 1) : 0.0;
     const int rows = (count + columns - 1) / columns;
     for (int index = 0; index < count; ++index) {
         const int row = index / columns;
         const int column = index % columns;
-        place(index,
-              QRectF(x + column * (cellWidth + columnGap), y + row * (cellHeight + rowGap), cellWidth, cellHeight));
+        place(index, QRectF(std::round(x + column * pitch), std::round(y + row * (cellHeight + rowGap)), cellWidth,
+                            std::round(cellHeight)));
     }
     return rows == 0 ? 0 : rows * cellHeight + (rows - 1) * rowGap;
 }

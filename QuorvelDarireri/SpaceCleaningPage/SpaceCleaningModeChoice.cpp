@@ -17,7 +17,8 @@ SpaceCleaningModeChoice::SpaceCleaningModeChoice(SpaceCleaningScanMode mode, QWi
     const QString raw =
         mode == SpaceCleaningScanMode::cleanup ? QStringLiteral("cleanup") : QStringLiteral("largeFiles");
     setObjectName(QStringLiteral("space-cleaning-mode-") + raw);
-    setAccessibleName(title(mode));
+    // The tile reads as its title and the explanation under it, as it is seen.
+    setAccessibleName(title(mode) + QStringLiteral("，") + subtitle(mode));
     setAccessibleDescription(QStringLiteral("未选择"));
     setFocusPolicy(Qt::TabFocus);
 }

@@ -3,6 +3,7 @@
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
 #include "QuorvelDarireri/DesignKit/WBButton.h"
 #include "QuorvelDarireri/DesignKit/WBCheckbox.h"
+#include "QuorvelDarireri/DesignKit/WBSegmentedChoice.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchMaterialSurface.h"
 #include "QuorvelDarireri/SpaceCleaning/SpaceCleaningModel.h"
@@ -23,13 +24,42 @@ namespace {
 
 constexpr int kSummaryHeight = 18 + 6 + 24;
 
-/// The method selector's rounded track behind its two options.
+/// The method selector's rounded track behind its two options. The selector is one control to the pointer: while
+/// it is enabled and the pointer is anywhere over it (the gap between the options included), the track takes the
+/// segments' hover tint, which also shows through the chosen option's translucent fill.
 class MethodTrack final : public QWidget
 {
 public:
-    using QWidget::QWidget;
+    explicit MethodTrack(QWidget *parent) : QWidget(parent) { setAttribute(Qt::WA_Hover); }
+
+    bool hovered() const { return m_hovered; }
 
 protected:
+    bool event(QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::Enter:
+        case QEvent::HoverEnter:
+        case QEvent::HoverMove:
+            setHovered(true);
+            break;
+        case QEvent::Leave:
+        case QEvent::HoverLeave:
+            setHovered(false);
+            break;
+        default:
+            break;
+        }
+        return QWidget::event(event);
+    }
+
+    void changeEvent(QEvent *event) override
+    {
+        if (event->type() == QEvent::EnabledChange)
+            update();
+        QWidget::changeEvent(event);
+    }
+
     void paintEvent(QPaintEvent *) override
     {
         QPainter painter(this);
@@ -37,8 +67,22 @@ protected:
         const ThemePalette palette = WorkbenchEnvironment::paletteOf(this);
         const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
         Paint::roundedFill(painter, box, 8, palette.controlFill());
+        const double tint = WBSegmentOptionStyle::tintOpacity(false, isEnabled(), false, m_hovered ? 1.0 : 0.0);
+        if (tint > 0)
+            Paint::roundedFill(painter, box, 8, Paint::withOpacity(palette.accent(), tint));
         Paint::roundedStroke(painter, box, 8, palette.border(), 1);
     }
+
+private:
+    void setHovered(bool hovered)
+    {
+        if (hovered == m_hovered)
+            return;
+        m_hovered = hovered;
+        update();
+    }
+
+    bool m_hovered = false;
 };
 
 } // namespace

@@ -158,9 +158,21 @@ std::vector<Row> makeRows()
         };
         rows.push_back(std::move(row));
     }
-    rows.push_back(countedRow(25, "--space-cleaning-check", none, Host::prepared,
-                              {"SpaceCleaningModelChecks.run", "SpaceCleaningNativeChecks.run"},
-                              "Space cleaning checks: ", failureRule));
+    {
+        Row row{25, QStringLiteral("--space-cleaning-check"), none, Host::prepared, {}};
+        row.run = [](CheckDispatch &dispatch, const QStringList &arguments) {
+            CheckCounts total;
+            for (const char *suite : {"SpaceCleaningModelChecks.run", "SpaceCleaningNativeChecks.run"}) {
+                // A suite of a module not built yet is named, so that a green row never hides it.
+                if (!dispatch.hasCountedSuite(suite))
+                    dispatch.printLine(std::string("SKIP nested suite ") + suite + " not in this build");
+                total += dispatch.runCounted(suite, arguments);
+            }
+            dispatch.printSummary("Space cleaning checks: ", total);
+            return std::optional<int>(CheckDispatch::failureRule(total));
+        };
+        rows.push_back(std::move(row));
+    }
     {
         Row row{26, QStringLiteral("--shortcut-responder-check"), none, Host::prepared, {}};
         row.run = [](CheckDispatch &dispatch, const QStringList &arguments) {
@@ -341,6 +353,11 @@ std::vector<PointerCheckResult> CheckDispatch::runPointer(const std::string &sui
 std::string CheckDispatch::summaryLine(const std::string &label, const CheckCounts &counts)
 {
     return label + std::to_string(counts.checks) + " checks, " + std::to_string(counts.failures) + " failures";
+}
+
+void CheckDispatch::printLine(const std::string &line)
+{
+    m_environment.writeOutput(line + "\n");
 }
 
 void CheckDispatch::printSummary(const std::string &label, const CheckCounts &counts)

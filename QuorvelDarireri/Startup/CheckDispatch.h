@@ -133,6 +133,8 @@ public:
     std::vector<PointerCheckResult> runPointer(const std::string &suite, const QStringList &arguments);
     bool hasCountedSuite(const std::string &suite) const;
     void printSummary(const std::string &label, const CheckCounts &counts);
+    /// One line of standard output (a SKIP line of a row).
+    void printLine(const std::string &line);
     void printPointerResults(const std::vector<PointerCheckResult> &results);
     static CheckCounts countsOf(const std::vector<PointerCheckResult> &results);
 

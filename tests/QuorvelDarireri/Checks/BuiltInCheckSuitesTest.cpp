@@ -38,8 +38,6 @@ const std::map<std::string, const char *> kPendingSuites = {
     {"UsageStatisticsChecks.run", "51"},
     // Usage connection, presentation and AI usage checks (52)
     {"AIUsageNativeChecks.run", "52"},
-    // Space-cleaning UI checks (53, 54)
-    {"SpaceCleaningNativeChecks.run", "53"},
 };
 
 // The argument lists that reach every branch of every row.

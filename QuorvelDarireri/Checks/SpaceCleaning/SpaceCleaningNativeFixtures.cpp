@@ -1,0 +1,179 @@
+#include "QuorvelDarireri/Checks/SpaceCleaning/SpaceCleaningNativeFixtures.h"
+
+#include "QuorvelDarireri/Launcher/DarireriController.h"
+#include "QuorvelDarireri/NativeViews/DarireriPanel.h"
+#include "QuorvelDarireri/SystemServices/GlobalBindingHotKeys.h"
+#include "QuorvelDarireri/SystemServices/GlobalHotKey.h"
+#include "QuorvelDarireri/WorkbenchShell/WorkbenchAppModel.h"
+#include "QuorvelDarireri/WorkbenchWindow/WorkbenchCancelWindow.h"
+#include "QuorvelDarireri/WorkbenchWindow/WorkbenchWindowController.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <QString>
+#include <QUuid>
+#include <utility>
+
+namespace QuorvelDarireri {
+
+namespace {
+
+std::string upperUuid()
+{
+    return QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper().toStdString();
+}
+
+bool isUuidText(const std::string &text)
+{
+    return text.size() == 36 && !QUuid::fromString(QString::fromStdString(text)).isNull();
+}
+
+} // namespace
+
+SpaceCleaningFixtureTrash::SpaceCleaningFixtureTrash(std::filesystem::path root, std::filesystem::path destination)
+    : m_root(std::move(root)), m_destination(std::move(destination))
+{
+}
+
+ZazovoruVoda::SpaceCleaningURL SpaceCleaningFixtureTrash::moveToTrash(const ZazovoruVoda::SpaceCleaningURL &url)
+{
+    // Text comparison of normalised paths on purpose: a sibling folder whose name merely starts with the root's
+    // name is outside, and so is a path that climbs out of the root through "..".
+    const std::string guard = std::filesystem::path(m_root).lexically_normal().string() + "/";
+    const std::filesystem::path source = std::filesystem::path(url.path()).lexically_normal();
+    const std::filesystem::path destination = m_destination.lexically_normal();
+    if (!source.string().starts_with(guard) || !destination.string().starts_with(guard) || source.filename().empty())
+        throw SpaceCleaningFixtureError("fixture cannot touch a nonfixture path");
+    std::filesystem::create_directories(destination);
+    const std::filesystem::path target = destination / (upperUuid() + "-" + source.filename().string());
+    std::filesystem::rename(source, target);
+    return ZazovoruVoda::SpaceCleaningURL::fileURL(target.string(), std::filesystem::is_directory(target));
+}
+
+SpaceCleaningCheckLock::SpaceCleaningCheckLock(const std::filesystem::path &folder)
+{
+    const int descriptor = ::open((folder / kFileName).c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (descriptor < 0)
+        return;
+    if (::flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
+        ::close(descriptor);
+        return;
+    }
+    m_descriptor = descriptor;
+}
+
+SpaceCleaningCheckLock::~SpaceCleaningCheckLock()
+{
+    release();
+}
+
+SpaceCleaningCheckLock::SpaceCleaningCheckLock(SpaceCleaningCheckLock &&other) noexcept
+    : m_descriptor(std::exchange(other.m_descriptor, -1))
+{
+}
+
+SpaceCleaningCheckLock &SpaceCleaningCheckLock::operator=(SpaceCleaningCheckLock &&other) noexcept
+{
+    if (this != &other) {
+        release();
+        m_descriptor = std::exchange(other.m_descriptor, -1);
+    }
+    return *this;
+}
+
+void SpaceCleaningCheckLock::release()
+{
+    if (m_descriptor >= 0)
+        ::close(std::exchange(m_descriptor, -1));
+}
+
+SpaceCleaningCheckEvidence::SpaceCleaningCheckEvidence(const std::optional<std::filesystem::path> &overridePath,
+                                                       std::filesystem::path temporary)
+    : m_temporary(std::move(temporary))
+{
+    if (overridePath) {
+        m_url = *overridePath;
+        return;
+    }
+    m_url = m_temporary / (std::string(kEvidencePrefix) + upperUuid());
+    std::error_code ignored;
+    std::filesystem::create_directories(m_url, ignored);
+    m_lock = SpaceCleaningCheckLock(m_url);
+}
+
+std::int64_t SpaceCleaningCheckEvidence::pruneStale(const std::string &otherPrefix, const std::filesystem::path &spared,
+                                                    std::filesystem::file_time_type now)
+{
+    std::int64_t removed = 0;
+    std::error_code error;
+    const auto normal = [](const std::filesystem::path &path) { return path.lexically_normal().string(); };
+    const std::string own = normal(m_url);
+    const std::string excluded = normal(spared);
+    std::filesystem::directory_iterator entries(m_temporary, error);
+    for (; !error && entries != std::filesystem::directory_iterator(); entries.increment(error)) {
+        const std::filesystem::path candidate = entries->path();
+        const std::string name = candidate.filename().string();
+        std::string rest;
+        if (name.starts_with(kEvidencePrefix))
+            rest = name.substr(std::string_view(kEvidencePrefix).size());
+        else if (name.starts_with(otherPrefix))
+            rest = name.substr(otherPrefix.size());
+        else
+            continue;
+        if (!isUuidText(rest) || normal(candidate) == own || normal(candidate) == excluded)
+            continue;
+        std::error_code statError;
+        const auto status = std::filesystem::symlink_status(candidate, statError);
+        if (statError || std::filesystem::is_symlink(status) || !std::filesystem::is_directory(status))
+            continue;
+        const int descriptor =
+            ::open((candidate / SpaceCleaningCheckLock::kFileName).c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+        if (descriptor >= 0) {
+            // Removed while the lock is ours, so a run starting now cannot take it over half-deleted.
+            if (::flock(descriptor, LOCK_EX | LOCK_NB) == 0) {
+                std::error_code removeError;
+                std::filesystem::remove_all(candidate, removeError);
+                removed += removeError ? 0 : 1;
+            }
+            ::close(descriptor);
+            continue;
+        }
+        const auto modified = std::filesystem::last_write_time(candidate, statError);
+        if (statError)
+            continue;
+        if (now - modified >= std::chrono::seconds(kStaleSeconds)) {
+            std::error_code removeError;
+            std::filesystem::remove_all(candidate, removeError);
+            removed += removeError ? 0 : 1;
+        }
+    }
+    m_lock.release();
+    return removed;
+}
+
+void closeSpaceCleaningFixtureWindow(WorkbenchAppModel *model, WorkbenchWindowController *windowController,
+                                     DarireriController *launcher)
+{
+    if (model)
+        model->shutdown();
+    if (windowController)
+        if (QWidget *window = windowController->window()) {
+            window->hide();
+            window->close();
+        }
+    if (!launcher)
+        return;
+    if (launcher->panel) {
+        launcher->panel->hide();
+        launcher->panel->close();
+    }
+    if (launcher->hotKey)
+        launcher->hotKey->unregister();
+    if (launcher->bindingHotKeys)
+        launcher->bindingHotKeys->unregisterAll();
+    launcher->siblings().replaceWorkbench(nullptr);
+}
+
+} // namespace QuorvelDarireri

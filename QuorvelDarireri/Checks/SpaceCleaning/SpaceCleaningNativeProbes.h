@@ -1,0 +1,74 @@
+#pragma once
+
+#include "QuorvelDarireri/Checks/SpaceCleaning/SpaceCleaningNativeLayout.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QRectF>
+#include <QString>
+#include <QStringList>
+#include <filesystem>
+#include <optional>
+#include <vector>
+
+class QAbstractScrollArea;
+class QWidget;
+
+namespace QuorvelDarireri {
+
+/// The live probes of the cleaning page suite: controls are found by identifier (object name or accessible name)
+/// below the fixture window's content view, never by position or type; frames are screen rectangles in logical
+/// pixels, y down (see SpaceCleaningNativeLayout).
+namespace SpaceCleaningNativeProbes {
+
+/// At most this many objects are visited by one walk.
+constexpr int kMaximumNodes = 8192;
+
+/// Every widget reachable from `root` through its children and its accessible children, the root first, each once,
+/// depth first in the order a last-in-first-out stack gives.
+std::vector<QWidget *> accessibilityElements(QWidget *root);
+/// The first element in walk order carrying the identifier, whatever its frame.
+QWidget *findElement(const QString &identifier, QWidget *root);
+/// The largest non-empty on-screen frame among the shown elements carrying the identifier (the first on a tie);
+/// nothing when none has one. No layout pass: callers wait first.
+SpaceCleaningNativeLayout::Frame accessibilityFrame(const QString &identifier, QWidget *root);
+/// A frame lookup bound to a root, for the layout scenarios.
+SpaceCleaningNativeLayout::FrameOf frameLookup(QWidget *root);
+/// The accessible names and descriptions of the elements carrying the identifier (with everything below them when
+/// `includeDescendants`), joined by single blanks.
+QString accessibilityText(const QString &identifier, QWidget *root, bool includeDescendants);
+SpaceCleaningNativeLayout::TextOf textLookup(QWidget *root);
+
+/// The element's enabled state; nothing when it is absent.
+std::optional<bool> isElementEnabled(const QString &identifier, QWidget *root);
+/// The method the footer shows as chosen: an option described as "已选择" (Trash first), else the selector's own
+/// description.
+std::optional<QString> selectedMethodTitle(QWidget *root);
+
+/// A synthetic left click 4 points inside the element's trailing edge at its vertical centre, posted to the
+/// element's window; false (nothing sent) when the element has no frame or no window.
+bool clickElement(const QString &identifier, QWidget *root);
+
+/// The scroll area under `root` whose screen rectangle differs least from the element's frame (sum of the four
+/// differences below 8); nothing otherwise.
+QAbstractScrollArea *scrollViewForElement(const QString &identifier, QWidget *root);
+/// The largest shown scroll area lying inside the configuration card grown by 1.
+QAbstractScrollArea *configurationScrollView(QWidget *root);
+/// Scrolls to a fraction of the scrollable range (0 shows the top of the document).
+void scrollDocument(QAbstractScrollArea *scrollView, double fraction);
+
+/// The widget's own rendering at the device pixel ratio as PNG, written atomically as `<name>.png` into the
+/// folder. Throws SpaceCleaningFixtureError ("could not allocate owned-view image", "empty owned-view image" or
+/// the write error).
+void captureOwnedViewImage(QWidget *view, const QString &name, const std::filesystem::path &directory);
+/// The pixel bytes the view draws in a screen rectangle; nothing when the rectangle is not inside the view.
+std::optional<QByteArray> captureRegionBytes(QWidget *view, const QRectF &screenRectangle);
+
+/// Hovers the target with synthetic Qt events (the user's pointer never moves), samples a 5 × 8 patch inside its
+/// left edge before and during the hover, writes "hover-<identifier>.png" and answers whether a surface appeared
+/// (or stayed away) as expected while the geometry identifiers kept their frames. Prints its DETAIL line.
+bool probeHover(const QString &identifier, QWidget *root, const std::filesystem::path &evidence, bool expectsSurface,
+                QStringList geometryIdentifiers);
+
+} // namespace SpaceCleaningNativeProbes
+} // namespace QuorvelDarireri

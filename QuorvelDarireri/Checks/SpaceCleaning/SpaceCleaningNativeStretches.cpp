@@ -1,0 +1,301 @@
+#include "QuorvelDarireri/Checks/Harness/CheckRecorder.h"
+#include "QuorvelDarireri/Checks/SpaceCleaning/SpaceCleaningNativeLayout.h"
+#include "QuorvelDarireri/Checks/SpaceCleaning/SpaceCleaningNativeProbes.h"
+#include "QuorvelDarireri/Checks/SpaceCleaning/SpaceCleaningNativeRun.h"
+#include "QuorvelDarireri/Checks/SpaceCleaning/SpaceCleaningNativeWaits.h"
+#include "QuorvelDarireri/Fixtures/CheckWait.h"
+#include "QuorvelDarireri/Fixtures/SpaceCleaningPageFixture.h"
+#include "QuorvelDarireri/SpaceCleaning/SpaceCleaningModel.h"
+#include "QuorvelDarireri/SpaceCleaning/SpaceCleaningPresentation.h"
+
+#include "ZazovoruVoda/Fixtures/FakeCalendarSystem.h"
+#include "ZazovoruVoda/Fixtures/FakeReminderNotifications.h"
+
+#include <QWidget>
+#include <set>
+
+namespace QuorvelDarireri {
+
+using namespace std::chrono_literals;
+namespace Layout = SpaceCleaningNativeLayout;
+namespace Probes = SpaceCleaningNativeProbes;
+namespace Waits = SpaceCleaningNativeWaits;
+
+namespace {
+
+QString label(const SpaceCleaningViewport &viewport)
+{
+    return QString::fromLatin1(viewport.name);
+}
+
+void recordVerdicts(SpaceCleaningNativeRun &run, const QString &prefix, const Layout::Verdicts &verdicts)
+{
+    for (const auto &[passed, title] : verdicts)
+        run.record(passed, prefix + title);
+}
+
+// The frames a failed layout verdict was judged on, so that the log says what moved.
+void detailFrames(SpaceCleaningNativeRun &run, const QStringList &identifiers)
+{
+    QStringList parts;
+    for (const QString &identifier : identifiers) {
+        const auto frame = Probes::accessibilityFrame(identifier, run.root());
+        parts << identifier + QLatin1Char('=') +
+                     (frame ? QStringLiteral("(%1,%2,%3,%4)")
+                                  .arg(frame->x())
+                                  .arg(frame->y())
+                                  .arg(frame->width())
+                                  .arg(frame->height())
+                            : QStringLiteral("nil"));
+    }
+    printCheckDetail(QStringLiteral("space-cleaning frames ") + parts.join(QLatin1Char(' ')));
+}
+
+const QStringList &footerControls()
+{
+    static const QStringList identifiers = {QStringLiteral("space-cleaning-method-selector"),
+                                            QStringLiteral("space-cleaning-remember-method"),
+                                            QStringLiteral("space-cleaning-cleanup")};
+    return identifiers;
+}
+
+QStringList scopeTiles()
+{
+    QStringList tiles;
+    for (const CleaningScopeGroup group : kCleaningScopeGroups)
+        tiles << QStringLiteral("space-cleaning-scope-tile-") +
+                     QString::fromUtf8(facts(group).rawValue.data(), qsizetype(facts(group).rawValue.size()));
+    return tiles;
+}
+
+QStringList scopeTitles()
+{
+    QStringList titles;
+    for (const CleaningScopeGroup group : kCleaningScopeGroups)
+        titles << QString::fromUtf8(facts(group).shortTitle.data(), qsizetype(facts(group).shortTitle.size()));
+    return titles;
+}
+
+std::string itemPath(const CleaningItemDisplay &item)
+{
+    return item.url.path();
+}
+
+} // namespace
+
+void spaceCleaningPreparationStretch(SpaceCleaningNativeRun &run)
+{
+    QWidget *window = run.window();
+    QWidget *root = run.root();
+    for (const SpaceCleaningViewport &viewport : kSpaceCleaningViewports) {
+        run.setContentSize(viewport.size);
+        Waits::waitForContentSize(window, root, viewport.size);
+        Waits::waitForIdentifier(window, QStringLiteral("space-cleaning-start"), root);
+        const QString prefix = label(viewport) + QStringLiteral(" global home ");
+        recordVerdicts(run, prefix, Layout::checkPreparationLayout(Probes::frameLookup(root)));
+        recordVerdicts(run, prefix,
+                       Layout::checkScopeCardLayout(Probes::frameLookup(root), Probes::textLookup(root), scopeTiles(),
+                                                    scopeTitles()));
+        run.image(QStringLiteral("home-") + label(viewport));
+        detailFrames(run,
+                     QStringList{QStringLiteral("space-cleaning"), QStringLiteral("space-cleaning-home-scroll"),
+                                 QStringLiteral("space-cleaning-start"), QStringLiteral("space-cleaning-volume-card"),
+                                 QStringLiteral("space-cleaning-disk-occupancy"),
+                                 QStringLiteral("space-cleaning-disk-percentage")} +
+                         scopeTiles());
+    }
+    run.model().setScanMode(ZazovoruVoda::SpaceCleaningScanMode::largeFiles);
+    for (const SpaceCleaningViewport &viewport : kSpaceCleaningViewports) {
+        run.setContentSize(viewport.size);
+        Waits::waitForContentSize(window, root, viewport.size);
+        Waits::waitForIdentifier(window, QStringLiteral("space-cleaning-large-file-options"), root);
+        recordVerdicts(run, label(viewport) + QStringLiteral(" large-file home "),
+                       Layout::checkPreparationLayout(Probes::frameLookup(root)));
+        recordVerdicts(run, label(viewport) + QStringLiteral(" large-file setup "),
+                       Layout::checkLargeFileSetupLayout(Probes::frameLookup(root), Probes::textLookup(root)));
+        run.image(QStringLiteral("large-file-home-") + label(viewport));
+        detailFrames(run,
+                     {QStringLiteral("space-cleaning-mode-cleanup"), QStringLiteral("space-cleaning-mode-largeFiles")});
+        printCheckDetail(Probes::accessibilityText(QStringLiteral("space-cleaning-mode-cleanup"), root, true));
+    }
+    run.model().setScanMode(ZazovoruVoda::SpaceCleaningScanMode::cleanup);
+    for (const int height : {620, 720, 820, 920}) {
+        const QSize size(1120, height);
+        run.setContentSize(size);
+        Waits::waitForContentSize(window, root, size);
+        Waits::waitForIdentifier(window, QStringLiteral("space-cleaning-start"), root);
+        recordVerdicts(run, QString::number(height) + QStringLiteral("-point viewport "),
+                       Layout::checkPreparationLayout(Probes::frameLookup(root)));
+    }
+    run.setContentSize(kSpaceCleaningViewports[0].size);
+    Waits::waitForContentSize(window, root, kSpaceCleaningViewports[0].size);
+}
+
+void spaceCleaningScanAndResultsStretch(SpaceCleaningNativeRun &run)
+{
+    QWidget *window = run.window();
+    QWidget *root = run.root();
+    SpaceCleaningModel &model = run.model();
+    Waits::waitForIdentifier(window, QStringLiteral("space-cleaning-start"), root);
+    run.record(Probes::clickElement(QStringLiteral("space-cleaning-start"), root),
+               QStringLiteral("the explicit scan button takes a click on its trailing background"));
+    CheckWait::until([&] { return model.screen() != CleaningScreen::start; }, 5s);
+    run.waitUntilIdle();
+    CheckWait::until([&] { return model.screen() == CleaningScreen::results && !model.isUpdatingResults(); }, 10s);
+    Waits::waitForIdentifier(window, QStringLiteral("space-cleaning-result-list"), root);
+
+    // One consistent reading of the model and the page.
+    bool allRebuildable = true;
+    for (const CleaningItemDisplay &item : model.selectedItems())
+        allRebuildable = allRebuildable && item.group == CleaningResultGroup::rebuildable;
+    run.record(model.screen() == CleaningScreen::results && model.selectedCount() == 1 && allRebuildable,
+               QStringLiteral("real scan selects only positively identified rebuildable cache by default"));
+    const std::string installer = (run.home / "Downloads/installer.deb").string();
+    const std::string recording = (run.home / "Downloads/screen-recording.mov").string();
+    bool installerSuggested = false;
+    bool recordingSuggested = false;
+    for (const CleaningItemDisplay &item : model.recommendedItems()) {
+        installerSuggested = installerSuggested || (itemPath(item) == installer && !model.selectedIDs().count(item.id));
+        recordingSuggested = recordingSuggested || itemPath(item) == recording;
+    }
+    run.record(model.resultTab() == CleaningResultTab::recommended && model.recommendedItems().size() == 2 &&
+                   model.selectedIDs().size() < model.recommendedIDs().size(),
+               QStringLiteral("initial recommendations include installer media while default selection remains "
+                              "limited to rebuildable cache"));
+    run.record(installerSuggested && !recordingSuggested,
+               QStringLiteral("downloaded disk images are visible suggestions without auto-selecting them or "
+                              "personal recordings"));
+    run.record(model.method() == ZazovoruVoda::SpaceCleaningMethod::trash && !model.rememberMethod() &&
+                   Probes::selectedMethodTitle(root) == QStringLiteral("移入废纸篓"),
+               QStringLiteral("the shared method dropdown visibly defaults to Trash with remembering off"));
+    bool insideHome = true;
+    std::set<CleaningResultGroup> groups;
+    for (const CleaningItemDisplay &item : model.items()) {
+        insideHome = insideHome && itemPath(item).starts_with(run.home.string() + "/");
+        groups.insert(item.group);
+    }
+    run.record(insideHome, QStringLiteral("global fixture scanning stays inside the injected home"));
+    run.record(groups.size() == 3,
+               QStringLiteral("real scanner retains distinct protection and review classifications"));
+    run.record(Probes::accessibilityFrame(QStringLiteral("space-cleaning-rescan"), root) &&
+                   Probes::accessibilityFrame(QStringLiteral("space-cleaning-edit-scope"), root),
+               QStringLiteral("rescan and scope editing remain visible in the results header"));
+    run.record(Probes::isElementEnabled(QStringLiteral("space-cleaning-cleanup"), root).value_or(false),
+               QStringLiteral("the default recommended selection exposes an enabled direct cleanup action"));
+    run.record(Layout::isWideSearchField(Probes::accessibilityFrame(QStringLiteral("space-cleaning-search"), root))
+                   .value_or(false),
+               QStringLiteral("results search has room for a longer name or directory"));
+
+    if (!model.recommendedItems().empty()) {
+        const QString row = QStringLiteral("space-cleaning-select-") +
+                            QString::fromStdString(model.recommendedItems().front().id.text());
+        run.record(Layout::selectionControlsShareColumn(
+                       Probes::accessibilityFrame(QStringLiteral("space-cleaning-select-visible"), root),
+                       Probes::accessibilityFrame(row, root)),
+                   QStringLiteral("the visible-selection control and recommended row checkbox share the same column"));
+    }
+
+    for (const SpaceCleaningViewport &viewport : kSpaceCleaningViewports) {
+        run.setContentSize(viewport.size);
+        Waits::waitForContentSize(window, root, viewport.size);
+        Waits::waitForIdentifier(window, QStringLiteral("space-cleaning-remember-method"), root);
+        recordVerdicts(run, label(viewport) + QStringLiteral(" recommended results "),
+                       Layout::checkSelectionFooterLayout(Probes::frameLookup(root)));
+        const auto baseline = Layout::framesOf(footerControls(), Probes::frameLookup(root));
+        model.setMethod(ZazovoruVoda::SpaceCleaningMethod::permanent);
+        Waits::waitForMethodTitle(window, root, QStringLiteral("永久删除"));
+        run.record(Layout::framesShareEdges(footerControls(), baseline, Probes::frameLookup(root), Layout::topOf,
+                                            Layout::widthOf),
+                   label(viewport) + QStringLiteral(" switching deletion method keeps every footer control anchored at "
+                                                    "the same width and position"));
+        model.setMethod(ZazovoruVoda::SpaceCleaningMethod::trash);
+        Waits::waitForMethodTitle(window, root, QStringLiteral("移入废纸篓"));
+        const CleaningIDSet before = model.selectedIDs();
+        CleaningIDSet everything;
+        for (const CleaningItemDisplay &item : model.items())
+            if (item.isSelectable)
+                everything.insert(item.id);
+        for (const CleaningIDSet &variant : {CleaningIDSet{}, everything}) {
+            SpaceCleaningPageFixture::setSelectedIDs(model, variant);
+            Waits::waitForCleanupAvailability(window, root, variant.empty());
+            run.record(Layout::framesShareEdges(footerControls(), baseline, Probes::frameLookup(root), Layout::topOf,
+                                                Layout::widthOf),
+                       label(viewport) + QStringLiteral(" selecting ") + QString::number(variant.size()) +
+                           QStringLiteral(" files preserves the action group's width and position"));
+        }
+        SpaceCleaningPageFixture::setSelectedIDs(model, before);
+        Waits::waitForEnabled(window, QStringLiteral("space-cleaning-cleanup"), root);
+        run.image(QStringLiteral("results-") + label(viewport));
+    }
+    run.setContentSize(kSpaceCleaningViewports[0].size);
+    Waits::waitForContentSize(window, root, kSpaceCleaningViewports[0].size);
+    run.record(
+        Probes::probeHover(QStringLiteral("space-cleaning-method-selector"), root, run.evidenceFolder(), true, {}),
+        QStringLiteral("space-cleaning-method-selector has visible hover feedback in the mounted results "
+                       "footer"));
+}
+
+void spaceCleaningTransactionStretch(SpaceCleaningNativeRun &run)
+{
+    QWidget *window = run.window();
+    QWidget *root = run.root();
+    SpaceCleaningModel &model = run.model();
+    const CleaningItemList selected = model.selectedItems();
+    if (selected.size() != 1)
+        throw SpaceCleaningFixtureError("isolated Trash transaction has no single selected fixture");
+    const std::string original = itemPath(selected.front());
+    model.setMethod(ZazovoruVoda::SpaceCleaningMethod::trash);
+    Waits::waitForEnabled(window, QStringLiteral("space-cleaning-cleanup"), root);
+    run.record(Probes::clickElement(QStringLiteral("space-cleaning-cleanup"), root),
+               QStringLiteral("the cleanup action takes a click on its trailing background"));
+    CheckWait::until([&] { return model.screen() != CleaningScreen::results || model.dialog().has_value(); }, 3s);
+    if (model.dialog() && model.screen() == CleaningScreen::results)
+        model.beginProcessing(ZazovoruVoda::SpaceCleaningMethod::trash, false);
+    run.waitUntilIdle();
+    Waits::waitForWindowCondition(window, [&] { return model.screen() == CleaningScreen::completed; });
+    bool inTrash = false;
+    std::error_code error;
+    for (const auto &entry : std::filesystem::directory_iterator(run.fixtureRoot / "Trash", error))
+        inTrash = inTrash || entry.path().filename().string().ends_with("-" + selected.front().url.lastPathComponent());
+    run.record(model.screen() == CleaningScreen::completed && inTrash && !std::filesystem::exists(original),
+               QStringLiteral("real transaction moves only the selected fixture into the injected temporary Trash"));
+    run.record(std::filesystem::exists(run.home / "Downloads/installer.deb") &&
+                   std::filesystem::exists(run.home / ".local/share/Fixture/ReleaseArchives/1.0/release.dmg"),
+               QStringLiteral("unselected download and protected release materials remain untouched"));
+
+    for (const SpaceCleaningViewport &viewport : kSpaceCleaningViewports) {
+        run.setContentSize(viewport.size);
+        Waits::waitForContentSize(window, root, viewport.size);
+        Waits::waitForIdentifier(window, QStringLiteral("space-cleaning-completed"), root);
+        const auto card = Probes::accessibilityFrame(QStringLiteral("space-cleaning-completed"), root);
+        run.record(card && !Probes::accessibilityFrame(QStringLiteral("space-cleaning-start"), root),
+                   label(viewport) +
+                       QStringLiteral(" cleanup opens a dedicated completion page rather than the scan home"));
+        run.record(
+            Layout::containedIn(card, Probes::accessibilityFrame(QStringLiteral("space-cleaning-completed-home"), root),
+                                0)
+                    .value_or(false) &&
+                Probes::accessibilityFrame(QStringLiteral("space-cleaning-completed-summary"), root),
+            label(viewport) + QStringLiteral(" completion shows actual counts and an in-card return-home button"));
+        run.record(
+            Layout::containedIn(card,
+                                Probes::accessibilityFrame(QStringLiteral("space-cleaning-completed-results"), root), 0)
+                    .value_or(false) &&
+                Probes::accessibilityFrame(QStringLiteral("space-cleaning-completed-remaining"), root),
+            label(viewport) + QStringLiteral(" completion offers an in-card return to the remaining scan results"));
+        run.image(QStringLiteral("completed-") + label(viewport));
+    }
+    run.setContentSize(kSpaceCleaningViewports[0].size);
+    Waits::waitForContentSize(window, root, kSpaceCleaningViewports[0].size);
+    run.record(Probes::clickElement(QStringLiteral("space-cleaning-completed-home"), root),
+               QStringLiteral("completion return-home button has a clickable background"));
+    Waits::waitForWindowCondition(window, [&] { return model.screen() == CleaningScreen::start; });
+    run.record(model.screen() == CleaningScreen::start &&
+                   !Probes::accessibilityFrame(QStringLiteral("space-cleaning-processing"), root),
+               QStringLiteral("explicit return opens a fresh scan home without any processing receipt"));
+    run.image(QStringLiteral("home-after-return"));
+    run.record(run.calendarSystem->permissionRequests == 0 && run.calendarNotifications->permissionRequests == 0,
+               QStringLiteral("cleaning UI fixtures do not request calendar access or start device sampling"));
+}
+
+} // namespace QuorvelDarireri
