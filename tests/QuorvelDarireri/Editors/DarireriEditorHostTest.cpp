@@ -247,8 +247,9 @@ TEST_F(DarireriEditorHostTest, WithoutACompositorTheCardWindowPaintsEveryPixelWi
                 for (const QPoint &corner : corners)
                     EXPECT_EQ(qAlpha(image.pixel(corner)), 0)
                         << "rounded corner at " << corner.x() << "," << corner.y();
-                if (surface->showsArrow())
+                if (surface->showsArrow()) {
                     EXPECT_EQ(qAlpha(image.pixel(band)), 0) << "the arrow stands alone in its room";
+                }
             }
             EXPECT_TRUE(QuorvelDarireriTests::saveRender(
                 image, QStringLiteral("editor-window-%1-%2")

@@ -155,10 +155,12 @@ TEST(EntryPoint, ALaunchThatFindsNoFreeNameNeverGoesOnAsASecondInstance)
         EXPECT_EQ(EntryPoint::claimSingleInstance({"/q", "--launcher"}, kIdentifier.toStdString(), channel, 300),
                   row.expected)
             << row.name;
-        if (row.forwards > 0)
+        if (row.forwards > 0) {
             EXPECT_EQ(channel.forwarded.size(), row.forwards) << row.name;
-        if (!row.forwardAnswered && row.expected)
+        }
+        if (!row.forwardAnswered && row.expected) {
             EXPECT_GE(channel.forwarded.size(), 1u) << row.name << ": the running instance gets more than one try";
+        }
         for (const auto &forwarded : channel.forwarded)
             EXPECT_EQ(forwarded.second, QStringLiteral("local.quorvel.darireri.show")) << row.name;
     }

@@ -198,9 +198,10 @@ TEST_F(VaultFieldEditorTest, CopyAndCutGoThroughThePrivateClipboardOnlyWhileTheP
             EXPECT_TRUE(model().clipboard().ownsCopy());
             EXPECT_TRUE(m_field->inputMethodHints().testFlag(Qt::ImhSensitiveData));
         }
-        if (row.route == WorkbenchRoute::vault || row.sheet)
+        if (row.route == WorkbenchRoute::vault || row.sheet) {
             EXPECT_FALSE(QApplication::clipboard()->text().contains(QStringLiteral("fixture-secret")))
                 << "nothing of the private space reaches the desktop's clipboard directly";
+        }
         EXPECT_EQ(m_field->text(), row.leftInField);
         model().setSheet(std::nullopt);
     }

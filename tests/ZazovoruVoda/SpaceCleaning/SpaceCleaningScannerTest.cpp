@@ -603,8 +603,9 @@ TEST_F(SpaceCleaningScannerTest, InstallerMediaByPlace)
         ASSERT_NE(candidate, nullptr);
         EXPECT_EQ(candidate->kind, row.kind);
         EXPECT_EQ(candidate->isCleanupSuggestion(), row.offered);
-        if (row.kind == SpaceCleaningKind::installedApplication)
+        if (row.kind == SpaceCleaningKind::installedApplication) {
             EXPECT_EQ(candidate->group, SpaceCleaningGroup::protected_);
+        }
     }
     EXPECT_EQ(find(report, home("下载/tool.deb"))->reason, "DEB 安装包，可在不再需要安装或保留此版本时选择清理。");
 }

@@ -107,8 +107,9 @@ TEST(DocumentNestingDepth, EveryDecoderRefusesADocumentNestedTooDeepAsDamaged)
             decoder.decode(deepDocument(decoder, ZazovoruVodaTests::DeepJson::kTooDeepLevels));
             ADD_FAILURE() << "accepted";
         } catch (const Error &error) {
-            if (!decoder.ownMessage)
+            if (!decoder.ownMessage) {
                 EXPECT_NE(std::string(error.what()).find("嵌套超过"), std::string::npos) << error.what();
+            }
         } catch (const std::exception &error) {
             EXPECT_TRUE(decoder.ownMessage) << error.what();
         }

@@ -267,9 +267,10 @@ void expectOldOrNew(const StoreFixture &f, const WritePath &path, const std::str
             EXPECT_EQ(previous, primaryGeneration("更早")) << context;
         }
     }
-    if (f.has(kName))
+    if (f.has(kName)) {
         for (const auto &name : f.store.vaultFileNames())
             EXPECT_NO_THROW(f.store.readVaultFile(name)) << context << " " << name;
+    }
     EXPECT_EQ(fileHoldingSecrets(f.folder), "") << context;
 }
 

@@ -121,7 +121,8 @@ TEST(VaultPasswordChangeTest, ReSealsEveryCopyTheOldPasswordOpensAndKeepsTheOthe
     EXPECT_EQ(result, (VaultPasswordChangeResult{2, {kOtherPasswordCopy}}));
     EXPECT_EQ(folderFiles(f.folder), finalFiles()) << "no journal and no staging file stays";
     EXPECT_EQ(TemporaryFolder::read(f.folder / kOtherPasswordCopy), otherPasswordVault().bytes);
-    for (const std::string name : {std::string(kName), std::string(kName) + ".previous", kSamePasswordCopy}) {
+    for (const std::string &name :
+         {std::string(kName), std::string(kName) + ".previous", std::string(kSamePasswordCopy)}) {
         const UnlockedVault opened = VaultCryptography::openData(TemporaryFolder::read(f.folder / name), newKey());
         EXPECT_EQ(opened.envelope.salt, change.replacementSalt()) << name;
         EXPECT_EQ(TemporaryFolder::mode(f.folder / name), 0600u) << name;

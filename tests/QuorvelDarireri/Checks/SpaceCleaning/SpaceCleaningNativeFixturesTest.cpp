@@ -102,8 +102,9 @@ TEST(SpaceCleaningCheckEvidence, PruneRemovesOnlyAbandonedFoldersOfEarlierRuns)
         EXPECT_EQ(std::filesystem::exists(std::filesystem::symlink_status(candidate)), !row.removed);
         EXPECT_TRUE(std::filesystem::is_directory(evidence.url())) << "the run's own evidence is never pruned";
         EXPECT_FALSE(evidence.locked()) << "pruning hands this run's lock back";
-        if (row.kind == Kind::link)
+        if (row.kind == Kind::link) {
             EXPECT_TRUE(std::filesystem::is_directory(temporary / "target"));
+        }
     }
 }
 
