@@ -294,7 +294,8 @@ public:
     const ZazovoruVoda::Uuid &resultScrollResetID() const { return m_resultScrollResetID; }
     const CleaningItemList &visibleItems() const { return m_visible->items; }
     bool isUpdatingResults() const { return m_isUpdatingResults; }
-    const CleaningIDSet &visibleSelectableIDs() const { return m_visible->selectableIDs; }
+    /// How many visible rows may be ticked.
+    std::size_t visibleSelectableCount() const { return m_visible->selectableCount; }
     bool allVisibleSelected() const { return m_allVisibleSelected; }
     bool someVisibleSelected() const { return m_someVisibleSelected; }
     int resultProjectionBuildCount() const { return m_resultProjectionBuildCount; }
@@ -529,7 +530,6 @@ private:
     /// Replaces the selection with `bits` (over the index's positions) and `outside` (identifiers it has no row
     /// for), then tells `selectionDidChange` whether anything differs.
     void assignSelection(std::vector<std::uint64_t> bits, CleaningIDSet outside);
-    bool isSelectedPosition(std::size_t position) const;
     void resetScroll();
     void resetSelectionForResults();
 

@@ -42,7 +42,7 @@ TEST(CleaningResultsIndex, CategoriesTotalsAndTheProtectedRuleHold)
     EXPECT_EQ(index.reviewableAllocatedBytes(), 12u);
     EXPECT_EQ(index.runningApplicationCount(), 2);
     EXPECT_EQ(names(*index.defaultProjection(1)), (std::vector<std::string>{"movie.mkv", "tool"}));
-    EXPECT_EQ(index.defaultProjection(2)->selectableIDs.size(), 0u);
+    EXPECT_EQ(index.defaultProjection(2)->selectableCount, 0u);
 
     const CleaningResultsIndex empty;
     for (int tab = 0; tab < 3; ++tab)
