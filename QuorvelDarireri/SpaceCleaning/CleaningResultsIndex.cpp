@@ -286,8 +286,7 @@ CleaningResultsIndex::CleaningResultsIndex(std::vector<CleaningItemDisplay> item
         std::vector<std::uint64_t> &starts = m_orders.runStarts[key];
         starts.assign((order.size() + 63) / 64, 0);
         for (std::size_t place = 0; place < order.size(); ++place)
-            if (place == 0 ||
-                primaryKey(m_entries[order[place]], key) != primaryKey(m_entries[order[place - 1]], key))
+            if (place == 0 || primaryKey(m_entries[order[place]], key) != primaryKey(m_entries[order[place - 1]], key))
                 starts[place / 64] |= std::uint64_t{1} << (place % 64);
     }
     m_reviewable = CleaningItemList(m_items, std::move(reviewable));
@@ -644,8 +643,9 @@ CleaningResultsIndex::categoryProjection(const CleaningResultsEntryList &source,
     return finishedProjection(source, std::move(kept), isCancelled);
 }
 
-std::optional<CleaningResultsProjection> CleaningResultsIndex::finishedProjection(
-    const CleaningResultsEntryList &source, std::vector<std::uint32_t> kept, const std::function<bool()> &isCancelled)
+std::optional<CleaningResultsProjection>
+CleaningResultsIndex::finishedProjection(const CleaningResultsEntryList &source, std::vector<std::uint32_t> kept,
+                                         const std::function<bool()> &isCancelled)
 {
     if (cancelled(isCancelled))
         return std::nullopt;
