@@ -259,8 +259,10 @@ public:
     ZazovoruVoda::SpaceCleaningContext makeScanContext(const std::vector<ZazovoruVoda::SpaceCleaningURL> &running,
                                                        const SpaceCleaningToolReading &tools) const;
     void publishScanProgress(const ZazovoruVoda::SpaceCleaningProgress &progress);
-    /// Turns a report into ready results; pure, runs on the scan worker.
-    static PreparedCleaningResults prepareScanResults(const ZazovoruVoda::SpaceCleaningReport &report,
+    /// Turns a report into ready results; pure, runs on the scan worker. The report's `candidates` come apart as
+    /// `candidates`: the results keep them, and no second copy of them is ever made.
+    static PreparedCleaningResults prepareScanResults(std::vector<ZazovoruVoda::SpaceCleaningCandidate> candidates,
+                                                      const ZazovoruVoda::SpaceCleaningReport &report,
                                                       const ZazovoruVoda::SpaceCleaningContext &context,
                                                       const ZazovoruVoda::SpaceCleaningOptions &options,
                                                       const std::filesystem::path &homeDirectory);
