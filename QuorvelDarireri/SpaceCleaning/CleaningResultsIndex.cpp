@@ -211,6 +211,13 @@ CleaningResultsIndex::CleaningResultsIndex(std::vector<CleaningItemDisplay> item
     m_orders.categories.reserve(count);
     m_searchTexts.offsets.reserve(count + 1);
     std::string &searchText = m_searchTexts.text;
+    {
+        // Folding keeps most texts at their length: the block is made in one piece instead of growing by copies.
+        std::size_t estimate = 0;
+        for (const std::string &path : paths)
+            estimate += path.size() + 2;
+        searchText.reserve(estimate + estimate / 8);
+    }
     for (std::size_t position = 0; position < count; ++position) {
         const CleaningItemDisplay &row = rows[position];
         CleaningResultsEntry &entry = m_entries[position];
