@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 #include <functional>
 #include <future>
 #include <numeric>
@@ -204,9 +205,19 @@ CleaningResultsIndex::CleaningResultsIndex(std::vector<CleaningItemDisplay> item
     };
 
     std::vector<std::uint32_t> reviewable;
-    std::vector<std::uint32_t> recommended;
-    std::vector<std::uint32_t> other;
-    std::vector<std::uint32_t> guarded;
+    m_selectableBits.assign((count + 63) / 64, 0);
+    m_bytes.resize(count);
+    m_allocatedBytes.resize(count);
+    m_orders.categories.reserve(count);
+    m_searchTexts.offsets.reserve(count + 1);
+    std::string &searchText = m_searchTexts.text;
+    {
+        // Folding keeps most texts at their length: the block is made in one piece instead of growing by copies.
+        std::size_t estimate = 0;
+        for (const std::string &path : paths)
+            estimate += path.size() + 2;
+        searchText.reserve(estimate + estimate / 8);
+    }
     for (std::size_t position = 0; position < count; ++position) {
         const CleaningItemDisplay &row = rows[position];
         CleaningResultsEntry &entry = m_entries[position];
@@ -217,21 +228,28 @@ CleaningResultsIndex::CleaningResultsIndex(std::vector<CleaningItemDisplay> item
         entry.typeRank = typeRanks[position];
         entry.bytes = row.bytes;
         entry.modified = row.modifiedDate.secondsSinceReferenceDate;
+        m_bytes[position] = row.bytes;
+        m_allocatedBytes[position] = row.allocatedBytes;
+        if (row.isSelectable)
+            m_selectableBits[position / 64] |= std::uint64_t{1} << (position % 64);
+
+        m_searchTexts.offsets.push_back(static_cast<std::uint32_t>(searchText.size()));
         const std::string &path = paths[position];
         const std::string_view name = foldedOnce(foldedNames, row.name);
+        const std::size_t pathStart = searchText.size();
         if (path.size() == row.subtitle.size() + 1 + row.name.size() &&
             path.compare(0, row.subtitle.size(), row.subtitle) == 0 && path[row.subtitle.size()] == '/' &&
             path.compare(row.subtitle.size() + 1, std::string::npos, row.name) == 0 && !row.subtitle.empty() &&
             row.subtitle != "/") {
             const std::string_view directory = foldedOnce(foldedDirectories, row.subtitle);
-            entry.foldedPath.reserve(directory.size() + 1 + name.size());
-            entry.foldedPath.append(directory).append("/").append(name);
+            searchText.append(directory).append("/").append(name);
         } else {
-            entry.foldedPath = Text::folded(path);
+            searchText += Text::folded(path);
         }
         // A name the folded path already holds needs no second look.
-        if (entry.foldedPath.find(name) == std::string::npos)
-            entry.foldedName = std::string(name);
+        if (std::string_view(searchText).substr(pathStart).find(name) == std::string_view::npos)
+            searchText.append(1, '\0').append(name);
+        searchText.push_back('\0');
 
         const auto at = static_cast<std::uint32_t>(position);
         m_positions.emplace(row.id, position);
@@ -255,6 +273,11 @@ CleaningResultsIndex::CleaningResultsIndex(std::vector<CleaningItemDisplay> item
             m_orders.categories.back() = 1;
         }
     }
+    m_searchTexts.offsets.push_back(static_cast<std::uint32_t>(searchText.size()));
+    searchText.shrink_to_fit();
+    paths = {};
+    foldedDirectories = {};
+    foldedNames = {};
     // Each sort key's order is made once; the four besides size are sorted beside it on threads of their own.
     {
         std::vector<std::future<std::vector<std::uint32_t>>> others;
@@ -264,6 +287,14 @@ CleaningResultsIndex::CleaningResultsIndex(std::vector<CleaningItemDisplay> item
         m_orders.ascending[size] = ascendingOrder(m_entries, size);
         for (int key = 0; key < size; ++key)
             m_orders.ascending[key] = others[static_cast<std::size_t>(key)].get();
+    }
+    for (int key = 0; key < CleaningResultsOrders::kKeyCount; ++key) {
+        const std::vector<std::uint32_t> &order = m_orders.ascending[key];
+        std::vector<std::uint64_t> &starts = m_orders.runStarts[key];
+        starts.assign((order.size() + 63) / 64, 0);
+        for (std::size_t place = 0; place < order.size(); ++place)
+            if (place == 0 || primaryKey(m_entries[order[place]], key) != primaryKey(m_entries[order[place - 1]], key))
+                starts[place / 64] |= std::uint64_t{1} << (place % 64);
     }
     m_reviewable = CleaningItemList(m_items, std::move(reviewable));
     m_recommended = CleaningItemList(m_items, m_categories[0]);
@@ -316,7 +347,7 @@ const CleaningItemList::Positions &CleaningResultsIndex::category(int tab) const
 
 CleaningResultsEntryList CleaningResultsIndex::selectedEntries(const CleaningIDSet &ids) const
 {
-    CleaningResultsEntryList selected{m_items, {}};
+    CleaningResultsEntryList selected{m_items, {}, this};
     if (ids.size() <= m_entries.size() / 4) {
         // A small selection: look each one up and put them back in list order.
         std::vector<std::size_t> positions;
@@ -361,17 +392,23 @@ CleaningResultsEntryList CleaningResultsIndex::entries(int tab, const CleaningID
 {
     if (ids)
         return selectedEntries(*ids);
-    CleaningResultsEntryList list{m_items, {}};
-    if (tab >= 0 && tab <= 2) {
-        list.allEntries = m_entries.data();
-        list.orders = &m_orders;
+    // A whole category is read from the index's orders, so its entries are not listed one by one.
+    CleaningResultsEntryList list{m_items, {}, this};
+    if (tab >= 0 && tab <= 2)
         list.category = tab;
-    }
-    const auto &positions = category(tab);
-    list.entries.reserve(positions.size());
-    for (std::uint32_t position : positions)
-        list.entries.push_back(&m_entries[position]);
     return list;
+}
+
+std::size_t CleaningResultsEntryList::size() const
+{
+    return category >= 0 && index ? index->entryCount(category) : entries.size();
+}
+
+bool CleaningResultsSearchTexts::holds(std::size_t position, std::string_view needle) const
+{
+    const std::string_view texts =
+        std::string_view(text).substr(offsets[position], offsets[position + 1] - offsets[position]);
+    return texts.find(needle) != std::string_view::npos;
 }
 
 std::size_t CleaningResultsIndex::entryCount(int tab) const
@@ -400,53 +437,69 @@ bool CleaningResultsIndex::precedes(const CleaningResultsEntry &a, const Cleanin
     return a.tieRank < b.tieRank;
 }
 
+namespace {
+
+/// Bits by position of the rows whose search texts hold `needle`, found by one pass over the index's block of
+/// text; the number of such rows in `found`. None when cancelled.
+std::optional<std::vector<std::uint64_t>> matchingPositions(const CleaningResultsSearchTexts &texts,
+                                                            std::string_view needle, std::size_t &found,
+                                                            const std::function<bool()> &isCancelled)
+{
+    const std::size_t count = texts.offsets.empty() ? 0 : texts.offsets.size() - 1;
+    std::vector<std::uint64_t> bits((count + 63) / 64, 0);
+    found = 0;
+    // The block is searched in stretches of whole rows, with a look at the cancellation between them.
+    constexpr std::size_t kStretch = 4096;
+    const char *const base = texts.text.data();
+    for (std::size_t first = 0; first < count; first += kStretch) {
+        if (cancelled(isCancelled))
+            return std::nullopt;
+        const std::size_t last = std::min(count, first + kStretch);
+        std::size_t row = first;
+        const char *at = base + texts.offsets[first];
+        const char *const end = base + texts.offsets[last];
+        while (at < end) {
+            const void *hit = memmem(at, static_cast<std::size_t>(end - at), needle.data(), needle.size());
+            if (!hit)
+                break;
+            const auto offset = static_cast<std::size_t>(static_cast<const char *>(hit) - base);
+            while (texts.offsets[row + 1] <= offset)
+                ++row;
+            bits[row / 64] |= std::uint64_t{1} << (row % 64);
+            ++found;
+            // The row is found; the search goes on at the next one.
+            at = base + texts.offsets[++row];
+        }
+    }
+    return bits;
+}
+
+bool bitSet(const std::vector<std::uint64_t> &bits, std::size_t at)
+{
+    return (bits[at / 64] >> (at % 64) & 1) != 0;
+}
+
+} // namespace
+
 std::optional<CleaningResultsProjection> CleaningResultsIndex::project(const CleaningResultsEntryList &source,
                                                                        const CleaningResultsQuery &query,
                                                                        const std::function<bool()> &isCancelled)
 {
+    const std::string needle = query.search.empty() ? std::string() : ZazovoruVoda::Text::folded(query.search);
+    if (source.index && source.category >= 0)
+        return categoryProjection(source, query, needle, isCancelled);
     const std::vector<const CleaningResultsEntry *> &entries = source.entries;
     std::vector<const CleaningResultsEntry *> kept;
     kept.reserve(entries.size());
-    const std::string needle = query.search.empty() ? std::string() : ZazovoruVoda::Text::folded(query.search);
-    const auto matches = [&query, &needle](const CleaningResultsEntry &entry) {
-        return query.search.empty() || entry.foldedPath.find(needle) != std::string::npos ||
-               (!entry.foldedName.empty() && entry.foldedName.find(needle) != std::string::npos);
+    // Search texts hold no NUL, so a query with one finds nothing.
+    const bool findsNothing = needle.find('\0') != std::string::npos;
+    const auto matches = [&query, &needle, &source, findsNothing](const CleaningResultsEntry &entry) {
+        return query.search.empty() ||
+               (!findsNothing && source.index && source.index->searchTexts().holds(entry.position, needle));
     };
     // The key is chosen once, not at every comparison.
     const int sortKey = sortKeyNumber(query.sort);
     const bool ascending = query.ascending;
-    if (source.orders && source.allEntries) {
-        // A whole category: walk the key's ready order. Descending walks the runs of equal keys from the last,
-        // each run still in tie order, so flipping the direction never reorders equal rows.
-        const std::vector<std::uint32_t> &order = source.orders->ascending[sortKey];
-        const std::vector<std::uint8_t> &categories = source.orders->categories;
-        const CleaningResultsEntry *all = source.allEntries;
-        const auto category = static_cast<std::uint8_t>(source.category);
-        std::size_t visited = 0;
-        const auto visit = [&](std::uint32_t position) {
-            if (categories[position] == category && matches(all[position]))
-                kept.push_back(&all[position]);
-            return ++visited % kCancellationStride != 0 || !cancelled(isCancelled);
-        };
-        if (ascending) {
-            for (std::uint32_t position : order)
-                if (!visit(position))
-                    return std::nullopt;
-        } else {
-            std::size_t end = order.size();
-            while (end > 0) {
-                std::size_t begin = end - 1;
-                const std::uint64_t key = primaryKey(all[order[begin]], sortKey);
-                while (begin > 0 && primaryKey(all[order[begin - 1]], sortKey) == key)
-                    --begin;
-                for (std::size_t at = begin; at < end; ++at)
-                    if (!visit(order[at]))
-                        return std::nullopt;
-                end = begin;
-            }
-        }
-        return finishedProjection(source, kept, isCancelled);
-    }
     for (std::size_t i = 0; i < entries.size(); ++i) {
         if (i % kCancellationStride == 0 && cancelled(isCancelled))
             return std::nullopt;
@@ -480,7 +533,7 @@ std::optional<CleaningResultsProjection> CleaningResultsIndex::project(const Cle
     if (kept.size() >= 2) {
         // Bottom-up merge sort: stable, and cancellable between passes and every 256 placements.
         std::vector<const CleaningResultsEntry *> scratch(kept.size());
-        std::vector<const CleaningResultsEntry *> *source = &kept;
+        std::vector<const CleaningResultsEntry *> *from = &kept;
         std::vector<const CleaningResultsEntry *> *target = &scratch;
         const std::size_t count = kept.size();
         for (std::size_t width = 1; width < count; width *= 2) {
@@ -496,39 +549,127 @@ std::optional<CleaningResultsProjection> CleaningResultsIndex::project(const Cle
                     if (out % kCancellationStride == 0 && cancelled(isCancelled))
                         return std::nullopt;
                     // The right run's element goes first only when it strictly precedes the left one.
-                    if (i < middle && (j >= right || !before(*(*source)[j], *(*source)[i])))
-                        (*target)[out++] = (*source)[i++];
+                    if (i < middle && (j >= right || !before(*(*from)[j], *(*from)[i])))
+                        (*target)[out++] = (*from)[i++];
                     else
-                        (*target)[out++] = (*source)[j++];
+                        (*target)[out++] = (*from)[j++];
                 }
             }
-            std::swap(source, target);
+            std::swap(from, target);
         }
-        if (source != &kept)
+        if (from != &kept)
             kept.swap(scratch);
     }
-    return finishedProjection(source, kept, isCancelled);
+    std::vector<std::uint32_t> positions;
+    positions.reserve(kept.size());
+    for (const CleaningResultsEntry *entry : kept)
+        positions.push_back(static_cast<std::uint32_t>(entry->position));
+    return finishedProjection(source, std::move(positions), isCancelled);
 }
 
 std::optional<CleaningResultsProjection>
-CleaningResultsIndex::finishedProjection(const CleaningResultsEntryList &source,
-                                         const std::vector<const CleaningResultsEntry *> &kept,
+CleaningResultsIndex::categoryProjection(const CleaningResultsEntryList &source, const CleaningResultsQuery &query,
+                                         const std::string &needle, const std::function<bool()> &isCancelled)
+{
+    const CleaningResultsIndex &index = *source.index;
+    const int sortKey = sortKeyNumber(query.sort);
+    const bool ascending = query.ascending;
+    const std::vector<std::uint32_t> &order = index.m_orders.ascending[sortKey];
+    const std::vector<std::uint64_t> &runStarts = index.m_orders.runStarts[sortKey];
+    const std::vector<std::uint8_t> &categories = index.m_orders.categories;
+    const auto category = static_cast<std::uint8_t>(source.category);
+    const std::size_t total = index.entryCount(source.category);
+
+    // A search first finds its rows in one pass over the search texts, in position order.
+    std::optional<std::vector<std::uint64_t>> found;
+    std::size_t foundCount = 0;
+    if (!needle.empty()) {
+        if (needle.find('\0') != std::string::npos)
+            return finishedProjection(source, {}, isCancelled);
+        found = matchingPositions(index.m_searchTexts, needle, foundCount, isCancelled);
+        if (!found)
+            return std::nullopt;
+    }
+    std::vector<std::uint32_t> kept;
+    // Few matches are put in order by sorting them; many by walking the key's ready order. Both give the order
+    // the walk gives: ascending keys, or the runs of equal keys from the last, each run still in tie order, so
+    // flipping the direction never reorders equal rows.
+    if (found && foundCount * 16 < order.size()) {
+        struct Slot
+        {
+            std::uint64_t primary;
+            std::uint32_t tie;
+            std::uint32_t position;
+        };
+        std::vector<Slot> slots;
+        slots.reserve(foundCount);
+        const std::vector<std::uint64_t> &bits = *found;
+        for (std::size_t word = 0; word < bits.size(); ++word)
+            for (std::uint64_t set = bits[word]; set != 0; set &= set - 1) {
+                const std::size_t position = word * 64 + static_cast<std::size_t>(std::countr_zero(set));
+                if (categories[position] != category)
+                    continue;
+                const CleaningResultsEntry &entry = index.m_entries[position];
+                slots.push_back({primaryKey(entry, sortKey), entry.tieRank, static_cast<std::uint32_t>(position)});
+            }
+        if (cancelled(isCancelled))
+            return std::nullopt;
+        std::sort(slots.begin(), slots.end(), [ascending](const Slot &a, const Slot &b) {
+            if (a.primary != b.primary)
+                return ascending ? a.primary < b.primary : a.primary > b.primary;
+            return a.tie < b.tie;
+        });
+        kept.reserve(slots.size());
+        for (const Slot &slot : slots)
+            kept.push_back(slot.position);
+        return finishedProjection(source, std::move(kept), isCancelled);
+    }
+    kept.reserve(found ? std::min(foundCount, total) : total);
+    std::size_t visited = 0;
+    const auto visit = [&](std::uint32_t position) {
+        if (categories[position] == category && (!found || bitSet(*found, position)))
+            kept.push_back(position);
+        return ++visited % kCancellationStride != 0 || !cancelled(isCancelled);
+    };
+    if (ascending) {
+        for (std::uint32_t position : order)
+            if (!visit(position))
+                return std::nullopt;
+    } else {
+        std::size_t end = order.size();
+        while (end > 0) {
+            std::size_t begin = end - 1;
+            while (!bitSet(runStarts, begin))
+                --begin;
+            for (std::size_t at = begin; at < end; ++at)
+                if (!visit(order[at]))
+                    return std::nullopt;
+            end = begin;
+        }
+    }
+    return finishedProjection(source, std::move(kept), isCancelled);
+}
+
+std::optional<CleaningResultsProjection>
+CleaningResultsIndex::finishedProjection(const CleaningResultsEntryList &source, std::vector<std::uint32_t> kept,
                                          const std::function<bool()> &isCancelled)
 {
     if (cancelled(isCancelled))
         return std::nullopt;
     CleaningResultsProjection projection;
-    CleaningItemList::Positions positions;
-    positions.reserve(kept.size());
-    projection.selectableIDs.reserve(kept.size());
-    for (const CleaningResultsEntry *entry : kept) {
-        if (positions.size() % kCancellationStride == 0 && cancelled(isCancelled))
-            return std::nullopt;
-        positions.push_back(static_cast<std::uint32_t>(entry->position));
-        if (entry->item->isSelectable)
-            projection.selectableIDs.insert(entry->item->id);
+    if (source.index) {
+        const std::vector<std::uint64_t> &selectable = source.index->m_selectableBits;
+        projection.selectableBits.assign(selectable.size(), 0);
+        for (std::size_t i = 0; i < kept.size(); ++i) {
+            if (i % kCancellationStride == 0 && cancelled(isCancelled))
+                return std::nullopt;
+            const std::uint32_t position = kept[i];
+            projection.selectableBits[position / 64] |= selectable[position / 64] & std::uint64_t{1} << (position % 64);
+        }
+        for (const std::uint64_t word : projection.selectableBits)
+            projection.selectableCount += static_cast<std::size_t>(std::popcount(word));
     }
-    projection.items = CleaningItemList(source.rows, std::move(positions));
+    projection.items = CleaningItemList(source.rows, std::move(kept));
     return projection;
 }
 

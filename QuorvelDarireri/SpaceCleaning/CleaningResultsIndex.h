@@ -12,10 +12,13 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
 namespace QuorvelDarireri {
+
+class CleaningResultsIndex;
 
 /// Rows of one index, read through a list of their positions: a tab, a projection or the selection shows its rows
 /// without copying them. Copies share the rows and the positions.
@@ -104,8 +107,8 @@ private:
     std::shared_ptr<const Positions> m_positions;
 };
 
-/// One indexed row with the keys its sorting and searching read, made once when the index is built. The texts'
-/// order is kept as ranks (equal texts, equal ranks), so ordering compares numbers instead of collation keys.
+/// One indexed row with the keys its sorting reads, made once when the index is built. The texts' order is kept as
+/// ranks (equal texts, equal ranks), so ordering compares numbers instead of collation keys.
 struct CleaningResultsEntry
 {
     /// The row, held by the index.
@@ -119,10 +122,6 @@ struct CleaningResultsEntry
     /// The row's place in the tie order: path in the localized standard order, then the plain path, then the
     /// identifier's upper-case text. Unique within the index.
     std::uint32_t tieRank = 0;
-    /// Folded (case-, width- and diacritic-blind) standardized path, what a search looks in, and the folded name
-    /// when the path's text does not already hold it.
-    std::string foldedPath;
-    std::string foldedName;
     /// The row's `bytes` and `modifiedDate`, kept beside the ranks for the ordering.
     std::uint64_t bytes = 0;
     double modified = 0;
@@ -135,22 +134,39 @@ struct CleaningResultsOrders
     /// Sort keys in `CleaningResultsIndex::sortKeyNumber` order: name, directory, type, modified, size.
     static constexpr int kKeyCount = 5;
     std::vector<std::uint32_t> ascending[kKeyCount];
+    /// A bit per place of each order, set where a run of equal keys begins: a descending walk takes the runs from
+    /// the last without reading the entries.
+    std::vector<std::uint64_t> runStarts[kKeyCount];
     /// 0 recommended, 1 other, 2 protected, by position.
     std::vector<std::uint8_t> categories;
+};
+
+/// What a search looks in, for every row in position order in one block of text: the folded (case-, width- and
+/// diacritic-blind) standardized path, then the folded name when the path's text does not already hold it, each
+/// ended by a NUL, so one pass over the block finds every row that holds the query and no match spans two texts.
+struct CleaningResultsSearchTexts
+{
+    std::string text;
+    /// Where each row's texts begin in `text`, and one more for the end.
+    std::vector<std::uint32_t> offsets;
+
+    /// Whether the row at `position` holds `needle` (folded, without NUL).
+    bool holds(std::size_t position, std::string_view needle) const;
 };
 
 /// Entries of one index with the rows they point into, what a projection reads.
 struct CleaningResultsEntryList
 {
     std::shared_ptr<const CleaningItemList::Rows> rows;
+    /// The entries when they are not one whole category (the selected ones), in list order.
     std::vector<const CleaningResultsEntry *> entries;
-    /// Set when the entries are one whole category: the index's entries by position and its orders, which the
-    /// projection walks instead of sorting. Both live as long as the index the list came from.
-    const CleaningResultsEntry *allEntries = nullptr;
-    const CleaningResultsOrders *orders = nullptr;
+    /// The index the entries come from; it outlives the list.
+    const CleaningResultsIndex *index = nullptr;
+    /// Set (0 to 2) when the list is one whole category, which the projection takes from the index's orders
+    /// instead of sorting `entries`.
     int category = -1;
 
-    std::size_t size() const { return entries.size(); }
+    std::size_t size() const;
 };
 
 /// Identifies one projection of the index: tab, sort, direction, search and, with only-selected on, the selection
@@ -174,11 +190,13 @@ struct CleaningResultsQueryHash
     std::size_t operator()(const CleaningResultsQuery &query) const noexcept;
 };
 
-/// The visible rows in display order and the identifiers of those that may be ticked.
+/// The visible rows in display order and which of them may be ticked.
 struct CleaningResultsProjection
 {
     CleaningItemList items;
-    CleaningIDSet selectableIDs;
+    /// A bit per position of the index for each visible row that may be ticked; words past the end are zero.
+    std::vector<std::uint64_t> selectableBits;
+    std::size_t selectableCount = 0;
 };
 
 /// The results of one scan, immutable once built: the three tab categories, byte totals, per-row keys and the
@@ -209,6 +227,13 @@ public:
     /// The same, shared: the model shows it without copying its rows.
     std::shared_ptr<const CleaningResultsProjection> sharedDefaultProjection(int tab) const;
     const std::vector<CleaningResultsEntry> &allEntries() const { return m_entries; }
+    const CleaningResultsOrders &orders() const { return m_orders; }
+    const CleaningResultsSearchTexts &searchTexts() const { return m_searchTexts; }
+    /// A bit per position of `items` for the rows that may be ticked, and each row's `bytes` and `allocatedBytes`
+    /// by position, packed so that the selection's readouts never walk the rows themselves.
+    const std::vector<std::uint64_t> &selectableBits() const { return m_selectableBits; }
+    const std::vector<std::uint64_t> &bytesByPosition() const { return m_bytes; }
+    const std::vector<std::uint64_t> &allocatedBytesByPosition() const { return m_allocatedBytes; }
     /// The row's position in `items`, or none.
     std::optional<std::size_t> position(const ZazovoruVoda::Uuid &id) const;
     /// The row, or none.
@@ -237,9 +262,13 @@ public:
     static int sortKeyNumber(const std::string &sort);
 
 private:
-    static std::optional<CleaningResultsProjection>
-    finishedProjection(const CleaningResultsEntryList &source, const std::vector<const CleaningResultsEntry *> &kept,
-                       const std::function<bool()> &isCancelled);
+    static std::optional<CleaningResultsProjection> categoryProjection(const CleaningResultsEntryList &source,
+                                                                       const CleaningResultsQuery &query,
+                                                                       const std::string &needle,
+                                                                       const std::function<bool()> &isCancelled);
+    static std::optional<CleaningResultsProjection> finishedProjection(const CleaningResultsEntryList &source,
+                                                                       std::vector<std::uint32_t> kept,
+                                                                       const std::function<bool()> &isCancelled);
 
     std::shared_ptr<const CleaningItemList::Rows> m_items;
     CleaningItemList m_reviewable;
@@ -255,6 +284,10 @@ private:
     std::unordered_map<ZazovoruVoda::Uuid, std::size_t, CleaningUuidHash> m_positions;
     std::vector<CleaningItemList::Positions> m_categories;
     CleaningResultsOrders m_orders;
+    CleaningResultsSearchTexts m_searchTexts;
+    std::vector<std::uint64_t> m_selectableBits;
+    std::vector<std::uint64_t> m_bytes;
+    std::vector<std::uint64_t> m_allocatedBytes;
 };
 
 } // namespace QuorvelDarireri

@@ -259,8 +259,10 @@ public:
     ZazovoruVoda::SpaceCleaningContext makeScanContext(const std::vector<ZazovoruVoda::SpaceCleaningURL> &running,
                                                        const SpaceCleaningToolReading &tools) const;
     void publishScanProgress(const ZazovoruVoda::SpaceCleaningProgress &progress);
-    /// Turns a report into ready results; pure, runs on the scan worker.
-    static PreparedCleaningResults prepareScanResults(const ZazovoruVoda::SpaceCleaningReport &report,
+    /// Turns a report into ready results; pure, runs on the scan worker. The report's `candidates` come apart as
+    /// `candidates`: the results keep them, and no second copy of them is ever made.
+    static PreparedCleaningResults prepareScanResults(std::vector<ZazovoruVoda::SpaceCleaningCandidate> candidates,
+                                                      const ZazovoruVoda::SpaceCleaningReport &report,
                                                       const ZazovoruVoda::SpaceCleaningContext &context,
                                                       const ZazovoruVoda::SpaceCleaningOptions &options,
                                                       const std::filesystem::path &homeDirectory);
@@ -294,7 +296,8 @@ public:
     const ZazovoruVoda::Uuid &resultScrollResetID() const { return m_resultScrollResetID; }
     const CleaningItemList &visibleItems() const { return m_visible->items; }
     bool isUpdatingResults() const { return m_isUpdatingResults; }
-    const CleaningIDSet &visibleSelectableIDs() const { return m_visible->selectableIDs; }
+    /// How many visible rows may be ticked.
+    std::size_t visibleSelectableCount() const { return m_visible->selectableCount; }
     bool allVisibleSelected() const { return m_allVisibleSelected; }
     bool someVisibleSelected() const { return m_someVisibleSelected; }
     int resultProjectionBuildCount() const { return m_resultProjectionBuildCount; }
@@ -534,7 +537,6 @@ private:
     /// Replaces the selection with `bits` (over the index's positions) and `outside` (identifiers it has no row
     /// for), then tells `selectionDidChange` whether anything differs.
     void assignSelection(std::vector<std::uint64_t> bits, CleaningIDSet outside);
-    bool isSelectedPosition(std::size_t position) const;
     void resetScroll();
     void resetSelectionForResults();
 

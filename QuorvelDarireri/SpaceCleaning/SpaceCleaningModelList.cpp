@@ -16,18 +16,14 @@ void SpaceCleaningModel::setSortKey(CleaningSortKey key)
         return;
     if (m_dialog && m_dialog->kind == CleaningDialog::Kind::confirm)
         return;
+    // The key and its direction change together, so only the list they make together is projected.
     if (key == m_sortKey) {
         m_sortAscending = !m_sortAscending;
-        scheduleResultProjection();
     } else {
         m_sortKey = key;
-        scheduleResultProjection();
-        const bool ascending = defaultAscending(key);
-        if (ascending != m_sortAscending) {
-            m_sortAscending = ascending;
-            scheduleResultProjection();
-        }
+        m_sortAscending = defaultAscending(key);
     }
+    scheduleResultProjection();
     resetScroll();
 }
 

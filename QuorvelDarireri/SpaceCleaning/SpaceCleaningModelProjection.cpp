@@ -182,11 +182,6 @@ const CleaningIDSet &SpaceCleaningModel::selectedIDs() const
     return *m_selectedIDView;
 }
 
-bool SpaceCleaningModel::isSelectedPosition(std::size_t position) const
-{
-    return position / 64 < m_selectedBits.size() && (m_selectedBits[position / 64] >> (position % 64) & 1) != 0;
-}
-
 void SpaceCleaningModel::setSelectedIDs(CleaningIDSet ids)
 {
     std::vector<std::uint64_t> bits((m_resultIndex->items().size() + 63) / 64, 0);
@@ -213,33 +208,37 @@ void SpaceCleaningModel::assignSelection(std::vector<std::uint64_t> bits, Cleani
 
 void SpaceCleaningModel::refreshSelectionCaches()
 {
-    // The selected rows in list order, read from the bits without a look-up per row.
-    const auto &rows = m_resultIndex->items();
+    // The selected rows in list order, read from the bits and the index's packed sizes without touching a row.
+    const std::vector<std::uint64_t> &selectable = m_resultIndex->selectableBits();
+    const std::vector<std::uint64_t> &bytes = m_resultIndex->bytesByPosition();
+    const std::vector<std::uint64_t> &allocated = m_resultIndex->allocatedBytesByPosition();
+    const std::size_t words = std::min(m_selectedBits.size(), selectable.size());
+    std::size_t count = 0;
+    for (std::size_t word = 0; word < words; ++word)
+        count += static_cast<std::size_t>(std::popcount(m_selectedBits[word] & selectable[word]));
     CleaningItemList::Positions positions;
+    positions.reserve(count);
     m_selectedByteCache = 0;
     m_selectedAllocatedByteCache = 0;
-    for (std::size_t word = 0; word < m_selectedBits.size(); ++word)
-        for (std::uint64_t bits = m_selectedBits[word]; bits != 0; bits &= bits - 1) {
+    for (std::size_t word = 0; word < words; ++word)
+        for (std::uint64_t bits = m_selectedBits[word] & selectable[word]; bits != 0; bits &= bits - 1) {
             const std::size_t at = word * 64 + static_cast<std::size_t>(std::countr_zero(bits));
-            const CleaningItemDisplay &row = rows[at];
-            if (!row.isSelectable)
-                continue;
             positions.push_back(static_cast<std::uint32_t>(at));
-            m_selectedByteCache += row.bytes;
-            m_selectedAllocatedByteCache += row.allocatedBytes;
+            m_selectedByteCache += bytes[at];
+            m_selectedAllocatedByteCache += allocated[at];
         }
     m_selectedItemCache = m_resultIndex->itemsAt(std::move(positions));
 }
 
 void SpaceCleaningModel::refreshVisibleSelectionState()
 {
+    // The shown rows that may be ticked are a bit per position too, so this counts words, not rows.
     std::size_t selectedVisible = 0;
-    const CleaningItemList &shown = m_visible->items;
-    const CleaningItemList::Positions &positions = shown.positions();
-    for (std::size_t i = 0; i < positions.size(); ++i)
-        if (isSelectedPosition(positions[i]) && shown[i].isSelectable)
-            ++selectedVisible;
-    const std::size_t visible = m_visible->selectableIDs.size();
+    const std::vector<std::uint64_t> &shown = m_visible->selectableBits;
+    const std::size_t words = std::min(shown.size(), m_selectedBits.size());
+    for (std::size_t word = 0; word < words; ++word)
+        selectedVisible += static_cast<std::size_t>(std::popcount(shown[word] & m_selectedBits[word]));
+    const std::size_t visible = m_visible->selectableCount;
     m_allVisibleSelected = visible > 0 && selectedVisible == visible;
     m_someVisibleSelected = selectedVisible > 0 && !m_allVisibleSelected;
 }

@@ -212,10 +212,11 @@ void SpaceCleaningModel::startScan()
             scopes, context, options, started, [cancellation] { return cancellation->isCancelled(); }, progress);
         // Recommendations are checked against the programs running after the scan, not before it.
         const ZazovoruVoda::SpaceCleaningContext after = readContext();
-        auto prepared = std::make_shared<PreparedCleaningResults>(prepareScanResults(report, after, options, home));
-        // The prepared results hold their own copies of the candidates and the finish reads none of the report's:
-        // they go here, before the hand-over, instead of living on beside the index.
-        std::vector<SpaceCleaningCandidate>().swap(report.candidates);
+        // The candidates move out of the report into the prepared results: the finish reads none of the report's.
+        std::vector<SpaceCleaningCandidate> candidates = std::move(report.candidates);
+        report.candidates = {};
+        auto prepared = std::make_shared<PreparedCleaningResults>(
+            prepareScanResults(std::move(candidates), report, after, options, home));
         auto shared = std::make_shared<SpaceCleaningReport>(std::move(report));
         toGui([generation, task, shared, prepared, options](SpaceCleaningModel &model) {
             if (model.m_generation != generation)
@@ -312,20 +313,18 @@ SpaceCleaningModel::summarizedProtectionNotes(const std::vector<SpaceCleaningCan
     return notes;
 }
 
-PreparedCleaningResults SpaceCleaningModel::prepareScanResults(const SpaceCleaningReport &report,
+PreparedCleaningResults SpaceCleaningModel::prepareScanResults(std::vector<SpaceCleaningCandidate> candidates,
+                                                               const SpaceCleaningReport &report,
                                                                const ZazovoruVoda::SpaceCleaningContext &context,
                                                                const ZazovoruVoda::SpaceCleaningOptions &options,
                                                                const std::filesystem::path &homeDirectory)
 {
     using ZazovoruVoda::SpaceCleaningGroup;
     PreparedCleaningResults prepared;
-    prepared.candidates.reserve(report.candidates.size());
-    for (const SpaceCleaningCandidate &candidate : report.candidates)
-        prepared.candidates.emplace(candidate.id, candidate);
     const bool cleanupComplete = options.mode == ZazovoruVoda::SpaceCleaningScanMode::cleanup &&
                                  report.stage == ZazovoruVoda::SpaceCleaningStage::complete;
     if (cleanupComplete)
-        for (const SpaceCleaningCandidate &candidate : report.candidates)
+        for (const SpaceCleaningCandidate &candidate : candidates)
             if (candidate.isCleanupSuggestion() &&
                 ZazovoruVoda::SpaceCleaningScanner::validatePolicy(candidate, context) ==
                     ZazovoruVoda::SpaceCleaningValidation::unchanged) {
@@ -336,8 +335,8 @@ PreparedCleaningResults SpaceCleaningModel::prepareScanResults(const SpaceCleani
     const bool largeFiles = options.mode == ZazovoruVoda::SpaceCleaningScanMode::largeFiles;
     std::vector<SpaceCleaningCandidate> hidden;
     std::vector<const SpaceCleaningCandidate *> shown;
-    shown.reserve(report.candidates.size());
-    for (const SpaceCleaningCandidate &candidate : report.candidates) {
+    shown.reserve(candidates.size());
+    for (const SpaceCleaningCandidate &candidate : candidates) {
         const bool isProtected = candidate.group == SpaceCleaningGroup::protected_;
         bool hide = isProtected && candidate.kind == SpaceCleaningKind::symbolicLink;
         if (!hide && largeFiles && isProtected && !candidate.isDirectory &&
@@ -368,11 +367,30 @@ PreparedCleaningResults SpaceCleaningModel::prepareScanResults(const SpaceCleani
             return a.bytes > b.bytes;
         return a.url.path() < b.url.path();
     });
-    std::vector<CleaningItemDisplay> ordered;
-    ordered.reserve(rows.size());
-    for (std::uint32_t at : order)
-        ordered.push_back(std::move(rows[at]));
-    rows = std::move(ordered);
+    // The rows move into their places along the permutation's cycles, so no second list of rows is made.
+    for (std::uint32_t start = 0; start < order.size(); ++start) {
+        if (order[start] == start)
+            continue;
+        CleaningItemDisplay held = std::move(rows[start]);
+        std::uint32_t at = start;
+        while (order[at] != start) {
+            const std::uint32_t next = order[at];
+            rows[at] = std::move(rows[next]);
+            order[at] = at;
+            at = next;
+        }
+        rows[at] = std::move(held);
+        order[at] = at;
+    }
+    order = {};
+    shown = {};
+    // The rows are made, so the candidates move into the results before the index, the largest step, is built.
+    prepared.candidates.reserve(candidates.size());
+    for (SpaceCleaningCandidate &candidate : candidates) {
+        const Uuid id = candidate.id;
+        prepared.candidates.emplace(id, std::move(candidate));
+    }
+    candidates = {};
     prepared.index = std::make_shared<const CleaningResultsIndex>(std::move(rows), prepared.recommendedIDs);
     prepared.summarizedCount = static_cast<int>(hidden.size());
     prepared.summaryNotes = summarizedProtectionNotes(hidden, homeDirectory);

@@ -59,25 +59,19 @@ void SpaceCleaningModel::toggleVisibleSelection()
 {
     if (m_task || m_requiresRescan)
         return;
-    // The visible list's rows are the index's, so their positions address the selection's bits.
-    const CleaningItemList &visible = visibleItems();
-    const CleaningItemList::Positions &positions = visible.positions();
-    bool allSelected = true;
-    for (std::size_t i = 0; i < positions.size() && allSelected; ++i)
-        if (visible[i].isSelectable && !isSelectedPosition(positions[i]))
-            allSelected = false;
+    // The visible rows that may be ticked are a bit per position of the index, as the selection is, so the box
+    // works on whole words.
+    const std::vector<std::uint64_t> &visible = m_visible->selectableBits;
     std::vector<std::uint64_t> bits = m_selectedBits;
     bits.resize((items().size() + 63) / 64, 0);
+    const std::size_t words = std::min(visible.size(), bits.size());
+    bool allSelected = true;
+    for (std::size_t word = 0; word < words && allSelected; ++word)
+        if ((visible[word] & ~bits[word]) != 0)
+            allSelected = false;
     // Only the visible rows change: a selection made under another tab or search stays.
-    for (std::size_t i = 0; i < positions.size(); ++i) {
-        if (!visible[i].isSelectable)
-            continue;
-        const std::uint64_t bit = std::uint64_t{1} << (positions[i] % 64);
-        if (allSelected)
-            bits[positions[i] / 64] &= ~bit;
-        else
-            bits[positions[i] / 64] |= bit;
-    }
+    for (std::size_t word = 0; word < words; ++word)
+        bits[word] = allSelected ? bits[word] & ~visible[word] : bits[word] | visible[word];
     assignSelection(std::move(bits), m_selectedOutside);
 }
 

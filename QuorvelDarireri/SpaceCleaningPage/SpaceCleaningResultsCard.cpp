@@ -297,7 +297,7 @@ void SpaceCleaningResultsCard::synchronize(const QTimeZone &zone, bool confirmin
 
     const bool all = m_model.allVisibleSelected();
     m_selectVisible->setState(all, m_model.someVisibleSelected() && !all);
-    m_selectVisible->setEnabled(!m_model.visibleSelectableIDs().empty() && !m_model.isUpdatingResults() && !busy &&
+    m_selectVisible->setEnabled(m_model.visibleSelectableCount() > 0 && !m_model.isUpdatingResults() && !busy &&
                                 !m_model.requiresRescan() && !confirming);
     for (auto &[key, header] : m_headers) {
         header->set(m_model.sortKey() == key, m_model.sortAscending());

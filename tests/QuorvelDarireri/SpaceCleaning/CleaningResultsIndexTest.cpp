@@ -42,7 +42,7 @@ TEST(CleaningResultsIndex, CategoriesTotalsAndTheProtectedRuleHold)
     EXPECT_EQ(index.reviewableAllocatedBytes(), 12u);
     EXPECT_EQ(index.runningApplicationCount(), 2);
     EXPECT_EQ(names(*index.defaultProjection(1)), (std::vector<std::string>{"movie.mkv", "tool"}));
-    EXPECT_EQ(index.defaultProjection(2)->selectableIDs.size(), 0u);
+    EXPECT_EQ(index.defaultProjection(2)->selectableCount, 0u);
 
     const CleaningResultsIndex empty;
     for (int tab = 0; tab < 3; ++tab)
@@ -141,6 +141,53 @@ TEST(CleaningResultsIndex, NamesOfEqualKeysTieByPathAndSearchesSpanFolderAndName
     // A projection lists the index's own rows, not copies of them.
     const auto shown = projected(index, CleaningResultsQuery{1, "name", true, "", std::nullopt});
     EXPECT_EQ(&shown.items[0], &index.items()[1]);
+}
+
+TEST(CleaningResultsIndex, AWholeTabOrdersAndSearchesAsSortingItsRowsDoes)
+{
+    // A whole tab is walked in the key's ready order, or, for a search with few matches, its matches are sorted;
+    // the selected rows are always sorted one by one. Over rows with many equal keys, both directions and searches
+    // matching none, few, many or all rows, each way must list the same rows in the same order.
+    std::vector<CleaningItemDisplay> rows;
+    CleaningIDSet all;
+    for (int i = 0; i < 300; ++i) {
+        auto made = row("item-" + std::to_string(i % 7) + (i % 50 == 0 ? "-rare" : "") + ".log",
+                        static_cast<std::uint64_t>(i % 5), CleaningResultGroup::review,
+                        "/data/folder-" + std::to_string(i % 4));
+        made.modifiedDate = ZazovoruVoda::Date{static_cast<double>(i % 3) - 1};
+        all.insert(made.id);
+        rows.push_back(std::move(made));
+    }
+    // A name its path does not hold is still found, and a search never spans the path's end and the name.
+    rows[7].name = "Elsewhere";
+    const CleaningResultsIndex index(rows, {});
+    for (const char *sort : {"name", "directory", "type", "modified", "size"})
+        for (const bool ascending : {true, false})
+            for (const char *search : {"", "RARE", "folder-1/", "elsewhere", "log", "item-6.logelsewhere", "none"}) {
+                const CleaningResultsQuery query{1, sort, ascending, search, std::nullopt};
+                const auto walked = projected(index, query);
+                const auto sorted = *CleaningResultsIndex::project(index.entries(1, &all), query);
+                EXPECT_EQ(names(walked), names(sorted)) << sort << (ascending ? " up '" : " down '") << search << "'";
+                EXPECT_EQ(walked.items.positions(), sorted.items.positions()) << sort << " '" << search << "'";
+                EXPECT_EQ(walked.selectableCount, walked.items.size());
+            }
+    const auto count = [&](const char *search) {
+        return projected(index, CleaningResultsQuery{1, "size", false, search, std::nullopt}).items.size();
+    };
+    EXPECT_EQ(count("RARE"), 6u);
+    EXPECT_EQ(count("elsewhere"), 1u);
+    EXPECT_EQ(count("item-6.logelsewhere"), 0u);
+}
+
+TEST(CleaningResultsIndex, AQueryWithANulFindsNothing)
+{
+    const CleaningResultsIndex index({row("a.log", 1), row("b.log", 2)}, {});
+    CleaningIDSet all;
+    for (const auto &item : index.items())
+        all.insert(item.id);
+    const CleaningResultsQuery query{1, "size", false, std::string("a.log\0", 6), std::nullopt};
+    EXPECT_TRUE(projected(index, query).items.empty());
+    EXPECT_TRUE(CleaningResultsIndex::project(index.entries(1, &all), query)->items.empty());
 }
 
 TEST(CleaningResultsIndex, ACancelledProjectionGivesNothing)

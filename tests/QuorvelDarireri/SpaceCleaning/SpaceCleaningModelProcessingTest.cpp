@@ -285,7 +285,7 @@ TEST_F(SpaceCleaningModelProcessingTest, aRunOnThreadedWorkersEndsWithEveryRecor
     ASSERT_TRUE(
         CheckWait::until([&] { return running.screen() == CleaningScreen::results; }, std::chrono::seconds(30)));
     running.selectTab(CleaningResultTab::reviewable);
-    ASSERT_TRUE(CheckWait::until([&] { return running.visibleSelectableIDs().size() == 3; }, std::chrono::seconds(30)));
+    ASSERT_TRUE(CheckWait::until([&] { return running.visibleSelectableCount() == 3; }, std::chrono::seconds(30)));
     running.toggleVisibleSelection();
     running.requestCleanup();
     ASSERT_TRUE(running.isBusy());

@@ -113,6 +113,24 @@ TEST_F(CleaningScanTest, ARealScanOfATreeShowsItsFilesAndKeepsLinksOutOfTheList)
     ASSERT_FALSE(model->visibleItems().empty());
     EXPECT_EQ(model->visibleItems().front().url.lastPathComponent(), "sparse.img");
     EXPECT_EQ(model->resultsSummary().rfind("找到 ", 0), 0u);
+    // The rows keep their base order (group, size descending, path), each candidate listed once or summarized.
+    const auto &rows = model->items();
+    ASSERT_GE(rows.size(), 3u);
+    EXPECT_TRUE(
+        std::is_sorted(rows.begin(), rows.end(), [](const CleaningItemDisplay &a, const CleaningItemDisplay &b) {
+            if (a.group != b.group)
+                return static_cast<int>(a.group) < static_cast<int>(b.group);
+            if (a.bytes != b.bytes)
+                return a.bytes > b.bytes;
+            return a.url.path() < b.url.path();
+        }));
+    CleaningIDSet listed;
+    for (const auto &item : rows) {
+        EXPECT_TRUE(listed.insert(item.id).second);
+        ASSERT_EQ(model->candidates().count(item.id), 1u);
+        EXPECT_EQ(model->candidates().at(item.id).url, item.url);
+    }
+    EXPECT_EQ(rows.size() + static_cast<std::size_t>(model->summarizedProtectedCount()), model->candidates().size());
 }
 
 TEST_F(CleaningScanTest, AStoppedScanShowsWhatItFoundForViewingOnly)
