@@ -81,7 +81,7 @@ void checkResultProjections(CheckRun &run)
     const int builds = model.resultProjectionBuildCount();
     std::size_t seen = 0;
     for (int pass = 0; pass < 1000; ++pass) {
-        seen += model.visibleItems().size() + model.visibleSelectableIDs().size() + model.recommendedItems().size() +
+        seen += model.visibleItems().size() + model.visibleSelectableCount() + model.recommendedItems().size() +
                 model.otherItems().size() + model.protectedItems().size() + std::size_t(model.selectedCount()) +
                 model.selectedBytes() + model.selectedAllocatedBytes();
     }
@@ -110,7 +110,7 @@ void checkResultProjections(CheckRun &run)
     model.setSearchText("item-0000");
     model.setSearchText("item-079998");
     const double seconds = double(scheduling.nsecsElapsed()) / 1e9;
-    run.record(model.isUpdatingResults() && model.visibleItems().empty() && model.visibleSelectableIDs().empty(),
+    run.record(model.isUpdatingResults() && model.visibleItems().empty() && model.visibleSelectableCount() == 0,
                QStringLiteral("large filtering runs asynchronously and never leaves the previous category actionable"));
 
     awaitProjection(model);
