@@ -179,6 +179,37 @@ void SpaceCleaningHistoryList::layoutEntries()
     m_entriesHeight = top;
 }
 
+void SpaceCleaningHistoryList::placeTables()
+{
+    std::size_t used = 0;
+    for (std::size_t index = 0; index < m_entries.size();) {
+        if (!m_entries[index].inTable) {
+            ++index;
+            continue;
+        }
+        const std::size_t match = m_entries[index].match;
+        QRect area = frameFor(m_entries[index]);
+        while (index < m_entries.size() && m_entries[index].inTable && m_entries[index].match == match)
+            area = area.united(frameFor(m_entries[index++]));
+        if (used == m_tables.size()) {
+            auto *marker = new QWidget(m_canvas);
+            marker->setAttribute(Qt::WA_TransparentForMouseEvents);
+            marker->setAccessibleName(QStringLiteral("清理记录明细"));
+            m_tables.push_back(marker);
+        }
+        QWidget *marker = m_tables[used++];
+        marker->setObjectName(QStringLiteral("space-cleaning-history-table-") +
+                              QString::fromStdString(m_search.matches()[match].batch.id.text()));
+        marker->setGeometry(area);
+        marker->lower();
+        marker->show();
+    }
+    for (std::size_t index = used; index < m_tables.size(); ++index) {
+        m_tables[index]->hide();
+        m_tables[index]->setObjectName(QString());
+    }
+}
+
 QRect SpaceCleaningHistoryList::frameFor(const Entry &entry) const
 {
     const int inset = kListInset + (entry.inTable ? kTableInset : 0);
@@ -221,6 +252,7 @@ void SpaceCleaningHistoryList::scrollContentsBy(int dx, int dy)
 
 void SpaceCleaningHistoryList::materialize()
 {
+    placeTables();
     const int viewportHeight = std::max(viewport()->height(), 200);
     const int from = std::max(0, verticalScrollBar()->value() - viewportHeight / 2);
     const int to = verticalScrollBar()->value() + viewportHeight + viewportHeight / 2;

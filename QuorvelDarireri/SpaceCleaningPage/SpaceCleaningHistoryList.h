@@ -60,6 +60,9 @@ private:
     void materialize();
     SpaceCleaningHistoryRow::Binding bindingFor(const Entry &entry) const;
     QRect frameFor(const Entry &entry) const;
+    /// One clear, mouse-transparent marker behind each expanded batch's table entries, carrying the batch's table
+    /// identifier, so the open details of a batch are one element however many rows are bound.
+    void placeTables();
 
     CleaningHistorySearchModel &m_search;
     SpaceCleaningHistoryRow::Actions m_actions;
@@ -70,6 +73,7 @@ private:
     int m_entriesHeight = 0;
     std::map<std::size_t, QPointer<SpaceCleaningHistoryRow>> m_live;
     std::vector<QPointer<SpaceCleaningHistoryRow>> m_spare;
+    std::vector<QWidget *> m_tables;
     QPointer<QWidget> m_trailing;
     QString m_trailingKey;
 };

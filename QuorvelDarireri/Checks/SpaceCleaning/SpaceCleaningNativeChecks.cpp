@@ -10,6 +10,7 @@
 #include "QuorvelDarireri/Checks/SpaceCleaning/SpaceCleaningNativeRun.h"
 #include "QuorvelDarireri/Checks/SpaceCleaning/SpaceCleaningNativeWaits.h"
 #include "QuorvelDarireri/DesignKit/Palette.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchSymbol.h"
 #include "QuorvelDarireri/Fixtures/CheckWait.h"
 #include "QuorvelDarireri/Launcher/DarireriController.h"
 #include "QuorvelDarireri/SpaceCleaning/SpaceCleaningModel.h"
@@ -98,6 +99,24 @@ void formattingChecks(SpaceCleaningNativeRun &run)
     run.record(other && SpaceCleaningFormat::day(date, shanghai) == QStringLiteral("2026年11月02日"),
                QStringLiteral("changing timezone updates cleaning dates without inheriting system locale or a cached "
                               "timezone"));
+}
+
+void categoryChecks(SpaceCleaningNativeRun &run)
+{
+    using ZazovoruVoda::SpaceCleaningURL;
+    const bool categories =
+        fileCategory(SpaceCleaningURL::fileURL("/fixture/archive.zip", true), true) == CleaningFileCategory::folder &&
+        fileCategory(SpaceCleaningURL::fileURL("/fixture/Photo.JPG"), false) == CleaningFileCategory::image &&
+        fileCategory(SpaceCleaningURL::fileURL("/fixture/Sample.app", true), true) == CleaningFileCategory::application;
+    run.record(categories, QStringLiteral("file visuals respect scanned directory metadata, packages and "
+                                          "case-insensitive file extensions"));
+    bool symbols = true;
+    for (int index = 0; index <= int(CleaningFileCategory::simulator) && symbols; ++index) {
+        const std::string_view name = symbolName(CleaningFileCategory(index));
+        symbols = WorkbenchSymbol::isKnown(QString::fromLatin1(name.data(), qsizetype(name.size())));
+    }
+    run.record(symbols, QStringLiteral("every cleaning file category has an available native symbol without loading "
+                                       "file icons"));
 }
 
 // The fixture home: the files keep their roles, at the places the Linux rules give them.
@@ -243,18 +262,23 @@ const std::vector<std::string> &SpaceCleaningNativeChecks::pendingStages()
 {
     static const std::vector<std::string> names = {
         "AI usage model, its notification fake and the AI page step of the shell checks",
-        "home card, city modal and calendar shell checks",
-        "scope editor, purpose review, permanent confirmation, history, batch purge and restore dialogs",
+        "home page geometry, city modal, home and device cards and calendar shell checks",
     };
     return names;
 }
 
 void SpaceCleaningNativeChecks::run(CheckCounts &counts, const QStringList &arguments)
 {
+    runWithSeams(counts, arguments, Seams{});
+}
+
+void SpaceCleaningNativeChecks::runWithSeams(CheckCounts &counts, const QStringList &arguments, const Seams &seams)
+{
     SpaceCleaningNativeRun run{counts, arguments};
     const bool savedLight = Palette::light();
     const double savedOpacity = Palette::opacity();
     formattingChecks(run);
+    categoryChecks(run);
     std::optional<std::string> failure;
     try {
         buildWorkspace(run);
@@ -263,9 +287,17 @@ void SpaceCleaningNativeChecks::run(CheckCounts &counts, const QStringList &argu
         for (const std::string &stage : pendingStages())
             std::fputs(("SKIP space cleaning " + stage + " not in this build\n").c_str(), stdout);
         std::fflush(stdout);
+        if (seams.afterPresentation)
+            seams.afterPresentation();
+        spaceCleaningShellStretch(run);
+        spaceCleaningScopeEditorStretch(run);
         spaceCleaningPreparationStretch(run);
         spaceCleaningScanAndResultsStretch(run);
+        spaceCleaningReviewStretch(run);
+        spaceCleaningScrollingStretch(run);
+        spaceCleaningPermanentStretch(run);
         spaceCleaningTransactionStretch(run);
+        spaceCleaningPurgeAndRestoreStretch(run);
         printCheckDetail(QStringLiteral("space-cleaning owned-view evidence=") +
                          QString::fromStdString(run.evidenceFolder().string()) +
                          QStringLiteral("; real fixture scan and transactions; no actual user Trash; manual "

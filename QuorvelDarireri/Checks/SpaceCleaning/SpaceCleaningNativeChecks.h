@@ -3,6 +3,7 @@
 #include "QuorvelDarireri/Startup/CheckDispatch.h"
 
 #include <QStringList>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,7 +16,15 @@ namespace QuorvelDarireri {
 class SpaceCleaningNativeChecks
 {
 public:
+    /// Where a test plants a fault in the run: a step that throws after the window is presented takes the run's
+    /// fixture-failure ending.
+    struct Seams
+    {
+        std::function<void()> afterPresentation;
+    };
+
     static void run(CheckCounts &counts, const QStringList &arguments);
+    static void runWithSeams(CheckCounts &counts, const QStringList &arguments, const Seams &seams);
     /// The parts of the run that need pieces this build does not have, skipped with one line each.
     static const std::vector<std::string> &pendingStages();
 };

@@ -3,6 +3,7 @@
 #include "QuorvelDarireri/Checks/Harness/CheckRecorder.h"
 #include "QuorvelDarireri/Checks/Harness/NativeUIFixtureHost.h"
 #include "QuorvelDarireri/Checks/SpaceCleaning/SpaceCleaningNativeFixtures.h"
+#include "QuorvelDarireri/DesignKit/ButtonCursorPolicy.h"
 #include "QuorvelDarireri/Fixtures/CheckProbe.h"
 #include "QuorvelDarireri/Fixtures/CheckWait.h"
 #include "QuorvelDarireri/Platform/Linux/XcbWindowStacking.h"
@@ -188,7 +189,7 @@ SpaceCleaningNativeLayout::TextOf textLookup(QWidget *root)
 std::optional<bool> isElementEnabled(const QString &identifier, QWidget *root)
 {
     QWidget *element = findElement(identifier, root);
-    if (element == nullptr)
+    if (element == nullptr || !element->isVisible())
         return std::nullopt;
     return element->isEnabled();
 }
@@ -382,6 +383,73 @@ bool probeHover(const QString &identifier, QWidget *root, const std::filesystem:
                          QString::number(coveringWindows(fixture, settled->center().toPoint())));
     }
     return surfaceOk && geometryStable;
+}
+
+bool compactCardHoverPasses(const CompactCardHoverReading &reading)
+{
+    const auto unchanged = [](const std::optional<std::int64_t> &count) {
+        return count && *count < SpaceCleaningNativeLayout::kVisibleChangeBytes;
+    };
+    return unchanged(reading.cornerEntryChanged) && unchanged(reading.cornerExitChanged) &&
+           unchanged(reading.surfaceChanged) && reading.cursorMatches && reading.stable;
+}
+
+Qt::CursorShape cursorShapeAt(QWidget *widget, const QPoint &global)
+{
+    if (widget == nullptr)
+        return Qt::ArrowCursor;
+    QWidget *under = widget->childAt(widget->mapFromGlobal(global));
+    for (QWidget *node = under ? under : widget; node != nullptr; node = node->parentWidget()) {
+        if (node->testAttribute(Qt::WA_SetCursor))
+            return node->cursor().shape();
+        if (node == widget)
+            break;
+    }
+    return Qt::ArrowCursor;
+}
+
+bool probeCompactCardHover(const QString &identifier, QWidget *root, const std::filesystem::path &evidence)
+{
+    layOutAndPaint(root);
+    const Frame card = accessibilityFrame(identifier, root);
+    QWidget *target = findElement(identifier, root);
+    if (!card || card->width() < 60 || card->height() < 60 || target == nullptr)
+        return false;
+    const QRectF corner(card->right() - 36, card->top() + 12, 24, 24);
+    const QRectF surface(card->left() + 3, card->center().y() - 4, 5, 8);
+    // The neutral place is off the card: synthetic leave events, the user's pointer never moves.
+    CheckProbe::unhover(target);
+    CheckWait::settle(140ms);
+    const std::optional<QByteArray> cornerBefore = captureRegionBytes(root, corner);
+    const std::optional<QByteArray> surfaceBefore = captureRegionBytes(root, surface);
+    CheckProbe::hover(target);
+    CheckWait::settle(180ms);
+    const std::optional<QByteArray> cornerDuring = captureRegionBytes(root, corner);
+    const std::optional<QByteArray> surfaceDuring = captureRegionBytes(root, surface);
+    CompactCardHoverReading reading;
+    reading.cursorMatches =
+        cursorShapeAt(target, card->center().toPoint()) == ButtonCursorPolicy::shared().cursorShape();
+    reading.stable = accessibilityFrame(identifier, root) == card;
+    try {
+        captureOwnedViewImage(root, QStringLiteral("hover-card-") + identifier, evidence);
+    } catch (...) {
+        CheckProbe::unhover(target);
+        throw;
+    }
+    CheckProbe::unhover(target);
+    CheckWait::settle(140ms);
+    const std::optional<QByteArray> cornerAfter = captureRegionBytes(root, corner);
+    reading.cornerEntryChanged = SpaceCleaningNativeLayout::countChangedBytes(cornerBefore, cornerDuring);
+    reading.cornerExitChanged = SpaceCleaningNativeLayout::countChangedBytes(cornerDuring, cornerAfter);
+    reading.surfaceChanged = SpaceCleaningNativeLayout::countChangedBytes(surfaceBefore, surfaceDuring);
+    const auto count = [](const std::optional<std::int64_t> &value) { return QString::number(value.value_or(-1)); };
+    printCheckDetail(QStringLiteral("compact card hover ") + identifier + QStringLiteral(" cornerEntryChanged=") +
+                     count(reading.cornerEntryChanged) + QStringLiteral(" cornerExitChanged=") +
+                     count(reading.cornerExitChanged) + QStringLiteral(" surfaceChanged=") +
+                     count(reading.surfaceChanged) + QStringLiteral(" cursor=") +
+                     (reading.cursorMatches ? QStringLiteral("true") : QStringLiteral("false")) +
+                     QStringLiteral(" stable=") + (reading.stable ? QStringLiteral("true") : QStringLiteral("false")));
+    return compactCardHoverPasses(reading);
 }
 
 } // namespace QuorvelDarireri::SpaceCleaningNativeProbes

@@ -7,6 +7,7 @@
 #include <QRectF>
 #include <QString>
 #include <QStringList>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <vector>
@@ -39,7 +40,8 @@ SpaceCleaningNativeLayout::FrameOf frameLookup(QWidget *root);
 QString accessibilityText(const QString &identifier, QWidget *root, bool includeDescendants);
 SpaceCleaningNativeLayout::TextOf textLookup(QWidget *root);
 
-/// The element's enabled state; nothing when it is absent.
+/// The element's enabled state; nothing when it is absent or not shown, so a control that is hidden instead of
+/// disabled never reads as disabled.
 std::optional<bool> isElementEnabled(const QString &identifier, QWidget *root);
 /// The method the footer shows as chosen: an option described as "已选择" (Trash first), else the selector's own
 /// description.
@@ -69,6 +71,29 @@ std::optional<QByteArray> captureRegionBytes(QWidget *view, const QRectF &screen
 /// (or stayed away) as expected while the geometry identifiers kept their frames. Prints its DETAIL line.
 bool probeHover(const QString &identifier, QWidget *root, const std::filesystem::path &evidence, bool expectsSurface,
                 QStringList geometryIdentifiers);
+
+/// What one compact-card hover saw: changed bytes of the corner on entry and exit and of the material at the left
+/// edge (nothing when a sample was missing), whether the configured hover cursor showed, whether the hit frame held.
+struct CompactCardHoverReading
+{
+    std::optional<std::int64_t> cornerEntryChanged;
+    std::optional<std::int64_t> cornerExitChanged;
+    std::optional<std::int64_t> surfaceChanged;
+    bool cursorMatches = false;
+    bool stable = false;
+};
+/// A compact card keeps its clear corner and material, shows the configured cursor and holds its frame: every count
+/// present and below 12, the cursor right, the frame unchanged.
+bool compactCardHoverPasses(const CompactCardHoverReading &reading);
+/// The cursor shape a pointer resting at the global point would show over `widget`'s subtree: that of the deepest
+/// widget there that sets one, else the arrow.
+Qt::CursorShape cursorShapeAt(QWidget *widget, const QPoint &global);
+
+/// Hovers a card of at least 60 × 60 with synthetic events, samples its top-right corner square and a sliver inside
+/// its left edge before, during and after, compares the cursor with the configured hover cursor, writes
+/// "hover-card-<identifier>.png" while hovering and prints its DETAIL line. False at once for a missing or smaller
+/// card. Throws only when the image cannot be written.
+bool probeCompactCardHover(const QString &identifier, QWidget *root, const std::filesystem::path &evidence);
 
 } // namespace SpaceCleaningNativeProbes
 } // namespace QuorvelDarireri

@@ -3,6 +3,8 @@
 // The run state of the cleaning page suite, shared by the run's frame and its stretches.
 
 #include "QuorvelDarireri/Checks/SpaceCleaning/SpaceCleaningNativeFixtures.h"
+#include "QuorvelDarireri/Checks/SpaceCleaning/SpaceCleaningNativeLayout.h"
+#include "QuorvelDarireri/SpaceCleaning/SpaceCleaningPresentation.h"
 #include "QuorvelDarireri/Startup/CheckDispatch.h"
 
 #include "ZazovoruVoda/Foundation/SerialExecutor.h"
@@ -61,7 +63,21 @@ struct SpaceCleaningNativeRun
     WorkbenchWindowController *windowController = nullptr;
     WorkbenchAppModel *appModel = nullptr;
 
+    /// Handed from stretch to stretch: the two downloads the review checks found, the chrome frame before the
+    /// detail pane opened, the batch of the Trash transaction and its first restorable record.
+    std::optional<CleaningItemDisplay> installerItem;
+    std::optional<CleaningItemDisplay> recordingItem;
+    SpaceCleaningNativeLayout::Frame chromeFrame;
+    std::optional<CleaningHistoryBatchDisplay> latestBatch;
+    std::optional<CleaningHistoryItemDisplay> recoverableItem;
+
     void record(bool passed, const QString &title) { counts.record(passed, title); }
+    /// Records each verdict in order under the prefix.
+    void recordVerdicts(const QString &prefix, const SpaceCleaningNativeLayout::Verdicts &verdicts)
+    {
+        for (const auto &[passed, title] : verdicts)
+            record(passed, prefix + title);
+    }
     SpaceCleaningModel &model() const;
     QWidget *window() const;
     /// The content view, the root of every lookup.
@@ -75,9 +91,27 @@ struct SpaceCleaningNativeRun
     std::filesystem::path evidenceFolder() const { return evidence ? evidence->url() : std::filesystem::path(); }
 };
 
+inline QString viewportLabel(const SpaceCleaningViewport &viewport)
+{
+    return QString::fromLatin1(viewport.name);
+}
+/// The identifier's frame under the content view.
+SpaceCleaningNativeLayout::Frame spaceCleaningFrame(const QString &identifier, QWidget *root);
+/// Something exists at the path (a link counts as itself).
+bool spaceCleaningPathExists(const std::filesystem::path &path);
+
+/// An identifier with a record's or item's UUID in its upper-case text form appended.
+QString spaceCleaningIdentifier(const char *prefix, const ZazovoruVoda::Uuid &id);
+
 /// The stretches after the window is presented, in their fixed order.
+void spaceCleaningShellStretch(SpaceCleaningNativeRun &run);
+void spaceCleaningScopeEditorStretch(SpaceCleaningNativeRun &run);
 void spaceCleaningPreparationStretch(SpaceCleaningNativeRun &run);
 void spaceCleaningScanAndResultsStretch(SpaceCleaningNativeRun &run);
+void spaceCleaningReviewStretch(SpaceCleaningNativeRun &run);
+void spaceCleaningScrollingStretch(SpaceCleaningNativeRun &run);
+void spaceCleaningPermanentStretch(SpaceCleaningNativeRun &run);
 void spaceCleaningTransactionStretch(SpaceCleaningNativeRun &run);
+void spaceCleaningPurgeAndRestoreStretch(SpaceCleaningNativeRun &run);
 
 } // namespace QuorvelDarireri

@@ -2,6 +2,7 @@
 #include "QuorvelDarireri/Checks/SpaceCleaning/SpaceCleaningNativeLayout.h"
 #include "QuorvelDarireri/Checks/SpaceCleaning/SpaceCleaningNativeProbes.h"
 #include "QuorvelDarireri/Checks/SpaceCleaning/SpaceCleaningNativeRun.h"
+#include "QuorvelDarireri/Checks/SpaceCleaning/SpaceCleaningNativeVerdicts.h"
 #include "QuorvelDarireri/Checks/SpaceCleaning/SpaceCleaningNativeWaits.h"
 #include "QuorvelDarireri/Fixtures/CheckWait.h"
 #include "QuorvelDarireri/Fixtures/SpaceCleaningPageFixture.h"
@@ -22,11 +23,6 @@ namespace Probes = SpaceCleaningNativeProbes;
 namespace Waits = SpaceCleaningNativeWaits;
 
 namespace {
-
-QString label(const SpaceCleaningViewport &viewport)
-{
-    return QString::fromLatin1(viewport.name);
-}
 
 void recordVerdicts(SpaceCleaningNativeRun &run, const QString &prefix, const Layout::Verdicts &verdicts)
 {
@@ -91,12 +87,12 @@ void spaceCleaningPreparationStretch(SpaceCleaningNativeRun &run)
         run.setContentSize(viewport.size);
         Waits::waitForContentSize(window, root, viewport.size);
         Waits::waitForIdentifier(window, QStringLiteral("space-cleaning-start"), root);
-        const QString prefix = label(viewport) + QStringLiteral(" global home ");
+        const QString prefix = viewportLabel(viewport) + QStringLiteral(" global home ");
         recordVerdicts(run, prefix, Layout::checkPreparationLayout(Probes::frameLookup(root)));
         recordVerdicts(run, prefix,
                        Layout::checkScopeCardLayout(Probes::frameLookup(root), Probes::textLookup(root), scopeTiles(),
                                                     scopeTitles()));
-        run.image(QStringLiteral("home-") + label(viewport));
+        run.image(QStringLiteral("home-") + viewportLabel(viewport));
         detailFrames(run,
                      QStringList{QStringLiteral("space-cleaning"), QStringLiteral("space-cleaning-home-scroll"),
                                  QStringLiteral("space-cleaning-start"), QStringLiteral("space-cleaning-volume-card"),
@@ -109,11 +105,11 @@ void spaceCleaningPreparationStretch(SpaceCleaningNativeRun &run)
         run.setContentSize(viewport.size);
         Waits::waitForContentSize(window, root, viewport.size);
         Waits::waitForIdentifier(window, QStringLiteral("space-cleaning-large-file-options"), root);
-        recordVerdicts(run, label(viewport) + QStringLiteral(" large-file home "),
+        recordVerdicts(run, viewportLabel(viewport) + QStringLiteral(" large-file home "),
                        Layout::checkPreparationLayout(Probes::frameLookup(root)));
-        recordVerdicts(run, label(viewport) + QStringLiteral(" large-file setup "),
+        recordVerdicts(run, viewportLabel(viewport) + QStringLiteral(" large-file setup "),
                        Layout::checkLargeFileSetupLayout(Probes::frameLookup(root), Probes::textLookup(root)));
-        run.image(QStringLiteral("large-file-home-") + label(viewport));
+        run.image(QStringLiteral("large-file-home-") + viewportLabel(viewport));
         detailFrames(run,
                      {QStringLiteral("space-cleaning-mode-cleanup"), QStringLiteral("space-cleaning-mode-largeFiles")});
         printCheckDetail(Probes::accessibilityText(QStringLiteral("space-cleaning-mode-cleanup"), root, true));
@@ -158,8 +154,15 @@ void spaceCleaningScanAndResultsStretch(SpaceCleaningNativeRun &run)
         installerSuggested = installerSuggested || (itemPath(item) == installer && !model.selectedIDs().count(item.id));
         recordingSuggested = recordingSuggested || itemPath(item) == recording;
     }
-    run.record(model.resultTab() == CleaningResultTab::recommended && model.recommendedItems().size() == 2 &&
-                   model.selectedIDs().size() < model.recommendedIDs().size(),
+    CleaningIDSet visibleIDs;
+    for (const CleaningItemDisplay &item : model.visibleItems())
+        visibleIDs.insert(item.id);
+    bool selectionInsideRecommendations = true;
+    for (const ZazovoruVoda::Uuid &id : model.selectedIDs())
+        selectionInsideRecommendations = selectionInsideRecommendations && model.recommendedIDs().count(id) > 0;
+    run.record(model.resultTab() == CleaningResultTab::recommended && visibleIDs == model.recommendedIDs() &&
+                   model.recommendedItems().size() == 2 &&
+                   model.selectedIDs().size() < model.recommendedIDs().size() && selectionInsideRecommendations,
                QStringLiteral("initial recommendations include installer media while default selection remains "
                               "limited to rebuildable cache"));
     run.record(installerSuggested && !recordingSuggested,
@@ -186,6 +189,25 @@ void spaceCleaningScanAndResultsStretch(SpaceCleaningNativeRun &run)
                    .value_or(false),
                QStringLiteral("results search has room for a longer name or directory"));
 
+    // Every sort header takes two real clicks on its trailing background: the first sorts by it, the second
+    // reverses, and neither changes which files are selected.
+    const CleaningIDSet selectedBeforeSorting = model.selectedIDs();
+    for (const CleaningSortKey key : kCleaningSortKeys) {
+        const QString raw = QString::fromLatin1(rawValue(key).data(), qsizetype(rawValue(key).size()));
+        const QString header = QStringLiteral("space-cleaning-sort-") + raw;
+        Waits::waitForIdentifier(window, header, root);
+        const bool present = Probes::accessibilityFrame(header, root).has_value();
+        run.record(present && Probes::clickElement(header, root),
+                   raw + QStringLiteral(" result column exposes an active whole-header mouse target"));
+        Waits::waitForWindowCondition(window, [&] { return model.sortKey() == key; });
+        const bool ascending = model.sortAscending();
+        Probes::clickElement(header, root);
+        Waits::waitForWindowCondition(window, [&] { return model.sortAscending() != ascending; });
+        run.record(model.sortKey() == key && model.sortAscending() != ascending &&
+                       model.selectedIDs() == selectedBeforeSorting,
+                   raw + QStringLiteral(" header mouse clicks reverse ordering and preserve selected file identities"));
+    }
+
     if (!model.recommendedItems().empty()) {
         const QString row = QStringLiteral("space-cleaning-select-") +
                             QString::fromStdString(model.recommendedItems().front().id.text());
@@ -199,15 +221,14 @@ void spaceCleaningScanAndResultsStretch(SpaceCleaningNativeRun &run)
         run.setContentSize(viewport.size);
         Waits::waitForContentSize(window, root, viewport.size);
         Waits::waitForIdentifier(window, QStringLiteral("space-cleaning-remember-method"), root);
-        recordVerdicts(run, label(viewport) + QStringLiteral(" recommended results "),
+        recordVerdicts(run, viewportLabel(viewport) + QStringLiteral(" recommended results "),
                        Layout::checkSelectionFooterLayout(Probes::frameLookup(root)));
         const auto baseline = Layout::framesOf(footerControls(), Probes::frameLookup(root));
         model.setMethod(ZazovoruVoda::SpaceCleaningMethod::permanent);
         Waits::waitForMethodTitle(window, root, QStringLiteral("永久删除"));
-        run.record(Layout::framesShareEdges(footerControls(), baseline, Probes::frameLookup(root), Layout::topOf,
-                                            Layout::widthOf),
-                   label(viewport) + QStringLiteral(" switching deletion method keeps every footer control anchored at "
-                                                    "the same width and position"));
+        const auto [anchored, anchoredTitle] = SpaceCleaningNativeVerdicts::footerAnchoredOnMethodSwitch(
+            viewportLabel(viewport), footerControls(), baseline, Probes::frameLookup(root));
+        run.record(anchored, anchoredTitle);
         model.setMethod(ZazovoruVoda::SpaceCleaningMethod::trash);
         Waits::waitForMethodTitle(window, root, QStringLiteral("移入废纸篓"));
         const CleaningIDSet before = model.selectedIDs();
@@ -220,12 +241,12 @@ void spaceCleaningScanAndResultsStretch(SpaceCleaningNativeRun &run)
             Waits::waitForCleanupAvailability(window, root, variant.empty());
             run.record(Layout::framesShareEdges(footerControls(), baseline, Probes::frameLookup(root), Layout::topOf,
                                                 Layout::widthOf),
-                       label(viewport) + QStringLiteral(" selecting ") + QString::number(variant.size()) +
+                       viewportLabel(viewport) + QStringLiteral(" selecting ") + QString::number(variant.size()) +
                            QStringLiteral(" files preserves the action group's width and position"));
         }
         SpaceCleaningPageFixture::setSelectedIDs(model, before);
         Waits::waitForEnabled(window, QStringLiteral("space-cleaning-cleanup"), root);
-        run.image(QStringLiteral("results-") + label(viewport));
+        run.image(QStringLiteral("results-") + viewportLabel(viewport));
     }
     run.setContentSize(kSpaceCleaningViewports[0].size);
     Waits::waitForContentSize(window, root, kSpaceCleaningViewports[0].size);
@@ -233,69 +254,13 @@ void spaceCleaningScanAndResultsStretch(SpaceCleaningNativeRun &run)
         Probes::probeHover(QStringLiteral("space-cleaning-method-selector"), root, run.evidenceFolder(), true, {}),
         QStringLiteral("space-cleaning-method-selector has visible hover feedback in the mounted results "
                        "footer"));
-}
-
-void spaceCleaningTransactionStretch(SpaceCleaningNativeRun &run)
-{
-    QWidget *window = run.window();
-    QWidget *root = run.root();
-    SpaceCleaningModel &model = run.model();
-    const CleaningItemList selected = model.selectedItems();
-    if (selected.size() != 1)
-        throw SpaceCleaningFixtureError("isolated Trash transaction has no single selected fixture");
-    const std::string original = itemPath(selected.front());
-    model.setMethod(ZazovoruVoda::SpaceCleaningMethod::trash);
-    Waits::waitForEnabled(window, QStringLiteral("space-cleaning-cleanup"), root);
-    run.record(Probes::clickElement(QStringLiteral("space-cleaning-cleanup"), root),
-               QStringLiteral("the cleanup action takes a click on its trailing background"));
-    CheckWait::until([&] { return model.screen() != CleaningScreen::results || model.dialog().has_value(); }, 3s);
-    if (model.dialog() && model.screen() == CleaningScreen::results)
-        model.beginProcessing(ZazovoruVoda::SpaceCleaningMethod::trash, false);
-    run.waitUntilIdle();
-    Waits::waitForWindowCondition(window, [&] { return model.screen() == CleaningScreen::completed; });
-    bool inTrash = false;
-    std::error_code error;
-    for (const auto &entry : std::filesystem::directory_iterator(run.fixtureRoot / "Trash", error))
-        inTrash = inTrash || entry.path().filename().string().ends_with("-" + selected.front().url.lastPathComponent());
-    run.record(model.screen() == CleaningScreen::completed && inTrash && !std::filesystem::exists(original),
-               QStringLiteral("real transaction moves only the selected fixture into the injected temporary Trash"));
-    run.record(std::filesystem::exists(run.home / "Downloads/installer.deb") &&
-                   std::filesystem::exists(run.home / ".local/share/Fixture/ReleaseArchives/1.0/release.dmg"),
-               QStringLiteral("unselected download and protected release materials remain untouched"));
-
-    for (const SpaceCleaningViewport &viewport : kSpaceCleaningViewports) {
-        run.setContentSize(viewport.size);
-        Waits::waitForContentSize(window, root, viewport.size);
-        Waits::waitForIdentifier(window, QStringLiteral("space-cleaning-completed"), root);
-        const auto card = Probes::accessibilityFrame(QStringLiteral("space-cleaning-completed"), root);
-        run.record(card && !Probes::accessibilityFrame(QStringLiteral("space-cleaning-start"), root),
-                   label(viewport) +
-                       QStringLiteral(" cleanup opens a dedicated completion page rather than the scan home"));
-        run.record(
-            Layout::containedIn(card, Probes::accessibilityFrame(QStringLiteral("space-cleaning-completed-home"), root),
-                                0)
-                    .value_or(false) &&
-                Probes::accessibilityFrame(QStringLiteral("space-cleaning-completed-summary"), root),
-            label(viewport) + QStringLiteral(" completion shows actual counts and an in-card return-home button"));
-        run.record(
-            Layout::containedIn(card,
-                                Probes::accessibilityFrame(QStringLiteral("space-cleaning-completed-results"), root), 0)
-                    .value_or(false) &&
-                Probes::accessibilityFrame(QStringLiteral("space-cleaning-completed-remaining"), root),
-            label(viewport) + QStringLiteral(" completion offers an in-card return to the remaining scan results"));
-        run.image(QStringLiteral("completed-") + label(viewport));
-    }
-    run.setContentSize(kSpaceCleaningViewports[0].size);
-    Waits::waitForContentSize(window, root, kSpaceCleaningViewports[0].size);
-    run.record(Probes::clickElement(QStringLiteral("space-cleaning-completed-home"), root),
-               QStringLiteral("completion return-home button has a clickable background"));
-    Waits::waitForWindowCondition(window, [&] { return model.screen() == CleaningScreen::start; });
-    run.record(model.screen() == CleaningScreen::start &&
-                   !Probes::accessibilityFrame(QStringLiteral("space-cleaning-processing"), root),
-               QStringLiteral("explicit return opens a fresh scan home without any processing receipt"));
-    run.image(QStringLiteral("home-after-return"));
-    run.record(run.calendarSystem->permissionRequests == 0 && run.calendarNotifications->permissionRequests == 0,
-               QStringLiteral("cleaning UI fixtures do not request calendar access or start device sampling"));
+    model.selectTab(CleaningResultTab::protected_);
+    Waits::waitForWindowCondition(window, [&] {
+        for (const CleaningItemDisplay &item : model.visibleItems())
+            if (item.needsPurposeConfirmation)
+                return true;
+        return false;
+    });
 }
 
 } // namespace QuorvelDarireri
