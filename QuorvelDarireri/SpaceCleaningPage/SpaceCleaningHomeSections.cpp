@@ -27,6 +27,19 @@ SpaceCleaningScopeChoiceButton::SpaceCleaningScopeChoiceButton(const QString &ti
     setAccessibleDescription(QStringLiteral("未选择"));
     setFocusPolicy(Qt::TabFocus);
     setFixedHeight(32);
+    setAttribute(Qt::WA_Hover);
+}
+
+bool SpaceCleaningScopeChoiceButton::event(QEvent *event)
+{
+    const QEvent::Type type = event->type();
+    const bool entering = type == QEvent::Enter || type == QEvent::HoverEnter || type == QEvent::HoverMove;
+    const bool leaving = type == QEvent::Leave || type == QEvent::HoverLeave;
+    if ((entering && !m_hovered) || (leaving && m_hovered)) {
+        m_hovered = entering;
+        update();
+    }
+    return ClickableButton::event(event);
 }
 
 void SpaceCleaningScopeChoiceButton::setSelected(bool selected)
@@ -48,6 +61,8 @@ void SpaceCleaningScopeChoiceButton::paintEvent(QPaintEvent *)
     const ThemePalette palette = WorkbenchEnvironment::paletteOf(this);
     if (!isEnabled())
         painter.setOpacity(0.55);
+    if (m_hovered && isEnabled())
+        Paint::roundedFill(painter, QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, palette.controlFill());
     Paint::symbol(painter, QPointF(8, height() / 2.0), 13,
                   m_selected ? QStringLiteral("largecircle.fill.circle") : QStringLiteral("circle"),
                   m_selected ? palette.accent() : palette.text());

@@ -10,7 +10,8 @@ namespace QuorvelDarireri {
 
 class WBButton;
 
-/// "全部范围" or "自选目录": the radio mark (accent when selected) and the title, 32 high, the whole label clickable.
+/// "全部范围" or "自选目录": the radio mark (accent when selected) and the title, 32 high, the whole label clickable;
+/// under the pointer the whole target takes the control fill, so its reach shows before the click.
 class SpaceCleaningScopeChoiceButton final : public ClickableButton
 {
     Q_OBJECT
@@ -23,10 +24,12 @@ public:
     QSize sizeHint() const override;
 
 protected:
+    bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:
     bool m_selected = false;
+    bool m_hovered = false;
 };
 
 /// One extra folder of a custom scope: its name, its parent's display path and the button that takes it out of

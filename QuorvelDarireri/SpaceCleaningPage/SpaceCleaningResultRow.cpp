@@ -352,6 +352,9 @@ void SpaceCleaningResultRow::bind(const CleaningItemDisplay &item, bool wide, co
     m_date->setObjectName(Texts::identifier("space-cleaning-file-date-", item.id));
     m_date->setText(SpaceCleaningFormat::day(item.modifiedDate, zone) + QLatin1Char(' ') +
                     SpaceCleaningFormat::time(item.modifiedDate, zone));
+    // The filename action reads as the whole row's entry: its name, then the date and time on one line, also in
+    // the narrow layout where the date column is not shown.
+    m_main->setAccessibleDescription(m_date->text());
     m_date->setVisible(wide);
     arrange();
     update();

@@ -58,20 +58,23 @@ void spaceCleaningTransactionStretch(SpaceCleaningNativeRun &run)
         Waits::waitForContentSize(window, root, viewport.size);
         Waits::waitForIdentifier(window, QStringLiteral("space-cleaning-completed"), root);
         const Layout::Frame card = spaceCleaningFrame(QStringLiteral("space-cleaning-completed"), root);
-        run.record(model.screen() == CleaningScreen::completed && !spaceCleaningFrame(QStringLiteral("space-cleaning-start"), root) &&
+        run.record(model.screen() == CleaningScreen::completed &&
+                       !spaceCleaningFrame(QStringLiteral("space-cleaning-start"), root) &&
                        !spaceCleaningFrame(QStringLiteral("space-cleaning-home-surface"), root),
                    viewportLabel(viewport) +
                        QStringLiteral(" cleanup opens a dedicated completion page rather than the scan home"));
-        run.record(Layout::containedIn(card, spaceCleaningFrame(QStringLiteral("space-cleaning-completed-home"), root), 0)
-                           .value_or(false) &&
-                       spaceCleaningFrame(QStringLiteral("space-cleaning-completed-summary"), root),
-                   viewportLabel(viewport) +
-                       QStringLiteral(" completion shows actual counts and an in-card return-home button"));
-        run.record(Layout::containedIn(card, spaceCleaningFrame(QStringLiteral("space-cleaning-completed-results"), root), 0)
-                           .value_or(false) &&
-                       spaceCleaningFrame(QStringLiteral("space-cleaning-completed-remaining"), root),
-                   viewportLabel(viewport) +
-                       QStringLiteral(" completion offers an in-card return to the remaining scan results"));
+        run.record(
+            Layout::containedIn(card, spaceCleaningFrame(QStringLiteral("space-cleaning-completed-home"), root), 0)
+                    .value_or(false) &&
+                spaceCleaningFrame(QStringLiteral("space-cleaning-completed-summary"), root),
+            viewportLabel(viewport) +
+                QStringLiteral(" completion shows actual counts and an in-card return-home button"));
+        run.record(
+            Layout::containedIn(card, spaceCleaningFrame(QStringLiteral("space-cleaning-completed-results"), root), 0)
+                    .value_or(false) &&
+                spaceCleaningFrame(QStringLiteral("space-cleaning-completed-remaining"), root),
+            viewportLabel(viewport) +
+                QStringLiteral(" completion offers an in-card return to the remaining scan results"));
         run.image(QStringLiteral("completed-") + viewportLabel(viewport));
     }
     // Still at the large size: the return home is judged there.
@@ -95,7 +98,8 @@ void spaceCleaningTransactionStretch(SpaceCleaningNativeRun &run)
     run.record(Probes::clickElement(expand, root),
                QStringLiteral("history batch collapse responds across its summary background"));
     Waits::waitForAbsence(window, table, root);
-    run.record(!spaceCleaningFrame(table, root), QStringLiteral("clicking the expanded history summary folds its details"));
+    run.record(!spaceCleaningFrame(table, root),
+               QStringLiteral("clicking the expanded history summary folds its details"));
     run.record(Probes::clickElement(expand, root),
                QStringLiteral("the same history summary reopens the recorded items"));
 
@@ -111,9 +115,11 @@ void spaceCleaningTransactionStretch(SpaceCleaningNativeRun &run)
             if (const Layout::Frame found = spaceCleaningFrame(identifier, root))
                 controls.push_back(*found);
         run.record(controls.size() == 3 && Layout::centersAligned(controls),
-                   viewportLabel(viewport) + QStringLiteral(" history status, restore and file manager controls share the "
-                                                    "same horizontal center"));
-        run.record(Layout::isStyledButton(spaceCleaningFrame(spaceCleaningIdentifier("space-cleaning-history-purge-", batch), root))
+                   viewportLabel(viewport) +
+                       QStringLiteral(" history status, restore and file manager controls share the "
+                                      "same horizontal center"));
+        run.record(Layout::isStyledButton(
+                       spaceCleaningFrame(spaceCleaningIdentifier("space-cleaning-history-purge-", batch), root))
                        .value_or(false),
                    viewportLabel(viewport) + QStringLiteral(" batch permanent deletion is a visible styled button"));
         run.image(QStringLiteral("history-expanded-") + viewportLabel(viewport));
@@ -139,9 +145,9 @@ void spaceCleaningPurgeAndRestoreStretch(SpaceCleaningNativeRun &run)
     run.record(Probes::clickElement(spaceCleaningIdentifier("space-cleaning-history-purge-", batch), root),
                QStringLiteral("the batch purge button responds across its background"));
     Waits::waitForWindowCondition(window, [&] { return model.dialog() == CleaningDialog::purge(batch); });
-    const auto [fresh, freshTitle] =
-        Verdicts::purgeDialogIsFresh(model.dialog(), batch, model.acknowledgement(),
-                                     recoverable.resultURL.has_value() && spaceCleaningPathExists(recoverable.resultURL->path()));
+    const auto [fresh, freshTitle] = Verdicts::purgeDialogIsFresh(
+        model.dialog(), batch, model.acknowledgement(),
+        recoverable.resultURL.has_value() && spaceCleaningPathExists(recoverable.resultURL->path()));
     run.record(fresh, freshTitle);
     model.dismissDialog();
     run.setContentSize(kSpaceCleaningViewports[0].size);
@@ -156,7 +162,8 @@ void spaceCleaningPurgeAndRestoreStretch(SpaceCleaningNativeRun &run)
     }
     model.presentRestoreItem(recoverable.id);
     Waits::waitForIdentifier(window, QStringLiteral("space-cleaning-restore-dialog"), root);
-    run.record(model.pendingHistoryItems().size() == 1 && spaceCleaningFrame(QStringLiteral("space-cleaning-confirm-restore"), root),
+    run.record(model.pendingHistoryItems().size() == 1 &&
+                   spaceCleaningFrame(QStringLiteral("space-cleaning-confirm-restore"), root),
                QStringLiteral("per-item history opens its real restore conflict dialog"));
     run.image(QStringLiteral("restore-conflict"));
     model.restorePendingItems(batch, true);

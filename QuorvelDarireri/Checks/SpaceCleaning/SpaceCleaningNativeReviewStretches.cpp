@@ -175,26 +175,31 @@ void spaceCleaningScrollingStretch(SpaceCleaningNativeRun &run)
         Waits::waitForContentSize(window, root, viewport.size);
         model.setResultScrollID(recording.id);
         Waits::waitForIdentifier(window, rowCheckbox, root);
-        run.record(Layout::selectionControlsShareColumn(spaceCleaningFrame(QStringLiteral("space-cleaning-select-visible"), root),
-                                                        spaceCleaningFrame(rowCheckbox, root)),
-                   viewportLabel(viewport) + QStringLiteral(" the visible-selection control aligns with the manual file "
-                                                    "checkbox"));
+        run.record(Layout::selectionControlsShareColumn(
+                       spaceCleaningFrame(QStringLiteral("space-cleaning-select-visible"), root),
+                       spaceCleaningFrame(rowCheckbox, root)),
+                   viewportLabel(viewport) +
+                       QStringLiteral(" the visible-selection control aligns with the manual file "
+                                      "checkbox"));
         run.recordVerdicts(viewportLabel(viewport) + QStringLiteral(" selected results "),
                            Layout::checkSelectionFooterLayout(Probes::frameLookup(root)));
         const Layout::Frame footer = spaceCleaningFrame(QStringLiteral("space-cleaning-selection-footer"), root);
         Probes::scrollDocument(Probes::scrollViewForElement(QStringLiteral("space-cleaning-result-list"), root), 0.55);
-        Waits::waitForWindowCondition(
-            window, [&] { return spaceCleaningFrame(QStringLiteral("space-cleaning-selection-footer"), root) == footer; });
+        Waits::waitForWindowCondition(window, [&] {
+            return spaceCleaningFrame(QStringLiteral("space-cleaning-selection-footer"), root) == footer;
+        });
         run.record(spaceCleaningFrame(QStringLiteral("space-cleaning-selection-footer"), root) == footer &&
                        Probes::isElementEnabled(QStringLiteral("space-cleaning-cleanup"), root).value_or(false),
-                   viewportLabel(viewport) + QStringLiteral(" scrolling the results keeps the enabled cleanup action fixed"));
+                   viewportLabel(viewport) +
+                       QStringLiteral(" scrolling the results keeps the enabled cleanup action fixed"));
         run.record(Probes::scrollViewForElement(QStringLiteral("space-cleaning-result-list"), root) != nullptr &&
                        Probes::scrollViewForElement(QStringLiteral("space-cleaning-detail-scroll"), root) != nullptr &&
                        Layout::containedIn(spaceCleaningFrame(QStringLiteral("space-cleaning-detail-surface"), root),
                                            spaceCleaningFrame(QStringLiteral("space-cleaning-detail-actions"), root), 1)
                            .value_or(false),
-                   viewportLabel(viewport) + QStringLiteral(" list and details have independent scroll regions with fixed "
-                                                    "detail actions"));
+                   viewportLabel(viewport) +
+                       QStringLiteral(" list and details have independent scroll regions with fixed "
+                                      "detail actions"));
         run.image(QStringLiteral("results-scrolled-") + viewportLabel(viewport));
     }
     run.setContentSize(kSpaceCleaningViewports[0].size);
@@ -261,7 +266,8 @@ void spaceCleaningPermanentStretch(SpaceCleaningNativeRun &run)
     run.record(model.method() == SpaceCleaningMethod::permanent && model.rememberMethod(),
                QStringLiteral("pending permanent confirmation also rejects method and preference changes at the model "
                               "boundary"));
-    run.record(model.screen() == CleaningScreen::results && spaceCleaningFrame(QStringLiteral("space-cleaning-result-list"), root),
+    run.record(model.screen() == CleaningScreen::results &&
+                   spaceCleaningFrame(QStringLiteral("space-cleaning-result-list"), root),
                QStringLiteral("irreversible confirmation retains the result list instead of replacing it with another "
                               "review page"));
     model.beginProcessing(SpaceCleaningMethod::permanent, false);
@@ -279,15 +285,17 @@ void spaceCleaningPermanentStretch(SpaceCleaningNativeRun &run)
                            Layout::checkSelectionFooterLayout(Probes::frameLookup(root)));
         run.record(!spaceCleaningFrame(QStringLiteral("space-cleaning-method-selector"), root) &&
                        !spaceCleaningFrame(QStringLiteral("space-cleaning-remember-method"), root),
-                   viewportLabel(viewport) + QStringLiteral(" confirmation replaces redundant method controls to preserve list "
-                                                    "space"));
+                   viewportLabel(viewport) +
+                       QStringLiteral(" confirmation replaces redundant method controls to preserve list "
+                                      "space"));
         run.image(QStringLiteral("permanent-confirmation-") + viewportLabel(viewport));
     }
     run.setContentSize(kSpaceCleaningViewports[0].size);
     Waits::waitForContentSize(window, root, kSpaceCleaningViewports[0].size);
 
     model.dismissDialog();
-    run.record(spaceCleaningPathExists(selectedFile), QStringLiteral("cancelling confirmation leaves the selected file unchanged"));
+    run.record(spaceCleaningPathExists(selectedFile),
+               QStringLiteral("cancelling confirmation leaves the selected file unchanged"));
     model.requestCleanup();
     Waits::waitForIdentifier(window, execute, root);
     run.record(model.rememberMethod() && model.dialog() == CleaningDialog::confirm() && !model.acknowledgement() &&

@@ -64,7 +64,8 @@ void spaceCleaningShellStretch(SpaceCleaningNativeRun &run)
                QStringLiteral("cleaning retains the real brand, navigation and window shell"));
     run.record(sharesChromeRow({QStringLiteral("navigation-device"), QStringLiteral("navigation-cleaning")}, root),
                QStringLiteral("cleaning shares the top navigation's fixed-height buttons and header region"));
-    for (const QString &tile : {QStringLiteral("space-cleaning-scope-global"), QStringLiteral("space-cleaning-scope-custom")})
+    for (const QString &tile :
+         {QStringLiteral("space-cleaning-scope-global"), QStringLiteral("space-cleaning-scope-custom")})
         run.record(Probes::probeHover(tile, root, run.evidenceFolder(), true, {}),
                    tile + QStringLiteral(" changes its visible background on hover without moving its hit area"));
 

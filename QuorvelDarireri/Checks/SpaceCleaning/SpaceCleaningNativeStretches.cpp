@@ -161,8 +161,8 @@ void spaceCleaningScanAndResultsStretch(SpaceCleaningNativeRun &run)
     for (const ZazovoruVoda::Uuid &id : model.selectedIDs())
         selectionInsideRecommendations = selectionInsideRecommendations && model.recommendedIDs().count(id) > 0;
     run.record(model.resultTab() == CleaningResultTab::recommended && visibleIDs == model.recommendedIDs() &&
-                   model.recommendedItems().size() == 2 &&
-                   model.selectedIDs().size() < model.recommendedIDs().size() && selectionInsideRecommendations,
+                   model.recommendedItems().size() == 2 && model.selectedIDs().size() < model.recommendedIDs().size() &&
+                   selectionInsideRecommendations,
                QStringLiteral("initial recommendations include installer media while default selection remains "
                               "limited to rebuildable cache"));
     run.record(installerSuggested && !recordingSuggested,

@@ -55,8 +55,8 @@ Verdict restoreKeepsNamesake(const RestoreOutcome &outcome, const std::string &c
 {
     const bool passed = outcome.cleanedContent == conflictContent && outcome.item &&
                         outcome.item->resultURL != std::optional(cleanedPath) && !outcome.item->canRestore;
-    return {passed,
-            QStringLiteral("restoring a fixture preserves the existing namesake and records a different restored path")};
+    return {passed, QStringLiteral(
+                        "restoring a fixture preserves the existing namesake and records a different restored path")};
 }
 
 } // namespace QuorvelDarireri::SpaceCleaningNativeVerdicts
