@@ -390,8 +390,14 @@ bool compactCardHoverPasses(const CompactCardHoverReading &reading)
     const auto unchanged = [](const std::optional<std::int64_t> &count) {
         return count && *count < SpaceCleaningNativeLayout::kVisibleChangeBytes;
     };
-    return unchanged(reading.cornerEntryChanged) && unchanged(reading.cornerExitChanged) &&
-           unchanged(reading.surfaceChanged) && reading.cursorMatches && reading.stable;
+    if (!reading.cornerEntryChanged || !reading.surfaceChanged)
+        return false;
+    // The home cards lay one rounded tint over the whole card while the pointer is on it, so the corner and the
+    // material at the left edge change together or not at all; a change in only one of them is something drawn
+    // into the card, and whatever is left in the corner after the pointer has gone is a hover that never ended.
+    const bool tinted = !unchanged(reading.cornerEntryChanged) && !unchanged(reading.surfaceChanged);
+    const bool clear = unchanged(reading.cornerEntryChanged) && unchanged(reading.surfaceChanged);
+    return (tinted || clear) && unchanged(reading.cornerExitChanged) && reading.cursorMatches && reading.stable;
 }
 
 Qt::CursorShape cursorShapeAt(QWidget *widget, const QPoint &global)

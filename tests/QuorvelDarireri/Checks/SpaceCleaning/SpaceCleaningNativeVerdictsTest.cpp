@@ -1,7 +1,8 @@
+#include "QuorvelDarireri/Checks/SpaceCleaning/SpaceCleaningNativeVerdicts.h"
+
 #include "QuorvelDarireri/Checks/SpaceCleaning/SpaceCleaningNativeChecks.h"
 #include "QuorvelDarireri/Checks/SpaceCleaning/SpaceCleaningNativeFixtures.h"
 #include "QuorvelDarireri/Checks/SpaceCleaning/SpaceCleaningNativeProbes.h"
-#include "QuorvelDarireri/Checks/SpaceCleaning/SpaceCleaningNativeVerdicts.h"
 #include "QuorvelDarireri/Startup/CheckDispatch.h"
 
 #include <gtest/gtest.h>
@@ -97,9 +98,9 @@ TEST(SpaceCleaningNativeVerdicts, AFooterControlMovingOnePointOnAMethodSwitchFai
     }
     Frames missing = footer();
     missing.erase("space-cleaning-remember-method");
-    EXPECT_FALSE(Verdicts::footerAnchoredOnMethodSwitch(QStringLiteral("window"), kFooterControls, baseline,
-                                                        lookup(missing))
-                     .first);
+    EXPECT_FALSE(
+        Verdicts::footerAnchoredOnMethodSwitch(QStringLiteral("window"), kFooterControls, baseline, lookup(missing))
+            .first);
 }
 
 TEST(SpaceCleaningNativeVerdicts, AnApplyButtonHiddenInsteadOfDisabledFailsTheEmptyScopeCheck)
@@ -170,10 +171,10 @@ TEST(SpaceCleaningNativeVerdicts, PurgeAndTrashRecordJudgements)
     EXPECT_FALSE(Verdicts::purgeDialogIsFresh(std::nullopt, batch, false, true).first);
 
     const std::filesystem::path root = "/tmp/quorvel-space-native-X";
-    EXPECT_TRUE(Verdicts::isInFixtureTrash(ZazovoruVoda::SpaceCleaningURL::fileURL("/tmp/quorvel-space-native-X/Trash/A-x"),
-                                           root));
-    EXPECT_FALSE(Verdicts::isInFixtureTrash(
-        ZazovoruVoda::SpaceCleaningURL::fileURL("/root/.local/share/Trash/files/x"), root));
+    EXPECT_TRUE(Verdicts::isInFixtureTrash(
+        ZazovoruVoda::SpaceCleaningURL::fileURL("/tmp/quorvel-space-native-X/Trash/A-x"), root));
+    EXPECT_FALSE(
+        Verdicts::isInFixtureTrash(ZazovoruVoda::SpaceCleaningURL::fileURL("/root/.local/share/Trash/files/x"), root));
     EXPECT_FALSE(Verdicts::isInFixtureTrash(
         ZazovoruVoda::SpaceCleaningURL::fileURL("/tmp/quorvel-space-native-X/Trashy/x"), root));
     EXPECT_FALSE(Verdicts::isInFixtureTrash(std::nullopt, root));
@@ -184,10 +185,13 @@ TEST(SpaceCleaningNativeVerdicts, PurgeAndTrashRecordJudgements)
     EXPECT_EQ(Verdicts::firstRestorableHistoryItem(display)->resultURL->path(), "/b");
 }
 
-TEST(SpaceCleaningNativeVerdicts, CompactCardHoverNeedsEveryCountBelowTwelveTheCursorAndAStillFrame)
+TEST(SpaceCleaningNativeVerdicts, CompactCardHoverIsAClearOrWholeCardTintThatLeavesNothingTheCursorAndAStillFrame)
 {
     const Probes::CompactCardHoverReading clear{0, 11, 5, true, true};
     EXPECT_TRUE(Probes::compactCardHoverPasses(clear));
+    // The home card's own hover: one tint over the whole card, gone once the pointer leaves.
+    const Probes::CompactCardHoverReading tinted{6912, 0, 480, true, true};
+    EXPECT_TRUE(Probes::compactCardHoverPasses(tinted));
     struct Case
     {
         const char *name;
@@ -200,6 +204,8 @@ TEST(SpaceCleaningNativeVerdicts, CompactCardHoverNeedsEveryCountBelowTwelveTheC
         {"a sample missing", {std::nullopt, 0, 0, true, true}},
         {"the wrong cursor", {0, 0, 0, false, true}},
         {"the frame moved", {0, 0, 0, true, false}},
+        {"the whole-card tint stays after the pointer left", {6912, 6912, 480, true, true}},
+        {"a tint without the hover cursor", {6912, 0, 480, false, true}},
     };
     for (const Case &row : cases)
         EXPECT_FALSE(Probes::compactCardHoverPasses(row.reading)) << row.name;
