@@ -9,6 +9,26 @@ namespace QuorvelDarireri {
 
 using ZazovoruVoda::CancellationToken;
 
+namespace {
+
+/// Hands what the GUI thread no longer shows to the worker to be freed there: an index or a list can hold every item
+/// of the history, and freeing tens of thousands of texts at once is a stretch the interface would feel.
+void releaseOnWorker(ZazovoruVoda::SerialExecutor &executor, std::shared_ptr<const CleaningHistorySearchIndex> index,
+                     std::vector<CleaningHistorySearchMatch> matches)
+{
+    if (!index && matches.empty())
+        return;
+    struct Released
+    {
+        std::shared_ptr<const CleaningHistorySearchIndex> index;
+        std::vector<CleaningHistorySearchMatch> matches;
+    };
+    auto released = std::make_shared<Released>(Released{std::move(index), std::move(matches)});
+    executor.submit([released = std::move(released)](const CancellationToken &) mutable { released.reset(); });
+}
+
+} // namespace
+
 CleaningHistorySearchModel::CleaningHistorySearchModel(std::shared_ptr<ZazovoruVoda::SerialExecutor> executor,
                                                        QObject *parent)
     : QObject(parent), m_executor(executor ? std::move(executor) : std::make_shared<ZazovoruVoda::SerialExecutor>())
@@ -30,9 +50,8 @@ void CleaningHistorySearchModel::setSource(std::vector<CleaningHistoryBatchDispl
     m_projection.reset();
     const std::uint64_t revision = ++m_sourceRevision;
     ++m_queryRevision;
-    m_index.reset();
+    releaseOnWorker(*m_executor, std::exchange(m_index, nullptr), std::exchange(m_matches, {}));
     m_isUpdating = true;
-    m_matches.clear();
     m_matchedItemCount = 0;
 
     QPointer<CleaningHistorySearchModel> self(this);
@@ -80,7 +99,7 @@ void CleaningHistorySearchModel::scheduleProjection()
     m_projection.reset();
     const std::uint64_t revision = ++m_queryRevision;
     m_isUpdating = true;
-    m_matches.clear();
+    releaseOnWorker(*m_executor, nullptr, std::exchange(m_matches, {}));
     m_matchedItemCount = 0;
     if (!m_index) {
         // The build under way filters with the query current when it ends.

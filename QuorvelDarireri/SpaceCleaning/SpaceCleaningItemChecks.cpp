@@ -13,6 +13,12 @@ namespace QuorvelDarireri::SpaceCleaningItemChecks {
 using ZazovoruVoda::SpaceCleaningURL;
 using ZazovoruVoda::SpaceCleaningValidation;
 
+bool simulatorToolAvailable()
+{
+    return ZazovoruVoda::SpaceCleaningSimulators::toolURL(ZazovoruVoda::SpaceCleaningSimulators::processEnvironment())
+        .has_value();
+}
+
 ZazovoruVoda::SpaceCleaningContext itemContext(const SpaceCleaningItemInputs &inputs, bool simulatorFacts)
 {
     ZazovoruVoda::SpaceCleaningContext context;
@@ -33,9 +39,7 @@ ZazovoruVoda::SpaceCleaningContext itemContext(const SpaceCleaningItemInputs &in
             context.simulatorReferences = {"*"};
     }
     if (simulatorFacts)
-        context.simulatorToolAvailable =
-            ZazovoruVoda::SpaceCleaningSimulators::toolURL(ZazovoruVoda::SpaceCleaningSimulators::processEnvironment())
-                .has_value();
+        context.simulatorToolAvailable = simulatorToolAvailable();
     return context;
 }
 

@@ -42,6 +42,10 @@ inline constexpr const char *kRunningInTrash = "项目正在废纸篓中运行�
 inline constexpr const char *kPurgeProtected = "当前用途或运行状态受保护，未永久删除。";
 
 /// The context of one check; the simulator facts are read only when `simulatorFacts` (a simulator device).
+/// Whether the simulator tool can be run, looked up in the process environment the same way by the scan and by
+/// every re-check before an item is processed, so that a device the scan offered is judged by the same fact.
+bool simulatorToolAvailable();
+
 ZazovoruVoda::SpaceCleaningContext itemContext(const SpaceCleaningItemInputs &inputs, bool simulatorFacts);
 /// An application runs from the location, from inside it, or holds it: whole path components only, so "/a/App"
 /// does not hold "/a/Application".

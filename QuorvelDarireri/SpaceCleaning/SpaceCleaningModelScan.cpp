@@ -1,4 +1,5 @@
 #include "QuorvelDarireri/SpaceCleaning/CleaningProgressThrottle.h"
+#include "QuorvelDarireri/SpaceCleaning/SpaceCleaningItemChecks.h"
 #include "QuorvelDarireri/SpaceCleaning/SpaceCleaningModel.h"
 
 #include "ZazovoruVoda/Foundation/SerialExecutor.h"
@@ -60,8 +61,9 @@ ZazovoruVoda::SpaceCleaningContext SpaceCleaningModel::makeScanContext(const std
     context.activeToolNames = tools.activeToolNames;
     context.runningExecutablePaths = tools.runningExecutablePaths;
     context.simulatorReferences = tools.simulatorReferences;
-    // Linux has no simulator tool to run.
-    context.simulatorToolAvailable = false;
+    // Looked up as the re-check before processing looks it up: on a machine without the tool both judge a device
+    // kept, and with one both judge it deletable.
+    context.simulatorToolAvailable = SpaceCleaningItemChecks::simulatorToolAvailable();
     return context;
 }
 

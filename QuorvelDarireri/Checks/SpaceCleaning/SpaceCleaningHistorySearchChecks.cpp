@@ -203,7 +203,15 @@ CheckCounts SpaceCleaningHistorySearchChecks::runFilterChecks(const Operations &
 
 CheckCounts SpaceCleaningHistorySearchChecks::run()
 {
+    return run(CheckGuiStepObserver{});
+}
+
+CheckCounts SpaceCleaningHistorySearchChecks::run(const CheckGuiStepObserver &guiSteps)
+{
     CheckCounts counts;
+    const auto step = [&guiSteps](const char *name, const std::function<void()> &work) {
+        runGuiStep(guiSteps, name, work);
+    };
     const auto record = [&counts](bool passed, const char *title) { counts.record(passed, QString::fromUtf8(title)); };
 
     std::vector<CleaningHistoryItemDisplay> items;
@@ -229,10 +237,12 @@ CheckCounts SpaceCleaningHistorySearchChecks::run()
     batch.items = std::move(items);
     batch.bytes = 320'000;
 
-    CleaningHistorySearchModel model;
-    model.setSource({batch}, kShanghai);
-    model.setQuery("history-1.txt");
-    model.setQuery("history-9999.txt");
+    std::optional<CleaningHistorySearchModel> made;
+    step("create the search model", [&made] { made.emplace(); });
+    CleaningHistorySearchModel &model = *made;
+    step("hand over the batch", [&] { model.setSource({batch}, kShanghai); });
+    step("type a query", [&model] { model.setQuery("history-1.txt"); });
+    step("type a newer query", [&model] { model.setQuery("history-9999.txt"); });
     record(model.isUpdating() && model.matches().empty(), "pending history queries expose no stale actionable rows");
 
     // One deadline for all three waits; the event loop runs between the tests, so the model's answers arrive.
@@ -249,18 +259,18 @@ CheckCounts SpaceCleaningHistorySearchChecks::run()
     wait();
     record(!model.isUpdating() && !model.matches().empty() && firstItemsOf() == std::vector<Uuid>{lastID},
            "the newest query wins while a ten-thousand-record index is built in the background");
-    model.setQuery("");
+    step("clear the query", [&model] { model.setQuery(""); });
     record(model.isUpdating() && model.matches().empty(),
            "clearing search hides the partial list until complete batch results are ready");
     wait();
     record(!model.isUpdating() && model.matchedItemCount() == 10'000 && !model.matches().empty() &&
                model.matches().front().items.size() == 10'000,
            "cleared history search restores the full batch before batch operations return");
-    model.setSource({}, kLosAngeles);
+    step("hand over an empty history", [&model] { model.setSource({}, kLosAngeles); });
     wait();
     record(!model.isUpdating() && model.matches().empty() && model.totalItemCount() == 0,
            "a new empty history revision cannot be overwritten by an earlier projection");
-    model.cancel();
+    step("cancel the search", [&model] { model.cancel(); });
     return counts;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "QuorvelDarireri/Checks/Harness/CheckGuiSteps.h"
 #include "QuorvelDarireri/SpaceCleaning/CleaningHistorySearchIndex.h"
 #include "QuorvelDarireri/Startup/CheckDispatch.h"
 
@@ -40,6 +41,8 @@ public:
 
     static CheckCounts runFilterChecks(const Operations &operations = Operations::real());
     static CheckCounts run();
+    /// The same race with every call into the search model made through `guiSteps`.
+    static CheckCounts run(const CheckGuiStepObserver &guiSteps);
 };
 
 } // namespace QuorvelDarireri

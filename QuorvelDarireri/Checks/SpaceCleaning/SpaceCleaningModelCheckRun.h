@@ -116,6 +116,9 @@ const CleaningItemDisplay *firstOfKind(const std::vector<CleaningItemDisplay> &r
 
 // The scenarios, in the order the run takes them.
 void checkResultProjections(CheckRun &run);
+/// The projection scenario's cancellation check on a copy of `index`: a projection cancelled before it starts must
+/// publish nothing.
+void checkObsoleteProjectionCancels(CheckRun &run, CleaningResultsIndex copy);
 void checkLargeFileMode(CheckRun &run);
 void checkSparseFileSizes(CheckRun &run);
 void checkDependencyLinkScope(CheckRun &run);

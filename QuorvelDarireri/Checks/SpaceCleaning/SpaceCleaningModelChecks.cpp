@@ -74,6 +74,11 @@ CheckCounts runFramed(const Options &options, const std::function<void(CheckRun 
     run.options = options;
     if (!run.options.retireRule)
         run.options.retireRule = &CleaningRetireRule::retired;
+    if (!run.options.projection)
+        run.options.projection = [](const CleaningResultsEntryList &entries, const CleaningResultsQuery &query,
+                                    const std::function<bool()> &isCancelled) {
+            return CleaningResultsIndex::project(entries, query, isCancelled);
+        };
     if (!run.options.quitHandOff)
         run.options.quitHandOff = [](SpaceCleaningModel &model, std::function<void()> done) {
             model.prepareForQuit(std::move(done));

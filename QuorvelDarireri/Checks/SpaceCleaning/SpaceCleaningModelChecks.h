@@ -1,5 +1,6 @@
 #pragma once
 
+#include "QuorvelDarireri/Checks/Harness/CheckGuiSteps.h"
 #include "QuorvelDarireri/SpaceCleaning/CleaningResultsIndex.h"
 #include "QuorvelDarireri/Startup/CheckDispatch.h"
 
@@ -8,6 +9,7 @@
 
 #include <QStringList>
 #include <functional>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -23,6 +25,10 @@ namespace SpaceCleaningModelChecks {
 using RetireRule = std::function<CleaningIDSet(
     const std::vector<ZazovoruVoda::SpaceCleaningURL> &touched,
     const std::unordered_map<ZazovoruVoda::Uuid, ZazovoruVoda::SpaceCleaningCandidate, CleaningUuidHash> &rows)>;
+/// Filters and orders entries for a query off the GUI thread; none when `isCancelled` answered true.
+using ResultProjection = std::function<std::optional<CleaningResultsProjection>(
+    const CleaningResultsEntryList &entries, const CleaningResultsQuery &query,
+    const std::function<bool()> &isCancelled)>;
 /// Hands the model over for quit and calls `done` once the hand-off has returned.
 using QuitHandOff = std::function<void(SpaceCleaningModel &model, std::function<void()> done)>;
 
@@ -35,6 +41,10 @@ struct Options
     QuitHandOff quitHandOff;
     /// The scope-group scenario the wind-down runs (the real one by default); a test of one scenario passes a stub.
     std::function<CheckCounts()> scopeGroups;
+    /// The projection that the cancellation check runs on a copy of the index (the index's own by default).
+    ResultProjection projection;
+    /// Observes the GUI thread's steps of the result-projection scenario (none: they just run).
+    CheckGuiStepObserver guiSteps;
 };
 
 /// Called by the system Trash suite after each move with the item's original place (a test plants a clash there).

@@ -78,10 +78,11 @@ void checkPermanentDeletion(CheckRun &run)
 
 void checkSimulatorInTrashBatch(CheckRun &)
 {
-    // The Linux scan has no simulator scope (their rows are not shown on this platform), so no global scan can offer
-    // the fixture's device, whatever simulator tool the environment names.
-    std::printf("SKIP simulator in a Trash batch: the Linux global scan has no simulator scope, so no device row can "
-                "be offered\n");
+    // Simulators have no counterpart on this system, so the default scan has no place that holds them and shows no
+    // simulator row, whatever simulator tool the environment names; the scenario has nothing to process. (A device
+    // found in a folder the user adds is judged by the same tool lookup in the scan and in the re-check.)
+    std::printf("SKIP simulator in a Trash batch: simulators have no Linux counterpart, so the default scan shows no "
+                "simulator rows\n");
 }
 
 void checkBatchPurge(CheckRun &run)

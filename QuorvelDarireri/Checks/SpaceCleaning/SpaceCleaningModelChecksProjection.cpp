@@ -57,19 +57,47 @@ std::uint64_t allocatedSum(const CleaningItemList &rows)
 
 } // namespace
 
+void checkObsoleteProjectionCancels(CheckRun &run, CleaningResultsIndex copy)
+{
+    CleaningResultsQuery query;
+    query.tab = 1;
+    query.sort = "name";
+    query.ascending = true;
+    // The task is cancelled right after it was made, before it starts its work.
+    auto cancelled = std::make_shared<std::atomic<bool>>(false);
+    std::promise<void> start;
+    auto obsolete =
+        std::async(std::launch::async, [copy = std::move(copy), query, cancelled, project = run.options.projection,
+                                        begun = start.get_future()]() mutable {
+            begun.wait();
+            return project(copy.entries(query.tab, nullptr), query, [cancelled] { return cancelled->load(); });
+        });
+    cancelled->store(true);
+    start.set_value();
+    run.record(!obsolete.get().has_value(),
+               QStringLiteral("an obsolete eighty-thousand-row query cooperatively cancels before publishing a "
+                              "projection"));
+}
+
 void checkResultProjections(CheckRun &run)
 {
     const std::filesystem::path root = run.canonicalRoot;
+    // Every call into the model is one step of the GUI thread, which a benchmark times through the observer.
+    const auto step = [&run](const char *name, const std::function<void()> &work) {
+        runGuiStep(run.options.guiSteps, name, work);
+    };
     // Built off the GUI thread, as a scan's index is.
     std::shared_ptr<const CleaningResultsIndex> index =
         std::async(std::launch::async, [root] { return makeLargeResultsIndex(root); }).get();
     // Nothing here moves a file; the fake Trash only makes sure of that.
     const Fixture fixture{root, root / "bulk-metadata-state", root / "bulk-metadata-state"};
     SpaceCleaningCheckMover &mover = run.makeMover(fixture);
-    SpaceCleaningModel &model = run.makeModel(fixture, mover);
+    SpaceCleaningModel *made = nullptr;
+    step("create the model", [&] { made = &run.makeModel(fixture, mover); });
+    SpaceCleaningModel &model = *made;
     awaitIdle(model);
 
-    model.installResultIndex(index);
+    step("install the index", [&] { model.installResultIndex(index); });
     run.record(model.items().size() == 80'000 && model.recommendedItems().size() == 38 &&
                    model.protectedItems().size() == 8'000 && model.otherItems().size() == 71'962 &&
                    model.reviewableItems().size() == 72'000,
@@ -81,14 +109,16 @@ void checkResultProjections(CheckRun &run)
     const int builds = model.resultProjectionBuildCount();
     std::size_t seen = 0;
     for (int pass = 0; pass < 1000; ++pass) {
-        seen += model.visibleItems().size() + model.visibleSelectableCount() + model.recommendedItems().size() +
-                model.otherItems().size() + model.protectedItems().size() + std::size_t(model.selectedCount()) +
-                model.selectedBytes() + model.selectedAllocatedBytes();
+        step("read the lists, counts and totals", [&] {
+            seen += model.visibleItems().size() + model.visibleSelectableCount() + model.recommendedItems().size() +
+                    model.otherItems().size() + model.protectedItems().size() + std::size_t(model.selectedCount()) +
+                    model.selectedBytes() + model.selectedAllocatedBytes();
+        });
     }
     run.record(seen > 0 && model.resultProjectionBuildCount() == builds,
                QStringLiteral("repeated view and scrolling readouts never rebuild or sort the full result set"));
 
-    model.selectTab(CleaningResultTab::reviewable);
+    step("switch to the reviewable tab", [&] { model.selectTab(CleaningResultTab::reviewable); });
     run.record(!model.isUpdatingResults() && model.visibleItems().size() == 71'962 &&
                    model.resultProjectionBuildCount() == builds,
                QStringLiteral("switching a large default tab uses its ready projection without waiting for a scan or "
@@ -97,8 +127,8 @@ void checkResultProjections(CheckRun &run)
     const CleaningItemDisplay other12 = model.otherItems()[12];
     const CleaningItemDisplay other24 = model.otherItems()[24];
     const CleaningItemDisplay protected3 = model.protectedItems()[3];
-    model.toggleItemSelection(other12.id);
-    model.toggleItemSelection(protected3.id);
+    step("select a row", [&] { model.toggleItemSelection(other12.id); });
+    step("select a protected row", [&] { model.toggleItemSelection(protected3.id); });
     run.record(idsOf(model.selectedItems()) == std::vector<ZazovoruVoda::Uuid>{other12.id} &&
                    model.selectedAllocatedBytes() == other12.allocatedBytes && model.someVisibleSelected() &&
                    !model.allVisibleSelected(),
@@ -106,9 +136,9 @@ void checkResultProjections(CheckRun &run)
 
     QElapsedTimer scheduling;
     scheduling.start();
-    model.setSortKey(CleaningSortKey::name);
-    model.setSearchText("item-0000");
-    model.setSearchText("item-079998");
+    step("sort by name", [&] { model.setSortKey(CleaningSortKey::name); });
+    step("type a search", [&] { model.setSearchText("item-0000"); });
+    step("type a narrower search", [&] { model.setSearchText("item-079998"); });
     const double seconds = double(scheduling.nsecsElapsed()) / 1e9;
     run.record(model.isUpdatingResults() && model.visibleItems().empty() && model.visibleSelectableCount() == 0,
                QStringLiteral("large filtering runs asynchronously and never leaves the previous category actionable"));
@@ -125,47 +155,30 @@ void checkResultProjections(CheckRun &run)
                                     "enumeration")
                          .arg(seconds, 0, 'g', 17));
 
-    model.setSearchText("item-079997");
+    step("type another search", [&] { model.setSearchText("item-079997"); });
     awaitProjection(model);
     const int beforeRevisit = model.resultProjectionBuildCount();
-    model.setSearchText("item-079998");
+    step("revisit a search", [&] { model.setSearchText("item-079998"); });
     awaitProjection(model);
     run.record(model.resultProjectionBuildCount() == beforeRevisit && !model.visibleItems().empty() &&
                    model.visibleItems().front().name == "item-079998.data",
                QStringLiteral("revisiting an unchanged completed query reuses its bounded cache"));
 
-    model.toggleOnlySelected();
+    step("show only the selected rows", [&] { model.toggleOnlySelected(); });
     awaitProjection(model);
     run.record(idsOf(model.visibleItems()) == std::vector<ZazovoruVoda::Uuid>{other12.id} && model.searchText().empty(),
                QStringLiteral("selected-only projection uses real selected identities and clears an unrelated search"));
 
     // The selection replaced in one go, as the page's select-none then a tick would leave it.
-    model.clearSelection();
-    model.toggleItemSelection(other24.id);
+    step("clear the selection", [&] { model.clearSelection(); });
+    step("select another row", [&] { model.toggleItemSelection(other24.id); });
     awaitProjection(model);
     run.record(idsOf(model.visibleItems()) == std::vector<ZazovoruVoda::Uuid>{other24.id} &&
                    model.selectedCount() == 1 && model.selectedBytes() == other24.bytes && model.allVisibleSelected(),
                QStringLiteral("selection revisions invalidate selected-only caches without reviving removed "
                               "selections"));
 
-    CleaningResultsQuery query;
-    query.tab = 1;
-    query.sort = "name";
-    query.ascending = true;
-    const CleaningResultsIndex copy = model.resultIndex();
-    // The task is cancelled right after it was made, before it starts its work.
-    auto cancelled = std::make_shared<std::atomic<bool>>(false);
-    std::promise<void> start;
-    auto obsolete = std::async(std::launch::async, [copy, query, cancelled, begun = start.get_future()]() mutable {
-        begun.wait();
-        return CleaningResultsIndex::project(copy.entries(query.tab, nullptr), query,
-                                             [cancelled] { return cancelled->load(); });
-    });
-    cancelled->store(true);
-    start.set_value();
-    run.record(!obsolete.get().has_value(),
-               QStringLiteral("an obsolete eighty-thousand-row query cooperatively cancels before publishing a "
-                              "projection"));
+    checkObsoleteProjectionCancels(run, model.resultIndex());
 
     run.record(!std::filesystem::exists(root / "uncreated-results"),
                QStringLiteral("large-result classification, filtering, sorting and selection never read or create "

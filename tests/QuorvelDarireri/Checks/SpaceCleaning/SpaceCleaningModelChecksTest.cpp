@@ -22,6 +22,8 @@ namespace {
 const std::string kRetireTitle =
     "retired results cover the touched path, its ancestors and descendants, never a sibling sharing a name prefix";
 const std::string kQuitTitle = "quit waits for the current transaction and its durable result before returning";
+const std::string kCancelTitle =
+    "an obsolete eighty-thousand-row query cooperatively cancels before publishing a projection";
 
 // The fault the retire check is there to catch: a result "inside" a touched path by its leading characters.
 CleaningIDSet retireByStringPrefix(
@@ -38,6 +40,15 @@ CleaningIDSet retireByStringPrefix(
         }
     }
     return retired;
+}
+
+// The fault the cancellation check is there to catch: a projection that never asks whether it is still wanted and
+// publishes a list for a query nobody waits for any more.
+std::optional<CleaningResultsProjection> projectIgnoringCancellation(const CleaningResultsEntryList &entries,
+                                                                     const CleaningResultsQuery &query,
+                                                                     const std::function<bool()> &)
+{
+    return CleaningResultsIndex::project(entries, query, [] { return false; });
 }
 
 // A quit that hands over at once instead of awaiting the item in flight.
@@ -61,7 +72,7 @@ Options alone(Options options)
     return options;
 }
 
-FramedRun runScenario(const Options &options, void (*scenario)(CheckRun &))
+FramedRun runScenario(const Options &options, const std::function<void(CheckRun &)> &scenario)
 {
     testing::internal::CaptureStdout();
     FramedRun run;
@@ -128,6 +139,38 @@ TEST_F(SpaceCleaningModelChecksTest, RetireCheckPassesOnTheModelsRuleAndFailsOnA
     EXPECT_EQ(faulty.counts.failures, 1);
     EXPECT_EQ(dispatchStatus([planted] { return runFramed(alone(planted), &checkRetireRule); }), 1);
     EXPECT_EQ(dispatchStatus([] { return runFramed(alone({}), &checkRetireRule); }), 0);
+    EXPECT_TRUE(leftNothing());
+}
+
+TEST_F(SpaceCleaningModelChecksTest, CancellationCheckPassesOnTheIndexAndFailsOnAProjectionIgnoringCancellation)
+{
+    // Enough reviewable rows that the projection passes several of its cancellation points; the scenario hands it
+    // its 80,000 rows, which the model suite's own switch runs.
+    std::vector<CleaningItemDisplay> rows;
+    for (int i = 0; i < 2'000; ++i) {
+        CleaningItemDisplay row;
+        row.id = ZazovoruVoda::Uuid::random();
+        row.name = "row-" + std::to_string(i) + ".data";
+        row.url = ZazovoruVoda::SpaceCleaningURL::fileURL("/uncreated/" + row.name);
+        row.bytes = row.allocatedBytes = std::uint64_t(i + 1);
+        row.group = CleaningResultGroup::review;
+        row.isSelectable = true;
+        rows.push_back(std::move(row));
+    }
+    const CleaningResultsIndex index(std::move(rows), {});
+    const auto cancellation = [&index](CheckRun &run) { checkObsoleteProjectionCancels(run, index); };
+
+    const FramedRun sound = runScenario({}, cancellation);
+    EXPECT_EQ(QuorvelDarireriTests::checkVerdicts(sound.output)[kCancelTitle], "PASS") << sound.output;
+    EXPECT_EQ(sound.counts.failures, 0);
+
+    Options planted;
+    planted.projection = &projectIgnoringCancellation;
+    const FramedRun faulty = runScenario(planted, cancellation);
+    EXPECT_EQ(QuorvelDarireriTests::checkVerdicts(faulty.output)[kCancelTitle], "FAIL") << faulty.output;
+    EXPECT_EQ(faulty.counts.checks, 1);
+    EXPECT_EQ(faulty.counts.failures, 1);
+    EXPECT_EQ(dispatchStatus([planted, cancellation] { return runFramed(alone(planted), cancellation); }), 1);
     EXPECT_TRUE(leftNothing());
 }
 
