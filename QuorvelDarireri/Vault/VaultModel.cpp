@@ -1413,9 +1413,8 @@ bool VaultModel::setCategoryFilter(const std::string &filter, const QString &que
     m_categoryFilter = filter;
     const std::vector<std::size_t> visible = visiblePositions(query);
     const bool selectedShown =
-        m_selectedID && std::any_of(visible.begin(), visible.end(), [this](std::size_t position) {
-            return m_documents[position].id == *m_selectedID;
-        });
+        m_selectedID && std::any_of(visible.begin(), visible.end(),
+                                    [this](std::size_t position) { return m_documents[position].id == *m_selectedID; });
     if (!selectedShown)
         m_selectedID = visible.empty() ? std::nullopt : std::optional(m_documents[visible.front()].id);
     m_lastActivityUptime = uptimeNow();

@@ -103,8 +103,7 @@ void VaultTextRow::paintEvent(QPaintEvent *)
                      smallMetrics.elidedText(m_subtitle, Qt::ElideRight, inner.width()));
 }
 
-VaultTextList::VaultTextList(VaultModel &model, std::function<void(const ZazovoruVoda::Uuid &)> select,
-                             QWidget *parent)
+VaultTextList::VaultTextList(VaultModel &model, std::function<void(const ZazovoruVoda::Uuid &)> select, QWidget *parent)
     : WorkbenchScrollView(nullptr, Qt::Vertical, true, parent), m_model(model), m_select(std::move(select))
 {
     setObjectName(QStringLiteral("qz.vault.list"));

@@ -59,8 +59,7 @@ public:
     static constexpr int kRowHeight = 52;
     static constexpr int kSpacing = 2;
 
-    VaultTextList(VaultModel &model, std::function<void(const ZazovoruVoda::Uuid &)> select,
-                  QWidget *parent = nullptr);
+    VaultTextList(VaultModel &model, std::function<void(const ZazovoruVoda::Uuid &)> select, QWidget *parent = nullptr);
 
     /// Lists the texts at `positions` of the model's texts, marks `selected`, and rebinds the rows in view.
     void setTexts(std::vector<std::size_t> positions, const std::optional<ZazovoruVoda::Uuid> &selected,
