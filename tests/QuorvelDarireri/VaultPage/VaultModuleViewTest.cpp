@@ -1123,4 +1123,27 @@ TEST(VaultModuleView, TheTextListBindsOnlyTheRowsNearItsViewAndHandsThemOnWhileS
     fixture.renderBoth(QStringLiteral("unlocked-search"));
 }
 
+TEST(VaultModuleView, ACharacterTypedPastTheTitleLimitIsRefusedWithTheModelsMessage)
+{
+    VaultPageFixture fixture;
+    fixture.make(true);
+    fixture.model->apply(QuorvelDarireriTests::sharedTestVault());
+    const QString longest = QStringLiteral("带有较长标题的合成私密文本").repeated(8).left(100);
+    ASSERT_TRUE(fixture.model->commit({searchText(longest.toStdString())}));
+    fixture.model->selectDocument(fixture.model->documents().front().id);
+    fixture.pump();
+    VaultUnlockedView *unlocked = fixture.page->unlockedView();
+    ASSERT_NE(unlocked, nullptr);
+    ASSERT_EQ(unlocked->titleField()->text(), longest);
+    unlocked->titleField()->setFocus();
+    unlocked->titleField()->end(false);
+    VaultPageFixture::type(unlocked->titleField(), QStringLiteral("字"));
+    fixture.pump();
+    EXPECT_EQ(fixture.model->documents().front().title, longest.toStdString());
+    EXPECT_EQ(unlocked->titleField()->text(), longest) << "the field shows the kept title again";
+    EXPECT_EQ(unlocked->rows().front()->text(), longest);
+    EXPECT_EQ(unlocked->statusLabel()->text(),
+              QStringLiteral("⚠ 更改尚未应用：私密资料或备份格式无效，当前资料未被替换。"));
+}
+
 } // namespace VaultModuleViewTestCases
