@@ -21,6 +21,7 @@
 #include <QThreadPool>
 #include <QWidget>
 #include <algorithm>
+#include <cstring>
 #include <ctime>
 #include <variant>
 
@@ -299,6 +300,7 @@ void VaultModel::lock(const QString &reason)
     m_key.clear();
     m_salt.reset();
     m_documents.clear();
+    m_foldedTitles.clear();
     m_categories.clear();
     m_categoryFilter = kAll;
     m_selectedID.reset();
@@ -641,6 +643,7 @@ void VaultModel::apply(UnlockedVault unlocked)
     m_salt = unlocked.envelope.salt;
     m_openedPayloadVersion = unlocked.contents.version;
     m_documents = std::move(unlocked.contents.documents);
+    m_foldedTitles.clear();
     m_categories = std::move(unlocked.contents.categories);
     refreshPasswordHint(m_salt);
     m_failedPasswordAttempts = 0;
@@ -1343,18 +1346,59 @@ void VaultModel::selectDocument(const ZazovoruVoda::Uuid &id)
     announce();
 }
 
+std::size_t VaultModel::UuidHash::operator()(const ZazovoruVoda::Uuid &id) const
+{
+    // Random identifiers: their leading bytes are already evenly spread.
+    std::size_t hash = 0;
+    std::memcpy(&hash, id.bytes().data(), sizeof hash);
+    return hash;
+}
+
+const std::string &VaultModel::foldedTitle(const PrivateDocument &document) const
+{
+    FoldedTitle &entry = m_foldedTitles[document.id];
+    if (entry.title != document.title) {
+        entry.title = document.title;
+        entry.folded = VaultContents::foldedCategoryName(document.title);
+    }
+    return entry.folded;
+}
+
+bool VaultModel::titleMatches(const PrivateDocument &document, const QString &query) const
+{
+    if (query.isEmpty())
+        return true;
+    const std::string folded = VaultContents::foldedCategoryName(query.toStdString());
+    return folded.empty() || foldedTitle(document).find(folded) != std::string::npos;
+}
+
+std::vector<std::size_t> VaultModel::visiblePositions(const QString &query) const
+{
+    const std::string folded = query.isEmpty() ? std::string() : VaultContents::foldedCategoryName(query.toStdString());
+    // Texts deleted since keep their entries until there are many of them.
+    if (m_foldedTitles.size() > 2 * m_documents.size() + 64)
+        m_foldedTitles.clear();
+    const bool everyCategory = m_categoryFilter == kAll;
+    std::vector<std::size_t> visible;
+    visible.reserve(m_documents.size());
+    for (std::size_t position = 0; position < m_documents.size(); ++position) {
+        const PrivateDocument &document = m_documents[position];
+        if (!everyCategory) {
+            if (document.categoryKey() != m_categoryFilter)
+                continue;
+        }
+        if (!folded.empty() && foldedTitle(document).find(folded) == std::string::npos)
+            continue;
+        visible.push_back(position);
+    }
+    return visible;
+}
+
 std::vector<PrivateDocument> VaultModel::visibleDocuments(const QString &query) const
 {
-    const std::string folded = VaultContents::foldedCategoryName(query.toStdString());
     std::vector<PrivateDocument> visible;
-    for (const PrivateDocument &document : m_documents) {
-        const std::string category = effectiveCategory(document);
-        if (m_categoryFilter != kAll && category != m_categoryFilter)
-            continue;
-        if (!folded.empty() && VaultContents::foldedCategoryName(document.title).find(folded) == std::string::npos)
-            continue;
-        visible.push_back(document);
-    }
+    for (const std::size_t position : visiblePositions(query))
+        visible.push_back(m_documents[position]);
     return visible;
 }
 
@@ -1367,11 +1411,12 @@ bool VaultModel::setCategoryFilter(const std::string &filter, const QString &que
     if (!savePendingChanges())
         return false;
     m_categoryFilter = filter;
-    const std::vector<PrivateDocument> visible = visibleDocuments(query);
-    const bool selectedShown = m_selectedID && std::any_of(visible.begin(), visible.end(),
-                                                           [this](const auto &d) { return d.id == *m_selectedID; });
+    const std::vector<std::size_t> visible = visiblePositions(query);
+    const bool selectedShown =
+        m_selectedID && std::any_of(visible.begin(), visible.end(),
+                                    [this](std::size_t position) { return m_documents[position].id == *m_selectedID; });
     if (!selectedShown)
-        m_selectedID = visible.empty() ? std::nullopt : std::optional(visible.front().id);
+        m_selectedID = visible.empty() ? std::nullopt : std::optional(m_documents[visible.front()].id);
     m_lastActivityUptime = uptimeNow();
     announce();
     return true;
@@ -1437,8 +1482,8 @@ bool VaultModel::deleteDocument(const ZazovoruVoda::Uuid &id)
     if (!commit(std::move(documents)))
         return false;
     if (m_selectedID == id) {
-        const std::vector<PrivateDocument> visible = visibleDocuments(QString());
-        m_selectedID = visible.empty() ? std::nullopt : std::optional(visible.front().id);
+        const std::vector<std::size_t> visible = visiblePositions(QString());
+        m_selectedID = visible.empty() ? std::nullopt : std::optional(m_documents[visible.front()].id);
         announce();
     }
     return true;
@@ -1529,8 +1574,8 @@ bool VaultModel::deleteCategory(const std::string &id, const std::string &destin
     if (m_categoryFilter == id) {
         m_categoryFilter = destination;
         if (!selectedDocument()) {
-            const std::vector<PrivateDocument> visible = visibleDocuments(QString());
-            m_selectedID = visible.empty() ? std::nullopt : std::optional(visible.front().id);
+            const std::vector<std::size_t> visible = visiblePositions(QString());
+            m_selectedID = visible.empty() ? std::nullopt : std::optional(m_documents[visible.front()].id);
         }
     }
     announce();

@@ -27,6 +27,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -209,7 +210,13 @@ public:
     // ----- texts and categories -----
     std::optional<ZazovoruVoda::Uuid> newDocument();
     void selectDocument(const ZazovoruVoda::Uuid &id);
+    /// The positions in `documents()` of the texts listed under the filter and `query`, in stored order. Titles are
+    /// folded once per text (and again only when a title changes), so a keystroke in the search folds the query only.
+    std::vector<std::size_t> visiblePositions(const QString &query) const;
+    /// Copies of the listed texts; the list itself takes `visiblePositions`.
     std::vector<ZazovoruVoda::PrivateDocument> visibleDocuments(const QString &query) const;
+    /// Whether the title of `document` contains `query` ignoring case, diacritics and width; an empty query matches.
+    bool titleMatches(const ZazovoruVoda::PrivateDocument &document, const QString &query) const;
     bool setCategoryFilter(const std::string &filter, const QString &query);
     void setSelectedDocumentTitle(const QString &title);
     void setSelectedDocumentBody(const QString &body, const std::vector<ZazovoruVoda::VaultTextStyleRun> &formatting);
@@ -277,6 +284,17 @@ private:
     bool isCategoryKey(const std::string &key) const;
     static std::string effectiveCategory(const ZazovoruVoda::PrivateDocument &document);
     bool categoryNameTaken(const std::string &folded, const std::string &exceptId) const;
+    const std::string &foldedTitle(const ZazovoruVoda::PrivateDocument &document) const;
+
+    struct FoldedTitle
+    {
+        std::string title;
+        std::string folded;
+    };
+    struct UuidHash
+    {
+        std::size_t operator()(const ZazovoruVoda::Uuid &id) const;
+    };
 
     std::filesystem::path m_folder;
     std::filesystem::path m_vaultDataURL;
@@ -335,6 +353,8 @@ private:
     bool m_panelShown = false;
     bool m_biometricOperationInFlight = false;
     std::map<QUuid, std::function<void()>> m_plaintextClearers;
+    /// The search's folded titles by text, with the title each was folded from; plaintext, dropped with the texts.
+    mutable std::unordered_map<ZazovoruVoda::Uuid, FoldedTitle, UuidHash> m_foldedTitles;
     QPointer<QWidget> m_hostWindow;
     /// Outlives nothing: work scheduled or running off the thread checks it before touching the model.
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);

@@ -28,6 +28,9 @@ void VaultTitleField::setTitle(const QString &title)
     if (title == text() || m_composing)
         return;
     setText(title);
+    // A text just chosen shows the beginning of a long title; while typing, the caret stays where the edit went.
+    if (!hasFocus())
+        setCursorPosition(0);
 }
 
 void VaultTitleField::setBusy(bool busy)

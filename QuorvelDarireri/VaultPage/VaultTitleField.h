@@ -16,7 +16,7 @@ class VaultTitleField final : public QLineEdit
 public:
     explicit VaultTitleField(const QString &title, QWidget *parent = nullptr);
 
-    /// The model's title.
+    /// The model's title; without the focus the field shows its beginning.
     void setTitle(const QString &title);
     void setBusy(bool busy);
     bool isBusy() const { return isReadOnly(); }

@@ -21,9 +21,7 @@
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchScrollView.h"
 
 #include <QBoxLayout>
-#include <QDateTime>
 #include <QPainter>
-#include <QPainterPath>
 #include <QTextBoundaryFinder>
 
 namespace QuorvelDarireri {
@@ -48,12 +46,6 @@ protected:
     }
 };
 
-QString clockText(const ZazovoruVoda::Date &date)
-{
-    const QDateTime local = QDateTime::fromMSecsSinceEpoch(qint64(date.unixSeconds() * 1000.0)).toLocalTime();
-    return local.toString(QStringLiteral("yyyy年MM月dd日 HH:mm"));
-}
-
 QList<WBSelectOption> categoryOptions(const VaultModel &model)
 {
     QList<WBSelectOption> options;
@@ -62,60 +54,7 @@ QList<WBSelectOption> categoryOptions(const VaultModel &model)
     return options;
 }
 
-QString titleOf(const std::string &title)
-{
-    return title.empty() ? kUntitled : QString::fromStdString(title);
-}
-
 } // namespace
-
-VaultTextRow::VaultTextRow(const ZazovoruVoda::Uuid &id, const QString &title, const QString &subtitle, bool selected,
-                           QWidget *parent)
-    : QAbstractButton(parent), m_id(id), m_subtitle(subtitle), m_selected(selected)
-{
-    setText(title);
-    setObjectName(QStringLiteral("qz.vault.text.row"));
-    setAccessibleName(title);
-    setFixedHeight(52);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    setCursor(Qt::PointingHandCursor);
-}
-
-QSize VaultTextRow::sizeHint() const
-{
-    return {200, 52};
-}
-
-void VaultTextRow::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing, true);
-    const ThemePalette palette = WorkbenchEnvironment::paletteOf(this);
-    if (m_selected) {
-        QPainterPath shape;
-        shape.addRoundedRect(QRectF(rect()), 8, 8);
-        painter.fillPath(shape, palette.accentFill());
-    }
-    const QRectF inner = QRectF(rect()).adjusted(10, 0, -10, 0);
-    QFont title = font();
-    title.setPixelSize(13);
-    title.setWeight(QFont::Medium);
-    QFont small = font();
-    small.setPixelSize(11);
-    const QFontMetricsF titleMetrics(title);
-    const QFontMetricsF smallMetrics(small);
-    const double block = titleMetrics.height() + 3 + smallMetrics.height();
-    const double top = (height() - block) / 2;
-    painter.setFont(title);
-    painter.setPen(palette.ink());
-    painter.drawText(QRectF(inner.left(), top, inner.width(), titleMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                     titleMetrics.elidedText(text(), Qt::ElideRight, inner.width()));
-    painter.setFont(small);
-    painter.setPen(palette.secondaryText());
-    painter.drawText(QRectF(inner.left(), top + titleMetrics.height() + 3, inner.width(), smallMetrics.height()),
-                     Qt::AlignLeft | Qt::AlignVCenter,
-                     smallMetrics.elidedText(m_subtitle, Qt::ElideRight, inner.width()));
-}
 
 VaultUnlockedView::VaultUnlockedView(VaultModel &model, VaultModelEditorAdapter &adapter,
                                      VaultEditorClipboard *clipboard, double panelHeight, QWidget *parent)
@@ -193,10 +132,7 @@ void VaultUnlockedView::buildSidebar(QWidget *sidebar)
     m_search->setPlaceholderText(QStringLiteral("搜索标题"));
     m_search->setObjectName(QStringLiteral("qz.vault.search"));
     m_search->setInputMethodHints(Qt::ImhSensitiveData | Qt::ImhNoPredictiveText);
-    connect(m_search, &QLineEdit::textChanged, this, [this] {
-        m_listSignature.clear();
-        synchronize();
-    });
+    connect(m_search, &QLineEdit::textChanged, this, &VaultUnlockedView::queryDidChange);
     searchRow->addWidget(m_search, 1);
     m_new = WBButton::icon(QStringLiteral("plus"), WBIconButtonStyle(32), sidebar);
     m_new->setToolTip(QStringLiteral("新建文本"));
@@ -224,19 +160,9 @@ void VaultUnlockedView::buildSidebar(QWidget *sidebar)
     filterRow->addWidget(m_manage);
     column->addLayout(filterRow);
 
-    m_listContent = new QWidget;
-    m_listLayout = new QVBoxLayout(m_listContent);
-    m_listLayout->setContentsMargins(0, 0, 0, 0);
-    m_listLayout->setSpacing(2);
-    m_listEmpty = new VaultFormLabel(QString(), VaultFormLabel::Role::secondaryText, 11, m_listContent);
-    m_listEmpty->setAlignment(Qt::AlignCenter);
-    m_listEmpty->setContentsMargins(0, 20, 0, 20);
-    m_listEmpty->setObjectName(QStringLiteral("qz.vault.list.empty"));
-    m_listLayout->addWidget(m_listEmpty);
-    m_listLayout->addStretch(1);
-    auto *scroll = new WorkbenchScrollView(m_listContent, Qt::Vertical, sidebar);
-    scroll->setObjectName(QStringLiteral("qz.vault.list"));
-    column->addWidget(scroll, 1);
+    m_list = new VaultTextList(
+        m_model, [this](const ZazovoruVoda::Uuid &id) { m_model.selectDocument(id); }, sidebar);
+    column->addWidget(m_list, 1);
 }
 
 void VaultUnlockedView::buildDetail(QWidget *detail)
@@ -333,11 +259,12 @@ void VaultUnlockedView::setQuery(const QString &query)
 
 QList<VaultTextRow *> VaultUnlockedView::rows() const
 {
-    QList<VaultTextRow *> found;
-    for (int index = 0; index < m_listLayout->count(); ++index)
-        if (auto *row = qobject_cast<VaultTextRow *>(m_listLayout->itemAt(index)->widget()))
-            found.append(row);
-    return found;
+    return m_list->rows();
+}
+
+VaultFormLabel *VaultUnlockedView::listEmptyLabel() const
+{
+    return m_list->emptyLabel();
 }
 
 const std::optional<VaultDeletionTarget> &VaultUnlockedView::deletion() const
@@ -380,33 +307,27 @@ void VaultUnlockedView::synchronize()
 
 void VaultUnlockedView::synchronizeList()
 {
-    const std::vector<ZazovoruVoda::PrivateDocument> visible = m_model.visibleDocuments(query());
-    const std::optional<ZazovoruVoda::Uuid> selected = m_model.selectedID();
-    QStringList parts;
-    for (const ZazovoruVoda::PrivateDocument &document : visible)
-        parts << QString::fromStdString(document.id.text()) << titleOf(document.title) << m_model.categoryName(document)
-              << clockText(document.updatedAt) << QString::number(selected == document.id);
-    const QString signature = parts.join(QChar(0x1f));
-    if (signature == m_listSignature && !m_listSignature.isEmpty())
+    m_list->setTexts(m_model.visiblePositions(query()), m_model.selectedID(),
+                     query().isEmpty() ? QStringLiteral("此分类暂无文本") : QStringLiteral("没有匹配的标题"));
+}
+
+void VaultUnlockedView::queryDidChange()
+{
+    // Only the list and the empty state's message read the query; the selection and the editor stay as they are.
+    if (!m_model.isUnlocked())
         return;
-    m_listSignature = signature;
-    for (VaultTextRow *row : rows()) {
-        m_listLayout->removeWidget(row);
-        row->hide();
-        row->deleteLater();
-    }
-    int index = 0;
-    for (const ZazovoruVoda::PrivateDocument &document : visible) {
-        auto *row =
-            new VaultTextRow(document.id, titleOf(document.title),
-                             m_model.categoryName(document) + QStringLiteral(" · ") + clockText(document.updatedAt),
-                             selected == document.id, m_listContent);
-        const ZazovoruVoda::Uuid id = document.id;
-        connect(row, &QAbstractButton::clicked, this, [this, id] { m_model.selectDocument(id); });
-        m_listLayout->insertWidget(index++, row);
-    }
-    m_listEmpty->setVisible(visible.empty());
-    m_listEmpty->setText(query().isEmpty() ? QStringLiteral("此分类暂无文本") : QStringLiteral("没有匹配的标题"));
+    synchronizeList();
+    if (!m_model.selectedID())
+        m_emptyMessage->setText(emptyStateMessage());
+}
+
+QString VaultUnlockedView::emptyStateMessage() const
+{
+    if (!query().isEmpty())
+        return QStringLiteral("没有匹配的标题");
+    if (m_model.categoryFilter() == "all")
+        return QStringLiteral("新建你的第一条文本");
+    return QStringLiteral("「") + m_model.categoryName(m_model.categoryFilter()) + QStringLiteral("」暂无文本");
 }
 
 void VaultUnlockedView::synchronizeDetail()
@@ -420,15 +341,7 @@ void VaultUnlockedView::synchronizeDetail()
             m_formatting->reset();
             delete m_editor;
         }
-        QString message;
-        if (!query().isEmpty())
-            message = QStringLiteral("没有匹配的标题");
-        else if (m_model.categoryFilter() == "all")
-            message = QStringLiteral("新建你的第一条文本");
-        else
-            message =
-                QStringLiteral("「") + m_model.categoryName(m_model.categoryFilter()) + QStringLiteral("」暂无文本");
-        m_emptyMessage->setText(message);
+        m_emptyMessage->setText(emptyStateMessage());
         m_emptyError->setVisible(m_model.errorMessage().has_value());
         m_emptyError->setText(m_model.errorMessage().value_or(QString()));
         return;
@@ -472,14 +385,10 @@ void VaultUnlockedView::selectionDidChange()
     const std::optional<ZazovoruVoda::Uuid> selected = m_model.selectedID();
     if (!selected || query().isEmpty())
         return;
-    const std::vector<ZazovoruVoda::PrivateDocument> visible = m_model.visibleDocuments(query());
-    const bool listed = std::any_of(visible.begin(), visible.end(), [&](const ZazovoruVoda::PrivateDocument &document) {
-        return document.id == *selected;
-    });
-    if (!listed) {
+    const std::optional<ZazovoruVoda::PrivateDocument> document = m_model.selectedDocument();
+    if (document && !m_model.titleMatches(*document, query())) {
         const QSignalBlocker quiet(m_search);
         m_search->clear();
-        m_listSignature.clear();
     }
 }
 
@@ -493,7 +402,6 @@ void VaultUnlockedView::createDocument()
         const QSignalBlocker quiet(m_search);
         m_search->clear();
     }
-    m_listSignature.clear();
     synchronize();
 }
 

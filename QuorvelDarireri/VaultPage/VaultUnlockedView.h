@@ -1,10 +1,10 @@
 #pragma once
 
 #include "QuorvelDarireri/VaultPage/VaultCategoryManager.h"
+#include "QuorvelDarireri/VaultPage/VaultTextList.h"
 
 #include "ZazovoruVoda/Foundation/Uuid.h"
 
-#include <QAbstractButton>
 #include <QPointer>
 #include <QWidget>
 #include <optional>
@@ -37,30 +37,6 @@ struct VaultDeletionTarget
     QString title;
 };
 
-/// One row of the text list: the title (or "未命名文本") at 13 points medium in ink over the category name and the
-/// time of the last change at 11 points, 52 high, on the accent fill while selected.
-class VaultTextRow final : public QAbstractButton
-{
-    Q_OBJECT
-
-public:
-    VaultTextRow(const ZazovoruVoda::Uuid &id, const QString &title, const QString &subtitle, bool selected,
-                 QWidget *parent = nullptr);
-
-    ZazovoruVoda::Uuid id() const { return m_id; }
-    QString subtitle() const { return m_subtitle; }
-    bool isSelected() const { return m_selected; }
-    QSize sizeHint() const override;
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-
-private:
-    ZazovoruVoda::Uuid m_id;
-    QString m_subtitle;
-    bool m_selected;
-};
-
 /// The private space while it is open: a sidebar 244 wide (title search, the new-text button, the category filter,
 /// the category manager's button and the list) beside the selected text (title, category, delete, the formatting
 /// toolbar, the editor and the save line) or an empty state, both panes `panelHeight` high on card surfaces. It owns
@@ -90,8 +66,10 @@ public:
     WBTextField *searchField() const { return m_search; }
     WBButton *newButton() const { return m_new; }
     WBSelect *filterSelect() const { return m_filter; }
+    /// The rows bound now (those in and near the list's view), in list order.
     QList<VaultTextRow *> rows() const;
-    VaultFormLabel *listEmptyLabel() const { return m_listEmpty; }
+    VaultTextList *textList() const { return m_list; }
+    VaultFormLabel *listEmptyLabel() const;
     QWidget *emptyState() const { return m_empty; }
     VaultFormLabel *emptyMessage() const { return m_emptyMessage; }
     VaultTitleField *titleField() const { return m_title; }
@@ -110,6 +88,8 @@ private:
     void buildDetail(QWidget *detail);
     void synchronizeList();
     void synchronizeDetail();
+    void queryDidChange();
+    QString emptyStateMessage() const;
     void selectionDidChange();
 
     VaultModel &m_model;
@@ -118,15 +98,12 @@ private:
     VaultEditorFormatting *m_formatting = nullptr;
     std::optional<ZazovoruVoda::Uuid> m_newTitleFocusID;
     std::optional<ZazovoruVoda::Uuid> m_lastSelected;
-    QString m_listSignature;
 
     WBTextField *m_search = nullptr;
     WBButton *m_new = nullptr;
     WBSelect *m_filter = nullptr;
     WBButton *m_manage = nullptr;
-    QWidget *m_listContent = nullptr;
-    QVBoxLayout *m_listLayout = nullptr;
-    VaultFormLabel *m_listEmpty = nullptr;
+    VaultTextList *m_list = nullptr;
 
     QVBoxLayout *m_detailLayout = nullptr;
     QWidget *m_empty = nullptr;

@@ -228,9 +228,10 @@ struct TitleSearchPage
     }
 };
 
-/// One keystroke in the title search: the field's text changes, the page asks the model for the matching titles and
-/// rebuilds its list. Each query matches a few dozen titles ("文本 1" and a digit, then back to "文本 1" and
-/// another), so the figure is the filtering of all 5,000 titles and a short list.
+/// One keystroke in the title search: the field's text changes, the page asks the model for the positions of the
+/// matching titles and re-binds the rows near the list's view. Each query matches 111 titles ("文本 1" and a digit,
+/// then back to "文本 1" and another), so the figure is the filtering of all 5,000 titles (folded on the first
+/// keystroke, then kept) and a screenful of rows; "rows" counts the rows bound.
 void BM_VaultTitleSearchKeystroke(benchmark::State &state)
 {
     QuorvelBench::benchApplication();

@@ -52,9 +52,10 @@ QString vaultAppearanceLongCategory()
     return QStringLiteral("长分类名称") + QStringLiteral("示例").repeated(10);
 }
 
+/// The longest title a text may have (100 characters): a longer one is refused by the model and never shown.
 QString vaultAppearanceLongTitle()
 {
-    return QStringLiteral("带有较长标题的合成私密文本").repeated(8);
+    return QStringLiteral("带有较长标题的合成私密文本").repeated(8).left(100);
 }
 
 /// A fingerprint key store that never touches the key ring: always available, and a key counts as stored from
@@ -272,6 +273,11 @@ CheckCounts WorkbenchVaultAppearanceChecks::runWith(const std::optional<QString>
     const std::string longCategory = model->categories().back().id;
     const QString longName = QString::fromStdString(model->categories().back().name);
     model->setSelectedDocumentTitle(vaultAppearanceLongTitle());
+    if (!model->selectedDocument() || model->selectedDocument()->title != vaultAppearanceLongTitle().toStdString()) {
+        record(false, QStringLiteral("the synthetic text keeps the longest allowed title"), counts);
+        tearDown();
+        return counts;
+    }
 
     for (const bool light : {true, false}) {
         VaultAppearancePass pass(*model, light);
@@ -304,6 +310,8 @@ CheckCounts WorkbenchVaultAppearanceChecks::runWith(const std::optional<QString>
                        size + QStringLiteral(": the named category stays on the editable title row with its complete "
                                              "name available"),
                        counts);
+                record(title->text() == vaultAppearanceLongTitle(),
+                       size + QStringLiteral(": the title field shows the longest allowed title"), counts);
             } else {
                 record(false,
                        size + QStringLiteral(": the production title and category controls mount in the "

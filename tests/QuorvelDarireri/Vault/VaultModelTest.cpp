@@ -731,4 +731,95 @@ TEST(VaultModel, KeepsCategoriesDistinctAndTextsInTheirCategory)
     EXPECT_EQ(model.documents().size(), 1u);
 }
 
+TEST(VaultModel, ListsTextsWhoseTitleHoldsTheQueryIgnoringCaseDiacriticsAndWidth)
+{
+    VaultFixture fixture;
+    VaultModel &model = fixture.plantedAndOpen();
+    ASSERT_TRUE(model.addCategory(QStringLiteral("旅行")));
+    const std::string travel = model.categories().back().id;
+    auto text = [](const char *title, const char *body, std::optional<std::string> category = std::nullopt) {
+        ZazovoruVoda::PrivateDocument document = ZazovoruVoda::PrivateDocument::make(
+            ZazovoruVoda::Uuid::random(), title, body, ZazovoruVoda::PrivateDocumentCategory::unclassified,
+            ZazovoruVoda::Date{1000.0});
+        document.categoryID = std::move(category);
+        return document;
+    };
+    ASSERT_TRUE(
+        model.commit({text("bank notes", "PIN 1234"), text("Café 账单", "咖啡"), text("账户 密码", "bank", travel),
+                      text("", "untitled bank"), text("Ｄｅｓｋ key", "", travel), text("nospace", "")}));
+    struct Case
+    {
+        const char *name;
+        std::string filter;
+        QString query;
+        std::vector<std::size_t> listed;
+    };
+    const Case cases[] = {
+        {"an empty query lists every text in stored order", "all", QString(), {0, 1, 2, 3, 4, 5}},
+        {"full-width capitals find half-width lower case", "all", QStringLiteral("ＢＡＮＫ"), {0}},
+        {"half-width finds full-width", "all", QStringLiteral("desk"), {4}},
+        {"no accents find an accented title", "all", QStringLiteral("CAFE"), {1}},
+        {"the body is never searched", "all", QStringLiteral("1234"), {}},
+        {"a query of one space lists titles holding a space", "all", QStringLiteral(" "), {0, 1, 2, 4}},
+        {"a query is not trimmed", "all", QStringLiteral(" notes"), {0}},
+        {"nothing matches", "all", QStringLiteral("xyz"), {}},
+        {"the filter and the query both hold", travel, QStringLiteral("k"), {4}},
+        {"a filter alone", travel, QString(), {2, 4}},
+    };
+    for (const Case &c : cases) {
+        ASSERT_TRUE(model.setCategoryFilter(c.filter, QString())) << c.name;
+        EXPECT_EQ(model.visiblePositions(c.query), c.listed) << c.name;
+        EXPECT_EQ(model.visibleDocuments(c.query).size(), c.listed.size()) << c.name;
+    }
+
+    // A renamed title is searched under its new name at once, though the old one was folded before.
+    ASSERT_TRUE(model.setCategoryFilter("all", QString()));
+    model.selectDocument(model.documents()[5].id);
+    model.setSelectedDocumentTitle(QStringLiteral("Bänk statement"));
+    EXPECT_EQ(model.visiblePositions(QStringLiteral("bank")), (std::vector<std::size_t>{0, 5}));
+    EXPECT_TRUE(model.visiblePositions(QStringLiteral("nospace")).empty());
+
+    // The filter keeps the selection only while the selected text is listed under the given query.
+    ASSERT_TRUE(model.setCategoryFilter("all", QStringLiteral("bank")));
+    EXPECT_EQ(model.selectedID(), model.documents()[5].id);
+    ASSERT_TRUE(model.setCategoryFilter("unclassified", QStringLiteral("café")));
+    EXPECT_EQ(model.selectedID(), model.documents()[1].id) << "the first listed text is selected instead";
+    ASSERT_TRUE(model.setCategoryFilter(travel, QStringLiteral("xyz")));
+    EXPECT_FALSE(model.selectedID()) << "nothing listed, nothing selected";
+}
+
+TEST(VaultModel, ATitleLongerThanTheLimitIsRefusedWithTheReasonAndTheTitleKept)
+{
+    VaultFixture fixture;
+    ASSERT_NO_FATAL_FAILURE(fixture.unlockedWithText(QStringLiteral("旧标题")));
+    VaultModel &model = *fixture.model;
+    // User-perceived characters count: a family emoji of seven code points is one character.
+    const QString family = QStringLiteral("👨‍👩‍👧‍👦");
+    struct Case
+    {
+        const char *name;
+        QString title;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"100 characters", QString(100, QChar(0x5b57)), true},
+        {"100 emoji of several code points each", family.repeated(100), true},
+        {"101 characters", QString(101, QChar(0x5b57)), false},
+        {"104 characters", QStringLiteral("带有较长标题的合成私密文本").repeated(8), false},
+    };
+    for (const Case &c : cases) {
+        model.setSelectedDocumentTitle(QStringLiteral("旧标题"));
+        ASSERT_FALSE(model.errorMessage()) << c.name;
+        model.setSelectedDocumentTitle(c.title);
+        EXPECT_EQ(model.selectedDocument()->title, (c.kept ? c.title : QStringLiteral("旧标题")).toStdString())
+            << c.name;
+        if (c.kept)
+            EXPECT_FALSE(model.errorMessage()) << c.name;
+        else
+            EXPECT_EQ(model.errorMessage(), QStringLiteral("更改尚未应用：私密资料或备份格式无效，当前资料未被替换。"))
+                << c.name;
+    }
+    ASSERT_TRUE(model.savePendingChanges());
+}
+
 } // namespace VaultModelTestCases

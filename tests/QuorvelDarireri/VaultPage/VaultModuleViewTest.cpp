@@ -60,6 +60,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTextCursor>
 #include <fstream>
 
@@ -969,6 +970,180 @@ TEST(VaultModuleView, TheRouteShowsThePageInTheShellsPageScrollWithItsTitleOnThe
         EXPECT_EQ(palette.light(), light);
         EXPECT_EQ(page->lockedView()->titleLabel()->palette().color(QPalette::WindowText), palette.ink());
     }
+}
+
+namespace {
+
+ZazovoruVoda::PrivateDocument searchText(const std::string &title, const std::string &body = {})
+{
+    return ZazovoruVoda::PrivateDocument::make(ZazovoruVoda::Uuid::random(), title, body,
+                                               ZazovoruVoda::PrivateDocumentCategory::unclassified,
+                                               ZazovoruVoda::Date{1000.0});
+}
+
+QStringList rowTitles(const VaultUnlockedView &unlocked)
+{
+    QStringList titles;
+    for (const VaultTextRow *row : unlocked.rows())
+        titles << row->text();
+    return titles;
+}
+
+} // namespace
+
+TEST(VaultModuleView, TheTitleSearchListsMatchingTitlesAndKeepsOrMovesTheSelectionAsTyped)
+{
+    VaultPageFixture fixture;
+    fixture.make(true);
+    fixture.model->apply(QuorvelDarireriTests::sharedTestVault());
+    ASSERT_TRUE(fixture.model->commit({searchText("bank notes", "PIN"), searchText("Café 账单"),
+                                       searchText("", "bank in the body"), searchText("Ｄｅｓｋ")}));
+    fixture.model->selectDocument(fixture.model->documents()[1].id);
+    fixture.pump();
+    VaultUnlockedView *unlocked = fixture.page->unlockedView();
+    ASSERT_NE(unlocked, nullptr);
+    const ZazovoruVoda::Uuid cafe = fixture.model->documents()[1].id;
+
+    struct Case
+    {
+        const char *name;
+        QString query;
+        QStringList rows;
+    };
+    const Case cases[] = {
+        {"an empty query lists every text",
+         QString(),
+         {QStringLiteral("bank notes"), QStringLiteral("Café 账单"), QStringLiteral("未命名文本"),
+          QStringLiteral("Ｄｅｓｋ")}},
+        {"full-width capitals", QStringLiteral("ＢＡＮＫ"), {QStringLiteral("bank notes")}},
+        {"half-width lower case finds full-width", QStringLiteral("desk"), {QStringLiteral("Ｄｅｓｋ")}},
+        {"without accents", QStringLiteral("cafe"), {QStringLiteral("Café 账单")}},
+        {"the body is never searched", QStringLiteral("body"), {}},
+        {"no match", QStringLiteral("xyz"), {}},
+    };
+    for (const Case &c : cases) {
+        unlocked->setQuery(QString());
+        VaultPageFixture::type(unlocked->searchField(), c.query);
+        fixture.pump();
+        EXPECT_EQ(rowTitles(*unlocked), c.rows) << c.name;
+        EXPECT_EQ(unlocked->listEmptyLabel()->isVisibleTo(unlocked), c.rows.isEmpty()) << c.name;
+        if (c.rows.isEmpty())
+            EXPECT_EQ(unlocked->listEmptyLabel()->text(), QStringLiteral("没有匹配的标题")) << c.name;
+        // Typing never changes the selection: a text filtered out of the list stays open in the editor.
+        EXPECT_EQ(fixture.model->selectedID(), cafe) << c.name;
+        EXPECT_EQ(unlocked->titleField()->text(), QStringLiteral("Café 账单")) << c.name;
+    }
+
+    // A row of the filtered list selects its text, and the query stays: the title matches it.
+    unlocked->setQuery(QStringLiteral("bank"));
+    fixture.pump();
+    ASSERT_EQ(unlocked->rows().size(), 1);
+    unlocked->rows().front()->click();
+    fixture.pump();
+    EXPECT_EQ(fixture.model->selectedID(), fixture.model->documents()[0].id);
+    EXPECT_EQ(unlocked->query(), QStringLiteral("bank"));
+    EXPECT_TRUE(unlocked->rows().front()->isSelected());
+
+    // Deleting it selects the first text under an empty query ("Café 账单"), whose title does not match: the query
+    // goes so that the selected text is listed.
+    unlocked->requestDeletion();
+    fixture.pump();
+    fixture.button(QStringLiteral("qz.vault.delete.confirm"))->click();
+    fixture.pump();
+    EXPECT_EQ(fixture.model->selectedID(), cafe);
+    EXPECT_TRUE(unlocked->query().isEmpty());
+    EXPECT_EQ(rowTitles(*unlocked).size(), 3);
+
+    // With nothing selected, a query without a match shows the message in the detail pane as well.
+    fixture.model->deleteDocument(cafe);
+    while (fixture.model->selectedID())
+        fixture.model->deleteDocument(*fixture.model->selectedID());
+    ASSERT_TRUE(fixture.model->commit({searchText("bank notes")}));
+    fixture.pump();
+    ASSERT_FALSE(fixture.model->selectedID());
+    VaultPageFixture::type(unlocked->searchField(), QStringLiteral("xyz"));
+    fixture.pump();
+    EXPECT_EQ(unlocked->emptyMessage()->text(), QStringLiteral("没有匹配的标题"));
+    unlocked->setQuery(QString());
+    fixture.pump();
+    EXPECT_EQ(unlocked->emptyMessage()->text(), QStringLiteral("新建你的第一条文本"));
+}
+
+TEST(VaultModuleView, TheTextListBindsOnlyTheRowsNearItsViewAndHandsThemOnWhileScrolling)
+{
+    VaultPageFixture fixture;
+    fixture.make(true);
+    fixture.model->apply(QuorvelDarireriTests::sharedTestVault());
+    std::vector<ZazovoruVoda::PrivateDocument> texts;
+    for (int index = 0; index < 400; ++index)
+        texts.push_back(searchText("文本 " + std::to_string(index)));
+    ASSERT_TRUE(fixture.model->commit(texts));
+    fixture.pump();
+    VaultUnlockedView *unlocked = fixture.page->unlockedView();
+    ASSERT_NE(unlocked, nullptr);
+    VaultTextList *list = unlocked->textList();
+    EXPECT_EQ(list->contentHeight(), 400 * 52 + 399 * 2);
+
+    auto checkBound = [&](const char *where) {
+        const QList<VaultTextRow *> rows = unlocked->rows();
+        ASSERT_FALSE(rows.isEmpty()) << where;
+        EXPECT_LT(rows.size(), 40) << where << ": a screenful of rows, not one per text";
+        const int first = rows.front()->geometry().top() / 54;
+        for (int index = 0; index < rows.size(); ++index) {
+            EXPECT_EQ(rows[index]->geometry().top(), (first + index) * 54) << where;
+            EXPECT_EQ(rows[index]->text(), QStringLiteral("文本 ") + QString::number(first + index)) << where;
+            EXPECT_EQ(rows[index]->id(), fixture.model->documents()[std::size_t(first + index)].id) << where;
+        }
+        const QRect view(QPoint(0, list->verticalScrollBar()->value()), list->viewport()->size());
+        EXPECT_LE(rows.front()->geometry().top(), view.top()) << where << ": the view's first row is bound";
+        EXPECT_GE(rows.back()->geometry().bottom(), std::min(view.bottom(), list->contentHeight() - 1)) << where;
+    };
+    checkBound("at the top");
+    list->verticalScrollBar()->setValue(200 * 54);
+    fixture.pump();
+    checkBound("in the middle");
+    list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
+    fixture.pump();
+    checkBound("at the end");
+    EXPECT_EQ(unlocked->rows().back()->text(), QStringLiteral("文本 399"));
+
+    // A row handed on selects the text it shows now.
+    VaultTextRow *last = unlocked->rows().back();
+    last->click();
+    fixture.pump();
+    EXPECT_EQ(fixture.model->selectedID(), fixture.model->documents().back().id);
+    EXPECT_TRUE(last->isSelected());
+    EXPECT_EQ(unlocked->titleField()->text(), QStringLiteral("文本 399"));
+
+    // A query shrinks the list under the scrolled view; the rows follow the shorter list.
+    VaultPageFixture::type(unlocked->searchField(), QStringLiteral("文本 39"));
+    fixture.pump();
+    EXPECT_EQ(rowTitles(*unlocked).size(), 11);
+    EXPECT_EQ(rowTitles(*unlocked).front(), QStringLiteral("文本 39"));
+    fixture.renderBoth(QStringLiteral("unlocked-search"));
+}
+
+TEST(VaultModuleView, ACharacterTypedPastTheTitleLimitIsRefusedWithTheModelsMessage)
+{
+    VaultPageFixture fixture;
+    fixture.make(true);
+    fixture.model->apply(QuorvelDarireriTests::sharedTestVault());
+    const QString longest = QStringLiteral("带有较长标题的合成私密文本").repeated(8).left(100);
+    ASSERT_TRUE(fixture.model->commit({searchText(longest.toStdString())}));
+    fixture.model->selectDocument(fixture.model->documents().front().id);
+    fixture.pump();
+    VaultUnlockedView *unlocked = fixture.page->unlockedView();
+    ASSERT_NE(unlocked, nullptr);
+    ASSERT_EQ(unlocked->titleField()->text(), longest);
+    unlocked->titleField()->setFocus();
+    unlocked->titleField()->end(false);
+    VaultPageFixture::type(unlocked->titleField(), QStringLiteral("字"));
+    fixture.pump();
+    EXPECT_EQ(fixture.model->documents().front().title, longest.toStdString());
+    EXPECT_EQ(unlocked->titleField()->text(), longest) << "the field shows the kept title again";
+    EXPECT_EQ(unlocked->rows().front()->text(), longest);
+    EXPECT_EQ(unlocked->statusLabel()->text(),
+              QStringLiteral("⚠ 更改尚未应用：私密资料或备份格式无效，当前资料未被替换。"));
 }
 
 } // namespace VaultModuleViewTestCases

@@ -50,6 +50,11 @@ TEST(VaultTitleFieldTest, TheModelsTitleReplacesTheTextUnlessEqualOrComposing)
     EXPECT_EQ(field.text(), QStringLiteral("b"));
     EXPECT_EQ(edits.count(), 0) << "a title from the model is no edit";
     EXPECT_EQ(field.placeholderText(), QStringLiteral("未命名文本"));
+
+    // A long title handed in to a field without the focus shows its beginning, not its end.
+    VaultTitleField unfocused(QString{});
+    unfocused.setTitle(QStringLiteral("带有较长标题的合成私密文本").repeated(7));
+    EXPECT_EQ(unfocused.cursorPosition(), 0);
 }
 
 } // namespace VaultTitleFieldTestCases

@@ -1,0 +1,242 @@
+#include "QuorvelDarireri/VaultPage/VaultTextList.h"
+
+#include "QuorvelDarireri/DesignKit/ThemePalette.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
+#include "QuorvelDarireri/Vault/VaultModel.h"
+#include "QuorvelDarireri/VaultPage/VaultFormLabel.h"
+
+#include <QDateTime>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScrollBar>
+#include <algorithm>
+
+namespace QuorvelDarireri {
+
+namespace {
+
+const QString kUntitledRow = QStringLiteral("未命名文本");
+
+QString rowClockText(const ZazovoruVoda::Date &date)
+{
+    const QDateTime local = QDateTime::fromMSecsSinceEpoch(qint64(date.unixSeconds() * 1000.0)).toLocalTime();
+    return local.toString(QStringLiteral("yyyy年MM月dd日 HH:mm"));
+}
+
+/// Rows kept bound beyond the viewport, above and below, so a short scroll finds them ready.
+constexpr int kOverscan = 4;
+/// Pooled rows kept for later at most, beyond those bound now.
+constexpr std::size_t kSpareRows = 8;
+
+} // namespace
+
+VaultTextRow::VaultTextRow(QWidget *parent) : QAbstractButton(parent)
+{
+    setObjectName(QStringLiteral("qz.vault.text.row"));
+    setFixedHeight(VaultTextList::kRowHeight);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setCursor(Qt::PointingHandCursor);
+}
+
+VaultTextRow::VaultTextRow(const ZazovoruVoda::Uuid &id, const QString &title, const QString &subtitle, bool selected,
+                           QWidget *parent)
+    : VaultTextRow(parent)
+{
+    bind(id, title, subtitle, selected);
+}
+
+void VaultTextRow::bind(const ZazovoruVoda::Uuid &id, const QString &title, const QString &subtitle, bool selected)
+{
+    m_id = id;
+    if (title == text() && subtitle == m_subtitle && selected == m_selected)
+        return;
+    setText(title);
+    setAccessibleName(title);
+    m_subtitle = subtitle;
+    m_selected = selected;
+    update();
+}
+
+void VaultTextRow::release()
+{
+    hide();
+    m_id = {};
+    setText(QString());
+    setAccessibleName(QString());
+    m_subtitle.clear();
+    m_selected = false;
+}
+
+QSize VaultTextRow::sizeHint() const
+{
+    return {200, VaultTextList::kRowHeight};
+}
+
+void VaultTextRow::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    const ThemePalette palette = WorkbenchEnvironment::paletteOf(this);
+    if (m_selected) {
+        QPainterPath shape;
+        shape.addRoundedRect(QRectF(rect()), 8, 8);
+        painter.fillPath(shape, palette.accentFill());
+    }
+    const QRectF inner = QRectF(rect()).adjusted(10, 0, -10, 0);
+    QFont title = font();
+    title.setPixelSize(13);
+    title.setWeight(QFont::Medium);
+    QFont small = font();
+    small.setPixelSize(11);
+    const QFontMetricsF titleMetrics(title);
+    const QFontMetricsF smallMetrics(small);
+    const double block = titleMetrics.height() + 3 + smallMetrics.height();
+    const double top = (height() - block) / 2;
+    painter.setFont(title);
+    painter.setPen(palette.ink());
+    painter.drawText(QRectF(inner.left(), top, inner.width(), titleMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                     titleMetrics.elidedText(text(), Qt::ElideRight, inner.width()));
+    painter.setFont(small);
+    painter.setPen(palette.secondaryText());
+    painter.drawText(QRectF(inner.left(), top + titleMetrics.height() + 3, inner.width(), smallMetrics.height()),
+                     Qt::AlignLeft | Qt::AlignVCenter,
+                     smallMetrics.elidedText(m_subtitle, Qt::ElideRight, inner.width()));
+}
+
+VaultTextList::VaultTextList(VaultModel &model, std::function<void(const ZazovoruVoda::Uuid &)> select, QWidget *parent)
+    : WorkbenchScrollView(nullptr, Qt::Vertical, true, parent), m_model(model), m_select(std::move(select))
+{
+    setObjectName(QStringLiteral("qz.vault.list"));
+    m_canvas = new QWidget;
+    setWidget(m_canvas);
+    // The scroll area fills its content by default; the card's surface shows through instead.
+    m_canvas->setAutoFillBackground(false);
+    setWidgetResizable(false);
+    m_empty = new VaultFormLabel(QString(), VaultFormLabel::Role::secondaryText, 11, m_canvas);
+    m_empty->setAlignment(Qt::AlignCenter);
+    m_empty->setContentsMargins(0, 20, 0, 20);
+    m_empty->setObjectName(QStringLiteral("qz.vault.list.empty"));
+}
+
+int VaultTextList::contentHeight() const
+{
+    if (m_positions.empty())
+        return m_empty->sizeHint().height();
+    const int count = int(m_positions.size());
+    return count * kRowHeight + (count - 1) * kSpacing;
+}
+
+void VaultTextList::setTexts(std::vector<std::size_t> positions, const std::optional<ZazovoruVoda::Uuid> &selected,
+                             const QString &emptyMessage)
+{
+    const bool sameList = positions == m_positions;
+    m_positions = std::move(positions);
+    m_selected = selected;
+    m_empty->setText(emptyMessage);
+    m_empty->setVisible(m_positions.empty());
+    if (!sameList) {
+        // Another list: every row is handed out afresh.
+        for (auto &[index, row] : m_live)
+            if (row)
+                m_spare.push_back(row);
+        m_live.clear();
+    }
+    m_canvas->resize(viewport()->width(), contentHeight());
+    m_empty->setGeometry(0, 0, m_canvas->width(), m_empty->sizeHint().height());
+    materialize(true);
+}
+
+QList<VaultTextRow *> VaultTextList::rows() const
+{
+    QList<VaultTextRow *> bound;
+    for (const auto &[index, row] : m_live)
+        if (row)
+            bound.append(row);
+    return bound;
+}
+
+void VaultTextList::ensureIndexVisible(std::size_t index)
+{
+    if (index >= m_positions.size())
+        return;
+    const int top = int(index) * (kRowHeight + kSpacing);
+    ensureVisible(0, top + kRowHeight / 2, 0, kRowHeight / 2 + kSpacing);
+}
+
+void VaultTextList::resizeEvent(QResizeEvent *event)
+{
+    WorkbenchScrollView::resizeEvent(event);
+    m_canvas->resize(viewport()->width(), contentHeight());
+    m_empty->setGeometry(0, 0, m_canvas->width(), m_empty->sizeHint().height());
+    for (auto &[index, row] : m_live)
+        if (row)
+            row->setGeometry(0, int(index) * (kRowHeight + kSpacing), m_canvas->width(), kRowHeight);
+    materialize(false);
+}
+
+void VaultTextList::scrollContentsBy(int dx, int dy)
+{
+    WorkbenchScrollView::scrollContentsBy(dx, dy);
+    materialize(false);
+}
+
+void VaultTextList::bindRow(VaultTextRow &row, std::size_t index) const
+{
+    const ZazovoruVoda::PrivateDocument &document = m_model.documents()[m_positions[index]];
+    row.bind(document.id, document.title.empty() ? kUntitledRow : QString::fromStdString(document.title),
+             m_model.categoryName(document) + QStringLiteral(" · ") + rowClockText(document.updatedAt),
+             m_selected == document.id);
+}
+
+void VaultTextList::materialize(bool rebind)
+{
+    const int stride = kRowHeight + kSpacing;
+    const int viewportHeight = std::max(viewport()->height(), kRowHeight);
+    const int scrolled = verticalScrollBar()->value();
+    const int count = int(m_positions.size());
+    const int first = std::max(0, scrolled / stride - kOverscan);
+    const int last = std::min(count - 1, (scrolled + viewportHeight) / stride + kOverscan);
+    for (auto it = m_live.begin(); it != m_live.end();) {
+        const int index = int(it->first);
+        if (index < first || index > last || !it->second) {
+            if (it->second)
+                m_spare.push_back(it->second);
+            it = m_live.erase(it);
+        } else {
+            if (rebind)
+                bindRow(*it->second, it->first);
+            ++it;
+        }
+    }
+    for (int index = first; index <= last; ++index) {
+        if (m_live.count(std::size_t(index)))
+            continue;
+        VaultTextRow *row = nullptr;
+        while (!row && !m_spare.empty()) {
+            row = m_spare.back();
+            m_spare.pop_back();
+        }
+        if (!row) {
+            row = new VaultTextRow(m_canvas);
+            connect(row, &QAbstractButton::clicked, this, [this, row] {
+                // A row handed back to the pool has no text to select.
+                if (row->isVisible())
+                    m_select(row->id());
+            });
+        }
+        m_live.emplace(std::size_t(index), row);
+        row->setGeometry(0, index * stride, m_canvas->width(), kRowHeight);
+        bindRow(*row, std::size_t(index));
+        row->show();
+    }
+    while (m_spare.size() > kSpareRows) {
+        if (m_spare.back())
+            m_spare.back()->deleteLater();
+        m_spare.pop_back();
+    }
+    for (const QPointer<VaultTextRow> &spare : m_spare)
+        if (spare && !spare->text().isEmpty())
+            spare->release();
+}
+
+} // namespace QuorvelDarireri
