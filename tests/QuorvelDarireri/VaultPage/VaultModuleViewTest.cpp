@@ -1027,8 +1027,9 @@ TEST(VaultModuleView, TheTitleSearchListsMatchingTitlesAndKeepsOrMovesTheSelecti
         fixture.pump();
         EXPECT_EQ(rowTitles(*unlocked), c.rows) << c.name;
         EXPECT_EQ(unlocked->listEmptyLabel()->isVisibleTo(unlocked), c.rows.isEmpty()) << c.name;
-        if (c.rows.isEmpty())
+        if (c.rows.isEmpty()) {
             EXPECT_EQ(unlocked->listEmptyLabel()->text(), QStringLiteral("没有匹配的标题")) << c.name;
+        }
         // Typing never changes the selection: a text filtered out of the list stays open in the editor.
         EXPECT_EQ(fixture.model->selectedID(), cafe) << c.name;
         EXPECT_EQ(unlocked->titleField()->text(), QStringLiteral("Café 账单")) << c.name;
