@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 #include <sys/statvfs.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <limits>
 #include <optional>
 #include <string>
@@ -109,6 +111,43 @@ TEST(DeviceStorageCapacityTest, ReadsTheVolumeOfARealFolder)
         EXPECT_EQ(capacity->available, capacity->immediatelyFree);
         EXPECT_EQ(capacity->reclaimableEstimate, std::nullopt);
     }
+}
+
+/// What coreutils' df prints for the volume holding `location`, in bytes: its size and what is available to an
+/// ordinary user; none when df cannot be run.
+std::optional<std::pair<std::uint64_t, std::uint64_t>> dfFigures(const std::filesystem::path &location)
+{
+    const std::string command = "df -B1 --output=size,avail -- '" + location.string() + "' 2>/dev/null";
+    FILE *pipe = ::popen(command.c_str(), "r");
+    if (!pipe)
+        return std::nullopt;
+    char header[256];
+    unsigned long long size = 0;
+    unsigned long long available = 0;
+    const bool read = std::fgets(header, sizeof header, pipe) && std::fscanf(pipe, "%llu %llu", &size, &available) == 2;
+    const int status = ::pclose(pipe);
+    if (!read || status != 0)
+        return std::nullopt;
+    return std::pair{static_cast<std::uint64_t>(size), static_cast<std::uint64_t>(available)};
+}
+
+TEST(DeviceStorageCapacityTest, TheHomeVolumeReadsAsDfShowsIt)
+{
+    // The card shows the volume of the home folder; df is an independent reader of the same statvfs figures.
+    const char *home = std::getenv("HOME");
+    ASSERT_NE(home, nullptr);
+    const auto before = dfFigures(home);
+    const auto capacity = DeviceStorageCapacity::read(home);
+    const auto after = dfFigures(home);
+    ASSERT_TRUE(before && after) << "df -B1 could not be run on " << home;
+    ASSERT_TRUE(capacity) << home;
+    EXPECT_EQ(capacity->total, before->first);
+    // Other programs write meanwhile: the reading lies between df's two readings, give or take a few megabytes.
+    const std::uint64_t low = std::min(before->second, after->second);
+    const std::uint64_t high = std::max(before->second, after->second);
+    constexpr std::uint64_t slack = 64ull * 1024 * 1024;
+    EXPECT_GE(capacity->available + slack, low);
+    EXPECT_LE(capacity->available, high + slack);
 }
 
 TEST(DeviceStorageCapacityTest, FiguresComeFromTheBlocksAnOrdinaryUserCanWrite)
