@@ -26,6 +26,8 @@ using ZazovoruVoda::SpaceCleaningScanMode;
 namespace {
 
 constexpr double kCardInset = 14;
+/// The least space above the start actions (12) and their own inset from above (4).
+constexpr double kActionsGap = 12 + 4;
 
 QString viewText(std::string_view view)
 {
@@ -92,7 +94,15 @@ void SpaceCleaningHomeView::build()
     m_capacity = new SpaceCleaningCapacityCard(m_surface);
     m_configuration = new SpaceCleaningSurface(false, m_surface);
     m_configuration->setObjectName(QStringLiteral("space-cleaning-configuration-card"));
-    QWidget *card = m_configuration;
+    // The sections scroll inside the card when it is given less height than they need, so that the start actions
+    // keep their place in the card's footer.
+    m_sections = new QWidget;
+    m_sections->setObjectName(QStringLiteral("space-cleaning-configuration-sections"));
+    m_sections->setAutoFillBackground(false);
+    m_sectionsScroll = new WorkbenchScrollView(m_sections, Qt::Vertical, true, m_configuration);
+    m_sectionsScroll->setObjectName(QStringLiteral("space-cleaning-configuration-scroll"));
+    m_sectionsScroll->setWidgetResizable(false);
+    QWidget *card = m_sections;
 
     m_modeTitle = new WBText(QStringLiteral("扫描方式"), 13, WBText::Role::ink, false, card);
     m_modeTitle->setMedium(true);
@@ -199,7 +209,7 @@ void SpaceCleaningHomeView::build()
         m_model.chooseScanDirectories();
     });
 
-    m_actions = new QWidget(card);
+    m_actions = new QWidget(m_configuration);
     m_actions->setObjectName(QStringLiteral("space-cleaning-home-actions"));
     m_summary = new SpaceCleaningActionSummary(m_actions);
     m_cancelScope = plainButton(QStringLiteral("取消"), QStringLiteral("space-cleaning-cancel-scope"), m_actions);
@@ -404,12 +414,13 @@ void SpaceCleaningHomeView::resizeEvent(QResizeEvent *)
         layoutPage();
 }
 
-double SpaceCleaningHomeView::layoutConfiguration(double width, double minimumHeight)
+double SpaceCleaningHomeView::layoutConfiguration(double width)
 {
     const SpaceCleaningHomeLayout &m = m_metrics;
     const double x = kCardInset;
     const double cw = std::max(0.0, width - 2 * kCardInset);
-    double y = kCardInset;
+    // The sections stand in the scroll view, whose top edge is the card's top inset.
+    double y = 0;
 
     // Scan mode.
     const int titleHeight = m_modeTitle->sizeHint().height();
@@ -417,7 +428,7 @@ double SpaceCleaningHomeView::layoutConfiguration(double width, double minimumHe
     y += titleHeight + (m.isTight ? 8 : 10);
     y += grid(2, m.modeColumns, x, y, cw, m.modeTileHeight, 10, 10,
               [&](int index, const QRectF &cell) { m_modes[std::size_t(index)]->setGeometry(cell.toAlignedRect()); });
-    if (m_sizeRow->isVisibleTo(m_configuration)) {
+    if (m_sizeRow->isVisibleTo(m_sections)) {
         y += m.isTight ? 8 : 10;
         double presetsWidth = 0;
         for (WBButton *preset : m_presets)
@@ -490,7 +501,7 @@ double SpaceCleaningHomeView::layoutConfiguration(double width, double minimumHe
     y += detailHeight;
 
     // Extra folders.
-    if (m_locations->isVisibleTo(m_configuration)) {
+    if (m_locations->isVisibleTo(m_sections)) {
         y += m.sectionGap;
         const QSize addHint = m_addLocation->sizeHint();
         const double headHeight = std::max<double>(addHint.height(), m_locationsHeader->sizeHint().height());
@@ -541,11 +552,19 @@ double SpaceCleaningHomeView::layoutConfiguration(double width, double minimumHe
         button->setGeometry(int(bx), int(by), w, 32);
         bx += w + 8;
     }
-    const double natural = y + 12 + 4 + actionsHeight + kCardInset;
-    const double cardHeight = std::max(natural, minimumHeight);
-    m_actions->setGeometry(int(x), int(cardHeight - kCardInset - actionsHeight), int(cw),
-                           int(std::ceil(actionsHeight)));
-    return cardHeight;
+    m_sectionsHeight = y;
+    m_actionsHeight = actionsHeight;
+    m_sections->setFixedSize(int(std::max(0.0, width)), int(std::ceil(y)));
+    return kCardInset + y + kActionsGap + actionsHeight + kCardInset;
+}
+
+void SpaceCleaningHomeView::placeConfiguration(double width, double cardHeight)
+{
+    const double actionsTop = cardHeight - kCardInset - m_actionsHeight;
+    const double sectionsHeight = std::max(0.0, actionsTop - kActionsGap - kCardInset);
+    m_sectionsScroll->setGeometry(0, int(kCardInset), int(std::max(0.0, width)), int(std::floor(sectionsHeight)));
+    m_actions->setGeometry(int(kCardInset), int(actionsTop), int(std::max(0.0, width - 2 * kCardInset)),
+                           int(std::ceil(m_actionsHeight)));
 }
 
 void SpaceCleaningHomeView::layoutPage()
@@ -567,21 +586,25 @@ void SpaceCleaningHomeView::layoutPage()
     m_capacity->setPreferredHeight(m_metrics.cardMinimumHeight);
     double y = 0;
     if (m_metrics.twoColumns) {
-        const double configurationHeight =
-            layoutConfiguration(m_metrics.configurationWidth, m_metrics.cardMinimumHeight);
-        const double capacityHeight =
-            std::max<double>(m_metrics.cardMinimumHeight, m_capacity->heightForWidth(int(m_metrics.capacityCardWidth)));
-        const double rowHeight = std::max(configurationHeight, capacityHeight);
-        m_capacity->setGeometry(0, 0, int(m_metrics.capacityCardWidth), int(std::ceil(rowHeight)));
+        // The row is as tall as the page area and the capacity card need; the configuration card never makes it
+        // taller. When its sections need more, they scroll inside the card above its footer of start actions, so
+        // that "开始扫描" stays in the work area instead of below the fold of a page that scrolls.
+        layoutConfiguration(m_metrics.configurationWidth);
+        const double rowHeight = std::ceil(
+            std::max<double>(m_metrics.cardMinimumHeight, m_capacity->heightForWidth(int(m_metrics.capacityCardWidth))));
+        m_capacity->setGeometry(0, 0, int(m_metrics.capacityCardWidth), int(rowHeight));
         m_configuration->setGeometry(int(m_metrics.capacityCardWidth + 12), 0, int(m_metrics.configurationWidth),
-                                     int(std::ceil(rowHeight)));
+                                     int(rowHeight));
+        placeConfiguration(m_metrics.configurationWidth, rowHeight);
         y = rowHeight;
     } else {
         const double capacityHeight = m_capacity->heightForWidth(int(width));
         m_capacity->setGeometry(0, 0, int(width), int(std::ceil(capacityHeight)));
         y = capacityHeight + 12;
-        const double configurationHeight = layoutConfiguration(width, m_metrics.cardMinimumHeight);
-        m_configuration->setGeometry(0, int(y), int(width), int(std::ceil(configurationHeight)));
+        const double configurationHeight =
+            std::ceil(std::max(layoutConfiguration(width), m_metrics.cardMinimumHeight));
+        m_configuration->setGeometry(0, int(y), int(width), int(configurationHeight));
+        placeConfiguration(width, configurationHeight);
         y += configurationHeight;
     }
     if (showsPrevious) {

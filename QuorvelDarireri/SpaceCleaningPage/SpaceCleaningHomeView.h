@@ -57,6 +57,8 @@ public:
     SpaceCleaningCapacityCard *capacityCard() const { return m_capacity; }
     QWidget *configurationCard() const;
     WorkbenchScrollView *scrollView() const { return m_scroll; }
+    /// The scroll view of the configuration card's sections, above the card's fixed footer of start actions.
+    WorkbenchScrollView *configurationScrollView() const { return m_sectionsScroll; }
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -70,7 +72,10 @@ private:
     void rebuildLocations();
     void layoutPage();
     /// Lays the configuration card's sections out from the top at `width`; answers the content's height.
-    double layoutConfiguration(double width, double minimumHeight);
+    /// Lays the sections and the start actions out for a card of `width`; answers the card's natural height.
+    double layoutConfiguration(double width);
+    /// Gives the card `cardHeight`: the start actions at its bottom, the sections in the scroll view above them.
+    void placeConfiguration(double width, double cardHeight);
     void sizeFieldEdited();
 
     SpaceCleaningModel &m_model;
@@ -86,6 +91,10 @@ private:
     QWidget *m_surface = nullptr;
     SpaceCleaningCapacityCard *m_capacity = nullptr;
     SpaceCleaningSurface *m_configuration = nullptr;
+    WorkbenchScrollView *m_sectionsScroll = nullptr;
+    QWidget *m_sections = nullptr;
+    double m_sectionsHeight = 0;
+    double m_actionsHeight = 0;
     WBText *m_modeTitle = nullptr;
     std::array<SpaceCleaningModeChoice *, 2> m_modes{};
     QWidget *m_sizeRow = nullptr;
