@@ -16,6 +16,8 @@
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchScrollView.h"
 
 #include <QFontMetricsF>
+#include <QScrollBar>
+#include <algorithm>
 #include <cmath>
 
 namespace QuorvelDarireri {
@@ -90,6 +92,11 @@ void SpaceCleaningHomeView::build()
     m_scroll->setObjectName(QStringLiteral("space-cleaning-home-scroll"));
     m_scroll->setWidgetResizable(false);
     m_surface->setAutoFillBackground(false);
+    // A row taller than the page area keeps the card's footer at the bottom of what is in view.
+    connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
+        if (m_sectionsScroll != nullptr && m_metrics.twoColumns)
+            placeConfiguration(m_metrics.configurationWidth, m_configuration->height());
+    });
 
     m_capacity = new SpaceCleaningCapacityCard(m_surface);
     m_configuration = new SpaceCleaningSurface(false, m_surface);
@@ -560,7 +567,15 @@ double SpaceCleaningHomeView::layoutConfiguration(double width)
 
 void SpaceCleaningHomeView::placeConfiguration(double width, double cardHeight)
 {
-    const double actionsTop = cardHeight - kCardInset - m_actionsHeight;
+    double footerBottom = cardHeight;
+    if (m_sectionsScrolled) {
+        // The card and its neighbour are taller than the page area (the capacity card cannot be shorter), so the
+        // footer stands at the bottom of the part of the card in view, never above the card's least height.
+        const double inView = m_scroll->verticalScrollBar()->value() + m_viewportHeight;
+        const double least = 2 * kCardInset + kActionsGap + m_actionsHeight;
+        footerBottom = std::clamp(inView, std::min(least, cardHeight), cardHeight);
+    }
+    const double actionsTop = footerBottom - kCardInset - m_actionsHeight;
     const double sectionsHeight = std::max(0.0, actionsTop - kActionsGap - kCardInset);
     m_sectionsScroll->setGeometry(0, int(kCardInset), int(std::max(0.0, width)), int(std::floor(sectionsHeight)));
     m_actions->setGeometry(int(kCardInset), int(actionsTop), int(std::max(0.0, width - 2 * kCardInset)),
@@ -589,20 +604,22 @@ void SpaceCleaningHomeView::layoutPage()
         // The row is as tall as the page area and the capacity card need; the configuration card never makes it
         // taller. When its sections need more, they scroll inside the card above its footer of start actions, so
         // that "开始扫描" stays in the work area instead of below the fold of a page that scrolls.
-        layoutConfiguration(m_metrics.configurationWidth);
-        const double rowHeight = std::ceil(
-            std::max<double>(m_metrics.cardMinimumHeight, m_capacity->heightForWidth(int(m_metrics.capacityCardWidth))));
+        const double natural = layoutConfiguration(m_metrics.configurationWidth);
+        const double rowHeight = std::ceil(std::max<double>(
+            m_metrics.cardMinimumHeight, m_capacity->heightForWidth(int(m_metrics.capacityCardWidth))));
+        m_sectionsScrolled = natural > rowHeight;
+        m_viewportHeight = height;
         m_capacity->setGeometry(0, 0, int(m_metrics.capacityCardWidth), int(rowHeight));
         m_configuration->setGeometry(int(m_metrics.capacityCardWidth + 12), 0, int(m_metrics.configurationWidth),
                                      int(rowHeight));
         placeConfiguration(m_metrics.configurationWidth, rowHeight);
         y = rowHeight;
     } else {
+        m_sectionsScrolled = false;
         const double capacityHeight = m_capacity->heightForWidth(int(width));
         m_capacity->setGeometry(0, 0, int(width), int(std::ceil(capacityHeight)));
         y = capacityHeight + 12;
-        const double configurationHeight =
-            std::ceil(std::max(layoutConfiguration(width), m_metrics.cardMinimumHeight));
+        const double configurationHeight = std::ceil(std::max(layoutConfiguration(width), m_metrics.cardMinimumHeight));
         m_configuration->setGeometry(0, int(y), int(width), int(configurationHeight));
         placeConfiguration(width, configurationHeight);
         y += configurationHeight;

@@ -95,6 +95,9 @@ private:
     QWidget *m_sections = nullptr;
     double m_sectionsHeight = 0;
     double m_actionsHeight = 0;
+    /// Two columns whose sections need more than the row's height: they scroll inside the card.
+    bool m_sectionsScrolled = false;
+    double m_viewportHeight = 0;
     WBText *m_modeTitle = nullptr;
     std::array<SpaceCleaningModeChoice *, 2> m_modes{};
     QWidget *m_sizeRow = nullptr;
