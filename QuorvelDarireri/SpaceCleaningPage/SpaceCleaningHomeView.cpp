@@ -92,23 +92,20 @@ void SpaceCleaningHomeView::build()
     m_scroll->setObjectName(QStringLiteral("space-cleaning-home-scroll"));
     m_scroll->setWidgetResizable(false);
     m_surface->setAutoFillBackground(false);
-    // A row taller than the page area keeps the card's footer at the bottom of what is in view.
+    // While the configuration card reaches below the page area its footer follows the page's scrolling.
     connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
-        if (m_sectionsScroll != nullptr && m_metrics.twoColumns)
+        if (m_footerFollowsView)
             placeConfiguration(m_metrics.configurationWidth, m_configuration->height());
     });
 
     m_capacity = new SpaceCleaningCapacityCard(m_surface);
     m_configuration = new SpaceCleaningSurface(false, m_surface);
     m_configuration->setObjectName(QStringLiteral("space-cleaning-configuration-card"));
-    // The sections scroll inside the card when it is given less height than they need, so that the start actions
-    // keep their place in the card's footer.
-    m_sections = new QWidget;
+    // The sections stand in a band that ends above the card's footer of start actions, so that a footer lifted
+    // into view covers nothing: what lies below it is cut off until the page scrolls it up.
+    m_sections = new QWidget(m_configuration);
     m_sections->setObjectName(QStringLiteral("space-cleaning-configuration-sections"));
     m_sections->setAutoFillBackground(false);
-    m_sectionsScroll = new WorkbenchScrollView(m_sections, Qt::Vertical, true, m_configuration);
-    m_sectionsScroll->setObjectName(QStringLiteral("space-cleaning-configuration-scroll"));
-    m_sectionsScroll->setWidgetResizable(false);
     QWidget *card = m_sections;
 
     m_modeTitle = new WBText(QStringLiteral("扫描方式"), 13, WBText::Role::ink, false, card);
@@ -561,23 +558,23 @@ double SpaceCleaningHomeView::layoutConfiguration(double width)
     }
     m_sectionsHeight = y;
     m_actionsHeight = actionsHeight;
-    m_sections->setFixedSize(int(std::max(0.0, width)), int(std::ceil(y)));
     return kCardInset + y + kActionsGap + actionsHeight + kCardInset;
 }
 
 void SpaceCleaningHomeView::placeConfiguration(double width, double cardHeight)
 {
     double footerBottom = cardHeight;
-    if (m_sectionsScrolled) {
-        // The card and its neighbour are taller than the page area (the capacity card cannot be shorter), so the
-        // footer stands at the bottom of the part of the card in view, never above the card's least height.
+    if (m_footerFollowsView) {
+        // A card that reaches below the page area keeps its footer at the bottom of the part in view (never above
+        // the card's least height), so that "开始扫描" stays in the work area while the sections above it scroll
+        // with the page; once the card's own bottom is in view the footer rests there.
         const double inView = m_scroll->verticalScrollBar()->value() + m_viewportHeight;
         const double least = 2 * kCardInset + kActionsGap + m_actionsHeight;
         footerBottom = std::clamp(inView, std::min(least, cardHeight), cardHeight);
     }
     const double actionsTop = footerBottom - kCardInset - m_actionsHeight;
-    const double sectionsHeight = std::max(0.0, actionsTop - kActionsGap - kCardInset);
-    m_sectionsScroll->setGeometry(0, int(kCardInset), int(std::max(0.0, width)), int(std::floor(sectionsHeight)));
+    const double band = std::clamp(actionsTop - kActionsGap - kCardInset, 0.0, std::ceil(m_sectionsHeight));
+    m_sections->setGeometry(0, int(kCardInset), int(std::max(0.0, width)), int(std::floor(band)));
     m_actions->setGeometry(int(kCardInset), int(actionsTop), int(std::max(0.0, width - 2 * kCardInset)),
                            int(std::ceil(m_actionsHeight)));
 }
@@ -601,13 +598,12 @@ void SpaceCleaningHomeView::layoutPage()
     m_capacity->setPreferredHeight(m_metrics.cardMinimumHeight);
     double y = 0;
     if (m_metrics.twoColumns) {
-        // The row is as tall as the page area and the capacity card need; the configuration card never makes it
-        // taller. When its sections need more, they scroll inside the card above its footer of start actions, so
-        // that "开始扫描" stays in the work area instead of below the fold of a page that scrolls.
-        const double natural = layoutConfiguration(m_metrics.configurationWidth);
-        const double rowHeight = std::ceil(std::max<double>(
-            m_metrics.cardMinimumHeight, m_capacity->heightForWidth(int(m_metrics.capacityCardWidth))));
-        m_sectionsScrolled = natural > rowHeight;
+        const double configurationHeight =
+            std::max(layoutConfiguration(m_metrics.configurationWidth), m_metrics.cardMinimumHeight);
+        const double capacityHeight =
+            std::max<double>(m_metrics.cardMinimumHeight, m_capacity->heightForWidth(int(m_metrics.capacityCardWidth)));
+        const double rowHeight = std::ceil(std::max(configurationHeight, capacityHeight));
+        m_footerFollowsView = true;
         m_viewportHeight = height;
         m_capacity->setGeometry(0, 0, int(m_metrics.capacityCardWidth), int(rowHeight));
         m_configuration->setGeometry(int(m_metrics.capacityCardWidth + 12), 0, int(m_metrics.configurationWidth),
@@ -615,7 +611,7 @@ void SpaceCleaningHomeView::layoutPage()
         placeConfiguration(m_metrics.configurationWidth, rowHeight);
         y = rowHeight;
     } else {
-        m_sectionsScrolled = false;
+        m_footerFollowsView = false;
         const double capacityHeight = m_capacity->heightForWidth(int(width));
         m_capacity->setGeometry(0, 0, int(width), int(std::ceil(capacityHeight)));
         y = capacityHeight + 12;
