@@ -13,12 +13,13 @@
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningScanner.h"
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningTransaction.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace QuorvelDarireri::SpaceCleaningModelChecks {
 
@@ -44,9 +45,8 @@ struct TrashRun
 
 ZazovoruVoda::SpaceCleaningOptions fixtureOptions()
 {
-    return ZazovoruVoda::SpaceCleaningOptions::make(100'000, std::nullopt, 32, 2'592'000,
-                                                    ZazovoruVoda::SpaceCleaningScanMode::cleanup, 100'000'000,
-                                                    std::nullopt);
+    return ZazovoruVoda::SpaceCleaningOptions::make(
+        100'000, std::nullopt, 32, 2'592'000, ZazovoruVoda::SpaceCleaningScanMode::cleanup, 100'000'000, std::nullopt);
 }
 
 bool holdsUnfinished(const ZazovoruVoda::SpaceCleaningHistoryStore &history)
@@ -63,10 +63,14 @@ bool holdsUnfinished(const ZazovoruVoda::SpaceCleaningHistoryStore &history)
 void describeVolumes(const std::filesystem::path &root)
 {
     const char *data = std::getenv("XDG_DATA_HOME");
-    const std::string dataHome = data && *data ? data : std::string(std::getenv("HOME") ? std::getenv("HOME") : "") +
-                                                              "/.local/share";
-    struct stat fixture{};
-    struct stat home{};
+    const std::string dataHome =
+        data && *data ? data : std::string(std::getenv("HOME") ? std::getenv("HOME") : "") + "/.local/share";
+    struct stat fixture
+    {
+    };
+    struct stat home
+    {
+    };
     if (::stat(root.c_str(), &fixture) == 0 && ::stat(dataHome.c_str(), &home) == 0 && fixture.st_dev == home.st_dev)
         std::printf("DETAIL the fixture and the data folder share one file system (st_dev %llu): only the home Trash "
                     "is exercised, not a per-volume .Trash-%u\n",
@@ -104,7 +108,8 @@ void runBody(TrashRun &run, const std::filesystem::path &root, const SystemTrash
     describeVolumes(canonical);
     const std::filesystem::path selected = canonical / "selected";
     std::filesystem::create_directories(selected);
-    const std::filesystem::path file = selected / ("Quorvel-owned-check-" + ZazovoruVoda::Uuid::random().text() + ".data");
+    const std::filesystem::path file =
+        selected / ("Quorvel-owned-check-" + ZazovoruVoda::Uuid::random().text() + ".data");
     writeText(file, "owned-system-trash-file");
     const std::filesystem::path package =
         selected / ("Quorvel-owned-check-" + ZazovoruVoda::Uuid::random().text() + ".app");
@@ -116,9 +121,9 @@ void runBody(TrashRun &run, const std::filesystem::path &root, const SystemTrash
     context.homeDirectory = folderURL(canonical);
     context.simulatorToolAvailable = true;
     const auto scan = [&] {
-        return ZazovoruVoda::SpaceCleaningScanner::scan(scopes, context, fixtureOptions(), ZazovoruVoda::Date::now(),
-                                                        [] { return false; },
-                                                        [](const ZazovoruVoda::SpaceCleaningProgress &) {});
+        return ZazovoruVoda::SpaceCleaningScanner::scan(
+            scopes, context, fixtureOptions(), ZazovoruVoda::Date::now(), [] { return false; },
+            [](const ZazovoruVoda::SpaceCleaningProgress &) {});
     };
     const auto first = scan();
     const std::string packagePath = SpaceCleaningURL::fileURL(package.string(), true).standardized().path();
@@ -137,10 +142,11 @@ void runBody(TrashRun &run, const std::filesystem::path &root, const SystemTrash
     ZazovoruVoda::SpaceCleaningHistoryStore history(
         SpaceCleaningURL::fileURL((canonical / "state/history.json").string()));
 
-    const auto revalidateFixture = [&context](const ZazovoruVoda::SpaceCleaningCandidate &candidate)
-        -> std::optional<std::string> {
-        if (ZazovoruVoda::SpaceCleaningScanner::revalidate(candidate, context, fixtureOptions(), [] { return false; }) ==
-            ZazovoruVoda::SpaceCleaningValidation::unchanged)
+    const auto revalidateFixture =
+        [&context](const ZazovoruVoda::SpaceCleaningCandidate &candidate) -> std::optional<std::string> {
+        if (ZazovoruVoda::SpaceCleaningScanner::revalidate(candidate, context, fixtureOptions(), [] {
+                return false;
+            }) == ZazovoruVoda::SpaceCleaningValidation::unchanged)
             return std::nullopt;
         return std::string("Fixture identity changed");
     };
@@ -157,8 +163,8 @@ void runBody(TrashRun &run, const std::filesystem::path &root, const SystemTrash
             candidate, ZazovoruVoda::Uuid::random(), ZazovoruVoda::SpaceCleaningMethod::trash, false, mover,
             [] { return false; }, revalidateFixture, noObjection, persist);
         run.record(cleaned.state == SpaceCleaningRecordState::trashed,
-                   "system Trash move verifies complete " + kind + " using the held content lease: " +
-                       cleaned.explanation);
+                   "system Trash move verifies complete " + kind +
+                       " using the held content lease: " + cleaned.explanation);
         if (afterMove)
             afterMove(cleaned.originalURL());
         if (!cleaned.canRestore()) {
