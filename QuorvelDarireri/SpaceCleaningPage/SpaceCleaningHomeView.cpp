@@ -16,6 +16,8 @@
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchScrollView.h"
 
 #include <QFontMetricsF>
+#include <QScrollBar>
+#include <algorithm>
 #include <cmath>
 
 namespace QuorvelDarireri {
@@ -26,6 +28,8 @@ using ZazovoruVoda::SpaceCleaningScanMode;
 namespace {
 
 constexpr double kCardInset = 14;
+/// The least space above the start actions (12) and their own inset from above (4).
+constexpr double kActionsGap = 12 + 4;
 
 QString viewText(std::string_view view)
 {
@@ -88,11 +92,21 @@ void SpaceCleaningHomeView::build()
     m_scroll->setObjectName(QStringLiteral("space-cleaning-home-scroll"));
     m_scroll->setWidgetResizable(false);
     m_surface->setAutoFillBackground(false);
+    // While the configuration card reaches below the page area its footer follows the page's scrolling.
+    connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
+        if (m_footerFollowsView)
+            placeConfiguration(m_metrics.configurationWidth, m_configuration->height());
+    });
 
     m_capacity = new SpaceCleaningCapacityCard(m_surface);
     m_configuration = new SpaceCleaningSurface(false, m_surface);
     m_configuration->setObjectName(QStringLiteral("space-cleaning-configuration-card"));
-    QWidget *card = m_configuration;
+    // The sections stand in a band that ends above the card's footer of start actions, so that a footer lifted
+    // into view covers nothing: what lies below it is cut off until the page scrolls it up.
+    m_sections = new QWidget(m_configuration);
+    m_sections->setObjectName(QStringLiteral("space-cleaning-configuration-sections"));
+    m_sections->setAutoFillBackground(false);
+    QWidget *card = m_sections;
 
     m_modeTitle = new WBText(QStringLiteral("扫描方式"), 13, WBText::Role::ink, false, card);
     m_modeTitle->setMedium(true);
@@ -199,7 +213,7 @@ void SpaceCleaningHomeView::build()
         m_model.chooseScanDirectories();
     });
 
-    m_actions = new QWidget(card);
+    m_actions = new QWidget(m_configuration);
     m_actions->setObjectName(QStringLiteral("space-cleaning-home-actions"));
     m_summary = new SpaceCleaningActionSummary(m_actions);
     m_cancelScope = plainButton(QStringLiteral("取消"), QStringLiteral("space-cleaning-cancel-scope"), m_actions);
@@ -404,12 +418,13 @@ void SpaceCleaningHomeView::resizeEvent(QResizeEvent *)
         layoutPage();
 }
 
-double SpaceCleaningHomeView::layoutConfiguration(double width, double minimumHeight)
+double SpaceCleaningHomeView::layoutConfiguration(double width)
 {
     const SpaceCleaningHomeLayout &m = m_metrics;
     const double x = kCardInset;
     const double cw = std::max(0.0, width - 2 * kCardInset);
-    double y = kCardInset;
+    // The sections stand in the scroll view, whose top edge is the card's top inset.
+    double y = 0;
 
     // Scan mode.
     const int titleHeight = m_modeTitle->sizeHint().height();
@@ -417,7 +432,7 @@ double SpaceCleaningHomeView::layoutConfiguration(double width, double minimumHe
     y += titleHeight + (m.isTight ? 8 : 10);
     y += grid(2, m.modeColumns, x, y, cw, m.modeTileHeight, 10, 10,
               [&](int index, const QRectF &cell) { m_modes[std::size_t(index)]->setGeometry(cell.toAlignedRect()); });
-    if (m_sizeRow->isVisibleTo(m_configuration)) {
+    if (m_sizeRow->isVisibleTo(m_sections)) {
         y += m.isTight ? 8 : 10;
         double presetsWidth = 0;
         for (WBButton *preset : m_presets)
@@ -490,7 +505,7 @@ double SpaceCleaningHomeView::layoutConfiguration(double width, double minimumHe
     y += detailHeight;
 
     // Extra folders.
-    if (m_locations->isVisibleTo(m_configuration)) {
+    if (m_locations->isVisibleTo(m_sections)) {
         y += m.sectionGap;
         const QSize addHint = m_addLocation->sizeHint();
         const double headHeight = std::max<double>(addHint.height(), m_locationsHeader->sizeHint().height());
@@ -541,11 +556,27 @@ double SpaceCleaningHomeView::layoutConfiguration(double width, double minimumHe
         button->setGeometry(int(bx), int(by), w, 32);
         bx += w + 8;
     }
-    const double natural = y + 12 + 4 + actionsHeight + kCardInset;
-    const double cardHeight = std::max(natural, minimumHeight);
-    m_actions->setGeometry(int(x), int(cardHeight - kCardInset - actionsHeight), int(cw),
-                           int(std::ceil(actionsHeight)));
-    return cardHeight;
+    m_sectionsHeight = y;
+    m_actionsHeight = actionsHeight;
+    return kCardInset + y + kActionsGap + actionsHeight + kCardInset;
+}
+
+void SpaceCleaningHomeView::placeConfiguration(double width, double cardHeight)
+{
+    double footerBottom = cardHeight;
+    if (m_footerFollowsView) {
+        // A card that reaches below the page area keeps its footer at the bottom of the part in view (never above
+        // the card's least height), so that "开始扫描" stays in the work area while the sections above it scroll
+        // with the page; once the card's own bottom is in view the footer rests there.
+        const double inView = m_scroll->verticalScrollBar()->value() + m_viewportHeight;
+        const double least = 2 * kCardInset + kActionsGap + m_actionsHeight;
+        footerBottom = std::clamp(inView, std::min(least, cardHeight), cardHeight);
+    }
+    const double actionsTop = footerBottom - kCardInset - m_actionsHeight;
+    const double band = std::clamp(actionsTop - kActionsGap - kCardInset, 0.0, std::ceil(m_sectionsHeight));
+    m_sections->setGeometry(0, int(kCardInset), int(std::max(0.0, width)), int(std::floor(band)));
+    m_actions->setGeometry(int(kCardInset), int(actionsTop), int(std::max(0.0, width - 2 * kCardInset)),
+                           int(std::ceil(m_actionsHeight)));
 }
 
 void SpaceCleaningHomeView::layoutPage()
@@ -568,20 +599,25 @@ void SpaceCleaningHomeView::layoutPage()
     double y = 0;
     if (m_metrics.twoColumns) {
         const double configurationHeight =
-            layoutConfiguration(m_metrics.configurationWidth, m_metrics.cardMinimumHeight);
+            std::max(layoutConfiguration(m_metrics.configurationWidth), m_metrics.cardMinimumHeight);
         const double capacityHeight =
             std::max<double>(m_metrics.cardMinimumHeight, m_capacity->heightForWidth(int(m_metrics.capacityCardWidth)));
-        const double rowHeight = std::max(configurationHeight, capacityHeight);
-        m_capacity->setGeometry(0, 0, int(m_metrics.capacityCardWidth), int(std::ceil(rowHeight)));
+        const double rowHeight = std::ceil(std::max(configurationHeight, capacityHeight));
+        m_footerFollowsView = true;
+        m_viewportHeight = height;
+        m_capacity->setGeometry(0, 0, int(m_metrics.capacityCardWidth), int(rowHeight));
         m_configuration->setGeometry(int(m_metrics.capacityCardWidth + 12), 0, int(m_metrics.configurationWidth),
-                                     int(std::ceil(rowHeight)));
+                                     int(rowHeight));
+        placeConfiguration(m_metrics.configurationWidth, rowHeight);
         y = rowHeight;
     } else {
+        m_footerFollowsView = false;
         const double capacityHeight = m_capacity->heightForWidth(int(width));
         m_capacity->setGeometry(0, 0, int(width), int(std::ceil(capacityHeight)));
         y = capacityHeight + 12;
-        const double configurationHeight = layoutConfiguration(width, m_metrics.cardMinimumHeight);
-        m_configuration->setGeometry(0, int(y), int(width), int(std::ceil(configurationHeight)));
+        const double configurationHeight = std::ceil(std::max(layoutConfiguration(width), m_metrics.cardMinimumHeight));
+        m_configuration->setGeometry(0, int(y), int(width), int(configurationHeight));
+        placeConfiguration(width, configurationHeight);
         y += configurationHeight;
     }
     if (showsPrevious) {

@@ -57,6 +57,8 @@ public:
     SpaceCleaningCapacityCard *capacityCard() const { return m_capacity; }
     QWidget *configurationCard() const;
     WorkbenchScrollView *scrollView() const { return m_scroll; }
+    /// The band of the configuration card's sections, above its footer of start actions.
+    QWidget *configurationSections() const { return m_sections; }
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -70,7 +72,11 @@ private:
     void rebuildLocations();
     void layoutPage();
     /// Lays the configuration card's sections out from the top at `width`; answers the content's height.
-    double layoutConfiguration(double width, double minimumHeight);
+    /// Lays the sections and the start actions out for a card of `width`; answers the card's natural height.
+    double layoutConfiguration(double width);
+    /// Gives the card `cardHeight`: the start actions at its bottom, or at the bottom of the part of it in view,
+    /// and the sections in the band above them.
+    void placeConfiguration(double width, double cardHeight);
     void sizeFieldEdited();
 
     SpaceCleaningModel &m_model;
@@ -86,6 +92,12 @@ private:
     QWidget *m_surface = nullptr;
     SpaceCleaningCapacityCard *m_capacity = nullptr;
     SpaceCleaningSurface *m_configuration = nullptr;
+    QWidget *m_sections = nullptr;
+    double m_sectionsHeight = 0;
+    double m_actionsHeight = 0;
+    /// In two columns the footer of start actions follows the page's scrolling while the card reaches below it.
+    bool m_footerFollowsView = false;
+    double m_viewportHeight = 0;
     WBText *m_modeTitle = nullptr;
     std::array<SpaceCleaningModeChoice *, 2> m_modes{};
     QWidget *m_sizeRow = nullptr;

@@ -29,6 +29,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QScrollBar>
 #include <QTest>
 #include <memory>
 
@@ -248,6 +249,74 @@ TEST_F(SpaceCleaningPagesTest, TheStartPageLaysItsCardsOutByTheWidthSteps)
         if (row.besides) {
             EXPECT_EQ(capacity->width(), int(home->layoutMetrics().capacityCardWidth));
         }
+    }
+}
+
+struct ShortWindowCase
+{
+    const char *name;
+    /// The page area the scene leaves the module of a window of that content size.
+    QSize pageArea;
+    bool largeFiles;
+    /// The row reaches below the page area.
+    bool reachesBelow;
+};
+
+QRect rectIn(const QWidget *widget, const QWidget *ancestor)
+{
+    return QRect(widget->mapTo(ancestor, QPoint(0, 0)), widget->size());
+}
+
+TEST_F(SpaceCleaningPagesTest, InAShortWindowTheStartActionsStayInViewAboveTheSectionsTheyCut)
+{
+    const ShortWindowCase rows[] = {
+        {"900x620", QSize(898, 560), false, true},    {"900x620 large files", QSize(898, 560), true, true},
+        {"1120x620", QSize(1118, 560), false, true},  {"1120x620 large files", QSize(1118, 560), true, true},
+        {"1120x758", QSize(1118, 698), false, false}, {"1120x758 large files", QSize(1118, 698), true, false},
+    };
+    for (const ShortWindowCase &row : rows) {
+        SCOPED_TRACE(row.name);
+        model->setScanMode(row.largeFiles ? SpaceCleaningScanMode::largeFiles : SpaceCleaningScanMode::cleanup);
+        SpaceCleaningModuleView &page = mount(row.pageArea);
+        SpaceCleaningHomeView *home = page.homeView();
+        ASSERT_NE(home, nullptr);
+        ASSERT_TRUE(home->layoutMetrics().twoColumns);
+        QWidget *card = home->configurationCard();
+        QWidget *sections = home->configurationSections();
+        auto *start = find<QWidget>("space-cleaning-start");
+        auto *actions = find<QWidget>("space-cleaning-home-actions");
+        auto *detail = find<QWidget>("space-cleaning-scope-detail");
+        ASSERT_NE(start, nullptr);
+        ASSERT_NE(actions, nullptr);
+        ASSERT_NE(detail, nullptr);
+        QScrollBar *pageBar = home->scrollView()->verticalScrollBar();
+
+        // The cards keep the heights of their sections: one height, the page scrolls the rest.
+        EXPECT_EQ(card->height(), home->capacityCard()->height());
+        EXPECT_EQ(card->height() > home->height(), row.reachesBelow);
+        EXPECT_EQ(pageBar->maximum() > 0, row.reachesBelow);
+        for (const int offset : {0, pageBar->maximum() / 2, pageBar->maximum()}) {
+            SCOPED_TRACE(offset);
+            pageBar->setValue(offset);
+            EXPECT_TRUE(home->rect().contains(rectIn(start, home)));
+            EXPECT_TRUE(card->rect().contains(rectIn(actions, card)));
+            // The footer covers nothing: the band of sections ends 16 points above it.
+            EXPECT_LE(rectIn(sections, card).bottom() + 1 + 16, rectIn(actions, card).top());
+            EXPECT_EQ(rectIn(actions, card).bottom() + 1, std::min(card->height(), offset + home->height()) - 14);
+        }
+        // With the card's bottom in view every section shows whole, the scope detail last.
+        EXPECT_LE(rectIn(detail, sections).bottom(), sections->height());
+        pageBar->setValue(0);
+    }
+}
+
+TEST_F(SpaceCleaningPagesTest, RendersOfTheStartPageAtTheCheckedWindowSizes)
+{
+    const std::pair<const char *, QSize> sizes[] = {
+        {"home-900x620", QSize(898, 560)}, {"home-1120x620", QSize(1118, 560)}, {"home-1120x758", QSize(1118, 698)}};
+    for (const auto &[name, area] : sizes) {
+        mount(area);
+        renderBoth(QString::fromUtf8(name));
     }
 }
 
