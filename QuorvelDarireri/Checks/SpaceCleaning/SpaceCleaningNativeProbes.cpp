@@ -390,14 +390,18 @@ bool compactCardHoverPasses(const CompactCardHoverReading &reading)
     const auto unchanged = [](const std::optional<std::int64_t> &count) {
         return count && *count < SpaceCleaningNativeLayout::kVisibleChangeBytes;
     };
-    if (!reading.cornerEntryChanged || !reading.surfaceChanged)
+    if (!reading.cornerEntryChanged || !reading.cornerExitChanged || !reading.surfaceChanged)
         return false;
+    if (!reading.cursorMatches || !reading.stable)
+        return false;
+    const bool clear = unchanged(reading.cornerEntryChanged) && unchanged(reading.cornerExitChanged) &&
+                       unchanged(reading.surfaceChanged);
     // The home cards lay one rounded tint over the whole card while the pointer is on it, so the corner and the
-    // material at the left edge change together or not at all; a change in only one of them is something drawn
-    // into the card, and whatever is left in the corner after the pointer has gone is a hover that never ended.
-    const bool tinted = !unchanged(reading.cornerEntryChanged) && !unchanged(reading.surfaceChanged);
-    const bool clear = unchanged(reading.cornerEntryChanged) && unchanged(reading.surfaceChanged);
-    return (tinted || clear) && unchanged(reading.cornerExitChanged) && reading.cursorMatches && reading.stable;
+    // material at the left edge change together; a change in only one of them is something drawn into the card,
+    // and a corner that differs from its first sample after the pointer has gone is a hover that never ended.
+    const bool tinted = !unchanged(reading.cornerEntryChanged) && !unchanged(reading.surfaceChanged) &&
+                        unchanged(reading.cornerLeftChanged);
+    return clear || tinted;
 }
 
 Qt::CursorShape cursorShapeAt(QWidget *widget, const QPoint &global)
@@ -447,6 +451,7 @@ bool probeCompactCardHover(const QString &identifier, QWidget *root, const std::
     const std::optional<QByteArray> cornerAfter = captureRegionBytes(root, corner);
     reading.cornerEntryChanged = SpaceCleaningNativeLayout::countChangedBytes(cornerBefore, cornerDuring);
     reading.cornerExitChanged = SpaceCleaningNativeLayout::countChangedBytes(cornerDuring, cornerAfter);
+    reading.cornerLeftChanged = SpaceCleaningNativeLayout::countChangedBytes(cornerBefore, cornerAfter);
     reading.surfaceChanged = SpaceCleaningNativeLayout::countChangedBytes(surfaceBefore, surfaceDuring);
     const auto count = [](const std::optional<std::int64_t> &value) { return QString::number(value.value_or(-1)); };
     printCheckDetail(QStringLiteral("compact card hover ") + identifier + QStringLiteral(" cornerEntryChanged=") +

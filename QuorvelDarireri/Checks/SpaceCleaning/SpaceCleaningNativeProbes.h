@@ -81,9 +81,12 @@ struct CompactCardHoverReading
     std::optional<std::int64_t> surfaceChanged;
     bool cursorMatches = false;
     bool stable = false;
+    /// The corner before the hover against the corner after it: what the hover left behind.
+    std::optional<std::int64_t> cornerLeftChanged;
 };
-/// A compact card keeps its clear corner and material, shows the configured cursor and holds its frame: every count
-/// present and below 12, the cursor right, the frame unchanged.
+/// A compact card either keeps its clear corner and material (every count below 12) or, as the home cards do, lays
+/// one tint over the whole card that changes corner and material together and is gone once the pointer has left;
+/// in both the configured cursor shows and the frame holds.
 bool compactCardHoverPasses(const CompactCardHoverReading &reading);
 /// The cursor shape a pointer resting at the global point would show over `widget`'s subtree: that of the deepest
 /// widget there that sets one, else the arrow.
