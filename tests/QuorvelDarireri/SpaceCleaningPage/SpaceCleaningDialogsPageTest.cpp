@@ -37,6 +37,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFontMetrics>
 #include <QPainter>
 #include <QScrollBar>
 #include <QTest>
@@ -269,6 +270,36 @@ TEST_F(SpaceCleaningDialogsPageTest, TheDetailPaneStandsBesideTheListFrom700AndU
     EXPECT_FALSE(model->detailID().has_value());
     EXPECT_FALSE(page.detailSurface()->isVisible());
     EXPECT_EQ(page.listSurface()->width(), page.width());
+}
+
+TEST_F(SpaceCleaningDialogsPageTest, TheDetailPanesPartsStandTheirSpacingApartAtEveryWidth)
+{
+    // A long name and a path that wrap, seen beside the list, under it and beside it again.
+    auto row = item("a-very-long-folder-name-that-wraps-in-the-pane-of-details", CleaningResultGroup::review);
+    row.url = SpaceCleaningURL::fileURL(
+        (folder / "home" / "Projects" / "nested" / "deeper" / "still-deeper" / row.name).string(), true);
+    results({row});
+    model->selectTab(CleaningResultTab::reviewable);
+    mount(QSize(1248, 860));
+    model->showDetails(row.id);
+    settle();
+    for (const int windowWidth : {1248, 690, 1100}) {
+        SCOPED_TRACE(windowWidth);
+        window->resize(windowWidth, 860);
+        view->resize(window->size());
+        settle();
+        auto *name = pane()->findChild<WBText *>(QStringLiteral("space-cleaning-detail-name"));
+        auto *path = pane()->findChild<WBText *>(QStringLiteral("space-cleaning-detail-path"));
+        auto *facts = pane()->findChild<QWidget *>(QStringLiteral("space-cleaning-detail-facts"));
+        ASSERT_TRUE(name && path && facts);
+        QWidget *identity = name->parentWidget();
+        // Each wrapped text is as tall as its lines at its width, so the column's 14 is the only gap.
+        EXPECT_EQ(name->height(), name->heightForWidth(name->width()));
+        EXPECT_EQ(path->height(), path->heightForWidth(path->width()));
+        EXPECT_GT(path->height(), QFontMetrics(path->font()).height()) << "the path should wrap in this test";
+        EXPECT_EQ(path->y() - (identity->y() + identity->height()), 14);
+        EXPECT_EQ(facts->y() - (path->y() + path->height()), 14);
+    }
 }
 
 TEST_F(SpaceCleaningDialogsPageTest, TheSizeSectionAndDiskUseFollowTheMeasurement)
