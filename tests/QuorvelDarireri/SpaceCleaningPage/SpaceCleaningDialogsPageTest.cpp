@@ -20,7 +20,6 @@
 #include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningResultsView.h"
 #include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningRulesDialog.h"
 #include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningSurface.h"
-#include "QuorvelDarireri/Support/KitRender.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalCoordinator.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalEnvironment.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalHost.h"
@@ -29,6 +28,7 @@
 #include "ZazovoruVoda/Foundation/SerialExecutor.h"
 
 #include "Fakes/FakeSpaceCleaningFileOperator.h"
+#include "SpaceCleaningPageTestFixture.h"
 #include "Support/TemporaryFolder.h"
 #include "Support/TestPaths.h"
 #include "tests/QuorvelDarireri/Fakes/FakeUrlOpener.h"
@@ -64,25 +64,10 @@ QStringList textsOf(const QWidget *root)
     return texts;
 }
 
-class SpaceCleaningDialogsPageTest : public ::testing::Test
+class SpaceCleaningDialogsPageTest : public SpaceCleaningTesting::SpaceCleaningPageTestFixture
 {
 protected:
-    void SetUp() override
-    {
-        std::filesystem::create_directories(folder / "home");
-        std::filesystem::create_directories(folder / "data");
-        mover = std::make_unique<ZazovoruVodaTests::FakeSpaceCleaningFileOperator>(folder / "home", folder / "trash");
-        SpaceCleaningServices services;
-        services.mover = mover.get();
-        services.workExecutor = &work;
-        services.projectionExecutor = &projection;
-        services.readCapacity = [](const std::filesystem::path &) {
-            return std::optional<ZazovoruVoda::DeviceStorageCapacity>();
-        };
-        services.now = [] { return Date::fromUnixSeconds(1767254400); };
-        model = std::make_unique<SpaceCleaningModel>(folder / "data", folder / "home", std::move(services));
-        projection.runUntilIdle();
-    }
+    void SetUp() override { makeModel(fakeServices()); }
     void TearDown() override
     {
         view.reset();
@@ -98,11 +83,8 @@ protected:
         view.reset();
         window = std::make_unique<QWidget>();
         window->resize(size);
-        WorkbenchEnvironmentValues values;
-        values.appearance = ZazovoruVoda::DarireriAppearance::light;
-        values.systemLight = true;
+        WorkbenchEnvironmentValues values = pageEnvironment();
         values.appReduceMotion = reduceMotion;
-        values.page.insets = QMarginsF(24, 24, 24, 24);
         WorkbenchEnvironment::apply(window.get(), values);
         WorkbenchModalEnvironment::setCoordinator(window.get(), &coordinator);
         view = std::make_unique<SpaceCleaningModuleView>(*model);
@@ -185,43 +167,14 @@ protected:
 
     void renderBoth(const QString &name, QWidget *target = nullptr)
     {
-        QWidget *shot = target ? target : window.get();
-        for (const bool light : {true, false}) {
-            WorkbenchEnvironmentValues values = WorkbenchEnvironment::of(window.get());
-            values.appearance =
-                light ? ZazovoruVoda::DarireriAppearance::light : ZazovoruVoda::DarireriAppearance::dark;
-            values.systemLight = light;
-            WorkbenchEnvironment::apply(window.get(), values);
-            settle();
-            const QImage image = KitRender::grab(shot, 2.0);
-            QColor backdrop = WorkbenchMaterialSurface::backdropMaterial(light);
-            backdrop.setAlpha(255);
-            QImage painted(image.size(), QImage::Format_ARGB32_Premultiplied);
-            painted.setDevicePixelRatio(2);
-            painted.fill(backdrop);
-            QPainter painter(&painted);
-            painter.drawImage(QPoint(0, 0), image);
-            painter.end();
-            const QString output =
-                QString::fromStdString(ZazovoruVodaTests::TestPaths::renderDirectory() + "/space-cleaning");
-            QDir().mkpath(output);
-            EXPECT_TRUE(painted.save(output + QLatin1Char('/') + name + (light ? "-light" : "-dark") + ".png", "PNG"));
-        }
-        WorkbenchEnvironmentValues values = WorkbenchEnvironment::of(window.get());
-        values.appearance = ZazovoruVoda::DarireriAppearance::light;
-        values.systemLight = true;
-        WorkbenchEnvironment::apply(window.get(), values);
+        saveLightAndDark(
+            window.get(), name, [this] { settle(); }, target);
+        applyLook(window.get(), true);
     }
 
-    ZazovoruVodaTests::TemporaryFolder folder;
-    ZazovoruVoda::SerialExecutor work{ZazovoruVoda::SerialExecutor::ManualStepping{}};
-    ZazovoruVoda::SerialExecutor projection{ZazovoruVoda::SerialExecutor::ManualStepping{}};
-    std::unique_ptr<ZazovoruVodaTests::FakeSpaceCleaningFileOperator> mover;
-    std::unique_ptr<SpaceCleaningModel> model;
     WorkbenchModalCoordinator coordinator;
     std::unique_ptr<QWidget> window;
     WorkbenchModalHost *modalHost = nullptr;
-    std::unique_ptr<SpaceCleaningModuleView> view;
 };
 
 // ===== detail pane =====
