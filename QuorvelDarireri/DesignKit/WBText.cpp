@@ -16,8 +16,13 @@ WBText::WBText(const QString &text, int pixelSize, Role role, bool wraps, QWidge
     setTextFormat(Qt::PlainText);
     setWordWrap(wraps);
     setAccessibleName(text);
-    if (wraps)
-        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
+    if (wraps) {
+        // A new policy drops the height-for-width flag QLabel gives wrapped text; without it a layout sizes the
+        // text by its size hint, measured at a width QLabel picks itself, and centres the lines in the extra height.
+        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Minimum);
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
+    }
     applyColour();
 }
 

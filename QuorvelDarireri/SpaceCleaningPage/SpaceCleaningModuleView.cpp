@@ -540,6 +540,12 @@ void SpaceCleaningModuleView::synchronize()
     rebuildFooter();
     const CleaningScreen screen = m_model.screen();
     const bool subpage = isSubpageDialog(m_model.dialog());
+    if (!subpage && m_dialogContent) {
+        // A closed dialog's view goes with it: reopened for the same batch, a restore starts again from
+        // "保留两份" instead of the choice made before it was left.
+        delete m_dialogScroll->takeWidget();
+        m_dialogContent = nullptr;
+    }
     const bool home = !subpage && (screen == CleaningScreen::start || screen == CleaningScreen::scope);
     QWidget *shown = nullptr;
     if (home) {

@@ -7,11 +7,11 @@
 #include "QuorvelDarireri/SpaceCleaning/SpaceCleaningModel.h"
 #include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningCompletionOutcome.h"
 #include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningModuleView.h"
-#include "QuorvelDarireri/Support/KitRender.h"
 
 #include "ZazovoruVoda/Foundation/SerialExecutor.h"
 
 #include "Fakes/FakeSpaceCleaningFileOperator.h"
+#include "SpaceCleaningPageTestFixture.h"
 #include "Support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
@@ -168,40 +168,15 @@ TEST(SpaceCleaningCompletionOutcomeTest, FileKindSymbolsUseTheLowerCasedLastExte
         EXPECT_EQ(Outcome::fileKindSymbol(path), QString::fromUtf8(symbol)) << path;
 }
 
-class SpaceCleaningCompletionPageTest : public ::testing::Test
+class SpaceCleaningCompletionPageTest : public SpaceCleaningTesting::SpaceCleaningPageTestFixture
 {
 protected:
-    void SetUp() override
-    {
-        std::filesystem::create_directories(folder / "home");
-        mover = std::make_unique<ZazovoruVodaTests::FakeSpaceCleaningFileOperator>(folder / "home", folder / "trash");
-        SpaceCleaningServices services;
-        services.mover = mover.get();
-        services.workExecutor = &work;
-        services.projectionExecutor = &projection;
-        services.readCapacity = [](const std::filesystem::path &) {
-            return std::optional<ZazovoruVoda::DeviceStorageCapacity>();
-        };
-        services.now = [] { return ZazovoruVoda::Date::fromUnixSeconds(1767254400); };
-        model = std::make_unique<SpaceCleaningModel>(folder / "data", folder / "home", std::move(services));
-        projection.runUntilIdle();
-    }
-    void TearDown() override
-    {
-        view.reset();
-        host.reset();
-        model.reset();
-        work.runUntilIdle();
-        projection.runUntilIdle();
-    }
+    void SetUp() override { makeModel(fakeServices()); }
     void mount(QSize size)
     {
         host = std::make_unique<QWidget>();
         host->resize(size);
-        WorkbenchEnvironmentValues values;
-        values.appearance = ZazovoruVoda::DarireriAppearance::light;
-        values.systemLight = true;
-        values.page.insets = QMarginsF(24, 24, 24, 24);
+        WorkbenchEnvironmentValues values = pageEnvironment();
         WorkbenchEnvironment::apply(host.get(), values);
         view = std::make_unique<SpaceCleaningModuleView>(*model);
         view->setParent(host.get());
@@ -225,36 +200,8 @@ protected:
     }
     void renderBoth(const QString &name)
     {
-        for (const bool light : {true, false}) {
-            WorkbenchEnvironmentValues values = WorkbenchEnvironment::of(host.get());
-            values.appearance =
-                light ? ZazovoruVoda::DarireriAppearance::light : ZazovoruVoda::DarireriAppearance::dark;
-            values.systemLight = light;
-            WorkbenchEnvironment::apply(host.get(), values);
-            settle();
-            const QImage image = KitRender::grab(host.get(), 2.0);
-            QColor backdrop = WorkbenchMaterialSurface::backdropMaterial(light);
-            backdrop.setAlpha(255);
-            QImage painted(image.size(), QImage::Format_ARGB32_Premultiplied);
-            painted.setDevicePixelRatio(2);
-            painted.fill(backdrop);
-            QPainter painter(&painted);
-            painter.drawImage(QPoint(0, 0), image);
-            painter.end();
-            const QString folder =
-                QString::fromStdString(ZazovoruVodaTests::TestPaths::renderDirectory() + "/space-cleaning");
-            QDir().mkpath(folder);
-            EXPECT_TRUE(painted.save(folder + QLatin1Char('/') + name + (light ? "-light" : "-dark") + ".png", "PNG"));
-        }
+        saveLightAndDark(host.get(), name, [this] { settle(); });
     }
-
-    ZazovoruVodaTests::TemporaryFolder folder;
-    ZazovoruVoda::SerialExecutor work{ZazovoruVoda::SerialExecutor::ManualStepping{}};
-    ZazovoruVoda::SerialExecutor projection{ZazovoruVoda::SerialExecutor::ManualStepping{}};
-    std::unique_ptr<ZazovoruVodaTests::FakeSpaceCleaningFileOperator> mover;
-    std::unique_ptr<SpaceCleaningModel> model;
-    std::unique_ptr<QWidget> host;
-    std::unique_ptr<SpaceCleaningModuleView> view;
 };
 
 TEST_F(SpaceCleaningCompletionPageTest, TheOutcomeRemainingItemsAndActionsShowOnTheCompletedScreen)

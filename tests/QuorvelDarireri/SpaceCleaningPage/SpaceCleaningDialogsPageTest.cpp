@@ -20,7 +20,6 @@
 #include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningResultsView.h"
 #include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningRulesDialog.h"
 #include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningSurface.h"
-#include "QuorvelDarireri/Support/KitRender.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalCoordinator.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalEnvironment.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalHost.h"
@@ -29,6 +28,7 @@
 #include "ZazovoruVoda/Foundation/SerialExecutor.h"
 
 #include "Fakes/FakeSpaceCleaningFileOperator.h"
+#include "SpaceCleaningPageTestFixture.h"
 #include "Support/TemporaryFolder.h"
 #include "Support/TestPaths.h"
 #include "tests/QuorvelDarireri/Fakes/FakeUrlOpener.h"
@@ -37,6 +37,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFontMetrics>
 #include <QPainter>
 #include <QScrollBar>
 #include <QTest>
@@ -63,25 +64,10 @@ QStringList textsOf(const QWidget *root)
     return texts;
 }
 
-class SpaceCleaningDialogsPageTest : public ::testing::Test
+class SpaceCleaningDialogsPageTest : public SpaceCleaningTesting::SpaceCleaningPageTestFixture
 {
 protected:
-    void SetUp() override
-    {
-        std::filesystem::create_directories(folder / "home");
-        std::filesystem::create_directories(folder / "data");
-        mover = std::make_unique<ZazovoruVodaTests::FakeSpaceCleaningFileOperator>(folder / "home", folder / "trash");
-        SpaceCleaningServices services;
-        services.mover = mover.get();
-        services.workExecutor = &work;
-        services.projectionExecutor = &projection;
-        services.readCapacity = [](const std::filesystem::path &) {
-            return std::optional<ZazovoruVoda::DeviceStorageCapacity>();
-        };
-        services.now = [] { return Date::fromUnixSeconds(1767254400); };
-        model = std::make_unique<SpaceCleaningModel>(folder / "data", folder / "home", std::move(services));
-        projection.runUntilIdle();
-    }
+    void SetUp() override { makeModel(fakeServices()); }
     void TearDown() override
     {
         view.reset();
@@ -97,11 +83,8 @@ protected:
         view.reset();
         window = std::make_unique<QWidget>();
         window->resize(size);
-        WorkbenchEnvironmentValues values;
-        values.appearance = ZazovoruVoda::DarireriAppearance::light;
-        values.systemLight = true;
+        WorkbenchEnvironmentValues values = pageEnvironment();
         values.appReduceMotion = reduceMotion;
-        values.page.insets = QMarginsF(24, 24, 24, 24);
         WorkbenchEnvironment::apply(window.get(), values);
         WorkbenchModalEnvironment::setCoordinator(window.get(), &coordinator);
         view = std::make_unique<SpaceCleaningModuleView>(*model);
@@ -184,43 +167,14 @@ protected:
 
     void renderBoth(const QString &name, QWidget *target = nullptr)
     {
-        QWidget *shot = target ? target : window.get();
-        for (const bool light : {true, false}) {
-            WorkbenchEnvironmentValues values = WorkbenchEnvironment::of(window.get());
-            values.appearance =
-                light ? ZazovoruVoda::DarireriAppearance::light : ZazovoruVoda::DarireriAppearance::dark;
-            values.systemLight = light;
-            WorkbenchEnvironment::apply(window.get(), values);
-            settle();
-            const QImage image = KitRender::grab(shot, 2.0);
-            QColor backdrop = WorkbenchMaterialSurface::backdropMaterial(light);
-            backdrop.setAlpha(255);
-            QImage painted(image.size(), QImage::Format_ARGB32_Premultiplied);
-            painted.setDevicePixelRatio(2);
-            painted.fill(backdrop);
-            QPainter painter(&painted);
-            painter.drawImage(QPoint(0, 0), image);
-            painter.end();
-            const QString output =
-                QString::fromStdString(ZazovoruVodaTests::TestPaths::renderDirectory() + "/space-cleaning");
-            QDir().mkpath(output);
-            EXPECT_TRUE(painted.save(output + QLatin1Char('/') + name + (light ? "-light" : "-dark") + ".png", "PNG"));
-        }
-        WorkbenchEnvironmentValues values = WorkbenchEnvironment::of(window.get());
-        values.appearance = ZazovoruVoda::DarireriAppearance::light;
-        values.systemLight = true;
-        WorkbenchEnvironment::apply(window.get(), values);
+        saveLightAndDark(
+            window.get(), name, [this] { settle(); }, target);
+        applyLook(window.get(), true);
     }
 
-    ZazovoruVodaTests::TemporaryFolder folder;
-    ZazovoruVoda::SerialExecutor work{ZazovoruVoda::SerialExecutor::ManualStepping{}};
-    ZazovoruVoda::SerialExecutor projection{ZazovoruVoda::SerialExecutor::ManualStepping{}};
-    std::unique_ptr<ZazovoruVodaTests::FakeSpaceCleaningFileOperator> mover;
-    std::unique_ptr<SpaceCleaningModel> model;
     WorkbenchModalCoordinator coordinator;
     std::unique_ptr<QWidget> window;
     WorkbenchModalHost *modalHost = nullptr;
-    std::unique_ptr<SpaceCleaningModuleView> view;
 };
 
 // ===== detail pane =====
@@ -269,6 +223,36 @@ TEST_F(SpaceCleaningDialogsPageTest, TheDetailPaneStandsBesideTheListFrom700AndU
     EXPECT_FALSE(model->detailID().has_value());
     EXPECT_FALSE(page.detailSurface()->isVisible());
     EXPECT_EQ(page.listSurface()->width(), page.width());
+}
+
+TEST_F(SpaceCleaningDialogsPageTest, TheDetailPanesPartsStandTheirSpacingApartAtEveryWidth)
+{
+    // A long name and a path that wrap, seen beside the list, under it and beside it again.
+    auto row = item("a-very-long-folder-name-that-wraps-in-the-pane-of-details", CleaningResultGroup::review);
+    row.url = SpaceCleaningURL::fileURL(
+        (folder / "home" / "Projects" / "nested" / "deeper" / "still-deeper" / row.name).string(), true);
+    results({row});
+    model->selectTab(CleaningResultTab::reviewable);
+    mount(QSize(1248, 860));
+    model->showDetails(row.id);
+    settle();
+    for (const int windowWidth : {1248, 690, 1100}) {
+        SCOPED_TRACE(windowWidth);
+        window->resize(windowWidth, 860);
+        view->resize(window->size());
+        settle();
+        auto *name = pane()->findChild<WBText *>(QStringLiteral("space-cleaning-detail-name"));
+        auto *path = pane()->findChild<WBText *>(QStringLiteral("space-cleaning-detail-path"));
+        auto *facts = pane()->findChild<QWidget *>(QStringLiteral("space-cleaning-detail-facts"));
+        ASSERT_TRUE(name && path && facts);
+        QWidget *identity = name->parentWidget();
+        // Each wrapped text is as tall as its lines at its width, so the column's 14 is the only gap.
+        EXPECT_EQ(name->height(), name->heightForWidth(name->width()));
+        EXPECT_EQ(path->height(), path->heightForWidth(path->width()));
+        EXPECT_GT(path->height(), QFontMetrics(path->font()).height()) << "the path should wrap in this test";
+        EXPECT_EQ(path->y() - (identity->y() + identity->height()), 14);
+        EXPECT_EQ(facts->y() - (path->y() + path->height()), 14);
+    }
 }
 
 TEST_F(SpaceCleaningDialogsPageTest, TheSizeSectionAndDiskUseFollowTheMeasurement)

@@ -12,11 +12,11 @@
 #include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningHistoryList.h"
 #include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningHistoryView.h"
 #include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningModuleView.h"
-#include "QuorvelDarireri/Support/KitRender.h"
 
 #include "ZazovoruVoda/Foundation/SerialExecutor.h"
 
 #include "Fakes/FakeSpaceCleaningFileOperator.h"
+#include "SpaceCleaningPageTestFixture.h"
 #include "Support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
@@ -85,25 +85,15 @@ struct RecordingRevealer final : FileManagerRevealing
     std::vector<std::string> paths;
 };
 
-class SpaceCleaningHistoryPageTest : public ::testing::Test
+class SpaceCleaningHistoryPageTest : public SpaceCleaningTesting::SpaceCleaningPageTestFixture
 {
 protected:
     void SetUp() override
     {
-        std::filesystem::create_directories(folder / "home");
-        mover = std::make_unique<ZazovoruVodaTests::FakeSpaceCleaningFileOperator>(folder / "home", folder / "trash");
-        SpaceCleaningServices services;
-        services.mover = mover.get();
+        SpaceCleaningServices services = fakeServices();
         services.revealer = &revealer;
-        services.workExecutor = &work;
-        services.projectionExecutor = &projection;
-        services.readCapacity = [](const std::filesystem::path &) {
-            return std::optional<ZazovoruVoda::DeviceStorageCapacity>();
-        };
-        services.now = [] { return ZazovoruVoda::Date::fromUnixSeconds(1767254400); };
-        model = std::make_unique<SpaceCleaningModel>(folder / "data", folder / "home", std::move(services));
+        makeModel(std::move(services));
         search = std::make_unique<CleaningHistorySearchModel>(searchWorker);
-        projection.runUntilIdle();
     }
     void TearDown() override
     {
@@ -125,10 +115,7 @@ protected:
     {
         host = std::make_unique<QWidget>();
         host->resize(size);
-        WorkbenchEnvironmentValues values;
-        values.appearance = ZazovoruVoda::DarireriAppearance::light;
-        values.systemLight = true;
-        values.page.insets = QMarginsF(24, 24, 24, 24);
+        WorkbenchEnvironmentValues values = pageEnvironment();
         WorkbenchEnvironment::apply(host.get(), values);
         SpaceCleaningPageActions actions;
         actions.closeHistory = [this] { model->closeHistory(); };
@@ -184,40 +171,13 @@ protected:
     }
     void renderBoth(const QString &name)
     {
-        for (const bool light : {true, false}) {
-            WorkbenchEnvironmentValues values = WorkbenchEnvironment::of(host.get());
-            values.appearance =
-                light ? ZazovoruVoda::DarireriAppearance::light : ZazovoruVoda::DarireriAppearance::dark;
-            values.systemLight = light;
-            WorkbenchEnvironment::apply(host.get(), values);
-            settle();
-            const QImage image = KitRender::grab(host.get(), 2.0);
-            QColor backdrop = WorkbenchMaterialSurface::backdropMaterial(light);
-            backdrop.setAlpha(255);
-            QImage painted(image.size(), QImage::Format_ARGB32_Premultiplied);
-            painted.setDevicePixelRatio(2);
-            painted.fill(backdrop);
-            QPainter painter(&painted);
-            painter.drawImage(QPoint(0, 0), image);
-            painter.end();
-            const QString folder =
-                QString::fromStdString(ZazovoruVodaTests::TestPaths::renderDirectory() + "/space-cleaning");
-            QDir().mkpath(folder);
-            EXPECT_TRUE(painted.save(folder + QLatin1Char('/') + name + (light ? "-light" : "-dark") + ".png", "PNG"));
-        }
+        saveLightAndDark(host.get(), name, [this] { settle(); });
     }
 
-    ZazovoruVodaTests::TemporaryFolder folder;
-    ZazovoruVoda::SerialExecutor work{ZazovoruVoda::SerialExecutor::ManualStepping{}};
-    ZazovoruVoda::SerialExecutor projection{ZazovoruVoda::SerialExecutor::ManualStepping{}};
     std::shared_ptr<ZazovoruVoda::SerialExecutor> searchWorker =
         std::make_shared<ZazovoruVoda::SerialExecutor>(ZazovoruVoda::SerialExecutor::ManualStepping{});
-    std::unique_ptr<ZazovoruVodaTests::FakeSpaceCleaningFileOperator> mover;
     RecordingRevealer revealer;
-    std::unique_ptr<SpaceCleaningModel> model;
     std::unique_ptr<CleaningHistorySearchModel> search;
-    std::unique_ptr<QWidget> host;
-    std::unique_ptr<SpaceCleaningModuleView> view;
 };
 
 TEST_F(SpaceCleaningHistoryPageTest, OneBatchExpandsWithoutAQueryAndEveryMatchWithOne)

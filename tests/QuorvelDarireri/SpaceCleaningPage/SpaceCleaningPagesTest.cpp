@@ -18,11 +18,11 @@
 #include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningScanView.h"
 #include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningScopeTile.h"
 #include "QuorvelDarireri/Startup/WorkbenchComposition.h"
-#include "QuorvelDarireri/Support/KitRender.h"
 
 #include "ZazovoruVoda/Foundation/SerialExecutor.h"
 
 #include "Fakes/FakeSpaceCleaningFileOperator.h"
+#include "SpaceCleaningPageTestFixture.h"
 #include "Support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
@@ -43,18 +43,12 @@ using Fixture = SpaceCleaningPageFixture;
 
 constexpr std::uint64_t G = 1'000'000'000;
 
-class SpaceCleaningPagesTest : public ::testing::Test
+class SpaceCleaningPagesTest : public SpaceCleaningTesting::SpaceCleaningPageTestFixture
 {
 protected:
     void SetUp() override
     {
-        std::filesystem::create_directories(folder / "home");
-        std::filesystem::create_directories(folder / "data");
-        mover = std::make_unique<ZazovoruVodaTests::FakeSpaceCleaningFileOperator>(folder / "home", folder / "trash");
-        SpaceCleaningServices services;
-        services.mover = mover.get();
-        services.workExecutor = &work;
-        services.projectionExecutor = &projection;
+        SpaceCleaningServices services = fakeServices();
         // Every reading of the disk (the page reads it each time it is shown) gives these figures.
         services.readCapacity = [](const std::filesystem::path &) {
             ZazovoruVoda::DeviceStorageCapacity capacity;
@@ -62,9 +56,7 @@ protected:
             capacity.immediatelyFree = capacity.available = 200 * G;
             return std::optional<ZazovoruVoda::DeviceStorageCapacity>(capacity);
         };
-        services.now = [] { return Date::fromUnixSeconds(1767254400); };
-        model = std::make_unique<SpaceCleaningModel>(folder / "data", folder / "home", std::move(services));
-        projection.runUntilIdle();
+        makeModel(std::move(services));
     }
 
     /// Empties a field and types `text` as a person would, one edit at a time.
@@ -75,25 +67,13 @@ protected:
         QTest::keyClicks(field, text);
     }
 
-    void TearDown() override
-    {
-        view.reset();
-        host.reset();
-        model.reset();
-        work.runUntilIdle();
-        projection.runUntilIdle();
-    }
-
     /// The page in a host of the page area's size, with the scene's page insets.
     SpaceCleaningModuleView &mount(QSize size, bool light = true)
     {
         view.reset();
         host = std::make_unique<QWidget>();
         host->resize(size);
-        WorkbenchEnvironmentValues values;
-        values.appearance = light ? ZazovoruVoda::DarireriAppearance::light : ZazovoruVoda::DarireriAppearance::dark;
-        values.systemLight = light;
-        values.page.insets = QMarginsF(24, 24, 24, 24);
+        WorkbenchEnvironmentValues values = pageEnvironment(light);
         WorkbenchEnvironment::apply(host.get(), values);
         view = std::make_unique<SpaceCleaningModuleView>(*model);
         view->setTimeZone(QTimeZone("Asia/Shanghai"));
@@ -114,44 +94,18 @@ protected:
 
     void look(bool light)
     {
-        WorkbenchEnvironmentValues values = WorkbenchEnvironment::of(host.get());
-        values.appearance = light ? ZazovoruVoda::DarireriAppearance::light : ZazovoruVoda::DarireriAppearance::dark;
-        values.systemLight = light;
-        WorkbenchEnvironment::apply(host.get(), values);
+        applyLook(host.get(), light);
         settle();
     }
 
     /// Light and dark pictures at 2x over the window's backdrop, kept under renders/space-cleaning.
     void renderBoth(const QString &name)
     {
-        for (const bool light : {true, false}) {
-            look(light);
-            const QImage image = KitRender::grab(host.get(), 2.0);
-            QColor backdrop = WorkbenchMaterialSurface::backdropMaterial(light);
-            backdrop.setAlpha(255);
-            QImage painted(image.size(), QImage::Format_ARGB32_Premultiplied);
-            painted.setDevicePixelRatio(2);
-            painted.fill(backdrop);
-            QPainter painter(&painted);
-            painter.drawImage(QPoint(0, 0), image);
-            painter.end();
-            const QString folder =
-                QString::fromStdString(ZazovoruVodaTests::TestPaths::renderDirectory() + "/space-cleaning");
-            QDir().mkpath(folder);
-            EXPECT_TRUE(painted.save(folder + QLatin1Char('/') + name + (light ? "-light" : "-dark") + ".png", "PNG"));
-        }
+        saveLightAndDark(host.get(), name, [this] { settle(); });
         look(true);
     }
 
     template <class T> T *find(const char *name) const { return host->findChild<T *>(QString::fromUtf8(name)); }
-
-    ZazovoruVodaTests::TemporaryFolder folder;
-    ZazovoruVoda::SerialExecutor work{ZazovoruVoda::SerialExecutor::ManualStepping{}};
-    ZazovoruVoda::SerialExecutor projection{ZazovoruVoda::SerialExecutor::ManualStepping{}};
-    std::unique_ptr<ZazovoruVodaTests::FakeSpaceCleaningFileOperator> mover;
-    std::unique_ptr<SpaceCleaningModel> model;
-    std::unique_ptr<QWidget> host;
-    std::unique_ptr<SpaceCleaningModuleView> view;
 };
 
 TEST_F(SpaceCleaningPagesTest, TheRouteShowsThePageAndWithoutAModelTheEmptyArea)
