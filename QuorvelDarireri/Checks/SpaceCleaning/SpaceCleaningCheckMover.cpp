@@ -3,6 +3,7 @@
 #include "QuorvelDarireri/Checks/Harness/CheckFakeTrash.h"
 
 #include "ZazovoruVoda/Foundation/Uuid.h"
+#include "ZazovoruVoda/SpaceCleaning/SpaceCleaningSimulators.h"
 
 namespace QuorvelDarireri {
 
@@ -45,7 +46,9 @@ void SpaceCleaningCheckMover::deleteSimulator(std::string_view udid)
         std::lock_guard lock(m_lock);
         m_simulatorCalls.push_back(identifier);
     }
-    std::filesystem::remove_all(device);
+    // The same hand-off as the production mover: the simulator tool the environment names deletes the device, so
+    // that a suite run proves the tool is found and started at the moment of deletion, not only at the scan.
+    ZazovoruVoda::SpaceCleaningSimulators::deleteWithXcode(identifier, kSimulatorToolTimeout.count());
 }
 
 int SpaceCleaningCheckMover::calls() const

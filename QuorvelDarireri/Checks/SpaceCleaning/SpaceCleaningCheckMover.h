@@ -12,14 +12,17 @@
 namespace QuorvelDarireri {
 
 /// The Trash and simulator tool of the cleaning model suite. It accepts only items below `root` (and keeps its own
-/// Trash below it too), moves them into `trash` under a fresh name, and deletes simulator device folders below the
-/// fixture's device folder. With `gateFirst` the first Trash move waits at a gate until `signalGate()`, for at most
-/// the gate time; every counter is read and written under the lock, because the model's worker calls in.
+/// Trash below it too), moves them into `trash` under a fresh name, and hands the deletion of a simulator device
+/// below the fixture's device folder to the simulator tool the environment names, as the production mover does. With
+/// `gateFirst` the first Trash move waits at a gate until `signalGate()`, for at most the gate time; every counter is
+/// read and written under the lock, because the model's worker calls in.
 class SpaceCleaningCheckMover final : public ZazovoruVoda::SpaceCleaningFileOperating
 {
 public:
     /// The longest a held move waits before it gives up (stretched in a sanitizer build).
     static constexpr std::chrono::seconds kGateTimeout{10};
+    /// The longest a simulator deletion waits for the tool before the outcome counts as unknown.
+    static constexpr std::chrono::duration<double> kSimulatorToolTimeout{30};
 
     SpaceCleaningCheckMover(std::filesystem::path root, std::filesystem::path trash, bool gateFirst,
                             std::chrono::milliseconds gateTimeout = kGateTimeout);

@@ -1,9 +1,8 @@
-// Irreversible work: a permanent deletion with the remembered method across restarts, the simulator batch, and a
-// batch purge from the Trash; each needs its own acknowledgement.
+// Irreversible work: a permanent deletion with the remembered method across restarts, and a batch purge from the
+// Trash; each needs its own acknowledgement.
 #include "QuorvelDarireri/Checks/SpaceCleaning/SpaceCleaningModelCheckRun.h"
 
 #include <algorithm>
-#include <cstdio>
 
 namespace QuorvelDarireri::SpaceCleaningModelChecks {
 
@@ -74,15 +73,6 @@ void checkPermanentDeletion(CheckRun &run)
     run.record(third.method() == SpaceCleaningMethod::trash && !third.rememberMethod(),
                QStringLiteral("unchecking remember removes the prior permanent preference and restores the default "
                               "Trash choice"));
-}
-
-void checkSimulatorInTrashBatch(CheckRun &)
-{
-    // Simulators have no counterpart on this system, so the default scan has no place that holds them and shows no
-    // simulator row, whatever simulator tool the environment names; the scenario has nothing to process. (A device
-    // found in a folder the user adds is judged by the same tool lookup in the scan and in the re-check.)
-    std::printf("SKIP simulator in a Trash batch: simulators have no Linux counterpart, so the default scan shows no "
-                "simulator rows\n");
 }
 
 void checkBatchPurge(CheckRun &run)

@@ -249,6 +249,106 @@ TEST_F(SpaceCleaningModelChecksTest, ASystemTrashNameClashKeepsTheEvidenceFolder
         << kept;
 }
 
+namespace {
+
+std::optional<std::string> developerFolder()
+{
+    const char *value = std::getenv("DEVELOPER_DIR");
+    return value ? std::optional<std::string>(value) : std::nullopt;
+}
+
+void setDeveloperFolder(const std::optional<std::string> &value)
+{
+    if (value)
+        ::setenv("DEVELOPER_DIR", value->c_str(), 1);
+    else
+        ::unsetenv("DEVELOPER_DIR");
+}
+
+} // namespace
+
+TEST_F(SpaceCleaningModelChecksTest, TheSimulatorBatchBringsItsOwnToolAndLeavesTheRunnersEnvironmentAsItWas)
+{
+    const std::optional<std::string> saved = developerFolder();
+    struct Row
+    {
+        const char *label;
+        std::optional<std::string> before;
+    };
+    const Row rows[] = {
+        {"the runner names no developer folder", std::nullopt},
+        {"the runner names a developer folder without the tool", "/nonexistent/Xcode.app"},
+    };
+    const char *titles[] = {
+        "an unused simulator is suggested by name and system, explains it cannot be restored and is never "
+        "preselected",
+        "a Trash batch with a simulator asks for the irreversible-action acknowledgement before anything moves",
+        "without the acknowledgement neither the simulator nor the other item is processed",
+        "the simulator is deleted through Xcode while the other item still goes to the Trash",
+        "the batch stays a Trash batch and lists its simulator as permanently deleted",
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.label);
+        setDeveloperFolder(row.before);
+        const FramedRun run = runScenario({}, &checkSimulatorInTrashBatch);
+        EXPECT_EQ(developerFolder(), row.before);
+        EXPECT_EQ(run.counts.checks, 5) << run.output;
+        EXPECT_EQ(run.counts.failures, 0) << run.output;
+        EXPECT_EQ(run.output.find("SKIP"), std::string::npos) << run.output;
+        const auto verdicts = QuorvelDarireriTests::checkVerdicts(run.output);
+        for (const char *title : titles) {
+            const auto found = verdicts.find(title);
+            EXPECT_TRUE(found != verdicts.end() && found->second == "PASS") << title << "\n" << run.output;
+        }
+        EXPECT_TRUE(leftNothing());
+    }
+    setDeveloperFolder(saved);
+}
+
+TEST_F(SpaceCleaningModelChecksTest, TheCheckMoverDeletesADeviceOnlyThroughTheSimulatorToolTheEnvironmentNames)
+{
+    const std::optional<std::string> saved = developerFolder();
+    const std::filesystem::path root = temporary.path().toStdString();
+    const std::filesystem::path devices = root / "home/Library/Developer/CoreSimulator/Devices";
+    const std::string udid = "0F1E2D3C-4B5A-6978-8796-A5B4C3D2E1F0";
+    struct Row
+    {
+        const char *label;
+        const char *tool;
+        bool deleted;
+    };
+    const Row rows[] = {
+        {"no simulator tool: refused, the device stays", nullptr, false},
+        {"the tool fails: the failure reaches the transaction, the device stays", "exit 3\n", false},
+        {"the tool deletes the device", "rm -rf -- \"$DEVICES/$2\"\n", true},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.label);
+        writeFile(devices / udid / "device.plist", "device");
+        std::filesystem::remove_all(root / "Developer");
+        if (row.tool) {
+            writeFile(root / "Developer/usr/bin/simctl", std::string("#!/bin/sh\n") + row.tool);
+            std::filesystem::permissions(root / "Developer/usr/bin/simctl", std::filesystem::perms::owner_all);
+        }
+        setDeveloperFolder((root / "Developer").string());
+        ::setenv("DEVICES", devices.c_str(), 1);
+        SpaceCleaningCheckMover mover(root / "home", root / "home/fake-trash", false);
+        bool threw = false;
+        try {
+            mover.deleteSimulator(udid);
+        } catch (const std::exception &) {
+            threw = true;
+        }
+        ::unsetenv("DEVICES");
+        EXPECT_EQ(threw, !row.deleted);
+        EXPECT_EQ(std::filesystem::exists(devices / udid), !row.deleted);
+        EXPECT_EQ(mover.simulatorCalls(), std::vector<std::string>{udid});
+    }
+    std::filesystem::remove_all(root / "home");
+    std::filesystem::remove_all(root / "Developer");
+    setDeveloperFolder(saved);
+}
+
 TEST(CheckFakeTrash, PathsAreComparedByWholeComponents)
 {
     struct Case
