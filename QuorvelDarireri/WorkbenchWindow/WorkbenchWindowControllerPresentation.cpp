@@ -243,6 +243,17 @@ void WorkbenchWindowController::activate(QWidget *window)
     QTimer::singleShot(0, this, [this, generation, windowGuard] {
         if (!windowGuard || !activationIsCurrent(generation, windowGuard))
             return;
+        // A busy program reaches this turn late: the window manager may have focused the window as it mapped and
+        // the user may have turned elsewhere since. Asking now would take the focus back from that window.
+        if (!isApplicationActive() && focusedSinceRequest(windowGuard)) {
+            const std::optional<ActiveWindow> now =
+                m_environment.windowActivation ? m_environment.windowActivation->activeWindow() : std::nullopt;
+            const bool stillOurs = now && now->pid && *now->pid == QCoreApplication::applicationPid();
+            cancelPendingActivation();
+            if (stillOurs)
+                frontWindow(windowGuard);
+            return;
+        }
         windowGuard->activateWindow();
         if (isApplicationActive() && activationIsCurrent(generation, windowGuard)) {
             cancelPendingActivation();
