@@ -4,7 +4,8 @@
 #   - the self-check switches of the executable (same build);
 #   - in the optimized build: the tests that race processes and threads, repeated, and each benchmark once;
 #   - the packages made from the optimized build (.deb and .tar.gz), unpacked, validated and started;
-#   - the fuzz targets, built with clang (beside the tests, at the lowest priority), each run for a bounded time.
+#   - the fuzz targets, built with clang beside the tests and run beside the race tests, benchmarks and packages,
+#     at the lowest priority, each for a bounded time.
 # It ends on the count of test cases: `tests: N passed, N failed`. Each phase prints its wall time
 # (`phase NAME: N s`), which scripts/ci-timing.sh reads.
 set -euo pipefail
@@ -55,6 +56,20 @@ QUORVEL_SESSION_BUS_ISOLATED=1 bash scripts/with-desktop-session.sh ctest --pres
     -j "$((jobs + 2))" || status=1
 phase unit-tests-and-self-checks
 
+# The fuzz targets run for a fixed time each, at the lowest priority, beside the race tests (which spend most of
+# their time waiting on their child processes and threads), the benchmarks and the packages: the fuzzers take up the
+# cores those leave idle, and each still runs its full time.
+fuzz_log=build/fuzz-run.log
+fuzz_run=
+if wait "$fuzz_build"; then
+    (nice -n 19 bash scripts/fuzz.sh >"$fuzz_log" 2>&1) &
+    fuzz_run=$!
+else
+    echo "FAILED: building the fuzz targets (see $fuzz_build_log)"
+    tail -n 40 "$fuzz_build_log"
+    status=1
+fi
+
 # The race tests spend most of their time waiting on their child processes and threads, so two more run than there
 # are cores.
 QUORVEL_SESSION_BUS_ISOLATED=1 bash scripts/with-desktop-session.sh ctest --preset release -L 'race|bench' \
@@ -71,12 +86,10 @@ else
 fi
 phase packaging
 
-if ! wait "$fuzz_build"; then
-    echo "FAILED: building the fuzz targets (see $fuzz_build_log)"
-    tail -n 40 "$fuzz_build_log"
-    status=1
+if [ -n "$fuzz_run" ]; then
+    wait "$fuzz_run" || status=1
+    cat "$fuzz_log"
 fi
-bash scripts/fuzz.sh || status=1
 phase fuzzing
 
 # The run ends on the count of test cases, not of CTest's shards.
