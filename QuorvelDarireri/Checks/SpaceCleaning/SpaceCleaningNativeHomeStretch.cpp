@@ -148,7 +148,8 @@ void spaceCleaningHomeStretch(SpaceCleaningNativeRun &run)
         throw SpaceCleaningFixtureError("the fixture workbench has no context module");
     context->setShowWeather(true);
     Waits::waitForWindowCondition(window, [&] {
-        return Probes::accessibilityFrame(QStringLiteral("context-weather-dialog"), root) && app.modals().isPresenting();
+        return Probes::accessibilityFrame(QStringLiteral("context-weather-dialog"), root) &&
+               app.modals().isPresenting();
     });
     run.record(Probes::accessibilityFrame(QStringLiteral("context-weather-dialog"), root) &&
                    Probes::accessibilityFrame(QStringLiteral("context-city-search"), root) &&
@@ -156,7 +157,7 @@ void spaceCleaningHomeStretch(SpaceCleaningNativeRun &run)
                QStringLiteral("opening the production weather picker presents search and a city list in the shared "
                               "modal"));
     const bool keepsEdges =
-Layout::keepsScrollEdges(readScroller(scroller), clipBefore, documentBefore).value_or(false);
+        Layout::keepsScrollEdges(readScroller(scroller), clipBefore, documentBefore).value_or(false);
     if (!keepsEdges)
         printCheckDetail(QStringLiteral("city modal page scroller before=") + scrollerText(before) +
                          QStringLiteral(" during=") + scrollerText(readScroller(scroller)));
@@ -174,9 +175,8 @@ Layout::keepsScrollEdges(readScroller(scroller), clipBefore, documentBefore).val
             printCheckDetail(QStringLiteral("city modal card ") + cards[index] + QStringLiteral(" before=") +
                              frameText(cardsBefore[std::size_t(index)]) + QStringLiteral(" after=") +
                              frameText(frameOf(cards[index])));
-    run.record(restored,
-               QStringLiteral("closing the city modal restores identical home card positions and left/right "
-                              "boundaries"));
+    run.record(restored, QStringLiteral("closing the city modal restores identical home card positions and left/right "
+                                        "boundaries"));
 
     // The home cards' own hover is one tint over the whole card (as the disk card's check takes it): judged as the
     // disk card is, so that something drawn into part of the card, a tint left behind or a moving card fails.
