@@ -2,6 +2,7 @@
 
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchOverlayScrollbars.h"
 
+#include <QEvent>
 #include <QScrollBar>
 #include <algorithm>
 
@@ -16,6 +17,8 @@ WorkbenchScrollView::WorkbenchScrollView(QWidget *content, Qt::Orientations axes
     setWidgetResizable(true);
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
     keepScrollersOverlaid();
+    verticalScrollBar()->installEventFilter(this);
+    horizontalScrollBar()->installEventFilter(this);
     if (m_axes & Qt::Vertical)
         m_vertical = new WorkbenchOverlayScrollbars(Qt::Vertical, verticalScrollBar(), this);
     if (m_axes & Qt::Horizontal)
@@ -33,6 +36,21 @@ void WorkbenchScrollView::keepScrollersOverlaid()
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setViewportMargins(0, 0, 0, 0);
+}
+
+bool WorkbenchScrollView::eventFilter(QObject *watched, QEvent *event)
+{
+    // A shown bar would take a track beside the content and narrow the viewport. Not from inside its own show:
+    // the scroll area is still laying out its children.
+    if (event->type() == QEvent::Show && (watched == verticalScrollBar() || watched == horizontalScrollBar()))
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                keepScrollersOverlaid();
+                placeScrollers();
+            },
+            Qt::QueuedConnection);
+    return QScrollArea::eventFilter(watched, event);
 }
 
 void WorkbenchScrollView::setShowsIndicators(bool showsIndicators)

@@ -26,10 +26,12 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void scrollContentsBy(int dx, int dy) override;
 
 private:
-    /// The scroll area's own bars hold the range and value; they are never shown, whatever asked for them.
+    /// The scroll area's own bars hold the range and value; they are never shown, whatever asked for them: one that
+    /// shows anyway (a style or a caller asking for always-shown bars) is turned off again once the event loop turns.
     void keepScrollersOverlaid();
     void placeScrollers();
 

@@ -17,12 +17,15 @@
 #include "QuorvelDarireri/SpaceCleaning/SpaceCleaningModule.h"
 #include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningFormat.h"
 #include "QuorvelDarireri/Startup/WorkbenchComposition.h"
+#include "QuorvelDarireri/WorkbenchContext/WorkbenchContextModel.h"
+#include "QuorvelDarireri/WorkbenchContext/WorkbenchContextModule.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchAppModel.h"
 #include "QuorvelDarireri/WorkbenchWindow/WorkbenchCancelWindow.h"
 #include "QuorvelDarireri/WorkbenchWindow/WorkbenchWindowController.h"
 
 #include "ZazovoruVoda/Fixtures/FakeCalendarSystem.h"
 #include "ZazovoruVoda/Fixtures/FakeReminderNotifications.h"
+#include "ZazovoruVoda/Fixtures/FakeWeatherProvider.h"
 
 #include <QDateTime>
 #include <QTimeZone>
@@ -153,7 +156,7 @@ void buildWorkspace(SpaceCleaningNativeRun &run)
 
 void buildStack(SpaceCleaningNativeRun &run)
 {
-    for (const char *folder : {"Cleaning", "Trash", "Calendar", "AI", "Darireri"})
+    for (const char *folder : {"Cleaning", "Trash", "Calendar", "Context", "AI", "Darireri"})
         std::filesystem::create_directories(run.fixtureRoot / folder);
     run.trash = std::make_unique<SpaceCleaningFixtureTrash>(run.fixtureRoot, run.fixtureRoot / "Trash");
     run.work = std::make_unique<ZazovoruVoda::SerialExecutor>();
@@ -193,8 +196,14 @@ void buildStack(SpaceCleaningNativeRun &run)
     configuration.settings.reduceMotion = true;
     run.launcher->setConfiguration(configuration);
 
+    // The context over the fixture weather source: its city modal is checked, and no request leaves the process.
+    run.context = std::make_shared<WorkbenchContextModel>(
+        run.fixtureRoot / "Context",
+        std::make_shared<ZazovoruVoda::FakeWeatherProvider>(false, ZazovoruVoda::FakeWeatherProvider::Reply::current));
+
     WorkbenchModules modules;
     modules.cleaning = run.cleaning;
+    modules.context = std::make_shared<WorkbenchContextModule>(run.context);
     modules.calendar = std::make_shared<CalendarModule>(run.calendar);
     run.windowController = attachIsolatedCheckWorkbench(*run.launcher, run.fixtureRoot, modules);
     run.appModel = &run.windowController->model();
@@ -235,6 +244,7 @@ void tearDown(SpaceCleaningNativeRun &run, const std::optional<std::string> &fai
     if (run.calendar)
         run.calendar->shutdown();
     run.calendar.reset();
+    run.context.reset();
     if (run.cleaning)
         run.cleaning->shutdown();
     run.cleaning.reset();
@@ -261,8 +271,8 @@ void tearDown(SpaceCleaningNativeRun &run, const std::optional<std::string> &fai
 const std::vector<std::string> &SpaceCleaningNativeChecks::pendingStages()
 {
     static const std::vector<std::string> names = {
-        "AI usage model, its notification fake and the AI page step of the shell checks",
-        "home page geometry, city modal, home and device cards and calendar shell checks",
+        "AI provider card hover of the shell checks (the AI usage page with AIUsageModel and its notification "
+        "fake)",
     };
     return names;
 }

@@ -282,6 +282,26 @@ bool framesShareEdges(const QStringList &identifiers, const std::vector<Frame> &
     return true;
 }
 
+std::optional<bool> matchesClipWidth(const Frame &earlierClip, const ScrollerReading &now)
+{
+    if (!earlierClip)
+        return std::nullopt;
+    return within(earlierClip->width() - now.clip.width(), 1);
+}
+
+std::optional<bool> keepsScrollEdges(const std::optional<ScrollerReading> &now, const Frame &earlierClip,
+                                     const Frame &earlierDocument)
+{
+    if (!now)
+        return std::nullopt;
+    const auto sameColumn = [](const QRectF &before, const QRectF &after) {
+        return within(before.left() - after.left(), 1) && within(before.width() - after.width(), 1);
+    };
+    return earlierClip && sameColumn(*earlierClip, now->clip) && earlierDocument && now->document &&
+           sameColumn(*earlierDocument, *now->document) && now->overlay &&
+           within(now->clip.width() - now->bounds.width(), 1);
+}
+
 bool centersAligned(const std::vector<QRectF> &frames)
 {
     for (const QRectF &frame : frames)

@@ -54,6 +54,22 @@ std::vector<Frame> framesOf(const QStringList &identifiers, const FrameOf &frame
 bool framesShareEdges(const QStringList &identifiers, const std::vector<Frame> &baseline, const FrameOf &frameOf,
                       Measure first, Measure second);
 
+/// What the suite reads of a page scroller: its own frame, its clip (viewport) frame, its document's frame (absent
+/// without a document) and whether its scrollers are the overlay kind that reserve no track.
+struct ScrollerReading
+{
+    QRectF bounds;
+    QRectF clip;
+    Frame document;
+    bool overlay = false;
+};
+/// The clip width differs from the earlier one by less than 1; nothing without an earlier clip frame.
+std::optional<bool> matchesClipWidth(const Frame &earlierClip, const ScrollerReading &now);
+/// Nothing without a scroller; true only when the clip's and the document's left edge and width each stay within 1
+/// (strictly) of the earlier frames, the scrollers are overlay and the clip is as wide as the scroller (within 1).
+std::optional<bool> keepsScrollEdges(const std::optional<ScrollerReading> &now, const Frame &earlierClip,
+                                     const Frame &earlierDocument);
+
 /// Every frame's vertical centre lies less than 2 from the first one's.
 bool centersAligned(const std::vector<QRectF> &frames);
 /// Height within 1 (strictly) of 32.

@@ -176,6 +176,12 @@ QString accessibilityText(const QString &identifier, QWidget *root, bool include
                 texts << label;
             if (!node->accessibleDescription().isEmpty())
                 texts << node->accessibleDescription();
+            // The value is what a card exposes of its readings (the device card's temperatures and memory).
+            if (QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(node)) {
+                const QString value = accessible->text(QAccessible::Value);
+                if (!value.isEmpty() && value != label)
+                    texts << value;
+            }
         }
     }
     return texts.join(QLatin1Char(' '));
@@ -390,18 +396,15 @@ bool compactCardHoverPasses(const CompactCardHoverReading &reading)
     const auto unchanged = [](const std::optional<std::int64_t> &count) {
         return count && *count < SpaceCleaningNativeLayout::kVisibleChangeBytes;
     };
-    if (!reading.cornerEntryChanged || !reading.cornerExitChanged || !reading.surfaceChanged)
+    if (!reading.cornerEntryChanged || !reading.surfaceChanged || !reading.cornerResidueChanged)
         return false;
-    if (!reading.cursorMatches || !reading.stable)
-        return false;
-    const bool clear = unchanged(reading.cornerEntryChanged) && unchanged(reading.cornerExitChanged) &&
-                       unchanged(reading.surfaceChanged);
     // The home cards lay one rounded tint over the whole card while the pointer is on it, so the corner and the
-    // material at the left edge change together; a change in only one of them is something drawn into the card,
-    // and a corner that differs from its first sample after the pointer has gone is a hover that never ended.
-    const bool tinted = !unchanged(reading.cornerEntryChanged) && !unchanged(reading.surfaceChanged) &&
-                        unchanged(reading.cornerLeftChanged);
-    return clear || tinted;
+    // material at the left edge change together or not at all; a change in only one of them is something drawn
+    // into the card. A tint that ends changes the corner again on exit, so what stays is judged against the corner
+    // before the hover: whatever differs there after the pointer has gone is a hover that never ended.
+    const bool tinted = !unchanged(reading.cornerEntryChanged) && !unchanged(reading.surfaceChanged);
+    const bool clear = unchanged(reading.cornerEntryChanged) && unchanged(reading.surfaceChanged);
+    return (tinted || clear) && unchanged(reading.cornerResidueChanged) && reading.cursorMatches && reading.stable;
 }
 
 Qt::CursorShape cursorShapeAt(QWidget *widget, const QPoint &global)
@@ -451,13 +454,14 @@ bool probeCompactCardHover(const QString &identifier, QWidget *root, const std::
     const std::optional<QByteArray> cornerAfter = captureRegionBytes(root, corner);
     reading.cornerEntryChanged = SpaceCleaningNativeLayout::countChangedBytes(cornerBefore, cornerDuring);
     reading.cornerExitChanged = SpaceCleaningNativeLayout::countChangedBytes(cornerDuring, cornerAfter);
-    reading.cornerLeftChanged = SpaceCleaningNativeLayout::countChangedBytes(cornerBefore, cornerAfter);
+    reading.cornerResidueChanged = SpaceCleaningNativeLayout::countChangedBytes(cornerBefore, cornerAfter);
     reading.surfaceChanged = SpaceCleaningNativeLayout::countChangedBytes(surfaceBefore, surfaceDuring);
     const auto count = [](const std::optional<std::int64_t> &value) { return QString::number(value.value_or(-1)); };
     printCheckDetail(QStringLiteral("compact card hover ") + identifier + QStringLiteral(" cornerEntryChanged=") +
                      count(reading.cornerEntryChanged) + QStringLiteral(" cornerExitChanged=") +
                      count(reading.cornerExitChanged) + QStringLiteral(" surfaceChanged=") +
-                     count(reading.surfaceChanged) + QStringLiteral(" cursor=") +
+                     count(reading.surfaceChanged) + QStringLiteral(" cornerResidueChanged=") +
+                     count(reading.cornerResidueChanged) + QStringLiteral(" cursor=") +
                      (reading.cursorMatches ? QStringLiteral("true") : QStringLiteral("false")) +
                      QStringLiteral(" stable=") + (reading.stable ? QStringLiteral("true") : QStringLiteral("false")));
     return compactCardHoverPasses(reading);

@@ -35,8 +35,8 @@ QWidget *findElement(const QString &identifier, QWidget *root);
 SpaceCleaningNativeLayout::Frame accessibilityFrame(const QString &identifier, QWidget *root);
 /// A frame lookup bound to a root, for the layout scenarios.
 SpaceCleaningNativeLayout::FrameOf frameLookup(QWidget *root);
-/// The accessible names and descriptions of the elements carrying the identifier (with everything below them when
-/// `includeDescendants`), joined by single blanks.
+/// The accessible names, descriptions and values of the elements carrying the identifier (with everything below them
+/// when `includeDescendants`), joined by single blanks.
 QString accessibilityText(const QString &identifier, QWidget *root, bool includeDescendants);
 SpaceCleaningNativeLayout::TextOf textLookup(QWidget *root);
 
@@ -72,8 +72,10 @@ std::optional<QByteArray> captureRegionBytes(QWidget *view, const QRectF &screen
 bool probeHover(const QString &identifier, QWidget *root, const std::filesystem::path &evidence, bool expectsSurface,
                 QStringList geometryIdentifiers);
 
-/// What one compact-card hover saw: changed bytes of the corner on entry and exit and of the material at the left
-/// edge (nothing when a sample was missing), whether the configured hover cursor showed, whether the hit frame held.
+/// What one compact-card hover saw: changed bytes of the corner on entry (before against during) and exit (during
+/// against after), of the material at the left edge, and of the corner before against after the hover (what the
+/// hover left behind); nothing when a sample was missing. Whether the configured hover cursor showed, whether the
+/// hit frame held.
 struct CompactCardHoverReading
 {
     std::optional<std::int64_t> cornerEntryChanged;
@@ -81,12 +83,11 @@ struct CompactCardHoverReading
     std::optional<std::int64_t> surfaceChanged;
     bool cursorMatches = false;
     bool stable = false;
-    /// The corner before the hover against the corner after it: what the hover left behind.
-    std::optional<std::int64_t> cornerLeftChanged;
+    std::optional<std::int64_t> cornerResidueChanged;
 };
-/// A compact card either keeps its clear corner and material (every count below 12) or, as the home cards do, lays
-/// one tint over the whole card that changes corner and material together and is gone once the pointer has left;
-/// in both the configured cursor shows and the frame holds.
+/// A compact card keeps its clear corner and material (or lays its own tint over the whole card: corner and edge
+/// change together), leaves nothing behind once the pointer has gone, shows the configured cursor and holds its
+/// frame.
 bool compactCardHoverPasses(const CompactCardHoverReading &reading);
 /// The cursor shape a pointer resting at the global point would show over `widget`'s subtree: that of the deepest
 /// widget there that sets one, else the arrow.

@@ -27,6 +27,7 @@ class DarireriController;
 class SpaceCleaningModel;
 class SpaceCleaningModule;
 class WorkbenchAppModel;
+class WorkbenchContextModel;
 class WorkbenchWindowController;
 
 struct SpaceCleaningViewport
@@ -59,6 +60,7 @@ struct SpaceCleaningNativeRun
     std::shared_ptr<ZazovoruVoda::FakeCalendarSystem> calendarSystem;
     std::shared_ptr<ZazovoruVoda::FakeReminderNotifications> calendarNotifications;
     std::shared_ptr<CalendarModel> calendar;
+    std::shared_ptr<WorkbenchContextModel> context;
     std::unique_ptr<DarireriController> launcher;
     WorkbenchWindowController *windowController = nullptr;
     WorkbenchAppModel *appModel = nullptr;
@@ -105,6 +107,9 @@ QString spaceCleaningIdentifier(const char *prefix, const ZazovoruVoda::Uuid &id
 
 /// The stretches after the window is presented, in their fixed order.
 void spaceCleaningShellStretch(SpaceCleaningNativeRun &run);
+/// Inside the shell stretch, from the home page after the disk card's click: home geometry through the city modal,
+/// the home cards, the calendar's day and the evidence of both pages at two sizes.
+void spaceCleaningHomeStretch(SpaceCleaningNativeRun &run);
 void spaceCleaningScopeEditorStretch(SpaceCleaningNativeRun &run);
 void spaceCleaningPreparationStretch(SpaceCleaningNativeRun &run);
 void spaceCleaningScanAndResultsStretch(SpaceCleaningNativeRun &run);

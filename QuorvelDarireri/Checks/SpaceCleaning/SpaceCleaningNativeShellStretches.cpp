@@ -83,6 +83,7 @@ void spaceCleaningShellStretch(SpaceCleaningNativeRun &run)
                               "detail arrow"));
     run.appModel->navigate(WorkbenchRoute::overview);
     Waits::waitForIdentifier(window, diskCard, root);
+    spaceCleaningHomeStretch(run);
 
     run.setContentSize(kSpaceCleaningViewports[0].size);
     run.appModel->navigate(WorkbenchRoute::cleaning);

@@ -92,7 +92,7 @@ void spaceCleaningPreparationStretch(SpaceCleaningNativeRun &run)
         recordVerdicts(run, prefix,
                        Layout::checkScopeCardLayout(Probes::frameLookup(root), Probes::textLookup(root), scopeTiles(),
                                                     scopeTitles()));
-        run.image(QStringLiteral("home-") + viewportLabel(viewport));
+        run.image(QStringLiteral("start-") + viewportLabel(viewport));
         detailFrames(run,
                      QStringList{QStringLiteral("space-cleaning"), QStringLiteral("space-cleaning-home-scroll"),
                                  QStringLiteral("space-cleaning-start"), QStringLiteral("space-cleaning-volume-card"),

@@ -253,6 +253,36 @@ TEST(WorkbenchScrollViewTest, ScrollersLieOverTheContentAndFadeAfterScrolling)
     EXPECT_TRUE(QTest::qWaitFor([&] { return !scroller->isVisible(); }, 5000));
 }
 
+TEST(WorkbenchScrollViewTest, AQtBarAskedToShowIsTurnedOffAgainAndTheContentKeepsItsWidth)
+{
+    const struct
+    {
+        const char *name;
+        Qt::Orientation orientation;
+    } cases[] = {{"vertical", Qt::Vertical}, {"horizontal", Qt::Horizontal}};
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.name);
+        QWidget root;
+        root.resize(300, 200);
+        auto *view = new WorkbenchScrollView(form(30), Qt::Vertical, true, &root);
+        view->setGeometry(root.rect());
+        root.show();
+        QCoreApplication::sendPostedEvents();
+        // What a setting of always-shown scroll bars asks of a scroll area.
+        if (row.orientation == Qt::Vertical)
+            view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        else
+            view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        QScrollBar *bar = row.orientation == Qt::Vertical ? view->verticalScrollBar() : view->horizontalScrollBar();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !bar->isVisible(); }, 2000));
+        EXPECT_EQ(view->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+        EXPECT_EQ(view->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+        EXPECT_EQ(view->viewport()->width(), 300) << "no track is reserved beside the content";
+        EXPECT_EQ(view->viewport()->height(), 200);
+        EXPECT_NE(view->overlayScroller(Qt::Vertical), nullptr);
+    }
+}
+
 TEST(WorkbenchScrollViewTest, TheKnobIsDarkInLightAppearancesAndLightInDarkOnes)
 {
     for (const auto &[appearance, light] :

@@ -205,6 +205,47 @@ TEST(SpaceCleaningNativeLayout, AnchoringAndPredicateThresholds)
     EXPECT_EQ(Layout::detailCardKeepsColumnGap(QRectF(0, 0, 100, 10), QRectF(90, 0, 50, 10)), false);
 }
 
+TEST(SpaceCleaningNativeLayout, AScrollerKeepsItsEdgesOnlyWithOverlayBarsAndAnUnchangedColumn)
+{
+    // The home page's scroller as the city modal finds it: clip as wide as the scroller, document in the clip.
+    const QRectF clip(20, 80, 1080, 660);
+    const QRectF document(20, 80, 1080, 1400);
+    const Layout::ScrollerReading steady{QRectF(20, 80, 1080, 660), clip, document, true};
+    struct Case
+    {
+        const char *name;
+        std::optional<Layout::ScrollerReading> now;
+        Layout::Frame earlierClip;
+        Layout::Frame earlierDocument;
+        std::optional<bool> expected;
+    };
+    const auto with = [&steady](auto change) {
+        Layout::ScrollerReading reading = steady;
+        change(reading);
+        return std::optional<Layout::ScrollerReading>(reading);
+    };
+    const Case cases[] = {
+        {"unchanged overlay page", steady, clip, document, true},
+        {"clip moved just under a point", with([](auto &r) { r.clip.translate(0.9, 0); }), clip, document, true},
+        {"a legacy bar narrows the clip by its track", with([](auto &r) { r.clip.setWidth(1065); }), clip, document,
+         false},
+        {"document shifted a point", with([](auto &r) { r.document->translate(1, 0); }), clip, document, false},
+        {"document narrower", with([](auto &r) { r.document->setWidth(1079); }), clip, document, false},
+        {"bars no longer overlay", with([](auto &r) { r.overlay = false; }), clip, document, false},
+        {"clip narrower than its scroller", with([](auto &r) { r.bounds.setWidth(1081); }), clip, document, false},
+        {"no document now", with([](auto &r) { r.document.reset(); }), clip, document, false},
+        {"no earlier clip", steady, std::nullopt, document, false},
+        {"no earlier document", steady, clip, std::nullopt, false},
+        {"no scroller", std::nullopt, clip, document, std::nullopt},
+    };
+    for (const Case &row : cases)
+        EXPECT_EQ(Layout::keepsScrollEdges(row.now, row.earlierClip, row.earlierDocument), row.expected) << row.name;
+
+    EXPECT_EQ(Layout::matchesClipWidth(clip, *with([](auto &r) { r.clip.setWidth(1080.9); })), true);
+    EXPECT_EQ(Layout::matchesClipWidth(clip, *with([](auto &r) { r.clip.setWidth(1079); })), false);
+    EXPECT_EQ(Layout::matchesClipWidth(std::nullopt, steady), std::nullopt);
+}
+
 TEST(SpaceCleaningNativeLayout, ChangedBytesCountDifferencesOfThreeOrMore)
 {
     QByteArray before(20, char(100));

@@ -187,10 +187,11 @@ TEST(SpaceCleaningNativeVerdicts, PurgeAndTrashRecordJudgements)
 
 TEST(SpaceCleaningNativeVerdicts, CompactCardHoverIsAClearOrWholeCardTintThatLeavesNothingTheCursorAndAStillFrame)
 {
-    // Readings: corner entry, corner exit, surface, cursor, stable, corner before against after.
+    // Entry, exit, edge, cursor, frame, and the corner after the hover against the corner before it.
     const Probes::CompactCardHoverReading clear{0, 11, 5, true, true, 0};
     EXPECT_TRUE(Probes::compactCardHoverPasses(clear));
-    // The home card's own hover: one tint over the whole card, gone once the pointer leaves.
+    // The home card's own hover: one tint over the whole card, appearing on entry and gone again on exit, so the
+    // corner changes both ways and ends as it began.
     const Probes::CompactCardHoverReading tinted{6912, 6912, 480, true, true, 0};
     EXPECT_TRUE(Probes::compactCardHoverPasses(tinted));
     struct Case
@@ -199,10 +200,11 @@ TEST(SpaceCleaningNativeVerdicts, CompactCardHoverIsAClearOrWholeCardTintThatLea
         Probes::CompactCardHoverReading reading;
     };
     const Case cases[] = {
-        {"something drawn into the corner alone", {12, 12, 0, true, true, 0}},
+        {"something drawn into the corner", {12, 12, 0, true, true, 0}},
         {"something left in the corner", {0, 12, 0, true, true, 12}},
-        {"the material changes at the left edge alone", {0, 0, 12, true, true, 0}},
+        {"the material changes at the left edge", {0, 0, 12, true, true, 0}},
         {"a sample missing", {std::nullopt, 0, 0, true, true, 0}},
+        {"the sample after the hover missing", {0, 0, 0, true, true, std::nullopt}},
         {"the wrong cursor", {0, 0, 0, false, true, 0}},
         {"the frame moved", {0, 0, 0, true, false, 0}},
         {"the whole-card tint stays after the pointer left", {6912, 0, 480, true, true, 6912}},
