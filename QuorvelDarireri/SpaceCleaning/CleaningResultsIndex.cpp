@@ -151,22 +151,29 @@ CleaningResultsIndex::CleaningResultsIndex(std::vector<CleaningItemDisplay> item
     // The texts the ordering reads, each keyed once per distinct value.
     std::vector<std::string_view> names(count);
     std::vector<std::string_view> directories(count);
-    std::vector<std::string> typeTexts(count);
     std::vector<std::string_view> types(count);
     std::vector<std::string> paths(count);
+    // A type text follows from the row's kind of entry and its name's extension alone, and few of those exist:
+    // each is made once.
+    std::unordered_map<std::string, std::string> typeTexts;
+    std::string typeKey;
     for (std::size_t position = 0; position < count; ++position) {
         const CleaningItemDisplay &row = rows[position];
         names[position] = row.name;
         directories[position] = row.subtitle;
-        typeTexts[position] = row.typeLabel();
-        types[position] = typeTexts[position];
+        typeKey.assign(1, static_cast<char>((row.isSimulator ? 1 : 0) | (row.isDirectory ? 2 : 0)));
+        typeKey += row.url.pathExtension();
+        auto type = typeTexts.find(typeKey);
+        if (type == typeTexts.end())
+            type = typeTexts.emplace(typeKey, row.typeLabel()).first;
+        types[position] = type->second;
         paths[position] = row.url.standardized().path();
     }
     const std::vector<std::uint32_t> nameRanks = textRanks(names);
     const std::vector<std::uint32_t> directoryRanks = textRanks(directories);
     const std::vector<std::uint32_t> typeRanks = textRanks(types);
-    typeTexts = {};
     types = {};
+    typeTexts = {};
 
     // The tie order: path keys in one arena, sorted once, then only the places are kept.
     {

@@ -12,7 +12,7 @@
 #include <algorithm>
 #include <chrono>
 #include <map>
-#include <numeric>
+#include <string_view>
 
 // The scan run: the start and its refusals, the run on the scan worker with throttled progress, the preparation
 // of its results off the GUI thread, and the finish on the GUI thread. Everything a run sends back carries its
@@ -358,17 +358,30 @@ PreparedCleaningResults SpaceCleaningModel::prepareScanResults(std::vector<Space
     rows.reserve(shown.size());
     for (const SpaceCleaningCandidate *candidate : shown)
         rows.push_back(CleaningItemDisplay::fromCandidate(*candidate));
-    std::vector<std::uint32_t> order(rows.size());
-    std::iota(order.begin(), order.end(), 0u);
-    std::stable_sort(order.begin(), order.end(), [&rows](std::uint32_t left, std::uint32_t right) {
-        const CleaningItemDisplay &a = rows[left];
-        const CleaningItemDisplay &b = rows[right];
+    // The compared values sit side by side, so the sort reaches into a row only for the path of a tie.
+    struct Slot
+    {
+        int group;
+        std::uint64_t bytes;
+        std::string_view path;
+        std::uint32_t row;
+    };
+    std::vector<Slot> slots;
+    slots.reserve(rows.size());
+    for (std::size_t at = 0; at < rows.size(); ++at)
+        slots.push_back(
+            {static_cast<int>(rows[at].group), rows[at].bytes, rows[at].url.path(), static_cast<std::uint32_t>(at)});
+    std::stable_sort(slots.begin(), slots.end(), [](const Slot &a, const Slot &b) {
         if (a.group != b.group)
-            return static_cast<int>(a.group) < static_cast<int>(b.group);
+            return a.group < b.group;
         if (a.bytes != b.bytes)
             return a.bytes > b.bytes;
-        return a.url.path() < b.url.path();
+        return a.path < b.path;
     });
+    std::vector<std::uint32_t> order(rows.size());
+    for (std::size_t place = 0; place < slots.size(); ++place)
+        order[place] = slots[place].row;
+    slots = {};
     // The rows move into their places along the permutation's cycles, so no second list of rows is made.
     for (std::uint32_t start = 0; start < order.size(); ++start) {
         if (order[start] == start)

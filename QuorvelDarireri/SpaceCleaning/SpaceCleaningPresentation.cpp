@@ -379,7 +379,14 @@ CleaningItemDisplay CleaningItemDisplay::fromCandidate(const ZazovoruVoda::Space
         row.group = CleaningResultGroup::protected_;
         break;
     }
-    row.subtitle = candidate.url.deletingLastPathComponent().path();
+    // The folder's path is the stored path up to its last slash: taken as it stands rather than made into an
+    // address and back, once for every row of a scan.
+    const std::string &path = candidate.url.path();
+    const std::size_t slash = path.rfind('/');
+    if (path.size() > 1 && slash != std::string::npos && path.front() == '/' && path.back() != '/')
+        row.subtitle = slash == 0 ? std::string("/") : path.substr(0, slash);
+    else
+        row.subtitle = candidate.url.deletingLastPathComponent().path();
     row.reason = candidate.reason.str();
     row.impact = candidate.impact.str();
     row.isSelectable = candidate.group != ZazovoruVoda::SpaceCleaningGroup::protected_ && candidate.sizeIsComplete;

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <memory>
 #include <stdexcept>
+#include <vector>
 
 namespace ZazovoruVoda::Text {
 namespace {
@@ -278,6 +279,15 @@ std::string lowercased(std::string_view text)
 
 std::string folded(std::string_view text)
 {
+    // Plain ASCII has no wide forms, marks or compositions, and folds its case to lower case letter for letter:
+    // the same result without the Unicode passes, for the paths and names that are most of what is folded.
+    if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+        std::string result(text);
+        for (char &c : result)
+            if (c >= 'A' && c <= 'Z')
+                c = static_cast<char>(c - 'A' + 'a');
+        return result;
+    }
     UErrorCode status = U_ZERO_ERROR;
     const icu::Normalizer2 *nfkd = icu::Normalizer2::getNFKDInstance(status);
     const icu::Normalizer2 *nfd = icu::Normalizer2::getNFDInstance(status);
@@ -327,14 +337,19 @@ std::string localizedStandardSortKey(std::string_view text)
     const icu::UnicodeString unicode =
         icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
     icu::Collator &collator = standardCollator();
-    std::string key(64, '\0');
-    int32_t length = collator.getSortKey(unicode, reinterpret_cast<uint8_t *>(key.data()), int32_t(key.size()));
-    if (length > int32_t(key.size())) {
-        key.resize(std::size_t(length));
-        length = collator.getSortKey(unicode, reinterpret_cast<uint8_t *>(key.data()), int32_t(key.size()));
+    // A key takes a few bytes per UTF-16 unit; a buffer of that size holds nearly every key in one pass, where a
+    // fixed small one made long texts (paths) compute their key twice. The buffer stays with the thread, so each
+    // key costs one allocation of its own length.
+    thread_local std::vector<uint8_t> buffer;
+    const std::size_t expected = std::size_t(unicode.length()) * 4 + 16;
+    if (buffer.size() < expected)
+        buffer.resize(expected);
+    int32_t length = collator.getSortKey(unicode, buffer.data(), int32_t(buffer.size()));
+    if (length > int32_t(buffer.size())) {
+        buffer.resize(std::size_t(length));
+        length = collator.getSortKey(unicode, buffer.data(), int32_t(buffer.size()));
     }
-    key.resize(std::size_t(std::max(length, int32_t(0))));
-    return key;
+    return std::string(reinterpret_cast<const char *>(buffer.data()), std::size_t(std::max(length, int32_t(0))));
 }
 
 int localizedStandardCompare(std::string_view a, std::string_view b)

@@ -1,7 +1,11 @@
 #include "ZazovoruVoda/Foundation/Uuid.h"
 
 #include <openssl/rand.h>
+#include <pthread.h>
 
+#include <atomic>
+#include <cstring>
+#include <mutex>
 #include <stdexcept>
 
 namespace ZazovoruVoda {
@@ -23,13 +27,55 @@ bool isHyphenPosition(std::size_t i)
     return i == 8 || i == 13 || i == 18 || i == 23;
 }
 
+/// Counts the forks of this process: a child starts from a copy of its parent's memory, so bytes drawn before the
+/// fork would give both the same identifiers. Each thread's store is refilled when the count moved.
+std::atomic<unsigned> forkGeneration{0};
+
+void countFork()
+{
+    forkGeneration.fetch_add(1, std::memory_order_relaxed);
+}
+
+/// Random bytes drawn from the system generator in blocks: one draw per identifier costs far more than the
+/// identifier (a scan makes one for every file it lists).
+class RandomStore
+{
+public:
+    void take(std::uint8_t *out, std::size_t count)
+    {
+        static std::once_flag registered;
+        std::call_once(registered, [] { ::pthread_atfork(nullptr, nullptr, countFork); });
+        const unsigned generation = forkGeneration.load(std::memory_order_relaxed);
+        if (generation != m_generation) {
+            m_next = sizeof m_bytes;
+            m_generation = generation;
+        }
+        if (sizeof m_bytes - m_next < count) {
+            if (RAND_bytes(m_bytes, static_cast<int>(sizeof m_bytes)) != 1) {
+                m_next = sizeof m_bytes;
+                throw std::runtime_error("the system random generator failed");
+            }
+            m_next = 0;
+        }
+        std::memcpy(out, m_bytes + m_next, count);
+        // Handed-out bytes are not kept.
+        std::memset(m_bytes + m_next, 0, count);
+        m_next += count;
+    }
+
+private:
+    std::uint8_t m_bytes[4096] = {};
+    std::size_t m_next = sizeof m_bytes;
+    unsigned m_generation = 0;
+};
+
 } // namespace
 
 Uuid Uuid::random()
 {
     std::array<std::uint8_t, 16> bytes{};
-    if (RAND_bytes(bytes.data(), static_cast<int>(bytes.size())) != 1)
-        throw std::runtime_error("the system random generator failed");
+    thread_local RandomStore store;
+    store.take(bytes.data(), bytes.size());
     bytes[6] = static_cast<std::uint8_t>((bytes[6] & 0x0F) | 0x40);
     bytes[8] = static_cast<std::uint8_t>((bytes[8] & 0x3F) | 0x80);
     return Uuid(bytes);

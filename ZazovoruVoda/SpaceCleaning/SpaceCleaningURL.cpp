@@ -243,6 +243,22 @@ SpaceCleaningURL SpaceCleaningURL::standardized() const
 {
     if (!m_isFile)
         return *this;
+    // A stored path is already absolute with single slashes and no trailing one; without a "." or ".." component
+    // it is its own standard form, and lists of results ask this of every row.
+    {
+        const std::string &stored = text();
+        bool plain = stored.size() > 1 && stored.front() == '/' && stored.back() != '/';
+        for (std::size_t start = 1; plain && start <= stored.size();) {
+            std::size_t end = stored.find('/', start);
+            if (end == std::string::npos)
+                end = stored.size();
+            const std::string_view component = std::string_view(stored).substr(start, end - start);
+            plain = !component.empty() && component != "." && component != "..";
+            start = end + 1;
+        }
+        if (plain)
+            return *this;
+    }
     std::vector<std::string> kept;
     for (auto &component : pathComponents()) {
         if (component == ".")

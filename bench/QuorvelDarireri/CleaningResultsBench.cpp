@@ -12,6 +12,7 @@
 #include "BenchApplication.h"
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -67,10 +68,13 @@ struct BenchModel
                                                      std::move(services));
     }
 
+    /// Sleeps in the event loop until `done` holds: everything that ends a wait (a published projection, a
+    /// finished scan) arrives as a queued call, so each wake-up is a reason to look again. A loop that polled
+    /// instead would take the core the workers run on, and the figures would include it.
     template <class Condition> void waitFor(Condition done)
     {
         while (!done())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
 };
 
@@ -205,14 +209,26 @@ double duSeconds(const std::filesystem::path &folder)
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-double peakMebibytes()
+/// Kibibytes of one "VmRSS"/"VmHWM" line of /proc/self/status; 0 when absent.
+double statusKibibytes(const char *key)
 {
     std::ifstream status("/proc/self/status");
     std::string line;
+    const std::string prefix = std::string(key) + ":";
     while (std::getline(status, line))
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::stod(line.substr(6)) / 1024.0;
+        if (line.rfind(prefix, 0) == 0)
+            return std::strtod(line.c_str() + prefix.size(), nullptr);
     return 0;
+}
+
+/// Starts a new peak-memory window, as the scanner's own benchmark does: freed heap goes back to the system and
+/// the high-water mark drops to the current resident size, so the next "VmHWM" is the peak of what runs in
+/// between and not of the benchmarks before. Returns the resident size it starts from.
+double resetPeak()
+{
+    ::malloc_trim(0);
+    std::ofstream("/proc/self/clear_refs") << "5";
+    return statusKibibytes("VmRSS");
 }
 
 /// The scan benchmark's tree: folders of ten small files in groups of a hundred, in a home of its own.
@@ -232,29 +248,41 @@ void BM_CleaningScanToPublishedResults(benchmark::State &state)
         return true;
     }();
     benchmark::DoNotOptimize(made);
-    BenchModel bench(home.path().toStdString());
-    SpaceCleaningModel &model = *bench.model;
-    model.openScopeEditor(true);
-    model.addScanDirectories({ZazovoruVoda::SpaceCleaningURL::fileURL(tree.string(), true)});
-    model.applyScopeDraft();
-    model.setScanMode(ZazovoruVoda::SpaceCleaningScanMode::largeFiles);
-    model.applySizePreset("0.000001", CleaningFileSizeUnit::mb);
     double du = 0;
     double scan = 0;
+    double peakKibibytes = 0;
+    double growthKibibytes = 0;
+    std::size_t rows = 0;
     for (auto _ : state) {
         du += duSeconds(tree);
+        // A fresh model each time: the scan a user starts on opening the page, with no earlier results held.
+        auto bench = std::make_unique<BenchModel>(home.path().toStdString());
+        SpaceCleaningModel &model = *bench->model;
+        model.openScopeEditor(true);
+        model.addScanDirectories({ZazovoruVoda::SpaceCleaningURL::fileURL(tree.string(), true)});
+        model.applyScopeDraft();
+        model.setScanMode(ZazovoruVoda::SpaceCleaningScanMode::largeFiles);
+        model.applySizePreset("0.000001", CleaningFileSizeUnit::mb);
+        bench->waitFor([&] { return !model.isUpdatingResults(); });
+        const double baseline = resetPeak();
         const auto start = Clock::now();
         model.startScan();
-        bench.waitFor([&] { return !model.isBusy() && !model.isUpdatingResults(); });
+        bench->waitFor([&] { return !model.isBusy() && !model.isUpdatingResults(); });
         scan += std::chrono::duration<double>(Clock::now() - start).count();
+        const double peak = statusKibibytes("VmHWM");
+        peakKibibytes = std::max(peakKibibytes, peak);
+        growthKibibytes = std::max(growthKibibytes, peak - baseline);
+        rows = model.items().size();
+        bench.reset();
     }
     const double iterations = static_cast<double>(state.iterations());
-    // Target: under 2.5 times du; the peak under the scanner's own 140 MiB plus 100 MiB.
+    // Targets: under 2.5 times du; the peak under the scanner's own 140 MiB plus 100 MiB.
     state.counters["du_ms"] = du / iterations * 1000;
     state.counters["published_ms"] = scan / iterations * 1000;
     state.counters["published_vs_du"] = du > 0 ? scan / du : 0;
-    state.counters["rows"] = static_cast<double>(model.items().size());
-    state.counters["peak_rss_MiB"] = peakMebibytes();
+    state.counters["rows"] = static_cast<double>(rows);
+    state.counters["peak_rss_MiB"] = peakKibibytes / 1024.0;
+    state.counters["peak_growth_MiB"] = growthKibibytes / 1024.0;
 }
 
 } // namespace CleaningResultsBench

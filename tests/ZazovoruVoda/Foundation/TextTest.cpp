@@ -211,6 +211,17 @@ TEST(TextTest, FoldedIgnoresCaseDiacriticsAndWidth)
         EXPECT_EQ(Text::folded(row.text), row.result) << row.name;
 }
 
+TEST(TextTest, FoldedAsciiAgreesWithTheUnicodeFolding)
+{
+    // Plain ASCII text takes a shorter way; beside an accented letter the same characters take the Unicode one.
+    for (int code = 0; code < 0x80; ++code) {
+        const std::string ascii(1, static_cast<char>(code));
+        EXPECT_EQ(Text::folded(ascii) + "e", Text::folded(ascii + "\xC3\xA9")) << "code " << code;
+    }
+    EXPECT_EQ(Text::folded("/Home/Dev/Build-2/LOG.TXT"), "/home/dev/build-2/log.txt");
+    EXPECT_EQ(Text::folded(std::string("A\0B", 3)), std::string("a\0b", 3));
+}
+
 TEST(TextTest, ToLatinTransliteratesOtherScripts)
 {
     EXPECT_EQ(Text::toLatin("中文"), "zhōng wén");
@@ -240,6 +251,8 @@ TEST(TextTest, LocalizedStandardCompareSortsLikeAFileManager)
         {"prefix first", "App", "App Store", -1},
         {"empty first", "", "a", -1},
         {"a long name", std::string(300, 'x'), std::string(301, 'x'), -1},
+        {"long paths by a late folder", "/home/用户/下载/项目资料/第二季度/报告-9/总结.txt",
+         "/home/用户/下载/项目资料/第二季度/报告-10/总结.txt", -1},
         {"broken UTF-8 like its replacement", "\xff", "\xef\xbf\xbd", 0},
     };
     for (const auto &row : cases) {

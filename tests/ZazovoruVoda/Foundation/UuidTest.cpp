@@ -1,9 +1,13 @@
 #include "ZazovoruVoda/Foundation/Uuid.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <array>
 #include <regex>
 #include <set>
+#include <thread>
 
 using namespace ZazovoruVoda;
 
@@ -21,6 +25,36 @@ TEST(UuidTest, RandomIdentifiersAreVersionFourVariantOneAndDistinct)
         seen.insert(uuid);
     }
     EXPECT_EQ(seen.size(), 500u);
+}
+
+TEST(UuidTest, ThreadsAndForkedChildrenNeverRepeatEachOthersIdentifiers)
+{
+    // Identifiers come from a store of random bytes: a thread of its own and a child forked with a part-used
+    // store must each draw their own.
+    const Uuid before = Uuid::random();
+    Uuid fromThread;
+    std::thread([&fromThread] { fromThread = Uuid::random(); }).join();
+    int pipe[2];
+    ASSERT_EQ(::pipe(pipe), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const Uuid drawn = Uuid::random();
+        const bool written =
+            ::write(pipe[1], drawn.bytes().data(), drawn.bytes().size()) == static_cast<ssize_t>(drawn.bytes().size());
+        ::_exit(written ? 0 : 1);
+    }
+    ::close(pipe[1]);
+    std::array<std::uint8_t, 16> childBytes{};
+    ASSERT_EQ(::read(pipe[0], childBytes.data(), childBytes.size()), static_cast<ssize_t>(childBytes.size()));
+    ::close(pipe[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    const Uuid after = Uuid::random();
+    const std::set<std::array<std::uint8_t, 16>> distinct{before.bytes(), fromThread.bytes(), childBytes,
+                                                          after.bytes()};
+    EXPECT_EQ(distinct.size(), 4u);
 }
 
 TEST(UuidTest, TextIsUpperCaseCanonicalAndParsesBackInEitherCase)
