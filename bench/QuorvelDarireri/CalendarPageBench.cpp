@@ -17,6 +17,7 @@
 
 #include "../BenchSmoke.h"
 #include "BenchApplication.h"
+#include "BenchPageScene.h"
 #include "CalendarBenchFixture.h"
 
 #include <benchmark/benchmark.h>
@@ -77,19 +78,9 @@ struct PageBench
         model->connectSource(CalendarPermissionTarget::calendar);
         settle();
 
-        // The scene's layers: the backdrop over the whole window, the page area under the chrome row.
-        const QSize size(1440, 900);
-        window = std::make_unique<QWidget>();
-        WorkbenchEnvironment::apply(window.get(), WorkbenchEnvironmentValues{});
-        window->resize(size);
-        auto *background = new WorkbenchFluidBackground(window.get());
-        background->setGeometry(QRect(QPoint(), size));
-        pageArea = new QWidget(window.get());
-        const int chrome = int(WorkbenchShellMetrics::kChromeHeight);
-        pageArea->setGeometry(1, 1 + chrome, size.width() - 2, size.height() - 2 - chrome);
-        WorkbenchEnvironment::setPageLayout(
-            pageArea, WorkbenchShellMetrics::pageLayout(QSizeF(size), ZazovoruVoda::WorkbenchRoute::calendar));
-        window->show();
+        QuorvelBench::PageScene scene = QuorvelBench::makePageScene(ZazovoruVoda::WorkbenchRoute::calendar);
+        window = std::move(scene.window);
+        pageArea = scene.pageArea;
         settle();
     }
 

@@ -29,6 +29,7 @@
 
 #include "../BenchSmoke.h"
 #include "BenchApplication.h"
+#include "BenchPageScene.h"
 
 #include <benchmark/benchmark.h>
 
@@ -167,18 +168,9 @@ struct PageBench
         search = std::make_unique<CleaningHistorySearchModel>(searchWorker);
         settle();
 
-        const QSize size(1440, 900);
-        window = std::make_unique<QWidget>();
-        WorkbenchEnvironment::apply(window.get(), WorkbenchEnvironmentValues{});
-        window->resize(size);
-        auto *background = new WorkbenchFluidBackground(window.get());
-        background->setGeometry(QRect(QPoint(), size));
-        pageArea = new QWidget(window.get());
-        const int chrome = int(WorkbenchShellMetrics::kChromeHeight);
-        pageArea->setGeometry(1, 1 + chrome, size.width() - 2, size.height() - 2 - chrome);
-        WorkbenchEnvironment::setPageLayout(
-            pageArea, WorkbenchShellMetrics::pageLayout(QSizeF(size), ZazovoruVoda::WorkbenchRoute::cleaning));
-        window->show();
+        QuorvelBench::PageScene scene = QuorvelBench::makePageScene(ZazovoruVoda::WorkbenchRoute::cleaning);
+        window = std::move(scene.window);
+        pageArea = scene.pageArea;
         settle();
     }
 
