@@ -10,6 +10,8 @@
 
 #include "ZazovoruVoda/Workbench/WorkbenchRoute.h"
 
+#include <QEvent>
+#include <QObject>
 #include <QSize>
 #include <QWidget>
 #include <memory>
@@ -20,6 +22,24 @@ struct PageScene
 {
     std::unique_ptr<QWidget> window;
     QWidget *pageArea = nullptr;
+};
+
+/// Holds the window's posted paint requests while it lives; the synchronous repaint that follows paints what they
+/// would have (answering both drew the window twice per frame, which the program never does).
+class PaintRequestHold final : public QObject
+{
+public:
+    explicit PaintRequestHold(QWidget *window) : m_window(window) { window->installEventFilter(this); }
+    ~PaintRequestHold() override { m_window->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        return watched == m_window && event->type() == QEvent::UpdateRequest;
+    }
+
+private:
+    QWidget *m_window;
 };
 
 inline PageScene makePageScene(ZazovoruVoda::WorkbenchRoute route, QSize size = QSize(1440, 900))

@@ -116,29 +116,13 @@ struct PageBench
     void frame()
     {
         {
-            const PaintRequestHold hold(window.get());
+            const QuorvelBench::PaintRequestHold hold(window.get());
             QCoreApplication::processEvents();
         }
         window->repaint();
     }
 
     /// Holds the window's posted paint requests while it lives; the synchronous repaint that follows paints what they
-    /// would have.
-    class PaintRequestHold final : public QObject
-    {
-    public:
-        explicit PaintRequestHold(QWidget *window) : m_window(window) { window->installEventFilter(this); }
-        ~PaintRequestHold() override { m_window->removeEventFilter(this); }
-
-    protected:
-        bool eventFilter(QObject *watched, QEvent *event) override
-        {
-            return watched == m_window && event->type() == QEvent::UpdateRequest;
-        }
-
-    private:
-        QWidget *m_window;
-    };
 
     /// The window's pixels per point, which its backing store is drawn at: 2 on the benchmarks' screen.
     double backingStoreRatio() const { return window->devicePixelRatioF(); }

@@ -114,24 +114,6 @@ CleaningHistoryBatchDisplay historyBatch(int count, int dayOffset)
     return batch;
 }
 
-/// Holds the window's posted paint requests while it lives; the synchronous repaint that follows paints what they
-/// would have (answering both drew the window twice per frame, which the program never does).
-class PaintRequestHold final : public QObject
-{
-public:
-    explicit PaintRequestHold(QWidget *window) : m_window(window) { window->installEventFilter(this); }
-    ~PaintRequestHold() override { m_window->removeEventFilter(this); }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        return watched == m_window && event->type() == QEvent::UpdateRequest;
-    }
-
-private:
-    QWidget *m_window;
-};
-
 /// A real cleaning model (stepped workers) in a shown window laid out as the scene lays out the cleaning route.
 struct PageBench
 {
@@ -237,7 +219,7 @@ struct PageBench
     void frame()
     {
         {
-            const PaintRequestHold hold(window.get());
+            const QuorvelBench::PaintRequestHold hold(window.get());
             QCoreApplication::processEvents();
         }
         window->repaint();
