@@ -66,6 +66,9 @@ WBButton *WBButton::icon(const QString &symbol, WBIconButtonStyle style, QWidget
 
 void WBButton::setButtonStyle(const WBAnyButtonStyle &style)
 {
+    // Pages set their buttons' style and label again on every change of their model; the same one is not drawn again.
+    if (style == m_style)
+        return;
     m_style = style;
     updateGeometry();
     update();
@@ -73,8 +76,10 @@ void WBButton::setButtonStyle(const WBAnyButtonStyle &style)
 
 void WBButton::setLabel(const WBButtonLabel &label)
 {
-    m_label = label;
     setText(label.text);
+    if (label == m_label)
+        return;
+    m_label = label;
     updateGeometry();
     update();
 }

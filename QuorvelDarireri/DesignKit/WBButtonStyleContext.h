@@ -18,6 +18,8 @@ struct WBButtonLabel
     QString symbol;
     std::optional<QFont> font;
     std::optional<QColor> color;
+
+    friend bool operator==(const WBButtonLabel &, const WBButtonLabel &) = default;
 };
 
 /// Everything a style reads in one rendering: the environment (palette, scale, borders, backdrop, motion), the

@@ -41,11 +41,14 @@ public:
     TabButton(CleaningResultTab tab, QWidget *parent) : ClickableButton(parent), m_tab(tab) {}
     void set(QString title, QString figure, bool current, QString accessible)
     {
+        setAccessibleName(accessible);
+        setAccessibleDescription(current ? QStringLiteral("当前分类") : QStringLiteral("切换查看"));
+        // The card rebinds every tab on each change of the model; a tab that reads the same is not drawn again.
+        if (title == m_title && figure == m_figure && current == m_current)
+            return;
         m_title = std::move(title);
         m_figure = std::move(figure);
         m_current = current;
-        setAccessibleName(accessible);
-        setAccessibleDescription(current ? QStringLiteral("当前分类") : QStringLiteral("切换查看"));
         updateGeometry();
         update();
     }
@@ -94,10 +97,12 @@ public:
     }
     void set(bool current, bool ascending)
     {
-        m_current = current;
-        m_ascending = ascending;
         setAccessibleDescription(current ? (ascending ? QStringLiteral("升序") : QStringLiteral("降序"))
                                          : QStringLiteral("未排序"));
+        if (current == m_current && ascending == m_ascending)
+            return;
+        m_current = current;
+        m_ascending = ascending;
         update();
     }
     QString symbolName() const
@@ -313,8 +318,15 @@ void SpaceCleaningResultsCard::synchronize(const QTimeZone &zone, bool confirmin
     m_sortDirection->setAccessibleDescription(ascending ? QStringLiteral("升序") : QStringLiteral("降序"));
     m_sortDirection->setEnabled(!busy && !confirming);
 
-    m_status = Texts::status(m_model);
-    m_count = QString::number(m_model.visibleItems().size()) + QStringLiteral(" 项");
+    QString status = Texts::status(m_model);
+    QString count = QString::number(m_model.visibleItems().size()) + QStringLiteral(" 项");
+    // The status bar is all the card draws of the model; its children repaint themselves when they change, so a
+    // keystroke in the search leaves the rest of the card as it was.
+    if (status != m_status || count != m_count) {
+        m_status = std::move(status);
+        m_count = std::move(count);
+        update(QRect(0, height() - kStatusHeight, width(), kStatusHeight));
+    }
     const int summarized = m_model.summarizedProtectedCount();
     m_summarized->setVisible(m_model.resultTab() == CleaningResultTab::protected_ && summarized >= 1 &&
                              !m_model.onlySelected());
@@ -327,7 +339,6 @@ void SpaceCleaningResultsCard::synchronize(const QTimeZone &zone, bool confirmin
 
     arrange();
     m_list->synchronize(wideColumns(), zone, confirming);
-    update();
 }
 
 void SpaceCleaningResultsCard::arrange()

@@ -219,7 +219,18 @@ void SpaceCleaningSelectionFooter::synchronize(double availableWidth, bool confi
         for (WBButton *button : {m_viewSelected, m_clearSelection})
             button->setVisible(false);
     arrange();
-    update();
+    // The footer draws its texts itself and its controls repaint themselves, so it is drawn again only when a text
+    // it shows changed: a change of the list alone leaves it as it was.
+    QString painted = m_confirming ? QStringLiteral("confirm\n") + m_confirmTitle + QLatin1Char('\n') + m_confirmBytes +
+                                         QLatin1Char('\n') + m_confirmDescription
+                                   : QStringLiteral("summary\n") + m_summary + QLatin1Char('\n') + m_note +
+                                         QString::number(m_noteWarns);
+    const QRect summary = m_summaryBox->geometry();
+    painted += QStringLiteral("\n%1,%2,%3").arg(summary.x()).arg(summary.y()).arg(summary.width());
+    if (painted != m_painted) {
+        m_painted = painted;
+        update();
+    }
 }
 
 int SpaceCleaningSelectionFooter::idealHeight() const

@@ -61,6 +61,7 @@ private:
     QString m_confirmTitle;
     QString m_confirmBytes;
     QString m_confirmDescription;
+    QString m_painted;
     WBCheckbox *m_acknowledge = nullptr;
     WBButton *m_cancel = nullptr;
     WBButton *m_confirm = nullptr;

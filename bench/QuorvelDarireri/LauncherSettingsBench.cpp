@@ -10,6 +10,7 @@
 // of that walk are recorded instead of delivered, and their union is rendered with the window's background into a
 // 2880 × 1800 image at the ratio 2. The counters say how much was painted (device pixels, list rows); a frame that
 // did not repaint the list or the manager stops the benchmark.
+#include "QuorvelDarireri/Fixtures/WindowRepaintRecorder.h"
 #include "QuorvelDarireri/Launcher/DarireriController.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalCoordinator.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalEnvironment.h"
@@ -35,9 +36,7 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QPaintEvent>
 #include <QPainter>
-#include <QSet>
 #include <QWindow>
 #include <cstdlib>
 #include <filesystem>
@@ -56,41 +55,6 @@ QApplication &launcherSettingsApplication()
     return QuorvelBench::benchApplication();
 }
 
-/// The regions Qt's repaint manager paints in the window: while recording, each paint event for a widget of the
-/// window adds its region (in the window's coordinates) and its widget, and goes no further.
-class LauncherSettingsRepaints final : public QObject
-{
-public:
-    explicit LauncherSettingsRepaints(QWidget *window) : m_window(window) { qApp->installEventFilter(this); }
-    ~LauncherSettingsRepaints() override { qApp->removeEventFilter(this); }
-
-    void clear()
-    {
-        region = QRegion();
-        painted.clear();
-    }
-
-    bool recording = true;
-    QRegion region;
-    QSet<const QWidget *> painted;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (!recording || event->type() != QEvent::Paint || !watched->isWidgetType())
-            return false;
-        auto *widget = static_cast<QWidget *>(watched);
-        if (widget->window() != m_window)
-            return false;
-        region += static_cast<QPaintEvent *>(event)->region().translated(widget->mapTo(m_window, QPoint()));
-        painted.insert(widget);
-        return true;
-    }
-
-private:
-    QWidget *m_window;
-};
-
 /// A controller that knows `applications` applications and has every one of the 38 keys bound, the settings
 /// model over it, and a window whose modal host presents the binding manager.
 struct LauncherSettingsScene
@@ -102,7 +66,7 @@ struct LauncherSettingsScene
     std::unique_ptr<QWidget> window;
     WorkbenchModalHost *host = nullptr;
     WorkbenchModalPresenter *presenter = nullptr;
-    std::unique_ptr<LauncherSettingsRepaints> repaints;
+    std::unique_ptr<WindowRepaintRecorder> repaints;
     QImage frame{kLauncherSettingsWindow * 2, QImage::Format_ARGB32_Premultiplied};
 
     explicit LauncherSettingsScene(int applications)
@@ -159,7 +123,9 @@ struct LauncherSettingsScene
         while (!(window->windowHandle() && window->windowHandle()->isExposed()) && waited.elapsed() < 5000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
         settle();
-        repaints = std::make_unique<LauncherSettingsRepaints>(window.get());
+        // The paint events of the repaint manager's walk are recorded instead of delivered.
+        repaints = std::make_unique<WindowRepaintRecorder>(window.get());
+        repaints->setSwallowing(true);
     }
 
     ~LauncherSettingsScene()
@@ -186,14 +152,14 @@ struct LauncherSettingsScene
     void paint()
     {
         // An empty region would render the whole window.
-        if (repaints->region.isEmpty())
+        if (repaints->region().isEmpty())
             return;
-        repaints->recording = false;
+        repaints->setRecording(false);
         QPainter painter(&frame);
-        window->render(&painter, repaints->region.boundingRect().topLeft(), repaints->region,
+        window->render(&painter, repaints->region().boundingRect().topLeft(), repaints->region(),
                        QWidget::DrawWindowBackground | QWidget::DrawChildren);
         painter.end();
-        repaints->recording = true;
+        repaints->setRecording(true);
         benchmark::DoNotOptimize(frame.constBits());
     }
 };
@@ -202,7 +168,7 @@ struct LauncherSettingsScene
 bool launcherSettingsRepainted(benchmark::State &state, const LauncherSettingsScene &scene, const QWidget *widget,
                                const char *what)
 {
-    if (scene.repaints->painted.contains(widget))
+    if (scene.repaints->painted(widget))
         return true;
     state.SkipWithError(what);
     return false;
@@ -217,15 +183,6 @@ void BM_LauncherSettingsReload(benchmark::State &state)
         benchmark::DoNotOptimize(scene.model->applications().data());
     }
     state.counters["applications"] = double(scene.model->applications().size());
-}
-
-/// The device pixels of `region` at the screen's ratio 2.
-double launcherSettingsDevicePixels(const QRegion &region)
-{
-    double points = 0;
-    for (const QRect &rect : region)
-        points += double(rect.width()) * double(rect.height());
-    return points * 4;
 }
 
 void BM_LauncherSettingsSearchKeystroke(benchmark::State &state)
@@ -272,7 +229,7 @@ void BM_LauncherSettingsSearchKeystroke(benchmark::State &state)
         if (!launcherSettingsRepainted(state, scene, list, "the keystroke did not repaint the application list") ||
             !launcherSettingsRepainted(state, scene, search, "the keystroke did not repaint the search field"))
             return;
-        pixels += launcherSettingsDevicePixels(scene.repaints->region);
+        pixels += scene.repaints->devicePixels(2);
         rows += list->lastPaintedRows();
         letter = !letter;
     }
@@ -295,7 +252,7 @@ void BM_LauncherSettingsOpenManager(benchmark::State &state)
         auto *manager = scene.window->findChild<WorkbenchBindingManager *>();
         if (!manager || !launcherSettingsRepainted(state, scene, manager, "the binding manager was not painted"))
             return;
-        pixels += launcherSettingsDevicePixels(scene.repaints->region);
+        pixels += scene.repaints->devicePixels(2);
         scene.presenter->setPresented(false);
         LauncherSettingsScene::settle();
         state.ResumeTiming();

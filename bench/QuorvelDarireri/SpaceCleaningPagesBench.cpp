@@ -8,12 +8,16 @@
 // - a keystroke in the results search, to the repainted frame that shows the new list. The model's projection runs
 //   on its worker; here the worker is stepped on this thread, so the figure holds the keystroke's frame, the
 //   projection and the frame that shows its rows (each part is kept as a counter: `keystroke_frame_ms` is what the
-//   interface thread spends before the user sees the field change, `projection_ms` the worker's share);
+//   interface thread spends before the user sees the field change, `projection_ms` the worker's share). These two
+//   frames are Qt's own answer to the window's paint request, as in the running program: what the change marked
+//   dirty is repainted from the window's backdrop up, and no more (`keystroke_px` and `matches_px` count the device
+//   pixels painted; a frame that did not repaint the field, or the list, stops the benchmark);
 // - opening the history with one batch of 10,000 items expanded, and one notch of the wheel over it.
 // A frame is 16 ms; read the median of three repetitions of a release build pinned to one core.
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchPageBackground.h"
 #include "QuorvelDarireri/Fixtures/SpaceCleaningPageFixture.h"
+#include "QuorvelDarireri/Fixtures/WindowRepaintRecorder.h"
 #include "QuorvelDarireri/SpaceCleaning/CleaningHistorySearchModel.h"
 #include "QuorvelDarireri/SpaceCleaning/SpaceCleaningModel.h"
 #include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningHistoryList.h"
@@ -235,6 +239,14 @@ struct PageBench
         QCoreApplication::sendEvent(viewport, &event);
     }
 
+    /// One turn of the event loop answered as the program's window answers it: the queued model changes reach the
+    /// page, and the window's paint request repaints what they marked dirty.
+    void requestedFrame()
+    {
+        for (int pass = 0; pass < 4; ++pass)
+            QCoreApplication::sendPostedEvents();
+    }
+
     double backingStoreRatio() const { return window->devicePixelRatioF(); }
 };
 
@@ -289,9 +301,13 @@ void BM_CleaningResultsSearchKeystroke(benchmark::State &state)
     bench.settle();
     bench.frame();
     QLineEdit &field = *bench.page->resultsView()->card()->searchField();
+    const QWidget *listView = bench.page->resultsView()->card()->list()->viewport();
     field.setFocus();
+    WindowRepaintRecorder repaints(bench.window.get());
     double keystrokeFrame = 0;
     double projection = 0;
+    double keystrokePixels = 0;
+    double matchesPixels = 0;
     int step = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -301,24 +317,36 @@ void BM_CleaningResultsSearchKeystroke(benchmark::State &state)
         field.end(false);
         const QString digit = QString::number(step / 90 % 10);
         ++step;
+        repaints.clear();
         state.ResumeTiming();
         const auto start = Clock::now();
         QKeyEvent press(QEvent::KeyPress, Qt::Key_0 + digit.toInt(), Qt::NoModifier, digit);
         QCoreApplication::sendEvent(&field, &press);
-        bench.frame();
+        bench.requestedFrame();
         const auto typed = Clock::now();
-        while (bench.model->isUpdatingResults() && bench.projection.pendingCount() > 0) {
+        // Reading what the frame painted costs microseconds; it stays inside the timing.
+        const bool fieldPainted = repaints.painted(&field);
+        keystrokePixels += repaints.devicePixels(2);
+        repaints.clear();
+        const auto projecting = Clock::now();
+        while (bench.model->isUpdatingResults() && bench.projection.pendingCount() > 0)
             bench.projection.runUntilIdle();
-            QCoreApplication::processEvents();
-        }
         const auto projected = Clock::now();
-        bench.frame();
+        bench.requestedFrame();
         keystrokeFrame += std::chrono::duration<double>(typed - start).count();
-        projection += std::chrono::duration<double>(projected - typed).count();
+        projection += std::chrono::duration<double>(projected - projecting).count();
+        matchesPixels += repaints.devicePixels(2);
+        if (!fieldPainted || !repaints.painted(listView)) {
+            state.SkipWithError(fieldPainted ? "the matches did not repaint the list"
+                                             : "the keystroke did not repaint the field");
+            break;
+        }
     }
     const double iterations = double(std::max<benchmark::IterationCount>(1, state.iterations()));
     state.counters["keystroke_frame_ms"] = keystrokeFrame / iterations * 1000;
     state.counters["projection_ms"] = projection / iterations * 1000;
+    state.counters["keystroke_px"] = keystrokePixels / iterations;
+    state.counters["matches_px"] = matchesPixels / iterations;
     state.counters["matches"] = double(bench.model->visibleItems().size());
 }
 BENCHMARK(BM_CleaningResultsSearchKeystroke)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);

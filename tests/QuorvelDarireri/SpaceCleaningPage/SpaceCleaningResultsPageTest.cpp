@@ -6,6 +6,7 @@
 #include "QuorvelDarireri/DesignKit/WBButton.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchMaterialSurface.h"
 #include "QuorvelDarireri/Fixtures/SpaceCleaningPageFixture.h"
+#include "QuorvelDarireri/Fixtures/WindowRepaintRecorder.h"
 #include "QuorvelDarireri/SpaceCleaning/SpaceCleaningModel.h"
 #include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningFormat.h"
 #include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningModuleView.h"
@@ -29,6 +30,7 @@
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QTest>
+#include <functional>
 #include <memory>
 
 namespace SpaceCleaningResultsPageTestCases {
@@ -433,6 +435,60 @@ TEST_F(SpaceCleaningResultsPageTest, TheFooterSumsTheSelectionAndLeavesItsAction
     EXPECT_TRUE(footer->cleanupButton()->isEnabled());
     EXPECT_EQ(footer->cleanupButton()->label().text, QStringLiteral("移入废纸篓 1 项"));
     EXPECT_EQ(footer->cleanupButton()->width(), 144);
+}
+
+// The page repaints what a change alters and no more, yet everything it alters: a keystroke in the search leaves the
+// header, tabs and footer as they were, and the status bar's count or the footer's summary is drawn again when it
+// changes.
+TEST_F(SpaceCleaningResultsPageTest, AChangeRepaintsWhatItAltersAndNoMore)
+{
+    results(60);
+    model->selectTab(CleaningResultTab::reviewable);
+    mount(QSize(1248, 860));
+    SpaceCleaningResultsCard &card = *view->resultsView()->card();
+    QWidget *footer = view->resultsView()->footer();
+    QWidget *header = find<QWidget>(QStringLiteral("space-cleaning-header"));
+    QWidget *tab = find<QWidget>(QStringLiteral("space-cleaning-tab-reviewable"));
+    ASSERT_TRUE(header && tab);
+    const QRect status(card.mapTo(host.get(), QPoint(0, card.height() - 34)), QSize(card.width(), 34));
+    WindowRepaintRecorder repaints(host.get());
+
+    struct Case
+    {
+        const char *name;
+        std::function<void()> change;
+        bool footer;
+    };
+    QLineEdit *field = card.searchField();
+    field->setFocus();
+    // "2" may match the temporary home's path, which the search also reads; "25" leaves "report-25.pdf" whatever it
+    // is.
+    const Case cases[] = {
+        {"a search keystroke", [&] { QTest::keyClick(field, Qt::Key_2); }, false},
+        {"a second keystroke", [&] { QTest::keyClick(field, Qt::Key_5); }, false},
+        {"a row selected", [&] { model->toggleItemSelection(model->visibleItems()[0].id); }, true},
+        {"the search cleared", [&] { model->setSearchText(std::string()); }, false},
+    };
+    for (const Case &c : cases) {
+        settle();
+        QApplication::processEvents();
+        const std::size_t before = model->visibleItems().size();
+        ASSERT_GT(before, 0u) << c.name;
+        repaints.clear();
+        c.change();
+        settle();
+        QApplication::processEvents();
+        const bool countChanged = model->visibleItems().size() != before;
+        if (std::string(c.name) != "a row selected") {
+            EXPECT_TRUE(repaints.painted(list().viewport())) << c.name;
+        }
+        EXPECT_EQ(!repaints.paintedIn(status).isEmpty(), countChanged) << c.name;
+        EXPECT_EQ(repaints.paintedWithin(footer), c.footer) << c.name;
+        EXPECT_FALSE(repaints.paintedWithin(header)) << c.name;
+        EXPECT_FALSE(repaints.painted(tab)) << c.name;
+    }
+    EXPECT_EQ(model->searchText(), "");
+    EXPECT_EQ(model->selectedCount(), 1);
 }
 
 TEST_F(SpaceCleaningResultsPageTest, RendersOfTheResultsPage)
