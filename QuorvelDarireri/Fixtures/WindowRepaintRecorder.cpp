@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QPaintEvent>
 #include <QWidget>
-
 #include <algorithm>
 
 namespace QuorvelDarireri {
@@ -30,7 +29,8 @@ bool WindowRepaintRecorder::paintedWithin(const QWidget *widget) const
     if (m_painted.contains(widget))
         return true;
     const QList<QWidget *> inside = widget->findChildren<QWidget *>();
-    return std::any_of(inside.begin(), inside.end(), [this](const QWidget *child) { return m_painted.contains(child); });
+    return std::any_of(inside.begin(), inside.end(),
+                       [this](const QWidget *child) { return m_painted.contains(child); });
 }
 
 double WindowRepaintRecorder::devicePixels(double ratio) const
