@@ -11,6 +11,7 @@
 #include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningPaint.h"
 #include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningResultRow.h"
 #include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningResultsLayout.h"
+#include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningSurface.h"
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchContextClock.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchScrollView.h"
 
@@ -58,21 +59,6 @@ protected:
 
 private:
     CleaningFileCategory m_category;
-};
-
-/// The explanation block's wash: a rounded rectangle of radius 8 in the accent wash under its children.
-class Wash final : public QWidget
-{
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing, true);
-        Paint::roundedFill(painter, QRectF(rect()), 8, WorkbenchEnvironment::paletteOf(this).accentWash());
-    }
 };
 
 /// The facts block: rows of label and value between a rule above and a rule below.
@@ -309,7 +295,7 @@ QWidget *SpaceCleaningDetailPane::makeContent(const CleaningItemDisplay &item, c
     // 4. Why the item is in its group.
     if (const auto explanation = item.detailExplanation()) {
         const bool protectedGroup = item.group == CleaningResultGroup::protected_;
-        auto *wash = new Wash(content);
+        auto *wash = new SpaceCleaningWash(content);
         wash->setObjectName(QStringLiteral("space-cleaning-detail-explanation"));
         auto *lines = new QVBoxLayout(wash);
         lines->setContentsMargins(10, 10, 10, 10);

@@ -1,6 +1,7 @@
 #include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningDialogParts.h"
 
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
+#include "QuorvelDarireri/DesignKit/WBButton.h"
 #include "QuorvelDarireri/DesignKit/WBCheckbox.h"
 #include "QuorvelDarireri/DesignKit/WBText.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
@@ -231,6 +232,36 @@ void SpaceCleaningConfirmationList::resizeEvent(QResizeEvent *)
     // The rows end with the last one's own line; the list's two extra points close it.
     m_rows->setFixedSize(width(), int(m_items.size()) * kRowPitch + 2);
     m_rows->place(m_scroll->verticalScrollBar()->value(), height());
+}
+
+// ===== sub-page column =====
+
+SpaceCleaningSubpageColumn::SpaceCleaningSubpageColumn(QWidget *dialog) : m_dialog(dialog)
+{
+    m_column = new QVBoxLayout(dialog);
+    m_column->setContentsMargins(0, 0, 0, 0);
+    m_column->setSpacing(0);
+    m_body = new QWidget(dialog);
+    m_parts = new QVBoxLayout(m_body);
+    m_parts->setContentsMargins(18, 18, 18, 18);
+    m_parts->setSpacing(16);
+}
+
+void SpaceCleaningSubpageColumn::finish(const QList<QWidget *> &buttons)
+{
+    m_column->addWidget(m_body);
+    m_column->addWidget(new SpaceCleaningSubpageActions(buttons, m_dialog));
+}
+
+WBButton *SpaceCleaningSubpageColumn::cancelButton(std::function<void()> dismiss)
+{
+    auto *cancel = new WBButton(QStringLiteral("取消"), WBButtonStyle());
+    cancel->setAccessibleName(QStringLiteral("取消"));
+    QObject::connect(cancel, &QAbstractButton::clicked, cancel, [dismiss = std::move(dismiss)] {
+        if (dismiss)
+            dismiss();
+    });
+    return cancel;
 }
 
 // ===== action bar =====

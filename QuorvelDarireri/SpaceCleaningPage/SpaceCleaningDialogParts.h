@@ -9,8 +9,11 @@
 #include <functional>
 #include <vector>
 
+class QVBoxLayout;
+
 namespace QuorvelDarireri {
 
+class WBButton;
 class WBCheckbox;
 class WBText;
 class WorkbenchScrollView;
@@ -106,6 +109,28 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+};
+
+/// A dialog sub-page's column: its body, whose parts stand 18 points in from its edges and 16 apart, over its action
+/// bar. The dialog adds its parts to `parts`, then its buttons with `finish`.
+class SpaceCleaningSubpageColumn
+{
+public:
+    explicit SpaceCleaningSubpageColumn(QWidget *dialog);
+
+    QWidget *body() const { return m_body; }
+    QVBoxLayout *parts() const { return m_parts; }
+    /// Puts the body and, under it, the action bar of `buttons` into the dialog.
+    void finish(const QList<QWidget *> &buttons);
+
+    /// The sub-page's "取消" button: it calls `dismiss`, when there is one.
+    static WBButton *cancelButton(std::function<void()> dismiss);
+
+private:
+    QWidget *m_dialog;
+    QVBoxLayout *m_column;
+    QWidget *m_body;
+    QVBoxLayout *m_parts;
 };
 
 /// A checkbox whose label wraps: the box and a wrapping text, the whole row taking the click with the pointing-hand

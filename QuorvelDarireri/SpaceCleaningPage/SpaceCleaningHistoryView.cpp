@@ -7,6 +7,7 @@
 #include "QuorvelDarireri/SpaceCleaning/SpaceCleaningModel.h"
 #include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningHistoryList.h"
 #include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningPaint.h"
+#include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningSurface.h"
 
 #include <QEvent>
 #include <QFontMetricsF>
@@ -16,28 +17,6 @@
 namespace QuorvelDarireri {
 
 namespace Paint = SpaceCleaningPaint;
-
-namespace {
-
-/// The search bar's rounded wash behind the symbol, the field and the clear button.
-class HistorySearchBar final : public QWidget
-{
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing, true);
-        const ThemePalette palette = WorkbenchEnvironment::paletteOf(this);
-        Paint::roundedFill(painter, rect(), 8, palette.accentWash());
-        Paint::symbol(painter, QPointF(10 + 7, height() / 2.0), 14, QStringLiteral("magnifyingglass"),
-                      palette.secondaryText());
-    }
-};
-
-} // namespace
 
 /// The titles over the batch headers' wide columns, outside the scrolling area.
 class SpaceCleaningHistoryView::ColumnHeader final : public QWidget
@@ -74,7 +53,7 @@ SpaceCleaningHistoryView::SpaceCleaningHistoryView(SpaceCleaningModel &model, Cl
     : QWidget(parent), m_model(model), m_search(search)
 {
     setObjectName(QStringLiteral("space-cleaning-history"));
-    m_searchBar = new HistorySearchBar(this);
+    m_searchBar = new SpaceCleaningWash(this, 14);
     m_searchBar->setObjectName(QStringLiteral("space-cleaning-history-search"));
     m_field = new QLineEdit(m_searchBar);
     m_field->setFrame(false);

@@ -14,18 +14,13 @@ SpaceCleaningPurgeDialog::SpaceCleaningPurgeDialog(std::vector<SpaceCleaningConf
                                                    std::uint64_t totalBytes, std::function<void()> dismiss,
                                                    std::function<void()> purge, std::function<bool()> acknowledged,
                                                    std::function<void(bool)> setAcknowledged, QWidget *parent)
-    : QWidget(parent), m_dismiss(std::move(dismiss)), m_purge(std::move(purge)),
-      m_acknowledged(std::move(acknowledged)), m_setAcknowledged(std::move(setAcknowledged))
+    : QWidget(parent), m_purge(std::move(purge)), m_acknowledged(std::move(acknowledged)),
+      m_setAcknowledged(std::move(setAcknowledged))
 {
     setObjectName(QStringLiteral("space-cleaning-purge-dialog"));
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-
-    auto *body = new QWidget(this);
-    auto *parts = new QVBoxLayout(body);
-    parts->setContentsMargins(18, 18, 18, 18);
-    parts->setSpacing(16);
+    SpaceCleaningSubpageColumn column(this);
+    QWidget *body = column.body();
+    QVBoxLayout *parts = column.parts();
     const std::size_t count = items.size();
     m_description = new WBText(QStringLiteral("仅删除本次记录中仍在废纸篓的 ") + QString::number(count) +
                                    QStringLiteral(" 项，扫描时磁盘占用共 ") + SpaceCleaningFormat::bytes(totalBytes) +
@@ -43,14 +38,8 @@ SpaceCleaningPurgeDialog::SpaceCleaningPurgeDialog(std::vector<SpaceCleaningConf
         synchronize();
     });
     parts->addWidget(m_acknowledgement);
-    column->addWidget(body);
 
-    m_cancel = new WBButton(QStringLiteral("取消"), WBButtonStyle());
-    m_cancel->setAccessibleName(QStringLiteral("取消"));
-    connect(m_cancel, &QAbstractButton::clicked, this, [this] {
-        if (m_dismiss)
-            m_dismiss();
-    });
+    m_cancel = SpaceCleaningSubpageColumn::cancelButton(std::move(dismiss));
     m_confirm = new WBButton(QStringLiteral("永久删除本次项目"), WBButtonStyle(false, true, false));
     m_confirm->setObjectName(QStringLiteral("space-cleaning-confirm-purge"));
     m_confirm->setAccessibleName(QStringLiteral("永久删除本次项目"));
@@ -58,7 +47,7 @@ SpaceCleaningPurgeDialog::SpaceCleaningPurgeDialog(std::vector<SpaceCleaningConf
         if (m_purge)
             m_purge();
     });
-    column->addWidget(new SpaceCleaningSubpageActions({m_cancel, m_confirm}, this));
+    column.finish({m_cancel, m_confirm});
     synchronize();
 }
 

@@ -38,7 +38,6 @@ public:
     WBButton *confirmButton() const { return m_confirm; }
 
 private:
-    std::function<void()> m_dismiss;
     std::function<void()> m_purge;
     std::function<bool()> m_acknowledged;
     std::function<void(bool)> m_setAcknowledged;

@@ -12,18 +12,12 @@ SpaceCleaningRestoreDialog::SpaceCleaningRestoreDialog(int itemCount, QStringLis
                                                        std::function<void()> dismiss,
                                                        std::function<void(bool renameConflicts)> restore,
                                                        QWidget *parent)
-    : QWidget(parent), m_itemCount(itemCount), m_conflictNames(std::move(conflictNames)), m_dismiss(std::move(dismiss)),
-      m_restore(std::move(restore))
+    : QWidget(parent), m_itemCount(itemCount), m_conflictNames(std::move(conflictNames)), m_restore(std::move(restore))
 {
     setObjectName(QStringLiteral("space-cleaning-restore-dialog"));
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-
-    auto *body = new QWidget(this);
-    auto *parts = new QVBoxLayout(body);
-    parts->setContentsMargins(18, 18, 18, 18);
-    parts->setSpacing(16);
+    SpaceCleaningSubpageColumn column(this);
+    QWidget *body = column.body();
+    QVBoxLayout *parts = column.parts();
     m_description = new WBText(QString(), 12, WBText::Role::text, true, body);
     parts->addWidget(m_description);
     m_conflicts = new QWidget(body);
@@ -50,21 +44,15 @@ SpaceCleaningRestoreDialog::SpaceCleaningRestoreDialog(int itemCount, QStringLis
     rows->addWidget(new SpaceCleaningSeparator(choice));
     rows->addWidget(m_skip);
     parts->addWidget(choice);
-    column->addWidget(body);
 
-    m_cancel = new WBButton(QStringLiteral("取消"), WBButtonStyle());
-    m_cancel->setAccessibleName(QStringLiteral("取消"));
-    connect(m_cancel, &QAbstractButton::clicked, this, [this] {
-        if (m_dismiss)
-            m_dismiss();
-    });
+    m_cancel = SpaceCleaningSubpageColumn::cancelButton(std::move(dismiss));
     m_confirm = new WBButton(QString(), WBButtonStyle(true, false, false));
     m_confirm->setObjectName(QStringLiteral("space-cleaning-confirm-restore"));
     connect(m_confirm, &QAbstractButton::clicked, this, [this] {
         if (m_restore)
             m_restore(m_renameConflicts);
     });
-    column->addWidget(new SpaceCleaningSubpageActions({m_cancel, m_confirm}, this));
+    column.finish({m_cancel, m_confirm});
     choose(true);
     update(m_itemCount, m_conflictNames);
     rebuildConflicts();

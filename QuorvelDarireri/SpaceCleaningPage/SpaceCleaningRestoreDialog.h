@@ -46,7 +46,6 @@ private:
 
     int m_itemCount;
     QStringList m_conflictNames;
-    std::function<void()> m_dismiss;
     std::function<void(bool)> m_restore;
     bool m_renameConflicts = true;
     WBText *m_description = nullptr;

@@ -10,6 +10,7 @@
 #include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningResultList.h"
 #include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningResultRow.h"
 #include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningResultsLayout.h"
+#include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningSurface.h"
 
 #include <QFontMetricsF>
 #include <QLineEdit>
@@ -142,24 +143,6 @@ private:
     bool m_ascending = false;
 };
 
-/// The search field's rounded wash behind the symbol, the text field and the clear button.
-class SearchBox final : public QWidget
-{
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing, true);
-        const ThemePalette palette = WorkbenchEnvironment::paletteOf(this);
-        Paint::roundedFill(painter, QRectF(rect()), 8, palette.accentWash());
-        Paint::symbol(painter, QPointF(10 + 7, height() / 2.0), 12, QStringLiteral("magnifyingglass"),
-                      palette.secondaryText());
-    }
-};
-
 SpaceCleaningResultsCard::SpaceCleaningResultsCard(SpaceCleaningModel &model, QWidget *parent)
     : QWidget(parent), m_model(model)
 {
@@ -176,7 +159,7 @@ SpaceCleaningResultsCard::SpaceCleaningResultsCard(SpaceCleaningModel &model, QW
         m_tabs.emplace(tab, button);
     }
 
-    m_search = new SearchBox(this);
+    m_search = new SpaceCleaningWash(this, 12);
     m_search->setObjectName(QStringLiteral("space-cleaning-search"));
     m_searchField = new QLineEdit(m_search);
     m_searchField->setObjectName(QStringLiteral("space-cleaning-search-field"));

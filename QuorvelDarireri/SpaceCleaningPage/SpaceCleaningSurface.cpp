@@ -3,6 +3,7 @@
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchMaterialSurface.h"
+#include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningPaint.h"
 
 #include <QPaintEvent>
 #include <QPainter>
@@ -25,6 +26,17 @@ void SpaceCleaningSurface::paintEvent(QPaintEvent *event)
     painter.setRenderHint(QPainter::Antialiasing, true);
     WorkbenchMaterialSurface(WorkbenchMaterialSurface::Kind::card, kCornerRadius)
         .paint(painter, QRectF(rect()), WorkbenchEnvironment::paletteOf(this), QRectF(event->rect()));
+}
+
+void SpaceCleaningWash::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    const ThemePalette palette = WorkbenchEnvironment::paletteOf(this);
+    SpaceCleaningPaint::roundedFill(painter, QRectF(rect()), 8, palette.accentWash());
+    if (m_searchSymbolSize > 0)
+        SpaceCleaningPaint::symbol(painter, QPointF(10 + 7, height() / 2.0), m_searchSymbolSize,
+                                   QStringLiteral("magnifyingglass"), palette.secondaryText());
 }
 
 } // namespace QuorvelDarireri

@@ -29,4 +29,21 @@ private:
     QVBoxLayout *m_layout;
 };
 
+/// A rounded block of radius 8 in the accent wash under its children: the detail pane's explanation and the search
+/// bars. A search bar shows the magnifying glass of `searchSymbolSize` points centred 17 points from its leading edge.
+class SpaceCleaningWash final : public QWidget
+{
+public:
+    explicit SpaceCleaningWash(QWidget *parent = nullptr, double searchSymbolSize = 0)
+        : QWidget(parent), m_searchSymbolSize(searchSymbolSize)
+    {
+    }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    double m_searchSymbolSize;
+};
+
 } // namespace QuorvelDarireri

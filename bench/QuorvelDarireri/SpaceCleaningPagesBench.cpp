@@ -219,6 +219,27 @@ struct PageBench
         page = nullptr;
     }
 
+    /// The page opened, settled and painted once: where the cases that time a change start.
+    void showPage()
+    {
+        openPage();
+        settle();
+        frame();
+    }
+
+    /// Each iteration opens the page to its first frame; closing it again is not timed.
+    void timeOpening(benchmark::State &state)
+    {
+        for (auto _ : state) {
+            openPage();
+            frame();
+            state.PauseTiming();
+            closePage();
+            settle();
+            state.ResumeTiming();
+        }
+    }
+
     /// One turn of the event loop (queued model changes reach the page), then the window's repaint: one frame.
     void frame()
     {
@@ -254,14 +275,7 @@ void BM_CleaningResultsPageOpen(benchmark::State &state)
 {
     PageBench bench;
     bench.installResults(QuorvelBench::scaled(200'000));
-    for (auto _ : state) {
-        bench.openPage();
-        bench.frame();
-        state.PauseTiming();
-        bench.closePage();
-        bench.settle();
-        state.ResumeTiming();
-    }
+    bench.timeOpening(state);
     state.counters["rows"] = double(bench.model->visibleItems().size());
     state.counters["ratio"] = bench.backingStoreRatio();
 }
@@ -272,9 +286,7 @@ void BM_CleaningResultsWheelScroll(benchmark::State &state)
 {
     PageBench bench;
     bench.installResults(QuorvelBench::scaled(200'000));
-    bench.openPage();
-    bench.settle();
-    bench.frame();
+    bench.showPage();
     SpaceCleaningResultList &list = *bench.page->resultsView()->card()->list();
     // Start in the middle of the list, where every notch meets rows that were never shown.
     list.verticalScrollBar()->setValue(list.rowTop(bench.model->visibleItems().size() / 2));
@@ -297,9 +309,7 @@ void BM_CleaningResultsSearchKeystroke(benchmark::State &state)
 {
     PageBench bench;
     bench.installResults(QuorvelBench::scaled(200'000));
-    bench.openPage();
-    bench.settle();
-    bench.frame();
+    bench.showPage();
     QLineEdit &field = *bench.page->resultsView()->card()->searchField();
     const QWidget *listView = bench.page->resultsView()->card()->list()->viewport();
     field.setFocus();
@@ -361,14 +371,7 @@ void BM_CleaningHistoryLargeBatchOpen(benchmark::State &state)
 {
     PageBench bench;
     bench.installHistory(benchHistory());
-    for (auto _ : state) {
-        bench.openPage();
-        bench.frame();
-        state.PauseTiming();
-        bench.closePage();
-        bench.settle();
-        state.ResumeTiming();
-    }
+    bench.timeOpening(state);
 }
 BENCHMARK(BM_CleaningHistoryLargeBatchOpen)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
 
@@ -376,9 +379,7 @@ void BM_CleaningHistoryLargeBatchWheelScroll(benchmark::State &state)
 {
     PageBench bench;
     bench.installHistory(benchHistory());
-    bench.openPage();
-    bench.settle();
-    bench.frame();
+    bench.showPage();
     SpaceCleaningHistoryList &list = *bench.page->historyView()->list();
     const auto &entries = list.entries();
     list.verticalScrollBar()->setValue(entries[entries.size() / 4].top);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "QuorvelDarireri/Support/PrivateBus.h"
+
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -76,25 +78,8 @@ public:
     /// that order.
     static std::vector<QVariantList> notifyCalls()
     {
-        QDBusMessage call =
-            QDBusMessage::createMethodCall(service, path, "org.freedesktop.DBus.Mock", "GetMethodCalls");
-        call << QString("Notify");
-        const QDBusMessage reply = QDBusConnection::sessionBus().call(call);
-        std::vector<QVariantList> calls;
-        if (reply.type() != QDBusMessage::ReplyMessage)
-            return calls;
-        const QDBusArgument argument = reply.arguments().at(0).value<QDBusArgument>();
-        argument.beginArray();
-        while (!argument.atEnd()) {
-            qulonglong time = 0;
-            QVariantList arguments;
-            argument.beginStructure();
-            argument >> time >> arguments;
-            argument.endStructure();
-            calls.push_back(arguments);
-        }
-        argument.endArray();
-        return calls;
+        return TestSupport::mockMethodCalls(QDBusConnection::sessionBus(), QString::fromLatin1(service),
+                                            QString::fromLatin1(path), QStringLiteral("Notify"));
     }
 
 private:

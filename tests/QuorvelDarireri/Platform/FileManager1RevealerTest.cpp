@@ -3,6 +3,7 @@
 #include "QuorvelDarireri/Platform/Linux/FileManager1Revealer.h"
 
 #include "QuorvelDarireri/Fakes/FakeUrlOpener.h"
+#include "QuorvelDarireri/Support/PrivateBus.h"
 #include "QuorvelDarireri/Support/ProcessUntil.h"
 
 #include <gtest/gtest.h>
@@ -20,8 +21,6 @@ using QuorvelDarireri::TestSupport::processUntil;
 namespace FileManager1RevealerTestCases {
 
 namespace {
-
-constexpr const char *kMockInterface = "org.freedesktop.DBus.Mock";
 
 class FileManager1RevealerTest : public testing::Test
 {
@@ -62,7 +61,7 @@ protected:
         ASSERT_TRUE(mock->waitForStarted(10000));
         ASSERT_TRUE(processUntil([] { return bus()->isServiceRegistered(FileManager1Revealer::service).value(); }));
         QDBusMessage add = QDBusMessage::createMethodCall(FileManager1Revealer::service, FileManager1Revealer::path,
-                                                          kMockInterface, "AddMethod");
+                                                          TestSupport::dbusMockInterface, "AddMethod");
         add << QString(FileManager1Revealer::interface) << QString("ShowItems") << QString("ass") << QString("")
             << QString(fails ? "raise dbus.exceptions.DBusException('no window', name='org.example.Failed')" : "");
         const QDBusMessage reply = QDBusConnection::sessionBus().call(add);
@@ -72,25 +71,12 @@ protected:
     // The URIs of every ShowItems call the mock received.
     std::vector<QStringList> showItemsCalls()
     {
-        QDBusMessage get = QDBusMessage::createMethodCall(FileManager1Revealer::service, FileManager1Revealer::path,
-                                                          kMockInterface, "GetMethodCalls");
-        get << QString("ShowItems");
-        const QDBusMessage reply = QDBusConnection::sessionBus().call(get);
         std::vector<QStringList> calls;
-        if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
-            return calls;
-        const QDBusArgument list = reply.arguments().front().value<QDBusArgument>();
-        list.beginArray();
-        while (!list.atEnd()) {
-            qulonglong time = 0;
-            QVariantList arguments;
-            list.beginStructure();
-            list >> time >> arguments;
-            list.endStructure();
+        for (const QVariantList &arguments :
+             TestSupport::mockMethodCalls(QDBusConnection::sessionBus(), FileManager1Revealer::service,
+                                          FileManager1Revealer::path, QStringLiteral("ShowItems")))
             if (!arguments.isEmpty())
                 calls.push_back(qdbus_cast<QStringList>(arguments.front()));
-        }
-        list.endArray();
         return calls;
     }
 };

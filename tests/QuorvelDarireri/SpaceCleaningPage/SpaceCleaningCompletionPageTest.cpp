@@ -174,14 +174,7 @@ protected:
     void SetUp() override { makeModel(fakeServices()); }
     void mount(QSize size)
     {
-        host = std::make_unique<QWidget>();
-        host->resize(size);
-        WorkbenchEnvironmentValues values = pageEnvironment();
-        WorkbenchEnvironment::apply(host.get(), values);
-        view = std::make_unique<SpaceCleaningModuleView>(*model);
-        view->setParent(host.get());
-        view->setGeometry(host->rect());
-        host->show();
+        mountPage(size);
         settle();
     }
     void settle()

@@ -68,32 +68,17 @@ class SpaceCleaningDialogsPageTest : public SpaceCleaningTesting::SpaceCleaningP
 {
 protected:
     void SetUp() override { makeModel(fakeServices()); }
-    void TearDown() override
-    {
-        view.reset();
-        window.reset();
-        model.reset();
-        work.runUntilIdle();
-        projection.runUntilIdle();
-    }
 
     /// A window with a dialog layer (coordinator and modal host over it) and the module page in it.
     SpaceCleaningModuleView &mount(QSize size, bool reduceMotion = true)
     {
-        view.reset();
-        window = std::make_unique<QWidget>();
-        window->resize(size);
         WorkbenchEnvironmentValues values = pageEnvironment();
         values.appReduceMotion = reduceMotion;
-        WorkbenchEnvironment::apply(window.get(), values);
-        WorkbenchModalEnvironment::setCoordinator(window.get(), &coordinator);
-        view = std::make_unique<SpaceCleaningModuleView>(*model);
-        view->setTimeZone(QTimeZone("Asia/Shanghai"));
-        view->setParent(window.get());
-        view->setGeometry(window->rect());
-        modalHost = new WorkbenchModalHost(coordinator, window.get());
-        modalHost->setGeometry(window->rect());
-        window->show();
+        mountPage(size, {}, values,
+                  [this](QWidget &window) { WorkbenchModalEnvironment::setCoordinator(&window, &coordinator); });
+        modalHost = new WorkbenchModalHost(coordinator, host.get());
+        modalHost->setGeometry(host->rect());
+        modalHost->show();
         settle();
         return *view;
     }
@@ -168,12 +153,11 @@ protected:
     void renderBoth(const QString &name, QWidget *target = nullptr)
     {
         saveLightAndDark(
-            window.get(), name, [this] { settle(); }, target);
-        applyLook(window.get(), true);
+            host.get(), name, [this] { settle(); }, target);
+        applyLook(host.get(), true);
     }
 
     WorkbenchModalCoordinator coordinator;
-    std::unique_ptr<QWidget> window;
     WorkbenchModalHost *modalHost = nullptr;
 };
 
@@ -204,8 +188,8 @@ TEST_F(SpaceCleaningDialogsPageTest, TheDetailPaneStandsBesideTheListFrom700AndU
     for (const Step step : {Step{700, false}, Step{699, true}, Step{900, false}}) {
         SCOPED_TRACE(step.pageWidth);
         // The page is 48 narrower than the window (the insets).
-        window->resize(step.pageWidth + 48, 860);
-        view->resize(window->size());
+        host->resize(step.pageWidth + 48, 860);
+        view->resize(host->size());
         settle();
         ASSERT_EQ(page.width(), step.pageWidth);
         EXPECT_EQ(page.stackedScroll() != nullptr, step.stacked);
@@ -238,8 +222,8 @@ TEST_F(SpaceCleaningDialogsPageTest, TheDetailPanesPartsStandTheirSpacingApartAt
     settle();
     for (const int windowWidth : {1248, 690, 1100}) {
         SCOPED_TRACE(windowWidth);
-        window->resize(windowWidth, 860);
-        view->resize(window->size());
+        host->resize(windowWidth, 860);
+        view->resize(host->size());
         settle();
         auto *name = pane()->findChild<WBText *>(QStringLiteral("space-cleaning-detail-name"));
         auto *path = pane()->findChild<WBText *>(QStringLiteral("space-cleaning-detail-path"));
@@ -296,7 +280,7 @@ TEST_F(SpaceCleaningDialogsPageTest, TheSizeSectionAndDiskUseFollowTheMeasuremen
         SCOPED_TRACE(row.name);
         Fixture::setDirectorySize(*model, folderRow.id, row.size, row.measuring);
         settle();
-        auto *section = window->findChild<QWidget *>(QStringLiteral("space-cleaning-directory-size"));
+        auto *section = host->findChild<QWidget *>(QStringLiteral("space-cleaning-directory-size"));
         ASSERT_NE(section, nullptr);
         const QStringList texts = textsOf(section);
         EXPECT_TRUE(texts.contains(QString::fromUtf8(row.status))) << texts.join('|').toStdString();
@@ -308,8 +292,8 @@ TEST_F(SpaceCleaningDialogsPageTest, TheSizeSectionAndDiskUseFollowTheMeasuremen
         auto *figures = section->findChild<WBText *>(QStringLiteral("space-cleaning-directory-size-figures"));
         EXPECT_EQ(figures ? std::optional<QString>(figures->text()) : std::nullopt, row.figures);
     }
-    auto *measure = window->findChild<WBButton *>(QStringLiteral("space-cleaning-measure-size-") +
-                                                  QString::fromStdString(folderRow.id.text()));
+    auto *measure = host->findChild<WBButton *>(QStringLiteral("space-cleaning-measure-size-") +
+                                                QString::fromStdString(folderRow.id.text()));
     ASSERT_NE(measure, nullptr);
     EXPECT_TRUE(measure->isEnabled());
 
@@ -317,7 +301,7 @@ TEST_F(SpaceCleaningDialogsPageTest, TheSizeSectionAndDiskUseFollowTheMeasuremen
     for (const auto &other : {fileRow, unknown}) {
         model->showDetails(other.id);
         settle();
-        EXPECT_EQ(window->findChild<QWidget *>(QStringLiteral("space-cleaning-directory-size")), nullptr);
+        EXPECT_EQ(host->findChild<QWidget *>(QStringLiteral("space-cleaning-directory-size")), nullptr);
     }
     // An incomplete size with nothing allocated is not counted.
     EXPECT_EQ(pane()->factValue(QStringLiteral("磁盘占用")), QStringLiteral("未统计"));
@@ -337,7 +321,7 @@ TEST_F(SpaceCleaningDialogsPageTest, TheDeclarationNeedsItsTickScrollsIntoViewAn
 
     model->showDetails(package.id);
     settle();
-    auto *present = window->findChild<WBButton *>(QStringLiteral("space-cleaning-present-test-purpose"));
+    auto *present = host->findChild<WBButton *>(QStringLiteral("space-cleaning-present-test-purpose"));
     ASSERT_NE(present, nullptr);
     EXPECT_TRUE(present->isEnabled());
     EXPECT_TRUE(pane()->previewButton()->isEnabled());
@@ -347,36 +331,36 @@ TEST_F(SpaceCleaningDialogsPageTest, TheDeclarationNeedsItsTickScrollsIntoViewAn
     settle();
     EXPECT_FALSE(pane()->previewButton()->isEnabled());
     EXPECT_FALSE(pane()->revealButton()->isEnabled());
-    EXPECT_FALSE(window->findChild<WBButton *>(QStringLiteral("space-cleaning-present-test-purpose"))->isEnabled());
+    EXPECT_FALSE(host->findChild<WBButton *>(QStringLiteral("space-cleaning-present-test-purpose"))->isEnabled());
     model->dismissDialog();
     settle();
 
-    window->findChild<WBButton *>(QStringLiteral("space-cleaning-present-test-purpose"))->click();
+    host->findChild<WBButton *>(QStringLiteral("space-cleaning-present-test-purpose"))->click();
     settle();
     ASSERT_EQ(model->dialog(), CleaningDialog::purpose(package.id));
     ASSERT_TRUE(pane()->declarationOpen());
-    auto *confirm = window->findChild<WBButton *>(QStringLiteral("space-cleaning-confirm-test-purpose"));
+    auto *confirm = host->findChild<WBButton *>(QStringLiteral("space-cleaning-confirm-test-purpose"));
     ASSERT_NE(confirm, nullptr);
     EXPECT_FALSE(confirm->isEnabled());
     EXPECT_EQ(confirm->text(), QStringLiteral("确认测试用途"));
     // The pane scrolled down so that the declaration's bottom meets the area's bottom edge.
     QScrollBar *bar = pane()->scrollArea()->verticalScrollBar();
     EXPECT_GT(bar->value(), 0);
-    auto *purpose = window->findChild<QWidget *>(QStringLiteral("space-cleaning-purpose"));
+    auto *purpose = host->findChild<QWidget *>(QStringLiteral("space-cleaning-purpose"));
     const int bottom = purpose->mapTo(pane()->scrollArea()->viewport(), QPoint(0, purpose->height())).y();
     EXPECT_NEAR(bottom, pane()->scrollArea()->viewport()->height(), 2);
 
-    auto *tick = window->findChild<WBCheckbox *>(QStringLiteral("space-cleaning-test-purpose-acknowledgement"));
+    auto *tick = host->findChild<WBCheckbox *>(QStringLiteral("space-cleaning-test-purpose-acknowledgement"));
     ASSERT_NE(tick, nullptr);
     tick->click();
     settle();
     EXPECT_TRUE(model->acknowledgement());
-    EXPECT_TRUE(window->findChild<WBButton *>(QStringLiteral("space-cleaning-confirm-test-purpose"))->isEnabled());
+    EXPECT_TRUE(host->findChild<WBButton *>(QStringLiteral("space-cleaning-confirm-test-purpose"))->isEnabled());
     // Nothing was verified before the confirm button.
     EXPECT_FALSE(model->purposeReviewID().has_value());
     EXPECT_FALSE(model->isBusy());
 
-    window->findChild<WBButton *>(QStringLiteral("space-cleaning-cancel-test-purpose"))->click();
+    host->findChild<WBButton *>(QStringLiteral("space-cleaning-cancel-test-purpose"))->click();
     settle();
     EXPECT_FALSE(model->dialog().has_value());
     EXPECT_FALSE(model->acknowledgement());
@@ -418,7 +402,7 @@ TEST_F(SpaceCleaningDialogsPageTest, ThePaneMovesOnlyWhileMotionIsAllowed)
         EXPECT_FALSE(page.detailSurface()->isVisible());
         // Hidden, nothing runs.
         model->showDetails(row.id);
-        window->hide();
+        host->hide();
         view->synchronize();
         EXPECT_FALSE(page.isAnimatingDetail());
         model->closeDetails();
@@ -717,7 +701,7 @@ TEST_F(SpaceCleaningDialogsPageTest, ThePreviewOpensAmongTheWindowsDialogsAndClo
     EXPECT_FALSE(preview->drawsPanel());
     EXPECT_FALSE(preview->isWindow());
     EXPECT_TRUE(coordinator.isPresenting());
-    EXPECT_TRUE(window->isAncestorOf(preview));
+    EXPECT_TRUE(host->isAncestorOf(preview));
     renderBoth(QStringLiteral("dialog-preview"));
     for (WBButton *button : preview->findChildren<WBButton *>())
         if (button->text() == QStringLiteral("关闭")) {
@@ -758,12 +742,12 @@ TEST_F(SpaceCleaningDialogsPageTest, RendersOfTheDetailPaneAndEachDialog)
     model->presentPurposeReview(package.id);
     settle();
     renderBoth(QStringLiteral("detail-pane-declaration"));
-    window->resize(690, 860);
-    view->resize(window->size());
+    host->resize(690, 860);
+    view->resize(host->size());
     settle();
     renderBoth(QStringLiteral("detail-pane-stacked"));
-    window->resize(1100, 860);
-    view->resize(window->size());
+    host->resize(1100, 860);
+    view->resize(host->size());
     model->closeDetails();
 
     Fixture::setDialog(*model, CleaningDialog::rules());

@@ -113,19 +113,11 @@ protected:
     }
     void mount(QSize size)
     {
-        host = std::make_unique<QWidget>();
-        host->resize(size);
-        WorkbenchEnvironmentValues values = pageEnvironment();
-        WorkbenchEnvironment::apply(host.get(), values);
         SpaceCleaningPageActions actions;
         actions.closeHistory = [this] { model->closeHistory(); };
         actions.historySearch = search.get();
         Fixture::setScreen(*model, CleaningScreen::history);
-        view = std::make_unique<SpaceCleaningModuleView>(*model, std::move(actions));
-        view->setTimeZone(QTimeZone("Asia/Shanghai"));
-        view->setParent(host.get());
-        view->setGeometry(host->rect());
-        host->show();
+        mountPage(size, std::move(actions));
         settle();
     }
     void settle()

@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QImage>
 #include <QPainter>
+#include <QTimeZone>
 #include <QWidget>
 #include <filesystem>
 #include <functional>
@@ -72,6 +73,27 @@ protected:
         values.systemLight = light;
         values.page.insets = QMarginsF(24, 24, 24, 24);
         return values;
+    }
+
+    /// The module page filling a new shown host of `size`: the page area, with `values`' insets and look, on Shanghai
+    /// time. `prepare` gives the host what the page finds around it (a dialog layer's coordinator) before the page is
+    /// made.
+    SpaceCleaningModuleView &mountPage(QSize size, SpaceCleaningPageActions actions = {},
+                                       const WorkbenchEnvironmentValues &values = pageEnvironment(),
+                                       const std::function<void(QWidget &)> &prepare = {})
+    {
+        view.reset();
+        host = std::make_unique<QWidget>();
+        host->resize(size);
+        WorkbenchEnvironment::apply(host.get(), values);
+        if (prepare)
+            prepare(*host);
+        view = std::make_unique<SpaceCleaningModuleView>(*model, std::move(actions));
+        view->setTimeZone(QTimeZone("Asia/Shanghai"));
+        view->setParent(host.get());
+        view->setGeometry(host->rect());
+        host->show();
+        return *view;
     }
 
     static void applyLook(QWidget *window, bool light)

@@ -70,16 +70,7 @@ protected:
     /// The page in a host of the page area's size, with the scene's page insets.
     SpaceCleaningModuleView &mount(QSize size, bool light = true)
     {
-        view.reset();
-        host = std::make_unique<QWidget>();
-        host->resize(size);
-        WorkbenchEnvironmentValues values = pageEnvironment(light);
-        WorkbenchEnvironment::apply(host.get(), values);
-        view = std::make_unique<SpaceCleaningModuleView>(*model);
-        view->setTimeZone(QTimeZone("Asia/Shanghai"));
-        view->setParent(host.get());
-        view->setGeometry(host->rect());
-        host->show();
+        mountPage(size, {}, pageEnvironment(light));
         settle();
         return *view;
     }

@@ -183,16 +183,7 @@ protected:
 
     SpaceCleaningModuleView &mount(QSize size)
     {
-        view.reset();
-        host = std::make_unique<QWidget>();
-        host->resize(size);
-        WorkbenchEnvironmentValues values = pageEnvironment();
-        WorkbenchEnvironment::apply(host.get(), values);
-        view = std::make_unique<SpaceCleaningModuleView>(*model);
-        view->setTimeZone(QTimeZone("Asia/Shanghai"));
-        view->setParent(host.get());
-        view->setGeometry(host->rect());
-        host->show();
+        mountPage(size);
         settle();
         return *view;
     }

@@ -71,25 +71,12 @@ protected:
     /// The URI lists of the ShowItems calls the file manager received, with their startup identifiers.
     std::vector<std::pair<QStringList, QString>> showItemsCalls()
     {
-        QDBusMessage get = QDBusMessage::createMethodCall(FileManager1Revealer::service, FileManager1Revealer::path,
-                                                          TestSupport::dbusMockInterface, "GetMethodCalls");
-        get << QString("ShowItems");
-        const QDBusMessage reply = bus.connection().call(get);
         std::vector<std::pair<QStringList, QString>> calls;
-        if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
-            return calls;
-        const QDBusArgument list = reply.arguments().front().value<QDBusArgument>();
-        list.beginArray();
-        while (!list.atEnd()) {
-            qulonglong time = 0;
-            QVariantList arguments;
-            list.beginStructure();
-            list >> time >> arguments;
-            list.endStructure();
+        for (const QVariantList &arguments :
+             TestSupport::mockMethodCalls(bus.connection(), FileManager1Revealer::service, FileManager1Revealer::path,
+                                          QStringLiteral("ShowItems")))
             if (arguments.size() == 2)
                 calls.emplace_back(qdbus_cast<QStringList>(arguments[0]), arguments[1].toString());
-        }
-        list.endArray();
         return calls;
     }
 };

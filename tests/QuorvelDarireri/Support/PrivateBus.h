@@ -4,17 +4,45 @@
 
 #include <gtest/gtest.h>
 
+#include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDeadlineTimer>
 #include <QProcess>
 #include <QString>
+#include <QVariantList>
 #include <memory>
+#include <vector>
 
 namespace QuorvelDarireri::TestSupport {
 
 /// The interface python3-dbusmock adds to every object it serves, to add methods and emit signals.
 inline const QString dbusMockInterface = QStringLiteral("org.freedesktop.DBus.Mock");
+
+/// The arguments of every call of `method` that the python3-dbusmock object `service` `path` received, oldest
+/// first; empty when the mock does not answer.
+inline std::vector<QVariantList> mockMethodCalls(QDBusConnection connection, const QString &service,
+                                                 const QString &path, const QString &method)
+{
+    QDBusMessage get = QDBusMessage::createMethodCall(service, path, dbusMockInterface, "GetMethodCalls");
+    get << method;
+    const QDBusMessage reply = connection.call(get);
+    std::vector<QVariantList> calls;
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+        return calls;
+    const QDBusArgument list = reply.arguments().front().value<QDBusArgument>();
+    list.beginArray();
+    while (!list.atEnd()) {
+        qulonglong time = 0;
+        QVariantList arguments;
+        list.beginStructure();
+        list >> time >> arguments;
+        list.endStructure();
+        calls.push_back(arguments);
+    }
+    list.endArray();
+    return calls;
+}
 
 /// Ends a helper process the test started: politely first, then for good.
 inline void stopMockProcess(std::unique_ptr<QProcess> &process)

@@ -67,13 +67,7 @@ int dispatchStatus(const Operations &operations)
         return SpaceCleaningHistorySearchChecks::runFilterChecks(operations);
     };
     registry.counted["SpaceCleaningHistorySearchChecks.run"] = [](const QStringList &) { return CheckCounts{}; };
-    CheckHostEnvironment host;
-    host.activationPolicy = [] { return ActivationPolicy::regular; };
-    host.setActivationPolicy = [](ActivationPolicy) {};
-    host.probeBridge = [](bool) { return true; };
-    host.writeOutput = [](const std::string &) {};
-    host.writeError = [](const std::string &) {};
-    CheckDispatch dispatch(registry, host);
+    CheckDispatch dispatch(registry, QuorvelDarireriTests::quietCheckHost());
     const QStringList arguments{QStringLiteral("/usr/bin/quorvel"), QStringLiteral("--space-cleaning-model-check")};
     testing::internal::CaptureStdout();
     const int status = *dispatch.run(*CheckDispatch::rowFor(arguments), arguments);

@@ -90,13 +90,7 @@ int dispatchStatus(const std::function<CheckCounts()> &run)
         return CheckCounts{};
     };
     registry.counted["SpaceCleaningHistorySearchChecks.run"] = [](const QStringList &) { return CheckCounts{}; };
-    CheckHostEnvironment host;
-    host.activationPolicy = [] { return ActivationPolicy::regular; };
-    host.setActivationPolicy = [](ActivationPolicy) {};
-    host.probeBridge = [](bool) { return true; };
-    host.writeOutput = [](const std::string &) {};
-    host.writeError = [](const std::string &) {};
-    CheckDispatch dispatch(registry, host);
+    CheckDispatch dispatch(registry, QuorvelDarireriTests::quietCheckHost());
     const QStringList arguments{QStringLiteral("/usr/bin/quorvel"), QStringLiteral("--space-cleaning-model-check")};
     return *dispatch.run(*CheckDispatch::rowFor(arguments), arguments);
 }
