@@ -3,9 +3,9 @@
 #include "QuorvelDarireri/DesignKit/ButtonCursorPolicy.h"
 #include "QuorvelDarireri/Launcher/DarireriContentSurface.h"
 #include "QuorvelDarireri/Launcher/DarireriFallbackServices.h"
+#include "QuorvelDarireri/Launcher/DarireriWorkbenchOwner.h"
 #include "QuorvelDarireri/Launcher/HorizontalNavigationGesture.h"
 #include "QuorvelDarireri/Launcher/LauncherSiblingSlots.h"
-#include "QuorvelDarireri/Launcher/TopEntryControlling.h"
 #include "QuorvelDarireri/NativeViews/ActionButton.h"
 #include "QuorvelDarireri/NativeViews/BackdropView.h"
 #include "QuorvelDarireri/NativeViews/CardView.h"
@@ -26,7 +26,8 @@
 #include "QuorvelDarireri/SystemServices/GlobalHotKey.h"
 #include "QuorvelDarireri/SystemServices/TargetDarireri.h"
 #include "QuorvelDarireri/SystemServices/TargetResolver.h"
-#include "QuorvelDarireri/WorkbenchShell/AppUpdateControlling.h"
+#include "QuorvelDarireri/TopEntry/TopEntryControlling.h"
+#include "QuorvelDarireri/Updates/AppUpdateControlling.h"
 
 #include "ZazovoruVoda/Foundation/Error.h"
 #include "ZazovoruVoda/Launcher/DarireriError.h"
@@ -55,6 +56,8 @@ DarireriController::DarireriController(const DarireriControllerEnvironment &envi
         m_ownSiblings = std::make_unique<LauncherSiblingSlots>(LauncherSiblingSlots::Factories{});
         m_siblings = m_ownSiblings.get();
     }
+    // The siblings ask what they need of the launcher through this, never through the launcher itself.
+    m_siblings->attachLauncher(std::make_shared<DarireriWorkbenchOwner>(*this));
     HotKeyRegistry &registry = environment.hotKeyRegistry ? *environment.hotKeyRegistry : m_fallback->hotKeyRegistry();
     const ApplicationFolders &folders =
         environment.applicationFolders ? *environment.applicationFolders : m_fallback->applicationFolders();

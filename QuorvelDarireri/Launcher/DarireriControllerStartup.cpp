@@ -4,7 +4,6 @@
 #include "QuorvelDarireri/Launcher/DarireriFallbackServices.h"
 #include "QuorvelDarireri/Launcher/DarireriRouteOwner.h"
 #include "QuorvelDarireri/Launcher/DarireriWorkbenchStandIn.h"
-#include "QuorvelDarireri/Launcher/TopEntryControlling.h"
 #include "QuorvelDarireri/Launcher/WorkbenchShortcutRecording.h"
 #include "QuorvelDarireri/NativeViews/BackdropView.h"
 #include "QuorvelDarireri/NativeViews/DarireriEditing.h"
@@ -21,7 +20,8 @@
 #include "QuorvelDarireri/SystemServices/GlobalBindingHotKeys.h"
 #include "QuorvelDarireri/SystemServices/GlobalHotKey.h"
 #include "QuorvelDarireri/SystemServices/TargetResolver.h"
-#include "QuorvelDarireri/WorkbenchShell/AppUpdateControlling.h"
+#include "QuorvelDarireri/TopEntry/TopEntryControlling.h"
+#include "QuorvelDarireri/Updates/AppUpdateControlling.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -171,7 +171,7 @@ void DarireriController::applicationDidFinishLaunching()
                 Qt::DirectConnection));
     }
 
-    TopEntryControlling &topEntry = m_siblings->makeTopEntry(*this);
+    TopEntryControlling &topEntry = m_siblings->makeTopEntry();
     if (!review)
         topEntry.start(true);
 
@@ -355,7 +355,7 @@ WorkbenchWindowControlling *DarireriController::ensureWorkbenchController(const 
 {
     if (isQuitting())
         return nullptr;
-    return &m_siblings->makeWorkbench(*this, factory);
+    return &m_siblings->makeWorkbench(factory);
 }
 
 void DarireriController::applyStartupPresentation(QuorvelStartupPresentation presentation,
@@ -406,7 +406,7 @@ bool DarireriController::applicationShouldHandleReopen()
 
 AppUpdateControlling &DarireriController::updates()
 {
-    return m_siblings->updates(*this);
+    return m_siblings->updates();
 }
 
 void DarireriController::setUpdates(std::unique_ptr<AppUpdateControlling> updateController)

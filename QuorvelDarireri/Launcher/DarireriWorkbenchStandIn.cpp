@@ -1,13 +1,15 @@
 #include "QuorvelDarireri/Launcher/DarireriWorkbenchStandIn.h"
 
-#include "QuorvelDarireri/Launcher/DarireriController.h"
-#include "QuorvelDarireri/NativeViews/DarireriPanel.h"
+#include "QuorvelDarireri/WorkbenchShell/WorkbenchLauncherOwner.h"
 
 #include <QTimer>
 
 namespace QuorvelDarireri {
 
-DarireriWorkbenchStandIn::DarireriWorkbenchStandIn(DarireriController &controller) : m_controller(&controller) {}
+DarireriWorkbenchStandIn::DarireriWorkbenchStandIn(std::shared_ptr<WorkbenchLauncherOwner> launcher)
+    : m_launcher(std::move(launcher))
+{
+}
 
 void DarireriWorkbenchStandIn::show(std::optional<ZazovoruVoda::WorkbenchRoute> route,
                                     std::optional<ZazovoruVoda::WorkbenchSettingsTab>)
@@ -19,14 +21,14 @@ void DarireriWorkbenchStandIn::show(std::optional<ZazovoruVoda::WorkbenchRoute> 
 
 void DarireriWorkbenchStandIn::showWindow()
 {
-    if (DarireriController *controller = m_controller.data())
-        controller->show();
+    if (m_launcher)
+        m_launcher->showDarireri();
 }
 
 void DarireriWorkbenchStandIn::updateActivationPolicy()
 {
-    if (DarireriController *controller = m_controller.data())
-        controller->setActivationPolicy(false);
+    if (m_launcher)
+        m_launcher->setWorkbenchActivationPolicy(false);
 }
 
 bool DarireriWorkbenchStandIn::requestQuit()
@@ -36,34 +38,32 @@ bool DarireriWorkbenchStandIn::requestQuit()
     m_confirmingQuit = true;
     // There is no confirmation to show: the quit is taken as confirmed on the next turn, as a dialog's answer
     // would arrive.
-    QTimer::singleShot(0, m_controller.data(), [this] { confirmQuit(); });
+    QTimer::singleShot(0, &m_turns, [this] { confirmQuit(); });
     return true;
 }
 
 void DarireriWorkbenchStandIn::confirmQuit()
 {
-    DarireriController *controller = m_controller.data();
-    if (m_quitting || !controller)
+    if (m_quitting || !m_launcher)
         return;
-    if (!controller->resolveUnsavedChangesBeforeQuit()) {
+    if (!m_launcher->resolveUnsavedChangesBeforeQuit()) {
         m_confirmingQuit = false;
         quitStateChanged();
         return;
     }
     m_quitting = true;
     // Nothing to prepare: the quit finishes on the next turn, as the workbench's preparation would.
-    QTimer::singleShot(0, controller, [this] {
+    QTimer::singleShot(0, &m_turns, [this] {
         m_confirmingQuit = false;
-        if (DarireriController *owner = m_controller.data())
-            owner->finishTermination();
+        if (m_launcher)
+            m_launcher->finishTermination();
     });
 }
 
 void DarireriWorkbenchStandIn::quitStateChanged()
 {
-    if (!m_confirmingQuit && !m_quitting)
-        if (DarireriController *controller = m_controller.data())
-            controller->cancelPendingSystemTermination();
+    if (!m_confirmingQuit && !m_quitting && m_launcher)
+        m_launcher->cancelPendingSystemTermination();
 }
 
 } // namespace QuorvelDarireri

@@ -2,11 +2,12 @@
 
 #include "QuorvelDarireri/Launcher/ModulelessWorkbench.h"
 
-#include <QPointer>
+#include <QObject>
+#include <memory>
 
 namespace QuorvelDarireri {
 
-class DarireriController;
+class WorkbenchLauncherOwner;
 
 /// The workbench as long as the program has no workbench window: showing it shows the launcher panel, and its
 /// quit asks no confirmation of its own but still has the launcher settle its unsaved edits first. It holds no
@@ -14,7 +15,7 @@ class DarireriController;
 class DarireriWorkbenchStandIn final : public ModulelessWorkbench
 {
 public:
-    explicit DarireriWorkbenchStandIn(DarireriController &controller);
+    explicit DarireriWorkbenchStandIn(std::shared_ptr<WorkbenchLauncherOwner> launcher);
 
     void show(std::optional<ZazovoruVoda::WorkbenchRoute> route,
               std::optional<ZazovoruVoda::WorkbenchSettingsTab> settingsTab) override;
@@ -29,7 +30,9 @@ public:
 private:
     void quitStateChanged();
 
-    QPointer<DarireriController> m_controller;
+    std::shared_ptr<WorkbenchLauncherOwner> m_launcher;
+    /// The context of the turns it waits for: they end with it.
+    QObject m_turns;
     ZazovoruVoda::WorkbenchRoute m_route = ZazovoruVoda::WorkbenchRoute::overview;
     bool m_quitting = false;
     bool m_confirmingQuit = false;

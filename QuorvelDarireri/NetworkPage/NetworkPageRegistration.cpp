@@ -2,9 +2,9 @@
 
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModule.h"
 #include "QuorvelDarireri/NetworkPage/NetworkMonitorView.h"
+#include "QuorvelDarireri/Notifications/NotificationDetailRequests.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalCoordinator.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchAppModel.h"
-#include "QuorvelDarireri/WorkbenchShell/WorkbenchLauncherOwner.h"
 
 namespace QuorvelDarireri {
 
@@ -19,11 +19,13 @@ WorkbenchModuleRegistration networkPageRegistration(std::shared_ptr<DeviceStatus
             return nullptr;
         NetworkMonitorView::Services services;
         services.modals = &model.modals();
-        // The owner lives as long as the workbench that shows this page.
-        if (WorkbenchLauncherOwner *owner = model.owner(); owner != nullptr && owner->pageNotifications() != nullptr) {
-            services.notifications = owner->pageNotifications();
-            services.consumeBudgetRequest = [owner](const QObject *deviceModel) {
-                return owner->consumeBudgetRequest(deviceModel);
+        // The notification centre and its requests outlive the workbench that shows this page; without a
+        // launcher the page posts no budget notification.
+        const WorkbenchAppModelEnvironment &environment = model.environment();
+        if (model.owner() != nullptr && environment.notifications != nullptr) {
+            services.notifications = environment.notifications;
+            services.consumeBudgetRequest = [details = environment.notificationDetails](const QObject *deviceModel) {
+                return details != nullptr && details->consumeBudget(deviceModel);
             };
         }
         return new NetworkMonitorView(device->model(), std::move(services));

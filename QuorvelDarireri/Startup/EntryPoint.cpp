@@ -11,7 +11,7 @@
 #include "QuorvelDarireri/Editors/DarireriEditorPlatform.h"
 #include "QuorvelDarireri/Launcher/ApplicationIconController.h"
 #include "QuorvelDarireri/Launcher/DarireriController.h"
-#include "QuorvelDarireri/Launcher/TopEntryControlling.h"
+#include "QuorvelDarireri/Launcher/DarireriWorkbenchOwner.h"
 #include "QuorvelDarireri/Platform/BundleInfo.h"
 #include "QuorvelDarireri/Platform/Linux/BoottimeContextSystemClock.h"
 #include "QuorvelDarireri/Platform/Linux/DesktopEntrySearchableIndex.h"
@@ -36,10 +36,10 @@
 #include "QuorvelDarireri/Startup/QtTranslations.h"
 #include "QuorvelDarireri/Startup/QuorvelApplicationRoot.h"
 #include "QuorvelDarireri/Startup/WorkbenchComposition.h"
+#include "QuorvelDarireri/TopEntry/TopEntryControlling.h"
 #include "QuorvelDarireri/UsageSources/ProviderUsageBrowserHost.h"
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchContextModel.h"
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchContextModule.h"
-#include "QuorvelDarireri/WorkbenchWindow/DarireriWorkbenchOwner.h"
 #include "QuorvelDarireri/WorkbenchWindow/WorkbenchWindowController.h"
 
 #include "ZazovoruVoda/Launcher/QuorvelStartupPresentation.h"
@@ -137,28 +137,21 @@ int runCheck(QApplication &application, const CheckDispatch::Row &row, const QSt
     return application.exec();
 }
 
-/// The workbench window over the launcher controller `made`, with the process's platform services.
-WorkbenchFactory entryPointWorkbenchFactory(const BundleInfo &bundle, WindowActivation &windowActivation,
-                                            SessionEvents &sessionEvents, UserDefaults &standardDefaults,
-                                            DesktopAppearance &desktopAppearance, NotificationCenter &notifications,
-                                            LoginItemRegistry &loginItems, ContextSystemClock &contextClock,
-                                            const std::filesystem::path &program, CalendarPlatform calendarPlatform,
-                                            UserNotificationCenter &userNotifications)
+/// The workbench window the root makes over what it hands its siblings (the launcher's narrow side, the one set of
+/// modules, the updates and the top-edge entry), with the process's platform services.
+decltype(QuorvelApplicationRoot::SiblingFactories::workbench)
+entryPointWorkbenchFactory(const BundleInfo &bundle, WindowActivation &windowActivation, SessionEvents &sessionEvents,
+                           UserDefaults &standardDefaults, DesktopAppearance &desktopAppearance,
+                           NotificationCenter &notifications, LoginItemRegistry &loginItems,
+                           const std::filesystem::path &program, UserNotificationCenter &userNotifications)
 {
     return [&bundle, &windowActivation, &sessionEvents, &standardDefaults, &desktopAppearance, &notifications,
-            &loginItems, &contextClock, program, calendarPlatform,
-            &userNotifications](DarireriController &made) -> std::unique_ptr<WorkbenchWindowControlling> {
-        auto owner = std::make_shared<DarireriWorkbenchOwner>(made);
+            &loginItems, program,
+            &userNotifications](const QuorvelSiblingContext &context) -> std::unique_ptr<WorkbenchWindowControlling> {
         WorkbenchWindowEnvironment environment;
-        WorkbenchModulePlatform platform;
-        platform.userNotifications = &userNotifications;
-        platform.hasProgramIdentifier = bundle.identifier.has_value();
-        platform.sessionEvents = &sessionEvents;
-        platform.contextClock = &contextClock;
-        platform.calendar = calendarPlatform;
-        platform.delaysSleep = true;
-        const WorkbenchModules modules = makeWorkbenchModules(owner->configurationFolder() / "Workbench", platform);
-        environment.modules = workbenchRegistrations(modules, &made);
+        // The settings page's launcher tab edits the launcher's own configuration.
+        const auto *launcher = dynamic_cast<const DarireriWorkbenchOwner *>(context.launcher().get());
+        environment.modules = workbenchRegistrations(context.modules(), launcher ? launcher->launcher() : nullptr);
         WorkbenchAppModelEnvironment &model = environment.modelEnvironment;
         if (bundle.flag("QuorvelDeviceAcceptance"))
             model.deviceAcceptance = true;
@@ -166,6 +159,7 @@ WorkbenchFactory entryPointWorkbenchFactory(const BundleInfo &bundle, WindowActi
         model.loginItems = &loginItems;
         model.notifications = &notifications;
         model.desktopAppearance = &desktopAppearance;
+        handRootSiblings(model, context);
         model.configHome =
             XdgAutostartLoginItem::configHome(qEnvironmentVariableIsSet("XDG_CONFIG_HOME")
                                                   ? std::optional(qEnvironmentVariable("XDG_CONFIG_HOME").toStdString())
@@ -201,13 +195,13 @@ WorkbenchFactory entryPointWorkbenchFactory(const BundleInfo &bundle, WindowActi
         environment.sessionEvents = &sessionEvents;
         environment.defaults = &standardDefaults;
         environment.userNotifications = &userNotifications;
-        environment.closeTopEntryIsland = [&made] {
-            if (made.topEntryController())
-                made.topEntryController()->hideSummary(false);
+        environment.closeTopEntryIsland = [siblings = &context.siblings()] {
+            if (TopEntryControlling *topEntry = siblings->topEntry())
+                topEntry->hideSummary(false);
         };
         environment.systemReducesMotion = [&desktopAppearance] { return desktopAppearance.reducesMotion(); };
         environment.compositesWindows = [] { return Palette::translucentWindows(); };
-        return std::make_unique<WorkbenchWindowController>(std::move(owner), nullptr, std::move(environment), true);
+        return std::make_unique<WorkbenchWindowController>(context.launcher(), nullptr, std::move(environment), true);
     };
 }
 
@@ -285,15 +279,25 @@ int runInteractive(QApplication &application, const std::vector<std::string> &ar
         return std::unique_ptr<DarireriEditing>(DarireriEditorPlatform::makeHost(
             made, *made.targetResolver, *made.commandRunner, urlOpener, applicationFolders));
     };
-    // The launcher's siblings plug in here; the updates and the top-edge entry have no factory yet and stand in.
-    LauncherSiblingSlots::Factories siblings;
-    siblings.workbench =
+    // The root owns the modules and the launcher's siblings; the updates, the top-edge entry and the Mini window
+    // have no factory yet and stand in.
+    QuorvelApplicationRoot::Parts parts;
+    parts.launcher = controllerEnvironment;
+    parts.modules = [&](const std::filesystem::path &workbenchFolder) {
+        WorkbenchModulePlatform platform;
+        platform.userNotifications = &userNotifications;
+        platform.hasProgramIdentifier = bundle.identifier.has_value();
+        platform.sessionEvents = &sessionEvents;
+        platform.contextClock = &contextClock;
+        platform.calendar = CalendarPlatform{&userNotifications, &sessionEvents, &clockChanges,
+                                             [] { return std::make_shared<EdsCalendarProvider>(); }};
+        platform.delaysSleep = true;
+        return makeWorkbenchModules(workbenchFolder, platform);
+    };
+    parts.siblings.workbench =
         entryPointWorkbenchFactory(bundle, windowActivation, sessionEvents, standardDefaults, desktopAppearance,
-                                   notifications, loginItems, contextClock, launchProgram,
-                                   CalendarPlatform{&userNotifications, &sessionEvents, &clockChanges,
-                                                    [] { return std::make_shared<EdsCalendarProvider>(); }},
-                                   userNotifications);
-    QuorvelApplicationRoot root(controllerEnvironment, std::move(siblings));
+                                   notifications, loginItems, launchProgram, userNotifications);
+    QuorvelApplicationRoot root(std::move(parts));
     DarireriController &controller = root.launcher();
 
     // Later launches hand their request to this instance (it listens since `claimSingleInstance`); the launcher

@@ -42,9 +42,8 @@ WorkbenchFluidNavigation::WorkbenchFluidNavigation(WorkbenchAppModel &model, QWi
 
     m_brand = new WorkbenchFluidNavigationBrand(versionText(QCoreApplication::applicationVersion()), this);
 
-    WorkbenchLauncherOwner *owner = model.owner();
-    if (owner != nullptr && owner->updates() != nullptr)
-        m_updateEntry = new WorkbenchFluidUpdateEntry(owner->updates(), this);
+    if (AppUpdateControlling *updates = model.updates(); updates != nullptr)
+        m_updateEntry = new WorkbenchFluidUpdateEntry(updates, this);
 
     m_appearanceButton = new WorkbenchFluidAppearanceButton(model, this);
     m_settingsButton =
@@ -222,8 +221,8 @@ void WorkbenchFluidNavigation::followModel()
     m_lastWindowVisible = windowVisible;
 
     if (m_updateEntry != nullptr) {
-        WorkbenchLauncherOwner *owner = m_model.owner();
-        m_updateEntry->setUpdates(owner != nullptr ? owner->updates() : nullptr);
+        // The update controller goes with the launcher it is a sibling of.
+        m_updateEntry->setUpdates(m_model.owner() != nullptr ? m_model.updates() : nullptr);
         layoutContent();
     }
     refreshPills();

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "QuorvelDarireri/DesignKit/ClickableButton.h"
-#include "QuorvelDarireri/WorkbenchShell/AppUpdateControlling.h"
+#include "QuorvelDarireri/Updates/AppUpdateControlling.h"
 
 #include <QColor>
 #include <QString>

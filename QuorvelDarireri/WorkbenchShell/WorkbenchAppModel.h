@@ -29,9 +29,11 @@
 
 namespace QuorvelDarireri {
 
+class AppUpdateControlling;
 class DesktopAppearance;
 class LoginItemRegistry;
 class NotificationCenter;
+class NotificationDetailRequests;
 class WorkbenchLauncherOwner;
 class WorkbenchModalCoordinator;
 
@@ -74,6 +76,15 @@ struct WorkbenchAppModelEnvironment
     /// Announces changes of the desktop's light or dark scheme, which the `system` appearance follows; none leaves
     /// the model without that observation.
     DesktopAppearance *desktopAppearance = nullptr;
+
+    // The launcher's siblings and what they share, asked of the application root (not of the launcher).
+    /// The application's update controller, which the top bar's update entry shows; none, or an answer of none,
+    /// hides the entry.
+    std::function<AppUpdateControlling *()> updates;
+    /// Whether the top-edge entry is switched on; none: there is no top-edge entry.
+    std::function<bool()> topEntryEnabled;
+    /// The requests clicked notifications leave for the pages (the network page's budget); none: no page gets any.
+    NotificationDetailRequests *notificationDetails = nullptr;
 };
 
 /// The one model of the workbench window: it owns the registered modules, holds the window's navigation state, the look
@@ -115,6 +126,8 @@ public:
     const WorkbenchModuleRegistration *registrationFor(ZazovoruVoda::WorkbenchRoute route) const;
     bool startServices() const { return m_startServices; }
     const WorkbenchAppModelEnvironment &environment() const { return m_environment; }
+    /// The update controller the root hands the workbench; none without one.
+    AppUpdateControlling *updates() const { return m_environment.updates ? m_environment.updates() : nullptr; }
 
     void updateModuleVisibility();
     void setWindowVisible(bool visible);

@@ -60,7 +60,8 @@ std::vector<WorkbenchAuditEntry> WorkbenchAppModel::auditEntries() const
         Lines::device(false),
         Lines::deviceTraffic(false),
         Lines::deviceTemperature(false, noNotificationService),
-        Lines::topEntry(m_owner != nullptr && m_owner->topEntryEnabled()),
+        // The top-edge entry goes with the launcher it is a sibling of.
+        Lines::topEntry(m_owner != nullptr && m_environment.topEntryEnabled && m_environment.topEntryEnabled()),
         Lines::calendar(Lines::CalendarAccess::notDetermined, 0),
         Lines::reminders(Lines::CalendarAccess::notDetermined, 0, 0),
         Lines::notifications(noNotificationService),

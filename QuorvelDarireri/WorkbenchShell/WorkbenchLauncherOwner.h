@@ -11,11 +11,10 @@
 
 namespace QuorvelDarireri {
 
-class AppUpdateControlling;
-class NotificationCenter;
-
-/// What the workbench application model uses of the launcher controller that owns it. The launcher controller
-/// implements it through `DarireriWorkbenchOwner`; tests and self-checks use a fake.
+/// What the launcher's siblings may ask of the launcher: its settings, showing its panel and its quit steps. The
+/// launcher controller implements it through `DarireriWorkbenchOwner` and hands it to the application root's
+/// sibling places; tests and self-checks use a fake. The siblings themselves (the updates, the top-edge entry) are
+/// asked of the root, not of the launcher.
 class WorkbenchLauncherOwner
 {
 public:
@@ -33,8 +32,6 @@ public:
     virtual std::optional<std::string> storageProblem() const = 0;
     /// Shows or hides the status item, when there is one.
     virtual void setStatusItemVisible(bool visible) = 0;
-    /// Whether the top-edge entry is switched on (false without one).
-    virtual bool topEntryEnabled() const = 0;
 
     /// Rebuilds the launcher panel's content when the panel is visible (after an appearance change).
     virtual void refreshPanelIfVisible() = 0;
@@ -59,17 +56,6 @@ public:
     /// The update controller's share of the quit: `completion` once a prepared install the user has not consented to
     /// is withdrawn, at once otherwise.
     virtual void prepareUpdateForTermination(std::function<void()> completion) = 0;
-
-    // Navigation bars.
-    /// The application's update controller, which the top bar's update entry shows; none hides the entry.
-    virtual AppUpdateControlling *updates() { return nullptr; }
-
-    // Network page.
-    /// The in-process notification centre the network page's budget notifications go through; none without a
-    /// launcher.
-    virtual NotificationCenter *pageNotifications() { return nullptr; }
-    /// Takes the request a clicked budget notification left for `deviceModel`, once; false when there is none.
-    virtual bool consumeBudgetRequest(const QObject * /*deviceModel*/) { return false; }
 };
 
 } // namespace QuorvelDarireri

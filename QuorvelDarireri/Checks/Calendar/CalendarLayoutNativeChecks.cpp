@@ -15,11 +15,11 @@
 #include "QuorvelDarireri/Fixtures/CheckProbe.h"
 #include "QuorvelDarireri/Fixtures/CheckWait.h"
 #include "QuorvelDarireri/Launcher/DarireriController.h"
+#include "QuorvelDarireri/Launcher/DarireriWorkbenchOwner.h"
 #include "QuorvelDarireri/Startup/WorkbenchComposition.h"
 #include "QuorvelDarireri/SystemServices/GlobalBindingHotKeys.h"
 #include "QuorvelDarireri/SystemServices/GlobalHotKey.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchAppModel.h"
-#include "QuorvelDarireri/WorkbenchWindow/DarireriWorkbenchOwner.h"
 #include "QuorvelDarireri/WorkbenchWindow/WorkbenchCancelWindow.h"
 #include "QuorvelDarireri/WorkbenchWindow/WorkbenchWindowController.h"
 

@@ -1,9 +1,9 @@
 #include "QuorvelDarireri/Checks/Harness/CheckIsolatedLauncher.h"
 
 #include "QuorvelDarireri/Launcher/DarireriController.h"
+#include "QuorvelDarireri/Launcher/DarireriWorkbenchOwner.h"
 #include "QuorvelDarireri/Startup/WorkbenchComposition.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchAppModel.h"
-#include "QuorvelDarireri/WorkbenchWindow/DarireriWorkbenchOwner.h"
 #include "QuorvelDarireri/WorkbenchWindow/WorkbenchWindowController.h"
 
 #include "ZazovoruVoda/Migration/LegacyIdentityMigration.h"
@@ -47,6 +47,7 @@ std::unique_ptr<WorkbenchWindowController> makeIsolatedCheckWorkbench(DarireriCo
     // As in the running program, the workbench hears the launcher's commits on the launcher's own in-process
     // centre, so a look changed from the launcher panel reaches the workbench too.
     modelEnvironment.notifications = &launcher.pageNotifications();
+    DarireriWorkbenchOwner::handSiblings(modelEnvironment, launcher);
     auto model = std::make_unique<WorkbenchAppModel>(owner.get(), workbenchRegistrations(modules, &launcher), false,
                                                      modelEnvironment);
     WorkbenchWindowEnvironment windowEnvironment;

@@ -7,10 +7,10 @@
 #include "QuorvelDarireri/Checks/Home/WorkbenchResponsiveLayoutProbes.h"
 #include "QuorvelDarireri/Fixtures/CheckWait.h"
 #include "QuorvelDarireri/Launcher/DarireriController.h"
+#include "QuorvelDarireri/Launcher/DarireriWorkbenchOwner.h"
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchContextModel.h"
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchContextModule.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchAppModel.h"
-#include "QuorvelDarireri/WorkbenchWindow/DarireriWorkbenchOwner.h"
 #include "QuorvelDarireri/WorkbenchWindow/WorkbenchCancelWindow.h"
 #include "QuorvelDarireri/WorkbenchWindow/WorkbenchWindowController.h"
 

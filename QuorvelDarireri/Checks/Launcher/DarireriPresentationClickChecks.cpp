@@ -4,12 +4,12 @@
 #include "QuorvelDarireri/Editors/DarireriEditorHost.h"
 #include "QuorvelDarireri/Fixtures/CheckWait.h"
 #include "QuorvelDarireri/Launcher/DarireriController.h"
+#include "QuorvelDarireri/Launcher/DarireriWorkbenchOwner.h"
 #include "QuorvelDarireri/NativeViews/DarireriEditing.h"
 #include "QuorvelDarireri/NativeViews/DarireriPanel.h"
 #include "QuorvelDarireri/Startup/WorkbenchComposition.h"
 #include "QuorvelDarireri/WorkbenchScene/WorkbenchRootView.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchAppModel.h"
-#include "QuorvelDarireri/WorkbenchWindow/DarireriWorkbenchOwner.h"
 #include "QuorvelDarireri/WorkbenchWindow/WorkbenchCancelWindow.h"
 #include "QuorvelDarireri/WorkbenchWindow/WorkbenchWindowController.h"
 
@@ -219,6 +219,7 @@ void DarireriPresentationNativeChecks::localClick(DarireriPresentationFixture &f
     WorkbenchAppModelEnvironment modelEnvironment;
     modelEnvironment.homeDirectory = fixture.directory;
     modelEnvironment.now = [] { return QDateTime::currentDateTime(); };
+    DarireriWorkbenchOwner::handSiblings(modelEnvironment, controller);
     auto model = std::make_unique<WorkbenchAppModel>(owner.get(), workbenchRegistrations({}, &controller), false,
                                                      modelEnvironment);
     WorkbenchWindowEnvironment windowEnvironment;

@@ -6,6 +6,7 @@
 #include "QuorvelDarireri/DesignKit/Palette.h"
 #include "QuorvelDarireri/Fixtures/CheckWait.h"
 #include "QuorvelDarireri/Launcher/DarireriController.h"
+#include "QuorvelDarireri/Launcher/DarireriWorkbenchOwner.h"
 #include "QuorvelDarireri/NativeViews/DarireriEditing.h"
 #include "QuorvelDarireri/NativeViews/DarireriPanel.h"
 #include "QuorvelDarireri/Platform/Linux/XcbWindowActivation.h"
@@ -13,7 +14,6 @@
 #include "QuorvelDarireri/Startup/WorkbenchComposition.h"
 #include "QuorvelDarireri/SystemServices/GlobalBindingHotKeys.h"
 #include "QuorvelDarireri/SystemServices/GlobalHotKey.h"
-#include "QuorvelDarireri/WorkbenchWindow/DarireriWorkbenchOwner.h"
 #include "QuorvelDarireri/WorkbenchWindow/WorkbenchCancelWindow.h"
 #include "QuorvelDarireri/WorkbenchWindow/WorkbenchWindowController.h"
 
@@ -234,6 +234,7 @@ bool WindowMenuStack::build()
     modelEnvironment.systemLight = [] { return true; };
     modelEnvironment.homeDirectory = m_folder;
     modelEnvironment.now = [] { return QDateTime::currentDateTime(); };
+    DarireriWorkbenchOwner::handSiblings(modelEnvironment, *m_controller);
     windowEnvironment.windowActivation = m_activation.get();
     WindowActivation *activation = m_activation.get();
     windowEnvironment.compositesWindows = [activation] { return activation->compositesWindows(); };

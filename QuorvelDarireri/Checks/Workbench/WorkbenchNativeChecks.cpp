@@ -10,6 +10,7 @@
 #include "QuorvelDarireri/DesignKit/Palette.h"
 #include "QuorvelDarireri/Fixtures/CheckWait.h"
 #include "QuorvelDarireri/Launcher/DarireriController.h"
+#include "QuorvelDarireri/Launcher/DarireriWorkbenchOwner.h"
 #include "QuorvelDarireri/NativeViews/CardView.h"
 #include "QuorvelDarireri/NativeViews/DarireriEditing.h"
 #include "QuorvelDarireri/NativeViews/DarireriPanel.h"
@@ -19,7 +20,6 @@
 #include "QuorvelDarireri/Vault/VaultClipboard.h"
 #include "QuorvelDarireri/Vault/VaultModule.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchAppModel.h"
-#include "QuorvelDarireri/WorkbenchWindow/DarireriWorkbenchOwner.h"
 #include "QuorvelDarireri/WorkbenchWindow/WorkbenchCancelWindow.h"
 #include "QuorvelDarireri/WorkbenchWindow/WorkbenchWindowController.h"
 
@@ -95,6 +95,7 @@ void workbenchNativeBuildStack(WorkbenchNativeChecksStack &stack, const Workbenc
     modelEnvironment.configHome = stack.root / "config";
     modelEnvironment.now = [] { return QDateTime::currentDateTime(); };
     modelEnvironment.notifications = stack.notifications.get();
+    DarireriWorkbenchOwner::handSiblings(modelEnvironment, controller);
     // The private space lives in the run's folder and copies to a clipboard of its own.
     VaultModel::Environment vaultEnvironment;
     vaultEnvironment.clipboard =

@@ -8,6 +8,7 @@
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModule.h"
 #include "QuorvelDarireri/Fixtures/CheckWait.h"
 #include "QuorvelDarireri/Launcher/DarireriController.h"
+#include "QuorvelDarireri/Launcher/DarireriWorkbenchOwner.h"
 #include "QuorvelDarireri/NativeViews/DarireriEditing.h"
 #include "QuorvelDarireri/NativeViews/DarireriPanel.h"
 #include "QuorvelDarireri/SpaceCleaning/SpaceCleaningModel.h"
@@ -16,7 +17,6 @@
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchContextModel.h"
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchContextModule.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchAppModel.h"
-#include "QuorvelDarireri/WorkbenchWindow/DarireriWorkbenchOwner.h"
 #include "QuorvelDarireri/WorkbenchWindow/WorkbenchCancelWindow.h"
 #include "QuorvelDarireri/WorkbenchWindow/WorkbenchWindowController.h"
 
@@ -283,6 +283,7 @@ std::unique_ptr<QuitCheckApp> QuitCheckFixtures::makeApp(const std::filesystem::
     modelEnvironment.configHome = folder / "config";
     modelEnvironment.now = [] { return QDateTime::currentDateTime(); };
     modelEnvironment.updateHandOffTimeout = updateHandOffTimeout;
+    DarireriWorkbenchOwner::handSiblings(modelEnvironment, owner);
     WorkbenchModules modules;
     modules.calendar = std::make_shared<CalendarModule>(app->calendar);
     modules.device = app->deviceModule;

@@ -81,10 +81,10 @@ struct DarireriLaunchFixture
         };
         QuorvelDarireri::LauncherSiblingSlots::Factories factories = siblingFactories;
         if (fakeWorkbench)
-            factories.workbench = [this](QuorvelDarireri::DarireriController &controller)
+            factories.workbench = [this](std::shared_ptr<QuorvelDarireri::WorkbenchLauncherOwner> launcher)
                 -> std::unique_ptr<QuorvelDarireri::WorkbenchWindowControlling> {
                 ++workbenchFactoryCalls;
-                auto made = std::make_unique<FakeWorkbenchWindowController>(controller);
+                auto made = std::make_unique<FakeWorkbenchWindowController>(std::move(launcher));
                 workbench = made.get();
                 return made;
             };

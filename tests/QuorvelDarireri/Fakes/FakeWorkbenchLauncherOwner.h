@@ -41,7 +41,6 @@ public:
     {
         calls.push_back(visible ? "statusItem:shown" : "statusItem:hidden");
     }
-    bool topEntryEnabled() const override { return topEntry; }
     void refreshPanelIfVisible() override { calls.push_back("refreshPanelIfVisible"); }
     void rebuildContent() override { calls.push_back("rebuildContent"); }
     void showDarireri() override { calls.push_back("showDarireri"); }
@@ -62,7 +61,6 @@ public:
         failureReports.push_back(message);
     }
     bool preparingUpdateRelaunch() const override { return updateRelaunch; }
-    AppUpdateControlling *updates() override { return updateController; }
     void prepareUpdateForTermination(std::function<void()> completion) override
     {
         calls.push_back("prepareUpdateForTermination");
@@ -79,14 +77,11 @@ public:
     bool refuseSettings = false;
     std::optional<std::string> saveError;
     std::optional<std::string> problem;
-    bool topEntry = false;
     bool mayQuit = true;
     bool updateRelaunch = false;
     /// Keeps the update hand-off's completion in `pendingUpdateCompletion` instead of calling it.
     bool holdUpdateHandOff = false;
     std::function<void()> pendingUpdateCompletion;
-    /// What `updates()` answers (none by default: no update entry).
-    AppUpdateControlling *updateController = nullptr;
     std::vector<std::string> calls;
     /// The sentences of `reportFailedQuitPreparation`, oldest first.
     std::vector<QString> failureReports;

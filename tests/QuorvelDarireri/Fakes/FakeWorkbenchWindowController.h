@@ -1,9 +1,9 @@
 #pragma once
 
-#include "QuorvelDarireri/Launcher/DarireriController.h"
 #include "QuorvelDarireri/Launcher/ModulelessWorkbench.h"
+#include "QuorvelDarireri/WorkbenchShell/WorkbenchLauncherOwner.h"
 
-#include <QPointer>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -17,7 +17,10 @@ namespace QuorvelDarireriTests {
 class FakeWorkbenchWindowController final : public QuorvelDarireri::ModulelessWorkbench
 {
 public:
-    explicit FakeWorkbenchWindowController(QuorvelDarireri::DarireriController &owner) : m_owner(&owner) {}
+    explicit FakeWorkbenchWindowController(std::shared_ptr<QuorvelDarireri::WorkbenchLauncherOwner> owner)
+        : m_owner(std::move(owner))
+    {
+    }
 
     using Show =
         std::pair<std::optional<ZazovoruVoda::WorkbenchRoute>, std::optional<ZazovoruVoda::WorkbenchSettingsTab>>;
@@ -54,7 +57,7 @@ public:
     {
         if (quitting)
             return;
-        if (!m_owner->resolveUnsavedChangesBeforeQuit()) {
+        if (!m_owner || !m_owner->resolveUnsavedChangesBeforeQuit()) {
             confirming = false;
             stateChanged();
             return;
@@ -105,7 +108,7 @@ private:
             m_owner->cancelPendingSystemTermination();
     }
 
-    QPointer<QuorvelDarireri::DarireriController> m_owner;
+    std::shared_ptr<QuorvelDarireri::WorkbenchLauncherOwner> m_owner;
 };
 
 } // namespace QuorvelDarireriTests

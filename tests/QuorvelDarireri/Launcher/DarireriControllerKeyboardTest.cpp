@@ -2,6 +2,7 @@
 #include "QuorvelDarireri/Launcher/DarireriContentSurface.h"
 #include "QuorvelDarireri/Launcher/DarireriController.h"
 #include "QuorvelDarireri/Launcher/DarireriPanelFixture.h"
+#include "QuorvelDarireri/Launcher/DarireriWorkbenchOwner.h"
 #include "QuorvelDarireri/Launcher/HorizontalNavigationGesture.h"
 #include "QuorvelDarireri/NativeViews/BackdropView.h"
 #include "QuorvelDarireri/NativeViews/DarireriPanel.h"
@@ -159,7 +160,8 @@ TEST(DarireriControllerKeyboard, CtrlShortcutsOfTheLauncher)
         << "Ctrl Z undoes the draft's last step";
 
     DarireriPanelFixture settings;
-    auto workbench = std::make_unique<QuorvelDarireriTests::FakeWorkbenchWindowController>(*settings.controller);
+    auto workbench = std::make_unique<QuorvelDarireriTests::FakeWorkbenchWindowController>(
+        std::make_shared<DarireriWorkbenchOwner>(*settings.controller));
     auto *shownWorkbench = workbench.get();
     settings.controller->siblings().replaceWorkbench(std::move(workbench));
     EXPECT_TRUE(settings.press(Qt::Key_Comma, 59, "", Qt::ControlModifier));

@@ -3,7 +3,7 @@
 #include "QuorvelDarireri/Notifications/WorkbenchNotificationRouter.h"
 #include "QuorvelDarireri/SystemServices/GlobalBindingHotKeys.h"
 #include "QuorvelDarireri/SystemServices/GlobalHotKey.h"
-#include "QuorvelDarireri/WorkbenchShell/AppUpdateControlling.h"
+#include "QuorvelDarireri/Updates/AppUpdateControlling.h"
 
 #include "ZazovoruVoda/Launcher/ConfigurationStore.h"
 #include "ZazovoruVoda/Migration/LegacyIdentityMigration.h"
@@ -264,9 +264,9 @@ TEST(DarireriControllerStartup, EnsureWorkbenchControllerReusesTheFirstAndRefuse
     DarireriLaunchFixture fixture;
     auto controller = fixture.make();
     int ownFactoryCalls = 0;
-    const WorkbenchFactory own = [&ownFactoryCalls](DarireriController &owner) {
+    const WorkbenchFactory own = [&ownFactoryCalls](std::shared_ptr<WorkbenchLauncherOwner> owner) {
         ++ownFactoryCalls;
-        return std::make_unique<FakeWorkbenchWindowController>(owner);
+        return std::make_unique<FakeWorkbenchWindowController>(std::move(owner));
     };
     controller->applyStartupPresentation(QuorvelStartupPresentation::background, own);
     WorkbenchWindowControlling *first = controller->workbenchController();
@@ -490,7 +490,7 @@ TEST(DarireriControllerStartup, UpdatesAskForTheModeFirstOrStartTheirSchedule)
         if (testCase.review)
             fixture.bundle.info = Json::object({{"QuorvelUIReview", true}});
         StartupTestUpdates *updates = nullptr;
-        fixture.siblingFactories.updates = [&updates, &testCase](DarireriController &) {
+        fixture.siblingFactories.updates = [&updates, &testCase] {
             auto made = std::make_unique<StartupTestUpdates>();
             made->modeChoiceNeeded = testCase.modeChoiceNeeded;
             updates = made.get();

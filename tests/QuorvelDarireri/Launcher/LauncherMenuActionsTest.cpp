@@ -4,10 +4,10 @@
 #include "QuorvelDarireri/Fakes/FakeDesktopAppearance.h"
 #include "QuorvelDarireri/Fakes/NotificationDaemonMock.h"
 #include "QuorvelDarireri/Launcher/ApplicationIconController.h"
+#include "QuorvelDarireri/Launcher/DarireriWorkbenchOwner.h"
 #include "QuorvelDarireri/Platform/Linux/FreedesktopNotificationCenter.h"
 #include "QuorvelDarireri/Support/ProcessUntil.h"
-#include "QuorvelDarireri/WorkbenchShell/AppUpdateControlling.h"
-#include "QuorvelDarireri/WorkbenchWindow/DarireriWorkbenchOwner.h"
+#include "QuorvelDarireri/Updates/AppUpdateControlling.h"
 
 #include "Support/TestPaths.h"
 

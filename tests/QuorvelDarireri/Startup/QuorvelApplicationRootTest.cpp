@@ -1,9 +1,13 @@
 #include "QuorvelDarireri/Startup/QuorvelApplicationRoot.h"
 
+#include "QuorvelDarireri/DeviceStatus/DeviceStatusModule.h"
 #include "QuorvelDarireri/Fakes/DarireriLaunchFixture.h"
 #include "QuorvelDarireri/Launcher/DarireriWorkbenchStandIn.h"
-#include "QuorvelDarireri/Launcher/TopEntryControlling.h"
-#include "QuorvelDarireri/WorkbenchShell/AppUpdateControlling.h"
+#include "QuorvelDarireri/Mini/MiniWindowControlling.h"
+#include "QuorvelDarireri/TopEntry/TopEntryControlling.h"
+#include "QuorvelDarireri/Updates/AppUpdateControlling.h"
+#include "QuorvelDarireri/WorkbenchShell/WorkbenchAppModel.h"
+#include "QuorvelDarireri/WorkbenchShell/WorkbenchLauncherOwner.h"
 
 #include <gtest/gtest.h>
 
@@ -17,15 +21,19 @@ using QuorvelDarireriTests::FakeWorkbenchWindowController;
 class RecordingTopEntry final : public TopEntryControlling
 {
 public:
-    explicit RecordingTopEntry(std::vector<std::string> &ends) : m_ends(ends) {}
+    explicit RecordingTopEntry(std::vector<std::string> &ends, bool enabled = false) : m_ends(ends), m_enabled(enabled)
+    {
+    }
     ~RecordingTopEntry() override { m_ends.push_back("top entry"); }
     void start(bool) override {}
     void stop() override {}
     void dismissPresentation(bool) override {}
     void hideSummary(bool) override {}
+    bool isEnabled() const override { return m_enabled; }
 
 private:
     std::vector<std::string> &m_ends;
+    bool m_enabled;
 };
 
 class RecordingWorkbench final : public ModulelessWorkbench
@@ -39,62 +47,172 @@ public:
     bool isQuitting() const override { return false; }
     void showWindow() override {}
 
+    /// What the root handed the workbench's model.
+    WorkbenchAppModelEnvironment model;
+    std::shared_ptr<DeviceStatusModule> device;
+
 private:
     std::vector<std::string> &m_ends;
 };
 
+/// A Mini window that keeps the device module it was handed and writes down when it goes.
+class RecordingMini final : public MiniWindowControlling
+{
+public:
+    RecordingMini(std::vector<std::string> &ends, std::shared_ptr<DeviceStatusModule> device)
+        : device(std::move(device)), m_ends(ends)
+    {
+    }
+    ~RecordingMini() override { m_ends.push_back("mini"); }
+    void show() override { shown = true; }
+    void hide(bool) override { shown = false; }
+    bool isShown() const override { return shown; }
+
+    std::shared_ptr<DeviceStatusModule> device;
+    bool shown = false;
+
+private:
+    std::vector<std::string> &m_ends;
+};
+
+/// A root over the launch fixture's fakes; the modules it makes hold a device module over no platform service.
+struct RootFixture
+{
+    RootFixture() { fixture.fakeWorkbench = false; }
+
+    QuorvelApplicationRoot::Parts parts(QuorvelApplicationRoot::SiblingFactories siblings = {})
+    {
+        QuorvelApplicationRoot::Parts made;
+        made.launcher = fixture.environment();
+        // The fixture's places are for launchers made without a root; the root brings its own.
+        made.launcher.siblings = nullptr;
+        made.dataDirectory = fixture.dataDirectory();
+        made.modules = [this](const std::filesystem::path &workbenchFolder) {
+            ++modulesMade;
+            madeIn = workbenchFolder;
+            WorkbenchModules modules;
+            modules.device =
+                std::make_shared<DeviceStatusModule>(workbenchFolder / "Device", DeviceStatusModule::Platform{});
+            return modules;
+        };
+        made.siblings = std::move(siblings);
+        return made;
+    }
+
+    DarireriLaunchFixture fixture;
+    int modulesMade = 0;
+    std::filesystem::path madeIn;
+};
+
 TEST(QuorvelApplicationRootTest, TheLauncherGetsItsWorkbenchFromTheRootsPlace)
 {
-    DarireriLaunchFixture fixture;
-    fixture.fakeWorkbench = false;
+    RootFixture root;
     int made = 0;
-    LauncherSiblingSlots::Factories factories;
-    factories.workbench = [&made](DarireriController &launcher) -> std::unique_ptr<WorkbenchWindowControlling> {
+    QuorvelApplicationRoot::SiblingFactories factories;
+    factories.workbench = [&made](const QuorvelSiblingContext &context) -> std::unique_ptr<WorkbenchWindowControlling> {
         ++made;
-        return std::make_unique<FakeWorkbenchWindowController>(launcher);
+        return std::make_unique<FakeWorkbenchWindowController>(context.launcher());
     };
-    QuorvelApplicationRoot root(fixture.environment(), std::move(factories));
+    QuorvelApplicationRoot program(root.parts(std::move(factories)));
 
-    EXPECT_EQ(root.siblings().workbench(), nullptr) << "nothing is made before its first use";
-    WorkbenchWindowControlling *workbench = root.launcher().ensureWorkbenchController();
+    EXPECT_EQ(program.siblings().workbench(), nullptr) << "nothing is made before its first use";
+    WorkbenchWindowControlling *workbench = program.launcher().ensureWorkbenchController();
     ASSERT_NE(workbench, nullptr);
-    EXPECT_EQ(root.siblings().workbench(), workbench) << "the root keeps what the launcher asked for";
-    EXPECT_EQ(root.launcher().workbenchController(), workbench);
-    EXPECT_EQ(root.launcher().ensureWorkbenchController(), workbench);
+    EXPECT_EQ(program.siblings().workbench(), workbench) << "the root keeps what the launcher asked for";
+    EXPECT_EQ(program.launcher().workbenchController(), workbench);
+    EXPECT_EQ(program.launcher().ensureWorkbenchController(), workbench);
     EXPECT_EQ(made, 1);
+    EXPECT_EQ(root.modulesMade, 0) << "a workbench that shows no module makes none";
 }
 
-TEST(QuorvelApplicationRootTest, PlacesWithoutAFactoryHoldStandIns)
+TEST(QuorvelApplicationRootTest, PlacesWithoutAFactoryHoldStandInsReachedWithoutTheLauncher)
 {
-    DarireriLaunchFixture fixture;
-    fixture.fakeWorkbench = false;
-    QuorvelApplicationRoot root(fixture.environment(), {});
-    DarireriController &launcher = root.launcher();
+    RootFixture root;
+    QuorvelApplicationRoot program(root.parts());
+    LauncherSiblings &siblings = program.siblings();
 
-    EXPECT_NE(dynamic_cast<DarireriWorkbenchStandIn *>(launcher.ensureWorkbenchController()), nullptr);
-    EXPECT_NE(dynamic_cast<NoTopEntry *>(&root.siblings().makeTopEntry(launcher)), nullptr);
-    EXPECT_NE(dynamic_cast<NoAppUpdates *>(&launcher.updates()), nullptr);
+    EXPECT_NE(dynamic_cast<NoTopEntry *>(&siblings.makeTopEntry()), nullptr);
+    EXPECT_NE(dynamic_cast<NoAppUpdates *>(&siblings.updates()), nullptr);
+    MiniWindowControlling &mini = siblings.mini();
+    EXPECT_NE(dynamic_cast<NoMiniWindow *>(&mini), nullptr);
+    mini.show();
+    EXPECT_FALSE(mini.isShown()) << "the Mini stand-in shows nothing";
+    EXPECT_EQ(&siblings.mini(), &mini) << "made once";
+    EXPECT_EQ(&program.launcher().updates(), &siblings.updates()) << "the launcher reads the same places";
+    EXPECT_NE(dynamic_cast<DarireriWorkbenchStandIn *>(program.launcher().ensureWorkbenchController()), nullptr);
 }
 
-TEST(QuorvelApplicationRootTest, TheSiblingsEndBeforeTheLauncherInTheOrderItReliesOn)
+TEST(QuorvelApplicationRootTest, TwoSiblingsShareTheOneSetOfModulesAndReachTheirPeersThroughTheRoot)
+{
+    RootFixture root;
+    std::vector<std::string> ends;
+    RecordingWorkbench *workbench = nullptr;
+    QuorvelApplicationRoot::SiblingFactories factories;
+    factories.workbench = [&](const QuorvelSiblingContext &context) -> std::unique_ptr<WorkbenchWindowControlling> {
+        auto made = std::make_unique<RecordingWorkbench>(ends);
+        made->device = context.modules().device;
+        handRootSiblings(made->model, context);
+        workbench = made.get();
+        return made;
+    };
+    factories.mini = [&](const QuorvelSiblingContext &context) -> std::unique_ptr<MiniWindowControlling> {
+        return std::make_unique<RecordingMini>(ends, context.modules().device);
+    };
+    factories.topEntry = [&](const QuorvelSiblingContext &) -> std::unique_ptr<TopEntryControlling> {
+        return std::make_unique<RecordingTopEntry>(ends, true);
+    };
+    QuorvelApplicationRoot program(root.parts(std::move(factories)));
+
+    auto &mini = dynamic_cast<RecordingMini &>(program.siblings().mini());
+    program.launcher().ensureWorkbenchController();
+    ASSERT_NE(workbench, nullptr);
+    ASSERT_NE(mini.device, nullptr);
+    EXPECT_EQ(workbench->device, mini.device) << "the workbench and the Mini show the same device module";
+    EXPECT_EQ(&workbench->device->model(), &mini.device->model());
+    EXPECT_EQ(root.modulesMade, 1);
+    EXPECT_EQ(root.madeIn, program.launcher().store().url().parent_path() / "Workbench");
+
+    // The workbench asks the root, not the launcher, for the updates and the top-edge entry.
+    ASSERT_TRUE(workbench->model.updates);
+    EXPECT_EQ(workbench->model.updates(), &program.siblings().updates());
+    ASSERT_TRUE(workbench->model.topEntryEnabled);
+    EXPECT_FALSE(workbench->model.topEntryEnabled()) << "no top-edge entry is made before the start-up";
+    program.siblings().makeTopEntry();
+    EXPECT_TRUE(workbench->model.topEntryEnabled());
+    EXPECT_EQ(workbench->model.notificationDetails, &program.notificationDetails());
+    program.launcher().applicationDidFinishLaunching();
+    EXPECT_EQ(root.modulesMade, 1) << "the start-up asks for the workbench the root already made";
+    EXPECT_EQ(program.launcher().notificationDetails(), &program.notificationDetails())
+        << "the launcher routes clicked notifications into the requests the workbench's pages take";
+}
+
+TEST(QuorvelApplicationRootTest, TheSiblingsEndBeforeTheLauncherAndTheModulesAfterThem)
 {
     std::vector<std::string> ends;
+    std::weak_ptr<DeviceStatusModule> device;
     {
-        DarireriLaunchFixture fixture;
-        fixture.fakeWorkbench = false;
-        LauncherSiblingSlots::Factories factories;
-        factories.workbench = [&ends](DarireriController &) -> std::unique_ptr<WorkbenchWindowControlling> {
+        RootFixture root;
+        QuorvelApplicationRoot::SiblingFactories factories;
+        factories.workbench = [&ends](const QuorvelSiblingContext &) -> std::unique_ptr<WorkbenchWindowControlling> {
             return std::make_unique<RecordingWorkbench>(ends);
         };
-        factories.topEntry = [&ends](DarireriController &) -> std::unique_ptr<TopEntryControlling> {
+        factories.topEntry = [&ends](const QuorvelSiblingContext &) -> std::unique_ptr<TopEntryControlling> {
             return std::make_unique<RecordingTopEntry>(ends);
         };
-        QuorvelApplicationRoot root(fixture.environment(), std::move(factories));
-        root.siblings().makeTopEntry(root.launcher());
-        root.launcher().ensureWorkbenchController();
-        QObject::connect(&root.launcher(), &QObject::destroyed, [&ends] { ends.push_back("launcher"); });
+        factories.mini = [&ends](const QuorvelSiblingContext &context) -> std::unique_ptr<MiniWindowControlling> {
+            return std::make_unique<RecordingMini>(ends, context.modules().device);
+        };
+        QuorvelApplicationRoot program(root.parts(std::move(factories)));
+        program.siblings().makeTopEntry();
+        program.siblings().mini();
+        program.launcher().ensureWorkbenchController();
+        device = program.modules().device;
+        QObject::connect(&program.launcher(), &QObject::destroyed, [&ends, &device] {
+            ends.push_back(device.expired() ? "launcher after the modules" : "launcher");
+        });
     }
-    EXPECT_EQ(ends, (std::vector<std::string>{"workbench", "top entry", "launcher"}));
+    EXPECT_EQ(ends, (std::vector<std::string>{"workbench", "mini", "top entry", "launcher"}));
+    EXPECT_TRUE(device.expired()) << "the modules go with the root";
 }
 
 TEST(QuorvelApplicationRootTest, AReplacedWorkbenchIsLetGoBeforeTheNewOneIsInPlace)

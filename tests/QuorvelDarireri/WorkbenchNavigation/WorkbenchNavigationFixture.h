@@ -6,7 +6,7 @@
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/Fakes/FakeWorkbenchLauncherOwner.h"
 #include "QuorvelDarireri/Startup/WorkbenchComposition.h"
-#include "QuorvelDarireri/WorkbenchShell/AppUpdateControlling.h"
+#include "QuorvelDarireri/Updates/AppUpdateControlling.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchAppModel.h"
 
 #include "Support/TemporaryFolder.h"
@@ -105,9 +105,10 @@ class ModelHarness
 public:
     explicit ModelHarness(AppUpdateControlling *updates = nullptr) : owner(folder.path())
     {
-        owner.updateController = updates;
-        model = std::make_unique<WorkbenchAppModel>(&owner, workbenchRegistrations({}), false,
-                                                    WorkbenchAppModelEnvironment{});
+        WorkbenchAppModelEnvironment environment;
+        if (updates != nullptr)
+            environment.updates = [updates] { return updates; };
+        model = std::make_unique<WorkbenchAppModel>(&owner, workbenchRegistrations({}), false, environment);
     }
 
     /// The route changes elsewhere (a notification, a page button) and the model announces it.

@@ -1,12 +1,12 @@
 #include "QuorvelDarireri/Fakes/DarireriLaunchFixture.h"
 #include "QuorvelDarireri/Launcher/DarireriController.h"
+#include "QuorvelDarireri/Launcher/DarireriWorkbenchOwner.h"
 #include "QuorvelDarireri/NativeViews/ActionButton.h"
 #include "QuorvelDarireri/NativeViews/DarireriPanel.h"
 #include "QuorvelDarireri/Startup/WorkbenchComposition.h"
 #include "QuorvelDarireri/WorkbenchScene/WorkbenchRootView.h"
 #include "QuorvelDarireri/WorkbenchSettingsView/WorkbenchDarireriSettings.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchAppModel.h"
-#include "QuorvelDarireri/WorkbenchWindow/DarireriWorkbenchOwner.h"
 #include "QuorvelDarireri/WorkbenchWindow/WorkbenchWindowController.h"
 
 #include <gtest/gtest.h>
@@ -21,16 +21,16 @@ TEST(WorkbenchDarireriSettingsGearTest, TheLauncherPanelsGearOpensTheWorkbenchOn
     QuorvelDarireriTests::DarireriLaunchFixture fixture;
     fixture.fakeWorkbench = false;
     fixture.siblingFactories.workbench =
-        [&fixture](DarireriController &made) -> std::unique_ptr<WorkbenchWindowControlling> {
+        [&fixture](std::shared_ptr<WorkbenchLauncherOwner> launcher) -> std::unique_ptr<WorkbenchWindowControlling> {
         WorkbenchWindowEnvironment window;
         // The program's pages, with no module behind them, the settings page over the launcher.
-        window.modules = workbenchRegistrations({}, &made);
+        window.modules =
+            workbenchRegistrations({}, std::static_pointer_cast<DarireriWorkbenchOwner>(launcher)->launcher());
         window.windowActivation = &fixture.windowActivation;
         window.sessionEvents = &fixture.sessionEvents;
         window.compositesWindows = [] { return false; };
         window.systemReducesMotion = [] { return true; };
-        return std::make_unique<WorkbenchWindowController>(std::make_shared<DarireriWorkbenchOwner>(made), nullptr,
-                                                           std::move(window), false);
+        return std::make_unique<WorkbenchWindowController>(std::move(launcher), nullptr, std::move(window), false);
     };
     DarireriControllerEnvironment environment = fixture.environment();
     DarireriController controller(environment, fixture.dataDirectory());

@@ -37,6 +37,7 @@ struct AuditFixture
     {
         WorkbenchAppModelEnvironment environment;
         environment.now = [] { return kAuditClock; };
+        environment.topEntryEnabled = [this] { return topEntry; };
         environment.chooseSaveFile = [this](const QString &suggested) {
             suggestedNames.push_back(suggested);
             return saveAnswer;
@@ -55,6 +56,8 @@ struct AuditFixture
 
     TemporaryFolder folder;
     FakeWorkbenchLauncherOwner owner{folder.path()};
+    /// Whether the root's top-edge entry is switched on.
+    bool topEntry = false;
     std::optional<std::filesystem::path> saveAnswer;
     std::vector<QString> suggestedNames;
     std::unique_ptr<WorkbenchAppModel> model;
@@ -97,25 +100,24 @@ TEST(WorkbenchAppModelAudit, ShellLinesFollowTheOwnerAndThePreferences)
     struct Case
     {
         const char *name;
-        std::function<void(FakeWorkbenchLauncherOwner &)> arrange;
+        std::function<void(AuditFixture &)> arrange;
         bool ownerGone;
         QString topEntry;
         QString darireri;
     };
     const Case cases[] = {
-        {"top entry on", [](FakeWorkbenchLauncherOwner &o) { o.topEntry = true; }, false, "已开启", "本机配置已加载"},
-        {"storage problem", [](FakeWorkbenchLauncherOwner &o) { o.problem = "配置文件损坏"; }, false, "已关闭",
-         "配置异常"},
+        {"top entry on", [](AuditFixture &f) { f.topEntry = true; }, false, "已开启", "本机配置已加载"},
+        {"storage problem", [](AuditFixture &f) { f.owner.problem = "配置文件损坏"; }, false, "已关闭", "配置异常"},
         {"owner gone",
-         [](FakeWorkbenchLauncherOwner &o) {
-             o.topEntry = true;
-             o.problem = "配置文件损坏";
+         [](AuditFixture &f) {
+             f.topEntry = true;
+             f.owner.problem = "配置文件损坏";
          },
          true, "已关闭", "本机配置已加载"},
     };
     for (const Case &testCase : cases) {
         AuditFixture fixture;
-        testCase.arrange(fixture.owner);
+        testCase.arrange(fixture);
         if (testCase.ownerGone)
             fixture.model->forgetOwner();
         const auto entries = fixture.model->auditEntries();

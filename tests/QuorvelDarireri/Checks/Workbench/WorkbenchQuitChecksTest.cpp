@@ -6,8 +6,8 @@
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModel.h"
 #include "QuorvelDarireri/Launcher/DarireriController.h"
 #include "QuorvelDarireri/SpaceCleaning/SpaceCleaningModel.h"
+#include "QuorvelDarireri/Updates/AppUpdateControlling.h"
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchContextModel.h"
-#include "QuorvelDarireri/WorkbenchShell/AppUpdateControlling.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchAppModel.h"
 
 #include "ZazovoruVoda/Calendar/ReminderStore.h"

@@ -1,23 +1,13 @@
-#include "QuorvelDarireri/WorkbenchWindow/DarireriWorkbenchOwner.h"
+#include "QuorvelDarireri/Launcher/DarireriWorkbenchOwner.h"
 
 #include "QuorvelDarireri/Launcher/DarireriController.h"
-#include "QuorvelDarireri/Notifications/NotificationDetailRequests.h"
-#include "QuorvelDarireri/WorkbenchShell/AppUpdateControlling.h"
+#include "QuorvelDarireri/TopEntry/TopEntryControlling.h"
+#include "QuorvelDarireri/Updates/AppUpdateControlling.h"
+#include "QuorvelDarireri/WorkbenchShell/WorkbenchAppModel.h"
 
 namespace QuorvelDarireri {
 
 DarireriWorkbenchOwner::DarireriWorkbenchOwner(DarireriController &controller) : m_controller(&controller) {}
-
-NotificationCenter *DarireriWorkbenchOwner::pageNotifications()
-{
-    return m_controller ? &m_controller->pageNotifications() : nullptr;
-}
-
-bool DarireriWorkbenchOwner::consumeBudgetRequest(const QObject *deviceModel)
-{
-    NotificationDetailRequests *details = m_controller ? m_controller->notificationDetails() : nullptr;
-    return details != nullptr && details->consumeBudget(deviceModel);
-}
 
 const ZazovoruVoda::DarireriSettings &DarireriWorkbenchOwner::settings() const
 {
@@ -54,12 +44,6 @@ void DarireriWorkbenchOwner::setStatusItemVisible(bool visible)
 {
     if (m_controller)
         m_controller->menuActions().setStatusItemVisible(visible);
-}
-
-bool DarireriWorkbenchOwner::topEntryEnabled() const
-{
-    // The top-edge entry is not part of this build: it is never switched on.
-    return false;
 }
 
 void DarireriWorkbenchOwner::showDarireri()
@@ -122,9 +106,18 @@ void DarireriWorkbenchOwner::rebuildContent()
         m_controller->rebuildContent();
 }
 
-AppUpdateControlling *DarireriWorkbenchOwner::updates()
+void DarireriWorkbenchOwner::handSiblings(WorkbenchAppModelEnvironment &model, DarireriController &controller)
 {
-    return m_controller ? &m_controller->updates() : nullptr;
+    const QPointer<DarireriController> launcher(&controller);
+    model.updates = [launcher]() -> AppUpdateControlling * { return launcher ? &launcher->updates() : nullptr; };
+    model.topEntryEnabled = [launcher] {
+        const TopEntryControlling *topEntry = launcher ? launcher->topEntryController() : nullptr;
+        return topEntry != nullptr && topEntry->isEnabled();
+    };
+    if (model.notifications == nullptr)
+        model.notifications = &controller.pageNotifications();
+    if (model.notificationDetails == nullptr)
+        model.notificationDetails = controller.notificationDetails();
 }
 
 } // namespace QuorvelDarireri

@@ -7,6 +7,7 @@
 namespace QuorvelDarireri {
 
 class DarireriController;
+struct WorkbenchAppModelEnvironment;
 
 /// The launcher controller as the workbench model sees it. It holds the controller weakly: once the controller is
 /// gone, reads answer the defaults and requests do nothing.
@@ -22,7 +23,6 @@ public:
     std::optional<std::string> lastSaveError() const override;
     std::optional<std::string> storageProblem() const override;
     void setStatusItemVisible(bool visible) override;
-    bool topEntryEnabled() const override;
     void showDarireri() override;
     void setWorkbenchActivationPolicy(bool regular) override;
     bool resolveUnsavedChangesBeforeQuit() override;
@@ -33,11 +33,13 @@ public:
     void prepareUpdateForTermination(std::function<void()> completion) override;
     void refreshPanelIfVisible() override;
     void rebuildContent() override;
-    AppUpdateControlling *updates() override;
-    NotificationCenter *pageNotifications() override;
-    bool consumeBudgetRequest(const QObject *deviceModel) override;
     /// The launcher controller behind this owner; none once it is gone.
     DarireriController *launcher() const { return m_controller.data(); }
+
+    /// For a workbench made over `controller` outside the application root (a self-check, a test): what the root
+    /// hands the workbench (the updates, the top-edge entry, the notification centre and its page requests) taken
+    /// from the places the launcher was given.
+    static void handSiblings(WorkbenchAppModelEnvironment &model, DarireriController &controller);
 
 private:
     QPointer<DarireriController> m_controller;

@@ -2,8 +2,9 @@
 
 namespace QuorvelDarireri {
 
-/// What the launcher controller uses of the top-edge entry (the island at the top of the screen). Until the entry
-/// is built the launcher makes `NoTopEntry`, which starts nothing.
+/// What the launcher and the workbench use of the top-edge entry (the island at the top of the screen), a sibling of
+/// the launcher under the application root. Until the entry is built the root's place holds `NoTopEntry`, which
+/// starts nothing.
 class TopEntryControlling
 {
 public:
@@ -16,6 +17,8 @@ public:
     /// Closes the island and its summary, and collapses a workbench shown from the top edge.
     virtual void dismissPresentation(bool animated) = 0;
     virtual void hideSummary(bool animated) = 0;
+    /// Whether the user has switched the entry on (the workbench's audit reports it).
+    virtual bool isEnabled() const { return false; }
 };
 
 class NoTopEntry final : public TopEntryControlling
