@@ -58,12 +58,13 @@ void buildFixture(CalendarLayoutRun &run)
     environment.openCalendarApp = [] { return false; };
     run.calendar = std::make_shared<CalendarModel>(run.fixtureRoot / "Calendar", run.system, run.notifier, environment);
 
-    run.controller = makeIsolatedCheckLauncher(run.fixtureRoot, "--calendar-layout-check");
+    run.program = std::make_unique<CheckIsolatedProgram>(run.fixtureRoot, "--calendar-layout-check");
+    run.controller = &run.program->launcher();
     DarireriController &controller = *run.controller;
 
     WorkbenchModules modules;
     modules.calendar = std::make_shared<CalendarModule>(run.calendar);
-    run.windowController = attachIsolatedCheckWorkbench(controller, run.fixtureRoot, modules);
+    run.windowController = run.program->attachWorkbench(modules);
     run.appModel = &run.windowController->model();
     controller.openWorkbench(ZazovoruVoda::WorkbenchRoute::calendar, std::nullopt);
 }
@@ -82,7 +83,8 @@ void tearDown(CalendarLayoutRun &run)
             run.controller->hotKey->unregister();
         if (run.controller->bindingHotKeys)
             run.controller->bindingHotKeys->unregisterAll();
-        run.controller.reset();
+        run.controller = nullptr;
+        run.program.reset();
     }
     if (run.calendar)
         run.calendar->shutdown();

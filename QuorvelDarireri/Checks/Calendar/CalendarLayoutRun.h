@@ -4,6 +4,7 @@
 
 #include "QuorvelDarireri/Calendar/CalendarModel.h"
 #include "QuorvelDarireri/CalendarPage/CalendarModuleView.h"
+#include "QuorvelDarireri/Checks/Harness/CheckIsolatedProgram.h"
 #include "QuorvelDarireri/Fixtures/CheckProbe.h"
 #include "QuorvelDarireri/Fixtures/CheckWait.h"
 #include "QuorvelDarireri/Launcher/DarireriController.h"
@@ -57,7 +58,9 @@ struct CalendarLayoutRun
         std::make_shared<ZazovoruVoda::FakeReminderNotifications>(ZazovoruVoda::CalendarAccess::denied);
     std::shared_ptr<std::vector<QUrl>> openedSettingsURLs = std::make_shared<std::vector<QUrl>>();
     std::shared_ptr<CalendarModel> calendar;
-    std::unique_ptr<DarireriController> controller;
+    /// The check's own program (an application root over no platform service) and its launcher.
+    std::unique_ptr<CheckIsolatedProgram> program;
+    DarireriController *controller = nullptr;
     WorkbenchWindowController *windowController = nullptr;
     WorkbenchAppModel *appModel = nullptr;
     bool savedLight = false;

@@ -10,6 +10,22 @@
 
 namespace QuorvelDarireri {
 
+void prepareIsolatedCheckLauncher(DarireriController &launcher)
+{
+    // No application scan may start for this controller, and nothing of the user's hot keys is taken.
+    launcher.state().beginScan();
+    auto configuration = launcher.configuration();
+    configuration.settings.workbenchHotKey = std::nullopt;
+    configuration.settings.applicationViewHotKey = std::nullopt;
+    configuration.settings.darireriHotKey = std::nullopt;
+    configuration.settings.directLaunchPrefix = std::nullopt;
+    configuration.bindingHotKeys.clear();
+    configuration.settings.backgroundMotionEnabled = false;
+    configuration.settings.reduceMotion = true;
+    launcher.setConfiguration(configuration);
+    launcher.store().save(launcher.configuration());
+}
+
 std::unique_ptr<DarireriController> makeIsolatedCheckLauncher(const std::filesystem::path &root,
                                                               const char *checkSwitch)
 {
@@ -20,18 +36,7 @@ std::unique_ptr<DarireriController> makeIsolatedCheckLauncher(const std::filesys
         return ZazovoruVoda::LegacyIdentityMigration::Outcome::noLegacyData;
     };
     auto launcher = std::make_unique<DarireriController>(environment, root / "Darireri");
-    // No application scan may start for this controller, and nothing of the user's hot keys is taken.
-    launcher->state().beginScan();
-    auto configuration = launcher->configuration();
-    configuration.settings.workbenchHotKey = std::nullopt;
-    configuration.settings.applicationViewHotKey = std::nullopt;
-    configuration.settings.darireriHotKey = std::nullopt;
-    configuration.settings.directLaunchPrefix = std::nullopt;
-    configuration.bindingHotKeys.clear();
-    configuration.settings.backgroundMotionEnabled = false;
-    configuration.settings.reduceMotion = true;
-    launcher->setConfiguration(configuration);
-    launcher->store().save(launcher->configuration());
+    prepareIsolatedCheckLauncher(*launcher);
     return launcher;
 }
 

@@ -15,6 +15,10 @@ class WorkbenchWindowController;
 /// application scan, none of the user's hot keys or the direct-launch prefix, background motion off and reduced
 /// motion on; the edited configuration is saved before the fixture goes on. `checkSwitch` names the run in the
 /// controller's arguments.
+/// Sets `launcher` up as an isolated check's: no application scan, none of the user's hot keys or the direct-launch
+/// prefix, background motion off and reduced motion on, the edited configuration saved.
+void prepareIsolatedCheckLauncher(DarireriController &launcher);
+
 std::unique_ptr<DarireriController> makeIsolatedCheckLauncher(const std::filesystem::path &root,
                                                               const char *checkSwitch);
 

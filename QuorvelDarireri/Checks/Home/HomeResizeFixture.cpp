@@ -95,8 +95,8 @@ bool cleaningStayedIdle(const HomeResizeFixture &run)
 void buildHomeResizeFixture(HomeResizeFixture &run, const HomeResizeScenario &scenario)
 {
     std::filesystem::create_directories(run.root);
-    run.launcher = makeIsolatedCheckLauncher(run.root, scenario.checkSwitch);
-    DarireriController &launcher = *run.launcher;
+    run.program = std::make_unique<CheckIsolatedProgram>(run.root, scenario.checkSwitch);
+    run.launcher = &run.program->launcher();
     std::filesystem::create_directories(run.calendarFolder());
     if (scenario.prepareCalendar)
         scenario.prepareCalendar(run.calendarFolder());
@@ -120,7 +120,7 @@ void buildHomeResizeFixture(HomeResizeFixture &run, const HomeResizeScenario &sc
         mountCleaning(run, modules);
     if (scenario.withVault)
         mountVault(run, modules);
-    run.windowController = attachIsolatedCheckWorkbench(launcher, run.root, modules);
+    run.windowController = run.program->attachWorkbench(modules);
     run.appModel = &run.windowController->model();
 }
 
@@ -142,7 +142,8 @@ void tearDownHomeResizeFixture(HomeResizeFixture &run)
     }
     run.windowController = nullptr;
     run.appModel = nullptr;
-    run.launcher.reset();
+    run.launcher = nullptr;
+    run.program.reset();
     if (run.calendar)
         run.calendar->shutdown();
     run.calendar.reset();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "QuorvelDarireri/Checks/Harness/CheckIsolatedProgram.h"
 #include "QuorvelDarireri/Checks/Harness/NativeUIFixtureHost.h"
 #include "QuorvelDarireri/Fixtures/FakeDeviceNotifications.h"
 #include "QuorvelDarireri/Fixtures/InMemoryVaultClipboardBackend.h"
@@ -71,7 +72,9 @@ struct HomeResizeFixture
     /// own.
     InMemoryVaultClipboardBackend::State vaultClipboard;
     std::shared_ptr<VaultModule> vault;
-    std::unique_ptr<DarireriController> launcher;
+    /// The check's own program (an application root over no platform service) and its launcher.
+    std::unique_ptr<CheckIsolatedProgram> program;
+    DarireriController *launcher = nullptr;
     WorkbenchWindowController *windowController = nullptr;
     WorkbenchAppModel *appModel = nullptr;
     bool savedLight = false;

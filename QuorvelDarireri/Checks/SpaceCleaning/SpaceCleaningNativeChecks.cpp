@@ -187,7 +187,8 @@ void buildStack(SpaceCleaningNativeRun &run)
     run.calendar = std::make_shared<CalendarModel>(run.fixtureRoot / "Calendar", run.calendarSystem,
                                                    run.calendarNotifications, calendarEnvironment);
 
-    run.launcher = makeIsolatedCheckLauncher(run.fixtureRoot, "--space-cleaning-check");
+    run.program = std::make_unique<CheckIsolatedProgram>(run.fixtureRoot, "--space-cleaning-check");
+    run.launcher = &run.program->launcher();
     auto configuration = run.launcher->configuration();
     configuration.settings.workbenchTheme = ZazovoruVoda::DarireriTheme::qingbiMist;
     configuration.settings.workbenchAppearance = ZazovoruVoda::DarireriAppearance::dark;
@@ -205,7 +206,7 @@ void buildStack(SpaceCleaningNativeRun &run)
     modules.cleaning = run.cleaning;
     modules.context = std::make_shared<WorkbenchContextModule>(run.context);
     modules.calendar = std::make_shared<CalendarModule>(run.calendar);
-    run.windowController = attachIsolatedCheckWorkbench(*run.launcher, run.fixtureRoot, modules);
+    run.windowController = run.program->attachWorkbench(modules);
     run.appModel = &run.windowController->model();
 }
 
@@ -236,10 +237,11 @@ void presentWindow(SpaceCleaningNativeRun &run)
 void tearDown(SpaceCleaningNativeRun &run, const std::optional<std::string> &failure)
 {
     if (run.launcher) {
-        closeSpaceCleaningFixtureWindow(run.appModel, run.windowController, run.launcher.get());
+        closeSpaceCleaningFixtureWindow(run.appModel, run.windowController, run.launcher);
         run.windowController = nullptr;
         run.appModel = nullptr;
-        run.launcher.reset();
+        run.launcher = nullptr;
+        run.program.reset();
     }
     if (run.calendar)
         run.calendar->shutdown();

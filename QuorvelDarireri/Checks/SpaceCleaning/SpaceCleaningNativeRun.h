@@ -2,6 +2,7 @@
 
 // The run state of the cleaning page suite, shared by the run's frame and its stretches.
 
+#include "QuorvelDarireri/Checks/Harness/CheckIsolatedProgram.h"
 #include "QuorvelDarireri/Checks/SpaceCleaning/SpaceCleaningNativeFixtures.h"
 #include "QuorvelDarireri/Checks/SpaceCleaning/SpaceCleaningNativeLayout.h"
 #include "QuorvelDarireri/SpaceCleaning/SpaceCleaningPresentation.h"
@@ -61,7 +62,9 @@ struct SpaceCleaningNativeRun
     std::shared_ptr<ZazovoruVoda::FakeReminderNotifications> calendarNotifications;
     std::shared_ptr<CalendarModel> calendar;
     std::shared_ptr<WorkbenchContextModel> context;
-    std::unique_ptr<DarireriController> launcher;
+    /// The check's own program (an application root over no platform service) and its launcher.
+    std::unique_ptr<CheckIsolatedProgram> program;
+    DarireriController *launcher = nullptr;
     WorkbenchWindowController *windowController = nullptr;
     WorkbenchAppModel *appModel = nullptr;
 
