@@ -50,7 +50,6 @@ public:
     std::optional<std::string> lastSaveError() const override { return std::nullopt; }
     std::optional<std::string> storageProblem() const override { return std::nullopt; }
     void setStatusItemVisible(bool) override {}
-    bool topEntryEnabled() const override { return false; }
     void showDarireri() override {}
     void setWorkbenchActivationPolicy(bool) override {}
     bool resolveUnsavedChangesBeforeQuit() override { return true; }
