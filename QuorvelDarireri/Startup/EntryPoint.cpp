@@ -3,7 +3,6 @@
 #include "QuorvelDarireri/AIUsage/ClaudeQuotaStatusLineHost.h"
 #include "QuorvelDarireri/Calendar/CalendarModel.h"
 #include "QuorvelDarireri/Calendar/CalendarModule.h"
-#include "QuorvelDarireri/Calendar/EdsCalendarProvider.h"
 #include "QuorvelDarireri/DesignKit/Palette.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchFonts.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchStockWidgetLook.h"
@@ -12,27 +11,21 @@
 #include "QuorvelDarireri/Launcher/ApplicationIconController.h"
 #include "QuorvelDarireri/Launcher/DarireriController.h"
 #include "QuorvelDarireri/Launcher/TopEntryControlling.h"
+#include "QuorvelDarireri/Platform/ApplicationFolders.h"
 #include "QuorvelDarireri/Platform/BundleInfo.h"
-#include "QuorvelDarireri/Platform/Linux/BoottimeContextSystemClock.h"
-#include "QuorvelDarireri/Platform/Linux/DesktopEntrySearchableIndex.h"
-#include "QuorvelDarireri/Platform/Linux/DesktopServicesUrlOpener.h"
-#include "QuorvelDarireri/Platform/Linux/FreedesktopNotificationCenter.h"
-#include "QuorvelDarireri/Platform/Linux/InodeFileBookmarks.h"
+#include "QuorvelDarireri/Platform/DesktopAppearance.h"
 #include "QuorvelDarireri/Platform/Linux/LocalSocketInstanceChannel.h"
-#include "QuorvelDarireri/Platform/Linux/LocalSocketRunningApplications.h"
-#include "QuorvelDarireri/Platform/Linux/LogindSessionEvents.h"
-#include "QuorvelDarireri/Platform/Linux/PortalDesktopAppearance.h"
-#include "QuorvelDarireri/Platform/Linux/PosixProcessSpawner.h"
-#include "QuorvelDarireri/Platform/Linux/PosixTerminationSignals.h"
-#include "QuorvelDarireri/Platform/Linux/TimerfdClockChanges.h"
-#include "QuorvelDarireri/Platform/Linux/XcbHotKeyRegistry.h"
-#include "QuorvelDarireri/Platform/Linux/XcbWindowActivation.h"
-#include "QuorvelDarireri/Platform/Linux/XdgApplicationFolders.h"
 #include "QuorvelDarireri/Platform/Linux/XdgAutostartLoginItem.h"
 #include "QuorvelDarireri/Platform/Linux/XdgDefaultApplicationOpener.h"
+#include "QuorvelDarireri/Platform/LoginItemRegistry.h"
 #include "QuorvelDarireri/Platform/NotificationCenter.h"
+#include "QuorvelDarireri/Platform/SessionEvents.h"
+#include "QuorvelDarireri/Platform/UrlOpening.h"
 #include "QuorvelDarireri/Platform/UserDefaults.h"
+#include "QuorvelDarireri/Platform/UserNotificationCenter.h"
+#include "QuorvelDarireri/Platform/WindowActivation.h"
 #include "QuorvelDarireri/Startup/CalendarComposition.h"
+#include "QuorvelDarireri/Startup/PlatformServices.h"
 #include "QuorvelDarireri/Startup/QtTranslations.h"
 #include "QuorvelDarireri/Startup/QuorvelApplicationRoot.h"
 #include "QuorvelDarireri/Startup/WorkbenchComposition.h"
@@ -138,25 +131,20 @@ int runCheck(QApplication &application, const CheckDispatch::Row &row, const QSt
 }
 
 /// The workbench window over the launcher controller `made`, with the process's platform services.
-WorkbenchFactory entryPointWorkbenchFactory(const BundleInfo &bundle, WindowActivation &windowActivation,
-                                            SessionEvents &sessionEvents, UserDefaults &standardDefaults,
-                                            DesktopAppearance &desktopAppearance, NotificationCenter &notifications,
-                                            LoginItemRegistry &loginItems, ContextSystemClock &contextClock,
-                                            const std::filesystem::path &program, CalendarPlatform calendarPlatform,
-                                            UserNotificationCenter &userNotifications)
+WorkbenchFactory entryPointWorkbenchFactory(const BundleInfo &bundle, PlatformServices &services)
 {
-    return [&bundle, &windowActivation, &sessionEvents, &standardDefaults, &desktopAppearance, &notifications,
-            &loginItems, &contextClock, program, calendarPlatform,
-            &userNotifications](DarireriController &made) -> std::unique_ptr<WorkbenchWindowControlling> {
+    return [&bundle, &services](DarireriController &made) -> std::unique_ptr<WorkbenchWindowControlling> {
+        WindowActivation &windowActivation = services.windowActivation();
+        SessionEvents &sessionEvents = services.sessionEvents();
+        UserDefaults &standardDefaults = services.standardDefaults();
+        DesktopAppearance &desktopAppearance = services.desktopAppearance();
+        NotificationCenter &notifications = services.notifications();
+        LoginItemRegistry &loginItems = services.loginItems();
+        UserNotificationCenter &userNotifications = services.userNotifications();
+        const std::filesystem::path program = services.launchProgram();
         auto owner = std::make_shared<DarireriWorkbenchOwner>(made);
         WorkbenchWindowEnvironment environment;
-        WorkbenchModulePlatform platform;
-        platform.userNotifications = &userNotifications;
-        platform.hasProgramIdentifier = bundle.identifier.has_value();
-        platform.sessionEvents = &sessionEvents;
-        platform.contextClock = &contextClock;
-        platform.calendar = calendarPlatform;
-        platform.delaysSleep = true;
+        const WorkbenchModulePlatform platform = services.modulePlatform(bundle.identifier.has_value());
         const WorkbenchModules modules = makeWorkbenchModules(owner->configurationFolder() / "Workbench", platform);
         environment.modules = workbenchRegistrations(modules, &made);
         WorkbenchAppModelEnvironment &model = environment.modelEnvironment;
@@ -219,45 +207,21 @@ int runInteractive(QApplication &application, const std::vector<std::string> &ar
     const auto defaultDirectory = ZazovoruVoda::DataDirectory::resolve(environment);
 
     // Each platform service is made once, here, and handed down.
-    NotificationCenter notifications;
-    UserDefaults standardDefaults(UserDefaults::locationIn(defaultDirectory.value_or(std::filesystem::current_path())));
+    const std::filesystem::path dataHomePath = dataHome.value_or(std::filesystem::current_path());
+    PlatformServices services(
+        bundle, {defaultDirectory.value_or(std::filesystem::current_path()), dataHomePath, executablePath(arguments)});
+    NotificationCenter &notifications = services.notifications();
+    UserDefaults &standardDefaults = services.standardDefaults();
 
     auto icons = ApplicationIconController::withResources(standardDefaults, notifications, bundle.resourceFolder);
     icons->applyCurrentIcon();
 
-    LocalSocketRunningApplications runningApplications;
-    XcbHotKeyRegistry hotKeys;
-    XdgApplicationFolders applicationFolders;
-    PosixProcessSpawner processSpawner;
-    DesktopServicesUrlOpener urlOpener;
-    InodeFileBookmarks fileBookmarks;
-    XcbWindowActivation windowActivation;
+    ApplicationFolders &applicationFolders = services.applicationFolders();
+    UrlOpening &urlOpener = services.urlOpener();
     // Without a compositing window manager, transparent window pixels show black: glass then paints opaque.
-    Palette::setTranslucentWindows(windowActivation.compositesWindows());
+    Palette::setTranslucentWindows(services.windowActivation().compositesWindows());
     // Qt's own menus, tooltips, scroll bars and date pickers take the look the launcher and the workbench write.
     WorkbenchStockWidgetLook::setFollowing(true);
-    LogindSessionEvents sessionEvents(QDBusConnection::systemBus(), QDBusConnection::sessionBus());
-    PortalDesktopAppearance desktopAppearance(QDBusConnection::sessionBus());
-    BoottimeContextSystemClock contextClock(QDBusConnection::systemBus());
-    const std::optional<std::string> appImage = qEnvironmentVariableIsSet("APPIMAGE")
-                                                    ? std::optional(qEnvironmentVariable("APPIMAGE").toStdString())
-                                                    : std::nullopt;
-    const std::filesystem::path dataHomePath = dataHome.value_or(std::filesystem::current_path());
-    auto searchableIndex =
-        DesktopEntrySearchableIndex::forProcess(dataHomePath, executablePath(arguments), appImage, bundle, "desk");
-    FreedesktopNotificationCenter userNotifications(QDBusConnection::sessionBus(), QStringLiteral("Quorvel"));
-    PosixTerminationSignals terminationSignals;
-    TimerfdClockChanges clockChanges;
-    // The program a session start runs: the AppImage when the program runs from one.
-    const std::filesystem::path launchProgram =
-        DesktopEntrySearchableIndex::launchProgram(executablePath(arguments), appImage);
-    XdgAutostartLoginItem loginItems(
-        XdgAutostartLoginItem::configHome(qEnvironmentVariableIsSet("XDG_CONFIG_HOME")
-                                              ? std::optional(qEnvironmentVariable("XDG_CONFIG_HOME").toStdString())
-                                              : std::nullopt,
-                                          QDir::homePath().toStdString()) /
-            "autostart",
-        launchProgram);
 
     DarireriControllerEnvironment controllerEnvironment;
     controllerEnvironment.bundle = bundle;
@@ -265,21 +229,21 @@ int runInteractive(QApplication &application, const std::vector<std::string> &ar
     controllerEnvironment.applicationSupport = dataHomePath;
     if (qEnvironmentVariableIsSet("QUORVEL_DATA_DIRECTORY"))
         controllerEnvironment.environmentDirectory = qEnvironmentVariable("QUORVEL_DATA_DIRECTORY").toStdString();
-    controllerEnvironment.runningApplications = &runningApplications;
+    controllerEnvironment.runningApplications = &services.runningApplications();
     controllerEnvironment.standardDefaults = &standardDefaults;
-    controllerEnvironment.hotKeyRegistry = &hotKeys;
+    controllerEnvironment.hotKeyRegistry = &services.hotKeys();
     controllerEnvironment.applicationFolders = &applicationFolders;
-    controllerEnvironment.processSpawner = &processSpawner;
+    controllerEnvironment.processSpawner = &services.processSpawner();
     controllerEnvironment.urlOpener = &urlOpener;
-    controllerEnvironment.fileBookmarks = &fileBookmarks;
-    controllerEnvironment.windowActivation = &windowActivation;
-    controllerEnvironment.sessionEvents = &sessionEvents;
-    controllerEnvironment.searchableIndex = &searchableIndex;
+    controllerEnvironment.fileBookmarks = &services.fileBookmarks();
+    controllerEnvironment.windowActivation = &services.windowActivation();
+    controllerEnvironment.sessionEvents = &services.sessionEvents();
+    controllerEnvironment.searchableIndex = &services.searchableIndex();
     controllerEnvironment.notifications = &notifications;
-    controllerEnvironment.userNotifications = &userNotifications;
+    controllerEnvironment.userNotifications = &services.userNotifications();
     controllerEnvironment.icons = icons.get();
-    controllerEnvironment.desktopAppearance = &desktopAppearance;
-    controllerEnvironment.terminationSignals = &terminationSignals;
+    controllerEnvironment.desktopAppearance = &services.desktopAppearance();
+    controllerEnvironment.terminationSignals = &services.terminationSignals();
     controllerEnvironment.answersSessionManager = true;
     controllerEnvironment.makeEditing = [&urlOpener, &applicationFolders](DarireriController &made) {
         return std::unique_ptr<DarireriEditing>(DarireriEditorPlatform::makeHost(
@@ -287,12 +251,7 @@ int runInteractive(QApplication &application, const std::vector<std::string> &ar
     };
     // The launcher's siblings plug in here; the updates and the top-edge entry have no factory yet and stand in.
     LauncherSiblingSlots::Factories siblings;
-    siblings.workbench =
-        entryPointWorkbenchFactory(bundle, windowActivation, sessionEvents, standardDefaults, desktopAppearance,
-                                   notifications, loginItems, contextClock, launchProgram,
-                                   CalendarPlatform{&userNotifications, &sessionEvents, &clockChanges,
-                                                    [] { return std::make_shared<EdsCalendarProvider>(); }},
-                                   userNotifications);
+    siblings.workbench = entryPointWorkbenchFactory(bundle, services);
     QuorvelApplicationRoot root(controllerEnvironment, std::move(siblings));
     DarireriController &controller = root.launcher();
 
