@@ -1,6 +1,5 @@
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModule.h"
 
-#include "QuorvelDarireri/DeviceStatus/DesktopEntryApplicationCatalog.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceAlertService.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceNotificationProviding.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceProcessActionService.h"
@@ -8,16 +7,14 @@
 #include "QuorvelDarireri/DeviceStatus/ReadingDeviceLiveSampler.h"
 #include "QuorvelDarireri/DeviceStatus/ReadingDevicePerformanceSampler.h"
 #include "QuorvelDarireri/DeviceStatus/SystemDeviceSamplingClock.h"
-#include "QuorvelDarireri/Platform/Linux/LogindSleepInhibitor.h"
 #include "QuorvelDarireri/Platform/Linux/ProcfsProcessRereader.h"
 #include "QuorvelDarireri/Platform/Linux/XcbApplicationWindowCloser.h"
-#include "QuorvelDarireri/Platform/Linux/XdgApplicationFolders.h"
 #include "QuorvelDarireri/Platform/UserNotificationCenter.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchAppModel.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchAuditLines.h"
 
 #include "ZazovoruVoda/Device/DeviceSensorReader.h"
-#include "ZazovoruVoda/DeviceReaders/HwmonSensorTransport.h"
+#include "ZazovoruVoda/Device/DeviceSensorTransport.h"
 #include "ZazovoruVoda/DeviceReaders/ProcfsLiveReader.h"
 #include "ZazovoruVoda/DeviceReaders/ProcfsProcessListReader.h"
 #include "ZazovoruVoda/DeviceReaders/SysfsPerformanceReader.h"
@@ -49,24 +46,52 @@ public:
     }
 };
 
+/// The sensor reader owns its transport; the module's is the platform's, which outlives it.
+class BorrowedSensorTransport final : public ZazovoruVoda::DeviceSensorTransport
+{
+public:
+    explicit BorrowedSensorTransport(ZazovoruVoda::DeviceSensorTransport &transport) : m_transport(transport) {}
+
+    bool open() override { return m_transport.open(); }
+    void close() override { m_transport.close(); }
+    ZazovoruVoda::DeviceSensorTransportResult send(std::string_view key, std::uint8_t command,
+                                                   std::uint32_t dataSize) override
+    {
+        return m_transport.send(key, command, dataSize);
+    }
+    std::string sourceName() const override { return m_transport.sourceName(); }
+    ZazovoruVoda::DeviceSensorKeyTable keyTable(std::string_view chipName) const override
+    {
+        return m_transport.keyTable(chipName);
+    }
+
+private:
+    ZazovoruVoda::DeviceSensorTransport &m_transport;
+};
+
 } // namespace
 
 // Members are destroyed in reverse: the model first, then the actors' executors (whose last jobs still use the
 // samplers), then the samplers, readers and the clock.
 struct DeviceStatusModule::Parts
 {
+    explicit Parts(ZazovoruVoda::DeviceSensorTransport *sensorTransport)
+        : sensors(sensorTransport ? std::make_unique<ZazovoruVoda::DeviceSensorReader>(
+                                        std::make_unique<BorrowedSensorTransport>(*sensorTransport),
+                                        [this] { return clock.uptime(); })
+                                  : nullptr),
+          sampler(performanceReader, clock, &processReader, sensors.get())
+    {
+    }
+
     SystemDeviceSamplingClock clock;
     ZazovoruVoda::ProcfsLiveReader liveReader{"/"};
     ZazovoruVoda::SysfsPerformanceReader performanceReader{"/", QDir::homePath().toStdString()};
     ReadingDeviceLiveSampler liveSampler{liveReader, clock};
     ZazovoruVoda::ProcfsProcessListReader processReader{"/proc"};
-    ZazovoruVoda::DeviceSensorReader sensors{std::make_unique<ZazovoruVoda::HwmonSensorTransport>("/"),
-                                             [this] { return clock.uptime(); }};
-    XdgApplicationFolders applicationFolders;
-    DesktopEntryApplicationCatalog catalogs{[this] { return applicationFolders.desktopEntryFolders(); }};
-    ReadingDevicePerformanceSampler sampler{performanceReader, clock, &processReader, &sensors};
+    std::unique_ptr<ZazovoruVoda::DeviceSensorReader> sensors;
+    ReadingDevicePerformanceSampler sampler;
     std::unique_ptr<DeviceNotificationProviding> notifications;
-    std::unique_ptr<LogindSleepInhibitor> sleepInhibitor;
     ZazovoruVoda::SerialExecutor samplerExecutor;
     ZazovoruVoda::SerialExecutor liveExecutor;
     ZazovoruVoda::SerialExecutor recorderExecutor;
@@ -77,7 +102,7 @@ struct DeviceStatusModule::Parts
 };
 
 DeviceStatusModule::DeviceStatusModule(const std::filesystem::path &directory, Platform platform)
-    : m_parts(std::make_unique<Parts>())
+    : m_parts(std::make_unique<Parts>(platform.sensorTransport))
 {
     if (platform.notifications == nullptr) {
         if (platform.userNotifications)
@@ -86,9 +111,7 @@ DeviceStatusModule::DeviceStatusModule(const std::filesystem::path &directory, P
         else
             m_parts->notifications = std::make_unique<DeviceUnavailableNotifications>();
     }
-    if (platform.delaysSleep)
-        m_parts->sleepInhibitor = std::make_unique<LogindSleepInhibitor>(QDBusConnection::systemBus());
-    m_parts->sampler.setApplicationCatalogSource(&m_parts->catalogs);
+    m_parts->sampler.setApplicationCatalogSource(platform.applicationCatalog);
     DeviceStatusServices services;
     services.sampler = &m_parts->sampler;
     services.samplerExecutor = &m_parts->samplerExecutor;
@@ -98,7 +121,7 @@ DeviceStatusModule::DeviceStatusModule(const std::filesystem::path &directory, P
     services.clock = &m_parts->clock;
     services.notifications = platform.notifications ? platform.notifications : m_parts->notifications.get();
     services.sessionEvents = platform.sessionEvents;
-    services.sleepInhibitor = m_parts->sleepInhibitor.get();
+    services.sleepInhibitor = platform.sleepInhibitor;
     m_parts->model = std::make_unique<DeviceStatusModel>(directory, services);
 }
 

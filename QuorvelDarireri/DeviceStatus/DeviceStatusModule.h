@@ -7,17 +7,23 @@
 #include <filesystem>
 #include <memory>
 
+namespace ZazovoruVoda {
+class DeviceSensorTransport;
+}
+
 namespace QuorvelDarireri {
 
+class DeviceApplicationCatalogSource;
 class DeviceNotificationProviding;
 class DeviceProcessActionService;
 class DeviceStatusModel;
 class SessionEvents;
+class SleepDelayInhibiting;
 class UserNotificationCenter;
 
 /// The device module in the workbench shell: builds the samplers on this machine's /proc and /sys, their actors,
-/// the alert service and the device model on `<workbench folder>/Device`, and passes the shell's visibility,
-/// interval, quit and shutdown on to the model.
+/// the alert service and the device model on `<workbench folder>/Device` over the platform services it is given,
+/// and passes the shell's visibility, interval, quit and shutdown on to the model.
 class DeviceStatusModule final : public WorkbenchShellModule,
                                  public WorkbenchSampling,
                                  public WorkbenchPageLeaving,
@@ -34,11 +40,17 @@ public:
         UserNotificationCenter *userNotifications = nullptr;
         bool hasProgramIdentifier = false;
         SessionEvents *sessionEvents = nullptr;
-        /// Hold the machine's sleep through logind until the traffic records are flushed.
-        bool delaysSleep = false;
+        /// The installed applications the processes belong to (shared with the cleaning module); none leaves the
+        /// processes without their application. Read on the sampler's worker through its `read`.
+        DeviceApplicationCatalogSource *applicationCatalog = nullptr;
+        /// The temperature and fan sensors; none leaves them unread. Used on the sampler's worker only.
+        ZazovoruVoda::DeviceSensorTransport *sensorTransport = nullptr;
+        /// Holds the machine's sleep until the traffic records are flushed; none lets it sleep at once.
+        SleepDelayInhibiting *sleepInhibitor = nullptr;
         /// Stands in for the alert service over `userNotifications` when set (the quit checks count requests on
         /// it); not owned, must outlive the module.
         DeviceNotificationProviding *notifications = nullptr;
+        // Every service is the caller's and must outlive the module.
     };
 
     DeviceStatusModule(const std::filesystem::path &directory, Platform platform);

@@ -52,8 +52,10 @@ ZazovoruVoda::DeviceSnapshot ReadingDevicePerformanceSampler::sample(const Zazov
                 if (seconds > 0 && seconds <= std::max(gap, m_previousFull->second))
                     elapsed = seconds;
             }
-            const ZazovoruVoda::DeviceApplicationCatalog &catalog = m_catalogs ? m_catalogs->catalog() : m_catalog;
-            auto listed = m_processSampling.read(*m_processes, now, elapsed, m_snapshot.logicalCPUCount, catalog);
+            const auto sample = [&](const ZazovoruVoda::DeviceApplicationCatalog &catalog) {
+                return m_processSampling.read(*m_processes, now, elapsed, m_snapshot.logicalCPUCount, catalog);
+            };
+            auto listed = m_catalogs ? m_catalogs->read(sample) : sample(m_catalog);
             m_snapshot.processes = std::move(listed.processes);
             m_snapshot.processReadCount = listed.readCount;
             m_snapshot.processTotalCount = listed.totalCount;

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "QuorvelDarireri/Editors/BindingTargetSources.h"
-#include "QuorvelDarireri/Editors/FileDialogRequest.h"
 #include "QuorvelDarireri/Editors/ShortcutsListLoader.h"
+#include "QuorvelDarireri/Platform/Linux/FileDialogRequest.h"
 
 #include "ZazovoruVoda/Launcher/LaunchTarget.h"
 

@@ -2,8 +2,8 @@
 
 #include "QuorvelDarireri/Editors/DarireriEditorCard.h"
 #include "QuorvelDarireri/Editors/DiscardConfirmation.h"
-#include "QuorvelDarireri/Editors/FileDialogRequest.h"
 #include "QuorvelDarireri/NativeViews/CardView.h"
+#include "QuorvelDarireri/Platform/Linux/FileDialogRequest.h"
 
 #include <QList>
 #include <QPointer>

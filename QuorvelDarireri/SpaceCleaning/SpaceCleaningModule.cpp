@@ -1,25 +1,20 @@
 #include "QuorvelDarireri/SpaceCleaning/SpaceCleaningModule.h"
 
-#include "QuorvelDarireri/DeviceStatus/DesktopEntryApplicationCatalog.h"
+#include "QuorvelDarireri/DeviceStatus/DeviceApplicationCatalogSource.h"
 #include "QuorvelDarireri/Launcher/DarireriController.h"
-#include "QuorvelDarireri/Platform/Linux/DesktopServicesUrlOpener.h"
-#include "QuorvelDarireri/Platform/Linux/FileManager1Revealer.h"
-#include "QuorvelDarireri/Platform/Linux/InodeFileBookmarks.h"
-#include "QuorvelDarireri/Platform/Linux/XdgApplicationFolders.h"
+#include "QuorvelDarireri/Platform/FileChooser.h"
+#include "QuorvelDarireri/Platform/UrlOpening.h"
 #include "QuorvelDarireri/SpaceCleaning/CleaningHistorySearchModel.h"
 #include "QuorvelDarireri/SpaceCleaning/SpaceCleaningModel.h"
-#include "QuorvelDarireri/WorkbenchSettingsView/QtFileChooser.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchAppModel.h"
 
+#include "ZazovoruVoda/Device/DeviceApplicationCatalog.h"
 #include "ZazovoruVoda/Device/DeviceCalendar.h"
-#include "ZazovoruVoda/DeviceReaders/ProcfsProcessListReader.h"
-#include "ZazovoruVoda/DeviceReaders/ProcfsProcessTable.h"
+#include "ZazovoruVoda/Device/DeviceProcessListReading.h"
 #include "ZazovoruVoda/Foundation/SerialExecutor.h"
-#include "ZazovoruVoda/SpaceCleaning/FreedesktopTrash.h"
-#include "ZazovoruVoda/SpaceCleaning/FreedesktopTrashFileOperator.h"
+#include "ZazovoruVoda/Platform/ProcessTableReading.h"
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningToolActivity.h"
 
-#include <QDBusConnection>
 #include <QUrl>
 #include <algorithm>
 #include <mutex>
@@ -42,21 +37,11 @@ bool endsWithAppImage(const std::string &path)
 } // namespace
 
 // Members go in reverse: the model first, then the workers (whose last jobs still use the readers), then the
-// readers and the mover.
+// chooser.
 struct SpaceCleaningModule::Parts
 {
-    std::unique_ptr<ZazovoruVoda::FreedesktopTrashFileOperator> mover;
-    std::unique_ptr<ZazovoruVoda::ProcfsProcessListReader> processes;
-    std::unique_ptr<ZazovoruVoda::ProcfsProcessTable> processTable;
-    std::unique_ptr<XdgApplicationFolders> applicationFolders;
-    /// Read on the scan worker only, one job at a time; the lock keeps a later second reader honest.
-    std::unique_ptr<DesktopEntryApplicationCatalog> catalog;
-    std::mutex catalogLock;
-    std::unique_ptr<DesktopServicesUrlOpener> folderOpener;
+    SpaceCleaningModule::Platform platform;
     PreviewPresenter previewPresenter;
-    std::unique_ptr<FileManager1Revealer> revealer;
-    std::unique_ptr<InodeFileBookmarks> bookmarks;
-    std::unique_ptr<QtFileChooser> chooser;
     std::unique_ptr<ZazovoruVoda::SerialExecutor> workExecutor;
     std::unique_ptr<ZazovoruVoda::SerialExecutor> projectionExecutor;
     std::unique_ptr<SpaceCleaningModel> model;
@@ -87,76 +72,69 @@ historyFingerprint(const std::vector<CleaningHistoryBatchDisplay> &batches)
 } // namespace
 
 SpaceCleaningModule::SpaceCleaningModule(const std::filesystem::path &directory,
-                                         const std::filesystem::path &homeDirectory)
+                                         const std::filesystem::path &homeDirectory, Platform platform)
     : m_parts(std::make_unique<Parts>())
 {
+    Q_ASSERT(platform.trash && platform.processes && platform.processTable && platform.applicationCatalog &&
+             platform.urlOpener && platform.revealer && platform.bookmarks && platform.chooser);
     Parts &parts = *m_parts;
-    parts.mover = std::make_unique<ZazovoruVoda::FreedesktopTrashFileOperator>(
-        ZazovoruVoda::FreedesktopTrash(ZazovoruVoda::FreedesktopTrashEnvironment::current()));
-    parts.processes = std::make_unique<ZazovoruVoda::ProcfsProcessListReader>("/proc");
-    parts.processTable = std::make_unique<ZazovoruVoda::ProcfsProcessTable>("/proc");
-    parts.applicationFolders = std::make_unique<XdgApplicationFolders>();
-    parts.catalog = std::make_unique<DesktopEntryApplicationCatalog>(
-        [folders = parts.applicationFolders.get()] { return folders->desktopEntryFolders(); });
-    parts.folderOpener = std::make_unique<DesktopServicesUrlOpener>();
-    parts.revealer = std::make_unique<FileManager1Revealer>(QDBusConnection::sessionBus(), *parts.folderOpener);
-    parts.bookmarks = std::make_unique<InodeFileBookmarks>();
-    parts.chooser = std::make_unique<QtFileChooser>();
+    parts.platform = std::move(platform);
     parts.workExecutor = std::make_unique<ZazovoruVoda::SerialExecutor>();
     parts.projectionExecutor = std::make_unique<ZazovoruVoda::SerialExecutor>();
 
     SpaceCleaningServices services;
-    services.mover = parts.mover.get();
+    services.mover = parts.platform.trash;
     services.workExecutor = parts.workExecutor.get();
     services.projectionExecutor = parts.projectionExecutor.get();
     services.runningApplications = [&parts] {
         // A running program is its desktop entry when the catalogue knows its executable, or the AppImage it was
         // started from.
         std::vector<ZazovoruVoda::SpaceCleaningURL> running;
-        const auto listing = parts.processes->readProcesses();
+        const auto listing = parts.platform.processes->readProcesses();
         if (!listing)
             return running;
-        std::lock_guard lock(parts.catalogLock);
-        const ZazovoruVoda::DeviceApplicationCatalog &catalog = parts.catalog->catalog();
-        std::set<std::string> seen;
-        for (const auto &record : listing->records) {
-            if (!record.executablePath)
-                continue;
-            std::string place;
-            if (endsWithAppImage(*record.executablePath))
-                place = *record.executablePath;
-            else if (const auto application = catalog.byExecutable(*record.executablePath))
-                place = application->bundlePath;
-            if (!place.empty() && seen.insert(place).second)
-                running.push_back(ZazovoruVoda::SpaceCleaningURL::fileURL(place));
-        }
+        parts.platform.applicationCatalog->read([&](const ZazovoruVoda::DeviceApplicationCatalog &catalog) {
+            std::set<std::string> seen;
+            for (const auto &record : listing->records) {
+                if (!record.executablePath)
+                    continue;
+                std::string place;
+                if (endsWithAppImage(*record.executablePath))
+                    place = *record.executablePath;
+                else if (const auto application = catalog.byExecutable(*record.executablePath))
+                    place = application->bundlePath;
+                if (!place.empty() && seen.insert(place).second)
+                    running.push_back(ZazovoruVoda::SpaceCleaningURL::fileURL(place));
+            }
+        });
         return running;
     };
     services.toolActivity = [&parts] {
         SpaceCleaningToolReading reading;
-        reading.activeToolNames = ZazovoruVoda::SpaceCleaningToolActivity::currentIdentities(*parts.processTable);
+        reading.activeToolNames =
+            ZazovoruVoda::SpaceCleaningToolActivity::currentIdentities(*parts.platform.processTable);
         reading.runningExecutablePaths =
-            ZazovoruVoda::SpaceCleaningToolActivity::currentExecutablePaths(*parts.processTable);
+            ZazovoruVoda::SpaceCleaningToolActivity::currentExecutablePaths(*parts.platform.processTable);
         reading.simulatorReferences =
-            ZazovoruVoda::SpaceCleaningToolActivity::currentSimulatorReferences(*parts.processTable);
+            ZazovoruVoda::SpaceCleaningToolActivity::currentSimulatorReferences(*parts.platform.processTable);
         return reading;
     };
     services.showPreview = [&parts](const ZazovoruVoda::SpaceCleaningURL &url) {
         // The in-app preview over the workbench window; the desktop's handler is one button away.
         const QString path = QString::fromStdString(url.path());
         if (parts.previewPresenter)
-            parts.previewPresenter(path, *parts.folderOpener, parts.model ? parts.model->hostWindow() : nullptr);
+            parts.previewPresenter(path, *parts.platform.urlOpener, parts.model ? parts.model->hostWindow() : nullptr);
         else
-            parts.folderOpener->open(QUrl::fromLocalFile(path));
+            parts.platform.urlOpener->open(QUrl::fromLocalFile(path));
     };
-    services.revealer = parts.revealer.get();
-    services.bookmarks = parts.bookmarks.get();
+    services.revealer = parts.platform.revealer;
+    services.bookmarks = parts.platform.bookmarks;
     services.chooseFolders = [&parts](QWidget *parent, auto done) {
         FileChooser::Request request;
         request.title = QStringLiteral("添加扫描位置");
         request.prompt = QStringLiteral("添加位置");
         request.mode = FileChooser::Mode::directories;
-        parts.chooser->open(request, parent, [done](std::optional<QStringList> paths) {
+        parts.platform.chooser->open(request, parent, [done](std::optional<QStringList> paths) {
             if (!paths) {
                 done(std::nullopt);
                 return;

@@ -10,24 +10,55 @@
 
 class QWidget;
 
+namespace ZazovoruVoda {
+class DeviceProcessListReading;
+class ProcessTableReading;
+class SpaceCleaningFileOperating;
+} // namespace ZazovoruVoda
+
 namespace QuorvelDarireri {
 
+class DeviceApplicationCatalogSource;
+class FileBookmarking;
+class FileChooser;
+class FileManagerRevealing;
 class UrlOpening;
 
 class CleaningHistorySearchModel;
 class SpaceCleaningModel;
 struct SpaceCleaningServices;
 
-/// The space-cleaning module in the workbench shell: builds the Trash mover, the two workers, the readers of running
-/// programs and the folder dialog on this machine, the model on `<workbench folder>/SpaceCleaning`, and passes the
-/// shell's visibility, dialog guard, unapplied scope, reset, quit and shutdown on to the model.
+/// The space-cleaning module in the workbench shell: builds the two workers and the model on
+/// `<workbench folder>/SpaceCleaning` over the platform services it is given (the Trash mover, the readers of
+/// running programs, the folder dialog), and passes the shell's visibility, dialog guard, unapplied scope, reset,
+/// quit and shutdown on to the model.
 class SpaceCleaningModule final : public WorkbenchShellModule
 {
 public:
     static WorkbenchModuleDescriptor descriptor();
 
-    /// The production services over the user's home folder.
-    SpaceCleaningModule(const std::filesystem::path &directory, const std::filesystem::path &homeDirectory);
+    /// What the module is made over. Every service must be given (a missing one is a programming error) and,
+    /// but for the chooser the module keeps, outlive the module.
+    struct Platform
+    {
+        ZazovoruVoda::SpaceCleaningFileOperating *trash = nullptr;
+        /// The running processes, for the programs a cleaning would disturb.
+        ZazovoruVoda::DeviceProcessListReading *processes = nullptr;
+        /// The process table, for the developer tools at work.
+        ZazovoruVoda::ProcessTableReading *processTable = nullptr;
+        /// The installed applications (shared with the device module), read on the scan worker through `read`.
+        DeviceApplicationCatalogSource *applicationCatalog = nullptr;
+        /// Opens a preview in the desktop's default application.
+        UrlOpening *urlOpener = nullptr;
+        FileManagerRevealing *revealer = nullptr;
+        FileBookmarking *bookmarks = nullptr;
+        /// The dialog that adds scan locations.
+        std::unique_ptr<FileChooser> chooser;
+    };
+
+    /// The module over the user's home folder.
+    SpaceCleaningModule(const std::filesystem::path &directory, const std::filesystem::path &homeDirectory,
+                        Platform platform);
     /// A module over services the caller made (tests and self-checks); the caller keeps them alive.
     SpaceCleaningModule(const std::filesystem::path &directory, const std::filesystem::path &homeDirectory,
                         SpaceCleaningServices services);

@@ -48,14 +48,14 @@ std::shared_ptr<CalendarModel> makeCalendarModel(const std::filesystem::path &fo
         notifier = std::make_shared<LocalReminderNotificationProvider>(*platform.userNotifications, environment);
     }
 
-    const auto opener =
-        std::make_shared<XdgDefaultApplicationOpener>(XdgDefaultApplicationOpener::Folders::fromEnvironment());
+    const XdgDefaultApplicationOpener *opener = platform.defaultApplications;
+    const auto openCalendarApp = [opener] { return opener && opener->open(kCalendarContentType); };
     CalendarModelEnvironment environment;
     // The privacy pages of the system settings have no counterpart here; the user manages calendar access in the
     // calendar application, which is what the privacy link opens.
-    environment.openSettingsURL = [opener](const QUrl &) { return opener->open(kCalendarContentType); };
+    environment.openSettingsURL = [openCalendarApp](const QUrl &) { return openCalendarApp(); };
     environment.openNotificationSettings = [](const QUrl &) { openDesktopNotificationSettings(); };
-    environment.openCalendarApp = [opener] { return opener->open(kCalendarContentType); };
+    environment.openCalendarApp = openCalendarApp;
     environment.sessionEvents = platform.sessionEvents;
 
     std::shared_ptr<ZazovoruVoda::ReminderNotificationProviding> notifierInterface = notifier;

@@ -16,6 +16,7 @@ class SessionEvents;
 class SystemClockChanges;
 class UserNotificationCenter;
 class WorkbenchContextModel;
+class XdgDefaultApplicationOpener;
 
 /// The platform services the production calendar model is built over; the entry point makes each once.
 struct CalendarPlatform
@@ -26,6 +27,9 @@ struct CalendarPlatform
     /// The system calendar store; none, or a function answering none, leaves the calendar on its local reminders
     /// with the store reported as missing.
     std::function<std::shared_ptr<ZazovoruVoda::CalendarSystemProviding>()> makeSystemProvider;
+    /// Starts the default calendar application (the calendar's settings and application links); none leaves
+    /// those links opening nothing.
+    const XdgDefaultApplicationOpener *defaultApplications = nullptr;
 };
 
 /// The calendar model of the running program over `folder`: the system store, the in-process reminder schedule on

@@ -3,7 +3,6 @@
 #include "QuorvelDarireri/AIUsage/ClaudeQuotaStatusLineHost.h"
 #include "QuorvelDarireri/Calendar/CalendarModel.h"
 #include "QuorvelDarireri/Calendar/CalendarModule.h"
-#include "QuorvelDarireri/Calendar/EdsCalendarProvider.h"
 #include "QuorvelDarireri/DesignKit/Palette.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchFonts.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchStockWidgetLook.h"
@@ -12,27 +11,21 @@
 #include "QuorvelDarireri/Launcher/ApplicationIconController.h"
 #include "QuorvelDarireri/Launcher/DarireriController.h"
 #include "QuorvelDarireri/Launcher/DarireriWorkbenchOwner.h"
+#include "QuorvelDarireri/Platform/ApplicationFolders.h"
 #include "QuorvelDarireri/Platform/BundleInfo.h"
-#include "QuorvelDarireri/Platform/Linux/BoottimeContextSystemClock.h"
-#include "QuorvelDarireri/Platform/Linux/DesktopEntrySearchableIndex.h"
-#include "QuorvelDarireri/Platform/Linux/DesktopServicesUrlOpener.h"
-#include "QuorvelDarireri/Platform/Linux/FreedesktopNotificationCenter.h"
-#include "QuorvelDarireri/Platform/Linux/InodeFileBookmarks.h"
+#include "QuorvelDarireri/Platform/DesktopAppearance.h"
 #include "QuorvelDarireri/Platform/Linux/LocalSocketInstanceChannel.h"
-#include "QuorvelDarireri/Platform/Linux/LocalSocketRunningApplications.h"
-#include "QuorvelDarireri/Platform/Linux/LogindSessionEvents.h"
-#include "QuorvelDarireri/Platform/Linux/PortalDesktopAppearance.h"
-#include "QuorvelDarireri/Platform/Linux/PosixProcessSpawner.h"
-#include "QuorvelDarireri/Platform/Linux/PosixTerminationSignals.h"
-#include "QuorvelDarireri/Platform/Linux/TimerfdClockChanges.h"
-#include "QuorvelDarireri/Platform/Linux/XcbHotKeyRegistry.h"
-#include "QuorvelDarireri/Platform/Linux/XcbWindowActivation.h"
-#include "QuorvelDarireri/Platform/Linux/XdgApplicationFolders.h"
 #include "QuorvelDarireri/Platform/Linux/XdgAutostartLoginItem.h"
 #include "QuorvelDarireri/Platform/Linux/XdgDefaultApplicationOpener.h"
+#include "QuorvelDarireri/Platform/LoginItemRegistry.h"
 #include "QuorvelDarireri/Platform/NotificationCenter.h"
+#include "QuorvelDarireri/Platform/SessionEvents.h"
+#include "QuorvelDarireri/Platform/UrlOpening.h"
 #include "QuorvelDarireri/Platform/UserDefaults.h"
+#include "QuorvelDarireri/Platform/UserNotificationCenter.h"
+#include "QuorvelDarireri/Platform/WindowActivation.h"
 #include "QuorvelDarireri/Startup/CalendarComposition.h"
+#include "QuorvelDarireri/Startup/PlatformServices.h"
 #include "QuorvelDarireri/Startup/QtTranslations.h"
 #include "QuorvelDarireri/Startup/QuorvelApplicationRoot.h"
 #include "QuorvelDarireri/Startup/WorkbenchComposition.h"
@@ -139,15 +132,19 @@ int runCheck(QApplication &application, const CheckDispatch::Row &row, const QSt
 
 /// The workbench window the root makes over what it hands its siblings (the launcher's narrow side, the one set of
 /// modules, the updates and the top-edge entry), with the process's platform services.
-decltype(QuorvelApplicationRoot::SiblingFactories::workbench)
-entryPointWorkbenchFactory(const BundleInfo &bundle, WindowActivation &windowActivation, SessionEvents &sessionEvents,
-                           UserDefaults &standardDefaults, DesktopAppearance &desktopAppearance,
-                           NotificationCenter &notifications, LoginItemRegistry &loginItems,
-                           const std::filesystem::path &program, UserNotificationCenter &userNotifications)
+decltype(QuorvelApplicationRoot::SiblingFactories::workbench) entryPointWorkbenchFactory(const BundleInfo &bundle,
+                                                                                         PlatformServices &services)
 {
-    return [&bundle, &windowActivation, &sessionEvents, &standardDefaults, &desktopAppearance, &notifications,
-            &loginItems, program,
-            &userNotifications](const QuorvelSiblingContext &context) -> std::unique_ptr<WorkbenchWindowControlling> {
+    return [&bundle,
+            &services](const QuorvelSiblingContext &context) -> std::unique_ptr<WorkbenchWindowControlling> {
+        WindowActivation &windowActivation = services.windowActivation();
+        SessionEvents &sessionEvents = services.sessionEvents();
+        UserDefaults &standardDefaults = services.standardDefaults();
+        DesktopAppearance &desktopAppearance = services.desktopAppearance();
+        NotificationCenter &notifications = services.notifications();
+        LoginItemRegistry &loginItems = services.loginItems();
+        UserNotificationCenter &userNotifications = services.userNotifications();
+        const std::filesystem::path program = services.launchProgram();
         WorkbenchWindowEnvironment environment;
         // The settings page's launcher tab edits the launcher's own configuration.
         const auto *launcher = dynamic_cast<const DarireriWorkbenchOwner *>(context.launcher().get());
@@ -205,6 +202,20 @@ entryPointWorkbenchFactory(const BundleInfo &bundle, WindowActivation &windowAct
     };
 }
 
+/// What the interactive program runs over: the platform services and the status item's icons drawn from them.
+struct ProcessServices
+{
+    ProcessServices(const BundleInfo &bundle, const PlatformServices::Places &places)
+        : platform(bundle, places),
+          icons(ApplicationIconController::withResources(platform.standardDefaults(), platform.notifications(),
+                                                         bundle.resourceFolder))
+    {
+    }
+
+    PlatformServices platform;
+    std::unique_ptr<ApplicationIconController> icons;
+};
+
 int runInteractive(QApplication &application, const std::vector<std::string> &arguments, const BundleInfo &bundle,
                    LocalSocketInstanceChannel &channel)
 {
@@ -212,46 +223,23 @@ int runInteractive(QApplication &application, const std::vector<std::string> &ar
     const auto dataHome = ZazovoruVoda::DataDirectory::dataHome(environment);
     const auto defaultDirectory = ZazovoruVoda::DataDirectory::resolve(environment);
 
-    // Each platform service is made once, here, and handed down.
-    NotificationCenter notifications;
-    UserDefaults standardDefaults(UserDefaults::locationIn(defaultDirectory.value_or(std::filesystem::current_path())));
+    // Each platform service is made once, here, and handed down; the root owns them and lets them go last.
+    const std::filesystem::path dataHomePath = dataHome.value_or(std::filesystem::current_path());
+    auto owned = std::make_shared<ProcessServices>(
+        bundle, PlatformServices::Places{defaultDirectory.value_or(std::filesystem::current_path()), dataHomePath,
+                                         executablePath(arguments)});
+    PlatformServices &services = owned->platform;
+    NotificationCenter &notifications = services.notifications();
+    UserDefaults &standardDefaults = services.standardDefaults();
+    ApplicationIconController &icons = *owned->icons;
+    icons.applyCurrentIcon();
 
-    auto icons = ApplicationIconController::withResources(standardDefaults, notifications, bundle.resourceFolder);
-    icons->applyCurrentIcon();
-
-    LocalSocketRunningApplications runningApplications;
-    XcbHotKeyRegistry hotKeys;
-    XdgApplicationFolders applicationFolders;
-    PosixProcessSpawner processSpawner;
-    DesktopServicesUrlOpener urlOpener;
-    InodeFileBookmarks fileBookmarks;
-    XcbWindowActivation windowActivation;
+    ApplicationFolders &applicationFolders = services.applicationFolders();
+    UrlOpening &urlOpener = services.urlOpener();
     // Without a compositing window manager, transparent window pixels show black: glass then paints opaque.
-    Palette::setTranslucentWindows(windowActivation.compositesWindows());
+    Palette::setTranslucentWindows(services.windowActivation().compositesWindows());
     // Qt's own menus, tooltips, scroll bars and date pickers take the look the launcher and the workbench write.
     WorkbenchStockWidgetLook::setFollowing(true);
-    LogindSessionEvents sessionEvents(QDBusConnection::systemBus(), QDBusConnection::sessionBus());
-    PortalDesktopAppearance desktopAppearance(QDBusConnection::sessionBus());
-    BoottimeContextSystemClock contextClock(QDBusConnection::systemBus());
-    const std::optional<std::string> appImage = qEnvironmentVariableIsSet("APPIMAGE")
-                                                    ? std::optional(qEnvironmentVariable("APPIMAGE").toStdString())
-                                                    : std::nullopt;
-    const std::filesystem::path dataHomePath = dataHome.value_or(std::filesystem::current_path());
-    auto searchableIndex =
-        DesktopEntrySearchableIndex::forProcess(dataHomePath, executablePath(arguments), appImage, bundle, "desk");
-    FreedesktopNotificationCenter userNotifications(QDBusConnection::sessionBus(), QStringLiteral("Quorvel"));
-    PosixTerminationSignals terminationSignals;
-    TimerfdClockChanges clockChanges;
-    // The program a session start runs: the AppImage when the program runs from one.
-    const std::filesystem::path launchProgram =
-        DesktopEntrySearchableIndex::launchProgram(executablePath(arguments), appImage);
-    XdgAutostartLoginItem loginItems(
-        XdgAutostartLoginItem::configHome(qEnvironmentVariableIsSet("XDG_CONFIG_HOME")
-                                              ? std::optional(qEnvironmentVariable("XDG_CONFIG_HOME").toStdString())
-                                              : std::nullopt,
-                                          QDir::homePath().toStdString()) /
-            "autostart",
-        launchProgram);
 
     DarireriControllerEnvironment controllerEnvironment;
     controllerEnvironment.bundle = bundle;
@@ -259,44 +247,35 @@ int runInteractive(QApplication &application, const std::vector<std::string> &ar
     controllerEnvironment.applicationSupport = dataHomePath;
     if (qEnvironmentVariableIsSet("QUORVEL_DATA_DIRECTORY"))
         controllerEnvironment.environmentDirectory = qEnvironmentVariable("QUORVEL_DATA_DIRECTORY").toStdString();
-    controllerEnvironment.runningApplications = &runningApplications;
+    controllerEnvironment.runningApplications = &services.runningApplications();
     controllerEnvironment.standardDefaults = &standardDefaults;
-    controllerEnvironment.hotKeyRegistry = &hotKeys;
+    controllerEnvironment.hotKeyRegistry = &services.hotKeys();
     controllerEnvironment.applicationFolders = &applicationFolders;
-    controllerEnvironment.processSpawner = &processSpawner;
+    controllerEnvironment.processSpawner = &services.processSpawner();
     controllerEnvironment.urlOpener = &urlOpener;
-    controllerEnvironment.fileBookmarks = &fileBookmarks;
-    controllerEnvironment.windowActivation = &windowActivation;
-    controllerEnvironment.sessionEvents = &sessionEvents;
-    controllerEnvironment.searchableIndex = &searchableIndex;
+    controllerEnvironment.fileBookmarks = &services.fileBookmarks();
+    controllerEnvironment.windowActivation = &services.windowActivation();
+    controllerEnvironment.sessionEvents = &services.sessionEvents();
+    controllerEnvironment.searchableIndex = &services.searchableIndex();
     controllerEnvironment.notifications = &notifications;
-    controllerEnvironment.userNotifications = &userNotifications;
-    controllerEnvironment.icons = icons.get();
-    controllerEnvironment.desktopAppearance = &desktopAppearance;
-    controllerEnvironment.terminationSignals = &terminationSignals;
+    controllerEnvironment.userNotifications = &services.userNotifications();
+    controllerEnvironment.icons = &icons;
+    controllerEnvironment.desktopAppearance = &services.desktopAppearance();
+    controllerEnvironment.terminationSignals = &services.terminationSignals();
     controllerEnvironment.answersSessionManager = true;
     controllerEnvironment.makeEditing = [&urlOpener, &applicationFolders](DarireriController &made) {
         return std::unique_ptr<DarireriEditing>(DarireriEditorPlatform::makeHost(
             made, *made.targetResolver, *made.commandRunner, urlOpener, applicationFolders));
     };
-    // The root owns the modules and the launcher's siblings; the updates, the top-edge entry and the Mini window
-    // have no factory yet and stand in.
+    // The root owns the services, the modules and the launcher's siblings; the updates, the top-edge entry and the
+    // Mini window have no factory yet and stand in.
     QuorvelApplicationRoot::Parts parts;
+    parts.services = std::move(owned);
     parts.launcher = controllerEnvironment;
-    parts.modules = [&](const std::filesystem::path &workbenchFolder) {
-        WorkbenchModulePlatform platform;
-        platform.userNotifications = &userNotifications;
-        platform.hasProgramIdentifier = bundle.identifier.has_value();
-        platform.sessionEvents = &sessionEvents;
-        platform.contextClock = &contextClock;
-        platform.calendar = CalendarPlatform{&userNotifications, &sessionEvents, &clockChanges,
-                                             [] { return std::make_shared<EdsCalendarProvider>(); }};
-        platform.delaysSleep = true;
-        return makeWorkbenchModules(workbenchFolder, platform);
+    parts.modules = [&services, &bundle](const std::filesystem::path &workbenchFolder) {
+        return makeWorkbenchModules(workbenchFolder, services.modulePlatform(bundle.identifier.has_value()));
     };
-    parts.siblings.workbench =
-        entryPointWorkbenchFactory(bundle, windowActivation, sessionEvents, standardDefaults, desktopAppearance,
-                                   notifications, loginItems, launchProgram, userNotifications);
+    parts.siblings.workbench = entryPointWorkbenchFactory(bundle, services);
     QuorvelApplicationRoot root(std::move(parts));
     DarireriController &controller = root.launcher();
 

@@ -7,9 +7,13 @@
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModule.h"
 #include "QuorvelDarireri/HomePage/HomePageRegistration.h"
 #include "QuorvelDarireri/NetworkPage/NetworkPageRegistration.h"
+#include "QuorvelDarireri/Platform/FileChooser.h"
+#include "QuorvelDarireri/Platform/VaultBiometricStore.h"
+#include "QuorvelDarireri/Platform/VaultClipboardBackend.h"
 #include "QuorvelDarireri/SpaceCleaning/CleaningHistorySearchModel.h"
 #include "QuorvelDarireri/SpaceCleaning/SpaceCleaningModule.h"
 #include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningPageRegistration.h"
+#include "QuorvelDarireri/Vault/VaultClipboard.h"
 #include "QuorvelDarireri/Vault/VaultModule.h"
 #include "QuorvelDarireri/VaultPage/VaultPageRegistration.h"
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchContextModel.h"
@@ -25,16 +29,30 @@ WorkbenchModules makeWorkbenchModules(const std::filesystem::path &workbenchFold
                                       const WorkbenchModulePlatform &platform)
 {
     WorkbenchModules modules;
-    modules.device = std::make_shared<DeviceStatusModule>(
-        workbenchFolder / "Device",
-        DeviceStatusModule::Platform{platform.userNotifications, platform.hasProgramIdentifier, platform.sessionEvents,
-                                     platform.delaysSleep});
-    modules.cleaning =
-        std::make_shared<SpaceCleaningModule>(workbenchFolder / "SpaceCleaning", QDir::homePath().toStdString());
+    DeviceStatusModule::Platform device;
+    device.userNotifications = platform.userNotifications;
+    device.hasProgramIdentifier = platform.hasProgramIdentifier;
+    device.sessionEvents = platform.sessionEvents;
+    device.applicationCatalog = platform.applicationCatalog;
+    device.sensorTransport = platform.sensorTransport;
+    device.sleepInhibitor = platform.sleepInhibitor;
+    modules.device = std::make_shared<DeviceStatusModule>(workbenchFolder / "Device", device);
+    SpaceCleaningModule::Platform cleaningPlatform;
+    cleaningPlatform.trash = platform.trash;
+    cleaningPlatform.processes = platform.processList;
+    cleaningPlatform.processTable = platform.processTable;
+    cleaningPlatform.applicationCatalog = platform.applicationCatalog;
+    cleaningPlatform.urlOpener = platform.urlOpener;
+    cleaningPlatform.revealer = platform.revealer;
+    cleaningPlatform.bookmarks = platform.fileBookmarks;
+    cleaningPlatform.chooser = platform.makeFileChooser();
+    modules.cleaning = std::make_shared<SpaceCleaningModule>(
+        workbenchFolder / "SpaceCleaning", QDir::homePath().toStdString(), std::move(cleaningPlatform));
     WorkbenchContextModel::Environment contextEnvironment;
     contextEnvironment.systemClock = platform.contextClock;
     auto context = std::make_shared<WorkbenchContextModel>(
-        workbenchFolder / "Context", WorkbenchContextModel::defaultWeatherProvider(), std::move(contextEnvironment));
+        workbenchFolder / "Context", WorkbenchContextModel::openMeteoWeatherProvider(platform.weatherTransport),
+        std::move(contextEnvironment));
     modules.context = std::make_shared<WorkbenchContextModule>(context);
     // The cleaning history spells its dates in the workbench's zone, as the calendar does.
     SpaceCleaningModule &cleaning = *modules.cleaning;
@@ -44,7 +62,12 @@ WorkbenchModules makeWorkbenchModules(const std::filesystem::path &workbenchFold
     std::shared_ptr<CalendarModel> calendar = makeCalendarModel(workbenchFolder / "Calendar", platform.calendar);
     followContextTimeZone(*calendar, *context);
     modules.calendar = std::make_shared<CalendarModule>(std::move(calendar));
-    modules.vault = std::make_shared<VaultModule>(workbenchFolder / "Vault", platform.sessionEvents);
+    VaultModel::Environment vault;
+    vault.biometrics = platform.makeVaultBiometrics();
+    vault.clipboard = std::make_unique<VaultClipboard>(platform.makeVaultClipboard());
+    vault.panels = platform.makeFileChooser();
+    vault.fileSystem = platform.vaultFileSystem;
+    modules.vault = std::make_shared<VaultModule>(workbenchFolder / "Vault", platform.sessionEvents, std::move(vault));
     return modules;
 }
 

@@ -4,17 +4,38 @@
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchModuleRegistration.h"
 
 #include <filesystem>
+#include <functional>
 #include <memory>
+
+namespace ZazovoruVoda {
+class DeviceProcessListReading;
+class DeviceSensorTransport;
+class ProcessTableReading;
+class SpaceCleaningFileOperating;
+class VaultFileSystem;
+class WeatherHTTPTransport;
+} // namespace ZazovoruVoda
 
 namespace QuorvelDarireri {
 
+class ApplicationFolders;
 class CalendarModule;
 class DarireriController;
 class ContextSystemClock;
+class DeviceApplicationCatalogSource;
 class DeviceStatusModule;
+class FileBookmarking;
+class FileChooser;
+class FileManagerRevealing;
+class ProcessSpawning;
 class SessionEvents;
+class SleepDelayInhibiting;
 class SpaceCleaningModule;
+class SystemClockChanges;
+class UrlOpening;
 class UserNotificationCenter;
+class VaultBiometricStore;
+class VaultClipboardBackend;
 class VaultModule;
 class WorkbenchContextModule;
 
@@ -29,7 +50,9 @@ struct WorkbenchModules
     std::shared_ptr<VaultModule> vault{};
 };
 
-/// The platform services the workbench's modules are made over; the entry point makes each once.
+/// The platform services the workbench's modules are made over, as interfaces; the program's `PlatformServices`
+/// makes each once and fills this, tests and self-checks fill it with fakes. `makeWorkbenchModules` needs every
+/// one of them (a missing one is a programming error); each must outlive the modules.
 struct WorkbenchModulePlatform
 {
     UserNotificationCenter *userNotifications = nullptr;
@@ -39,8 +62,28 @@ struct WorkbenchModulePlatform
     /// The context's clock of wakes and clock changes; none leaves the context on its own timers.
     ContextSystemClock *contextClock = nullptr;
     CalendarPlatform calendar;
-    /// Hold the machine's sleep until the device's traffic records are flushed.
-    bool delaysSleep = false;
+    SystemClockChanges *clockChanges = nullptr;
+    UrlOpening *urlOpener = nullptr;
+    FileBookmarking *fileBookmarks = nullptr;
+    const ApplicationFolders *applicationFolders = nullptr;
+    ProcessSpawning *processSpawner = nullptr;
+    /// The one catalogue of installed applications, which the device module and the cleaning module both read.
+    DeviceApplicationCatalogSource *applicationCatalog = nullptr;
+    ZazovoruVoda::DeviceProcessListReading *processList = nullptr;
+    ZazovoruVoda::ProcessTableReading *processTable = nullptr;
+    /// The user's Trash, where the cleaning moves items.
+    ZazovoruVoda::SpaceCleaningFileOperating *trash = nullptr;
+    FileManagerRevealing *revealer = nullptr;
+    ZazovoruVoda::DeviceSensorTransport *sensorTransport = nullptr;
+    /// Holds the machine's sleep until the device's traffic records are flushed; none lets it sleep at once.
+    SleepDelayInhibiting *sleepInhibitor = nullptr;
+    std::shared_ptr<ZazovoruVoda::WeatherHTTPTransport> weatherTransport;
+    ZazovoruVoda::VaultFileSystem *vaultFileSystem = nullptr;
+    // A file chooser holds the one dialog its owner has open and the vault's clipboard and fingerprint store are
+    // the vault model's own: each owner is handed one of its own, made by these.
+    std::function<std::unique_ptr<FileChooser>()> makeFileChooser;
+    std::function<std::unique_ptr<VaultClipboardBackend>()> makeVaultClipboard;
+    std::function<std::unique_ptr<VaultBiometricStore>()> makeVaultBiometrics;
 };
 
 /// The modules of the running program over the workbench folder, each in its own folder of it ("Device",

@@ -1,10 +1,8 @@
 #include "QuorvelDarireri/Vault/VaultModel.h"
 
-#include "QuorvelDarireri/Platform/Linux/QtVaultClipboardBackend.h"
-#include "QuorvelDarireri/Platform/Linux/UnavailableVaultBiometrics.h"
+#include "QuorvelDarireri/Platform/FileChooser.h"
 #include "QuorvelDarireri/Platform/VaultBiometricStore.h"
 #include "QuorvelDarireri/Vault/VaultClipboard.h"
-#include "QuorvelDarireri/WorkbenchSettingsView/QtFileChooser.h"
 
 #include "ZazovoruVoda/Foundation/Error.h"
 #include "ZazovoruVoda/Foundation/Text.h"
@@ -138,20 +136,11 @@ VaultModel::VaultModel(const std::filesystem::path &folder, Environment environm
         m_environment.protectedDataAvailable = [] { return true; };
     if (!m_environment.now)
         m_environment.now = &ZazovoruVoda::Date::now;
-    m_biometrics =
-        m_environment.biometrics
-            ? std::move(m_environment.biometrics)
-            : std::make_unique<UnavailableVaultBiometrics>(UnavailableVaultBiometrics::runningBuildCapability());
-    m_clipboard = m_environment.clipboard
-                      ? std::move(m_environment.clipboard)
-                      : std::make_unique<VaultClipboard>(std::make_unique<QtVaultClipboardBackend>());
-    m_panels = m_environment.panels ? std::move(m_environment.panels) : std::make_unique<QtFileChooser>();
-    if (m_environment.fileSystem) {
-        m_fileSystem = m_environment.fileSystem;
-    } else {
-        m_ownFileSystem = std::make_unique<ZazovoruVoda::PosixVaultFileSystem>();
-        m_fileSystem = m_ownFileSystem.get();
-    }
+    Q_ASSERT(m_environment.biometrics && m_environment.clipboard && m_environment.panels && m_environment.fileSystem);
+    m_biometrics = std::move(m_environment.biometrics);
+    m_clipboard = std::move(m_environment.clipboard);
+    m_panels = std::move(m_environment.panels);
+    m_fileSystem = m_environment.fileSystem;
 
     // 1. Initial state.
     m_saveStatus = kAllSaved;

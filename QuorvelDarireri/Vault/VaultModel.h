@@ -70,11 +70,13 @@ public:
     {
         /// Whether the system's protected data may be used now; none: always.
         std::function<bool()> protectedDataAvailable;
-        /// None: fingerprint unlock unavailable on this desktop.
+        // The platform's services: each must be given (a missing one is a programming error); the composition
+        // takes them from the platform services, tests hand fakes.
+        /// The fingerprint store.
         std::unique_ptr<VaultBiometricStore> biometrics;
-        /// None: the desktop clipboard.
+        /// The clipboard texts are copied to.
         std::unique_ptr<VaultClipboard> clipboard;
-        /// The open and save dialogs; none: Qt's file dialogs.
+        /// The open and save dialogs.
         std::unique_ptr<FileChooser> panels;
         /// Seconds on a clock that only moves forward (CLOCK_MONOTONIC); none: that clock.
         std::function<double()> uptime;
@@ -82,7 +84,7 @@ public:
         Schedule schedule;
         /// None: `QThreadPool::globalInstance()`.
         Background background;
-        /// The vault's file calls; none: the Linux calls.
+        /// The vault's file calls; not owned, must outlive the model.
         ZazovoruVoda::VaultFileSystem *fileSystem = nullptr;
         /// The date of new and edited texts; none: now.
         std::function<ZazovoruVoda::Date()> now;
@@ -300,7 +302,6 @@ private:
     std::filesystem::path m_vaultDataURL;
     std::filesystem::path m_protectionURL;
     std::filesystem::path m_passwordHintsURL;
-    std::unique_ptr<ZazovoruVoda::VaultFileSystem> m_ownFileSystem;
     ZazovoruVoda::VaultFileSystem *m_fileSystem = nullptr;
     std::unique_ptr<ZazovoruVoda::VaultFileStore> m_store;
     Environment m_environment;

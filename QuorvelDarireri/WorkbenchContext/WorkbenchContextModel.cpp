@@ -1,7 +1,6 @@
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchContextModel.h"
 
 #include "QuorvelDarireri/Platform/ContextSystemClock.h"
-#include "QuorvelDarireri/Platform/QtNetworkWeatherTransport.h"
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchContextClock.h"
 
 #include "ZazovoruVoda/Context/OpenMeteoWeatherProvider.h"
@@ -42,10 +41,11 @@ std::optional<WeatherCity> contextPresentationCity(const std::optional<WeatherPr
 
 } // namespace
 
-std::shared_ptr<ZazovoruVoda::WeatherProviding> WorkbenchContextModel::defaultWeatherProvider()
+std::shared_ptr<ZazovoruVoda::WeatherProviding>
+WorkbenchContextModel::openMeteoWeatherProvider(std::shared_ptr<ZazovoruVoda::WeatherHTTPTransport> transport)
 {
     return std::make_shared<ZazovoruVoda::OpenMeteoWeatherProvider>(ZazovoruVoda::OpenMeteoAccess::nonCommercial(),
-                                                                    std::make_shared<QtNetworkWeatherTransport>());
+                                                                    std::move(transport));
 }
 
 WorkbenchContextModel::WorkbenchContextModel(std::filesystem::path directory,

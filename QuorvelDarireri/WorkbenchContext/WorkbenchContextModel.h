@@ -19,6 +19,10 @@
 #include <string>
 #include <string_view>
 
+namespace ZazovoruVoda {
+class WeatherHTTPTransport;
+}
+
 namespace QuorvelDarireri {
 
 class ContextSystemClock;
@@ -51,8 +55,9 @@ public:
         std::shared_ptr<ZazovoruVoda::WeatherBackgroundRunner> runner;
     };
 
-    /// The Open-Meteo source with non-commercial access over the Qt network transport.
-    static std::shared_ptr<ZazovoruVoda::WeatherProviding> defaultWeatherProvider();
+    /// The Open-Meteo source with non-commercial access over `transport` (the platform's HTTP transport).
+    static std::shared_ptr<ZazovoruVoda::WeatherProviding>
+    openMeteoWeatherProvider(std::shared_ptr<ZazovoruVoda::WeatherHTTPTransport> transport);
 
     /// Reads `context.json` in `directory` (an unreadable one protects the model) and makes the weather service
     /// over `provider` and the file cache. Makes no weather request. Never fails.

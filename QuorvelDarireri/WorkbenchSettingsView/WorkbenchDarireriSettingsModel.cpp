@@ -1,8 +1,8 @@
 #include "QuorvelDarireri/WorkbenchSettingsView/WorkbenchDarireriSettingsModel.h"
 
 #include "QuorvelDarireri/Launcher/DarireriController.h"
+#include "QuorvelDarireri/Platform/Linux/QtFileChooser.h"
 #include "QuorvelDarireri/Platform/NotificationCenter.h"
-#include "QuorvelDarireri/WorkbenchSettingsView/QtFileChooser.h"
 
 #include "ZazovoruVoda/Foundation/Text.h"
 #include "ZazovoruVoda/Launcher/DarireriBindingMutation.h"

@@ -12,6 +12,7 @@
 #include "QuorvelDarireri/Fixtures/FakeVaultEditorModel.h"
 #include "QuorvelDarireri/Fixtures/HandVaultSchedule.h"
 #include "QuorvelDarireri/Fixtures/InMemoryVaultClipboardBackend.h"
+#include "QuorvelDarireri/Fixtures/VaultEnvironmentOnThisMachine.h"
 #include "QuorvelDarireri/Vault/VaultModel.h"
 #include "QuorvelDarireri/VaultPage/VaultBodyTextView.h"
 #include "QuorvelDarireri/VaultPage/VaultEditorFormatting.h"
@@ -216,7 +217,7 @@ struct TitleSearchPage
         environment.schedule = hand.schedule();
         environment.background = [](std::function<void()> work) { work(); };
         environment.watchIdle = false;
-        model = std::make_unique<VaultModel>(directory, std::move(environment));
+        model = std::make_unique<VaultModel>(directory, vaultEnvironmentOnThisMachine(std::move(environment)));
         model->apply(vault);
         window.resize(1440, 900);
         WorkbenchEnvironment::apply(&window, WorkbenchEnvironmentValues{});

@@ -7,6 +7,7 @@
 // build on a quiet core (taskset).
 #include "QuorvelDarireri/Fixtures/HandVaultSchedule.h"
 #include "QuorvelDarireri/Fixtures/InMemoryVaultClipboardBackend.h"
+#include "QuorvelDarireri/Fixtures/VaultEnvironmentOnThisMachine.h"
 #include "QuorvelDarireri/Vault/VaultModel.h"
 
 #include "ZazovoruVoda/Vault/VaultCryptography.h"
@@ -80,7 +81,7 @@ struct UnlockedModel
         environment.schedule = hand.schedule();
         environment.background = [](std::function<void()> work) { work(); };
         environment.watchIdle = false;
-        model = std::make_unique<VaultModel>(folder, std::move(environment));
+        model = std::make_unique<VaultModel>(folder, vaultEnvironmentOnThisMachine(std::move(environment)));
         model->apply(vault);
     }
     ~UnlockedModel()

@@ -4,6 +4,7 @@
 #include "QuorvelDarireri/DesignKit/WBChartCallout.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchMaterialSurface.h"
+#include "QuorvelDarireri/Platform/QtNetworkWeatherTransport.h"
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchContextModel.h"
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchDraftCloseCoordinator.h"
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchWeatherDialog.h"
@@ -110,7 +111,8 @@ void WorkbenchWeatherRenderChecks::run(CheckCounts &counts, const QStringList &)
 
     {
         // The picker opens without a city, so the product's own source is never asked.
-        WorkbenchContextModel picker(temporary / "picker", WorkbenchContextModel::defaultWeatherProvider());
+        WorkbenchContextModel picker(temporary / "picker", WorkbenchContextModel::openMeteoWeatherProvider(
+                                                               std::make_shared<QtNetworkWeatherTransport>()));
         WorkbenchDraftCloseCoordinator close;
         QWidget host;
         host.resize(550, 760);

@@ -11,6 +11,7 @@
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModel.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModule.h"
 #include "QuorvelDarireri/Fixtures/CheckWait.h"
+#include "QuorvelDarireri/Fixtures/MachineDeviceServices.h"
 
 #include "ZazovoruVoda/Device/DeviceDashboardLayout.h"
 
@@ -45,6 +46,7 @@ void cardActionWriteLine(const std::string &line)
 struct Fixture
 {
     std::filesystem::path directory;
+    MachineDeviceServices machine;
     std::unique_ptr<DeviceStatusModule> module;
     std::unique_ptr<NativeUIFixtureWindow> window;
     DeviceDashboardNSView *view = nullptr;
@@ -284,7 +286,7 @@ void run(CheckCounts &total, const QStringList &arguments, const Environment &en
     fixture.directory =
         checkTemporaryFolder() /
         ("quorvel-device-action-" + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper().toStdString());
-    fixture.module = std::make_unique<DeviceStatusModule>(fixture.directory, DeviceStatusModule::Platform{});
+    fixture.module = std::make_unique<DeviceStatusModule>(fixture.directory, fixture.machine.platform());
     const QPointer<QWidget> savedActive = QApplication::activeWindow();
     const QPoint savedPointer = QCursor::pos();
     const ZazovoruVoda::ButtonHoverCursor savedCursor = ButtonCursorPolicy::shared().preference();

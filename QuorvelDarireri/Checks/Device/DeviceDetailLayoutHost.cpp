@@ -6,6 +6,7 @@
 #include "QuorvelDarireri/Checks/Workbench/WorkbenchNativeChecks.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModule.h"
 #include "QuorvelDarireri/Fixtures/CheckWait.h"
+#include "QuorvelDarireri/Fixtures/MachineDeviceServices.h"
 #include "QuorvelDarireri/Startup/WorkbenchComposition.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchAppModel.h"
 #include "QuorvelDarireri/WorkbenchWindow/WorkbenchCancelWindow.h"
@@ -27,7 +28,8 @@ CheckCounts runNested(WorkbenchNativeChecksStack &stack)
     std::error_code error;
     std::filesystem::create_directories(root / "Device", error);
     {
-        auto device = std::make_shared<DeviceStatusModule>(root / "Device", DeviceStatusModule::Platform{});
+        MachineDeviceServices machine;
+        auto device = std::make_shared<DeviceStatusModule>(root / "Device", machine.platform());
         WorkbenchModules modules;
         modules.device = device;
         auto controller = makeIsolatedCheckWorkbench(*stack.controller, root, modules);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "QuorvelDarireri/Checks/Device/DeviceModuleChecks.h"
+#include "QuorvelDarireri/Fixtures/MachineDeviceServices.h"
 
 #include "ZazovoruVoda/Device/DeviceDashboardLayout.h"
 #include "ZazovoruVoda/Foundation/Date.h"
@@ -52,6 +53,7 @@ struct DeviceModuleCheckRun
     static void skip(const char *title, const char *missing);
 
 private:
+    MachineDeviceServices m_machine;
     std::vector<std::unique_ptr<DeviceStatusModule>> m_modules;
 };
 

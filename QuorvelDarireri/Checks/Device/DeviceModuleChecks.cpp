@@ -40,7 +40,7 @@ DeviceStatusModel &DeviceModuleCheckRun::makeModel(const std::filesystem::path &
 {
     // The device module's own assembly: the same readers, sensors and actors as the running program, and no
     // notification service (alerts report themselves unavailable).
-    m_modules.push_back(std::make_unique<DeviceStatusModule>(directory, DeviceStatusModule::Platform{}));
+    m_modules.push_back(std::make_unique<DeviceStatusModule>(directory, m_machine.platform()));
     return m_modules.back()->model();
 }
 

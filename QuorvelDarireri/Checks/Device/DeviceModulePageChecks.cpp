@@ -10,6 +10,7 @@
 #include "QuorvelDarireri/DevicePage/DeviceModuleView.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModule.h"
 #include "QuorvelDarireri/Fixtures/DeviceFormatRows.h"
+#include "QuorvelDarireri/Fixtures/MachineDeviceServices.h"
 #include "QuorvelDarireri/Startup/WorkbenchComposition.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchDialogFrame.h"
 #include "QuorvelDarireri/WorkbenchScene/WorkbenchPageRegistry.h"
@@ -59,7 +60,8 @@ void DeviceModuleChecks::runPageStages(CheckCounts &counts)
     if (error)
         return;
     {
-        DeviceStatusModule module(folder / "Device", DeviceStatusModule::Platform{});
+        MachineDeviceServices machine;
+        DeviceStatusModule module(folder / "Device", machine.platform());
         auto &model = module.model();
         std::optional<DeviceCardID> hostDetail;
         int returns = 0;

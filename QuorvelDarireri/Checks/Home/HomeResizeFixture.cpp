@@ -10,6 +10,7 @@
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModel.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModule.h"
 #include "QuorvelDarireri/Fixtures/CheckWait.h"
+#include "QuorvelDarireri/Fixtures/VaultEnvironmentOnThisMachine.h"
 #include "QuorvelDarireri/Launcher/DarireriController.h"
 #include "QuorvelDarireri/SpaceCleaning/SpaceCleaningModel.h"
 #include "QuorvelDarireri/SpaceCleaning/SpaceCleaningModule.h"
@@ -79,7 +80,8 @@ void mountVault(HomeResizeFixture &run, WorkbenchModules &modules)
     VaultModel::Environment environment;
     environment.clipboard =
         std::make_unique<VaultClipboard>(std::make_unique<InMemoryVaultClipboardBackend>(run.vaultClipboard));
-    run.vault = std::make_shared<VaultModule>(run.root / "Workbench" / "Vault", nullptr, std::move(environment));
+    run.vault = std::make_shared<VaultModule>(run.root / "Workbench" / "Vault", nullptr,
+                                              vaultEnvironmentOnThisMachine(std::move(environment)));
     modules.vault = run.vault;
 }
 
@@ -111,7 +113,7 @@ void buildHomeResizeFixture(HomeResizeFixture &run, const HomeResizeScenario &sc
     modules.calendar = std::make_shared<CalendarModule>(run.calendar);
     if (scenario.withDevice) {
         run.deviceNotifications = std::make_shared<FakeDeviceNotifications>(FakeDeviceNotifications::refusing());
-        DeviceStatusModule::Platform devicePlatform;
+        DeviceStatusModule::Platform devicePlatform = run.machine.platform();
         devicePlatform.notifications = run.deviceNotifications.get();
         run.device = std::make_shared<DeviceStatusModule>(run.root / "Device", devicePlatform);
         modules.device = run.device;

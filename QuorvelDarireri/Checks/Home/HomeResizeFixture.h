@@ -4,6 +4,7 @@
 #include "QuorvelDarireri/Checks/Harness/NativeUIFixtureHost.h"
 #include "QuorvelDarireri/Fixtures/FakeDeviceNotifications.h"
 #include "QuorvelDarireri/Fixtures/InMemoryVaultClipboardBackend.h"
+#include "QuorvelDarireri/Fixtures/MachineDeviceServices.h"
 #include "QuorvelDarireri/Startup/CheckDispatch.h"
 
 #include "ZazovoruVoda/Fixtures/FakeCalendarSystem.h"
@@ -58,6 +59,7 @@ struct HomeResizeFixture
         std::make_shared<ZazovoruVoda::FakeReminderNotifications>();
     std::shared_ptr<CalendarModel> calendar;
     /// Only for a scenario that asks for the device module: one that never samples, its notifications counted.
+    MachineDeviceServices machine;
     std::shared_ptr<FakeDeviceNotifications> deviceNotifications;
     std::shared_ptr<DeviceStatusModule> device;
     /// Only for a scenario that asks for the cleaning module: its home and Trash inside `root`, its two workers, and

@@ -9,6 +9,7 @@
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/Fixtures/CheckWait.h"
 #include "QuorvelDarireri/Fixtures/InMemoryVaultClipboardBackend.h"
+#include "QuorvelDarireri/Fixtures/VaultEnvironmentOnThisMachine.h"
 #include "QuorvelDarireri/Platform/VaultBiometricStore.h"
 #include "QuorvelDarireri/Vault/VaultClipboard.h"
 #include "QuorvelDarireri/Vault/VaultModel.h"
@@ -243,7 +244,7 @@ CheckCounts WorkbenchVaultAppearanceChecks::runWith(const std::optional<QString>
     environment.biometrics = std::move(biometrics);
     environment.clipboard = std::make_unique<VaultClipboard>(std::make_unique<InMemoryVaultClipboardBackend>(board));
     environment.watchIdle = false;
-    auto model = std::make_unique<VaultModel>(directory, std::move(environment));
+    auto model = std::make_unique<VaultModel>(directory, vaultEnvironmentOnThisMachine(std::move(environment)));
     const auto tearDown = [&] {
         model->lock(QStringLiteral("appearance fixture complete"));
         model.reset();

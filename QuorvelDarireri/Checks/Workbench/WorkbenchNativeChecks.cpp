@@ -9,6 +9,7 @@
 #include "QuorvelDarireri/DesignKit/ButtonCursorPolicy.h"
 #include "QuorvelDarireri/DesignKit/Palette.h"
 #include "QuorvelDarireri/Fixtures/CheckWait.h"
+#include "QuorvelDarireri/Fixtures/VaultEnvironmentOnThisMachine.h"
 #include "QuorvelDarireri/Launcher/DarireriController.h"
 #include "QuorvelDarireri/Launcher/DarireriWorkbenchOwner.h"
 #include "QuorvelDarireri/NativeViews/CardView.h"
@@ -100,8 +101,8 @@ void workbenchNativeBuildStack(WorkbenchNativeChecksStack &stack, const Workbenc
     VaultModel::Environment vaultEnvironment;
     vaultEnvironment.clipboard =
         std::make_unique<VaultClipboard>(std::make_unique<InMemoryVaultClipboardBackend>(stack.vaultClipboard));
-    stack.vault =
-        std::make_shared<VaultModule>(stack.root / "Workbench" / "Vault", nullptr, std::move(vaultEnvironment));
+    stack.vault = std::make_shared<VaultModule>(stack.root / "Workbench" / "Vault", nullptr,
+                                                vaultEnvironmentOnThisMachine(std::move(vaultEnvironment)));
     WorkbenchModules modules;
     modules.vault = stack.vault;
     auto model = std::make_unique<WorkbenchAppModel>(owner.get(), workbenchRegistrations(modules, &controller), false,

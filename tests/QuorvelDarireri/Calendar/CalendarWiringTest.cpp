@@ -2,6 +2,7 @@
 #include "QuorvelDarireri/Calendar/CalendarModel.h"
 #include "QuorvelDarireri/Calendar/CalendarModule.h"
 #include "QuorvelDarireri/Fakes/FakeWorkbenchLauncherOwner.h"
+#include "QuorvelDarireri/Fakes/FakeWorkbenchModulePlatform.h"
 #include "QuorvelDarireri/Startup/CalendarComposition.h"
 #include "QuorvelDarireri/Startup/WorkbenchComposition.h"
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchCityCatalog.h"
@@ -27,7 +28,8 @@ TEST(CalendarWiringTest, TheRootMakesTheCalendarOverTheWorkbenchsCalendarFolderA
     ZazovoruVodaTests::TemporaryFolder folder;
     FakeWorkbenchLauncherOwner owner{folder.path()};
     const std::filesystem::path workbenchFolder = owner.configurationFolder() / "Workbench";
-    const WorkbenchModules modules = makeWorkbenchModules(workbenchFolder, WorkbenchModulePlatform{});
+    QuorvelDarireriTests::FakeWorkbenchModulePlatform fakes(folder.path());
+    const WorkbenchModules modules = makeWorkbenchModules(workbenchFolder, fakes.platform());
     ASSERT_NE(modules.calendar, nullptr);
     EXPECT_EQ(modules.calendar->model().directory(), workbenchFolder / "Calendar");
 

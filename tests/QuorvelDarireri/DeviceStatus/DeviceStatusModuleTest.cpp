@@ -3,6 +3,7 @@
 
 #include "QuorvelDarireri/DeviceStatus/DeviceProcessActionService.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModel.h"
+#include "QuorvelDarireri/Fixtures/MachineDeviceServices.h"
 #include "QuorvelDarireri/Support/ProcessUntil.h"
 
 #include <gtest/gtest.h>
@@ -22,7 +23,8 @@ TEST(DeviceStatusModuleTest, SamplesThisMachineFollowsTheShellAndFlushesAtQuit)
 {
     QTemporaryDir folder;
     const std::filesystem::path directory = std::filesystem::path(folder.path().toStdString()) / "Workbench" / "Device";
-    DeviceStatusModule module(directory, {});
+    MachineDeviceServices machine;
+    DeviceStatusModule module(directory, machine.platform());
     DeviceStatusModel &model = module.model();
 
     module.updateVisibility({true, false, false});

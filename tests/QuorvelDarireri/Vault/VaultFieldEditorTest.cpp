@@ -9,6 +9,7 @@
 #include "QuorvelDarireri/Fakes/FakeWorkbenchLauncherOwner.h"
 #include "QuorvelDarireri/Fixtures/HandVaultSchedule.h"
 #include "QuorvelDarireri/Fixtures/InMemoryVaultClipboardBackend.h"
+#include "QuorvelDarireri/Fixtures/VaultEnvironmentOnThisMachine.h"
 #include "QuorvelDarireri/Platform/VaultClipboardBackend.h"
 #include "QuorvelDarireri/Vault/SharedTestVault.h"
 #include "QuorvelDarireri/Vault/VaultModule.h"
@@ -51,7 +52,8 @@ protected:
         environment.watchIdle = false;
         const std::filesystem::path vaultFolder = std::filesystem::path(m_folder.path().toStdString()) / "Vault";
         QuorvelDarireriTests::plantSharedTestVault(vaultFolder);
-        m_vault = std::make_shared<VaultModule>(vaultFolder, nullptr, std::move(environment));
+        m_vault =
+            std::make_shared<VaultModule>(vaultFolder, nullptr, vaultEnvironmentOnThisMachine(std::move(environment)));
         m_owner = std::make_shared<FakeWorkbenchLauncherOwner>(m_folder.path().toStdString());
         // The module as the composition root registers it: the window finds the field editor through it.
         WorkbenchModuleList modules{WorkbenchModuleRegistration::of(VaultModule::descriptor(), m_vault)};

@@ -6,6 +6,7 @@
 #include "QuorvelDarireri/Fakes/FakeVaultBiometricStore.h"
 #include "QuorvelDarireri/Fixtures/HandVaultSchedule.h"
 #include "QuorvelDarireri/Fixtures/InMemoryVaultClipboardBackend.h"
+#include "QuorvelDarireri/Fixtures/VaultEnvironmentOnThisMachine.h"
 #include "QuorvelDarireri/Support/ProcessUntil.h"
 #include "QuorvelDarireri/Vault/SharedTestVault.h"
 
@@ -81,7 +82,7 @@ struct VaultFixture
         if (!threadPool)
             environment.background = held.background();
         environment.biometrics = std::move(biometrics);
-        model = std::make_unique<VaultModel>(vaultFolder(), std::move(environment));
+        model = std::make_unique<VaultModel>(vaultFolder(), vaultEnvironmentOnThisMachine(std::move(environment)));
         return *model;
     }
 

@@ -6,6 +6,7 @@
 #include "QuorvelDarireri/Fakes/FakeFileChooser.h"
 #include "QuorvelDarireri/Fixtures/HandVaultSchedule.h"
 #include "QuorvelDarireri/Fixtures/InMemoryVaultClipboardBackend.h"
+#include "QuorvelDarireri/Fixtures/VaultEnvironmentOnThisMachine.h"
 #include "QuorvelDarireri/Support/ProcessUntil.h"
 #include "QuorvelDarireri/Vault/SharedTestVault.h"
 #include "QuorvelDarireri/Vault/VaultModel.h"
@@ -111,7 +112,7 @@ struct Fixture
         environment.watchIdle = false;
         environment.background = held.background();
         environment.fileSystem = files;
-        return std::make_unique<VaultModel>(vaultFolder(), std::move(environment));
+        return std::make_unique<VaultModel>(vaultFolder(), vaultEnvironmentOnThisMachine(std::move(environment)));
     }
 
     /// The shared test vault planted and opened with its key.

@@ -8,6 +8,7 @@
 #include "QuorvelDarireri/Fixtures/FakeSessionEvents.h"
 #include "QuorvelDarireri/Fixtures/HandVaultSchedule.h"
 #include "QuorvelDarireri/Fixtures/InMemoryVaultClipboardBackend.h"
+#include "QuorvelDarireri/Fixtures/VaultEnvironmentOnThisMachine.h"
 #include "QuorvelDarireri/Platform/Linux/LogindSessionEvents.h"
 #include "QuorvelDarireri/Support/LogindMock.h"
 #include "QuorvelDarireri/Support/PrivateBus.h"
@@ -60,7 +61,8 @@ struct ModuleFixture
         environment.background = held.background();
         const std::filesystem::path vaultFolder = std::filesystem::path(folder.path().toStdString()) / "Vault";
         QuorvelDarireriTests::plantSharedTestVault(vaultFolder);
-        module = std::make_shared<VaultModule>(vaultFolder, events, std::move(environment));
+        module =
+            std::make_shared<VaultModule>(vaultFolder, events, vaultEnvironmentOnThisMachine(std::move(environment)));
     }
 
     bool run(const std::function<void(VaultModel::Completion)> &operation)

@@ -1,8 +1,10 @@
 // The private text view on a real X server: selecting text the three usual ways never puts it on the selection
 // clipboard (PRIMARY), as another X client finds when it asks for the selection. Runs in a child of this test
 // program on the xcb platform; the parent judges its result.
+#include "QuorvelDarireri/Fakes/FakeFileChooser.h"
 #include "QuorvelDarireri/Fixtures/FakeVaultEditorModel.h"
 #include "QuorvelDarireri/Fixtures/InMemoryVaultClipboardBackend.h"
+#include "QuorvelDarireri/Fixtures/VaultEnvironmentOnThisMachine.h"
 #include "QuorvelDarireri/Platform/Linux/XcbDisplayConnection.h"
 #include "QuorvelDarireri/Vault/VaultFieldEditor.h"
 #include "QuorvelDarireri/Vault/VaultModel.h"
@@ -133,8 +135,9 @@ TEST(VaultBodyTextViewOnX11, SelectingInAPrivateLineEditNeverFillsTheSelectionCl
     InMemoryVaultClipboardBackend::State board;
     VaultModel::Environment environment;
     environment.clipboard = std::make_unique<VaultClipboard>(std::make_unique<InMemoryVaultClipboardBackend>(board));
+    environment.panels = std::make_unique<QuorvelDarireriTests::FakeFileChooser>();
     environment.watchIdle = false;
-    VaultModel model(folder.path().toStdString(), std::move(environment));
+    VaultModel model(folder.path().toStdString(), vaultEnvironmentOnThisMachine(std::move(environment)));
     VaultFieldEditor editor(model);
     // A field of a private sheet, handed the editor as the window hands it to the focused field.
     QLineEdit field;

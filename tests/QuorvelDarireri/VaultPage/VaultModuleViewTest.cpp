@@ -13,6 +13,7 @@
 #include "QuorvelDarireri/Fakes/FakeFileChooser.h"
 #include "QuorvelDarireri/Fixtures/HandVaultSchedule.h"
 #include "QuorvelDarireri/Fixtures/InMemoryVaultClipboardBackend.h"
+#include "QuorvelDarireri/Fixtures/VaultEnvironmentOnThisMachine.h"
 #include "QuorvelDarireri/Support/ProcessUntil.h"
 #include "QuorvelDarireri/Vault/SharedTestVault.h"
 #include "QuorvelDarireri/Vault/VaultModel.h"
@@ -105,7 +106,7 @@ struct VaultPageFixture
         environment.schedule = hand.schedule();
         environment.watchIdle = false;
         environment.background = held.background();
-        model = std::make_unique<VaultModel>(vaultFolder(), std::move(environment));
+        model = std::make_unique<VaultModel>(vaultFolder(), vaultEnvironmentOnThisMachine(std::move(environment)));
         window = std::make_unique<QWidget>();
         window->resize(1100, 758);
         WorkbenchModalEnvironment::setCoordinator(window.get(), &coordinator);
@@ -934,9 +935,11 @@ TEST(VaultModuleView, TheRouteShowsThePageInTheShellsPageScrollWithItsTitleOnThe
     VaultModel::Environment environment;
     environment.protectedDataAvailable = [] { return true; };
     environment.clipboard = std::make_unique<VaultClipboard>(std::make_unique<InMemoryVaultClipboardBackend>(board));
+    environment.panels = std::make_unique<QuorvelDarireriTests::FakeFileChooser>();
     environment.watchIdle = false;
     WorkbenchModules modules;
-    modules.vault = std::make_shared<VaultModule>(folder.path() / "Vault", nullptr, std::move(environment));
+    modules.vault = std::make_shared<VaultModule>(folder.path() / "Vault", nullptr,
+                                                  vaultEnvironmentOnThisMachine(std::move(environment)));
     for (const int width : {960, 1120, 1728}) {
         SCOPED_TRACE(width);
         WorkbenchSceneFixture::Workbench w(WorkbenchPageRegistry::of(workbenchRegistrations(modules)),

@@ -20,6 +20,7 @@
 #include "QuorvelDarireri/Fakes/FakeWorkbenchLauncherOwner.h"
 #include "QuorvelDarireri/Fixtures/HandVaultSchedule.h"
 #include "QuorvelDarireri/Fixtures/InMemoryVaultClipboardBackend.h"
+#include "QuorvelDarireri/Fixtures/VaultEnvironmentOnThisMachine.h"
 #include "QuorvelDarireri/Platform/LoginItemRegistry.h"
 #include "QuorvelDarireri/Startup/WorkbenchComposition.h"
 #include "QuorvelDarireri/Support/KitRender.h"
@@ -525,7 +526,8 @@ TEST(WorkbenchSettingsPrivacyTab, ProtectionAndBackupShowsWhileUnlockedAndOpensT
     environment.watchIdle = false;
     const std::filesystem::path vaultFolder = folder.path() / "Vault";
     QuorvelDarireriTests::plantSharedTestVault(vaultFolder);
-    auto vault = std::make_shared<VaultModule>(vaultFolder, nullptr, std::move(environment));
+    auto vault =
+        std::make_shared<VaultModule>(vaultFolder, nullptr, vaultEnvironmentOnThisMachine(std::move(environment)));
     VaultModel &space = vault->model();
     FakeWorkbenchLauncherOwner owner{folder.path()};
     WorkbenchAppModel model(&owner, workbenchRegistrations({.vault = vault}), false, WorkbenchAppModelEnvironment{});

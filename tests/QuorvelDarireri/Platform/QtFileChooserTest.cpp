@@ -1,4 +1,4 @@
-#include "QuorvelDarireri/WorkbenchSettingsView/QtFileChooser.h"
+#include "QuorvelDarireri/Platform/Linux/QtFileChooser.h"
 
 #include "Support/TemporaryFolder.h"
 

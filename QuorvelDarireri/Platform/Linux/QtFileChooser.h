@@ -8,7 +8,7 @@
 
 namespace QuorvelDarireri {
 
-/// The launcher settings' dialogs as window-modal `QFileDialog`s on the caller's window (the active window when
+/// File dialogs as window-modal `QFileDialog`s on the caller's window (the active window when
 /// none is given), opened without blocking: the answer comes from the event loop. One dialog at a time.
 class QtFileChooser final : public FileChooser
 {

@@ -1,6 +1,6 @@
-#include "QuorvelDarireri/WorkbenchSettingsView/QtFileChooser.h"
+#include "QuorvelDarireri/Platform/Linux/QtFileChooser.h"
 
-#include "QuorvelDarireri/Editors/FileDialogRequest.h"
+#include "QuorvelDarireri/Platform/Linux/FileDialogRequest.h"
 
 #include <QApplication>
 

@@ -1,4 +1,4 @@
-#include "QuorvelDarireri/Editors/FileDialogRequest.h"
+#include "QuorvelDarireri/Platform/Linux/FileDialogRequest.h"
 
 #include <QAbstractItemView>
 #include <QFileDialog>

@@ -1,0 +1,211 @@
+#include "QuorvelDarireri/Startup/PlatformServices.h"
+
+#include "QuorvelDarireri/Calendar/EdsCalendarProvider.h"
+#include "QuorvelDarireri/DeviceStatus/DesktopEntryApplicationCatalog.h"
+#include "QuorvelDarireri/Platform/BundleInfo.h"
+#include "QuorvelDarireri/Platform/Linux/BoottimeContextSystemClock.h"
+#include "QuorvelDarireri/Platform/Linux/DesktopEntrySearchableIndex.h"
+#include "QuorvelDarireri/Platform/Linux/DesktopServicesUrlOpener.h"
+#include "QuorvelDarireri/Platform/Linux/FileManager1Revealer.h"
+#include "QuorvelDarireri/Platform/Linux/FreedesktopNotificationCenter.h"
+#include "QuorvelDarireri/Platform/Linux/InodeFileBookmarks.h"
+#include "QuorvelDarireri/Platform/Linux/LocalSocketRunningApplications.h"
+#include "QuorvelDarireri/Platform/Linux/LogindSessionEvents.h"
+#include "QuorvelDarireri/Platform/Linux/LogindSleepInhibitor.h"
+#include "QuorvelDarireri/Platform/Linux/PortalDesktopAppearance.h"
+#include "QuorvelDarireri/Platform/Linux/PosixProcessSpawner.h"
+#include "QuorvelDarireri/Platform/Linux/PosixTerminationSignals.h"
+#include "QuorvelDarireri/Platform/Linux/QtFileChooser.h"
+#include "QuorvelDarireri/Platform/Linux/QtVaultClipboardBackend.h"
+#include "QuorvelDarireri/Platform/Linux/TimerfdClockChanges.h"
+#include "QuorvelDarireri/Platform/Linux/UnavailableVaultBiometrics.h"
+#include "QuorvelDarireri/Platform/Linux/XcbHotKeyRegistry.h"
+#include "QuorvelDarireri/Platform/Linux/XcbWindowActivation.h"
+#include "QuorvelDarireri/Platform/Linux/XdgApplicationFolders.h"
+#include "QuorvelDarireri/Platform/Linux/XdgAutostartLoginItem.h"
+#include "QuorvelDarireri/Platform/Linux/XdgDefaultApplicationOpener.h"
+#include "QuorvelDarireri/Platform/QtNetworkWeatherTransport.h"
+
+#include "ZazovoruVoda/DeviceReaders/HwmonSensorTransport.h"
+#include "ZazovoruVoda/DeviceReaders/ProcfsProcessListReader.h"
+#include "ZazovoruVoda/DeviceReaders/ProcfsProcessTable.h"
+#include "ZazovoruVoda/SpaceCleaning/FreedesktopTrash.h"
+#include "ZazovoruVoda/SpaceCleaning/FreedesktopTrashFileOperator.h"
+#include "ZazovoruVoda/Vault/VaultFileSystem.h"
+
+#include <QDBusConnection>
+#include <QDir>
+#include <optional>
+
+namespace QuorvelDarireri {
+
+namespace {
+
+std::optional<std::string> environmentVariable(const char *name)
+{
+    return qEnvironmentVariableIsSet(name) ? std::optional(qEnvironmentVariable(name).toStdString()) : std::nullopt;
+}
+
+} // namespace
+
+PlatformServices::PlatformServices(const BundleInfo &bundle, const Places &places)
+    : m_standardDefaults(UserDefaults::locationIn(places.defaultsFolder))
+{
+    m_runningApplications = std::make_unique<LocalSocketRunningApplications>();
+    m_hotKeys = std::make_unique<XcbHotKeyRegistry>();
+    m_applicationFolders = std::make_unique<XdgApplicationFolders>();
+    m_processSpawner = std::make_unique<PosixProcessSpawner>();
+    m_urlOpener = std::make_unique<DesktopServicesUrlOpener>();
+    m_fileBookmarks = std::make_unique<InodeFileBookmarks>();
+    m_windowActivation = std::make_unique<XcbWindowActivation>();
+    m_sessionEvents =
+        std::make_unique<LogindSessionEvents>(QDBusConnection::systemBus(), QDBusConnection::sessionBus());
+    m_desktopAppearance = std::make_unique<PortalDesktopAppearance>(QDBusConnection::sessionBus());
+    m_contextClock = std::make_unique<BoottimeContextSystemClock>(QDBusConnection::systemBus());
+    const std::optional<std::string> appImage = environmentVariable("APPIMAGE");
+    m_searchableIndex = std::make_unique<DesktopEntrySearchableIndex>(
+        DesktopEntrySearchableIndex::forProcess(places.dataHome, places.executable, appImage, bundle, "desk"));
+    m_userNotifications =
+        std::make_unique<FreedesktopNotificationCenter>(QDBusConnection::sessionBus(), QStringLiteral("Quorvel"));
+    m_terminationSignals = std::make_unique<PosixTerminationSignals>();
+    m_clockChanges = std::make_unique<TimerfdClockChanges>();
+    m_launchProgram = DesktopEntrySearchableIndex::launchProgram(places.executable, appImage);
+    m_loginItems = std::make_unique<XdgAutostartLoginItem>(
+        XdgAutostartLoginItem::configHome(environmentVariable("XDG_CONFIG_HOME"), QDir::homePath().toStdString()) /
+            "autostart",
+        m_launchProgram);
+    m_defaultApplications =
+        std::make_unique<XdgDefaultApplicationOpener>(XdgDefaultApplicationOpener::Folders::fromEnvironment());
+
+    m_applicationCatalog = std::make_unique<DesktopEntryApplicationCatalog>(
+        [folders = m_applicationFolders.get()] { return folders->desktopEntryFolders(); });
+    m_processList = std::make_unique<ZazovoruVoda::ProcfsProcessListReader>("/proc");
+    m_processTable = std::make_unique<ZazovoruVoda::ProcfsProcessTable>("/proc");
+    m_trash = std::make_unique<ZazovoruVoda::FreedesktopTrashFileOperator>(
+        ZazovoruVoda::FreedesktopTrash(ZazovoruVoda::FreedesktopTrashEnvironment::current()));
+    m_revealer = std::make_unique<FileManager1Revealer>(QDBusConnection::sessionBus(), *m_urlOpener);
+    m_sensorTransport = std::make_unique<ZazovoruVoda::HwmonSensorTransport>("/");
+    m_sleepInhibitor = std::make_unique<LogindSleepInhibitor>(QDBusConnection::systemBus());
+    m_weatherTransport = std::make_shared<QtNetworkWeatherTransport>();
+    m_vaultFileSystem = std::make_unique<ZazovoruVoda::PosixVaultFileSystem>();
+}
+
+PlatformServices::~PlatformServices() = default;
+
+ZazovoruVoda::RunningApplicationProbing &PlatformServices::runningApplications()
+{
+    return *m_runningApplications;
+}
+
+HotKeyRegistry &PlatformServices::hotKeys()
+{
+    return *m_hotKeys;
+}
+
+ApplicationFolders &PlatformServices::applicationFolders()
+{
+    return *m_applicationFolders;
+}
+
+ProcessSpawning &PlatformServices::processSpawner()
+{
+    return *m_processSpawner;
+}
+
+UrlOpening &PlatformServices::urlOpener()
+{
+    return *m_urlOpener;
+}
+
+FileBookmarking &PlatformServices::fileBookmarks()
+{
+    return *m_fileBookmarks;
+}
+
+WindowActivation &PlatformServices::windowActivation()
+{
+    return *m_windowActivation;
+}
+
+SessionEvents &PlatformServices::sessionEvents()
+{
+    return *m_sessionEvents;
+}
+
+DesktopAppearance &PlatformServices::desktopAppearance()
+{
+    return *m_desktopAppearance;
+}
+
+ContextSystemClock &PlatformServices::contextClock()
+{
+    return *m_contextClock;
+}
+
+SearchableIndex &PlatformServices::searchableIndex()
+{
+    return *m_searchableIndex;
+}
+
+UserNotificationCenter &PlatformServices::userNotifications()
+{
+    return *m_userNotifications;
+}
+
+TerminationSignals &PlatformServices::terminationSignals()
+{
+    return *m_terminationSignals;
+}
+
+SystemClockChanges &PlatformServices::clockChanges()
+{
+    return *m_clockChanges;
+}
+
+LoginItemRegistry &PlatformServices::loginItems()
+{
+    return *m_loginItems;
+}
+
+CalendarPlatform PlatformServices::calendarPlatform()
+{
+    CalendarPlatform made;
+    made.userNotifications = m_userNotifications.get();
+    made.sessionEvents = m_sessionEvents.get();
+    made.clockChanges = m_clockChanges.get();
+    made.makeSystemProvider = [] { return std::make_shared<EdsCalendarProvider>(); };
+    made.defaultApplications = m_defaultApplications.get();
+    return made;
+}
+
+WorkbenchModulePlatform PlatformServices::modulePlatform(bool hasProgramIdentifier)
+{
+    WorkbenchModulePlatform made;
+    made.userNotifications = m_userNotifications.get();
+    made.hasProgramIdentifier = hasProgramIdentifier;
+    made.sessionEvents = m_sessionEvents.get();
+    made.contextClock = m_contextClock.get();
+    made.calendar = calendarPlatform();
+    made.clockChanges = m_clockChanges.get();
+    made.urlOpener = m_urlOpener.get();
+    made.fileBookmarks = m_fileBookmarks.get();
+    made.applicationFolders = m_applicationFolders.get();
+    made.processSpawner = m_processSpawner.get();
+    made.applicationCatalog = m_applicationCatalog.get();
+    made.processList = m_processList.get();
+    made.processTable = m_processTable.get();
+    made.trash = m_trash.get();
+    made.revealer = m_revealer.get();
+    made.sensorTransport = m_sensorTransport.get();
+    made.sleepInhibitor = m_sleepInhibitor.get();
+    made.weatherTransport = m_weatherTransport;
+    made.vaultFileSystem = m_vaultFileSystem.get();
+    made.makeFileChooser = [] { return std::make_unique<QtFileChooser>(); };
+    made.makeVaultClipboard = [] { return std::make_unique<QtVaultClipboardBackend>(); };
+    made.makeVaultBiometrics = [] {
+        return std::make_unique<UnavailableVaultBiometrics>(UnavailableVaultBiometrics::runningBuildCapability());
+    };
+    return made;
+}
+
+} // namespace QuorvelDarireri

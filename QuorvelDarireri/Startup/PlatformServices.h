@@ -1,0 +1,139 @@
+#pragma once
+
+#include "QuorvelDarireri/Platform/NotificationCenter.h"
+#include "QuorvelDarireri/Platform/UserDefaults.h"
+#include "QuorvelDarireri/Startup/CalendarComposition.h"
+#include "QuorvelDarireri/Startup/WorkbenchComposition.h"
+
+#include <filesystem>
+#include <memory>
+
+namespace ZazovoruVoda {
+class DeviceSensorTransport;
+class RunningApplicationProbing;
+class FreedesktopTrashFileOperator;
+class PosixVaultFileSystem;
+class ProcfsProcessListReader;
+class ProcfsProcessTable;
+class WeatherHTTPTransport;
+} // namespace ZazovoruVoda
+
+namespace QuorvelDarireri {
+
+struct BundleInfo;
+class ApplicationFolders;
+class ContextSystemClock;
+class DesktopAppearance;
+class FileBookmarking;
+class HotKeyRegistry;
+class LoginItemRegistry;
+class ProcessSpawning;
+class SearchableIndex;
+class SessionEvents;
+class SystemClockChanges;
+class TerminationSignals;
+class UrlOpening;
+class UserNotificationCenter;
+class WindowActivation;
+class BoottimeContextSystemClock;
+class DesktopEntryApplicationCatalog;
+class DesktopEntrySearchableIndex;
+class DesktopServicesUrlOpener;
+class FileManager1Revealer;
+class FreedesktopNotificationCenter;
+class InodeFileBookmarks;
+class LocalSocketRunningApplications;
+class LogindSessionEvents;
+class LogindSleepInhibitor;
+class PortalDesktopAppearance;
+class PosixProcessSpawner;
+class PosixTerminationSignals;
+class TimerfdClockChanges;
+class XcbHotKeyRegistry;
+class XcbWindowActivation;
+class XdgApplicationFolders;
+class XdgAutostartLoginItem;
+class XdgDefaultApplicationOpener;
+
+/// Every Linux service of the interactive program, each made once when this object is made and ended with it;
+/// the launcher, the workbench's modules and the calendar take them from here as interfaces.
+class PlatformServices final
+{
+public:
+    struct Places
+    {
+        /// The folder of the user-defaults document.
+        std::filesystem::path defaultsFolder;
+        /// Where the program's search entry goes (`$XDG_DATA_HOME`).
+        std::filesystem::path dataHome;
+        /// The running executable.
+        std::filesystem::path executable;
+    };
+
+    PlatformServices(const BundleInfo &bundle, const Places &places);
+    ~PlatformServices();
+    PlatformServices(const PlatformServices &) = delete;
+    PlatformServices &operator=(const PlatformServices &) = delete;
+
+    NotificationCenter &notifications() { return m_notifications; }
+    UserDefaults &standardDefaults() { return m_standardDefaults; }
+    ZazovoruVoda::RunningApplicationProbing &runningApplications();
+    HotKeyRegistry &hotKeys();
+    ApplicationFolders &applicationFolders();
+    ProcessSpawning &processSpawner();
+    UrlOpening &urlOpener();
+    FileBookmarking &fileBookmarks();
+    WindowActivation &windowActivation();
+    SessionEvents &sessionEvents();
+    DesktopAppearance &desktopAppearance();
+    ContextSystemClock &contextClock();
+    SearchableIndex &searchableIndex();
+    UserNotificationCenter &userNotifications();
+    TerminationSignals &terminationSignals();
+    SystemClockChanges &clockChanges();
+    LoginItemRegistry &loginItems();
+    /// The program a session start runs: the AppImage when the program runs from one.
+    const std::filesystem::path &launchProgram() const { return m_launchProgram; }
+
+    /// The calendar's services: the notification centre, the session's and the clock's reports, the system
+    /// calendar store (Evolution Data Server) and the opener of the default calendar application.
+    CalendarPlatform calendarPlatform();
+    /// The services the workbench's modules are made over; `hasProgramIdentifier` tells whether notifications can
+    /// name the program. Each call hands the same objects.
+    WorkbenchModulePlatform modulePlatform(bool hasProgramIdentifier);
+
+private:
+    NotificationCenter m_notifications;
+    UserDefaults m_standardDefaults;
+    std::unique_ptr<LocalSocketRunningApplications> m_runningApplications;
+    std::unique_ptr<XcbHotKeyRegistry> m_hotKeys;
+    std::unique_ptr<XdgApplicationFolders> m_applicationFolders;
+    std::unique_ptr<PosixProcessSpawner> m_processSpawner;
+    std::unique_ptr<DesktopServicesUrlOpener> m_urlOpener;
+    std::unique_ptr<InodeFileBookmarks> m_fileBookmarks;
+    std::unique_ptr<XcbWindowActivation> m_windowActivation;
+    std::unique_ptr<LogindSessionEvents> m_sessionEvents;
+    std::unique_ptr<PortalDesktopAppearance> m_desktopAppearance;
+    std::unique_ptr<BoottimeContextSystemClock> m_contextClock;
+    std::unique_ptr<DesktopEntrySearchableIndex> m_searchableIndex;
+    std::unique_ptr<FreedesktopNotificationCenter> m_userNotifications;
+    std::unique_ptr<PosixTerminationSignals> m_terminationSignals;
+    std::unique_ptr<TimerfdClockChanges> m_clockChanges;
+    std::filesystem::path m_launchProgram;
+    std::unique_ptr<XdgAutostartLoginItem> m_loginItems;
+    std::unique_ptr<XdgDefaultApplicationOpener> m_defaultApplications;
+    // The workbench's: the one catalogue of installed applications the device sampler and the cleaning scan read,
+    // the readers of running programs, the Trash, the file manager, the sensors, the sleep hold, the weather's
+    // HTTP and the private space's file calls.
+    std::unique_ptr<DesktopEntryApplicationCatalog> m_applicationCatalog;
+    std::unique_ptr<ZazovoruVoda::ProcfsProcessListReader> m_processList;
+    std::unique_ptr<ZazovoruVoda::ProcfsProcessTable> m_processTable;
+    std::unique_ptr<ZazovoruVoda::FreedesktopTrashFileOperator> m_trash;
+    std::unique_ptr<FileManager1Revealer> m_revealer;
+    std::unique_ptr<ZazovoruVoda::DeviceSensorTransport> m_sensorTransport;
+    std::unique_ptr<LogindSleepInhibitor> m_sleepInhibitor;
+    std::shared_ptr<ZazovoruVoda::WeatherHTTPTransport> m_weatherTransport;
+    std::unique_ptr<ZazovoruVoda::PosixVaultFileSystem> m_vaultFileSystem;
+};
+
+} // namespace QuorvelDarireri

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "QuorvelDarireri/Fakes/FakeApplicationCatalogSource.h"
+#include "QuorvelDarireri/Fakes/FakeApplicationFolders.h"
+#include "QuorvelDarireri/Fakes/FakeFileBookmarks.h"
+#include "QuorvelDarireri/Fakes/FakeFileChooser.h"
+#include "QuorvelDarireri/Fakes/FakeFileManagerRevealer.h"
+#include "QuorvelDarireri/Fakes/FakeProcessSpawner.h"
+#include "QuorvelDarireri/Fakes/FakeUrlOpener.h"
+#include "QuorvelDarireri/Fakes/FakeVaultBiometricStore.h"
+#include "QuorvelDarireri/Fixtures/FakeSessionEvents.h"
+#include "QuorvelDarireri/Fixtures/InMemoryVaultClipboardBackend.h"
+#include "QuorvelDarireri/Startup/WorkbenchComposition.h"
+
+#include "ZazovoruVoda/Fixtures/FaultInjectingVaultFileSystem.h"
+
+#include "Fakes/FakeDeviceReaders.h"
+#include "Fakes/FakeProcessTable.h"
+#include "Fakes/FakeSpaceCleaningFileOperator.h"
+#include "Fakes/FakeWeatherHTTPTransport.h"
+
+#include <filesystem>
+#include <memory>
+
+namespace QuorvelDarireriTests {
+
+/// A fake of every platform service the workbench's modules are made over, for a test that makes them through
+/// `makeWorkbenchModules`: nothing reaches the machine's /proc, Trash, D-Bus, network or dialogs. The Trash fake
+/// moves within `root`. Must outlive the modules.
+class FakeWorkbenchModulePlatform final
+{
+public:
+    explicit FakeWorkbenchModulePlatform(const std::filesystem::path &root)
+        : trash(root, root / "Trash"), weather(std::make_shared<ZazovoruVodaTests::FakeWeatherHTTPTransport>())
+    {
+    }
+
+    QuorvelDarireri::WorkbenchModulePlatform platform()
+    {
+        QuorvelDarireri::WorkbenchModulePlatform made;
+        made.sessionEvents = &sessionEvents;
+        made.urlOpener = &urlOpener;
+        made.fileBookmarks = &bookmarks;
+        made.applicationFolders = &applicationFolders;
+        made.processSpawner = &spawner;
+        made.applicationCatalog = &catalog;
+        made.processList = &processes;
+        made.processTable = &processTable;
+        made.trash = &trash;
+        made.revealer = &revealer;
+        made.weatherTransport = weather;
+        made.vaultFileSystem = &vaultFiles;
+        made.makeFileChooser = [this] {
+            ++choosersMade;
+            return std::make_unique<FakeFileChooser>();
+        };
+        made.makeVaultClipboard = [this] {
+            return std::make_unique<QuorvelDarireri::InMemoryVaultClipboardBackend>(clipboard);
+        };
+        made.makeVaultBiometrics = [] {
+            return std::make_unique<QuorvelDarireri::FakeVaultBiometricStore>(
+                QuorvelDarireri::FakeVaultBiometricStore::Script{});
+        };
+        return made;
+    }
+
+    QuorvelDarireri::FakeSessionEvents sessionEvents;
+    FakeUrlOpener urlOpener;
+    FakeFileBookmarks bookmarks;
+    FakeApplicationFolders applicationFolders;
+    FakeProcessSpawner spawner;
+    FakeApplicationCatalogSource catalog;
+    ZazovoruVodaTests::FakeDeviceProcessListReading processes;
+    ZazovoruVodaTests::FakeProcessTable processTable;
+    ZazovoruVodaTests::FakeSpaceCleaningFileOperator trash;
+    FakeFileManagerRevealer revealer;
+    std::shared_ptr<ZazovoruVodaTests::FakeWeatherHTTPTransport> weather;
+    ZazovoruVoda::FaultInjectingVaultFileSystem vaultFiles;
+    QuorvelDarireri::InMemoryVaultClipboardBackend::State clipboard;
+    int choosersMade = 0;
+};
+
+} // namespace QuorvelDarireriTests

@@ -1,0 +1,73 @@
+// The composition root makes the workbench's modules over the platform services it is handed, and nothing else.
+#include "QuorvelDarireri/Startup/WorkbenchComposition.h"
+
+#include "QuorvelDarireri/DeviceStatus/DeviceStatusModel.h"
+#include "QuorvelDarireri/DeviceStatus/DeviceStatusModule.h"
+#include "QuorvelDarireri/Fakes/FakeWorkbenchModulePlatform.h"
+#include "QuorvelDarireri/SpaceCleaning/SpaceCleaningModel.h"
+#include "QuorvelDarireri/SpaceCleaning/SpaceCleaningModule.h"
+#include "QuorvelDarireri/Support/ProcessUntil.h"
+#include "QuorvelDarireri/Vault/VaultModule.h"
+
+#include "Support/TemporaryFolder.h"
+
+#include <gtest/gtest.h>
+
+namespace WorkbenchCompositionTestCases {
+namespace {
+
+using namespace QuorvelDarireri;
+using QuorvelDarireri::TestSupport::processUntil;
+
+TEST(WorkbenchCompositionTest, TheDeviceAndCleaningModulesReadTheOneCatalogHandedToThem)
+{
+    ZazovoruVodaTests::TemporaryFolder folder;
+    QuorvelDarireriTests::FakeWorkbenchModulePlatform fakes(folder.path());
+    ZazovoruVoda::DeviceProcessRecord editor;
+    editor.pid = 42;
+    editor.name = "editor";
+    editor.executablePath = "/opt/editor/bin/editor";
+    fakes.processes.listing = ZazovoruVoda::DeviceProcessListing{1, {editor}};
+    const WorkbenchModules modules = makeWorkbenchModules(folder.path() / "Workbench", fakes.platform());
+    ASSERT_NE(modules.device, nullptr);
+    ASSERT_NE(modules.cleaning, nullptr);
+
+    // The cleaning scan's running programs come from the handed catalogue.
+    modules.cleaning->model().refreshRunningApplications();
+    ASSERT_TRUE(processUntil([&] { return fakes.catalog.asked.load() >= 1; }));
+    const int afterCleaning = fakes.catalog.asked.load();
+
+    // The device sampler names the processes' applications from that same object.
+    modules.device->updateVisibility({true, false, false});
+    modules.device->startSampling(1);
+    ASSERT_TRUE(processUntil([&] { return fakes.catalog.asked.load() > afterCleaning; }))
+        << "the device module reads the catalogue the cleaning module read";
+
+    modules.device->shutdown();
+    modules.cleaning->shutdown();
+    modules.vault->shutdown();
+}
+
+TEST(WorkbenchCompositionTest, ModulesMadeOverFakesTouchNoRealService)
+{
+    ZazovoruVodaTests::TemporaryFolder folder;
+    QuorvelDarireriTests::FakeWorkbenchModulePlatform fakes(folder.path());
+    {
+        const WorkbenchModules modules = makeWorkbenchModules(folder.path() / "Workbench", fakes.platform());
+        // The cleaning module and the private space each hold a chooser of their own, made by the platform.
+        EXPECT_EQ(fakes.choosersMade, 2);
+        // The cleaning's running programs are read from the handed process list, never from /proc: the fake lists
+        // none, so the catalogue is never asked.
+        modules.cleaning->model().refreshRunningApplications();
+        modules.cleaning->shutdown();
+        EXPECT_EQ(fakes.catalog.asked.load(), 0);
+        EXPECT_TRUE(fakes.weather->requests().empty()) << "no weather is asked for before a city is chosen";
+        modules.vault->shutdown();
+        modules.device->shutdown();
+    }
+    EXPECT_TRUE(fakes.revealer.revealed.empty());
+    EXPECT_TRUE(fakes.urlOpener.opened.empty());
+}
+
+} // namespace
+} // namespace WorkbenchCompositionTestCases
