@@ -97,6 +97,8 @@ class TargetDarireri;
 class TargetResolver;
 class TerminationSignals;
 class TopEntryControlling;
+class FileChooser;
+class RetryTimer;
 class UrlOpening;
 class UserDefaults;
 class UserNotificationCenter;
@@ -144,6 +146,12 @@ struct DarireriControllerEnvironment
     const DesktopAppearance *desktopAppearance = nullptr;
     /// SIGTERM and the like, answered as system termination requests.
     TerminationSignals *terminationSignals = nullptr;
+    /// Makes the timer that ticks the retries of a clicked notification whose page is held; none: such a
+    /// notification opens its page only when clicked again.
+    std::function<std::unique_ptr<RetryTimer>(std::chrono::milliseconds interval)> makeRetryTimer;
+    /// Makes the open and save dialogs of the launcher's settings; none: no dialog opens and every choice is a
+    /// cancel.
+    std::function<std::unique_ptr<FileChooser>()> makeFileChooser;
     /// The session manager's quit requests (at logout) are answered like system termination requests.
     bool answersSessionManager = false;
 
@@ -364,6 +372,9 @@ public:
     /// The budget requests of clicked notifications and the centre they are posted on, for the network page; none
     /// before the notification router is made.
     NotificationDetailRequests *notificationDetails() const { return m_notificationDetails; }
+    /// A chooser for the launcher's open and save dialogs, from the root's maker; a stand-in that shows none
+    /// without one.
+    std::unique_ptr<FileChooser> makeFileChooser() const;
     NotificationCenter &pageNotifications() { return inProcessNotifications(); }
 
     // ===== end of start-up =====

@@ -10,10 +10,11 @@
 #include "QuorvelDarireri/NativeViews/DarireriPanel.h"
 #include "QuorvelDarireri/Notifications/NotificationDetailRequests.h"
 #include "QuorvelDarireri/Notifications/QuorvelNotificationDelegate.h"
-#include "QuorvelDarireri/Notifications/RetryTimer.h"
 #include "QuorvelDarireri/Notifications/WorkbenchNotificationRouter.h"
 #include "QuorvelDarireri/Platform/ApplicationFolders.h"
+#include "QuorvelDarireri/Platform/FileChooser.h"
 #include "QuorvelDarireri/Platform/NotificationCenter.h"
+#include "QuorvelDarireri/Platform/RetryTimer.h"
 #include "QuorvelDarireri/Platform/SessionEvents.h"
 #include "QuorvelDarireri/Platform/TerminationSignals.h"
 #include "QuorvelDarireri/SystemServices/ApplicationBundle.h"
@@ -55,6 +56,14 @@ const std::vector<DarireriController::FirstRunBinding> &DarireriController::firs
         {"M", {"org.gnome.Rhythmbox3"}},   {"I", {"org.kde.kdeconnect.sms"}},
     };
     return rows;
+}
+
+std::unique_ptr<FileChooser> DarireriController::makeFileChooser() const
+{
+    if (m_environment.makeFileChooser)
+        if (std::unique_ptr<FileChooser> made = m_environment.makeFileChooser())
+            return made;
+    return DarireriFallbackServices::makeNoFileChooser();
 }
 
 NotificationCenter &DarireriController::inProcessNotifications()
@@ -119,7 +128,9 @@ void DarireriController::applicationDidFinishLaunching()
         [guard = QPointer<DarireriController>(this)]() -> NotificationRouteOwner * {
             return guard ? &guard->notificationRouteOwner() : nullptr;
         },
-        inProcessNotifications(), *details, std::move(isActive));
+        inProcessNotifications(), *details, std::move(isActive),
+        m_environment.makeRetryTimer ? m_environment.makeRetryTimer(WorkbenchNotificationRouter::kRetryInterval)
+                                     : nullptr);
 
     const QPointer<DarireriController> guard(this);
     hotKey->setPressed([guard] {

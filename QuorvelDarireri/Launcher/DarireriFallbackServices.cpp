@@ -3,11 +3,14 @@
 #include "QuorvelDarireri/NativeViews/DarireriEditing.h"
 #include "QuorvelDarireri/Platform/ApplicationFolders.h"
 #include "QuorvelDarireri/Platform/FileBookmarking.h"
+#include "QuorvelDarireri/Platform/FileChooser.h"
 #include "QuorvelDarireri/Platform/HotKeyRegistry.h"
 #include "QuorvelDarireri/Platform/ProcessSpawning.h"
 #include "QuorvelDarireri/Platform/ProcessStartError.h"
 #include "QuorvelDarireri/Platform/UrlOpening.h"
 
+#include <QObject>
+#include <QTimer>
 #include <cerrno>
 
 namespace QuorvelDarireri {
@@ -131,6 +134,32 @@ UrlOpening &DarireriFallbackServices::urlOpener()
 FileBookmarking &DarireriFallbackServices::fileBookmarks()
 {
     return m_services->bookmarks;
+}
+
+namespace {
+
+class FallbackFileChooser final : public FileChooser
+{
+public:
+    void open(const Request &, QWidget *, Completion completion) override
+    {
+        // As a dialog would, the answer comes from the event loop; a cancel before it drops it.
+        QTimer::singleShot(0, m_answers.get(), [completion = std::move(completion)] {
+            if (completion)
+                completion(std::nullopt);
+        });
+    }
+    void cancel() override { m_answers = std::make_unique<QObject>(); }
+
+private:
+    std::unique_ptr<QObject> m_answers = std::make_unique<QObject>();
+};
+
+} // namespace
+
+std::unique_ptr<FileChooser> DarireriFallbackServices::makeNoFileChooser()
+{
+    return std::make_unique<FallbackFileChooser>();
 }
 
 std::unique_ptr<DarireriEditing> DarireriFallbackServices::makeNoEditing()

@@ -7,6 +7,7 @@ namespace QuorvelDarireri {
 class ApplicationFolders;
 class DarireriEditing;
 class FileBookmarking;
+class FileChooser;
 class HotKeyRegistry;
 class ProcessSpawning;
 class UrlOpening;
@@ -28,6 +29,8 @@ public:
 
     /// A card host that opens nothing and holds nothing.
     static std::unique_ptr<DarireriEditing> makeNoEditing();
+    /// A file chooser that shows no dialog: every request is answered as cancelled, on a later turn.
+    static std::unique_ptr<FileChooser> makeNoFileChooser();
 
 private:
     struct Services;

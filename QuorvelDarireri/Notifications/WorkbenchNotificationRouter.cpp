@@ -4,17 +4,15 @@
 #include "QuorvelDarireri/Notifications/NotificationNames.h"
 #include "QuorvelDarireri/Notifications/NotificationRouteOwner.h"
 #include "QuorvelDarireri/Notifications/NotificationRouteWorkbench.h"
-#include "QuorvelDarireri/Notifications/QtRetryTimer.h"
 #include "QuorvelDarireri/Notifications/QuorvelNotificationDelegate.h"
 #include "QuorvelDarireri/Platform/NotificationCenter.h"
+#include "QuorvelDarireri/Platform/RetryTimer.h"
 
 namespace QuorvelDarireri {
 namespace {
 
 using ZazovoruVoda::QuorvelNotificationTarget;
 using ZazovoruVoda::WorkbenchRoute;
-
-constexpr std::chrono::milliseconds kRetryInterval{250};
 
 WorkbenchRoute pageOf(QuorvelNotificationTarget::Kind kind)
 {
@@ -52,8 +50,7 @@ WorkbenchNotificationRouter::WorkbenchNotificationRouter(OwnerLookup owner, Noti
                                                          std::function<bool()> isApplicationActive,
                                                          std::unique_ptr<RetryTimer> retryTimer, QObject *parent)
     : QObject(parent), m_owner(std::move(owner)), m_center(center), m_details(details),
-      m_isApplicationActive(std::move(isApplicationActive)),
-      m_retry(retryTimer ? std::move(retryTimer) : std::make_unique<QtRetryTimer>(kRetryInterval))
+      m_isApplicationActive(std::move(isApplicationActive)), m_retry(std::move(retryTimer))
 {
     m_observer = m_center.observe(NotificationNames::activated, this, [this](const QVariantMap &userInfo) {
         if (const auto target = QuorvelNotificationDelegate::target(userInfo))
@@ -63,12 +60,12 @@ WorkbenchNotificationRouter::WorkbenchNotificationRouter(OwnerLookup owner, Noti
 
 WorkbenchNotificationRouter::~WorkbenchNotificationRouter()
 {
-    m_retry->stop();
+    endRetry();
 }
 
 bool WorkbenchNotificationRouter::isRetrying() const
 {
-    return m_retry->isActive();
+    return m_retry && m_retry->isActive();
 }
 
 void WorkbenchNotificationRouter::handle(const QuorvelNotificationTarget &target)
@@ -82,7 +79,7 @@ void WorkbenchNotificationRouter::handle(const QuorvelNotificationTarget &target
         endRetry();
         return;
     }
-    if (!m_retry->isActive())
+    if (!isRetrying())
         startRetry();
 }
 
@@ -156,12 +153,14 @@ void WorkbenchNotificationRouter::stop()
 
 void WorkbenchNotificationRouter::startRetry()
 {
-    m_retry->start([this] { retryTick(); });
+    if (m_retry)
+        m_retry->start([this] { retryTick(); });
 }
 
 void WorkbenchNotificationRouter::endRetry()
 {
-    m_retry->stop();
+    if (m_retry)
+        m_retry->stop();
 }
 
 void WorkbenchNotificationRouter::retryTick()

@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QString>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -36,11 +37,14 @@ public:
         QStringLiteral("已打开网络监控，可从流量预算查看当前额度与提醒。");
     static inline const QString deviceMessage = QStringLiteral("已打开设备状态；这条历史提醒没有保存具体读数位置。");
 
+    /// How often a clicked notification whose page is held (a dialog, the launcher's edit) is tried again.
+    static constexpr std::chrono::milliseconds kRetryInterval{250};
+
     /// Observes "local.quorvel.notification.activated" on `center` until stopped. `retryTimer` ticks the retries
-    /// (a 0.25 s `QtRetryTimer` when null).
+    /// every `kRetryInterval`; without one a held notification is routed only when it is clicked.
     WorkbenchNotificationRouter(OwnerLookup owner, NotificationCenter &center, NotificationDetailRequests &details,
-                                std::function<bool()> isApplicationActive,
-                                std::unique_ptr<RetryTimer> retryTimer = nullptr, QObject *parent = nullptr);
+                                std::function<bool()> isApplicationActive, std::unique_ptr<RetryTimer> retryTimer,
+                                QObject *parent = nullptr);
     ~WorkbenchNotificationRouter() override;
 
     /// A first attempt for a clicked notification's target; it replaces any target still waiting.

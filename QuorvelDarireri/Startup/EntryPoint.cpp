@@ -135,8 +135,7 @@ int runCheck(QApplication &application, const CheckDispatch::Row &row, const QSt
 decltype(QuorvelApplicationRoot::SiblingFactories::workbench) entryPointWorkbenchFactory(const BundleInfo &bundle,
                                                                                          PlatformServices &services)
 {
-    return [&bundle,
-            &services](const QuorvelSiblingContext &context) -> std::unique_ptr<WorkbenchWindowControlling> {
+    return [&bundle, &services](const QuorvelSiblingContext &context) -> std::unique_ptr<WorkbenchWindowControlling> {
         WindowActivation &windowActivation = services.windowActivation();
         SessionEvents &sessionEvents = services.sessionEvents();
         UserDefaults &standardDefaults = services.standardDefaults();
@@ -206,9 +205,8 @@ decltype(QuorvelApplicationRoot::SiblingFactories::workbench) entryPointWorkbenc
 struct ProcessServices
 {
     ProcessServices(const BundleInfo &bundle, const PlatformServices::Places &places)
-        : platform(bundle, places),
-          icons(ApplicationIconController::withResources(platform.standardDefaults(), platform.notifications(),
-                                                         bundle.resourceFolder))
+        : platform(bundle, places), icons(ApplicationIconController::withResources(
+                                        platform.standardDefaults(), platform.notifications(), bundle.resourceFolder))
     {
     }
 
@@ -263,6 +261,10 @@ int runInteractive(QApplication &application, const std::vector<std::string> &ar
     controllerEnvironment.desktopAppearance = &services.desktopAppearance();
     controllerEnvironment.terminationSignals = &services.terminationSignals();
     controllerEnvironment.answersSessionManager = true;
+    controllerEnvironment.makeRetryTimer = [&services](std::chrono::milliseconds interval) {
+        return services.makeRetryTimer(interval);
+    };
+    controllerEnvironment.makeFileChooser = [&services] { return services.makeFileChooser(); };
     controllerEnvironment.makeEditing = [&urlOpener, &applicationFolders](DarireriController &made) {
         return std::unique_ptr<DarireriEditing>(DarireriEditorPlatform::makeHost(
             made, *made.targetResolver, *made.commandRunner, urlOpener, applicationFolders));

@@ -16,6 +16,7 @@
 #include "QuorvelDarireri/Platform/Linux/PosixProcessSpawner.h"
 #include "QuorvelDarireri/Platform/Linux/PosixTerminationSignals.h"
 #include "QuorvelDarireri/Platform/Linux/QtFileChooser.h"
+#include "QuorvelDarireri/Platform/Linux/QtRetryTimer.h"
 #include "QuorvelDarireri/Platform/Linux/QtVaultClipboardBackend.h"
 #include "QuorvelDarireri/Platform/Linux/TimerfdClockChanges.h"
 #include "QuorvelDarireri/Platform/Linux/UnavailableVaultBiometrics.h"
@@ -200,12 +201,22 @@ WorkbenchModulePlatform PlatformServices::modulePlatform(bool hasProgramIdentifi
     made.sleepInhibitor = m_sleepInhibitor.get();
     made.weatherTransport = m_weatherTransport;
     made.vaultFileSystem = m_vaultFileSystem.get();
-    made.makeFileChooser = [] { return std::make_unique<QtFileChooser>(); };
+    made.makeFileChooser = [this] { return makeFileChooser(); };
     made.makeVaultClipboard = [] { return std::make_unique<QtVaultClipboardBackend>(); };
     made.makeVaultBiometrics = [] {
         return std::make_unique<UnavailableVaultBiometrics>(UnavailableVaultBiometrics::runningBuildCapability());
     };
     return made;
+}
+
+std::unique_ptr<RetryTimer> PlatformServices::makeRetryTimer(std::chrono::milliseconds interval)
+{
+    return std::make_unique<QtRetryTimer>(interval);
+}
+
+std::unique_ptr<FileChooser> PlatformServices::makeFileChooser()
+{
+    return std::make_unique<QtFileChooser>();
 }
 
 } // namespace QuorvelDarireri

@@ -5,6 +5,7 @@
 #include "QuorvelDarireri/Startup/CalendarComposition.h"
 #include "QuorvelDarireri/Startup/WorkbenchComposition.h"
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 
@@ -25,6 +26,8 @@ class ApplicationFolders;
 class ContextSystemClock;
 class DesktopAppearance;
 class FileBookmarking;
+class FileChooser;
+class RetryTimer;
 class HotKeyRegistry;
 class LoginItemRegistry;
 class ProcessSpawning;
@@ -98,6 +101,10 @@ public:
     /// The calendar's services: the notification centre, the session's and the clock's reports, the system
     /// calendar store (Evolution Data Server) and the opener of the default calendar application.
     CalendarPlatform calendarPlatform();
+    /// The launcher's: the timer of a clicked notification's retries, and the open and save dialogs of its
+    /// settings.
+    std::unique_ptr<RetryTimer> makeRetryTimer(std::chrono::milliseconds interval);
+    std::unique_ptr<FileChooser> makeFileChooser();
     /// The services the workbench's modules are made over; `hasProgramIdentifier` tells whether notifications can
     /// name the program. Each call hands the same objects.
     WorkbenchModulePlatform modulePlatform(bool hasProgramIdentifier);

@@ -1,7 +1,7 @@
 #include "QuorvelDarireri/WorkbenchSettingsView/WorkbenchDarireriSettingsModel.h"
 
 #include "QuorvelDarireri/Launcher/DarireriController.h"
-#include "QuorvelDarireri/Platform/Linux/QtFileChooser.h"
+#include "QuorvelDarireri/Launcher/DarireriFallbackServices.h"
 #include "QuorvelDarireri/Platform/NotificationCenter.h"
 
 #include "ZazovoruVoda/Foundation/Text.h"
@@ -71,8 +71,11 @@ WorkbenchDarireriSettingsModel::WorkbenchDarireriSettingsModel(DarireriControlle
                                                                std::unique_ptr<FileChooser> chooser, QObject *parent)
     : QObject(parent), m_owner(owner), m_chooser(std::move(chooser))
 {
+    // The launcher's dialogs are the launcher's: its chooser comes from the services it was made over.
+    if (!m_chooser && m_owner)
+        m_chooser = m_owner->makeFileChooser();
     if (!m_chooser)
-        m_chooser = std::make_unique<QtFileChooser>();
+        m_chooser = DarireriFallbackServices::makeNoFileChooser();
     reload();
     if (m_owner && m_owner->notificationCenter) {
         // Every successful commit posts this, whoever made it. The reload waits for the posting commit to return,

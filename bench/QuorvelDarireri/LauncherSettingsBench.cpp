@@ -10,6 +10,7 @@
 // of that walk are recorded instead of delivered, and their union is rendered with the window's background into a
 // 2880 × 1800 image at the ratio 2. The counters say how much was painted (device pixels, list rows); a frame that
 // did not repaint the list or the manager stops the benchmark.
+#include "QuorvelDarireri/Fixtures/LauncherEventLoopServices.h"
 #include "QuorvelDarireri/Fixtures/WindowRepaintRecorder.h"
 #include "QuorvelDarireri/Launcher/DarireriController.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalCoordinator.h"
@@ -72,6 +73,7 @@ struct LauncherSettingsScene
     explicit LauncherSettingsScene(int applications)
     {
         DarireriControllerEnvironment environment;
+        useEventLoopServices(environment);
         environment.arguments = {"/usr/bin/quorvel"};
         environment.applicationSupport = std::filesystem::temp_directory_path() / "quorvel-launcher-settings-bench";
         environment.migrate = [](const std::filesystem::path &) {

@@ -1,5 +1,6 @@
 #include "QuorvelDarireri/Checks/Harness/CheckIsolatedLauncher.h"
 
+#include "QuorvelDarireri/Fixtures/LauncherEventLoopServices.h"
 #include "QuorvelDarireri/Launcher/DarireriController.h"
 #include "QuorvelDarireri/Launcher/DarireriWorkbenchOwner.h"
 #include "QuorvelDarireri/Startup/WorkbenchComposition.h"
@@ -30,6 +31,7 @@ std::unique_ptr<DarireriController> makeIsolatedCheckLauncher(const std::filesys
                                                               const char *checkSwitch)
 {
     DarireriControllerEnvironment environment;
+    useEventLoopServices(environment);
     environment.arguments = {"quorvel", checkSwitch};
     environment.applicationSupport = root;
     environment.migrate = [](const std::filesystem::path &) {

@@ -1,6 +1,7 @@
 #include "QuorvelDarireri/Checks/Harness/CheckIsolatedProgram.h"
 
 #include "QuorvelDarireri/Checks/Harness/CheckIsolatedLauncher.h"
+#include "QuorvelDarireri/Fixtures/LauncherEventLoopServices.h"
 #include "QuorvelDarireri/Launcher/DarireriController.h"
 #include "QuorvelDarireri/Launcher/DarireriWorkbenchOwner.h"
 #include "QuorvelDarireri/Startup/QuorvelApplicationRoot.h"
@@ -14,6 +15,7 @@ CheckIsolatedProgram::CheckIsolatedProgram(const std::filesystem::path &root, co
 {
     QuorvelApplicationRoot::Parts parts;
     parts.launcher.arguments = {"quorvel", checkSwitch};
+    useEventLoopServices(parts.launcher);
     parts.launcher.applicationSupport = root;
     parts.launcher.migrate = [](const std::filesystem::path &) {
         return ZazovoruVoda::LegacyIdentityMigration::Outcome::noLegacyData;

@@ -3,6 +3,7 @@
 #include "QuorvelDarireri/Checks/Harness/CheckRecorder.h"
 #include "QuorvelDarireri/Editors/DarireriEditorHost.h"
 #include "QuorvelDarireri/Editors/DarireriEditorPlatform.h"
+#include "QuorvelDarireri/Fixtures/LauncherEventLoopServices.h"
 #include "QuorvelDarireri/Launcher/DarireriController.h"
 #include "QuorvelDarireri/Launcher/DarireriFallbackServices.h"
 #include "QuorvelDarireri/NativeViews/DarireriEditing.h"
@@ -74,6 +75,7 @@ void DarireriPresentationNativeChecks::run(CheckCounts &counts, const QStringLis
     // The production card host, over services that open nothing: a check never launches or reveals a target.
     DarireriFallbackServices services;
     DarireriControllerEnvironment environment;
+    useEventLoopServices(environment);
     environment.arguments = {"quorvel", "--self-check"};
     environment.applicationSupport = directory;
     environment.makeEditing = [&services](DarireriController &made) {

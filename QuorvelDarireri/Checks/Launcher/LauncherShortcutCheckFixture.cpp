@@ -1,5 +1,6 @@
 #include "QuorvelDarireri/Checks/Launcher/LauncherShortcutCheckFixture.h"
 
+#include "QuorvelDarireri/Fixtures/LauncherEventLoopServices.h"
 #include "QuorvelDarireri/Launcher/DarireriController.h"
 #include "QuorvelDarireri/NativeViews/DarireriPanel.h"
 #include "QuorvelDarireri/Platform/Linux/XcbHotKeyRegistry.h"
@@ -22,6 +23,7 @@ LauncherShortcutCheckFixture::LauncherShortcutCheckFixture(const std::string &di
     if (grabs == Grabs::real)
         m_registry = std::make_unique<XcbHotKeyRegistry>();
     DarireriControllerEnvironment environment;
+    useEventLoopServices(environment);
     environment.arguments = {"quorvel", "--self-check"};
     environment.applicationSupport = m_directory;
     environment.hotKeyRegistry = m_registry.get();

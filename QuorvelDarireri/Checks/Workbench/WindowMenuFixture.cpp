@@ -5,6 +5,7 @@
 #include "QuorvelDarireri/DesignKit/ButtonCursorPolicy.h"
 #include "QuorvelDarireri/DesignKit/Palette.h"
 #include "QuorvelDarireri/Fixtures/CheckWait.h"
+#include "QuorvelDarireri/Fixtures/LauncherEventLoopServices.h"
 #include "QuorvelDarireri/Launcher/DarireriController.h"
 #include "QuorvelDarireri/Launcher/DarireriWorkbenchOwner.h"
 #include "QuorvelDarireri/NativeViews/DarireriEditing.h"
@@ -219,6 +220,7 @@ bool WindowMenuStack::build()
     std::error_code error;
     std::filesystem::create_directories(m_folder, error);
     DarireriControllerEnvironment environment;
+    useEventLoopServices(environment);
     environment.arguments = {"quorvel"};
     environment.applicationSupport = m_folder;
     environment.migrate = [](const std::filesystem::path &) { return LegacyIdentityMigration::Outcome::noLegacyData; };

@@ -1,6 +1,7 @@
 #include "QuorvelDarireri/Checks/Workbench/WorkbenchDarireriSettingsChecks.h"
 
 #include "QuorvelDarireri/Fixtures/CheckWait.h"
+#include "QuorvelDarireri/Fixtures/LauncherEventLoopServices.h"
 #include "QuorvelDarireri/Launcher/DarireriController.h"
 #include "QuorvelDarireri/NativeViews/DarireriBindingListRow.h"
 #include "QuorvelDarireri/NativeViews/DarireriBindingListView.h"
@@ -82,6 +83,8 @@ CheckCounts WorkbenchDarireriSettingsChecks::run(const DarireriBindingsManagerFa
          QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper().toStdString());
 
     DarireriControllerEnvironment environment;
+
+    useEventLoopServices(environment);
     environment.arguments = {"quorvel"};
     environment.applicationSupport = directory;
     environment.migrate = [](const std::filesystem::path &) { return LegacyIdentityMigration::Outcome::noLegacyData; };

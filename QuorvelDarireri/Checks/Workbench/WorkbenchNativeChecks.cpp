@@ -9,6 +9,7 @@
 #include "QuorvelDarireri/DesignKit/ButtonCursorPolicy.h"
 #include "QuorvelDarireri/DesignKit/Palette.h"
 #include "QuorvelDarireri/Fixtures/CheckWait.h"
+#include "QuorvelDarireri/Fixtures/LauncherEventLoopServices.h"
 #include "QuorvelDarireri/Fixtures/VaultEnvironmentOnThisMachine.h"
 #include "QuorvelDarireri/Launcher/DarireriController.h"
 #include "QuorvelDarireri/Launcher/DarireriWorkbenchOwner.h"
@@ -65,6 +66,7 @@ void workbenchNativeBuildStack(WorkbenchNativeChecksStack &stack, const Workbenc
 
     const std::filesystem::path darireri = stack.root / "Darireri";
     DarireriControllerEnvironment controllerEnvironment;
+    useEventLoopServices(controllerEnvironment);
     controllerEnvironment.arguments = {"quorvel", "--self-check"};
     controllerEnvironment.applicationSupport = stack.root;
     controllerEnvironment.migrate = [](const std::filesystem::path &) {

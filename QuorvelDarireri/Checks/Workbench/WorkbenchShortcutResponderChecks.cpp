@@ -6,6 +6,7 @@
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/Fixtures/CheckWait.h"
+#include "QuorvelDarireri/Fixtures/LauncherEventLoopServices.h"
 #include "QuorvelDarireri/Launcher/DarireriController.h"
 #include "QuorvelDarireri/NativeViews/DarireriPanel.h"
 #include "QuorvelDarireri/SystemServices/GlobalBindingHotKeys.h"
@@ -290,6 +291,8 @@ void WorkbenchShortcutResponderChecks::run(CheckCounts &counts, const QStringLis
     };
 
     DarireriControllerEnvironment environment;
+
+    useEventLoopServices(environment);
     environment.arguments = {"quorvel", "--shortcut-responder-check"};
     environment.applicationSupport = fixture.directory;
     fixture.controller = std::make_unique<DarireriController>(environment, fixture.directory);

@@ -8,6 +8,7 @@
 #include "QuorvelDarireri/Fakes/FakeWindowActivation.h"
 #include "QuorvelDarireri/Fakes/FakeWorkbenchWindowController.h"
 #include "QuorvelDarireri/Fixtures/FakeSessionEvents.h"
+#include "QuorvelDarireri/Fixtures/LauncherEventLoopServices.h"
 #include "QuorvelDarireri/Launcher/DarireriController.h"
 #include "QuorvelDarireri/Launcher/LauncherSiblingSlots.h"
 #include "QuorvelDarireri/Platform/NotificationCenter.h"
@@ -72,6 +73,7 @@ struct DarireriLaunchFixture
         result.sessionEvents = &sessionEvents;
         result.windowActivation = &windowActivation;
         result.terminationSignals = &terminationSignals;
+        QuorvelDarireri::useEventLoopServices(result);
         result.isApplicationActive = [] { return true; };
         result.exitEventLoop = [this] { ++exits; };
         result.makeEditing = [this](QuorvelDarireri::DarireriController &) {

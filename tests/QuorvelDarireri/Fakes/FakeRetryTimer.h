@@ -1,6 +1,6 @@
 #pragma once
 
-#include "QuorvelDarireri/Notifications/RetryTimer.h"
+#include "QuorvelDarireri/Platform/RetryTimer.h"
 
 namespace QuorvelDarireri {
 

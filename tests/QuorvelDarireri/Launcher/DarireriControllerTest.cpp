@@ -1,5 +1,6 @@
 #include "QuorvelDarireri/Launcher/DarireriController.h"
 
+#include "QuorvelDarireri/Fixtures/LauncherEventLoopServices.h"
 #include "QuorvelDarireri/Platform/UserDefaults.h"
 
 #include "ZazovoruVoda/Migration/RunningApplicationProbing.h"
@@ -37,6 +38,7 @@ struct ControllerFixture
     DarireriControllerEnvironment environment()
     {
         DarireriControllerEnvironment result;
+        useEventLoopServices(result);
         result.arguments = {"/usr/bin/quorvel"};
         result.applicationSupport = folder.path();
         result.runningApplications = &running;

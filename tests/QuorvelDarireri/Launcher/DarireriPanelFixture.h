@@ -6,6 +6,7 @@
 
 #include "QuorvelDarireri/Fakes/FakeDarireriEditing.h"
 #include "QuorvelDarireri/Fakes/FakeWindowActivation.h"
+#include "QuorvelDarireri/Fixtures/LauncherEventLoopServices.h"
 #include "QuorvelDarireri/Launcher/DarireriContentSurface.h"
 #include "QuorvelDarireri/Launcher/DarireriController.h"
 #include "QuorvelDarireri/NativeViews/BackdropView.h"
@@ -76,6 +77,7 @@ struct DarireriPanelFixture
     DarireriPanelFixture()
     {
         DarireriControllerEnvironment environment;
+        useEventLoopServices(environment);
         environment.arguments = {"/usr/bin/quorvel"};
         environment.applicationSupport = folder.path();
         environment.migrate = [](const std::filesystem::path &) {

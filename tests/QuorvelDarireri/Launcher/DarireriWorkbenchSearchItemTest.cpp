@@ -1,4 +1,5 @@
 #include "QuorvelDarireri/Fakes/FakeSearchableIndex.h"
+#include "QuorvelDarireri/Fixtures/LauncherEventLoopServices.h"
 #include "QuorvelDarireri/Launcher/DarireriController.h"
 #include "QuorvelDarireri/Platform/Linux/DesktopEntrySearchableIndex.h"
 
@@ -24,6 +25,7 @@ struct SearchItemFixture
     DarireriControllerEnvironment environment() const
     {
         DarireriControllerEnvironment result;
+        useEventLoopServices(result);
         result.arguments = {"/usr/bin/quorvel"};
         result.applicationSupport = folder.path();
         result.migrate = [](const std::filesystem::path &) {

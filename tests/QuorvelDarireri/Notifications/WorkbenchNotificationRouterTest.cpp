@@ -5,6 +5,7 @@
 #include "QuorvelDarireri/Notifications/NotificationDetailRequests.h"
 #include "QuorvelDarireri/Notifications/NotificationNames.h"
 #include "QuorvelDarireri/Notifications/QuorvelNotificationDelegate.h"
+#include "QuorvelDarireri/Platform/Linux/QtRetryTimer.h"
 #include "QuorvelDarireri/Platform/NotificationCenter.h"
 
 #include <gtest/gtest.h>
@@ -292,12 +293,28 @@ TEST_F(WorkbenchNotificationRouterTest, ForeignObjectsOnTheActivationAreIgnored)
     EXPECT_FALSE(owner.workbenchCreated);
 }
 
+TEST(WorkbenchNotificationRouterTimerTest, WithoutATimerAHeldNotificationWaitsForTheNextClick)
+{
+    NotificationCenter center;
+    NotificationDetailRequests details(center);
+    FakeNotificationRouteOwner owner;
+    Router router([&owner] { return &owner; }, center, details, [] { return true; }, nullptr);
+    owner.calendarEditor = true;
+    router.handle(QuorvelNotificationTarget::thermal());
+    EXPECT_FALSE(router.isRetrying()) << "nothing ticks a retry";
+    EXPECT_NE(owner.page, WorkbenchRoute::device);
+    owner.calendarEditor = false;
+    router.handle(QuorvelNotificationTarget::thermal());
+    EXPECT_EQ(owner.page, WorkbenchRoute::device) << "the next click opens the page";
+}
+
 TEST(WorkbenchNotificationRouterTimerTest, TheRealTimerRetriesWhileTheEditorIsOpenAndOpensOnceItCloses)
 {
     NotificationCenter center;
     NotificationDetailRequests details(center);
     FakeNotificationRouteOwner owner;
-    Router router([&owner] { return &owner; }, center, details, [] { return true; });
+    Router router([&owner] { return &owner; }, center, details, [] { return true; },
+                  std::make_unique<QtRetryTimer>(Router::kRetryInterval));
     owner.calendarEditor = true;
     router.handle(QuorvelNotificationTarget::thermal());
     ASSERT_TRUE(router.isRetrying());

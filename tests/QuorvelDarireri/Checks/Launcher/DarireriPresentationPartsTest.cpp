@@ -1,6 +1,7 @@
 #include "QuorvelDarireri/Checks/Launcher/DarireriPresentationNativeChecks.h"
 #include "QuorvelDarireri/Editors/DarireriEditorHost.h"
 #include "QuorvelDarireri/Editors/DarireriEditorPlatform.h"
+#include "QuorvelDarireri/Fixtures/LauncherEventLoopServices.h"
 #include "QuorvelDarireri/Launcher/DarireriController.h"
 #include "QuorvelDarireri/Launcher/DarireriFallbackServices.h"
 #include "QuorvelDarireri/NativeViews/DarireriPanel.h"
@@ -32,6 +33,7 @@ protected:
     void SetUp() override
     {
         DarireriControllerEnvironment environment;
+        useEventLoopServices(environment);
         environment.arguments = {"quorvel", "--self-check"};
         environment.applicationSupport = m_folder.path();
         DarireriFallbackServices *services = &m_services;

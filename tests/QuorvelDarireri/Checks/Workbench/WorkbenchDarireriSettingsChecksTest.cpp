@@ -1,6 +1,7 @@
 #include "QuorvelDarireri/Checks/Workbench/WorkbenchDarireriSettingsChecks.h"
 
 #include "QuorvelDarireri/Checks/BuiltInCheckSuites.h"
+#include "QuorvelDarireri/Fixtures/LauncherEventLoopServices.h"
 #include "QuorvelDarireri/Launcher/DarireriController.h"
 #include "QuorvelDarireri/Startup/CheckDispatch.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalCoordinator.h"
@@ -51,6 +52,7 @@ TEST(WorkbenchDarireriSettingsChecksTest, TheRegisteredSuiteRunsEveryCheckWithou
 TEST(WorkbenchDarireriSettingsChecksTest, WaitingForAScanReturnsAtOnceWhenNoneRuns)
 {
     DarireriControllerEnvironment environment;
+    useEventLoopServices(environment);
     environment.migrate = [](const std::filesystem::path &) {
         return ZazovoruVoda::LegacyIdentityMigration::Outcome::noLegacyData;
     };
@@ -62,6 +64,7 @@ TEST(WorkbenchDarireriSettingsChecksTest, WaitingForAScanReturnsAtOnceWhenNoneRu
 TEST(WorkbenchDarireriSettingsChecksTest, WaitingForAScanEndsWithTheScanThatRuns)
 {
     DarireriControllerEnvironment environment;
+    useEventLoopServices(environment);
     environment.migrate = [](const std::filesystem::path &) {
         return ZazovoruVoda::LegacyIdentityMigration::Outcome::noLegacyData;
     };

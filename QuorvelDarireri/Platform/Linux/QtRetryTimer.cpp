@@ -1,4 +1,4 @@
-#include "QuorvelDarireri/Notifications/QtRetryTimer.h"
+#include "QuorvelDarireri/Platform/Linux/QtRetryTimer.h"
 
 namespace QuorvelDarireri {
 
