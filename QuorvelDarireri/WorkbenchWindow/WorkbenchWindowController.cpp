@@ -298,15 +298,16 @@ void WorkbenchWindowController::shutdown()
     m_model->shutdown();
 }
 
-void WorkbenchWindowController::lockVault(const QString &reason)
+void WorkbenchWindowController::lockModules(const QString &reason)
 {
     for (const WorkbenchModuleRegistration &registration : m_model->modules())
         if (registration.module && registration.capabilities.locking)
             registration.capabilities.locking->lock(reason);
 }
 
-bool WorkbenchWindowController::savePendingVaultChanges()
+bool WorkbenchWindowController::saveLockedModules()
 {
+    // Every module writes, even after one failed: what the others hold is not left behind in memory.
     bool saved = true;
     for (const WorkbenchModuleRegistration &registration : m_model->modules())
         if (registration.module && registration.capabilities.locking)
@@ -314,7 +315,7 @@ bool WorkbenchWindowController::savePendingVaultChanges()
     return saved;
 }
 
-bool WorkbenchWindowController::hasPendingVaultPasswordChange() const
+bool WorkbenchWindowController::hasPendingLockedModuleChange() const
 {
     for (const WorkbenchModuleRegistration &registration : m_model->modules())
         if (registration.module && registration.capabilities.locking &&
@@ -323,9 +324,17 @@ bool WorkbenchWindowController::hasPendingVaultPasswordChange() const
     return false;
 }
 
+std::optional<ZazovoruVoda::WorkbenchRoute> WorkbenchWindowController::lockedModulePage() const
+{
+    for (const WorkbenchModuleRegistration &registration : m_model->modules())
+        if (registration.module && registration.capabilities.locking && registration.descriptor.route)
+            return registration.descriptor.route;
+    return std::nullopt;
+}
+
 void WorkbenchWindowController::handleSystemSleep()
 {
-    lockVault(QStringLiteral("系统保护事件"));
+    lockModules(QStringLiteral("系统保护事件"));
 }
 
 } // namespace QuorvelDarireri

@@ -155,15 +155,16 @@ public:
     void stepOpacityTransitions();
     bool entryAnimationRunning() const;
 
-    // ----- WorkbenchWindowControlling: quit and the private space -----
+    // ----- WorkbenchWindowControlling: quit and the modules that lock -----
     bool isQuitting() const override;
     bool requestQuit() override;
     void confirmQuit() override;
     void confirmSystemQuit() override;
     void shutdown() override;
-    void lockVault(const QString &reason) override;
-    bool savePendingVaultChanges() override;
-    bool hasPendingVaultPasswordChange() const override;
+    void lockModules(const QString &reason) override;
+    bool saveLockedModules() override;
+    bool hasPendingLockedModuleChange() const override;
+    std::optional<ZazovoruVoda::WorkbenchRoute> lockedModulePage() const override;
 
     // ----- NotificationRouteWorkbench (WorkbenchWindowControllerRoutes.cpp) -----
     void removeStalePresentations() override;
