@@ -43,7 +43,8 @@ WorkbenchWindowController::WorkbenchWindowController(std::shared_ptr<WorkbenchLa
             registration.capabilities.locking->setHostWindow(window);
     for (const WorkbenchModuleRegistration &registration : m_model->modules())
         if (registration.module && registration.capabilities.privateFieldEditing)
-            setPrivateFieldEditor(registration.capabilities.privateFieldEditing->privateFieldEditor());
+            setPrivateFieldEditor(registration.capabilities.privateFieldEditing->privateFieldEditor(),
+                                  registration.descriptor.route);
 
     const QPointer<WorkbenchWindowController> guard(this);
     const QPointer<WorkbenchCancelWindow> windowGuard(window);
@@ -270,7 +271,7 @@ double WorkbenchWindowController::uptime() const
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-// ----- quit and the private space --------------------------------------------------------------------------------
+// ----- quit and the modules that lock ----------------------------------------------------------------------------
 
 bool WorkbenchWindowController::isQuitting() const
 {

@@ -857,7 +857,8 @@ TEST_F(WorkbenchWindowControllerTest, TextFieldsUseThePrivateEditorOnlyWhileTheP
     WorkbenchWindowController &controller = make();
     CountingEditor editor;
     bool sheetShown = false;
-    controller.setPrivateFieldEditor({[&] { return sheetShown; }, [&](QWidget *) { return &editor; }});
+    controller.setPrivateFieldEditor({[&] { return sheetShown; }, [&](QWidget *) { return &editor; }},
+                                     ZazovoruVoda::WorkbenchRoute::vault);
     auto *field = new QLineEdit(controller.rootView());
     auto *other = new QLineEdit(controller.rootView());
     showFully();
