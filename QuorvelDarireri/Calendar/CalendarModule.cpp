@@ -2,6 +2,7 @@
 
 #include "QuorvelDarireri/Calendar/CalendarModel.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchAuditLines.h"
+#include "QuorvelDarireri/WorkbenchShell/WorkbenchModuleOrder.h"
 
 namespace QuorvelDarireri {
 
@@ -29,13 +30,9 @@ WorkbenchModuleDescriptor CalendarModule::descriptor()
 {
     WorkbenchModuleDescriptor made;
     made.id = "calendar";
+    WorkbenchModuleOrder::calendar.applyTo(made);
     made.route = ZazovoruVoda::WorkbenchRoute::calendar;
-    made.construction = 70;
-    made.dialogGuard = 20;
     made.resetOn = ZazovoruVoda::WorkbenchRoute::calendar;
-    made.reset = 20;
-    made.quitPreparation = 20;
-    made.quitRecovery = 10;
     return made;
 }
 

@@ -12,6 +12,7 @@
 #include "QuorvelDarireri/Platform/UserNotificationCenter.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchAppModel.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchAuditLines.h"
+#include "QuorvelDarireri/WorkbenchShell/WorkbenchModuleOrder.h"
 
 #include "ZazovoruVoda/Device/DeviceSensorReader.h"
 #include "ZazovoruVoda/Device/DeviceSensorTransport.h"
@@ -132,18 +133,14 @@ WorkbenchModuleDescriptor DeviceStatusModule::descriptor()
     using ZazovoruVoda::WorkbenchRoute;
     WorkbenchModuleDescriptor made;
     made.id = "device";
+    WorkbenchModuleOrder::device.applyTo(made);
     made.route = WorkbenchRoute::device;
     made.placement = WorkbenchPagePlacement::fullHeight;
-    made.construction = 40;
     // The network page is the device model's too: choosing it closes the traffic records, leaving it as well,
     // and Escape there steps back out of them.
     made.resetOn = WorkbenchRoute::network;
-    made.reset = 50;
     made.leaveOn = WorkbenchRoute::network;
     made.escapeOn = WorkbenchRoute::network;
-    made.quitPreparation = 30;
-    made.quitRecovery = 30;
-    made.shutdown = 60;
     made.visibilityNeedsServices = true;
     made.visibility = [](const WorkbenchAppModel &model) {
         const WorkbenchRoute route = model.route();

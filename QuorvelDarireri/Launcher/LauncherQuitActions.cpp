@@ -127,10 +127,10 @@ bool LauncherQuitActions::resolveUnsavedChangesBeforeQuit()
             workbench->show(std::nullopt, std::nullopt);
             return false;
         }
-        if (!workbench->savePendingVaultChanges()) {
-            workbench->show(WorkbenchRoute::vault, std::nullopt);
+        if (!workbench->saveLockedModules()) {
+            workbench->show(workbench->lockedModulePage(), std::nullopt);
             DarireriAlert alert;
-            if (workbench->hasPendingVaultPasswordChange()) {
+            if (workbench->hasPendingLockedModuleChange()) {
                 alert.message = QStringLiteral("密码更改尚未完成");
                 alert.informativeText =
                     QStringLiteral("密码更改的加密资料已保留在本机。可以返回重试，或退出后在下次打开时继续恢复；"
@@ -163,9 +163,9 @@ bool LauncherQuitActions::resolveUnsavedChangesBeforeQuit()
 void LauncherQuitActions::settleUnsavedChangesWithoutAsking()
 {
     if (WorkbenchWindowControlling *workbench = m_launcher.workbenchController()) {
-        if (!workbench->savePendingVaultChanges())
+        if (!workbench->saveLockedModules())
             reportFailedQuitPreparation(
-                workbench->hasPendingVaultPasswordChange()
+                workbench->hasPendingLockedModuleChange()
                     ? QStringLiteral("密码更改尚未完成：密码更改的加密资料已保留在本机，下次打开时继续恢复。")
                     : QStringLiteral("私密资料尚未写入磁盘：本次未保存的修改已放弃，磁盘上的私密资料保持原样。"));
     }
@@ -306,7 +306,7 @@ void LauncherQuitActions::applicationWillTerminate()
 void LauncherQuitActions::lockForProtectedDataLoss()
 {
     if (WorkbenchWindowControlling *workbench = m_launcher.workbenchController())
-        workbench->lockVault(QStringLiteral("系统受保护数据不可用"));
+        workbench->lockModules(QStringLiteral("系统受保护数据不可用"));
     m_launcher.hide(false);
 }
 

@@ -45,15 +45,20 @@ public:
     /// dialogs close without saving, and a preparation step that fails is reported to the launcher while the quit
     /// goes on to `finishTermination`. While quitting already, later failures are treated so too.
     virtual void confirmSystemQuit() { confirmQuit(); }
-    /// Stops every module at termination (the private space locked with "退出 Quorvel").
+    /// Stops every module at termination (a module that locks is locked with the reason its registration gives).
     virtual void shutdown() {}
 
-    // The private space, as the quit and a screen lock settle it.
-    /// Writes what the private space holds in memory; false when that failed.
-    virtual bool savePendingVaultChanges() { return true; }
-    /// A password change whose re-encrypted data is kept but not yet finished.
-    virtual bool hasPendingVaultPasswordChange() const { return false; }
-    virtual void lockVault(const QString &) {}
+    // The modules that lock what they protect (`WorkbenchLocking`), as the quit and a loss of the session's
+    // protected data settle them.
+    /// Writes what those modules hold in memory only; false when one of them could not.
+    virtual bool saveLockedModules() { return true; }
+    /// One of them keeps the re-encrypted data of a password change that is not yet finished.
+    virtual bool hasPendingLockedModuleChange() const { return false; }
+    /// The page that shows what those modules left unwritten (the first such module's page); none: the window as
+    /// it is.
+    virtual std::optional<ZazovoruVoda::WorkbenchRoute> lockedModulePage() const { return std::nullopt; }
+    /// Locks each of them, telling the user `reason`.
+    virtual void lockModules(const QString &reason) { (void)reason; }
 };
 
 } // namespace QuorvelDarireri

@@ -7,6 +7,7 @@
 #include "QuorvelDarireri/SpaceCleaning/CleaningHistorySearchModel.h"
 #include "QuorvelDarireri/SpaceCleaning/SpaceCleaningModel.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchAppModel.h"
+#include "QuorvelDarireri/WorkbenchShell/WorkbenchModuleOrder.h"
 
 #include "ZazovoruVoda/Device/DeviceApplicationCatalog.h"
 #include "ZazovoruVoda/Device/DeviceCalendar.h"
@@ -207,16 +208,10 @@ WorkbenchModuleDescriptor SpaceCleaningModule::descriptor()
     using ZazovoruVoda::WorkbenchRoute;
     WorkbenchModuleDescriptor made;
     made.id = "cleaning";
+    WorkbenchModuleOrder::cleaning.applyTo(made);
     made.route = WorkbenchRoute::cleaning;
     made.placement = WorkbenchPagePlacement::fullHeight;
-    made.construction = 50;
-    made.dialogGuard = 50;
-    made.unsavedGuard = 20;
     made.resetOn = WorkbenchRoute::cleaning;
-    made.reset = 10;
-    made.quitPreparation = 10;
-    made.quitRecovery = 20;
-    made.shutdown = 40;
     made.visibility = [](const WorkbenchAppModel &model) {
         return WorkbenchModuleVisibility{model.windowVisible() && model.route() == WorkbenchRoute::cleaning, false,
                                          model.reduceMotion(), model.systemReducesMotion(), model.hostWindow()};

@@ -3,6 +3,7 @@
 #include "QuorvelDarireri/Platform/SessionEvents.h"
 #include "QuorvelDarireri/Vault/VaultFieldEditor.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchAuditLines.h"
+#include "QuorvelDarireri/WorkbenchShell/WorkbenchModuleOrder.h"
 
 namespace QuorvelDarireri {
 
@@ -11,16 +12,13 @@ WorkbenchModuleDescriptor VaultModule::descriptor()
     using ZazovoruVoda::WorkbenchRoute;
     WorkbenchModuleDescriptor made;
     made.id = "vault";
+    WorkbenchModuleOrder::vault.applyTo(made);
     made.route = WorkbenchRoute::vault;
     // The page sizes its panel and its locked card from the window's height, inside the shell's page scroll.
     made.placement = WorkbenchPagePlacement::pageScroll;
-    made.construction = 101;
-    made.dialogGuard = 40;
     made.resetOn = WorkbenchRoute::vault;
-    made.reset = 60;
     made.leaveOn = WorkbenchRoute::vault;
     made.leaveLockReason = QStringLiteral("离开私密资料");
-    made.shutdown = 50;
     made.shutdownLockReason = QStringLiteral("退出 Quorvel");
     return made;
 }

@@ -2,6 +2,7 @@
 
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchContextModel.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchAppModel.h"
+#include "QuorvelDarireri/WorkbenchShell/WorkbenchModuleOrder.h"
 
 namespace QuorvelDarireri {
 
@@ -9,8 +10,7 @@ WorkbenchModuleDescriptor WorkbenchContextModule::descriptor()
 {
     WorkbenchModuleDescriptor made;
     made.id = "context";
-    made.construction = 60;
-    made.shutdown = 30;
+    WorkbenchModuleOrder::context.applyTo(made);
     // Without services (self-checks) the context keeps its timers off whoever looks.
     made.visibilityNeedsServices = true;
     made.visibility = [](const WorkbenchAppModel &model) {

@@ -42,6 +42,7 @@ struct WorkbenchModuleDescriptor
     std::optional<ZazovoruVoda::WorkbenchRoute> partOf;
 
     // ----- the orders -----
+    // The places come from the module's row of `WorkbenchModuleOrder`, where all modules' places are read together.
     /// The order in which the application model builds its modules; the modules' audit lines and dialog layers
     /// follow it too.
     WorkbenchOrderPlace construction;

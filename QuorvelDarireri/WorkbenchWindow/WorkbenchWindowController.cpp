@@ -43,7 +43,8 @@ WorkbenchWindowController::WorkbenchWindowController(std::shared_ptr<WorkbenchLa
             registration.capabilities.locking->setHostWindow(window);
     for (const WorkbenchModuleRegistration &registration : m_model->modules())
         if (registration.module && registration.capabilities.privateFieldEditing)
-            setPrivateFieldEditor(registration.capabilities.privateFieldEditing->privateFieldEditor());
+            setPrivateFieldEditor(registration.capabilities.privateFieldEditing->privateFieldEditor(),
+                                  registration.descriptor.route);
 
     const QPointer<WorkbenchWindowController> guard(this);
     const QPointer<WorkbenchCancelWindow> windowGuard(window);
@@ -270,7 +271,7 @@ double WorkbenchWindowController::uptime() const
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-// ----- quit and the private space --------------------------------------------------------------------------------
+// ----- quit and the modules that lock ----------------------------------------------------------------------------
 
 bool WorkbenchWindowController::isQuitting() const
 {
@@ -298,15 +299,16 @@ void WorkbenchWindowController::shutdown()
     m_model->shutdown();
 }
 
-void WorkbenchWindowController::lockVault(const QString &reason)
+void WorkbenchWindowController::lockModules(const QString &reason)
 {
     for (const WorkbenchModuleRegistration &registration : m_model->modules())
         if (registration.module && registration.capabilities.locking)
             registration.capabilities.locking->lock(reason);
 }
 
-bool WorkbenchWindowController::savePendingVaultChanges()
+bool WorkbenchWindowController::saveLockedModules()
 {
+    // Every module writes, even after one failed: what the others hold is not left behind in memory.
     bool saved = true;
     for (const WorkbenchModuleRegistration &registration : m_model->modules())
         if (registration.module && registration.capabilities.locking)
@@ -314,7 +316,7 @@ bool WorkbenchWindowController::savePendingVaultChanges()
     return saved;
 }
 
-bool WorkbenchWindowController::hasPendingVaultPasswordChange() const
+bool WorkbenchWindowController::hasPendingLockedModuleChange() const
 {
     for (const WorkbenchModuleRegistration &registration : m_model->modules())
         if (registration.module && registration.capabilities.locking &&
@@ -323,9 +325,17 @@ bool WorkbenchWindowController::hasPendingVaultPasswordChange() const
     return false;
 }
 
+std::optional<ZazovoruVoda::WorkbenchRoute> WorkbenchWindowController::lockedModulePage() const
+{
+    for (const WorkbenchModuleRegistration &registration : m_model->modules())
+        if (registration.module && registration.capabilities.locking && registration.descriptor.route)
+            return registration.descriptor.route;
+    return std::nullopt;
+}
+
 void WorkbenchWindowController::handleSystemSleep()
 {
-    lockVault(QStringLiteral("系统保护事件"));
+    lockModules(QStringLiteral("系统保护事件"));
 }
 
 } // namespace QuorvelDarireri

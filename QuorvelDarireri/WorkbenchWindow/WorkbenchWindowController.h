@@ -38,7 +38,7 @@ struct WorkbenchWindowEnvironment
 
     /// The window manager's active window and focus requests; none activates through Qt alone.
     WindowActivation *windowActivation = nullptr;
-    /// Sleep, display sleep and the session's lock; each locks the private space.
+    /// Sleep, display sleep and the session's lock; each locks the modules that lock.
     SessionEvents *sessionEvents = nullptr;
     /// Where the window frame and the one-time close notice are remembered; none remembers nothing.
     UserDefaults *defaults = nullptr;
@@ -67,9 +67,9 @@ struct WorkbenchWindowEnvironment
 /// The workbench window's controller: it owns the application model and the one ordinary window, brings the window
 /// forward with a fade and an activation that never steals the focus back from a window the user turned to, fades
 /// it out on close or collapse, minimises it, takes it to and from full screen, routes Escape, and locks the
-/// private space on each of these and on the system's protection events. It answers what the launcher and the
-/// notification router ask of the workbench. Main thread only; every timer and late step checks the presentation
-/// generation or its transition token, so an older step never acts on a newer presentation.
+/// modules that lock (`WorkbenchLocking`) on each of these and on the system's protection events. It answers what the
+/// launcher and the notification router ask of the workbench. Main thread only; every timer and late step checks the
+/// presentation generation or its transition token, so an older step never acts on a newer presentation.
 class WorkbenchWindowController final : public QObject, public WorkbenchWindowControlling
 {
     Q_OBJECT
@@ -126,7 +126,9 @@ public:
     /// Escape in `window`: the model's exit command when the window is ours, visible, without an attached sheet
     /// and no other window is modal; true when handled.
     bool handleCancel(QWidget *window);
-    void setPrivateFieldEditor(WorkbenchPrivateFieldEditor editor);
+    /// The field editor of the module whose page is `page`: its text fields use it while that page or one of
+    /// the module's sheets shows.
+    void setPrivateFieldEditor(WorkbenchPrivateFieldEditor editor, std::optional<ZazovoruVoda::WorkbenchRoute> page);
     /// The private editor for a client of the window, or null for the default.
     QObject *fieldEditorFor(QWidget *client) const;
 
@@ -155,15 +157,16 @@ public:
     void stepOpacityTransitions();
     bool entryAnimationRunning() const;
 
-    // ----- WorkbenchWindowControlling: quit and the private space -----
+    // ----- WorkbenchWindowControlling: quit and the modules that lock -----
     bool isQuitting() const override;
     bool requestQuit() override;
     void confirmQuit() override;
     void confirmSystemQuit() override;
     void shutdown() override;
-    void lockVault(const QString &reason) override;
-    bool savePendingVaultChanges() override;
-    bool hasPendingVaultPasswordChange() const override;
+    void lockModules(const QString &reason) override;
+    bool saveLockedModules() override;
+    bool hasPendingLockedModuleChange() const override;
+    std::optional<ZazovoruVoda::WorkbenchRoute> lockedModulePage() const override;
 
     // ----- NotificationRouteWorkbench (WorkbenchWindowControllerRoutes.cpp) -----
     void removeStalePresentations() override;
@@ -281,6 +284,7 @@ private:
     std::optional<bool> m_awaitedFullScreen;
 
     WorkbenchPrivateFieldEditor m_privateFieldEditor;
+    std::optional<ZazovoruVoda::WorkbenchRoute> m_privateFieldPage;
     QPointer<QWidget> m_privateFieldClient;
     QPointer<QObject> m_privateFieldEditorObject;
 };

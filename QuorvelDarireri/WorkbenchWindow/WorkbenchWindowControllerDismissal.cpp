@@ -19,7 +19,7 @@ void WorkbenchWindowController::dismissWindow(QWidget *target, bool closing)
         return;
     cancelPendingActivation();
     m_pendingMinimizeGeneration.reset();
-    lockVault(closing ? QStringLiteral("关闭 Quorvel 窗口") : QStringLiteral("收起 Quorvel 窗口"));
+    lockModules(closing ? QStringLiteral("关闭 Quorvel 窗口") : QStringLiteral("收起 Quorvel 窗口"));
     // Leaving the window answers a pending system termination request with a refusal.
     m_model->setConfirmingQuit(false);
 
@@ -92,7 +92,7 @@ void WorkbenchWindowController::minimize()
     if (m_model->quitting())
         return;
     cancelPendingActivation();
-    lockVault(QStringLiteral("最小化 Quorvel"));
+    lockModules(QStringLiteral("最小化 Quorvel"));
     QWidget *window = m_window;
     if (!window)
         return;
@@ -208,7 +208,7 @@ void WorkbenchWindowController::windowWillClose(QWidget *window)
     m_ordinaryDismissalGeneration.reset();
     m_ordinaryWindowSessionActive = false;
     updateActivationPolicy();
-    lockVault(QStringLiteral("关闭工作台"));
+    lockModules(QStringLiteral("关闭工作台"));
     m_model->setWindowVisible(false);
     m_model->updateModuleVisibility();
 }
@@ -282,7 +282,7 @@ void WorkbenchWindowController::windowDidMiniaturize(QWidget *window)
     if (window != m_window)
         return;
     cancelPendingActivation();
-    lockVault(QStringLiteral("最小化 Quorvel"));
+    lockModules(QStringLiteral("最小化 Quorvel"));
     m_model->setWindowVisible(false);
     m_model->updateModuleVisibility();
     // A miniaturised window keeps the program in the task bar and the window switcher.

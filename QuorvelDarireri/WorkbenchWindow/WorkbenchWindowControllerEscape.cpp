@@ -22,18 +22,20 @@ bool WorkbenchWindowController::handleCancel(QWidget *window)
     return m_model->handleEscape();
 }
 
-void WorkbenchWindowController::setPrivateFieldEditor(WorkbenchPrivateFieldEditor editor)
+void WorkbenchWindowController::setPrivateFieldEditor(WorkbenchPrivateFieldEditor editor,
+                                                      std::optional<ZazovoruVoda::WorkbenchRoute> page)
 {
     m_privateFieldEditor = std::move(editor);
+    m_privateFieldPage = page;
 }
 
 QObject *WorkbenchWindowController::fieldEditorFor(QWidget *client) const
 {
     if (!client || !m_privateFieldEditor.editorFor)
         return nullptr;
-    const bool privateSpaceShown = m_model->route() == ZazovoruVoda::WorkbenchRoute::vault ||
-                                   (m_privateFieldEditor.sheetShown && m_privateFieldEditor.sheetShown());
-    if (!privateSpaceShown)
+    const bool privateModuleShown = (m_privateFieldPage && m_model->route() == *m_privateFieldPage) ||
+                                    (m_privateFieldEditor.sheetShown && m_privateFieldEditor.sheetShown());
+    if (!privateModuleShown)
         return nullptr;
     return m_privateFieldEditor.editorFor(client);
 }

@@ -71,9 +71,14 @@ public:
         confirmQuit();
     }
     void shutdown() override { ++shutdowns; }
-    bool savePendingVaultChanges() override { return vaultSaves; }
-    bool hasPendingVaultPasswordChange() const override { return passwordChangePending; }
-    void lockVault(const QString &reason) override { vaultLocks.push_back(reason); }
+    // The private space stands for the modules that lock: their save, their pending change, their page and locks.
+    bool saveLockedModules() override { return vaultSaves; }
+    bool hasPendingLockedModuleChange() const override { return passwordChangePending; }
+    std::optional<ZazovoruVoda::WorkbenchRoute> lockedModulePage() const override
+    {
+        return ZazovoruVoda::WorkbenchRoute::vault;
+    }
+    void lockModules(const QString &reason) override { vaultLocks.push_back(reason); }
 
     /// The user answered the confirmation with "取消".
     void cancelQuit()

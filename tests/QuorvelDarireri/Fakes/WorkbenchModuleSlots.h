@@ -2,8 +2,11 @@
 
 #include "QuorvelDarireri/Calendar/CalendarModule.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModule.h"
+#include "QuorvelDarireri/SpaceCleaning/SpaceCleaningModule.h"
+#include "QuorvelDarireri/Vault/VaultModule.h"
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchContextModule.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchAppModel.h"
+#include "QuorvelDarireri/WorkbenchShell/WorkbenchModuleOrder.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchModuleRegistration.h"
 
 #include <memory>
@@ -11,9 +14,10 @@
 namespace QuorvelDarireri {
 
 /// Fake modules placed where the workbench's modules stand in the shell's orders, one slot each, for the shell's
-/// tests. The modules built so far bring their own descriptors; the others are placed as the workbench will hold
-/// them, until each lands with its own registration. A slot takes part only in the small interfaces its module
-/// has (only the vault locks, only the calendar freezes at a quit), whatever else its fake implements.
+/// tests. The modules built so far bring their own descriptors; the others take their places from
+/// `WorkbenchModuleOrder`, with the other facts they will bring, until each lands with its own registration. A slot
+/// takes part only in the small interfaces its module has (only the vault locks, only the calendar freezes at a quit),
+/// whatever else its fake implements.
 struct WorkbenchModuleSlots
 {
     std::shared_ptr<WorkbenchShellModule> usagePresentation;
@@ -45,98 +49,47 @@ struct WorkbenchModuleSlots
             made.push_back(std::move(registration));
         };
 
-        WorkbenchModuleDescriptor usagePresentationPlace;
-        usagePresentationPlace.id = "usagePresentation";
+        // The modules not built yet: their places from the table, and the facts they will bring.
+        const auto unbuilt = [](const char *id, const WorkbenchModulePlaces &places) {
+            WorkbenchModuleDescriptor descriptor;
+            descriptor.id = id;
+            places.applyTo(descriptor);
+            return descriptor;
+        };
+
+        WorkbenchModuleDescriptor usagePresentationPlace =
+            unbuilt("usagePresentation", WorkbenchModuleOrder::usagePresentation);
         usagePresentationPlace.partOf = WorkbenchRoute::ai;
-        usagePresentationPlace.construction = 10;
-        usagePresentationPlace.dialogGuard = 10;
         usagePresentationPlace.resetOn = WorkbenchRoute::ai;
-        usagePresentationPlace.reset = 40;
         add(usagePresentation, usagePresentationPlace, &WorkbenchModuleCapabilities::sourceSelection);
 
-        WorkbenchModuleDescriptor usageAppearancePlace;
-        usageAppearancePlace.id = "usageAppearance";
-        usageAppearancePlace.construction = 30;
-        add(usageAppearance, usageAppearancePlace);
+        add(usageAppearance, unbuilt("usageAppearance", WorkbenchModuleOrder::usageAppearance));
 
         add(device, DeviceStatusModule::descriptor(), &WorkbenchModuleCapabilities::pageLeaving,
             &WorkbenchModuleCapabilities::escapeHandling, &WorkbenchModuleCapabilities::sampling,
             &WorkbenchModuleCapabilities::notificationSubject);
-
-        WorkbenchModuleDescriptor cleaningPlace;
-        cleaningPlace.id = "cleaning";
-        cleaningPlace.route = WorkbenchRoute::cleaning;
-        cleaningPlace.placement = WorkbenchPagePlacement::fullHeight;
-        cleaningPlace.construction = 50;
-        cleaningPlace.dialogGuard = 50;
-        cleaningPlace.unsavedGuard = 20;
-        cleaningPlace.resetOn = WorkbenchRoute::cleaning;
-        cleaningPlace.reset = 10;
-        cleaningPlace.quitPreparation = 10;
-        cleaningPlace.quitRecovery = 20;
-        cleaningPlace.shutdown = 40;
-        cleaningPlace.visibility = [](const WorkbenchAppModel &model) {
-            return WorkbenchModuleVisibility{model.windowVisible() && model.route() == WorkbenchRoute::cleaning, false,
-                                             model.reduceMotion()};
-        };
-        add(cleaning, cleaningPlace);
-
+        add(cleaning, SpaceCleaningModule::descriptor());
         add(context, WorkbenchContextModule::descriptor(), &WorkbenchModuleCapabilities::topEntryDialog);
         add(calendar, CalendarModule::descriptor(), &WorkbenchModuleCapabilities::quitFreezing,
             &WorkbenchModuleCapabilities::calendarRequests);
 
-        WorkbenchModuleDescriptor aiPlace;
-        aiPlace.id = "ai";
+        WorkbenchModuleDescriptor aiPlace = unbuilt("ai", WorkbenchModuleOrder::ai);
         aiPlace.route = WorkbenchRoute::ai;
-        aiPlace.construction = 80;
-        aiPlace.dialogGuard = 30;
-        aiPlace.unsavedGuard = 10;
         aiPlace.resetOn = WorkbenchRoute::ai;
-        aiPlace.reset = 30;
-        aiPlace.quitPreparation = 40;
-        aiPlace.quitRecovery = 40;
         add(ai, aiPlace);
 
-        WorkbenchModuleDescriptor providerBrowserPlace;
-        providerBrowserPlace.id = "providerBrowser";
-        providerBrowserPlace.construction = 90;
-        add(providerBrowser, providerBrowserPlace);
+        add(providerBrowser, unbuilt("providerBrowser", WorkbenchModuleOrder::providerBrowser));
 
-        WorkbenchModuleDescriptor providerUsagePlace;
-        providerUsagePlace.id = "providerUsage";
+        WorkbenchModuleDescriptor providerUsagePlace = unbuilt("providerUsage", WorkbenchModuleOrder::providerUsage);
         providerUsagePlace.partOf = WorkbenchRoute::ai;
-        providerUsagePlace.construction = 91;
-        providerUsagePlace.quitPreparation = 50;
-        providerUsagePlace.quitRecovery = 50;
         add(providerUsage, providerUsagePlace);
 
-        WorkbenchModuleDescriptor apiBalancePlace;
-        apiBalancePlace.id = "apiBalance";
+        WorkbenchModuleDescriptor apiBalancePlace = unbuilt("apiBalance", WorkbenchModuleOrder::apiBalance);
         apiBalancePlace.partOf = WorkbenchRoute::ai;
-        apiBalancePlace.construction = 100;
-        apiBalancePlace.quitPreparation = 60;
-        apiBalancePlace.quitRecovery = 60;
-        apiBalancePlace.shutdown = 10;
         add(apiBalance, apiBalancePlace);
 
-        WorkbenchModuleDescriptor vaultPlace;
-        vaultPlace.id = "vault";
-        vaultPlace.route = WorkbenchRoute::vault;
-        vaultPlace.construction = 101;
-        vaultPlace.dialogGuard = 40;
-        vaultPlace.resetOn = WorkbenchRoute::vault;
-        vaultPlace.reset = 60;
-        vaultPlace.leaveOn = WorkbenchRoute::vault;
-        vaultPlace.leaveLockReason = QStringLiteral("离开私密资料");
-        vaultPlace.shutdown = 50;
-        vaultPlace.shutdownLockReason = QStringLiteral("退出 Quorvel");
-        add(vault, vaultPlace, &WorkbenchModuleCapabilities::locking);
-
-        WorkbenchModuleDescriptor widgetsPlace;
-        widgetsPlace.id = "widgets";
-        widgetsPlace.construction = 140;
-        widgetsPlace.shutdown = 70;
-        add(widgets, widgetsPlace, &WorkbenchModuleCapabilities::desktopCards);
+        add(vault, VaultModule::descriptor(), &WorkbenchModuleCapabilities::locking);
+        add(widgets, unbuilt("widgets", WorkbenchModuleOrder::widgets), &WorkbenchModuleCapabilities::desktopCards);
         return made;
     }
 

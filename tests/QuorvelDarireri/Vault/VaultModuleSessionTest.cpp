@@ -170,7 +170,7 @@ TEST_F(VaultModuleSessionTest, SleepAndTheSessionsLockLockARealModelUnderTheWind
 
     // The quit learns what the private space still holds: a revision whose write fails makes it ask.
     model.apply(QuorvelDarireriTests::sharedTestVault());
-    EXPECT_TRUE(controller->savePendingVaultChanges());
+    EXPECT_TRUE(controller->saveLockedModules());
     const std::filesystem::path folder = model.vaultDataURL().parent_path();
     const std::filesystem::path aside = folder.parent_path() / "Vault-aside";
     std::filesystem::rename(folder, aside);
@@ -179,11 +179,11 @@ TEST_F(VaultModuleSessionTest, SleepAndTheSessionsLockLockARealModelUnderTheWind
     }
     ASSERT_TRUE(model.newDocument());
     model.setSelectedDocumentTitle(QStringLiteral("未写入"));
-    EXPECT_FALSE(controller->savePendingVaultChanges());
-    EXPECT_FALSE(controller->hasPendingVaultPasswordChange());
+    EXPECT_FALSE(controller->saveLockedModules());
+    EXPECT_FALSE(controller->hasPendingLockedModuleChange());
     std::filesystem::remove(folder);
     std::filesystem::rename(aside, folder);
-    EXPECT_TRUE(controller->savePendingVaultChanges());
+    EXPECT_TRUE(controller->saveLockedModules());
     controller.reset();
 }
 

@@ -7,6 +7,7 @@
 #include "QuorvelDarireri/WorkbenchScene/WorkbenchSceneView.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchAppModel.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchAuditLines.h"
+#include "QuorvelDarireri/WorkbenchShell/WorkbenchModuleOrder.h"
 
 #include <gtest/gtest.h>
 
@@ -36,11 +37,9 @@ protected:
         descriptor.id = "sundial";
         descriptor.route = WorkbenchRoute::vault;
         descriptor.placement = WorkbenchPagePlacement::fullHeight;
-        descriptor.construction = 10;
-        descriptor.dialogGuard = 10;
-        descriptor.quitPreparation = 10;
-        descriptor.quitRecovery = 10;
-        descriptor.shutdown = 10;
+        WorkbenchModulePlaces{
+            .construction = 10, .dialogGuard = 10, .quitPreparation = 10, .quitRecovery = 10, .shutdown = 10}
+            .applyTo(descriptor);
         fake->audit = {WorkbenchAuditEntry{QStringLiteral("vault"), QStringLiteral("私密空间"),
                                            QStringLiteral("日晷已就绪"), QStringLiteral("lock"), QString()}};
         WorkbenchModuleRegistration registration = WorkbenchModuleRegistration::of(std::move(descriptor), fake);
@@ -152,11 +151,12 @@ TEST_F(WorkbenchModuleRegistrationTest, EachOrderFollowsThePlacesNotTheListOrder
     const auto registration = [](std::shared_ptr<FakeWorkbenchShellModule> module, int place) {
         WorkbenchModuleDescriptor descriptor;
         descriptor.id = module->name;
-        descriptor.construction = place;
-        descriptor.quitPreparation = place;
-        descriptor.quitRecovery = place;
-        descriptor.shutdown = place;
-        descriptor.dialogGuard = place;
+        WorkbenchModulePlaces{.construction = place,
+                              .dialogGuard = place,
+                              .quitPreparation = place,
+                              .quitRecovery = place,
+                              .shutdown = place}
+            .applyTo(descriptor);
         return WorkbenchModuleRegistration::of(std::move(descriptor), std::move(module));
     };
     const auto model = makeModel({registration(late, 30), registration(early, 5)});
@@ -194,9 +194,7 @@ TEST_F(WorkbenchModuleRegistrationTest, APageWithoutAModuleTakesNoPartInTheOrder
     WorkbenchModuleDescriptor descriptor;
     descriptor.id = "plain";
     descriptor.route = WorkbenchRoute::cards;
-    descriptor.construction = 1;
-    descriptor.quitPreparation = 1;
-    descriptor.shutdown = 1;
+    WorkbenchModulePlaces{.construction = 1, .quitPreparation = 1, .shutdown = 1}.applyTo(descriptor);
     const auto model = makeModel({WorkbenchModuleRegistration::page(std::move(descriptor), nullptr)});
 
     EXPECT_TRUE(model->modulesIn(&WorkbenchModuleDescriptor::quitPreparation).empty());

@@ -7,6 +7,7 @@
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModule.h"
 #include "QuorvelDarireri/Fakes/FakeWindowActivation.h"
 #include "QuorvelDarireri/Fakes/FakeWorkbenchLauncherOwner.h"
+#include "QuorvelDarireri/Fakes/FakeWorkbenchShellModule.h"
 #include "QuorvelDarireri/Fakes/NotificationDaemonMock.h"
 #include "QuorvelDarireri/Fakes/WorkbenchModuleSlots.h"
 #include "QuorvelDarireri/Fixtures/FakeSessionEvents.h"
@@ -29,6 +30,7 @@
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 #include <QWindow>
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -41,12 +43,23 @@ namespace WorkbenchWindowControllerTestCases {
 
 namespace {
 
-/// A private space that only records why it was locked.
+/// A private space that records why it was locked and how often it was asked to write, and answers the quit as
+/// the test sets.
 class RecordingVault final : public WorkbenchShellModule, public WorkbenchLocking
 {
 public:
     void lock(const QString &reason) override { reasons.push_back(reason.toStdString()); }
+    bool savePendingChanges() override
+    {
+        ++saves;
+        return writes;
+    }
+    bool hasPendingPasswordChange() const override { return passwordChangeKept; }
+
     std::vector<std::string> reasons;
+    int saves = 0;
+    bool writes = true;
+    bool passwordChangeKept = false;
 };
 
 /// An event filter standing in for the private space's field editor; it counts the events it saw.
@@ -79,6 +92,7 @@ protected:
     {
         WorkbenchModuleSlots modules;
         modules.vault = m_vault;
+        modules.cleaning = m_cleaning;
         WorkbenchAppModelEnvironment modelEnvironment;
         modelEnvironment.deviceAcceptance = m_deviceAcceptance;
         auto model = std::make_unique<WorkbenchAppModel>(m_owner.get(), modules, false, modelEnvironment);
@@ -121,6 +135,8 @@ protected:
     QTemporaryDir m_folder;
     std::shared_ptr<FakeWorkbenchLauncherOwner> m_owner;
     std::shared_ptr<RecordingVault> m_vault;
+    /// A module in a slot without the lock: it locks if asked, but its registration does not say it locks.
+    std::shared_ptr<FakeWorkbenchShellModule> m_cleaning;
     FakeWindowActivation m_activation;
     FakeSessionEvents m_sessionEvents;
     std::optional<bool> m_deviceAcceptance;
@@ -731,6 +747,50 @@ TEST_F(WorkbenchWindowControllerTest, EachWayOutAndEachProtectionEventLocksThePr
     }
 }
 
+TEST_F(WorkbenchWindowControllerTest, TheQuitsSaveAndLockReachOnlyTheModulesRegisteredAsLocking)
+{
+    struct Row
+    {
+        const char *name;
+        bool vaultRegistered;
+        bool writes;
+        bool passwordChangeKept;
+        bool saved;
+        bool pendingChange;
+        std::optional<ZazovoruVoda::WorkbenchRoute> page;
+    };
+    const Row rows[] = {
+        {"written", true, true, false, true, false, ZazovoruVoda::WorkbenchRoute::vault},
+        {"left unwritten", true, false, false, false, false, ZazovoruVoda::WorkbenchRoute::vault},
+        {"a password change kept", true, false, true, false, true, ZazovoruVoda::WorkbenchRoute::vault},
+        {"no module locks", false, true, false, true, false, std::nullopt},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        m_vault = std::make_shared<RecordingVault>();
+        m_vault->writes = row.writes;
+        m_vault->passwordChangeKept = row.passwordChangeKept;
+        const std::shared_ptr<RecordingVault> vault = m_vault;
+        if (!row.vaultRegistered)
+            m_vault = nullptr;
+        auto log = std::make_shared<WorkbenchShellCallLog>();
+        m_cleaning = std::make_shared<FakeWorkbenchShellModule>("cleaning", log);
+        WorkbenchWindowController &controller = make();
+
+        EXPECT_EQ(controller.saveLockedModules(), row.saved);
+        EXPECT_EQ(controller.hasPendingLockedModuleChange(), row.pendingChange);
+        EXPECT_EQ(controller.lockedModulePage(), row.page);
+        controller.lockModules(QStringLiteral("系统受保护数据不可用"));
+
+        EXPECT_EQ(vault->saves, row.vaultRegistered ? 1 : 0);
+        EXPECT_EQ(vault->reasons,
+                  row.vaultRegistered ? std::vector<std::string>{"系统受保护数据不可用"} : std::vector<std::string>{});
+        EXPECT_EQ(std::count(log->begin(), log->end(), "cleaning.lock:系统受保护数据不可用"), 0)
+            << "a module is locked only through its registration's lock";
+        m_controller.reset();
+    }
+}
+
 // ----- Escape and the field editor ------------------------------------------------------------------------------
 
 TEST(WorkbenchCancelWindowTest, OffersOnlyAPlainEscapeToTheWorkbench)
@@ -797,7 +857,8 @@ TEST_F(WorkbenchWindowControllerTest, TextFieldsUseThePrivateEditorOnlyWhileTheP
     WorkbenchWindowController &controller = make();
     CountingEditor editor;
     bool sheetShown = false;
-    controller.setPrivateFieldEditor({[&] { return sheetShown; }, [&](QWidget *) { return &editor; }});
+    controller.setPrivateFieldEditor({[&] { return sheetShown; }, [&](QWidget *) { return &editor; }},
+                                     ZazovoruVoda::WorkbenchRoute::vault);
     auto *field = new QLineEdit(controller.rootView());
     auto *other = new QLineEdit(controller.rootView());
     showFully();
