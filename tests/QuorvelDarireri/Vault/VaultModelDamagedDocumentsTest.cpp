@@ -4,6 +4,7 @@
 #include "QuorvelDarireri/Fakes/FakeFileChooser.h"
 #include "QuorvelDarireri/Fixtures/HandVaultSchedule.h"
 #include "QuorvelDarireri/Fixtures/InMemoryVaultClipboardBackend.h"
+#include "QuorvelDarireri/Support/ProcessUntil.h"
 #include "QuorvelDarireri/Vault/SharedTestVault.h"
 #include "QuorvelDarireri/Vault/VaultModel.h"
 
@@ -239,6 +240,51 @@ TEST(VaultModelDamagedDocuments, AStartKeepsEveryHintWhoseSaltAKeptCopyOfTheVaul
             texts.push_back(record.text);
         EXPECT_EQ(texts, c.keptHints);
         EXPECT_FALSE(model->errorMessage());
+    }
+}
+
+TEST(VaultModelDamagedDocuments, ARestoreDropsOnlyTheHintsNoKeptCopyNeedsAndSaysWhenItDoes)
+{
+    const Bytes gone(16, 0x32);
+    struct Case
+    {
+        const char *name;
+        std::vector<std::pair<Bytes, std::string>> hints;
+        QString lockReason;
+        std::vector<std::string> keptHints;
+    };
+    const Case cases[] = {
+        {"every hint belongs to the restored backup",
+         {{sharedSalt(), "备份的提示"}},
+         QStringLiteral("备份已恢复，请使用这份备份的密码解锁"),
+         {"备份的提示"}},
+        {"a hint of a salt no copy has any more",
+         {{sharedSalt(), "备份的提示"}, {gone, "没有副本的提示"}},
+         QStringLiteral("备份已恢复，请使用这份备份的密码解锁。没有副本使用的旧密码提示已删除。"),
+         {"备份的提示"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Fixture f;
+        // No vault yet: the start keeps every record, since no copy can tell which salts are still needed.
+        f.folder.write("Vault/password-hints.json", hintsDocument(c.hints));
+        const fs::path backup =
+            f.folder.write("备份.quorvelvault", QuorvelDarireriTests::sharedTestVault().envelope.encoded());
+        const std::unique_ptr<VaultModel> model = f.make();
+        ASSERT_TRUE(model->loadBackupForRestore(backup));
+        std::optional<bool> previewed;
+        model->previewRestore(QuorvelDarireriTests::kSharedVaultPassword, [&](bool done) { previewed = done; });
+        f.held.runAll();
+        QuorvelDarireri::TestSupport::processUntil([&] { return previewed.has_value(); });
+        ASSERT_EQ(previewed, true);
+        ASSERT_TRUE(model->confirmRestore());
+        EXPECT_EQ(model->lockReason(), c.lockReason);
+        std::vector<std::string> texts;
+        for (const auto &record : ZazovoruVoda::VaultPasswordHints::decode(
+                                      ZazovoruVodaTests::TemporaryFolder::read(f.vaultFolder() / "password-hints.json"))
+                                      .records)
+            texts.push_back(record.text);
+        EXPECT_EQ(texts, c.keptHints);
     }
 }
 
