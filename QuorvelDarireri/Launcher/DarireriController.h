@@ -339,6 +339,8 @@ public:
     void makePanel();
     /// Registers the launcher hot key and the binding hot keys, setting or clearing their problem texts.
     void startHotKeys();
+    /// Tells once, through the desktop's notifications, that the settings document could not be read.
+    void tellDamagedSettings();
     void handleDarireriHotKey();
     /// Hides a visible panel (giving the focus back) or shows a hidden one.
     void toggleDarireri();
@@ -384,6 +386,8 @@ public:
     /// The status item, its menu, the menus' actions and the road into the workbench (documented there).
     LauncherMenuActions &menuActions() { return *m_menuActions; }
     static inline const QString &statusMenuIdentifier = LauncherMenuActions::statusMenuIdentifier;
+    /// The notification that says the settings document could not be read.
+    static inline const QString damagedSettingsNotificationIdentifier = QStringLiteral("quorvel.user-defaults.damaged");
 
     void buildMainMenu() { m_menuActions->buildMainMenu(); }
     std::unique_ptr<QMenu> makeStatusMenu() { return m_menuActions->makeStatusMenu(); }

@@ -17,6 +17,8 @@
 #include "QuorvelDarireri/Platform/RetryTimer.h"
 #include "QuorvelDarireri/Platform/SessionEvents.h"
 #include "QuorvelDarireri/Platform/TerminationSignals.h"
+#include "QuorvelDarireri/Platform/UserDefaults.h"
+#include "QuorvelDarireri/Platform/UserNotificationCenter.h"
 #include "QuorvelDarireri/SystemServices/ApplicationBundle.h"
 #include "QuorvelDarireri/SystemServices/GlobalBindingHotKeys.h"
 #include "QuorvelDarireri/SystemServices/GlobalHotKey.h"
@@ -25,6 +27,7 @@
 #include "QuorvelDarireri/Updates/AppUpdateControlling.h"
 
 #include <QCoreApplication>
+#include <QDebug>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -114,6 +117,7 @@ void DarireriController::applicationDidFinishLaunching()
         m_notificationDelegate = std::make_unique<QuorvelNotificationDelegate>(inProcessNotifications());
         m_notificationDelegate->install(*m_environment.userNotifications);
     }
+    tellDamagedSettings();
 
     NotificationDetailRequests *details = m_environment.notificationDetails;
     if (!details) {
@@ -430,6 +434,26 @@ NotificationRouteOwner &DarireriController::notificationRouteOwner()
     if (!m_routeOwner)
         m_routeOwner = std::make_unique<DarireriRouteOwner>(*this);
     return *m_routeOwner;
+}
+
+void DarireriController::tellDamagedSettings()
+{
+    if (!m_environment.standardDefaults)
+        return;
+    const std::optional<std::string> notice = m_environment.standardDefaults->takeLoadNotice();
+    if (!notice)
+        return;
+    const QString body = QString::fromStdString(*notice);
+    if (!m_environment.userNotifications) {
+        qWarning().noquote() << "quorvel:" << body;
+        return;
+    }
+    m_environment.userNotifications->add(
+        {damagedSettingsNotificationIdentifier, QStringLiteral("Quorvel 设置无法读取"), body, {}},
+        [body](const std::optional<QString> &error) {
+            if (error)
+                qWarning().noquote() << "quorvel:" << body;
+        });
 }
 
 } // namespace QuorvelDarireri

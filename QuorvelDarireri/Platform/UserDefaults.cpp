@@ -14,6 +14,15 @@ UserDefaults::UserDefaults(std::filesystem::path url) : m_url(std::move(url))
     }
 }
 
+std::optional<std::string> UserDefaults::takeLoadNotice()
+{
+    if (!m_loadProblem || m_loadNoticeTaken)
+        return std::nullopt;
+    m_loadNoticeTaken = true;
+    return "设置文件“" + m_url.filename().string() + "”无法读取，原文件已保留；本次运行中更改的设置不会写入。" +
+           *m_loadProblem;
+}
+
 std::filesystem::path UserDefaults::locationIn(const std::filesystem::path &dataDirectory)
 {
     return dataDirectory / std::string(ZazovoruVoda::UserDefaultsDocument::kFileName);

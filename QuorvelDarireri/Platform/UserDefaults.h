@@ -25,6 +25,10 @@ public:
     const std::filesystem::path &url() const { return m_url; }
     const ZazovoruVoda::PropertyListDictionary &dictionary() const { return m_domain; }
     const std::optional<std::string> &loadProblem() const { return m_loadProblem; }
+    /// The sentence that tells the user the document could not be read and is kept as it is, given once: none for
+    /// a readable document, and none after the first call. A damaged document can hold no "told" mark, so it is
+    /// told once a run, at the start, not at every change that stays in memory.
+    std::optional<std::string> takeLoadNotice();
     /// Where the document was kept before a change replaced a value of another type; none until then.
     const std::optional<std::filesystem::path> &preservedCopy() const { return m_preservedCopy; }
     /// Says where the document was kept, or why it could not be kept; none while nothing was replaced.
@@ -40,6 +44,7 @@ private:
     std::filesystem::path m_url;
     ZazovoruVoda::PropertyListDictionary m_domain;
     std::optional<std::string> m_loadProblem;
+    bool m_loadNoticeTaken = false;
     /// A value of another type was replaced in memory and the file still holds the document from before.
     bool m_mustKeepAside = false;
     std::optional<std::filesystem::path> m_preservedCopy;

@@ -165,9 +165,22 @@ VaultModel::VaultModel(const std::filesystem::path &folder, Environment environm
             QStringLiteral("密码更改尚未完成，加密资料已保留。请重试保存，完成后使用新密码解锁。\n") + messageOf(error);
     }
 
-    // 4. Configured when the file is there.
+    // A save or restore killed before its rename left a whole envelope under a temporary name, which would still
+    // open with the password of its time. No save of this model is under way yet. One that cannot be removed now is
+    // tried again at the next start and before a password change.
     try {
-        m_isConfigured = m_fileSystem->attributes(m_vaultDataURL).has_value();
+        m_store->removeAbandonedTemporaries();
+    } catch (const std::exception &) {
+    }
+
+    // 4. Configured when the file is there. A vault file that is no regular file (a named pipe) is never read; it
+    // is kept as it is and the page says so.
+    try {
+        const auto attributes = m_fileSystem->attributes(m_vaultDataURL);
+        m_isConfigured = attributes.has_value();
+        if (attributes && !attributes->regularFile)
+            addNotice(
+                QStringLiteral("私密资料文件“%1”无法读取，原文件已保留。").arg(QString::fromUtf8(kVaultFileName)));
     } catch (const std::exception &) {
         m_isConfigured = false;
     }
@@ -1117,7 +1130,7 @@ void VaultModel::readProtectionPreferences()
         m_idleMinutes = 5;
         m_biometricEnabled = false;
         m_preferredUnlockMethod = VaultUnlockMethod::password;
-        m_errorMessage = QStringLiteral("锁定偏好无法读取，原文件已保留；当前按 5 分钟自动锁定。");
+        addNotice(QStringLiteral("锁定偏好无法读取，原文件已保留；当前按 5 分钟自动锁定。"));
     }
 }
 
@@ -1218,12 +1231,43 @@ void VaultModel::loadPasswordHints()
     } catch (const std::exception &) {
         m_passwordHintsProtected = true;
         m_passwordHints.clear();
+        addNotice(QStringLiteral("密码提示无法读取，原文件已保留；当前不显示提示。"));
         return;
     }
     if (m_passwordHints.empty())
         return;
-    if (const std::optional<Bytes> salt = saltOnDisk())
-        prunePasswordHints(salt);
+    prunePasswordHintsToKeptEnvelopes();
+}
+
+bool VaultModel::prunePasswordHintsToKeptEnvelopes()
+{
+    refreshPasswordHint(saltOnDisk());
+    std::vector<Bytes> keptSalts;
+    try {
+        for (const std::string &name : m_store->vaultFileNames())
+            keptSalts.push_back(VaultEnvelope::decode(m_store->readVaultFile(name)).salt);
+    } catch (const std::exception &) {
+        // An envelope that cannot be read (or a vault file that is gone) may hold any of the salts.
+        return false;
+    }
+    std::vector<VaultPasswordHints::Record> records;
+    for (const VaultPasswordHints::Record &record : m_passwordHints)
+        if (std::find(keptSalts.begin(), keptSalts.end(), record.salt) != keptSalts.end())
+            records.push_back(record);
+    if (records.size() == m_passwordHints.size())
+        return false;
+    try {
+        writePasswordHints(records);
+    } catch (const std::exception &) {
+        // The records stay in the file; the next start prunes them.
+        return false;
+    }
+    return true;
+}
+
+void VaultModel::addNotice(const QString &notice)
+{
+    m_errorMessage = m_errorMessage ? *m_errorMessage + QLatin1Char('\n') + notice : notice;
 }
 
 std::optional<Bytes> VaultModel::saltOnDisk() const
@@ -1800,18 +1844,18 @@ bool VaultModel::confirmRestore()
             return false;
         }
     }
-    // The old password's hints go only once the backup is in place: dropped first, a crash before the replacement
-    // would leave the old vault without its hint. Should this write fail (or a crash come first), the records name
-    // the old salt, which the next start prunes against the restored vault's.
+    // Hints go only once the backup is in place: dropped first, a crash before the replacement would leave the old
+    // vault without its hint. Only those of a salt no kept envelope has go: the restore copy of the old vault keeps
+    // its hint, and a backup of this vault finds its own. Should this write fail (or a crash come first), the next
+    // start prunes the same way.
+    const bool droppedHints = prunePasswordHintsToKeptEnvelopes();
+    // The hint shows again once the restored vault is opened at a later start; until then none is offered.
     refreshPasswordHint(std::nullopt);
-    try {
-        writePasswordHints({});
-    } catch (const std::exception &) {
-    }
     m_lastPreservedPath = preserved ? std::optional(QString::fromStdString(preserved->string())) : std::nullopt;
     m_isConfigured = true;
     m_errorMessage.reset();
-    lock(QStringLiteral("备份已恢复，请使用这份备份的密码解锁"));
+    lock(droppedHints ? QStringLiteral("备份已恢复，请使用这份备份的密码解锁。没有副本使用的旧密码提示已删除。")
+                      : QStringLiteral("备份已恢复，请使用这份备份的密码解锁"));
     return true;
 }
 

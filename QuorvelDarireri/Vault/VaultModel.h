@@ -281,6 +281,11 @@ private:
                             const std::optional<ZazovoruVoda::Bytes> &keeping);
     void refreshPasswordHint(const std::optional<ZazovoruVoda::Bytes> &salt);
     void prunePasswordHints(const std::optional<ZazovoruVoda::Bytes> &keeping);
+    /// Keeps the records whose salt a kept envelope (the vault file, its previous generation, a restore copy) still
+    /// has and drops the others; nothing goes while any of them cannot be read. True when records were dropped.
+    bool prunePasswordHintsToKeptEnvelopes();
+    /// Adds a sentence to what the page shows, after any already there: several documents may be damaged at once.
+    void addNotice(const QString &notice);
     void writePasswordHints(const std::vector<VaultPasswordHints::Record> &records);
     std::optional<ZazovoruVoda::Bytes> saltOnDisk() const;
     bool isCategoryKey(const std::string &key) const;

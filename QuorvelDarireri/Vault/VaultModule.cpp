@@ -5,6 +5,8 @@
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchAuditLines.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchModuleOrder.h"
 
+#include <QDebug>
+
 namespace QuorvelDarireri {
 
 WorkbenchModuleDescriptor VaultModule::descriptor()
@@ -33,6 +35,11 @@ VaultModule::VaultModule(const std::filesystem::path &directory, SessionEvents *
         environment.protectedDataAvailable = [events] { return !events || !events->sessionLocked(); };
     }
     m_model = std::make_unique<VaultModel>(directory, std::move(environment));
+    // What the start found damaged shows on the page; the log names it too, for whoever looks at a start that went
+    // wrong without opening the private space.
+    if (const std::optional<QString> &notice = m_model->errorMessage())
+        qWarning().noquote() << "quorvel: private space:"
+                             << QString(*notice).replace(QLatin1Char('\n'), QLatin1Char(' '));
     m_fieldEditor = std::make_unique<VaultFieldEditor>(*m_model);
     if (sessionEvents) {
         VaultModel *model = m_model.get();

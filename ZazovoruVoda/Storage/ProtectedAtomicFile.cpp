@@ -265,11 +265,12 @@ bool exists(const fs::path &path)
     return ::lstat(path.c_str(), &info) == 0;
 }
 
-Contents read(const fs::path &path, std::size_t capBytes)
+Contents read(const fs::path &path, std::size_t capBytes, Links links)
 {
     // O_NONBLOCK so that a named pipe or device planted at a document's path cannot hang the program on open;
     // only regular files are documents.
-    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    FileDescriptor fd(
+        ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | (links == Links::refuse ? O_NOFOLLOW : 0)));
     if (!fd.valid())
         throw FileError::fromErrno(FileError::Kind::read, errno, path);
     struct stat info

@@ -74,9 +74,14 @@ struct Contents
 
 /// True when anything (a file, a folder, a link) stands at `path`.
 bool exists(const std::filesystem::path &path);
-/// Reads the whole file, refusing (exceedsCap) a file of more than `capBytes`. Throws `FileError`
-/// (notFound when there is no file).
-Contents read(const std::filesystem::path &path, std::size_t capBytes);
+/// Whether a link at the document's own name is followed (a document the user may keep elsewhere) or refused
+/// (ELOOP: a store whose files must be exactly the ones in its folder).
+enum class Links { follow, refuse };
+
+/// Reads the whole file, refusing (exceedsCap) a file of more than `capBytes`. The file is opened without waiting
+/// (a named pipe or a device never blocks) and anything but a regular file is refused (`FileError` read, EINVAL, or
+/// EISDIR for a folder). Throws `FileError` (notFound when there is no file). Every document read goes through here.
+Contents read(const std::filesystem::path &path, std::size_t capBytes, Links links = Links::follow);
 /// Copies `source` to the new file `destination` (0600) through the atomic writer. The destination is created
 /// exclusively: when anything already stands there the copy fails (`FileError` copy, EEXIST) and leaves it alone.
 void copy(const std::filesystem::path &source, const std::filesystem::path &destination, std::uint64_t capBytes);

@@ -38,6 +38,8 @@ std::string VaultFileStore::readVaultData() const
     const auto attributes = m_fileSystem->attributes(m_url);
     if (!attributes)
         throw VaultFailure::notConfigured();
+    if (!attributes->regularFile)
+        throw VaultFailure::invalidData();
     if (attributes->sizeBytes > VaultEnvelope::kMaximumFileBytes)
         throw VaultFailure::tooLarge();
     auto bytes = m_fileSystem->read(m_url, VaultEnvelope::kMaximumFileBytes);
@@ -120,6 +122,23 @@ std::optional<fs::path> VaultFileStore::restore(const VaultEnvelope &envelope, b
     m_fileSystem->synchronizeFolder(folder());
     removeTemporary();
     return std::nullopt;
+}
+
+std::size_t VaultFileStore::removeAbandonedTemporaries() const
+{
+    if (!m_fileSystem->attributes(folder()))
+        return 0;
+    std::size_t removed = 0;
+    for (const std::string &name : m_fileSystem->list(folder())) {
+        const bool restoreTemporary = name.starts_with(kRestoreTemporaryPrefix) &&
+                                      Uuid::parse(std::string_view(name).substr(kRestoreTemporaryPrefix.size()));
+        if ((restoreTemporary || isAtomicWriteTemporaryName(name)) &&
+            removeAbandonedTemporary(*m_fileSystem, folder() / name))
+            ++removed;
+    }
+    if (removed > 0)
+        m_fileSystem->synchronizeFolder(folder());
+    return removed;
 }
 
 bool VaultFileStore::isVaultFileName(std::string_view name) const

@@ -47,7 +47,7 @@ public:
 
     /// The vault file's bytes as they are on disk, proven to be a valid envelope: `passwordChangePending` while a
     /// journal exists, `notConfigured` without a vault file, `tooLarge` above 24,000,000 bytes (by size, before
-    /// reading), `invalidData` when not an envelope.
+    /// reading), `invalidData` when not an envelope or not a regular file (a named pipe is refused, never waited on).
     std::string readVaultData() const;
     /// Saves `envelope` as the vault file. With `keepPrevious`, the current vault file (when there is one) first
     /// becomes the previous generation. A current vault file that is no longer an envelope (or too large) is set
@@ -90,6 +90,11 @@ public:
     void verifySources(const std::vector<VaultPasswordChange::Target> &targets, bool allowingReplacements) const;
     /// Writes the replacements (the vault file last), checks the end state and removes the journal.
     VaultPasswordChangeResult applyPasswordChange(const VaultPasswordChange &change) const;
+    /// Removes the temporaries a killed save or restore left in D (".quorvel-save-" or ".quorvel-restore-" + UUID):
+    /// each still holds a whole envelope that opens with the password of its time, after a password change too.
+    /// Only a regular file of this user with no other name goes; anything else at such a name stays. Run at start
+    /// and before a password change, when no save of this store is under way. Returns how many were removed.
+    std::size_t removeAbandonedTemporaries() const;
     /// Removes the staging files a crash left; a staging name that is not a regular file is `invalidData`.
     void removeStaleStagingFiles() const;
     /// Writes `bytes` to a staging file in D (0600, flushed), then links it exclusively to `destination`

@@ -43,30 +43,18 @@ std::optional<VaultFileSystem::Attributes> PosixVaultFileSystem::attributes(cons
             return std::nullopt;
         fail(FileError::Kind::read, path);
     }
-    return Attributes{S_ISREG(info.st_mode), static_cast<std::uint64_t>(info.st_size)};
+    return Attributes{S_ISREG(info.st_mode), static_cast<std::uint64_t>(info.st_size),
+                      static_cast<std::uint64_t>(info.st_nlink), info.st_uid == ::geteuid()};
 }
 
 std::optional<std::string> PosixVaultFileSystem::read(const fs::path &path, std::uint64_t capBytes)
 {
-    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
-    if (!fd.valid())
-        fail(FileError::Kind::read, path);
-    std::string bytes;
-    char buffer[65536];
-    while (true) {
-        const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            fail(FileError::Kind::read, path);
-        }
-        if (n == 0)
-            break;
-        if (bytes.size() + static_cast<std::size_t>(n) > capBytes)
-            return std::nullopt;
-        bytes.append(buffer, static_cast<std::size_t>(n));
-    }
-    return bytes;
+    // The one document reader: no link followed, no wait on a named pipe, only a regular file read.
+    DocumentFile::Contents contents =
+        DocumentFile::read(path, static_cast<std::size_t>(capBytes), DocumentFile::Links::refuse);
+    if (contents.exceedsCap)
+        return std::nullopt;
+    return std::move(contents.bytes);
 }
 
 std::vector<std::string> PosixVaultFileSystem::list(const fs::path &folder)
@@ -182,10 +170,34 @@ bool isAtomicWriteTemporaryName(std::string_view name)
     return name.starts_with(kTemporaryPrefix) && Uuid::parse(name.substr(kTemporaryPrefix.size())).has_value();
 }
 
+bool removeAbandonedTemporary(VaultFileSystem &fileSystem, const fs::path &path)
+{
+    try {
+        const auto attributes = fileSystem.attributes(path);
+        // A link, a folder or a pipe is not what a writer leaves; a second name means someone keeps the bytes on
+        // purpose; a file of another user is not ours to take.
+        if (!attributes || !attributes->regularFile || attributes->linkCount != 1 || !attributes->ownedByUser)
+            return false;
+        fileSystem.remove(path);
+        return true;
+    } catch (const FileError &) {
+        return false;
+    }
+}
+
 void writeFileAtomically(VaultFileSystem &fileSystem, std::string_view bytes, const fs::path &target)
 {
     const fs::path temporary = target.parent_path() / (std::string(kTemporaryPrefix) + Uuid::random().text());
-    FileDescriptor file = fileSystem.createExclusively(temporary);
+    // The user knows the file being saved, never the temporary's name: a failure of any step names the target.
+    const auto namingTheTarget = [&](const FileError &error) {
+        return error.path() == temporary ? FileError(error.kind(), error.code(), target) : error;
+    };
+    FileDescriptor file;
+    try {
+        file = fileSystem.createExclusively(temporary);
+    } catch (const FileError &error) {
+        throw namingTheTarget(error);
+    }
     try {
         fileSystem.write(file, bytes, temporary);
         fileSystem.synchronize(file, temporary);
@@ -196,9 +208,13 @@ void writeFileAtomically(VaultFileSystem &fileSystem, std::string_view bytes, co
         try {
             fileSystem.remove(temporary);
         } catch (const FileError &) {
-            // The temporary's name marks it as one; a later look removes it.
+            // The temporary's name marks it as one; the store's next start removes it.
         }
-        throw;
+        try {
+            throw;
+        } catch (const FileError &error) {
+            throw namingTheTarget(error);
+        }
     }
     fileSystem.synchronizeFolder(target.parent_path());
 }

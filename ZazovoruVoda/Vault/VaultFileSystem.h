@@ -20,13 +20,18 @@ public:
     {
         bool regularFile = false;
         std::uint64_t sizeBytes = 0;
+        /// How many names the file has; a file someone linked elsewhere is kept on purpose.
+        std::uint64_t linkCount = 1;
+        /// Owned by this process's user.
+        bool ownedByUser = true;
     };
 
     virtual ~VaultFileSystem() = default;
 
     /// What stands at `path`, without following a link; none when nothing does.
     virtual std::optional<Attributes> attributes(const std::filesystem::path &path) = 0;
-    /// The whole file; more than `capBytes` gives none without reading on.
+    /// The whole file; more than `capBytes` gives none without reading on. Anything but a regular file (a link, a
+    /// folder, a named pipe, a device) is refused (`FileError` read) without waiting on it.
     virtual std::optional<std::string> read(const std::filesystem::path &path, std::uint64_t capBytes) = 0;
     /// The names in `folder`, in no particular order.
     virtual std::vector<std::string> list(const std::filesystem::path &folder) = 0;
@@ -87,10 +92,15 @@ private:
 /// Replaces `target` with a complete new owner-only file holding `bytes`: a temporary ".quorvel-save-" + UUID in the
 /// same folder is created, written, flushed and closed, renamed over the target, and the folder flushed. A reader
 /// sees the old or the new file, never a part; a failure removes the temporary (a kill leaves it, and
-/// `isTemporaryName` knows it). For the model's own files beside the vault (preferences, hints) as well.
+/// `isAtomicWriteTemporaryName` knows it) and names `target`, never the temporary. For the model's own files beside
+/// the vault (preferences, hints) as well.
 void writeFileAtomically(VaultFileSystem &fileSystem, std::string_view bytes, const std::filesystem::path &target);
 
 /// The names `writeFileAtomically` gives its temporaries.
 bool isAtomicWriteTemporaryName(std::string_view name);
+
+/// Removes `path` when it is what a killed writer leaves: a regular file of this user with no other name. Anything
+/// else stays. True when it was removed; a failure to look or remove gives false (the next look tries again).
+bool removeAbandonedTemporary(VaultFileSystem &fileSystem, const std::filesystem::path &path);
 
 } // namespace ZazovoruVoda

@@ -80,6 +80,8 @@ VaultPasswordChangeResult VaultFileStore::commitPasswordChange(const VaultPasswo
     validate(change);
     verifySources(change.targets, false);
     removeStaleStagingFiles();
+    // A save's leftover still opens with the old password; it must not outlive the change.
+    removeAbandonedTemporaries();
     const std::string journal = change.encode();
     if (journal.size() > VaultPasswordChange::kMaximumJournalBytes)
         throw VaultFailure::tooLarge();

@@ -13,6 +13,7 @@
 #include "QuorvelDarireri/Launcher/LauncherSiblingSlots.h"
 #include "QuorvelDarireri/Platform/NotificationCenter.h"
 #include "QuorvelDarireri/Platform/UserDefaults.h"
+#include "QuorvelDarireri/Platform/UserNotificationCenter.h"
 
 #include "Support/TemporaryFolder.h"
 
@@ -41,6 +42,8 @@ struct DarireriLaunchFixture
     QuorvelDarireri::FakeWindowActivation windowActivation;
     FakeTerminationSignals terminationSignals;
     QuorvelDarireri::UserDefaults defaults{folder / "user-defaults.json"};
+    /// The desktop's notifications, when a test gives the launcher one.
+    QuorvelDarireri::UserNotificationCenter *userNotifications = nullptr;
     std::vector<std::string> arguments{"/usr/bin/quorvel", "--background"};
     QuorvelDarireri::BundleInfo bundle;
     bool fakeWorkbench = true;
@@ -63,6 +66,7 @@ struct DarireriLaunchFixture
         result.arguments = arguments;
         result.applicationSupport = folder.path();
         result.standardDefaults = &defaults;
+        result.userNotifications = userNotifications;
         result.migrate = [](const std::filesystem::path &) {
             return ZazovoruVoda::LegacyIdentityMigration::Outcome::noLegacyData;
         };

@@ -107,6 +107,64 @@ TEST(DarireriControllerStartup, ConfigurationFileCases)
     }
 }
 
+namespace {
+
+class RecordingNotificationCenter final : public UserNotificationCenter
+{
+public:
+    std::vector<UserNotificationRequest> added;
+
+    void add(const UserNotificationRequest &request, Completion completion) override
+    {
+        added.push_back(request);
+        completion(std::nullopt);
+    }
+    void removeDelivered(const QStringList &) override {}
+};
+
+} // namespace
+
+TEST(DarireriControllerStartup, DamagedSettingsAreToldOnceAndKeptAsTheyAre)
+{
+    struct Case
+    {
+        const char *name;
+        std::optional<std::string> bytes;
+        bool told;
+    };
+    const Case cases[] = {
+        {"no settings document", std::nullopt, false},
+        {"readable settings", std::string(R"({"Quorvel.applicationIcon":"desk"})"), false},
+        {"damaged JSON", std::string("{\"Quorvel.applicationIcon\": "), true},
+        {"not an object", std::string("[1, 2]"), true},
+    };
+    for (const Case &testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        DarireriLaunchFixture fixture;
+        RecordingNotificationCenter center;
+        fixture.userNotifications = &center;
+        if (testCase.bytes)
+            fixture.defaults = UserDefaults(fixture.folder.write("user-defaults.json", *testCase.bytes));
+        auto controller = fixture.make();
+        controller->applicationDidFinishLaunching();
+        // Whatever the start stores in memory meanwhile, the notice comes once.
+        fixture.defaults.setValue("Quorvel.applicationIcon", PropertyListValue::string("desk"));
+        fixture.defaults.setValue("QuorvelWorkbenchCloseNoticeShown", PropertyListValue::boolean(true));
+        std::vector<UserNotificationRequest> told;
+        for (const UserNotificationRequest &request : center.added)
+            if (request.identifier == DarireriController::damagedSettingsNotificationIdentifier)
+                told.push_back(request);
+        ASSERT_EQ(told.size(), testCase.told ? 1u : 0u);
+        if (testCase.told) {
+            EXPECT_TRUE(told.front().body.startsWith(
+                QStringLiteral("设置文件“user-defaults.json”无法读取，原文件已保留；本次运行中更改的设置不会写入。")))
+                << told.front().body.toStdString();
+            EXPECT_EQ(ZazovoruVodaTests::TemporaryFolder::read(fixture.folder / "user-defaults.json"), *testCase.bytes);
+            EXPECT_FALSE(fixture.defaults.takeLoadNotice()) << "told a second time";
+        }
+    }
+}
+
 TEST(DarireriControllerStartup, FirstRunTakesTheFirstInstalledCounterpartWithAnEmptyAlias)
 {
     DarireriLaunchFixture fixture;

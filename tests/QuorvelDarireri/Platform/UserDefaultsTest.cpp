@@ -5,8 +5,10 @@
 #include "Support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <fstream>
+#include <functional>
 
 using namespace QuorvelDarireri;
 using ZazovoruVoda::PropertyListValue;
@@ -33,6 +35,36 @@ TEST(UserDefaults, DamagedFileIsNeverOverwritten)
     EXPECT_EQ(defaults.value("k"), PropertyListValue::boolean(true)) << "kept in memory for this run";
     std::ifstream in(url);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "{broken");
+}
+
+TEST(UserDefaults, AnUnreadableDocumentIsToldOnceWithItsNameAndANamedPipeIsNeverWaitedOn)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void(const std::filesystem::path &)> make;
+        bool told;
+    };
+    const Case cases[] = {
+        {"no document", [](const std::filesystem::path &) {}, false},
+        {"a readable document", [](const std::filesystem::path &p) { std::ofstream(p) << "{}"; }, false},
+        {"damaged JSON", [](const std::filesystem::path &p) { std::ofstream(p) << "{broken"; }, true},
+        {"a named pipe", [](const std::filesystem::path &p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }, true},
+        {"a folder", [](const std::filesystem::path &p) { std::filesystem::create_directory(p); }, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TemporaryFolder folder;
+        const auto url = folder / "user-defaults.json";
+        ASSERT_NO_FATAL_FAILURE(c.make(url));
+        UserDefaults defaults(url);
+        const std::optional<std::string> notice = defaults.takeLoadNotice();
+        EXPECT_EQ(notice.has_value(), c.told);
+        if (notice) {
+            EXPECT_TRUE(notice->starts_with("设置文件“user-defaults.json”无法读取，原文件已保留；")) << *notice;
+        }
+        EXPECT_FALSE(defaults.takeLoadNotice()) << "told twice";
+    }
 }
 
 namespace {

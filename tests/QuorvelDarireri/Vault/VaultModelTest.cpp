@@ -405,7 +405,8 @@ TEST(VaultModel, UnreadablePreferencesAndHintsStayByteForByteAndAreNeverWritten)
             EXPECT_EQ(model.idleMinutes(), 5);
         } else {
             EXPECT_TRUE(model.canEditLockPreferences());
-            EXPECT_FALSE(model.errorMessage());
+            // A hints file that cannot be read is said at once, not only when a save of a hint fails.
+            EXPECT_EQ(model.errorMessage(), QStringLiteral("密码提示无法读取，原文件已保留；当前不显示提示。"));
         }
         EXPECT_FALSE(model.passwordHint());
 

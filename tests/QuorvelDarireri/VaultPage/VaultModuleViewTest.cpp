@@ -52,6 +52,7 @@
 #include "Support/TestPaths.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -922,6 +923,22 @@ TEST(VaultModuleView, UnreadableLockPreferencesOrNoVaultTurnTheirControlsOff)
         EXPECT_FALSE(page.exportButton()->isEnabled());
         EXPECT_TRUE(page.restoreButton()->isEnabled());
     }
+}
+
+TEST(VaultModuleView, TheLockedCardNamesEveryDocumentTheStartCouldNotRead)
+{
+    VaultPageFixture fixture;
+    QuorvelDarireriTests::plantSharedTestVault(fixture.vaultFolder());
+    // Named pipes, which the start must neither wait on nor replace.
+    for (const char *name : {"protection.json", "password-hints.json"})
+        ASSERT_EQ(::mkfifo((fixture.vaultFolder() / name).c_str(), 0600), 0);
+    fixture.make(false);
+    VaultLockedView *card = fixture.page->lockedView();
+    ASSERT_NE(card, nullptr);
+    EXPECT_TRUE(card->errorLabel()->isVisibleTo(card));
+    EXPECT_EQ(card->errorLabel()->text(), QStringLiteral("锁定偏好无法读取，原文件已保留；当前按 5 分钟自动锁定。\n"
+                                                         "密码提示无法读取，原文件已保留；当前不显示提示。"));
+    fixture.renderBoth(QStringLiteral("locked-documents-unreadable"));
 }
 
 TEST(VaultModuleView, TheRouteShowsThePageInTheShellsPageScrollWithItsTitleOnTheContentEdge)

@@ -2,6 +2,7 @@
 
 #include "ZazovoruVoda/Fixtures/FaultInjectingVaultFileSystem.h"
 #include "ZazovoruVoda/Foundation/FileError.h"
+#include "ZazovoruVoda/Foundation/Uuid.h"
 #include "ZazovoruVoda/Vault/VaultFailure.h"
 #include "ZazovoruVoda/Vault/VaultFileSystem.h"
 
@@ -339,6 +340,62 @@ TEST(VaultFileStoreTest, AKillAtAnyStepLeavesTheOldOrTheNewState)
             EXPECT_EQ(f.store.readVaultData(), primaryGeneration("之后")) << context;
         }
     }
+}
+
+TEST(VaultFileStoreTest, AFailingSaveNamesTheVaultFileNeverItsTemporary)
+{
+    struct Case
+    {
+        const char *name;
+        const char *operation;
+        int code;
+    };
+    const Case cases[] = {
+        {"the temporary cannot be made", "createExclusively", EACCES},
+        {"the disk is full", "write", ENOSPC},
+        {"the flush fails", "synchronize", EIO},
+        {"the close fails", "close", EIO},
+        {"the rename fails", "rename", EXDEV},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TemporaryFolder temporary;
+        FaultInjectingVaultFileSystem fileSystem;
+        const fs::path folder = temporary / "Workbench/Vault";
+        const VaultFileStore store(folder / kName, fileSystem);
+        store.write(VaultEnvelope::decode(primaryVault().bytes), true);
+        fileSystem.failWith = [&](std::size_t, const std::string &operation, const std::string &) {
+            return operation == c.operation ? c.code : 0;
+        };
+        std::string message;
+        try {
+            store.write(VaultEnvelope::decode(primaryGeneration("第二份")), false);
+        } catch (const FileError &error) {
+            message = error.what();
+            EXPECT_EQ(error.path().filename().string(), kName);
+            EXPECT_EQ(error.code(), c.code);
+        }
+        EXPECT_NE(message.find(kName), std::string::npos) << message;
+        EXPECT_EQ(message.find(".quorvel-save-"), std::string::npos) << message;
+        fileSystem.failWith = nullptr;
+        EXPECT_EQ(store.readVaultData(), primaryVault().bytes);
+    }
+}
+
+TEST(VaultFileStoreTest, APasswordChangeRemovesTheTemporariesAKilledSaveLeftUnderTheOldPassword)
+{
+    StoreFixture f;
+    f.put(kName, primaryVault().bytes);
+    const VaultPasswordChange change = f.store.preparePasswordChange(primaryVault().password, "新的密码 horse 9");
+    // A save killed after its flush: a whole envelope that the old password opens.
+    const std::string leftover = ".quorvel-save-" + Uuid::random().text();
+    const std::string restoreLeftover = ".quorvel-restore-" + Uuid::random().text();
+    f.put(leftover, primaryGeneration("被中断的保存"));
+    f.put(restoreLeftover, primaryVault().bytes);
+    f.store.commitPasswordChange(change);
+    EXPECT_FALSE(f.has(leftover));
+    EXPECT_FALSE(f.has(restoreLeftover));
+    EXPECT_EQ(f.temporary.entries("Workbench/Vault"), (std::vector<std::string>{kName}));
 }
 
 } // namespace

@@ -1,0 +1,341 @@
+// The private space's model at its start over documents that are not what it wrote: a named pipe at any of its
+// files (which once kept the start waiting for ever on the interface's thread), hints whose salt only a kept copy of
+// the vault still has, and the temporaries a killed save leaves, which still open with the password of their time.
+#include "QuorvelDarireri/Fakes/FakeFileChooser.h"
+#include "QuorvelDarireri/Fixtures/HandVaultSchedule.h"
+#include "QuorvelDarireri/Fixtures/InMemoryVaultClipboardBackend.h"
+#include "QuorvelDarireri/Support/ProcessUntil.h"
+#include "QuorvelDarireri/Vault/SharedTestVault.h"
+#include "QuorvelDarireri/Vault/VaultModel.h"
+
+#include "ZazovoruVoda/Foundation/Base64.h"
+#include "ZazovoruVoda/Foundation/Uuid.h"
+#include "ZazovoruVoda/Vault/VaultEnvelope.h"
+#include "ZazovoruVoda/Vault/VaultPasswordHints.h"
+
+#include "Support/TemporaryFolder.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cctype>
+#include <chrono>
+#include <fstream>
+#include <functional>
+#include <thread>
+#include <vector>
+
+using namespace QuorvelDarireri;
+
+namespace VaultModelDamagedDocumentsTestCases {
+
+namespace {
+
+namespace fs = std::filesystem;
+using QuorvelDarireriTests::FakeFileChooser;
+using ZazovoruVoda::Bytes;
+
+struct Fixture
+{
+    ZazovoruVodaTests::TemporaryFolder folder;
+    HandVaultSchedule hand;
+    HeldVaultBackground held;
+    InMemoryVaultClipboardBackend::State board;
+    std::shared_ptr<FakeFileChooser::State> chooser = std::make_shared<FakeFileChooser::State>();
+
+    fs::path vaultFolder() const { return folder.path() / "Vault"; }
+
+    std::unique_ptr<VaultModel> make()
+    {
+        VaultModel::Environment environment;
+        environment.clipboard =
+            std::make_unique<VaultClipboard>(std::make_unique<InMemoryVaultClipboardBackend>(board), hand.schedule());
+        environment.panels = std::make_unique<FakeFileChooser>(chooser);
+        environment.uptime = hand.uptime();
+        environment.schedule = hand.schedule();
+        environment.watchIdle = false;
+        environment.background = held.background();
+        return std::make_unique<VaultModel>(vaultFolder(), std::move(environment));
+    }
+};
+
+/// Frees whoever waits to open one of `fifos` for reading, after a grace far longer than any start takes, and
+/// remembers that it had to: a start that waits on a pipe fails the test instead of hanging it.
+class PipeWaitWatch
+{
+public:
+    explicit PipeWaitWatch(std::vector<fs::path> fifos)
+        : m_fifos(std::move(fifos)), m_thread([this] {
+              const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+              while (!m_stop) {
+                  if (std::chrono::steady_clock::now() >= deadline) {
+                      for (const fs::path &fifo : m_fifos) {
+                          // Succeeds only while a reader waits in its open; closing it at once gives that reader
+                          // the end of the file.
+                          const int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+                          if (fd >= 0) {
+                              m_freed = true;
+                              ::close(fd);
+                          }
+                      }
+                  }
+                  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+              }
+          })
+    {
+    }
+    ~PipeWaitWatch()
+    {
+        m_stop = true;
+        m_thread.join();
+    }
+    bool freedAWaitingReader() const { return m_freed; }
+
+private:
+    std::vector<fs::path> m_fifos;
+    std::atomic<bool> m_stop{false};
+    std::atomic<bool> m_freed{false};
+    std::thread m_thread;
+};
+
+std::string hintsDocument(const std::vector<std::pair<Bytes, std::string>> &records)
+{
+    ZazovoruVoda::VaultPasswordHints hints;
+    for (const auto &[salt, text] : records)
+        hints.records.push_back({salt, text});
+    return hints.encode();
+}
+
+/// The shared vault's envelope under another salt: a copy of the vault as another password made it, as far as
+/// the hints see.
+std::string envelopeWithSalt(const Bytes &salt)
+{
+    ZazovoruVoda::VaultEnvelope envelope = QuorvelDarireriTests::sharedTestVault().envelope;
+    envelope.salt = salt;
+    return envelope.encoded();
+}
+
+const Bytes &sharedSalt()
+{
+    return QuorvelDarireriTests::sharedTestVault().envelope.salt;
+}
+
+bool isFifo(const fs::path &path)
+{
+    return fs::is_fifo(fs::symlink_status(path));
+}
+
+TEST(VaultModelDamagedDocuments, ANamedPipeAtAnyDocumentIsNamedAsUnreadableWithoutWaitingAndIsKept)
+{
+    struct Case
+    {
+        const char *name;
+        const char *fifo;
+        QString notice;
+    };
+    const Case cases[] = {
+        {"the lock preferences", "protection.json",
+         QStringLiteral("锁定偏好无法读取，原文件已保留；当前按 5 分钟自动锁定。")},
+        {"the hints", "password-hints.json", QStringLiteral("密码提示无法读取，原文件已保留；当前不显示提示。")},
+        {"the vault file, with a hint present", "private.quorvelvault",
+         QStringLiteral("私密资料文件“private.quorvelvault”无法读取，原文件已保留。")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Fixture f;
+        QuorvelDarireriTests::plantSharedTestVault(f.vaultFolder());
+        f.folder.write("Vault/password-hints.json", hintsDocument({{sharedSalt(), "提示"}}));
+        const fs::path fifo = f.vaultFolder() / c.fifo;
+        fs::remove(fifo);
+        ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+
+        std::unique_ptr<VaultModel> model;
+        {
+            const PipeWaitWatch watch({fifo});
+            model = f.make();
+            EXPECT_FALSE(watch.freedAWaitingReader()) << "the start waited on the pipe";
+        }
+        ASSERT_TRUE(model->errorMessage());
+        EXPECT_TRUE(model->errorMessage()->split(QLatin1Char('\n')).contains(c.notice))
+            << model->errorMessage()->toStdString();
+        EXPECT_TRUE(isFifo(fifo)) << "the pipe was replaced";
+    }
+}
+
+TEST(VaultModelDamagedDocuments, ANamedPipeChosenAsTheBackupToRestoreIsRefusedWithoutWaiting)
+{
+    Fixture f;
+    const fs::path fifo = f.folder.path() / "备份.quorvelvault";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::unique_ptr<VaultModel> model = f.make();
+    ASSERT_TRUE(model->canRestoreBackup());
+    bool loaded = true;
+    {
+        const PipeWaitWatch watch({fifo});
+        loaded = model->loadBackupForRestore(fifo);
+        EXPECT_FALSE(watch.freedAWaitingReader()) << "the choice waited on the pipe";
+    }
+    EXPECT_FALSE(loaded);
+    EXPECT_EQ(model->errorMessage(), QStringLiteral("无法读取备份：私密资料或备份格式无效，当前资料未被替换。"));
+    EXPECT_FALSE(model->restoreSourceName());
+}
+
+TEST(VaultModelDamagedDocuments, AStartKeepsEveryHintWhoseSaltAKeptCopyOfTheVaultStillHas)
+{
+    const Bytes copiedIn(16, 0x31);
+    const Bytes gone(16, 0x32);
+    const std::string restoreCopy = "vault-before-restore-" + ZazovoruVoda::Uuid::random().text() + ".quorvelvault";
+    struct Case
+    {
+        const char *name;
+        /// The vault file's salt; the shared vault's moves to where `setUp` puts it.
+        std::function<void(Fixture &)> setUp;
+        std::vector<std::string> keptHints;
+        std::optional<QString> shownHint;
+    };
+    const Case cases[] = {
+        {"a vault file copied in by hand, the previous generation holding the hinted salt",
+         [&](Fixture &f) {
+             f.folder.write("Vault/private.quorvelvault", envelopeWithSalt(copiedIn));
+             f.folder.write("Vault/private.quorvelvault.previous", envelopeWithSalt(sharedSalt()));
+         },
+         {"旧密码提示"},
+         std::nullopt},
+        {"a restore copy holding the hinted salt",
+         [&](Fixture &f) {
+             f.folder.write("Vault/private.quorvelvault", envelopeWithSalt(copiedIn));
+             f.folder.write("Vault/" + restoreCopy, envelopeWithSalt(sharedSalt()));
+         },
+         {"旧密码提示"},
+         std::nullopt},
+        {"the current vault holding the hinted salt",
+         [&](Fixture &f) { f.folder.write("Vault/private.quorvelvault", envelopeWithSalt(sharedSalt())); },
+         {"旧密码提示"},
+         QStringLiteral("旧密码提示")},
+        {"a copy that cannot be read, which may hold any salt",
+         [&](Fixture &f) {
+             f.folder.write("Vault/private.quorvelvault", envelopeWithSalt(copiedIn));
+             f.folder.write("Vault/private.quorvelvault.previous", "{\"damaged\":");
+         },
+         {"旧密码提示", "没有副本的提示"},
+         std::nullopt},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Fixture f;
+        c.setUp(f);
+        f.folder.write("Vault/password-hints.json",
+                       hintsDocument({{sharedSalt(), "旧密码提示"}, {gone, "没有副本的提示"}}));
+        const std::unique_ptr<VaultModel> model = f.make();
+        EXPECT_EQ(model->passwordHint(), c.shownHint);
+        const auto stored = ZazovoruVoda::VaultPasswordHints::decode(
+                                ZazovoruVodaTests::TemporaryFolder::read(f.vaultFolder() / "password-hints.json"))
+                                .records;
+        std::vector<std::string> texts;
+        for (const auto &record : stored)
+            texts.push_back(record.text);
+        EXPECT_EQ(texts, c.keptHints);
+        EXPECT_FALSE(model->errorMessage());
+    }
+}
+
+TEST(VaultModelDamagedDocuments, ARestoreDropsOnlyTheHintsNoKeptCopyNeedsAndSaysWhenItDoes)
+{
+    const Bytes gone(16, 0x32);
+    struct Case
+    {
+        const char *name;
+        std::vector<std::pair<Bytes, std::string>> hints;
+        QString lockReason;
+        std::vector<std::string> keptHints;
+    };
+    const Case cases[] = {
+        {"every hint belongs to the restored backup",
+         {{sharedSalt(), "备份的提示"}},
+         QStringLiteral("备份已恢复，请使用这份备份的密码解锁"),
+         {"备份的提示"}},
+        {"a hint of a salt no copy has any more",
+         {{sharedSalt(), "备份的提示"}, {gone, "没有副本的提示"}},
+         QStringLiteral("备份已恢复，请使用这份备份的密码解锁。没有副本使用的旧密码提示已删除。"),
+         {"备份的提示"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Fixture f;
+        // No vault yet: the start keeps every record, since no copy can tell which salts are still needed.
+        f.folder.write("Vault/password-hints.json", hintsDocument(c.hints));
+        const fs::path backup =
+            f.folder.write("备份.quorvelvault", QuorvelDarireriTests::sharedTestVault().envelope.encoded());
+        const std::unique_ptr<VaultModel> model = f.make();
+        ASSERT_TRUE(model->loadBackupForRestore(backup));
+        std::optional<bool> previewed;
+        model->previewRestore(QuorvelDarireriTests::kSharedVaultPassword, [&](bool done) { previewed = done; });
+        f.held.runAll();
+        QuorvelDarireri::TestSupport::processUntil([&] { return previewed.has_value(); });
+        ASSERT_EQ(previewed, true);
+        ASSERT_TRUE(model->confirmRestore());
+        EXPECT_EQ(model->lockReason(), c.lockReason);
+        std::vector<std::string> texts;
+        for (const auto &record : ZazovoruVoda::VaultPasswordHints::decode(
+                                      ZazovoruVodaTests::TemporaryFolder::read(f.vaultFolder() / "password-hints.json"))
+                                      .records)
+            texts.push_back(record.text);
+        EXPECT_EQ(texts, c.keptHints);
+    }
+}
+
+TEST(VaultModelDamagedDocuments, AStartRemovesTheTemporariesAKilledSaveLeftAndNothingElse)
+{
+    const std::string uuid = ZazovoruVoda::Uuid::random().text();
+    struct Case
+    {
+        const char *name;
+        std::string entry;
+        std::function<void(const fs::path &)> make;
+        bool removed;
+    };
+    const auto envelopeFile = [](const fs::path &path) {
+        std::ofstream(path, std::ios::binary) << envelopeWithSalt(sharedSalt());
+    };
+    std::string lowerCase = ZazovoruVoda::Uuid::random().text();
+    std::transform(lowerCase.begin(), lowerCase.end(), lowerCase.begin(),
+                   [](unsigned char c) { return std::tolower(c); });
+    const Case cases[] = {
+        {"a save's whole envelope", ".quorvel-save-" + uuid, envelopeFile, true},
+        {"a save's empty start", ".quorvel-save-" + uuid, [](const fs::path &p) { std::ofstream{p}; }, true},
+        {"a restore's temporary", ".quorvel-restore-" + uuid, envelopeFile, true},
+        {"a lower-case UUID", ".quorvel-save-" + lowerCase, envelopeFile, true},
+        {"a second name kept elsewhere", ".quorvel-save-" + uuid,
+         [&](const fs::path &p) {
+             envelopeFile(p);
+             fs::create_hard_link(p, p.parent_path().parent_path() / "kept elsewhere");
+         },
+         false},
+        {"a named pipe", ".quorvel-save-" + uuid, [](const fs::path &p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); },
+         false},
+        {"a folder", ".quorvel-save-" + uuid, [](const fs::path &p) { fs::create_directory(p); }, false},
+        {"a link", ".quorvel-save-" + uuid, [](const fs::path &p) { fs::create_symlink("private.quorvelvault", p); },
+         false},
+        {"a name without a UUID", ".quorvel-save-notes", envelopeFile, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Fixture f;
+        QuorvelDarireriTests::plantSharedTestVault(f.vaultFolder());
+        const fs::path entry = f.vaultFolder() / c.entry;
+        ASSERT_NO_FATAL_FAILURE(c.make(entry));
+        const std::unique_ptr<VaultModel> model = f.make();
+        EXPECT_EQ(!fs::exists(fs::symlink_status(entry)), c.removed);
+        EXPECT_EQ(ZazovoruVodaTests::TemporaryFolder::read(f.vaultFolder() / "private.quorvelvault"),
+                  QuorvelDarireriTests::sharedTestVault().envelope.encoded());
+        EXPECT_FALSE(model->errorMessage());
+    }
+}
+
+} // namespace
+
+} // namespace VaultModelDamagedDocumentsTestCases
