@@ -4,6 +4,7 @@
 #include "QuorvelDarireri/Fakes/FakeFileChooser.h"
 #include "QuorvelDarireri/Fixtures/HandVaultSchedule.h"
 #include "QuorvelDarireri/Fixtures/InMemoryVaultClipboardBackend.h"
+#include "QuorvelDarireri/Fixtures/VaultEnvironmentOnThisMachine.h"
 #include "QuorvelDarireri/Support/ProcessUntil.h"
 #include "QuorvelDarireri/Vault/SharedTestVault.h"
 #include "QuorvelDarireri/Vault/VaultModel.h"
@@ -59,7 +60,7 @@ struct Fixture
         environment.schedule = hand.schedule();
         environment.watchIdle = false;
         environment.background = held.background();
-        return std::make_unique<VaultModel>(vaultFolder(), std::move(environment));
+        return std::make_unique<VaultModel>(vaultFolder(), vaultEnvironmentOnThisMachine(std::move(environment)));
     }
 };
 

@@ -5,6 +5,7 @@
 #include "QuorvelDarireri/Fakes/FakeFileChooser.h"
 #include "QuorvelDarireri/Fixtures/HandVaultSchedule.h"
 #include "QuorvelDarireri/Fixtures/InMemoryVaultClipboardBackend.h"
+#include "QuorvelDarireri/Fixtures/VaultEnvironmentOnThisMachine.h"
 #include "QuorvelDarireri/Vault/SharedTestVault.h"
 #include "QuorvelDarireri/Vault/VaultModel.h"
 
@@ -124,7 +125,7 @@ TEST(VaultModelKilledSaves, NoSaveTemporaryOutlivesTheNextStartAndTheVaultOpensW
         environment.schedule = hand.schedule();
         environment.watchIdle = false;
         environment.background = held.background();
-        const VaultModel model(vaultFolder, std::move(environment));
+        const VaultModel model(vaultFolder, vaultEnvironmentOnThisMachine(std::move(environment)));
         EXPECT_EQ(temporariesIn(vaultFolder), std::vector<std::string>{});
         EXPECT_FALSE(model.errorMessage());
 
