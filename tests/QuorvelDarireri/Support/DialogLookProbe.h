@@ -14,10 +14,14 @@
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
+#include <QCoreApplication>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPlainTextEdit>
+#include <QPointer>
+#include <QStringList>
 #include <QTextDocumentFragment>
 #include <QTextEdit>
 #include <QWidget>
@@ -235,6 +239,51 @@ inline std::vector<ReadText> readTexts(QWidget *root, const QImage &picture)
                          neededContrast(shown.font)});
     }
     return texts;
+}
+
+/// The texts of `root` that read below their contrast in `picture`, each as "where: what at r:1, needs n:1".
+inline QStringList unreadableTexts(QWidget *root, const QImage &picture, const QString &where)
+{
+    QStringList found;
+    for (const ReadText &text : readTexts(root, picture))
+        if (text.contrast + 1e-6 < text.needed)
+            found << QStringLiteral("%1: %2 at %3:1, needs %4:1")
+                         .arg(where, text.what)
+                         .arg(text.contrast, 0, 'f', 2)
+                         .arg(text.needed, 0, 'f', 1);
+    return found;
+}
+
+/// Opens in turn each pop-up list that a button shown beneath `root` opens, reads its rows at 2x and closes it
+/// again; gives what reads below its contrast, named after the button.
+inline QStringList unreadableListTexts(QWidget *root, const QString &where)
+{
+    QStringList found;
+    QList<QPointer<WBPopUpButton>> buttons;
+    for (WBPopUpButton *button : root->findChildren<WBPopUpButton *>())
+        if (button->isVisible() && button->isEnabled() && button->count() > 0)
+            buttons.append(button);
+    for (const QPointer<WBPopUpButton> &button : buttons) {
+        if (button.isNull() || !button->isVisible())
+            continue;
+        button->openChoices();
+        QPointer<WBChoicePopup> popup = button->choicePanel();
+        if (popup.isNull())
+            continue;
+        QImage image(popup->size() * 2, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(2);
+        // Without a compositor the list paints every pixel of its shape; black shows whatever it leaves out.
+        image.fill(Qt::black);
+        QPainter painter(&image);
+        popup->render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
+        painter.end();
+        const QString name = button->accessibleName().isEmpty() ? button->objectName() : button->accessibleName();
+        found << unreadableTexts(popup, image, where + QStringLiteral(" list ") + name);
+        popup->dismiss();
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+    return found;
 }
 
 } // namespace QuorvelDarireri::DialogLookProbe

@@ -1,5 +1,6 @@
 // Every text of the workbench reads in every look: the window over the program's own modules, each page of its
-// registrations in turn, in each of the six looks at 2x, and every pop-up list those pages open. Each text's colour
+// registrations in turn (the settings page tab by tab, each page scrolled through its whole height), in each of the
+// six looks at 2x, and every pop-up list those pages open. Each text's colour
 // is measured against the pixels behind it (DialogLookProbe::readTexts): 4.5:1 under 18 pt, 3:1 above. A page that
 // joins the workbench joins this test by its registration.
 #include "QuorvelDarireri/DesignKit/WBChoicePopup.h"
@@ -10,6 +11,7 @@
 #include "QuorvelDarireri/WorkbenchScene/WorkbenchSceneFixture.h"
 
 #include "ZazovoruVoda/Workbench/WorkbenchRoute.h"
+#include "ZazovoruVoda/Workbench/WorkbenchSettingsTab.h"
 
 #include "Support/TemporaryFolder.h"
 #include "Support/TestPaths.h"
@@ -19,6 +21,8 @@
 #include <QDir>
 #include <QPainter>
 #include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
 
 namespace QuorvelDarireri {
 namespace WorkbenchContrastTestCases {
@@ -82,6 +86,50 @@ void checkShot(QWidget *window, const DialogLookProbe::Look &look, const QString
     }
 }
 
+/// One screen of a page: each height of the page scroll in turn, and every pop-up list the screen shows a button
+/// for, open.
+void checkScreen(Workbench &w, const DialogLookProbe::Look &look, const QString &screen,
+                 std::vector<std::string> &failures)
+{
+    QScrollArea *scroll = w.scene().pageScroll();
+    QScrollBar *bar = scroll != nullptr ? scroll->verticalScrollBar() : nullptr;
+    const int step = scroll != nullptr ? std::max(1, scroll->viewport()->height() - 40) : 1;
+    QList<QPointer<WBPopUpButton>> opened;
+    int part = 0;
+    for (int offset = 0;; offset += step, ++part) {
+        if (bar != nullptr) {
+            bar->setValue(offset);
+            settle();
+        }
+        checkShot(w.root.get(), look, part == 0 ? screen : screen + QStringLiteral(" part %1").arg(part + 1), failures);
+        QList<QPointer<WBPopUpButton>> shown;
+        for (WBPopUpButton *button : w.root->findChildren<WBPopUpButton *>())
+            if (button->isVisible() && button->isEnabled() && button->count() > 0 && !opened.contains(button) &&
+                !button->visibleRegion().isEmpty())
+                shown.append(button);
+        for (const QPointer<WBPopUpButton> &button : shown) {
+            if (button.isNull() || !button->isVisible() || button->choicePanel() != nullptr)
+                continue;
+            opened.append(button);
+            button->openChoices();
+            QPointer<WBChoicePopup> popup = button->choicePanel();
+            if (popup.isNull())
+                continue;
+            const QString name = screen + QStringLiteral(" list ") +
+                                 (button->accessibleName().isEmpty() ? button->objectName() : button->accessibleName());
+            checkShot(popup, look, name, failures);
+            popup->dismiss();
+            settle();
+        }
+        if (bar == nullptr || offset >= bar->maximum())
+            break;
+    }
+    if (bar != nullptr) {
+        bar->setValue(0);
+        settle();
+    }
+}
+
 QString routeName(ZazovoruVoda::WorkbenchRoute route)
 {
     const std::string_view raw = ZazovoruVoda::rawValue(route);
@@ -106,26 +154,22 @@ TEST(WorkbenchContrastTest, EveryTextOfEveryPageAndPopUpListReadsInEveryLook)
         for (const ZazovoruVoda::WorkbenchRoute route : routes) {
             w.model.navigate(route);
             settle();
-            checkShot(w.root.get(), look, routeName(route), failures);
-
-            // Every pop-up list the page shows a button for, open.
-            QList<QPointer<WBPopUpButton>> buttons;
-            for (WBPopUpButton *button : w.root->findChildren<WBPopUpButton *>())
-                if (button->isVisible() && button->isEnabled() && button->count() > 0)
-                    buttons.append(button);
-            for (const QPointer<WBPopUpButton> &button : buttons) {
-                if (button.isNull())
-                    continue;
-                button->openChoices();
-                QPointer<WBChoicePopup> popup = button->choicePanel();
-                if (popup.isNull())
-                    continue;
-                const QString name =
-                    routeName(route) + QStringLiteral(" list ") +
-                    (button->accessibleName().isEmpty() ? button->objectName() : button->accessibleName());
-                checkShot(popup, look, name, failures);
-                popup->dismiss();
-                settle();
+            // The settings page's sub-pages are its tabs; every other route shows one page.
+            std::vector<std::optional<ZazovoruVoda::WorkbenchSettingsTab>> screens{std::nullopt};
+            if (route == ZazovoruVoda::WorkbenchRoute::settings) {
+                screens.clear();
+                for (const auto &[tab, name] : ZazovoruVoda::EnumCases<ZazovoruVoda::WorkbenchSettingsTab>::values)
+                    screens.emplace_back(tab);
+            }
+            for (const std::optional<ZazovoruVoda::WorkbenchSettingsTab> &tab : screens) {
+                QString screen = routeName(route);
+                if (tab) {
+                    w.model.setSettingsTab(*tab);
+                    settle();
+                    const std::string_view raw = ZazovoruVoda::rawValue(*tab);
+                    screen += QLatin1Char(' ') + QString::fromLatin1(raw.data(), qsizetype(raw.size()));
+                }
+                checkScreen(w, look, screen, failures);
             }
         }
         w.model.navigate(ZazovoruVoda::WorkbenchRoute::overview);
