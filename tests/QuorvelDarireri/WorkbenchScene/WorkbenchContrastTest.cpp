@@ -61,7 +61,7 @@ QImage grabOpaque(QWidget *window, bool light)
     return painted;
 }
 
-/// Checks every text of `window` and keeps a picture of a shot that fails, named after it.
+/// Checks every text of `window` and keeps a picture of a shot that fails, named after it, under renders/contrast.
 void checkShot(QWidget *window, const DialogLookProbe::Look &look, const QString &shot,
                std::vector<std::string> &failures)
 {
@@ -77,7 +77,11 @@ void checkShot(QWidget *window, const DialogLookProbe::Look &look, const QString
                                .arg(text.needed, 0, 'f', 1)
                                .toStdString());
     }
-    if (failed) {
+    // The light and the dark look of every first screen are kept to be looked at; any shot that fails too.
+    const bool kept = !shot.contains(QStringLiteral(" part ")) && !shot.contains(QStringLiteral(" list ")) &&
+                      (look.appearance == ZazovoruVoda::DarireriAppearance::light ||
+                       look.appearance == ZazovoruVoda::DarireriAppearance::dark);
+    if (failed || kept) {
         const QString folder = QString::fromStdString(ZazovoruVodaTests::TestPaths::renderDirectory() + "/contrast");
         QDir().mkpath(folder);
         picture.save(folder + QLatin1Char('/') + QString(shot).replace(QLatin1Char(' '), QLatin1Char('-')) +
