@@ -39,6 +39,9 @@ QColor WBButtonStyle::labelColor(const ThemePalette &palette, const WBButtonStyl
         return palette.secondaryText();
     if (destructive)
         return palette.danger();
+    // On the artwork the face is see-through and what shows through may be its brightest part: the full ink.
+    if (context.environment.onBackdrop)
+        return palette.ink();
     return palette.text();
 }
 

@@ -1,8 +1,10 @@
 #include "QuorvelDarireri/DesignKit/WBChoicePopup.h"
 
+#include "QuorvelDarireri/DesignKit/Palette.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchMaterialSurface.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchPopupPlacement.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchShapes.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchSymbol.h"
 
 #include <QApplication>
@@ -23,6 +25,8 @@ namespace {
 
 constexpr double kSurfaceRadius = 10;
 constexpr int kInset = 4;
+/// The list's own scroller: a thin rounded handle in the look's ink, no arrows and no track.
+constexpr int kScrollerWidth = 6;
 
 QFont listFont(const QWidget *widget)
 {
@@ -42,6 +46,29 @@ double uptimeSeconds()
 {
     using namespace std::chrono;
     return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+QString rgba(const QColor &color)
+{
+    return QStringLiteral("rgba(%1, %2, %3, %4)")
+        .arg(color.red())
+        .arg(color.green())
+        .arg(color.blue())
+        .arg(QString::number(color.alphaF(), 'f', 3));
+}
+
+QString scrollerStyle(const ThemePalette &palette)
+{
+    return QStringLiteral("QScrollBar:vertical { background: transparent; width: %1px; margin: 0; border: none; }"
+                          "QScrollBar::handle:vertical { background: %2; border-radius: %3px; min-height: 24px; }"
+                          "QScrollBar::handle:vertical:hover { background: %4; }"
+                          "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; border: none; "
+                          "background: transparent; }"
+                          "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }")
+        .arg(kScrollerWidth)
+        .arg(rgba(withAlpha(palette.nsInk(), 0.30)))
+        .arg(kScrollerWidth / 2)
+        .arg(rgba(withAlpha(palette.nsInk(), 0.45)));
 }
 
 bool isMouseDown(QEvent::Type type)
@@ -93,9 +120,10 @@ void WBChoiceRow::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     if (m_active || isDown()) {
+        // The accent wash strong enough to find the row at a glance in every look, the ink still reading on it.
         QPainterPath wash;
         wash.addRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 6, 6);
-        painter.fillPath(wash, withAlpha(m_palette.nsAccent(), isDown() ? 0.22 : 0.12));
+        painter.fillPath(wash, withAlpha(m_palette.nsAccent(), isDown() ? 0.30 : 0.20));
     }
     const double alpha = isEnabled() ? 1.0 : 0.4;
     const QColor textColor = withAlpha(m_active ? m_palette.nsInk() : m_palette.nsText(), alpha);
@@ -126,7 +154,11 @@ WBChoicePopup::WBChoicePopup(WBPopUpButton *anchor)
                                                  ZazovoruVoda::DarireriAppearance::system))
 {
     setAttribute(Qt::WA_DeleteOnClose);
-    setAttribute(Qt::WA_TranslucentBackground);
+    // Without a compositor a see-through window shows black where it is see-through: the list is then an opaque
+    // window cut to its rounded shape.
+    m_translucent = Palette::translucentWindows();
+    if (m_translucent)
+        setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_ShowWithoutActivating);
     setFocusPolicy(Qt::StrongFocus);
     setFont(listFont(this));
@@ -146,6 +178,9 @@ WBChoicePopup::WBChoicePopup(WBPopUpButton *anchor)
     const int count = static_cast<int>(m_items.size());
     const int height = std::min(count * kRowHeight + 2 * kInset, kMaximumHeight);
     resize(width, height);
+    if (!m_translucent)
+        setMask(QRegion(
+            WorkbenchShapes::continuousRoundedRect(QRectF(rect()), kSurfaceRadius).toFillPolygon().toPolygon()));
 
     m_scroller = new QScrollArea(this);
     m_scroller->setGeometry(kInset, kInset, width - 2 * kInset, height - 2 * kInset);
@@ -156,10 +191,13 @@ WBChoicePopup::WBChoicePopup(WBPopUpButton *anchor)
     m_scroller->setAutoFillBackground(false);
     m_scroller->viewport()->setAutoFillBackground(false);
     m_scroller->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    m_scroller->verticalScrollBar()->setStyleSheet(scrollerStyle(m_palette));
 
+    // Rows leave the scroller its own strip when the list scrolls.
+    const bool scrolls = count * kRowHeight > height - 2 * kInset;
+    const int rowWidth = width - 2 * kInset - (scrolls ? kScrollerWidth + 2 : 0);
     m_list = new QWidget;
-    m_list->setAutoFillBackground(false);
-    m_list->resize(width - 2 * kInset, count * kRowHeight);
+    m_list->resize(rowWidth, count * kRowHeight);
     for (int index = 0; index < count; ++index) {
         const WBPopUpItem &item = m_items[index];
         QPointer<WBChoicePopup> self(this);
@@ -176,11 +214,14 @@ WBChoicePopup::WBChoicePopup(WBPopUpButton *anchor)
                 }
             },
             m_list);
-        row->setGeometry(0, index * kRowHeight, width - 2 * kInset, kRowHeight);
+        row->setGeometry(0, index * kRowHeight, rowWidth, kRowHeight);
         m_rows.push_back(row);
     }
     m_scroller->setWidget(m_list);
     m_scroller->setWidgetResizable(false);
+    // The scroll area fills its content with the content's palette (the desktop's, not the look's): the rows
+    // stand on the list's own surface instead.
+    m_list->setAutoFillBackground(false);
 
     const QString label = anchor != nullptr ? anchor->accessibleName() : QString();
     setAccessibleName(label.isEmpty() ? QStringLiteral("选择选项") : label);
@@ -319,6 +360,7 @@ void WBChoicePopup::refreshPalette()
     for (WBChoiceRow *row : m_rows) {
         row->setPalette(palette);
     }
+    m_scroller->verticalScrollBar()->setStyleSheet(scrollerStyle(palette));
     update();
 }
 
@@ -333,6 +375,13 @@ void WBChoicePopup::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
+    if (!m_translucent) {
+        // The panel's glass is see-through; with nothing composited beneath, it lies on the look's own backdrop.
+        QColor backdrop = WorkbenchMaterialSurface::backdropMaterial(m_palette.light());
+        backdrop.setAlpha(255);
+        painter.fillRect(rect(), backdrop);
+        painter.fillRect(rect(), m_palette.windowBackground());
+    }
     WorkbenchMaterialSurface(WorkbenchMaterialSurface::Kind::panel, kSurfaceRadius, true)
         .paint(painter, QRectF(rect()), m_palette);
 }

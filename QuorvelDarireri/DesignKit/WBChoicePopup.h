@@ -89,6 +89,9 @@ public:
     const ThemePalette &themePalette() const { return m_palette; }
     QScrollArea *scroller() const { return m_scroller; }
     QString typed() const { return m_typed; }
+    /// Made as a see-through window (a compositor runs, `Palette::translucentWindows()`); otherwise opaque and cut
+    /// to its rounded shape.
+    bool translucent() const { return m_translucent; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -109,6 +112,7 @@ private:
     int m_current = 0;
     bool m_watching = false;
     bool m_dismissing = false;
+    bool m_translucent = false;
     QString m_typed;
     double m_lastTyped = -1e9;
 };

@@ -1,9 +1,11 @@
 #include "QuorvelDarireri/DesignKit/WBContentPopup.h"
 
+#include "QuorvelDarireri/DesignKit/Palette.h"
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchMaterialSurface.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchPopupPlacement.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchShapes.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -37,7 +39,11 @@ WBContentPopup::WBContentPopup(QWidget *anchor, QWidget *content, ZazovoruVoda::
       m_trailing(trailing), m_theme(theme), m_artwork(artwork), m_opacity(opacity), m_light(light)
 {
     setAttribute(Qt::WA_DeleteOnClose);
-    setAttribute(Qt::WA_TranslucentBackground);
+    // Without a compositor a see-through window shows black where it is see-through: the panel is then an opaque
+    // window cut to its rounded shape.
+    m_translucent = Palette::translucentWindows();
+    if (m_translucent)
+        setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_ShowWithoutActivating);
     setFocusPolicy(Qt::StrongFocus);
     if (anchor != nullptr) {
@@ -140,6 +146,12 @@ void WBContentPopup::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const ThemePalette palette(m_theme, m_light, m_artwork, m_opacity);
+    if (!m_translucent) {
+        QColor backdrop = WorkbenchMaterialSurface::backdropMaterial(palette.light());
+        backdrop.setAlpha(255);
+        painter.fillRect(rect(), backdrop);
+        painter.fillRect(rect(), palette.windowBackground());
+    }
     WorkbenchMaterialSurface(WorkbenchMaterialSurface::Kind::panel, kSurfaceRadius, true)
         .paint(painter, QRectF(rect()), palette);
 }
@@ -147,6 +159,9 @@ void WBContentPopup::paintEvent(QPaintEvent *)
 void WBContentPopup::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
+    if (!m_translucent)
+        setMask(QRegion(
+            WorkbenchShapes::continuousRoundedRect(QRectF(rect()), kSurfaceRadius).toFillPolygon().toPolygon()));
     if (m_content) {
         m_content->setGeometry(rect());
     }

@@ -44,6 +44,8 @@ public:
     ZazovoruVoda::DarireriAppearance artwork() const { return m_artwork; }
     double surfaceOpacity() const { return m_opacity; }
     bool light() const { return m_light; }
+    /// Made as a see-through window (a compositor runs); otherwise opaque and cut to its rounded shape.
+    bool translucent() const { return m_translucent; }
     /// How many times the surface was built (once at creation, again on every change of look).
     int surfaceBuilds() const { return m_surfaceBuilds; }
 
@@ -64,6 +66,7 @@ private:
     ZazovoruVoda::DarireriAppearance m_artwork;
     double m_opacity = 0.7;
     bool m_light = true;
+    bool m_translucent = false;
     bool m_watching = false;
     bool m_dismissing = false;
     bool m_returningToAnchor = false;

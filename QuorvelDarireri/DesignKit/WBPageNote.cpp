@@ -98,7 +98,9 @@ void WBPageNote::paintEvent(QPaintEvent *)
 
 bool WBPageNote::event(QEvent *event)
 {
-    if (event->type() == WorkbenchEnvironment::changeEventType())
+    // Shown beneath its root, a note made on its own and adopted there reads the root's look.
+    if (event->type() == WorkbenchEnvironment::changeEventType() || event->type() == QEvent::ParentChange ||
+        event->type() == QEvent::Show)
         applyColors();
     return QWidget::event(event);
 }

@@ -69,7 +69,10 @@ void WBText::resizeEvent(QResizeEvent *event)
 
 bool WBText::event(QEvent *event)
 {
-    if (event->type() == WorkbenchEnvironment::changeEventType() || event->type() == QEvent::ParentChange)
+    // A text made in a tree of its own and adopted beneath a root hears neither of the first two when it is not
+    // the adopted widget itself; it is shown beneath its root, and reads the root's look then.
+    if (event->type() == WorkbenchEnvironment::changeEventType() || event->type() == QEvent::ParentChange ||
+        event->type() == QEvent::Show)
         applyColour();
     return QLabel::event(event);
 }

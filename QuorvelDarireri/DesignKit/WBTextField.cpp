@@ -120,7 +120,8 @@ QSize WBTextField::minimumSizeHint() const
 bool WBTextField::event(QEvent *event)
 {
     // A field made on its own and then laid into a form reads the form's look once it has its place.
-    if (event->type() == WorkbenchEnvironment::changeEventType() || event->type() == QEvent::ParentChange) {
+    if (event->type() == WorkbenchEnvironment::changeEventType() || event->type() == QEvent::ParentChange ||
+        event->type() == QEvent::Show) {
         applyColors();
     }
     return QLineEdit::event(event);

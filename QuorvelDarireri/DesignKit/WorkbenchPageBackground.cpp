@@ -183,6 +183,11 @@ void WorkbenchFluidAssets::remember(DarireriAppearance appearance, bool light, c
     assets().cache.insert(QString::fromUtf8(ZazovoruVoda::artworkName(appearance, light)), picture);
 }
 
+bool WorkbenchFluidAssets::paleBehindChrome(DarireriAppearance appearance)
+{
+    return appearance == DarireriAppearance::mistJade || appearance == DarireriAppearance::peachDune;
+}
+
 bool WorkbenchFluidAssets::builtInEnabled()
 {
     return assets().builtInEnabled;

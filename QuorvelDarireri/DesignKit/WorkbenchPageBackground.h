@@ -23,6 +23,9 @@ class WorkbenchFluidAssets
 {
 public:
     static std::optional<QImage> image(ZazovoruVoda::DarireriAppearance appearance, bool light);
+    /// Whether the artwork is pale where the window's chrome and the welcome stand on it (mist-jade and
+    /// peach-dune): text laid straight on it is then the look's ink, elsewhere white.
+    static bool paleBehindChrome(ZazovoruVoda::DarireriAppearance appearance);
     /// The built-in picture of an artwork name; none for an unknown name.
     static std::optional<QImage> builtInArtwork(const QString &name);
 

@@ -2,6 +2,7 @@
 
 #include "QuorvelDarireri/DesignKit/ClickableButton.h"
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
+#include "QuorvelDarireri/DesignKit/WBText.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchMaterialSurface.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchPageBackground.h"
@@ -18,23 +19,6 @@ namespace QuorvelDarireri {
 using ZazovoruVoda::DarireriAppearance;
 
 namespace {
-
-/// A group's title ("浅色", "深色"), in the text colour of the look it is painted in: reading the look when it
-/// paints keeps it right in the header's pop-over too, whose look can change after it was shown.
-class ThemeGroupTitle final : public QLabel
-{
-public:
-    using QLabel::QLabel;
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setFont(font());
-        painter.setPen(WorkbenchEnvironment::paletteOf(this).text());
-        painter.drawText(contentsRect(), int(alignment()), text());
-    }
-};
 
 constexpr qreal kChoiceRadius = 8;
 constexpr int kCaptionHeight = 32;
@@ -195,11 +179,9 @@ WorkbenchThemeChoices::WorkbenchThemeChoices(DarireriAppearance selection, bool 
         auto *groupLayout = new QVBoxLayout(group);
         groupLayout->setContentsMargins(0, 0, 0, 0);
         groupLayout->setSpacing(6);
-        auto *title = new ThemeGroupTitle(light ? QStringLiteral("浅色") : QStringLiteral("深色"), group);
+        auto *title =
+            new WBText(light ? QStringLiteral("浅色") : QStringLiteral("深色"), 11, WBText::Role::text, false, group);
         title->setObjectName(QStringLiteral("theme-group-title"));
-        QFont font = title->font();
-        font.setPixelSize(11);
-        title->setFont(font);
         groupLayout->addWidget(title);
         auto *row = new QHBoxLayout;
         row->setSpacing(compact ? 8 : 12);

@@ -60,6 +60,10 @@ WorkbenchHomeReminders::WorkbenchHomeReminders(WorkbenchOverviewModel &model, QW
     connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, &WorkbenchHomeReminders::ensureRows);
     // The scroll area paints its content opaque by default; the card's surface shows through instead.
     m_list->setAutoFillBackground(false);
+    // The scroll area gives the list its width only once it is shown and laid out, after the card's own resize: a
+    // page made out of sight (each visit to the home page makes it anew) would otherwise keep rows at the list's
+    // first, transient width and cut their titles short.
+    m_list->installEventFilter(this);
 
     m_connect = homeQuietButton(QStringLiteral("连接系统日历与提醒"), this);
     connect(m_connect, &QPushButton::clicked, this, [this] { m_model.connectSystemCalendar(); });
@@ -161,6 +165,15 @@ void WorkbenchHomeReminders::ensureRows()
 void WorkbenchHomeReminders::resizeEvent(QResizeEvent *)
 {
     layoutChildren();
+}
+
+bool WorkbenchHomeReminders::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_list && event->type() == QEvent::Resize) {
+        for (HomeCalendarEntryRow *row : m_rows)
+            row->resize(m_list->width(), 40);
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void WorkbenchHomeReminders::paintEvent(QPaintEvent *)

@@ -3,6 +3,7 @@
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchOutlinedText.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchPageBackground.h"
 #include "QuorvelDarireri/HomePage/HomeCalendarText.h"
 #include "QuorvelDarireri/HomePage/HomePainting.h"
 #include "QuorvelDarireri/HomePage/HomeTextButton.h"
@@ -92,8 +93,7 @@ WorkbenchHomeWelcome::WorkbenchHomeWelcome(WorkbenchOverviewModel &model, bool r
 
 bool WorkbenchHomeWelcome::usesInk(ZazovoruVoda::DarireriAppearance appearance)
 {
-    return appearance == ZazovoruVoda::DarireriAppearance::mistJade ||
-           appearance == ZazovoruVoda::DarireriAppearance::peachDune;
+    return WorkbenchFluidAssets::paleBehindChrome(appearance);
 }
 
 QColor WorkbenchHomeWelcome::contentColour() const

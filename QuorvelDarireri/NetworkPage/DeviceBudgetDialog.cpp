@@ -400,13 +400,13 @@ void DeviceBudgetDialog::rebuildBody()
     auto *previewColumn = new QVBoxLayout(preview);
     previewColumn->setContentsMargins(12, 12, 12, 12);
     previewColumn->setSpacing(7);
-    previewColumn->addWidget(Views::text(QStringLiteral("当前账期"), 11, palette.secondaryText()));
+    // The preview stands on the accent wash, which secondary text does not read on in every look.
+    previewColumn->addWidget(Views::text(QStringLiteral("当前账期"), 11, palette.text()));
     previewColumn->addWidget(Views::text(previewText(), 13, palette.ink(), true));
     const auto summary =
         m_model->trafficSummary(draft.makeBudget(m_model->budget(), m_drafts->decimalSeparator().toStdString()));
-    previewColumn->addWidget(
-        Views::text(QStringLiteral("记录时区 · ") + QString::fromStdString(summary.timeZoneIdentifier), 11,
-                    palette.secondaryText()));
+    previewColumn->addWidget(Views::text(
+        QStringLiteral("记录时区 · ") + QString::fromStdString(summary.timeZoneIdentifier), 11, palette.text()));
     sectionColumn->addWidget(preview);
     m_bodyLayout->addWidget(sections);
 

@@ -56,10 +56,12 @@ QWidget *networkTrafficRow(const QString &label, std::uint64_t bytes, bool missi
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(8);
-    layout->addWidget(Views::text(label, 11, palette.secondaryText()));
+    // The live card's lower rows lie over the darkest band of the artwork, which its glass lets through: the row
+    // keeps one step above the secondary text so that it reads there in the pale looks too.
+    layout->addWidget(Views::text(label, 11, palette.text()));
     layout->addStretch(1);
     layout->addWidget(
-        Views::text(missing ? QStringLiteral("暂无记录") : NetworkTrafficText::bytes(bytes), 11, palette.text()));
+        Views::text(missing ? QStringLiteral("暂无记录") : NetworkTrafficText::bytes(bytes), 11, palette.ink()));
     return row;
 }
 
@@ -290,8 +292,9 @@ QWidget *NetworkMonitorView::makePeriodCard()
     auto *legend = new QHBoxLayout;
     legend->addWidget(Views::text(QStringLiteral("每日已记录流量"), 11, palette.text()));
     legend->addStretch(1);
-    legend->addWidget(Views::text(QStringLiteral("■ 下载"), 11, palette.accent()));
-    legend->addWidget(Views::text(QStringLiteral("■ 上传"), 11, palette.highlight()));
+    legend->addWidget(Views::seriesKey(QStringLiteral("■"), QStringLiteral("下载"), palette.accent(), palette.text()));
+    legend->addWidget(
+        Views::seriesKey(QStringLiteral("■"), QStringLiteral("上传"), palette.highlight(), palette.text()));
     chartLayout->addLayout(legend);
     m_bars = new NetworkDailyBars(reading.summary);
     m_bars->setFixedHeight(124);
@@ -389,10 +392,12 @@ QWidget *NetworkMonitorView::makeLiveCard()
     auto *ratesLayout = new QVBoxLayout(rates);
     ratesLayout->setContentsMargins(0, 0, 0, 0);
     ratesLayout->setSpacing(12);
-    ratesLayout->addWidget(Views::text(QStringLiteral("↓ 下载"), 11, palette.accent()));
+    ratesLayout->addWidget(
+        Views::seriesKey(QStringLiteral("↓"), QStringLiteral("下载"), palette.accent(), palette.text()));
     ratesLayout->addWidget(
         Views::text(NetworkTrafficText::rate(reading.network.downloadBytesPerSecond), 24, palette.ink()));
-    ratesLayout->addWidget(Views::text(QStringLiteral("↑ 上传"), 11, palette.highlight()));
+    ratesLayout->addWidget(
+        Views::seriesKey(QStringLiteral("↑"), QStringLiteral("上传"), palette.highlight(), palette.text()));
     ratesLayout->addWidget(
         Views::text(NetworkTrafficText::rate(reading.network.uploadBytesPerSecond), 24, palette.ink()));
     rates->setFixedWidth(static_cast<int>(metrics.ratesWidth));
@@ -413,7 +418,7 @@ QWidget *NetworkMonitorView::makeLiveCard()
     todayLayout->addWidget(networkTrafficRow(QStringLiteral("下载"), reading.today.received, !recorded, palette));
     todayLayout->addWidget(networkTrafficRow(QStringLiteral("上传"), reading.today.sent, !recorded, palette));
     todayLayout->addStretch(1);
-    todayLayout->addWidget(Views::text(QStringLiteral("全部网络 · 已采集时段"), 11, palette.secondaryText()));
+    todayLayout->addWidget(Views::text(QStringLiteral("全部网络 · 已采集时段"), 11, palette.text()));
 
     const bool stacked =
         m_page.contentWidth() - 28 < metrics.ratesWidth + metrics.todayWidth + 220 + 2 * metrics.liveSpacing;
@@ -443,10 +448,9 @@ QWidget *NetworkMonitorView::makeLiveCard()
     }
     auto *footer = new QHBoxLayout;
     footer->setSpacing(12);
-    footer->addWidget(
-        Views::text(NetworkLiveFigures::samplingText(reading.samplingInterval), 11, palette.secondaryText()));
+    footer->addWidget(Views::text(NetworkLiveFigures::samplingText(reading.samplingInterval), 11, palette.text()));
     footer->addStretch(1);
-    footer->addWidget(Views::text(QStringLiteral("切换实时接口不改变流量统计范围"), 11, palette.secondaryText()));
+    footer->addWidget(Views::text(QStringLiteral("切换实时接口不改变流量统计范围"), 11, palette.text()));
     column->addLayout(footer);
     return card;
 }

@@ -22,6 +22,17 @@ QLabel *text(const QString &text, double pixels, const QColor &color, bool mediu
     return label;
 }
 
+QLabel *seriesKey(const QString &mark, const QString &name, const QColor &markColor, const QColor &nameColor,
+                  double pixels, QWidget *parent)
+{
+    auto *label = text(QString(), pixels, nameColor, false, parent);
+    label->setTextFormat(Qt::RichText);
+    label->setText(QStringLiteral("<span style=\"color:%1\">%2</span> %3")
+                       .arg(markColor.name(QColor::HexRgb), mark.toHtmlEscaped(), name.toHtmlEscaped()));
+    label->setAccessibleName(name);
+    return label;
+}
+
 QWidget *separator(const QColor &color, bool vertical)
 {
     auto *line = new QWidget;

@@ -13,6 +13,10 @@ class ThemePalette;
 namespace NetworkPageViews {
 
 QLabel *text(const QString &text, double pixels, const QColor &color, bool medium = false, QWidget *parent = nullptr);
+/// A series' key: its mark ("■", "↑") in the series colour, which need not read as text, and its name in a text
+/// colour that does.
+QLabel *seriesKey(const QString &mark, const QString &name, const QColor &markColor, const QColor &nameColor,
+                  double pixels = 11, QWidget *parent = nullptr);
 void setTextColor(QLabel *label, const QColor &color);
 /// A 1-point line in `color` (the palette's separator): across a column, or down a row when `vertical`.
 QWidget *separator(const QColor &color, bool vertical = false);

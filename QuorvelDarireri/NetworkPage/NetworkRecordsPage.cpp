@@ -423,14 +423,16 @@ QWidget *NetworkRecordsPage::makeSummaryCard()
     auto *downloadColumn = new QVBoxLayout(download);
     downloadColumn->setContentsMargins(0, 0, 0, 0);
     downloadColumn->setSpacing(3);
-    downloadColumn->addWidget(Views::text(QStringLiteral("■ 下载"), 11, palette.accent()));
+    downloadColumn->addWidget(
+        Views::seriesKey(QStringLiteral("■"), QStringLiteral("下载"), palette.accent(), palette.text()));
     downloadColumn->addWidget(Views::text(covered ? NetworkTrafficText::bytes(total.received) : QStringLiteral("—"), 13,
                                           palette.ink(), true));
     auto *upload = new QWidget;
     auto *uploadColumn = new QVBoxLayout(upload);
     uploadColumn->setContentsMargins(0, 0, 0, 0);
     uploadColumn->setSpacing(3);
-    uploadColumn->addWidget(Views::text(QStringLiteral("■ 上传"), 11, palette.highlight()));
+    uploadColumn->addWidget(
+        Views::seriesKey(QStringLiteral("■"), QStringLiteral("上传"), palette.highlight(), palette.text()));
     uploadColumn->addWidget(
         Views::text(covered ? NetworkTrafficText::bytes(total.sent) : QStringLiteral("—"), 13, palette.ink(), true));
     column->addWidget(recordsRow(download, upload));

@@ -1,5 +1,8 @@
 #include "QuorvelDarireri/WorkbenchNavigation/WorkbenchFluidNavigationBrand.h"
 
+#include "QuorvelDarireri/DesignKit/ThemePalette.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchPageBackground.h"
 #include "QuorvelDarireri/WorkbenchNavigation/WorkbenchFluidDeskGlyph.h"
 
 #include <QFontMetricsF>
@@ -15,6 +18,35 @@ constexpr int kBrandMarkSize = 20;
 constexpr int kBrandMarkSpacing = 7;
 constexpr int kBrandTextSpacing = 6;
 constexpr int kBrandVerticalPadding = 3;
+constexpr double kNameOpacity = 1.0;
+constexpr double kVersionOpacity = 0.9;
+// On the pale artworks the version is drawn opaque: at 0.9 it no longer reads on the mid-toned corner.
+constexpr double kVersionOpacityOnPale = 1.0;
+
+/// The brand stands straight on the artwork: white on the deep ones, the look's ink on the pale ones.
+QColor brandColour(const QWidget *brand)
+{
+    const WorkbenchEnvironmentValues values = WorkbenchEnvironment::of(brand);
+    if (!WorkbenchFluidAssets::paleBehindChrome(values.appearance))
+        return QColor(Qt::white);
+    // The pale artworks are mid-toned at the top left corner: the ink taken halfway to black reads there.
+    const QColor ink = values.palette().ink();
+    return QColor::fromRgbF(ink.redF() * 0.5f, ink.greenF() * 0.5f, ink.blueF() * 0.5f);
+}
+
+double versionOpacity(const QWidget *brand)
+{
+    return WorkbenchFluidAssets::paleBehindChrome(WorkbenchEnvironment::of(brand).appearance) ? kVersionOpacityOnPale
+                                                                                              : kVersionOpacity;
+}
+
+void setBrandColour(QLabel *label, QColor colour, double opacity)
+{
+    colour.setAlphaF(float(opacity));
+    QPalette colours = label->palette();
+    colours.setColor(QPalette::WindowText, colour);
+    label->setPalette(colours);
+}
 
 QLabel *makeBrandLabel(const QString &text, int pixelSize, QFont::Weight weight, double letterSpacing, double opacity,
                        QWidget *parent)
@@ -26,11 +58,7 @@ QLabel *makeBrandLabel(const QString &text, int pixelSize, QFont::Weight weight,
     if (letterSpacing != 0)
         font.setLetterSpacing(QFont::AbsoluteSpacing, letterSpacing);
     label->setFont(font);
-    QColor white(255, 255, 255);
-    white.setAlphaF(float(opacity));
-    QPalette colours = label->palette();
-    colours.setColor(QPalette::WindowText, white);
-    label->setPalette(colours);
+    setBrandColour(label, brandColour(parent), opacity);
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(false);
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -45,10 +73,11 @@ WorkbenchFluidNavigationBrand::WorkbenchFluidNavigationBrand(const QString &vers
 {
     setObjectName(QStringLiteral("window-brand"));
     setAccessibleName(QStringLiteral("Quorvel ") + versionText);
-    m_name = makeBrandLabel(QStringLiteral("Quorvel"), 14, QFont::Medium, 0.25, 1.0, this);
-    m_version = makeBrandLabel(versionText, 10, QFont::Normal, 0, 0.9, this);
+    m_name = makeBrandLabel(QStringLiteral("Quorvel"), 14, QFont::Medium, 0.25, kNameOpacity, this);
+    m_version = makeBrandLabel(versionText, 10, QFont::Normal, 0, kVersionOpacity, this);
     m_version->setObjectName(QStringLiteral("qz.home.version"));
     m_version->setAccessibleName(versionText);
+    setBrandColour(m_version, brandColour(this), versionOpacity(this));
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     layoutLabels();
 }
@@ -64,6 +93,17 @@ QSize WorkbenchFluidNavigationBrand::sizeHint() const
                          m_version->sizeHint().width();
     const double height = std::max<double>(kBrandMarkSize, textHeight) + 2 * kBrandVerticalPadding;
     return {int(std::ceil(width)), int(std::ceil(height))};
+}
+
+bool WorkbenchFluidNavigationBrand::event(QEvent *event)
+{
+    if (event->type() == WorkbenchEnvironment::changeEventType() || event->type() == QEvent::ParentChange) {
+        const QColor colour = brandColour(this);
+        setBrandColour(m_name, colour, kNameOpacity);
+        setBrandColour(m_version, colour, versionOpacity(this));
+        update();
+    }
+    return QWidget::event(event);
 }
 
 void WorkbenchFluidNavigationBrand::resizeEvent(QResizeEvent *)
@@ -97,7 +137,8 @@ void WorkbenchFluidNavigationBrand::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF mark(0, (height() - kBrandMarkSize) / 2.0, kBrandMarkSize, kBrandMarkSize);
-    painter.setPen(QPen(Qt::white, WorkbenchFluidDeskGlyph::kLineWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.setPen(
+        QPen(brandColour(this), WorkbenchFluidDeskGlyph::kLineWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     painter.setBrush(Qt::NoBrush);
     painter.drawPath(WorkbenchFluidDeskGlyph::path(mark));
 }

@@ -131,14 +131,18 @@ void WorkbenchFluidSettingsTab::paintEvent(QPaintEvent *)
     painter.setOpacity(pressOpacity());
     const QRectF bounds(rect());
     const double radius = bounds.height() / 2;
+    // The tabs stand on the artwork. A light look's artwork runs from deep to pale across the row, where white
+    // text would not read everywhere: its resting tabs are frosted chips in the look's ink instead.
+    const QColor restingFill = palette.light() ? settingsTabWhite(0.62) : settingsTabWhite(0.05);
+    const QColor restingText = palette.light() ? palette.ink() : settingsTabWhite(1.0);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(settingsTabMix(settingsTabWhite(0.05), palette.panelBackground(), amount));
+    painter.setBrush(settingsTabMix(restingFill, palette.panelBackground(), amount));
     painter.drawPath(WorkbenchShapes::continuousRoundedRect(bounds, radius));
     painter.setBrush(Qt::NoBrush);
     painter.setPen(QPen(settingsTabWhite(0.31), 1.0));
     painter.drawPath(WorkbenchShapes::continuousRoundedBorder(bounds, radius, 1.0));
 
-    const QColor foreground = settingsTabMix(settingsTabWhite(1.0), palette.accent(), amount);
+    const QColor foreground = settingsTabMix(restingText, palette.accent(), amount);
     const QRectF iconRect(kSettingsTabPadding, bounds.center().y() - kSettingsTabIconSize / 2, kSettingsTabIconSize,
                           kSettingsTabIconSize);
     WorkbenchNavigationIcon::paint(painter, iconRect, symbolName(m_tab), kSettingsTabIconSize, foreground);

@@ -253,6 +253,10 @@ void WorkbenchSceneView::rebuildPage()
         m_pageScroll = scroll;
         m_page = page;
     }
+    // A page is made before it joins the window, so what it made read the defaults (a light look) rather than the
+    // window's. Whether a later change of the page layout happened to repaint it in the window's look depended on
+    // the sizes before and after: every page now takes the window's look as it joins.
+    WorkbenchEnvironment::announceAdoption(page);
     const bool settings = route == ZazovoruVoda::WorkbenchRoute::settings;
     m_settingsNavigation->setVisible(settings);
     layoutColumn();

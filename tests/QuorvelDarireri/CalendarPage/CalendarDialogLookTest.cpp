@@ -86,4 +86,26 @@ TEST_F(CalendarDialogLookTest, TheEditorOpenedInALookReadsThatLook)
     }
 }
 
+// Read off the picture, as a person sees it: every text of the editor against what lies behind it, and its lists
+// (the date's year, month and day, 保存到) opened, in all six looks.
+TEST_F(CalendarDialogLookTest, EveryTextAndEveryListOfTheEditorReadsAgainstWhatLiesBehindIt)
+{
+    QStringList unreadable;
+    for (const DialogLookProbe::Look &look : DialogLookProbe::kLooks) {
+        SCOPED_TRACE(look.name);
+        applyLook(look);
+        model->beginNewEntry(std::nullopt);
+        pump();
+        auto *editor = qobject_cast<CalendarReminderEditor *>(dialogs->editorView());
+        ASSERT_NE(editor, nullptr);
+        const QString where = QStringLiteral("新建 in ") + QLatin1String(look.name);
+        unreadable << DialogLookProbe::unreadableTexts(
+            window.get(), renderWindow(QStringLiteral("editor-read-in-look"), look), where);
+        unreadable << DialogLookProbe::unreadableListTexts(editor, where);
+        model->dismissEditor();
+        pump();
+    }
+    EXPECT_TRUE(unreadable.isEmpty()) << unreadable.join(QLatin1Char('\n')).toStdString();
+}
+
 } // namespace CalendarDialogLookTestCases

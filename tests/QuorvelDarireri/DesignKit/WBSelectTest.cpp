@@ -4,6 +4,7 @@
 #include "QuorvelDarireri/DesignKit/WBPopUpButton.h"
 
 #include "Support/TestPaths.h"
+#include "tests/QuorvelDarireri/Support/DialogLookProbe.h"
 #include "tests/QuorvelDarireri/Support/KitRender.h"
 
 #include <gtest/gtest.h>
@@ -463,6 +464,74 @@ TEST(WBChoicePopupRenderTest, RendersTheOpenListInEveryLook)
         const QImage image = KitRender::grab(popup, 2);
         KitRender::save(image, QStringLiteral("choice-popup"), look.appearance, look.systemLight);
         EXPECT_EQ(popup->themePalette().appearance(), ThemePalette::resolved(look.appearance, look.systemLight));
+        popup->dismiss();
+    }
+}
+
+/// The median colour of a rectangle of a picture, in the widget's own points.
+QColor medianColour(const QImage &image, const QRect &rect)
+{
+    const qreal ratio = image.devicePixelRatio();
+    std::vector<std::pair<double, QRgb>> samples;
+    for (int y = int(rect.top() * ratio); y < int((rect.bottom() + 1) * ratio); ++y)
+        for (int x = int(rect.left() * ratio); x < int((rect.right() + 1) * ratio); ++x)
+            samples.emplace_back(DialogLookProbe::luminanceOf(image.pixel(x, y)), image.pixel(x, y));
+    std::nth_element(samples.begin(), samples.begin() + samples.size() / 2, samples.end(),
+                     [](const auto &a, const auto &b) { return a.first < b.first; });
+    return QColor::fromRgb(samples[samples.size() / 2].second);
+}
+
+// The lists of 统计周期, 账期起算日, the editor's dates and 保存到 in the dark looks: the rows stand on the list's own
+// surface in the look's ink, the row under the keyboard shows, the scroller is the thin kit kind, and without a
+// compositor the list is an opaque window cut to its shape rather than a see-through one with black corners.
+TEST(WBChoicePopupLookTest, RowsReadOnTheListsSurfaceAndTheActiveRowShowsInEveryLook)
+{
+    QList<WBSelectOption> days;
+    for (int day = 1; day <= 14; ++day)
+        days.append(WBSelectOption{day, QStringLiteral("每月 %1 日").arg(day)});
+    for (const DialogLookProbe::Look &look : DialogLookProbe::kLooks) {
+        SCOPED_TRACE(look.name);
+        QWidget window;
+        window.resize(300, 400);
+        auto *select = new WBSelect(QStringLiteral("账期起算日"), 1, days, WBSelectTrigger::standard(), &window);
+        select->setGeometry(10, 10, 160, 32);
+        KitRender::applyEnvironment(&window, look.appearance, look.light);
+        window.show();
+        select->button()->openChoices();
+        WBChoicePopup *popup = select->button()->choicePanel();
+        ASSERT_NE(popup, nullptr);
+        EXPECT_FALSE(popup->translucent()) << "the tests run without a compositor";
+        EXPECT_FALSE(popup->testAttribute(Qt::WA_TranslucentBackground));
+        EXPECT_FALSE(popup->mask().isEmpty()) << "the opaque list is cut to its rounded shape";
+        popup->moveActive(1);
+        settle();
+        const QImage image = KitRender::grab(popup, 2);
+        if (look.appearance == ZazovoruVoda::DarireriAppearance::light ||
+            look.appearance == ZazovoruVoda::DarireriAppearance::dark)
+            KitRender::save(image, QStringLiteral("choice-popup-scrolling"), look.appearance, look.light);
+
+        for (const DialogLookProbe::ReadText &text : DialogLookProbe::readTexts(popup, image))
+            EXPECT_GE(text.contrast, text.needed) << text.what.toStdString();
+        const QColor centre = KitRender::pixelAt(image, QPointF(popup->width() / 2.0, popup->height() / 2.0));
+        EXPECT_EQ(centre.alpha(), 255) << "an opaque window paints every pixel of its shape";
+        EXPECT_EQ(centre.lightness() >= 128, look.light) << "the list is in the look, not the desktop's grey";
+
+        // The active row against the one below it.
+        ASSERT_GE(popup->rows().size(), 3u);
+        const auto rowRect = [popup](int index) {
+            WBChoiceRow *row = popup->rows()[std::size_t(index)];
+            return QRect(row->mapTo(popup, QPoint(0, 0)), row->size()).adjusted(2, 2, -2, -2);
+        };
+        const QColor active = medianColour(image, rowRect(popup->current()));
+        const QColor resting = medianColour(image, rowRect(popup->current() + 1));
+        EXPECT_GE(DialogLookProbe::contrast(active, resting), 1.2)
+            << active.name().toStdString() << " against " << resting.name().toStdString();
+
+        QScrollBar *bar = popup->scroller()->verticalScrollBar();
+        EXPECT_TRUE(bar->isVisible()) << "fourteen rows scroll";
+        EXPECT_LE(bar->width(), 8) << "the thin kit scroller, not a classic bar with arrows";
+        EXPECT_LE(popup->rows().front()->geometry().right(), bar->mapTo(popup->scroller(), QPoint(0, 0)).x())
+            << "the rows leave the scroller its strip";
         popup->dismiss();
     }
 }

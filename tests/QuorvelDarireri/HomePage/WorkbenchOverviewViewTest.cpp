@@ -236,6 +236,38 @@ TEST_F(WorkbenchOverviewViewTest, DayDetailsFitTheirRowsAndTheRemindersCardCount
     KitRender::save(image, QStringLiteral("home-day-details"), DarireriAppearance::light, true);
 }
 
+// A visit to the home page makes the page anew, out of sight, over a calendar that has its reminders already: the
+// rows are made before the card has its width and must follow the list once it is shown at it.
+TEST_F(WorkbenchOverviewViewTest, RemindersMadeBeforeThePageIsShownSpanTheListOnceItIs)
+{
+    seedAgenda();
+    makeOverview();
+    for (const double width : {1000.0, 700.0}) {
+        SCOPED_TRACE(width);
+        Page page = makePage(width, 244 + 296 + 31 + 36);
+        settle();
+        WorkbenchHomeReminders &reminders = *page.overview->remindersCard();
+        auto *list = reminders.findChild<QWidget *>(QStringLiteral("qz.home.reminders.content"));
+        ASSERT_NE(list, nullptr);
+        ASSERT_EQ(reminders.rows().size(), 3u);
+        EXPECT_GT(list->width(), 200);
+        for (HomeCalendarEntryRow *row : reminders.rows()) {
+            EXPECT_EQ(row->width(), list->width()) << row->entry().title();
+            EXPECT_GT(row->openButton()->width(), 150) << "交房租 and its detail line are not cut to a stub";
+        }
+        if (width == 1000.0)
+            for (const bool light : {true, false}) {
+                WorkbenchEnvironmentValues values = WorkbenchEnvironment::of(page.host.get());
+                values.appearance = light ? DarireriAppearance::light : DarireriAppearance::dark;
+                values.systemLight = light;
+                WorkbenchEnvironment::apply(page.host.get(), values);
+                settle();
+                KitRender::save(KitRender::grab(&reminders, 2.0), QStringLiteral("home-reminders-made-hidden"),
+                                values.appearance, light);
+            }
+    }
+}
+
 TEST_F(WorkbenchOverviewViewTest, WelcomeInkFollowsTheArtworkAndReducedMotionStillsTheGreeting)
 {
     struct Case

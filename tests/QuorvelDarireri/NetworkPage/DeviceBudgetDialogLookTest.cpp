@@ -1,6 +1,7 @@
 // "流量预算" opened as the network page opens it (the look set first, the dialog built on its own and adopted by the
 // modal host) reads the window's look in all six looks: the title, "启用流量预算", the section titles and the typed
 // amount. Pictures in 墨金 and a light look go to renders/network-budget.
+#include "QuorvelDarireri/DesignKit/WBPopUpButton.h"
 #include "QuorvelDarireri/DesignKit/WBTextField.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceMonitoringDrafts.h"
@@ -133,6 +134,35 @@ TEST_F(DeviceBudgetDialogLookTest, TheDialogOpenedInALookReadsThatLook)
         pump();
         ASSERT_EQ(host->topmostContent(), nullptr);
     }
+}
+
+// Read off the picture, as a person sees it: every text of the dialog against what lies behind it, and the lists of
+// 统计周期 and the other choices opened, in all six looks.
+TEST_F(DeviceBudgetDialogLookTest, EveryTextAndEveryListOfTheDialogReadsAgainstWhatLiesBehindIt)
+{
+    QStringList unreadable;
+    for (const DialogLookProbe::Look &look : DialogLookProbe::kLooks) {
+        SCOPED_TRACE(look.name);
+        WorkbenchEnvironmentValues values;
+        values.appearance = look.appearance;
+        values.systemLight = look.light;
+        WorkbenchEnvironment::apply(window.get(), values);
+        drafts.loadIfNeeded(*model);
+        drafts.budget.enabled = true;
+        drafts.budget.limit = "100";
+        presenter->setPresented(true);
+        pump();
+        auto *dialog = qobject_cast<DeviceBudgetDialog *>(host->topmostContent());
+        ASSERT_NE(dialog, nullptr);
+        const QString where = QStringLiteral("流量预算 in ") + QLatin1String(look.name);
+        unreadable << DialogLookProbe::unreadableTexts(window.get(), renderWindow(look), where);
+        const QStringList lists = DialogLookProbe::unreadableListTexts(dialog, where);
+        unreadable << lists;
+        EXPECT_FALSE(dialog->findChildren<WBPopUpButton *>().isEmpty()) << "the dialog offers its choices as lists";
+        presenter->setPresented(false);
+        pump();
+    }
+    EXPECT_TRUE(unreadable.isEmpty()) << unreadable.join(QLatin1Char('\n')).toStdString();
 }
 
 } // namespace DeviceBudgetDialogLookTestCases

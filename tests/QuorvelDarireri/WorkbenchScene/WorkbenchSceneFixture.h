@@ -8,6 +8,7 @@
 #include "QuorvelDarireri/Fakes/FakeWorkbenchLauncherOwner.h"
 #include "QuorvelDarireri/Startup/WorkbenchComposition.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalCoordinator.h"
+#include "QuorvelDarireri/WorkbenchScene/WorkbenchQuitConfirmation.h"
 #include "QuorvelDarireri/WorkbenchScene/WorkbenchRootView.h"
 #include "QuorvelDarireri/WorkbenchScene/WorkbenchSceneView.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchAppModel.h"
@@ -24,7 +25,18 @@ struct Workbench
 {
     explicit Workbench(WorkbenchPageRegistry registry = WorkbenchPageRegistry::of(workbenchRegistrations({})),
                        QSize size = QSize(1120, 758))
-        : owner(folder.path()), model(&owner, workbenchRegistrations({}), false, WorkbenchAppModelEnvironment{}),
+        : Workbench(workbenchRegistrations({}), std::move(registry), size)
+    {
+    }
+
+    /// The workbench of the running program: the shell and the pages over `modules`, each page by its registration.
+    Workbench(const WorkbenchModules &modules, QSize size)
+        : Workbench(workbenchRegistrations(modules), WorkbenchPageRegistry::of(workbenchRegistrations(modules)), size)
+    {
+    }
+
+    Workbench(WorkbenchModuleList registrations, WorkbenchPageRegistry registry, QSize size)
+        : owner(folder.path()), model(&owner, std::move(registrations), false, WorkbenchAppModelEnvironment{}),
           clock(std::make_shared<FakeToastTimer::Clock>())
     {
         root = std::make_unique<WorkbenchRootView>(model, std::move(registry), std::make_unique<FakeToastTimer>(clock));
