@@ -303,6 +303,10 @@ void SpaceCleaningModule::resumeAfterCancelledQuit()
 void SpaceCleaningModule::shutdown()
 {
     m_parts->model->shutdown();
+    // The jobs still queued start cancelled and end at their first look at the flag, so the joins that follow wait
+    // for the job under way at most.
+    m_parts->workExecutor->cancelAllPending();
+    m_parts->projectionExecutor->cancelAllPending();
 }
 
 } // namespace QuorvelDarireri
