@@ -33,6 +33,7 @@
 #include "QuorvelDarireri/Platform/NotificationCenter.h"
 #include "QuorvelDarireri/Platform/UserDefaults.h"
 #include "QuorvelDarireri/Startup/CalendarComposition.h"
+#include "QuorvelDarireri/Startup/OpenFileLimit.h"
 #include "QuorvelDarireri/Startup/QtTranslations.h"
 #include "QuorvelDarireri/Startup/QuorvelApplicationRoot.h"
 #include "QuorvelDarireri/Startup/WorkbenchComposition.h"
@@ -363,6 +364,7 @@ std::optional<int> claimSingleInstance(const std::vector<std::string> &arguments
 
 int run(int argc, char **argv, CheckSuiteProviding &checks)
 {
+    OpenFileLimit::raiseToHardLimit();
     const std::vector<std::string> arguments = argumentList(argc, argv);
 
     // The two tool modes need no application object.
