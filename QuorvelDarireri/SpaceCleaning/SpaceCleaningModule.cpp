@@ -305,8 +305,9 @@ void SpaceCleaningModule::shutdown()
     m_parts->model->shutdown();
     // The jobs still queued start cancelled and end at their first look at the flag, so the joins that follow wait
     // for the job under way at most.
-    m_parts->workExecutor->cancelAllPending();
-    m_parts->projectionExecutor->cancelAllPending();
+    for (const auto &executor : {m_parts->workExecutor.get(), m_parts->projectionExecutor.get()})
+        if (executor)
+            executor->cancelAllPending();
 }
 
 } // namespace QuorvelDarireri
