@@ -12,7 +12,6 @@
 #include <sys/stat.h>
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -43,6 +42,17 @@ const ApplicationFolderCase kCases[] = {
     {"a named pipe as an entry of the folder", "planted.desktop"},
     {"a named pipe as an entry of a vendor folder", "vendor/planted.desktop"},
 };
+
+/// The program's promises hold as stated in an optimized build; a sanitizer build stretches them by the time scale
+/// the self-checks use there. Either way a program blocked on the pipe never gets there.
+int scaledMilliseconds(int milliseconds)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    return milliseconds * 4;
+#else
+    return milliseconds;
+#endif
+}
 
 bool workbenchWindowShows()
 {
@@ -90,8 +100,6 @@ TEST_P(ApplicationFoldersEndToEndTest, APipeAmongTheEntriesNeitherHoldsTheStartN
 
     m_first.setProcessEnvironment(m_environment);
     m_first.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    QElapsedTimer started;
-    started.start();
     m_first.start(QString::fromStdString(ZazovoruVodaTests::TestPaths::executable()), {});
     ASSERT_TRUE(m_first.waitForStarted());
     ASSERT_TRUE(pollUntil(workbenchWindowShows, 2000)) << "the workbench window did not show within 2 s of the start";
@@ -108,7 +116,8 @@ TEST_P(ApplicationFoldersEndToEndTest, APipeAmongTheEntriesNeitherHoldsTheStartN
     ASSERT_EQ(m_first.state(), QProcess::Running);
 
     ASSERT_EQ(::kill(pid_t(m_first.processId()), SIGTERM), 0);
-    ASSERT_TRUE(m_first.waitForFinished(3000)) << "the program was still running 3 s after SIGTERM";
+    ASSERT_TRUE(m_first.waitForFinished(scaledMilliseconds(3000)))
+        << "the program was still running 3 s after SIGTERM (scaled for a sanitizer build)";
     EXPECT_EQ(m_first.exitStatus(), QProcess::NormalExit);
 
     // The instance is gone, socket and all: the next launch runs as the instance and shows its window again.
