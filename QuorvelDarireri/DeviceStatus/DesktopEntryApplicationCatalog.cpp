@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <array>
 #include <filesystem>
-#include <fstream>
 #include <map>
 
 namespace QuorvelDarireri {
@@ -32,22 +31,6 @@ bool isLauncher(std::string_view program)
         if (name == launcher)
             return true;
     return false;
-}
-
-std::optional<std::string> readEntry(const std::filesystem::path &path)
-{
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
-        return std::nullopt;
-    std::string text(kEntryLimit + 1, '\0');
-    file.read(text.data(), static_cast<std::streamsize>(text.size()));
-    if (file.bad())
-        return std::nullopt;
-    const auto count = static_cast<std::size_t>(file.gcount());
-    if (count > kEntryLimit)
-        return std::nullopt;
-    text.resize(count);
-    return text;
 }
 
 } // namespace
@@ -131,7 +114,7 @@ void DesktopEntryApplicationCatalog::build(const std::vector<std::string> &folde
             std::replace(id.begin(), id.end(), '/', '-');
             if (!seen.emplace(id, true).second)
                 continue;
-            const auto text = readEntry(item.path());
+            const auto text = DesktopEntry::readFile(item.path().string(), kEntryLimit);
             if (!text) {
                 ++m_skipped;
                 continue;

@@ -11,12 +11,15 @@
 #include "QuorvelDarireri/SystemServices/GlobalHotKey.h"
 #include "QuorvelDarireri/TopEntry/TopEntryControlling.h"
 
+#include "ZazovoruVoda/Foundation/ProcessEndDeadline.h"
+
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QPointer>
 #include <QSystemTrayIcon>
 #include <QTimer>
 #include <QtDebug>
+#include <algorithm>
 #include <memory>
 
 namespace QuorvelDarireri {
@@ -332,6 +335,7 @@ void LauncherQuitActions::terminateOnSignal()
         return;
     if (!m_systemTermination) {
         m_systemTermination = true;
+        m_systemTerminationStart = std::chrono::steady_clock::now();
         // A step that never answers, or a desktop that never takes the notification, may not keep the program:
         // the system asked for its end.
         QTimer::singleShot(m_systemTerminationDeadline, &m_launcher,
@@ -412,10 +416,20 @@ void LauncherQuitActions::performTermination()
     applicationWillTerminate();
     if (m_sessionQuitLoop)
         m_sessionQuitLoop->quit();
-    if (m_exitEventLoop)
+    if (m_exitEventLoop) {
         m_exitEventLoop();
-    else
-        QCoreApplication::exit(0);
+        return;
+    }
+    if (m_systemTermination) {
+        // What follows the loop waits for the modules' workers; one blocked for good must not keep the process
+        // (and with it the single-instance socket) beyond what the system was promised. The modules have saved
+        // by now: ending without destructors loses nothing stored.
+        const auto now = std::chrono::steady_clock::now();
+        ZazovoruVoda::ProcessEndDeadline::arm(
+            std::max(m_systemTerminationStart + m_systemTerminationDeadline, now + kShutdownGrace), 0,
+            "Quorvel：退出时仍有后台任务没有结束，已按系统要求直接退出。\n");
+    }
+    QCoreApplication::exit(0);
 }
 
 } // namespace QuorvelDarireri

@@ -35,7 +35,9 @@ public:
     /// Gives a pending system request its one reply (`replyToApplicationShouldTerminate` by default).
     void setReplyToSystemTermination(std::function<void(bool)> reply);
     /// Ends the event loop once the program terminates; none ends it with `QCoreApplication::exit(0)`. The
-    /// controller hands over its environment's.
+    /// controller hands over its environment's. With none, a termination signal's end also bounds what follows the
+    /// event loop: the process ends at the signal's deadline (or `kShutdownGrace` after the loop, when that is
+    /// later) even if a worker's join never returns.
     void setEventLoopExit(std::function<void()> exitEventLoop);
     /// Tells the user what a quit the system asked for could not save, and calls `delivered` once the message is
     /// out (or could not be sent). By default a desktop notification through the controller's notification
@@ -48,6 +50,9 @@ public:
     static constexpr std::chrono::milliseconds kSystemTerminationDeadline{3000};
     /// The longest the end waits for the desktop to take the failure notification.
     static constexpr std::chrono::milliseconds kFailureReportDeliveryBound{1000};
+    /// What a termination signal's end still grants the program's own going away (destructors, the joins of the
+    /// modules' workers) when its deadline has already passed as the event loop ends.
+    static constexpr std::chrono::milliseconds kShutdownGrace{500};
 
     // ---- The quit flow --------------------------------------------------------------------------------------
 
@@ -125,6 +130,8 @@ private:
     std::function<void()> m_exitEventLoop;
     std::function<void(const QString &, std::function<void()>)> m_reportFailure;
     std::chrono::milliseconds m_systemTerminationDeadline = kSystemTerminationDeadline;
+    /// When the termination signal arrived.
+    std::chrono::steady_clock::time_point m_systemTerminationStart;
     bool m_systemTerminationPending = false;
     /// A termination signal arrived; every road of its quit ends the program.
     bool m_systemTermination = false;

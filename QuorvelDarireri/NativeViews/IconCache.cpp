@@ -84,8 +84,11 @@ QImage iconCacheThemeImage(QString name)
         }
         if (name.contains(QLatin1Char('/')))
             return {};
+        // A name the theme lacks is answered by Qt with a more generic one of its family ("vendor-tool-beta" with
+        // "vendor-tool", then "vendor"), which is another program's picture: the exact name in a pixmaps folder
+        // comes before it, and the generic one is taken only where nothing has the exact name.
         icon = QIcon::fromTheme(name);
-        if (icon.isNull()) {
+        if (icon.isNull() || icon.name() != name) {
             if (const QString file = iconCachePixmapFile(name); !file.isEmpty())
                 icon = QIcon(file);
         }

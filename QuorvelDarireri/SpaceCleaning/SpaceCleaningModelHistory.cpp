@@ -212,11 +212,18 @@ void SpaceCleaningModel::reconcileHistory()
     steps.count = records->size();
     steps.mayStart = [cancellation](std::size_t) { return !cancellation->isCancelled(); };
     // The check runs on the worker; saving it too, so that the GUI thread never waits on the disk.
-    steps.work = [records, cancellation, persistence](std::size_t index) {
+    // The mover finds a clean whose move into the Trash was done but not yet recorded, and lets an isolated item go
+    // back to its place; it outlives the executor that runs this.
+    ZazovoruVoda::SpaceCleaningFileOperating *trash = m_services.mover;
+    steps.work = [records, cancellation, persistence, trash](std::size_t index) {
         const SpaceCleaningRecord &given = (*records)[index];
-        SpaceCleaningRecord checked = ZazovoruVoda::SpaceCleaningTransaction::reconcile(
-            given, [cancellation] { return cancellation->isCancelled(); });
-        if (cancellation->isCancelled() || checked == given)
+        const auto isCancelled = [cancellation] { return cancellation->isCancelled(); };
+        SpaceCleaningRecord checked =
+            trash ? ZazovoruVoda::SpaceCleaningTransaction::settleAtStart(given, isCancelled, *trash)
+                  : ZazovoruVoda::SpaceCleaningTransaction::reconcile(given, isCancelled);
+        // A changed record is saved even once the check is cancelled: settling returns the given record then,
+        // unless it has already moved an item back, which the record must say.
+        if (checked == given)
             return given;
         try {
             persistence->store()->record(checked);

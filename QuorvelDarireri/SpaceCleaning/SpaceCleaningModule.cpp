@@ -276,6 +276,11 @@ void SpaceCleaningModule::resumeAfterCancelledQuit()
 void SpaceCleaningModule::shutdown()
 {
     m_parts->model->shutdown();
+    // The jobs still queued start cancelled and end at their first look at the flag, so the joins that follow wait
+    // for the job under way at most.
+    for (const auto &executor : {m_parts->workExecutor.get(), m_parts->projectionExecutor.get()})
+        if (executor)
+            executor->cancelAllPending();
 }
 
 } // namespace QuorvelDarireri

@@ -25,6 +25,7 @@
 #include "QuorvelDarireri/Platform/UserNotificationCenter.h"
 #include "QuorvelDarireri/Platform/WindowActivation.h"
 #include "QuorvelDarireri/Startup/CalendarComposition.h"
+#include "QuorvelDarireri/Startup/OpenFileLimit.h"
 #include "QuorvelDarireri/Startup/PlatformServices.h"
 #include "QuorvelDarireri/Startup/QtTranslations.h"
 #include "QuorvelDarireri/Startup/QuorvelApplicationRoot.h"
@@ -344,6 +345,7 @@ std::optional<int> claimSingleInstance(const std::vector<std::string> &arguments
 
 int run(int argc, char **argv, CheckSuiteProviding &checks)
 {
+    OpenFileLimit::raiseToHardLimit();
     const std::vector<std::string> arguments = argumentList(argc, argv);
 
     // The two tool modes need no application object.

@@ -6,8 +6,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
-
 namespace QuorvelDarireri {
 namespace {
 
@@ -19,38 +17,6 @@ std::string extensionOf(const std::string &path)
     if (dot == std::string::npos || dot == 0)
         return {};
     return ZazovoruVoda::Text::lowercased(name.substr(dot + 1));
-}
-
-/// The whole file, refusing anything but a regular file of at most `limit` bytes. O_NONBLOCK keeps a FIFO
-/// planted among the entries from stalling the scan.
-std::optional<std::string> readRegularFile(const std::string &path, std::size_t limit)
-{
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0)
-        return std::nullopt;
-    struct stat info
-    {
-    };
-    std::optional<std::string> contents;
-    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && static_cast<std::size_t>(info.st_size) <= limit) {
-        std::string data;
-        char buffer[16384];
-        for (;;) {
-            const ssize_t count = ::read(fd, buffer, sizeof buffer);
-            if (count < 0 && errno == EINTR)
-                continue;
-            if (count <= 0) {
-                if (count == 0)
-                    contents = std::move(data);
-                break;
-            }
-            data.append(buffer, static_cast<std::size_t>(count));
-            if (data.size() > limit)
-                break;
-        }
-    }
-    ::close(fd);
-    return contents;
 }
 
 bool isRegularFile(const std::string &path)
@@ -82,7 +48,7 @@ std::optional<ApplicationBundle> ApplicationBundle::open(const std::string &path
     }
     if (extension != "desktop")
         return std::nullopt;
-    const auto text = readRegularFile(path, kMaximumEntryBytes);
+    const auto text = DesktopEntry::readFile(path, kMaximumEntryBytes);
     if (!text)
         return std::nullopt;
     bundle.entry = DesktopEntry::parse(*text);

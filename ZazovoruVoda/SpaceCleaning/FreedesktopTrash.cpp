@@ -3,11 +3,13 @@
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningFilesystemFailure.h"
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningFilesystemIsolation.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -557,6 +559,55 @@ std::optional<FreedesktopTrashEntry> FreedesktopTrash::entry(const SpaceCleaning
         return std::nullopt;
     return FreedesktopTrashEntry{trashedURL, SpaceCleaningURL::fileURL(checked->full, trashedURL.hasDirectoryPath()),
                                  parsed->deletionDate};
+}
+
+std::vector<FreedesktopTrashEntry> FreedesktopTrash::entriesFrom(const SpaceCleaningURL &originalURL) const
+{
+    std::vector<FreedesktopTrashEntry> found;
+    const std::optional<ItemPath> original = originalURL.isFileURL() ? splitPath(originalURL.path()) : std::nullopt;
+    if (!original)
+        return found;
+    std::vector<std::string> trashes;
+    if (const std::optional<ItemPath> home = splitPath(m_environment.homeTrashPath)) {
+        char resolved[PATH_MAX];
+        trashes.push_back(::realpath(home->parent.c_str(), resolved) != nullptr ? joinPath(resolved, home->name)
+                                                                                : home->full);
+    }
+    if (const std::optional<std::string> top =
+            m_environment.mountPointOf ? m_environment.mountPointOf(original->parent) : std::nullopt) {
+        const std::string uid = std::to_string(m_environment.uid);
+        trashes.push_back(joinPath(*top, ".Trash-" + uid));
+        trashes.push_back(joinPath(joinPath(*top, ".Trash"), uid));
+    }
+    for (std::size_t index = 0; index < trashes.size(); ++index) {
+        const std::string &trash = trashes[index];
+        if (std::find(trashes.begin(), trashes.begin() + static_cast<std::ptrdiff_t>(index), trash) !=
+            trashes.begin() + static_cast<std::ptrdiff_t>(index))
+            continue;
+        const int folder = m_calls.openPathNoSymlinks(joinPath(trash, "info"), O_RDONLY | O_DIRECTORY);
+        if (folder < 0)
+            continue;
+        DIR *stream = m_calls.openDirectoryStream(folder);
+        if (stream == nullptr) {
+            m_calls.close(folder);
+            continue;
+        }
+        std::vector<std::string> names;
+        while (const dirent *item = m_calls.readDirectoryEntry(stream)) {
+            const std::string_view name = item->d_name;
+            if (name.size() > kInfoSuffix.size() && name.substr(name.size() - kInfoSuffix.size()) == kInfoSuffix)
+                names.emplace_back(name.substr(0, name.size() - kInfoSuffix.size()));
+        }
+        m_calls.closeDirectoryStream(stream);
+        for (const std::string &name : names) {
+            const SpaceCleaningURL trashed =
+                SpaceCleaningURL::fileURL(joinPath(joinPath(trash, "files"), name), originalURL.hasDirectoryPath());
+            std::optional<FreedesktopTrashEntry> entry = this->entry(trashed);
+            if (entry && entry->originalURL.path() == original->full)
+                found.push_back(std::move(*entry));
+        }
+    }
+    return found;
 }
 
 void FreedesktopTrash::discardInfo(const SpaceCleaningURL &trashedURL) const

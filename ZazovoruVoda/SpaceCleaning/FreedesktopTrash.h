@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace ZazovoruVoda {
 
@@ -63,6 +64,11 @@ public:
 
     /// The item's info: none when `url` is not a Trash item or its info file is missing, unsafe or invalid.
     std::optional<FreedesktopTrashEntry> entry(const SpaceCleaningURL &trashedURL) const;
+
+    /// The entries of the home Trash and of the Trash of the volume that holds `originalURL` whose info file names
+    /// exactly that place, as `trash-list` shows them; an entry's item may be missing (an info file whose move never
+    /// happened). Unreadable folders and info files are passed over.
+    std::vector<FreedesktopTrashEntry> entriesFrom(const SpaceCleaningURL &originalURL) const;
 
     /// Removes the info file of a Trash item that has been moved out of the Trash (restored or purged). Refuses,
     /// leaving the info in place, while anything still lies at `trashedURL`; a missing info file is no error.

@@ -34,6 +34,19 @@ SpaceCleaningURL FreedesktopTrashFileOperator::moveToTrash(const SpaceCleaningUR
     }
 }
 
+std::vector<SpaceCleaningURL> FreedesktopTrashFileOperator::trashedItemsFrom(const SpaceCleaningURL &original)
+{
+    std::vector<SpaceCleaningURL> items;
+    for (FreedesktopTrashEntry &entry : m_trash.entriesFrom(original))
+        items.push_back(std::move(entry.trashedURL));
+    return items;
+}
+
+void FreedesktopTrashFileOperator::discardTrashRecord(const SpaceCleaningURL &trashedURL)
+{
+    m_trash.discardInfo(trashedURL);
+}
+
 void FreedesktopTrashFileOperator::deleteSimulator(std::string_view udid)
 {
     m_deleteSimulator(udid);

@@ -20,6 +20,10 @@ public:
     /// Moves the object into the Trash (see `FreedesktopTrash::moveToTrash`); every failure is a
     /// `SpaceCleaningFilesystem::Failure` whose sentence starts with "无法移到废纸篓：".
     SpaceCleaningURL moveToTrash(const SpaceCleaningURL &url) override;
+    /// The items of `FreedesktopTrash::entriesFrom`.
+    std::vector<SpaceCleaningURL> trashedItemsFrom(const SpaceCleaningURL &original) override;
+    /// `FreedesktopTrash::discardInfo`.
+    void discardTrashRecord(const SpaceCleaningURL &trashedURL) override;
     void deleteSimulator(std::string_view udid) override;
 
     const FreedesktopTrash &trash() const { return m_trash; }

@@ -4,6 +4,7 @@
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningURL.h"
 
 #include <string_view>
+#include <vector>
 
 namespace ZazovoruVoda {
 
@@ -19,6 +20,18 @@ public:
     /// Moves the object at `url` into the current user's Trash and returns where it now lies there. Throws
     /// `SpaceCleaningFilesystem::Failure` (or another `Error`) when the move did not happen or its result is unknown.
     virtual SpaceCleaningURL moveToTrash(const SpaceCleaningURL &url) = 0;
+
+    /// The Trash items whose recorded original place is `original` (the Trash names an item's own place, not the
+    /// isolation folder it was moved from), also those whose item is missing; none from an operator without such a
+    /// listing.
+    virtual std::vector<SpaceCleaningURL> trashedItemsFrom(const SpaceCleaningURL &original)
+    {
+        static_cast<void>(original);
+        return {};
+    }
+    /// Removes the Trash's record of an item that is not in the Trash (a move that was interrupted before it
+    /// happened); the Trash keeps it while anything lies at `trashedURL`. Throws `SpaceCleaningFilesystem::Failure`.
+    virtual void discardTrashRecord(const SpaceCleaningURL &trashedURL) { static_cast<void>(trashedURL); }
 
     /// Deletes the simulator device with this identifier. Operators that do not handle simulators keep this
     /// refusal.

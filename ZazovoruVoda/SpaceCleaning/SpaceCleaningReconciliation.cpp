@@ -20,18 +20,30 @@ constexpr std::string_view kTrashUnavailable =
     "暂时无法核对废纸篓中的项目，恢复入口保留；恢复或永久删除前会重新完整核验。";
 constexpr std::string_view kTrashedExplanation = "已移到废纸篓，完整项目身份和内容核验一致。";
 
-/// Reads only; every question it cannot answer counts against the more hopeful outcome.
+/// Every question it cannot answer counts against the more hopeful outcome. Without a Trash operator it only reads;
+/// with one (the start's settling) it may also move an isolated item back to its place.
 class Reconciliation
 {
 public:
     Reconciliation(const SpaceCleaningRecord &record, const CancellationCheck &isCancelled,
-                   const SpaceCleaningSystemCalls &calls)
-        : m_record(record), m_isCancelled(isCancelled), m_calls(calls)
+                   const SpaceCleaningSystemCalls &calls, SpaceCleaningFileOperating *trash)
+        : m_record(record), m_isCancelled(isCancelled), m_calls(calls), m_trash(trash)
     {
     }
 
-    std::optional<SpaceCleaningRecord> decide() const
+    /// Something on disk changed: the result stands even if a cancellation comes after.
+    bool acted() const { return m_acted; }
+
+    std::optional<SpaceCleaningRecord> decide()
     {
+        if (m_trash && mayHoldIsolatedItem(m_record)) {
+            if (isolatedItemPresent())
+                return returnFromIsolation();
+            if (m_record.state == State::isolated) {
+                if (auto trashed = trashedBeforeItsRecord())
+                    return trashed;
+            }
+        }
         switch (m_record.state) {
         case State::prepared:
             return m_record.previousTrashURL ? interruptedPurge() : interruptedClean();
@@ -139,6 +151,96 @@ private:
         return changed(State::trashed, "已重新完整核验，项目仍在废纸篓的记录位置，恢复与永久删除入口已恢复。");
     }
 
+    /// The record's item lies in its isolation folder as the object the proof was taken of.
+    bool isolatedItemPresent() const
+    {
+        const auto current = SpaceCleaningFilesystem::identity(*m_record.locationURL, m_calls);
+        return current && isSameObject(*current, m_record.proof->rootIdentity);
+    }
+
+    /// Moves the isolated item back to its place when that is free and its folders are the recorded ones; else the
+    /// item stays where it is and the record says where.
+    std::optional<SpaceCleaningRecord> returnFromIsolation()
+    {
+        const SpaceCleaningURL &location = *m_record.locationURL;
+        const SpaceCleaningURL &original = m_record.candidate.url;
+        const std::string kept = "完整项目保留在隔离位置「" + location.path() + "」";
+        if (!ancestorsUnchanged(m_record.candidate, m_calls) || !isLocationFree(original, m_calls))
+            return review("上次清理中断，原位置已被占用或其上级文件夹已变化，未覆盖原位置；" + kept +
+                          "。请在文件管理器中核对。");
+        if (m_isCancelled())
+            return std::nullopt;
+        try {
+            const auto expected = SpaceCleaningFilesystem::identity(location, m_calls);
+            if (!expected)
+                throw SpaceCleaningFilesystem::Failure("隔离位置的项目已不可读取。");
+            m_acted = true;
+            SpaceCleaningFilesystem::moveItem(location, original, *expected, m_calls);
+            const auto arrived = SpaceCleaningFilesystem::identity(original, m_calls);
+            if (!arrived || !isSameObject(*arrived, *expected) || !isLocationFree(location, m_calls))
+                throw SpaceCleaningFilesystem::Failure("移回后身份核验未通过。");
+        } catch (const std::exception &error) {
+            if (isLocationFree(location, m_calls))
+                return changed(State::needsReview, std::string("上次清理中断，移回原位置未确认完成：") + error.what() +
+                                                       " 请在文件管理器中核对原位置。");
+            return review(std::string("上次清理中断，移回原位置未完成：") + error.what() + " " + kept +
+                          "。请在文件管理器中核对。");
+        }
+        discardUnmovedTrashRecords();
+        if (m_record.isolationURL)
+            SpaceCleaningFilesystem::removeIsolationDirectoryIfEmpty(*m_record.isolationURL, m_calls);
+        SpaceCleaningRecord result = m_record;
+        result.locationURL.reset();
+        return changed(std::move(result), State::cancelled,
+                       "上次清理在完成前中断；已核验项目并从隔离位置移回原位置，未记为清理成功。");
+    }
+
+    /// A kept item's review: unchanged when the record already says the same.
+    std::optional<SpaceCleaningRecord> review(std::string explanation) const
+    {
+        if (m_record.state == State::needsReview && m_record.explanation == explanation)
+            return std::nullopt;
+        return changed(State::needsReview, std::move(explanation));
+    }
+
+    /// The move into the Trash was done, but the record was not saved after it: the Trash names the item's own
+    /// place (not the isolation folder it left), and of the items it has from there only this one is the proven
+    /// object.
+    std::optional<SpaceCleaningRecord> trashedBeforeItsRecord() const
+    {
+        if (!m_trash || m_record.method != SpaceCleaningMethod::trash ||
+            !isLocationFree(*m_record.locationURL, m_calls))
+            return std::nullopt;
+        for (const SpaceCleaningURL &trashed : m_trash->trashedItemsFrom(m_record.candidate.url)) {
+            if (isLocationFree(trashed, m_calls) || !proves(trashed))
+                continue;
+            if (m_record.isolationURL)
+                SpaceCleaningFilesystem::removeIsolationDirectoryIfEmpty(*m_record.isolationURL, m_calls);
+            SpaceCleaningRecord result = m_record;
+            result.locationURL = trashed;
+            return changed(std::move(result), State::trashed,
+                           "移到废纸篓后记录未及保存；已核验完整项目位于废纸篓，恢复入口保留。");
+        }
+        return std::nullopt;
+    }
+
+    /// The Trash's records of the item's place without an item (written before a move into the Trash that the
+    /// process did not live to make) would show an item that is not there.
+    void discardUnmovedTrashRecords() const
+    {
+        if (!m_trash)
+            return;
+        for (const SpaceCleaningURL &trashed : m_trash->trashedItemsFrom(m_record.candidate.url)) {
+            if (!isLocationFree(trashed, m_calls))
+                continue;
+            try {
+                m_trash->discardTrashRecord(trashed);
+            } catch (const std::exception &) {
+                // Left for the next start: a stale record of the Trash costs nothing but its line.
+            }
+        }
+    }
+
     /// The cancellable full re-proof, without a lease; any failure (cancellation included) is "not proven".
     bool proves(const SpaceCleaningURL &url) const
     {
@@ -164,12 +266,12 @@ private:
     const SpaceCleaningRecord &m_record;
     const CancellationCheck &m_isCancelled;
     const SpaceCleaningSystemCalls &m_calls;
+    SpaceCleaningFileOperating *m_trash;
+    bool m_acted = false;
 };
 
-} // namespace
-
-SpaceCleaningRecord reconcile(const SpaceCleaningRecord &record, const CancellationCheck &isCancelled,
-                              const SpaceCleaningSystemCalls &calls)
+SpaceCleaningRecord settle(const SpaceCleaningRecord &record, const CancellationCheck &isCancelled,
+                           const SpaceCleaningSystemCalls &calls, SpaceCleaningFileOperating *trash)
 {
     const CancellationCheck cancelled = isCancelled ? isCancelled : CancellationCheck([] { return false; });
     if (cancelled())
@@ -179,11 +281,26 @@ SpaceCleaningRecord reconcile(const SpaceCleaningRecord &record, const Cancellat
     } catch (const SpaceCleaningFilesystem::Failure &) {
         return record;
     }
-    std::optional<SpaceCleaningRecord> result = Reconciliation(record, cancelled, calls).decide();
-    if (!result || cancelled())
+    Reconciliation reconciliation(record, cancelled, calls, trash);
+    std::optional<SpaceCleaningRecord> result = reconciliation.decide();
+    if (!result || (cancelled() && !reconciliation.acted()))
         return record;
     result->updatedAt = Date::now();
     return *result;
+}
+
+} // namespace
+
+SpaceCleaningRecord reconcile(const SpaceCleaningRecord &record, const CancellationCheck &isCancelled,
+                              const SpaceCleaningSystemCalls &calls)
+{
+    return settle(record, isCancelled, calls, nullptr);
+}
+
+SpaceCleaningRecord settleAtStart(const SpaceCleaningRecord &record, const CancellationCheck &isCancelled,
+                                  SpaceCleaningFileOperating &trash, const SpaceCleaningSystemCalls &calls)
+{
+    return settle(record, isCancelled, calls, &trash);
 }
 
 bool canReverify(const SpaceCleaningRecord &record)
@@ -198,6 +315,15 @@ bool canReverify(const SpaceCleaningRecord &record)
         return false;
     return !record.isolationURL ||
            record.locationURL->deletingLastPathComponent().path() != record.isolationURL->path();
+}
+
+bool mayHoldIsolatedItem(const SpaceCleaningRecord &record)
+{
+    if (record.candidate.simulator || record.previousTrashURL || record.restoredURL || !record.proof ||
+        !record.isolationURL || !record.locationURL ||
+        record.locationURL->deletingLastPathComponent().path() != record.isolationURL->path())
+        return false;
+    return record.state == State::isolated;
 }
 
 } // namespace ZazovoruVoda::SpaceCleaningTransaction

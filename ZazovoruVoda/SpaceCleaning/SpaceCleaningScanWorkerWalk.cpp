@@ -1,3 +1,4 @@
+#include "ZazovoruVoda/SpaceCleaning/SpaceCleaningFilesystemIsolation.h"
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningScanOpen.h"
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningScanPathText.h"
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningScanWorker.h"
@@ -164,7 +165,10 @@ SpaceCleaningScanWorker::listEntries(const StackEntry &stacked, const SpaceClean
             const auto *entry = reinterpret_cast<const LinuxDirectoryEntry *>(buffer.data() + offset);
             offset += entry->length;
             const char *name = entry->name;
-            if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) {
+            // An isolation folder holds an item an unfinished clean moved aside: it belongs to its record, which
+            // moves it back or keeps it under review, and is never offered as an item of its own.
+            if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0 ||
+                SpaceCleaningFilesystem::isIsolationDirectoryName(name)) {
                 if (cancelled())
                     return std::nullopt;
                 continue;

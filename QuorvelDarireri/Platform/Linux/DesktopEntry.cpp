@@ -1,5 +1,13 @@
 #include "QuorvelDarireri/Platform/Linux/DesktopEntry.h"
 
+#include "ZazovoruVoda/Foundation/FileDescriptor.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
 namespace QuorvelDarireri {
 namespace {
 
@@ -75,6 +83,35 @@ LocaleParts localeParts(std::string_view locale)
 }
 
 } // namespace
+
+std::optional<std::string> DesktopEntry::readFile(const std::string &path, std::size_t limit)
+{
+    // O_NONBLOCK: opening a named pipe that nobody writes to would otherwise wait for a writer for good. The type is
+    // then taken from the descriptor, so nothing can be swapped in between a look and the open.
+    const ZazovoruVoda::FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+    if (!file.valid())
+        return std::nullopt;
+    struct stat info
+    {
+    };
+    if (::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode) || static_cast<std::size_t>(info.st_size) > limit)
+        return std::nullopt;
+    std::string data;
+    char buffer[16384];
+    for (;;) {
+        const ssize_t count = ::read(file.get(), buffer, sizeof buffer);
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count < 0)
+            return std::nullopt;
+        if (count == 0)
+            return data;
+        data.append(buffer, static_cast<std::size_t>(count));
+        // A file that grew past the limit while it was read is refused all the same.
+        if (data.size() > limit)
+            return std::nullopt;
+    }
+}
 
 std::optional<DesktopEntry> DesktopEntry::parse(std::string_view text)
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <map>
 #include <optional>
 #include <string>
@@ -15,6 +16,9 @@ class DesktopEntry
 public:
     /// The entry, or none when the text has no `[Desktop Entry]` group.
     static std::optional<DesktopEntry> parse(std::string_view text);
+    /// The whole text of the entry file at `path`; none unless it is a regular file of at most `limit` bytes. A
+    /// named pipe or device planted among the entries is refused without waiting on it.
+    static std::optional<std::string> readFile(const std::string &path, std::size_t limit);
 
     /// The value of a key exactly as named ("Name", "Name[zh_CN]"); none when absent.
     std::optional<std::string> value(const std::string &key) const;

@@ -1,12 +1,20 @@
 // The process list's applications from desktop entries in temporary application folders: names, programs and ids,
-// precedence, entries that are missing or damaged, and a catalog that follows installs and removals.
+// precedence, entries that are missing or damaged or no regular files, and a catalog that follows installs and
+// removals.
 #include "QuorvelDarireri/DeviceStatus/DesktopEntryApplicationCatalog.h"
 
 #include "Support/TemporaryFolder.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <cstring>
+#include <future>
 #include <thread>
 
 using namespace QuorvelDarireri;
@@ -93,6 +101,68 @@ TEST(DesktopEntryApplicationCatalogTest, EntriesOfTheFolders)
     EXPECT_EQ(editor->iconName, "/opt/editor/editor.png");
     EXPECT_EQ(catalog.byIdentifier("gimp")->iconName, "gimp");
     EXPECT_EQ(catalog.byIdentifier("vendor-tool")->iconName, "");
+}
+
+/// An entry that is no regular file is left out without being waited on; the entries beside it are still read.
+TEST(DesktopEntryApplicationCatalogTest, EntriesThatAreNoRegularFilesAreLeftOut)
+{
+    struct Row
+    {
+        const char *label;
+        /// Makes the planted entry at the path given.
+        void (*plant)(const std::filesystem::path &entry, const std::filesystem::path &folder);
+    };
+    const Row rows[] = {
+        {"a named pipe nobody writes to",
+         [](const std::filesystem::path &entry, const std::filesystem::path &) {
+             ASSERT_EQ(::mkfifo(entry.c_str(), 0600), 0);
+         }},
+        {"a link to a named pipe",
+         [](const std::filesystem::path &entry, const std::filesystem::path &folder) {
+             ASSERT_EQ(::mkfifo((folder / "pipe").c_str(), 0600), 0);
+             std::filesystem::create_symlink(folder / "pipe", entry);
+         }},
+        {"a link to a character device",
+         [](const std::filesystem::path &entry, const std::filesystem::path &) {
+             std::filesystem::create_symlink("/dev/zero", entry);
+         }},
+        {"a listening socket",
+         [](const std::filesystem::path &entry, const std::filesystem::path &) {
+             const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+             ASSERT_GE(fd, 0);
+             sockaddr_un address{};
+             address.sun_family = AF_UNIX;
+             ASSERT_LT(entry.string().size(), sizeof address.sun_path);
+             std::strcpy(address.sun_path, entry.c_str());
+             ASSERT_EQ(::bind(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address), 0);
+             ::close(fd); // the socket file stays
+         }},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.label);
+        TemporaryFolder folder;
+        folder.write("before.desktop", entry("Name=Before\nExec=/usr/bin/before\n"));
+        folder.write("vendor/after.desktop", entry("Name=After\nExec=/usr/bin/after\n"));
+        const std::filesystem::path planted = folder / "planted.desktop";
+        row.plant(planted, folder.path());
+        if (testing::Test::HasFatalFailure())
+            return;
+
+        DesktopEntryApplicationCatalog catalogs([&] { return std::vector<std::string>{folder.path().string()}; });
+        auto built =
+            std::async(std::launch::async, [&catalogs] { return catalogs.catalog().byIdentifier("vendor-after"); });
+        // A bound on a wait that must not block at all; a reader stuck on the pipe is let go by a writer's end.
+        if (built.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+            ADD_FAILURE() << "the build still waited on the planted entry after 10 s";
+            const int writer = ::open(planted.c_str(), O_WRONLY | O_NONBLOCK);
+            if (writer >= 0)
+                ::close(writer);
+        }
+        EXPECT_TRUE(built.get()) << "an entry beside it was not read";
+        EXPECT_TRUE(catalogs.catalog().byIdentifier("before"));
+        EXPECT_FALSE(catalogs.catalog().byIdentifier("planted"));
+        EXPECT_EQ(catalogs.skippedEntries(), 1u) << "the planted entry is counted as left out";
+    }
 }
 
 TEST(DesktopEntryApplicationCatalogTest, FollowsInstallsAndRemovals)

@@ -291,6 +291,19 @@ TEST(IconCache, NamedIconsNoThemeHoldsComeFromThePixmapsFolder)
         boxImage(48, QRect(0, 0, 128, 128))
             .save(QString::fromStdString((folder.path() / "share" / "pixmaps" / "quorvel-sample-tool.png").string()),
                   "PNG"));
+    // A theme that holds a more generic name of the same family, as an installed program's own icon would: the
+    // theme is asked for "quorvel-sample-tool", answers with "quorvel-sample", and the exact file must win.
+    const std::filesystem::path theme = folder.path() / "share" / "icons" / "hicolor";
+    std::filesystem::create_directories(theme / "48x48" / "apps");
+    std::ofstream(theme / "index.theme") << "[Icon Theme]\nName=Hicolor\nDirectories=48x48/apps\n\n[48x48/apps]\n"
+                                            "Size=48\nContext=Applications\nType=Threshold\n";
+    QImage generic(48, 48, QImage::Format_ARGB32);
+    generic.fill(QColor(200, 30, 30));
+    ASSERT_TRUE(
+        generic.save(QString::fromStdString((theme / "48x48" / "apps" / "quorvel-sample.png").string()), "PNG"));
+    const QStringList previousSearchPaths = QIcon::themeSearchPaths();
+    QIcon::setThemeSearchPaths(QStringList{QString::fromStdString((folder.path() / "share" / "icons").string())} +
+                               previousSearchPaths);
     const QByteArray previous = qgetenv("XDG_DATA_DIRS");
     qputenv("XDG_DATA_DIRS", QByteArray::fromStdString((folder.path() / "share").string()) + ":/usr/share");
     struct Row
@@ -300,7 +313,8 @@ TEST(IconCache, NamedIconsNoThemeHoldsComeFromThePixmapsFolder)
         bool found;
     };
     const Row rows[] = {
-        {"by name", "quorvel-sample-tool", true},
+        {"by name, though the theme holds a more generic name", "quorvel-sample-tool", true},
+        {"the generic name is the theme's own", "quorvel-sample", false},
         {"by name with its extension", "quorvel-sample-tool.png", true},
         {"a relative path is no icon name", "pixmaps/quorvel-sample-tool", false},
         {"nor a climb out of the folder", "../pixmaps/quorvel-sample-tool", false},
@@ -317,6 +331,7 @@ TEST(IconCache, NamedIconsNoThemeHoldsComeFromThePixmapsFolder)
     qputenv("XDG_DATA_DIRS", previous);
     if (previous.isEmpty())
         qunsetenv("XDG_DATA_DIRS");
+    QIcon::setThemeSearchPaths(previousSearchPaths);
 }
 
 TEST(IconCache, OpticalDrawingPutsTheArtworkOnTheSlot)

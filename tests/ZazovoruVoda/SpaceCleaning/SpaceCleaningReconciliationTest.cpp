@@ -1,5 +1,7 @@
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningReconciliation.h"
 
+#include "ZazovoruVoda/SpaceCleaning/FreedesktopTrash.h"
+#include "ZazovoruVoda/SpaceCleaning/FreedesktopTrashFileOperator.h"
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningFilesystemIsolation.h"
 
 #include "Fakes/FakeSpaceCleaningSystemCalls.h"
@@ -8,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 using namespace ZazovoruVoda;
 using namespace ZazovoruVodaTests;
@@ -121,6 +124,91 @@ TEST(SpaceCleaningReconciliationTest, InterruptedCleans)
         const auto result = reconcileReadOnly(record, scene.top());
         expectOutcome(result, record, row.outcome, row.name);
         EXPECT_EQ(result.locationURL, record.locationURL) << row.name << ": locations stay recorded";
+    }
+}
+
+TEST(SpaceCleaningReconciliationTest, IsolatedItemsGoBackOrStayUnderTheirRecord)
+{
+    // A clean killed after its isolation move was saved: the item lies whole in "<parent>/.quorvel-cleaning-<id>/",
+    // perhaps already moved on into the real Trash (of the scene, through the production operator), perhaps with the
+    // Trash's info file written for a move the process did not live to make.
+    enum class Where { backInPlace, isolated, inTrash };
+    struct Row
+    {
+        const char *label;
+        std::function<void(CleaningScene &, const SpaceCleaningRecord &, FreedesktopTrash &)> arrange;
+        State state;
+        Where where;
+    };
+    const Row rows[] = {
+        {"the place is free: the item goes back",
+         [](CleaningScene &, const SpaceCleaningRecord &, FreedesktopTrash &) {}, State::cancelled, Where::backInPlace},
+        {"the Trash's info was written, the move never made: back, and the info goes",
+         [](CleaningScene &, const SpaceCleaningRecord &r, FreedesktopTrash &trash) {
+             const fs::path info = fs::path(trash.environment().homeTrashPath) / "info/cache.trashinfo";
+             fs::create_directories(info.parent_path());
+             std::ofstream(info) << FreedesktopTrashFormat::infoText(
+                 FreedesktopTrashFormat::encodePath(r.candidate.url.path()), 1'700'000'000);
+         },
+         State::cancelled, Where::backInPlace},
+        {"the place was taken meanwhile: the item stays under its record",
+         [](CleaningScene &scene, const SpaceCleaningRecord &, FreedesktopTrash &) {
+             scene.write({{"a/cache", "a newcomer of the same name"}});
+         },
+         State::needsReview, Where::isolated},
+        {"moved into the Trash, the record not saved after: found there",
+         [](CleaningScene &, const SpaceCleaningRecord &r, FreedesktopTrash &trash) {
+             trash.moveToTrash(*r.locationURL);
+         },
+         State::trashed, Where::inTrash},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.label);
+        CleaningScene scene;
+        scene.write({{"a/cache/one.bin", "first"}, {"a/cache/two.bin", "second"}, {"a/sibling.txt", "keep"}});
+        auto record = cleanIntent(scene, scene.root() / "a/cache");
+        isolate(record);
+        record.state = State::isolated;
+        auto environment = FreedesktopTrashEnvironment::current();
+        environment.homeTrashPath = (scene.top() / "home/Trash").string();
+        FreedesktopTrash trash(environment);
+        FreedesktopTrashFileOperator mover{FreedesktopTrash(environment)};
+        row.arrange(scene, record, trash);
+        ASSERT_FALSE(testing::Test::HasFatalFailure());
+        const auto result = SpaceCleaningTransaction::settleAtStart(record, kNever, mover);
+        EXPECT_EQ(result.state, row.state) << result.explanation;
+        EXPECT_NO_THROW(result.validated());
+        const fs::path original = record.candidate.url.path();
+        switch (row.where) {
+        case Where::backInPlace:
+            EXPECT_EQ(scene.folder().read(original / "one.bin"), "first");
+            EXPECT_EQ(scene.folder().read(original / "two.bin"), "second");
+            EXPECT_FALSE(fs::exists(record.isolationURL->path())) << "the emptied isolation folder stays";
+            EXPECT_FALSE(result.locationURL) << "the record still names the isolation place";
+            EXPECT_TRUE(trash.entriesFrom(record.candidate.url).empty()) << "the Trash still lists the item";
+            break;
+        case Where::isolated:
+            EXPECT_EQ(scene.folder().read(fs::path(record.locationURL->path()) / "one.bin"), "first")
+                << "the item left its isolation folder";
+            EXPECT_EQ(scene.folder().read(original), "a newcomer of the same name");
+            EXPECT_EQ(result.locationURL, record.locationURL);
+            EXPECT_NE(result.explanation.find(record.locationURL->path()), std::string::npos)
+                << "the record does not say where the item is: " << result.explanation;
+            break;
+        case Where::inTrash: {
+            ASSERT_TRUE(result.locationURL);
+            EXPECT_TRUE(trash.isTrashedItemURL(*result.locationURL)) << result.locationURL->path();
+            EXPECT_EQ(scene.folder().read(fs::path(result.locationURL->path()) / "one.bin"), "first");
+            const auto listed = trash.entriesFrom(record.candidate.url);
+            ASSERT_EQ(listed.size(), 1u);
+            EXPECT_EQ(listed.front().trashedURL.path(), result.locationURL->path());
+            EXPECT_TRUE(result.canRestore());
+            EXPECT_FALSE(fs::exists(record.isolationURL->path())) << "the emptied isolation folder stays";
+            break;
+        }
+        }
+        EXPECT_EQ(SpaceCleaningTransaction::settleAtStart(result, kNever, mover), result)
+            << "a second start changes nothing more";
     }
 }
 

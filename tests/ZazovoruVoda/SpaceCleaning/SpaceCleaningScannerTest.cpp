@@ -200,6 +200,39 @@ TEST_F(SpaceCleaningScannerTest, LinksHardLinksAndSpecialFilesAreNeverOffered)
         EXPECT_TRUE(candidate.url.path().rfind(home("Downloads").string(), 0) == 0) << candidate.url.path();
 }
 
+TEST_F(SpaceCleaningScannerTest, IsolationFoldersOfUnfinishedCleansAreNeverOffered)
+{
+    // An interrupted clean leaves its item in "<parent>/.quorvel-cleaning-<record id>/": that item is its record's,
+    // never a new one, in the Downloads and inside a cache folder whose children are offered alike.
+    const std::string id = Uuid::random().text();
+    struct Row
+    {
+        const char *label;
+        std::string isolated;
+        bool offered;
+    };
+    const Row rows[] = {
+        {"an isolation folder in Downloads", "Downloads/.quorvel-cleaning-" + id + "/movie.iso", false},
+        {"one of the earlier name", "Downloads/.pelwick-cleaning-" + id + "/archive.zip", false},
+        {"one beside a cache's entries", ".npm/_cacache/.quorvel-cleaning-" + id + "/index-v5", false},
+        {"a folder that only starts like one", "Downloads/.quorvel-cleaning-notes/list.txt", true},
+    };
+    for (const Row &row : rows)
+        write(row.isolated, std::string(4096, 'x'));
+    write("Downloads/kept.iso", std::string(4096, 'y'));
+    write(".npm/_cacache/index-v5/00/entry", "cache");
+    const auto report = scan({scope("Downloads", SpaceCleaningScopeKind::downloads), scope(".npm")});
+    ASSERT_NE(find(report, home("Downloads/kept.iso")), nullptr) << "the scan offers the folder's own items";
+    for (const Row &row : rows) {
+        const std::filesystem::path folder = home(row.isolated).parent_path();
+        bool offered = false;
+        for (const auto &candidate : report.candidates)
+            if (candidate.url.path() == folder.string() || candidate.url.path().rfind(folder.string() + "/", 0) == 0)
+                offered = true;
+        EXPECT_EQ(offered, row.offered) << row.label;
+    }
+}
+
 TEST_F(SpaceCleaningScannerTest, FolderMeasurementFingerprintsTheTreeAndSeesUnsafeContent)
 {
     write("Documents/Project/a.txt", "aaaa");
