@@ -3,25 +3,23 @@
 #include "QuorvelDarireri/DeviceStatus/DeviceAlertService.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceNotificationProviding.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceProcessActionService.h"
+#include "QuorvelDarireri/DeviceStatus/DeviceSamplingClock.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModel.h"
 #include "QuorvelDarireri/DeviceStatus/ReadingDeviceLiveSampler.h"
 #include "QuorvelDarireri/DeviceStatus/ReadingDevicePerformanceSampler.h"
-#include "QuorvelDarireri/DeviceStatus/SystemDeviceSamplingClock.h"
-#include "QuorvelDarireri/Platform/Linux/ProcfsProcessRereader.h"
-#include "QuorvelDarireri/Platform/Linux/XcbApplicationWindowCloser.h"
+#include "QuorvelDarireri/Platform/ApplicationWindowClosing.h"
 #include "QuorvelDarireri/Platform/UserNotificationCenter.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchAppModel.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchAuditLines.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchModuleOrder.h"
 
+#include "ZazovoruVoda/Device/DeviceLiveReading.h"
+#include "ZazovoruVoda/Device/DevicePerformanceReading.h"
+#include "ZazovoruVoda/Device/DeviceProcessRereading.h"
 #include "ZazovoruVoda/Device/DeviceSensorReader.h"
 #include "ZazovoruVoda/Device/DeviceSensorTransport.h"
-#include "ZazovoruVoda/DeviceReaders/ProcfsLiveReader.h"
-#include "ZazovoruVoda/DeviceReaders/ProcfsProcessListReader.h"
-#include "ZazovoruVoda/DeviceReaders/SysfsPerformanceReader.h"
 #include "ZazovoruVoda/Foundation/SerialExecutor.h"
 
-#include <QDir>
 #include <algorithm>
 
 namespace QuorvelDarireri {
@@ -70,40 +68,116 @@ private:
     ZazovoruVoda::DeviceSensorTransport &m_transport;
 };
 
+/// Stands in for a clock the platform left out: the uptime and the continuous clock stay at zero and what is
+/// scheduled on it never runs, so the model never samples and writes its records only when asked to; dates are the
+/// wall clock's.
+class StoppedSamplingClock final : public DeviceSamplingClock
+{
+public:
+    double uptime() const override { return 0; }
+    double continuousNow() const override { return 0; }
+    ZazovoruVoda::Date now() const override { return ZazovoruVoda::Date::now(); }
+    std::shared_ptr<DeviceSamplingTimer> schedule(double, std::function<void()>) override
+    {
+        return std::make_shared<NeverFiringTimer>();
+    }
+
+private:
+    class NeverFiringTimer final : public DeviceSamplingTimer
+    {
+    public:
+        void cancel() override {}
+    };
+};
+
+/// Stands in for fast readings the platform left out: none of them can be read.
+class UnreadLiveReading final : public ZazovoruVoda::DeviceLiveReading
+{
+public:
+    std::optional<ZazovoruVoda::DeviceCPUTickCounters> cpuTicks() const override { return std::nullopt; }
+    std::optional<ZazovoruVoda::DeviceMemorySnapshot> memory() const override { return std::nullopt; }
+    std::optional<std::map<std::string, ZazovoruVoda::DeviceInterfaceCounterReading>> interfaceCounters() const override
+    {
+        return std::nullopt;
+    }
+    std::optional<std::map<std::string, ZazovoruVoda::DeviceInterfaceMetadata>> interfaceMetadata() const override
+    {
+        return std::nullopt;
+    }
+};
+
+/// Stands in for detailed readings the platform left out: none of them can be read.
+class UnreadPerformanceReading final : public ZazovoruVoda::DevicePerformanceReading
+{
+public:
+    std::optional<std::string> modelIdentifier() const override { return std::nullopt; }
+    std::optional<std::string> chipName() const override { return std::nullopt; }
+    std::optional<std::int64_t> logicalCPUCount() const override { return std::nullopt; }
+    std::optional<std::int64_t> physicalCPUCount() const override { return std::nullopt; }
+    std::optional<ZazovoruVoda::DeviceCoreKinds> coreKinds() const override { return std::nullopt; }
+    std::optional<double> uptimeSeconds() const override { return std::nullopt; }
+    std::optional<ZazovoruVoda::DeviceVolumeReading> homeVolume() const override { return std::nullopt; }
+    std::optional<std::map<std::uint64_t, ZazovoruVoda::DeviceNetworkCounter>> diskCounters() const override
+    {
+        return std::nullopt;
+    }
+    std::optional<ZazovoruVoda::DeviceBatterySnapshot> battery() const override { return std::nullopt; }
+    ZazovoruVoda::DeviceThermalState thermalState() const override { return ZazovoruVoda::DeviceThermalState::unknown; }
+};
+
+/// Stands in for a re-reader the platform left out: every process reads as gone, so no action ends one.
+class GoneProcessRereading final : public ZazovoruVoda::DeviceProcessRereading
+{
+public:
+    std::optional<ZazovoruVoda::DeviceProcess> reread(std::int32_t) override { return std::nullopt; }
+};
+
+/// Stands in for a window closer the platform left out: no process shows a window to close.
+class NoWindowClosing final : public ApplicationWindowClosing
+{
+public:
+    int closeWindows(std::int32_t) override { return 0; }
+};
+
 } // namespace
 
 // Members are destroyed in reverse: the model first, then the actors' executors (whose last jobs still use the
-// samplers), then the samplers, readers and the clock.
+// samplers), then the samplers and the stand-ins. The platform's readers and clock are the caller's.
 struct DeviceStatusModule::Parts
 {
-    explicit Parts(ZazovoruVoda::DeviceSensorTransport *sensorTransport)
-        : sensors(sensorTransport ? std::make_unique<ZazovoruVoda::DeviceSensorReader>(
-                                        std::make_unique<BorrowedSensorTransport>(*sensorTransport),
-                                        [this] { return clock.uptime(); })
-                                  : nullptr),
-          sampler(performanceReader, clock, &processReader, sensors.get())
+    explicit Parts(const Platform &platform)
+        : clock(platform.clock ? *platform.clock : stoppedClock),
+          liveSampler(platform.liveReader ? *platform.liveReader : unreadLive, clock),
+          sensors(platform.sensorTransport ? std::make_unique<ZazovoruVoda::DeviceSensorReader>(
+                                                 std::make_unique<BorrowedSensorTransport>(*platform.sensorTransport),
+                                                 [this] { return clock.uptime(); })
+                                           : nullptr),
+          sampler(platform.performanceReader ? *platform.performanceReader : unreadPerformance, clock,
+                  platform.processList, sensors.get()),
+          processActions(platform.processRereader ? *platform.processRereader : goneProcesses,
+                         platform.windowCloser ? *platform.windowCloser : noWindows)
     {
     }
 
-    SystemDeviceSamplingClock clock;
-    ZazovoruVoda::ProcfsLiveReader liveReader{"/"};
-    ZazovoruVoda::SysfsPerformanceReader performanceReader{"/", QDir::homePath().toStdString()};
-    ReadingDeviceLiveSampler liveSampler{liveReader, clock};
-    ZazovoruVoda::ProcfsProcessListReader processReader{"/proc"};
+    StoppedSamplingClock stoppedClock;
+    UnreadLiveReading unreadLive;
+    UnreadPerformanceReading unreadPerformance;
+    GoneProcessRereading goneProcesses;
+    NoWindowClosing noWindows;
+    DeviceSamplingClock &clock;
+    ReadingDeviceLiveSampler liveSampler;
     std::unique_ptr<ZazovoruVoda::DeviceSensorReader> sensors;
     ReadingDevicePerformanceSampler sampler;
     std::unique_ptr<DeviceNotificationProviding> notifications;
     ZazovoruVoda::SerialExecutor samplerExecutor;
     ZazovoruVoda::SerialExecutor liveExecutor;
     ZazovoruVoda::SerialExecutor recorderExecutor;
-    ProcfsProcessRereader rereader{"/proc"};
-    XcbApplicationWindowCloser windowCloser;
-    DeviceProcessActionService processActions{rereader, windowCloser};
+    DeviceProcessActionService processActions;
     std::unique_ptr<DeviceStatusModel> model;
 };
 
 DeviceStatusModule::DeviceStatusModule(const std::filesystem::path &directory, Platform platform)
-    : m_parts(std::make_unique<Parts>(platform.sensorTransport))
+    : m_parts(std::make_unique<Parts>(platform))
 {
     if (platform.notifications == nullptr) {
         if (platform.userNotifications)

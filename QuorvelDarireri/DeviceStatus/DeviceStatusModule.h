@@ -8,22 +8,29 @@
 #include <memory>
 
 namespace ZazovoruVoda {
+class DeviceLiveReading;
+class DevicePerformanceReading;
+class DeviceProcessListReading;
+class DeviceProcessRereading;
 class DeviceSensorTransport;
-}
+} // namespace ZazovoruVoda
 
 namespace QuorvelDarireri {
 
+class ApplicationWindowClosing;
 class DeviceApplicationCatalogSource;
 class DeviceNotificationProviding;
 class DeviceProcessActionService;
+class DeviceSamplingClock;
 class DeviceStatusModel;
 class SessionEvents;
 class SleepDelayInhibiting;
 class UserNotificationCenter;
 
-/// The device module in the workbench shell: builds the samplers on this machine's /proc and /sys, their actors,
-/// the alert service and the device model on `<workbench folder>/Device` over the platform services it is given,
-/// and passes the shell's visibility, interval, quit and shutdown on to the model.
+/// The device module in the workbench shell: builds the samplers over the readers it is given, their actors, the
+/// alert service and the device model on `<workbench folder>/Device` over the platform services it is given, and
+/// passes the shell's visibility, interval, quit and shutdown on to the model. It makes no platform class itself:
+/// a service the platform leaves out has a stand-in that reads nothing and closes nothing.
 class DeviceStatusModule final : public WorkbenchShellModule,
                                  public WorkbenchSampling,
                                  public WorkbenchPageLeaving,
@@ -37,6 +44,23 @@ public:
 
     struct Platform
     {
+        /// The machine's fast readings (processor ticks, memory, network counters); none reads nothing. Used on the
+        /// live sampler's worker only.
+        const ZazovoruVoda::DeviceLiveReading *liveReader = nullptr;
+        /// The detailed readings (hardware, home volume, disks, battery, thermal state); none reads nothing. Used on
+        /// the sampler's worker only.
+        const ZazovoruVoda::DevicePerformanceReading *performanceReader = nullptr;
+        /// The running processes (the same reader the cleaning module reads); none leaves the process list unread.
+        /// Used on the sampler's worker only.
+        const ZazovoruVoda::DeviceProcessListReading *processList = nullptr;
+        /// Reads a process afresh before it is quit or force-quit; none reads every process as gone, so nothing
+        /// is ended.
+        ZazovoruVoda::DeviceProcessRereading *processRereader = nullptr;
+        /// Asks an application's windows to close; none closes nothing.
+        ApplicationWindowClosing *windowCloser = nullptr;
+        /// The clocks of sampling and of the traffic records' writes; none is one whose uptime stands still and
+        /// that never wakes, so nothing is sampled (dates are still the wall clock's).
+        DeviceSamplingClock *clock = nullptr;
         UserNotificationCenter *userNotifications = nullptr;
         bool hasProgramIdentifier = false;
         SessionEvents *sessionEvents = nullptr;

@@ -2,6 +2,7 @@
 
 #include "QuorvelDarireri/Calendar/EdsCalendarProvider.h"
 #include "QuorvelDarireri/DeviceStatus/DesktopEntryApplicationCatalog.h"
+#include "QuorvelDarireri/DeviceStatus/SystemDeviceSamplingClock.h"
 #include "QuorvelDarireri/Platform/BundleInfo.h"
 #include "QuorvelDarireri/Platform/Linux/BoottimeContextSystemClock.h"
 #include "QuorvelDarireri/Platform/Linux/DesktopEntrySearchableIndex.h"
@@ -15,11 +16,13 @@
 #include "QuorvelDarireri/Platform/Linux/PortalDesktopAppearance.h"
 #include "QuorvelDarireri/Platform/Linux/PosixProcessSpawner.h"
 #include "QuorvelDarireri/Platform/Linux/PosixTerminationSignals.h"
+#include "QuorvelDarireri/Platform/Linux/ProcfsProcessRereader.h"
 #include "QuorvelDarireri/Platform/Linux/QtFileChooser.h"
 #include "QuorvelDarireri/Platform/Linux/QtRetryTimer.h"
 #include "QuorvelDarireri/Platform/Linux/QtVaultClipboardBackend.h"
 #include "QuorvelDarireri/Platform/Linux/TimerfdClockChanges.h"
 #include "QuorvelDarireri/Platform/Linux/UnavailableVaultBiometrics.h"
+#include "QuorvelDarireri/Platform/Linux/XcbApplicationWindowCloser.h"
 #include "QuorvelDarireri/Platform/Linux/XcbHotKeyRegistry.h"
 #include "QuorvelDarireri/Platform/Linux/XcbWindowActivation.h"
 #include "QuorvelDarireri/Platform/Linux/XdgApplicationFolders.h"
@@ -28,8 +31,10 @@
 #include "QuorvelDarireri/Platform/QtNetworkWeatherTransport.h"
 
 #include "ZazovoruVoda/DeviceReaders/HwmonSensorTransport.h"
+#include "ZazovoruVoda/DeviceReaders/ProcfsLiveReader.h"
 #include "ZazovoruVoda/DeviceReaders/ProcfsProcessListReader.h"
 #include "ZazovoruVoda/DeviceReaders/ProcfsProcessTable.h"
+#include "ZazovoruVoda/DeviceReaders/SysfsPerformanceReader.h"
 #include "ZazovoruVoda/SpaceCleaning/FreedesktopTrash.h"
 #include "ZazovoruVoda/SpaceCleaning/FreedesktopTrashFileOperator.h"
 #include "ZazovoruVoda/Vault/VaultFileSystem.h"
@@ -82,6 +87,12 @@ PlatformServices::PlatformServices(const BundleInfo &bundle, const Places &place
         [folders = m_applicationFolders.get()] { return folders->desktopEntryFolders(); });
     m_processList = std::make_unique<ZazovoruVoda::ProcfsProcessListReader>("/proc");
     m_processTable = std::make_unique<ZazovoruVoda::ProcfsProcessTable>("/proc");
+    m_deviceLiveReader = std::make_unique<ZazovoruVoda::ProcfsLiveReader>("/");
+    m_devicePerformanceReader =
+        std::make_unique<ZazovoruVoda::SysfsPerformanceReader>("/", QDir::homePath().toStdString());
+    m_processRereader = std::make_unique<ProcfsProcessRereader>("/proc");
+    m_windowCloser = std::make_unique<XcbApplicationWindowCloser>();
+    m_deviceClock = std::make_unique<SystemDeviceSamplingClock>();
     m_trash = std::make_unique<ZazovoruVoda::FreedesktopTrashFileOperator>(
         ZazovoruVoda::FreedesktopTrash(ZazovoruVoda::FreedesktopTrashEnvironment::current()));
     m_revealer = std::make_unique<FileManager1Revealer>(QDBusConnection::sessionBus(), *m_urlOpener);
@@ -195,6 +206,11 @@ WorkbenchModulePlatform PlatformServices::modulePlatform(bool hasProgramIdentifi
     made.applicationCatalog = m_applicationCatalog.get();
     made.processList = m_processList.get();
     made.processTable = m_processTable.get();
+    made.deviceLiveReader = m_deviceLiveReader.get();
+    made.devicePerformanceReader = m_devicePerformanceReader.get();
+    made.processRereader = m_processRereader.get();
+    made.windowCloser = m_windowCloser.get();
+    made.deviceClock = m_deviceClock.get();
     made.trash = m_trash.get();
     made.revealer = m_revealer.get();
     made.sensorTransport = m_sensorTransport.get();

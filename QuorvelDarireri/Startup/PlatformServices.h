@@ -14,8 +14,10 @@ class DeviceSensorTransport;
 class RunningApplicationProbing;
 class FreedesktopTrashFileOperator;
 class PosixVaultFileSystem;
+class ProcfsLiveReader;
 class ProcfsProcessListReader;
 class ProcfsProcessTable;
+class SysfsPerformanceReader;
 class WeatherHTTPTransport;
 } // namespace ZazovoruVoda
 
@@ -51,7 +53,10 @@ class LogindSleepInhibitor;
 class PortalDesktopAppearance;
 class PosixProcessSpawner;
 class PosixTerminationSignals;
+class ProcfsProcessRereader;
+class SystemDeviceSamplingClock;
 class TimerfdClockChanges;
+class XcbApplicationWindowCloser;
 class XcbHotKeyRegistry;
 class XcbWindowActivation;
 class XdgApplicationFolders;
@@ -130,11 +135,17 @@ private:
     std::unique_ptr<XdgAutostartLoginItem> m_loginItems;
     std::unique_ptr<XdgDefaultApplicationOpener> m_defaultApplications;
     // The workbench's: the one catalogue of installed applications the device sampler and the cleaning scan read,
-    // the readers of running programs, the Trash, the file manager, the sensors, the sleep hold, the weather's
-    // HTTP and the private space's file calls.
+    // the readers of running programs, the device's readings, process re-reads, window closing and sampling
+    // clock, the Trash, the file manager, the sensors, the sleep hold, the weather's HTTP and the private space's
+    // file calls.
     std::unique_ptr<DesktopEntryApplicationCatalog> m_applicationCatalog;
     std::unique_ptr<ZazovoruVoda::ProcfsProcessListReader> m_processList;
     std::unique_ptr<ZazovoruVoda::ProcfsProcessTable> m_processTable;
+    std::unique_ptr<ZazovoruVoda::ProcfsLiveReader> m_deviceLiveReader;
+    std::unique_ptr<ZazovoruVoda::SysfsPerformanceReader> m_devicePerformanceReader;
+    std::unique_ptr<ProcfsProcessRereader> m_processRereader;
+    std::unique_ptr<XcbApplicationWindowCloser> m_windowCloser;
+    std::unique_ptr<SystemDeviceSamplingClock> m_deviceClock;
     std::unique_ptr<ZazovoruVoda::FreedesktopTrashFileOperator> m_trash;
     std::unique_ptr<FileManager1Revealer> m_revealer;
     std::unique_ptr<ZazovoruVoda::DeviceSensorTransport> m_sensorTransport;

@@ -36,6 +36,12 @@ WorkbenchModules makeWorkbenchModules(const std::filesystem::path &workbenchFold
     device.applicationCatalog = platform.applicationCatalog;
     device.sensorTransport = platform.sensorTransport;
     device.sleepInhibitor = platform.sleepInhibitor;
+    device.liveReader = platform.deviceLiveReader;
+    device.performanceReader = platform.devicePerformanceReader;
+    device.processList = platform.processList;
+    device.processRereader = platform.processRereader;
+    device.windowCloser = platform.windowCloser;
+    device.clock = platform.deviceClock;
     modules.device = std::make_shared<DeviceStatusModule>(workbenchFolder / "Device", device);
     SpaceCleaningModule::Platform cleaningPlatform;
     cleaningPlatform.trash = platform.trash;

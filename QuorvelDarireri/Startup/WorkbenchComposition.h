@@ -8,7 +8,10 @@
 #include <memory>
 
 namespace ZazovoruVoda {
+class DeviceLiveReading;
+class DevicePerformanceReading;
 class DeviceProcessListReading;
+class DeviceProcessRereading;
 class DeviceSensorTransport;
 class ProcessTableReading;
 class SpaceCleaningFileOperating;
@@ -19,10 +22,12 @@ class WeatherHTTPTransport;
 namespace QuorvelDarireri {
 
 class ApplicationFolders;
+class ApplicationWindowClosing;
 class CalendarModule;
 class DarireriController;
 class ContextSystemClock;
 class DeviceApplicationCatalogSource;
+class DeviceSamplingClock;
 class DeviceStatusModule;
 class FileBookmarking;
 class FileChooser;
@@ -69,8 +74,17 @@ struct WorkbenchModulePlatform
     ProcessSpawning *processSpawner = nullptr;
     /// The one catalogue of installed applications, which the device module and the cleaning module both read.
     DeviceApplicationCatalogSource *applicationCatalog = nullptr;
+    /// The running processes, which the device module lists and the cleaning module checks for running programs.
     ZazovoruVoda::DeviceProcessListReading *processList = nullptr;
     ZazovoruVoda::ProcessTableReading *processTable = nullptr;
+    /// The device module's readings, process re-reads before an action, window closing and sampling clock; unlike
+    /// the others, one left out is no error: the device module stands in for it with one that reads nothing and
+    /// closes nothing (and a clock that never wakes).
+    const ZazovoruVoda::DeviceLiveReading *deviceLiveReader = nullptr;
+    const ZazovoruVoda::DevicePerformanceReading *devicePerformanceReader = nullptr;
+    ZazovoruVoda::DeviceProcessRereading *processRereader = nullptr;
+    ApplicationWindowClosing *windowCloser = nullptr;
+    DeviceSamplingClock *deviceClock = nullptr;
     /// The user's Trash, where the cleaning moves items.
     ZazovoruVoda::SpaceCleaningFileOperating *trash = nullptr;
     FileManagerRevealing *revealer = nullptr;

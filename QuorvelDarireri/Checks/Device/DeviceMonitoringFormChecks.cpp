@@ -34,7 +34,7 @@ DeviceMonitoringFormFixture::DeviceMonitoringFormFixture()
     : directory(checkTemporaryFolder() /
                 ("quorvel-device-forms-" + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper().toStdString()))
 {
-    DeviceStatusModule::Platform platform;
+    DeviceStatusModule::Platform platform = machine.readers();
     platform.notifications = &notifications;
     module = std::make_unique<DeviceStatusModule>(directory, platform);
     drafts.loadIfNeeded(model());
@@ -51,7 +51,7 @@ DeviceMonitoringFormFixture::~DeviceMonitoringFormFixture()
 DeviceStatusModel &DeviceMonitoringFormFixture::reopenedModel()
 {
     if (!reopened) {
-        DeviceStatusModule::Platform platform;
+        DeviceStatusModule::Platform platform = machine.readers();
         platform.notifications = &notifications;
         reopened = std::make_unique<DeviceStatusModule>(directory, platform);
     }

@@ -5,6 +5,7 @@
 #include "QuorvelDarireri/DeviceStatus/DeviceNotificationProviding.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModule.h"
 #include "QuorvelDarireri/Fixtures/FakeDeviceNotifications.h"
+#include "QuorvelDarireri/Fixtures/MachineDeviceServices.h"
 #include "QuorvelDarireri/Startup/CheckDispatch.h"
 
 #include <filesystem>
@@ -34,6 +35,8 @@ struct DeviceMonitoringFormFixture
     bool refreshPermission();
 
     std::filesystem::path directory;
+    /// The models' readers and clock: this machine's, as the program's are.
+    MachineDeviceServices machine;
     FakeDeviceNotifications notifications = FakeDeviceNotifications::undetermined(DeviceNotificationPermission::denied);
     std::unique_ptr<DeviceStatusModule> module;
     std::unique_ptr<DeviceStatusModule> reopened;

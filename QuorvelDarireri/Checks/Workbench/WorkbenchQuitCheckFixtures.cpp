@@ -267,7 +267,7 @@ std::unique_ptr<QuitCheckApp> QuitCheckFixtures::makeApp(const std::filesystem::
     // 7. The device module with counted notifications; it samples only when asked, and nothing asks.
     app->deviceNotifications = std::make_unique<FakeDeviceNotifications>(FakeDeviceNotifications::refusing());
     app->aiNotifications = std::make_unique<QuitCheckAINotifications>();
-    DeviceStatusModule::Platform devicePlatform;
+    DeviceStatusModule::Platform devicePlatform = app->deviceMachine.readers();
     devicePlatform.notifications = app->deviceNotifications.get();
     app->deviceModule = std::make_shared<DeviceStatusModule>(folder / "Device", devicePlatform);
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "QuorvelDarireri/Fixtures/FakeDeviceNotifications.h"
+#include "QuorvelDarireri/Fixtures/MachineDeviceServices.h"
 
 #include "ZazovoruVoda/Calendar/CalendarSystemProviding.h"
 #include "ZazovoruVoda/Calendar/ReminderNotificationProviding.h"
@@ -134,6 +135,8 @@ struct QuitCheckApp
     std::shared_ptr<ZazovoruVoda::FakeReminderNotifications> notifier;
     std::shared_ptr<ZazovoruVoda::FakeCalendarSystem> system;
     std::unique_ptr<FakeDeviceNotifications> deviceNotifications;
+    /// The device module's readers and clock, this machine's as the program's are.
+    MachineDeviceServices deviceMachine;
     std::unique_ptr<QuitCheckAINotifications> aiNotifications;
     std::shared_ptr<ZazovoruVoda::FakeWeatherProvider> weather;
 

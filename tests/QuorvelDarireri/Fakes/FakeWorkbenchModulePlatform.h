@@ -1,5 +1,6 @@
 #pragma once
 
+#include "QuorvelDarireri/DeviceStatus/SystemDeviceSamplingClock.h"
 #include "QuorvelDarireri/Fakes/FakeApplicationCatalogSource.h"
 #include "QuorvelDarireri/Fakes/FakeApplicationFolders.h"
 #include "QuorvelDarireri/Fakes/FakeFileBookmarks.h"
@@ -14,6 +15,7 @@
 
 #include "ZazovoruVoda/Fixtures/FaultInjectingVaultFileSystem.h"
 
+#include "Fakes/FakeDeviceProcessRereader.h"
 #include "Fakes/FakeDeviceReaders.h"
 #include "Fakes/FakeProcessTable.h"
 #include "Fakes/FakeSpaceCleaningFileOperator.h"
@@ -25,8 +27,9 @@
 namespace QuorvelDarireriTests {
 
 /// A fake of every platform service the workbench's modules are made over, for a test that makes them through
-/// `makeWorkbenchModules`: nothing reaches the machine's /proc, Trash, D-Bus, network or dialogs. The Trash fake
-/// moves within `root`. Must outlive the modules.
+/// `makeWorkbenchModules`: nothing reaches the machine's /proc, /sys, Trash, D-Bus, network or dialogs. The Trash
+/// fake moves within `root`. The device module samples on the system's clock, so that a test sees its samples
+/// come; its window closing is left to the module's stand-in, which closes nothing. Must outlive the modules.
 class FakeWorkbenchModulePlatform final
 {
 public:
@@ -46,6 +49,10 @@ public:
         made.applicationCatalog = &catalog;
         made.processList = &processes;
         made.processTable = &processTable;
+        made.deviceLiveReader = &liveReadings;
+        made.devicePerformanceReader = &performanceReadings;
+        made.processRereader = &rereader;
+        made.deviceClock = &deviceClock;
         made.trash = &trash;
         made.revealer = &revealer;
         made.weatherTransport = weather;
@@ -72,6 +79,10 @@ public:
     FakeApplicationCatalogSource catalog;
     ZazovoruVodaTests::FakeDeviceProcessListReading processes;
     ZazovoruVodaTests::FakeProcessTable processTable;
+    ZazovoruVodaTests::FakeDeviceLiveReading liveReadings;
+    ZazovoruVodaTests::FakeDevicePerformanceReading performanceReadings;
+    ZazovoruVodaTests::FakeDeviceProcessRereader rereader;
+    QuorvelDarireri::SystemDeviceSamplingClock deviceClock;
     ZazovoruVodaTests::FakeSpaceCleaningFileOperator trash;
     FakeFileManagerRevealer revealer;
     std::shared_ptr<ZazovoruVodaTests::FakeWeatherHTTPTransport> weather;

@@ -48,6 +48,43 @@ TEST(WorkbenchCompositionTest, TheDeviceAndCleaningModulesReadTheOneCatalogHande
     modules.vault->shutdown();
 }
 
+TEST(WorkbenchCompositionTest, TheDeviceModuleSamplesTheHandedReadersNotThisMachine)
+{
+    ZazovoruVodaTests::TemporaryFolder folder;
+    QuorvelDarireriTests::FakeWorkbenchModulePlatform fakes(folder.path());
+    // One process, as no /proc of a real machine lists: it shows up only when the handed process list is read.
+    ZazovoruVoda::DeviceProcessRecord editor;
+    editor.pid = 42;
+    editor.name = "editor";
+    editor.executablePath = "/opt/editor/bin/editor";
+    fakes.processes.listing = ZazovoruVoda::DeviceProcessListing{1, {editor}};
+    fakes.performanceReadings.logical = 3;
+    fakes.performanceReadings.model = "fake-machine";
+    ZazovoruVoda::DeviceMemorySnapshot memory;
+    memory.total = 7'000'000'000;
+    memory.used = 1'000'000'000;
+    memory.available = 6'000'000'000;
+    fakes.liveReadings.memoryReading = memory;
+    const WorkbenchModules modules = makeWorkbenchModules(folder.path() / "Workbench", fakes.platform());
+    const DeviceStatusModel &model = modules.device->model();
+
+    modules.device->updateVisibility({true, false, false});
+    modules.device->startSampling(1);
+    ASSERT_TRUE(processUntil([&] { return !model.snapshot().processes.empty(); }));
+    ASSERT_EQ(model.snapshot().processes.size(), 1u) << "the handed process list's one process, and no other";
+    EXPECT_EQ(model.snapshot().processes.front().pid, 42);
+    EXPECT_EQ(model.snapshot().processes.front().name, "editor");
+    EXPECT_EQ(model.snapshot().processTotalCount, 1);
+    ASSERT_TRUE(processUntil([&] { return model.snapshot().memory.has_value(); }));
+    EXPECT_EQ(model.snapshot().memory->total, 7'000'000'000u) << "the memory comes from the handed live readings";
+    EXPECT_EQ(model.snapshot().logicalCPUCount, 3) << "the hardware comes from the handed readings, not /sys";
+    EXPECT_EQ(model.snapshot().modelIdentifier, "fake-machine");
+
+    modules.device->shutdown();
+    modules.cleaning->shutdown();
+    modules.vault->shutdown();
+}
+
 TEST(WorkbenchCompositionTest, ModulesMadeOverFakesTouchNoRealService)
 {
     ZazovoruVodaTests::TemporaryFolder folder;
