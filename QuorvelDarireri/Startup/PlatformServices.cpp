@@ -82,7 +82,12 @@ PlatformServices::PlatformServices(const BundleInfo &bundle, const Places &place
         m_launchProgram);
     m_defaultApplications =
         std::make_unique<XdgDefaultApplicationOpener>(XdgDefaultApplicationOpener::Folders::fromEnvironment());
+}
 
+void PlatformServices::makeModuleServices()
+{
+    if (m_applicationCatalog)
+        return;
     m_applicationCatalog = std::make_unique<DesktopEntryApplicationCatalog>(
         [folders = m_applicationFolders.get()] { return folders->desktopEntryFolders(); });
     m_processList = std::make_unique<ZazovoruVoda::ProcfsProcessListReader>("/proc");
@@ -192,6 +197,7 @@ CalendarPlatform PlatformServices::calendarPlatform()
 
 WorkbenchModulePlatform PlatformServices::modulePlatform(bool hasProgramIdentifier)
 {
+    makeModuleServices();
     WorkbenchModulePlatform made;
     made.userNotifications = m_userNotifications.get();
     made.hasProgramIdentifier = hasProgramIdentifier;

@@ -110,11 +110,14 @@ public:
     /// settings.
     std::unique_ptr<RetryTimer> makeRetryTimer(std::chrono::milliseconds interval);
     std::unique_ptr<FileChooser> makeFileChooser();
-    /// The services the workbench's modules are made over; `hasProgramIdentifier` tells whether notifications can
-    /// name the program. Each call hands the same objects.
+    /// The services the workbench's modules are made over, made on the first call (when the root makes the
+    /// modules, after the event loop runs, so the start does not wait for them); `hasProgramIdentifier` tells whether
+    /// notifications can name the program. Each call hands the same objects.
     WorkbenchModulePlatform modulePlatform(bool hasProgramIdentifier);
 
 private:
+    void makeModuleServices();
+
     NotificationCenter m_notifications;
     UserDefaults m_standardDefaults;
     std::unique_ptr<LocalSocketRunningApplications> m_runningApplications;
