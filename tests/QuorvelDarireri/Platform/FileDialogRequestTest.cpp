@@ -4,10 +4,14 @@
 #include "QuorvelDarireri/Support/ProcessUntil.h"
 
 #include "Support/TemporaryFolder.h"
+#include "Support/TestPaths.h"
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QAbstractItemModel>
+#include <QCoreApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QPointer>
@@ -67,6 +71,16 @@ TEST(FileDialogRequest, TheListSpeaksTheProgramsLanguage)
         const QModelIndex root = tree->rootIndex();
         ASSERT_TRUE(TestSupport::processUntil([&] { return !listedText(*model, root, "项目", 0).isEmpty(); }));
         EXPECT_EQ(listedText(*model, root, QStringLiteral("项目"), 2), QStringLiteral("文件夹"));
+        if (mode == FileDialogRequest::Mode::file) {
+            // Kept with the tests' renders for a person to look at, in the detail view that shows every column.
+            if (auto *detail = dialog->findChild<QAbstractButton *>(QStringLiteral("detailModeButton")))
+                detail->click();
+            QCoreApplication::processEvents();
+            const QString renders =
+                QString::fromStdString(ZazovoruVodaTests::TestPaths::renderDirectory() + "/dialogs");
+            QDir().mkpath(renders);
+            EXPECT_TRUE(dialog->grab().save(renders + QStringLiteral("/file-dialog-list.png")));
+        }
         if (mode != FileDialogRequest::Mode::directories) {
             EXPECT_EQ(listedText(*model, root, QStringLiteral("报告.pdf"), 2), QStringLiteral("PDF 文件"));
             EXPECT_EQ(listedText(*model, root, QStringLiteral("笔记"), 2), QStringLiteral("文件"));
