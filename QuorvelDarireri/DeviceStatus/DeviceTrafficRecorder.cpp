@@ -168,8 +168,13 @@ void DeviceTrafficRecorder::flush()
 
 std::optional<std::string> DeviceTrafficRecorder::joinedErrors() const
 {
-    if (m_persistenceError && m_trafficError)
-        return *m_persistenceError + "；" + *m_trafficError;
+    // One sentence of two parts: the first gives up its full stop to the semicolon.
+    if (m_persistenceError && m_trafficError) {
+        std::string first = *m_persistenceError;
+        if (first.ends_with("。"))
+            first.resize(first.size() - std::string_view("。").size());
+        return first + "；" + *m_trafficError;
+    }
     if (m_persistenceError)
         return m_persistenceError;
     return m_trafficError;

@@ -139,11 +139,14 @@ void DarireriEditorHost::showResultMenu(const SearchEntry &entry, QWidget *ancho
     if (ZazovoruVoda::isFileSystem(target.kind)) {
         FileManagerRevealing *fileManager = m_services.fileManager;
         const std::string location = target.location;
-        menu.addAction(MenuAction::makeMenuItem(&menu, QStringLiteral("在文件管理器中显示"), QStringLiteral("folder"),
-                                                true, [self, fileManager, location] {
-                                                    if (self && fileManager)
-                                                        fileManager->reveal(location);
-                                                }));
+        menu.addAction(MenuAction::makeMenuItem(
+            &menu, QStringLiteral("在文件管理器中显示"), QStringLiteral("folder"), true, [self, fileManager, location] {
+                if (!self || !fileManager || fileManager->reveal(location))
+                    return;
+                // A menu item that shows nothing looks broken.
+                self->openAlert(QString::fromStdString(FileManagerRevealing::unavailableMessage(location)), {},
+                                {QStringLiteral("好")}, [](int) {});
+            }));
     }
     popUpMenu(menu, anchor);
 }

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QImage>
 #include <QPainter>
+#include <QPen>
 #include <QPixmap>
 
 namespace QuorvelDarireri {
@@ -99,8 +100,32 @@ QIcon ApplicationIconController::menuBarImage()
 QColor ApplicationIconController::statusGlyphColor(StatusPanelLook panel)
 {
     // Not pure black and white: the glyph keeps a little of the panel's softness without losing contrast.
-    return panel == StatusPanelLook::light ? QColor(0x1f, 0x1f, 0x22) : QColor(0xf4, 0xf4, 0xf6);
+    return panel == StatusPanelLook::dark ? QColor(0xf4, 0xf4, 0xf6) : QColor(0x1f, 0x1f, 0x22);
 }
+
+namespace {
+
+/// The tinted glyph shrunk onto a round light plate ringed in the glyph's dark colour: the ring stands out on a
+/// light panel, the plate on a dark one, and both on a picture.
+QImage onPlate(const QImage &glyph, qreal scale)
+{
+    QImage plate(glyph.size(), QImage::Format_ARGB32_Premultiplied);
+    plate.fill(Qt::transparent);
+    QPainter painter(&plate);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    const QRectF whole(QPointF(0, 0), QSizeF(plate.size()));
+    const qreal ring = scale;
+    painter.setPen(QPen(ApplicationIconController::statusGlyphColor(StatusPanelLook::light), ring));
+    painter.setBrush(ApplicationIconController::statusGlyphColor(StatusPanelLook::dark));
+    painter.drawEllipse(whole.adjusted(ring / 2, ring / 2, -ring / 2, -ring / 2));
+    // The glyph keeps clear of the ring: its square inside the circle, with a little air.
+    const qreal inset = whole.width() * 0.2;
+    painter.drawImage(whole.adjusted(inset, inset, -inset, -inset), glyph);
+    return plate;
+}
+
+} // namespace
 
 QIcon ApplicationIconController::menuBarImage(StatusPanelLook panel)
 {
@@ -124,6 +149,8 @@ QIcon ApplicationIconController::menuBarImage(StatusPanelLook panel)
             painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
             painter.fillRect(image.rect(), statusGlyphColor(panel));
         }
+        if (panel == StatusPanelLook::unknown)
+            image = onPlate(image, scale);
         QPixmap result = QPixmap::fromImage(image);
         result.setDevicePixelRatio(pixmap.devicePixelRatio());
         tinted.addPixmap(result);

@@ -19,8 +19,9 @@ class UserDefaults;
 /// The icons the program can wear. There is one today.
 enum class ApplicationIconChoice { desk };
 
-/// The look of the panel a status-bar image stands on.
-enum class StatusPanelLook { light, dark };
+/// The look of the panel a status-bar image stands on; `unknown` when the desktop does not tell (no portal), and
+/// the panel may be light, dark or a picture.
+enum class StatusPanelLook { light, dark, unknown };
 
 /// "desk".
 QString rawValue(ApplicationIconChoice choice);
@@ -67,7 +68,8 @@ public:
     /// The status-bar image (18 points, a mask the desktop may tint); null when there is none.
     QIcon menuBarImage();
     /// The status-bar image drawn for a panel of that look: its glyph dark on a light panel and light on a dark
-    /// one, since most tray hosts show the pixels as given. Null when there is no status-bar image.
+    /// one, since most tray hosts show the pixels as given; on a panel of unknown look, the dark glyph on a light
+    /// plate with a dark rim, which reads on any panel. Null when there is no status-bar image.
     QIcon menuBarImage(StatusPanelLook panel);
     /// The glyph colour of the status-bar image on a panel of that look.
     static QColor statusGlyphColor(StatusPanelLook panel);

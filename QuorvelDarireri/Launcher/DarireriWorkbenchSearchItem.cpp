@@ -21,8 +21,12 @@ bool DarireriController::indexWorkbenchSearchItem(SearchableIndex &index) const
     // Even an empty QUORVEL_DATA_DIRECTORY marks a run that is not the user's everyday installation.
     if (m_environmentDirectory)
         return false;
-    if (!index.isIndexingAvailable())
+    if (!index.isIndexingAvailable()) {
+        // An installed program (or a folder that takes no entries) stands behind no item of its own: one a build
+        // tree left over the same home would show the program twice.
+        index.removeItem(workbenchSearchItem().uniqueIdentifier);
         return false;
+    }
     index.indexItem(workbenchSearchItem());
     return true;
 }

@@ -146,10 +146,11 @@ std::unique_ptr<QMenu> LauncherMenuActions::makeStatusMenu()
 
 StatusPanelLook LauncherMenuActions::statusPanelLook() const
 {
-    if (m_desktop)
+    // Without the desktop's word the panel's colour is anyone's guess (tint2's is dark under a light program
+    // palette): the item wears the variant that reads on any panel.
+    if (m_desktop && m_desktop->knowsScheme())
         return m_desktop->isLight() ? StatusPanelLook::light : StatusPanelLook::dark;
-    return QApplication::palette().color(QPalette::Window).lightness() >= 128 ? StatusPanelLook::light
-                                                                              : StatusPanelLook::dark;
+    return StatusPanelLook::unknown;
 }
 
 void LauncherMenuActions::refreshStatusItemImage()

@@ -151,15 +151,30 @@ void DarireriPanel::mousePressEvent(QMouseEvent *event)
         return;
     }
     event->accept();
-    if (QWindow *handle = windowHandle(); handle != nullptr && handle->startSystemMove())
-        return;
-    m_dragOffset = event->globalPosition().toPoint() - pos();
+    // The move waits for a drag: asked for on the press, a click whose release beats the request leaves the
+    // window manager moving the panel with no button held.
+    m_pressPosition = event->globalPosition().toPoint();
+    m_dragOffset.reset();
 }
 
 void DarireriPanel::mouseMoveEvent(QMouseEvent *event)
 {
+    if (m_pressPosition && !(event->buttons() & Qt::LeftButton))
+        m_pressPosition.reset();
+    if (m_pressPosition &&
+        (event->globalPosition().toPoint() - *m_pressPosition).manhattanLength() >= QApplication::startDragDistance()) {
+        const QPoint pressed = *m_pressPosition;
+        m_pressPosition.reset();
+        QWindow *handle = windowHandle();
+        if (handle == nullptr || !handle->startSystemMove())
+            m_dragOffset = pressed - pos();
+    }
     if (m_dragOffset) {
         move(event->globalPosition().toPoint() - *m_dragOffset);
+        event->accept();
+        return;
+    }
+    if (m_pressPosition) {
         event->accept();
         return;
     }
@@ -168,6 +183,7 @@ void DarireriPanel::mouseMoveEvent(QMouseEvent *event)
 
 void DarireriPanel::mouseReleaseEvent(QMouseEvent *event)
 {
+    m_pressPosition.reset();
     m_dragOffset.reset();
     QWidget::mouseReleaseEvent(event);
 }

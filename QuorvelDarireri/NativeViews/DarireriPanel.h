@@ -78,6 +78,8 @@ private:
     QPointer<QWidget> m_contentView;
     QPointer<DarireriPanel> m_parentPanel;
     std::vector<QPointer<DarireriPanel>> m_childPanels;
+    /// Where a press on the background went down (screen coordinates), until it turns into a move or is released.
+    std::optional<QPoint> m_pressPosition;
     std::optional<QPoint> m_dragOffset;
     QMetaObject::Connection m_focusWatch;
 };

@@ -16,6 +16,9 @@ public:
 
     /// True when the desktop prefers a light scheme.
     virtual bool isLight() const = 0;
+    /// True when the desktop itself told its scheme; false when `isLight` is a guess (no portal, or no preference),
+    /// which says nothing about, say, the colour of a panel.
+    virtual bool knowsScheme() const { return true; }
     /// True when the desktop asks applications to reduce motion (animations turned off).
     virtual bool reducesMotion() const = 0;
 

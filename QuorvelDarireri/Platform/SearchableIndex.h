@@ -18,8 +18,8 @@ struct SearchableItem
     friend bool operator==(const SearchableItem &, const SearchableItem &) = default;
 };
 
-/// The desktop's search index, as far as the program feeds it. Items are only ever added or replaced, never
-/// removed.
+/// The desktop's search index, as far as the program feeds it. Items are added or replaced; one is removed only
+/// where the program no longer stands behind it (an installed program and the item a build tree left).
 class SearchableIndex
 {
 public:
@@ -29,6 +29,8 @@ public:
     virtual bool isIndexingAvailable() const = 0;
     /// Adds the item, or replaces the one with the same identifier. A failure leaves the earlier item in place.
     virtual void indexItem(const SearchableItem &item) = 0;
+    /// Removes the item with this identifier that the program stored earlier; nothing when there is none.
+    virtual void removeItem(const std::string &uniqueIdentifier) = 0;
 };
 
 } // namespace QuorvelDarireri

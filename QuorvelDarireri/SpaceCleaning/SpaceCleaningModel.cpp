@@ -280,7 +280,8 @@ void SpaceCleaningModel::revealItem(const Uuid &id)
     const CleaningItemDisplay *row = m_resultIndex->item(id);
     if (!row || !m_services.revealer)
         return;
-    m_services.revealer->reveal(row->url.path());
+    if (!m_services.revealer->reveal(row->url.path()))
+        setMessage(FileManagerRevealing::unavailableMessage(row->url.path()));
 }
 
 void SpaceCleaningModel::revealHistoryItem(const Uuid &recordID)
@@ -290,8 +291,9 @@ void SpaceCleaningModel::revealHistoryItem(const Uuid &recordID)
     for (const CleaningHistoryBatchDisplay &batch : m_batches)
         for (const CleaningHistoryItemDisplay &item : batch.items)
             if (item.id == recordID) {
-                if (item.resultURL && item.resultURL->isFileURL())
-                    m_services.revealer->reveal(item.resultURL->path());
+                if (item.resultURL && item.resultURL->isFileURL() &&
+                    !m_services.revealer->reveal(item.resultURL->path()))
+                    setMessage(FileManagerRevealing::unavailableMessage(item.resultURL->path()));
                 return;
             }
 }

@@ -2,6 +2,8 @@
 
 #include "QuorvelDarireri/WorkbenchScene/WorkbenchToastTimer.h"
 
+#include <algorithm>
+
 namespace QuorvelDarireri {
 
 WorkbenchToastExpiry::WorkbenchToastExpiry(std::unique_ptr<WorkbenchToastTimer> timer,
@@ -26,7 +28,10 @@ const WorkbenchToastAction *WorkbenchToastExpiry::matchingAction(const std::opti
 std::chrono::milliseconds WorkbenchToastExpiry::duration(const std::optional<QString> &toast,
                                                          const std::optional<WorkbenchToastAction> &action)
 {
-    return matchingAction(toast, action) != nullptr ? kActionDuration : kPlainDuration;
+    const std::chrono::milliseconds least = matchingAction(toast, action) != nullptr ? kActionDuration : kPlainDuration;
+    // Characters, not UTF-16 units: a sentence reads by what it shows.
+    const auto characters = toast ? toast->toUcs4().size() : 0;
+    return std::max(least, std::chrono::milliseconds(kReadingPerCharacter.count() * characters));
 }
 
 void WorkbenchToastExpiry::observe(const std::optional<QString> &toast,
@@ -44,7 +49,7 @@ void WorkbenchToastExpiry::observe(const std::optional<QString> &toast,
     // that went away counts: a repeated announcement of the same plain toast keeps its time.
     const bool repost = !m_text || *m_text != *toast || withAction || m_withAction;
     if (repost || !m_timer->isActive())
-        restart(*toast, duration(toast, action));
+        restart(*toast, duration(toast, action), withAction);
 }
 
 bool WorkbenchToastExpiry::isWaiting() const
@@ -52,10 +57,10 @@ bool WorkbenchToastExpiry::isWaiting() const
     return m_timer->isActive();
 }
 
-void WorkbenchToastExpiry::restart(const QString &text, std::chrono::milliseconds duration)
+void WorkbenchToastExpiry::restart(const QString &text, std::chrono::milliseconds duration, bool withAction)
 {
     m_text = text;
-    m_withAction = duration == kActionDuration;
+    m_withAction = withAction;
     m_timer->start(duration, [this, text] {
         m_text.reset();
         m_withAction = false;

@@ -12,7 +12,8 @@ namespace QuorvelDarireri {
 
 class WorkbenchToastTimer;
 
-/// When a toast goes away by itself: 3 s after it is posted, 8 s when it carries an action that belongs to it.
+/// When a toast goes away by itself: long enough to read its text, 60 ms a character and at least 4 s after it is
+/// posted; at least 8 s when it carries an action that belongs to it.
 /// It is told every announced change of the toast and its action and keeps one wait for the toast on screen.
 ///
 /// A new text restarts the wait at its own duration; the same text posted again without an action keeps the
@@ -22,8 +23,9 @@ class WorkbenchToastTimer;
 class WorkbenchToastExpiry
 {
 public:
-    static constexpr std::chrono::milliseconds kPlainDuration{3000};
+    static constexpr std::chrono::milliseconds kPlainDuration{4000};
     static constexpr std::chrono::milliseconds kActionDuration{8000};
+    static constexpr std::chrono::milliseconds kReadingPerCharacter{60};
 
     /// `expire` is called with the text whose time ran out; the caller clears the toast only while it still
     /// shows that text.
@@ -43,7 +45,7 @@ public:
     const std::optional<QString> &waitingFor() const { return m_text; }
 
 private:
-    void restart(const QString &text, std::chrono::milliseconds duration);
+    void restart(const QString &text, std::chrono::milliseconds duration, bool withAction);
 
     std::unique_ptr<WorkbenchToastTimer> m_timer;
     std::function<void(const QString &)> m_expire;

@@ -1,6 +1,7 @@
 #include "QuorvelDarireri/WorkbenchWindow/WorkbenchCancelWindow.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -174,14 +175,43 @@ void WorkbenchCancelWindow::keyPressEvent(QKeyEvent *event)
 
 void WorkbenchCancelWindow::mousePressEvent(QMouseEvent *event)
 {
-    // A press that no control took lands on the background, which moves the window.
+    // A press that no control took lands on the background, which moves the window once it is dragged. The move is
+    // not asked for on the press itself: a click whose release reaches the window manager before the move request
+    // leaves the window manager moving the window with no button held, until some later click.
     if (event->button() == Qt::LeftButton && !(windowState() & Qt::WindowFullScreen)) {
-        if (QWindow *handle = windowHandle(); handle && handle->startSystemMove()) {
-            event->accept();
-            return;
-        }
+        m_backgroundPress = event->globalPosition().toPoint();
+        event->accept();
+        return;
     }
     QWidget::mousePressEvent(event);
+}
+
+void WorkbenchCancelWindow::mouseMoveEvent(QMouseEvent *event)
+{
+    if (m_backgroundPress) {
+        if (!(event->buttons() & Qt::LeftButton)) {
+            m_backgroundPress.reset();
+        } else if ((event->globalPosition().toPoint() - *m_backgroundPress).manhattanLength() >=
+                   QApplication::startDragDistance()) {
+            m_backgroundPress.reset();
+            // The window manager moves the window while the button stays down and stops with its release.
+            if (QWindow *handle = windowHandle())
+                handle->startSystemMove();
+        }
+        event->accept();
+        return;
+    }
+    QWidget::mouseMoveEvent(event);
+}
+
+void WorkbenchCancelWindow::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton && m_backgroundPress) {
+        m_backgroundPress.reset();
+        event->accept();
+        return;
+    }
+    QWidget::mouseReleaseEvent(event);
 }
 
 void WorkbenchCancelWindow::closeEvent(QCloseEvent *event)

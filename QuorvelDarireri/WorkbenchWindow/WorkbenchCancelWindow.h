@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QPoint>
 #include <QWidget>
 #include <functional>
+#include <optional>
 
 class QWindow;
 
@@ -9,7 +11,7 @@ namespace QuorvelDarireri {
 
 /// The workbench's one ordinary window: a frameless top-level window (the window chrome draws its own buttons)
 /// that hosts the root view as its content, offers Escape to the workbench first, and stands in for the window
-/// manager's frame: a press on the background moves the window, a press at an edge resizes it. With a compositing
+/// manager's frame: a drag on the background moves the window, a press at an edge resizes it. With a compositing
 /// manager the window is translucent and its corners are round; without one it is opaque and square.
 class WorkbenchCancelWindow final : public QWidget
 {
@@ -57,6 +59,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void hideEvent(QHideEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
@@ -73,6 +77,8 @@ private:
     bool m_orderingOut = false;
     QWindow *m_watchedHandle = nullptr;
     Qt::WindowStates m_reportedState = Qt::WindowNoState;
+    /// Where a press on the background went down (screen coordinates), until it turns into a move or is released.
+    std::optional<QPoint> m_backgroundPress;
 };
 
 } // namespace QuorvelDarireri

@@ -156,10 +156,10 @@ std::optional<std::string> DesktopEntrySearchableIndex::entryText(const Searchab
 
     std::string text = "[Desktop Entry]\nType=Application\n";
     text += "Name=" + escapedString(item.title) + "\n";
-    if (!item.alternateNames.empty()) {
-        text += "GenericName=" + escapedString(item.alternateNames.front()) + "\n";
+    // The alternate names are found by search, never shown: the menus show GenericName under the name, and a
+    // former name there would read as a second program.
+    if (!item.alternateNames.empty())
         text += "X-Quorvel-AlternateNames=" + escapedList(item.alternateNames) + "\n";
-    }
     if (!item.keywords.empty())
         text += "Keywords=" + escapedList(item.keywords) + "\n";
     text += "Exec=" + *exec + "\n";
@@ -202,6 +202,20 @@ bool DesktopEntrySearchableIndex::isIndexingAvailable() const
 void DesktopEntrySearchableIndex::indexItem(const SearchableItem &item)
 {
     writeEntry(item);
+}
+
+void DesktopEntrySearchableIndex::removeItem(const std::string &uniqueIdentifier)
+{
+    const auto target = entryPath(SearchableItem{uniqueIdentifier, {}, {}, {}});
+    if (!target)
+        return;
+    // A folder of that name is not an entry this program wrote; a link is removed itself, never what it names.
+    std::error_code error;
+    const auto status = std::filesystem::symlink_status(*target, error);
+    if (error ||
+        (status.type() != std::filesystem::file_type::regular && status.type() != std::filesystem::file_type::symlink))
+        return;
+    std::filesystem::remove(*target, error);
 }
 
 bool DesktopEntrySearchableIndex::writeEntry(const SearchableItem &item)

@@ -14,7 +14,8 @@ namespace QuorvelDarireri {
 /// The desktop's search index as desktop entries: each item is the file `<identifier>.desktop` in the user's
 /// applications folder, which desktop search and application menus index. Choosing the entry starts the program
 /// with no arguments. An installed program already has its entry (`quorvel.desktop`, shipped with it and naming the
-/// same texts), so there the index is unavailable and menus show one "Quorvel", not two.
+/// same texts), so there the index is unavailable, the entry a build tree left is removed, and menus show one
+/// "Quorvel", not two.
 class DesktopEntrySearchableIndex : public SearchableIndex
 {
 public:
@@ -61,6 +62,9 @@ public:
     /// No install kind, and the applications folder is a writable folder or it is missing and can be made.
     bool isIndexingAvailable() const override;
     void indexItem(const SearchableItem &item) override;
+    /// Removes `<identifier>.desktop` from the applications folder when it is a file (or a link) there: once the
+    /// program is installed, the entry a build tree wrote would list it a second time in every menu.
+    void removeItem(const std::string &uniqueIdentifier) override;
     /// `indexItem` telling whether the entry was written. Makes the applications folder (0700) only when it is
     /// missing; writes a temporary file beside the entry, flushes it and renames it over the entry (0644).
     bool writeEntry(const SearchableItem &item);

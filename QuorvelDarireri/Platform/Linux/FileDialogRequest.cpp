@@ -2,10 +2,48 @@
 
 #include <QAbstractItemView>
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QIdentityProxyModel>
 #include <QPointer>
 #include <memory>
 
 namespace QuorvelDarireri {
+
+namespace {
+
+/// The widget dialog's list in the program's language: Qt's own translation leaves the kind of a folder as
+/// "Folder" and of a file as "<suffix> File", and calls the size 体积.
+class FileDialogListTexts final : public QIdentityProxyModel
+{
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
+    {
+        if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < 4)
+            return FileDialogRequest::columnTitles().at(section);
+        return QIdentityProxyModel::headerData(section, orientation, role);
+    }
+
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (index.column() != 2 || role != Qt::DisplayRole)
+            return QIdentityProxyModel::data(index, role);
+        const auto *files = qobject_cast<const QFileSystemModel *>(sourceModel());
+        const QModelIndex source = mapToSource(index);
+        if (files && files->isDir(source))
+            return QStringLiteral("文件夹");
+        const QString suffix = files ? files->fileInfo(source).suffix() : QString();
+        return suffix.isEmpty() ? QStringLiteral("文件") : suffix.toUpper() + QStringLiteral(" 文件");
+    }
+};
+
+} // namespace
+
+QStringList FileDialogRequest::columnTitles()
+{
+    return {QStringLiteral("名称"), QStringLiteral("大小"), QStringLiteral("类型"), QStringLiteral("修改日期")};
+}
 
 void FileDialogRequest::present(const FileDialogRequest &request, QWidget *parent, Completion completion)
 {
@@ -44,6 +82,7 @@ QFileDialog *FileDialogRequest::presentDialog(const FileDialogRequest &request, 
             dialog->selectFile(request.suggestedName);
         break;
     }
+    dialog->setProxyModel(new FileDialogListTexts(dialog));
     if (!request.nameFilters.isEmpty())
         dialog->setNameFilters(request.nameFilters);
     if (!request.prompt.isEmpty())

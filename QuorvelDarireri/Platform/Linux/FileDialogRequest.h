@@ -35,6 +35,9 @@ struct FileDialogRequest
     /// Shows a request and answers once. Cards hold one, defaulting to `present`; tests answer in its place.
     using Presenter = std::function<void(const FileDialogRequest &, QWidget *parent, Completion)>;
 
+    /// The titles of the widget dialog's list columns: name, size, kind, last change.
+    static QStringList columnTitles();
+
     /// A window-modal dialog on `parent`'s window, opened without blocking (the answer comes from the event loop).
     static void present(const FileDialogRequest &request, QWidget *parent, Completion completion);
     /// The same, answering the dialog shown (it deletes itself when closed), so that its owner can close it.

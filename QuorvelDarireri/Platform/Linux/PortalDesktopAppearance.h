@@ -31,6 +31,8 @@ public:
     explicit PortalDesktopAppearance(const QDBusConnection &connection, QObject *parent = nullptr);
 
     bool isLight() const override;
+    /// Only a portal's dark or light answer counts: the palette fallback is the program's own colours.
+    bool knowsScheme() const override { return m_colorScheme == 1u || m_colorScheme == 2u; }
     bool reducesMotion() const override;
 
     /// The portal's last answer for `color-scheme`, none when it never answered.

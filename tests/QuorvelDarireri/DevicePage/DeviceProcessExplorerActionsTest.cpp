@@ -274,6 +274,67 @@ TEST_F(DeviceProcessExplorerActionsTest, TheMenuActsOnTheProcessItWasOpenedForAf
     EXPECT_TRUE(stays.running());
 }
 
+TEST_F(DeviceProcessExplorerActionsTest, RowsEndingAboveAndBelowThePointerMoveNoRowUnderIt)
+{
+    // Six children, listed by CPU: four above the row the pointer rests on, one below. The real pointer is put on
+    // the row (the X server tells the program it entered), the row's "···" menu opens and closes as a person's
+    // look at it would, then three of the processes above and the one below end and a reading without them comes.
+    std::vector<std::unique_ptr<Child>> children;
+    std::vector<DeviceProcess> processes;
+    for (int index = 0; index < 6; ++index) {
+        children.push_back(std::make_unique<Child>(Child::Options{}));
+        processes.push_back(listed(*children.back(), childUser()));
+        processes.back().cpuPercent = 60 - 10 * index;
+    }
+    const pid_t hoveredPID = children[4]->pid();
+    const QModelIndex hovered = show(processes, hoveredPID);
+    ASSERT_EQ(hovered.row(), 4);
+    QTreeView *list = explorer->listView();
+    const auto underPointer = [&] {
+        return explorer->listModel().processAt(list->indexAt(list->viewport()->mapFromGlobal(QCursor::pos())));
+    };
+    QCursor::setPos(list->viewport()->mapToGlobal(list->visualRect(hovered).center() - QPoint(80, 0)));
+    ASSERT_TRUE(processUntil([&] { return explorer->rowsHeld(); })) << "the pointer on the list holds its rows";
+    ASSERT_NE(underPointer(), nullptr);
+    ASSERT_EQ(underPointer()->pid, hoveredPID);
+
+    DeviceProcessMenuButton *button = explorer->menuButtonFor(hovered);
+    ASSERT_NE(button, nullptr);
+    QTimer::singleShot(0, button, [&] {
+        if (QMenu *menu = button->activeMenu())
+            menu->close();
+    });
+    button->openActionsMenu();
+    ASSERT_TRUE(processUntil([&] { return button->activeMenu() == nullptr; }));
+    for (int turn = 0; turn < 5; ++turn)
+        QCoreApplication::processEvents();
+
+    for (const int ending : {0, 1, 3, 5})
+        children[std::size_t(ending)].reset();
+    std::vector<DeviceProcess> remaining = {processes[2], processes[4]};
+    explorer->setReading(remaining, 2);
+    ASSERT_TRUE(explorer->presentation().waitUntilIdle(std::chrono::seconds(30)));
+    for (int turn = 0; turn < 5; ++turn)
+        QCoreApplication::processEvents();
+
+    EXPECT_TRUE(explorer->rowsHeld()) << "the pointer still rests on the list";
+    const DeviceProcess *shown = underPointer();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->pid, hoveredPID) << "a row moved under the pointer";
+    // The "···" the pointer reaches acts on the process it rests on.
+    const QModelIndex aimed = list->indexAt(list->viewport()->mapFromGlobal(QCursor::pos()));
+    ASSERT_TRUE(explorer->menuButtonFor(aimed));
+    bool whole = false;
+    const std::vector<DeviceProcess> targets = explorer->listModel().targetsAt(aimed, &whole);
+    ASSERT_EQ(targets.size(), 1u);
+    EXPECT_EQ(targets.front().pid, hoveredPID);
+
+    // The pointer leaves: the list comes to the latest reading.
+    QCursor::setPos(QGuiApplication::primaryScreen()->geometry().bottomRight());
+    ASSERT_TRUE(processUntil([&] { return !explorer->rowsHeld(); }));
+    EXPECT_EQ(explorer->listModel().rowCount(), 2);
+}
+
 TEST_F(DeviceProcessExplorerActionsTest, ThePointerOverTheListHoldsTheRows)
 {
     Child first({});

@@ -173,6 +173,18 @@ TEST_F(DeviceTrafficRecorderTest, DamagedOrOversizedDocumentsAreKeptAndTheOtherS
     }
 }
 
+TEST_F(DeviceTrafficRecorderTest, BothDocumentsUnreadableReadAsOneSentenceWithoutDoubledPunctuation)
+{
+    std::ofstream(traffic(), std::ios::binary) << "{\"timeZoneIdentifier\": ";
+    std::ofstream(network(), std::ios::binary) << "not json";
+    auto recorder = makeRecorder();
+    const auto result = record(*recorder, {sample()});
+    ASSERT_TRUE(result.error);
+    EXPECT_EQ(*result.error, "网络记录无法读取，已保留原文件；当前仅显示本次运行记录；" +
+                                 std::string(DeviceTrafficRecorder::trafficUnreadableMessage));
+    EXPECT_EQ(result.error->find("。；"), std::string::npos) << *result.error;
+}
+
 TEST_F(DeviceTrafficRecorderTest, AnUnwritableFolderReportsBothDocumentsAndFlushThrows)
 {
     const std::filesystem::path blocker = directory() / "blocker";

@@ -18,11 +18,14 @@
 #include "QuorvelDarireri/Fakes/FakeApplicationFolders.h"
 #include "QuorvelDarireri/Fakes/FakeBindingTargetChoice.h"
 #include "QuorvelDarireri/Fakes/FakeDarireriPanelOwner.h"
+#include "QuorvelDarireri/Fakes/FakeUrlOpener.h"
 #include "QuorvelDarireri/NativeViews/ActionButton.h"
 #include "QuorvelDarireri/NativeViews/DarireriPanel.h"
 #include "QuorvelDarireri/NativeViews/KeyTile.h"
 #include "QuorvelDarireri/NativeViews/ShadeView.h"
+#include "QuorvelDarireri/Platform/Linux/FileManager1Revealer.h"
 #include "QuorvelDarireri/Support/DarireriRender.h"
+#include "QuorvelDarireri/Support/ProcessUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -32,6 +35,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
@@ -511,6 +515,37 @@ TEST_F(DarireriEditorHostTest, ResultMenuOfAFileAndOfAWebPage)
                            std::nullopt, {});
     host->showResultMenu(page, topAnchor);
     EXPECT_EQ(titles, QStringList({"打开 docs", "绑定到按键"}));
+}
+
+TEST_F(DarireriEditorHostTest, ShowingAFileWhereNothingOpensFoldersSaysSoAndWhereItIs)
+{
+    // The program's revealer with no session bus to reach a file manager on, and no folder opener that answers.
+    QuorvelDarireriTests::FakeUrlOpener folders;
+    folders.accepts = false;
+    FileManager1Revealer revealer(QDBusConnection(QStringLiteral("not connected")), folders);
+    DarireriEditorServices services;
+    services.fileManager = &revealer;
+    host = std::make_unique<DarireriEditorHost>(owner, std::move(services));
+    host->menuPresenter = [this](QMenu &menu, const QPoint &) {
+        if (onMenu)
+            onMenu(menu);
+    };
+    std::optional<QString> alert;
+    host->alertOpened = [&](QMessageBox &box) {
+        alert = box.text();
+        box.reject();
+    };
+    onMenu = [&](QMenu &menu) {
+        for (QAction *item : menu.actions())
+            if (item->text() == QStringLiteral("在文件管理器中显示"))
+                item->trigger();
+    };
+    const SearchEntry file(editorTarget(TargetKind::file, "报告.pdf", "/home/u/报告.pdf"), std::string("报告"),
+                           std::nullopt, {});
+    host->showResultMenu(file, topAnchor);
+    ASSERT_TRUE(TestSupport::processUntil([&] { return alert.has_value(); })) << "the item did nothing visible";
+    EXPECT_EQ(folders.opened.size(), 1u) << "the folder holding the file was tried";
+    EXPECT_EQ(*alert, QString::fromStdString(FileManagerRevealing::unavailableMessage("/home/u/报告.pdf")));
 }
 
 TEST_F(DarireriEditorHostTest, BindingAResultToAKeySavesItAtOnce)

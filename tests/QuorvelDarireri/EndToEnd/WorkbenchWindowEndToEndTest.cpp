@@ -1,6 +1,7 @@
 // The workbench window as a person meets it: the real executable on a real X server (Xvfb with openbox, see
 // scripts/with-desktop-session.sh). A second launch shows the window and gives it the focus; Ctrl W fades it out;
-// and a window of another client that takes the focus right after the workbench appears keeps it.
+// a window of another client that takes the focus right after the workbench appears keeps it; plain clicks on the
+// window's background leave it where it is, and a drag there moves it.
 #include "QuorvelDarireri/Platform/Linux/XcbDisplayConnection.h"
 #include "QuorvelDarireri/Platform/Linux/XcbWindowActivation.h"
 #include "QuorvelDarireri/Support/SpawnedProgram.h"
@@ -14,12 +15,15 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QPoint>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace WorkbenchWindowEndToEndTestCases {
@@ -88,6 +92,28 @@ std::vector<int> keysDown()
     std::free(reply);
     xcb_disconnect(display->connection);
     return down;
+}
+
+/// A window's top-left corner on the screen, none when xdotool cannot tell.
+std::optional<QPoint> windowPosition(std::uint32_t window)
+{
+    const QString geometry = endToEndTool("xdotool", {"getwindowgeometry", "--shell", QString::number(window)});
+    std::optional<int> x;
+    std::optional<int> y;
+    for (const QString &field : geometry.split('\n')) {
+        if (field.startsWith(QStringLiteral("X=")))
+            x = field.mid(2).toInt();
+        else if (field.startsWith(QStringLiteral("Y=")))
+            y = field.mid(2).toInt();
+    }
+    if (!x || !y)
+        return std::nullopt;
+    return QPoint(*x, *y);
+}
+
+std::string positionText(const std::optional<QPoint> &position)
+{
+    return position ? std::to_string(position->x()) + "," + std::to_string(position->y()) : "unknown";
 }
 
 std::uint32_t activeWindow()
@@ -237,6 +263,66 @@ TEST_F(WorkbenchWindowEndToEndTest, AClientThatTakesTheFocusRightAfterTheWindowA
         ASSERT_EQ(activeWindow(), other.window()) << "the workbench took the focus back";
         QThread::msleep(100);
     }
+}
+
+TEST_F(WorkbenchWindowEndToEndTest, PlainClicksOnTheBackgroundLeaveTheWindowWhereItIsAndADragMovesIt)
+{
+    launchAgain();
+    std::uint32_t window = 0;
+    ASSERT_TRUE(endToEndWaitUntil([&] { return (window = visibleWorkbench()) != 0; }, 20000)) << "no window";
+    ASSERT_TRUE(endToEndWaitUntil([&] { return activeWindow() == window; }, 10000)) << "the window has no focus";
+    const std::optional<QPoint> start = windowPosition(window);
+    ASSERT_TRUE(start);
+
+    // Places on the home page that no control takes, in window coordinates: the top bar on either side of the
+    // page buttons and the open middle of the page. Consecutive clicks land on different places, so no two make
+    // a double click. The pointer goes to screen positions: a window that moves does not carry them along.
+    const QPoint background[] = {*start + QPoint(260, 30), *start + QPoint(860, 30), *start + QPoint(560, 440)};
+    const auto to = [](const QPoint &place) {
+        return QStringList{"mousemove", QString::number(place.x()), QString::number(place.y())};
+    };
+    // Each press and its release are sent at once, as a quick tap on a touchpad does. A move the window manager
+    // started for such a click outlives the button: the window follows the pointer to the next place. The unit run
+    // makes 100 clicks, one in eight of which moved the window; the race run repeats the test to 1,000.
+    constexpr int kClicks = 100;
+    QStringList chain;
+    for (int click = 0; click < kClicks; ++click)
+        chain << to(background[click % std::size(background)]) << "click"
+              << "1";
+    // The pointer ends away from every place, so a move still running would carry the window off.
+    chain << to(*start + QPoint(700, 300));
+    endToEndTool("xdotool", chain);
+    // A move the window manager takes up late still shows within a moment: the position is watched a while.
+    QDeadlineTimer settle(1000);
+    while (!settle.hasExpired()) {
+        const std::optional<QPoint> now = windowPosition(window);
+        ASSERT_EQ(now, start) << "after " << kClicks << " clicks the window moved from " << positionText(start)
+                              << " to " << positionText(now);
+        QThread::msleep(50);
+    }
+
+    // A real drag on the background still moves the window, with the pointer once it went past the drag distance
+    // (the first step of the pointer, which starts the move, may not carry the window).
+    const QPoint grip = *start + QPoint(260, 30);
+    endToEndTool("xdotool", to(grip) << "mousedown"
+                                     << "1");
+    for (int step = 1; step <= 8; ++step)
+        endToEndTool("xdotool", to(grip + QPoint(15 * step, 10 * step)));
+    endToEndTool("xdotool", {"mouseup", "1"});
+    const auto followedTheDrag = [&](const std::optional<QPoint> &position) {
+        if (!position)
+            return false;
+        const QPoint moved = *position - *start;
+        return moved.x() >= 105 && moved.x() <= 120 && moved.y() >= 70 && moved.y() <= 80;
+    };
+    std::optional<QPoint> dropped;
+    EXPECT_TRUE(endToEndWaitUntil([&] { return followedTheDrag(dropped = windowPosition(window)); }, 5000))
+        << "the drag from " << positionText(start) << " left the window at " << positionText(dropped);
+    // And the move ended with the button: the pointer moving on leaves the window there.
+    endToEndTool("xdotool", to(grip - QPoint(200, 150)));
+    QThread::msleep(300);
+    EXPECT_EQ(windowPosition(window), dropped)
+        << "the window kept following the pointer after the drag, to " << positionText(windowPosition(window));
 }
 
 } // namespace

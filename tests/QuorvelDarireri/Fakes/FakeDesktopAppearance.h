@@ -15,6 +15,16 @@ public:
 
     bool isLight() const override { return m_light; }
     bool reducesMotion() const override { return m_reduceMotion; }
+    bool knowsScheme() const override { return m_knowsScheme; }
+
+    /// A desktop without a portal: its scheme is a guess.
+    void setKnowsScheme(bool knows)
+    {
+        if (m_knowsScheme == knows)
+            return;
+        m_knowsScheme = knows;
+        Q_EMIT changed();
+    }
 
     void setLight(bool light)
     {
@@ -35,6 +45,7 @@ public:
 private:
     bool m_light;
     bool m_reduceMotion;
+    bool m_knowsScheme = true;
 };
 
 } // namespace QuorvelDarireri

@@ -102,6 +102,7 @@ TEST(DarireriWorkbenchSearchItem, RegistersOnlyTheProductionInstallationWithItsO
             EXPECT_TRUE(index.indexed.empty());
             continue;
         }
+        EXPECT_TRUE(index.removed.empty()) << "a program that stores its item removes none";
         ASSERT_EQ(index.indexed.size(), 1u);
         const SearchableItem &item = index.indexed.front();
         EXPECT_EQ(item.uniqueIdentifier, "local.quorvel.darireri.open-workbench");
@@ -171,6 +172,52 @@ TEST(DarireriWorkbenchSearchItem, AnInstalledProgramLeavesTheSearchItemToItsInst
         if (!testCase.writesEntry) {
             EXPECT_FALSE(std::filesystem::exists(fixture.folder / "data/applications"));
         }
+    }
+}
+
+TEST(DarireriWorkbenchSearchItem, AnInstalledProgramRemovesTheItemABuildTreeLeftInTheSameHome)
+{
+    // A build tree was tried first and wrote its item; then the program was installed over the same home. The
+    // installed program's menu entry is its own, so the build tree's item would make a second "Quorvel".
+    const struct
+    {
+        const char *name;
+        std::optional<std::string> info;
+        bool keepsItem;
+    } cases[] = {
+        {"the build tree again", std::nullopt, true},
+        {"per-user prefix", R"({"QuorvelInstallKind":"prefix"})", false},
+        {"system package", R"({"QuorvelInstallKind":"package"})", false},
+    };
+    for (const auto &testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        SearchItemFixture fixture;
+        const std::filesystem::path entry =
+            fixture.folder / "data/applications/local.quorvel.darireri.open-workbench.desktop";
+        {
+            const std::filesystem::path tree = fixture.folder / "build/quorvel";
+            auto environment = fixture.environment();
+            environment.bundle = BundleInfo::forExecutable(tree);
+            auto index = DesktopEntrySearchableIndex::forProcess(fixture.folder / "data", tree, std::nullopt,
+                                                                 environment.bundle, "desk");
+            ASSERT_TRUE(DarireriController(environment, std::nullopt).indexWorkbenchSearchItem(index));
+            ASSERT_TRUE(std::filesystem::exists(entry));
+        }
+        // The installed program's own menu entry, which a per-user install puts in the same folder.
+        fixture.folder.write("data/applications/quorvel.desktop", "[Desktop Entry]\nName=Quorvel\n");
+        if (testCase.info)
+            fixture.folder.write("lib/quorvel/quorvel-info.json", *testCase.info);
+        const std::filesystem::path executable =
+            testCase.info ? fixture.folder / "lib/quorvel/quorvel" : fixture.folder / "build/quorvel";
+        auto environment = fixture.environment();
+        environment.bundle = BundleInfo::forExecutable(executable);
+        auto index = DesktopEntrySearchableIndex::forProcess(fixture.folder / "data", executable, std::nullopt,
+                                                             environment.bundle, "desk");
+        const DarireriController controller(environment, std::nullopt);
+
+        EXPECT_EQ(controller.indexWorkbenchSearchItem(index), testCase.keepsItem);
+        EXPECT_EQ(std::filesystem::exists(entry), testCase.keepsItem);
+        EXPECT_TRUE(std::filesystem::exists(fixture.folder / "data/applications/quorvel.desktop"));
     }
 }
 

@@ -14,16 +14,20 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDir>
 #include <QIcon>
 #include <QImage>
+#include <QLinearGradient>
 #include <QMenu>
 #include <QPainter>
+#include <QPalette>
 #include <QPixmap>
 #include <QPointer>
 #include <QSystemTrayIcon>
+#include <cmath>
 
 using namespace QuorvelDarireri;
 using namespace QuorvelDarireriTests;
@@ -103,6 +107,33 @@ void savePanelRender(const QIcon &icon, const QColor &panel, const QString &name
     const QString folder = QString::fromStdString(ZazovoruVodaTests::TestPaths::renderDirectory() + "/tray");
     QDir().mkpath(folder);
     EXPECT_TRUE(strip.save(folder + u'/' + name + QStringLiteral(".png")));
+}
+
+/// The share (0-1) of the icon's 2x picture, drawn on `panel`, whose pixels stand at least 3:1 in contrast
+/// against the panel pixel behind them: how much of the icon a person can make out there.
+double legibleShare(const QIcon &icon, const QImage &panel)
+{
+    QImage drawn = panel.copy();
+    {
+        QPainter painter(&drawn);
+        icon.paint(&painter, QRect(QPoint(0, 0), panel.deviceIndependentSize().toSize()));
+    }
+    const auto luminance = [](QColor color) {
+        const auto channel = [](double value) {
+            value /= 255.0;
+            return value <= 0.03928 ? value / 12.92 : std::pow((value + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(color.red()) + 0.7152 * channel(color.green()) + 0.0722 * channel(color.blue());
+    };
+    int legible = 0;
+    for (int y = 0; y < drawn.height(); ++y)
+        for (int x = 0; x < drawn.width(); ++x) {
+            const double a = luminance(drawn.pixelColor(x, y));
+            const double b = luminance(panel.pixelColor(x, y));
+            if ((std::max(a, b) + 0.05) / (std::min(a, b) + 0.05) >= 3.0)
+                ++legible;
+        }
+    return double(legible) / double(drawn.width() * drawn.height());
 }
 
 /// An update controller that has an update channel and counts the user's checks.
@@ -241,6 +272,73 @@ TEST(LauncherMenuActions, TheStatusItemWearsTheVariantForThePanelLookAndFollowsT
         // The desktop turns its scheme over while the program runs: the item follows at once.
         desktop.setLight(!testCase.desktopLight);
         expectGlyphFor(!testCase.desktopLight);
+    }
+}
+
+TEST(LauncherMenuActions, WithoutTheDesktopsSchemeTheStatusItemReadsOnLightDarkAndPicturedPanels)
+{
+    // tint2 and most trays without a desktop portal: the panel's colour is not the program's palette.
+    QImage light(QSize(18, 18) * 2, QImage::Format_ARGB32);
+    light.fill(QColor(0xee, 0xee, 0xee));
+    QImage dark(light.size(), QImage::Format_ARGB32);
+    dark.fill(QColor(0x1a, 0x1a, 0x1a));
+    QImage picture(light.size(), QImage::Format_ARGB32);
+    {
+        QPainter painter(&picture);
+        QLinearGradient sky(0, 0, picture.width(), picture.height());
+        sky.setColorAt(0, QColor(0x20, 0x3a, 0x5c));
+        sky.setColorAt(0.5, QColor(0x9a, 0x7b, 0x4f));
+        sky.setColorAt(1, QColor(0xe8, 0xd8, 0xb0));
+        painter.fillRect(picture.rect(), sky);
+    }
+    for (QImage *panel : {&light, &dark, &picture})
+        panel->setDevicePixelRatio(2);
+    struct Case
+    {
+        const char *name;
+        bool hasDesktop;
+        bool paletteLight;
+    };
+    const Case cases[] = {
+        {"a portal without a scheme, light program palette", true, true},
+        {"no desktop appearance, light program palette", false, true},
+        {"no desktop appearance, dark program palette", false, false},
+    };
+    for (const Case &testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        const QPalette before = QApplication::palette();
+        QPalette palette = before;
+        palette.setColor(QPalette::Window, testCase.paletteLight ? QColor(0xf6, 0xf6, 0xf6) : QColor(0x20, 0x20, 0x20));
+        QApplication::setPalette(palette);
+        DarireriLaunchFixture launch;
+        FakeDesktopAppearance desktop(testCase.paletteLight);
+        desktop.setKnowsScheme(false);
+        auto icons = ApplicationIconController::withResources(launch.defaults, launch.notifications, resourceFolder());
+        DarireriControllerEnvironment environment = launch.environment();
+        environment.icons = icons.get();
+        environment.desktopAppearance = testCase.hasDesktop ? &desktop : nullptr;
+        DarireriController controller(environment, launch.dataDirectory());
+        controller.testing().setPresentStartupAlert([](const DarireriAlert &) { return DarireriAlert::firstButton; });
+        controller.applicationDidFinishLaunching();
+        QSystemTrayIcon *item = controller.menuActions().statusItem();
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(controller.menuActions().statusPanelLook(), StatusPanelLook::unknown);
+        for (const auto &[panel, name] :
+             {std::pair{&light, "light"}, std::pair{&dark, "dark"}, std::pair{&picture, "picture"}}) {
+            SCOPED_TRACE(name);
+            EXPECT_GE(legibleShare(item->icon(), *panel), 0.2) << "too little of the icon stands out on the panel";
+        }
+        if (&testCase == &cases[0]) {
+            savePanelRender(item->icon(), QColor(0x1a, 0x1a, 0x1a), QStringLiteral("status-item-unknown-dark-panel"));
+            savePanelRender(item->icon(), QColor(0xee, 0xee, 0xee), QStringLiteral("status-item-unknown-light-panel"));
+        }
+        // Once the desktop tells its scheme, the plain glyph for it is enough.
+        if (testCase.hasDesktop) {
+            desktop.setKnowsScheme(true);
+            EXPECT_EQ(controller.menuActions().statusPanelLook(), StatusPanelLook::light);
+            EXPECT_LT(glyphLightness(item->icon()), 64);
+        }
+        QApplication::setPalette(before);
     }
 }
 

@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <sstream>
+#include <string_view>
 #include <utility>
 
 using namespace QuorvelDarireri;
@@ -155,7 +157,6 @@ TEST(DesktopEntrySearchableIndex, WritesTheWorkbenchEntryWithExactlyItsKeys)
     const std::vector<std::pair<std::string, std::string>> expected = {
         {"Type", "Application"},
         {"Name", "Quorvel"},
-        {"GenericName", "佩尔维克"},
         {"X-Quorvel-AlternateNames", "佩尔维克;"},
         {"Keywords", "佩尔维克;"},
         {"Exec", "/opt/quorvel/quorvel"},
@@ -251,7 +252,7 @@ TEST(DesktopEntrySearchableIndex, EscapesTextsSoEachStaysOneValue)
         {"other control characters dropped", {"id", "Quor\x07vel", {}, {}}, {{"Name", "Quorvel"}}},
         {"semicolon inside a list item",
          {"id", "Quorvel", {"a;b", "c"}, {"x;y", "z\\"}},
-         {{"GenericName", "a;b"}, {"X-Quorvel-AlternateNames", "a\\;b;c;"}, {"Keywords", "x\\;y;z\\\\;"}}},
+         {{"X-Quorvel-AlternateNames", "a\\;b;c;"}, {"Keywords", "x\\;y;z\\\\;"}}},
     };
     for (const auto &testCase : cases) {
         SCOPED_TRACE(testCase.name);
@@ -260,10 +261,11 @@ TEST(DesktopEntrySearchableIndex, EscapesTextsSoEachStaysOneValue)
         ASSERT_TRUE(index.writeEntry(testCase.item));
         const ParsedEntry entry = parseEntry(fixture.applications / "id.desktop");
         EXPECT_TRUE(entry.faults.empty());
-        EXPECT_EQ(entry.lines.size(), 7u + 2 * !testCase.item.alternateNames.empty() + !testCase.item.keywords.empty());
+        EXPECT_EQ(entry.lines.size(), 7u + !testCase.item.alternateNames.empty() + !testCase.item.keywords.empty());
         for (const auto &[key, value] : testCase.values)
             EXPECT_EQ(entry.values.at(key), value) << key;
-        EXPECT_EQ(entry.values.count("GenericName"), testCase.item.alternateNames.empty() ? 0u : 1u);
+        // Menus show GenericName under the name: an alternate (former) name there reads as a second program.
+        EXPECT_EQ(entry.values.count("GenericName"), 0u);
     }
 }
 
@@ -349,6 +351,53 @@ TEST(DesktopEntrySearchableIndex, InstallKindMeansNoIndexingAndNoFile)
         EXPECT_FALSE(index.writeEntry(workbenchItem()));
         index.indexItem(workbenchItem());
         EXPECT_TRUE(fixture.folder.entries("data/applications").empty());
+    }
+}
+
+TEST(DesktopEntrySearchableIndex, RemovingTakesOnlyTheItemsOwnEntry)
+{
+    const struct
+    {
+        const char *name;
+        std::function<void(const std::filesystem::path &entry)> prepare;
+        bool removed;
+    } cases[] = {
+        {"the entry a build tree wrote", [](const std::filesystem::path &) {}, true},
+        {"a link standing for it goes, what it names stays",
+         [](const std::filesystem::path &entry) {
+             std::filesystem::rename(entry, entry.parent_path() / "elsewhere.txt");
+             std::filesystem::create_symlink("elsewhere.txt", entry);
+         },
+         true},
+        {"a folder of that name is not an entry",
+         [](const std::filesystem::path &entry) {
+             std::filesystem::remove(entry);
+             std::filesystem::create_directories(entry / "inside");
+         },
+         false},
+    };
+    for (const auto &testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        IndexFixture fixture;
+        auto buildTree = fixture.index();
+        ASSERT_TRUE(buildTree.writeEntry(workbenchItem()));
+        fixture.folder.write("data/applications/quorvel.desktop", "[Desktop Entry]\nName=Quorvel\n");
+        fixture.folder.write("data/applications/other.desktop", "[Desktop Entry]\nName=Other\n");
+        const std::filesystem::path entry = fixture.applications / kEntryName;
+        testCase.prepare(entry);
+
+        DesktopEntrySearchableIndex installed(fixture.applications, "/usr/lib/quorvel/quorvel", std::nullopt,
+                                              BundleInfo::InstallKind::package);
+        installed.removeItem(workbenchItem().uniqueIdentifier);
+        EXPECT_EQ(std::filesystem::symlink_status(entry).type() == std::filesystem::file_type::not_found,
+                  testCase.removed);
+        for (const char *kept : {"quorvel.desktop", "other.desktop"})
+            EXPECT_TRUE(std::filesystem::exists(fixture.applications / kept)) << kept;
+        if (std::string_view(testCase.name).starts_with("a link"))
+            EXPECT_TRUE(std::filesystem::exists(fixture.applications / "elsewhere.txt"));
+        // An identifier that is not a plain file name reaches nothing outside the folder.
+        installed.removeItem("../applications");
+        EXPECT_TRUE(std::filesystem::is_directory(fixture.applications));
     }
 }
 

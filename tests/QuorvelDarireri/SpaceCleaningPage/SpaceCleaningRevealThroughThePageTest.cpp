@@ -11,10 +11,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QDBusArgument>
 #include <QDBusConnectionInterface>
 #include <QProcessEnvironment>
 #include <QUrl>
+#include <algorithm>
 
 namespace SpaceCleaningRevealThroughThePageTestCases {
 
@@ -110,6 +112,41 @@ TEST_F(SpaceCleaningRevealThroughThePageTest, AHistoryItemIsShownInTheFileManage
     // The file manager answered, so no folder was opened instead, and the item stays where it is.
     EXPECT_TRUE(folderOpener.opened.empty());
     EXPECT_TRUE(std::filesystem::exists(trashed));
+}
+
+TEST_F(SpaceCleaningRevealThroughThePageTest, WithNothingToOpenFoldersTheDetailPaneSaysSoAndWhereTheItemIs)
+{
+    // No session bus to reach a file manager on and no folder opener that answers: the desktop has nothing that
+    // opens folders.
+    FileManager1Revealer nowhere(QDBusConnection(QStringLiteral("not connected")), folderOpener);
+    revealer = &nowhere;
+    folderOpener.accepts = false;
+    const std::filesystem::path file = writeDownloads({"旧 备份.cache"}).front();
+    mountPage();
+    ASSERT_NO_FATAL_FAILURE(press(QStringLiteral("space-cleaning-start")));
+    ASSERT_EQ(cleaning().screen(), CleaningScreen::results) << cleaning().message().value_or("");
+    ASSERT_NO_FATAL_FAILURE(press(QStringLiteral("space-cleaning-tab-reviewable")));
+    const auto row = std::find_if(cleaning().items().begin(), cleaning().items().end(),
+                                  [&](const CleaningItemDisplay &item) { return item.url.path() == file; });
+    ASSERT_NE(row, cleaning().items().end());
+    cleaning().showDetails(row->id);
+    settlePage();
+    ASSERT_NE(waitShown(QStringLiteral("space-cleaning-detail-finder")), nullptr);
+    EXPECT_FALSE(cleaning().message().has_value());
+
+    auto *finder = qobject_cast<QAbstractButton *>(shown(QStringLiteral("space-cleaning-detail-finder")));
+    ASSERT_NE(finder, nullptr);
+    ASSERT_TRUE(finder->isEnabled());
+    finder->click();
+    settlePage();
+    EXPECT_EQ(folderOpener.opened.size(), 1u) << "the folder holding the item was tried";
+    EXPECT_EQ(cleaning().message(), FileManagerRevealing::unavailableMessage(file.string()));
+    // The page shows that sentence, not a button that did nothing.
+    const QString sentence = QString::fromStdString(FileManagerRevealing::unavailableMessage(file.string()));
+    bool shownOnThePage = false;
+    for (QWidget *widget : host->findChildren<QWidget *>())
+        shownOnThePage = shownOnThePage || (widget->isVisible() && widget->accessibleName() == sentence);
+    EXPECT_TRUE(shownOnThePage);
 }
 
 } // namespace SpaceCleaningRevealThroughThePageTestCases

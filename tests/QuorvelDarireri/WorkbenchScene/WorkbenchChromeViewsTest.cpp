@@ -167,7 +167,8 @@ TEST(WorkbenchChromeViewsTest, TheToastExpiresOnTheLayersClockAndLetsClicksThrou
     // A pill without a button lets clicks reach the page.
     EXPECT_TRUE(messages.testAttribute(Qt::WA_TransparentForMouseEvents));
 
-    w.clock->advance(2999ms);
+    // A toast stays long enough to read: at least 4 s.
+    w.clock->advance(3999ms);
     EXPECT_TRUE(w.model.toast().has_value());
     w.clock->advance(1ms);
     Q_EMIT w.model.toastChanged();

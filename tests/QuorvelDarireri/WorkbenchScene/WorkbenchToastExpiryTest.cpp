@@ -60,21 +60,35 @@ struct ExpiryCase
 };
 
 const std::vector<ExpiryCase> kExpiryCases = {
-    {"plain toast lasts 3 s", {{0ms, "已保存", std::nullopt}}, 3000ms},
+    {"plain toast lasts 4 s", {{0ms, "已保存", std::nullopt}}, 4000ms},
+    {"a long text lasts 60 ms a character",
+     {{0ms,
+       "没有找到可以打开文件夹的文件管理器。项目位于 "
+       "/home/user/下载/一个很长的文件夹名字/另一个文件夹/第三层文件夹/二〇二六年十二月的月度报告与附件.pdf",
+       std::nullopt}},
+     60ms * 82},
+    {"a long text with its action lasts as long as it reads",
+     {{0ms,
+       "已将 12 个项目移到废纸篓，共 3.4 GB；其中 2 "
+       "个项目位于受保护的文件夹，已跳过。可以在清理记录中查看每一项的原位置，或撤销本次清理。撤销只恢复仍在废纸篓里的"
+       "项目，已经清空的项目无法恢复，请在撤销前确认废纸篓没有被清空过。恢复后的项目回到原来的文件夹，同名的项目会另起"
+       "名字，不会覆盖现有的文件。",
+       QStringLiteral("撤销")}},
+     60ms * 152},
     {"toast with its action lasts 8 s", {{0ms, "已删除", QStringLiteral("撤销")}}, 8000ms},
     {"same text again keeps the first timer",
      {{0ms, "已保存", std::nullopt}, {2000ms, "已保存", std::nullopt}},
-     3000ms},
-    {"another text gets its own full time", {{0ms, "已保存", std::nullopt}, {2000ms, "已复制", std::nullopt}}, 5000ms},
+     4000ms},
+    {"another text gets its own full time", {{0ms, "已保存", std::nullopt}, {2000ms, "已复制", std::nullopt}}, 6000ms},
     {"same text re-posted with an action restarts at 8 s",
      {{0ms, "已删除", std::nullopt}, {2000ms, "已删除", QStringLiteral("撤销")}},
      10000ms},
     {"same text re-posted with another action restarts at 8 s",
      {{0ms, "已删除", QStringLiteral("撤销")}, {5000ms, "已删除", QStringLiteral("撤销")}},
      13000ms},
-    {"same text re-posted without its action restarts at 3 s",
+    {"same text re-posted without its action restarts at 4 s",
      {{0ms, "已删除", QStringLiteral("撤销")}, {6000ms, "已删除", std::nullopt}},
-     9000ms},
+     10000ms},
 };
 
 TEST(WorkbenchToastExpiryTest, ToastsGoAwayAfterTheirPostsDuration)
@@ -106,8 +120,8 @@ TEST(WorkbenchToastExpiryTest, AnActionLeftFromAnEarlierToastNeitherShowsNorExte
     bench.toast = QStringLiteral("已复制");
     bench.expiry.observe(bench.toast, bench.action);
     EXPECT_EQ(WorkbenchToastExpiry::matchingAction(bench.toast, bench.action), nullptr);
-    EXPECT_EQ(WorkbenchToastExpiry::duration(bench.toast, bench.action), 3000ms);
-    bench.clock->advance(3000ms);
+    EXPECT_EQ(WorkbenchToastExpiry::duration(bench.toast, bench.action), 4000ms);
+    bench.clock->advance(4000ms);
     EXPECT_FALSE(bench.toast.has_value());
 }
 
@@ -115,12 +129,12 @@ TEST(WorkbenchToastExpiryTest, AWaitThatEndsAfterANewerPostNeverClearsTheNewerTo
 {
     ToastBench bench;
     bench.post(QStringLiteral("已保存"));
-    bench.clock->advance(2900ms);
+    bench.clock->advance(3900ms);
     bench.post(QStringLiteral("已复制"));
     bench.clock->advance(200ms);
     EXPECT_EQ(bench.toast, QStringLiteral("已复制"));
     EXPECT_TRUE(bench.expired.empty());
-    bench.clock->advance(2800ms);
+    bench.clock->advance(3800ms);
     EXPECT_EQ(bench.expired, std::vector<QString>{QStringLiteral("已复制")});
 }
 

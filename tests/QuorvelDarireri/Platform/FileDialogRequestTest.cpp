@@ -1,0 +1,92 @@
+// The widget file dialog as a person meets it: a real dialog on a temporary folder, its list read from its views.
+#include "QuorvelDarireri/Platform/Linux/FileDialogRequest.h"
+
+#include "QuorvelDarireri/Support/ProcessUntil.h"
+
+#include "Support/TemporaryFolder.h"
+#include "Support/TestPaths.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QAbstractItemModel>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QPointer>
+#include <QTreeView>
+#include <QWidget>
+
+namespace FileDialogRequestTestCases {
+
+using namespace QuorvelDarireri;
+using ZazovoruVodaTests::TemporaryFolder;
+
+namespace {
+
+/// The text of a row's column in the dialog's detail list, found by the row's name; empty when it is not listed.
+QString listedText(const QAbstractItemModel &model, const QModelIndex &parent, const QString &name, int column)
+{
+    for (int row = 0; row < model.rowCount(parent); ++row)
+        if (model.index(row, 0, parent).data().toString() == name)
+            return model.index(row, column, parent).data().toString();
+    return {};
+}
+
+} // namespace
+
+TEST(FileDialogRequest, TheListSpeaksTheProgramsLanguage)
+{
+    TemporaryFolder folder;
+    folder.write("报告.pdf", "%PDF");
+    folder.write("笔记", "plain");
+    std::filesystem::create_directories(folder.path() / "项目");
+    for (const FileDialogRequest::Mode mode :
+         {FileDialogRequest::Mode::file, FileDialogRequest::Mode::directories, FileDialogRequest::Mode::save}) {
+        SCOPED_TRACE(int(mode));
+        FileDialogRequest request;
+        request.title = QStringLiteral("选择");
+        request.mode = mode;
+        request.startDirectory = QString::fromStdString(folder.path().string());
+        QWidget parent;
+        parent.show();
+        QPointer<QFileDialog> dialog = FileDialogRequest::presentDialog(request, &parent, [](auto) {});
+        ASSERT_TRUE(dialog);
+        auto *tree = dialog->findChild<QTreeView *>(QStringLiteral("treeView"));
+        if (!tree) {
+            // The desktop's own dialog stands in: it speaks the desktop's language, not Qt's.
+            dialog->close();
+            continue;
+        }
+        QAbstractItemModel *model = tree->model();
+        ASSERT_NE(model, nullptr);
+        QStringList titles;
+        for (int column = 0; column < 4; ++column)
+            titles << model->headerData(column, Qt::Horizontal).toString();
+        EXPECT_EQ(titles, FileDialogRequest::columnTitles());
+        EXPECT_FALSE(titles.contains(QStringLiteral("体积")));
+
+        // The folder is read in the background: its rows come a moment later.
+        const QModelIndex root = tree->rootIndex();
+        ASSERT_TRUE(TestSupport::processUntil([&] { return !listedText(*model, root, "项目", 0).isEmpty(); }));
+        EXPECT_EQ(listedText(*model, root, QStringLiteral("项目"), 2), QStringLiteral("文件夹"));
+        if (mode == FileDialogRequest::Mode::file) {
+            // Kept with the tests' renders for a person to look at, in the detail view that shows every column.
+            if (auto *detail = dialog->findChild<QAbstractButton *>(QStringLiteral("detailModeButton")))
+                detail->click();
+            QCoreApplication::processEvents();
+            const QString renders =
+                QString::fromStdString(ZazovoruVodaTests::TestPaths::renderDirectory() + "/dialogs");
+            QDir().mkpath(renders);
+            EXPECT_TRUE(dialog->grab().save(renders + QStringLiteral("/file-dialog-list.png")));
+        }
+        if (mode != FileDialogRequest::Mode::directories) {
+            EXPECT_EQ(listedText(*model, root, QStringLiteral("报告.pdf"), 2), QStringLiteral("PDF 文件"));
+            EXPECT_EQ(listedText(*model, root, QStringLiteral("笔记"), 2), QStringLiteral("文件"));
+        }
+        dialog->close();
+    }
+}
+
+} // namespace FileDialogRequestTestCases
