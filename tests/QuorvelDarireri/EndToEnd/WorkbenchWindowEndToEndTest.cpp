@@ -283,7 +283,7 @@ TEST_F(WorkbenchWindowEndToEndTest, PlainClicksOnTheBackgroundLeaveTheWindowWher
     };
     // Each press and its release are sent at once, as a quick tap on a touchpad does. A move the window manager
     // started for such a click outlives the button: the window follows the pointer to the next place. The unit run
-    // makes 100 clicks, one in eight of which moved the window; the race run repeats the test to 1,000.
+    // makes 100 clicks, one in eight of which moved the window; the race run repeats the test three times.
     constexpr int kClicks = 100;
     QStringList chain;
     for (int click = 0; click < kClicks; ++click)
