@@ -377,6 +377,8 @@ std::optional<std::string> SpaceCleaningModel::sizeRangeError() const
 
 void SpaceCleaningModel::discardResults()
 {
+    // The finding of the last complete cleanup scan outlives its rows: the home card keeps showing it.
+    m_resultsOfCompleteCleanupScan = false;
     installResultIndex(std::make_shared<const CleaningResultsIndex>());
     setSelectedIDs({});
     m_recommendedIDs.clear();
