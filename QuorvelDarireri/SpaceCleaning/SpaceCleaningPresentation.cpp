@@ -86,7 +86,8 @@ const CleaningScopeGroupFacts &facts(CleaningScopeGroup group)
          "构建产物与归档内容",
          "检查开发目录、构建缓存、AI 助手会话记录、用户应用及归档，发布档案只核验保护状态。",
          "Git 资料、依赖、虚拟环境、已安装应用及发布原件保持保护；会话记录只在停止更新 3 天后提供。",
-         {"~/Developer", "~/.cache/ccache、~/.cache/go-build 与 ~/.m2/repository 等构建缓存", "~/Applications",
+         {"~/Developer 与 ~/projects、~/src、~/code 等项目目录",
+          "~/.cache/ccache、~/.cache/go-build 与 ~/.m2/repository 等构建缓存", "~/Applications",
           "~/.codex 与 ~/.claude 的会话记录", "~/.local/share 内的发布档案", "已登记的发布档案位置"}},
     }};
     return table[static_cast<std::size_t>(group)];
@@ -159,7 +160,9 @@ bool includes(CleaningScopeGroup group, const ZazovoruVoda::SpaceCleaningScope &
         add(Folder::videos);
         break;
     case CleaningScopeGroup::development:
-        candidates.push_back(std::filesystem::path(context.homeDirectory.path()) / "Developer");
+        for (const std::string &root : ZazovoruVoda::SpaceCleaningScanner::projectRoots(
+                 ZazovoruVoda::SpaceCleaningPlaces::resolve(context.homeDirectory.path(), context.environment)))
+            candidates.push_back(root);
         break;
     case CleaningScopeGroup::downloads:
     case CleaningScopeGroup::caches:

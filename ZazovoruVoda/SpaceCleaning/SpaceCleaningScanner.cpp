@@ -12,6 +12,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdint>
+#include <filesystem>
 
 namespace ZazovoruVoda::SpaceCleaningScanner {
 
@@ -329,6 +330,24 @@ SpaceCleaningPlaces places(const SpaceCleaningContext &context)
     return SpaceCleaningPlaces::resolve(canonicalHomePath(context), context.environment);
 }
 
+std::vector<std::string> projectRoots(const SpaceCleaningPlaces &where)
+{
+    const std::string base = where.homePath == "/" ? std::string() : where.homePath;
+    std::vector<std::string> roots{base + "/Developer"};
+    // Where projects live on Linux desktops; only those that exist, and a link to one already listed counts once.
+    for (const char *name : {"projects", "Projects", "src", "code", "dev", "git", "workspace", "work"}) {
+        std::error_code error;
+        const std::filesystem::path path = base + "/" + name;
+        if (!std::filesystem::is_directory(path, error))
+            continue;
+        const std::filesystem::path real = std::filesystem::canonical(path, error);
+        const std::string root = error ? path.string() : real.string();
+        if (std::find(roots.begin(), roots.end(), root) == roots.end())
+            roots.push_back(root);
+    }
+    return roots;
+}
+
 std::vector<SpaceCleaningScope> recommendedScopes(const SpaceCleaningContext &context)
 {
     const SpaceCleaningPlaces where = places(context);
@@ -382,7 +401,8 @@ std::vector<SpaceCleaningScope> globalScopes(const SpaceCleaningContext &context
     for (const Key key : {Key::desktop, Key::documents, Key::videos, Key::pictures, Key::music, Key::publicShare})
         if (const auto &folder = where.userDirectory(key))
             add(*folder, SpaceCleaningScopeKind::custom);
-    add(base + "/Developer", SpaceCleaningScopeKind::custom);
+    for (const std::string &root : projectRoots(where))
+        add(root, SpaceCleaningScopeKind::custom);
     add(base + "/Applications", SpaceCleaningScopeKind::installedApplications);
     return scopes;
 }

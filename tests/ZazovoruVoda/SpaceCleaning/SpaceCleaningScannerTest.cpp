@@ -643,4 +643,39 @@ TEST_F(SpaceCleaningScannerTest, InstallerMediaByPlace)
     EXPECT_EQ(find(report, home("下载/tool.deb"))->reason, "DEB 安装包，可在不再需要安装或保留此版本时选择清理。");
 }
 
+// Projects live in ~/projects, ~/src and their siblings as often as in ~/Developer: the scan covers those that exist,
+// so a project's dependencies and build output show up.
+TEST_F(SpaceCleaningScannerTest, TheCommonProjectRootsThatExistAreScanned)
+{
+    write("projects/app/package.json", "{}");
+    write("projects/app/node_modules/left-pad/index.js", std::string(200'000, 'j'));
+    write("projects/app/build/app.o", std::string(200'000, 'o'));
+    write("src/tool/main.c", "int main() {}");
+    std::filesystem::create_directory_symlink(home("projects"), home("work"));
+
+    const SpaceCleaningPlaces where = SpaceCleaningScanner::places(context);
+    const std::vector<std::string> expected{home("Developer").string(), home("projects").string(),
+                                            home("src").string()};
+    EXPECT_EQ(SpaceCleaningScanner::projectRoots(where), expected) << "missing roots stay out, a link counts once";
+
+    const auto scopes = SpaceCleaningScanner::globalScopes(context);
+    for (const char *root : {"projects", "src"})
+        EXPECT_EQ(std::count_if(scopes.begin(), scopes.end(),
+                                [&](const auto &scope) { return scope.directory.path() == home(root).string(); }),
+                  1)
+            << root;
+    for (const char *absent : {"code", "dev", "git", "workspace", "Projects"})
+        EXPECT_FALSE(std::any_of(scopes.begin(), scopes.end(), [&](const auto &scope) {
+            return scope.directory.path() == home(absent).string();
+        })) << absent;
+
+    const auto report = scan(scopes);
+    const auto *dependencies = find(report, home("projects/app/node_modules"));
+    ASSERT_NE(dependencies, nullptr) << "the project's dependencies were never shown";
+    EXPECT_EQ(dependencies->group, SpaceCleaningGroup::protected_);
+    EXPECT_TRUE(std::any_of(report.candidates.begin(), report.candidates.end(), [&](const auto &candidate) {
+        return candidate.url.path().rfind(home("projects/app/build").string(), 0) == 0;
+    })) << "the project's build output was never shown";
+}
+
 } // namespace SpaceCleaningScannerTestCases
