@@ -206,6 +206,8 @@ public:
     bool isScopeValid() const;
     bool isScopeDraftValid() const;
     bool includesScopeGroup(CleaningScopeGroup group, bool draft) const;
+    /// The folders a scan of the group reads now, as the scope cards name them (`scopeGroupLocations`).
+    std::vector<std::string> scopeGroupLocations(CleaningScopeGroup group) const;
     std::string scopeSummary() const;
     /// The scopes a scan of the committed choice walks, for `context`.
     std::vector<ZazovoruVoda::SpaceCleaningScope>

@@ -210,6 +210,17 @@ bool SpaceCleaningModel::includesScopeGroup(CleaningScopeGroup group, bool draft
     return (draft ? m_draftScopeGroups : m_selectedScopeGroups).count(group) > 0;
 }
 
+std::vector<std::string> SpaceCleaningModel::scopeGroupLocations(CleaningScopeGroup group) const
+{
+    const auto places = ZazovoruVoda::SpaceCleaningPlaces::resolve(
+        ZazovoruVoda::SpaceCleaningScanner::canonicalURL(
+            ZazovoruVoda::SpaceCleaningURL::fileURL(m_homeDirectory.string(), true))
+            .value_or(ZazovoruVoda::SpaceCleaningURL::fileURL(m_homeDirectory.string(), true))
+            .path(),
+        placesEnvironment());
+    return QuorvelDarireri::scopeGroupLocations(group, places);
+}
+
 std::string SpaceCleaningModel::scopeSummary() const
 {
     std::string scope;

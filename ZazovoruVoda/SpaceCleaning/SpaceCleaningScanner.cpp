@@ -371,8 +371,8 @@ std::vector<SpaceCleaningScope> recommendedScopes(const SpaceCleaningContext &co
     addAt(where.cacheHome, SpaceCleaningScopeKind::browserCache, "其他应用缓存复核");
     addAt(where.stateHome, SpaceCleaningScopeKind::diagnostics, "日志与诊断记录");
     addAt(base + "/Developer/Builds", SpaceCleaningScopeKind::development, "本地开发构建");
-    if (const auto &downloads = where.userDirectory(XdgUserDirectories::Key::download))
-        addAt(*downloads, SpaceCleaningScopeKind::downloads, "下载文件");
+    for (const std::string &downloads : where.userDirectoryPaths(XdgUserDirectories::Key::download))
+        addAt(downloads, SpaceCleaningScopeKind::downloads, "下载文件");
     addAt(where.dataHome, SpaceCleaningScopeKind::releaseArchiveDiscovery, "发布档案核验");
     addAt(where.configHome, SpaceCleaningScopeKind::releaseArchiveDiscovery, "配置目录发布档案核验");
     for (const auto &release : context.protectedReleaseURLs) {
@@ -399,8 +399,8 @@ std::vector<SpaceCleaningScope> globalScopes(const SpaceCleaningContext &context
     using Key = XdgUserDirectories::Key;
     // The videos folder stands where the original kept its movies; a folder switched off gives no scope.
     for (const Key key : {Key::desktop, Key::documents, Key::videos, Key::pictures, Key::music, Key::publicShare})
-        if (const auto &folder = where.userDirectory(key))
-            add(*folder, SpaceCleaningScopeKind::custom);
+        for (const std::string &folder : where.userDirectoryPaths(key))
+            add(folder, SpaceCleaningScopeKind::custom);
     for (const std::string &root : projectRoots(where))
         add(root, SpaceCleaningScopeKind::custom);
     add(base + "/Applications", SpaceCleaningScopeKind::installedApplications);
