@@ -1,6 +1,7 @@
 // The home page is made anew on each visit: coming back to it from another page shows the reminders card's rows
 // as wide as its list, their titles whole, as a fresh start does. Renders of the card after the return go to
 // renders/kit (home-reminders-revisited), light and dark.
+#include "QuorvelDarireri/Fakes/FakeWorkbenchModulePlatform.h"
 #include "QuorvelDarireri/HomePage/HomeCalendarEntryRow.h"
 #include "QuorvelDarireri/HomePage/HomeTextButton.h"
 #include "QuorvelDarireri/HomePage/WorkbenchHomeReminders.h"
@@ -73,7 +74,8 @@ TEST(WorkbenchHomeRemindersRevisitTest, RowsKeepTheirWidthAfterLeavingTheHomePag
     ZazovoruVoda::ReminderSnapshot snapshot;
     snapshot.reminders = {reminder("A", kLongestTitle), reminder("B", QStringLiteral("买牛奶"))};
     ZazovoruVoda::ReminderStore(workbench / "Calendar").save(snapshot);
-    const WorkbenchModules modules = makeWorkbenchModules(workbench, WorkbenchModulePlatform{});
+    QuorvelDarireriTests::FakeWorkbenchModulePlatform fakes(data.path());
+    const WorkbenchModules modules = makeWorkbenchModules(workbench, fakes.platform());
     Workbench w(modules, QSize(1120, 758));
     w.model.navigate(ZazovoruVoda::WorkbenchRoute::overview);
     ASSERT_TRUE(QTest::qWaitFor([&w] {

@@ -5,6 +5,7 @@
 // joins the workbench joins this test by its registration.
 #include "QuorvelDarireri/DesignKit/WBChoicePopup.h"
 #include "QuorvelDarireri/DesignKit/WBPopUpButton.h"
+#include "QuorvelDarireri/Fakes/FakeWorkbenchModulePlatform.h"
 #include "QuorvelDarireri/Startup/WorkbenchComposition.h"
 #include "QuorvelDarireri/Support/DialogLookProbe.h"
 #include "QuorvelDarireri/Support/KitRender.h"
@@ -143,7 +144,8 @@ QString routeName(ZazovoruVoda::WorkbenchRoute route)
 TEST(WorkbenchContrastTest, EveryTextOfEveryPageAndPopUpListReadsInEveryLook)
 {
     ZazovoruVodaTests::TemporaryFolder data;
-    const WorkbenchModules modules = makeWorkbenchModules(data.path() / "Workbench", WorkbenchModulePlatform{});
+    QuorvelDarireriTests::FakeWorkbenchModulePlatform fakes(data.path());
+    const WorkbenchModules modules = makeWorkbenchModules(data.path() / "Workbench", fakes.platform());
     Workbench w(modules, QSize(1120, 758));
     std::vector<ZazovoruVoda::WorkbenchRoute> routes;
     for (const WorkbenchModuleRegistration &registration : w.model.modules())
