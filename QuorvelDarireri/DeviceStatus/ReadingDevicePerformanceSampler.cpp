@@ -115,7 +115,7 @@ std::optional<ZazovoruVoda::DeviceDiskSnapshot> ReadingDevicePerformanceSampler:
     disk.fileSystem = type;
     disk.total = volume.capacity.total;
     disk.available = volume.capacity.available;
-    disk.used = volume.capacity.total - volume.capacity.available;
+    disk.used = volume.capacity.usedBytes();
     disk.immediatelyFree = volume.capacity.immediatelyFree;
     disk.reclaimableEstimate = volume.capacity.reclaimableEstimate;
     disk.mountPoint = volume.mountPoint;

@@ -6,6 +6,9 @@ void SpaceCleaningPageFixture::setDisk(SpaceCleaningModel &model, const Disk &di
 {
     model.m_diskTotal = disk.total;
     model.m_diskAvailable = disk.available;
+    model.m_diskUsed.reset();
+    if (disk.total && disk.available && *disk.total >= *disk.available)
+        model.m_diskUsed = *disk.total - *disk.available;
     model.m_diskImmediatelyFree = disk.immediatelyFree;
     model.m_diskReclaimableEstimate = disk.reclaimableEstimate;
     model.m_diskVolumeName = disk.volumeName;

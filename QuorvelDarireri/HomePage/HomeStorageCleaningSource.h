@@ -23,6 +23,8 @@ public:
         std::optional<std::string> diskVolumeName;
         std::optional<std::uint64_t> diskTotal;
         std::optional<std::uint64_t> diskAvailable;
+        /// What files take up, as df counts it; none falls back on total − available.
+        std::optional<std::uint64_t> diskUsed;
         std::optional<std::uint64_t> diskImmediatelyFree;
         std::optional<std::uint64_t> diskReclaimableEstimate;
         bool hasLastScan = false;
@@ -31,6 +33,8 @@ public:
         Screen screen = Screen::start;
         bool isBusy = false;
         std::uint64_t recommendedAllocatedBytes = 0;
+        /// What the last complete cleanup scan found that can still be cleaned, after its results were let go.
+        std::optional<std::uint64_t> lastCleanupFindingBytes;
 
         friend bool operator==(const State &, const State &) = default;
     };

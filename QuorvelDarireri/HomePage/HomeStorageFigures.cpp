@@ -3,6 +3,7 @@
 #include "ZazovoruVoda/Device/DeviceStorageCapacity.h"
 #include "ZazovoruVoda/ServiceUsage/UsagePercentage.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace QuorvelDarireri {
@@ -21,6 +22,7 @@ HomeStorageFigures HomeStorageFigures::make(const std::optional<ZazovoruVoda::De
         figures.volumeName = disk->name;
         figures.total = disk->total;
         figures.available = disk->available;
+        figures.usedBytes = disk->used;
         figures.immediatelyFree = disk->immediatelyFree;
         figures.reclaimable = disk->reclaimableEstimate;
     } else {
@@ -28,15 +30,32 @@ HomeStorageFigures HomeStorageFigures::make(const std::optional<ZazovoruVoda::De
         figures.volumeName = cleaning.diskVolumeName.value_or("本机磁盘");
         figures.total = cleaning.diskTotal;
         figures.available = cleaning.diskAvailable;
+        figures.usedBytes = cleaning.diskUsed;
         figures.immediatelyFree = cleaning.diskImmediatelyFree;
         figures.reclaimable = cleaning.diskReclaimableEstimate;
     }
-    // Available above total is an inconsistent reading: no usage rather than a wrapped-around figure.
-    if (figures.total && figures.available && *figures.total >= *figures.available)
+    // Available above total is an inconsistent reading: no usage rather than a wrapped-around figure. Without a
+    // figure of what files take, all that is not available counts as used.
+    if (!figures.total || !figures.available || *figures.total < *figures.available)
+        figures.usedBytes.reset();
+    else if (!figures.usedBytes)
         figures.usedBytes = *figures.total - *figures.available;
-    if (figures.total && *figures.total > 0 && figures.usedBytes)
-        figures.usedPercent = static_cast<double>(*figures.usedBytes) / static_cast<double>(*figures.total) * 100;
-    figures.percentText = ZazovoruVoda::UsagePercentage::percentText(figures.usedPercent);
+    else
+        figures.usedBytes = std::min(*figures.usedBytes, *figures.total - *figures.available);
+    // The share of what the user can have (used + available), as df shows it: the blocks kept back for root are
+    // neither, and df rounds up to the next whole percent.
+    std::optional<std::uint64_t> wholePercent;
+    if (figures.total && *figures.total > 0 && figures.usedBytes) {
+        const double whole = static_cast<double>(*figures.usedBytes) + static_cast<double>(*figures.available);
+        if (whole > 0)
+            figures.usedPercent = static_cast<double>(*figures.usedBytes) / whole * 100;
+        wholePercent = ZazovoruVoda::DeviceStorageCapacity::roundedUpPercent(*figures.usedBytes, *figures.available);
+    }
+    if (figures.usedPercent && *figures.usedPercent > 0 && *figures.usedPercent < 1)
+        figures.percentText = ZazovoruVoda::UsagePercentage::percentText(figures.usedPercent);
+    else
+        figures.percentText = ZazovoruVoda::UsagePercentage::percentText(
+            wholePercent ? std::optional<double>(static_cast<double>(*wholePercent)) : std::nullopt);
     if (!figures.usedPercent || !std::isfinite(*figures.usedPercent) || *figures.usedPercent < 0)
         figures.usageTone = HomeTone::secondaryText;
     else if (*figures.usedPercent >= 90)
@@ -50,14 +69,22 @@ HomeStorageFigures HomeStorageFigures::make(const std::optional<ZazovoruVoda::De
                                        cleaning.scanMode == HomeStorageCleaningSource::ScanMode::cleanup &&
                                        cleaning.screen == HomeStorageCleaningSource::Screen::results &&
                                        !cleaning.isBusy;
+    // On the results screen the size follows the selection's source; elsewhere the last complete cleanup scan's
+    // finding stays shown, unless a scan is running or the last one did not finish.
+    std::optional<std::uint64_t> cleanableBytes;
     if (figures.hasCurrentCleanupResults)
-        figures.cleanableText = homeByteText(cleaning.recommendedAllocatedBytes);
+        cleanableBytes = cleaning.recommendedAllocatedBytes;
     else if (cleaning.screen == HomeStorageCleaningSource::Screen::scanning)
         figures.cleanableText = "扫描中";
     else if (cleaning.requiresRescan)
         figures.cleanableText = "重新扫描后查看";
+    else if (cleaning.lastCleanupFindingBytes)
+        cleanableBytes = cleaning.lastCleanupFindingBytes;
     else
         figures.cleanableText = "扫描后查看";
+    figures.cleanableIsSize = cleanableBytes.has_value();
+    if (cleanableBytes)
+        figures.cleanableText = homeByteText(cleanableBytes);
 
     figures.accessibilityValue = "磁盘已用 " + homeByteText(figures.usedBytes) + " / " + homeByteText(figures.total) +
                                  "，" + figures.percentText + "，可用 " + homeByteText(figures.available) +

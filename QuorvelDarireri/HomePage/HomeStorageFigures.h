@@ -29,8 +29,11 @@ struct HomeStorageFigures
     HomeTone usageTone = HomeTone::secondaryText;
     /// A finished cleanup scan on its results screen with the workflow idle: its size is shown.
     bool hasCurrentCleanupResults = false;
-    /// The size, or "扫描中", "重新扫描后查看", "扫描后查看".
+    /// The size (of the current results, else of what the last complete cleanup scan found), or "扫描中",
+    /// "重新扫描后查看", "扫描后查看".
     std::string cleanableText;
+    /// `cleanableText` is a size.
+    bool cleanableIsSize = false;
     std::string accessibilityValue;
 
     static HomeStorageFigures make(const std::optional<ZazovoruVoda::DeviceDiskSnapshot> &disk,

@@ -26,6 +26,7 @@ HomeStorageCleaningSource::State SpaceCleaningHomeStorageSource::stateOf(const S
     state.diskVolumeName = model.diskVolumeName();
     state.diskTotal = model.diskTotal();
     state.diskAvailable = model.diskAvailable();
+    state.diskUsed = model.diskUsed();
     state.diskImmediatelyFree = model.diskImmediatelyFree();
     state.diskReclaimableEstimate = model.diskReclaimableEstimate();
     state.hasLastScan = model.lastScanDate().has_value();
@@ -57,6 +58,7 @@ HomeStorageCleaningSource::State SpaceCleaningHomeStorageSource::stateOf(const S
     }
     state.isBusy = model.isBusy();
     state.recommendedAllocatedBytes = model.recommendedAllocatedBytes();
+    state.lastCleanupFindingBytes = model.lastCleanupFindingBytes();
     return state;
 }
 

@@ -100,7 +100,7 @@ void WorkbenchHomeStorageCard::paintFace(QPainter &painter, const QRectF &rect, 
     HomePainting::text(painter, QRectF(content.left(), bottom - 42, content.width(), 15), QStringLiteral("可清理"),
                        homeFont(11), palette.text(), Qt::AlignRight | Qt::AlignVCenter);
     const QString cleanable = QString::fromStdString(figures.cleanableText);
-    if (figures.hasCurrentCleanupResults) {
+    if (figures.cleanableIsSize) {
         const auto [number, unit] = splitValue(cleanable);
         const qreal width = textWidth(number, homeFont(17)) + (unit.isEmpty() ? 0 : 3 + textWidth(unit, homeFont(11)));
         HomePainting::value(painter, QPointF(content.right() - width, bottom - 4), cleanable, 17, palette.accent(),

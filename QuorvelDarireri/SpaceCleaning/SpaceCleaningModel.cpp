@@ -259,6 +259,7 @@ void SpaceCleaningModel::publishCapacity(std::uint64_t reading,
         m_diskVolumeName = capacity->volumeName;
         m_diskTotal = capacity->total;
         m_diskAvailable = capacity->available;
+        m_diskUsed = capacity->usedBytes();
         m_diskImmediatelyFree = capacity->immediatelyFree;
         m_diskReclaimableEstimate = capacity->reclaimableEstimate;
         m_diskUpdatedAt = now();
@@ -266,6 +267,7 @@ void SpaceCleaningModel::publishCapacity(std::uint64_t reading,
         m_diskVolumeName.reset();
         m_diskTotal.reset();
         m_diskAvailable.reset();
+        m_diskUsed.reset();
         m_diskImmediatelyFree.reset();
         m_diskReclaimableEstimate.reset();
         m_diskUpdatedAt.reset();

@@ -206,6 +206,8 @@ public:
     bool isScopeValid() const;
     bool isScopeDraftValid() const;
     bool includesScopeGroup(CleaningScopeGroup group, bool draft) const;
+    /// The folders a scan of the group reads now, as the scope cards name them (`scopeGroupLocations`).
+    std::vector<std::string> scopeGroupLocations(CleaningScopeGroup group) const;
     std::string scopeSummary() const;
     /// The scopes a scan of the committed choice walks, for `context`.
     std::vector<ZazovoruVoda::SpaceCleaningScope>
@@ -247,6 +249,9 @@ public:
     int scanTotalScopes() const { return m_scanTotalScopes; }
     const std::vector<std::string> &scanRecentPaths() const { return m_scanRecentPaths; }
     const std::optional<ZazovoruVoda::Date> &lastScanDate() const { return m_lastScanDate; }
+    /// The recommended allocated bytes of the last complete cleanup scan, less what was cleaned of them since; kept
+    /// after its rows are let go (another screen, a large-file scan, a changed scope); none before such a scan.
+    std::optional<std::uint64_t> lastCleanupFindingBytes() const { return m_lastCleanupFindingBytes; }
     /// The logical bytes seen so far, as the progress page shows them.
     std::string scanBytesText() const;
 
@@ -391,6 +396,8 @@ public:
     const std::optional<std::string> &diskVolumeName() const { return m_diskVolumeName; }
     std::optional<std::uint64_t> diskTotal() const { return m_diskTotal; }
     std::optional<std::uint64_t> diskAvailable() const { return m_diskAvailable; }
+    /// What files take up, as df counts it (the root reserve is neither used nor available).
+    std::optional<std::uint64_t> diskUsed() const { return m_diskUsed; }
     std::optional<std::uint64_t> diskImmediatelyFree() const { return m_diskImmediatelyFree; }
     std::optional<std::uint64_t> diskReclaimableEstimate() const { return m_diskReclaimableEstimate; }
     const std::optional<ZazovoruVoda::Date> &diskUpdatedAt() const { return m_diskUpdatedAt; }
@@ -596,6 +603,9 @@ private:
     int m_scanTotalScopes = 0;
     std::vector<std::string> m_scanRecentPaths;
     std::optional<ZazovoruVoda::Date> m_lastScanDate;
+    /// The installed results are those of a complete cleanup scan (or what cleaning left of them).
+    bool m_resultsOfCompleteCleanupScan = false;
+    std::optional<std::uint64_t> m_lastCleanupFindingBytes;
 
     // Results, list and selection.
     std::unordered_map<ZazovoruVoda::Uuid, ZazovoruVoda::SpaceCleaningCandidate, CleaningUuidHash> m_candidates;
@@ -676,6 +686,7 @@ private:
     std::optional<std::string> m_diskVolumeName;
     std::optional<std::uint64_t> m_diskTotal;
     std::optional<std::uint64_t> m_diskAvailable;
+    std::optional<std::uint64_t> m_diskUsed;
     std::optional<std::uint64_t> m_diskImmediatelyFree;
     std::optional<std::uint64_t> m_diskReclaimableEstimate;
     std::optional<ZazovoruVoda::Date> m_diskUpdatedAt;

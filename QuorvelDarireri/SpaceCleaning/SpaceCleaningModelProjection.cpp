@@ -33,6 +33,9 @@ void SpaceCleaningModel::installResultIndex(std::shared_ptr<const CleaningResult
         selected = selectedIDs();
     const bool remap = index != m_resultIndex;
     m_resultIndex = std::move(index);
+    // Cleaning replaces the index with what is left, so the finding follows what can still be cleaned.
+    if (m_resultsOfCompleteCleanupScan)
+        m_lastCleanupFindingBytes = m_resultIndex->recommendedAllocatedBytes();
     if (remap) {
         m_selectedBits.assign((m_resultIndex->items().size() + 63) / 64, 0);
         m_selectedOutside.clear();

@@ -443,6 +443,8 @@ void SpaceCleaningModel::finishScan(const std::shared_ptr<SpaceCleaningTask> &ta
     m_coverageNotes.insert(m_coverageNotes.end(), prepared.summaryNotes.begin(), prepared.summaryNotes.end());
     m_summarizedProtectedCount = prepared.summarizedCount;
 
+    m_resultsOfCompleteCleanupScan = options.mode == ZazovoruVoda::SpaceCleaningScanMode::cleanup &&
+                                     report.stage == ZazovoruVoda::SpaceCleaningStage::complete;
     m_suspendsResultProjection = true;
     m_candidates = std::move(prepared.candidates);
     m_recommendedIDs = std::move(prepared.recommendedIDs);

@@ -210,6 +210,17 @@ bool SpaceCleaningModel::includesScopeGroup(CleaningScopeGroup group, bool draft
     return (draft ? m_draftScopeGroups : m_selectedScopeGroups).count(group) > 0;
 }
 
+std::vector<std::string> SpaceCleaningModel::scopeGroupLocations(CleaningScopeGroup group) const
+{
+    const auto places = ZazovoruVoda::SpaceCleaningPlaces::resolve(
+        ZazovoruVoda::SpaceCleaningScanner::canonicalURL(
+            ZazovoruVoda::SpaceCleaningURL::fileURL(m_homeDirectory.string(), true))
+            .value_or(ZazovoruVoda::SpaceCleaningURL::fileURL(m_homeDirectory.string(), true))
+            .path(),
+        placesEnvironment());
+    return QuorvelDarireri::scopeGroupLocations(group, places);
+}
+
 std::string SpaceCleaningModel::scopeSummary() const
 {
     std::string scope;
@@ -377,6 +388,8 @@ std::optional<std::string> SpaceCleaningModel::sizeRangeError() const
 
 void SpaceCleaningModel::discardResults()
 {
+    // The finding of the last complete cleanup scan outlives its rows: the home card keeps showing it.
+    m_resultsOfCompleteCleanupScan = false;
     installResultIndex(std::make_shared<const CleaningResultsIndex>());
     setSelectedIDs({});
     m_recommendedIDs.clear();

@@ -86,8 +86,8 @@ const CleaningScopeGroupFacts &facts(CleaningScopeGroup group)
          "构建产物与归档内容",
          "检查开发目录、构建缓存、AI 助手会话记录、用户应用及归档，发布档案只核验保护状态。",
          "Git 资料、依赖、虚拟环境、已安装应用及发布原件保持保护；会话记录只在停止更新 3 天后提供。",
-         {"~/Developer", "~/.cache/ccache、~/.cache/go-build 与 ~/.m2/repository 等构建缓存", "~/Applications",
-          "~/.codex 与 ~/.claude 的会话记录", "~/.local/share 内的发布档案", "已登记的发布档案位置"}},
+         {"~/Developer、~/projects 等项目目录", "~/.cache/ccache、~/.cache/go-build 与 ~/.m2/repository 等构建缓存",
+          "~/Applications", "~/.codex 与 ~/.claude 的会话记录", "~/.local/share 内的发布档案", "已登记的发布档案位置"}},
     }};
     return table[static_cast<std::size_t>(group)];
 }
@@ -101,6 +101,50 @@ std::string locationSummary(CleaningScopeGroup group)
         text += location;
     }
     return text;
+}
+
+std::string locationSummary(const std::vector<std::string> &locations)
+{
+    std::string text;
+    for (const std::string &location : locations) {
+        if (!text.empty())
+            text += " · ";
+        text += location;
+    }
+    return text;
+}
+
+std::vector<std::string> scopeGroupLocations(CleaningScopeGroup group, const ZazovoruVoda::SpaceCleaningPlaces &places)
+{
+    using Folder = ZazovoruVoda::XdgUserDirectories::Key;
+    std::vector<Folder> folders;
+    switch (group) {
+    case CleaningScopeGroup::downloads:
+        folders = {Folder::download};
+        break;
+    case CleaningScopeGroup::documents:
+        folders = {Folder::documents, Folder::publicShare};
+        break;
+    case CleaningScopeGroup::desktop:
+        folders = {Folder::desktop};
+        break;
+    case CleaningScopeGroup::media:
+        folders = {Folder::pictures, Folder::music, Folder::videos};
+        break;
+    case CleaningScopeGroup::caches:
+    case CleaningScopeGroup::development:
+        break;
+    }
+    std::vector<std::string> locations;
+    const std::string home = places.homePath == "/" ? std::string() : places.homePath;
+    for (const Folder folder : folders)
+        for (const std::string &path : places.userDirectoryPaths(folder))
+            locations.push_back(!home.empty() && path.rfind(home + "/", 0) == 0 ? "~" + path.substr(home.size())
+                                                                                : path);
+    if (folders.empty())
+        for (std::string_view location : facts(group).locations)
+            locations.emplace_back(location);
+    return locations;
 }
 
 std::optional<CleaningScopeGroup> cleaningScopeGroup(std::string_view rawValue)
@@ -137,13 +181,13 @@ bool includes(CleaningScopeGroup group, const ZazovoruVoda::SpaceCleaningScope &
                                       .value_or(context.homeDirectory.standardized());
     // The folders are the desktop's names for them, read afresh (the user may have renamed them since), from the
     // configuration folder the scan's own variables name.
-    const ZazovoruVoda::XdgUserDirectories folders =
-        ZazovoruVoda::SpaceCleaningPlaces::resolve(context.homeDirectory.path(), context.environment).userDirectories;
+    const ZazovoruVoda::SpaceCleaningPlaces folders =
+        ZazovoruVoda::SpaceCleaningPlaces::resolve(context.homeDirectory.path(), context.environment);
     std::vector<std::filesystem::path> candidates;
     using Folder = ZazovoruVoda::XdgUserDirectories::Key;
     auto add = [&](Folder folder) {
-        if (const auto &path = folders.path(folder))
-            candidates.push_back(*path);
+        for (const std::string &path : folders.userDirectoryPaths(folder))
+            candidates.push_back(path);
     };
     switch (group) {
     case CleaningScopeGroup::documents:
@@ -159,7 +203,9 @@ bool includes(CleaningScopeGroup group, const ZazovoruVoda::SpaceCleaningScope &
         add(Folder::videos);
         break;
     case CleaningScopeGroup::development:
-        candidates.push_back(std::filesystem::path(context.homeDirectory.path()) / "Developer");
+        for (const std::string &root : ZazovoruVoda::SpaceCleaningScanner::projectRoots(
+                 ZazovoruVoda::SpaceCleaningPlaces::resolve(context.homeDirectory.path(), context.environment)))
+            candidates.push_back(root);
         break;
     case CleaningScopeGroup::downloads:
     case CleaningScopeGroup::caches:

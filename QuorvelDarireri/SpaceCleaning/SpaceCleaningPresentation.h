@@ -23,6 +23,7 @@
 namespace ZazovoruVoda {
 struct SpaceCleaningCandidate;
 struct SpaceCleaningContext;
+struct SpaceCleaningPlaces;
 struct SpaceCleaningScope;
 } // namespace ZazovoruVoda
 
@@ -104,6 +105,12 @@ constexpr std::array<CleaningScopeGroup, 6> kCleaningScopeGroups{
 const CleaningScopeGroupFacts &facts(CleaningScopeGroup group);
 /// The group's `locations` joined with " · ".
 std::string locationSummary(CleaningScopeGroup group);
+/// The folders a scan of the group reads, as the card names them: the named folders of `places` that a scan takes,
+/// below the home folder as "~/…" (the download group names "~/下载" and "~/Downloads" when both are scanned); the
+/// group's fixed `locations` for the caches and the development group.
+std::vector<std::string> scopeGroupLocations(CleaningScopeGroup group, const ZazovoruVoda::SpaceCleaningPlaces &places);
+/// `locations` joined with " · ".
+std::string locationSummary(const std::vector<std::string> &locations);
 std::optional<CleaningScopeGroup> cleaningScopeGroup(std::string_view rawValue);
 /// Whether `scope` belongs to the group, judged by its kind and, for the home folders, its directory against the
 /// context's home folders.

@@ -336,12 +336,17 @@ void SpaceCleaningHomeView::synchronize()
     m_custom->setSelected(custom);
     m_global->setEnabled(!busy);
     m_custom->setEnabled(!busy);
+    // Read once per update: the folders of every group, which the cards and the detail name.
+    std::array<std::vector<std::string>, kCleaningScopeGroups.size()> locations;
+    for (CleaningScopeGroup group : kCleaningScopeGroups)
+        locations[static_cast<std::size_t>(group)] = m_model.scopeGroupLocations(group);
     for (SpaceCleaningScopeTile *tile : m_tiles) {
         SpaceCleaningScopeTile::State state;
         state.active = tile->group() == m_activeRange;
         state.custom = custom;
         state.included = m_model.includesScopeGroup(tile->group(), scope);
         state.stacked = m_metrics.scopeColumns == 3;
+        state.locations = locations[static_cast<std::size_t>(tile->group())];
         tile->setState(state);
         tile->setEnabled(!busy);
     }
@@ -351,6 +356,7 @@ void SpaceCleaningHomeView::synchronize()
     if (largeFiles)
         detail.sizeDescription = sizeFilterDescription();
     detail.compact = m_metrics.isTight;
+    detail.locations = locations[static_cast<std::size_t>(m_activeRange)];
     m_detail->setState(detail);
 
     m_locations->setVisible(custom);

@@ -39,11 +39,14 @@ protected:
     }
 };
 
-std::vector<QString> groupPaths(CleaningScopeGroup group)
+std::vector<QString> groupPaths(CleaningScopeGroup group, const std::vector<std::string> &locations)
 {
     std::vector<QString> paths;
-    for (std::string_view path : facts(group).locations)
-        paths.push_back(groupText(path));
+    if (locations.empty())
+        for (std::string_view path : facts(group).locations)
+            paths.push_back(groupText(path));
+    for (const std::string &path : locations)
+        paths.push_back(QString::fromStdString(path));
     return paths;
 }
 
@@ -75,6 +78,8 @@ void SpaceCleaningScopeTile::setState(const State &state)
     m_open->setAccessibleDescription(state.active ? QStringLiteral("正在查看") : QStringLiteral("未查看"));
     m_toggle->setAccessibleDescription(state.included ? QStringLiteral("已包含") : QStringLiteral("未包含"));
     m_toggle->setVisible(state.custom);
+    setToolTip(
+        QString::fromStdString(state.locations.empty() ? locationSummary(m_group) : locationSummary(state.locations)));
     resizeEvent(nullptr);
     update();
 }
@@ -123,7 +128,7 @@ QString SpaceCleaningScopeTile::shownPathRow() const
 {
     if (!showsPathRow())
         return {};
-    return pathRowText(groupPaths(m_group), Paint::font(11), labelRect().width());
+    return pathRowText(groupPaths(m_group, m_state.locations), Paint::font(11), labelRect().width());
 }
 
 void SpaceCleaningScopeTile::paintEvent(QPaintEvent *)
@@ -290,7 +295,8 @@ double SpaceCleaningScopeDetail::layoutHeight(double width, QPainter *painter) c
     y += stacked ? titleHeight + 5 + smallHeight : titleHeight;
     y += spacing;
 
-    const QString pathsText = QString::fromStdString(locationSummary(m_state.group));
+    const QString pathsText = QString::fromStdString(m_state.locations.empty() ? locationSummary(m_state.group)
+                                                                               : locationSummary(m_state.locations));
     const double pathsHeight = Paint::wrappedHeight(pathsText, paths, inner - 20);
     if (painter) {
         Paint::symbol(*painter, QPointF(left + 6, y + QFontMetricsF(paths).height() / 2), 12,

@@ -4,6 +4,8 @@
 
 #include <QFont>
 #include <QWidget>
+#include <string>
+#include <vector>
 
 namespace QuorvelDarireri {
 
@@ -26,6 +28,8 @@ public:
         bool custom = false;
         bool included = false;
         bool stacked = false;
+        /// The folders the card names; none shows the group's fixed locations.
+        std::vector<std::string> locations;
         friend bool operator==(const State &, const State &) = default;
     };
     void setState(const State &state);
@@ -74,6 +78,8 @@ public:
         bool included = true;
         std::optional<QString> sizeDescription;
         bool compact = false;
+        /// The folders the detail names; none shows the group's fixed locations.
+        std::vector<std::string> locations;
         friend bool operator==(const State &, const State &) = default;
     };
     void setState(const State &state);

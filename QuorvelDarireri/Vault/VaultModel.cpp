@@ -633,6 +633,8 @@ void VaultModel::unlock(const QString &password, Completion done)
             }
             m_busy = false;
             m_errorMessage = result.failure;
+            // The attempt's failure is the newer fact: the lock's notice ("密码已更改…") never shows beside it.
+            m_lockReason.clear();
             announce();
             finish(false);
         });
@@ -999,6 +1001,7 @@ void VaultModel::unlockWithTouchID(Completion done)
                 if (!result.vault) {
                     model.m_busy = false;
                     model.m_errorMessage = result.failure;
+                    model.m_lockReason.clear();
                     model.announce();
                     return finish(false);
                 }
@@ -1687,6 +1690,7 @@ bool VaultModel::exportBackup(const std::filesystem::path &path)
         return false;
     }
     m_lastBackupPath = QString::fromStdString(path.string());
+    ++m_backupsWritten;
     m_errorMessage.reset();
     m_lastActivityUptime = uptimeNow();
     announce();

@@ -136,6 +136,8 @@ public:
     const std::optional<VaultRestorePreview> &restorePreview() const { return m_restorePreview; }
     const std::optional<QString> &restoreSourceName() const { return m_restoreSourceName; }
     const std::optional<QString> &lastBackupPath() const { return m_lastBackupPath; }
+    /// How many backups this model has written; a dialog compares it with the count it opened with.
+    std::uint64_t backupsWritten() const { return m_backupsWritten; }
     const std::optional<QString> &lastPreservedPath() const { return m_lastPreservedPath; }
 
     const std::filesystem::path &vaultDataURL() const { return m_vaultDataURL; }
@@ -341,6 +343,7 @@ private:
     std::optional<VaultRestorePreview> m_restorePreview;
     std::optional<QString> m_restoreSourceName;
     std::optional<QString> m_lastBackupPath;
+    std::uint64_t m_backupsWritten = 0;
     std::optional<QString> m_lastPreservedPath;
 
     bool m_protectionProtected = false;

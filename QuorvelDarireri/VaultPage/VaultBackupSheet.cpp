@@ -58,15 +58,26 @@ VaultBackupSheet::VaultBackupSheet(VaultModel &model, QWidget *parent) : QWidget
     connect(m_cancel, &QAbstractButton::clicked, this, [this] { m_model.dismissSheet(); });
     m_export = new WBButton(QStringLiteral("导出加密备份"), WBButtonStyle(true));
     m_export->setObjectName(QStringLiteral("qz.vault.export.confirm"));
-    connect(m_export, &QAbstractButton::clicked, this, [this] { m_model.beginExport(); });
+    connect(m_export, &QAbstractButton::clicked, this, [this] {
+        if (exported())
+            m_model.dismissSheet();
+        else
+            m_model.beginExport();
+    });
     m_frame = new WorkbenchDialogFrame(QStringLiteral("导出加密备份"), [this] { m_model.dismissSheet(); }, content,
                                        {nullptr, m_cancel, m_export});
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(m_frame);
 
+    m_backupsAtOpen = m_model.backupsWritten();
     connect(&m_model, &VaultModel::changed, this, &VaultBackupSheet::synchronize);
     synchronize();
+}
+
+bool VaultBackupSheet::exported() const
+{
+    return m_model.backupsWritten() > m_backupsAtOpen;
 }
 
 VaultBackupSheet::~VaultBackupSheet() = default;
@@ -87,7 +98,11 @@ void VaultBackupSheet::synchronize()
     const std::optional<QString> &last = m_model.lastBackupPath();
     m_exportedRow->setVisible(last.has_value());
     m_exported->setText(last ? exportedText(*last) : QString());
-    m_export->setEnabled(!m_model.busy() && m_model.isUnlocked());
+    // After the export there is nothing left to cancel: one button closes the dialog.
+    const bool done = exported();
+    m_cancel->setVisible(!done);
+    m_export->setText(done ? QStringLiteral("完成") : QStringLiteral("导出加密备份"));
+    m_export->setEnabled(done || (!m_model.busy() && m_model.isUnlocked()));
     m_error->setState(m_model.busy(), m_model.errorMessage());
 }
 

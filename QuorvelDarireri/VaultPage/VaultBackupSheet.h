@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QWidget>
+#include <cstdint>
 
 namespace QuorvelDarireri {
 
@@ -11,7 +12,8 @@ class WBButton;
 class WorkbenchDialogFrame;
 
 /// "导出加密备份": what a backup holds, the file name of the last export, and the button that opens the save
-/// dialog through the model. The vault file leaves unchanged, still encrypted; the dialog holds no state of its own.
+/// dialog through the model. The vault file leaves unchanged, still encrypted. Once a backup was written while it is
+/// open, its one button is "完成", which closes it.
 class VaultBackupSheet final : public QWidget
 {
     Q_OBJECT
@@ -30,7 +32,10 @@ public:
     VaultFormLabel *exportedLabel() const { return m_exported; }
     VaultSheetError *errorRows() const { return m_error; }
     WBButton *cancelButton() const { return m_cancel; }
+    /// "导出加密备份", or "完成" after an export from this dialog.
     WBButton *exportButton() const { return m_export; }
+    /// A backup was written since the dialog opened.
+    bool exported() const;
 
 private:
     void synchronize();
@@ -43,6 +48,7 @@ private:
     VaultSheetError *m_error = nullptr;
     WBButton *m_cancel = nullptr;
     WBButton *m_export = nullptr;
+    std::uint64_t m_backupsAtOpen = 0;
 };
 
 } // namespace QuorvelDarireri

@@ -98,8 +98,35 @@ void VaultBodyTextView::insertFromMimeData(const QMimeData *source)
     ensureCursorVisible();
 }
 
+std::optional<VaultBodyTextView::StyleKey> VaultBodyTextView::styleKeyOf(QKeyEvent *event)
+{
+    if (event->matches(QKeySequence::Bold))
+        return StyleKey::bold;
+    if (event->matches(QKeySequence::Italic))
+        return StyleKey::italic;
+    if (event->matches(QKeySequence::Underline))
+        return StyleKey::underline;
+    return std::nullopt;
+}
+
+bool VaultBodyTextView::event(QEvent *event)
+{
+    // The text takes its style keys before any window or application shortcut bound to the same keys.
+    if (event->type() == QEvent::ShortcutOverride && styleKeyOf(static_cast<QKeyEvent *>(event))) {
+        event->accept();
+        return true;
+    }
+    return QTextEdit::event(event);
+}
+
 void VaultBodyTextView::keyPressEvent(QKeyEvent *event)
 {
+    if (const auto key = styleKeyOf(event)) {
+        if (!isReadOnly())
+            Q_EMIT styleKeyPressed(*key);
+        event->accept();
+        return;
+    }
     if (event == QKeySequence::Copy) {
         copySelectionToClipboard();
         event->accept();

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QTextEdit>
+#include <optional>
 
+class QKeyEvent;
 class QMimeData;
 
 namespace QuorvelDarireri {
@@ -19,6 +21,9 @@ class VaultBodyTextView final : public QTextEdit
     Q_OBJECT
 
 public:
+    /// The style keys of rich-text editors: Ctrl+B, Ctrl+I and Ctrl+U (the platform's Bold, Italic, Underline).
+    enum class StyleKey { bold, italic, underline };
+
     /// Without a clipboard, copy and cut do nothing.
     explicit VaultBodyTextView(VaultEditorClipboard *clipboard, QWidget *parent = nullptr);
 
@@ -35,7 +40,15 @@ public:
 
     WorkbenchOverlayScrollbars *scroller() const { return m_scroller; }
 
+    /// The style key of a key event, none for every other key.
+    static std::optional<StyleKey> styleKeyOf(QKeyEvent *event);
+
+Q_SIGNALS:
+    /// A style key was pressed in the text; whoever formats the text applies it (the view holds no formatting).
+    void styleKeyPressed(QuorvelDarireri::VaultBodyTextView::StyleKey key);
+
 protected:
+    bool event(QEvent *event) override;
     QMimeData *createMimeDataFromSelection() const override;
     bool canInsertFromMimeData(const QMimeData *source) const override;
     void insertFromMimeData(const QMimeData *source) override;

@@ -39,6 +39,22 @@ VaultPrivateTextEditor::VaultPrivateTextEditor(VaultEditorModel &model, VaultEdi
     };
     connect(m_view, &QTextEdit::cursorPositionChanged, this, follow);
     connect(m_view, &QTextEdit::selectionChanged, this, follow);
+    // The keys format as the bar's buttons do: the selection, or what the caret types next.
+    connect(m_view, &VaultBodyTextView::styleKeyPressed, this, [this](VaultBodyTextView::StyleKey key) {
+        if (m_formatting.editor() != m_view)
+            return;
+        switch (key) {
+        case VaultBodyTextView::StyleKey::bold:
+            m_formatting.toggleFontTrait(2);
+            break;
+        case VaultBodyTextView::StyleKey::italic:
+            m_formatting.toggleFontTrait(1);
+            break;
+        case VaultBodyTextView::StyleKey::underline:
+            m_formatting.toggleUnderline();
+            break;
+        }
+    });
     m_formatting.attach(m_view);
     followModel();
     m_model.registerPlaintextClearer(m_clearerID, [this] { clearPlaintext(); });

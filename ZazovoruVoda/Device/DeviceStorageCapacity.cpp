@@ -2,6 +2,7 @@
 
 #include <sys/statvfs.h>
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <limits>
@@ -56,9 +57,25 @@ std::optional<DeviceStorageCapacity> DeviceStorageCapacity::fromVolumeBlocks(con
 {
     const auto blockSize =
         static_cast<unsigned long long>(volume.fragmentSize != 0 ? volume.fragmentSize : volume.blockSize);
-    // What an ordinary user can still write (f_bavail), not the blocks kept back for root.
-    return make(bytesOf(volume.blocks, blockSize), bytesOf(volume.availableBlocks, blockSize), std::nullopt,
-                std::nullopt);
+    // What an ordinary user can still write (f_bavail), not the blocks kept back for root: those are neither free
+    // to the user nor used by files, so used space is f_blocks − f_bfree, as df counts it.
+    auto capacity =
+        make(bytesOf(volume.blocks, blockSize), bytesOf(volume.availableBlocks, blockSize), std::nullopt, std::nullopt);
+    if (capacity && volume.freeBlocks > volume.availableBlocks) {
+        const auto reserved =
+            static_cast<std::uint64_t>(bytesOf(volume.freeBlocks - volume.availableBlocks, blockSize));
+        capacity->reservedForSystem = std::min(reserved, capacity->total - capacity->available);
+    }
+    return capacity;
+}
+
+std::optional<std::uint64_t> DeviceStorageCapacity::roundedUpPercent(std::uint64_t used, std::uint64_t available)
+{
+    const unsigned __int128 whole = static_cast<unsigned __int128>(used) + available;
+    if (whole == 0)
+        return std::nullopt;
+    const unsigned __int128 hundredfold = static_cast<unsigned __int128>(used) * 100;
+    return static_cast<std::uint64_t>(hundredfold / whole + (hundredfold % whole != 0 ? 1 : 0));
 }
 
 std::optional<DeviceStorageCapacity> DeviceStorageCapacity::make(std::optional<std::int64_t> total,

@@ -20,9 +20,25 @@ struct DeviceStorageCapacity
     /// `available` − `immediatelyFree` when the important-use figure was accepted, else none.
     std::optional<std::uint64_t> reclaimableEstimate;
     std::optional<std::string> volumeName;
+    /// The blocks the file system keeps back for root (statvfs's f_bfree − f_bavail): in `total`, but neither used by
+    /// files nor available to the user; 0 where the reading has no such figure.
+    std::uint64_t reservedForSystem = 0;
 
-    std::uint64_t usedBytes() const { return total - available; }
-    double percentUsed() const { return static_cast<double>(total - available) / static_cast<double>(total) * 100; }
+    /// What files take up, as df counts it: `total` − `available` − `reservedForSystem` (f_blocks − f_bfree).
+    std::uint64_t usedBytes() const
+    {
+        const std::uint64_t unused = available + reservedForSystem;
+        return unused < total ? total - unused : 0;
+    }
+    /// The used share of what the user can have (used + available), as df's Use% before its rounding up.
+    double percentUsed() const
+    {
+        const std::uint64_t used = usedBytes();
+        const double whole = static_cast<double>(used) + static_cast<double>(available);
+        return whole > 0 ? static_cast<double>(used) / whole * 100 : 0;
+    }
+    /// df's Use%: `used` of `used` + `available` in whole percent, rounded up; none when both are 0.
+    static std::optional<std::uint64_t> roundedUpPercent(std::uint64_t used, std::uint64_t available);
 
     /// The capacity of the volume holding `location`, or none when it cannot be read or its figures fail the checks
     /// of `make`. A relative location (the counterpart of a location that is not a file) gives none without touching
@@ -40,7 +56,8 @@ struct DeviceStorageCapacity
         std::uint64_t blockSize = 0;       // f_bsize, the fallback unit
     };
     /// `read`'s figures from the block counts: total = blocks × fragment size, immediately free = available =
-    /// available blocks × fragment size (never the root reserve), no reclaimable estimate; none as `make` decides.
+    /// available blocks × fragment size (never the root reserve), reserved for the system = (free − available
+    /// blocks) × fragment size, no reclaimable estimate; none as `make` decides.
     static std::optional<DeviceStorageCapacity> fromVolumeBlocks(const VolumeBlocks &volume);
 
     /// Checks and combines the figures: none when `total` is missing or not above 0, or `immediatelyFree` is missing,

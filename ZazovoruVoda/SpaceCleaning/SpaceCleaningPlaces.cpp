@@ -1,5 +1,8 @@
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningPlaces.h"
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 
@@ -7,7 +10,25 @@ namespace ZazovoruVoda {
 
 namespace {
 
-constexpr const char *kVariables[] = {"XDG_CACHE_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME", "XDG_CONFIG_HOME"};
+constexpr const char *kVariables[] = {"XDG_CACHE_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME", "XDG_CONFIG_HOME", "LC_ALL",
+                                      "LC_MESSAGES",    "LANG"};
+
+/// The language of messages as the C library chooses it: the first of LC_ALL, LC_MESSAGES and LANG that is set.
+bool speaksChinese(const SpaceCleaningEnvironment &environment)
+{
+    for (const char *name : {"LC_ALL", "LC_MESSAGES", "LANG"})
+        if (const auto found = environment.find(name); found != environment.end() && !found->second.empty())
+            return found->second.rfind("zh", 0) == 0;
+    return false;
+}
+
+bool isFolder(const std::string &path)
+{
+    struct stat info
+    {
+    };
+    return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
 
 /// The real path when it resolves (a scan compares real paths), else the path without trailing "/".
 std::string resolved(std::string path)
@@ -44,7 +65,58 @@ SpaceCleaningPlaces SpaceCleaningPlaces::resolve(std::string_view homePath, cons
     for (const auto key : XdgUserDirectories::kAllKeys)
         if (const auto &path = named.path(key))
             places.userDirectories.set(key, resolved(*path));
+    // xdg-user-dirs makes the folders under the language's names and writes the file; a home without the file
+    // (a new account, a copied home) may hold the Chinese names, the English ones or both. Only those that exist
+    // count; with neither, the English default stays.
+    struct stat file
+    {
+    };
+    if (speaksChinese(environment) && ::stat((places.configHome + "/user-dirs.dirs").c_str(), &file) != 0)
+        for (const auto key : XdgUserDirectories::kAllKeys) {
+            const std::string chinese = std::string(prefix) + "/" + std::string(chineseName(key));
+            const std::string english = std::string(prefix) + "/" + std::string(XdgUserDirectories::defaultName(key));
+            const bool hasChinese = isFolder(chinese);
+            if (hasChinese)
+                places.userDirectories.set(key, resolved(chinese));
+            if (hasChinese && isFolder(english))
+                places.secondUserDirectories.emplace_back(key, resolved(english));
+        }
     return places;
+}
+
+std::vector<std::string> SpaceCleaningPlaces::userDirectoryPaths(XdgUserDirectories::Key key) const
+{
+    std::vector<std::string> paths;
+    if (const auto &first = userDirectory(key))
+        paths.push_back(*first);
+    for (const auto &[second, path] : secondUserDirectories)
+        if (second == key && std::find(paths.begin(), paths.end(), path) == paths.end())
+            paths.push_back(path);
+    return paths;
+}
+
+std::string_view SpaceCleaningPlaces::chineseName(XdgUserDirectories::Key key)
+{
+    using Key = XdgUserDirectories::Key;
+    switch (key) {
+    case Key::desktop:
+        return "桌面";
+    case Key::documents:
+        return "文档";
+    case Key::download:
+        return "下载";
+    case Key::music:
+        return "音乐";
+    case Key::pictures:
+        return "图片";
+    case Key::videos:
+        return "视频";
+    case Key::publicShare:
+        return "公共";
+    case Key::templates:
+        return "模板";
+    }
+    return "";
 }
 
 SpaceCleaningEnvironment SpaceCleaningPlaces::processEnvironment()

@@ -6,11 +6,14 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace ZazovoruVoda {
 
 /// The variables the cleaning places depend on, by name (`XDG_CACHE_HOME`, `XDG_DATA_HOME`, `XDG_STATE_HOME`,
-/// `XDG_CONFIG_HOME`). A missing name means the variable is not set.
+/// `XDG_CONFIG_HOME`, and `LC_ALL`, `LC_MESSAGES`, `LANG` for the language of the named folders). A missing name
+/// means the variable is not set.
 using SpaceCleaningEnvironment = std::map<std::string, std::string>;
 
 /// Where the scanner looks on this machine: the home folder, the desktop's cache, data, state and configuration
@@ -28,6 +31,10 @@ struct SpaceCleaningPlaces
     /// `$XDG_CONFIG_HOME`, else ~/.config: application settings and `user-dirs.dirs`.
     std::string configHome;
     XdgUserDirectories userDirectories;
+    /// Without `user-dirs.dirs` in a Chinese language, a named folder may exist under its Chinese name ("下载"),
+    /// its English one ("Downloads") or both: `userDirectories` holds the first that exists (the Chinese first), and
+    /// this the English one when both do.
+    std::vector<std::pair<XdgUserDirectories::Key, std::string>> secondUserDirectories;
 
     /// The places for `homePath` (taken as given; callers pass its real path). A variable that is empty or not an
     /// absolute path is ignored, as the desktop's base-directory rules require.
@@ -40,6 +47,10 @@ struct SpaceCleaningPlaces
     {
         return userDirectories.path(key);
     }
+    /// Every folder that stands for a named folder: `userDirectory` and its second, if any.
+    std::vector<std::string> userDirectoryPaths(XdgUserDirectories::Key key) const;
+    /// "下载" and its siblings: the folder's name below the home folder in a Chinese desktop without `user-dirs.dirs`.
+    static std::string_view chineseName(XdgUserDirectories::Key key);
     /// `cacheHome` + "/" + `relative`.
     std::string inCache(std::string_view relative) const { return cacheHome + "/" + std::string(relative); }
 

@@ -52,8 +52,9 @@ std::string uppercased(std::string text)
 
 bool SpaceCleaningScanWorker::isInUserDirectory(const std::string &path, XdgUserDirectories::Key key) const
 {
-    const auto &folder = places.userDirectory(key);
-    return folder && isWithin(path, *folder);
+    const std::vector<std::string> folders = places.userDirectoryPaths(key);
+    return std::any_of(folders.begin(), folders.end(),
+                       [&](const std::string &folder) { return isWithin(path, folder); });
 }
 
 bool SpaceCleaningScanWorker::isInstallerMediaExtension(const std::string &extension)

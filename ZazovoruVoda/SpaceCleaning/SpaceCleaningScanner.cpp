@@ -12,6 +12,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdint>
+#include <filesystem>
 
 namespace ZazovoruVoda::SpaceCleaningScanner {
 
@@ -329,6 +330,24 @@ SpaceCleaningPlaces places(const SpaceCleaningContext &context)
     return SpaceCleaningPlaces::resolve(canonicalHomePath(context), context.environment);
 }
 
+std::vector<std::string> projectRoots(const SpaceCleaningPlaces &where)
+{
+    const std::string base = where.homePath == "/" ? std::string() : where.homePath;
+    std::vector<std::string> roots{base + "/Developer"};
+    // Where projects live on Linux desktops; only those that exist, and a link to one already listed counts once.
+    for (const char *name : {"projects", "Projects", "src", "code", "dev", "git", "workspace", "work"}) {
+        std::error_code error;
+        const std::filesystem::path path = base + "/" + name;
+        if (!std::filesystem::is_directory(path, error))
+            continue;
+        const std::filesystem::path real = std::filesystem::canonical(path, error);
+        const std::string root = error ? path.string() : real.string();
+        if (std::find(roots.begin(), roots.end(), root) == roots.end())
+            roots.push_back(root);
+    }
+    return roots;
+}
+
 std::vector<SpaceCleaningScope> recommendedScopes(const SpaceCleaningContext &context)
 {
     const SpaceCleaningPlaces where = places(context);
@@ -352,8 +371,8 @@ std::vector<SpaceCleaningScope> recommendedScopes(const SpaceCleaningContext &co
     addAt(where.cacheHome, SpaceCleaningScopeKind::browserCache, "其他应用缓存复核");
     addAt(where.stateHome, SpaceCleaningScopeKind::diagnostics, "日志与诊断记录");
     addAt(base + "/Developer/Builds", SpaceCleaningScopeKind::development, "本地开发构建");
-    if (const auto &downloads = where.userDirectory(XdgUserDirectories::Key::download))
-        addAt(*downloads, SpaceCleaningScopeKind::downloads, "下载文件");
+    for (const std::string &downloads : where.userDirectoryPaths(XdgUserDirectories::Key::download))
+        addAt(downloads, SpaceCleaningScopeKind::downloads, "下载文件");
     addAt(where.dataHome, SpaceCleaningScopeKind::releaseArchiveDiscovery, "发布档案核验");
     addAt(where.configHome, SpaceCleaningScopeKind::releaseArchiveDiscovery, "配置目录发布档案核验");
     for (const auto &release : context.protectedReleaseURLs) {
@@ -380,9 +399,10 @@ std::vector<SpaceCleaningScope> globalScopes(const SpaceCleaningContext &context
     using Key = XdgUserDirectories::Key;
     // The videos folder stands where the original kept its movies; a folder switched off gives no scope.
     for (const Key key : {Key::desktop, Key::documents, Key::videos, Key::pictures, Key::music, Key::publicShare})
-        if (const auto &folder = where.userDirectory(key))
-            add(*folder, SpaceCleaningScopeKind::custom);
-    add(base + "/Developer", SpaceCleaningScopeKind::custom);
+        for (const std::string &folder : where.userDirectoryPaths(key))
+            add(folder, SpaceCleaningScopeKind::custom);
+    for (const std::string &root : projectRoots(where))
+        add(root, SpaceCleaningScopeKind::custom);
     add(base + "/Applications", SpaceCleaningScopeKind::installedApplications);
     return scopes;
 }

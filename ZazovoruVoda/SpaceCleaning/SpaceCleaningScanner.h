@@ -37,6 +37,10 @@ std::vector<SpaceCleaningScope> globalScopes(const SpaceCleaningContext &context
 std::vector<SpaceCleaningScope> recommendedScopes(const SpaceCleaningContext &context);
 /// The places of the context: its home folder's real path (else as given) with the context's environment.
 SpaceCleaningPlaces places(const SpaceCleaningContext &context);
+/// The folders where projects (and their dependencies and build output) live: ~/Developer always, then the common
+/// project roots of this system that exist as folders (~/projects, ~/Projects, ~/src, ~/code, ~/dev, ~/git,
+/// ~/workspace, ~/work), each its real path, each once.
+std::vector<std::string> projectRoots(const SpaceCleaningPlaces &where);
 
 /// The canonical form of a file URL (every link resolved); none for other URLs or unresolvable paths.
 std::optional<SpaceCleaningURL> canonicalURL(const SpaceCleaningURL &url);

@@ -18,6 +18,7 @@ ZazovoruVoda::DeviceDiskSnapshot disk(std::uint64_t total, std::uint64_t availab
     reading.name = "home";
     reading.total = total;
     reading.available = available;
+    reading.used = total >= available ? total - available : 0;
     reading.immediatelyFree = available;
     return reading;
 }
@@ -70,6 +71,19 @@ TEST(HomeStorageFiguresTest, FiguresComeFromOneSourceChosenByTheDeviceDiskReadin
          "100 B",
          "—",
          "—"},
+        {"the root reserve is neither used nor available, and the share rounds up as df's",
+         [] {
+             auto reading = disk(110'000'000'000, 80'000'000'000);
+             reading.used = 24'600'000'000;
+             return reading;
+         }(),
+         {},
+         HomeStorageFigures::Source::deviceDisk,
+         "home",
+         "24.6 GB",
+         "110.0 GB",
+         "—",
+         "24%"},
         {"half a percent",
          disk(1000, 995),
          {},
@@ -125,6 +139,10 @@ TEST(HomeStorageFiguresTest, CleanableCornerShowsASizeOnlyForAFinishedIdleCleanu
         s.recommendedAllocatedBytes = 3'200'000'000;
         return s;
     };
+    const auto found = [](HomeStorageCleaningSource::State s) {
+        s.lastCleanupFindingBytes = 1'200'000'000;
+        return s;
+    };
     struct Case
     {
         const char *name;
@@ -139,6 +157,14 @@ TEST(HomeStorageFiguresTest, CleanableCornerShowsASizeOnlyForAFinishedIdleCleanu
         {"large-file scan never shows a size", state(true, false, ScanMode::largeFiles, Screen::results, false),
          "扫描后查看"},
         {"busy on the results screen", state(true, false, ScanMode::cleanup, Screen::results, true), "扫描后查看"},
+        {"the last cleanup scan's finding on the start screen",
+         found(state(true, false, ScanMode::cleanup, Screen::start, false)), "1.2 GB"},
+        {"the last cleanup scan's finding after a large-file scan",
+         found(state(true, false, ScanMode::largeFiles, Screen::results, false)), "1.2 GB"},
+        {"a scan running hides the finding", found(state(true, false, ScanMode::cleanup, Screen::scanning, true)),
+         "扫描中"},
+        {"a stopped scan asks for a new one", found(state(true, true, ScanMode::cleanup, Screen::results, false)),
+         "重新扫描后查看"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

@@ -3,6 +3,7 @@
 #include "QuorvelDarireri/DesignKit/WorkbenchOutlinedText.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchPageBackground.h"
 #include "QuorvelDarireri/HomePage/HomeCalendarEntryRow.h"
+#include "QuorvelDarireri/HomePage/HomeStorageFigures.h"
 #include "QuorvelDarireri/HomePage/HomeTextButton.h"
 #include "QuorvelDarireri/HomePage/WorkbenchHomeCalendar.h"
 #include "QuorvelDarireri/HomePage/WorkbenchHomeDeviceCard.h"
@@ -192,6 +193,38 @@ TEST_F(WorkbenchOverviewViewTest, CardsLeadToTheirPagesAndReadOutTheirFigures)
     EXPECT_EQ(home.storageCard()->objectName(), QStringLiteral("home-open-cleaning"));
     EXPECT_EQ(home.networkCard()->trend()->accessibleName(),
               QStringLiteral("本机全部上下行，最近 60 秒真实曲线，共 0 个有效采样；缺口不补线"));
+}
+
+// The storage card after a cleanup scan whose rows the page has let go: the size it found stays in the corner, and
+// used space is what files take (the root reserve is neither used nor available), with df's rounded-up share.
+TEST_F(WorkbenchOverviewViewTest, TheStorageCardShowsTheLastScansFindingAndUsedSpaceAsDfCountsIt)
+{
+    makeOverview();
+    HomeStorageCleaningSource::State state;
+    state.diskVolumeName = "数据盘";
+    state.diskTotal = 110'000'000'000;
+    state.diskAvailable = 80'000'000'000;
+    state.diskImmediatelyFree = 80'000'000'000;
+    state.diskUsed = 24'600'000'000;
+    state.hasLastScan = true;
+    state.screen = HomeStorageCleaningSource::Screen::start;
+    state.lastCleanupFindingBytes = 1'230'000'000;
+    cleaning.publish(state);
+    for (const auto &look : {KitRender::AppearanceCase{DarireriAppearance::light, true},
+                             KitRender::AppearanceCase{DarireriAppearance::dark, false}}) {
+        SCOPED_TRACE(KitRender::appearanceName(look.appearance, look.systemLight).toStdString());
+        Page page = makePage(1000, 700, look.appearance, look.systemLight);
+        WorkbenchHomeStorageCard *card = page.overview->storageCard();
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(card);
+        ASSERT_NE(accessible, nullptr);
+        EXPECT_TRUE(accessible->text(QAccessible::Value).startsWith(QStringLiteral("磁盘已用 24.6 GB / 110.0 GB，24%")))
+            << accessible->text(QAccessible::Value).toStdString();
+        EXPECT_EQ(HomeStorageFigures::make(std::nullopt, cleaning.state()).cleanableText, "1.2 GB");
+        const QImage image = KitRender::grab(page.host.get(), 2.0);
+        const QRect area = card->geometry().translated(page.overview->pos());
+        KitRender::save(image.copy(QRect(area.topLeft() * 2, area.size() * 2)), QStringLiteral("home-storage-card"),
+                        look.appearance, look.systemLight);
+    }
 }
 
 TEST_F(WorkbenchOverviewViewTest, DayDetailsFitTheirRowsAndTheRemindersCardCounts)

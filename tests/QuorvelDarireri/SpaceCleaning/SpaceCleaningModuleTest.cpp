@@ -1,6 +1,7 @@
 #include "QuorvelDarireri/SpaceCleaning/SpaceCleaningModule.h"
 
 #include "QuorvelDarireri/Fixtures/CheckWait.h"
+#include "QuorvelDarireri/HomePage/HomeStorageFigures.h"
 #include "QuorvelDarireri/HomePage/SpaceCleaningHomeStorageSource.h"
 #include "QuorvelDarireri/SpaceCleaning/CleaningHistorySearchModel.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchAppModel.h"
@@ -160,6 +161,52 @@ TEST_F(CleaningModuleTest, TheHomeCardFollowsTheModel)
     source.refreshDiskCapacity();
     settle();
     EXPECT_EQ(source.state().diskTotal, std::nullopt);
+}
+
+// The card's cleanable corner shows what the last complete cleanup scan found after the page moved on: another
+// screen, a large-file scan. Its used figure leaves out the root reserve, as df does.
+TEST_F(CleaningModuleTest, TheHomeCardKeepsTheLastCleanupFindingAndUsedSpaceAsDfCountsIt)
+{
+    ZazovoruVoda::DeviceStorageCapacity reading{110'000'000'000, 80'000'000'000, 80'000'000'000, std::nullopt,
+                                                std::nullopt};
+    reading.reservedForSystem = 5'400'000'000;
+    capacity = reading;
+    const std::filesystem::path cache = root / "cache";
+    writeFile(cache / "google-chrome/Default/Cache/data_0", std::string(64 * 1024, 'c'));
+    SpaceCleaningServices made = services();
+    made.environment = ZazovoruVoda::SpaceCleaningEnvironment{{"XDG_CACHE_HOME", cache.string()},
+                                                              {"XDG_CONFIG_HOME", (home / ".config").string()}};
+    SpaceCleaningModule module(data, home, std::move(made));
+    SpaceCleaningModel &model = module.model();
+    SpaceCleaningHomeStorageSource source(model);
+    settle();
+    HomeStorageFigures figures = HomeStorageFigures::make(std::nullopt, source.state());
+    EXPECT_EQ(homeByteText(figures.usedBytes), "24.6 GB");
+    EXPECT_EQ(figures.percentText, "24%");
+    EXPECT_EQ(figures.cleanableText, "扫描后查看");
+
+    model.startScan();
+    settle();
+    ASSERT_EQ(model.screen(), CleaningScreen::results);
+    const std::uint64_t found = model.recommendedAllocatedBytes();
+    ASSERT_GT(found, 0u);
+    const std::string shown = homeByteText(found);
+    EXPECT_EQ(HomeStorageFigures::make(std::nullopt, source.state()).cleanableText, shown);
+
+    // Choosing the page again lets the rows go; the finding stays on the card.
+    module.resetToRoot(ZazovoruVoda::WorkbenchRoute::cleaning);
+    ASSERT_EQ(model.screen(), CleaningScreen::start);
+    figures = HomeStorageFigures::make(std::nullopt, source.state());
+    EXPECT_EQ(figures.cleanableText, shown);
+    EXPECT_TRUE(figures.cleanableIsSize);
+
+    // A large-file scan finds no cleanup suggestion and leaves the last cleanup finding shown.
+    model.setScanMode(ZazovoruVoda::SpaceCleaningScanMode::largeFiles);
+    model.startScan();
+    EXPECT_EQ(HomeStorageFigures::make(std::nullopt, source.state()).cleanableText, "扫描中");
+    settle();
+    ASSERT_EQ(model.screen(), CleaningScreen::results);
+    EXPECT_EQ(HomeStorageFigures::make(std::nullopt, source.state()).cleanableText, shown);
 }
 
 // The module keeps the history search in step with the model's batches and spells their dates in the zone the

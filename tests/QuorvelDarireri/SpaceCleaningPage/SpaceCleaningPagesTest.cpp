@@ -359,6 +359,43 @@ TEST_F(SpaceCleaningPagesTest, TheScopeEditorSwitchesTheDraftAndTheTilesFollowIt
     EXPECT_EQ(view->homeView()->activeRange(), CleaningScopeGroup::caches);
 }
 
+// The download card names the folders a scan reads: in a Chinese home without user-dirs.dirs, "~/下载" and
+// "~/Downloads" when both exist, "~/Downloads" alone when only it does, never a folder nobody scans.
+TEST_F(SpaceCleaningPagesTest, TheDownloadCardNamesTheFoldersTheScanReads)
+{
+    struct Case
+    {
+        const char *name;
+        std::vector<const char *> made;
+        QString shown;
+    };
+    const Case cases[] = {
+        {"both", {"下载", "Downloads"}, QStringLiteral("~/下载 · ~/Downloads")},
+        {"english only", {"Downloads"}, QStringLiteral("~/Downloads")},
+        {"chinese only", {"下载"}, QStringLiteral("~/下载")},
+    };
+    for (const Case &row : cases) {
+        SCOPED_TRACE(row.name);
+        view.reset();
+        host.reset();
+        model.reset();
+        std::filesystem::remove_all(folder / "home");
+        SpaceCleaningServices services = fakeServices();
+        for (const char *made : row.made)
+            std::filesystem::create_directories(folder / "home" / made);
+        services.environment = ZazovoruVoda::SpaceCleaningEnvironment{{"LANG", "zh_CN.UTF-8"}};
+        makeModel(std::move(services));
+        mount(QSize(1200, 900));
+        auto *tile =
+            host->findChild<SpaceCleaningScopeTile *>(QStringLiteral("space-cleaning-scope-tile-container-downloads"));
+        ASSERT_NE(tile, nullptr);
+        EXPECT_EQ(tile->shownPathRow(), row.shown);
+        EXPECT_EQ(tile->toolTip(), row.shown);
+        if (row.made.size() == 2)
+            renderBoth(QStringLiteral("home-downloads-both-folders"));
+    }
+}
+
 TEST_F(SpaceCleaningPagesTest, ABusyModelDisablesTheStartPagesControls)
 {
     model->setScanMode(SpaceCleaningScanMode::largeFiles);

@@ -500,6 +500,13 @@ TEST(VaultModel, ChangesThePasswordMovesTheHintAndLocks)
     EXPECT_EQ(model.passwordHint(), QStringLiteral("新提示"));
     const std::string hints = readFile(fixture.vaultFolder() / "password-hints.json");
     EXPECT_EQ(hints.find("旧提示"), std::string::npos);
+    // A wrong password then: its error replaces the notice, which never comes back with a further attempt.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        SCOPED_TRACE(attempt);
+        EXPECT_FALSE(fixture.unlock(kPassword));
+        EXPECT_EQ(model.errorMessage(), QStringLiteral("密码不正确，或加密文件已损坏。"));
+        EXPECT_EQ(model.lockedNotice(), std::nullopt);
+    }
     ASSERT_TRUE(fixture.unlock(changed));
     ASSERT_EQ(model.documents().size(), 1u);
     EXPECT_EQ(model.documents().front().title, "银行卡");

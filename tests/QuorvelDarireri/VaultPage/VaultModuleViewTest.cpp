@@ -468,6 +468,19 @@ TEST(VaultModuleView, TheSetUpDialogCreatesTheSpaceAndThePasswordDialogChangesIt
     EXPECT_FALSE(fixture.model->sheet());
     fixture.pump();
     EXPECT_FALSE(fixture.coordinator.isPresenting());
+    VaultLockedView *card = fixture.page->lockedView();
+    ASSERT_NE(card, nullptr);
+    EXPECT_TRUE(card->noticeLabel()->isVisibleTo(card));
+    EXPECT_FALSE(card->errorLabel()->isVisibleTo(card));
+
+    // The old password now: its error takes the notice's place, never beside it.
+    fixture.unlockThroughCard(password);
+    ASSERT_FALSE(fixture.model->isUnlocked());
+    card = fixture.page->lockedView();
+    ASSERT_NE(card, nullptr);
+    EXPECT_TRUE(card->errorLabel()->isVisibleTo(card));
+    EXPECT_FALSE(card->noticeLabel()->isVisibleTo(card)) << card->noticeLabel()->text().toStdString();
+    fixture.renderBoth(QStringLiteral("locked-wrong-password-after-change"));
 
     fixture.unlockThroughCard(next);
     EXPECT_TRUE(fixture.model->isUnlocked()) << "the new password does not open the space";
@@ -644,6 +657,8 @@ TEST(VaultModuleView, AnExportAndARestoreThroughTheDialogsGiveTheTextsBack)
     ASSERT_NE(exporting, nullptr);
     EXPECT_EQ(exporting->countLabel()->text(), QStringLiteral("1 条文本"));
     EXPECT_FALSE(exporting->exportedRow()->isVisibleTo(exporting));
+    EXPECT_TRUE(exporting->cancelButton()->isVisibleTo(exporting));
+    EXPECT_EQ(exporting->exportButton()->text(), QStringLiteral("导出加密备份"));
     ASSERT_TRUE(exporting->exportButton()->isEnabled());
     exporting->exportButton()->click();
     ASSERT_TRUE(fixture.panels->isOpen());
@@ -654,7 +669,22 @@ TEST(VaultModuleView, AnExportAndARestoreThroughTheDialogsGiveTheTextsBack)
     EXPECT_EQ(exporting->exportedLabel()->text(), QStringLiteral("已导出：备份.quorvelvault"));
     EXPECT_TRUE(exporting->exportedRow()->isVisibleTo(exporting));
     EXPECT_EQ(fileBytes(backup), fileBytes(fixture.model->vaultDataURL())) << "the backup is the vault file unchanged";
+    // Exported: nothing is left to cancel or to export, one button closes the dialog.
+    EXPECT_FALSE(exporting->cancelButton()->isVisibleTo(exporting));
+    EXPECT_EQ(exporting->exportButton()->text(), QStringLiteral("完成"));
     fixture.renderBoth(QStringLiteral("sheet-backup"));
+    exporting->exportButton()->click();
+    fixture.pump();
+    EXPECT_FALSE(fixture.model->sheet());
+    EXPECT_FALSE(fixture.panels->isOpen());
+
+    // Opened again, the dialog offers a new export.
+    fixture.model->setSheet(VaultSheet::backup);
+    fixture.pump();
+    exporting = fixture.window->findChild<VaultBackupSheet *>();
+    ASSERT_NE(exporting, nullptr);
+    EXPECT_EQ(exporting->exportButton()->text(), QStringLiteral("导出加密备份"));
+    EXPECT_TRUE(exporting->cancelButton()->isVisibleTo(exporting));
     exporting->cancelButton()->click();
     fixture.pump();
     EXPECT_FALSE(fixture.model->sheet());

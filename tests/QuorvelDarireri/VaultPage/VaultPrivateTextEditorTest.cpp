@@ -13,6 +13,7 @@
 #include <QClipboard>
 #include <QInputMethodEvent>
 #include <QMimeData>
+#include <QShortcut>
 #include <QTest>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -148,6 +149,56 @@ TEST_F(EditorFixture, UndoAndRedoOfTypingAndFormattingReachTheModelExactly)
     EXPECT_TRUE(model.saves[3].formatting == (Runs{plain(0, 4)}));
     view().redo();
     EXPECT_TRUE(model.saves.back().formatting == (Runs{bold(0, 2), plain(2, 2)}));
+}
+
+// Ctrl+B, Ctrl+I and Ctrl+U format as the bar's buttons do, over a selection and for what the caret types, even with
+// a window shortcut on the same keys; pressed again they take the style off.
+TEST_F(EditorFixture, StyleKeysFormatTheSelectionAndWhatTheCaretTypes)
+{
+    int stolen = 0;
+    for (const QKeySequence &keys : {QKeySequence(QKeySequence::Bold), QKeySequence(QKeySequence::Italic),
+                                     QKeySequence(QKeySequence::Underline)}) {
+        auto *shortcut = new QShortcut(keys, window.get());
+        QObject::connect(shortcut, &QShortcut::activated, [&] { ++stolen; });
+    }
+    struct Case
+    {
+        const char *name;
+        Qt::Key key;
+        VaultTextStyleRun styled;
+    };
+    const Case cases[] = {
+        {"Ctrl+B", Qt::Key_B, {0, 2, VaultFontFamily::system, 14, true, false, false}},
+        {"Ctrl+I", Qt::Key_I, {0, 2, VaultFontFamily::system, 14, false, true, false}},
+        {"Ctrl+U", Qt::Key_U, {0, 2, VaultFontFamily::system, 14, false, false, true}},
+    };
+    for (const Case &row : cases) {
+        SCOPED_TRACE(row.name);
+        editor.reset();
+        model.documents.clear();
+        model.selected.reset();
+        model.saves.clear();
+        open(model.add("abcd"));
+        place(0, 2);
+        QTest::keyClick(&view(), row.key, Qt::ControlModifier);
+        ASSERT_FALSE(model.saves.empty());
+        EXPECT_TRUE(model.saves.back().formatting == (Runs{row.styled, plain(2, 2)}))
+            << describe(model.saves.back().formatting);
+        EXPECT_EQ(model.saves.back().body, "abcd") << "the key types no letter";
+        QTest::keyClick(&view(), row.key, Qt::ControlModifier);
+        EXPECT_TRUE(model.saves.back().formatting == (Runs{plain(0, 4)}));
+
+        // At the caret the style goes to what is typed next.
+        place(4, 4);
+        QTest::keyClick(&view(), row.key, Qt::ControlModifier);
+        QTest::keyClicks(&view(), QStringLiteral("e"));
+        const VaultTextStyleRun &style = row.styled;
+        const VaultTextStyleRun typed(4, 1, style.family(), style.size(), style.bold(), style.italic(),
+                                      style.underline());
+        EXPECT_TRUE(model.saves.back().formatting == (Runs{plain(0, 4), typed}))
+            << describe(model.saves.back().formatting);
+    }
+    EXPECT_EQ(stolen, 0);
 }
 
 TEST_F(EditorFixture, PastedAndDroppedRichTextArrivesPlainInTheTypingStyle)

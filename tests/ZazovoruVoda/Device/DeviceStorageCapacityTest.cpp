@@ -113,22 +113,33 @@ TEST(DeviceStorageCapacityTest, ReadsTheVolumeOfARealFolder)
     }
 }
 
-/// What coreutils' df prints for the volume holding `location`, in bytes: its size and what is available to an
-/// ordinary user; none when df cannot be run.
-std::optional<std::pair<std::uint64_t, std::uint64_t>> dfFigures(const std::filesystem::path &location)
+/// What coreutils' df prints for the volume holding `location`, in bytes and whole percent.
+struct DfFigures
 {
-    const std::string command = "df -B1 --output=size,avail -- '" + location.string() + "' 2>/dev/null";
+    std::uint64_t size = 0;
+    std::uint64_t used = 0;
+    std::uint64_t available = 0;
+    std::uint64_t percent = 0;
+};
+
+/// df's figures for `location`; none when df cannot be run.
+std::optional<DfFigures> dfFigures(const std::filesystem::path &location)
+{
+    const std::string command = "df -B1 --output=size,used,avail,pcent -- '" + location.string() + "' 2>/dev/null";
     FILE *pipe = ::popen(command.c_str(), "r");
     if (!pipe)
         return std::nullopt;
     char header[256];
     unsigned long long size = 0;
+    unsigned long long used = 0;
     unsigned long long available = 0;
-    const bool read = std::fgets(header, sizeof header, pipe) && std::fscanf(pipe, "%llu %llu", &size, &available) == 2;
+    unsigned long long percent = 0;
+    const bool read = std::fgets(header, sizeof header, pipe) &&
+                      std::fscanf(pipe, "%llu %llu %llu %llu%%", &size, &used, &available, &percent) == 4;
     const int status = ::pclose(pipe);
     if (!read || status != 0)
         return std::nullopt;
-    return std::pair{static_cast<std::uint64_t>(size), static_cast<std::uint64_t>(available)};
+    return DfFigures{size, used, available, percent};
 }
 
 TEST(DeviceStorageCapacityTest, TheHomeVolumeReadsAsDfShowsIt)
@@ -141,13 +152,52 @@ TEST(DeviceStorageCapacityTest, TheHomeVolumeReadsAsDfShowsIt)
     const auto after = dfFigures(home);
     ASSERT_TRUE(before && after) << "df -B1 could not be run on " << home;
     ASSERT_TRUE(capacity) << home;
-    EXPECT_EQ(capacity->total, before->first);
-    // Other programs write meanwhile: the reading lies between df's two readings, give or take a few megabytes.
-    const std::uint64_t low = std::min(before->second, after->second);
-    const std::uint64_t high = std::max(before->second, after->second);
+    EXPECT_EQ(capacity->total, before->size);
+    // Other programs write meanwhile: each reading lies between df's two readings, give or take a few megabytes.
     constexpr std::uint64_t slack = 64ull * 1024 * 1024;
-    EXPECT_GE(capacity->available + slack, low);
-    EXPECT_LE(capacity->available, high + slack);
+    const auto between = [&](std::uint64_t value, std::uint64_t first, std::uint64_t second) {
+        return value + slack >= std::min(first, second) && value <= std::max(first, second) + slack;
+    };
+    EXPECT_TRUE(between(capacity->available, before->available, after->available))
+        << capacity->available << " against df's " << before->available << ".." << after->available;
+    // Used is what files take (f_blocks − f_bfree): the blocks kept back for root are neither used nor available.
+    EXPECT_TRUE(between(capacity->usedBytes(), before->used, after->used))
+        << capacity->usedBytes() << " against df's " << before->used << ".." << after->used;
+    const auto percent = DeviceStorageCapacity::roundedUpPercent(capacity->usedBytes(), capacity->available);
+    ASSERT_TRUE(percent);
+    EXPECT_GE(*percent + 1, std::min(before->percent, after->percent));
+    EXPECT_LE(*percent, std::max(before->percent, after->percent) + 1);
+    if (before->used == after->used && before->available == after->available)
+        EXPECT_EQ(DeviceStorageCapacity::roundedUpPercent(before->used, before->available), before->percent);
+}
+
+TEST(DeviceStorageCapacityTest, UsedSpaceLeavesOutTheRootReserveAndRoundsUpAsDfDoes)
+{
+    using Blocks = DeviceStorageCapacity::VolumeBlocks;
+    struct Case
+    {
+        const char *name;
+        Blocks volume;
+        std::uint64_t used;
+        std::uint64_t percent;
+    };
+    const Case cases[] = {
+        // 1000 blocks, 50 kept back for root, 700 available: files take 250, a quarter of the 950 the user has.
+        {"root reserve is neither used nor available", {1000, 750, 700, 1000, 1000}, 250'000, 27},
+        {"no reserve", {1000, 300, 300, 1000, 1000}, 700'000, 70},
+        {"a sliver used still shows 1%", {100'000, 99'999, 99'999, 1, 1}, 1, 1},
+        {"full to the user, reserve left", {1000, 50, 0, 1000, 1000}, 950'000, 100},
+        {"more available than free is no reserve", {1000, 100, 200, 1000, 1000}, 800'000, 80},
+    };
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.name);
+        const auto capacity = DeviceStorageCapacity::fromVolumeBlocks(row.volume);
+        ASSERT_TRUE(capacity);
+        EXPECT_EQ(capacity->usedBytes(), row.used);
+        EXPECT_EQ(DeviceStorageCapacity::roundedUpPercent(capacity->usedBytes(), capacity->available), row.percent);
+    }
+    EXPECT_EQ(DeviceStorageCapacity::roundedUpPercent(0, 0), std::nullopt);
+    EXPECT_EQ(DeviceStorageCapacity::roundedUpPercent(~0ULL, ~0ULL), 50u);
 }
 
 TEST(DeviceStorageCapacityTest, FiguresComeFromTheBlocksAnOrdinaryUserCanWrite)

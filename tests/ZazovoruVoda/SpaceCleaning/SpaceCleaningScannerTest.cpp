@@ -643,4 +643,91 @@ TEST_F(SpaceCleaningScannerTest, InstallerMediaByPlace)
     EXPECT_EQ(find(report, home("下载/tool.deb"))->reason, "DEB 安装包，可在不再需要安装或保留此版本时选择清理。");
 }
 
+// Projects live in ~/projects, ~/src and their siblings as often as in ~/Developer: the scan covers those that exist,
+// so a project's dependencies and build output show up.
+TEST_F(SpaceCleaningScannerTest, TheCommonProjectRootsThatExistAreScanned)
+{
+    write("projects/app/package.json", "{}");
+    write("projects/app/node_modules/left-pad/index.js", std::string(200'000, 'j'));
+    write("projects/app/build/app.o", std::string(200'000, 'o'));
+    write("src/tool/main.c", "int main() {}");
+    std::filesystem::create_directory_symlink(home("projects"), home("work"));
+
+    const SpaceCleaningPlaces where = SpaceCleaningScanner::places(context);
+    const std::vector<std::string> expected{home("Developer").string(), home("projects").string(),
+                                            home("src").string()};
+    EXPECT_EQ(SpaceCleaningScanner::projectRoots(where), expected) << "missing roots stay out, a link counts once";
+
+    const auto scopes = SpaceCleaningScanner::globalScopes(context);
+    for (const char *root : {"projects", "src"})
+        EXPECT_EQ(std::count_if(scopes.begin(), scopes.end(),
+                                [&](const auto &scope) { return scope.directory.path() == home(root).string(); }),
+                  1)
+            << root;
+    for (const char *absent : {"code", "dev", "git", "workspace", "Projects"})
+        EXPECT_FALSE(std::any_of(scopes.begin(), scopes.end(), [&](const auto &scope) {
+            return scope.directory.path() == home(absent).string();
+        })) << absent;
+
+    const auto report = scan(scopes);
+    const auto *dependencies = find(report, home("projects/app/node_modules"));
+    ASSERT_NE(dependencies, nullptr) << "the project's dependencies were never shown";
+    EXPECT_EQ(dependencies->group, SpaceCleaningGroup::protected_);
+    EXPECT_TRUE(std::any_of(report.candidates.begin(), report.candidates.end(), [&](const auto &candidate) {
+        return candidate.url.path().rfind(home("projects/app/build").string(), 0) == 0;
+    })) << "the project's build output was never shown";
+}
+
+// Without user-dirs.dirs a Chinese desktop's folders may be under the Chinese names, the English ones or both: the
+// scan reads those that exist, so "下载" is never a name for a folder nobody scans.
+TEST_F(SpaceCleaningScannerTest, WithoutTheFolderTableAChineseHomeScansTheNamedFoldersThatExist)
+{
+    struct Case
+    {
+        const char *name;
+        const char *language;
+        std::vector<std::string> made;
+        std::vector<std::string> downloads;
+    };
+    const Case cases[] = {
+        {"both exist", "zh_CN.UTF-8", {"下载", "Downloads"}, {"下载", "Downloads"}},
+        {"only the Chinese one", "zh_CN.UTF-8", {"下载"}, {"下载"}},
+        {"only the English one", "zh_CN.UTF-8", {"Downloads"}, {"Downloads"}},
+        {"neither keeps the English default", "zh_CN.UTF-8", {}, {"Downloads"}},
+        {"an English desktop keeps the English names", "en_US.UTF-8", {"下载", "Downloads"}, {"Downloads"}},
+    };
+    for (const Case &row : cases) {
+        SCOPED_TRACE(row.name);
+        std::filesystem::remove_all(home());
+        std::filesystem::create_directories(home());
+        for (const std::string &folder : row.made)
+            write(folder + "/setup-" + folder + ".bin", std::string(150'000, 's'));
+        context.environment = {{"LANG", row.language}};
+        const SpaceCleaningPlaces where = SpaceCleaningScanner::places(context);
+        std::vector<std::string> expected;
+        for (const std::string &folder : row.downloads)
+            expected.push_back(home(folder).string());
+        EXPECT_EQ(where.userDirectoryPaths(XdgUserDirectories::Key::download), expected);
+
+        const auto scopes = SpaceCleaningScanner::recommendedScopes(context);
+        std::vector<std::string> scanned;
+        for (const auto &scope : scopes)
+            if (scope.kind == SpaceCleaningScopeKind::downloads)
+                scanned.push_back(scope.directory.path());
+        EXPECT_EQ(scanned, expected);
+        const auto report = scan(scopes);
+        for (const std::string &folder : row.downloads)
+            if (std::find(row.made.begin(), row.made.end(), folder) != row.made.end())
+                EXPECT_NE(find(report, home(folder + "/setup-" + folder + ".bin")), nullptr) << folder;
+    }
+    // A folder table, even one naming no download folder, is the desktop's word: no second folder is looked for.
+    std::filesystem::remove_all(home());
+    write("下载/a.bin");
+    write("Downloads/b.bin");
+    write(".config/user-dirs.dirs", "XDG_DESKTOP_DIR=\"$HOME/桌面\"\n");
+    context.environment = {{"LC_ALL", "zh_CN.UTF-8"}};
+    EXPECT_EQ(SpaceCleaningScanner::places(context).userDirectoryPaths(XdgUserDirectories::Key::download),
+              std::vector<std::string>{home("Downloads").string()});
+}
+
 } // namespace SpaceCleaningScannerTestCases
