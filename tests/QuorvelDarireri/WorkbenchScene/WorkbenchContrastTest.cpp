@@ -148,6 +148,10 @@ TEST(WorkbenchContrastTest, EveryTextOfEveryPageAndPopUpListReadsInEveryLook)
     QuorvelDarireriTests::FakeWorkbenchModulePlatform fakes(data.path());
     const WorkbenchModules modules = makeWorkbenchModules(data.path() / "Workbench", fakes.platform());
     Workbench w(modules, QSize(1120, 758));
+    // The texts are read at rest: with reduced motion a tab or a page takes its state at once, so a fade still
+    // running on a loaded machine never stands between a text and its reading.
+    w.owner.currentSettings.reduceMotion = true;
+    w.model.setReduceMotion(true);
     std::vector<ZazovoruVoda::WorkbenchRoute> routes;
     for (const WorkbenchModuleRegistration &registration : w.model.modules())
         if (registration.descriptor.route && registration.makePage)
