@@ -368,9 +368,9 @@ QWidget *makeDevicePreviewHeader(const QString &leading, const QString &trailing
     auto *header = new QWidget(parent);
     auto *row = new QHBoxLayout(header);
     row->setContentsMargins(0, 0, 0, 0);
-    row->addWidget(new DeviceKitLabel(leading, 11, DeviceKitLabel::Role::secondary));
+    row->addWidget(new DeviceKitLabel(leading, 11, DeviceKitLabel::Role::text));
     row->addStretch(1);
-    row->addWidget(new DeviceKitLabel(trailing, 11, DeviceKitLabel::Role::secondary));
+    row->addWidget(new DeviceKitLabel(trailing, 11, DeviceKitLabel::Role::text));
     header->setFixedHeight(16);
     return header;
 }

@@ -445,8 +445,12 @@ QWidget *DeviceModuleView::thermalDetail()
                                          rpm ? QStringLiteral("%1 RPM").arg(std::lround(*rpm)) : QStringLiteral("—")));
     } else {
         const auto reason = snapshot.unavailableReasons.find("fan");
-        fans->addItem(
-            caption(reason != snapshot.unavailableReasons.end() ? qs(reason->second) : QStringLiteral("暂无读数")));
+        // In the text colour: the secondary one falls under 4.5:1 on the fan card's tint in the light looks.
+        auto *note = new DeviceKitLabel(reason != snapshot.unavailableReasons.end() ? qs(reason->second)
+                                                                                    : QStringLiteral("暂无读数"),
+                                        11, Role::text);
+        note->setWordWrap(true);
+        fans->addItem(note);
     }
     fans->addItem(new DeviceFact(QStringLiteral("控制方式"), QStringLiteral("系统自动")));
     const auto now = ZazovoruVoda::Date::now();

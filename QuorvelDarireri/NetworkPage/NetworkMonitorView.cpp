@@ -175,6 +175,8 @@ void NetworkMonitorView::rebuild()
         if (!m_records) {
             m_records = new NetworkRecordsPage(*m_model, [this] { m_model->setShowingNetworkHistory(false); });
             m_stack->addWidget(m_records);
+            // Made before it had a parent, the page took the default look's colours: it reads the window's now.
+            WorkbenchEnvironment::announceAdoption(m_records);
         }
         m_stack->setCurrentWidget(m_records);
         return;

@@ -100,7 +100,7 @@ SpaceCleaningRulesDialog::SpaceCleaningRulesDialog(QWidget *parent) : QWidget(pa
         rows->addWidget(row);
     }
     column->addWidget(table);
-    column->addWidget(new WBText(footnote(), 11, WBText::Role::secondary, true, this));
+    column->addWidget(new WBText(footnote(), 11, WBText::Role::text, true, this));
 }
 
 SpaceCleaningIssuesDialog::SpaceCleaningIssuesDialog(const std::vector<std::string> &issues,

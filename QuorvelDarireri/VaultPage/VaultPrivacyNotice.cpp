@@ -73,6 +73,10 @@ void VaultPrivacyNotice::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath shape;
     shape.addRoundedRect(QRectF(rect()), 8, 8);
+    // The warning's faint tint lies on the look's surface, not on whatever the sheet shows through: over a tinted
+    // sheet the warning colour of its text falls under 4.5:1 in the light looks.
+    if (m_warning)
+        painter.fillPath(shape, WorkbenchEnvironment::paletteOf(this).surface());
     painter.fillPath(shape, fillColor());
 }
 

@@ -233,14 +233,14 @@ void VaultUnlockedView::buildDetail(QWidget *detail)
     area->addSpacing(8);
     auto *status = new QHBoxLayout;
     status->setSpacing(8);
-    m_status = new VaultFormLabel(QString(), VaultFormLabel::Role::secondaryText, 11, m_editorArea);
+    m_status = new VaultFormLabel(QString(), VaultFormLabel::Role::text, 11, m_editorArea);
     m_status->setObjectName(QStringLiteral("qz.vault.editor.status"));
     status->addWidget(m_status);
     m_retry = new WBButton(QStringLiteral("重试保存"), WBButtonStyle(false, false, true), m_editorArea);
     connect(m_retry, &QAbstractButton::clicked, this, [this] { m_model.savePendingChanges(); });
     status->addWidget(m_retry);
     status->addStretch(1);
-    m_count = new VaultFormLabel(QString(), VaultFormLabel::Role::secondaryText, 11, m_editorArea);
+    m_count = new VaultFormLabel(QString(), VaultFormLabel::Role::text, 11, m_editorArea);
     m_count->setObjectName(QStringLiteral("qz.vault.editor.count"));
     status->addWidget(m_count);
     area->addLayout(status);
@@ -372,7 +372,7 @@ void VaultUnlockedView::synchronizeDetail()
     m_editor->setEnabled(!busy);
 
     const std::optional<QString> &error = m_model.errorMessage();
-    m_status->setRole(error ? VaultFormLabel::Role::danger : VaultFormLabel::Role::secondaryText);
+    m_status->setRole(error ? VaultFormLabel::Role::danger : VaultFormLabel::Role::text);
     m_status->setText(error ? QStringLiteral("⚠ ") + *error : m_model.saveStatus());
     m_status->setToolTip(error.value_or(QString()));
     m_retry->setVisible(error && m_model.hasPendingSave());
@@ -409,6 +409,11 @@ void VaultUnlockedView::openCategoryManager()
 {
     m_managerPresenter->setPresented(true);
     m_model.recordActivity();
+}
+
+void VaultUnlockedView::closeCategoryManager()
+{
+    m_managerPresenter->setPresented(false);
 }
 
 void VaultUnlockedView::requestDeletion()

@@ -57,6 +57,7 @@ public:
     void setQuery(const QString &query);
     void createDocument();
     void openCategoryManager();
+    void closeCategoryManager();
     void requestDeletion();
     void clearSensitiveState();
 
