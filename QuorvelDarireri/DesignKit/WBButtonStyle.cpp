@@ -37,6 +37,13 @@ QColor WBButtonStyle::labelColor(const ThemePalette &palette, const WBButtonStyl
         return palette.surface();
     if (primary)
         return palette.secondaryText();
+    // The dark looks' danger colour on a control's fill over a dark card falls under 4.5:1: the label takes it a
+    // quarter of the way to white there.
+    if (destructive && !palette.light()) {
+        const QColor danger = palette.danger();
+        return QColor::fromRgbF(float(danger.redF() * 0.75 + 0.25), float(danger.greenF() * 0.75 + 0.25),
+                                float(danger.blueF() * 0.75 + 0.25));
+    }
     if (destructive)
         return palette.danger();
     // On the artwork the face is see-through and what shows through may be its brightest part: the full ink.
