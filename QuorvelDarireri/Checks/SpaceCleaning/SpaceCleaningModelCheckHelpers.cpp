@@ -51,9 +51,7 @@ SpaceCleaningModel &CheckRun::makeModel(const Fixture &fixture, ZazovoruVoda::Sp
 
 std::chrono::milliseconds scaledCheckTime(std::chrono::milliseconds time)
 {
-    const char *text = std::getenv("QUORVEL_CHECK_TIME_SCALE");
-    const double scale = text ? std::atof(text) : 1.0;
-    return scale > 1.0 ? std::chrono::milliseconds(static_cast<std::int64_t>(double(time.count()) * scale)) : time;
+    return CheckWait::scaled(time);
 }
 
 bool awaitIdle(SpaceCleaningModel &model)

@@ -69,7 +69,7 @@ struct CheckRun
 /// wind-down (every model quit, every gate signalled, the root removed). The whole suite is one call of it.
 CheckCounts runFramed(const Options &options, const std::function<void(CheckRun &)> &scenarios);
 
-/// A wait of the suite, stretched by `QUORVEL_CHECK_TIME_SCALE` in a sanitizer build.
+/// A wait of the suite, stretched by `CheckWait::timeScale()` in a sanitizer build.
 std::chrono::milliseconds scaledCheckTime(std::chrono::milliseconds time);
 /// Runs the event loop until the model's running work and projection have ended; false when they did not in time.
 bool awaitIdle(SpaceCleaningModel &model);

@@ -8,7 +8,6 @@
 #include "QuorvelDarireri/Checks/Harness/NativeUIFixtureHost.h"
 #include "QuorvelDarireri/Checks/SpaceCleaning/SpaceCleaningNativeProbes.h"
 #include "QuorvelDarireri/Checks/SpaceCleaning/SpaceCleaningNativeRun.h"
-#include "QuorvelDarireri/Checks/SpaceCleaning/SpaceCleaningNativeWaits.h"
 #include "QuorvelDarireri/DesignKit/Palette.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchSymbol.h"
 #include "QuorvelDarireri/Fixtures/CheckWait.h"

@@ -75,7 +75,7 @@ public:
     /// Waits 0.1 s, then writes the view's render; throws what the render throws.
     static void captureWorkspaceScreenshot(QWidget *view, const QString &fileName, const QStringList &arguments);
     /// The settle wait: layout passes and 30 ms pauses; never true before 0.32 s; a last answer after the
-    /// deadline (2 s, stretched by QUORVEL_CHECK_TIME_SCALE).
+    /// deadline (2 s, stretched by CheckWait::timeScale()).
     static bool waitForWorkspaceCondition(QWidget *window, const std::function<bool()> &condition);
 
     /// The window's frame on the screen.

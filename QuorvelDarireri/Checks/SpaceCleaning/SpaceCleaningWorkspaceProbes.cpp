@@ -100,9 +100,7 @@ QString number(double value)
 
 double SpaceCleaningWorkspaceChecks::timeScale()
 {
-    const char *text = std::getenv("QUORVEL_CHECK_TIME_SCALE");
-    const double scale = text != nullptr ? std::atof(text) : 1.0;
-    return scale >= 1.0 ? scale : 1.0;
+    return CheckWait::timeScale();
 }
 
 std::optional<QRectF> SpaceCleaningWorkspaceChecks::workspaceElementFrame(const QString &identifier, QWidget *root)

@@ -94,10 +94,7 @@ public:
 /// A limit of the real-time waits, stretched in sanitizer builds.
 std::chrono::milliseconds vaultAppearanceLimit(std::chrono::milliseconds limit)
 {
-    const double scale = qEnvironmentVariableIsSet("QUORVEL_CHECK_TIME_SCALE")
-                             ? std::max(1.0, qEnvironmentVariable("QUORVEL_CHECK_TIME_SCALE").toDouble())
-                             : 1.0;
-    return std::chrono::milliseconds(std::llround(double(limit.count()) * scale));
+    return CheckWait::scaled(limit);
 }
 
 /// Waits for an operation of the model that answers through its completion.

@@ -45,9 +45,7 @@ namespace {
 /// Pauses hold as designed in a release build; a sanitizer build stretches them by the run's time scale.
 std::chrono::milliseconds quitFixturesScaled(std::chrono::milliseconds base)
 {
-    const char *scale = std::getenv("QUORVEL_CHECK_TIME_SCALE");
-    const double factor = scale != nullptr ? std::atof(scale) : 1.0;
-    return factor > 1.0 ? std::chrono::milliseconds(std::llround(double(base.count()) * factor)) : base;
+    return CheckWait::scaled(base);
 }
 
 const char *quitCheckErrorCase(QuitCheckError error)
