@@ -18,7 +18,7 @@
 #include "Fakes/FakeDeviceProcessRereader.h"
 #include "Fakes/FakeDeviceReaders.h"
 #include "Fakes/FakeProcessTable.h"
-#include "Fakes/FakeSpaceCleaningFileOperator.h"
+#include "ZazovoruVoda/Fixtures/FakeSpaceCleaningFileOperator.h"
 #include "Fakes/FakeWeatherHTTPTransport.h"
 
 #include <filesystem>
@@ -83,7 +83,7 @@ public:
     ZazovoruVodaTests::FakeDevicePerformanceReading performanceReadings;
     ZazovoruVodaTests::FakeDeviceProcessRereader rereader;
     QuorvelDarireri::SystemDeviceSamplingClock deviceClock;
-    ZazovoruVodaTests::FakeSpaceCleaningFileOperator trash;
+    ZazovoruVoda::FakeSpaceCleaningFileOperator trash;
     FakeFileManagerRevealer revealer;
     std::shared_ptr<ZazovoruVodaTests::FakeWeatherHTTPTransport> weather;
     ZazovoruVoda::FaultInjectingVaultFileSystem vaultFiles;

@@ -27,7 +27,7 @@
 
 #include "ZazovoruVoda/Foundation/SerialExecutor.h"
 
-#include "Fakes/FakeSpaceCleaningFileOperator.h"
+#include "ZazovoruVoda/Fixtures/FakeSpaceCleaningFileOperator.h"
 #include "SpaceCleaningPageTestFixture.h"
 #include "Support/TemporaryFolder.h"
 #include "Support/TestPaths.h"

@@ -2,7 +2,7 @@
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningRestore.h"
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningTransaction.h"
 
-#include "Fakes/FakeSpaceCleaningFileOperator.h"
+#include "ZazovoruVoda/Fixtures/FakeSpaceCleaningFileOperator.h"
 #include "SpaceCleaningRestoreFixtures.h"
 
 #include <gtest/gtest.h>

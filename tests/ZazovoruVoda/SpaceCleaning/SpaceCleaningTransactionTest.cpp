@@ -2,7 +2,7 @@
 
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningDevelopmentPolicy.h"
 
-#include "Fakes/FakeSpaceCleaningFileOperator.h"
+#include "ZazovoruVoda/Fixtures/FakeSpaceCleaningFileOperator.h"
 #include "Fakes/FakeSpaceCleaningSystemCalls.h"
 #include "SpaceCleaningTransactionTestSupport.h"
 
