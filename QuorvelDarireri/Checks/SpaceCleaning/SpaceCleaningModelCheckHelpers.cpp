@@ -23,10 +23,10 @@ void CheckRun::record(bool passed, const QString &title)
     recordCheckResult(passed, title, checks, failures);
 }
 
-SpaceCleaningCheckMover &CheckRun::makeMover(const Fixture &fixture, bool gateFirst)
+ZazovoruVoda::FakeSpaceCleaningFileOperator &CheckRun::makeMover(const Fixture &fixture, bool gateFirst)
 {
-    movers.push_back(std::make_unique<SpaceCleaningCheckMover>(fixture.home, fixture.trash, gateFirst,
-                                                               scaledCheckTime(SpaceCleaningCheckMover::kGateTimeout)));
+    movers.push_back(SpaceCleaningCheckMover::make(fixture.home, fixture.trash, gateFirst,
+                                                   scaledCheckTime(SpaceCleaningCheckMover::kGateTimeout)));
     return *movers.back();
 }
 
@@ -187,7 +187,7 @@ void scanAndTrashAll(SpaceCleaningModel &model)
     awaitIdle(model);
 }
 
-bool waitUntilReached(const SpaceCleaningCheckMover &mover)
+bool waitUntilReached(const ZazovoruVoda::FakeSpaceCleaningFileOperator &mover)
 {
     for (int look = 0; look < 300; ++look) {
         if (mover.reached())

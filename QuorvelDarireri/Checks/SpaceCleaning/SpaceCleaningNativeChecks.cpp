@@ -157,7 +157,7 @@ void buildStack(SpaceCleaningNativeRun &run)
 {
     for (const char *folder : {"Cleaning", "Trash", "Calendar", "Context", "AI", "Darireri"})
         std::filesystem::create_directories(run.fixtureRoot / folder);
-    run.trash = std::make_unique<SpaceCleaningFixtureTrash>(run.fixtureRoot, run.fixtureRoot / "Trash");
+    run.trash = SpaceCleaningFixtureTrash::make(run.fixtureRoot, run.fixtureRoot / "Trash");
     run.work = std::make_unique<ZazovoruVoda::SerialExecutor>();
     run.projection = std::make_unique<ZazovoruVoda::SerialExecutor>();
     SpaceCleaningServices services;
