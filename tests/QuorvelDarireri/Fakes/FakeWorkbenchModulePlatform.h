@@ -13,12 +13,12 @@
 #include "QuorvelDarireri/Fixtures/InMemoryVaultClipboardBackend.h"
 #include "QuorvelDarireri/Startup/WorkbenchComposition.h"
 
+#include "ZazovoruVoda/Fixtures/FakeSpaceCleaningFileOperator.h"
 #include "ZazovoruVoda/Fixtures/FaultInjectingVaultFileSystem.h"
 
 #include "Fakes/FakeDeviceProcessRereader.h"
 #include "Fakes/FakeDeviceReaders.h"
 #include "Fakes/FakeProcessTable.h"
-#include "ZazovoruVoda/Fixtures/FakeSpaceCleaningFileOperator.h"
 #include "Fakes/FakeWeatherHTTPTransport.h"
 
 #include <filesystem>

@@ -2,9 +2,8 @@
 
 #include "QuorvelDarireri/SpaceCleaning/SpaceCleaningModel.h"
 
-#include "ZazovoruVoda/Foundation/SerialExecutor.h"
-
 #include "ZazovoruVoda/Fixtures/FakeSpaceCleaningFileOperator.h"
+#include "ZazovoruVoda/Foundation/SerialExecutor.h"
 
 #include <gtest/gtest.h>
 

@@ -6,9 +6,9 @@
 #include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningModuleView.h"
 #include "QuorvelDarireri/Support/KitRender.h"
 
+#include "ZazovoruVoda/Fixtures/FakeSpaceCleaningFileOperator.h"
 #include "ZazovoruVoda/Foundation/SerialExecutor.h"
 
-#include "ZazovoruVoda/Fixtures/FakeSpaceCleaningFileOperator.h"
 #include "Support/TemporaryFolder.h"
 #include "Support/TestPaths.h"
 
