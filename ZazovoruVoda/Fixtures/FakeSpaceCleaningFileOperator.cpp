@@ -35,6 +35,16 @@ bool FakeSpaceCleaningFileOperator::liesBelow(const std::filesystem::path &path,
     return false;
 }
 
+bool FakeSpaceCleaningFileOperator::namesPlainly(const std::filesystem::path &path)
+{
+    // A "." or ".." component is refused, not resolved: the real Trash takes only a plain absolute path.
+    for (const auto &part : path) {
+        if (part == "." || part == "..")
+            return false;
+    }
+    return !path.lexically_normal().filename().empty();
+}
+
 void FakeSpaceCleaningFileOperator::refuseItem(const SpaceCleaningURL &url) const
 {
     if (refuse)
@@ -68,8 +78,12 @@ SpaceCleaningURL FakeSpaceCleaningFileOperator::moveToTrash(const SpaceCleaningU
         return url;
     }
     const std::filesystem::path item = url.path();
-    if (!url.isFileURL() || !liesBelow(item, root) || item.lexically_normal().filename().empty() ||
+    if (!url.isFileURL() || !namesPlainly(item) || !liesBelow(item, root) ||
         (trashBelowRoot && !liesBelow(trashFolder, root)))
+        refuseItem(url);
+    // As the real Trash: never the Trash itself, an item already in it or a folder holding it.
+    const std::filesystem::path trash = trashFolder.lexically_normal();
+    if (item.lexically_normal() == trash || liesBelow(item, trash) || liesBelow(trash, item))
         refuseItem(url);
     bool first = false;
     {

@@ -15,8 +15,9 @@
 namespace ZazovoruVoda {
 
 /// The one fixture Trash and simulator tool of the unit tests, the self-checks and the benchmarks. `moveToTrash`
-/// accepts only file URLs strictly below `root` (compared component by component after lexical normalisation, so
-/// "/a/home2" never passes for "/a/home" and ".." never climbs out) and moves them with a rename into
+/// accepts only file URLs strictly below `root` (compared component by component, so "/a/home2" never passes for
+/// "/a/home"), named without "." or ".." components and neither the Trash folder, in it, nor holding it, as the
+/// real Trash requires, and moves them with a rename into
 /// `trashFolder` (created on first use), named as `naming` says. Everything else is refused through `refuse`.
 /// The settings are set before the first call; the record is kept under a lock, since the cleaning worker calls in
 /// while the main thread reads it through the accessors (the public vectors are read once the moves are done).
@@ -105,6 +106,8 @@ public:
 
     /// Whether `path` lies strictly below `folder`, compared component by component after lexical normalisation.
     static bool liesBelow(const std::filesystem::path &path, const std::filesystem::path &folder);
+    /// Whether `path` names an item without "." or ".." components, as the real Trash requires.
+    static bool namesPlainly(const std::filesystem::path &path);
 
     /// Accepted moves asked for, each counted before it waits at the gate.
     int calls() const;
