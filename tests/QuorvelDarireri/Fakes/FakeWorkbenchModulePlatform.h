@@ -8,8 +8,8 @@
 #include "QuorvelDarireri/Fakes/FakeFileManagerRevealer.h"
 #include "QuorvelDarireri/Fakes/FakeProcessSpawner.h"
 #include "QuorvelDarireri/Fakes/FakeUrlOpener.h"
-#include "QuorvelDarireri/Fakes/FakeVaultBiometricStore.h"
 #include "QuorvelDarireri/Fixtures/FakeSessionEvents.h"
+#include "QuorvelDarireri/Fixtures/FakeVaultBiometricStore.h"
 #include "QuorvelDarireri/Fixtures/InMemoryVaultClipboardBackend.h"
 #include "QuorvelDarireri/Startup/WorkbenchComposition.h"
 
