@@ -6,6 +6,8 @@
 #include <chrono>
 #include <functional>
 
+class QWidget;
+
 namespace QuorvelDarireri {
 
 /// The self-checks' one way to wait: the event loop runs until the condition holds or the time is up, so queued
@@ -35,6 +37,35 @@ public:
 
     /// Runs the loop for `duration` (animations, debounces that the check waits out on purpose).
     static void settle(std::chrono::milliseconds duration);
+
+    /// The factor that stretches the checks' real-time limits: QUORVEL_CHECK_TIME_SCALE when it is a number above 1
+    /// (sanitizer builds set it), else 1, so a release run holds every limit as designed and none is ever shortened.
+    static double timeScale();
+    /// `limit` multiplied by timeScale().
+    static std::chrono::milliseconds scaled(std::chrono::milliseconds limit);
+
+    /// What one bounded layout wait does between readings: a manual clock in tests, the window and the event loop in
+    /// a check.
+    struct LayoutPasses
+    {
+        std::function<std::chrono::steady_clock::time_point()> now;
+        /// Runs the event loop (or advances a manual clock) for the duration.
+        std::function<void(std::chrono::milliseconds)> sleep;
+        std::function<void()> layOutAndDisplay;
+        std::function<void()> layOut;
+        std::chrono::milliseconds limit{2000};
+        std::chrono::milliseconds poll{20};
+        std::chrono::milliseconds settle{50};
+    };
+
+    /// The bounded settling wait: lay out, paint, evaluate; once the condition holds, settle, lay out once more and
+    /// answer the condition again; otherwise poll until the limit has passed and answer one last reading taken
+    /// without layout.
+    static bool untilLaidOut(const std::function<bool()> &condition, const LayoutPasses &passes);
+    /// The passes over a live window: posted layout requests delivered and the window repainted each poll; the limit
+    /// (2 s) stretched by timeScale().
+    static LayoutPasses windowPasses(QWidget *window);
+    static bool untilLaidOut(QWidget *window, const std::function<bool()> &condition);
 };
 
 } // namespace QuorvelDarireri

@@ -5,6 +5,7 @@
 // inside the model's call, the rest is the wait for the published list.
 #include "QuorvelDarireri/SpaceCleaning/SpaceCleaningModel.h"
 
+#include "ZazovoruVoda/Fixtures/FakeSpaceCleaningFileOperator.h"
 #include "ZazovoruVoda/Foundation/SerialExecutor.h"
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningFileOperating.h"
 
@@ -40,17 +41,12 @@ namespace CleaningResultsBench {
 using namespace QuorvelDarireri;
 using Clock = std::chrono::steady_clock;
 
-class NullMover final : public ZazovoruVoda::SpaceCleaningFileOperating
-{
-public:
-    ZazovoruVoda::SpaceCleaningURL moveToTrash(const ZazovoruVoda::SpaceCleaningURL &url) override { return url; }
-};
-
 /// A model over a temporary home with real workers.
 struct BenchModel
 {
     QTemporaryDir folder;
-    NullMover mover;
+    /// The one fixture Trash, set to move nothing: the URL asked for comes back.
+    ZazovoruVoda::FakeSpaceCleaningFileOperator mover;
     ZazovoruVoda::SerialExecutor work;
     ZazovoruVoda::SerialExecutor projection;
     std::unique_ptr<SpaceCleaningModel> model;
@@ -59,6 +55,7 @@ struct BenchModel
     {
         QuorvelBench::benchApplication();
         SpaceCleaningServices services;
+        mover.moves = false;
         services.mover = &mover;
         services.workExecutor = &work;
         services.projectionExecutor = &projection;

@@ -7,7 +7,7 @@
 #include "QuorvelDarireri/DevicePage/DeviceProcessExplorerView.h"
 #include "QuorvelDarireri/DevicePage/DeviceProcessPresentationModel.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceProcessActionService.h"
-#include "QuorvelDarireri/Platform/ApplicationWindowClosing.h"
+#include "QuorvelDarireri/Fixtures/FakeApplicationWindowCloser.h"
 #include "QuorvelDarireri/Platform/Linux/ProcfsProcessRereader.h"
 
 #include "../BenchSmoke.h"
@@ -25,12 +25,6 @@ namespace {
 using namespace QuorvelDarireri;
 using ZazovoruVoda::DeviceProcess;
 using ZazovoruVoda::DeviceProcessApplication;
-
-class NoWindows final : public ApplicationWindowClosing
-{
-public:
-    int closeWindows(std::int32_t) override { return 0; }
-};
 
 std::vector<DeviceProcess> explorerBenchReading(int count)
 {
@@ -62,7 +56,7 @@ std::vector<DeviceProcess> explorerBenchReading(int count)
 struct ExplorerBench
 {
     ProcfsProcessRereader reader{"/proc"};
-    NoWindows windows;
+    FakeApplicationWindowCloser windows;
     std::unique_ptr<DeviceProcessActionService> service;
     std::unique_ptr<QWidget> host;
     DeviceProcessExplorerView *explorer = nullptr;

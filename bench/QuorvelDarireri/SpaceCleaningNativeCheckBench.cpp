@@ -9,6 +9,7 @@
 #include "QuorvelDarireri/SpaceCleaning/SpaceCleaningModel.h"
 #include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningModuleView.h"
 
+#include "ZazovoruVoda/Fixtures/FakeSpaceCleaningFileOperator.h"
 #include "ZazovoruVoda/Foundation/SerialExecutor.h"
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningFileOperating.h"
 
@@ -24,12 +25,6 @@ namespace SpaceCleaningNativeCheckBench {
 
 using namespace QuorvelDarireri;
 namespace Probes = SpaceCleaningNativeProbes;
-
-class NullMover final : public ZazovoruVoda::SpaceCleaningFileOperating
-{
-public:
-    ZazovoruVoda::SpaceCleaningURL moveToTrash(const ZazovoruVoda::SpaceCleaningURL &url) override { return url; }
-};
 
 CleaningItemDisplay item(const std::string &home, const std::string &relative, CleaningResultGroup group,
                          std::uint64_t bytes, bool selectable)
@@ -48,7 +43,8 @@ CleaningItemDisplay item(const std::string &home, const std::string &relative, C
 struct ResultsPage
 {
     QTemporaryDir folder;
-    NullMover mover;
+    /// The one fixture Trash, set to move nothing: the URL asked for comes back.
+    ZazovoruVoda::FakeSpaceCleaningFileOperator mover;
     ZazovoruVoda::SerialExecutor work;
     ZazovoruVoda::SerialExecutor projection;
     std::unique_ptr<SpaceCleaningModel> model;
@@ -62,6 +58,7 @@ struct ResultsPage
         const std::filesystem::path root = folder.path().toStdString();
         const std::string home = (root / "Home").string();
         SpaceCleaningServices services;
+        mover.moves = false;
         services.mover = &mover;
         services.workExecutor = &work;
         services.projectionExecutor = &projection;

@@ -28,6 +28,7 @@
 #include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningResultsView.h"
 #include "QuorvelDarireri/WorkbenchScene/WorkbenchShellMetrics.h"
 
+#include "ZazovoruVoda/Fixtures/FakeSpaceCleaningFileOperator.h"
 #include "ZazovoruVoda/Foundation/SerialExecutor.h"
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningFileOperating.h"
 
@@ -52,13 +53,6 @@ namespace SpaceCleaningPagesBench {
 using namespace QuorvelDarireri;
 using Clock = std::chrono::steady_clock;
 using Fixture = SpaceCleaningPageFixture;
-
-/// The pages never move anything here.
-class StillMover final : public ZazovoruVoda::SpaceCleaningFileOperating
-{
-public:
-    ZazovoruVoda::SpaceCleaningURL moveToTrash(const ZazovoruVoda::SpaceCleaningURL &url) override { return url; }
-};
 
 /// `count` result rows of a developer's home: logs and archives spread over 97 folders, one in ten protected, one
 /// in five rebuildable, the rest for review, one in 2,000 recommended. Names are shuffled against the folders so a
@@ -122,7 +116,8 @@ CleaningHistoryBatchDisplay historyBatch(int count, int dayOffset)
 struct PageBench
 {
     QTemporaryDir folder;
-    StillMover mover;
+    /// The one fixture Trash, set to move nothing: the URL asked for comes back.
+    ZazovoruVoda::FakeSpaceCleaningFileOperator mover;
     ZazovoruVoda::SerialExecutor work{ZazovoruVoda::SerialExecutor::ManualStepping{}};
     ZazovoruVoda::SerialExecutor projection{ZazovoruVoda::SerialExecutor::ManualStepping{}};
     std::shared_ptr<ZazovoruVoda::SerialExecutor> searchWorker =
@@ -137,6 +132,7 @@ struct PageBench
     {
         QuorvelBench::benchApplication();
         SpaceCleaningServices services;
+        mover.moves = false;
         services.mover = &mover;
         services.workExecutor = &work;
         services.projectionExecutor = &projection;

@@ -243,11 +243,7 @@ bool framesInside(QWidget *root, const QStringList &identifiers)
 
 std::chrono::milliseconds scaled(std::chrono::milliseconds timeout)
 {
-    bool ok = false;
-    const double scale = qEnvironmentVariable("QUORVEL_CHECK_TIME_SCALE").toDouble(&ok);
-    if (!ok || !std::isfinite(scale) || scale <= 1)
-        return timeout;
-    return std::chrono::milliseconds(qint64(double(timeout.count()) * scale));
+    return CheckWait::scaled(timeout);
 }
 
 bool waitUntil(QWidget *window, std::chrono::milliseconds timeout, const std::function<bool()> &condition)

@@ -63,7 +63,7 @@ bool boundedMonthLayout(QWidget *root);
 /// The checks' polling wait: lays the window out and tests the condition; a condition that holds is tested again
 /// after 35 ms and accepted when it still holds; otherwise it tries again every 15 ms until the timeout, then
 /// answers the condition's value at that moment. The event loop runs during every pause. Under a sanitizer build
-/// the timeout is multiplied by QUORVEL_CHECK_TIME_SCALE.
+/// the timeout is multiplied by CheckWait::timeScale().
 bool waitUntil(QWidget *window, std::chrono::milliseconds timeout, const std::function<bool()> &condition);
 
 /// The timeout scaled for the build the check runs in (never below the given one).

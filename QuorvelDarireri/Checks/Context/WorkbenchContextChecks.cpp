@@ -60,9 +60,7 @@ WeatherCity contextCheckNewYork()
 
 double contextCheckTimeScale()
 {
-    const char *scale = std::getenv("QUORVEL_CHECK_TIME_SCALE");
-    const double value = scale ? std::atof(scale) : 1.0;
-    return value >= 1.0 ? value : 1.0;
+    return CheckWait::timeScale();
 }
 
 /// Polls every millisecond for one second (stretched in sanitizer builds), letting queued answers arrive.

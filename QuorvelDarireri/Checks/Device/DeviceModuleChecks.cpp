@@ -5,6 +5,7 @@
 #include "QuorvelDarireri/Checks/Harness/CheckTemporaryFolder.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModel.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModule.h"
+#include "QuorvelDarireri/Fixtures/CheckWait.h"
 
 #include <QUuid>
 #include <algorithm>
@@ -126,15 +127,7 @@ int DeviceModuleChecks::failureAnswer(const CheckCounts &counts)
 
 std::chrono::milliseconds DeviceModuleChecks::waitLimit(double seconds)
 {
-    double scale = 1;
-    if (const char *text = std::getenv("QUORVEL_CHECK_TIME_SCALE")) {
-        char *end = nullptr;
-        const double value = std::strtod(text, &end);
-        // A scale only ever stretches a limit: a release run holds the designed one.
-        if (end != text && std::isfinite(value) && value > 1)
-            scale = value;
-    }
-    return std::chrono::milliseconds(static_cast<std::int64_t>(std::llround(seconds * scale * 1000)));
+    return std::chrono::milliseconds(static_cast<std::int64_t>(std::llround(seconds * CheckWait::timeScale() * 1000)));
 }
 
 void DeviceModuleChecks::removeFixtureItem(const std::filesystem::path &item)

@@ -59,7 +59,7 @@ public:
     static std::string summaryLine(const CheckCounts &counts);
     /// The exit answer for what a run recorded: the failure count, or 1 when no check ran. Never negative.
     static int failureAnswer(const CheckCounts &counts);
-    /// A limit of the real-time waits, stretched by QUORVEL_CHECK_TIME_SCALE in sanitizer builds.
+    /// A limit of the real-time waits, stretched by CheckWait::timeScale() in sanitizer builds.
     static std::chrono::milliseconds waitLimit(double seconds);
 
     // ----- predicates and formats of the sampler checks -----

@@ -1,6 +1,7 @@
 #include "QuorvelDarireri/Checks/Device/DeviceProcessPresentationChecks.h"
 
 #include "QuorvelDarireri/DevicePage/DeviceProcessPresentationModel.h"
+#include "QuorvelDarireri/Fixtures/CheckWait.h"
 
 #include "ZazovoruVoda/Device/DeviceProcessProjection.h"
 
@@ -32,10 +33,7 @@ const DeviceProcessApplication kSyntheticApplication{"/Applications/Synthetic.ap
 // Sanitizer builds run slower; their waits stretch by the factor the test script sets, never shrink.
 std::chrono::milliseconds waitLimit()
 {
-    double scale = 1;
-    if (const char *text = std::getenv("QUORVEL_CHECK_TIME_SCALE"))
-        scale = std::max(1.0, std::atof(text));
-    return std::chrono::milliseconds(static_cast<long long>(10'000 * scale));
+    return CheckWait::scaled(std::chrono::milliseconds(10'000));
 }
 
 std::vector<std::string> namesOf(const DeviceProcessPresentationModel &model)

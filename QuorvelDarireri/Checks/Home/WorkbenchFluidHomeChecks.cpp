@@ -447,12 +447,11 @@ void WorkbenchFluidHomeChecks::checkThemeResponse(Run &run)
 {
     WorkbenchAppModel &model = run.model;
     QWidget *window = run.window;
-    // A release build must switch within 150 ms of wall time. A sanitizer build (QUORVEL_CHECK_TIME_SCALE above 1)
+    // A release build must switch within 150 ms of wall time. A sanitizer build (CheckWait::timeScale() above 1)
     // stretches the bound and judges the main thread's own processor time: on shared cores its wall time measures
     // the load of the machine more than the switch.
-    bool ok = false;
-    const double scale = qEnvironmentVariable("QUORVEL_CHECK_TIME_SCALE").toDouble(&ok);
-    const bool slowBuild = ok && scale > 1;
+    const double scale = CheckWait::timeScale();
+    const bool slowBuild = scale > 1;
     const double limitMs = 150 * (slowBuild ? scale : 1);
     const auto threadCpuNs = [] {
         timespec now{};

@@ -158,7 +158,7 @@ public:
 
     /// The settle wait every check of the suite uses: lay the window out and test the condition every 15 ms; a
     /// condition that holds must still hold 35 ms later; after the deadline one last test without layout decides.
-    /// The time-out stretches by QUORVEL_CHECK_TIME_SCALE in slow builds.
+    /// The time-out stretches by CheckWait::timeScale() in slow builds.
     static bool waitForLayout(QWidget *window, std::chrono::milliseconds timeout,
                               const std::function<bool()> &condition);
     static constexpr std::chrono::milliseconds kTimeout{2000};

@@ -47,9 +47,7 @@ QString fluidRoleName(QAccessible::Role role)
 
 std::chrono::milliseconds fluidScaled(std::chrono::milliseconds duration)
 {
-    bool ok = false;
-    const double scale = qEnvironmentVariable("QUORVEL_CHECK_TIME_SCALE").toDouble(&ok);
-    return ok && scale > 1 ? std::chrono::milliseconds(qint64(double(duration.count()) * scale)) : duration;
+    return CheckWait::scaled(duration);
 }
 
 void fluidLayOut(QWidget *window)

@@ -79,7 +79,7 @@ QString routeText(ZazovoruVoda::WorkbenchRoute route);
 CalendarModel *calendarOf(const WorkbenchAppModel &model);
 DeviceStatusModel *deviceOf(const WorkbenchAppModel &model);
 VaultModel *vaultOf(const WorkbenchAppModel &model);
-/// Deadlines stretch by QUORVEL_CHECK_TIME_SCALE on slow builds; release builds keep them as designed.
+/// Deadlines stretch by CheckWait::timeScale() on slow builds; release builds keep them as designed.
 std::chrono::milliseconds scaled(std::chrono::milliseconds duration);
 /// The window back to an ordinary one with this content size.
 void setContentSize(QWidget *window, QSize size);

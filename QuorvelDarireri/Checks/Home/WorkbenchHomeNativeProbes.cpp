@@ -34,9 +34,7 @@ bool near(double a, double b, double tolerance)
 
 std::chrono::milliseconds scaled(std::chrono::milliseconds duration)
 {
-    bool ok = false;
-    const double scale = qEnvironmentVariable("QUORVEL_CHECK_TIME_SCALE").toDouble(&ok);
-    return ok && scale > 1 ? std::chrono::milliseconds(qint64(double(duration.count()) * scale)) : duration;
+    return CheckWait::scaled(duration);
 }
 
 void printLine(const QString &line)

@@ -41,12 +41,10 @@ void printLine(const QString &line)
     std::fflush(stdout);
 }
 
-/// Deadlines stretch by QUORVEL_CHECK_TIME_SCALE on slow machines (sanitizer builds, shared CI cores).
+/// Deadlines stretch by CheckWait::timeScale() on slow machines (sanitizer builds, shared CI cores).
 std::chrono::milliseconds homeResizeScaled(std::chrono::milliseconds duration)
 {
-    bool ok = false;
-    const double scale = qEnvironmentVariable("QUORVEL_CHECK_TIME_SCALE").toDouble(&ok);
-    return ok && scale > 1 ? std::chrono::milliseconds(qint64(double(duration.count()) * scale)) : duration;
+    return CheckWait::scaled(duration);
 }
 
 /// Polls `condition` every 10 ms after letting the window lay out; once it holds, it must still hold 30 ms later.

@@ -68,9 +68,7 @@ using namespace std::chrono_literals;
 
 std::chrono::milliseconds clickCheckWait(std::chrono::milliseconds base)
 {
-    bool ok = false;
-    const double scale = qEnvironmentVariable("QUORVEL_CHECK_TIME_SCALE").toDouble(&ok);
-    return ok && scale > 1 ? std::chrono::milliseconds(std::llround(double(base.count()) * scale)) : base;
+    return CheckWait::scaled(base);
 }
 
 const char *clickBool(bool value)

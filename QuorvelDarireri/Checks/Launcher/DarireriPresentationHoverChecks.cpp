@@ -34,9 +34,7 @@ constexpr const char *hoverSnapshotOutputVariable = "QUORVEL_PRESENTATION_OUTPUT
 /// A wait of the part stretches under a sanitizer build (the test script sets the factor); a release run keeps it.
 std::chrono::milliseconds hoverCheckWait(std::chrono::milliseconds base)
 {
-    bool ok = false;
-    const double scale = qEnvironmentVariable("QUORVEL_CHECK_TIME_SCALE").toDouble(&ok);
-    return ok && scale > 1 ? std::chrono::milliseconds(std::llround(double(base.count()) * scale)) : base;
+    return CheckWait::scaled(base);
 }
 
 /// PNG bytes of `rect` of `view` as the view draws itself now; none when it cannot be drawn or encoded.

@@ -48,12 +48,10 @@ CleaningHistoryItemDisplay fixtureItem(const char *name, std::uint64_t bytes, Sp
     return item;
 }
 
-/// Sanitizer builds stretch the time limits by QUORVEL_CHECK_TIME_SCALE; a release build keeps them as they are.
+/// Sanitizer builds stretch the time limits by CheckWait::timeScale(); a release build keeps them as they are.
 double timeScale()
 {
-    const char *text = std::getenv("QUORVEL_CHECK_TIME_SCALE");
-    const double scale = text != nullptr ? std::atof(text) : 1.0;
-    return scale >= 1.0 ? scale : 1.0;
+    return CheckWait::timeScale();
 }
 
 } // namespace

@@ -23,10 +23,10 @@ void CheckRun::record(bool passed, const QString &title)
     recordCheckResult(passed, title, checks, failures);
 }
 
-SpaceCleaningCheckMover &CheckRun::makeMover(const Fixture &fixture, bool gateFirst)
+ZazovoruVoda::FakeSpaceCleaningFileOperator &CheckRun::makeMover(const Fixture &fixture, bool gateFirst)
 {
-    movers.push_back(std::make_unique<SpaceCleaningCheckMover>(fixture.home, fixture.trash, gateFirst,
-                                                               scaledCheckTime(SpaceCleaningCheckMover::kGateTimeout)));
+    movers.push_back(SpaceCleaningCheckMover::make(fixture.home, fixture.trash, gateFirst,
+                                                   scaledCheckTime(SpaceCleaningCheckMover::kGateTimeout)));
     return *movers.back();
 }
 
@@ -51,9 +51,7 @@ SpaceCleaningModel &CheckRun::makeModel(const Fixture &fixture, ZazovoruVoda::Sp
 
 std::chrono::milliseconds scaledCheckTime(std::chrono::milliseconds time)
 {
-    const char *text = std::getenv("QUORVEL_CHECK_TIME_SCALE");
-    const double scale = text ? std::atof(text) : 1.0;
-    return scale > 1.0 ? std::chrono::milliseconds(static_cast<std::int64_t>(double(time.count()) * scale)) : time;
+    return CheckWait::scaled(time);
 }
 
 bool awaitIdle(SpaceCleaningModel &model)
@@ -189,7 +187,7 @@ void scanAndTrashAll(SpaceCleaningModel &model)
     awaitIdle(model);
 }
 
-bool waitUntilReached(const SpaceCleaningCheckMover &mover)
+bool waitUntilReached(const ZazovoruVoda::FakeSpaceCleaningFileOperator &mover)
 {
     for (int look = 0; look < 300; ++look) {
         if (mover.reached())

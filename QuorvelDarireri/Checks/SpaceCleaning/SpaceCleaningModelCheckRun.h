@@ -54,11 +54,11 @@ struct CheckRun
     std::int64_t failures = 0;
     std::filesystem::path root;
     std::filesystem::path canonicalRoot;
-    std::vector<std::unique_ptr<SpaceCleaningCheckMover>> movers;
+    std::vector<std::unique_ptr<ZazovoruVoda::FakeSpaceCleaningFileOperator>> movers;
     std::vector<std::unique_ptr<CheckedModel>> models;
 
     void record(bool passed, const QString &title);
-    SpaceCleaningCheckMover &makeMover(const Fixture &fixture, bool gateFirst = false);
+    ZazovoruVoda::FakeSpaceCleaningFileOperator &makeMover(const Fixture &fixture, bool gateFirst = false);
     /// A model over the fixture's data and home with `mover`, its scans seeing `environment` (the fixture home's
     /// own XDG defaults when none).
     SpaceCleaningModel &makeModel(const Fixture &fixture, ZazovoruVoda::SpaceCleaningFileOperating &mover,
@@ -69,7 +69,7 @@ struct CheckRun
 /// wind-down (every model quit, every gate signalled, the root removed). The whole suite is one call of it.
 CheckCounts runFramed(const Options &options, const std::function<void(CheckRun &)> &scenarios);
 
-/// A wait of the suite, stretched by `QUORVEL_CHECK_TIME_SCALE` in a sanitizer build.
+/// A wait of the suite, stretched by `CheckWait::timeScale()` in a sanitizer build.
 std::chrono::milliseconds scaledCheckTime(std::chrono::milliseconds time);
 /// Runs the event loop until the model's running work and projection have ended; false when they did not in time.
 bool awaitIdle(SpaceCleaningModel &model);
@@ -98,7 +98,7 @@ std::vector<ZazovoruVoda::Uuid> idsOf(const CleaningItemList &rows);
 /// Scans, then selects every row and moves them to the Trash; throws `CheckError` when the scan lists nothing.
 void scanAndTrashAll(SpaceCleaningModel &model);
 /// Waits (polling every 10 ms, 300 times at most) for the first move to reach the mover's gate.
-bool waitUntilReached(const SpaceCleaningCheckMover &mover);
+bool waitUntilReached(const ZazovoruVoda::FakeSpaceCleaningFileOperator &mover);
 /// The records of the fixture's history, read by a store of the suite's own.
 std::vector<ZazovoruVoda::SpaceCleaningRecord> historyRecords(const Fixture &fixture);
 

@@ -11,7 +11,7 @@ void checkInvalidHistory(CheckRun &run)
     std::filesystem::create_directories(fixture.data);
     const std::string damaged = "invalid-history";
     writeText(fixture.data / "history.json", damaged);
-    SpaceCleaningCheckMover &mover = run.makeMover(fixture);
+    ZazovoruVoda::FakeSpaceCleaningFileOperator &mover = run.makeMover(fixture);
     SpaceCleaningModel &model = run.makeModel(fixture, mover);
     model.startScan();
     awaitIdle(model);
@@ -26,7 +26,7 @@ void checkInvalidHistory(CheckRun &run)
 void checkFailedHistoryWrite(CheckRun &run)
 {
     const Fixture fixture = makeFixture(run.canonicalRoot / "recover", {"recover.data"});
-    SpaceCleaningCheckMover &mover = run.makeMover(fixture);
+    ZazovoruVoda::FakeSpaceCleaningFileOperator &mover = run.makeMover(fixture);
     SpaceCleaningModel &model = run.makeModel(fixture, mover);
     model.startScan();
     awaitIdle(model);
@@ -61,7 +61,7 @@ void checkSymbolicLinkSummary(CheckRun &run)
 {
     const Fixture fixture = makeFixture(run.canonicalRoot / "links", {"target.data"});
     std::filesystem::create_symlink(fixture.home / "Downloads/target.data", fixture.home / "Downloads/alias");
-    SpaceCleaningCheckMover &mover = run.makeMover(fixture);
+    ZazovoruVoda::FakeSpaceCleaningFileOperator &mover = run.makeMover(fixture);
     SpaceCleaningModel &model = run.makeModel(fixture, mover);
     model.startScan();
     awaitIdle(model);

@@ -6,7 +6,7 @@ namespace QuorvelDarireri::SpaceCleaningModelChecks {
 void checkInstallerOnlyScan(CheckRun &run)
 {
     const Fixture fixture = makeFixture(run.canonicalRoot / "installer-only", {"download.deb"});
-    SpaceCleaningCheckMover &mover = run.makeMover(fixture);
+    ZazovoruVoda::FakeSpaceCleaningFileOperator &mover = run.makeMover(fixture);
     SpaceCleaningModel &model = run.makeModel(fixture, mover);
     model.startScan();
     awaitIdle(model);

@@ -23,7 +23,7 @@ bool allInState(const std::vector<SpaceCleaningRecord> &records, SpaceCleaningRe
 void checkPermanentDeletion(CheckRun &run)
 {
     const Fixture fixture = makeFixture(run.canonicalRoot / "permanent", {"remove.data"});
-    SpaceCleaningCheckMover &mover = run.makeMover(fixture);
+    ZazovoruVoda::FakeSpaceCleaningFileOperator &mover = run.makeMover(fixture);
     SpaceCleaningModel &first = run.makeModel(fixture, mover);
     first.startScan();
     awaitIdle(first);
@@ -78,7 +78,7 @@ void checkPermanentDeletion(CheckRun &run)
 void checkBatchPurge(CheckRun &run)
 {
     const Fixture fixture = makeFixture(run.canonicalRoot / "purge", {"batch-one.data"});
-    SpaceCleaningCheckMover &mover = run.makeMover(fixture);
+    ZazovoruVoda::FakeSpaceCleaningFileOperator &mover = run.makeMover(fixture);
     SpaceCleaningModel &model = run.makeModel(fixture, mover);
     scanAndTrashAll(model);
     if (model.batches().empty())

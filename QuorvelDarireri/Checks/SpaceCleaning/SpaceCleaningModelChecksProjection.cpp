@@ -91,7 +91,7 @@ void checkResultProjections(CheckRun &run)
         std::async(std::launch::async, [root] { return makeLargeResultsIndex(root); }).get();
     // Nothing here moves a file; the fake Trash only makes sure of that.
     const Fixture fixture{root, root / "bulk-metadata-state", root / "bulk-metadata-state"};
-    SpaceCleaningCheckMover &mover = run.makeMover(fixture);
+    ZazovoruVoda::FakeSpaceCleaningFileOperator &mover = run.makeMover(fixture);
     SpaceCleaningModel *made = nullptr;
     step("create the model", [&] { made = &run.makeModel(fixture, mover); });
     SpaceCleaningModel &model = *made;

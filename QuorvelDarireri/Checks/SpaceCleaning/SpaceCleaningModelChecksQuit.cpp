@@ -7,7 +7,7 @@ namespace QuorvelDarireri::SpaceCleaningModelChecks {
 void checkQuitDuringHeldMove(CheckRun &run)
 {
     const Fixture fixture = makeFixture(run.canonicalRoot / "quit", {"first.data", "second.data"});
-    SpaceCleaningCheckMover &mover = run.makeMover(fixture, true);
+    ZazovoruVoda::FakeSpaceCleaningFileOperator &mover = run.makeMover(fixture, true);
     SpaceCleaningModel &model = run.makeModel(fixture, mover);
     model.startScan();
     awaitIdle(model);

@@ -15,7 +15,7 @@ constexpr double kManualDate = 1'700'000'000;
 struct ScopePolicy
 {
     Fixture fixture;
-    SpaceCleaningCheckMover *mover = nullptr;
+    ZazovoruVoda::FakeSpaceCleaningFileOperator *mover = nullptr;
     SpaceCleaningModel *model = nullptr;
     std::vector<ZazovoruVoda::Uuid> identities;
     CleaningIDSet initialSelection;

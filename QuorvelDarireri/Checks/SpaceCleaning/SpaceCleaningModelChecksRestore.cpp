@@ -17,7 +17,8 @@ int countInState(const std::vector<SpaceCleaningRecord> &records, SpaceCleaningR
 }
 
 std::vector<SpaceCleaningRecord> checkTrashReceipts(CheckRun &run, const Fixture &fixture,
-                                                    SpaceCleaningCheckMover &mover, SpaceCleaningModel &model)
+                                                    ZazovoruVoda::FakeSpaceCleaningFileOperator &mover,
+                                                    SpaceCleaningModel &model)
 {
     run.record(model.scopeChoice() == CleaningScopeChoice::global && model.screen() == CleaningScreen::start &&
                    model.method() == ZazovoruVoda::SpaceCleaningMethod::trash,
@@ -86,7 +87,7 @@ std::vector<SpaceCleaningRecord> checkTrashReceipts(CheckRun &run, const Fixture
     return records;
 }
 
-void checkRestoreConflicts(CheckRun &run, const Fixture &fixture, SpaceCleaningCheckMover &mover,
+void checkRestoreConflicts(CheckRun &run, const Fixture &fixture, ZazovoruVoda::FakeSpaceCleaningFileOperator &mover,
                            SpaceCleaningModel &model, const std::vector<SpaceCleaningRecord> &trashed)
 {
     if (model.batches().empty())
@@ -150,7 +151,7 @@ void checkRestoreConflicts(CheckRun &run, const Fixture &fixture, SpaceCleaningC
 void checkTrashReceiptsAndRestore(CheckRun &run)
 {
     const Fixture fixture = makeFixture(run.canonicalRoot / "restore", {"first.data", "second.data"});
-    SpaceCleaningCheckMover &mover = run.makeMover(fixture);
+    ZazovoruVoda::FakeSpaceCleaningFileOperator &mover = run.makeMover(fixture);
     SpaceCleaningModel &model = run.makeModel(fixture, mover);
     const std::vector<SpaceCleaningRecord> records = checkTrashReceipts(run, fixture, mover, model);
     checkRestoreConflicts(run, fixture, mover, model, records);

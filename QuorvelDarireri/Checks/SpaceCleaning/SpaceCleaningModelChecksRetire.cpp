@@ -57,7 +57,7 @@ namespace QuorvelDarireri::SpaceCleaningModelChecks {
 void checkSecondBatch(CheckRun &run)
 {
     const Fixture fixture = makeFixture(run.canonicalRoot / "continue", {"one.data", "two.data", "three.data"});
-    SpaceCleaningCheckMover &mover = run.makeMover(fixture);
+    ZazovoruVoda::FakeSpaceCleaningFileOperator &mover = run.makeMover(fixture);
     SpaceCleaningModel &model = run.makeModel(fixture, mover);
     model.startScan();
     awaitIdle(model);

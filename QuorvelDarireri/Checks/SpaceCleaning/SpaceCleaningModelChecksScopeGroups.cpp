@@ -80,7 +80,7 @@ struct GroupRun
     std::filesystem::path root;
     std::filesystem::path home;
     std::filesystem::path state;
-    std::unique_ptr<SpaceCleaningCheckMover> mover;
+    std::unique_ptr<ZazovoruVoda::FakeSpaceCleaningFileOperator> mover;
     std::vector<std::unique_ptr<CheckedModel>> models;
     ZazovoruVoda::SpaceCleaningContext context;
     std::vector<SpaceCleaningScope> globalScopes;
@@ -400,7 +400,7 @@ CheckCounts runScopeGroupChecks()
         run.state = run.root / "State";
         for (const char *path : kGroupFixtureFiles)
             writeFile(run.home / path, "owned-scope-check");
-        run.mover = std::make_unique<SpaceCleaningCheckMover>(run.root, run.root / "UnusedTrash", false);
+        run.mover = SpaceCleaningCheckMover::make(run.root, run.root / "UnusedTrash", false);
         SpaceCleaningModel &primary = run.makeModel(run.state);
         awaitIdle(primary);
         segmentDraft(run, primary);

@@ -12,7 +12,7 @@ void checkDependencyLinkScope(CheckRun &run)
     std::filesystem::create_directory_symlink(fixture.home / "Downloads",
                                               fixture.home / "Developer/Project/node_modules");
 
-    SpaceCleaningCheckMover &mover = run.makeMover(fixture);
+    ZazovoruVoda::FakeSpaceCleaningFileOperator &mover = run.makeMover(fixture);
     SpaceCleaningModel &first = run.makeModel(fixture, mover);
     first.openScopeEditor(true);
     first.addScanDirectories({ZazovoruVoda::SpaceCleaningURL::fileURL(

@@ -146,7 +146,7 @@ void checkSimulatorInTrashBatch(CheckRun &run)
     writeFile(device / "data/app.bin", std::string(2048, '\1'));
     writeFile(device / "device.plist", deviceRecord(udid));
 
-    SpaceCleaningCheckMover &mover = run.makeMover(fixture);
+    ZazovoruVoda::FakeSpaceCleaningFileOperator &mover = run.makeMover(fixture);
     SpaceCleaningModel &model = run.makeModel(fixture, mover);
     awaitIdle(model);
     model.openScopeEditor(true);

@@ -28,7 +28,7 @@ void checkLargeFileMode(CheckRun &run)
     writeBytes(fixture.home / ".npm/_cacache/large.cache", 150);
     const std::filesystem::path dependency = fixture.home / "Developer/Project/node_modules/library/index.js";
     writeBytes(dependency, 150);
-    SpaceCleaningCheckMover &mover = run.makeMover(fixture);
+    ZazovoruVoda::FakeSpaceCleaningFileOperator &mover = run.makeMover(fixture);
     SpaceCleaningModel &first = run.makeModel(fixture, mover);
 
     first.setScanMode(ZazovoruVoda::SpaceCleaningScanMode::largeFiles);
@@ -127,7 +127,7 @@ void checkSparseFileSizes(CheckRun &run)
         throw CheckError("the sparse file has no readable identity");
     const std::uint64_t allocated = identity->allocatedBytes;
 
-    SpaceCleaningCheckMover &mover = run.makeMover(fixture);
+    ZazovoruVoda::FakeSpaceCleaningFileOperator &mover = run.makeMover(fixture);
     SpaceCleaningModel &model = run.makeModel(fixture, mover);
     model.setScanMode(ZazovoruVoda::SpaceCleaningScanMode::largeFiles);
     model.applySizePreset("1", CleaningFileSizeUnit::mb);

@@ -52,7 +52,7 @@ void checkSorting(CheckRun &run)
         writeText(home / file.path, std::string(file.bytes, 'A'));
         setModified(home / file.path, file.modified);
     }
-    SpaceCleaningCheckMover &mover = run.makeMover(fixture);
+    ZazovoruVoda::FakeSpaceCleaningFileOperator &mover = run.makeMover(fixture);
     SpaceCleaningModel &model = run.makeModel(fixture, mover);
     model.openScopeEditor(true);
     model.addScanDirectories({folderURL(home / "A"), folderURL(home / "Z")});
@@ -106,7 +106,7 @@ void checkRememberedMethod(CheckRun &run)
 {
     using ZazovoruVoda::SpaceCleaningMethod;
     const Fixture fixture = makeFixture(run.canonicalRoot / "method-preference", {});
-    SpaceCleaningCheckMover &mover = run.makeMover(fixture);
+    ZazovoruVoda::FakeSpaceCleaningFileOperator &mover = run.makeMover(fixture);
     SpaceCleaningModel &running = run.makeModel(fixture, mover);
     running.setMethod(SpaceCleaningMethod::permanent);
     running.setRememberMethod(true);

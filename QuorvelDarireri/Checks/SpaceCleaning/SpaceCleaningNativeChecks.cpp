@@ -8,7 +8,6 @@
 #include "QuorvelDarireri/Checks/Harness/NativeUIFixtureHost.h"
 #include "QuorvelDarireri/Checks/SpaceCleaning/SpaceCleaningNativeProbes.h"
 #include "QuorvelDarireri/Checks/SpaceCleaning/SpaceCleaningNativeRun.h"
-#include "QuorvelDarireri/Checks/SpaceCleaning/SpaceCleaningNativeWaits.h"
 #include "QuorvelDarireri/DesignKit/Palette.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchSymbol.h"
 #include "QuorvelDarireri/Fixtures/CheckWait.h"
@@ -158,7 +157,7 @@ void buildStack(SpaceCleaningNativeRun &run)
 {
     for (const char *folder : {"Cleaning", "Trash", "Calendar", "Context", "AI", "Darireri"})
         std::filesystem::create_directories(run.fixtureRoot / folder);
-    run.trash = std::make_unique<SpaceCleaningFixtureTrash>(run.fixtureRoot, run.fixtureRoot / "Trash");
+    run.trash = SpaceCleaningFixtureTrash::make(run.fixtureRoot, run.fixtureRoot / "Trash");
     run.work = std::make_unique<ZazovoruVoda::SerialExecutor>();
     run.projection = std::make_unique<ZazovoruVoda::SerialExecutor>();
     SpaceCleaningServices services;

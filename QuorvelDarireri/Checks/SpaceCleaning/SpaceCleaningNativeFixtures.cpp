@@ -32,24 +32,19 @@ bool isUuidText(const std::string &text)
 
 } // namespace
 
-SpaceCleaningFixtureTrash::SpaceCleaningFixtureTrash(std::filesystem::path root, std::filesystem::path destination)
-    : m_root(std::move(root)), m_destination(std::move(destination))
+std::unique_ptr<ZazovoruVoda::FakeSpaceCleaningFileOperator>
+SpaceCleaningFixtureTrash::make(std::filesystem::path root, std::filesystem::path destination)
 {
-}
-
-ZazovoruVoda::SpaceCleaningURL SpaceCleaningFixtureTrash::moveToTrash(const ZazovoruVoda::SpaceCleaningURL &url)
-{
-    // Text comparison of normalised paths on purpose: a sibling folder whose name merely starts with the root's
-    // name is outside, and so is a path that climbs out of the root through "..".
-    const std::string guard = std::filesystem::path(m_root).lexically_normal().string() + "/";
-    const std::filesystem::path source = std::filesystem::path(url.path()).lexically_normal();
-    const std::filesystem::path destination = m_destination.lexically_normal();
-    if (!source.string().starts_with(guard) || !destination.string().starts_with(guard) || source.filename().empty())
+    using Fake = ZazovoruVoda::FakeSpaceCleaningFileOperator;
+    auto trash = std::make_unique<Fake>(std::move(root), std::move(destination));
+    trash->naming = Fake::TrashNaming::uuidAndName;
+    trash->trashBelowRoot = true;
+    trash->marksFolders = true;
+    trash->simulatorBehaviour = Fake::SimulatorBehaviour::notHandled;
+    trash->refuse = [](const ZazovoruVoda::SpaceCleaningURL &) {
         throw SpaceCleaningFixtureError("fixture cannot touch a nonfixture path");
-    std::filesystem::create_directories(destination);
-    const std::filesystem::path target = destination / (upperUuid() + "-" + source.filename().string());
-    std::filesystem::rename(source, target);
-    return ZazovoruVoda::SpaceCleaningURL::fileURL(target.string(), std::filesystem::is_directory(target));
+    };
+    return trash;
 }
 
 SpaceCleaningCheckLock::SpaceCleaningCheckLock(const std::filesystem::path &folder)

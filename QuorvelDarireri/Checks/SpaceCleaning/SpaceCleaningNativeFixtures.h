@@ -1,9 +1,10 @@
 #pragma once
 
-#include "ZazovoruVoda/SpaceCleaning/SpaceCleaningFileOperating.h"
+#include "ZazovoruVoda/Fixtures/FakeSpaceCleaningFileOperator.h"
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -21,22 +22,13 @@ public:
     explicit SpaceCleaningFixtureError(const std::string &message) : std::runtime_error(message) {}
 };
 
-/// The Trash of the page suite: moves an item under `root` into `destination` (a folder under `root` too) with a
-/// fresh UUID in front of its name, and refuses every other path, so a run can never reach the user's Trash.
-class SpaceCleaningFixtureTrash final : public ZazovoruVoda::SpaceCleaningFileOperating
-{
-public:
-    SpaceCleaningFixtureTrash(std::filesystem::path root, std::filesystem::path destination);
-
-    ZazovoruVoda::SpaceCleaningURL moveToTrash(const ZazovoruVoda::SpaceCleaningURL &url) override;
-
-    const std::filesystem::path &root() const { return m_root; }
-    const std::filesystem::path &destination() const { return m_destination; }
-
-private:
-    std::filesystem::path m_root;
-    std::filesystem::path m_destination;
-};
+/// The Trash of the page suite: the one fixture Trash, moving an item under `root` into `destination` (a folder
+/// under `root` too) with a fresh upper-case UUID and "-" in front of its name, and refusing every other path with
+/// `SpaceCleaningFixtureError`, so a run can never reach the user's Trash.
+namespace SpaceCleaningFixtureTrash {
+std::unique_ptr<ZazovoruVoda::FakeSpaceCleaningFileOperator> make(std::filesystem::path root,
+                                                                  std::filesystem::path destination);
+} // namespace SpaceCleaningFixtureTrash
 
 /// An exclusive advisory lock on "<folder>/.quorvel-check.lock" (mode 0600), held while the object lives; a run
 /// that dies loses it with its process, so its folder becomes removable at once.

@@ -1,7 +1,7 @@
 #include "QuorvelDarireri/Checks/SpaceCleaning/SpaceCleaningNativeProbes.h"
 #include "QuorvelDarireri/Checks/SpaceCleaning/SpaceCleaningNativeRun.h"
 #include "QuorvelDarireri/Checks/SpaceCleaning/SpaceCleaningNativeVerdicts.h"
-#include "QuorvelDarireri/Checks/SpaceCleaning/SpaceCleaningNativeWaits.h"
+#include "QuorvelDarireri/Fixtures/CheckWait.h"
 #include "QuorvelDarireri/Launcher/DarireriController.h"
 #include "QuorvelDarireri/SpaceCleaning/SpaceCleaningModel.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchAppModel.h"
@@ -18,7 +18,6 @@ namespace QuorvelDarireri {
 namespace Layout = SpaceCleaningNativeLayout;
 namespace Probes = SpaceCleaningNativeProbes;
 namespace Verdicts = SpaceCleaningNativeVerdicts;
-namespace Waits = SpaceCleaningNativeWaits;
 
 namespace {
 
@@ -55,8 +54,8 @@ void spaceCleaningTransactionStretch(SpaceCleaningNativeRun &run)
 
     for (const SpaceCleaningViewport &viewport : kSpaceCleaningViewports) {
         run.setContentSize(viewport.size);
-        Waits::waitForContentSize(window, root, viewport.size);
-        Waits::waitForIdentifier(window, QStringLiteral("space-cleaning-completed"), root);
+        CheckWait::untilLaidOut(window, Probes::hasContentSize(root, viewport.size));
+        CheckWait::untilLaidOut(window, Probes::shows(QStringLiteral("space-cleaning-completed"), root));
         const Layout::Frame card = spaceCleaningFrame(QStringLiteral("space-cleaning-completed"), root);
         run.record(model.screen() == CleaningScreen::completed &&
                        !spaceCleaningFrame(QStringLiteral("space-cleaning-start"), root) &&
@@ -80,7 +79,7 @@ void spaceCleaningTransactionStretch(SpaceCleaningNativeRun &run)
     // Still at the large size: the return home is judged there.
     run.record(Probes::clickElement(QStringLiteral("space-cleaning-completed-home"), root),
                QStringLiteral("completion return-home button has a clickable background"));
-    Waits::waitForWindowCondition(window, [&] { return model.screen() == CleaningScreen::start; });
+    CheckWait::untilLaidOut(window, [&] { return model.screen() == CleaningScreen::start; });
     run.record(model.screen() == CleaningScreen::start &&
                    !spaceCleaningFrame(QStringLiteral("space-cleaning-completion-receipt"), root) &&
                    !spaceCleaningFrame(QStringLiteral("space-cleaning-completed"), root),
@@ -92,12 +91,12 @@ void spaceCleaningTransactionStretch(SpaceCleaningNativeRun &run)
     run.waitUntilIdle();
     const QString expand = spaceCleaningIdentifier("space-cleaning-history-expand-", batch);
     const QString table = spaceCleaningIdentifier("space-cleaning-history-table-", batch);
-    Waits::waitForIdentifier(window, expand, root);
+    CheckWait::untilLaidOut(window, Probes::shows(expand, root));
     run.record(spaceCleaningFrame(table, root).has_value(),
                QStringLiteral("the latest history batch opens its item details by default"));
     run.record(Probes::clickElement(expand, root),
                QStringLiteral("history batch collapse responds across its summary background"));
-    Waits::waitForAbsence(window, table, root);
+    CheckWait::untilLaidOut(window, Probes::lacks(table, root));
     run.record(!spaceCleaningFrame(table, root),
                QStringLiteral("clicking the expanded history summary folds its details"));
     run.record(Probes::clickElement(expand, root),
@@ -108,8 +107,8 @@ void spaceCleaningTransactionStretch(SpaceCleaningNativeRun &run)
     const QString reveal = spaceCleaningIdentifier("space-cleaning-history-reveal-", recoverable.id);
     for (const SpaceCleaningViewport &viewport : kSpaceCleaningViewports) {
         run.setContentSize(viewport.size);
-        Waits::waitForContentSize(window, root, viewport.size);
-        Waits::waitForIdentifier(window, restore, root);
+        CheckWait::untilLaidOut(window, Probes::hasContentSize(root, viewport.size));
+        CheckWait::untilLaidOut(window, Probes::shows(restore, root));
         std::vector<QRectF> controls;
         for (const QString &identifier : {status, restore, reveal})
             if (const Layout::Frame found = spaceCleaningFrame(identifier, root))
@@ -125,9 +124,10 @@ void spaceCleaningTransactionStretch(SpaceCleaningNativeRun &run)
         run.image(QStringLiteral("history-expanded-") + viewportLabel(viewport));
     }
     run.setContentSize(kSpaceCleaningViewports[0].size);
-    Waits::waitForContentSize(window, root, kSpaceCleaningViewports[0].size);
+    CheckWait::untilLaidOut(window, Probes::hasContentSize(root, kSpaceCleaningViewports[0].size));
     setAppearance(run, ZazovoruVoda::DarireriAppearance::light);
-    Waits::waitForIdentifier(window, spaceCleaningIdentifier("space-cleaning-history-item-", recoverable.id), root);
+    CheckWait::untilLaidOut(
+        window, Probes::shows(spaceCleaningIdentifier("space-cleaning-history-item-", recoverable.id), root));
     run.image(QStringLiteral("history-light"));
     setAppearance(run, ZazovoruVoda::DarireriAppearance::dark);
 }
@@ -144,7 +144,7 @@ void spaceCleaningPurgeAndRestoreStretch(SpaceCleaningNativeRun &run)
 
     run.record(Probes::clickElement(spaceCleaningIdentifier("space-cleaning-history-purge-", batch), root),
                QStringLiteral("the batch purge button responds across its background"));
-    Waits::waitForWindowCondition(window, [&] { return model.dialog() == CleaningDialog::purge(batch); });
+    CheckWait::untilLaidOut(window, [&] { return model.dialog() == CleaningDialog::purge(batch); });
     const auto [fresh, freshTitle] = Verdicts::purgeDialogIsFresh(
         model.dialog(), batch, model.acknowledgement(),
         recoverable.resultURL.has_value() && spaceCleaningPathExists(recoverable.resultURL->path()));
@@ -161,7 +161,7 @@ void spaceCleaningPurgeAndRestoreStretch(SpaceCleaningNativeRun &run)
             throw SpaceCleaningFixtureError("could not write the restore conflict at " + cleaned.string());
     }
     model.presentRestoreItem(recoverable.id);
-    Waits::waitForIdentifier(window, QStringLiteral("space-cleaning-restore-dialog"), root);
+    CheckWait::untilLaidOut(window, Probes::shows(QStringLiteral("space-cleaning-restore-dialog"), root));
     run.record(model.pendingHistoryItems().size() == 1 &&
                    spaceCleaningFrame(QStringLiteral("space-cleaning-confirm-restore"), root),
                QStringLiteral("per-item history opens its real restore conflict dialog"));
@@ -201,7 +201,7 @@ void spaceCleaningPurgeAndRestoreStretch(SpaceCleaningNativeRun &run)
     run.appModel->navigate(ZazovoruVoda::WorkbenchRoute::cleaning);
     bool prepared = false;
     model.prepareForQuit([&prepared] { prepared = true; });
-    Waits::waitForWindowCondition(window, [&prepared] { return prepared; });
+    CheckWait::untilLaidOut(window, [&prepared] { return prepared; });
 }
 
 } // namespace QuorvelDarireri

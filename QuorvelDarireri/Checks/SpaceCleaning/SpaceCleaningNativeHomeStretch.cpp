@@ -3,7 +3,7 @@
 #include "QuorvelDarireri/Checks/Harness/CheckWorkbenchModules.h"
 #include "QuorvelDarireri/Checks/SpaceCleaning/SpaceCleaningNativeProbes.h"
 #include "QuorvelDarireri/Checks/SpaceCleaning/SpaceCleaningNativeRun.h"
-#include "QuorvelDarireri/Checks/SpaceCleaning/SpaceCleaningNativeWaits.h"
+#include "QuorvelDarireri/Fixtures/CheckWait.h"
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchContextModel.h"
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchContextModule.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalCoordinator.h"
@@ -21,7 +21,6 @@ namespace QuorvelDarireri {
 
 namespace Layout = SpaceCleaningNativeLayout;
 namespace Probes = SpaceCleaningNativeProbes;
-namespace Waits = SpaceCleaningNativeWaits;
 using ZazovoruVoda::WorkbenchRoute;
 
 namespace {
@@ -136,7 +135,7 @@ void spaceCleaningHomeStretch(SpaceCleaningNativeRun &run)
                    QStringLiteral("home's real overlay scrollbar reserves no horizontal document width"));
         // What a system setting of always-shown scroll bars asks of every scroll area.
         scroller->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-        Waits::waitForWindowCondition(window, [&] { return usesOverlayScrollers(scroller); });
+        CheckWait::untilLaidOut(window, [&] { return usesOverlayScrollers(scroller); });
         const auto now = readScroller(scroller);
         run.record(now->overlay && Layout::matchesClipWidth(clipBefore, *now).value_or(false),
                    QStringLiteral("a system-style legacy scrollbar change is restored to overlay without changing "
@@ -147,7 +146,7 @@ void spaceCleaningHomeStretch(SpaceCleaningNativeRun &run)
     if (context == nullptr)
         throw SpaceCleaningFixtureError("the fixture workbench has no context module");
     context->setShowWeather(true);
-    Waits::waitForWindowCondition(window, [&] {
+    CheckWait::untilLaidOut(window, [&] {
         return Probes::accessibilityFrame(QStringLiteral("context-weather-dialog"), root) &&
                app.modals().isPresenting();
     });
@@ -165,7 +164,7 @@ void spaceCleaningHomeStretch(SpaceCleaningNativeRun &run)
                                           "without reserving scrollbar space"));
     run.image(QStringLiteral("home-city-modal-overlay"));
     app.modals().requestDismissTopmost();
-    Waits::waitForWindowCondition(window, [&] {
+    CheckWait::untilLaidOut(window, [&] {
         return !app.modals().isPresenting() && !context->showWeather() &&
                Probes::accessibilityFrame(QStringLiteral("qz.page.home"), root);
     });
@@ -191,25 +190,25 @@ void spaceCleaningHomeStretch(SpaceCleaningNativeRun &run)
 
     // The AI provider cards' hover is checked once the AI usage page is in this build (see the run's SKIP line).
     app.navigate(WorkbenchRoute::overview);
-    Waits::waitForIdentifier(window, QStringLiteral("home-open-cleaning"), root);
+    CheckWait::untilLaidOut(window, Probes::shows(QStringLiteral("home-open-cleaning"), root));
     run.image(QStringLiteral("home-window"));
 
     app.navigate(WorkbenchRoute::calendar);
     run.calendar->showToday();
     const QString day = QStringLiteral("qz.calendar.day.") + todayKey(*run.calendar);
-    Waits::waitForIdentifier(window, day, root);
+    CheckWait::untilLaidOut(window, Probes::shows(day, root));
     run.record(Probes::probeHover(day, root, run.evidenceFolder(), true, {}),
                QStringLiteral("calendar's selected day retains distinct hover feedback"));
 
     for (const SpaceCleaningViewport &viewport : {kSpaceCleaningViewports[0], kSpaceCleaningViewports[2]}) {
         run.setContentSize(viewport.size);
-        Waits::waitForContentSize(window, root, viewport.size);
+        CheckWait::untilLaidOut(window, Probes::hasContentSize(root, viewport.size));
         run.image(QStringLiteral("calendar-") + viewportLabel(viewport));
         app.navigate(WorkbenchRoute::overview);
-        Waits::waitForIdentifier(window, QStringLiteral("qz.home.calendar"), root);
+        CheckWait::untilLaidOut(window, Probes::shows(QStringLiteral("qz.home.calendar"), root));
         run.image(QStringLiteral("home-") + viewportLabel(viewport));
         app.navigate(WorkbenchRoute::calendar);
-        Waits::waitForIdentifier(window, QStringLiteral("qz.calendar.workspace"), root);
+        CheckWait::untilLaidOut(window, Probes::shows(QStringLiteral("qz.calendar.workspace"), root));
     }
 }
 

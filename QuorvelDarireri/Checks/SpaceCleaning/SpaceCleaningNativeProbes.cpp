@@ -14,6 +14,7 @@
 #include <QBuffer>
 #include <QImage>
 #include <QPixmap>
+#include <QPointer>
 #include <QSaveFile>
 #include <QScreen>
 #include <QScrollArea>
@@ -465,6 +466,40 @@ bool probeCompactCardHover(const QString &identifier, QWidget *root, const std::
                      (reading.cursorMatches ? QStringLiteral("true") : QStringLiteral("false")) +
                      QStringLiteral(" stable=") + (reading.stable ? QStringLiteral("true") : QStringLiteral("false")));
     return compactCardHoverPasses(reading);
+}
+
+std::function<bool()> shows(const QString &identifier, QWidget *root)
+{
+    return [identifier, root] { return accessibilityFrame(identifier, root).has_value(); };
+}
+
+std::function<bool()> lacks(const QString &identifier, QWidget *root)
+{
+    return [identifier, root] { return !accessibilityFrame(identifier, root).has_value(); };
+}
+
+std::function<bool()> enables(const QString &identifier, QWidget *root)
+{
+    return [identifier, root] { return isElementEnabled(identifier, root).value_or(false); };
+}
+
+std::function<bool()> offersCleanup(QWidget *root, bool selectionEmpty)
+{
+    return [root, selectionEmpty] {
+        const auto enabled = isElementEnabled(QStringLiteral("space-cleaning-cleanup"), root);
+        return enabled && *enabled == !selectionEmpty;
+    };
+}
+
+std::function<bool()> showsMethodTitle(QWidget *root, const QString &title)
+{
+    return [root, title] { return selectedMethodTitle(root) == title; };
+}
+
+std::function<bool()> hasContentSize(QWidget *root, QSize size)
+{
+    QPointer<QWidget> guarded(root);
+    return [guarded, size] { return guarded && guarded->size() == size; };
 }
 
 } // namespace QuorvelDarireri::SpaceCleaningNativeProbes

@@ -5,10 +5,12 @@
 #include <QByteArray>
 #include <QObject>
 #include <QRectF>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -98,6 +100,16 @@ Qt::CursorShape cursorShapeAt(QWidget *widget, const QPoint &global);
 /// "hover-card-<identifier>.png" while hovering and prints its DETAIL line. False at once for a missing or smaller
 /// card. Throws only when the image cannot be written.
 bool probeCompactCardHover(const QString &identifier, QWidget *root, const std::filesystem::path &evidence);
+
+/// The conditions the stretches wait on through CheckWait::untilLaidOut; each reads the page afresh when called.
+std::function<bool()> shows(const QString &identifier, QWidget *root);
+std::function<bool()> lacks(const QString &identifier, QWidget *root);
+std::function<bool()> enables(const QString &identifier, QWidget *root);
+/// The cleanup action reports an enabled state, and it is enabled exactly when `selectionEmpty` is false.
+std::function<bool()> offersCleanup(QWidget *root, bool selectionEmpty);
+std::function<bool()> showsMethodTitle(QWidget *root, const QString &title);
+/// The root's size equals the requested content size exactly.
+std::function<bool()> hasContentSize(QWidget *root, QSize size);
 
 } // namespace SpaceCleaningNativeProbes
 } // namespace QuorvelDarireri

@@ -2,7 +2,7 @@
 #include "QuorvelDarireri/Checks/SpaceCleaning/SpaceCleaningNativeProbes.h"
 #include "QuorvelDarireri/Checks/SpaceCleaning/SpaceCleaningNativeRun.h"
 #include "QuorvelDarireri/Checks/SpaceCleaning/SpaceCleaningNativeVerdicts.h"
-#include "QuorvelDarireri/Checks/SpaceCleaning/SpaceCleaningNativeWaits.h"
+#include "QuorvelDarireri/Fixtures/CheckWait.h"
 #include "QuorvelDarireri/Fixtures/SpaceCleaningPageFixture.h"
 #include "QuorvelDarireri/SpaceCleaning/SpaceCleaningModel.h"
 #include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningFormat.h"
@@ -15,7 +15,6 @@ namespace QuorvelDarireri {
 namespace Layout = SpaceCleaningNativeLayout;
 namespace Probes = SpaceCleaningNativeProbes;
 namespace Verdicts = SpaceCleaningNativeVerdicts;
-namespace Waits = SpaceCleaningNativeWaits;
 using ZazovoruVoda::SpaceCleaningMethod;
 
 namespace {
@@ -57,13 +56,13 @@ void spaceCleaningReviewStretch(SpaceCleaningNativeRun &run)
     if (!purpose || !release)
         throw SpaceCleaningFixtureError("purpose and release protection fixtures missing");
     const QString purposeUnlock = spaceCleaningIdentifier("space-cleaning-unlock-", purpose->id);
-    Waits::waitForIdentifier(window, purposeUnlock, root);
+    CheckWait::untilLaidOut(window, Probes::shows(purposeUnlock, root));
     run.record(spaceCleaningFrame(purposeUnlock, root) &&
                    !spaceCleaningFrame(spaceCleaningIdentifier("space-cleaning-unlock-", release->id), root),
                QStringLiteral("only purpose-reviewable packages expose the inline unlock action"));
     run.image(QStringLiteral("protected-results"));
     model.presentPurposeReview(purpose->id);
-    Waits::waitForIdentifier(window, QStringLiteral("space-cleaning-file-detail"), root);
+    CheckWait::untilLaidOut(window, Probes::shows(QStringLiteral("space-cleaning-file-detail"), root));
     run.record(model.detailID() == purpose->id && model.dialog() == CleaningDialog::purpose(purpose->id) &&
                    !model.acknowledgement(),
                QStringLiteral("the protection action opens its detail sidebar and requires a fresh purpose "
@@ -72,7 +71,7 @@ void spaceCleaningReviewStretch(SpaceCleaningNativeRun &run)
         return Layout::containedIn(spaceCleaningFrame(QStringLiteral("space-cleaning-detail-scroll"), root),
                                    spaceCleaningFrame(QStringLiteral("space-cleaning-confirm-test-purpose"), root), 0);
     };
-    Waits::waitForWindowCondition(window, [&] { return confirmationVisible().value_or(false); });
+    CheckWait::untilLaidOut(window, [&] { return confirmationVisible().value_or(false); });
     run.record(confirmationVisible().value_or(false),
                QStringLiteral("opening purpose review scrolls its confirmation into the visible detail body"));
     run.image(QStringLiteral("protected-purpose-review"));
@@ -89,11 +88,11 @@ void spaceCleaningReviewStretch(SpaceCleaningNativeRun &run)
     model.closeDetails();
     model.selectTab(CleaningResultTab::recommended);
     SpaceCleaningPageFixture::setScreen(model, CleaningScreen::scanning);
-    Waits::waitForIdentifier(window, QStringLiteral("space-cleaning-scan"), root);
+    CheckWait::untilLaidOut(window, Probes::shows(QStringLiteral("space-cleaning-scan"), root));
     run.image(QStringLiteral("scan-layout"));
     run.record(!model.shouldAnimate(), QStringLiteral("reduced motion pauses the scan illustration"));
     SpaceCleaningPageFixture::setScreen(model, CleaningScreen::results);
-    Waits::waitForIdentifier(window, QStringLiteral("space-cleaning-result-list"), root);
+    CheckWait::untilLaidOut(window, Probes::shows(QStringLiteral("space-cleaning-result-list"), root));
 
     run.installerItem = selectableAt(model, run.home / "Downloads/installer.deb");
     run.recordingItem = selectableAt(model, run.home / "Downloads/screen-recording.mov");
@@ -103,7 +102,8 @@ void spaceCleaningReviewStretch(SpaceCleaningNativeRun &run)
     const CleaningItemDisplay recording = *run.recordingItem;
     const CleaningIDSet beforeOtherFiles = model.selectedIDs();
     model.selectTab(CleaningResultTab::reviewable);
-    Waits::waitForIdentifier(window, spaceCleaningIdentifier("space-cleaning-select-", recording.id), root);
+    CheckWait::untilLaidOut(window,
+                            Probes::shows(spaceCleaningIdentifier("space-cleaning-select-", recording.id), root));
     bool repeated = false;
     for (const CleaningItemDisplay &item : model.visibleItems())
         repeated = repeated || model.recommendedIDs().count(item.id) > 0;
@@ -113,7 +113,8 @@ void spaceCleaningReviewStretch(SpaceCleaningNativeRun &run)
     model.selectTab(CleaningResultTab::recommended);
     model.clearSelection();
     model.toggleItemSelection(installer.id);
-    Waits::waitForIdentifier(window, spaceCleaningIdentifier("space-cleaning-select-", installer.id), root);
+    CheckWait::untilLaidOut(window,
+                            Probes::shows(spaceCleaningIdentifier("space-cleaning-select-", installer.id), root));
 
     // The fixture workbench has no context module, so the page shows its dates in the system's zone.
     const QTimeZone zone = QTimeZone::systemTimeZone();
@@ -139,7 +140,7 @@ void spaceCleaningReviewStretch(SpaceCleaningNativeRun &run)
     const Layout::Frame listBefore = spaceCleaningFrame(QStringLiteral("space-cleaning-results-surface"), root);
     const Layout::Frame footerBefore = spaceCleaningFrame(QStringLiteral("space-cleaning-selection-footer"), root);
     model.showDetails(installer.id);
-    Waits::waitForIdentifier(window, QStringLiteral("space-cleaning-file-detail"), root);
+    CheckWait::untilLaidOut(window, Probes::shows(QStringLiteral("space-cleaning-file-detail"), root));
     const Layout::Frame list = spaceCleaningFrame(QStringLiteral("space-cleaning-results-surface"), root);
     const Layout::Frame detail = spaceCleaningFrame(QStringLiteral("space-cleaning-detail-surface"), root);
     run.record(Layout::isDetailCardWidth(detail).value_or(false) &&
@@ -157,7 +158,7 @@ void spaceCleaningReviewStretch(SpaceCleaningNativeRun &run)
 
     model.selectTab(CleaningResultTab::reviewable);
     model.showDetails(recording.id);
-    Waits::waitForIdentifier(window, QStringLiteral("space-cleaning-file-detail"), root);
+    CheckWait::untilLaidOut(window, Probes::shows(QStringLiteral("space-cleaning-file-detail"), root));
     run.image(QStringLiteral("file-review-window"));
 }
 
@@ -172,9 +173,9 @@ void spaceCleaningScrollingStretch(SpaceCleaningNativeRun &run)
     const QString rowCheckbox = spaceCleaningIdentifier("space-cleaning-select-", recording.id);
     for (const SpaceCleaningViewport &viewport : kSpaceCleaningViewports) {
         run.setContentSize(viewport.size);
-        Waits::waitForContentSize(window, root, viewport.size);
+        CheckWait::untilLaidOut(window, Probes::hasContentSize(root, viewport.size));
         model.setResultScrollID(recording.id);
-        Waits::waitForIdentifier(window, rowCheckbox, root);
+        CheckWait::untilLaidOut(window, Probes::shows(rowCheckbox, root));
         run.record(Layout::selectionControlsShareColumn(
                        spaceCleaningFrame(QStringLiteral("space-cleaning-select-visible"), root),
                        spaceCleaningFrame(rowCheckbox, root)),
@@ -185,7 +186,7 @@ void spaceCleaningScrollingStretch(SpaceCleaningNativeRun &run)
                            Layout::checkSelectionFooterLayout(Probes::frameLookup(root)));
         const Layout::Frame footer = spaceCleaningFrame(QStringLiteral("space-cleaning-selection-footer"), root);
         Probes::scrollDocument(Probes::scrollViewForElement(QStringLiteral("space-cleaning-result-list"), root), 0.55);
-        Waits::waitForWindowCondition(window, [&] {
+        CheckWait::untilLaidOut(window, [&] {
             return spaceCleaningFrame(QStringLiteral("space-cleaning-selection-footer"), root) == footer;
         });
         run.record(spaceCleaningFrame(QStringLiteral("space-cleaning-selection-footer"), root) == footer &&
@@ -203,13 +204,13 @@ void spaceCleaningScrollingStretch(SpaceCleaningNativeRun &run)
         run.image(QStringLiteral("results-scrolled-") + viewportLabel(viewport));
     }
     run.setContentSize(kSpaceCleaningViewports[0].size);
-    Waits::waitForContentSize(window, root, kSpaceCleaningViewports[0].size);
+    CheckWait::untilLaidOut(window, Probes::hasContentSize(root, kSpaceCleaningViewports[0].size));
     run.record(spaceCleaningFrame(QStringLiteral("workbench-chrome"), root) == run.chromeFrame,
                QStringLiteral("result interactions preserve the existing shell navigation geometry"));
 
     const CleaningIDSet selection = model.selectedIDs();
     model.openScopeEditor(true);
-    Waits::waitForIdentifier(window, QStringLiteral("space-cleaning-scope-editor"), root);
+    CheckWait::untilLaidOut(window, Probes::shows(QStringLiteral("space-cleaning-scope-editor"), root));
     run.record(Layout::containedIn(spaceCleaningFrame(QStringLiteral("space-cleaning-home-surface"), root),
                                    spaceCleaningFrame(QStringLiteral("space-cleaning-scope-editor"), root), 0)
                        .value_or(false) &&
@@ -220,7 +221,7 @@ void spaceCleaningScrollingStretch(SpaceCleaningNativeRun &run)
     run.record(emptyRefused, emptyTitle);
     model.addScanDirectories({ZazovoruVoda::SpaceCleaningURL::fileURL((run.home / "Downloads").string(), true),
                               ZazovoruVoda::SpaceCleaningURL::fileURL((run.home / "Developer").string(), true)});
-    Waits::waitForEnabled(window, QStringLiteral("space-cleaning-apply-scope"), root);
+    CheckWait::untilLaidOut(window, Probes::enables(QStringLiteral("space-cleaning-apply-scope"), root));
     run.image(QStringLiteral("custom-scope"));
     model.cancelScopeEditor();
     run.record(model.screen() == CleaningScreen::results && model.selectedIDs() == selection &&
@@ -241,22 +242,22 @@ void spaceCleaningPermanentStretch(SpaceCleaningNativeRun &run)
     model.closeDetails();
     model.setMethod(SpaceCleaningMethod::permanent);
     model.setRememberMethod(true);
-    Waits::waitForMethodTitle(window, root, QStringLiteral("永久删除"));
+    CheckWait::untilLaidOut(window, Probes::showsMethodTitle(root, QStringLiteral("永久删除")));
     run.record(model.method() == SpaceCleaningMethod::permanent && model.rememberMethod() &&
                    Probes::selectedMethodTitle(root) == QStringLiteral("永久删除"),
                QStringLiteral("changing the dropdown updates its visible value while remembering stays a separate "
                               "option"));
     for (const SpaceCleaningViewport &viewport : kSpaceCleaningViewports) {
         run.setContentSize(viewport.size);
-        Waits::waitForContentSize(window, root, viewport.size);
-        Waits::waitForIdentifier(window, QStringLiteral("space-cleaning-remember-method"), root);
+        CheckWait::untilLaidOut(window, Probes::hasContentSize(root, viewport.size));
+        CheckWait::untilLaidOut(window, Probes::shows(QStringLiteral("space-cleaning-remember-method"), root));
         run.recordVerdicts(viewportLabel(viewport) + QStringLiteral(" remembered permanent choice "),
                            Layout::checkSelectionFooterLayout(Probes::frameLookup(root)));
         run.image(QStringLiteral("results-permanent-remember-") + viewportLabel(viewport));
     }
     run.setContentSize(kSpaceCleaningViewports[0].size);
     model.requestCleanup();
-    Waits::waitForIdentifier(window, execute, root);
+    CheckWait::untilLaidOut(window, Probes::shows(execute, root));
 
     const auto [disabled, disabledTitle] =
         Verdicts::permanentConfirmationDisabled(Probes::isElementEnabled(execute, root), model.acknowledgement());
@@ -274,13 +275,13 @@ void spaceCleaningPermanentStretch(SpaceCleaningNativeRun &run)
     run.record(spaceCleaningPathExists(selectedFile) && model.dialog() == CleaningDialog::confirm() && !model.isBusy(),
                QStringLiteral("model independently rejects unacknowledged permanent deletion"));
     model.setAcknowledgement(true);
-    Waits::waitForEnabled(window, execute, root);
+    CheckWait::untilLaidOut(window, Probes::enables(execute, root));
     run.record(Probes::isElementEnabled(execute, root).value_or(false),
                QStringLiteral("acknowledgement enables the mounted permanent action"));
     for (const SpaceCleaningViewport &viewport : kSpaceCleaningViewports) {
         run.setContentSize(viewport.size);
-        Waits::waitForContentSize(window, root, viewport.size);
-        Waits::waitForIdentifier(window, execute, root);
+        CheckWait::untilLaidOut(window, Probes::hasContentSize(root, viewport.size));
+        CheckWait::untilLaidOut(window, Probes::shows(execute, root));
         run.recordVerdicts(viewportLabel(viewport) + QStringLiteral(" permanent confirmation "),
                            Layout::checkSelectionFooterLayout(Probes::frameLookup(root)));
         run.record(!spaceCleaningFrame(QStringLiteral("space-cleaning-method-selector"), root) &&
@@ -291,13 +292,13 @@ void spaceCleaningPermanentStretch(SpaceCleaningNativeRun &run)
         run.image(QStringLiteral("permanent-confirmation-") + viewportLabel(viewport));
     }
     run.setContentSize(kSpaceCleaningViewports[0].size);
-    Waits::waitForContentSize(window, root, kSpaceCleaningViewports[0].size);
+    CheckWait::untilLaidOut(window, Probes::hasContentSize(root, kSpaceCleaningViewports[0].size));
 
     model.dismissDialog();
     run.record(spaceCleaningPathExists(selectedFile),
                QStringLiteral("cancelling confirmation leaves the selected file unchanged"));
     model.requestCleanup();
-    Waits::waitForIdentifier(window, execute, root);
+    CheckWait::untilLaidOut(window, Probes::shows(execute, root));
     run.record(model.rememberMethod() && model.dialog() == CleaningDialog::confirm() && !model.acknowledgement() &&
                    Probes::isElementEnabled(execute, root) == false,
                QStringLiteral("remembering permanent deletion never reuses a previous acknowledgement"));
@@ -308,7 +309,7 @@ void spaceCleaningPermanentStretch(SpaceCleaningNativeRun &run)
     run.record(model.isBusy() && model.screen() == CleaningScreen::processing && !model.dialog().has_value(),
                QStringLiteral("the selected file enters its Trash transaction after one cleanup action"));
     run.waitUntilIdle();
-    Waits::waitForWindowCondition(window, [&] { return model.screen() == CleaningScreen::completed; });
+    CheckWait::untilLaidOut(window, [&] { return model.screen() == CleaningScreen::completed; });
 }
 
 } // namespace QuorvelDarireri

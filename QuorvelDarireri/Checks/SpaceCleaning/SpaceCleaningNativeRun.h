@@ -54,7 +54,7 @@ struct SpaceCleaningNativeRun
     SpaceCleaningCheckLock workspaceLock;
     std::optional<SpaceCleaningCheckEvidence> evidence;
 
-    std::unique_ptr<SpaceCleaningFixtureTrash> trash;
+    std::unique_ptr<ZazovoruVoda::FakeSpaceCleaningFileOperator> trash;
     std::unique_ptr<ZazovoruVoda::SerialExecutor> work;
     std::unique_ptr<ZazovoruVoda::SerialExecutor> projection;
     std::shared_ptr<SpaceCleaningModule> cleaning;

@@ -1,7 +1,7 @@
 #include "QuorvelDarireri/Checks/SpaceCleaning/SpaceCleaningNativeProbes.h"
 #include "QuorvelDarireri/Checks/SpaceCleaning/SpaceCleaningNativeRun.h"
 #include "QuorvelDarireri/Checks/SpaceCleaning/SpaceCleaningNativeVerdicts.h"
-#include "QuorvelDarireri/Checks/SpaceCleaning/SpaceCleaningNativeWaits.h"
+#include "QuorvelDarireri/Fixtures/CheckWait.h"
 #include "QuorvelDarireri/SpaceCleaning/SpaceCleaningModel.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchAppModel.h"
 
@@ -11,7 +11,6 @@ namespace QuorvelDarireri {
 
 namespace Layout = SpaceCleaningNativeLayout;
 namespace Probes = SpaceCleaningNativeProbes;
-namespace Waits = SpaceCleaningNativeWaits;
 using ZazovoruVoda::WorkbenchRoute;
 
 QString spaceCleaningIdentifier(const char *prefix, const ZazovoruVoda::Uuid &id)
@@ -71,23 +70,23 @@ void spaceCleaningShellStretch(SpaceCleaningNativeRun &run)
 
     const QString diskCard = QStringLiteral("home-open-cleaning");
     run.appModel->navigate(WorkbenchRoute::overview);
-    Waits::waitForIdentifier(window, diskCard, root);
+    CheckWait::untilLaidOut(window, Probes::shows(diskCard, root));
     run.record(Probes::probeCompactCardHover(diskCard, root, run.evidenceFolder()),
                QStringLiteral("home's disk card retains its clear corner, material and full hit area while showing "
                               "the configured hover cursor"));
     // The click is posted into the program, so the window stays closed to real input around it.
     const bool clicked = Probes::clickElement(diskCard, root);
-    Waits::waitForWindowCondition(window, [&] { return run.appModel->route() == WorkbenchRoute::cleaning; });
+    CheckWait::untilLaidOut(window, [&] { return run.appModel->route() == WorkbenchRoute::cleaning; });
     run.record(clicked && run.appModel->route() == WorkbenchRoute::cleaning,
                QStringLiteral("home's disk card opens space cleaning from its empty trailing padding without a "
                               "detail arrow"));
     run.appModel->navigate(WorkbenchRoute::overview);
-    Waits::waitForIdentifier(window, diskCard, root);
+    CheckWait::untilLaidOut(window, Probes::shows(diskCard, root));
     spaceCleaningHomeStretch(run);
 
     run.setContentSize(kSpaceCleaningViewports[0].size);
     run.appModel->navigate(WorkbenchRoute::cleaning);
-    Waits::waitForIdentifier(window, QStringLiteral("space-cleaning-start"), root);
+    CheckWait::untilLaidOut(window, Probes::shows(QStringLiteral("space-cleaning-start"), root));
 }
 
 // The scope controls of the start page take their clicks on their whole background, and the inline editor's
@@ -99,31 +98,31 @@ void spaceCleaningScopeEditorStretch(SpaceCleaningNativeRun &run)
     SpaceCleaningModel &model = run.model();
     const QString cancel = QStringLiteral("space-cleaning-cancel-scope");
     model.openScopeEditor(true);
-    Waits::waitForIdentifier(window, cancel, root);
+    CheckWait::untilLaidOut(window, Probes::shows(cancel, root));
     const auto [fullHeight, fullHeightTitle] =
         SpaceCleaningNativeVerdicts::scopeCancelTarget(Probes::accessibilityFrame(cancel, root));
     run.record(fullHeight, fullHeightTitle);
     run.record(Probes::probeHover(cancel, root, run.evidenceFolder(), true, {}),
                QStringLiteral("scope Cancel hovers as a regular action rather than a tiny box around the text"));
     model.cancelScopeEditor();
-    Waits::waitForAbsence(window, cancel, root);
+    CheckWait::untilLaidOut(window, Probes::lacks(cancel, root));
 
     const bool customClicked = Probes::clickElement(QStringLiteral("space-cleaning-scope-custom"), root);
     run.record(customClicked,
                QStringLiteral("custom scope has a native pointer target in its trailing background padding"));
-    Waits::waitForWindowCondition(window, [&] {
+    CheckWait::untilLaidOut(window, [&] {
         return model.screen() == CleaningScreen::scope && model.draftScope() == CleaningScopeChoice::custom;
     });
     run.record(model.screen() == CleaningScreen::scope && model.draftScope() == CleaningScopeChoice::custom,
                QStringLiteral("clicking custom scope background outside its icon and text opens inline editing"));
     run.record(Probes::clickElement(QStringLiteral("space-cleaning-scope-global"), root),
                QStringLiteral("global scope has a native pointer target in its trailing background padding"));
-    Waits::waitForWindowCondition(window, [&] { return model.draftScope() == CleaningScopeChoice::global; });
+    CheckWait::untilLaidOut(window, [&] { return model.draftScope() == CleaningScopeChoice::global; });
     run.record(model.screen() == CleaningScreen::scope && model.draftScope() == CleaningScopeChoice::global,
                QStringLiteral("clicking global scope background outside its label changes the draft"));
     model.cancelScopeEditor();
     run.setContentSize(kSpaceCleaningViewports[0].size);
-    Waits::waitForContentSize(window, root, kSpaceCleaningViewports[0].size);
+    CheckWait::untilLaidOut(window, Probes::hasContentSize(root, kSpaceCleaningViewports[0].size));
 }
 
 } // namespace QuorvelDarireri

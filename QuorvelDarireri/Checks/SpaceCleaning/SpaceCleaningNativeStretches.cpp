@@ -3,7 +3,6 @@
 #include "QuorvelDarireri/Checks/SpaceCleaning/SpaceCleaningNativeProbes.h"
 #include "QuorvelDarireri/Checks/SpaceCleaning/SpaceCleaningNativeRun.h"
 #include "QuorvelDarireri/Checks/SpaceCleaning/SpaceCleaningNativeVerdicts.h"
-#include "QuorvelDarireri/Checks/SpaceCleaning/SpaceCleaningNativeWaits.h"
 #include "QuorvelDarireri/Fixtures/CheckWait.h"
 #include "QuorvelDarireri/Fixtures/SpaceCleaningPageFixture.h"
 #include "QuorvelDarireri/SpaceCleaning/SpaceCleaningModel.h"
@@ -20,7 +19,6 @@ namespace QuorvelDarireri {
 using namespace std::chrono_literals;
 namespace Layout = SpaceCleaningNativeLayout;
 namespace Probes = SpaceCleaningNativeProbes;
-namespace Waits = SpaceCleaningNativeWaits;
 
 namespace {
 
@@ -85,8 +83,8 @@ void spaceCleaningPreparationStretch(SpaceCleaningNativeRun &run)
     QWidget *root = run.root();
     for (const SpaceCleaningViewport &viewport : kSpaceCleaningViewports) {
         run.setContentSize(viewport.size);
-        Waits::waitForContentSize(window, root, viewport.size);
-        Waits::waitForIdentifier(window, QStringLiteral("space-cleaning-start"), root);
+        CheckWait::untilLaidOut(window, Probes::hasContentSize(root, viewport.size));
+        CheckWait::untilLaidOut(window, Probes::shows(QStringLiteral("space-cleaning-start"), root));
         const QString prefix = viewportLabel(viewport) + QStringLiteral(" global home ");
         recordVerdicts(run, prefix, Layout::checkPreparationLayout(Probes::frameLookup(root)));
         recordVerdicts(run, prefix,
@@ -103,8 +101,8 @@ void spaceCleaningPreparationStretch(SpaceCleaningNativeRun &run)
     run.model().setScanMode(ZazovoruVoda::SpaceCleaningScanMode::largeFiles);
     for (const SpaceCleaningViewport &viewport : kSpaceCleaningViewports) {
         run.setContentSize(viewport.size);
-        Waits::waitForContentSize(window, root, viewport.size);
-        Waits::waitForIdentifier(window, QStringLiteral("space-cleaning-large-file-options"), root);
+        CheckWait::untilLaidOut(window, Probes::hasContentSize(root, viewport.size));
+        CheckWait::untilLaidOut(window, Probes::shows(QStringLiteral("space-cleaning-large-file-options"), root));
         recordVerdicts(run, viewportLabel(viewport) + QStringLiteral(" large-file home "),
                        Layout::checkPreparationLayout(Probes::frameLookup(root)));
         recordVerdicts(run, viewportLabel(viewport) + QStringLiteral(" large-file setup "),
@@ -118,13 +116,13 @@ void spaceCleaningPreparationStretch(SpaceCleaningNativeRun &run)
     for (const int height : {620, 720, 820, 920}) {
         const QSize size(1120, height);
         run.setContentSize(size);
-        Waits::waitForContentSize(window, root, size);
-        Waits::waitForIdentifier(window, QStringLiteral("space-cleaning-start"), root);
+        CheckWait::untilLaidOut(window, Probes::hasContentSize(root, size));
+        CheckWait::untilLaidOut(window, Probes::shows(QStringLiteral("space-cleaning-start"), root));
         recordVerdicts(run, QString::number(height) + QStringLiteral("-point viewport "),
                        Layout::checkPreparationLayout(Probes::frameLookup(root)));
     }
     run.setContentSize(kSpaceCleaningViewports[0].size);
-    Waits::waitForContentSize(window, root, kSpaceCleaningViewports[0].size);
+    CheckWait::untilLaidOut(window, Probes::hasContentSize(root, kSpaceCleaningViewports[0].size));
 }
 
 void spaceCleaningScanAndResultsStretch(SpaceCleaningNativeRun &run)
@@ -132,13 +130,13 @@ void spaceCleaningScanAndResultsStretch(SpaceCleaningNativeRun &run)
     QWidget *window = run.window();
     QWidget *root = run.root();
     SpaceCleaningModel &model = run.model();
-    Waits::waitForIdentifier(window, QStringLiteral("space-cleaning-start"), root);
+    CheckWait::untilLaidOut(window, Probes::shows(QStringLiteral("space-cleaning-start"), root));
     run.record(Probes::clickElement(QStringLiteral("space-cleaning-start"), root),
                QStringLiteral("the explicit scan button takes a click on its trailing background"));
     CheckWait::until([&] { return model.screen() != CleaningScreen::start; }, 5s);
     run.waitUntilIdle();
     CheckWait::until([&] { return model.screen() == CleaningScreen::results && !model.isUpdatingResults(); }, 10s);
-    Waits::waitForIdentifier(window, QStringLiteral("space-cleaning-result-list"), root);
+    CheckWait::untilLaidOut(window, Probes::shows(QStringLiteral("space-cleaning-result-list"), root));
 
     // One consistent reading of the model and the page.
     bool allRebuildable = true;
@@ -195,14 +193,14 @@ void spaceCleaningScanAndResultsStretch(SpaceCleaningNativeRun &run)
     for (const CleaningSortKey key : kCleaningSortKeys) {
         const QString raw = QString::fromLatin1(rawValue(key).data(), qsizetype(rawValue(key).size()));
         const QString header = QStringLiteral("space-cleaning-sort-") + raw;
-        Waits::waitForIdentifier(window, header, root);
+        CheckWait::untilLaidOut(window, Probes::shows(header, root));
         const bool present = Probes::accessibilityFrame(header, root).has_value();
         run.record(present && Probes::clickElement(header, root),
                    raw + QStringLiteral(" result column exposes an active whole-header mouse target"));
-        Waits::waitForWindowCondition(window, [&] { return model.sortKey() == key; });
+        CheckWait::untilLaidOut(window, [&] { return model.sortKey() == key; });
         const bool ascending = model.sortAscending();
         Probes::clickElement(header, root);
-        Waits::waitForWindowCondition(window, [&] { return model.sortAscending() != ascending; });
+        CheckWait::untilLaidOut(window, [&] { return model.sortAscending() != ascending; });
         run.record(model.sortKey() == key && model.sortAscending() != ascending &&
                        model.selectedIDs() == selectedBeforeSorting,
                    raw + QStringLiteral(" header mouse clicks reverse ordering and preserve selected file identities"));
@@ -219,18 +217,18 @@ void spaceCleaningScanAndResultsStretch(SpaceCleaningNativeRun &run)
 
     for (const SpaceCleaningViewport &viewport : kSpaceCleaningViewports) {
         run.setContentSize(viewport.size);
-        Waits::waitForContentSize(window, root, viewport.size);
-        Waits::waitForIdentifier(window, QStringLiteral("space-cleaning-remember-method"), root);
+        CheckWait::untilLaidOut(window, Probes::hasContentSize(root, viewport.size));
+        CheckWait::untilLaidOut(window, Probes::shows(QStringLiteral("space-cleaning-remember-method"), root));
         recordVerdicts(run, viewportLabel(viewport) + QStringLiteral(" recommended results "),
                        Layout::checkSelectionFooterLayout(Probes::frameLookup(root)));
         const auto baseline = Layout::framesOf(footerControls(), Probes::frameLookup(root));
         model.setMethod(ZazovoruVoda::SpaceCleaningMethod::permanent);
-        Waits::waitForMethodTitle(window, root, QStringLiteral("永久删除"));
+        CheckWait::untilLaidOut(window, Probes::showsMethodTitle(root, QStringLiteral("永久删除")));
         const auto [anchored, anchoredTitle] = SpaceCleaningNativeVerdicts::footerAnchoredOnMethodSwitch(
             viewportLabel(viewport), footerControls(), baseline, Probes::frameLookup(root));
         run.record(anchored, anchoredTitle);
         model.setMethod(ZazovoruVoda::SpaceCleaningMethod::trash);
-        Waits::waitForMethodTitle(window, root, QStringLiteral("移入废纸篓"));
+        CheckWait::untilLaidOut(window, Probes::showsMethodTitle(root, QStringLiteral("移入废纸篓")));
         const CleaningIDSet before = model.selectedIDs();
         CleaningIDSet everything;
         for (const CleaningItemDisplay &item : model.items())
@@ -238,24 +236,24 @@ void spaceCleaningScanAndResultsStretch(SpaceCleaningNativeRun &run)
                 everything.insert(item.id);
         for (const CleaningIDSet &variant : {CleaningIDSet{}, everything}) {
             SpaceCleaningPageFixture::setSelectedIDs(model, variant);
-            Waits::waitForCleanupAvailability(window, root, variant.empty());
+            CheckWait::untilLaidOut(window, Probes::offersCleanup(root, variant.empty()));
             run.record(Layout::framesShareEdges(footerControls(), baseline, Probes::frameLookup(root), Layout::topOf,
                                                 Layout::widthOf),
                        viewportLabel(viewport) + QStringLiteral(" selecting ") + QString::number(variant.size()) +
                            QStringLiteral(" files preserves the action group's width and position"));
         }
         SpaceCleaningPageFixture::setSelectedIDs(model, before);
-        Waits::waitForEnabled(window, QStringLiteral("space-cleaning-cleanup"), root);
+        CheckWait::untilLaidOut(window, Probes::enables(QStringLiteral("space-cleaning-cleanup"), root));
         run.image(QStringLiteral("results-") + viewportLabel(viewport));
     }
     run.setContentSize(kSpaceCleaningViewports[0].size);
-    Waits::waitForContentSize(window, root, kSpaceCleaningViewports[0].size);
+    CheckWait::untilLaidOut(window, Probes::hasContentSize(root, kSpaceCleaningViewports[0].size));
     run.record(
         Probes::probeHover(QStringLiteral("space-cleaning-method-selector"), root, run.evidenceFolder(), true, {}),
         QStringLiteral("space-cleaning-method-selector has visible hover feedback in the mounted results "
                        "footer"));
     model.selectTab(CleaningResultTab::protected_);
-    Waits::waitForWindowCondition(window, [&] {
+    CheckWait::untilLaidOut(window, [&] {
         for (const CleaningItemDisplay &item : model.visibleItems())
             if (item.needsPurposeConfirmation)
                 return true;

@@ -38,7 +38,7 @@ struct WorkspaceRun
     const QStringList &arguments;
     std::filesystem::path root;
     std::filesystem::path home;
-    std::unique_ptr<Checks::WorkspaceTrash> trash;
+    std::unique_ptr<ZazovoruVoda::FakeSpaceCleaningFileOperator> trash;
     std::unique_ptr<ZazovoruVoda::SerialExecutor> work;
     std::unique_ptr<ZazovoruVoda::SerialExecutor> projections;
     std::shared_ptr<SpaceCleaningModule> module;
@@ -119,7 +119,7 @@ void makeWorkspace(WorkspaceRun &run)
         if (!stream)
             throw std::system_error(errno, std::generic_category(), "cannot write " + file.string());
     }
-    run.trash = std::make_unique<Checks::WorkspaceTrash>(canonical, canonical / "Trash");
+    run.trash = Checks::makeWorkspaceTrash(canonical, canonical / "Trash");
     run.work = std::make_unique<ZazovoruVoda::SerialExecutor>();
     run.projections = std::make_unique<ZazovoruVoda::SerialExecutor>();
     SpaceCleaningServices services;

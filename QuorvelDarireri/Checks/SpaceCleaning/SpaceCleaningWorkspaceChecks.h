@@ -2,13 +2,14 @@
 
 #include "QuorvelDarireri/Startup/CheckDispatch.h"
 
-#include "ZazovoruVoda/SpaceCleaning/SpaceCleaningFileOperating.h"
+#include "ZazovoruVoda/Fixtures/FakeSpaceCleaningFileOperator.h"
 
 #include <QRectF>
 #include <QString>
 #include <QStringList>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <utility>
@@ -41,22 +42,11 @@ public:
         FixtureError() : std::runtime_error("missing") {}
     };
 
-    /// The Trash of the workspace: moves an item strictly below `root` into `destination` (which must lie strictly
-    /// below `root` too) under a fresh upper-case UUID, "-" and its own name, and refuses everything else with
-    /// `FixtureError`. Paths are compared as text; no link is resolved and nothing else is remembered.
-    class WorkspaceTrash final : public ZazovoruVoda::SpaceCleaningFileOperating
-    {
-    public:
-        WorkspaceTrash(std::filesystem::path root, std::filesystem::path destination)
-            : m_root(std::move(root)), m_destination(std::move(destination))
-        {
-        }
-        ZazovoruVoda::SpaceCleaningURL moveToTrash(const ZazovoruVoda::SpaceCleaningURL &url) override;
-
-    private:
-        std::filesystem::path m_root;
-        std::filesystem::path m_destination;
-    };
+    /// The Trash of the workspace: the one fixture Trash, moving an item strictly below `root` into `destination`
+    /// (which must lie strictly below `root` too) under a fresh upper-case UUID, "-" and its own name, and refusing
+    /// everything else with `FixtureError`. Paths are compared lexically; no link is resolved.
+    static std::unique_ptr<ZazovoruVoda::FakeSpaceCleaningFileOperator>
+    makeWorkspaceTrash(std::filesystem::path root, std::filesystem::path destination);
 
     // ----- probes (main thread; they read the tree as it stands) -----
     /// The largest positive frame among the visible elements that carry the identifier (object or accessible
@@ -75,7 +65,7 @@ public:
     /// Waits 0.1 s, then writes the view's render; throws what the render throws.
     static void captureWorkspaceScreenshot(QWidget *view, const QString &fileName, const QStringList &arguments);
     /// The settle wait: layout passes and 30 ms pauses; never true before 0.32 s; a last answer after the
-    /// deadline (2 s, stretched by QUORVEL_CHECK_TIME_SCALE).
+    /// deadline (2 s, stretched by CheckWait::timeScale()).
     static bool waitForWorkspaceCondition(QWidget *window, const std::function<bool()> &condition);
 
     /// The window's frame on the screen.

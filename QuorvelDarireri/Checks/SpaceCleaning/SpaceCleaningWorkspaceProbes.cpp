@@ -100,9 +100,7 @@ QString number(double value)
 
 double SpaceCleaningWorkspaceChecks::timeScale()
 {
-    const char *text = std::getenv("QUORVEL_CHECK_TIME_SCALE");
-    const double scale = text != nullptr ? std::atof(text) : 1.0;
-    return scale >= 1.0 ? scale : 1.0;
+    return CheckWait::timeScale();
 }
 
 std::optional<QRectF> SpaceCleaningWorkspaceChecks::workspaceElementFrame(const QString &identifier, QWidget *root)
@@ -243,17 +241,17 @@ bool SpaceCleaningWorkspaceChecks::containsRect(const QRectF &outer, const QRect
            inner.bottom() <= outer.bottom();
 }
 
-ZazovoruVoda::SpaceCleaningURL
-SpaceCleaningWorkspaceChecks::WorkspaceTrash::moveToTrash(const ZazovoruVoda::SpaceCleaningURL &url)
+std::unique_ptr<ZazovoruVoda::FakeSpaceCleaningFileOperator>
+SpaceCleaningWorkspaceChecks::makeWorkspaceTrash(std::filesystem::path root, std::filesystem::path destination)
 {
-    if (!checkPathLiesBelow(url.path(), m_root) || !checkPathLiesBelow(m_destination, m_root))
-        throw FixtureError();
-    std::filesystem::create_directories(m_destination);
-    const std::filesystem::path source(url.path());
-    const std::filesystem::path target =
-        m_destination / (ZazovoruVoda::Uuid::random().text() + "-" + source.filename().string());
-    std::filesystem::rename(source, target);
-    return ZazovoruVoda::SpaceCleaningURL::fileURL(target.string(), std::filesystem::is_directory(target));
+    using Fake = ZazovoruVoda::FakeSpaceCleaningFileOperator;
+    auto trash = std::make_unique<Fake>(std::move(root), std::move(destination));
+    trash->naming = Fake::TrashNaming::uuidAndName;
+    trash->trashBelowRoot = true;
+    trash->marksFolders = true;
+    trash->simulatorBehaviour = Fake::SimulatorBehaviour::notHandled;
+    trash->refuse = [](const ZazovoruVoda::SpaceCleaningURL &) { throw FixtureError(); };
+    return trash;
 }
 
 } // namespace QuorvelDarireri

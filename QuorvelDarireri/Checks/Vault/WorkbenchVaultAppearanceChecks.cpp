@@ -8,6 +8,7 @@
 #include "QuorvelDarireri/DesignKit/WBSelect.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/Fixtures/CheckWait.h"
+#include "QuorvelDarireri/Fixtures/FakeVaultBiometricStore.h"
 #include "QuorvelDarireri/Fixtures/InMemoryVaultClipboardBackend.h"
 #include "QuorvelDarireri/Fixtures/VaultEnvironmentOnThisMachine.h"
 #include "QuorvelDarireri/Platform/VaultBiometricStore.h"
@@ -59,45 +60,10 @@ QString vaultAppearanceLongTitle()
     return QStringLiteral("带有较长标题的合成私密文本").repeated(8).left(100);
 }
 
-/// A fingerprint key store that never touches the key ring: always available, and a key counts as stored from
-/// the first store on. Reading a key always fails, so nothing can be unlocked through it.
-class AppearanceVaultBiometrics final : public VaultBiometricStore
-{
-public:
-    std::optional<QString> probeAuthorization() override { return std::nullopt; }
-    bool canRemoveKey() const override { return available; }
-    bool isAvailable() const override { return available; }
-    std::optional<QString> unavailableReason() const override { return std::nullopt; }
-    void hasStoredKey(std::function<void(bool)> done) override { done(enrolled); }
-    void storeKey(const QByteArray &, const QByteArray &,
-                  std::function<void(std::optional<VaultBiometricFailure>)> done) override
-    {
-        enrolled = true;
-        done(std::nullopt);
-    }
-    void readKey(const QByteArray &, std::function<void(VaultBiometricKeyReading)> done) override
-    {
-        done(VaultBiometricFailure::of(VaultBiometricFailure::Kind::unavailable));
-    }
-    void deleteKey(std::function<void(std::optional<VaultBiometricFailure>)> done) override { done(removeKey()); }
-    std::optional<VaultBiometricFailure> removeKey() override
-    {
-        enrolled = false;
-        return std::nullopt;
-    }
-    void invalidateAuthentication() override {}
-
-    bool available = true;
-    bool enrolled = false;
-};
-
 /// A limit of the real-time waits, stretched in sanitizer builds.
 std::chrono::milliseconds vaultAppearanceLimit(std::chrono::milliseconds limit)
 {
-    const double scale = qEnvironmentVariableIsSet("QUORVEL_CHECK_TIME_SCALE")
-                             ? std::max(1.0, qEnvironmentVariable("QUORVEL_CHECK_TIME_SCALE").toDouble())
-                             : 1.0;
-    return std::chrono::milliseconds(std::llround(double(limit.count()) * scale));
+    return CheckWait::scaled(limit);
 }
 
 /// Waits for an operation of the model that answers through its completion.
@@ -237,8 +203,15 @@ CheckCounts WorkbenchVaultAppearanceChecks::runWith(const std::optional<QString>
 
     // The clipboard of the fixture is its own, so nothing reaches the desktop's.
     InMemoryVaultClipboardBackend::State board;
-    auto biometrics = std::make_unique<AppearanceVaultBiometrics>();
-    AppearanceVaultBiometrics *fixtureBiometrics = biometrics.get();
+    // Always available, and a key counts as stored from the first store on; reading a key always fails, so nothing
+    // can be unlocked through it.
+    FakeVaultBiometricStore::Script script;
+    script.acceptsGroup = true;
+    script.readerUsable = true;
+    script.knownWithoutProbe = true;
+    auto biometrics = std::make_unique<FakeVaultBiometricStore>(script);
+    biometrics->readFailure = VaultBiometricFailure::of(VaultBiometricFailure::Kind::unavailable);
+    FakeVaultBiometricStore *fixtureBiometrics = biometrics.get();
     VaultModel::Environment environment;
     environment.protectedDataAvailable = [] { return true; };
     environment.biometrics = std::move(biometrics);
@@ -382,7 +355,7 @@ CheckCounts WorkbenchVaultAppearanceChecks::runWith(const std::optional<QString>
             pass.coordinator->requestDismissTopmost();
             QCoreApplication::processEvents();
             record(!model->sheet().has_value() && !pass.coordinator->isPresenting() && model->biometricEnabled() &&
-                       fixtureBiometrics->enrolled && !pass.window->isVisible() &&
+                       !fixtureBiometrics->record().isEmpty() && !pass.window->isVisible() &&
                        QApplication::activeWindow() != pass.window.get(),
                    size + QStringLiteral(": shared dismissal keeps fixture Touch ID enabled and the window hidden"),
                    counts);

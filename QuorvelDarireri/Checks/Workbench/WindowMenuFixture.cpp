@@ -38,9 +38,7 @@ namespace {
 
 std::chrono::milliseconds windowMenuScaled(std::chrono::milliseconds limit)
 {
-    const char *scale = std::getenv("QUORVEL_CHECK_TIME_SCALE");
-    const double factor = scale != nullptr ? std::atof(scale) : 1.0;
-    return factor > 1.0 ? std::chrono::milliseconds(static_cast<long long>(limit.count() * factor)) : limit;
+    return CheckWait::scaled(limit);
 }
 
 QString windowMenuOptional(const std::optional<long long> &value)

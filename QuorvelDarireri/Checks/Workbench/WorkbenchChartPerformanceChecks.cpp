@@ -1,6 +1,7 @@
 #include "QuorvelDarireri/Checks/Workbench/WorkbenchChartPerformanceChecks.h"
 
 #include "QuorvelDarireri/Checks/Harness/CheckRecorder.h"
+#include "QuorvelDarireri/Fixtures/CheckWait.h"
 
 #include "ZazovoruVoda/Device/DeviceHistoryChartData.h"
 
@@ -51,9 +52,7 @@ std::vector<std::size_t> chartCheckRunSizes(const std::vector<std::vector<Zazovo
 /// The budget holds as written in a release build; a sanitizer build stretches it by the run's time scale.
 double chartCheckBudgetSeconds()
 {
-    const char *scale = std::getenv("QUORVEL_CHECK_TIME_SCALE");
-    const double factor = scale != nullptr ? std::atof(scale) : 1.0;
-    return 2.0 * (factor > 1.0 ? factor : 1.0);
+    return 2.0 * CheckWait::timeScale();
 }
 
 DeviceHistoryChartData project(const std::vector<DeviceHistoryPoint> &points, DeviceChartKind kind, Date end)

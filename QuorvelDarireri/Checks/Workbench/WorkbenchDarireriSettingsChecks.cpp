@@ -52,9 +52,7 @@ std::optional<KeyBinding> settingsChecksBindingOf(const DarireriConfiguration &c
 /// Limits hold as written in a release build; a sanitizer build stretches them by the run's time scale.
 std::chrono::milliseconds settingsChecksScaled(std::chrono::milliseconds limit)
 {
-    const char *scale = std::getenv("QUORVEL_CHECK_TIME_SCALE");
-    const double factor = scale != nullptr ? std::atof(scale) : 1.0;
-    return factor > 1.0 ? std::chrono::milliseconds(static_cast<long long>(limit.count() * factor)) : limit;
+    return CheckWait::scaled(limit);
 }
 
 } // namespace

@@ -51,9 +51,7 @@ void workbenchNativeWriteLine(const std::string &line)
 /// Pauses hold as designed in a release build; a sanitizer build stretches them by the run's time scale.
 std::chrono::milliseconds workbenchNativeScaled(std::chrono::milliseconds base)
 {
-    const char *scale = std::getenv("QUORVEL_CHECK_TIME_SCALE");
-    const double factor = scale != nullptr ? std::atof(scale) : 1.0;
-    return factor > 1.0 ? std::chrono::milliseconds(std::llround(double(base.count()) * factor)) : base;
+    return CheckWait::scaled(base);
 }
 
 /// Set-up steps 1-6 and 8-15; the outline checks run between them, as soon as the panel exists.

@@ -1,5 +1,6 @@
 #include "QuorvelDarireri/Checks/Harness/NativeUIFixtureHost.h"
 #include "QuorvelDarireri/Checks/Workbench/WorkbenchNativeChecks.h"
+#include "QuorvelDarireri/Fixtures/CheckWait.h"
 #include "QuorvelDarireri/Launcher/DarireriContentSurface.h"
 #include "QuorvelDarireri/Launcher/DarireriController.h"
 #include "QuorvelDarireri/NativeViews/ActionButton.h"
@@ -36,9 +37,7 @@ bool hostPanelVisible(const DarireriController &controller)
 
 std::chrono::milliseconds hostPresentationTimeout()
 {
-    const char *scale = std::getenv("QUORVEL_CHECK_TIME_SCALE");
-    const double factor = scale != nullptr ? std::atof(scale) : 1.0;
-    return std::chrono::milliseconds(std::llround(3000 * std::max(1.0, factor)));
+    return CheckWait::scaled(std::chrono::milliseconds(3000));
 }
 
 void hostLayOut(QWidget *view)

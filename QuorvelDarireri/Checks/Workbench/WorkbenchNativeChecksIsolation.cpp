@@ -46,9 +46,7 @@ bool isolationNear(double value, double expected)
 /// Key derivation takes a fraction of a second in a release build; a sanitizer build stretches it.
 std::chrono::milliseconds isolationScaled(std::chrono::milliseconds base)
 {
-    const char *scale = std::getenv("QUORVEL_CHECK_TIME_SCALE");
-    const double factor = scale != nullptr ? std::atof(scale) : 1.0;
-    return factor > 1.0 ? std::chrono::milliseconds(std::llround(double(base.count()) * factor)) : base;
+    return CheckWait::scaled(base);
 }
 
 /// The private space of the run locks when the window is minimised and stays locked when it comes back.

@@ -459,10 +459,7 @@ QString PointerCheckKit::rect(const QRectF &value)
 void PointerCheckKit::wait(double seconds)
 {
     // Waits stretch under a sanitizer build (the test script sets the factor); a release run keeps them as they are.
-    bool ok = false;
-    const double scale = qEnvironmentVariable("QUORVEL_CHECK_TIME_SCALE").toDouble(&ok);
-    const double factor = ok && scale > 1 ? scale : 1.0;
-    CheckWait::settle(std::chrono::milliseconds(std::lround(seconds * factor * 1000)));
+    CheckWait::settle(std::chrono::milliseconds(std::lround(seconds * CheckWait::timeScale() * 1000)));
 }
 
 } // namespace QuorvelDarireri

@@ -143,7 +143,7 @@ public:
     static QString point(QPointF value);
     static QString rect(const QRectF &value);
 
-    /// Runs the event loop for the time (the suite's fixed rhythm of waits), stretched by QUORVEL_CHECK_TIME_SCALE.
+    /// Runs the event loop for the time (the suite's fixed rhythm of waits), stretched by CheckWait::timeScale().
     static void wait(double seconds);
 };
 

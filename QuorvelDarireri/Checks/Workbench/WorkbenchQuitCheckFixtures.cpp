@@ -45,9 +45,7 @@ namespace {
 /// Pauses hold as designed in a release build; a sanitizer build stretches them by the run's time scale.
 std::chrono::milliseconds quitFixturesScaled(std::chrono::milliseconds base)
 {
-    const char *scale = std::getenv("QUORVEL_CHECK_TIME_SCALE");
-    const double factor = scale != nullptr ? std::atof(scale) : 1.0;
-    return factor > 1.0 ? std::chrono::milliseconds(std::llround(double(base.count()) * factor)) : base;
+    return CheckWait::scaled(base);
 }
 
 const char *quitCheckErrorCase(QuitCheckError error)
@@ -120,62 +118,26 @@ std::exception_ptr quitCheckClearFailure()
 
 // ----- QuitCheckMover -----
 
-QuitCheckMover::QuitCheckMover(std::filesystem::path root, std::filesystem::path trash,
-                               std::chrono::milliseconds gateTimeout)
-    : m_root(std::move(root)), m_trash(std::move(trash)), m_gateTimeout(gateTimeout)
+std::shared_ptr<ZazovoruVoda::FakeSpaceCleaningFileOperator>
+QuitCheckMover::make(std::filesystem::path root, std::filesystem::path trash, std::chrono::milliseconds gateTimeout)
 {
-}
-
-ZazovoruVoda::SpaceCleaningURL QuitCheckMover::moveToTrash(const ZazovoruVoda::SpaceCleaningURL &url)
-{
-    if (!checkPathLiesBelow(url.path(), m_root) || !checkPathLiesBelow(m_trash, m_root))
-        throw QuitCheckFailure(QuitCheckError::unsafePath);
-    {
-        std::unique_lock lock(m_mutex);
-        ++m_movesValue;
-        m_enteredValue = true;
-        if (!m_condition.wait_for(lock, m_gateTimeout, [this] { return m_released; })) {
-            m_timedOutValue = true;
-            throw QuitCheckFailure(QuitCheckError::timeout);
-        }
-    }
-    const std::filesystem::path destination =
-        m_trash / QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper().toStdString();
-    std::filesystem::rename(url.path(), destination);
-    return ZazovoruVoda::SpaceCleaningURL::fileURL(destination.string(), std::filesystem::is_directory(destination));
-}
-
-bool QuitCheckMover::entered() const
-{
-    std::lock_guard lock(m_mutex);
-    return m_enteredValue;
-}
-
-bool QuitCheckMover::timedOut() const
-{
-    std::lock_guard lock(m_mutex);
-    return m_timedOutValue;
-}
-
-int QuitCheckMover::moves() const
-{
-    std::lock_guard lock(m_mutex);
-    return m_movesValue;
-}
-
-void QuitCheckMover::release()
-{
-    {
-        std::lock_guard lock(m_mutex);
-        m_released = true;
-    }
-    m_condition.notify_all();
+    using Fake = ZazovoruVoda::FakeSpaceCleaningFileOperator;
+    auto mover = std::make_shared<Fake>(std::move(root), std::move(trash));
+    mover->naming = Fake::TrashNaming::uuidOnly;
+    mover->trashBelowRoot = true;
+    mover->marksFolders = true;
+    mover->simulatorBehaviour = Fake::SimulatorBehaviour::notHandled;
+    mover->refuse = [](const ZazovoruVoda::SpaceCleaningURL &) { throw QuitCheckFailure(QuitCheckError::unsafePath); };
+    mover->gate = Fake::Gate::every;
+    mover->gateTimeout = gateTimeout;
+    mover->expire = [] { throw QuitCheckFailure(QuitCheckError::timeout); };
+    return mover;
 }
 
 // ----- QuitCheckCleaning -----
 
-QuitCheckCleaning::QuitCheckCleaning(std::shared_ptr<QuitCheckMover> mover, const std::filesystem::path &storage,
-                                     const std::filesystem::path &home)
+QuitCheckCleaning::QuitCheckCleaning(std::shared_ptr<ZazovoruVoda::FakeSpaceCleaningFileOperator> mover,
+                                     const std::filesystem::path &storage, const std::filesystem::path &home)
     : mover(std::move(mover))
 {
     SpaceCleaningServices services;
@@ -194,7 +156,7 @@ QuitCheckCleaning::~QuitCheckCleaning()
 {
     // A move still held would keep the worker from ever ending.
     if (mover)
-        mover->release();
+        mover->openGate();
     module.reset();
 }
 

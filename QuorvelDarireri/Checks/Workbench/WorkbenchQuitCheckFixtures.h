@@ -7,8 +7,8 @@
 #include "ZazovoruVoda/Calendar/ReminderNotificationProviding.h"
 #include "ZazovoruVoda/Fixtures/FakeCalendarSystem.h"
 #include "ZazovoruVoda/Fixtures/FakeReminderNotifications.h"
+#include "ZazovoruVoda/Fixtures/FakeSpaceCleaningFileOperator.h"
 #include "ZazovoruVoda/Foundation/SerialExecutor.h"
-#include "ZazovoruVoda/SpaceCleaning/SpaceCleaningFileOperating.h"
 
 #include <atomic>
 #include <chrono>
@@ -71,51 +71,32 @@ public:
     }
 };
 
-/// The Trash of the cleaning scenario: accepts only items below `root` (whose Trash must lie below it too) and holds
-/// every accepted move at a gate until `release()`, for at most `gateTimeout`. Called on the cleaning worker; every
-/// field but the two locations is touched only under the lock.
-class QuitCheckMover final : public ZazovoruVoda::SpaceCleaningFileOperating
-{
-public:
-    static constexpr std::chrono::seconds kGateTimeout{8};
+/// The Trash of the cleaning scenario: the one fixture Trash, accepting only items below `root` (whose Trash must lie
+/// below it too) and holding every accepted move at its gate until `openGate()`, for at most the gate time; it
+/// moves an item into the Trash under a fresh upper-case UUID. Refusals and an expired gate throw `QuitCheckFailure`.
+namespace QuitCheckMover {
 
-    QuitCheckMover(std::filesystem::path root, std::filesystem::path trash,
-                   std::chrono::milliseconds gateTimeout = kGateTimeout);
+constexpr std::chrono::seconds kGateTimeout{8};
 
-    ZazovoruVoda::SpaceCleaningURL moveToTrash(const ZazovoruVoda::SpaceCleaningURL &url) override;
+std::shared_ptr<ZazovoruVoda::FakeSpaceCleaningFileOperator>
+make(std::filesystem::path root, std::filesystem::path trash, std::chrono::milliseconds gateTimeout = kGateTimeout);
 
-    bool entered() const;
-    bool timedOut() const;
-    int moves() const;
-    /// Opens the gate for good and wakes every waiting move.
-    void release();
-
-private:
-    const std::filesystem::path m_root;
-    const std::filesystem::path m_trash;
-    const std::chrono::milliseconds m_gateTimeout;
-    mutable std::mutex m_mutex;
-    std::condition_variable m_condition;
-    bool m_released = false;
-    bool m_enteredValue = false;
-    bool m_timedOutValue = false;
-    int m_movesValue = 0;
-};
+} // namespace QuitCheckMover
 
 /// The cleaning module of the cleaning scenario with what it works on: the gated mover, its own two workers, and
 /// its folders (data `storage`, home `home`). The module goes first when this ends, then the workers run their
 /// queues out, then the mover goes; the stacks that share the module end before it.
 struct QuitCheckCleaning
 {
-    QuitCheckCleaning(std::shared_ptr<QuitCheckMover> mover, const std::filesystem::path &storage,
-                      const std::filesystem::path &home);
+    QuitCheckCleaning(std::shared_ptr<ZazovoruVoda::FakeSpaceCleaningFileOperator> mover,
+                      const std::filesystem::path &storage, const std::filesystem::path &home);
     QuitCheckCleaning(const QuitCheckCleaning &) = delete;
     QuitCheckCleaning &operator=(const QuitCheckCleaning &) = delete;
     ~QuitCheckCleaning();
 
     SpaceCleaningModel &model() const;
 
-    std::shared_ptr<QuitCheckMover> mover;
+    std::shared_ptr<ZazovoruVoda::FakeSpaceCleaningFileOperator> mover;
     ZazovoruVoda::SerialExecutor work;
     ZazovoruVoda::SerialExecutor projections;
     std::shared_ptr<SpaceCleaningModule> module;

@@ -56,7 +56,7 @@ struct QuitChecksRun
     std::filesystem::path root;
     std::vector<std::unique_ptr<QuitCheckCleaning>> cleanings;
     QuitCheckApps apps;
-    std::vector<std::shared_ptr<QuitCheckMover>> movers;
+    std::vector<std::shared_ptr<ZazovoruVoda::FakeSpaceCleaningFileOperator>> movers;
 
     void record(bool passed, const char *title) { counts.record(passed, QString::fromUtf8(title)); }
 
@@ -236,7 +236,7 @@ void quitChecksSystemQuit(QuitChecksRun &run)
 {
     // 1-2. The tree, the gated mover and a cleaning model of its own over the fixture's home.
     const std::filesystem::path root = quitChecksCleaningFixture(run);
-    auto mover = std::make_shared<QuitCheckMover>(root, root / "fake-trash", QuitCheckFixtures::gateTimeout());
+    auto mover = QuitCheckMover::make(root, root / "fake-trash", QuitCheckFixtures::gateTimeout());
     run.movers.push_back(mover);
     run.cleanings.push_back(std::make_unique<QuitCheckCleaning>(mover, root / "storage", root / "home"));
     QuitCheckCleaning &cleaningParts = *run.cleanings.back();
@@ -253,7 +253,7 @@ void quitChecksSystemQuit(QuitChecksRun &run)
         throw QuitCheckFailure(QuitCheckError::timeout);
     cleaning.toggleVisibleSelection();
     cleaning.requestCleanup();
-    const bool transactionEntered = QuitCheckFixtures::polledWait([&mover] { return mover->entered(); });
+    const bool transactionEntered = QuitCheckFixtures::polledWait([&mover] { return mover->reached(); });
 
     // 7. The stack shares the cleaning module: the workbench's quit waits for it.
     QuitCheckApp &app = run.build(std::filesystem::path("system-quit") / "app", cleaningParts.module);
@@ -292,7 +292,7 @@ void quitChecksSystemQuit(QuitChecksRun &run)
 
     // 16-19. The held move goes on; the run stops before the second file, and only then are the notifications
     // cleared.
-    mover->release();
+    mover->openGate();
     const bool clearEntered = QuitCheckFixtures::polledWait([&notifier] { return notifier.clearEntered(); });
     const ZazovoruVoda::SpaceCleaningHistoryStore history(
         ZazovoruVoda::SpaceCleaningURL::fileURL((root / "storage" / "history.json").string()));
@@ -303,7 +303,7 @@ void quitChecksSystemQuit(QuitChecksRun &run)
             shown.push_back(item.id);
     run.record(clearEntered && !cleaning.isBusy() && records.size() == 1 &&
                    records.front().state == ZazovoruVoda::SpaceCleaningRecordState::trashed &&
-                   shown == std::vector<ZazovoruVoda::Uuid>{records.front().id} && mover->moves() == 1 &&
+                   shown == std::vector<ZazovoruVoda::Uuid>{records.front().id} && mover->calls() == 1 &&
                    replies->empty(),
                "system exit still waits for notifications after one durable receipt and skips the next file");
 
@@ -315,7 +315,7 @@ void quitChecksSystemQuit(QuitChecksRun &run)
 
     QuitCheckFixtures::refreshAndWait(calendar);
     QuitCheckFixtures::settleMainThread();
-    run.record(notifier.pendingCount() == 0 && calendar.ownNotificationsSuspendedForQuit() && !mover->timedOut(),
+    run.record(notifier.pendingCount() == 0 && calendar.ownNotificationsSuspendedForQuit() && !mover->expired(),
                "return from the injected OS boundary cannot reopen UI or silently resume notifications");
 }
 
@@ -380,8 +380,8 @@ void quitChecksInAppQuit(QuitChecksRun &run)
 /// lets running preparations end, shuts every stack down and removes the root.
 void quitChecksTearDown(QuitChecksRun &run)
 {
-    for (const std::shared_ptr<QuitCheckMover> &mover : run.movers)
-        mover->release();
+    for (const std::shared_ptr<ZazovoruVoda::FakeSpaceCleaningFileOperator> &mover : run.movers)
+        mover->openGate();
     for (const std::unique_ptr<QuitCheckApp> &app : run.apps) {
         app->notifier->releaseClear(false);
         DarireriController &owner = *app->owner;

@@ -47,9 +47,7 @@ using ZazovoruVoda::BindingHotKey;
 /// Waits stretch under a sanitizer build (the test script sets the factor); a release run keeps them as they are.
 std::chrono::milliseconds responderWait(std::chrono::milliseconds base)
 {
-    bool ok = false;
-    const double scale = qEnvironmentVariable("QUORVEL_CHECK_TIME_SCALE").toDouble(&ok);
-    return ok && scale > 1 ? std::chrono::milliseconds(std::llround(double(base.count()) * scale)) : base;
+    return CheckWait::scaled(base);
 }
 
 /// The fixture's root: the production workbench shortcut row (disabled while a dialog is up) with the modal

@@ -7,7 +7,7 @@
 #include "QuorvelDarireri/DevicePage/DeviceProcessListModel.h"
 #include "QuorvelDarireri/DevicePage/DeviceProcessMenuButton.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceProcessActionService.h"
-#include "QuorvelDarireri/Platform/ApplicationWindowClosing.h"
+#include "QuorvelDarireri/Fixtures/FakeApplicationWindowCloser.h"
 #include "QuorvelDarireri/Platform/Linux/ProcfsProcessRereader.h"
 #include "QuorvelDarireri/Support/ProcessUntil.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalCoordinator.h"
@@ -99,12 +99,6 @@ private:
     bool m_reaped = false;
 };
 
-class NoWindows final : public ApplicationWindowClosing
-{
-public:
-    int closeWindows(std::int32_t) override { return 0; }
-};
-
 /// The explorer in a window with the workbench's modal layer, acting through a real service on /proc.
 class DeviceProcessExplorerActionsTest : public testing::Test
 {
@@ -162,7 +156,7 @@ protected:
     }
 
     ProcfsProcessRereader reader{"/proc"};
-    NoWindows windows;
+    FakeApplicationWindowCloser windows;
     WorkbenchModalCoordinator coordinator;
     std::unique_ptr<DeviceProcessActionService> service;
     std::unique_ptr<QWidget> window;

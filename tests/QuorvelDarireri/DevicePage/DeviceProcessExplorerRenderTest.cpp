@@ -7,7 +7,7 @@
 #include "QuorvelDarireri/DevicePage/DeviceProcessExplorerView.h"
 #include "QuorvelDarireri/DevicePage/DeviceProcessListModel.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceProcessActionService.h"
-#include "QuorvelDarireri/Platform/ApplicationWindowClosing.h"
+#include "QuorvelDarireri/Fixtures/FakeApplicationWindowCloser.h"
 #include "QuorvelDarireri/Platform/Linux/ProcfsProcessRereader.h"
 #include "QuorvelDarireri/Support/KitRender.h"
 #include "QuorvelDarireri/Support/ProcessUntil.h"
@@ -34,12 +34,6 @@ namespace DeviceProcessExplorerRenderTestCases {
 namespace {
 
 using QuorvelDarireri::TestSupport::processUntil;
-
-class NoWindows final : public ApplicationWindowClosing
-{
-public:
-    int closeWindows(std::int32_t) override { return 0; }
-};
 
 /// A page's background behind the explorer, so the pictures show its cards as the device page would.
 class Backdrop final : public QWidget
@@ -117,7 +111,7 @@ protected:
     }
 
     ProcfsProcessRereader reader{"/proc"};
-    NoWindows windows;
+    FakeApplicationWindowCloser windows;
     WorkbenchModalCoordinator coordinator;
     std::unique_ptr<DeviceProcessActionService> service;
     std::unique_ptr<QWidget> window;

@@ -6,7 +6,7 @@
 #include "QuorvelDarireri/DevicePage/DeviceProcessFormat.h"
 #include "QuorvelDarireri/DevicePage/DeviceProcessListModel.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceProcessActionService.h"
-#include "QuorvelDarireri/Platform/ApplicationWindowClosing.h"
+#include "QuorvelDarireri/Fixtures/FakeApplicationWindowCloser.h"
 #include "QuorvelDarireri/Platform/Linux/ProcfsProcessRereader.h"
 
 #include <gtest/gtest.h>
@@ -23,12 +23,6 @@ using ZazovoruVoda::DeviceProcessSort;
 namespace DeviceProcessExplorerViewTestCases {
 
 namespace {
-
-class NoWindows final : public ApplicationWindowClosing
-{
-public:
-    int closeWindows(std::int32_t) override { return 0; }
-};
 
 DeviceProcess process(std::int32_t pid, std::string name, double cpu)
 {
@@ -56,7 +50,7 @@ protected:
     void settle() { ASSERT_TRUE(explorer->presentation().waitUntilIdle(std::chrono::seconds(30))); }
 
     ProcfsProcessRereader reader{"/proc"};
-    NoWindows windows;
+    FakeApplicationWindowCloser windows;
     std::unique_ptr<DeviceProcessActionService> service;
     std::unique_ptr<DeviceProcessExplorerView> explorer;
     int leaves = 0;

@@ -2,7 +2,7 @@
 // runs as root (the actions refuse everything from a root session), and a real window under the test's display.
 #include "QuorvelDarireri/DeviceStatus/DeviceProcessActionService.h"
 
-#include "QuorvelDarireri/Platform/ApplicationWindowClosing.h"
+#include "QuorvelDarireri/Fixtures/FakeApplicationWindowCloser.h"
 #include "QuorvelDarireri/Platform/Linux/ProcfsProcessRereader.h"
 #include "QuorvelDarireri/Platform/Linux/XcbApplicationWindowCloser.h"
 #include "QuorvelDarireri/Platform/Linux/XcbDisplayConnection.h"
@@ -81,22 +81,11 @@ private:
     bool m_reaped = false;
 };
 
-class NoWindows final : public ApplicationWindowClosing
-{
-public:
-    int closeWindows(std::int32_t pid) override
-    {
-        asked.push_back(pid);
-        return 0;
-    }
-    std::vector<std::int32_t> asked;
-};
-
 class DeviceProcessActionServiceTest : public testing::Test
 {
 protected:
     ProcfsProcessRereader reader{"/proc"};
-    NoWindows windows;
+    FakeApplicationWindowCloser windows;
 
     DeviceProcessActionIdentity identity() const
     {
@@ -225,7 +214,7 @@ TEST_F(DeviceProcessActionServiceTest, AWindowlessApplicationIsAskedBySigterm)
     const auto result =
         service.perform(DeviceProcessActionRequest("Sleep", {*process}, DeviceProcessActionMode::quit, true));
     EXPECT_FALSE(result.isError) << result.text.toStdString();
-    EXPECT_EQ(windows.asked, std::vector<std::int32_t>{child.pid()});
+    EXPECT_EQ(windows.askedProcesses(), std::vector<std::int32_t>{child.pid()});
     EXPECT_EQ(child.endingSignal(), SIGTERM);
 }
 

@@ -8,17 +8,17 @@
 #include "QuorvelDarireri/Fakes/FakeFileManagerRevealer.h"
 #include "QuorvelDarireri/Fakes/FakeProcessSpawner.h"
 #include "QuorvelDarireri/Fakes/FakeUrlOpener.h"
-#include "QuorvelDarireri/Fakes/FakeVaultBiometricStore.h"
 #include "QuorvelDarireri/Fixtures/FakeSessionEvents.h"
+#include "QuorvelDarireri/Fixtures/FakeVaultBiometricStore.h"
 #include "QuorvelDarireri/Fixtures/InMemoryVaultClipboardBackend.h"
 #include "QuorvelDarireri/Startup/WorkbenchComposition.h"
 
+#include "ZazovoruVoda/Fixtures/FakeSpaceCleaningFileOperator.h"
 #include "ZazovoruVoda/Fixtures/FaultInjectingVaultFileSystem.h"
 
 #include "Fakes/FakeDeviceProcessRereader.h"
 #include "Fakes/FakeDeviceReaders.h"
 #include "Fakes/FakeProcessTable.h"
-#include "Fakes/FakeSpaceCleaningFileOperator.h"
 #include "Fakes/FakeWeatherHTTPTransport.h"
 
 #include <filesystem>
@@ -83,7 +83,7 @@ public:
     ZazovoruVodaTests::FakeDevicePerformanceReading performanceReadings;
     ZazovoruVodaTests::FakeDeviceProcessRereader rereader;
     QuorvelDarireri::SystemDeviceSamplingClock deviceClock;
-    ZazovoruVodaTests::FakeSpaceCleaningFileOperator trash;
+    ZazovoruVoda::FakeSpaceCleaningFileOperator trash;
     FakeFileManagerRevealer revealer;
     std::shared_ptr<ZazovoruVodaTests::FakeWeatherHTTPTransport> weather;
     ZazovoruVoda::FaultInjectingVaultFileSystem vaultFiles;

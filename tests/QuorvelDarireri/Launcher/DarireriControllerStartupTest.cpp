@@ -1,4 +1,5 @@
 #include "QuorvelDarireri/Fakes/DarireriLaunchFixture.h"
+#include "QuorvelDarireri/Fixtures/FakeAppUpdates.h"
 #include "QuorvelDarireri/NativeViews/DarireriPanel.h"
 #include "QuorvelDarireri/Notifications/WorkbenchNotificationRouter.h"
 #include "QuorvelDarireri/SystemServices/GlobalBindingHotKeys.h"
@@ -31,19 +32,6 @@ const std::string kValidDocument = [] {
     configuration.settings.glassOpacity = 0.6;
     return configuration.toJson().dump();
 }();
-
-class StartupTestUpdates final : public AppUpdateControlling
-{
-public:
-    bool modeChoiceNeeded = false;
-    std::vector<std::string> calls;
-
-    bool needsModeChoice() const override { return modeChoiceNeeded; }
-    void setChoosingUpdateMode(bool choosing) override { calls.push_back(choosing ? "choosing" : "not choosing"); }
-    void startSchedule() override { calls.push_back("startSchedule"); }
-    void backgroundCheck() override { calls.push_back("backgroundCheck"); }
-    void checkForUpdatesNow() override { calls.push_back("checkForUpdatesNow"); }
-};
 
 } // namespace
 
@@ -547,9 +535,9 @@ TEST(DarireriControllerStartup, UpdatesAskForTheModeFirstOrStartTheirSchedule)
         DarireriLaunchFixture fixture;
         if (testCase.review)
             fixture.bundle.info = Json::object({{"QuorvelUIReview", true}});
-        StartupTestUpdates *updates = nullptr;
+        FakeAppUpdates *updates = nullptr;
         fixture.siblingFactories.updates = [&updates, &testCase] {
-            auto made = std::make_unique<StartupTestUpdates>();
+            auto made = std::make_unique<FakeAppUpdates>();
             made->modeChoiceNeeded = testCase.modeChoiceNeeded;
             updates = made.get();
             return made;

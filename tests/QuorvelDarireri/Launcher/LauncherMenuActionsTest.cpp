@@ -3,6 +3,7 @@
 #include "QuorvelDarireri/Fakes/DarireriLaunchFixture.h"
 #include "QuorvelDarireri/Fakes/FakeDesktopAppearance.h"
 #include "QuorvelDarireri/Fakes/NotificationDaemonMock.h"
+#include "QuorvelDarireri/Fixtures/FakeAppUpdates.h"
 #include "QuorvelDarireri/Launcher/ApplicationIconController.h"
 #include "QuorvelDarireri/Launcher/DarireriWorkbenchOwner.h"
 #include "QuorvelDarireri/Platform/Linux/FreedesktopNotificationCenter.h"
@@ -135,21 +136,6 @@ double legibleShare(const QIcon &icon, const QImage &panel)
         }
     return double(legible) / double(drawn.width() * drawn.height());
 }
-
-/// An update controller that has an update channel and counts the user's checks.
-class CountingUpdates final : public AppUpdateControlling
-{
-public:
-    explicit CountingUpdates(int &checks) : m_checks(checks) {}
-    bool needsModeChoice() const override { return false; }
-    void setChoosingUpdateMode(bool) override {}
-    void startSchedule() override {}
-    void backgroundCheck() override {}
-    void checkForUpdatesNow() override { ++m_checks; }
-
-private:
-    int &m_checks;
-};
 
 void menusTestTurns()
 {
@@ -365,8 +351,15 @@ TEST(LauncherMenuActions, CheckingForUpdatesWithoutAnUpdateChannelSaysSo)
         DarireriControllerEnvironment environment = launch.environment();
         environment.userNotifications = &center;
         int checks = 0;
-        if (testCase.hasChannel)
-            environment.siblings->replaceUpdates(std::make_unique<CountingUpdates>(checks));
+        if (testCase.hasChannel) {
+            auto updates = std::make_unique<FakeAppUpdates>();
+            // The user's own check, directly or through the update entry.
+            updates->onCall = [&checks](const std::string &call) {
+                if (call == "checkForUpdatesNow" || call == "showUpdates")
+                    ++checks;
+            };
+            environment.siblings->replaceUpdates(std::move(updates));
+        }
         DarireriController controller(environment, launch.dataDirectory());
         controller.testing().setPresentStartupAlert([](const DarireriAlert &) { return DarireriAlert::firstButton; });
         controller.applicationDidFinishLaunching();

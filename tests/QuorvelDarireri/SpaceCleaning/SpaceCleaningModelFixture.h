@@ -2,9 +2,8 @@
 
 #include "QuorvelDarireri/SpaceCleaning/SpaceCleaningModel.h"
 
+#include "ZazovoruVoda/Fixtures/FakeSpaceCleaningFileOperator.h"
 #include "ZazovoruVoda/Foundation/SerialExecutor.h"
-
-#include "tests/Fakes/FakeSpaceCleaningFileOperator.h"
 
 #include <gtest/gtest.h>
 
@@ -66,7 +65,7 @@ protected:
     std::filesystem::path data;
     ZazovoruVoda::SerialExecutor work{ZazovoruVoda::SerialExecutor::ManualStepping{}};
     ZazovoruVoda::SerialExecutor projection{ZazovoruVoda::SerialExecutor::ManualStepping{}};
-    std::unique_ptr<ZazovoruVodaTests::FakeSpaceCleaningFileOperator> mover;
+    std::unique_ptr<ZazovoruVoda::FakeSpaceCleaningFileOperator> mover;
     std::optional<ZazovoruVoda::DeviceStorageCapacity> capacity;
     int capacityReads = 0;
     std::vector<ZazovoruVoda::SpaceCleaningURL> previews;
@@ -80,7 +79,7 @@ protected:
         home = root / "home";
         data = root / "data" / "Workbench" / "SpaceCleaning";
         std::filesystem::create_directories(home / ".config");
-        mover = std::make_unique<ZazovoruVodaTests::FakeSpaceCleaningFileOperator>(home, root / "trash");
+        mover = std::make_unique<ZazovoruVoda::FakeSpaceCleaningFileOperator>(home, root / "trash");
         if (const char *value = std::getenv("XDG_CONFIG_HOME")) {
             hadConfigHome = true;
             savedConfigHome = value;

@@ -8,9 +8,9 @@
 #include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningCompletionOutcome.h"
 #include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningModuleView.h"
 
+#include "ZazovoruVoda/Fixtures/FakeSpaceCleaningFileOperator.h"
 #include "ZazovoruVoda/Foundation/SerialExecutor.h"
 
-#include "Fakes/FakeSpaceCleaningFileOperator.h"
 #include "SpaceCleaningPageTestFixture.h"
 #include "Support/TemporaryFolder.h"
 

@@ -25,9 +25,9 @@
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalHost.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchScrollView.h"
 
+#include "ZazovoruVoda/Fixtures/FakeSpaceCleaningFileOperator.h"
 #include "ZazovoruVoda/Foundation/SerialExecutor.h"
 
-#include "Fakes/FakeSpaceCleaningFileOperator.h"
 #include "SpaceCleaningPageTestFixture.h"
 #include "Support/TemporaryFolder.h"
 #include "Support/TestPaths.h"

@@ -6,9 +6,9 @@
 #include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningModuleView.h"
 #include "QuorvelDarireri/Support/KitRender.h"
 
+#include "ZazovoruVoda/Fixtures/FakeSpaceCleaningFileOperator.h"
 #include "ZazovoruVoda/Foundation/SerialExecutor.h"
 
-#include "Fakes/FakeSpaceCleaningFileOperator.h"
 #include "Support/TemporaryFolder.h"
 #include "Support/TestPaths.h"
 
@@ -47,7 +47,7 @@ protected:
     {
         std::filesystem::create_directories(folder / "home");
         std::filesystem::create_directories(folder / "data");
-        mover = std::make_unique<ZazovoruVodaTests::FakeSpaceCleaningFileOperator>(folder / "home", folder / "trash");
+        mover = std::make_unique<ZazovoruVoda::FakeSpaceCleaningFileOperator>(folder / "home", folder / "trash");
         SpaceCleaningServices services;
         services.mover = mover.get();
         services.workExecutor = &work;
@@ -131,7 +131,7 @@ protected:
     ZazovoruVodaTests::TemporaryFolder folder;
     ZazovoruVoda::SerialExecutor work{ZazovoruVoda::SerialExecutor::ManualStepping{}};
     ZazovoruVoda::SerialExecutor projection{ZazovoruVoda::SerialExecutor::ManualStepping{}};
-    std::unique_ptr<ZazovoruVodaTests::FakeSpaceCleaningFileOperator> mover;
+    std::unique_ptr<ZazovoruVoda::FakeSpaceCleaningFileOperator> mover;
     std::unique_ptr<SpaceCleaningModel> model;
     std::unique_ptr<QWidget> host;
     std::unique_ptr<SpaceCleaningModuleView> view;

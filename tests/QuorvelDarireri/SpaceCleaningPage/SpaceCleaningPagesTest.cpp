@@ -19,9 +19,9 @@
 #include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningScopeTile.h"
 #include "QuorvelDarireri/Startup/WorkbenchComposition.h"
 
+#include "ZazovoruVoda/Fixtures/FakeSpaceCleaningFileOperator.h"
 #include "ZazovoruVoda/Foundation/SerialExecutor.h"
 
-#include "Fakes/FakeSpaceCleaningFileOperator.h"
 #include "SpaceCleaningPageTestFixture.h"
 #include "Support/TemporaryFolder.h"
 

@@ -17,9 +17,9 @@
 #include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningResultsView.h"
 #include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningSelectionFooter.h"
 
+#include "ZazovoruVoda/Fixtures/FakeSpaceCleaningFileOperator.h"
 #include "ZazovoruVoda/Foundation/SerialExecutor.h"
 
-#include "Fakes/FakeSpaceCleaningFileOperator.h"
 #include "SpaceCleaningPageTestFixture.h"
 #include "Support/TemporaryFolder.h"
 

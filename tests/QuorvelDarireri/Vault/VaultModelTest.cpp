@@ -3,7 +3,7 @@
 #include "QuorvelDarireri/Vault/VaultModel.h"
 
 #include "QuorvelDarireri/Fakes/FakeFileChooser.h"
-#include "QuorvelDarireri/Fakes/FakeVaultBiometricStore.h"
+#include "QuorvelDarireri/Fixtures/FakeVaultBiometricStore.h"
 #include "QuorvelDarireri/Fixtures/HandVaultSchedule.h"
 #include "QuorvelDarireri/Fixtures/InMemoryVaultClipboardBackend.h"
 #include "QuorvelDarireri/Fixtures/VaultEnvironmentOnThisMachine.h"

@@ -130,7 +130,7 @@ TEST(WorkbenchFluidUpdateEntry, StateTextsAndSummaryFollowThePhase)
         {AppUpdatePhase::installing, "安装中"},   {AppUpdatePhase::upToDate, "新版本"},
         {AppUpdatePhase::failed, "新版本"},       {AppUpdatePhase::cancelled, "新版本"},
     };
-    ScriptedAppUpdates updates;
+    FakeAppUpdates updates;
     QWidget bar;
     auto *entry = new WorkbenchFluidUpdateEntry(&updates, &bar);
     bar.show();

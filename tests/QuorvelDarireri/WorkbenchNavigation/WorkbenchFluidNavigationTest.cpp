@@ -410,7 +410,7 @@ class WorkbenchFluidNavigationUpdatesTest : public WorkbenchFluidNavigationTest
 {
 public:
     WorkbenchFluidNavigationUpdatesTest() : WorkbenchFluidNavigationTest(&updates) {}
-    ScriptedAppUpdates updates;
+    FakeAppUpdates updates;
 };
 
 } // namespace

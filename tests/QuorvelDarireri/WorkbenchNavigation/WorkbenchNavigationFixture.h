@@ -5,6 +5,7 @@
 
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/Fakes/FakeWorkbenchLauncherOwner.h"
+#include "QuorvelDarireri/Fixtures/FakeAppUpdates.h"
 #include "QuorvelDarireri/Startup/WorkbenchComposition.h"
 #include "QuorvelDarireri/Updates/AppUpdateControlling.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchAppModel.h"
@@ -60,43 +61,6 @@ private:
     std::chrono::milliseconds m_now{0};
     std::uint64_t m_sequence = 0;
     std::vector<Pending> m_pending;
-};
-
-/// An update controller whose phase and release the test sets; every change tells the observers.
-class ScriptedAppUpdates final : public AppUpdateControlling
-{
-public:
-    bool needsModeChoice() const override { return false; }
-    void setChoosingUpdateMode(bool) override {}
-    void startSchedule() override {}
-    void backgroundCheck() override {}
-    void checkForUpdatesNow() override { calls.push_back("checkForUpdatesNow"); }
-    AppUpdatePhase phase() const override { return m_phase; }
-    std::optional<std::string> releaseVersion() const override { return m_version; }
-    void showUpdates() override { calls.push_back("showUpdates"); }
-    std::shared_ptr<void> observeState(std::function<void()> observer) override
-    {
-        auto handle = std::make_shared<std::function<void()>>(std::move(observer));
-        m_observers.push_back(handle);
-        return handle;
-    }
-
-    void publish(AppUpdatePhase phase, std::optional<std::string> version)
-    {
-        m_phase = phase;
-        m_version = std::move(version);
-        for (const auto &weak : m_observers) {
-            if (const auto observer = weak.lock())
-                (*observer)();
-        }
-    }
-
-    std::vector<std::string> calls;
-
-private:
-    AppUpdatePhase m_phase = AppUpdatePhase::idle;
-    std::optional<std::string> m_version;
-    std::vector<std::weak_ptr<std::function<void()>>> m_observers;
 };
 
 /// A model on a fake owner whose configuration folder is a fresh temporary folder.

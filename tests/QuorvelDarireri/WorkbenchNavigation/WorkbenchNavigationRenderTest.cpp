@@ -104,7 +104,7 @@ TEST(WorkbenchNavigationRender, TopBarAt1440WithAnUpdateWaiting)
 {
     for (const auto &look : kRenderAppearances) {
         SCOPED_TRACE(look.name);
-        ScriptedAppUpdates updates;
+        FakeAppUpdates updates;
         updates.publish(AppUpdatePhase::readyToInstall, "1.4.0");
         ModelHarness harness(&updates);
         harness.showRoute(WorkbenchRoute::device);

@@ -1,8 +1,8 @@
+#include "ZazovoruVoda/Fixtures/FakeSpaceCleaningFileOperator.h"
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningReconciliation.h"
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningRestore.h"
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningTransaction.h"
 
-#include "Fakes/FakeSpaceCleaningFileOperator.h"
 #include "SpaceCleaningRestoreFixtures.h"
 
 #include <gtest/gtest.h>

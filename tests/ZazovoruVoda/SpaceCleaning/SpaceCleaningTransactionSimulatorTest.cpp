@@ -1,7 +1,7 @@
+#include "ZazovoruVoda/Fixtures/FakeSpaceCleaningFileOperator.h"
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningSimulators.h"
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningTransaction.h"
 
-#include "Fakes/FakeSpaceCleaningFileOperator.h"
 #include "SpaceCleaningTransactionTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningTransaction.h"
 
+#include "ZazovoruVoda/Fixtures/FakeSpaceCleaningFileOperator.h"
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningDevelopmentPolicy.h"
 
-#include "Fakes/FakeSpaceCleaningFileOperator.h"
 #include "Fakes/FakeSpaceCleaningSystemCalls.h"
 #include "SpaceCleaningTransactionTestSupport.h"
 

@@ -326,7 +326,8 @@ TEST_F(SpaceCleaningModelChecksTest, TheCheckMoverDeletesADeviceOnlyThroughTheSi
         }
         setDeveloperFolder((root / "Developer").string());
         ::setenv("DEVICES", devices.c_str(), 1);
-        SpaceCleaningCheckMover mover(root / "home", root / "home/fake-trash", false);
+        const auto made = SpaceCleaningCheckMover::make(root / "home", root / "home/fake-trash", false);
+        ZazovoruVoda::FakeSpaceCleaningFileOperator &mover = *made;
         bool threw = false;
         try {
             mover.deleteSimulator(udid);

@@ -154,8 +154,8 @@ TEST(SpaceCleaningFixtureTrash, MovesOnlyItemsOfTheFixtureRoot)
     TemporaryFolder temporary;
     const std::filesystem::path root = temporary / "quorvel-space-native-root";
     const std::filesystem::path item = temporary.write("quorvel-space-native-root/Home/Downloads/a.deb", "deb");
-    SpaceCleaningFixtureTrash trash(root, root / "Trash");
-    const auto moved = trash.moveToTrash(ZazovoruVoda::SpaceCleaningURL::fileURL(item.string(), false));
+    const auto trash = SpaceCleaningFixtureTrash::make(root, root / "Trash");
+    const auto moved = trash->moveToTrash(ZazovoruVoda::SpaceCleaningURL::fileURL(item.string(), false));
     EXPECT_FALSE(std::filesystem::exists(item));
     const std::filesystem::path target(moved.path());
     EXPECT_EQ(target.parent_path(), root / "Trash");
@@ -179,15 +179,15 @@ TEST(SpaceCleaningFixtureTrash, MovesOnlyItemsOfTheFixtureRoot)
     temporary.write("outside", "user");
     for (const Refusal &refusal : refusals) {
         SCOPED_TRACE(refusal.name);
-        EXPECT_THROW(trash.moveToTrash(ZazovoruVoda::SpaceCleaningURL::fileURL(refusal.path.string(), false)),
+        EXPECT_THROW(trash->moveToTrash(ZazovoruVoda::SpaceCleaningURL::fileURL(refusal.path.string(), false)),
                      SpaceCleaningFixtureError);
     }
     EXPECT_EQ(TemporaryFolder::read(temporary / "quorvel-space-native-root-other/file"), "user");
     EXPECT_EQ(TemporaryFolder::read(temporary / "outside"), "user");
 
-    SpaceCleaningFixtureTrash outward(root, temporary / "elsewhere");
+    const auto outward = SpaceCleaningFixtureTrash::make(root, temporary / "elsewhere");
     const std::filesystem::path second = temporary.write("quorvel-space-native-root/Home/b.txt", "b");
-    EXPECT_THROW(outward.moveToTrash(ZazovoruVoda::SpaceCleaningURL::fileURL(second.string(), false)),
+    EXPECT_THROW(outward->moveToTrash(ZazovoruVoda::SpaceCleaningURL::fileURL(second.string(), false)),
                  SpaceCleaningFixtureError)
         << "a Trash outside the fixture root is refused";
     EXPECT_TRUE(std::filesystem::exists(second));

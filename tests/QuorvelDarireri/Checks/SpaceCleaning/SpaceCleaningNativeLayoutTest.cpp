@@ -1,7 +1,5 @@
 #include "QuorvelDarireri/Checks/SpaceCleaning/SpaceCleaningNativeLayout.h"
 
-#include "QuorvelDarireri/Checks/SpaceCleaning/SpaceCleaningNativeWaits.h"
-
 #include <gtest/gtest.h>
 
 #include <map>
@@ -258,51 +256,6 @@ TEST(SpaceCleaningNativeLayout, ChangedBytesCountDifferencesOfThreeOrMore)
     EXPECT_EQ(Layout::countChangedBytes(before, after), 12);
     EXPECT_EQ(Layout::countChangedBytes(before, QByteArray(19, char(100))), std::nullopt);
     EXPECT_EQ(Layout::countChangedBytes(std::nullopt, after), std::nullopt);
-}
-
-// The wait's polling, settle and deadline, read off a clock that only the wait's own sleeps move: no real time
-// passes, so nothing here depends on the machine's speed.
-TEST(SpaceCleaningNativeWaits, WaitsOnAManualClock)
-{
-    struct HandClock
-    {
-        std::chrono::steady_clock::time_point now{};
-        int displays = 0;
-        SpaceCleaningNativeWaits::Passes passes()
-        {
-            SpaceCleaningNativeWaits::Passes made;
-            made.now = [this] { return now; };
-            made.sleep = [this](std::chrono::milliseconds duration) { now += duration; };
-            made.layOutAndDisplay = [this] { ++displays; };
-            made.layOut = [] {};
-            return made;
-        }
-    };
-    {
-        HandClock clock;
-        EXPECT_TRUE(SpaceCleaningNativeWaits::waitForCondition([] { return true; }, clock.passes()));
-        EXPECT_EQ(clock.now.time_since_epoch(), std::chrono::milliseconds(50)) << "one poll and the settle";
-        EXPECT_EQ(clock.displays, 1);
-    }
-    {
-        HandClock clock;
-        int readings = 0;
-        EXPECT_FALSE(SpaceCleaningNativeWaits::waitForCondition([&] { return ++readings == 1; }, clock.passes()))
-            << "true at once, false after the settle";
-        EXPECT_EQ(readings, 2);
-    }
-    {
-        HandClock clock;
-        const auto start = clock.now;
-        EXPECT_TRUE(SpaceCleaningNativeWaits::waitForCondition(
-            [&] { return clock.now - start >= std::chrono::milliseconds(2000); }, clock.passes()))
-            << "the final reading after the deadline decides";
-    }
-    {
-        HandClock clock;
-        EXPECT_FALSE(SpaceCleaningNativeWaits::waitForCondition([] { return false; }, clock.passes()));
-        EXPECT_EQ(clock.now.time_since_epoch(), std::chrono::milliseconds(2000));
-    }
 }
 
 } // namespace SpaceCleaningNativeLayoutTestCases

@@ -15,7 +15,6 @@ namespace QuorvelDarireri {
 namespace {
 
 namespace fs = std::filesystem;
-using WorkspaceTrash = SpaceCleaningWorkspaceChecks::WorkspaceTrash;
 using FixtureError = SpaceCleaningWorkspaceChecks::FixtureError;
 
 class WorkspaceTrashTest : public ::testing::Test
@@ -78,8 +77,8 @@ TEST_F(WorkspaceTrashTest, RefusesEverythingNotStrictlyBelowItsRootAndChangesNot
     };
     for (const Case &each : cases) {
         const std::set<std::string> before = tree();
-        WorkspaceTrash trash(root, each.destination);
-        EXPECT_THROW(trash.moveToTrash(url(each.item)), FixtureError) << each.name;
+        const auto trash = SpaceCleaningWorkspaceChecks::makeWorkspaceTrash(root, each.destination);
+        EXPECT_THROW(trash->moveToTrash(url(each.item)), FixtureError) << each.name;
         EXPECT_EQ(tree(), before) << each.name;
     }
     EXPECT_STREQ(FixtureError().what(), "missing");
@@ -92,10 +91,10 @@ TEST_F(WorkspaceTrashTest, MovesAnItemUnderAFreshNameIntoADestinationItCreates)
     write(first);
     write(second);
     const fs::path destination = root / "Trash" / "nested";
-    WorkspaceTrash trash(root, destination);
+    const auto trash = SpaceCleaningWorkspaceChecks::makeWorkspaceTrash(root, destination);
 
-    const fs::path movedFirst = trash.moveToTrash(url(first)).path();
-    const fs::path movedSecond = trash.moveToTrash(url(second)).path();
+    const fs::path movedFirst = trash->moveToTrash(url(first)).path();
+    const fs::path movedSecond = trash->moveToTrash(url(second)).path();
 
     EXPECT_FALSE(fs::exists(first));
     EXPECT_FALSE(fs::exists(second));
@@ -116,11 +115,11 @@ TEST_F(WorkspaceTrashTest, MovesAnItemUnderAFreshNameIntoADestinationItCreates)
 
 TEST_F(WorkspaceTrashTest, AMissingItemFailsWithoutMovingAnythingAndSimulatorsAreRefused)
 {
-    WorkspaceTrash trash(root, root / "Trash");
-    EXPECT_ANY_THROW(trash.moveToTrash(url(root / "Home" / "Downloads" / "gone.txt")));
+    const auto trash = SpaceCleaningWorkspaceChecks::makeWorkspaceTrash(root, root / "Trash");
+    EXPECT_ANY_THROW(trash->moveToTrash(url(root / "Home" / "Downloads" / "gone.txt")));
     EXPECT_TRUE(fs::is_empty(root / "Trash"));
     try {
-        trash.deleteSimulator("0F1E2D3C-4B5A-6978-8796-A5B4C3D2E1F0");
+        trash->deleteSimulator("0F1E2D3C-4B5A-6978-8796-A5B4C3D2E1F0");
         ADD_FAILURE() << "a simulator was deleted";
     } catch (const ZazovoruVoda::SpaceCleaningFilesystem::Failure &failure) {
         EXPECT_EQ(failure.message(), "当前处理方式不能删除模拟器，未处理。");

@@ -1,6 +1,6 @@
 #include "QuorvelDarireri/Checks/Vault/VaultSigningChecks.h"
 
-#include "QuorvelDarireri/Fakes/FakeVaultBiometricStore.h"
+#include "QuorvelDarireri/Fixtures/FakeVaultBiometricStore.h"
 #include "QuorvelDarireri/Platform/Linux/UnavailableVaultBiometrics.h"
 
 #include "Support/TemporaryFolder.h"

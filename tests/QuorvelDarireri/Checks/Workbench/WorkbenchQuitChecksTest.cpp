@@ -4,6 +4,7 @@
 #include "QuorvelDarireri/Checks/Workbench/WorkbenchQuitCheckFixtures.h"
 #include "QuorvelDarireri/DesignKit/Palette.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModel.h"
+#include "QuorvelDarireri/Fixtures/FakeAppUpdates.h"
 #include "QuorvelDarireri/Launcher/DarireriController.h"
 #include "QuorvelDarireri/SpaceCleaning/SpaceCleaningModel.h"
 #include "QuorvelDarireri/Updates/AppUpdateControlling.h"
@@ -210,7 +211,8 @@ TEST(WorkbenchQuitChecksTest, TheMoverRefusesEverythingOutsideItsRoot)
                           Case{"the root itself", root, root / "fake-trash"},
                           Case{"Trash outside the root", root / "home" / "a.cache", folder.path() / "trash"}}) {
         SCOPED_TRACE(c.name);
-        QuitCheckMover mover(root, c.trash, 50ms);
+        const auto made = QuitCheckMover::make(root, c.trash, 50ms);
+        ZazovoruVoda::FakeSpaceCleaningFileOperator &mover = *made;
         const ZazovoruVoda::SpaceCleaningURL url =
             c.item == root ? ZazovoruVoda::SpaceCleaningURL::fileURL(root.string()) : quitFile(c.item);
         try {
@@ -219,8 +221,8 @@ TEST(WorkbenchQuitChecksTest, TheMoverRefusesEverythingOutsideItsRoot)
         } catch (const QuitCheckFailure &failure) {
             EXPECT_EQ(failure.error(), QuitCheckError::unsafePath);
         }
-        EXPECT_EQ(mover.moves(), 0);
-        EXPECT_FALSE(mover.entered());
+        EXPECT_EQ(mover.calls(), 0);
+        EXPECT_FALSE(mover.reached());
     }
 }
 
@@ -232,7 +234,8 @@ TEST(WorkbenchQuitChecksTest, AStuckMoveTimesOutAndAReleasedGateLetsLaterMovesTh
     TemporaryFolder folder;
     const std::filesystem::path root = folder.path() / "system-quit";
     std::filesystem::create_directories(root / "fake-trash");
-    QuitCheckMover mover(root, root / "fake-trash", 100ms);
+    const auto made = QuitCheckMover::make(root, root / "fake-trash", 100ms);
+    ZazovoruVoda::FakeSpaceCleaningFileOperator &mover = *made;
     const ZazovoruVoda::SpaceCleaningURL first = quitFile(root / "home" / "Downloads" / "a.cache");
     try {
         mover.moveToTrash(first);
@@ -240,16 +243,16 @@ TEST(WorkbenchQuitChecksTest, AStuckMoveTimesOutAndAReleasedGateLetsLaterMovesTh
     } catch (const QuitCheckFailure &failure) {
         EXPECT_EQ(failure.error(), QuitCheckError::timeout);
     }
-    EXPECT_TRUE(mover.timedOut());
-    EXPECT_TRUE(mover.entered());
+    EXPECT_TRUE(mover.expired());
+    EXPECT_TRUE(mover.reached());
     EXPECT_TRUE(std::filesystem::exists(first.path()));
 
-    mover.release();
+    mover.openGate();
     const ZazovoruVoda::SpaceCleaningURL moved = mover.moveToTrash(first);
     EXPECT_FALSE(std::filesystem::exists(first.path()));
     EXPECT_EQ(std::filesystem::path(moved.path()).parent_path(), root / "fake-trash");
     EXPECT_EQ(bytesOf(moved.path()), QByteArray("exit fixture a.cache"));
-    EXPECT_EQ(mover.moves(), 2);
+    EXPECT_EQ(mover.calls(), 2);
 }
 
 // ----- stacks -----
@@ -295,7 +298,7 @@ TEST(WorkbenchQuitChecksTest, AStackBuiltWithACleaningModuleQuitsThroughIt)
     TemporaryFolder folder;
     const std::filesystem::path root = std::filesystem::canonical(folder.path());
     std::filesystem::create_directories(root / "home");
-    auto mover = std::make_shared<QuitCheckMover>(root, root / "fake-trash");
+    auto mover = QuitCheckMover::make(root, root / "fake-trash");
     auto cleaning = std::make_unique<QuitCheckCleaning>(mover, root / "storage", root / "home");
     {
         std::unique_ptr<QuitCheckApp> app = QuitCheckFixtures::makeApp(root / "app", cleaning->module);
@@ -314,20 +317,6 @@ TEST(WorkbenchQuitChecksTest, AStackBuiltWithACleaningModuleQuitsThroughIt)
 }
 
 // ----- the quit over real modules -----
-
-/// An update controller that never confirms its share of the quit.
-class QuitTestStuckUpdates final : public AppUpdateControlling
-{
-public:
-    bool needsModeChoice() const override { return false; }
-    void setChoosingUpdateMode(bool) override {}
-    void startSchedule() override {}
-    void backgroundCheck() override {}
-    void checkForUpdatesNow() override {}
-    void prepareForTermination(std::function<void()> completion) override { kept = std::move(completion); }
-
-    std::function<void()> kept;
-};
 
 enum class QuitTestStart { systemRequest, inApp };
 enum class QuitTestAnswer { dismiss, confirm, confirmWithFailingClear, confirmWithStuckHandOff, confirmDuringSave };
@@ -410,7 +399,8 @@ TEST(WorkbenchQuitChecksTest, EachQuitEndsOnceAndAFailedStepRestoresTheStack)
             ++*terminations;
             *lastReply = owner.applicationShouldTerminate();
         });
-        auto *stuck = new QuitTestStuckUpdates;
+        auto *stuck = new FakeAppUpdates;
+        stuck->holdsTermination = true;
         if (c.answer == QuitTestAnswer::confirmWithStuckHandOff)
             owner.setUpdates(std::unique_ptr<AppUpdateControlling>(stuck));
         else

@@ -7,8 +7,9 @@
 
 namespace QuorvelDarireri {
 
-/// A fingerprint key store with a scripted key store and reader. Like the real one it knows whether the key store
-/// accepts the access group only after a probe, and it counts the probes.
+/// The one fingerprint key store of the tests and the self-checks: a scripted key store and reader that never
+/// touches the key ring. Like the real one it knows whether the key store accepts the access group only after a
+/// probe (unless the script says it is known already), and it counts the probes.
 class FakeVaultBiometricStore final : public VaultBiometricStore
 {
 public:
@@ -22,10 +23,12 @@ public:
         std::optional<QString> probeReason;
         /// What `unavailableReason` answers.
         std::optional<QString> storeReason;
+        /// The key store's answer is known before any probe, as after an earlier one.
+        bool knownWithoutProbe = false;
     };
 
     explicit FakeVaultBiometricStore(Script script, int *probes = nullptr)
-        : m_script(std::move(script)), m_probes(probes)
+        : m_script(std::move(script)), m_probes(probes), m_probed(m_script.knownWithoutProbe)
     {
     }
 
