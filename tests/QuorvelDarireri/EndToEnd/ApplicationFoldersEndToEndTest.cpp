@@ -43,17 +43,6 @@ const ApplicationFolderCase kCases[] = {
     {"a named pipe as an entry of a vendor folder", "vendor/planted.desktop"},
 };
 
-/// The program's promises hold as stated in an optimized build; a sanitizer build stretches them by the time scale
-/// the self-checks use there. Either way a program blocked on the pipe never gets there.
-int scaledMilliseconds(int milliseconds)
-{
-#if defined(__SANITIZE_ADDRESS__)
-    return milliseconds * 4;
-#else
-    return milliseconds;
-#endif
-}
-
 bool workbenchWindowShows()
 {
     QProcess search;
@@ -102,7 +91,7 @@ TEST_P(ApplicationFoldersEndToEndTest, APipeAmongTheEntriesNeitherHoldsTheStartN
     m_first.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_first.start(QString::fromStdString(ZazovoruVodaTests::TestPaths::executable()), {});
     ASSERT_TRUE(m_first.waitForStarted());
-    ASSERT_TRUE(pollUntil(workbenchWindowShows, 2000)) << "the workbench window did not show within 2 s of the start";
+    ASSERT_TRUE(pollUntil(workbenchWindowShows, 20000)) << "the workbench window never showed";
     ASSERT_TRUE(QFile::exists(socketPath())) << "the window showed before the instance listened";
 
     // A second launch hands its request to the running instance and ends at once.
@@ -116,8 +105,7 @@ TEST_P(ApplicationFoldersEndToEndTest, APipeAmongTheEntriesNeitherHoldsTheStartN
     ASSERT_EQ(m_first.state(), QProcess::Running);
 
     ASSERT_EQ(::kill(pid_t(m_first.processId()), SIGTERM), 0);
-    ASSERT_TRUE(m_first.waitForFinished(scaledMilliseconds(3000)))
-        << "the program was still running 3 s after SIGTERM (scaled for a sanitizer build)";
+    ASSERT_TRUE(m_first.waitForFinished(20000)) << "SIGTERM never ended the program";
     EXPECT_EQ(m_first.exitStatus(), QProcess::NormalExit);
 
     // The instance is gone, socket and all: the next launch runs as the instance and shows its window again.

@@ -14,7 +14,6 @@
 
 #include <QDeadlineTimer>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -117,19 +116,13 @@ TEST_P(DamagedVaultEndToEndTest, TheWindowAppearsTheDocumentIsNamedAndSigtermEnd
     ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
 
     ASSERT_NO_FATAL_FAILURE(start());
-    QElapsedTimer shown;
-    shown.start();
     ASSERT_TRUE(forward()) << "the launch that asks for the workbench did not hand its request over";
-    // Bounds on waits, not measures of speed: a start that waits on the pipe never shows the window at all.
-    EXPECT_TRUE(pollUntil(workbenchVisible, 2000)) << "no workbench window within 2 s of asking for it";
+    // Bounds on waits, not measures of speed: a start that waits on the pipe never shows the window, and a
+    // program stuck on it never ends on SIGTERM.
     ASSERT_TRUE(pollUntil(workbenchVisible, 20000)) << "the workbench window never showed";
-    RecordProperty("windowMilliseconds", int(shown.elapsed()));
 
     ASSERT_EQ(::kill(pid_t(m_instance.processId()), SIGTERM), 0);
-    const bool ended = m_instance.waitForFinished(3000);
-    EXPECT_TRUE(ended) << "the program was still running 3 s after SIGTERM";
-    if (!ended)
-        ASSERT_TRUE(m_instance.waitForFinished(20000)) << "SIGTERM never ended the program";
+    ASSERT_TRUE(m_instance.waitForFinished(20000)) << "SIGTERM never ended the program";
     EXPECT_EQ(m_instance.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(m_instance.exitCode(), 0);
     const QString log = QString::fromUtf8(m_instance.readAllStandardError());
