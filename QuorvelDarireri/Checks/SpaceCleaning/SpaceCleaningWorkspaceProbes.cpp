@@ -1,5 +1,6 @@
 #include "QuorvelDarireri/Checks/Harness/CheckFakeTrash.h"
 #include "QuorvelDarireri/Checks/Harness/NativeUIFixtureHost.h"
+#include "QuorvelDarireri/Checks/SpaceCleaning/SpaceCleaningNativeFixtures.h"
 #include "QuorvelDarireri/Checks/SpaceCleaning/SpaceCleaningWorkspaceChecks.h"
 #include "QuorvelDarireri/Fixtures/CheckWait.h"
 
@@ -244,12 +245,8 @@ bool SpaceCleaningWorkspaceChecks::containsRect(const QRectF &outer, const QRect
 std::unique_ptr<ZazovoruVoda::FakeSpaceCleaningFileOperator>
 SpaceCleaningWorkspaceChecks::makeWorkspaceTrash(std::filesystem::path root, std::filesystem::path destination)
 {
-    using Fake = ZazovoruVoda::FakeSpaceCleaningFileOperator;
-    auto trash = std::make_unique<Fake>(std::move(root), std::move(destination));
-    trash->naming = Fake::TrashNaming::uuidAndName;
-    trash->trashBelowRoot = true;
-    trash->marksFolders = true;
-    trash->simulatorBehaviour = Fake::SimulatorBehaviour::notHandled;
+    // The cleaning suite's fixture Trash, refusing with this suite's own error.
+    auto trash = SpaceCleaningFixtureTrash::make(std::move(root), std::move(destination));
     trash->refuse = [](const ZazovoruVoda::SpaceCleaningURL &) { throw FixtureError(); };
     return trash;
 }
