@@ -2,6 +2,7 @@
 
 #include "QuorvelDarireri/Calendar/CalendarDisplayPreferences.h"
 #include "QuorvelDarireri/Calendar/CalendarModelJobs.h"
+#include "QuorvelDarireri/ModelWork/ModelWork.h"
 #include "QuorvelDarireri/Platform/SessionEvents.h"
 
 #include "ZazovoruVoda/Calendar/CalendarSystemProviding.h"
@@ -80,15 +81,8 @@ void CalendarModel::installObservers()
 {
     QPointer<CalendarModel> self(this);
     auto system = m_system;
-    auto handler = [self] {
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [self] {
-                if (self)
-                    self->observedChange();
-            },
-            Qt::QueuedConnection);
-    };
+    // The store calls from its own thread.
+    auto handler = [self] { ModelWork::post(self, [](CalendarModel &model) { model.observedChange(); }); };
     m_executor->submit([system, handler](const CancellationToken &) { system->setStoreChangedHandler(handler); });
 
     if (auto *application = qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
@@ -136,14 +130,7 @@ void CalendarModel::observedChange()
 
 void CalendarModel::startRefreshTask()
 {
-    QPointer<CalendarModel> self(this);
-    QMetaObject::invokeMethod(
-        this,
-        [self] {
-            if (self)
-                self->refresh();
-        },
-        Qt::QueuedConnection);
+    ModelWork::post(QPointer<CalendarModel>(this), [](CalendarModel &model) { model.refresh(); });
 }
 
 // ===== published setters =====

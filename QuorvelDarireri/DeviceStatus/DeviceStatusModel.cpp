@@ -82,18 +82,6 @@ DeviceStatusModel::~DeviceStatusModel()
         m_services.sleepInhibitor->release();
 }
 
-void DeviceStatusModel::post(std::function<void()> work)
-{
-    QPointer<DeviceStatusModel> self(this);
-    QMetaObject::invokeMethod(
-        QCoreApplication::instance(),
-        [self, work = std::move(work)] {
-            if (self)
-                work();
-        },
-        Qt::QueuedConnection);
-}
-
 void DeviceStatusModel::readMonitoringDocument()
 {
     try {

@@ -234,8 +234,6 @@ private:
     };
 
     void announce() { Q_EMIT changed(); }
-    /// Runs `work` on the main thread later, unless the model is gone by then.
-    void post(std::function<void()> work);
     void readMonitoringDocument();
 
     // Cadence.

@@ -1,6 +1,7 @@
 #include "QuorvelDarireri/DeviceStatus/DeviceSamplingClock.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModel.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceTrafficRecorder.h"
+#include "QuorvelDarireri/ModelWork/ModelWork.h"
 
 #include "ZazovoruVoda/Device/DeviceCalendar.h"
 #include "ZazovoruVoda/Device/SaturatingArithmetic.h"
@@ -50,11 +51,7 @@ void DeviceStatusModel::enqueueTraffic(DeviceTrafficInput input)
     }
     if (!m_trafficTask) {
         m_trafficTask = std::make_shared<Task>();
-        QPointer<DeviceStatusModel> self(this);
-        post([self] {
-            if (self)
-                self->drainTraffic();
-        });
+        ModelWork::post(QPointer<DeviceStatusModel>(this), [](DeviceStatusModel &model) { model.drainTraffic(); });
     }
 }
 
