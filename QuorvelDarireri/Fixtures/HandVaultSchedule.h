@@ -1,9 +1,12 @@
 #pragma once
 
+#include "ZazovoruVoda/Foundation/SerialExecutor.h"
+
 #include <chrono>
 #include <cstddef>
 #include <functional>
 #include <map>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -64,28 +67,21 @@ private:
     std::map<int, Work> m_works;
 };
 
-/// Background work held until the test runs it, so that a lock can fall between a key derivation and its result.
+/// The private space's background work held until the test runs it, so that a lock can fall between a key
+/// derivation and its result: a manually stepped executor for the space's `executor`.
 class HeldVaultBackground
 {
 public:
-    std::function<void(std::function<void()>)> background()
-    {
-        return [this](std::function<void()> work) { m_jobs.push_back(std::move(work)); };
-    }
+    std::shared_ptr<ZazovoruVoda::SerialExecutor> executor() const { return m_executor; }
 
-    std::size_t held() const { return m_jobs.size(); }
+    std::size_t held() const { return m_executor->pendingCount(); }
 
     /// Runs every held job on this thread; their results arrive on the next turn of the event loop.
-    void runAll()
-    {
-        std::vector<std::function<void()>> jobs = std::move(m_jobs);
-        m_jobs.clear();
-        for (auto &job : jobs)
-            job();
-    }
+    void runAll() { m_executor->runUntilIdle(); }
 
 private:
-    std::vector<std::function<void()>> m_jobs;
+    std::shared_ptr<ZazovoruVoda::SerialExecutor> m_executor =
+        std::make_shared<ZazovoruVoda::SerialExecutor>(ZazovoruVoda::SerialExecutor::ManualStepping{});
 };
 
 } // namespace QuorvelDarireri

@@ -215,7 +215,9 @@ struct TitleSearchPage
             std::make_unique<QuorvelDarireri::InMemoryVaultClipboardBackend>(board), hand.schedule());
         environment.uptime = hand.uptime();
         environment.schedule = hand.schedule();
-        environment.background = [](std::function<void()> work) { work(); };
+        // Nothing here derives a key through the model: the executor is never stepped.
+        environment.executor =
+            std::make_shared<ZazovoruVoda::SerialExecutor>(ZazovoruVoda::SerialExecutor::ManualStepping{});
         environment.watchIdle = false;
         model = std::make_unique<VaultModel>(directory, vaultEnvironmentOnThisMachine(std::move(environment)));
         model->apply(vault);

@@ -59,7 +59,7 @@ struct Fixture
         environment.uptime = hand.uptime();
         environment.schedule = hand.schedule();
         environment.watchIdle = false;
-        environment.background = held.background();
+        environment.executor = held.executor();
         return std::make_unique<VaultModel>(vaultFolder(), vaultEnvironmentOnThisMachine(std::move(environment)));
     }
 };

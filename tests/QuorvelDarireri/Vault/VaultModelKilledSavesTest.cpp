@@ -124,7 +124,7 @@ TEST(VaultModelKilledSaves, NoSaveTemporaryOutlivesTheNextStartAndTheVaultOpensW
         environment.uptime = hand.uptime();
         environment.schedule = hand.schedule();
         environment.watchIdle = false;
-        environment.background = held.background();
+        environment.executor = held.executor();
         const VaultModel model(vaultFolder, vaultEnvironmentOnThisMachine(std::move(environment)));
         EXPECT_EQ(temporariesIn(vaultFolder), std::vector<std::string>{});
         EXPECT_FALSE(model.errorMessage());

@@ -80,7 +80,7 @@ struct VaultFixture
         environment.schedule = hand.schedule();
         environment.watchIdle = false;
         if (!threadPool)
-            environment.background = held.background();
+            environment.executor = held.executor();
         environment.biometrics = std::move(biometrics);
         model = std::make_unique<VaultModel>(vaultFolder(), vaultEnvironmentOnThisMachine(std::move(environment)));
         return *model;

@@ -110,7 +110,7 @@ struct Fixture
         environment.uptime = hand.uptime();
         environment.schedule = hand.schedule();
         environment.watchIdle = false;
-        environment.background = held.background();
+        environment.executor = held.executor();
         environment.fileSystem = files;
         return std::make_unique<VaultModel>(vaultFolder(), vaultEnvironmentOnThisMachine(std::move(environment)));
     }

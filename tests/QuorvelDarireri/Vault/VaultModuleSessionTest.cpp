@@ -58,7 +58,7 @@ struct ModuleFixture
         environment.uptime = hand.uptime();
         environment.schedule = hand.schedule();
         environment.watchIdle = false;
-        environment.background = held.background();
+        environment.executor = held.executor();
         const std::filesystem::path vaultFolder = std::filesystem::path(folder.path().toStdString()) / "Vault";
         QuorvelDarireriTests::plantSharedTestVault(vaultFolder);
         module =

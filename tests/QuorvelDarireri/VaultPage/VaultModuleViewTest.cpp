@@ -106,7 +106,7 @@ struct VaultPageFixture
         environment.uptime = hand.uptime();
         environment.schedule = hand.schedule();
         environment.watchIdle = false;
-        environment.background = held.background();
+        environment.executor = held.executor();
         model = std::make_unique<VaultModel>(vaultFolder(), vaultEnvironmentOnThisMachine(std::move(environment)));
         window = std::make_unique<QWidget>();
         window->resize(1100, 758);
