@@ -51,7 +51,8 @@ std::string readFile(const std::filesystem::path &path)
 }
 
 /// A model over `<temporary folder>/Vault` with an in-memory clipboard, a scripted file dialog, a hand-moved clock
-/// and timers, and key derivations that wait until the test runs them (or a thread pool, with `threadPool`).
+/// and timers, and key derivations that wait until the test runs them (or run on the model's own executor, with
+/// `threadPool`).
 struct VaultFixture
 {
     ZazovoruVodaTests::TemporaryFolder folder;
