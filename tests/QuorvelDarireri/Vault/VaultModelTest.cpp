@@ -24,6 +24,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QSignalSpy>
 #include <QWheelEvent>
 #include <QWidget>
 #include <fstream>
@@ -669,6 +670,69 @@ TEST(VaultModel, RestoresABackupAfterItsOwnPasswordAndSetsTheOldVaultAside)
     EXPECT_EQ(readFile(fixture.vaultFile()), readFile(backup));
     // Locked with a vault in place, a restore is not offered.
     EXPECT_FALSE(model.canRestoreBackup());
+}
+
+TEST(VaultModel, ALockReachesEveryPartOfTheSpaceAndIsAnnouncedOnce)
+{
+    // What each part of the space holds of the open vault when the lock comes.
+    enum class Open { unsavedEdit, protectionPage, restoreOpeningUnderWay };
+    struct Case
+    {
+        const char *name;
+        Open open;
+    };
+    const Case cases[] = {
+        {"an edit not yet written is written before the key goes", Open::unsavedEdit},
+        {"the protection page closes", Open::protectionPage},
+        {"a chosen backup still being opened is forgotten, and its answer comes late and shows nothing",
+         Open::restoreOpeningUnderWay},
+    };
+    for (const Case &row : cases) {
+        SCOPED_TRACE(row.name);
+        VaultFixture fixture;
+        ASSERT_NO_FATAL_FAILURE(fixture.unlockedWithText());
+        VaultModel &model = *fixture.model;
+        std::optional<bool> previewed;
+        switch (row.open) {
+        case Open::unsavedEdit:
+            model.setSelectedDocumentTitle(QStringLiteral("刚输入"));
+            ASSERT_TRUE(model.hasPendingSave());
+            break;
+        case Open::protectionPage:
+            model.openProtectionSettings(true);
+            ASSERT_TRUE(model.showingProtection());
+            break;
+        case Open::restoreOpeningUnderWay: {
+            const std::filesystem::path backup =
+                fixture.folder.write("备份.quorvelvault", QuorvelDarireriTests::sharedTestVault().envelope.encoded());
+            model.beginRestore();
+            ASSERT_TRUE(model.loadBackupForRestore(backup));
+            model.previewRestore(kPassword, [&](bool done) { previewed = done; });
+            ASSERT_TRUE(model.busy());
+            break;
+        }
+        }
+
+        const std::string bytesBefore = readFile(fixture.vaultFile());
+        QSignalSpy changes(&model, &VaultModel::changed);
+        model.lock(QStringLiteral("已手动锁定"));
+        EXPECT_EQ(changes.count(), 1);
+        EXPECT_FALSE(model.keyHeld());
+        EXPECT_FALSE(model.busy());
+        EXPECT_TRUE(model.documentsModel().documents().empty());
+        EXPECT_FALSE(model.documentsModel().selectedID());
+        EXPECT_FALSE(model.documentsModel().hasPendingSave());
+        EXPECT_FALSE(model.protectionModel().showingProtection());
+        EXPECT_FALSE(model.sessionModel().sheet());
+        EXPECT_FALSE(model.backupModel().restoreSourceName());
+        if (row.open == Open::restoreOpeningUnderWay) {
+            EXPECT_FALSE(fixture.await(previewed));
+            EXPECT_FALSE(model.errorMessage());
+        }
+        EXPECT_FALSE(model.backupModel().restorePreview());
+        // Only the pending edit made the lock write a new revision.
+        EXPECT_EQ(readFile(fixture.vaultFile()) != bytesBefore, row.open == Open::unsavedEdit);
+    }
 }
 
 TEST(VaultModel, ExportsAnOwnerOnlyCopyOfTheVaultButNeverOverIt)
