@@ -187,7 +187,7 @@ std::optional<Refusal> unpackInto(archive *reader, int root, UpdateArchive::Limi
                     written += step;
                 }
             }
-            if (fsync(file.get()) != 0 || file.close() != 0)
+            if (file.close() != 0)
                 return Refusal{Refusal::Kind::writeFailed, name + ": " + std::strerror(errno)};
             break;
         }
@@ -261,8 +261,6 @@ std::optional<Refusal> UpdateArchive::unpack(const std::filesystem::path &archiv
             refusal = Refusal{Refusal::Kind::hostileEntry, "not a tar.gz"};
         else
             refusal = unpackInto(reader.handle, root.get(), limits);
-        if (!refusal && root.valid() && fsync(root.get()) != 0)
-            refusal = Refusal{Refusal::Kind::writeFailed, std::strerror(errno)};
     }
     if (refusal) {
         std::error_code ignored;

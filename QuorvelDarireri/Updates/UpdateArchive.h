@@ -47,7 +47,8 @@ public:
     static std::optional<Refusal> verify(const std::filesystem::path &path, std::int64_t length,
                                          const std::string &sha256);
     /// Unpacks `archive` into `staging`, which must not exist yet and is made 0700; on any refusal the staging
-    /// folder is removed again.
+    /// folder is removed again. Nothing is flushed here: a staged tree becomes durable when the installer records
+    /// it, before anything may install it.
     static std::optional<Refusal> unpack(const std::filesystem::path &archive, const std::filesystem::path &staging,
                                          Limits limits);
 };

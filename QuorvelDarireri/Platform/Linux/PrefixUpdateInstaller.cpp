@@ -171,6 +171,12 @@ std::optional<std::string> PrefixUpdateInstaller::recordStaged(const fs::path &s
     const std::string name = staging.filename().string();
     if (staging.parent_path() != m_prefix / "lib" || !isStagingName(name) || !fs::is_directory(staging / "lib/quorvel"))
         return std::string("staging folder is not a staged tree of this prefix");
+    // The unpacker leaves the tree in the page cache; it must be on the device before the journal can name it.
+    {
+        FileDescriptor tree(open(staging.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        if (!tree.valid() || syncfs(tree.get()) != 0)
+            return errorText("flushing the staged tree");
+    }
     const std::string identity = ZazovoruVoda::Uuid::random().text();
     try {
         ZazovoruVoda::ProtectedAtomicFile::write(identity, staging / "lib/quorvel" / kIdentityFile);

@@ -61,7 +61,8 @@ public:
 
     std::optional<Journal> readJournal() const;
 
-    /// Marks the unpacked tree in `staging` as the one to install and journals it `staged`. Returns an error text.
+    /// Flushes the unpacked tree in `staging` to the device, marks it as the one to install and journals it
+    /// `staged`. Returns an error text.
     std::optional<std::string> recordStaged(const std::filesystem::path &staging, const std::string &build);
     /// Exchanges the live tree with the staged one and keeps the old as `lib/quorvel.previous`; journals `swapped`.
     std::optional<std::string> swap();
