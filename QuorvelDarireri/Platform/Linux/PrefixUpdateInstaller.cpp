@@ -83,6 +83,26 @@ void syncFolder(const fs::path &folder)
         fsync(fd.get());
 }
 
+/// Flushes every file and folder of a tree (links are not followed), so that it is whole on the device.
+bool flushTree(const fs::path &tree)
+{
+    std::error_code error;
+    const auto flush = [](const fs::path &path, int flags) {
+        FileDescriptor fd(open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | flags));
+        return fd.valid() && fsync(fd.get()) == 0;
+    };
+    for (fs::recursive_directory_iterator it(tree, error), end; !error && it != end; it.increment(error)) {
+        const auto status = it->symlink_status(error);
+        if (error)
+            return false;
+        if (fs::is_regular_file(status) && !flush(it->path(), 0))
+            return false;
+        if (fs::is_directory(status) && !flush(it->path(), O_DIRECTORY))
+            return false;
+    }
+    return !error && flush(tree, O_DIRECTORY);
+}
+
 } // namespace
 
 PrefixUpdateInstaller::PrefixUpdateInstaller(fs::path prefix) : m_prefix(std::move(prefix)) {}
@@ -172,11 +192,8 @@ std::optional<std::string> PrefixUpdateInstaller::recordStaged(const fs::path &s
     if (staging.parent_path() != m_prefix / "lib" || !isStagingName(name) || !fs::is_directory(staging / "lib/quorvel"))
         return std::string("staging folder is not a staged tree of this prefix");
     // The unpacker leaves the tree in the page cache; it must be on the device before the journal can name it.
-    {
-        FileDescriptor tree(open(staging.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-        if (!tree.valid() || syncfs(tree.get()) != 0)
-            return errorText("flushing the staged tree");
-    }
+    if (!flushTree(staging))
+        return errorText("flushing the staged tree");
     const std::string identity = ZazovoruVoda::Uuid::random().text();
     try {
         ZazovoruVoda::ProtectedAtomicFile::write(identity, staging / "lib/quorvel" / kIdentityFile);
