@@ -9,10 +9,35 @@
 #include <unistd.h>
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
 #include <charconv>
 #include <cstdio>
 
 namespace QuorvelDarireri::UpdateFinisherHost {
+
+namespace {
+
+constexpr int kPollMilliseconds = 100;
+
+/// The operations of a real finisher: the new program is accepted once it answers on the single-instance channel.
+UpdateFinisher::Operations operations(SingleInstanceChannel &channel, const QString &identifier)
+{
+    return {PosixUpdateFinisherOperations::waitForExit, PosixUpdateFinisherOperations::start,
+            [&channel, identifier](double seconds) {
+                QElapsedTimer waited;
+                waited.start();
+                while (waited.elapsed() < seconds * 1000) {
+                    if (channel.isRunning(identifier))
+                        return true;
+                    QThread::msleep(kPollMilliseconds);
+                }
+                return false;
+            },
+            PosixUpdateFinisherOperations::stop};
+}
+
+} // namespace
 
 std::optional<int> runIfRequested(int argc, char **argv, const std::vector<std::string> &arguments)
 {
@@ -43,8 +68,7 @@ std::optional<int> runIfRequested(int argc, char **argv, const std::vector<std::
         return refuse("the program tree has no identifier");
     LocalSocketInstanceChannel channel;
     PrefixUpdateInstaller installer(prefix);
-    switch (UpdateFinisher::run(
-        installer, pid, PosixUpdateFinisherOperations::make(channel, QString::fromStdString(*bundle.identifier)))) {
+    switch (UpdateFinisher::run(installer, pid, operations(channel, QString::fromStdString(*bundle.identifier)))) {
     case UpdateFinisher::Outcome::installed:
         return 0;
     case UpdateFinisher::Outcome::rolledBack:

@@ -1,7 +1,5 @@
 #include "QuorvelDarireri/Platform/Linux/PosixUpdateFinisherOperations.h"
 
-#include "QuorvelDarireri/Platform/SingleInstanceChannel.h"
-
 #include "ZazovoruVoda/Foundation/FileDescriptor.h"
 
 #include <fcntl.h>
@@ -26,7 +24,6 @@ using ZazovoruVoda::FileDescriptor;
 namespace {
 
 constexpr int kStopGraceMilliseconds = 500;
-constexpr int kPollMilliseconds = 100;
 
 bool alive(pid_t pid)
 {
@@ -91,22 +88,6 @@ void stop(pid_t pid)
         ::kill(pid, SIGKILL);
         waitpid(pid, nullptr, 0);
     }
-}
-
-UpdateFinisher::Operations make(SingleInstanceChannel &channel, const QString &identifier)
-{
-    return {waitForExit, start,
-            [&channel, identifier](double seconds) {
-                QElapsedTimer waited;
-                waited.start();
-                while (waited.elapsed() < seconds * 1000) {
-                    if (channel.isRunning(identifier))
-                        return true;
-                    QThread::msleep(kPollMilliseconds);
-                }
-                return false;
-            },
-            stop};
 }
 
 } // namespace QuorvelDarireri::PosixUpdateFinisherOperations
