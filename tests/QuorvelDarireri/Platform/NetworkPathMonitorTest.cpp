@@ -1,6 +1,8 @@
 #include "QuorvelDarireri/Platform/Linux/NetworkPathMonitor.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QTemporaryDir>
 #include <filesystem>
@@ -85,3 +87,41 @@ TEST(NetworkPathMonitorTest, APathNeedsAnInterfaceUpAndADefaultRoute)
 }
 
 } // namespace NetworkPathMonitorTestCases
+
+namespace NetworkPathMonitorNamespaceTestCases {
+
+/// Run only inside the network namespace the test below makes: exits 0 when the path is usable, 1 when not.
+TEST(NetworkPathMonitorNamespaceHelper, DISABLED_reportsThePathOfThisNamespace)
+{
+    // Straight out, without the exit handlers of a test program (a leak report would change the status).
+    _exit(SysfsNetworkPath{}.isSatisfied() ? 0 : 1);
+}
+
+/// The kernel's own files in a network namespace of the test's (as root, as the tests run): a link with an address
+/// and a default route is a usable path, the same link without the route is not. /sys shows the namespace of whoever
+/// mounted it, so the namespace mounts its own.
+TEST(NetworkPathMonitorNamespaceTest, ALinkWithADefaultRouteIsAPathAndWithoutOneIsNot)
+{
+    if (geteuid() != 0 || std::system("command -v unshare >/dev/null && command -v ip >/dev/null") != 0)
+        GTEST_SKIP() << "needs root, unshare and ip";
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    const std::string helper = "'" + self +
+                               "' --gtest_also_run_disabled_tests "
+                               "--gtest_filter=NetworkPathMonitorNamespaceHelper.* >/dev/null 2>&1";
+    const std::string link = "mount -t sysfs sysfs /sys && ip link add q0 type veth peer name q1 && "
+                             "ip link set q0 up && ip link set q1 up && ip addr add 10.77.0.1/24 dev q0 && "
+                             // A veth link reports "up" once its carrier comes, a moment after it is set up.
+                             "for i in \\$(seq 100); do [ \\$(cat /sys/class/net/q0/operstate) = up ] && break; "
+                             "sleep 0.05; done";
+    const auto statusOf = [](const std::string &script) {
+        const int status = std::system(("unshare -n -m sh -c \"" + script + "\"").c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    };
+    if (statusOf(link) != 0)
+        GTEST_SKIP() << "this kernel makes no veth link in a namespace";
+    EXPECT_EQ(statusOf(link + " && ip route add default via 10.77.0.2 dev q0 && " + helper), 0);
+    EXPECT_EQ(statusOf(link + " && " + helper), 1);
+    EXPECT_EQ(statusOf("mount -t sysfs sysfs /sys && " + helper), 1) << "only the loopback";
+}
+
+} // namespace NetworkPathMonitorNamespaceTestCases
