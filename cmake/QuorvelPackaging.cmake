@@ -30,8 +30,42 @@ set(QUORVEL_PROGRAM_TREE "lib/quorvel")
 configure_file("${QUORVEL_PACKAGING_SOURCE}/quorvel.desktop.in" "${QUORVEL_PACKAGING_BINARY}/quorvel.desktop" @ONLY)
 configure_file("${QUORVEL_PACKAGING_SOURCE}/local.quorvel.darireri.metainfo.xml.in"
     "${QUORVEL_PACKAGING_BINARY}/local.quorvel.darireri.metainfo.xml" @ONLY)
-file(WRITE "${QUORVEL_PACKAGING_BINARY}/prefix/quorvel-info.json" "{\"QuorvelInstallKind\": \"prefix\"}\n")
-file(WRITE "${QUORVEL_PACKAGING_BINARY}/package/quorvel-info.json" "{\"QuorvelInstallKind\": \"package\"}\n")
+# The update channel of an installed program: the signed feed's address and its Ed25519 public key (32 bytes in
+# Base64), and the release pages its notes may link to. Left empty, an install has no update channel and never looks
+# for updates; a build tree never has one. The build number is the installed program's "CFBundleVersion", the one
+# a feed's builds are compared with.
+set(QUORVEL_UPDATE_FEED "" CACHE STRING "HTTPS address of the signed update feed (empty: no update channel)")
+set(QUORVEL_UPDATE_PUBLIC_KEY "" CACHE STRING "Base64 Ed25519 public key that signs the update feed")
+set(QUORVEL_UPDATE_RELEASE_PAGES "github.com/vintrope/Quorvel/releases" CACHE STRING
+    "Release pages (host/path; a leading www. allowed with +) that update notes may link to")
+set(QUORVEL_BUILD_NUMBER "1" CACHE STRING "The installed program's build number (dot-separated decimal numbers)")
+set(quorvel_info_channel "\"CFBundleVersion\": \"${QUORVEL_BUILD_NUMBER}\"")
+if(QUORVEL_UPDATE_FEED AND QUORVEL_UPDATE_PUBLIC_KEY)
+    set(pages "")
+    foreach(page IN LISTS QUORVEL_UPDATE_RELEASE_PAGES)
+        set(www false)
+        if(page MATCHES "^\\+")
+            set(www true)
+            string(SUBSTRING "${page}" 1 -1 page)
+        endif()
+        string(FIND "${page}" "/" slash)
+        string(SUBSTRING "${page}" 0 ${slash} host)
+        string(SUBSTRING "${page}" ${slash} -1 path)
+        if(pages)
+            string(APPEND pages ", ")
+        endif()
+        string(APPEND pages "{\"host\": \"${host}\", \"path\": \"${path}\", \"alsoWithWww\": ${www}}")
+    endforeach()
+    string(APPEND quorvel_info_channel ", \"QuorvelUpdateFeed\": \"${QUORVEL_UPDATE_FEED}\""
+        ", \"QuorvelUpdatePublicKey\": \"${QUORVEL_UPDATE_PUBLIC_KEY}\""
+        ", \"QuorvelUpdateAutomaticChecks\": false, \"QuorvelUpdateAutomaticUpdating\": false"
+        ", \"QuorvelUpdateAllowsAutomaticUpdates\": false, \"QuorvelUpdateVerifyBeforeExtraction\": true"
+        ", \"QuorvelUpdateRequireSignedFeed\": true, \"QuorvelUpdateReleasePages\": [${pages}]")
+endif()
+file(WRITE "${QUORVEL_PACKAGING_BINARY}/prefix/quorvel-info.json"
+    "{\"QuorvelInstallKind\": \"prefix\", ${quorvel_info_channel}}\n")
+file(WRITE "${QUORVEL_PACKAGING_BINARY}/package/quorvel-info.json"
+    "{\"QuorvelInstallKind\": \"package\", ${quorvel_info_channel}}\n")
 file(MAKE_DIRECTORY "${QUORVEL_PACKAGING_BINARY}/bin")
 file(CREATE_LINK "../${QUORVEL_PROGRAM_TREE}/quorvel" "${QUORVEL_PACKAGING_BINARY}/bin/quorvel" SYMBOLIC)
 

@@ -19,6 +19,8 @@ packages=(
     libxcb1-dev libxcb-keysyms1-dev libxcb-xtest0-dev libx11-xcb-dev libxfixes-dev
     # the system calendars and task lists: Evolution Data Server's client library and its services
     libecal2.0-dev evolution-data-server
+    # update archives: the program tree's .tar.gz, unpacked entry by entry
+    libarchive-dev
     # fonts the interface draws with: Chinese text, the Kaiti-style welcome text, symbol glyphs
     fonts-noto-cjk fonts-arphic-ukai fonts-material-design-icons-iconfont
     # a desktop session for the application and its tests: virtual display, window manager, session bus,

@@ -50,6 +50,18 @@ bool UserDefaults::setValue(const std::string &key, const ZazovoruVoda::Property
     if (current != m_domain.end() && current->second.type != value.type && !m_preservedCopy)
         m_mustKeepAside = true;
     m_domain[key] = value;
+    return writeThrough();
+}
+
+bool UserDefaults::removeValue(const std::string &key)
+{
+    if (m_domain.erase(key) == 0)
+        return true;
+    return writeThrough();
+}
+
+bool UserDefaults::writeThrough()
+{
     if (m_loadProblem)
         return false;
     if (m_mustKeepAside) {

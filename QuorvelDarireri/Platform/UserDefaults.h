@@ -39,8 +39,13 @@ public:
     std::optional<std::string> string(const std::string &key) const;
     /// Stores a value; returns false when it could not be written (it is kept in memory all the same).
     bool setValue(const std::string &key, const ZazovoruVoda::PropertyListValue &value);
+    /// Removes a value; returns false when the change could not be written (it holds in memory all the same). A
+    /// key that is not there changes nothing and writes nothing.
+    bool removeValue(const std::string &key);
 
 private:
+    bool writeThrough();
+
     std::filesystem::path m_url;
     ZazovoruVoda::PropertyListDictionary m_domain;
     std::optional<std::string> m_loadProblem;

@@ -31,6 +31,7 @@
 #include "QuorvelDarireri/Startup/QuorvelApplicationRoot.h"
 #include "QuorvelDarireri/Startup/WorkbenchComposition.h"
 #include "QuorvelDarireri/TopEntry/TopEntryControlling.h"
+#include "QuorvelDarireri/Updates/UpdateFinisherHost.h"
 #include "QuorvelDarireri/UsageSources/ProviderUsageBrowserHost.h"
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchContextModel.h"
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchContextModule.h"
@@ -348,11 +349,13 @@ int run(int argc, char **argv, CheckSuiteProviding &checks)
     OpenFileLimit::raiseToHardLimit();
     const std::vector<std::string> arguments = argumentList(argc, argv);
 
-    // The two tool modes need no application object.
+    // The tool modes make no widget application.
     if (const auto status = ProviderUsageBrowserHost::runIfRequested(arguments))
         return *status;
     if (ClaudeQuotaStatusLineHost::runIfRequested(arguments))
         return 0;
+    if (const auto status = UpdateFinisherHost::runIfRequested(argc, argv, arguments))
+        return *status;
 
     chooseDisplayPlatform();
     QApplication application(argc, argv);

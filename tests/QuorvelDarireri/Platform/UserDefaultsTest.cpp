@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <filesystem>
 #include <fstream>
 #include <functional>
 
@@ -25,6 +26,22 @@ TEST(UserDefaults, WritesThroughAndReadsBack)
     EXPECT_FALSE(UserDefaults(defaults.url()).string("missing"));
 }
 
+TEST(UserDefaults, ARemovedValueIsGoneFromTheFileAndAMissingOneWritesNothing)
+{
+    TemporaryFolder folder;
+    UserDefaults defaults(folder / "user-defaults.json");
+    ASSERT_TRUE(defaults.setValue("a", PropertyListValue::integer(1)));
+    ASSERT_TRUE(defaults.setValue("b", PropertyListValue::integer(2)));
+    EXPECT_TRUE(defaults.removeValue("a"));
+    const UserDefaults reread(defaults.url());
+    EXPECT_FALSE(reread.value("a"));
+    EXPECT_EQ(reread.value("b"), PropertyListValue::integer(2));
+
+    std::filesystem::remove(defaults.url());
+    EXPECT_TRUE(defaults.removeValue("a"));
+    EXPECT_FALSE(std::filesystem::exists(defaults.url())) << "nothing changed, so nothing was written";
+}
+
 TEST(UserDefaults, DamagedFileIsNeverOverwritten)
 {
     TemporaryFolder folder;
@@ -33,6 +50,8 @@ TEST(UserDefaults, DamagedFileIsNeverOverwritten)
     ASSERT_TRUE(defaults.loadProblem());
     EXPECT_FALSE(defaults.setValue("k", PropertyListValue::boolean(true)));
     EXPECT_EQ(defaults.value("k"), PropertyListValue::boolean(true)) << "kept in memory for this run";
+    EXPECT_FALSE(defaults.removeValue("k"));
+    EXPECT_FALSE(defaults.value("k"));
     std::ifstream in(url);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "{broken");
 }

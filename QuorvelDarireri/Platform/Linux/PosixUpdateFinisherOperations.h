@@ -1,0 +1,22 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace QuorvelDarireri {
+
+/// The update finisher's process operations on Linux: an exit awaited on a pidfd, programs started in a session of
+/// their own with the null device as standard streams, a silent program ended with SIGTERM and then SIGKILL.
+namespace PosixUpdateFinisherOperations {
+
+/// Whether `pid` ended within `seconds` (a pid that is already gone counts as ended).
+bool waitForExit(pid_t pid, double seconds);
+std::optional<pid_t> start(const std::filesystem::path &program, const std::vector<std::string> &arguments);
+void stop(pid_t pid);
+
+} // namespace PosixUpdateFinisherOperations
+} // namespace QuorvelDarireri

@@ -1,0 +1,83 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace QuorvelDarireri {
+
+/// The installer of a per-user install (a prefix the user owns): the live program tree `lib/quorvel` is exchanged
+/// with a staged one in one step (`renameat2` with `RENAME_EXCHANGE`), the old tree kept as `lib/quorvel.previous`
+/// until the new program has started, and every step named first in a journal beside the trees
+/// (`lib/quorvel.update.json`, written atomically under an advisory lock), so that whatever moment a kill hits,
+/// the next start finds one whole tree in place and settles the rest.
+class PrefixUpdateInstaller
+{
+public:
+    /// What the journal says was last begun or done.
+    enum class Step {
+        /// A staged tree waits in `lib/quorvel.staged-<UUID>`, not installed (the offer of a later install).
+        staged,
+        /// The exchange was about to run; whether it did is read from the trees' identity files.
+        swapping,
+        /// The new tree is live and the old one is `lib/quorvel.previous`; the new program is not confirmed yet.
+        swapped,
+    };
+
+    struct Journal
+    {
+        Step step = Step::staged;
+        /// The staging folder's name in `lib/`.
+        std::string staging;
+        /// The identity written into the staged tree (`.quorvel-update-id`), so the trees tell which is which.
+        std::string identity;
+        std::string build;
+
+        friend bool operator==(const Journal &, const Journal &) = default;
+    };
+
+    /// What `settle` found and did.
+    enum class Settlement {
+        /// No journal: nothing was under way.
+        nothing,
+        /// A staged tree waits; left as it is.
+        stagedKept,
+        /// The exchange had not run: the old tree stays live, the staging is kept as staged.
+        swapUndone,
+        /// The new tree is live and this start runs it: the old tree and the journal are removed.
+        newTreeAccepted,
+        /// The journal could not be read: it is kept aside for a look, and nothing is changed.
+        journalDamaged,
+    };
+
+    explicit PrefixUpdateInstaller(std::filesystem::path prefix);
+
+    const std::filesystem::path &prefix() const { return m_prefix; }
+    std::filesystem::path liveTree() const;
+    std::filesystem::path previousTree() const;
+    std::filesystem::path journalPath() const;
+    /// A new staging folder's path, for the unpacker.
+    std::filesystem::path newStagingFolder() const;
+
+    std::optional<Journal> readJournal() const;
+
+    /// Flushes the unpacked tree in `staging` to the device, marks it as the one to install and journals it
+    /// `staged`. Returns an error text.
+    std::optional<std::string> recordStaged(const std::filesystem::path &staging, const std::string &build);
+    /// Exchanges the live tree with the staged one and keeps the old as `lib/quorvel.previous`; journals `swapped`.
+    std::optional<std::string> swap();
+    /// The new program accepted: removes the previous tree, the staging folder and the journal.
+    std::optional<std::string> accept();
+    /// The new program did not start: puts the previous tree back live, the failed one removed, no journal.
+    std::optional<std::string> rollBack();
+    /// At every start: finishes or undoes what a killed installer left, by the journal and the trees.
+    Settlement settle();
+
+private:
+    std::optional<std::string> writeJournal(const Journal &journal);
+    std::optional<std::string> identityOf(const std::filesystem::path &tree) const;
+
+    std::filesystem::path m_prefix;
+};
+
+} // namespace QuorvelDarireri

@@ -1,0 +1,28 @@
+#include "QuorvelDarireri/Updates/UpdateFinisher.h"
+
+namespace QuorvelDarireri {
+
+UpdateFinisher::Outcome UpdateFinisher::run(PrefixUpdateInstaller &installer, pid_t oldPid,
+                                            const Operations &operations)
+{
+    // The quit flow ends the old program; the trees are exchanged only once no process runs from the old one.
+    if (!operations.waitForExit(oldPid, kOldProgramSeconds))
+        return Outcome::oldProgramStillRunning;
+    const std::filesystem::path program = installer.prefix() / "bin/quorvel";
+    if (installer.swap()) {
+        operations.start(program, {kFailedSwitch});
+        return Outcome::notInstalled;
+    }
+    const auto started = operations.start(program, {});
+    if (started && operations.accepted(kAcceptSeconds)) {
+        installer.accept();
+        return Outcome::installed;
+    }
+    if (started)
+        operations.stop(*started);
+    installer.rollBack();
+    operations.start(program, {kFailedSwitch});
+    return Outcome::rolledBack;
+}
+
+} // namespace QuorvelDarireri

@@ -1,0 +1,83 @@
+#include "QuorvelDarireri/Updates/UpdateFinisherHost.h"
+
+#include "QuorvelDarireri/Platform/BundleInfo.h"
+#include "QuorvelDarireri/Platform/Linux/LocalSocketInstanceChannel.h"
+#include "QuorvelDarireri/Platform/Linux/PosixUpdateFinisherOperations.h"
+#include "QuorvelDarireri/Updates/UpdateFinisher.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
+#include <charconv>
+#include <cstdio>
+
+namespace QuorvelDarireri::UpdateFinisherHost {
+
+namespace {
+
+constexpr int kPollMilliseconds = 100;
+
+/// The operations of a real finisher: the new program is accepted once it answers on the single-instance channel.
+UpdateFinisher::Operations operations(SingleInstanceChannel &channel, const QString &identifier)
+{
+    return {PosixUpdateFinisherOperations::waitForExit, PosixUpdateFinisherOperations::start,
+            [&channel, identifier](double seconds) {
+                QElapsedTimer waited;
+                waited.start();
+                while (waited.elapsed() < seconds * 1000) {
+                    if (channel.isRunning(identifier))
+                        return true;
+                    QThread::msleep(kPollMilliseconds);
+                }
+                return false;
+            },
+            PosixUpdateFinisherOperations::stop};
+}
+
+} // namespace
+
+std::optional<int> runIfRequested(int argc, char **argv, const std::vector<std::string> &arguments)
+{
+    if (arguments.size() < 2 || arguments[1] != UpdateFinisher::kSwitch)
+        return std::nullopt;
+    const auto refuse = [](const char *why) {
+        std::fprintf(stderr, "quorvel --finish-update: %s\n", why);
+        return 2;
+    };
+    if (arguments.size() != 4)
+        return refuse("expects a prefix and a process id");
+    const std::filesystem::path prefix = arguments[2];
+    pid_t pid = 0;
+    const auto &pidText = arguments[3];
+    const auto parsed = std::from_chars(pidText.data(), pidText.data() + pidText.size(), pid);
+    if (!prefix.is_absolute() || parsed.ec != std::errc() || parsed.ptr != pidText.data() + pidText.size() || pid <= 1)
+        return refuse("expects an absolute prefix and a process id");
+    // Only the user's own install is ever touched: the program tree must be a folder this user owns.
+    struct stat tree
+    {
+    };
+    if (lstat((prefix / "lib/quorvel").c_str(), &tree) != 0 || !S_ISDIR(tree.st_mode) || tree.st_uid != getuid())
+        return refuse("the prefix holds no program tree of this user");
+
+    QCoreApplication application(argc, argv);
+    const BundleInfo bundle = BundleInfo::forExecutable(prefix / "lib/quorvel/quorvel");
+    if (!bundle.identifier)
+        return refuse("the program tree has no identifier");
+    LocalSocketInstanceChannel channel;
+    PrefixUpdateInstaller installer(prefix);
+    switch (UpdateFinisher::run(installer, pid, operations(channel, QString::fromStdString(*bundle.identifier)))) {
+    case UpdateFinisher::Outcome::installed:
+        return 0;
+    case UpdateFinisher::Outcome::rolledBack:
+    case UpdateFinisher::Outcome::notInstalled:
+        return 1;
+    case UpdateFinisher::Outcome::oldProgramStillRunning:
+        return refuse("the program did not end; nothing was installed");
+    }
+    return 1;
+}
+
+} // namespace QuorvelDarireri::UpdateFinisherHost

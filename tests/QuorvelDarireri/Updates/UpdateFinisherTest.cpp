@@ -1,0 +1,102 @@
+#include "QuorvelDarireri/Updates/UpdateFinisher.h"
+
+#include "Support/TemporaryFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+using namespace QuorvelDarireri;
+using ZazovoruVodaTests::TemporaryFolder;
+using Outcome = UpdateFinisher::Outcome;
+namespace fs = std::filesystem;
+
+namespace UpdateFinisherTestCases {
+
+namespace {
+
+std::string read(const fs::path &path)
+{
+    std::ifstream input(path);
+    return {std::istreambuf_iterator<char>(input), {}};
+}
+
+/// What the finisher did to processes: the programs it started, with the tree that was live at each start.
+struct Recorder
+{
+    bool oldEnds = true;
+    bool startSucceeds = true;
+    bool newAnswers = true;
+    std::vector<std::pair<std::string, std::vector<std::string>>> starts;
+    std::vector<pid_t> stopped;
+
+    UpdateFinisher::Operations operations(const PrefixUpdateInstaller &installer)
+    {
+        return {
+            [this](pid_t, double) { return oldEnds; },
+            [this, &installer](const fs::path &, const std::vector<std::string> &arguments) -> std::optional<pid_t> {
+                starts.emplace_back(read(installer.liveTree() / "quorvel"), arguments);
+                if (!startSucceeds)
+                    return std::nullopt;
+                return pid_t(4242);
+            },
+            [this](double) { return newAnswers; }, [this](pid_t pid) { stopped.push_back(pid); }};
+    }
+};
+
+} // namespace
+
+TEST(UpdateFinisherTest, EachOutcomeLeavesOneTreeLiveAndStartsTheRightProgram)
+{
+    using Starts = std::vector<std::pair<std::string, std::vector<std::string>>>;
+    struct Row
+    {
+        const char *name;
+        bool staged;
+        Recorder recorder;
+        Outcome outcome;
+        std::string live;
+        Starts starts;
+        std::vector<pid_t> stopped;
+    };
+    std::vector<Row> rows;
+    rows.push_back({"the new program answers", true, {}, Outcome::installed, "new", {{"new", {}}}, {}});
+    rows.push_back({"the new program stays silent",
+                    true,
+                    {true, true, false},
+                    Outcome::rolledBack,
+                    "old",
+                    {{"new", {}}, {"old", {"--update-failed"}}},
+                    {4242}});
+    rows.push_back({"the new program cannot start",
+                    true,
+                    {true, false, true},
+                    Outcome::rolledBack,
+                    "old",
+                    {{"new", {}}, {"old", {"--update-failed"}}},
+                    {}});
+    rows.push_back({"the old program does not end", true, {false}, Outcome::oldProgramStillRunning, "old", {}, {}});
+    rows.push_back({"nothing staged", false, {}, Outcome::notInstalled, "old", {{"old", {"--update-failed"}}}, {}});
+    for (auto &row : rows) {
+        TemporaryFolder folder;
+        PrefixUpdateInstaller installer(folder.path());
+        fs::create_directories(installer.liveTree());
+        std::ofstream(installer.liveTree() / "quorvel") << "old";
+        if (row.staged) {
+            const auto staging = installer.newStagingFolder();
+            fs::create_directories(staging / "lib/quorvel");
+            std::ofstream(staging / "lib/quorvel/quorvel") << "new";
+            ASSERT_EQ(installer.recordStaged(staging, "413"), std::nullopt) << row.name;
+        }
+        EXPECT_EQ(UpdateFinisher::run(installer, 99, row.recorder.operations(installer)), row.outcome) << row.name;
+        EXPECT_EQ(read(installer.liveTree() / "quorvel"), row.live) << row.name;
+        EXPECT_EQ(row.recorder.starts, row.starts) << row.name;
+        EXPECT_EQ(row.recorder.stopped, row.stopped) << row.name;
+        EXPECT_FALSE(fs::exists(installer.previousTree())) << row.name;
+        if (row.outcome != Outcome::oldProgramStillRunning)
+            EXPECT_FALSE(fs::exists(installer.journalPath())) << row.name;
+    }
+}
+
+} // namespace UpdateFinisherTestCases
