@@ -1,3 +1,4 @@
+#include "QuorvelDarireri/ModelWork/ModelWork.h"
 #include "QuorvelDarireri/SpaceCleaning/CleaningRestoreConflicts.h"
 #include "QuorvelDarireri/SpaceCleaning/SpaceCleaningCancellation.h"
 #include "QuorvelDarireri/SpaceCleaning/SpaceCleaningItemChecks.h"
@@ -9,7 +10,6 @@
 #include "ZazovoruVoda/SpaceCleaning/FreedesktopTrashFileOperator.h"
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningRestore.h"
 
-#include <QCoreApplication>
 #include <QPointer>
 #include <algorithm>
 #include <memory>
@@ -78,15 +78,12 @@ void CleaningHistoryModel::followRestoreConflicts()
             if (alive.expired())
                 return;
             std::vector<std::string> names = CleaningRestoreConflicts::takenNames(candidates);
-            QMetaObject::invokeMethod(
-                QCoreApplication::instance(),
-                [self, generation, names = std::move(names)]() mutable {
-                    if (!self || generation != self->m_restoreConflictGeneration)
-                        return;
-                    self->m_restoreConflictNames = std::move(names);
-                    self->m_model.announce();
-                },
-                Qt::QueuedConnection);
+            ModelWork::post(self, [generation, names = std::move(names)](CleaningHistoryModel &model) mutable {
+                if (generation != model.m_restoreConflictGeneration)
+                    return;
+                model.m_restoreConflictNames = std::move(names);
+                model.m_model.announce();
+            });
         });
 }
 

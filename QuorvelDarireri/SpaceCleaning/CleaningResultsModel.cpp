@@ -1,9 +1,8 @@
+#include "QuorvelDarireri/ModelWork/ModelWork.h"
 #include "QuorvelDarireri/SpaceCleaning/SpaceCleaningModel.h"
 
 #include "ZazovoruVoda/Foundation/SerialExecutor.h"
 
-#include <QCoreApplication>
-#include <QMetaObject>
 #include <bit>
 
 // The visible list: projections of the results index by tab, sort, search and only-selected, made at once for
@@ -110,15 +109,12 @@ void CleaningResultsModel::scheduleResultProjection()
             if (!projection)
                 return;
             auto shared = std::make_shared<CleaningResultsProjection>(std::move(*projection));
-            QMetaObject::invokeMethod(
-                QCoreApplication::instance(),
-                [self, shared, query, generation, token] {
-                    if (!self || token.isCancelled() || self->m_resultProjectionGeneration != generation)
-                        return;
-                    self->m_resultProjectionWork.reset();
-                    self->storeProjection(std::move(*shared), query);
-                },
-                Qt::QueuedConnection);
+            ModelWork::post(self, [shared, query, generation, token](CleaningResultsModel &model) {
+                if (token.isCancelled() || model.m_resultProjectionGeneration != generation)
+                    return;
+                model.m_resultProjectionWork.reset();
+                model.storeProjection(std::move(*shared), query);
+            });
         });
     m_resultProjectionWork = task.token();
 }

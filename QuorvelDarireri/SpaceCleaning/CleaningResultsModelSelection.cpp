@@ -1,3 +1,4 @@
+#include "QuorvelDarireri/ModelWork/ModelWork.h"
 #include "QuorvelDarireri/SpaceCleaning/SpaceCleaningCancellation.h"
 #include "QuorvelDarireri/SpaceCleaning/SpaceCleaningItemChecks.h"
 #include "QuorvelDarireri/SpaceCleaning/SpaceCleaningModel.h"
@@ -7,8 +8,6 @@
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningScanner.h"
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningValidation.h"
 
-#include <QCoreApplication>
-#include <QMetaObject>
 #include <QPointer>
 #include <algorithm>
 #include <memory>
@@ -23,19 +22,13 @@ using ZazovoruVoda::Uuid;
 
 namespace SpaceCleaningModelSelectionRules {
 
-/// Runs `then` on the GUI thread with the job's result, unless the model is gone by then.
+/// Runs `job` on `executor` and `then` on the GUI thread with its result, unless the model is gone by then.
 template <class Job, class Then>
 void onWorker(ZazovoruVoda::SerialExecutor &executor, QPointer<CleaningResultsModel> self, Job job, Then then)
 {
     executor.submit([self, job = std::move(job), then = std::move(then)](const CancellationToken &) mutable {
-        auto result = job();
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [self, then = std::move(then), result = std::move(result)]() mutable {
-                if (self)
-                    then(*self, std::move(result));
-            },
-            Qt::QueuedConnection);
+        auto result = std::make_shared<decltype(job())>(job());
+        ModelWork::post(self, [then, result](CleaningResultsModel &model) mutable { then(model, std::move(*result)); });
     });
 }
 
@@ -95,9 +88,8 @@ void CleaningResultsModel::selectRecommended()
     // The re-check reads the running programs, which happens off the GUI thread; the answer only adds to the
     // selection of the same results.
     const SpaceCleaningItemInputs inputs = m_model.processing().itemInputs();
-    const Uuid generation = m_model.m_generation;
-    SpaceCleaningModelSelectionRules::onWorker(
-        *m_model.m_services.workExecutor, QPointer<CleaningResultsModel>(this),
+    m_model.m_work.run(
+        m_model.m_work.generation(),
         [inputs, candidates = std::move(candidates)] {
             std::vector<Uuid> unchanged;
             const auto context = SpaceCleaningItemChecks::itemContext(inputs, false);
@@ -107,15 +99,16 @@ void CleaningResultsModel::selectRecommended()
                     unchanged.push_back(candidate.id);
             return unchanged;
         },
-        [generation](CleaningResultsModel &model, std::vector<Uuid> unchanged) {
-            if (model.m_model.m_generation != generation || model.m_model.m_task || model.m_requiresRescan)
+        [this](std::vector<Uuid> unchanged) {
+            if (m_model.m_task || m_requiresRescan)
                 return;
-            CleaningIDSet selection = model.selectedIDs();
+            CleaningIDSet selection = selectedIDs();
             for (const auto &id : unchanged)
-                if (model.m_candidates.count(id))
+                if (m_candidates.count(id))
                     selection.insert(id);
-            model.setSelectedIDs(std::move(selection));
-        });
+            setSelectedIDs(std::move(selection));
+        },
+        [] {});
 }
 
 void CleaningResultsModel::showDetails(const Uuid &id)
@@ -149,40 +142,31 @@ void CleaningResultsModel::measureDirectorySize(const Uuid &id)
         return;
 
     auto cancellation = m_model.installCancellation();
-    m_model.m_generation = Uuid::random();
-    const Uuid generation = m_model.m_generation;
     m_measuringDirectoryID = id;
     m_directorySizes[id] = SpaceCleaningDirectorySize{};
     auto task = std::make_shared<SpaceCleaningTask>();
     m_model.setTask(task);
+    const ModelWork::Generation generation = m_model.m_work.generation();
 
     QPointer<CleaningResultsModel> self(this);
     // Progress comes from the counting thread; it is only posted, with the generation and the row, so a value
     // handled after the final one finds the count over and is dropped.
     auto progress = [self, generation, id](const SpaceCleaningDirectorySize &value) {
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [self, generation, id, value] {
-                if (self && self->m_model.m_generation == generation && self->m_measuringDirectoryID == id) {
-                    self->m_directorySizes[id] = value;
-                    self->m_model.announce();
-                }
-            },
-            Qt::QueuedConnection);
+        ModelWork::post(self, [generation, id, value](CleaningResultsModel &model) {
+            if (model.m_model.m_work.isCurrent(generation) && model.m_measuringDirectoryID == id) {
+                model.m_directorySizes[id] = value;
+                model.m_model.announce();
+            }
+        });
     };
-    SpaceCleaningModelSelectionRules::onWorker(
-        *m_model.m_services.workExecutor, self,
+    m_model.m_work.run(
+        generation,
         [candidate, cancellation, progress] {
             return ZazovoruVoda::SpaceCleaningDirectorySizeScanner::measure(
                 candidate.url, candidate.identity, 100'000, 32, [cancellation] { return cancellation->isCancelled(); },
                 progress);
         },
-        [generation, id, task, cancellation](CleaningResultsModel &model, SpaceCleaningDirectorySize size) {
-            if (model.m_model.m_generation != generation) {
-                // A count of replaced work changes no figure; it still ends its task, or the model would stay busy.
-                model.m_model.finishTask(task);
-                return;
-            }
+        [this, id, task, cancellation](SpaceCleaningDirectorySize size) {
             // A small folder is often counted before the user's cancel arrives; the cancel still decides, so the
             // entry never reads as a finished count the user asked to stop.
             if (cancellation->isCancelled()) {
@@ -190,10 +174,12 @@ void CleaningResultsModel::measureDirectorySize(const Uuid &id)
                 size.complete = false;
                 size.reason = ZazovoruVoda::kDirectorySizeCancelledReason;
             }
-            model.m_directorySizes[id] = std::move(size);
-            model.m_measuringDirectoryID.reset();
-            model.m_model.finishTask(task);
-        });
+            m_directorySizes[id] = std::move(size);
+            m_measuringDirectoryID.reset();
+            m_model.finishTask(task);
+        },
+        // A count of replaced work changes no figure; it still ends its task, or the model would stay busy.
+        [this, task] { m_model.finishTask(task); });
 }
 
 void CleaningResultsModel::presentPurposeReview(const Uuid &id)

@@ -1,3 +1,4 @@
+#include "QuorvelDarireri/ModelWork/ModelWork.h"
 #include "QuorvelDarireri/SpaceCleaning/CleaningProgressThrottle.h"
 #include "QuorvelDarireri/SpaceCleaning/SpaceCleaningItemChecks.h"
 #include "QuorvelDarireri/SpaceCleaning/SpaceCleaningModel.h"
@@ -7,8 +8,6 @@
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningScanner.h"
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningToolActivity.h"
 
-#include <QCoreApplication>
-#include <QMetaObject>
 #include <algorithm>
 #include <chrono>
 #include <map>
@@ -113,7 +112,6 @@ void CleaningScanModel::startScan()
         return;
     }
     const ZazovoruVoda::SpaceCleaningOptions options = scanOptions();
-    m_model.m_generation = Uuid::random();
     const std::shared_ptr<SpaceCleaningCancellation> cancellation = m_model.installCancellation();
 
     // Clear the previous result.
@@ -168,7 +166,7 @@ void CleaningScanModel::startScan()
     auto task = std::make_shared<SpaceCleaningTask>();
     m_model.setTask(task);
 
-    const Uuid generation = m_model.m_generation;
+    const ModelWork::Generation generation = m_model.m_work.generation();
     const std::filesystem::path home = m_model.m_homeDirectory;
     const auto declarations = m_model.results().m_declarations;
     const SpaceCleaningServices services = m_model.m_services;
@@ -176,15 +174,7 @@ void CleaningScanModel::startScan()
     const ZazovoruVoda::SpaceCleaningContext baseContext = makeScanContext({}, {});
     const double interval = m_model.m_services.progressIntervalSeconds;
     QPointer<CleaningScanModel> self(this);
-    auto toGui = [self](std::function<void(CleaningScanModel &)> work) {
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [self, work = std::move(work)] {
-                if (self)
-                    work(*self);
-            },
-            Qt::QueuedConnection);
-    };
+    auto toGui = [self](std::function<void(CleaningScanModel &)> work) { ModelWork::post(self, std::move(work)); };
     m_model.m_services.workExecutor->submit([=](const ZazovoruVoda::CancellationToken &) {
         // The running programs and tools as they are now, read here rather than on the GUI thread.
         auto readContext = [&] {
@@ -206,7 +196,7 @@ void CleaningScanModel::startScan()
             if (!throttle.admits(snapshot.stage, seconds))
                 return;
             toGui([generation, snapshot](CleaningScanModel &model) {
-                if (model.m_model.m_generation != generation || model.m_model.m_screen != CleaningScreen::scanning)
+                if (!model.m_model.m_work.isCurrent(generation) || model.m_model.m_screen != CleaningScreen::scanning)
                     return;
                 model.publishScanProgress(snapshot);
             });
@@ -223,7 +213,7 @@ void CleaningScanModel::startScan()
             prepareScanResults(std::move(candidates), report, after, options, home));
         auto shared = std::make_shared<SpaceCleaningReport>(std::move(report));
         toGui([generation, task, shared, prepared, options](CleaningScanModel &model) {
-            if (model.m_model.m_generation != generation)
+            if (!model.m_model.m_work.isCurrent(generation))
                 return;
             model.finishScan(task, *shared, std::move(*prepared), options);
         });

@@ -1,12 +1,11 @@
 #include "QuorvelDarireri/SpaceCleaning/SpaceCleaningModel.h"
 
+#include "QuorvelDarireri/ModelWork/ModelWork.h"
 #include "QuorvelDarireri/Platform/FileManagerRevealing.h"
 
 #include "ZazovoruVoda/Foundation/SerialExecutor.h"
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningHistoryStore.h"
 
-#include <QCoreApplication>
-#include <QMetaObject>
 #include <exception>
 #include <system_error>
 
@@ -18,9 +17,9 @@ SpaceCleaningModel::SpaceCleaningModel(std::filesystem::path dataDirectory, std:
                                        SpaceCleaningServices services, QObject *parent)
     : QObject(parent), m_services(std::move(services)), m_dataDirectory(std::move(dataDirectory)),
       m_homeDirectory(std::move(homeDirectory)), m_cancellation(std::make_shared<SpaceCleaningCancellation>()),
-      m_generation(Uuid::random()), m_runtime(std::make_shared<SpaceCleaningRuntimeContext>()),
-      m_alive(std::make_shared<bool>(true)), m_scan(std::make_unique<CleaningScanModel>(*this)),
-      m_results(std::make_unique<CleaningResultsModel>(*this)),
+      m_runtime(std::make_shared<SpaceCleaningRuntimeContext>()), m_alive(std::make_shared<bool>(true)),
+      m_work(*this, std::shared_ptr<ZazovoruVoda::SerialExecutor>(std::shared_ptr<void>(), m_services.workExecutor)),
+      m_scan(std::make_unique<CleaningScanModel>(*this)), m_results(std::make_unique<CleaningResultsModel>(*this)),
       m_history(std::make_unique<CleaningHistoryModel>(*this)),
       m_processing(std::make_unique<CleaningProcessingModel>(*this))
 {
@@ -44,18 +43,6 @@ SpaceCleaningModel::~SpaceCleaningModel()
     m_cancellation->cancel();
 }
 
-void SpaceCleaningModel::post(std::function<void()> work)
-{
-    QPointer<SpaceCleaningModel> self(this);
-    QMetaObject::invokeMethod(
-        QCoreApplication::instance(),
-        [self, work = std::move(work)] {
-            if (self)
-                work();
-        },
-        Qt::QueuedConnection);
-}
-
 ZazovoruVoda::Date SpaceCleaningModel::now() const
 {
     return m_services.now ? m_services.now() : ZazovoruVoda::Date::now();
@@ -74,6 +61,10 @@ void SpaceCleaningModel::setMessage(std::optional<std::string> message)
 
 void SpaceCleaningModel::setTask(std::shared_ptr<SpaceCleaningTask> task)
 {
+    if (task && !m_task)
+        m_work.begin();
+    else if (!task && m_task)
+        m_work.finish();
     m_task = std::move(task);
     announce();
 }
@@ -239,13 +230,8 @@ void SpaceCleaningModel::refreshDiskCapacity()
             readCapacity ? readCapacity(home) : ZazovoruVoda::DeviceStorageCapacity::read(home);
         if (alive.expired())
             return;
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [self, reading, capacity] {
-                if (self)
-                    self->publishCapacity(reading, capacity);
-            },
-            Qt::QueuedConnection);
+        ModelWork::post(self,
+                        [reading, capacity](SpaceCleaningModel &model) { model.publishCapacity(reading, capacity); });
     });
 }
 

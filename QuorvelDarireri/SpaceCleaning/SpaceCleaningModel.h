@@ -1,5 +1,6 @@
 #pragma once
 
+#include "QuorvelDarireri/ModelWork/ModelWork.h"
 #include "QuorvelDarireri/SpaceCleaning/CleaningHistoryModel.h"
 #include "QuorvelDarireri/SpaceCleaning/CleaningProcessingModel.h"
 #include "QuorvelDarireri/SpaceCleaning/CleaningResultsIndex.h"
@@ -205,11 +206,12 @@ public:
     /// The one running operation; none while idle.
     const std::shared_ptr<SpaceCleaningTask> &task() const { return m_task; }
     const std::shared_ptr<SpaceCleaningCancellation> &cancellation() const { return m_cancellation; }
-    const ZazovoruVoda::Uuid &generation() const { return m_generation; }
+    /// The generation of the running (or last) operation; an answer of an earlier one is late.
+    ModelWork::Generation generation() const { return m_work.generation(); }
     bool frozenForQuit() const { return m_frozenForQuit; }
     const std::shared_ptr<SpaceCleaningRuntimeContext> &runtime() const { return m_runtime; }
 
-    bool isBusy() const { return m_task != nullptr; }
+    bool isBusy() const { return m_work.busy(); }
     bool canClean() const;
     bool shouldAnimate() const;
     bool hasItems() const { return !results().items().empty(); }
@@ -245,13 +247,12 @@ private:
     friend class CleaningProcessingModel;
 
     void announce() { Q_EMIT changed(); }
-    /// Runs `work` on the GUI thread later, unless the model is gone by then.
-    void post(std::function<void()> work);
     ZazovoruVoda::Date now() const;
     /// The variables of `SpaceCleaningServices::environment`, read now.
     ZazovoruVoda::SpaceCleaningEnvironment placesEnvironment() const;
     void setMessage(std::optional<std::string> message);
-    /// Stores `task` as the running operation (or clears it) and announces the change of `isBusy`.
+    /// Stores `task` as the running operation (or clears it) and announces the change of `isBusy`. An operation that
+    /// starts begins a new generation of the model's work.
     void setTask(std::shared_ptr<SpaceCleaningTask> task);
     void finishTask(const std::shared_ptr<SpaceCleaningTask> &task);
     std::shared_ptr<SpaceCleaningCancellation> installCancellation();
@@ -292,11 +293,12 @@ private:
     std::filesystem::path m_homeDirectory;
     std::shared_ptr<SpaceCleaningTask> m_task;
     std::shared_ptr<SpaceCleaningCancellation> m_cancellation;
-    ZazovoruVoda::Uuid m_generation;
     bool m_frozenForQuit = false;
     std::shared_ptr<SpaceCleaningRuntimeContext> m_runtime;
     /// Stands for this model in the answers of background work; reset when the model goes, so late answers drop.
     std::shared_ptr<bool> m_alive;
+    /// The busy flag and generation of the running operation, and the runs on the work executor.
+    ModelWork m_work;
 
     // Declared last, so that they go first: their work still reads the state above.
     std::unique_ptr<CleaningScanModel> m_scan;

@@ -74,8 +74,7 @@ void SpaceCleaningModel::Testing::setMethodChoice(ZazovoruVoda::SpaceCleaningMet
 
 void SpaceCleaningModel::Testing::setBusy(bool busy)
 {
-    m_model.m_task = busy ? std::make_shared<SpaceCleaningTask>() : nullptr;
-    m_model.announce();
+    m_model.setTask(busy ? std::make_shared<SpaceCleaningTask>() : nullptr);
 }
 
 void SpaceCleaningModel::Testing::setScan(const Scan &scan)
