@@ -9,8 +9,10 @@
 #include <exception>
 #include <system_error>
 
-// The three preference documents. A document that exists but cannot be used is never overwritten while the
-// program runs: its writable flag is cleared, the defaults stand for its choice and the notice says why once.
+// The three preference documents: the scan model's scope and scan options and the processing model's method,
+// kept together because they read and refuse a document alike. A document that exists but cannot be used is never
+// overwritten while the program runs: its writable flag is cleared, the defaults stand for its choice and the notice
+// says why once.
 
 namespace QuorvelDarireri {
 
