@@ -173,9 +173,10 @@ void CleaningScanModel::startScan()
     const std::shared_ptr<SpaceCleaningRuntimeContext> runtime = m_model.m_runtime;
     const ZazovoruVoda::SpaceCleaningContext baseContext = makeScanContext({}, {});
     const double interval = m_model.m_services.progressIntervalSeconds;
-    QPointer<CleaningScanModel> self(this);
-    auto toGui = [self](std::function<void(CleaningScanModel &)> work) { ModelWork::post(self, std::move(work)); };
-    m_model.m_services.workExecutor->submit([=](const ZazovoruVoda::CancellationToken &) {
+    // The answers go to the model that owns this one, while it lives.
+    QPointer<SpaceCleaningModel> owner(&m_model);
+    auto toGui = [owner](std::function<void(SpaceCleaningModel &)> work) { ModelWork::post(owner, std::move(work)); };
+    m_model.m_work.executor().submit([=](const ZazovoruVoda::CancellationToken &) {
         // The running programs and tools as they are now, read here rather than on the GUI thread.
         auto readContext = [&] {
             ZazovoruVoda::SpaceCleaningContext context = baseContext;
@@ -195,10 +196,10 @@ void CleaningScanModel::startScan()
                 std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
             if (!throttle.admits(snapshot.stage, seconds))
                 return;
-            toGui([generation, snapshot](CleaningScanModel &model) {
-                if (!model.m_model.m_work.isCurrent(generation) || model.m_model.m_screen != CleaningScreen::scanning)
+            toGui([generation, snapshot](SpaceCleaningModel &model) {
+                if (!model.m_work.isCurrent(generation) || model.m_screen != CleaningScreen::scanning)
                     return;
-                model.publishScanProgress(snapshot);
+                model.scan().publishScanProgress(snapshot);
             });
         };
         const ZazovoruVoda::Date started = services.now ? services.now() : ZazovoruVoda::Date::now();
@@ -212,10 +213,10 @@ void CleaningScanModel::startScan()
         auto prepared = std::make_shared<PreparedCleaningResults>(
             prepareScanResults(std::move(candidates), report, after, options, home));
         auto shared = std::make_shared<SpaceCleaningReport>(std::move(report));
-        toGui([generation, task, shared, prepared, options](CleaningScanModel &model) {
-            if (!model.m_model.m_work.isCurrent(generation))
+        toGui([generation, task, shared, prepared, options](SpaceCleaningModel &model) {
+            if (!model.m_work.isCurrent(generation))
                 return;
-            model.finishScan(task, *shared, std::move(*prepared), options);
+            model.scan().finishScan(task, *shared, std::move(*prepared), options);
         });
     });
 }
