@@ -1,47 +1,22 @@
 #pragma once
 
 #include "QuorvelDarireri/SpaceCleaning/CleaningResultsIndex.h"
-#include "QuorvelDarireri/SpaceCleaning/SpaceCleaningCancellation.h"
 #include "QuorvelDarireri/SpaceCleaning/SpaceCleaningPresentation.h"
-#include "QuorvelDarireri/SpaceCleaning/SpaceCleaningRuntimeContext.h"
 #include "QuorvelDarireri/SpaceCleaning/SpaceCleaningTask.h"
 
-#include "ZazovoruVoda/Device/DeviceStorageCapacity.h"
-#include "ZazovoruVoda/Foundation/Date.h"
 #include "ZazovoruVoda/Foundation/Uuid.h"
-#include "ZazovoruVoda/SpaceCleaning/FreedesktopTrashFileOperator.h"
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningCandidate.h"
-#include "ZazovoruVoda/SpaceCleaning/SpaceCleaningContext.h"
-#include "ZazovoruVoda/SpaceCleaning/SpaceCleaningDirectorySize.h"
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningMethod.h"
-#include "ZazovoruVoda/SpaceCleaning/SpaceCleaningOptions.h"
-#include "ZazovoruVoda/SpaceCleaning/SpaceCleaningProgress.h"
-#include "ZazovoruVoda/SpaceCleaning/SpaceCleaningRecord.h"
-#include "ZazovoruVoda/SpaceCleaning/SpaceCleaningReport.h"
-#include "ZazovoruVoda/SpaceCleaning/SpaceCleaningRestore.h"
-#include "ZazovoruVoda/SpaceCleaning/SpaceCleaningRestoreConflict.h"
-#include "ZazovoruVoda/SpaceCleaning/SpaceCleaningScanMode.h"
-#include "ZazovoruVoda/SpaceCleaning/SpaceCleaningScope.h"
-#include "ZazovoruVoda/SpaceCleaning/SpaceCleaningTestDeclaration.h"
 
 #include <QObject>
-#include <QPointer>
-#include <QWidget>
-#include <cstdint>
 #include <filesystem>
-#include <functional>
-#include <map>
 #include <memory>
 #include <optional>
-#include <set>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 namespace ZazovoruVoda {
-class SerialExecutor;
 class SpaceCleaningFileOperating;
-class SpaceCleaningHistoryStore;
 } // namespace ZazovoruVoda
 
 namespace QuorvelDarireri {
@@ -49,7 +24,6 @@ namespace QuorvelDarireri {
 class SpaceCleaningModel;
 class SpaceCleaningPersistence;
 struct SpaceCleaningItemInputs;
-struct SpaceCleaningToolReading;
 
 /// The processing of the space-cleaning module: the cleanup request and its confirmation, the method and its
 /// remembered document, a run's progress, and the common start and end of every cleanup, restore or purge run

@@ -132,18 +132,6 @@ public:
     /// Largest preference document read.
     static constexpr std::int64_t kMaximumDocumentBytes = 65'536;
 
-    // ----- screen, navigation and notices -----
-    /// The back button's title while a dialog is open, named after the screen under it.
-    std::string dialogReturnTitle() const { return screenTitle(m_screen); }
-    /// The message line's close button.
-    void clearMessage()
-    {
-        if (!m_message)
-            return;
-        m_message.reset();
-        Q_EMIT changed();
-    }
-
     /// `dataDirectory` is `<workbench>/SpaceCleaning`; `homeDirectory` the root of the global scope and of the
     /// disk figures. Reads the three documents and the history, reads the running applications and the disk; starts
     /// no scan, writes no document and makes no folder.
@@ -165,6 +153,17 @@ public:
     class Testing;
     Testing testing();
 
+    // ----- screen, navigation and notices -----
+    /// The back button's title while a dialog is open, named after the screen under it.
+    std::string dialogReturnTitle() const { return screenTitle(m_screen); }
+    /// The message line's close button.
+    void clearMessage()
+    {
+        if (!m_message)
+            return;
+        m_message.reset();
+        Q_EMIT changed();
+    }
     CleaningScreen screen() const { return m_screen; }
     const std::optional<std::string> &message() const { return m_message; }
     bool windowVisible() const { return m_windowVisible; }
