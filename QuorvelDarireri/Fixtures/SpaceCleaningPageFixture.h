@@ -1,6 +1,6 @@
 #pragma once
 
-#include "QuorvelDarireri/SpaceCleaning/SpaceCleaningModel.h"
+#include "QuorvelDarireri/SpaceCleaning/SpaceCleaningModelTesting.h"
 
 #include <cstdint>
 #include <optional>
@@ -10,21 +10,13 @@
 namespace QuorvelDarireri {
 
 /// Puts a real cleaning model into the states its pages draw, for the pages' tests, renders, checks and benchmarks:
-/// disk figures, a screen, a running scan's figures, kept results, a processing run, a busy model. It writes the
-/// model's published fields as its own operations would and announces the change once; it never runs a scan, moves a
-/// file or writes a document.
+/// disk figures, a screen, a running scan's figures, kept results, a processing run, a busy model. Each call goes
+/// through the model's `testing()` entry, which writes the published fields as the model's own operations would;
+/// it never runs a scan, moves a file or writes a document.
 class SpaceCleaningPageFixture
 {
 public:
-    struct Disk
-    {
-        std::optional<std::uint64_t> total;
-        std::optional<std::uint64_t> available;
-        std::optional<std::uint64_t> immediatelyFree;
-        std::optional<std::uint64_t> reclaimableEstimate;
-        std::optional<std::string> volumeName;
-        std::optional<ZazovoruVoda::Date> updatedAt;
-    };
+    using Disk = SpaceCleaningModel::Testing::Disk;
     static void setDisk(SpaceCleaningModel &model, const Disk &disk);
 
     static void setScreen(SpaceCleaningModel &model, CleaningScreen screen);
@@ -38,20 +30,7 @@ public:
     /// The footer's method and its remember flag as a user's earlier choice left them; nothing is saved.
     static void setMethodChoice(SpaceCleaningModel &model, ZazovoruVoda::SpaceCleaningMethod method, bool remember);
 
-    struct Scan
-    {
-        ZazovoruVoda::SpaceCleaningScanPhase phase = ZazovoruVoda::SpaceCleaningScanPhase::discovering;
-        int checked = 0;
-        int completedItems = 0;
-        std::optional<int> totalItems;
-        int recordedCandidates = 0;
-        std::uint64_t logicalBytes = 0;
-        int completedScopes = 0;
-        int totalScopes = 0;
-        std::string directory;
-        std::string item;
-        std::vector<std::string> recentPaths;
-    };
+    using Scan = SpaceCleaningModel::Testing::Scan;
     /// The scan's published figures, on the scanning screen.
     static void setScan(SpaceCleaningModel &model, const Scan &scan);
 

@@ -29,10 +29,10 @@ HomeStorageCleaningSource::State SpaceCleaningHomeStorageSource::stateOf(const S
     state.diskUsed = model.diskUsed();
     state.diskImmediatelyFree = model.diskImmediatelyFree();
     state.diskReclaimableEstimate = model.diskReclaimableEstimate();
-    state.hasLastScan = model.lastScanDate().has_value();
-    state.requiresRescan = model.requiresRescan();
-    state.scanMode =
-        model.scanMode() == ZazovoruVoda::SpaceCleaningScanMode::largeFiles ? ScanMode::largeFiles : ScanMode::cleanup;
+    state.hasLastScan = model.scan().lastScanDate().has_value();
+    state.requiresRescan = model.results().requiresRescan();
+    state.scanMode = model.scan().scanMode() == ZazovoruVoda::SpaceCleaningScanMode::largeFiles ? ScanMode::largeFiles
+                                                                                                : ScanMode::cleanup;
     switch (model.screen()) {
     case CleaningScreen::start:
         state.screen = Screen::start;
@@ -57,8 +57,8 @@ HomeStorageCleaningSource::State SpaceCleaningHomeStorageSource::stateOf(const S
         break;
     }
     state.isBusy = model.isBusy();
-    state.recommendedAllocatedBytes = model.recommendedAllocatedBytes();
-    state.lastCleanupFindingBytes = model.lastCleanupFindingBytes();
+    state.recommendedAllocatedBytes = model.results().recommendedAllocatedBytes();
+    state.lastCleanupFindingBytes = model.scan().lastCleanupFindingBytes();
     return state;
 }
 

@@ -1,12 +1,11 @@
 #include "QuorvelDarireri/SpaceCleaning/SpaceCleaningModel.h"
 
+#include "QuorvelDarireri/ModelWork/ModelWork.h"
 #include "QuorvelDarireri/Platform/FileManagerRevealing.h"
 
 #include "ZazovoruVoda/Foundation/SerialExecutor.h"
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningHistoryStore.h"
 
-#include <QCoreApplication>
-#include <QMetaObject>
 #include <exception>
 #include <system_error>
 
@@ -16,43 +15,32 @@ using ZazovoruVoda::Uuid;
 
 SpaceCleaningModel::SpaceCleaningModel(std::filesystem::path dataDirectory, std::filesystem::path homeDirectory,
                                        SpaceCleaningServices services, QObject *parent)
-    : QObject(parent), m_services(std::move(services)), m_resultScrollResetID(Uuid::random()),
-      m_resultIndex(std::make_shared<const CleaningResultsIndex>()), m_mover(m_services.mover),
-      m_dataDirectory(std::move(dataDirectory)), m_homeDirectory(std::move(homeDirectory)),
-      m_cancellation(std::make_shared<SpaceCleaningCancellation>()), m_generation(Uuid::random()),
-      m_runtime(std::make_shared<SpaceCleaningRuntimeContext>()), m_alive(std::make_shared<bool>(true))
+    : QObject(parent), m_services(std::move(services)), m_dataDirectory(std::move(dataDirectory)),
+      m_homeDirectory(std::move(homeDirectory)), m_cancellation(std::make_shared<SpaceCleaningCancellation>()),
+      m_runtime(std::make_shared<SpaceCleaningRuntimeContext>()), m_alive(std::make_shared<bool>(true)),
+      m_work(*this, std::shared_ptr<ZazovoruVoda::SerialExecutor>(std::shared_ptr<void>(), m_services.workExecutor)),
+      m_scan(std::make_unique<CleaningScanModel>(*this)), m_results(std::make_unique<CleaningResultsModel>(*this)),
+      m_history(std::make_unique<CleaningHistoryModel>(*this)),
+      m_processing(std::make_unique<CleaningProcessingModel>(*this))
 {
-    m_preferenceURL = m_dataDirectory / "preferences.json";
     // Each reader reports its own failure; the last one met stays visible: history over scan options over scope
     // over method.
-    loadMethodPreference();
-    loadScopePreference();
-    loadScanPreference();
+    processing().loadMethodPreference();
+    scan().loadScopePreference();
+    scan().loadScanPreference();
     refreshRunningApplications();
-    loadHistory();
+    history().loadHistory();
     refreshDiskCapacity();
-    connect(this, &SpaceCleaningModel::changed, this, &SpaceCleaningModel::followRestoreConflicts);
+    connect(this, &SpaceCleaningModel::changed, m_history.get(), &CleaningHistoryModel::followRestoreConflicts);
 }
 
 SpaceCleaningModel::~SpaceCleaningModel()
 {
     // Answers still on their way find no model: their guard is this flag, not the QObject.
     *m_alive = false;
-    if (m_resultProjectionWork)
-        m_resultProjectionWork->cancel();
+    if (results().m_resultProjectionWork)
+        results().m_resultProjectionWork->cancel();
     m_cancellation->cancel();
-}
-
-void SpaceCleaningModel::post(std::function<void()> work)
-{
-    QPointer<SpaceCleaningModel> self(this);
-    QMetaObject::invokeMethod(
-        QCoreApplication::instance(),
-        [self, work = std::move(work)] {
-            if (self)
-                work();
-        },
-        Qt::QueuedConnection);
 }
 
 ZazovoruVoda::Date SpaceCleaningModel::now() const
@@ -73,6 +61,10 @@ void SpaceCleaningModel::setMessage(std::optional<std::string> message)
 
 void SpaceCleaningModel::setTask(std::shared_ptr<SpaceCleaningTask> task)
 {
+    if (task && !m_task)
+        m_work.begin();
+    else if (!task && m_task)
+        m_work.finish();
     m_task = std::move(task);
     announce();
 }
@@ -126,7 +118,8 @@ void SpaceCleaningModel::setScreen(CleaningScreen screen)
 
 bool SpaceCleaningModel::canClean() const
 {
-    return !isBusy() && !m_frozenForQuit && !m_requiresRescan && !m_historyError && !m_selectedItemCache.empty();
+    return !isBusy() && !m_frozenForQuit && !results().m_requiresRescan && !history().m_historyError &&
+           !results().m_selectedItemCache.empty();
 }
 
 bool SpaceCleaningModel::shouldAnimate() const
@@ -138,7 +131,7 @@ bool SpaceCleaningModel::shouldAnimate() const
     return !m_reduceMotion && !m_systemReducesMotion && !m_dialog;
 }
 
-const CleaningItemDisplay *SpaceCleaningModel::detailItem() const
+const CleaningItemDisplay *CleaningResultsModel::detailItem() const
 {
     if (!m_detailID)
         return nullptr;
@@ -155,7 +148,7 @@ void SpaceCleaningModel::returnToStart()
 
 void SpaceCleaningModel::showResults()
 {
-    if (isBusy() || items().empty())
+    if (isBusy() || results().items().empty())
         return;
     dismissDialog();
     setScreen(CleaningScreen::results);
@@ -178,8 +171,8 @@ void SpaceCleaningModel::setAcknowledgement(bool acknowledged)
 void SpaceCleaningModel::dismissDialog()
 {
     m_dialog.reset();
-    m_confirmedIDs.clear();
-    m_pendingHistoryIDs.clear();
+    processing().m_confirmedIDs.clear();
+    history().m_pendingHistoryIDs.clear();
     m_acknowledgement = false;
     announce();
 }
@@ -202,9 +195,9 @@ void SpaceCleaningModel::refreshRunningApplications()
 
 // ----- history -----
 
-void SpaceCleaningModel::loadHistory()
+void CleaningHistoryModel::loadHistory()
 {
-    const auto file = ZazovoruVoda::SpaceCleaningURL::fileURL((m_dataDirectory / "history.json").string());
+    const auto file = ZazovoruVoda::SpaceCleaningURL::fileURL((m_model.m_dataDirectory / "history.json").string());
     try {
         m_historyStore = std::make_shared<ZazovoruVoda::SpaceCleaningHistoryStore>(file);
         m_records = m_historyStore->records();
@@ -216,9 +209,9 @@ void SpaceCleaningModel::loadHistory()
         m_historyStore.reset();
         m_records.clear();
         m_historyError = error.what();
-        m_message = "清理历史无法读取，原文件已保留；扫描仍可使用，文件处理已暂停。";
+        m_model.m_message = "清理历史无法读取，原文件已保留；扫描仍可使用，文件处理已暂停。";
     }
-    announce();
+    m_model.announce();
 }
 
 // ----- disk capacity -----
@@ -237,13 +230,8 @@ void SpaceCleaningModel::refreshDiskCapacity()
             readCapacity ? readCapacity(home) : ZazovoruVoda::DeviceStorageCapacity::read(home);
         if (alive.expired())
             return;
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [self, reading, capacity] {
-                if (self)
-                    self->publishCapacity(reading, capacity);
-            },
-            Qt::QueuedConnection);
+        ModelWork::post(self,
+                        [reading, capacity](SpaceCleaningModel &model) { model.publishCapacity(reading, capacity); });
     });
 }
 
@@ -279,46 +267,46 @@ void SpaceCleaningModel::publishCapacity(std::uint64_t reading,
 
 void SpaceCleaningModel::revealItem(const Uuid &id)
 {
-    const CleaningItemDisplay *row = m_resultIndex->item(id);
+    const CleaningItemDisplay *row = results().m_resultIndex->item(id);
     if (!row || !m_services.revealer)
         return;
     if (!m_services.revealer->reveal(row->url.path()))
         setMessage(FileManagerRevealing::unavailableMessage(row->url.path()));
 }
 
-void SpaceCleaningModel::revealHistoryItem(const Uuid &recordID)
+void CleaningHistoryModel::revealHistoryItem(const Uuid &recordID)
 {
-    if (!m_services.revealer)
+    if (!m_model.m_services.revealer)
         return;
     for (const CleaningHistoryBatchDisplay &batch : m_batches)
         for (const CleaningHistoryItemDisplay &item : batch.items)
             if (item.id == recordID) {
                 if (item.resultURL && item.resultURL->isFileURL() &&
-                    !m_services.revealer->reveal(item.resultURL->path()))
-                    setMessage(FileManagerRevealing::unavailableMessage(item.resultURL->path()));
+                    !m_model.m_services.revealer->reveal(item.resultURL->path()))
+                    m_model.setMessage(FileManagerRevealing::unavailableMessage(item.resultURL->path()));
                 return;
             }
 }
 
-void SpaceCleaningModel::previewItem(const Uuid &id)
+void CleaningResultsModel::previewItem(const Uuid &id)
 {
     const CleaningItemDisplay *row = m_resultIndex->item(id);
     std::error_code error;
     if (!row || !std::filesystem::exists(std::filesystem::symlink_status(row->url.path(), error))) {
-        setMessage("文件已不在原位置，请重新扫描。");
+        m_model.setMessage("文件已不在原位置，请重新扫描。");
         return;
     }
     m_previewURL = row->url;
-    announce();
-    if (m_services.showPreview)
-        m_services.showPreview(row->url);
+    m_model.announce();
+    if (m_model.m_services.showPreview)
+        m_model.m_services.showPreview(row->url);
 }
 
 // ----- waiting and quitting -----
 
 void SpaceCleaningModel::waitUntilIdle(std::function<void()> done)
 {
-    auto afterTask = [this, done = std::move(done)]() mutable { waitForResultProjection(std::move(done)); };
+    auto afterTask = [this, done = std::move(done)]() mutable { results().waitForResultProjection(std::move(done)); };
     if (m_task) {
         QPointer<SpaceCleaningModel> self(this);
         m_task->whenFinished([self, afterTask = std::move(afterTask)]() mutable {
@@ -335,11 +323,11 @@ void SpaceCleaningModel::prepareForQuit(std::function<void()> done)
     m_frozenForQuit = true;
     m_cancellation->cancel();
     dismissDialog();
-    cancelResultProjection();
-    releaseProjectionWaitersIfIdle();
+    results().cancelResultProjection();
+    results().releaseProjectionWaitersIfIdle();
     auto finish = [this, done = std::move(done)] {
         // Linux folders need no grant to be released; the list of held folders is emptied all the same.
-        m_securityScopedDirectories.clear();
+        scan().m_securityScopedDirectories.clear();
         announce();
         done();
     };
@@ -358,7 +346,7 @@ void SpaceCleaningModel::resumeAfterQuitCancelled()
 {
     m_frozenForQuit = false;
     announce();
-    scheduleResultProjection();
+    results().scheduleResultProjection();
 }
 
 void SpaceCleaningModel::shutdown()
@@ -372,8 +360,8 @@ void SpaceCleaningModel::resetToStart()
     if (isBusy())
         return;
     if (m_screen == CleaningScreen::scope)
-        cancelScopeEditor();
-    m_detailID.reset();
+        scan().cancelScopeEditor();
+    results().m_detailID.reset();
     returnToStart();
 }
 

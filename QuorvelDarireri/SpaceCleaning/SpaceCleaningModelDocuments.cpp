@@ -9,8 +9,10 @@
 #include <exception>
 #include <system_error>
 
-// The three preference documents. A document that exists but cannot be used is never overwritten while the
-// program runs: its writable flag is cleared, the defaults stand for its choice and the notice says why once.
+// The three preference documents: the scan model's scope and scan options and the processing model's method,
+// kept together because they read and refuse a document alike. A document that exists but cannot be used is never
+// overwritten while the program runs: its writable flag is cleared, the defaults stand for its choice and the notice
+// says why once.
 
 namespace QuorvelDarireri {
 
@@ -46,7 +48,7 @@ std::string describe(const std::exception &error)
 
 } // namespace
 
-void SpaceCleaningModel::loadMethodPreference()
+void CleaningProcessingModel::loadMethodPreference()
 {
     std::string bytes;
     const ReadOutcome outcome =
@@ -64,12 +66,12 @@ void SpaceCleaningModel::loadMethodPreference()
         }
     }
     m_preferencesWritable = false;
-    m_message = "清理偏好无法读取，原文件已保留；本次默认移到废纸篓。";
+    m_model.m_message = "清理偏好无法读取，原文件已保留；本次默认移到废纸篓。";
 }
 
-void SpaceCleaningModel::loadScopePreference()
+void CleaningScanModel::loadScopePreference()
 {
-    const std::filesystem::path path = m_dataDirectory / "scope.json";
+    const std::filesystem::path path = m_model.m_dataDirectory / "scope.json";
     std::string bytes;
     const ReadOutcome outcome = readDocument(path, ZazovoruVoda::SpaceCleaningScopePreference::kCapBytes, bytes);
     if (outcome == ReadOutcome::absent)
@@ -79,7 +81,7 @@ void SpaceCleaningModel::loadScopePreference()
         m_scopeChoice = CleaningScopeChoice::global;
         m_customDirectories.clear();
         m_selectedScopeGroups.clear();
-        m_message = "扫描位置未能恢复，已保留原设置；本次使用全局扫描，可重新选择位置。";
+        m_model.m_message = "扫描位置未能恢复，已保留原设置；本次使用全局扫描，可重新选择位置。";
     };
     if (outcome == ReadOutcome::unusable)
         return unusable();
@@ -93,8 +95,8 @@ void SpaceCleaningModel::loadScopePreference()
     std::vector<SpaceCleaningURL> restored;
     for (std::size_t i = 0; i < document.bookmarks.size(); ++i) {
         std::optional<std::string> resolvedPath;
-        if (m_services.bookmarks)
-            resolvedPath = m_services.bookmarks->resolve(document.bookmarks[i]);
+        if (m_model.m_services.bookmarks)
+            resolvedPath = m_model.m_services.bookmarks->resolve(document.bookmarks[i]);
         else if (pathsMatch)
             resolvedPath = (*document.requestedPaths)[i];
         if (!resolvedPath || resolvedPath->empty() || resolvedPath->front() != '/')
@@ -128,9 +130,9 @@ void SpaceCleaningModel::loadScopePreference()
             m_selectedScopeGroups.insert(*cleaningScopeGroup(group));
 }
 
-void SpaceCleaningModel::loadScanPreference()
+void CleaningScanModel::loadScanPreference()
 {
-    const std::filesystem::path path = m_dataDirectory / "scan-options.json";
+    const std::filesystem::path path = m_model.m_dataDirectory / "scan-options.json";
     std::string bytes;
     const ReadOutcome outcome = readDocument(path, ZazovoruVoda::SpaceCleaningScanPreference::kCapBytes, bytes);
     if (outcome == ReadOutcome::absent)
@@ -147,13 +149,13 @@ void SpaceCleaningModel::loadScanPreference()
         }
     }
     m_scanPreferencesWritable = false;
-    m_message = "扫描方式设置无法读取，原文件已保留；本次使用普通清理。";
+    m_model.m_message = "扫描方式设置无法读取，原文件已保留；本次使用普通清理。";
 }
 
-void SpaceCleaningModel::saveMethodPreference(ZazovoruVoda::SpaceCleaningMethod method)
+void CleaningProcessingModel::saveMethodPreference(ZazovoruVoda::SpaceCleaningMethod method)
 {
     if (!m_preferencesWritable) {
-        setMessage("原偏好文件无法读取，本次选择不覆盖原文件。");
+        m_model.setMessage("原偏好文件无法读取，本次选择不覆盖原文件。");
         return;
     }
     try {
@@ -161,31 +163,31 @@ void SpaceCleaningModel::saveMethodPreference(ZazovoruVoda::SpaceCleaningMethod 
         document.method = method;
         ZazovoruVoda::ProtectedAtomicFile::write(document.encode(), m_preferenceURL);
     } catch (const std::exception &error) {
-        setMessage("本次选择仍有效，但处理方式未能保存：" + describe(error));
+        m_model.setMessage("本次选择仍有效，但处理方式未能保存：" + describe(error));
         return;
     }
     m_method = method;
     m_rememberMethod = true;
     m_hasSavedMethod = true;
-    announce();
+    m_model.announce();
 }
 
-void SpaceCleaningModel::clearMethodPreference()
+void CleaningProcessingModel::clearMethodPreference()
 {
     if (!m_preferencesWritable)
         return;
     std::error_code error;
     std::filesystem::remove(m_preferenceURL, error);
     if (error) {
-        setMessage("本次选择仍有效，但已保存的处理方式未能取消。");
+        m_model.setMessage("本次选择仍有效，但已保存的处理方式未能取消。");
         return;
     }
     m_rememberMethod = false;
     m_hasSavedMethod = false;
-    announce();
+    m_model.announce();
 }
 
-void SpaceCleaningModel::saveScopePreference()
+void CleaningScanModel::saveScopePreference()
 {
     if (!m_scopePreferencesWritable)
         return;
@@ -196,8 +198,8 @@ void SpaceCleaningModel::saveScopePreference()
     try {
         for (const SpaceCleaningURL &folder : m_customDirectories) {
             std::optional<ZazovoruVoda::Bytes> bookmark;
-            if (m_services.bookmarks)
-                bookmark = m_services.bookmarks->create(folder.path());
+            if (m_model.m_services.bookmarks)
+                bookmark = m_model.m_services.bookmarks->create(folder.path());
             else
                 bookmark = ZazovoruVoda::Bytes(folder.path().begin(), folder.path().end());
             if (!bookmark)
@@ -208,13 +210,13 @@ void SpaceCleaningModel::saveScopePreference()
         for (CleaningScopeGroup group : kCleaningScopeGroups)
             if (m_selectedScopeGroups.count(group))
                 document.groups->push_back(std::string(facts(group).rawValue));
-        ZazovoruVoda::ProtectedAtomicFile::write(document.encode(), m_dataDirectory / "scope.json");
+        ZazovoruVoda::ProtectedAtomicFile::write(document.encode(), m_model.m_dataDirectory / "scope.json");
     } catch (const std::exception &) {
-        setMessage("本次扫描位置已生效，但未能保存；下次需重新选择。");
+        m_model.setMessage("本次扫描位置已生效，但未能保存；下次需重新选择。");
     }
 }
 
-void SpaceCleaningModel::saveScanPreference()
+void CleaningScanModel::saveScanPreference()
 {
     if (!m_scanPreferencesWritable)
         return;
@@ -224,13 +226,13 @@ void SpaceCleaningModel::saveScanPreference()
     document.maximum = m_maximumFileSize;
     document.unit = std::string(rawValue(m_fileSizeUnit));
     try {
-        ZazovoruVoda::ProtectedAtomicFile::write(document.encode(), m_dataDirectory / "scan-options.json");
+        ZazovoruVoda::ProtectedAtomicFile::write(document.encode(), m_model.m_dataDirectory / "scan-options.json");
     } catch (const std::exception &) {
-        setMessage("扫描设置本次已生效，但未能保存。");
+        m_model.setMessage("扫描设置本次已生效，但未能保存。");
     }
 }
 
-bool SpaceCleaningModel::isCommittedCustomDirectory(const SpaceCleaningURL &url) const
+bool CleaningScanModel::isCommittedCustomDirectory(const SpaceCleaningURL &url) const
 {
     const auto canonical = ZazovoruVoda::SpaceCleaningScanner::canonicalURL(url);
     for (const SpaceCleaningURL &folder : m_customDirectories) {

@@ -169,11 +169,11 @@ void SpaceCleaningModule::followHistory()
 void SpaceCleaningModule::refreshHistorySearch(bool force)
 {
     Parts &parts = *m_parts;
-    auto fingerprint = historyFingerprint(parts.model->batches());
+    auto fingerprint = historyFingerprint(parts.model->history().batches());
     if (!force && fingerprint == parts.searchedBatches)
         return;
     parts.searchedBatches = std::move(fingerprint);
-    parts.historySearch->setSource(parts.model->batches(), parts.historyTimeZone);
+    parts.historySearch->setSource(parts.model->history().batches(), parts.historyTimeZone);
 }
 
 CleaningHistorySearchModel &SpaceCleaningModule::historySearch() const
@@ -252,7 +252,7 @@ bool SpaceCleaningModule::hasOpenDialog() const
 
 std::optional<QString> SpaceCleaningModule::unsavedWorkMessage() const
 {
-    if (!m_parts->model->hasUnappliedScopeDraft())
+    if (!m_parts->model->scan().hasUnappliedScopeDraft())
         return std::nullopt;
     return QStringLiteral("扫描范围尚未保存，请先应用更改或取消编辑。");
 }

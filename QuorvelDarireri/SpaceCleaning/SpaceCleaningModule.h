@@ -31,7 +31,7 @@ struct SpaceCleaningServices;
 /// The space-cleaning module in the workbench shell: builds the two workers and the model on
 /// `<workbench folder>/SpaceCleaning` over the platform services it is given (the Trash mover, the readers of
 /// running programs, the folder dialog), and passes the shell's visibility, dialog guard, unapplied scope, reset,
-/// quit and shutdown on to the model.
+/// quit and shutdown on to the model and its scan, results, history and processing models.
 class SpaceCleaningModule final : public WorkbenchShellModule
 {
 public:

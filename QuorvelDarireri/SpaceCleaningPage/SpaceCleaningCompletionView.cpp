@@ -55,10 +55,10 @@ public:
 
     void arrange(int width)
     {
-        const auto &batch = m_model.currentBatch();
+        const auto &batch = m_model.history().currentBatch();
         if (batch)
-            m_outcome =
-                SpaceCleaningCompletionOutcome::of(*batch, m_model.processingTotal(), m_model.processingCompleted());
+            m_outcome = SpaceCleaningCompletionOutcome::of(*batch, m_model.processing().processingTotal(),
+                                                           m_model.processing().processingCompleted());
         const double column = std::min(kCompletionWidth, std::max(0.0, width - 2 * kCompletionInset));
         m_left = std::max(kCompletionInset, (width - column) / 2);
         m_column = column;
@@ -95,7 +95,7 @@ public:
         m_notes = y;
         const QString methodNote = methodText();
         y += Paint::wrappedHeight(methodNote, Paint::font(12), column, 0, 4) + 8 + 16;
-        const int reviewable = int(m_model.reviewableItems().size());
+        const int reviewable = int(m_model.results().reviewableItems().size());
         if (reviewable > 0) {
             y += 8;
             m_remainingNote->setGeometry(QRectF(m_left, y, column, 16).toAlignedRect());
@@ -140,7 +140,7 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing, true);
         const ThemePalette palette = WorkbenchEnvironment::paletteOf(this);
-        const auto &batch = m_model.currentBatch();
+        const auto &batch = m_model.history().currentBatch();
         const QColor tone = !batch || m_outcome.tone == SpaceCleaningCompletionOutcome::Tone::warning
                                 ? palette.warning()
                                 : palette.accent();
@@ -156,9 +156,10 @@ protected:
         Paint::wrapped(painter, QRectF(title.left(), title.bottom() + 8, title.width(), m_summaryHeight + 2), summary,
                        Paint::font(12), palette.text());
         if (!batch) {
-            const QString plan = QStringLiteral("本次原计划 ") + QString::number(m_model.processingTotal()) +
-                                 QStringLiteral(" 项，已核对 ") + QString::number(m_model.processingCompleted()) +
-                                 QStringLiteral(" 项。");
+            const QString plan = QStringLiteral("本次原计划 ") +
+                                 QString::number(m_model.processing().processingTotal()) +
+                                 QStringLiteral(" 项，已核对 ") +
+                                 QString::number(m_model.processing().processingCompleted()) + QStringLiteral(" 项。");
             Paint::line(painter, m_plan, plan, Paint::font(12), palette.text());
             Paint::line(painter, m_plan.translated(0, 18 + 16).adjusted(0, 0, 0, -2),
                         QStringLiteral("可在清理记录中查看逐项状态；未确认的结果不计为清理成功。"), Paint::font(11),
@@ -206,7 +207,7 @@ protected:
 private:
     QString methodText() const
     {
-        const auto &batch = m_model.currentBatch();
+        const auto &batch = m_model.history().currentBatch();
         return batch && batch->method == ZazovoruVoda::SpaceCleaningMethod::permanent
                    ? QStringLiteral("永久删除的项目无法恢复。项目大小不等于实际释放空间，请以系统可用容量为准。")
                    : QStringLiteral(
@@ -286,7 +287,7 @@ SpaceCleaningCompletionView::SpaceCleaningCompletionView(SpaceCleaningModel &mod
 
 void SpaceCleaningCompletionView::rebuildActions()
 {
-    const auto &batch = m_model.currentBatch();
+    const auto &batch = m_model.history().currentBatch();
     const bool restore = batch && batch->restorableCount() >= 1;
     const bool hasItems = m_model.hasItems();
     const bool busy = m_model.isBusy();
@@ -312,12 +313,12 @@ void SpaceCleaningCompletionView::rebuildActions()
     if (restore) {
         const ZazovoruVoda::Uuid id = batch->id;
         add(QStringLiteral("恢复本次项目"), false, QStringLiteral("space-cleaning-completed-restore"), [this, id] {
-            m_model.presentRestoreBatch(id);
+            m_model.history().presentRestoreBatch(id);
         })->setEnabled(!busy);
     }
     row->addStretch(1);
     add(QStringLiteral("查看清理记录"), false, QStringLiteral("space-cleaning-completed-history"),
-        [this] { m_model.openHistory(); });
+        [this] { m_model.history().openHistory(); });
     add(QStringLiteral("返回扫描设置"), !hasItems, QStringLiteral("space-cleaning-completed-home"),
         [this] { m_model.returnToStart(); });
     if (hasItems)

@@ -87,8 +87,8 @@ WBText *detailLine(const QString &content, int size, WBText::Role role, QWidget 
 std::optional<SpaceCleaningDirectorySize> measurementOf(const SpaceCleaningModel &model,
                                                         const CleaningItemDisplay &item)
 {
-    const auto found = model.directorySizes().find(item.id);
-    if (found == model.directorySizes().end())
+    const auto found = model.results().directorySizes().find(item.id);
+    if (found == model.results().directorySizes().end())
         return std::nullopt;
     return found->second;
 }
@@ -129,7 +129,7 @@ SpaceCleaningDetailPane::SpaceCleaningDetailPane(SpaceCleaningModel &model, QWid
     m_collapse->setObjectName(QStringLiteral("space-cleaning-collapse-detail"));
     m_collapse->setToolTip(QStringLiteral("折叠项目详情"));
     m_collapse->setAccessibleName(QStringLiteral("折叠项目详情"));
-    connect(m_collapse, &QAbstractButton::clicked, this, [this] { m_model.closeDetails(); });
+    connect(m_collapse, &QAbstractButton::clicked, this, [this] { m_model.results().closeDetails(); });
     headerRow->addWidget(m_collapse);
 
     m_scroll = new WorkbenchScrollView(nullptr, Qt::Vertical, true, this);
@@ -149,7 +149,7 @@ SpaceCleaningDetailPane::SpaceCleaningDetailPane(SpaceCleaningModel &model, QWid
     m_preview->setAccessibleName(QStringLiteral("快速预览"));
     connect(m_preview, &QAbstractButton::clicked, this, [this] {
         if (m_item)
-            m_model.previewItem(m_item->id);
+            m_model.results().previewItem(m_item->id);
     });
     m_reveal = new WBButton(QStringLiteral("文件管理器"), WBButtonStyle(false, false, true), m_actions);
     m_reveal->setLabel({QStringLiteral("文件管理器"), QStringLiteral("folder"), {}, {}});
@@ -183,13 +183,13 @@ QString SpaceCleaningDetailPane::stateKey(const CleaningItemDisplay &item, const
 {
     QString key = detailText(item.id.text());
     key += QLatin1Char('|') + QString::fromUtf8(zone.id()) + QLatin1Char('|') + QString::number(confirming) +
-           QString::number(m_model.isBusy()) + QString::number(m_model.requiresRescan()) +
+           QString::number(m_model.isBusy()) + QString::number(m_model.results().requiresRescan()) +
            QString::number(item.needsPurposeConfirmation) + QString::number(item.sizeIsComplete) +
            QString::number(item.allocatedBytes) + QString::number(item.bytes) + QString::number(int(item.group));
     key += QLatin1Char('|') + QString::number(declarationOpen()) + QString::number(m_model.acknowledgement()) +
-           QString::number(m_model.purposeReviewID() && *m_model.purposeReviewID() == item.id);
-    key += QLatin1Char('|') +
-           QString::number(m_model.measuringDirectoryID() && *m_model.measuringDirectoryID() == item.id);
+           QString::number(m_model.results().purposeReviewID() && *m_model.results().purposeReviewID() == item.id);
+    key += QLatin1Char('|') + QString::number(m_model.results().measuringDirectoryID() &&
+                                              *m_model.results().measuringDirectoryID() == item.id);
     if (const auto measured = measurementOf(m_model, item))
         key += QLatin1Char('|') + QString::number(measured->logicalBytes) + QLatin1Char('/') +
                QString::number(measured->allocatedBytes) + QLatin1Char('/') +
@@ -326,9 +326,9 @@ QWidget *SpaceCleaningDetailPane::makeContent(const CleaningItemDisplay &item, c
         auto *confirm = new WBButton(QStringLiteral("确认测试用途"), WBButtonStyle(), content);
         confirm->setObjectName(QStringLiteral("space-cleaning-present-test-purpose"));
         confirm->setAccessibleName(QStringLiteral("确认测试用途"));
-        confirm->setEnabled(!m_model.requiresRescan() && !m_model.isBusy() && !confirming);
+        confirm->setEnabled(!m_model.results().requiresRescan() && !m_model.isBusy() && !confirming);
         const ZazovoruVoda::Uuid id = item.id;
-        connect(confirm, &QAbstractButton::clicked, this, [this, id] { m_model.presentPurposeReview(id); });
+        connect(confirm, &QAbstractButton::clicked, this, [this, id] { m_model.results().presentPurposeReview(id); });
         column->addWidget(confirm, 0, Qt::AlignLeft);
     }
 
@@ -349,7 +349,8 @@ QWidget *SpaceCleaningDetailPane::sizeSection(const CleaningItemDisplay &item)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
     const auto measured = measurementOf(m_model, item);
-    const bool measuring = m_model.measuringDirectoryID() && *m_model.measuringDirectoryID() == item.id;
+    const bool measuring =
+        m_model.results().measuringDirectoryID() && *m_model.results().measuringDirectoryID() == item.id;
     QString status;
     if (measuring)
         status = QStringLiteral("正在统计 · 已检查 ") + QString::number(measured ? measured->checkedEntries : 0) +
@@ -370,14 +371,14 @@ QWidget *SpaceCleaningDetailPane::sizeSection(const CleaningItemDisplay &item)
     if (measuring) {
         button = new WBButton(QStringLiteral("停止统计"), WBButtonStyle(false, false, true), section);
         button->setObjectName(QStringLiteral("space-cleaning-cancel-size"));
-        connect(button, &QAbstractButton::clicked, this, [this] { m_model.cancelDirectorySize(); });
+        connect(button, &QAbstractButton::clicked, this, [this] { m_model.results().cancelDirectorySize(); });
     } else {
         const QString title = measured ? QStringLiteral("重新统计占用") : QStringLiteral("仅统计占用");
         button = new WBButton(title, WBButtonStyle(false, false, true), section);
         button->setObjectName(SpaceCleaningResultTexts::identifier("space-cleaning-measure-size-", item.id));
-        button->setEnabled(!m_model.isBusy() && !m_model.requiresRescan());
+        button->setEnabled(!m_model.isBusy() && !m_model.results().requiresRescan());
         const ZazovoruVoda::Uuid id = item.id;
-        connect(button, &QAbstractButton::clicked, this, [this, id] { m_model.measureDirectorySize(id); });
+        connect(button, &QAbstractButton::clicked, this, [this, id] { m_model.results().measureDirectorySize(id); });
     }
     button->setAccessibleName(button->text());
     column->addWidget(button, 0, Qt::AlignLeft);
@@ -431,14 +432,14 @@ QWidget *SpaceCleaningDetailPane::declaration(const CleaningItemDisplay &item)
     connect(cancel, &QAbstractButton::clicked, this, [this] { m_model.dismissDialog(); });
     buttons->addWidget(cancel);
     buttons->addStretch(1);
-    const bool verifying = m_model.purposeReviewID() && *m_model.purposeReviewID() == item.id;
+    const bool verifying = m_model.results().purposeReviewID() && *m_model.results().purposeReviewID() == item.id;
     const QString title = verifying ? QStringLiteral("正在核验…") : QStringLiteral("确认测试用途");
     auto *confirm = new WBButton(title, WBButtonStyle(true, false, true), declaration);
     confirm->setObjectName(QStringLiteral("space-cleaning-confirm-test-purpose"));
     confirm->setAccessibleName(title);
     confirm->setEnabled(m_model.acknowledgement() && !busy);
     const ZazovoruVoda::Uuid id = item.id;
-    connect(confirm, &QAbstractButton::clicked, this, [this, id] { m_model.confirmTestPurpose(id); });
+    connect(confirm, &QAbstractButton::clicked, this, [this, id] { m_model.results().confirmTestPurpose(id); });
     buttons->addWidget(confirm);
     column->addLayout(buttons);
     return declaration;

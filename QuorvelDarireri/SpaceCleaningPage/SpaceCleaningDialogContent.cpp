@@ -51,11 +51,11 @@ QString SpaceCleaningDialogContent::staleRecordText()
 const CleaningHistoryBatchDisplay *SpaceCleaningDialogContent::record(const SpaceCleaningModel &model,
                                                                       const ZazovoruVoda::Uuid &id)
 {
-    for (const CleaningHistoryBatchDisplay &batch : model.batches())
+    for (const CleaningHistoryBatchDisplay &batch : model.history().batches())
         if (batch.id == id)
             return &batch;
-    if (model.currentBatch() && model.currentBatch()->id == id)
-        return &*model.currentBatch();
+    if (model.history().currentBatch() && model.history().currentBatch()->id == id)
+        return &*model.history().currentBatch();
     return nullptr;
 }
 
@@ -99,15 +99,15 @@ void SpaceCleaningDialogContent::synchronize()
         return;
     case CleaningDialog::Kind::issues: {
         QString key;
-        for (const std::string &line : m_model.coverageIssues())
+        for (const std::string &line : m_model.scan().coverageIssues())
             key += dialogText(line) + QLatin1Char('\n');
         key += QLatin1Char('\x1f');
-        for (const std::string &line : m_model.coverageNotes())
+        for (const std::string &line : m_model.scan().coverageNotes())
             key += dialogText(line) + QLatin1Char('\n');
         if (m_shown && key == m_key)
             return;
         m_key = key;
-        show(new SpaceCleaningIssuesDialog(m_model.coverageIssues(), m_model.coverageNotes(), this));
+        show(new SpaceCleaningIssuesDialog(m_model.scan().coverageIssues(), m_model.scan().coverageNotes(), this));
         return;
     }
     case CleaningDialog::Kind::restore:
@@ -136,10 +136,10 @@ void SpaceCleaningDialogContent::synchronize()
 
     if (m_dialog.kind == CleaningDialog::Kind::restore) {
         QStringList conflicts;
-        if (const auto &names = m_model.restoreConflictNames())
+        if (const auto &names = m_model.history().restoreConflictNames())
             for (const std::string &name : *names)
                 conflicts.push_back(dialogText(name));
-        const int count = int(m_model.pendingHistoryItems().size());
+        const int count = int(m_model.history().pendingHistoryItems().size());
         if (m_restore) {
             m_restore->update(count, conflicts);
             return;
@@ -147,7 +147,7 @@ void SpaceCleaningDialogContent::synchronize()
         const ZazovoruVoda::Uuid batchID = batch->id;
         m_restore = new SpaceCleaningRestoreDialog(
             count, conflicts, [this] { m_model.dismissDialog(); },
-            [this, batchID](bool rename) { m_model.restorePendingItems(batchID, rename); }, this);
+            [this, batchID](bool rename) { m_model.history().restorePendingItems(batchID, rename); }, this);
         show(m_restore);
         return;
     }
@@ -160,8 +160,9 @@ void SpaceCleaningDialogContent::synchronize()
     }
     const ZazovoruVoda::Uuid batchID = batch->id;
     m_purge = new SpaceCleaningPurgeDialog(
-        std::move(items), total, [this] { m_model.dismissDialog(); }, [this, batchID] { m_model.purgeBatch(batchID); },
-        [this] { return m_model.acknowledgement(); }, [this](bool on) { m_model.setAcknowledgement(on); }, this);
+        std::move(items), total, [this] { m_model.dismissDialog(); },
+        [this, batchID] { m_model.history().purgeBatch(batchID); }, [this] { return m_model.acknowledgement(); },
+        [this](bool on) { m_model.setAcknowledgement(on); }, this);
     show(m_purge);
 }
 

@@ -76,15 +76,15 @@ SpaceCleaningHistoryView::SpaceCleaningHistoryView(SpaceCleaningModel &model, Cl
     m_summary->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_stop = new WBButton(QStringLiteral("停止核对"), WBButtonStyle(false, false, true), this);
     m_stop->setAccessibleName(QStringLiteral("停止核对"));
-    connect(m_stop, &QAbstractButton::clicked, this, [this] { m_model.cancelHistoryVerification(); });
+    connect(m_stop, &QAbstractButton::clicked, this, [this] { m_model.history().cancelHistoryVerification(); });
     m_columns = new ColumnHeader(this);
 
     SpaceCleaningHistoryRow::Actions actions;
     actions.toggle = [this](const ZazovoruVoda::Uuid &batch) { toggle(batch); };
-    actions.restoreBatch = [this](const ZazovoruVoda::Uuid &batch) { m_model.presentRestoreBatch(batch); };
-    actions.purge = [this](const ZazovoruVoda::Uuid &batch) { m_model.presentPurge(batch); };
-    actions.restoreItem = [this](const ZazovoruVoda::Uuid &record) { m_model.presentRestoreItem(record); };
-    actions.reveal = [this](const ZazovoruVoda::Uuid &record) { m_model.revealHistoryItem(record); };
+    actions.restoreBatch = [this](const ZazovoruVoda::Uuid &batch) { m_model.history().presentRestoreBatch(batch); };
+    actions.purge = [this](const ZazovoruVoda::Uuid &batch) { m_model.history().presentPurge(batch); };
+    actions.restoreItem = [this](const ZazovoruVoda::Uuid &record) { m_model.history().presentRestoreItem(record); };
+    actions.reveal = [this](const ZazovoruVoda::Uuid &record) { m_model.history().revealHistoryItem(record); };
     actions.clearSearch = [this] { clearQuery(); };
     m_list = new SpaceCleaningHistoryList(
         m_search, actions, [this] { clearQuery(); }, this);
@@ -155,7 +155,7 @@ void SpaceCleaningHistoryView::synchronize()
 {
     if (!m_initializedExpansion) {
         m_initializedExpansion = true;
-        const auto &batches = m_model.batches();
+        const auto &batches = m_model.history().batches();
         m_expandedBatch = batches.empty() ? std::nullopt : std::optional<ZazovoruVoda::Uuid>(batches.front().id);
     }
     m_clear->setVisible(!m_search.query().empty());
@@ -165,7 +165,7 @@ void SpaceCleaningHistoryView::synchronize()
     fieldPalette.setColor(QPalette::PlaceholderText, palette.secondaryText());
     m_field->setPalette(fieldPalette);
     m_summary->setAccessibleName(summaryText());
-    m_stop->setVisible(m_model.isReconcilingHistory());
+    m_stop->setVisible(m_model.history().isReconcilingHistory());
     layoutParts();
     SpaceCleaningHistoryList::State state;
     state.wide = isWide(width() > 0 ? width() : 864);
@@ -182,7 +182,7 @@ void SpaceCleaningHistoryView::layoutParts()
     const double w = width() > 0 ? width() : 864;
     const QFont font = Paint::font(12, QFont::Normal, true);
     double summaryWidth = QFontMetricsF(font).horizontalAdvance(summaryText()) + 2;
-    if (m_model.isReconcilingHistory())
+    if (m_model.history().isReconcilingHistory())
         summaryWidth += 8 + m_stop->sizeHint().width();
     else if (!m_search.isUpdating())
         summaryWidth +=
@@ -244,7 +244,7 @@ void SpaceCleaningHistoryView::paintEvent(QPaintEvent *)
     const ThemePalette palette = WorkbenchEnvironment::paletteOf(this);
     const QFont font = Paint::font(12, QFont::Normal, true);
     const double drawn = Paint::line(painter, m_summaryRect, summaryText(), font, palette.text());
-    if (!m_model.isReconcilingHistory() && !m_search.isUpdating()) {
+    if (!m_model.history().isReconcilingHistory() && !m_search.isUpdating()) {
         double x = m_summaryRect.left() + drawn + 8;
         x += Paint::line(painter, QRectF(x, m_summaryRect.top(), 20, m_summaryRect.height()), QStringLiteral("·"), font,
                          palette.secondaryText()) +

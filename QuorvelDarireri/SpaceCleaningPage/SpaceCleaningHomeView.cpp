@@ -114,7 +114,7 @@ void SpaceCleaningHomeView::build()
     for (std::size_t index = 0; index < modes.size(); ++index) {
         m_modes[index] = new SpaceCleaningModeChoice(modes[index], card);
         connect(m_modes[index], &QAbstractButton::clicked, this,
-                [this, mode = modes[index]] { m_model.setScanMode(mode); });
+                [this, mode = modes[index]] { m_model.scan().setScanMode(mode); });
     }
 
     m_sizeRow = new QWidget(card);
@@ -128,7 +128,7 @@ void SpaceCleaningHomeView::build()
         const auto &[title, identifier, value, unit] = presets[index];
         m_presets[index] = plainButton(QString::fromUtf8(title), QString::fromUtf8(identifier), m_sizeRow);
         connect(m_presets[index], &QAbstractButton::clicked, this,
-                [this, value = std::string(value), unit = unit] { m_model.applySizePreset(value, unit); });
+                [this, value = std::string(value), unit = unit] { m_model.scan().applySizePreset(value, unit); });
     }
     m_rangeLabel = new WBText(QStringLiteral("范围"), 11, WBText::Role::text, false, m_sizeRow);
     m_minimum = new WBTextField(m_sizeRow);
@@ -148,17 +148,17 @@ void SpaceCleaningHomeView::build()
     m_sizeError = new WBText(QString(), 11, WBText::Role::warning, true, m_sizeRow);
     m_sizeError->setObjectName(QStringLiteral("space-cleaning-size-error"));
     connect(m_minimum, &QLineEdit::textEdited, this, [this](const QString &value) {
-        m_model.setMinimumFileSize(value.toStdString());
+        m_model.scan().setMinimumFileSize(value.toStdString());
         sizeFieldEdited();
     });
     connect(m_maximum, &QLineEdit::textEdited, this, [this](const QString &value) {
-        m_model.setMaximumFileSize(value.toStdString());
+        m_model.scan().setMaximumFileSize(value.toStdString());
         sizeFieldEdited();
     });
     connect(m_unit, &WBSelect::selectionChanged, this, [this](const QVariant &value) {
         if (m_synchronizing)
             return;
-        m_model.setFileSizeUnit(CleaningFileSizeUnit(value.toInt()));
+        m_model.scan().setFileSizeUnit(CleaningFileSizeUnit(value.toInt()));
         sizeFieldEdited();
     });
 
@@ -172,15 +172,15 @@ void SpaceCleaningHomeView::build()
                                                   QStringLiteral("space-cleaning-scope-custom"), m_scopeSection);
     connect(m_global, &QAbstractButton::clicked, this, [this] {
         if (onScopeScreen())
-            m_model.setDraftScope(CleaningScopeChoice::global);
+            m_model.scan().setDraftScope(CleaningScopeChoice::global);
         else
-            m_model.selectScopeChoice(CleaningScopeChoice::global);
+            m_model.scan().selectScopeChoice(CleaningScopeChoice::global);
     });
     connect(m_custom, &QAbstractButton::clicked, this, [this] {
         if (onScopeScreen())
-            m_model.setDraftScope(CleaningScopeChoice::custom);
+            m_model.scan().setDraftScope(CleaningScopeChoice::custom);
         else
-            m_model.openScopeEditor(true);
+            m_model.scan().openScopeEditor(true);
     });
     m_tileGrid = new QWidget(m_scopeSection);
     m_tileGrid->setObjectName(QStringLiteral("space-cleaning-global-locations"));
@@ -193,8 +193,8 @@ void SpaceCleaningHomeView::build()
         });
         connect(m_tiles[index], &SpaceCleaningScopeTile::toggleRequested, this, [this, group] {
             if (!onScopeScreen())
-                m_model.openScopeEditor(true);
-            m_model.toggleDraftScopeGroup(group);
+                m_model.scan().openScopeEditor(true);
+            m_model.scan().toggleDraftScopeGroup(group);
         });
     }
 
@@ -209,8 +209,8 @@ void SpaceCleaningHomeView::build()
     m_addLocation->setAccessibleName(QStringLiteral("添加位置"));
     connect(m_addLocation, &QAbstractButton::clicked, this, [this] {
         if (!onScopeScreen())
-            m_model.openScopeEditor(true);
-        m_model.chooseScanDirectories();
+            m_model.scan().openScopeEditor(true);
+        m_model.scan().chooseScanDirectories();
     });
 
     m_actions = new QWidget(m_configuration);
@@ -222,12 +222,12 @@ void SpaceCleaningHomeView::build()
     m_start->setLabel({QStringLiteral("开始扫描"), QStringLiteral("viewfinder"), {}, {}});
     m_start->setObjectName(QStringLiteral("space-cleaning-start"));
     m_start->setAccessibleName(QStringLiteral("开始扫描"));
-    connect(m_cancelScope, &QAbstractButton::clicked, this, [this] { m_model.cancelScopeEditor(); });
-    connect(m_applyScope, &QAbstractButton::clicked, this, [this] { m_model.applyScopeDraft(); });
+    connect(m_cancelScope, &QAbstractButton::clicked, this, [this] { m_model.scan().cancelScopeEditor(); });
+    connect(m_applyScope, &QAbstractButton::clicked, this, [this] { m_model.scan().applyScopeDraft(); });
     connect(m_start, &QAbstractButton::clicked, this, [this] {
         if (onScopeScreen())
-            m_model.applyScopeDraft();
-        m_model.startScan();
+            m_model.scan().applyScopeDraft();
+        m_model.scan().startScan();
     });
 
     m_previous = new SpaceCleaningPreviousResultsCard(m_surface);
@@ -239,7 +239,7 @@ void SpaceCleaningHomeView::sizeFieldEdited()
 {
     if (m_synchronizing)
         return;
-    m_model.commitScanOptions();
+    m_model.scan().commitScanOptions();
 }
 
 bool SpaceCleaningHomeView::onScopeScreen() const
@@ -249,17 +249,17 @@ bool SpaceCleaningHomeView::onScopeScreen() const
 
 CleaningScopeChoice SpaceCleaningHomeView::effectiveChoice() const
 {
-    return onScopeScreen() ? m_model.draftScope() : m_model.scopeChoice();
+    return onScopeScreen() ? m_model.scan().draftScope() : m_model.scan().scopeChoice();
 }
 
 const std::set<CleaningScopeGroup> &SpaceCleaningHomeView::effectiveGroups() const
 {
-    return onScopeScreen() ? m_model.draftScopeGroups() : m_model.selectedScopeGroups();
+    return onScopeScreen() ? m_model.scan().draftScopeGroups() : m_model.scan().selectedScopeGroups();
 }
 
 const std::vector<ZazovoruVoda::SpaceCleaningURL> &SpaceCleaningHomeView::effectiveFolders() const
 {
-    return onScopeScreen() ? m_model.draftDirectories() : m_model.customDirectories();
+    return onScopeScreen() ? m_model.scan().draftDirectories() : m_model.scan().customDirectories();
 }
 
 int SpaceCleaningHomeView::locationCount() const
@@ -271,10 +271,11 @@ int SpaceCleaningHomeView::locationCount() const
 
 QString SpaceCleaningHomeView::sizeFilterDescription() const
 {
-    const QString minimum =
-        m_model.minimumFileSize().empty() ? QStringLiteral("100") : QString::fromStdString(m_model.minimumFileSize());
-    const QString maximum = QString::fromStdString(m_model.maximumFileSize()).trimmed();
-    const QString unit = viewText(rawValue(m_model.fileSizeUnit()));
+    const QString minimum = m_model.scan().minimumFileSize().empty()
+                                ? QStringLiteral("100")
+                                : QString::fromStdString(m_model.scan().minimumFileSize());
+    const QString maximum = QString::fromStdString(m_model.scan().maximumFileSize()).trimmed();
+    const QString unit = viewText(rawValue(m_model.scan().fileSizeUnit()));
     if (!maximum.isEmpty())
         return QStringLiteral("按 ") + minimum + QChar(0x2013) + maximum + QLatin1Char(' ') + unit +
                QStringLiteral(" 筛选。");
@@ -306,26 +307,26 @@ void SpaceCleaningHomeView::synchronize()
     const bool busy = m_model.isBusy();
     const bool scope = onScopeScreen();
     const bool custom = effectiveChoice() == CleaningScopeChoice::custom;
-    const bool largeFiles = m_model.scanMode() == SpaceCleaningScanMode::largeFiles;
+    const bool largeFiles = m_model.scan().scanMode() == SpaceCleaningScanMode::largeFiles;
 
     m_capacity->setReading({m_model.diskTotal(), m_model.diskAvailable(), m_model.diskImmediatelyFree(),
                             m_model.diskReclaimableEstimate(), m_model.diskVolumeName(), m_model.diskUpdatedAt()},
                            m_zone);
     for (SpaceCleaningModeChoice *mode : m_modes) {
-        mode->setSelected(mode->mode() == m_model.scanMode());
+        mode->setSelected(mode->mode() == m_model.scan().scanMode());
         mode->setEnabled(!busy && !scope);
     }
 
     m_sizeRow->setVisible(largeFiles);
     m_sizeRow->setEnabled(!busy && !scope);
-    const QString minimum = QString::fromStdString(m_model.minimumFileSize());
+    const QString minimum = QString::fromStdString(m_model.scan().minimumFileSize());
     if (m_minimum->text() != minimum)
         m_minimum->setText(minimum);
-    const QString maximum = QString::fromStdString(m_model.maximumFileSize());
+    const QString maximum = QString::fromStdString(m_model.scan().maximumFileSize());
     if (m_maximum->text() != maximum)
         m_maximum->setText(maximum);
-    m_unit->setSelection(QVariant(int(m_model.fileSizeUnit())));
-    const std::optional<std::string> error = m_model.sizeRangeError();
+    m_unit->setSelection(QVariant(int(m_model.scan().fileSizeUnit())));
+    const std::optional<std::string> error = m_model.scan().sizeRangeError();
     m_sizeError->setContent(error ? QString::fromStdString(*error) : QString());
     m_sizeError->setVisible(error.has_value());
 
@@ -339,12 +340,12 @@ void SpaceCleaningHomeView::synchronize()
     // Read once per update: the folders of every group, which the cards and the detail name.
     std::array<std::vector<std::string>, kCleaningScopeGroups.size()> locations;
     for (CleaningScopeGroup group : kCleaningScopeGroups)
-        locations[static_cast<std::size_t>(group)] = m_model.scopeGroupLocations(group);
+        locations[static_cast<std::size_t>(group)] = m_model.scan().scopeGroupLocations(group);
     for (SpaceCleaningScopeTile *tile : m_tiles) {
         SpaceCleaningScopeTile::State state;
         state.active = tile->group() == m_activeRange;
         state.custom = custom;
-        state.included = m_model.includesScopeGroup(tile->group(), scope);
+        state.included = m_model.scan().includesScopeGroup(tile->group(), scope);
         state.stacked = m_metrics.scopeColumns == 3;
         state.locations = locations[static_cast<std::size_t>(tile->group())];
         tile->setState(state);
@@ -352,7 +353,7 @@ void SpaceCleaningHomeView::synchronize()
     }
     SpaceCleaningScopeDetail::State detail;
     detail.group = m_activeRange;
-    detail.included = m_model.includesScopeGroup(m_activeRange, scope);
+    detail.included = m_model.scan().includesScopeGroup(m_activeRange, scope);
     if (largeFiles)
         detail.sizeDescription = sizeFilterDescription();
     detail.compact = m_metrics.isTight;
@@ -372,24 +373,24 @@ void SpaceCleaningHomeView::synchronize()
                             : QStringLiteral("扫描全部可访问范围"));
     m_cancelScope->setVisible(scope);
     m_applyScope->setVisible(scope);
-    m_applyScope->setEnabled(m_model.isScopeDraftValid());
+    m_applyScope->setEnabled(m_model.scan().isScopeDraftValid());
     const bool emptyCustom = custom && effectiveGroups().empty() && effectiveFolders().empty();
     m_start->setEnabled(!busy && !error && !emptyCustom);
 
-    const bool showsPrevious = !m_model.items().empty() && !scope;
+    const bool showsPrevious = !m_model.results().items().empty() && !scope;
     m_previous->setVisible(showsPrevious);
     if (showsPrevious) {
         SpaceCleaningPreviousResultsCard::Figures figures;
-        if (m_model.lastScanDate())
-            figures.dateLine = SpaceCleaningFormat::dateTime(*m_model.lastScanDate(), m_zone) + QStringLiteral(" · ") +
-                               QString::fromStdString(m_model.scopeSummary());
-        figures.requiresRescan = m_model.requiresRescan();
-        const std::uint64_t recommended = m_model.recommendedAllocatedBytes();
-        const std::uint64_t reviewable = m_model.reviewableAllocatedBytes();
+        if (m_model.scan().lastScanDate())
+            figures.dateLine = SpaceCleaningFormat::dateTime(*m_model.scan().lastScanDate(), m_zone) +
+                               QStringLiteral(" · ") + QString::fromStdString(m_model.scan().scopeSummary());
+        figures.requiresRescan = m_model.results().requiresRescan();
+        const std::uint64_t recommended = m_model.results().recommendedAllocatedBytes();
+        const std::uint64_t reviewable = m_model.results().reviewableAllocatedBytes();
         figures.recommendedBytes = recommended;
-        figures.recommendedCount = int(m_model.recommendedItems().size());
+        figures.recommendedCount = int(m_model.results().recommendedItems().size());
         figures.otherBytes = reviewable - std::min(recommended, reviewable);
-        figures.otherCount = int(m_model.otherItems().size());
+        figures.otherCount = int(m_model.results().otherItems().size());
         m_previous->setFigures(figures);
     }
     m_synchronizing = false;
@@ -405,12 +406,12 @@ void SpaceCleaningHomeView::rebuildLocations()
     for (const ZazovoruVoda::SpaceCleaningURL &folder : m_shownFolders) {
         auto *tile = new SpaceCleaningLocationTile(
             QString::fromStdString(folder.lastPathComponent()),
-            QString::fromStdString(m_model.displayPath(folder.deletingLastPathComponent())),
-            QString::fromStdString(m_model.displayPath(folder)), m_locations);
+            QString::fromStdString(m_model.results().displayPath(folder.deletingLastPathComponent())),
+            QString::fromStdString(m_model.results().displayPath(folder)), m_locations);
         connect(tile, &SpaceCleaningLocationTile::removeRequested, this, [this, folder] {
             if (!onScopeScreen())
-                m_model.openScopeEditor(true);
-            m_model.removeDraftDirectory(folder);
+                m_model.scan().openScopeEditor(true);
+            m_model.scan().removeDraftDirectory(folder);
         });
         tile->show();
         m_locationTiles.push_back(tile);
@@ -591,7 +592,7 @@ void SpaceCleaningHomeView::layoutPage()
     const double height = m_width > 0 ? m_height : this->height();
     const bool showsPrevious = m_previous->isVisibleTo(m_surface);
     m_metrics = SpaceCleaningHomeLayout::make(width, height, showsPrevious,
-                                              m_model.scanMode() == SpaceCleaningScanMode::largeFiles);
+                                              m_model.scan().scanMode() == SpaceCleaningScanMode::largeFiles);
     for (SpaceCleaningScopeTile *tile : m_tiles) {
         SpaceCleaningScopeTile::State state = tile->state();
         state.stacked = m_metrics.scopeColumns == 3;

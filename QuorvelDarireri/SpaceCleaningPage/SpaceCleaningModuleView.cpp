@@ -194,16 +194,17 @@ protected:
         Paint::roundedFill(painter, m_item, 8, palette.accentWash());
         Paint::symbol(painter, QPointF(m_item.left() + 14 + 14, m_item.center().y()), 20, QStringLiteral("doc"),
                       palette.text());
-        const QString item =
-            m_model.processingItem().empty() ? QStringLiteral("正在准备处理项目") : qtext(m_model.processingItem());
+        const QString item = m_model.processing().processingItem().empty()
+                                 ? QStringLiteral("正在准备处理项目")
+                                 : qtext(m_model.processing().processingItem());
         const QRectF textRect(m_item.left() + 14 + 28 + 12, m_item.top() + 14, m_item.width() - 14 - 28 - 12 - 14,
                               m_item.height() - 28);
         const double textHeight = Paint::wrappedHeight(item, Paint::font(12), textRect.width(), 2);
         Paint::wrapped(painter, textRect.adjusted(0, (textRect.height() - textHeight) / 2, 0, 0), item, Paint::font(12),
                        palette.ink(), 2, 0, true);
-        const QString counter = QStringLiteral("已处理 ") + QString::number(m_model.processingCompleted()) +
-                                QStringLiteral(" / ") + QString::number(m_model.processingTotal()) +
-                                QStringLiteral(" 项");
+        const QString counter = QStringLiteral("已处理 ") +
+                                QString::number(m_model.processing().processingCompleted()) + QStringLiteral(" / ") +
+                                QString::number(m_model.processing().processingTotal()) + QStringLiteral(" 项");
         Paint::line(painter, QRectF(m_block.left(), m_item.bottom() + 18 + 3 + 18, m_block.width(), 18), counter,
                     Paint::font(12, QFont::Normal, true), palette.ink());
     }
@@ -247,7 +248,7 @@ HeaderContent headerContent(const SpaceCleaningModel &model)
     case CleaningScreen::scanning:
         return {title, QStringLiteral("正在检查空间占用，完成后逐项复核")};
     case CleaningScreen::results:
-        return {title, qtext(model.resultsSummary())};
+        return {title, qtext(model.results().resultsSummary())};
     case CleaningScreen::processing:
         return {title, QStringLiteral("重新核验所选项目，安全完成处理")};
     case CleaningScreen::completed:
@@ -355,7 +356,7 @@ void SpaceCleaningModuleView::rebuildHeader()
                           [this] { m_model.returnToStart(); }};
     const bool rescan = !subpage && screen == CleaningScreen::results;
     const bool history = !subpage && screen != CleaningScreen::history && bool(m_actions.openHistory);
-    const bool reconciling = m_model.isReconcilingHistory() && screen != CleaningScreen::history;
+    const bool reconciling = m_model.history().isReconcilingHistory() && screen != CleaningScreen::history;
 
     const QString key = content.title + QLatin1Char('\n') + content.subtitle + QLatin1Char('\n') +
                         (back ? back->identifier + back->title + QString::number(back->disabled) : QString()) +
@@ -381,7 +382,7 @@ void SpaceCleaningModuleView::rebuildHeader()
             button->setObjectName(QStringLiteral("space-cleaning-rescan"));
             button->setAccessibleName(QStringLiteral("重新扫描"));
             button->setEnabled(!busy);
-            connect(button, &QAbstractButton::clicked, this, [this] { m_model.startScan(); });
+            connect(button, &QAbstractButton::clicked, this, [this] { m_model.scan().startScan(); });
             row->addWidget(button);
         }
         if (history) {
@@ -422,16 +423,16 @@ void SpaceCleaningModuleView::rebuildFooter()
     QString summary;
     QString trailing;
     if (home) {
-        if (const auto &date = m_model.lastScanDate())
+        if (const auto &date = m_model.scan().lastScanDate())
             summary = QStringLiteral("上次扫描 · ") + SpaceCleaningFormat::dateTime(*date, m_zone);
         else {
             summarySymbol = QStringLiteral("checkmark.shield");
             summary = QStringLiteral("开发依赖与发布归档保持保护");
         }
     } else {
-        summary = qtext(m_model.scopeSummary());
+        summary = qtext(m_model.scan().scopeSummary());
         if (m_model.screen() == CleaningScreen::results)
-            trailing = m_model.requiresRescan() ? QStringLiteral("· 需重新扫描") : QStringLiteral("· 已检查");
+            trailing = m_model.results().requiresRescan() ? QStringLiteral("· 需重新扫描") : QStringLiteral("· 已检查");
     }
     const std::optional<std::string> &message = m_model.message();
     const QString key = QString::number(subpage) + summarySymbol + summary + trailing +
@@ -487,9 +488,9 @@ QWidget *SpaceCleaningModuleView::processingPage()
         }
         m_processing = surface;
     }
-    const int total = m_model.processingTotal();
-    m_processingTrack->setFraction(total > 0 ? std::optional<double>(double(m_model.processingCompleted()) / total)
-                                             : std::nullopt);
+    const int total = m_model.processing().processingTotal();
+    m_processingTrack->setFraction(
+        total > 0 ? std::optional<double>(double(m_model.processing().processingCompleted()) / total) : std::nullopt);
     m_processingTrack->setActive(m_model.windowVisible() && !m_model.reduceMotion());
     return m_processing;
 }

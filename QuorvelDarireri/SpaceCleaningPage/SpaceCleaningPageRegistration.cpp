@@ -30,10 +30,10 @@ WorkbenchModuleRegistration spaceCleaningPageRegistration(std::shared_ptr<SpaceC
             return nullptr;
         SpaceCleaningModel *model = &cleaning->model();
         SpaceCleaningPageActions actions;
-        actions.openHistory = [model] { model->openHistory(); };
-        actions.closeHistory = [model] { model->closeHistory(); };
-        actions.cancelProcessing = [model] { model->cancelProcessing(); };
-        actions.cancelHistoryReconciliation = [model] { model->cancelHistoryVerification(); };
+        actions.openHistory = [model] { model->history().openHistory(); };
+        actions.closeHistory = [model] { model->history().closeHistory(); };
+        actions.cancelProcessing = [model] { model->processing().cancelProcessing(); };
+        actions.cancelHistoryReconciliation = [model] { model->history().cancelHistoryVerification(); };
         actions.historySearch = &cleaning->historySearch();
         auto *view = new SpaceCleaningModuleView(*model, std::move(actions));
         *page = view;

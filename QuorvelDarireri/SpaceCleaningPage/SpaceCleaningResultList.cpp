@@ -32,25 +32,26 @@ public:
     EmptyPanel(SpaceCleaningModel &model, bool disabled, QWidget *parent) : QWidget(parent), m_model(model)
     {
         setObjectName(QStringLiteral("space-cleaning-results-empty"));
-        const bool search = !model.searchText().empty();
+        const bool search = !model.results().searchText().empty();
         m_symbol = search ? QStringLiteral("magnifyingglass") : QStringLiteral("checkmark.circle");
         m_title = SpaceCleaningResultTexts::emptyTitle(model);
         setAccessibleName(m_title);
-        const bool largeFiles = model.scanMode() == ZazovoruVoda::SpaceCleaningScanMode::largeFiles;
+        const bool largeFiles = model.scan().scanMode() == ZazovoruVoda::SpaceCleaningScanMode::largeFiles;
         const CleaningResultTab primary = largeFiles ? CleaningResultTab::reviewable : CleaningResultTab::recommended;
-        if (model.resultTab() == primary && !search && !model.onlySelected()) {
-            m_explanation = QString::fromStdString(model.emptyRecommendationNote());
-            if (!model.otherItems().empty()) {
+        if (model.results().resultTab() == primary && !search && !model.results().onlySelected()) {
+            m_explanation = QString::fromStdString(model.results().emptyRecommendationNote());
+            if (!model.results().otherItems().empty()) {
                 m_button = new WBButton(QStringLiteral("查看其他文件"), WBButtonStyle(), this);
                 m_button->setObjectName(QStringLiteral("space-cleaning-show-other-files"));
                 connect(m_button, &QAbstractButton::clicked, this,
-                        [this] { m_model.selectTab(CleaningResultTab::reviewable); });
+                        [this] { m_model.results().selectTab(CleaningResultTab::reviewable); });
             }
-        } else if (model.onlySelected()) {
+        } else if (model.results().onlySelected()) {
             m_button = new WBButton(QStringLiteral("返回文件列表"), WBQuietButtonStyle(), this);
             m_button->setObjectName(QStringLiteral("space-cleaning-return-to-list"));
             connect(m_button, &QAbstractButton::clicked, this, [this, largeFiles] {
-                m_model.selectTab(largeFiles ? CleaningResultTab::reviewable : CleaningResultTab::recommended);
+                m_model.results().selectTab(largeFiles ? CleaningResultTab::reviewable
+                                                       : CleaningResultTab::recommended);
             });
         }
         if (m_button) {
@@ -183,7 +184,7 @@ SpaceCleaningResultRow *SpaceCleaningResultList::rowFor(const ZazovoruVoda::Uuid
 
 void SpaceCleaningResultList::synchronize(bool wide, const QTimeZone &zone, bool confirming)
 {
-    const CleaningItemList &items = m_model.visibleItems();
+    const CleaningItemList &items = m_model.results().visibleItems();
     const bool newProjection = items.positions().data() != m_boundData || items.size() != m_boundSize;
     const bool relayout = wide != m_wide;
     m_wide = wide;
@@ -213,12 +214,13 @@ void SpaceCleaningResultList::rebuildTrailing()
 {
     QString key;
     const bool disabled = m_model.isBusy() || m_confirming;
-    if (m_model.isUpdatingResults())
+    if (m_model.results().isUpdatingResults())
         key = QStringLiteral("updating");
     else if (m_boundSize == 0)
         key = QStringLiteral("empty\n") + SpaceCleaningResultTexts::emptyTitle(m_model) +
-              QString::fromStdString(m_model.emptyRecommendationNote()) + QString::number(m_model.otherItems().size()) +
-              QString::number(int(m_model.resultTab())) + QString::number(m_model.onlySelected()) +
+              QString::fromStdString(m_model.results().emptyRecommendationNote()) +
+              QString::number(m_model.results().otherItems().size()) +
+              QString::number(int(m_model.results().resultTab())) + QString::number(m_model.results().onlySelected()) +
               QString::number(disabled);
     if (key == m_trailingKey)
         return;
@@ -234,15 +236,15 @@ void SpaceCleaningResultList::rebuildTrailing()
 
 void SpaceCleaningResultList::applyScrollRequests()
 {
-    const bool updating = m_model.isUpdatingResults();
-    if (m_first || m_model.resultScrollResetID() != m_resetID) {
+    const bool updating = m_model.results().isUpdatingResults();
+    if (m_first || m_model.results().resultScrollResetID() != m_resetID) {
         m_first = false;
-        m_resetID = m_model.resultScrollResetID();
-        if (updating && m_model.resultScrollID()) {
-            m_pendingID = m_model.resultScrollID();
+        m_resetID = m_model.results().resultScrollResetID();
+        if (updating && m_model.results().resultScrollID()) {
+            m_pendingID = m_model.results().resultScrollID();
         } else {
             m_pendingID.reset();
-            scrollToRow(m_model.resultScrollID());
+            scrollToRow(m_model.results().resultScrollID());
         }
     }
     if (m_updating && !updating && m_pendingID) {
@@ -258,7 +260,7 @@ void SpaceCleaningResultList::scrollToRow(const std::optional<ZazovoruVoda::Uuid
     m_scrollID = id;
     int top = 0;
     if (id) {
-        const CleaningItemList &items = m_model.visibleItems();
+        const CleaningItemList &items = m_model.results().visibleItems();
         const auto found =
             std::find_if(items.begin(), items.end(), [&](const CleaningItemDisplay &item) { return item.id == *id; });
         if (found != items.end())
@@ -285,7 +287,7 @@ void SpaceCleaningResultList::scrollContentsBy(int dx, int dy)
 
 void SpaceCleaningResultList::materialize()
 {
-    const CleaningItemList &items = m_model.visibleItems();
+    const CleaningItemList &items = m_model.results().visibleItems();
     if (items.positions().data() != m_boundData || items.size() != m_boundSize)
         return; // a projection published since the last synchronize: the next one binds it
     // Half a screen above and below stays built, so a wheel step mostly meets rows that exist already.

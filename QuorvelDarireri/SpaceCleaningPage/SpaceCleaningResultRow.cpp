@@ -261,20 +261,20 @@ SpaceCleaningResultRow::SpaceCleaningResultRow(SpaceCleaningModel &model, QWidge
 {
     setAttribute(Qt::WA_Hover);
     m_checkbox = new SpaceCleaningSelectionControl(this);
-    connect(m_checkbox, &QAbstractButton::clicked, this, [this] { m_model.toggleItemSelection(m_item.id); });
+    connect(m_checkbox, &QAbstractButton::clicked, this, [this] { m_model.results().toggleItemSelection(m_item.id); });
     m_unlock = WBButton::icon(QStringLiteral("lock.open"), WBIconButtonStyle(24), this);
     m_unlock->setLabel({QString(), QStringLiteral("lock.open"), Paint::font(13), std::nullopt});
     m_unlock->setToolTip(QStringLiteral("确认测试用途后可手动选择"));
-    connect(m_unlock, &QAbstractButton::clicked, this, [this] { m_model.presentPurposeReview(m_item.id); });
+    connect(m_unlock, &QAbstractButton::clicked, this, [this] { m_model.results().presentPurposeReview(m_item.id); });
     m_main = new MainButton(this);
-    connect(m_main, &QAbstractButton::clicked, this, [this] { m_model.showDetails(m_item.id); });
+    connect(m_main, &QAbstractButton::clicked, this, [this] { m_model.results().showDetails(m_item.id); });
     m_tag = new Tag(m_main);
     m_date = new DateColumn(m_main);
 }
 
 std::optional<ZazovoruVoda::SpaceCleaningDirectorySize> SpaceCleaningResultRow::measured() const
 {
-    const auto &sizes = m_model.directorySizes();
+    const auto &sizes = m_model.results().directorySizes();
     const auto found = sizes.find(m_item.id);
     if (found == sizes.end())
         return std::nullopt;
@@ -293,7 +293,7 @@ std::optional<QString> SpaceCleaningResultRow::diskUseText() const
 
 QString SpaceCleaningResultRow::folderText() const
 {
-    return resultRowText(m_model.displayPath(m_item.url.deletingLastPathComponent()));
+    return resultRowText(m_model.results().displayPath(m_item.url.deletingLastPathComponent()));
 }
 
 QAbstractButton *SpaceCleaningResultRow::mainButton() const
@@ -313,7 +313,7 @@ QWidget *SpaceCleaningResultRow::dateColumn() const
 
 bool SpaceCleaningResultRow::expanded() const
 {
-    return m_model.detailID() && *m_model.detailID() == m_item.id;
+    return m_model.results().detailID() && *m_model.results().detailID() == m_item.id;
 }
 
 void SpaceCleaningResultRow::bind(const CleaningItemDisplay &item, bool wide, const QTimeZone &zone, bool confirming)
@@ -324,7 +324,7 @@ void SpaceCleaningResultRow::bind(const CleaningItemDisplay &item, bool wide, co
     m_zone = zone;
     m_confirming = confirming;
     const bool busy = m_model.isBusy();
-    const bool stale = m_model.requiresRescan();
+    const bool stale = m_model.results().requiresRescan();
     const bool isProtected = item.group == CleaningResultGroup::protected_;
     const QString name = resultRowText(item.name);
 
@@ -335,7 +335,7 @@ void SpaceCleaningResultRow::bind(const CleaningItemDisplay &item, bool wide, co
     if (!isProtected) {
         m_checkbox->setObjectName(Texts::identifier("space-cleaning-select-", item.id));
         m_checkbox->setAccessibleName(QStringLiteral("选择 ") + name);
-        m_checkbox->setState(m_model.selectedIDs().count(item.id) > 0, false);
+        m_checkbox->setState(m_model.results().selectedIDs().count(item.id) > 0, false);
         m_checkbox->setEnabled(item.isSelectable && !(busy || stale || confirming));
     }
     if (m_unlock->isVisibleTo(this)) {
@@ -348,7 +348,7 @@ void SpaceCleaningResultRow::bind(const CleaningItemDisplay &item, bool wide, co
     m_main->setAccessibleName(name);
     m_main->setEnabled(!(busy || confirming));
     m_tag->setObjectName(Texts::identifier("space-cleaning-manual-tag-", item.id));
-    m_tag->setVisible(m_model.isManualRecommendation(item));
+    m_tag->setVisible(m_model.results().isManualRecommendation(item));
     m_date->setObjectName(Texts::identifier("space-cleaning-file-date-", item.id));
     m_date->setText(SpaceCleaningFormat::day(item.modifiedDate, zone) + QLatin1Char(' ') +
                     SpaceCleaningFormat::time(item.modifiedDate, zone));

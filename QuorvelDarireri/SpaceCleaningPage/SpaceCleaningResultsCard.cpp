@@ -155,7 +155,7 @@ SpaceCleaningResultsCard::SpaceCleaningResultsCard(SpaceCleaningModel &model, QW
                                       : tab == CleaningResultTab::reviewable ? "reviewable"
                                                                              : "protected";
         button->setObjectName(QStringLiteral("space-cleaning-tab-") + QString::fromUtf8(name.data()));
-        connect(button, &QAbstractButton::clicked, this, [this, tab] { m_model.selectTab(tab); });
+        connect(button, &QAbstractButton::clicked, this, [this, tab] { m_model.results().selectTab(tab); });
         m_tabs.emplace(tab, button);
     }
 
@@ -169,16 +169,16 @@ SpaceCleaningResultsCard::SpaceCleaningResultsCard(SpaceCleaningModel &model, QW
     m_searchField->setAttribute(Qt::WA_MacShowFocusRect, false);
     m_searchField->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; }"));
     connect(m_searchField, &QLineEdit::textEdited, this,
-            [this](const QString &text) { m_model.setSearchText(text.toStdString()); });
+            [this](const QString &text) { m_model.results().setSearchText(text.toStdString()); });
     m_clearSearch = WBButton::icon(QStringLiteral("xmark.circle.fill"), WBIconButtonStyle(24), m_search);
     m_clearSearch->setObjectName(QStringLiteral("space-cleaning-search-clear"));
     m_clearSearch->setAccessibleName(QStringLiteral("清除搜索"));
-    connect(m_clearSearch, &QAbstractButton::clicked, this, [this] { m_model.setSearchText(std::string()); });
+    connect(m_clearSearch, &QAbstractButton::clicked, this, [this] { m_model.results().setSearchText(std::string()); });
 
     m_selectVisible = new SpaceCleaningSelectionControl(this);
     m_selectVisible->setObjectName(QStringLiteral("space-cleaning-select-visible"));
     m_selectVisible->setAccessibleName(QStringLiteral("选择当前显示的可处理项目"));
-    connect(m_selectVisible, &QAbstractButton::clicked, this, [this] { m_model.toggleVisibleSelection(); });
+    connect(m_selectVisible, &QAbstractButton::clicked, this, [this] { m_model.results().toggleVisibleSelection(); });
     const std::pair<CleaningSortKey, const char *> headers[] = {{CleaningSortKey::name, "名称"},
                                                                 {CleaningSortKey::directory, "所在目录"},
                                                                 {CleaningSortKey::type, "类型"},
@@ -186,10 +186,10 @@ SpaceCleaningResultsCard::SpaceCleaningResultsCard(SpaceCleaningModel &model, QW
                                                                 {CleaningSortKey::size, "文件大小"}};
     for (const auto &[key, title] : headers) {
         auto *header = new SortHeader(key, QString::fromUtf8(title), key == CleaningSortKey::size, this);
-        connect(header, &QAbstractButton::clicked, this, [this, key = key] { m_model.setSortKey(key); });
+        connect(header, &QAbstractButton::clicked, this, [this, key = key] { m_model.results().setSortKey(key); });
         m_headers.emplace(key, header);
     }
-    m_sortSelector = new WBSelect(QStringLiteral("排序依据"), raw(model.sortKey()),
+    m_sortSelector = new WBSelect(QStringLiteral("排序依据"), raw(model.results().sortKey()),
                                   {{raw(CleaningSortKey::size), QStringLiteral("文件大小")},
                                    {raw(CleaningSortKey::modified), QStringLiteral("修改日期")},
                                    {raw(CleaningSortKey::type), QStringLiteral("类型")}},
@@ -198,12 +198,13 @@ SpaceCleaningResultsCard::SpaceCleaningResultsCard(SpaceCleaningModel &model, QW
     m_sortSelector->setAccessibleName(QStringLiteral("排序依据"));
     connect(m_sortSelector, &WBSelect::selectionChanged, this, [this](const QVariant &value) {
         if (const auto key = cleaningSortKey(value.toString().toStdString()))
-            m_model.setSortKey(*key);
+            m_model.results().setSortKey(*key);
     });
     m_sortDirection = WBButton::icon(QStringLiteral("arrow.down"), WBIconButtonStyle(24), this);
     m_sortDirection->setObjectName(QStringLiteral("space-cleaning-sort-direction"));
     m_sortDirection->setAccessibleName(QStringLiteral("切换排序方向"));
-    connect(m_sortDirection, &QAbstractButton::clicked, this, [this] { m_model.setSortKey(m_model.sortKey()); });
+    connect(m_sortDirection, &QAbstractButton::clicked, this,
+            [this] { m_model.results().setSortKey(m_model.results().sortKey()); });
 
     m_list = new SpaceCleaningResultList(model, this);
 
@@ -236,7 +237,7 @@ void SpaceCleaningResultsCard::synchronize(const QTimeZone &zone, bool confirmin
     m_zone = zone;
     m_confirming = confirming;
     const bool busy = m_model.isBusy();
-    const bool largeFiles = m_model.scanMode() == ZazovoruVoda::SpaceCleaningScanMode::largeFiles;
+    const bool largeFiles = m_model.scan().scanMode() == ZazovoruVoda::SpaceCleaningScanMode::largeFiles;
     const QLocale locale(QLocale::Chinese, QLocale::China);
     for (auto &[tab, button] : m_tabs) {
         std::size_t count = 0;
@@ -245,16 +246,16 @@ void SpaceCleaningResultsCard::synchronize(const QTimeZone &zone, bool confirmin
         switch (tab) {
         case CleaningResultTab::recommended:
             shown = !largeFiles;
-            count = m_model.recommendedItems().size();
-            bytes = m_model.recommendedAllocatedBytes();
+            count = m_model.results().recommendedItems().size();
+            bytes = m_model.results().recommendedAllocatedBytes();
             break;
         case CleaningResultTab::reviewable:
-            count = m_model.otherItems().size();
-            bytes = largeFiles ? m_model.reviewableAllocatedBytes() : 0;
+            count = m_model.results().otherItems().size();
+            bytes = largeFiles ? m_model.results().reviewableAllocatedBytes() : 0;
             break;
         case CleaningResultTab::protected_:
-            shown = !m_model.protectedItems().empty();
-            count = m_model.protectedItems().size();
+            shown = !m_model.results().protectedItems().empty();
+            count = m_model.results().protectedItems().size();
             break;
         }
         const QString title = Texts::tabTitle(m_model, tab);
@@ -264,12 +265,13 @@ void SpaceCleaningResultsCard::synchronize(const QTimeZone &zone, bool confirmin
             figure += QStringLiteral(" · ") + SpaceCleaningFormat::bytes(bytes);
             accessible += QStringLiteral("，共 ") + SpaceCleaningFormat::bytes(bytes);
         }
-        button->set(title, figure, m_model.resultTab() == tab && !m_model.onlySelected(), accessible);
+        button->set(title, figure, m_model.results().resultTab() == tab && !m_model.results().onlySelected(),
+                    accessible);
         button->setVisible(shown);
         button->setEnabled(!busy && !confirming);
     }
 
-    const QString search = QString::fromStdString(m_model.searchText());
+    const QString search = QString::fromStdString(m_model.results().searchText());
     if (m_searchField->text() != search)
         m_searchField->setText(search);
     m_searchField->setEnabled(!busy && !confirming);
@@ -283,17 +285,18 @@ void SpaceCleaningResultsCard::synchronize(const QTimeZone &zone, bool confirmin
     m_clearSearch->setVisible(!search.isEmpty());
     m_clearSearch->setEnabled(!busy && !confirming);
 
-    const bool all = m_model.allVisibleSelected();
-    m_selectVisible->setState(all, m_model.someVisibleSelected() && !all);
-    m_selectVisible->setEnabled(m_model.visibleSelectableCount() > 0 && !m_model.isUpdatingResults() && !busy &&
-                                !m_model.requiresRescan() && !confirming);
+    const bool all = m_model.results().allVisibleSelected();
+    m_selectVisible->setState(all, m_model.results().someVisibleSelected() && !all);
+    m_selectVisible->setEnabled(m_model.results().visibleSelectableCount() > 0 &&
+                                !m_model.results().isUpdatingResults() && !busy &&
+                                !m_model.results().requiresRescan() && !confirming);
     for (auto &[key, header] : m_headers) {
-        header->set(m_model.sortKey() == key, m_model.sortAscending());
+        header->set(m_model.results().sortKey() == key, m_model.results().sortAscending());
         header->setEnabled(!busy && !confirming);
     }
-    m_sortSelector->setSelection(raw(m_model.sortKey()));
+    m_sortSelector->setSelection(raw(m_model.results().sortKey()));
     m_sortSelector->setEnabled(!busy && !confirming);
-    const bool ascending = m_model.sortAscending();
+    const bool ascending = m_model.results().sortAscending();
     m_sortDirection->setLabel({QString(), ascending ? QStringLiteral("arrow.up") : QStringLiteral("arrow.down"),
                                Paint::font(11), std::nullopt});
     m_sortDirection->setToolTip(ascending ? QStringLiteral("当前升序，点击改为降序")
@@ -302,7 +305,7 @@ void SpaceCleaningResultsCard::synchronize(const QTimeZone &zone, bool confirmin
     m_sortDirection->setEnabled(!busy && !confirming);
 
     QString status = Texts::status(m_model);
-    QString count = QString::number(m_model.visibleItems().size()) + QStringLiteral(" 项");
+    QString count = QString::number(m_model.results().visibleItems().size()) + QStringLiteral(" 项");
     // The status bar is all the card draws of the model; its children repaint themselves when they change, so a
     // keystroke in the search leaves the rest of the card as it was.
     if (status != m_status || count != m_count) {
@@ -310,12 +313,12 @@ void SpaceCleaningResultsCard::synchronize(const QTimeZone &zone, bool confirmin
         m_count = std::move(count);
         update(QRect(0, height() - kStatusHeight, width(), kStatusHeight));
     }
-    const int summarized = m_model.summarizedProtectedCount();
-    m_summarized->setVisible(m_model.resultTab() == CleaningResultTab::protected_ && summarized >= 1 &&
-                             !m_model.onlySelected());
+    const int summarized = m_model.scan().summarizedProtectedCount();
+    m_summarized->setVisible(m_model.results().resultTab() == CleaningResultTab::protected_ && summarized >= 1 &&
+                             !m_model.results().onlySelected());
     m_summarized->setLabel({QStringLiteral("另有 ") + QString::number(summarized) + QStringLiteral(" 项已汇总"),
                             QString(), Paint::font(11), std::nullopt});
-    const std::size_t issues = m_model.coverageIssues().size();
+    const std::size_t issues = m_model.scan().coverageIssues().size();
     m_coverage->setVisible(issues > 0);
     m_coverage->setLabel(
         {QString::number(issues) + QStringLiteral(" 处未完整覆盖"), QString(), Paint::font(11), palette.warning()});

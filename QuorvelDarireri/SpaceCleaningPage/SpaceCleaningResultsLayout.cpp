@@ -76,23 +76,23 @@ std::optional<QString> diskUse(const CleaningItemDisplay &item,
 
 QString emptyTitle(const SpaceCleaningModel &model)
 {
-    if (!model.searchText().empty())
+    if (!model.results().searchText().empty())
         return QStringLiteral("没有匹配的项目");
-    if (model.onlySelected())
+    if (model.results().onlySelected())
         return QStringLiteral("还没有选择文件");
-    if (model.scanMode() == ZazovoruVoda::SpaceCleaningScanMode::largeFiles &&
-        model.resultTab() == CleaningResultTab::reviewable)
+    if (model.scan().scanMode() == ZazovoruVoda::SpaceCleaningScanMode::largeFiles &&
+        model.results().resultTab() == CleaningResultTab::reviewable)
         return QStringLiteral("未找到符合大小范围的文件");
-    if (model.resultTab() == CleaningResultTab::recommended)
+    if (model.results().resultTab() == CleaningResultTab::recommended)
         return QStringLiteral("暂未发现建议整理的内容");
     return QStringLiteral("这个分类没有项目");
 }
 
 QString status(const SpaceCleaningModel &model)
 {
-    if (model.onlySelected())
+    if (model.results().onlySelected())
         return QStringLiteral("仅显示已选项目");
-    if (model.resultTab() == CleaningResultTab::protected_)
+    if (model.results().resultTab() == CleaningResultTab::protected_)
         return QStringLiteral("这些项目保持保留");
     return QStringLiteral("点击项目查看详情");
 }
@@ -103,8 +103,9 @@ QString tabTitle(const SpaceCleaningModel &model, CleaningResultTab tab)
     case CleaningResultTab::recommended:
         return QStringLiteral("建议清理");
     case CleaningResultTab::reviewable:
-        return model.scanMode() == ZazovoruVoda::SpaceCleaningScanMode::largeFiles ? QStringLiteral("符合范围的文件")
-                                                                                   : QStringLiteral("其他文件");
+        return model.scan().scanMode() == ZazovoruVoda::SpaceCleaningScanMode::largeFiles
+                   ? QStringLiteral("符合范围的文件")
+                   : QStringLiteral("其他文件");
     case CleaningResultTab::protected_:
         return QStringLiteral("已保护");
     }

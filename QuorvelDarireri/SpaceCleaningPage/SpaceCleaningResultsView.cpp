@@ -68,7 +68,7 @@ void SpaceCleaningResultsView::synchronize()
 {
     const bool confirming = isConfirming();
     m_footer->synchronize(m_availableWidth, confirming);
-    const CleaningItemDisplay *item = m_model.detailItem();
+    const CleaningItemDisplay *item = m_model.results().detailItem();
     if (item)
         m_detail->synchronize(*item, m_zone, confirming);
     const double target = item ? 1.0 : 0.0;

@@ -56,7 +56,7 @@ public:
     void refresh()
     {
         static const std::array<const char *, 3> titles{"发现项目", "核验文件", "整理结果"};
-        const int current = phaseIndex(m_model.scanPhase());
+        const int current = phaseIndex(m_model.scan().scanPhase());
         for (int index = 0; index < 3; ++index) {
             m_steps[std::size_t(index)]->setAccessibleName(QString::fromUtf8(titles[std::size_t(index)]));
             m_steps[std::size_t(index)]->setAccessibleDescription(status(index, current));
@@ -79,7 +79,7 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing, true);
         const ThemePalette palette = WorkbenchEnvironment::paletteOf(this);
-        const int current = phaseIndex(m_model.scanPhase());
+        const int current = phaseIndex(m_model.scan().scanPhase());
         const double width = (this->width() - 2 * kPadding - 24) / 3;
         for (int index = 0; index < 3; ++index) {
             const double x = kPadding + index * (width + 12);
@@ -229,7 +229,7 @@ public:
     }
     QString directoryText() const
     {
-        const std::string &directory = m_view.m_model.scanDirectory();
+        const std::string &directory = m_view.m_model.scan().scanDirectory();
         return directory.empty() ? QStringLiteral("正在确认可访问的目录…") : QString::fromStdString(directory);
     }
 
@@ -285,11 +285,11 @@ protected:
         const double titleHeight = QFontMetricsF(titleFont).height();
         Paint::line(painter, QRectF(sx, y, sw, titleHeight), m_view.titleText(), titleFont, palette.ink());
         const QString subtitle =
-            QString(model.scanMode() == SpaceCleaningScanMode::largeFiles ? QStringLiteral("大文件扫描")
-                                                                          : QStringLiteral("常规扫描")) +
+            QString(model.scan().scanMode() == SpaceCleaningScanMode::largeFiles ? QStringLiteral("大文件扫描")
+                                                                                 : QStringLiteral("常规扫描")) +
             QStringLiteral(" · ") +
-            (model.scopeChoice() == CleaningScopeChoice::global ? QStringLiteral("全局范围")
-                                                                : QStringLiteral("自选目录"));
+            (model.scan().scopeChoice() == CleaningScopeChoice::global ? QStringLiteral("全局范围")
+                                                                       : QStringLiteral("自选目录"));
         Paint::line(painter, QRectF(sx, y + titleHeight + 5, sw, QFontMetricsF(small).height()), subtitle, small,
                     palette.secondaryText());
         paintRing(painter, palette);
@@ -298,15 +298,16 @@ protected:
         const QFont label = Paint::font(11);
         const QFont value = Paint::font(12, QFont::Medium, true);
         const double rowHeight = QFontMetricsF(value).height();
-        const QString scopes = model.scanTotalScopes() < 1
+        const QString scopes = model.scan().scanTotalScopes() < 1
                                    ? QStringLiteral("正在确认范围")
-                                   : QString::number(model.scanCompletedScopes()) + QStringLiteral(" / ") +
-                                         QString::number(model.scanTotalScopes());
+                                   : QString::number(model.scan().scanCompletedScopes()) + QStringLiteral(" / ") +
+                                         QString::number(model.scan().scanTotalScopes());
         const std::array<std::tuple<const char *, QString, const char *>, 4> counters{{
-            {"已检查项目", SpaceCleaningScanView::groupedCount(model.checkedCount()), "space-cleaning-scan-checked"},
-            {"已记录候选", SpaceCleaningScanView::groupedCount(model.scanRecordedCandidates()),
+            {"已检查项目", SpaceCleaningScanView::groupedCount(model.scan().checkedCount()),
+             "space-cleaning-scan-checked"},
+            {"已记录候选", SpaceCleaningScanView::groupedCount(model.scan().scanRecordedCandidates()),
              "space-cleaning-scan-candidates"},
-            {"候选文件大小", SpaceCleaningFormat::bytes(model.scanLogicalBytes()), "space-cleaning-scan-bytes"},
+            {"候选文件大小", SpaceCleaningFormat::bytes(model.scan().scanLogicalBytes()), "space-cleaning-scan-bytes"},
             {"已完成范围", scopes, "space-cleaning-scan-scopes"},
         }};
         for (const auto &[title, text, identifier] : counters) {
@@ -330,14 +331,14 @@ protected:
         const double cw = m_card.width() - 28;
         Paint::symbol(painter, QPointF(cx + 9, cy + 10), 17, QStringLiteral("folder.badge.magnifyingglass"),
                       palette.accent());
-        const bool discovering = model.scanPhase() == SpaceCleaningScanPhase::discovering;
+        const bool discovering = model.scan().scanPhase() == SpaceCleaningScanPhase::discovering;
         Paint::line(painter, QRectF(cx + 26, cy, cw - 26, 20),
                     discovering ? QStringLiteral("正在检查") : QStringLiteral("正在核验"),
                     Paint::font(12, QFont::Medium), palette.ink());
-        if (!discovering && model.scanTotalItems())
+        if (!discovering && model.scan().scanTotalItems())
             Paint::line(painter, QRectF(cx, cy, cw, 20),
-                        SpaceCleaningScanView::groupedCount(model.scanCompletedItems()) + QStringLiteral(" / ") +
-                            SpaceCleaningScanView::groupedCount(*model.scanTotalItems()) + QStringLiteral(" 项"),
+                        SpaceCleaningScanView::groupedCount(model.scan().scanCompletedItems()) + QStringLiteral(" / ") +
+                            SpaceCleaningScanView::groupedCount(*model.scan().scanTotalItems()) + QStringLiteral(" 项"),
                         Paint::font(11, QFont::Normal, true), palette.secondaryText(),
                         Qt::AlignRight | Qt::AlignVCenter);
         cy += 20 + 10;
@@ -345,11 +346,11 @@ protected:
         mono.setStyleHint(QFont::Monospace);
         mono.setFamilies({QStringLiteral("DejaVu Sans Mono"), QStringLiteral("Noto Sans Mono CJK SC")});
         cy += Paint::wrapped(painter, QRectF(cx, cy, cw, 40),
-                             m_view.m_model.scanDirectory().empty() ? directoryText() : directoryText(), mono,
+                             m_view.m_model.scan().scanDirectory().empty() ? directoryText() : directoryText(), mono,
                              palette.text(), 2, 0, true);
         cy += 5;
-        const QString item =
-            model.scanItem().empty() ? QStringLiteral("等待目录返回") : QString::fromStdString(model.scanItem());
+        const QString item = model.scan().scanItem().empty() ? QStringLiteral("等待目录返回")
+                                                             : QString::fromStdString(model.scan().scanItem());
         Paint::line(painter, QRectF(cx, cy, cw, QFontMetricsF(small).height()), item, small, palette.secondaryText(),
                     Qt::AlignLeft | Qt::AlignVCenter, Qt::ElideMiddle);
 
@@ -360,7 +361,7 @@ protected:
         Paint::line(painter, QRectF(m_list.left(), ry, m_list.width(), 16), QStringLiteral("实时采样"), small,
                     palette.secondaryText(), Qt::AlignRight | Qt::AlignVCenter);
         ry = m_list.top();
-        const std::vector<std::string> &paths = model.scanRecentPaths();
+        const std::vector<std::string> &paths = model.scan().scanRecentPaths();
         if (paths.empty()) {
             const double centre = m_list.center().y();
             Paint::symbol(painter, QPointF(m_list.center().x(), centre - 30), 28,
@@ -394,7 +395,7 @@ protected:
         // Explanation.
         double ey = m_list.bottom() + 16;
         Paint::line(painter, QRectF(m_list.left(), ey, m_list.width(), QFontMetricsF(small).height()),
-                    QString::fromStdString(model.scopeSummary()), small, palette.text());
+                    QString::fromStdString(model.scan().scopeSummary()), small, palette.text());
         ey += QFontMetricsF(small).height() + 7;
         Paint::wrapped(painter, QRectF(m_list.left(), ey, m_list.width(), 200), kExplanation, small,
                        palette.secondaryText());
@@ -410,7 +411,7 @@ private:
         const std::optional<QString> percent = m_view.ringPercentText();
         const QPointF centre = ring.center();
         if (percent) {
-            const double fraction = m_view.m_model.scanFraction().value_or(0);
+            const double fraction = m_view.m_model.scan().scanFraction().value_or(0);
             painter.setPen(QPen(palette.accent(), 7, Qt::SolidLine, Qt::RoundCap));
             if (fraction > 0)
                 painter.drawArc(ring, 90 * 16, -int(std::round(fraction * 360 * 16)));
@@ -427,7 +428,7 @@ private:
             dashed.setDashPattern({2.0 / 3, 9.0 / 3});
             painter.setPen(dashed);
             painter.drawEllipse(ring);
-            const bool finished = m_view.m_model.scanPhase() == SpaceCleaningScanPhase::finished;
+            const bool finished = m_view.m_model.scan().scanPhase() == SpaceCleaningScanPhase::finished;
             const double titleHeight = QFontMetricsF(Paint::font(15, QFont::Medium)).height();
             const double smallHeight = QFontMetricsF(Paint::font(11)).height();
             const double top = centre.y() - (28 + 7 + titleHeight + 7 + smallHeight) / 2;
@@ -472,7 +473,7 @@ SpaceCleaningScanView::SpaceCleaningScanView(SpaceCleaningModel &model, QWidget 
     m_stop = new WBButton(QStringLiteral("停止扫描"), WBButtonStyle());
     m_stop->setObjectName(QStringLiteral("space-cleaning-cancel-scan"));
     m_stop->setAccessibleName(QStringLiteral("停止扫描"));
-    connect(m_stop, &QAbstractButton::clicked, this, [this] { m_model.cancelScan(); });
+    connect(m_stop, &QAbstractButton::clicked, this, [this] { m_model.scan().cancelScan(); });
     m_actions = new SpaceCleaningScanActions(m_stop, m_surface);
     m_surface->contentLayout()->addWidget(m_actions);
     synchronize();
@@ -486,27 +487,29 @@ QString SpaceCleaningScanView::groupedCount(long long count)
 
 bool SpaceCleaningScanView::totalKnown() const
 {
-    return m_model.scanPhase() != SpaceCleaningScanPhase::discovering && m_model.scanFraction().has_value();
+    return m_model.scan().scanPhase() != SpaceCleaningScanPhase::discovering &&
+           m_model.scan().scanFraction().has_value();
 }
 
 std::optional<QString> SpaceCleaningScanView::ringPercentText() const
 {
     if (!totalKnown())
         return std::nullopt;
-    return QString::fromStdString(ZazovoruVoda::UsagePercentage::percentText(*m_model.scanFraction() * 100.0));
+    return QString::fromStdString(ZazovoruVoda::UsagePercentage::percentText(*m_model.scan().scanFraction() * 100.0));
 }
 
 QString SpaceCleaningScanView::ringValueText() const
 {
     if (const std::optional<QString> percent = ringPercentText())
         return *percent + QStringLiteral("，项目核验进度");
-    return m_model.scanPhase() == SpaceCleaningScanPhase::finished ? QStringLiteral("正在整理结果")
-                                                                   : QStringLiteral("正在发现项目，总量尚未确定");
+    return m_model.scan().scanPhase() == SpaceCleaningScanPhase::finished
+               ? QStringLiteral("正在整理结果")
+               : QStringLiteral("正在发现项目，总量尚未确定");
 }
 
 QString SpaceCleaningScanView::titleText() const
 {
-    switch (m_model.scanPhase()) {
+    switch (m_model.scan().scanPhase()) {
     case SpaceCleaningScanPhase::discovering:
         return QStringLiteral("正在发现项目");
     case SpaceCleaningScanPhase::verifying:
@@ -526,8 +529,8 @@ void SpaceCleaningScanView::setPageSize(double width, double height)
 
 void SpaceCleaningScanView::synchronize()
 {
-    const bool discovering = m_model.scanPhase() == SpaceCleaningScanPhase::discovering;
-    m_track->setFraction(discovering ? std::nullopt : m_model.scanFraction());
+    const bool discovering = m_model.scan().scanPhase() == SpaceCleaningScanPhase::discovering;
+    m_track->setFraction(discovering ? std::nullopt : m_model.scan().scanFraction());
     m_track->setActive(m_model.shouldAnimate());
     static_cast<SpaceCleaningScanPhases *>(m_phases)->refresh();
     m_body->update();

@@ -96,10 +96,10 @@ SpaceCleaningSelectionFooter::SpaceCleaningSelectionFooter(SpaceCleaningModel &m
     m_summaryBox->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_viewSelected = new WBButton(QString(), WBTextActionButtonStyle(), this);
     m_viewSelected->setObjectName(QStringLiteral("space-cleaning-view-selected"));
-    connect(m_viewSelected, &QAbstractButton::clicked, this, [this] { m_model.toggleOnlySelected(); });
+    connect(m_viewSelected, &QAbstractButton::clicked, this, [this] { m_model.results().toggleOnlySelected(); });
     m_clearSelection = new WBButton(QString(), WBTextActionButtonStyle(), this);
     m_clearSelection->setObjectName(QStringLiteral("space-cleaning-clear-selection"));
-    connect(m_clearSelection, &QAbstractButton::clicked, this, [this] { m_model.clearSelection(); });
+    connect(m_clearSelection, &QAbstractButton::clicked, this, [this] { m_model.results().clearSelection(); });
 
     m_methodActions = new QWidget(this);
     m_methodActions->setObjectName(QStringLiteral("space-cleaning-method-actions"));
@@ -109,18 +109,20 @@ SpaceCleaningSelectionFooter::SpaceCleaningSelectionFooter(SpaceCleaningModel &m
     m_trash = new WBButton(QStringLiteral("移入废纸篓"), WBSelectableButtonStyle(), m_methodSelector);
     m_trash->setObjectName(QStringLiteral("space-cleaning-method-trash"));
     m_trash->setAccessibleName(QStringLiteral("移入废纸篓"));
-    connect(m_trash, &QAbstractButton::clicked, this, [this] { m_model.setMethod(SpaceCleaningMethod::trash); });
+    connect(m_trash, &QAbstractButton::clicked, this,
+            [this] { m_model.processing().setMethod(SpaceCleaningMethod::trash); });
     m_permanent = new WBButton(QStringLiteral("永久删除"), WBSelectableButtonStyle(), m_methodSelector);
     m_permanent->setObjectName(QStringLiteral("space-cleaning-method-permanent"));
     m_permanent->setAccessibleName(QStringLiteral("永久删除"));
     connect(m_permanent, &QAbstractButton::clicked, this,
-            [this] { m_model.setMethod(SpaceCleaningMethod::permanent); });
+            [this] { m_model.processing().setMethod(SpaceCleaningMethod::permanent); });
     m_remember = new WBCheckbox(QStringLiteral("记住处理方式"), m_methodActions);
     m_remember->setObjectName(QStringLiteral("space-cleaning-remember-method"));
-    connect(m_remember, &QAbstractButton::clicked, this, [this](bool on) { m_model.setRememberMethod(on); });
+    connect(m_remember, &QAbstractButton::clicked, this,
+            [this](bool on) { m_model.processing().setRememberMethod(on); });
     m_cleanup = new WBButton(QString(), WBButtonStyle(true), m_methodActions);
     m_cleanup->setObjectName(QStringLiteral("space-cleaning-cleanup"));
-    connect(m_cleanup, &QAbstractButton::clicked, this, [this] { m_model.requestCleanup(); });
+    connect(m_cleanup, &QAbstractButton::clicked, this, [this] { m_model.processing().requestCleanup(); });
 
     m_confirmation = new QWidget(this);
     m_confirmation->setObjectName(QStringLiteral("space-cleaning-confirmation"));
@@ -132,23 +134,24 @@ SpaceCleaningSelectionFooter::SpaceCleaningSelectionFooter(SpaceCleaningModel &m
     connect(m_cancel, &QAbstractButton::clicked, this, [this] { m_model.dismissDialog(); });
     m_confirm = new WBButton(QString(), WBButtonStyle(false, true), m_confirmation);
     m_confirm->setObjectName(QStringLiteral("space-cleaning-confirm-execute"));
-    connect(m_confirm, &QAbstractButton::clicked, this,
-            [this] { m_model.beginProcessing(m_model.method(), m_model.rememberMethod()); });
+    connect(m_confirm, &QAbstractButton::clicked, this, [this] {
+        m_model.processing().beginProcessing(m_model.processing().method(), m_model.processing().rememberMethod());
+    });
 }
 
 void SpaceCleaningSelectionFooter::synchronize(double availableWidth, bool confirming)
 {
     m_confirming = confirming;
-    const std::size_t count = m_model.items().size();
+    const std::size_t count = m_model.results().items().size();
     m_cleanupWidth = Layout::cleanupButtonWidth(count);
     m_actionsWidth = Layout::methodActionsWidth(count);
     m_wide = Layout::wideFooter(availableWidth, count);
     m_oneLine = Layout::methodActionsOnOneLine(availableWidth, count);
     const bool busy = m_model.isBusy();
-    const int selected = m_model.selectedCount();
-    const int simulators = m_model.selectedSimulatorCount();
-    const bool permanent = m_model.method() == SpaceCleaningMethod::permanent;
-    const QString bytes = SpaceCleaningFormat::bytes(m_model.selectedAllocatedBytes());
+    const int selected = m_model.results().selectedCount();
+    const int simulators = m_model.results().selectedSimulatorCount();
+    const bool permanent = m_model.processing().method() == SpaceCleaningMethod::permanent;
+    const QString bytes = SpaceCleaningFormat::bytes(m_model.results().selectedAllocatedBytes());
 
     m_summary = selected > 0
                     ? QStringLiteral("已选 ") + QString::number(selected) + QStringLiteral(" 项 · 占用 ") + bytes
@@ -159,8 +162,9 @@ void SpaceCleaningSelectionFooter::synchronize(double availableWidth, bool confi
              : simulators >= 1 ? QStringLiteral("模拟器无法恢复")
                                : QStringLiteral("废纸篓内可恢复");
     const ThemePalette palette = WorkbenchEnvironment::paletteOf(this);
-    m_viewSelected->setLabel({m_model.onlySelected() ? QStringLiteral("返回分类") : QStringLiteral("查看已选"),
-                              QString(), Paint::font(11), palette.accent()});
+    m_viewSelected->setLabel(
+        {m_model.results().onlySelected() ? QStringLiteral("返回分类") : QStringLiteral("查看已选"), QString(),
+         Paint::font(11), palette.accent()});
     m_clearSelection->setLabel({QStringLiteral("取消选择"), QString(), Paint::font(11), palette.secondaryText()});
     // With nothing selected the actions keep their place but cannot be seen, clicked or reached.
     for (WBButton *button : {m_viewSelected, m_clearSelection}) {
@@ -181,7 +185,7 @@ void SpaceCleaningSelectionFooter::synchronize(double availableWidth, bool confi
                            Paint::font(12, permanent ? QFont::Medium : QFont::Normal),
                            permanent ? palette.danger() : palette.text()});
     m_methodSelector->setEnabled(!methodLocked);
-    m_remember->setChecked(m_model.rememberMethod());
+    m_remember->setChecked(m_model.processing().rememberMethod());
     m_remember->setEnabled(!methodLocked);
     m_cleanup->setButtonStyle(WBButtonStyle(!permanent, permanent));
     m_cleanup->setLabel({(permanent ? QStringLiteral("永久删除 ") : QStringLiteral("移入废纸篓 ")) +

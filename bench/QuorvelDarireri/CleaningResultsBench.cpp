@@ -3,7 +3,7 @@
 // index, what a tab switch, a new sort key, a keystroke in the search and a selection change cost the GUI thread
 // and how long until the new list is shown. The worker threads are real; the GUI thread's share is the time spent
 // inside the model's call, the rest is the wait for the published list.
-#include "QuorvelDarireri/SpaceCleaning/SpaceCleaningModel.h"
+#include "QuorvelDarireri/SpaceCleaning/SpaceCleaningModelTesting.h"
 
 #include "ZazovoruVoda/Fixtures/FakeSpaceCleaningFileOperator.h"
 #include "ZazovoruVoda/Foundation/SerialExecutor.h"
@@ -23,17 +23,6 @@
 #include <fstream>
 #include <memory>
 #include <string>
-
-namespace QuorvelDarireri {
-
-/// Sets the selection as the selection actions would.
-class SpaceCleaningModelTestAccess
-{
-public:
-    static void select(SpaceCleaningModel &model, CleaningIDSet ids) { model.setSelectedIDs(std::move(ids)); }
-};
-
-} // namespace QuorvelDarireri
 
 // A namespace of its own: the benchmarks share translation units, and their helpers their names.
 namespace CleaningResultsBench {
@@ -113,18 +102,18 @@ template <class Change, class Prepare> void listChange(benchmark::State &state, 
 {
     BenchModel bench;
     const auto index = rowsIndex(QuorvelBench::scaled(80'000));
-    bench.model->installResultIndex(index);
-    bench.waitFor([&] { return !bench.model->isUpdatingResults(); });
+    bench.model->results().installResultIndex(index);
+    bench.waitFor([&] { return !bench.model->results().isUpdatingResults(); });
     double guiSeconds = 0;
     double publishedSeconds = 0;
     int step = 0;
     for (auto _ : state) {
         prepare(*bench.model, index);
-        bench.waitFor([&] { return !bench.model->isUpdatingResults(); });
+        bench.waitFor([&] { return !bench.model->results().isUpdatingResults(); });
         const auto start = Clock::now();
         change(*bench.model, step++);
         const auto returned = Clock::now();
-        bench.waitFor([&] { return !bench.model->isUpdatingResults(); });
+        bench.waitFor([&] { return !bench.model->results().isUpdatingResults(); });
         guiSeconds += std::chrono::duration<double>(returned - start).count();
         publishedSeconds += std::chrono::duration<double>(Clock::now() - start).count();
     }
@@ -142,15 +131,15 @@ template <class Change> void listChange(benchmark::State &state, Change change)
 void BM_CleaningTabSwitch(benchmark::State &state)
 {
     listChange(state, [](SpaceCleaningModel &model, int step) {
-        model.selectTab(step % 2 ? CleaningResultTab::reviewable : CleaningResultTab::protected_);
+        model.results().selectTab(step % 2 ? CleaningResultTab::reviewable : CleaningResultTab::protected_);
     });
 }
 
 void BM_CleaningSortKey(benchmark::State &state)
 {
     listChange(state, [](SpaceCleaningModel &model, int step) {
-        model.selectTab(CleaningResultTab::reviewable);
-        model.setSortKey(step % 2 ? CleaningSortKey::name : CleaningSortKey::modified);
+        model.results().selectTab(CleaningResultTab::reviewable);
+        model.results().setSortKey(step % 2 ? CleaningSortKey::name : CleaningSortKey::modified);
     });
 }
 
@@ -160,20 +149,20 @@ void BM_CleaningSortKeyUncached(benchmark::State &state)
     listChange(
         state,
         [](SpaceCleaningModel &model, int step) {
-            model.setSortKey(step % 2 ? CleaningSortKey::name : CleaningSortKey::modified);
+            model.results().setSortKey(step % 2 ? CleaningSortKey::name : CleaningSortKey::modified);
         },
         [](SpaceCleaningModel &model, const std::shared_ptr<const CleaningResultsIndex> &index) {
-            model.installResultIndex(index);
-            model.selectTab(CleaningResultTab::reviewable);
+            model.results().installResultIndex(index);
+            model.results().selectTab(CleaningResultTab::reviewable);
         });
 }
 
 void BM_CleaningSearchKeystroke(benchmark::State &state)
 {
     listChange(state, [](SpaceCleaningModel &model, int step) {
-        model.selectTab(CleaningResultTab::reviewable);
+        model.results().selectTab(CleaningResultTab::reviewable);
         // A new query each time: the cache never answers.
-        model.setSearchText("文件-" + std::to_string(step % 1000));
+        model.results().setSearchText("文件-" + std::to_string(step % 1000));
     });
 }
 
@@ -182,9 +171,9 @@ void BM_CleaningSelectAllOfTab(benchmark::State &state)
     listChange(state, [](SpaceCleaningModel &model, int step) {
         CleaningIDSet ids;
         if (step % 2 == 0)
-            for (const auto &row : model.otherItems())
+            for (const auto &row : model.results().otherItems())
                 ids.insert(row.id);
-        SpaceCleaningModelTestAccess::select(model, std::move(ids));
+        model.testing().setSelectedIDs(std::move(ids));
     });
 }
 
@@ -192,8 +181,8 @@ void BM_CleaningSelectAllOfTab(benchmark::State &state)
 void BM_CleaningToggleVisibleSelection(benchmark::State &state)
 {
     listChange(state, [](SpaceCleaningModel &model, int) {
-        model.selectTab(CleaningResultTab::reviewable);
-        model.toggleVisibleSelection();
+        model.results().selectTab(CleaningResultTab::reviewable);
+        model.results().toggleVisibleSelection();
     });
 }
 
@@ -255,21 +244,21 @@ void BM_CleaningScanToPublishedResults(benchmark::State &state)
         // A fresh model each time: the scan a user starts on opening the page, with no earlier results held.
         auto bench = std::make_unique<BenchModel>(home.path().toStdString());
         SpaceCleaningModel &model = *bench->model;
-        model.openScopeEditor(true);
-        model.addScanDirectories({ZazovoruVoda::SpaceCleaningURL::fileURL(tree.string(), true)});
-        model.applyScopeDraft();
-        model.setScanMode(ZazovoruVoda::SpaceCleaningScanMode::largeFiles);
-        model.applySizePreset("0.000001", CleaningFileSizeUnit::mb);
-        bench->waitFor([&] { return !model.isUpdatingResults(); });
+        model.scan().openScopeEditor(true);
+        model.scan().addScanDirectories({ZazovoruVoda::SpaceCleaningURL::fileURL(tree.string(), true)});
+        model.scan().applyScopeDraft();
+        model.scan().setScanMode(ZazovoruVoda::SpaceCleaningScanMode::largeFiles);
+        model.scan().applySizePreset("0.000001", CleaningFileSizeUnit::mb);
+        bench->waitFor([&] { return !model.results().isUpdatingResults(); });
         const double baseline = resetPeak();
         const auto start = Clock::now();
-        model.startScan();
-        bench->waitFor([&] { return !model.isBusy() && !model.isUpdatingResults(); });
+        model.scan().startScan();
+        bench->waitFor([&] { return !model.isBusy() && !model.results().isUpdatingResults(); });
         scan += std::chrono::duration<double>(Clock::now() - start).count();
         const double peak = statusKibibytes("VmHWM");
         peakKibibytes = std::max(peakKibibytes, peak);
         growthKibibytes = std::max(growthKibibytes, peak - baseline);
-        rows = model.items().size();
+        rows = model.results().items().size();
         bench.reset();
     }
     const double iterations = static_cast<double>(state.iterations());

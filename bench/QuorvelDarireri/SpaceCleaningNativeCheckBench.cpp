@@ -96,9 +96,9 @@ struct ResultsPage
             projection.runUntilIdle();
             QApplication::processEvents();
             view->synchronize();
-            if (!model->visibleItems().empty())
+            if (!model->results().visibleItems().empty())
                 rowIdentifier = QStringLiteral("space-cleaning-select-") +
-                                QString::fromStdString(model->visibleItems().back().id.text());
+                                QString::fromStdString(model->results().visibleItems().back().id.text());
         }
     }
 

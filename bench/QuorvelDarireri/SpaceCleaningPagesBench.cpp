@@ -184,7 +184,7 @@ struct PageBench
         Fixture::setResults(*model, std::move(rows), recommended, false,
                             ZazovoruVoda::Date::fromUnixSeconds(1767250000));
         Fixture::setScreen(*model, CleaningScreen::results);
-        model->selectTab(CleaningResultTab::reviewable);
+        model->results().selectTab(CleaningResultTab::reviewable);
         settle();
     }
 
@@ -200,8 +200,8 @@ struct PageBench
     void openPage()
     {
         SpaceCleaningPageActions actions;
-        actions.openHistory = [this] { model->openHistory(); };
-        actions.closeHistory = [this] { model->closeHistory(); };
+        actions.openHistory = [this] { model->history().openHistory(); };
+        actions.closeHistory = [this] { model->history().closeHistory(); };
         actions.historySearch = search.get();
         page = new SpaceCleaningModuleView(*model, std::move(actions), pageArea);
         page->setTimeZone(QTimeZone("Asia/Shanghai"));
@@ -272,7 +272,7 @@ void BM_CleaningResultsPageOpen(benchmark::State &state)
     PageBench bench;
     bench.installResults(QuorvelBench::scaled(200'000));
     bench.timeOpening(state);
-    state.counters["rows"] = double(bench.model->visibleItems().size());
+    state.counters["rows"] = double(bench.model->results().visibleItems().size());
     state.counters["ratio"] = bench.backingStoreRatio();
 }
 BENCHMARK(BM_CleaningResultsPageOpen)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
@@ -285,7 +285,7 @@ void BM_CleaningResultsWheelScroll(benchmark::State &state)
     bench.showPage();
     SpaceCleaningResultList &list = *bench.page->resultsView()->card()->list();
     // Start in the middle of the list, where every notch meets rows that were never shown.
-    list.verticalScrollBar()->setValue(list.rowTop(bench.model->visibleItems().size() / 2));
+    list.verticalScrollBar()->setValue(list.rowTop(bench.model->results().visibleItems().size() / 2));
     bench.frame();
     int turn = 0;
     for (auto _ : state) {
@@ -293,7 +293,7 @@ void BM_CleaningResultsWheelScroll(benchmark::State &state)
         PageBench::wheel(list, turn++ % 5 != 4);
         bench.frame();
     }
-    state.counters["rows"] = double(bench.model->visibleItems().size());
+    state.counters["rows"] = double(bench.model->results().visibleItems().size());
     state.counters["live rows"] = double(list.liveRows().size());
 }
 BENCHMARK(BM_CleaningResultsWheelScroll)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
@@ -317,7 +317,7 @@ void BM_CleaningResultsSearchKeystroke(benchmark::State &state)
     int step = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        bench.model->setSearchText("项目文件-" + std::to_string(10 + step % 90));
+        bench.model->results().setSearchText("项目文件-" + std::to_string(10 + step % 90));
         bench.settle();
         bench.frame();
         field.end(false);
@@ -335,7 +335,7 @@ void BM_CleaningResultsSearchKeystroke(benchmark::State &state)
         keystrokePixels += repaints.devicePixels(2);
         repaints.clear();
         const auto projecting = Clock::now();
-        while (bench.model->isUpdatingResults() && bench.projection.pendingCount() > 0)
+        while (bench.model->results().isUpdatingResults() && bench.projection.pendingCount() > 0)
             bench.projection.runUntilIdle();
         const auto projected = Clock::now();
         bench.requestedFrame();
@@ -353,7 +353,7 @@ void BM_CleaningResultsSearchKeystroke(benchmark::State &state)
     state.counters["projection_ms"] = projection / iterations * 1000;
     state.counters["keystroke_px"] = keystrokePixels / iterations;
     state.counters["matches_px"] = matchesPixels / iterations;
-    state.counters["matches"] = double(bench.model->visibleItems().size());
+    state.counters["matches"] = double(bench.model->results().visibleItems().size());
 }
 BENCHMARK(BM_CleaningResultsSearchKeystroke)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
 

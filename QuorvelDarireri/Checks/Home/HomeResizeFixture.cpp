@@ -91,7 +91,7 @@ bool cleaningStayedIdle(const HomeResizeFixture &run)
         return true;
     const SpaceCleaningModel &model = run.cleaning->model();
     return run.cleaningMover->moves() == 0 && run.cleaningToolReadings->load() == 0 && !model.isBusy() &&
-           !model.lastScanDate().has_value();
+           !model.scan().lastScanDate().has_value();
 }
 
 void buildHomeResizeFixture(HomeResizeFixture &run, const HomeResizeScenario &scenario)

@@ -64,7 +64,7 @@ bool awaitIdle(SpaceCleaningModel &model)
 bool awaitProjection(SpaceCleaningModel &model)
 {
     auto finished = std::make_shared<bool>(false);
-    model.waitForResultProjection([finished] { *finished = true; });
+    model.results().waitForResultProjection([finished] { *finished = true; });
     return CheckWait::until([finished] { return *finished; }, scaledCheckTime(std::chrono::seconds(30)));
 }
 
@@ -156,7 +156,7 @@ Fixture makeFixture(const std::filesystem::path &root, const std::vector<std::st
 void toggleAll(SpaceCleaningModel &model, const std::vector<ZazovoruVoda::Uuid> &ids)
 {
     for (const ZazovoruVoda::Uuid &id : ids)
-        model.toggleItemSelection(id);
+        model.results().toggleItemSelection(id);
 }
 
 std::vector<ZazovoruVoda::Uuid> idsOf(const std::vector<CleaningItemDisplay> &rows)
@@ -177,13 +177,13 @@ std::vector<ZazovoruVoda::Uuid> idsOf(const CleaningItemList &rows)
 
 void scanAndTrashAll(SpaceCleaningModel &model)
 {
-    model.startScan();
+    model.scan().startScan();
     awaitIdle(model);
-    if (model.items().empty())
+    if (model.results().items().empty())
         throw CheckError("the scan listed no result row");
-    toggleAll(model, idsOf(model.items()));
-    model.setMethod(ZazovoruVoda::SpaceCleaningMethod::trash);
-    model.requestCleanup();
+    toggleAll(model, idsOf(model.results().items()));
+    model.processing().setMethod(ZazovoruVoda::SpaceCleaningMethod::trash);
+    model.processing().requestCleanup();
     awaitIdle(model);
 }
 
@@ -230,7 +230,7 @@ std::vector<std::string> visibleRelativePaths(const SpaceCleaningModel &model, c
 {
     std::vector<std::string> paths;
     const std::string prefix = home.string() + "/";
-    for (const CleaningItemDisplay &row : model.visibleItems()) {
+    for (const CleaningItemDisplay &row : model.results().visibleItems()) {
         std::string path = row.url.path();
         for (std::size_t at = path.find(prefix); at != std::string::npos; at = path.find(prefix))
             path.erase(at, prefix.size());

@@ -8,20 +8,20 @@ void checkInstallerOnlyScan(CheckRun &run)
     const Fixture fixture = makeFixture(run.canonicalRoot / "installer-only", {"download.deb"});
     ZazovoruVoda::FakeSpaceCleaningFileOperator &mover = run.makeMover(fixture);
     SpaceCleaningModel &model = run.makeModel(fixture, mover);
-    model.startScan();
+    model.scan().startScan();
     awaitIdle(model);
-    run.record(model.recommendedItems().size() == 1 && model.otherItems().empty() && model.selectedIDs().empty() &&
-                   model.automaticallySelectedIDs().empty() &&
-                   model.resultsSummary().find("手动选择") != std::string::npos,
+    run.record(model.results().recommendedItems().size() == 1 && model.results().otherItems().empty() &&
+                   model.results().selectedIDs().empty() && model.results().automaticallySelectedIDs().empty() &&
+                   model.results().resultsSummary().find("手动选择") != std::string::npos,
                QStringLiteral("an installer-only scan presents a useful suggestion without claiming automatic "
                               "selection or completed installation"));
 
-    model.requestCleanup();
+    model.processing().requestCleanup();
     run.record(mover.calls() == 0 && !model.isBusy(),
                QStringLiteral("an unselected installation image is never processed"));
 
-    model.toggleVisibleSelection();
-    model.requestCleanup();
+    model.results().toggleVisibleSelection();
+    model.processing().requestCleanup();
     awaitIdle(model);
     bool trashed = false;
     if (mover.calls() == 1) {

@@ -25,28 +25,28 @@ void checkPermanentDeletion(CheckRun &run)
     const Fixture fixture = makeFixture(run.canonicalRoot / "permanent", {"remove.data"});
     ZazovoruVoda::FakeSpaceCleaningFileOperator &mover = run.makeMover(fixture);
     SpaceCleaningModel &first = run.makeModel(fixture, mover);
-    first.startScan();
+    first.scan().startScan();
     awaitIdle(first);
-    if (first.items().empty())
+    if (first.results().items().empty())
         throw CheckError("the scan listed no result row");
-    const CleaningItemDisplay kept = first.items().front();
+    const CleaningItemDisplay kept = first.results().items().front();
 
-    first.toggleItemSelection(kept.id);
+    first.results().toggleItemSelection(kept.id);
     chooseMethod(first, SpaceCleaningMethod::permanent, true);
-    first.requestCleanup();
+    first.processing().requestCleanup();
     run.record(first.dialog() == CleaningDialog::confirm() && !first.isBusy() && !first.acknowledgement(),
                QStringLiteral("the permanent cleanup action still opens an explicit irreversible confirmation"));
-    first.beginProcessing(SpaceCleaningMethod::permanent, true);
+    first.processing().beginProcessing(SpaceCleaningMethod::permanent, true);
     run.record(!first.isBusy() && std::filesystem::exists(kept.url.path()),
                QStringLiteral("choosing permanent deletion or remember preference never bypasses the "
                               "irreversible-action acknowledgement"));
 
     first.setAcknowledgement(true);
-    first.beginProcessing(SpaceCleaningMethod::permanent, true);
+    first.processing().beginProcessing(SpaceCleaningMethod::permanent, true);
     awaitIdle(first);
     const auto records = historyRecords(fixture);
-    run.record(first.screen() == CleaningScreen::completed && first.currentBatch() &&
-                   first.currentBatch()->restorableCount() == 0,
+    run.record(first.screen() == CleaningScreen::completed && first.history().currentBatch() &&
+                   first.history().currentBatch()->restorableCount() == 0,
                QStringLiteral("permanent deletion also presents completion without offering recoverable receipts"));
     run.record(records.size() == 1 && records.front().state == SpaceCleaningRecordState::deleted && mover.calls() == 0,
                QStringLiteral("confirmed permanent deletion uses its own verified path and creates no recoverable "
@@ -54,23 +54,23 @@ void checkPermanentDeletion(CheckRun &run)
 
     SpaceCleaningModel &second = run.makeModel(fixture, mover);
     awaitIdle(second);
-    run.record(second.method() == SpaceCleaningMethod::permanent && second.rememberMethod() &&
+    run.record(second.processing().method() == SpaceCleaningMethod::permanent && second.processing().rememberMethod() &&
                    !second.acknowledgement() && !second.dialog(),
                QStringLiteral("remembered method survives restart while confirmation and acknowledgement remain "
                               "required"));
 
     writeText(kept.url.path(), "new removable fixture");
-    second.startScan();
+    second.scan().startScan();
     awaitIdle(second);
-    if (!second.items().empty()) {
-        second.toggleItemSelection(second.items().front().id);
+    if (!second.results().items().empty()) {
+        second.results().toggleItemSelection(second.results().items().front().id);
         chooseMethod(second, SpaceCleaningMethod::trash, false);
-        second.requestCleanup();
+        second.processing().requestCleanup();
         awaitIdle(second);
     }
     SpaceCleaningModel &third = run.makeModel(fixture, mover);
     awaitIdle(third);
-    run.record(third.method() == SpaceCleaningMethod::trash && !third.rememberMethod(),
+    run.record(third.processing().method() == SpaceCleaningMethod::trash && !third.processing().rememberMethod(),
                QStringLiteral("unchecking remember removes the prior permanent preference and restores the default "
                               "Trash choice"));
 }
@@ -81,20 +81,20 @@ void checkBatchPurge(CheckRun &run)
     ZazovoruVoda::FakeSpaceCleaningFileOperator &mover = run.makeMover(fixture);
     SpaceCleaningModel &model = run.makeModel(fixture, mover);
     scanAndTrashAll(model);
-    if (model.batches().empty())
+    if (model.history().batches().empty())
         throw CheckError("the history lists no batch after the first cleanup");
-    const ZazovoruVoda::Uuid batchID = model.batches().front().id;
+    const ZazovoruVoda::Uuid batchID = model.history().batches().front().id;
     writeText(fixture.home / "Downloads/batch-two.data", "second batch");
     scanAndTrashAll(model);
     writeText(fixture.trash / "unrelated.data", "keep");
 
-    model.presentPurge(batchID);
-    model.purgeBatch(batchID);
+    model.history().presentPurge(batchID);
+    model.history().purgeBatch(batchID);
     run.record(!model.isBusy() && allInState(historyRecords(fixture), SpaceCleaningRecordState::trashed),
                QStringLiteral("batch purge requires its own explicit irreversible-action acknowledgement"));
 
     model.setAcknowledgement(true);
-    model.purgeBatch(batchID);
+    model.history().purgeBatch(batchID);
     awaitIdle(model);
     std::vector<SpaceCleaningRecord> chosen;
     std::vector<SpaceCleaningRecord> others;

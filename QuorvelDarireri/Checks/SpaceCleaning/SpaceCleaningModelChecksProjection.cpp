@@ -97,88 +97,93 @@ void checkResultProjections(CheckRun &run)
     SpaceCleaningModel &model = *made;
     awaitIdle(model);
 
-    step("install the index", [&] { model.installResultIndex(index); });
-    run.record(model.items().size() == 80'000 && model.recommendedItems().size() == 38 &&
-                   model.protectedItems().size() == 8'000 && model.otherItems().size() == 71'962 &&
-                   model.reviewableItems().size() == 72'000,
+    step("install the index", [&] { model.results().installResultIndex(index); });
+    run.record(model.results().items().size() == 80'000 && model.results().recommendedItems().size() == 38 &&
+                   model.results().protectedItems().size() == 8'000 && model.results().otherItems().size() == 71'962 &&
+                   model.results().reviewableItems().size() == 72'000,
                QStringLiteral("eighty-thousand-row classification is prepared once with exact cached category counts"));
-    run.record(model.recommendedAllocatedBytes() == allocatedSum(model.recommendedItems()) &&
-                   model.reviewableAllocatedBytes() == allocatedSum(model.reviewableItems()),
+    run.record(model.results().recommendedAllocatedBytes() == allocatedSum(model.results().recommendedItems()) &&
+                   model.results().reviewableAllocatedBytes() == allocatedSum(model.results().reviewableItems()),
                QStringLiteral("cached result totals preserve exact scanned disk allocation"));
 
-    const int builds = model.resultProjectionBuildCount();
+    const int builds = model.results().resultProjectionBuildCount();
     std::size_t seen = 0;
     for (int pass = 0; pass < 1000; ++pass) {
         step("read the lists, counts and totals", [&] {
-            seen += model.visibleItems().size() + model.visibleSelectableCount() + model.recommendedItems().size() +
-                    model.otherItems().size() + model.protectedItems().size() + std::size_t(model.selectedCount()) +
-                    model.selectedBytes() + model.selectedAllocatedBytes();
+            seen += model.results().visibleItems().size() + model.results().visibleSelectableCount() +
+                    model.results().recommendedItems().size() + model.results().otherItems().size() +
+                    model.results().protectedItems().size() + std::size_t(model.results().selectedCount()) +
+                    model.results().selectedBytes() + model.results().selectedAllocatedBytes();
         });
     }
-    run.record(seen > 0 && model.resultProjectionBuildCount() == builds,
+    run.record(seen > 0 && model.results().resultProjectionBuildCount() == builds,
                QStringLiteral("repeated view and scrolling readouts never rebuild or sort the full result set"));
 
-    step("switch to the reviewable tab", [&] { model.selectTab(CleaningResultTab::reviewable); });
-    run.record(!model.isUpdatingResults() && model.visibleItems().size() == 71'962 &&
-                   model.resultProjectionBuildCount() == builds,
+    step("switch to the reviewable tab", [&] { model.results().selectTab(CleaningResultTab::reviewable); });
+    run.record(!model.results().isUpdatingResults() && model.results().visibleItems().size() == 71'962 &&
+                   model.results().resultProjectionBuildCount() == builds,
                QStringLiteral("switching a large default tab uses its ready projection without waiting for a scan or "
                               "sort"));
 
-    const CleaningItemDisplay other12 = model.otherItems()[12];
-    const CleaningItemDisplay other24 = model.otherItems()[24];
-    const CleaningItemDisplay protected3 = model.protectedItems()[3];
-    step("select a row", [&] { model.toggleItemSelection(other12.id); });
-    step("select a protected row", [&] { model.toggleItemSelection(protected3.id); });
-    run.record(idsOf(model.selectedItems()) == std::vector<ZazovoruVoda::Uuid>{other12.id} &&
-                   model.selectedAllocatedBytes() == other12.allocatedBytes && model.someVisibleSelected() &&
-                   !model.allVisibleSelected(),
+    const CleaningItemDisplay other12 = model.results().otherItems()[12];
+    const CleaningItemDisplay other24 = model.results().otherItems()[24];
+    const CleaningItemDisplay protected3 = model.results().protectedItems()[3];
+    step("select a row", [&] { model.results().toggleItemSelection(other12.id); });
+    step("select a protected row", [&] { model.results().toggleItemSelection(protected3.id); });
+    run.record(idsOf(model.results().selectedItems()) == std::vector<ZazovoruVoda::Uuid>{other12.id} &&
+                   model.results().selectedAllocatedBytes() == other12.allocatedBytes &&
+                   model.results().someVisibleSelected() && !model.results().allVisibleSelected(),
                QStringLiteral("ID-indexed selection keeps cached totals and excludes protected rows"));
 
     QElapsedTimer scheduling;
     scheduling.start();
-    step("sort by name", [&] { model.setSortKey(CleaningSortKey::name); });
-    step("type a search", [&] { model.setSearchText("item-0000"); });
-    step("type a narrower search", [&] { model.setSearchText("item-079998"); });
+    step("sort by name", [&] { model.results().setSortKey(CleaningSortKey::name); });
+    step("type a search", [&] { model.results().setSearchText("item-0000"); });
+    step("type a narrower search", [&] { model.results().setSearchText("item-079998"); });
     const double seconds = double(scheduling.nsecsElapsed()) / 1e9;
-    run.record(model.isUpdatingResults() && model.visibleItems().empty() && model.visibleSelectableCount() == 0,
+    run.record(model.results().isUpdatingResults() && model.results().visibleItems().empty() &&
+                   model.results().visibleSelectableCount() == 0,
                QStringLiteral("large filtering runs asynchronously and never leaves the previous category actionable"));
 
     awaitProjection(model);
     const auto onlyName = [&model](const char *name) {
-        return model.visibleItems().size() == 1 && model.visibleItems().front().name == name;
+        return model.results().visibleItems().size() == 1 && model.results().visibleItems().front().name == name;
     };
-    run.record(onlyName("item-079998.data") && !model.isUpdatingResults() &&
-                   model.selectedIDs() == CleaningIDSet{other12.id},
+    run.record(onlyName("item-079998.data") && !model.results().isUpdatingResults() &&
+                   model.results().selectedIDs() == CleaningIDSet{other12.id},
                QStringLiteral("the newest rapid search wins while obsolete large sorts cannot overwrite it or clear "
                               "hidden selection"));
     printCheckDetail(QStringLiteral("large-result query scheduling seconds=%1; immutable rows=80000; no filesystem "
                                     "enumeration")
                          .arg(seconds, 0, 'g', 17));
 
-    step("type another search", [&] { model.setSearchText("item-079997"); });
+    step("type another search", [&] { model.results().setSearchText("item-079997"); });
     awaitProjection(model);
-    const int beforeRevisit = model.resultProjectionBuildCount();
-    step("revisit a search", [&] { model.setSearchText("item-079998"); });
+    const int beforeRevisit = model.results().resultProjectionBuildCount();
+    step("revisit a search", [&] { model.results().setSearchText("item-079998"); });
     awaitProjection(model);
-    run.record(model.resultProjectionBuildCount() == beforeRevisit && !model.visibleItems().empty() &&
-                   model.visibleItems().front().name == "item-079998.data",
+    run.record(model.results().resultProjectionBuildCount() == beforeRevisit &&
+                   !model.results().visibleItems().empty() &&
+                   model.results().visibleItems().front().name == "item-079998.data",
                QStringLiteral("revisiting an unchanged completed query reuses its bounded cache"));
 
-    step("show only the selected rows", [&] { model.toggleOnlySelected(); });
+    step("show only the selected rows", [&] { model.results().toggleOnlySelected(); });
     awaitProjection(model);
-    run.record(idsOf(model.visibleItems()) == std::vector<ZazovoruVoda::Uuid>{other12.id} && model.searchText().empty(),
+    run.record(idsOf(model.results().visibleItems()) == std::vector<ZazovoruVoda::Uuid>{other12.id} &&
+                   model.results().searchText().empty(),
                QStringLiteral("selected-only projection uses real selected identities and clears an unrelated search"));
 
     // The selection replaced in one go, as the page's select-none then a tick would leave it.
-    step("clear the selection", [&] { model.clearSelection(); });
-    step("select another row", [&] { model.toggleItemSelection(other24.id); });
+    step("clear the selection", [&] { model.results().clearSelection(); });
+    step("select another row", [&] { model.results().toggleItemSelection(other24.id); });
     awaitProjection(model);
-    run.record(idsOf(model.visibleItems()) == std::vector<ZazovoruVoda::Uuid>{other24.id} &&
-                   model.selectedCount() == 1 && model.selectedBytes() == other24.bytes && model.allVisibleSelected(),
+    run.record(idsOf(model.results().visibleItems()) == std::vector<ZazovoruVoda::Uuid>{other24.id} &&
+                   model.results().selectedCount() == 1 && model.results().selectedBytes() == other24.bytes &&
+                   model.results().allVisibleSelected(),
                QStringLiteral("selection revisions invalidate selected-only caches without reviving removed "
                               "selections"));
 
-    checkObsoleteProjectionCancels(run, model.resultIndex());
+    checkObsoleteProjectionCancels(run, model.results().resultIndex());
 
     run.record(!std::filesystem::exists(root / "uncreated-results"),
                QStringLiteral("large-result classification, filtering, sorting and selection never read or create "

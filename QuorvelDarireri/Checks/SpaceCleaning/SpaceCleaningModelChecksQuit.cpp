@@ -9,10 +9,10 @@ void checkQuitDuringHeldMove(CheckRun &run)
     const Fixture fixture = makeFixture(run.canonicalRoot / "quit", {"first.data", "second.data"});
     ZazovoruVoda::FakeSpaceCleaningFileOperator &mover = run.makeMover(fixture, true);
     SpaceCleaningModel &model = run.makeModel(fixture, mover);
-    model.startScan();
+    model.scan().startScan();
     awaitIdle(model);
-    toggleAll(model, idsOf(model.items()));
-    model.requestCleanup();
+    toggleAll(model, idsOf(model.results().items()));
+    model.processing().requestCleanup();
     const bool reached = waitUntilReached(mover);
 
     auto returned = std::make_shared<bool>(false);

@@ -25,64 +25,67 @@ void checkRecommendations(CheckRun &run, ScopePolicy &policy)
 {
     SpaceCleaningModel &model = *policy.model;
     const std::filesystem::path manual = policy.fixture.home / "Downloads/manual.data";
-    run.record(model.selectedIDs().size() == 1 &&
-                   std::all_of(model.selectedItems().begin(), model.selectedItems().end(),
+    run.record(model.results().selectedIDs().size() == 1 &&
+                   std::all_of(model.results().selectedItems().begin(), model.results().selectedItems().end(),
                                [](const auto &row) { return row.group == CleaningResultGroup::rebuildable; }) &&
                    policy.mover->calls() == 0,
                QStringLiteral("complete scan defaults only verified cache into selection and never starts cleanup"));
 
-    const CleaningItemDisplay *found = firstOfKind(model.items(), ZazovoruVoda::SpaceCleaningKind::installerPackage);
+    const CleaningItemDisplay *found =
+        firstOfKind(model.results().items(), ZazovoruVoda::SpaceCleaningKind::installerPackage);
     if (!found)
         throw CheckError("the scan listed no installer package");
     const CleaningItemDisplay installer = *found;
     CleaningIDSet expectedRecommendations = policy.initialSelection;
     expectedRecommendations.insert(installer.id);
-    run.record(model.resultTab() == CleaningResultTab::recommended &&
-                   model.recommendedIDs() == expectedRecommendations &&
-                   idSet(model.visibleItems()) == model.recommendedIDs() && model.recommendedItems().size() == 2 &&
-                   model.automaticallySelectedIDs() == policy.initialSelection &&
-                   !model.selectedIDs().contains(installer.id) && installer.isManualSuggestion(),
+    run.record(model.results().resultTab() == CleaningResultTab::recommended &&
+                   model.results().recommendedIDs() == expectedRecommendations &&
+                   idSet(model.results().visibleItems()) == model.results().recommendedIDs() &&
+                   model.results().recommendedItems().size() == 2 &&
+                   model.results().automaticallySelectedIDs() == policy.initialSelection &&
+                   !model.results().selectedIDs().contains(installer.id) && installer.isManualSuggestion(),
                QStringLiteral("recommendations include an installer for manual selection while only verified cache "
                               "is preselected"));
-    run.record(model.resultsSummary().find("1 项可重建缓存已预选") != std::string::npos &&
-                   model.resultsSummary().find("1 项需手动选择") != std::string::npos,
+    run.record(model.results().resultsSummary().find("1 项可重建缓存已预选") != std::string::npos &&
+                   model.results().resultsSummary().find("1 项需手动选择") != std::string::npos,
                QStringLiteral("report distinguishes cleanup suggestions from the smaller automatic selection"));
     bool preselectedUntagged = true;
-    for (const CleaningItemDisplay &row : model.recommendedItems())
-        if (policy.initialSelection.contains(row.id) && model.isManualRecommendation(row))
+    for (const CleaningItemDisplay &row : model.results().recommendedItems())
+        if (policy.initialSelection.contains(row.id) && model.results().isManualRecommendation(row))
             preselectedUntagged = false;
-    run.record(model.isManualRecommendation(installer) && preselectedUntagged,
+    run.record(model.results().isManualRecommendation(installer) && preselectedUntagged,
                QStringLiteral("only suggestions that are never preselected carry the manual-selection row tag"));
 
-    model.selectTab(CleaningResultTab::reviewable);
+    model.results().selectTab(CleaningResultTab::reviewable);
     const bool manualVisible =
-        std::any_of(model.visibleItems().begin(), model.visibleItems().end(),
+        std::any_of(model.results().visibleItems().begin(), model.results().visibleItems().end(),
                     [&manual](const auto &each) { return std::filesystem::path(each.url.path()) == manual; });
     bool noneRecommended = true;
-    for (const CleaningItemDisplay &row : model.visibleItems())
-        noneRecommended = noneRecommended && !model.recommendedIDs().contains(row.id);
-    run.record(manualVisible && noneRecommended && model.selectedIDs() == policy.initialSelection,
+    for (const CleaningItemDisplay &row : model.results().visibleItems())
+        noneRecommended = noneRecommended && !model.results().recommendedIDs().contains(row.id);
+    run.record(manualVisible && noneRecommended && model.results().selectedIDs() == policy.initialSelection,
                QStringLiteral("other-files filtering excludes recommendations and preserves the user's selection"));
 
-    model.toggleVisibleSelection();
+    model.results().toggleVisibleSelection();
     run.record(std::all_of(policy.initialSelection.begin(), policy.initialSelection.end(),
-                           [&model](const auto &id) { return model.selectedIDs().contains(id); }) &&
-                   model.selectedCount() == 2,
+                           [&model](const auto &id) { return model.results().selectedIDs().contains(id); }) &&
+                   model.results().selectedCount() == 2,
                QStringLiteral("selecting visible manual files keeps the recommended selection from the other filter"));
 
-    model.setSearchText("no-matching-file");
-    model.toggleOnlySelected();
-    run.record(model.searchText().empty() && int(model.visibleItems().size()) == model.selectedCount(),
+    model.results().setSearchText("no-matching-file");
+    model.results().toggleOnlySelected();
+    run.record(model.results().searchText().empty() &&
+                   int(model.results().visibleItems().size()) == model.results().selectedCount(),
                QStringLiteral("viewing selected files clears an unrelated search and shows the entire cleanup "
                               "selection"));
 
-    model.toggleOnlySelected();
-    model.toggleVisibleSelection();
-    model.selectTab(CleaningResultTab::recommended);
-    run.record(model.selectedIDs() == policy.initialSelection,
+    model.results().toggleOnlySelected();
+    model.results().toggleVisibleSelection();
+    model.results().selectTab(CleaningResultTab::recommended);
+    run.record(model.results().selectedIDs() == policy.initialSelection,
                QStringLiteral("deselecting the visible manual files does not clear recommendations"));
 
-    const CleaningItemDisplay *row = rowAt(model.items(), manual);
+    const CleaningItemDisplay *row = rowAt(model.results().items(), manual);
     if (!row)
         throw CheckError("the scan listed no row for manual.data");
     run.record(row->kind == ZazovoruVoda::SpaceCleaningKind::downloadedFile && !row->isDirectory &&
@@ -96,65 +99,68 @@ void checkScopeDrafts(CheckRun &run, ScopePolicy &policy)
 {
     SpaceCleaningModel &model = *policy.model;
     const std::filesystem::path &home = policy.fixture.home;
-    model.openScopeEditor(true);
-    model.applyScopeDraft();
-    run.record(model.screen() == CleaningScreen::scope && model.scopeChoice() == CleaningScopeChoice::global,
+    model.scan().openScopeEditor(true);
+    model.scan().applyScopeDraft();
+    run.record(model.screen() == CleaningScreen::scope && model.scan().scopeChoice() == CleaningScopeChoice::global,
                QStringLiteral("an empty custom draft cannot replace global scanning"));
 
-    model.addScanDirectories({folderURL(home / "Downloads"), folderURL(home / "Developer"),
-                              folderURL(home / "Developer/Builds"), folderURL(home / "Downloads")});
-    run.record(model.draftDirectories().size() == 2,
+    model.scan().addScanDirectories({folderURL(home / "Downloads"), folderURL(home / "Developer"),
+                                     folderURL(home / "Developer/Builds"), folderURL(home / "Downloads")});
+    run.record(model.scan().draftDirectories().size() == 2,
                QStringLiteral("custom directory draft deduplicates repeated and nested paths"));
 
-    model.cancelScopeEditor();
-    run.record(model.screen() == CleaningScreen::results && idsOf(model.items()) == policy.identities &&
-                   model.selectedIDs() == policy.initialSelection,
+    model.scan().cancelScopeEditor();
+    run.record(model.screen() == CleaningScreen::results && idsOf(model.results().items()) == policy.identities &&
+                   model.results().selectedIDs() == policy.initialSelection,
                QStringLiteral("cancelling custom scope preserves identities, selection and results"));
 
-    model.openScopeEditor();
-    model.applyScopeDraft();
-    run.record(model.screen() == CleaningScreen::results && model.selectedIDs() == policy.initialSelection,
+    model.scan().openScopeEditor();
+    model.scan().applyScopeDraft();
+    run.record(model.screen() == CleaningScreen::results && model.results().selectedIDs() == policy.initialSelection,
                QStringLiteral("saving unchanged scope preserves the review"));
 
-    const auto test = std::find_if(model.items().begin(), model.items().end(),
+    const auto test = std::find_if(model.results().items().begin(), model.results().items().end(),
                                    [](const CleaningItemDisplay &row) { return row.needsPurposeConfirmation; });
-    if (test == model.items().end())
+    if (test == model.results().items().end())
         throw CheckError("the scan listed no test application that needs a purpose declaration");
     const ZazovoruVoda::Uuid testID = test->id;
-    model.presentPurposeReview(testID);
+    model.results().presentPurposeReview(testID);
     model.setAcknowledgement(true);
-    model.confirmTestPurpose(testID);
+    model.results().confirmTestPurpose(testID);
     awaitIdle(model);
-    const CleaningItemDisplay *declared = rowWithID(model.items(), testID);
-    run.record(declared && declared->isSelectable && model.selectedIDs() == policy.initialSelection &&
-                   idsOf(model.items()) == policy.identities,
+    const CleaningItemDisplay *declared = rowWithID(model.results().items(), testID);
+    run.record(declared && declared->isSelectable && model.results().selectedIDs() == policy.initialSelection &&
+                   idsOf(model.results().items()) == policy.identities,
                QStringLiteral("individual test declaration rechecks one package without selecting it or replacing "
                               "other identities"));
 
-    model.openScopeEditor(true);
-    model.addScanDirectories({folderURL(home / "Downloads"), folderURL(home / "Developer")});
-    model.applyScopeDraft();
-    run.record(model.screen() == CleaningScreen::start && model.items().empty() && model.selectedIDs().empty() &&
-                   model.scopeChoice() == CleaningScopeChoice::custom,
+    model.scan().openScopeEditor(true);
+    model.scan().addScanDirectories({folderURL(home / "Downloads"), folderURL(home / "Developer")});
+    model.scan().applyScopeDraft();
+    run.record(model.screen() == CleaningScreen::start && model.results().items().empty() &&
+                   model.results().selectedIDs().empty() && model.scan().scopeChoice() == CleaningScopeChoice::custom,
                QStringLiteral("committing changed scope clears stale results and returns home without scanning"));
 
     SpaceCleaningModel &restarted = run.makeModel(policy.fixture, *policy.mover);
     awaitIdle(restarted);
-    run.record(restarted.scopeChoice() == CleaningScopeChoice::custom && restarted.customDirectories().size() == 2,
+    run.record(restarted.scan().scopeChoice() == CleaningScopeChoice::custom &&
+                   restarted.scan().customDirectories().size() == 2,
                QStringLiteral("security-scoped custom directory bookmarks survive a model restart"));
 
-    restarted.startScan();
+    restarted.scan().startScan();
     awaitIdle(restarted);
-    run.record(restarted.items().size() == 3 && restarted.selectedIDs().empty() && policy.mover->calls() == 0 &&
-                   restarted.recommendedItems().size() == 1 &&
-                   restarted.recommendedItems().begin()->kind == ZazovoruVoda::SpaceCleaningKind::installerPackage,
+    run.record(restarted.results().items().size() == 3 && restarted.results().selectedIDs().empty() &&
+                   policy.mover->calls() == 0 && restarted.results().recommendedItems().size() == 1 &&
+                   restarted.results().recommendedItems().begin()->kind ==
+                       ZazovoruVoda::SpaceCleaningKind::installerPackage,
                QStringLiteral("restored custom scope scans both folders without including global cache locations"));
-    if (restarted.items().size() != 3)
-        std::printf("DETAIL restored custom scope=[%s]\n", describeItems(restarted.items(), home).c_str());
+    if (restarted.results().items().size() != 3)
+        std::printf("DETAIL restored custom scope=[%s]\n", describeItems(restarted.results().items(), home).c_str());
 
-    restarted.selectScopeChoice(CleaningScopeChoice::global);
-    run.record(restarted.screen() == CleaningScreen::start && restarted.scopeChoice() == CleaningScopeChoice::global &&
-                   restarted.customDirectories().size() == 2,
+    restarted.scan().selectScopeChoice(CleaningScopeChoice::global);
+    run.record(restarted.screen() == CleaningScreen::start &&
+                   restarted.scan().scopeChoice() == CleaningScopeChoice::global &&
+                   restarted.scan().customDirectories().size() == 2,
                QStringLiteral("switching back to global keeps remembered custom folders available"));
 }
 
@@ -171,12 +177,12 @@ void checkRecommendationsAndScopeDrafts(CheckRun &run)
     setModified(home / "Downloads/manual.data", kManualDate);
     policy.mover = &run.makeMover(policy.fixture);
     policy.model = &run.makeModel(policy.fixture, *policy.mover);
-    policy.model->startScan();
+    policy.model->scan().startScan();
     awaitIdle(*policy.model);
-    policy.identities = idsOf(policy.model->items());
-    policy.initialSelection = policy.model->selectedIDs();
-    if (policy.model->items().size() != 4)
-        std::printf("DETAIL scope-policy scan=[%s]\n", describeItems(policy.model->items(), home).c_str());
+    policy.identities = idsOf(policy.model->results().items());
+    policy.initialSelection = policy.model->results().selectedIDs();
+    if (policy.model->results().items().size() != 4)
+        std::printf("DETAIL scope-policy scan=[%s]\n", describeItems(policy.model->results().items(), home).c_str());
     checkRecommendations(run, policy);
     checkScopeDrafts(run, policy);
 }

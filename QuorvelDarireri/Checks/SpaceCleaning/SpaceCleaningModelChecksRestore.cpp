@@ -20,39 +20,40 @@ std::vector<SpaceCleaningRecord> checkTrashReceipts(CheckRun &run, const Fixture
                                                     ZazovoruVoda::FakeSpaceCleaningFileOperator &mover,
                                                     SpaceCleaningModel &model)
 {
-    run.record(model.scopeChoice() == CleaningScopeChoice::global && model.screen() == CleaningScreen::start &&
-                   model.method() == ZazovoruVoda::SpaceCleaningMethod::trash,
+    run.record(model.scan().scopeChoice() == CleaningScopeChoice::global && model.screen() == CleaningScreen::start &&
+                   model.processing().method() == ZazovoruVoda::SpaceCleaningMethod::trash,
                QStringLiteral("space cleaning opens with default computer scope and recoverable Trash method"));
-    model.startScan();
+    model.scan().startScan();
     awaitIdle(model);
-    run.record(model.screen() == CleaningScreen::results && model.items().size() == 2 && model.selectedIDs().empty() &&
-                   mover.calls() == 0,
+    run.record(model.screen() == CleaningScreen::results && model.results().items().size() == 2 &&
+                   model.results().selectedIDs().empty() && mover.calls() == 0,
                QStringLiteral("default production scan finds fixture downloads without selecting or moving any file"));
-    if (model.items().empty())
+    if (model.results().items().empty())
         throw CheckError("the scan listed no result row");
-    const ZazovoruVoda::Uuid firstID = model.items().front().id;
-    model.showDetails(firstID);
-    model.showDetails(firstID);
-    run.record(model.detailID() == firstID && model.selectedIDs().empty(),
+    const ZazovoruVoda::Uuid firstID = model.results().items().front().id;
+    model.results().showDetails(firstID);
+    model.results().showDetails(firstID);
+    run.record(model.results().detailID() == firstID && model.results().selectedIDs().empty(),
                QStringLiteral("reselecting a detail keeps its sidebar open without selecting a cleanup target"));
-    model.closeDetails();
-    run.record(!model.detailID() && model.selectedIDs().empty(),
+    model.results().closeDetails();
+    run.record(!model.results().detailID() && model.results().selectedIDs().empty(),
                QStringLiteral("collapsing details preserves the independent cleanup selection"));
-    run.record(model.scanRecordedCandidates() > 0 && model.scanTotalScopes() > 0 && model.scanRecentPaths().size() < 5,
+    run.record(model.scan().scanRecordedCandidates() > 0 && model.scan().scanTotalScopes() > 0 &&
+                   model.scan().scanRecentPaths().size() < 5,
                QStringLiteral("scan presentation retains real candidate and scope counts with a bounded recent-path "
                               "list"));
-    run.record(model.recommendedItems().empty() && model.recommendedIDs().empty() &&
-                   model.resultsSummary().find("已默认选中") == std::string::npos,
+    run.record(model.results().recommendedItems().empty() && model.results().recommendedIDs().empty() &&
+                   model.results().resultsSummary().find("已默认选中") == std::string::npos,
                QStringLiteral("a scan containing only personal files does not claim that recommendations were "
                               "automatically selected"));
 
-    model.beginProcessing(ZazovoruVoda::SpaceCleaningMethod::trash, false);
-    model.requestCleanup();
+    model.processing().beginProcessing(ZazovoruVoda::SpaceCleaningMethod::trash, false);
+    model.processing().requestCleanup();
     run.record(mover.calls() == 0 && !model.isBusy(),
                QStringLiteral("cleanup remains inert without any selected file"));
 
-    toggleAll(model, idsOf(model.items()));
-    model.requestCleanup();
+    toggleAll(model, idsOf(model.results().items()));
+    model.processing().requestCleanup();
     run.record(!model.dialog() && model.screen() == CleaningScreen::processing && model.isBusy(),
                QStringLiteral("the cleanup action starts the selected Trash transaction directly without a second "
                               "review screen"));
@@ -67,21 +68,24 @@ std::vector<SpaceCleaningRecord> checkTrashReceipts(CheckRun &run, const Fixture
                QStringLiteral("verified production moves persist exactly one recoverable receipt per selected item"));
 
     const std::string homePath = fixture.home.string();
-    run.record(!model.batches().empty() &&
-                   std::all_of(model.batches().front().items.begin(), model.batches().front().items.end(),
+    run.record(!model.history().batches().empty() &&
+                   std::all_of(model.history().batches().front().items.begin(),
+                               model.history().batches().front().items.end(),
                                [&homePath](const CleaningHistoryItemDisplay &item) {
                                    return item.isDirectory == false && item.bytes != 0 &&
                                           item.originalURL.path().rfind(homePath, 0) == 0;
                                }),
                QStringLiteral("history presentation retains each recorded file's identity, original path and size"));
-    run.record(model.screen() == CleaningScreen::completed && !model.requiresRescan() && model.selectedIDs().empty() &&
-                   model.currentBatch() && model.currentBatch()->items.size() == 2 && model.items().empty() &&
-                   model.retiredResultCount() == 2 && !model.hasItems(),
+    run.record(model.screen() == CleaningScreen::completed && !model.results().requiresRescan() &&
+                   model.results().selectedIDs().empty() && model.history().currentBatch() &&
+                   model.history().currentBatch()->items.size() == 2 && model.results().items().empty() &&
+                   model.results().retiredResultCount() == 2 && !model.hasItems(),
                QStringLiteral("processing enters a dedicated completion state with actual receipts and retires "
                               "exactly the processed results"));
     model.returnToStart();
-    run.record(model.screen() == CleaningScreen::start && model.batches().size() == 1 && model.currentBatch() &&
-                   model.currentBatch()->items.size() == 2 && model.selectedIDs().empty(),
+    run.record(model.screen() == CleaningScreen::start && model.history().batches().size() == 1 &&
+                   model.history().currentBatch() && model.history().currentBatch()->items.size() == 2 &&
+                   model.results().selectedIDs().empty(),
                QStringLiteral("explicit return home preserves cleanup history without restarting a scan or restoring "
                               "stale selection"));
     return records;
@@ -90,17 +94,17 @@ std::vector<SpaceCleaningRecord> checkTrashReceipts(CheckRun &run, const Fixture
 void checkRestoreConflicts(CheckRun &run, const Fixture &fixture, ZazovoruVoda::FakeSpaceCleaningFileOperator &mover,
                            SpaceCleaningModel &model, const std::vector<SpaceCleaningRecord> &trashed)
 {
-    if (model.batches().empty())
+    if (model.history().batches().empty())
         throw CheckError("the history lists no batch");
     if (trashed.empty())
         throw CheckError("the history holds no record");
-    const ZazovoruVoda::Uuid batchID = model.batches().front().id;
+    const ZazovoruVoda::Uuid batchID = model.history().batches().front().id;
     const SpaceCleaningRecord record = trashed.front();
     const std::filesystem::path original = record.originalURL().path();
     writeText(original, "new occupant");
 
-    model.presentRestoreBatch(batchID);
-    model.restorePendingItems(batchID, false);
+    model.history().presentRestoreBatch(batchID);
+    model.history().restorePendingItems(batchID, false);
     awaitIdle(model);
     const auto afterSkip = historyRecords(fixture);
     run.record(countInState(afterSkip, SpaceCleaningRecordState::restored) == 1 &&
@@ -109,14 +113,14 @@ void checkRestoreConflicts(CheckRun &run, const Fixture &fixture, ZazovoruVoda::
     run.record(readText(original) == "new occupant",
                QStringLiteral("conflict skipping never overwrites the current file"));
 
-    model.presentRestoreItem(record.id);
+    model.history().presentRestoreItem(record.id);
     std::vector<ZazovoruVoda::Uuid> pending;
-    for (const CleaningHistoryItemDisplay &item : model.pendingHistoryItems())
+    for (const CleaningHistoryItemDisplay &item : model.history().pendingHistoryItems())
         pending.push_back(item.id);
     run.record(pending == std::vector<ZazovoruVoda::Uuid>{record.id},
                QStringLiteral("history supports selecting a single receipt for restoration"));
 
-    model.restorePendingItems(batchID, true);
+    model.history().restorePendingItems(batchID, true);
     awaitIdle(model);
     const auto afterRename = historyRecords(fixture);
     const auto restored = std::find_if(afterRename.begin(), afterRename.end(),
@@ -133,16 +137,16 @@ void checkRestoreConflicts(CheckRun &run, const Fixture &fixture, ZazovoruVoda::
                QStringLiteral("renamed restoration preserves both the original selected content and the new "
                               "occupant"));
 
-    const std::vector<ZazovoruVoda::Uuid> stale = idsOf(model.items());
+    const std::vector<ZazovoruVoda::Uuid> stale = idsOf(model.results().items());
     toggleAll(model, stale);
-    model.requestCleanup();
-    run.record(stale.empty() && model.selectedIDs().empty() && !model.dialog() && mover.calls() == 2,
+    model.processing().requestCleanup();
+    run.record(stale.empty() && model.results().selectedIDs().empty() && !model.dialog() && mover.calls() == 2,
                QStringLiteral("restored files are never offered again under their stale candidate identities"));
 
     SpaceCleaningModel &reloaded = run.makeModel(fixture, mover);
     awaitIdle(reloaded);
-    run.record(reloaded.batches().size() == 1 && reloaded.batches().front().restorableCount() == 0 &&
-                   mover.calls() == 2,
+    run.record(reloaded.history().batches().size() == 1 &&
+                   reloaded.history().batches().front().restorableCount() == 0 && mover.calls() == 2,
                QStringLiteral("history reload preserves restored outcomes without repeating any move"));
 }
 

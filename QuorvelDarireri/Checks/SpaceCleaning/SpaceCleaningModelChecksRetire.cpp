@@ -59,10 +59,10 @@ void checkSecondBatch(CheckRun &run)
     const Fixture fixture = makeFixture(run.canonicalRoot / "continue", {"one.data", "two.data", "three.data"});
     ZazovoruVoda::FakeSpaceCleaningFileOperator &mover = run.makeMover(fixture);
     SpaceCleaningModel &model = run.makeModel(fixture, mover);
-    model.startScan();
+    model.scan().startScan();
     awaitIdle(model);
     const auto selectable = [&model]() -> const CleaningItemDisplay * {
-        for (const CleaningItemDisplay &row : model.items())
+        for (const CleaningItemDisplay &row : model.results().items())
             if (row.isSelectable)
                 return &row;
         return nullptr;
@@ -71,14 +71,15 @@ void checkSecondBatch(CheckRun &run)
     if (!first)
         throw CheckError("the scan listed no selectable row");
     const ZazovoruVoda::Uuid firstID = first->id;
-    CleaningIDSet remaining = idSet(model.items());
+    CleaningIDSet remaining = idSet(model.results().items());
     remaining.erase(firstID);
 
-    model.toggleItemSelection(firstID);
-    model.requestCleanup();
+    model.results().toggleItemSelection(firstID);
+    model.processing().requestCleanup();
     awaitIdle(model);
-    run.record(model.screen() == CleaningScreen::completed && mover.calls() == 1 && !model.requiresRescan() &&
-                   idSet(model.items()) == remaining && model.retiredResultCount() == 1 && model.hasItems(),
+    run.record(model.screen() == CleaningScreen::completed && mover.calls() == 1 && !model.results().requiresRescan() &&
+                   idSet(model.results().items()) == remaining && model.results().retiredResultCount() == 1 &&
+                   model.hasItems(),
                QStringLiteral("after a cleanup batch only the processed result leaves the list and the rest stay "
                               "available"));
 
@@ -88,17 +89,17 @@ void checkSecondBatch(CheckRun &run)
         throw CheckError("no selectable row remained after the first batch");
     const ZazovoruVoda::Uuid secondID = second->id;
     const std::filesystem::path secondPath = second->url.path();
-    model.toggleItemSelection(secondID);
-    run.record(model.screen() == CleaningScreen::results && model.selectedIDs() == CleaningIDSet{secondID} &&
-                   model.canClean() && model.resultsSummary().find("已移出列表") != std::string::npos,
+    model.results().toggleItemSelection(secondID);
+    run.record(model.screen() == CleaningScreen::results && model.results().selectedIDs() == CleaningIDSet{secondID} &&
+                   model.canClean() && model.results().resultsSummary().find("已移出列表") != std::string::npos,
                QStringLiteral("returning to results lets the remaining verified items be selected again without a "
                               "rescan"));
 
-    model.requestCleanup();
+    model.processing().requestCleanup();
     awaitIdle(model);
-    run.record(mover.calls() == 2 && model.items().size() == 1 && model.retiredResultCount() == 2 &&
+    run.record(mover.calls() == 2 && model.results().items().size() == 1 && model.results().retiredResultCount() == 2 &&
                    !std::filesystem::exists(secondPath) &&
-                   std::all_of(model.items().begin(), model.items().end(),
+                   std::all_of(model.results().items().begin(), model.results().items().end(),
                                [](const CleaningItemDisplay &row) { return std::filesystem::exists(row.url.path()); }),
                QStringLiteral("a second batch processes the newly selected item and leaves unselected results in "
                               "place"));

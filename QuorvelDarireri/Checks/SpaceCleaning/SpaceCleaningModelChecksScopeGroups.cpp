@@ -120,15 +120,17 @@ void segmentDraft(GroupRun &run, SpaceCleaningModel &primary)
     run.context.simulatorToolAvailable = true;
     run.globalScopes = ZazovoruVoda::SpaceCleaningScanner::globalScopes(run.context);
 
-    run.record(kCleaningScopeGroups.size() == 6 && primary.isScopeValid() && primary.selectedScopeGroups().empty() &&
-                   std::all_of(kCleaningScopeGroups.begin(), kCleaningScopeGroups.end(),
-                               [&](CleaningScopeGroup group) { return primary.includesScopeGroup(group, false); }),
-               "global scanning displays all six groups without creating a custom selection");
+    run.record(
+        kCleaningScopeGroups.size() == 6 && primary.scan().isScopeValid() &&
+            primary.scan().selectedScopeGroups().empty() &&
+            std::all_of(kCleaningScopeGroups.begin(), kCleaningScopeGroups.end(),
+                        [&](CleaningScopeGroup group) { return primary.scan().includesScopeGroup(group, false); }),
+        "global scanning displays all six groups without creating a custom selection");
     const bool partitioned = std::all_of(run.globalScopes.begin(), run.globalScopes.end(), [&](const auto &scope) {
         return std::count_if(kCleaningScopeGroups.begin(), kCleaningScopeGroups.end(),
                              [&](CleaningScopeGroup group) { return includes(group, scope, run.context); }) == 1;
     });
-    run.record(run.sameDefinitions(primary.makeScanScopes(run.context), run.globalScopes) && partitioned,
+    run.record(run.sameDefinitions(primary.scan().makeScanScopes(run.context), run.globalScopes) && partitioned,
                "the six presentation groups partition the complete unchanged global scope definitions");
     const auto &documents = facts(CleaningScopeGroup::documents).locations;
     // The public-share folder is shown under its Chinese desktop name.
@@ -146,34 +148,36 @@ void segmentDraft(GroupRun &run, SpaceCleaningModel &primary)
     run.record(policies, "group mapping includes Public and preserves cache, build, archive and application policies");
 
     const std::filesystem::path scopeDocument = run.state / "scope.json";
-    primary.openScopeEditor(true);
-    run.record(!primary.isScopeDraftValid() && primary.draftScopeGroups().empty() &&
-                   !primary.includesScopeGroup(CleaningScopeGroup::downloads, true),
+    primary.scan().openScopeEditor(true);
+    run.record(!primary.scan().isScopeDraftValid() && primary.scan().draftScopeGroups().empty() &&
+                   !primary.scan().includesScopeGroup(CleaningScopeGroup::downloads, true),
                "an empty custom draft does not silently inherit all global groups");
-    primary.applyScopeDraft();
-    run.record(primary.scopeChoice() == CleaningScopeChoice::global && primary.screen() == CleaningScreen::scope &&
-                   !std::filesystem::exists(scopeDocument),
+    primary.scan().applyScopeDraft();
+    run.record(primary.scan().scopeChoice() == CleaningScopeChoice::global &&
+                   primary.screen() == CleaningScreen::scope && !std::filesystem::exists(scopeDocument),
                "saving an empty custom draft cannot replace or persist the active global range");
-    primary.toggleDraftScopeGroup(CleaningScopeGroup::downloads);
-    run.record(primary.isScopeDraftValid() && primary.draftScopeGroups() == Groups{CleaningScopeGroup::downloads} &&
-                   primary.selectedScopeGroups().empty(),
+    primary.scan().toggleDraftScopeGroup(CleaningScopeGroup::downloads);
+    run.record(primary.scan().isScopeDraftValid() &&
+                   primary.scan().draftScopeGroups() == Groups{CleaningScopeGroup::downloads} &&
+                   primary.scan().selectedScopeGroups().empty(),
                "group toggles update only the editable draft");
-    primary.cancelScopeEditor();
-    run.record(primary.scopeChoice() == CleaningScopeChoice::global && primary.screen() == CleaningScreen::start &&
-                   primary.selectedScopeGroups().empty() && !std::filesystem::exists(scopeDocument),
+    primary.scan().cancelScopeEditor();
+    run.record(primary.scan().scopeChoice() == CleaningScopeChoice::global &&
+                   primary.screen() == CleaningScreen::start && primary.scan().selectedScopeGroups().empty() &&
+                   !std::filesystem::exists(scopeDocument),
                "cancelling the group draft preserves the active range and saved configuration");
 
-    primary.openScopeEditor(true);
-    primary.setDraftScopeGroup(CleaningScopeGroup::downloads, true);
-    primary.setDraftScopeGroup(CleaningScopeGroup::documents, true);
-    primary.addScanDirectories(
+    primary.scan().openScopeEditor(true);
+    primary.scan().setDraftScopeGroup(CleaningScopeGroup::downloads, true);
+    primary.scan().setDraftScopeGroup(CleaningScopeGroup::documents, true);
+    primary.scan().addScanDirectories(
         {folderURL(run.home / "Extra"), folderURL(run.home / "Downloads"), folderURL(run.home / "Downloads")});
-    primary.applyScopeDraft();
-    run.savedScopes = primary.makeScanScopes(run.context);
-    run.record(primary.scopeChoice() == CleaningScopeChoice::custom &&
-                   primary.selectedScopeGroups() ==
+    primary.scan().applyScopeDraft();
+    run.savedScopes = primary.scan().makeScanScopes(run.context);
+    run.record(primary.scan().scopeChoice() == CleaningScopeChoice::custom &&
+                   primary.scan().selectedScopeGroups() ==
                        Groups{CleaningScopeGroup::downloads, CleaningScopeGroup::documents} &&
-                   primary.isScopeValid() && primary.customDirectories().size() == 2,
+                   primary.scan().isScopeValid() && primary.scan().customDirectories().size() == 2,
                "saving combines selected groups with bookmarked arbitrary folders without starting a scan");
     std::vector<SpaceCleaningScopeKind> downloadKinds;
     std::set<std::string> names;
@@ -185,7 +189,7 @@ void segmentDraft(GroupRun &run, SpaceCleaningModel &primary)
     run.record(downloadKinds == std::vector{SpaceCleaningScopeKind::downloads} &&
                    names == std::set<std::string>{"Downloads", "Documents", "Public", "Extra"},
                "duplicate extra folders cannot replace a selected built-in scope or change its kind");
-    primary.startScan();
+    primary.scan().startScan();
     awaitIdle(primary);
 }
 
@@ -196,33 +200,34 @@ void segmentSavedRange(GroupRun &run, SpaceCleaningModel &primary)
          {"Downloads/download.txt", "Documents/document.txt", "Public/shared.txt", "Extra/selected.txt"})
         run.expectedFiles.insert(SpaceCleaningURL::fileURL((run.home / path).string()).standardized().path());
     std::set<std::string> found;
-    for (const CleaningItemDisplay &row : primary.items())
+    for (const CleaningItemDisplay &row : primary.results().items())
         found.insert(row.url.standardized().path());
-    const auto download = std::find_if(primary.items().begin(), primary.items().end(),
+    const auto download = std::find_if(primary.results().items().begin(), primary.results().items().end(),
                                        [](const CleaningItemDisplay &row) { return row.name == "download.txt"; });
-    const bool exact = found == run.expectedFiles && download != primary.items().end() &&
+    const bool exact = found == run.expectedFiles && download != primary.results().items().end() &&
                        download->kind == ZazovoruVoda::SpaceCleaningKind::downloadedFile && run.mover->calls() == 0;
     run.record(exact, "the production scanner reads exactly the saved groups and extra folder without scanning "
                       "unchecked categories or moving files");
     if (!exact)
         std::printf("DETAIL saved-range actual=[%s]; expected=[Documents/document.txt, Downloads/download.txt, "
                     "Extra/selected.txt, Public/shared.txt]\n",
-                    describeItems(primary.items(), run.home).c_str());
+                    describeItems(primary.results().items(), run.home).c_str());
 
-    const std::vector<ZazovoruVoda::Uuid> identities = idsOf(primary.items());
-    primary.openScopeEditor(false);
+    const std::vector<ZazovoruVoda::Uuid> identities = idsOf(primary.results().items());
+    primary.scan().openScopeEditor(false);
     for (CleaningScopeGroup group : kCleaningScopeGroups)
-        primary.setDraftScopeGroup(group, false);
-    const auto drafts = primary.draftDirectories();
+        primary.scan().setDraftScopeGroup(group, false);
+    const auto drafts = primary.scan().draftDirectories();
     for (const SpaceCleaningURL &folder : drafts)
-        primary.removeDraftDirectory(folder);
-    primary.applyScopeDraft();
-    run.record(!primary.isScopeDraftValid() && primary.screen() == CleaningScreen::scope &&
-                   primary.selectedScopeGroups() == saved && idsOf(primary.items()) == identities,
+        primary.scan().removeDraftDirectory(folder);
+    primary.scan().applyScopeDraft();
+    run.record(!primary.scan().isScopeDraftValid() && primary.screen() == CleaningScreen::scope &&
+                   primary.scan().selectedScopeGroups() == saved && idsOf(primary.results().items()) == identities,
                "clearing every draft choice cannot overwrite the saved range or discard existing results");
-    primary.cancelScopeEditor();
+    primary.scan().cancelScopeEditor();
     run.record(primary.screen() == CleaningScreen::results &&
-                   primary.draftScopeGroups() == primary.selectedScopeGroups() && idsOf(primary.items()) == identities,
+                   primary.scan().draftScopeGroups() == primary.scan().selectedScopeGroups() &&
+                   idsOf(primary.results().items()) == identities,
                "cancel restores the saved group selection and returns to the unchanged results");
 
     const nlohmann::json document = nlohmann::json::parse(readText(run.state / "scope.json"), nullptr, false);
@@ -242,13 +247,14 @@ void segmentSavedRange(GroupRun &run, SpaceCleaningModel &primary)
 
     SpaceCleaningModel &restored = run.makeModel(run.state);
     awaitIdle(restored);
-    run.record(restored.selectedScopeGroups() == saved &&
-                   standardizedPaths(restored.customDirectories()) == standardizedPaths(primary.customDirectories()) &&
-                   run.sameDefinitions(restored.makeScanScopes(run.context), run.savedScopes),
+    run.record(restored.scan().selectedScopeGroups() == saved &&
+                   standardizedPaths(restored.scan().customDirectories()) ==
+                       standardizedPaths(primary.scan().customDirectories()) &&
+                   run.sameDefinitions(restored.scan().makeScanScopes(run.context), run.savedScopes),
                "saved groups and existing security-scoped folders restore to the same actual scan definitions");
-    restored.selectScopeChoice(CleaningScopeChoice::global);
-    run.record(run.sameDefinitions(restored.makeScanScopes(run.context), run.globalScopes) &&
-                   restored.selectedScopeGroups() == saved,
+    restored.scan().selectScopeChoice(CleaningScopeChoice::global);
+    run.record(run.sameDefinitions(restored.scan().makeScanScopes(run.context), run.globalScopes) &&
+                   restored.scan().selectedScopeGroups() == saved,
                "returning to global restores every original scope while remembering the custom choice");
 
     const std::filesystem::path legacyState = run.root / "LegacyState";
@@ -259,12 +265,13 @@ void segmentSavedRange(GroupRun &run, SpaceCleaningModel &primary)
     SpaceCleaningModel &legacyModel = run.makeModel(legacyState);
     awaitIdle(legacyModel);
     std::vector<SpaceCleaningURL> legacyFolders;
-    for (const SpaceCleaningScope &scope : legacyModel.makeScanScopes(run.context))
+    for (const SpaceCleaningScope &scope : legacyModel.scan().makeScanScopes(run.context))
         legacyFolders.push_back(scope.directory);
-    run.record(legacyModel.scopeChoice() == CleaningScopeChoice::custom && legacyModel.selectedScopeGroups().empty() &&
-                   standardizedPaths(legacyModel.customDirectories()) ==
-                       standardizedPaths(primary.customDirectories()) &&
-                   pathSet(legacyFolders) == pathSet(primary.customDirectories()),
+    run.record(legacyModel.scan().scopeChoice() == CleaningScopeChoice::custom &&
+                   legacyModel.scan().selectedScopeGroups().empty() &&
+                   standardizedPaths(legacyModel.scan().customDirectories()) ==
+                       standardizedPaths(primary.scan().customDirectories()) &&
+                   pathSet(legacyFolders) == pathSet(primary.scan().customDirectories()),
                "legacy custom settings without a groups field restore only their previously authorized directories");
 
     const std::filesystem::path emptyState = run.root / "EmptyLegacyState";
@@ -275,25 +282,25 @@ void segmentSavedRange(GroupRun &run, SpaceCleaningModel &primary)
                                                         {"requestedPaths", nlohmann::json::array()}}
                                              .dump());
     SpaceCleaningModel &emptyModel = run.makeModel(emptyState);
-    emptyModel.startScan();
-    run.record(!emptyModel.isScopeValid() && !emptyModel.isBusy() && emptyModel.items().empty() &&
-                   emptyModel.makeScanScopes(run.context).empty(),
+    emptyModel.scan().startScan();
+    run.record(!emptyModel.scan().isScopeValid() && !emptyModel.isBusy() && emptyModel.results().items().empty() &&
+                   emptyModel.scan().makeScanScopes(run.context).empty(),
                "an empty restored custom scope cannot trigger a global scan");
 
-    primary.openScopeEditor(true);
+    primary.scan().openScopeEditor(true);
     for (CleaningScopeGroup group : kCleaningScopeGroups)
-        primary.setDraftScopeGroup(group, true);
-    const auto folders = primary.draftDirectories();
+        primary.scan().setDraftScopeGroup(group, true);
+    const auto folders = primary.scan().draftDirectories();
     for (const SpaceCleaningURL &folder : folders)
-        primary.removeDraftDirectory(folder);
-    primary.applyScopeDraft();
-    run.record(run.sameDefinitions(primary.makeScanScopes(run.context), run.globalScopes),
+        primary.scan().removeDraftDirectory(folder);
+    primary.scan().applyScopeDraft();
+    run.record(run.sameDefinitions(primary.scan().makeScanScopes(run.context), run.globalScopes),
                "selecting all six groups produces the original global scope order and policies exactly");
 }
 
 void segmentGroupedScan(GroupRun &run, SpaceCleaningModel &primary)
 {
-    const std::vector<SpaceCleaningScope> grouped = primary.makeScanScopes(run.context);
+    const std::vector<SpaceCleaningScope> grouped = primary.scan().makeScanScopes(run.context);
     const ZazovoruVoda::SpaceCleaningContext context = run.context;
     // The direct scan runs off the GUI thread, as the model's own does, with the production options.
     ZazovoruVoda::SerialExecutor worker;
@@ -341,14 +348,14 @@ void segmentGroupedScan(GroupRun &run, SpaceCleaningModel &primary)
     run.record(!hasCandidate(candidates, [&](const auto &each) { return each.url.standardized().path() == notePath; }),
                "release-archive discovery alone never scans unrelated Application Support user content");
 
-    primary.openScopeEditor(true);
+    primary.scan().openScopeEditor(true);
     for (CleaningScopeGroup group : kCleaningScopeGroups)
-        primary.setDraftScopeGroup(group, group == CleaningScopeGroup::development);
-    primary.addScanDirectories({folderURL(support), folderURL(support)});
-    primary.applyScopeDraft();
+        primary.scan().setDraftScopeGroup(group, group == CleaningScopeGroup::development);
+    primary.scan().addScanDirectories({folderURL(support), folderURL(support)});
+    primary.scan().applyScopeDraft();
     const std::string supportPath = folderURL(support).standardized().path();
     std::vector<SpaceCleaningScopeKind> supportKinds;
-    for (const SpaceCleaningScope &scope : primary.makeScanScopes(run.context))
+    for (const SpaceCleaningScope &scope : primary.scan().makeScanScopes(run.context))
         if (scope.directory.standardized().path() == supportPath)
             supportKinds.push_back(scope.kind);
     const bool ordered =
@@ -357,16 +364,16 @@ void segmentGroupedScan(GroupRun &run, SpaceCleaningModel &primary)
                         "duplicating ordinary scopes");
     if (!ordered) {
         std::string scopes;
-        for (const SpaceCleaningScope &scope : primary.makeScanScopes(run.context))
+        for (const SpaceCleaningScope &scope : primary.scan().makeScanScopes(run.context))
             scopes += (scopes.empty() ? "" : ", ") + fixtureRelativePath(scope.directory, run.home) + "|" +
                       std::string(ZazovoruVoda::rawValue(scope.kind));
         std::printf("DETAIL support scopes=[%s]\n", scopes.c_str());
     }
 
-    primary.startScan();
+    primary.scan().startScan();
     awaitIdle(primary);
-    const CleaningItemDisplay *noteRow = rowAt(primary.items(), note);
-    const CleaningItemDisplay *archiveRow = rowAt(primary.items(), archives);
+    const CleaningItemDisplay *noteRow = rowAt(primary.results().items(), note);
+    const CleaningItemDisplay *archiveRow = rowAt(primary.results().items(), archives);
     const bool found = noteRow && noteRow->kind == SpaceCleaningKind::personalFile &&
                        noteRow->group == CleaningResultGroup::review && !noteRow->isDirectory && archiveRow &&
                        archiveRow->kind == SpaceCleaningKind::releaseMaterial &&
@@ -375,7 +382,7 @@ void segmentGroupedScan(GroupRun &run, SpaceCleaningModel &primary)
     run.record(found, "an explicit Application Support scan finds user content while its discovered release archives "
                       "remain protected");
     if (!found)
-        std::printf("DETAIL support scan=[%s]\n", describeItems(primary.items(), run.home).c_str());
+        std::printf("DETAIL support scan=[%s]\n", describeItems(primary.results().items(), run.home).c_str());
 
     run.record(run.mover->calls() == 0 &&
                    std::all_of(run.expectedFiles.begin(), run.expectedFiles.end(),

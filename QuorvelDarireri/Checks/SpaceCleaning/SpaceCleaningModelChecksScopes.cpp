@@ -14,23 +14,24 @@ void checkDependencyLinkScope(CheckRun &run)
 
     ZazovoruVoda::FakeSpaceCleaningFileOperator &mover = run.makeMover(fixture);
     SpaceCleaningModel &first = run.makeModel(fixture, mover);
-    first.openScopeEditor(true);
-    first.addScanDirectories({ZazovoruVoda::SpaceCleaningURL::fileURL(
+    first.scan().openScopeEditor(true);
+    first.scan().addScanDirectories({ZazovoruVoda::SpaceCleaningURL::fileURL(
         (fixture.home / "Developer/Project/node_modules/library/subdirectory").string(), true)});
-    first.applyScopeDraft();
-    first.startScan();
+    first.scan().applyScopeDraft();
+    first.scan().startScan();
     awaitIdle(first);
     run.record(
-        first.items().empty() && !first.coverageIssues().empty(),
+        first.results().items().empty() && !first.scan().coverageIssues().empty(),
         QStringLiteral("a selected dependency-link ancestor cannot expose its physical target as cleanup files"));
 
     SpaceCleaningModel &second = run.makeModel(fixture, mover);
     awaitIdle(second);
-    second.startScan();
+    second.scan().startScan();
     awaitIdle(second);
-    run.record(second.scopeChoice() == CleaningScopeChoice::custom && !second.customDirectories().empty() &&
-                   second.customDirectories().front().path().find("/node_modules/") != std::string::npos &&
-                   second.items().empty() && !second.coverageIssues().empty(),
+    run.record(second.scan().scopeChoice() == CleaningScopeChoice::custom &&
+                   !second.scan().customDirectories().empty() &&
+                   second.scan().customDirectories().front().path().find("/node_modules/") != std::string::npos &&
+                   second.results().items().empty() && !second.scan().coverageIssues().empty(),
                QStringLiteral("saved scope bookmarks preserve the original dependency boundary after reload"));
 }
 

@@ -149,44 +149,45 @@ void checkSimulatorInTrashBatch(CheckRun &run)
     ZazovoruVoda::FakeSpaceCleaningFileOperator &mover = run.makeMover(fixture);
     SpaceCleaningModel &model = run.makeModel(fixture, mover);
     awaitIdle(model);
-    model.openScopeEditor(true);
-    model.addScanDirectories({folderURL(fixture.home / "Downloads"), folderURL(devices)});
-    model.applyScopeDraft();
-    model.startScan();
+    model.scan().openScopeEditor(true);
+    model.scan().addScanDirectories({folderURL(fixture.home / "Downloads"), folderURL(devices)});
+    model.scan().applyScopeDraft();
+    model.scan().startScan();
     awaitIdle(model);
 
-    const CleaningItemDisplay *simulatorRow = firstSimulator(model.items());
-    const CleaningItemDisplay *otherRow = firstNamed(model.items(), "keep-trash.data");
+    const CleaningItemDisplay *simulatorRow = firstSimulator(model.results().items());
+    const CleaningItemDisplay *otherRow = firstNamed(model.results().items(), "keep-trash.data");
     if (!simulatorRow || !otherRow)
         throw CheckError("the scan listed no simulator result or no downloaded file; found " +
-                         describeItems(model.items(), fixture.home));
+                         describeItems(model.results().items(), fixture.home));
     const CleaningItemDisplay simulator = *simulatorRow;
     const CleaningItemDisplay other = *otherRow;
 
     const auto explanation = simulator.detailExplanation();
     run.record(simulator.isSelectable && simulator.name == "模拟器 · Check Phone（iOS 27.0）" &&
                    simulator.category() == CleaningFileCategory::simulator &&
-                   model.recommendedIDs().contains(simulator.id) &&
-                   !model.automaticallySelectedIDs().contains(simulator.id) && explanation &&
+                   model.results().recommendedIDs().contains(simulator.id) &&
+                   !model.results().automaticallySelectedIDs().contains(simulator.id) && explanation &&
                    explanation->find("无法恢复") != std::string::npos,
                QStringLiteral("an unused simulator is suggested by name and system, explains it cannot be restored "
                               "and is never preselected"));
 
-    model.toggleItemSelection(simulator.id);
-    model.toggleItemSelection(other.id);
-    model.setMethod(SpaceCleaningMethod::trash);
-    model.requestCleanup();
-    run.record(model.dialog() == CleaningDialog::confirm() && !model.isBusy() && model.selectedSimulatorCount() == 1 &&
-                   mover.calls() == 0 && mover.simulatorCalls().empty(),
+    model.results().toggleItemSelection(simulator.id);
+    model.results().toggleItemSelection(other.id);
+    model.processing().setMethod(SpaceCleaningMethod::trash);
+    model.processing().requestCleanup();
+    run.record(model.dialog() == CleaningDialog::confirm() && !model.isBusy() &&
+                   model.results().selectedSimulatorCount() == 1 && mover.calls() == 0 &&
+                   mover.simulatorCalls().empty(),
                QStringLiteral("a Trash batch with a simulator asks for the irreversible-action acknowledgement "
                               "before anything moves"));
 
-    model.beginProcessing(SpaceCleaningMethod::trash, false);
+    model.processing().beginProcessing(SpaceCleaningMethod::trash, false);
     run.record(!model.isBusy() && std::filesystem::exists(device) && mover.calls() == 0,
                QStringLiteral("without the acknowledgement neither the simulator nor the other item is processed"));
 
     model.setAcknowledgement(true);
-    model.beginProcessing(SpaceCleaningMethod::trash, false);
+    model.processing().beginProcessing(SpaceCleaningMethod::trash, false);
     awaitIdle(model);
 
     const std::vector<SpaceCleaningRecord> records = historyRecords(fixture);
@@ -204,7 +205,7 @@ void checkSimulatorInTrashBatch(CheckRun &run)
                    mover.calls() == 1 && simulatorDeleted && otherTrashed,
                QStringLiteral("the simulator is deleted through Xcode while the other item still goes to the Trash"));
 
-    const auto &batch = model.currentBatch();
+    const auto &batch = model.history().currentBatch();
     run.record(batch && batch->method == SpaceCleaningMethod::trash && batch->restorableCount() == 1 &&
                    batch->deletedCount() == 1,
                QStringLiteral("the batch stays a Trash batch and lists its simulator as permanently deleted"));

@@ -31,86 +31,90 @@ void checkLargeFileMode(CheckRun &run)
     ZazovoruVoda::FakeSpaceCleaningFileOperator &mover = run.makeMover(fixture);
     SpaceCleaningModel &first = run.makeModel(fixture, mover);
 
-    first.setScanMode(ZazovoruVoda::SpaceCleaningScanMode::largeFiles);
-    first.setMinimumFileSize("0.0001");
-    first.setMaximumFileSize("0.0002");
-    first.commitScanOptions();
-    first.startScan();
+    first.scan().setScanMode(ZazovoruVoda::SpaceCleaningScanMode::largeFiles);
+    first.scan().setMinimumFileSize("0.0001");
+    first.scan().setMaximumFileSize("0.0002");
+    first.scan().commitScanOptions();
+    first.scan().startScan();
     awaitIdle(first);
-    run.record(first.resultTab() == CleaningResultTab::reviewable && first.reviewableItems().size() == 2 &&
-                   first.selectedIDs().empty() && first.automaticallySelectedIDs().empty() &&
-                   first.recommendedIDs().empty() && mover.calls() == 0,
+    run.record(first.results().resultTab() == CleaningResultTab::reviewable &&
+                   first.results().reviewableItems().size() == 2 && first.results().selectedIDs().empty() &&
+                   first.results().automaticallySelectedIDs().empty() && first.results().recommendedIDs().empty() &&
+                   mover.calls() == 0,
                QStringLiteral("large-file mode filters early and never preselects even a recognized cache"));
 
     std::vector<std::uint64_t> sizes;
-    for (const CleaningItemDisplay &row : first.visibleItems())
+    for (const CleaningItemDisplay &row : first.results().visibleItems())
         sizes.push_back(row.bytes);
-    const bool lockedBoundary = std::any_of(first.items().begin(), first.items().end(), [](const auto &row) {
-        return row.kind == SpaceCleaningKind::developmentEnvironment && !row.isSelectable;
-    });
-    const bool dependencyListed = std::any_of(first.items().begin(), first.items().end(), [&](const auto &row) {
-        return std::filesystem::path(row.url.path()) == dependency;
-    });
+    const bool lockedBoundary =
+        std::any_of(first.results().items().begin(), first.results().items().end(), [](const auto &row) {
+            return row.kind == SpaceCleaningKind::developmentEnvironment && !row.isSelectable;
+        });
+    const bool dependencyListed =
+        std::any_of(first.results().items().begin(), first.results().items().end(),
+                    [&](const auto &row) { return std::filesystem::path(row.url.path()) == dependency; });
     run.record(sizes == std::vector<std::uint64_t>{200, 150} && lockedBoundary && !dependencyListed,
                QStringLiteral("large-file results sort by logical size and exclude protected dependency contents"));
 
-    const CleaningItemDisplay *boundary = firstOfKind(first.items(), SpaceCleaningKind::developmentEnvironment);
+    const CleaningItemDisplay *boundary =
+        firstOfKind(first.results().items(), SpaceCleaningKind::developmentEnvironment);
     if (!boundary)
         throw CheckError("the large-file scan listed no development boundary");
     const ZazovoruVoda::Uuid boundaryID = boundary->id;
-    const std::vector<ZazovoruVoda::Uuid> identities = idsOf(first.items());
+    const std::vector<ZazovoruVoda::Uuid> identities = idsOf(first.results().items());
     const auto rowWith = [&first](const ZazovoruVoda::Uuid &id) -> const CleaningItemDisplay * {
-        for (const CleaningItemDisplay &row : first.items())
+        for (const CleaningItemDisplay &row : first.results().items())
             if (row.id == id)
                 return &row;
         return nullptr;
     };
-    first.measureDirectorySize(boundaryID);
+    first.results().measureDirectorySize(boundaryID);
     awaitIdle(first);
-    const auto measured = first.directorySizes().find(boundaryID);
-    run.record(measured != first.directorySizes().end() && measured->second.complete &&
-                   measured->second.logicalBytes == 150 && idsOf(first.items()) == identities &&
-                   first.selectedIDs().empty() && rowWith(boundaryID) && !rowWith(boundaryID)->isSelectable,
+    const auto measured = first.results().directorySizes().find(boundaryID);
+    run.record(measured != first.results().directorySizes().end() && measured->second.complete &&
+                   measured->second.logicalBytes == 150 && idsOf(first.results().items()) == identities &&
+                   first.results().selectedIDs().empty() && rowWith(boundaryID) && !rowWith(boundaryID)->isSelectable,
                QStringLiteral("explicit directory size inquiry reports capacity without adding dependency files or "
                               "removing protection"));
 
-    first.measureDirectorySize(boundaryID);
-    first.cancelDirectorySize();
+    first.results().measureDirectorySize(boundaryID);
+    first.results().cancelDirectorySize();
     awaitIdle(first);
-    const auto cancelled = first.directorySizes().find(boundaryID);
-    run.record(cancelled != first.directorySizes().end() && cancelled->second.cancelled &&
-                   !cancelled->second.complete && !first.measuringDirectoryID() && !first.isBusy(),
+    const auto cancelled = first.results().directorySizes().find(boundaryID);
+    run.record(cancelled != first.results().directorySizes().end() && cancelled->second.cancelled &&
+                   !cancelled->second.complete && !first.results().measuringDirectoryID() && !first.isBusy(),
                QStringLiteral("directory size inquiry can be cancelled without changing scan candidates"));
 
-    first.selectRecommended();
-    run.record(first.selectedIDs().empty(),
+    first.results().selectRecommended();
+    run.record(first.results().selectedIDs().empty(),
                QStringLiteral("recommendation action cannot preselect large-file results"));
-    first.toggleVisibleSelection();
-    const CleaningItemList &chosen = first.selectedItems();
+    first.results().toggleVisibleSelection();
+    const CleaningItemList &chosen = first.results().selectedItems();
     run.record(chosen.size() == 2 && std::all_of(chosen.begin(), chosen.end(),
                                                  [](const CleaningItemDisplay &row) { return row.sizeIsComplete; }),
                QStringLiteral("manual large-file selection excludes protected boundaries"));
 
     SpaceCleaningModel &second = run.makeModel(fixture, mover);
-    run.record(second.scanMode() == ZazovoruVoda::SpaceCleaningScanMode::largeFiles &&
-                   second.minimumFileSize() == "0.0001" && second.maximumFileSize() == "0.0002" &&
-                   second.fileSizeUnit() == CleaningFileSizeUnit::mb && second.items().empty() && !second.isBusy(),
+    run.record(second.scan().scanMode() == ZazovoruVoda::SpaceCleaningScanMode::largeFiles &&
+                   second.scan().minimumFileSize() == "0.0001" && second.scan().maximumFileSize() == "0.0002" &&
+                   second.scan().fileSizeUnit() == CleaningFileSizeUnit::mb && second.results().items().empty() &&
+                   !second.isBusy(),
                QStringLiteral("large-file range preferences restore without scanning"));
     // The restored model finishes opening its history before the range is edited, so that "not busy" below speaks
     // of the refused scan alone.
     awaitIdle(second);
-    second.setMaximumFileSize("0.00001");
-    second.startScan();
-    run.record(second.sizeRangeError().has_value() && !second.isBusy() && second.items().empty(),
+    second.scan().setMaximumFileSize("0.00001");
+    second.scan().startScan();
+    run.record(second.scan().sizeRangeError().has_value() && !second.isBusy() && second.results().items().empty(),
                QStringLiteral("reversed file-size ranges block scanning"));
     for (const char *minimum : {"0", "-1", "nan", "99999999999999999999999999"}) {
-        second.setMinimumFileSize(minimum);
-        run.record(second.sizeRangeError().has_value(),
+        second.scan().setMinimumFileSize(minimum);
+        run.record(second.scan().sizeRangeError().has_value(),
                    QStringLiteral("invalid or overflowing file-size input is rejected"));
     }
-    second.applySizePreset("1", CleaningFileSizeUnit::gb);
-    run.record(!second.sizeRangeError() && second.maximumFileSize().empty() &&
-                   second.fileSizeUnit() == CleaningFileSizeUnit::gb,
+    second.scan().applySizePreset("1", CleaningFileSizeUnit::gb);
+    run.record(!second.scan().sizeRangeError() && second.scan().maximumFileSize().empty() &&
+                   second.scan().fileSizeUnit() == CleaningFileSizeUnit::gb,
                QStringLiteral("large-file preset resets the optional upper limit and selects its unit"));
 }
 
@@ -129,19 +133,19 @@ void checkSparseFileSizes(CheckRun &run)
 
     ZazovoruVoda::FakeSpaceCleaningFileOperator &mover = run.makeMover(fixture);
     SpaceCleaningModel &model = run.makeModel(fixture, mover);
-    model.setScanMode(ZazovoruVoda::SpaceCleaningScanMode::largeFiles);
-    model.applySizePreset("1", CleaningFileSizeUnit::mb);
-    model.startScan();
+    model.scan().setScanMode(ZazovoruVoda::SpaceCleaningScanMode::largeFiles);
+    model.scan().applySizePreset("1", CleaningFileSizeUnit::mb);
+    model.scan().startScan();
     awaitIdle(model);
 
-    model.toggleVisibleSelection();
-    run.record(model.selectedBytes() == 1'048'576 && model.selectedAllocatedBytes() == allocated &&
-                   model.selectedAllocatedBytes() < model.selectedBytes(),
+    model.results().toggleVisibleSelection();
+    run.record(model.results().selectedBytes() == 1'048'576 && model.results().selectedAllocatedBytes() == allocated &&
+                   model.results().selectedAllocatedBytes() < model.results().selectedBytes(),
                QStringLiteral("sparse-file selection distinguishes logical size from disk allocation"));
 
-    model.requestCleanup();
+    model.processing().requestCleanup();
     awaitIdle(model);
-    const auto &batch = model.currentBatch();
+    const auto &batch = model.history().currentBatch();
     run.record(batch && batch->bytes == 1'048'576 && batch->processedAllocatedBytes() == allocated &&
                    !batch->items.empty() &&
                    batch->items.front().state == ZazovoruVoda::SpaceCleaningRecordState::trashed,
@@ -149,7 +153,7 @@ void checkSparseFileSizes(CheckRun &run)
 
     SpaceCleaningModel &reloaded = run.makeModel(fixture, mover);
     awaitIdle(reloaded);
-    const auto &batches = reloaded.batches();
+    const auto &batches = reloaded.history().batches();
     run.record(!batches.empty() && batches.front().allocatedBytes() == allocated && !batches.front().items.empty() &&
                    batches.front().items.front().bytes == 1'048'576 &&
                    batches.front().items.front().allocatedBytes == allocated,

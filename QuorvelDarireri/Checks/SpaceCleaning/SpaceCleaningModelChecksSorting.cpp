@@ -54,50 +54,52 @@ void checkSorting(CheckRun &run)
     }
     ZazovoruVoda::FakeSpaceCleaningFileOperator &mover = run.makeMover(fixture);
     SpaceCleaningModel &model = run.makeModel(fixture, mover);
-    model.openScopeEditor(true);
-    model.addScanDirectories({folderURL(home / "A"), folderURL(home / "Z")});
-    model.applyScopeDraft();
-    model.startScan();
+    model.scan().openScopeEditor(true);
+    model.scan().addScanDirectories({folderURL(home / "A"), folderURL(home / "Z")});
+    model.scan().applyScopeDraft();
+    model.scan().startScan();
     awaitIdle(model);
-    model.selectTab(CleaningResultTab::reviewable);
-    const CleaningItemDisplay *hidden = rowAt(model.items(), home / "Z/same.data");
+    model.results().selectTab(CleaningResultTab::reviewable);
+    const CleaningItemDisplay *hidden = rowAt(model.results().items(), home / "Z/same.data");
     if (!hidden)
         throw CheckError("the scan listed no row for Z/same.data");
     const ZazovoruVoda::Uuid hiddenID = hidden->id;
-    model.toggleItemSelection(hiddenID);
-    const CleaningIDSet identities = idSet(model.items());
-    const CleaningIDSet selection = model.selectedIDs();
+    model.results().toggleItemSelection(hiddenID);
+    const CleaningIDSet identities = idSet(model.results().items());
+    const CleaningIDSet selection = model.results().selectedIDs();
 
-    run.record(identities.size() == 4 && model.sortKey() == CleaningSortKey::size && !model.sortAscending(),
+    run.record(identities.size() == 4 && model.results().sortKey() == CleaningSortKey::size &&
+                   !model.results().sortAscending(),
                QStringLiteral("fresh results use descending file size without changing the candidate identities"));
     for (const SortOrder &order : kOrders) {
         const QString raw = QString::fromUtf8(rawValue(order.key).data(), int(rawValue(order.key).size()));
-        model.setSortKey(order.key);
-        run.record(model.sortKey() == order.key && model.sortAscending() == defaultAscending(order.key),
+        model.results().setSortKey(order.key);
+        run.record(model.results().sortKey() == order.key &&
+                       model.results().sortAscending() == defaultAscending(order.key),
                    QStringLiteral("choosing ") + raw + QStringLiteral(" uses its expected initial sort direction"));
-        if (!model.sortAscending())
-            model.setSortKey(order.key);
+        if (!model.results().sortAscending())
+            model.results().setSortKey(order.key);
         run.record(visibleRelativePaths(model, home) == order.ascending,
                    raw + QStringLiteral(" ascending follows scanned metadata with stable equal-key paths"));
-        model.setSortKey(order.key);
-        run.record(!model.sortAscending() && visibleRelativePaths(model, home) == order.descending,
+        model.results().setSortKey(order.key);
+        run.record(!model.results().sortAscending() && visibleRelativePaths(model, home) == order.descending,
                    QStringLiteral("clicking ") + raw +
                        QStringLiteral(" again reverses its primary order without shuffling equal-key files"));
     }
 
-    model.setSearchText("alpha");
-    run.record(visibleRelativePaths(model, home) == Paths{"A/alpha.txt"} && model.selectedIDs() == selection,
+    model.results().setSearchText("alpha");
+    run.record(visibleRelativePaths(model, home) == Paths{"A/alpha.txt"} && model.results().selectedIDs() == selection,
                QStringLiteral("search filters sorted results while preserving selection of a hidden file"));
-    model.toggleOnlySelected();
-    run.record(idsOf(model.visibleItems()) == std::vector<ZazovoruVoda::Uuid>{hiddenID} && model.searchText().empty() &&
-                   model.sortKey() == CleaningSortKey::size,
+    model.results().toggleOnlySelected();
+    run.record(idsOf(model.results().visibleItems()) == std::vector<ZazovoruVoda::Uuid>{hiddenID} &&
+                   model.results().searchText().empty() && model.results().sortKey() == CleaningSortKey::size,
                QStringLiteral("viewing selected items preserves sorting and clears an unrelated search"));
-    model.selectTab(CleaningResultTab::protected_);
-    run.record(model.visibleItems().empty() && model.selectedIDs() == selection,
+    model.results().selectTab(CleaningResultTab::protected_);
+    run.record(model.results().visibleItems().empty() && model.results().selectedIDs() == selection,
                QStringLiteral("changing result tabs never clears a selected file from another category"));
-    model.selectTab(CleaningResultTab::reviewable);
-    run.record(visibleRelativePaths(model, home) == kOrders[4].descending && idSet(model.items()) == identities &&
-                   mover.calls() == 0,
+    model.results().selectTab(CleaningResultTab::reviewable);
+    run.record(visibleRelativePaths(model, home) == kOrders[4].descending &&
+                   idSet(model.results().items()) == identities && mover.calls() == 0,
                QStringLiteral("sorting and filtering are presentation-only and retain all original candidates "
                               "without processing files"));
 }
@@ -108,24 +110,28 @@ void checkRememberedMethod(CheckRun &run)
     const Fixture fixture = makeFixture(run.canonicalRoot / "method-preference", {});
     ZazovoruVoda::FakeSpaceCleaningFileOperator &mover = run.makeMover(fixture);
     SpaceCleaningModel &running = run.makeModel(fixture, mover);
-    running.setMethod(SpaceCleaningMethod::permanent);
-    running.setRememberMethod(true);
+    running.processing().setMethod(SpaceCleaningMethod::permanent);
+    running.processing().setRememberMethod(true);
     const SpaceCleaningModel &afterRemember = run.makeModel(fixture, mover);
-    run.record(afterRemember.method() == SpaceCleaningMethod::permanent && afterRemember.rememberMethod() &&
-                   !afterRemember.acknowledgement() && mover.calls() == 0,
+    run.record(afterRemember.processing().method() == SpaceCleaningMethod::permanent &&
+                   afterRemember.processing().rememberMethod() && !afterRemember.acknowledgement() &&
+                   mover.calls() == 0,
                QStringLiteral("the standalone remember checkbox saves immediately without requiring any cleanup or "
                               "consenting to deletion"));
 
-    running.setMethod(SpaceCleaningMethod::trash);
+    running.processing().setMethod(SpaceCleaningMethod::trash);
     const SpaceCleaningModel &afterChange = run.makeModel(fixture, mover);
-    run.record(afterChange.method() == SpaceCleaningMethod::trash && afterChange.rememberMethod(),
+    run.record(afterChange.processing().method() == SpaceCleaningMethod::trash &&
+                   afterChange.processing().rememberMethod(),
                QStringLiteral("changing a remembered method updates the next-session preference immediately"));
 
-    running.setMethod(SpaceCleaningMethod::permanent);
-    running.setRememberMethod(false);
+    running.processing().setMethod(SpaceCleaningMethod::permanent);
+    running.processing().setRememberMethod(false);
     const SpaceCleaningModel &afterForget = run.makeModel(fixture, mover);
-    run.record(running.method() == SpaceCleaningMethod::permanent && !running.rememberMethod() &&
-                   afterForget.method() == SpaceCleaningMethod::trash && !afterForget.rememberMethod(),
+    run.record(running.processing().method() == SpaceCleaningMethod::permanent &&
+                   !running.processing().rememberMethod() &&
+                   afterForget.processing().method() == SpaceCleaningMethod::trash &&
+                   !afterForget.processing().rememberMethod(),
                QStringLiteral("unchecking remember keeps the current method but restores Trash as the next-session "
                               "default"));
 }

@@ -37,11 +37,11 @@ void spaceCleaningTransactionStretch(SpaceCleaningNativeRun &run)
     QWidget *window = run.window();
     QWidget *root = run.root();
     SpaceCleaningModel &model = run.model();
-    if (model.currentBatch())
-        run.recoverableItem = Verdicts::firstRestorableHistoryItem(*model.currentBatch());
+    if (model.history().currentBatch())
+        run.recoverableItem = Verdicts::firstRestorableHistoryItem(*model.history().currentBatch());
     if (!run.recoverableItem)
         throw SpaceCleaningFixtureError("isolated Trash transaction produced no recoverable record");
-    run.latestBatch = model.currentBatch();
+    run.latestBatch = model.history().currentBatch();
     const CleaningHistoryItemDisplay recoverable = *run.recoverableItem;
     const ZazovoruVoda::Uuid batch = run.latestBatch->id;
 
@@ -87,7 +87,7 @@ void spaceCleaningTransactionStretch(SpaceCleaningNativeRun &run)
     run.image(QStringLiteral("home-after-return"));
 
     run.setContentSize(kSpaceCleaningViewports[0].size);
-    model.openHistory();
+    model.history().openHistory();
     run.waitUntilIdle();
     const QString expand = spaceCleaningIdentifier("space-cleaning-history-expand-", batch);
     const QString table = spaceCleaningIdentifier("space-cleaning-history-table-", batch);
@@ -160,17 +160,17 @@ void spaceCleaningPurgeAndRestoreStretch(SpaceCleaningNativeRun &run)
         if (!out)
             throw SpaceCleaningFixtureError("could not write the restore conflict at " + cleaned.string());
     }
-    model.presentRestoreItem(recoverable.id);
+    model.history().presentRestoreItem(recoverable.id);
     CheckWait::untilLaidOut(window, Probes::shows(QStringLiteral("space-cleaning-restore-dialog"), root));
-    run.record(model.pendingHistoryItems().size() == 1 &&
+    run.record(model.history().pendingHistoryItems().size() == 1 &&
                    spaceCleaningFrame(QStringLiteral("space-cleaning-confirm-restore"), root),
                QStringLiteral("per-item history opens its real restore conflict dialog"));
     run.image(QStringLiteral("restore-conflict"));
-    model.restorePendingItems(batch, true);
+    model.history().restorePendingItems(batch, true);
     run.waitUntilIdle();
 
     Verdicts::RestoreOutcome outcome;
-    for (const CleaningHistoryBatchDisplay &entry : model.batches())
+    for (const CleaningHistoryBatchDisplay &entry : model.history().batches())
         if (entry.id == batch)
             for (const CleaningHistoryItemDisplay &item : entry.items)
                 if (item.id == recoverable.id)
@@ -188,11 +188,12 @@ void spaceCleaningPurgeAndRestoreStretch(SpaceCleaningNativeRun &run)
         ZazovoruVoda::SpaceCleaningURL::fileURL((run.home / "Downloads/screen-recording.mov").string()).standardized();
     bool staleRow = false;
     bool recordingListed = false;
-    for (const CleaningItemDisplay &item : model.items()) {
+    for (const CleaningItemDisplay &item : model.results().items()) {
         staleRow = staleRow || item.url.standardized() == cleanedURL.standardized();
         recordingListed = recordingListed || item.url.standardized() == recordingURL;
     }
-    run.record(!model.requiresRescan() && model.selectedCount() == 0 && !staleRow && recordingListed,
+    run.record(!model.results().requiresRescan() && model.results().selectedCount() == 0 && !staleRow &&
+                   recordingListed,
                QStringLiteral("restoration never re-offers the restored file under its stale identity and keeps "
                               "unrelated results"));
     // The fixture workbench has no device module, so nothing of it can sample.

@@ -21,7 +21,7 @@ namespace {
 
 const CleaningItemDisplay *findItem(const SpaceCleaningModel &model, const ZazovoruVoda::Uuid &id)
 {
-    for (const CleaningItemDisplay &item : model.items())
+    for (const CleaningItemDisplay &item : model.results().items())
         if (item.id == id)
             return &item;
     return nullptr;
@@ -29,7 +29,7 @@ const CleaningItemDisplay *findItem(const SpaceCleaningModel &model, const Zazov
 
 std::optional<CleaningItemDisplay> selectableAt(const SpaceCleaningModel &model, const std::filesystem::path &path)
 {
-    for (const CleaningItemDisplay &item : model.items())
+    for (const CleaningItemDisplay &item : model.results().items())
         if (item.url.path() == path.string() && item.isSelectable)
             return item;
     return std::nullopt;
@@ -47,7 +47,7 @@ void spaceCleaningReviewStretch(SpaceCleaningNativeRun &run)
 
     std::optional<CleaningItemDisplay> purpose;
     std::optional<CleaningItemDisplay> release;
-    for (const CleaningItemDisplay &item : model.visibleItems()) {
+    for (const CleaningItemDisplay &item : model.results().visibleItems()) {
         if (!purpose && item.needsPurposeConfirmation)
             purpose = item;
         if (!release && item.kind == ZazovoruVoda::SpaceCleaningKind::releaseMaterial)
@@ -61,9 +61,9 @@ void spaceCleaningReviewStretch(SpaceCleaningNativeRun &run)
                    !spaceCleaningFrame(spaceCleaningIdentifier("space-cleaning-unlock-", release->id), root),
                QStringLiteral("only purpose-reviewable packages expose the inline unlock action"));
     run.image(QStringLiteral("protected-results"));
-    model.presentPurposeReview(purpose->id);
+    model.results().presentPurposeReview(purpose->id);
     CheckWait::untilLaidOut(window, Probes::shows(QStringLiteral("space-cleaning-file-detail"), root));
-    run.record(model.detailID() == purpose->id && model.dialog() == CleaningDialog::purpose(purpose->id) &&
+    run.record(model.results().detailID() == purpose->id && model.dialog() == CleaningDialog::purpose(purpose->id) &&
                    !model.acknowledgement(),
                QStringLiteral("the protection action opens its detail sidebar and requires a fresh purpose "
                               "declaration"));
@@ -76,17 +76,17 @@ void spaceCleaningReviewStretch(SpaceCleaningNativeRun &run)
                QStringLiteral("opening purpose review scrolls its confirmation into the visible detail body"));
     run.image(QStringLiteral("protected-purpose-review"));
     model.setAcknowledgement(true);
-    model.confirmTestPurpose(purpose->id);
+    model.results().confirmTestPurpose(purpose->id);
     run.waitUntilIdle();
     const CleaningItemDisplay *reviewed = findItem(model, purpose->id);
     const CleaningItemDisplay *kept = findItem(model, release->id);
-    run.record(reviewed && reviewed->isSelectable && !model.selectedIDs().count(purpose->id) && kept &&
+    run.record(reviewed && reviewed->isSelectable && !model.results().selectedIDs().count(purpose->id) && kept &&
                    !kept->isSelectable,
                QStringLiteral("verified test-purpose packages become manually selectable while release materials stay "
                               "protected"));
 
-    model.closeDetails();
-    model.selectTab(CleaningResultTab::recommended);
+    model.results().closeDetails();
+    model.results().selectTab(CleaningResultTab::recommended);
     SpaceCleaningPageFixture::setScreen(model, CleaningScreen::scanning);
     CheckWait::untilLaidOut(window, Probes::shows(QStringLiteral("space-cleaning-scan"), root));
     run.image(QStringLiteral("scan-layout"));
@@ -100,19 +100,19 @@ void spaceCleaningReviewStretch(SpaceCleaningNativeRun &run)
         throw SpaceCleaningFixtureError("download candidates unavailable");
     const CleaningItemDisplay installer = *run.installerItem;
     const CleaningItemDisplay recording = *run.recordingItem;
-    const CleaningIDSet beforeOtherFiles = model.selectedIDs();
-    model.selectTab(CleaningResultTab::reviewable);
+    const CleaningIDSet beforeOtherFiles = model.results().selectedIDs();
+    model.results().selectTab(CleaningResultTab::reviewable);
     CheckWait::untilLaidOut(window,
                             Probes::shows(spaceCleaningIdentifier("space-cleaning-select-", recording.id), root));
     bool repeated = false;
-    for (const CleaningItemDisplay &item : model.visibleItems())
-        repeated = repeated || model.recommendedIDs().count(item.id) > 0;
-    run.record(model.selectedIDs() == beforeOtherFiles && !repeated,
+    for (const CleaningItemDisplay &item : model.results().visibleItems())
+        repeated = repeated || model.results().recommendedIDs().count(item.id) > 0;
+    run.record(model.results().selectedIDs() == beforeOtherFiles && !repeated,
                QStringLiteral("switching to other files preserves recommendations without repeating them in the "
                               "manual list"));
-    model.selectTab(CleaningResultTab::recommended);
-    model.clearSelection();
-    model.toggleItemSelection(installer.id);
+    model.results().selectTab(CleaningResultTab::recommended);
+    model.results().clearSelection();
+    model.results().toggleItemSelection(installer.id);
     CheckWait::untilLaidOut(window,
                             Probes::shows(spaceCleaningIdentifier("space-cleaning-select-", installer.id), root));
 
@@ -139,7 +139,7 @@ void spaceCleaningReviewStretch(SpaceCleaningNativeRun &run)
     run.chromeFrame = spaceCleaningFrame(QStringLiteral("workbench-chrome"), root);
     const Layout::Frame listBefore = spaceCleaningFrame(QStringLiteral("space-cleaning-results-surface"), root);
     const Layout::Frame footerBefore = spaceCleaningFrame(QStringLiteral("space-cleaning-selection-footer"), root);
-    model.showDetails(installer.id);
+    model.results().showDetails(installer.id);
     CheckWait::untilLaidOut(window, Probes::shows(QStringLiteral("space-cleaning-file-detail"), root));
     const Layout::Frame list = spaceCleaningFrame(QStringLiteral("space-cleaning-results-surface"), root);
     const Layout::Frame detail = spaceCleaningFrame(QStringLiteral("space-cleaning-detail-surface"), root);
@@ -151,13 +151,14 @@ void spaceCleaningReviewStretch(SpaceCleaningNativeRun &run)
                    spaceCleaningFrame(QStringLiteral("space-cleaning-selection-footer"), root) == footerBefore,
                QStringLiteral("expanding details narrows only the list and preserves its height and fixed selection "
                               "footer"));
-    run.record(installer.detailExplanation().has_value() && model.selectedIDs() == CleaningIDSet{installer.id},
+    run.record(installer.detailExplanation().has_value() &&
+                   model.results().selectedIDs() == CleaningIDSet{installer.id},
                QStringLiteral("installer review explains its manual decision and only becomes selected through an "
                               "explicit choice"));
     run.image(QStringLiteral("recommendation-installer-detail"));
 
-    model.selectTab(CleaningResultTab::reviewable);
-    model.showDetails(recording.id);
+    model.results().selectTab(CleaningResultTab::reviewable);
+    model.results().showDetails(recording.id);
     CheckWait::untilLaidOut(window, Probes::shows(QStringLiteral("space-cleaning-file-detail"), root));
     run.image(QStringLiteral("file-review-window"));
 }
@@ -174,7 +175,7 @@ void spaceCleaningScrollingStretch(SpaceCleaningNativeRun &run)
     for (const SpaceCleaningViewport &viewport : kSpaceCleaningViewports) {
         run.setContentSize(viewport.size);
         CheckWait::untilLaidOut(window, Probes::hasContentSize(root, viewport.size));
-        model.setResultScrollID(recording.id);
+        model.results().setResultScrollID(recording.id);
         CheckWait::untilLaidOut(window, Probes::shows(rowCheckbox, root));
         run.record(Layout::selectionControlsShareColumn(
                        spaceCleaningFrame(QStringLiteral("space-cleaning-select-visible"), root),
@@ -208,24 +209,25 @@ void spaceCleaningScrollingStretch(SpaceCleaningNativeRun &run)
     run.record(spaceCleaningFrame(QStringLiteral("workbench-chrome"), root) == run.chromeFrame,
                QStringLiteral("result interactions preserve the existing shell navigation geometry"));
 
-    const CleaningIDSet selection = model.selectedIDs();
-    model.openScopeEditor(true);
+    const CleaningIDSet selection = model.results().selectedIDs();
+    model.scan().openScopeEditor(true);
     CheckWait::untilLaidOut(window, Probes::shows(QStringLiteral("space-cleaning-scope-editor"), root));
     run.record(Layout::containedIn(spaceCleaningFrame(QStringLiteral("space-cleaning-home-surface"), root),
                                    spaceCleaningFrame(QStringLiteral("space-cleaning-scope-editor"), root), 0)
                        .value_or(false) &&
                    spaceCleaningFrame(QStringLiteral("space-cleaning-home-heading"), root),
                QStringLiteral("scope editing stays inside the preparation workspace with its volume heading"));
-    const auto [emptyRefused, emptyTitle] = Verdicts::emptyScopeCannotApply(
-        model.draftDirectories().empty(), Probes::isElementEnabled(QStringLiteral("space-cleaning-apply-scope"), root));
+    const auto [emptyRefused, emptyTitle] =
+        Verdicts::emptyScopeCannotApply(model.scan().draftDirectories().empty(),
+                                        Probes::isElementEnabled(QStringLiteral("space-cleaning-apply-scope"), root));
     run.record(emptyRefused, emptyTitle);
-    model.addScanDirectories({ZazovoruVoda::SpaceCleaningURL::fileURL((run.home / "Downloads").string(), true),
-                              ZazovoruVoda::SpaceCleaningURL::fileURL((run.home / "Developer").string(), true)});
+    model.scan().addScanDirectories({ZazovoruVoda::SpaceCleaningURL::fileURL((run.home / "Downloads").string(), true),
+                                     ZazovoruVoda::SpaceCleaningURL::fileURL((run.home / "Developer").string(), true)});
     CheckWait::untilLaidOut(window, Probes::enables(QStringLiteral("space-cleaning-apply-scope"), root));
     run.image(QStringLiteral("custom-scope"));
-    model.cancelScopeEditor();
-    run.record(model.screen() == CleaningScreen::results && model.selectedIDs() == selection &&
-                   model.scopeChoice() == CleaningScopeChoice::global,
+    model.scan().cancelScopeEditor();
+    run.record(model.screen() == CleaningScreen::results && model.results().selectedIDs() == selection &&
+                   model.scan().scopeChoice() == CleaningScopeChoice::global,
                QStringLiteral("cancelling the scope draft preserves the existing results and selection"));
 }
 
@@ -239,11 +241,11 @@ void spaceCleaningPermanentStretch(SpaceCleaningNativeRun &run)
     const std::filesystem::path selectedFile = run.home / "Downloads/installer.deb";
     const QString execute = QStringLiteral("space-cleaning-confirm-execute");
 
-    model.closeDetails();
-    model.setMethod(SpaceCleaningMethod::permanent);
-    model.setRememberMethod(true);
+    model.results().closeDetails();
+    model.processing().setMethod(SpaceCleaningMethod::permanent);
+    model.processing().setRememberMethod(true);
     CheckWait::untilLaidOut(window, Probes::showsMethodTitle(root, QStringLiteral("永久删除")));
-    run.record(model.method() == SpaceCleaningMethod::permanent && model.rememberMethod() &&
+    run.record(model.processing().method() == SpaceCleaningMethod::permanent && model.processing().rememberMethod() &&
                    Probes::selectedMethodTitle(root) == QStringLiteral("永久删除"),
                QStringLiteral("changing the dropdown updates its visible value while remembering stays a separate "
                               "option"));
@@ -256,22 +258,22 @@ void spaceCleaningPermanentStretch(SpaceCleaningNativeRun &run)
         run.image(QStringLiteral("results-permanent-remember-") + viewportLabel(viewport));
     }
     run.setContentSize(kSpaceCleaningViewports[0].size);
-    model.requestCleanup();
+    model.processing().requestCleanup();
     CheckWait::untilLaidOut(window, Probes::shows(execute, root));
 
     const auto [disabled, disabledTitle] =
         Verdicts::permanentConfirmationDisabled(Probes::isElementEnabled(execute, root), model.acknowledgement());
     run.record(disabled, disabledTitle);
-    model.setMethod(SpaceCleaningMethod::trash);
-    model.setRememberMethod(false);
-    run.record(model.method() == SpaceCleaningMethod::permanent && model.rememberMethod(),
+    model.processing().setMethod(SpaceCleaningMethod::trash);
+    model.processing().setRememberMethod(false);
+    run.record(model.processing().method() == SpaceCleaningMethod::permanent && model.processing().rememberMethod(),
                QStringLiteral("pending permanent confirmation also rejects method and preference changes at the model "
                               "boundary"));
     run.record(model.screen() == CleaningScreen::results &&
                    spaceCleaningFrame(QStringLiteral("space-cleaning-result-list"), root),
                QStringLiteral("irreversible confirmation retains the result list instead of replacing it with another "
                               "review page"));
-    model.beginProcessing(SpaceCleaningMethod::permanent, false);
+    model.processing().beginProcessing(SpaceCleaningMethod::permanent, false);
     run.record(spaceCleaningPathExists(selectedFile) && model.dialog() == CleaningDialog::confirm() && !model.isBusy(),
                QStringLiteral("model independently rejects unacknowledged permanent deletion"));
     model.setAcknowledgement(true);
@@ -297,15 +299,15 @@ void spaceCleaningPermanentStretch(SpaceCleaningNativeRun &run)
     model.dismissDialog();
     run.record(spaceCleaningPathExists(selectedFile),
                QStringLiteral("cancelling confirmation leaves the selected file unchanged"));
-    model.requestCleanup();
+    model.processing().requestCleanup();
     CheckWait::untilLaidOut(window, Probes::shows(execute, root));
-    run.record(model.rememberMethod() && model.dialog() == CleaningDialog::confirm() && !model.acknowledgement() &&
-                   Probes::isElementEnabled(execute, root) == false,
+    run.record(model.processing().rememberMethod() && model.dialog() == CleaningDialog::confirm() &&
+                   !model.acknowledgement() && Probes::isElementEnabled(execute, root) == false,
                QStringLiteral("remembering permanent deletion never reuses a previous acknowledgement"));
     model.dismissDialog();
-    model.setRememberMethod(false);
-    model.setMethod(SpaceCleaningMethod::trash);
-    model.requestCleanup();
+    model.processing().setRememberMethod(false);
+    model.processing().setMethod(SpaceCleaningMethod::trash);
+    model.processing().requestCleanup();
     run.record(model.isBusy() && model.screen() == CleaningScreen::processing && !model.dialog().has_value(),
                QStringLiteral("the selected file enters its Trash transaction after one cleanup action"));
     run.waitUntilIdle();

@@ -53,8 +53,8 @@ void spaceCleaningShellStretch(SpaceCleaningNativeRun &run)
     QWidget *window = run.window();
     QWidget *root = run.root();
     SpaceCleaningModel &model = run.model();
-    run.record(model.screen() == CleaningScreen::start && model.items().empty() && model.selectedCount() == 0 &&
-                   !model.isBusy(),
+    run.record(model.screen() == CleaningScreen::start && model.results().items().empty() &&
+                   model.results().selectedCount() == 0 && !model.isBusy(),
                QStringLiteral("opening cleaning does not scan, select or process files"));
     run.record(Probes::accessibilityFrame(QStringLiteral("navigation-cleaning"), root) &&
                    Probes::accessibilityFrame(QStringLiteral("window-brand"), root) &&
@@ -97,30 +97,30 @@ void spaceCleaningScopeEditorStretch(SpaceCleaningNativeRun &run)
     QWidget *root = run.root();
     SpaceCleaningModel &model = run.model();
     const QString cancel = QStringLiteral("space-cleaning-cancel-scope");
-    model.openScopeEditor(true);
+    model.scan().openScopeEditor(true);
     CheckWait::untilLaidOut(window, Probes::shows(cancel, root));
     const auto [fullHeight, fullHeightTitle] =
         SpaceCleaningNativeVerdicts::scopeCancelTarget(Probes::accessibilityFrame(cancel, root));
     run.record(fullHeight, fullHeightTitle);
     run.record(Probes::probeHover(cancel, root, run.evidenceFolder(), true, {}),
                QStringLiteral("scope Cancel hovers as a regular action rather than a tiny box around the text"));
-    model.cancelScopeEditor();
+    model.scan().cancelScopeEditor();
     CheckWait::untilLaidOut(window, Probes::lacks(cancel, root));
 
     const bool customClicked = Probes::clickElement(QStringLiteral("space-cleaning-scope-custom"), root);
     run.record(customClicked,
                QStringLiteral("custom scope has a native pointer target in its trailing background padding"));
     CheckWait::untilLaidOut(window, [&] {
-        return model.screen() == CleaningScreen::scope && model.draftScope() == CleaningScopeChoice::custom;
+        return model.screen() == CleaningScreen::scope && model.scan().draftScope() == CleaningScopeChoice::custom;
     });
-    run.record(model.screen() == CleaningScreen::scope && model.draftScope() == CleaningScopeChoice::custom,
+    run.record(model.screen() == CleaningScreen::scope && model.scan().draftScope() == CleaningScopeChoice::custom,
                QStringLiteral("clicking custom scope background outside its icon and text opens inline editing"));
     run.record(Probes::clickElement(QStringLiteral("space-cleaning-scope-global"), root),
                QStringLiteral("global scope has a native pointer target in its trailing background padding"));
-    CheckWait::untilLaidOut(window, [&] { return model.draftScope() == CleaningScopeChoice::global; });
-    run.record(model.screen() == CleaningScreen::scope && model.draftScope() == CleaningScopeChoice::global,
+    CheckWait::untilLaidOut(window, [&] { return model.scan().draftScope() == CleaningScopeChoice::global; });
+    run.record(model.screen() == CleaningScreen::scope && model.scan().draftScope() == CleaningScopeChoice::global,
                QStringLiteral("clicking global scope background outside its label changes the draft"));
-    model.cancelScopeEditor();
+    model.scan().cancelScopeEditor();
     run.setContentSize(kSpaceCleaningViewports[0].size);
     CheckWait::untilLaidOut(window, Probes::hasContentSize(root, kSpaceCleaningViewports[0].size));
 }

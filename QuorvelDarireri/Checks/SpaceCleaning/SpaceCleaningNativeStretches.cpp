@@ -98,7 +98,7 @@ void spaceCleaningPreparationStretch(SpaceCleaningNativeRun &run)
                                  QStringLiteral("space-cleaning-disk-percentage")} +
                          scopeTiles());
     }
-    run.model().setScanMode(ZazovoruVoda::SpaceCleaningScanMode::largeFiles);
+    run.model().scan().setScanMode(ZazovoruVoda::SpaceCleaningScanMode::largeFiles);
     for (const SpaceCleaningViewport &viewport : kSpaceCleaningViewports) {
         run.setContentSize(viewport.size);
         CheckWait::untilLaidOut(window, Probes::hasContentSize(root, viewport.size));
@@ -112,7 +112,7 @@ void spaceCleaningPreparationStretch(SpaceCleaningNativeRun &run)
                      {QStringLiteral("space-cleaning-mode-cleanup"), QStringLiteral("space-cleaning-mode-largeFiles")});
         printCheckDetail(Probes::accessibilityText(QStringLiteral("space-cleaning-mode-cleanup"), root, true));
     }
-    run.model().setScanMode(ZazovoruVoda::SpaceCleaningScanMode::cleanup);
+    run.model().scan().setScanMode(ZazovoruVoda::SpaceCleaningScanMode::cleanup);
     for (const int height : {620, 720, 820, 920}) {
         const QSize size(1120, height);
         run.setContentSize(size);
@@ -135,43 +135,48 @@ void spaceCleaningScanAndResultsStretch(SpaceCleaningNativeRun &run)
                QStringLiteral("the explicit scan button takes a click on its trailing background"));
     CheckWait::until([&] { return model.screen() != CleaningScreen::start; }, 5s);
     run.waitUntilIdle();
-    CheckWait::until([&] { return model.screen() == CleaningScreen::results && !model.isUpdatingResults(); }, 10s);
+    CheckWait::until([&] { return model.screen() == CleaningScreen::results && !model.results().isUpdatingResults(); },
+                     10s);
     CheckWait::untilLaidOut(window, Probes::shows(QStringLiteral("space-cleaning-result-list"), root));
 
     // One consistent reading of the model and the page.
     bool allRebuildable = true;
-    for (const CleaningItemDisplay &item : model.selectedItems())
+    for (const CleaningItemDisplay &item : model.results().selectedItems())
         allRebuildable = allRebuildable && item.group == CleaningResultGroup::rebuildable;
-    run.record(model.screen() == CleaningScreen::results && model.selectedCount() == 1 && allRebuildable,
+    run.record(model.screen() == CleaningScreen::results && model.results().selectedCount() == 1 && allRebuildable,
                QStringLiteral("real scan selects only positively identified rebuildable cache by default"));
     const std::string installer = (run.home / "Downloads/installer.deb").string();
     const std::string recording = (run.home / "Downloads/screen-recording.mov").string();
     bool installerSuggested = false;
     bool recordingSuggested = false;
-    for (const CleaningItemDisplay &item : model.recommendedItems()) {
-        installerSuggested = installerSuggested || (itemPath(item) == installer && !model.selectedIDs().count(item.id));
+    for (const CleaningItemDisplay &item : model.results().recommendedItems()) {
+        installerSuggested =
+            installerSuggested || (itemPath(item) == installer && !model.results().selectedIDs().count(item.id));
         recordingSuggested = recordingSuggested || itemPath(item) == recording;
     }
     CleaningIDSet visibleIDs;
-    for (const CleaningItemDisplay &item : model.visibleItems())
+    for (const CleaningItemDisplay &item : model.results().visibleItems())
         visibleIDs.insert(item.id);
     bool selectionInsideRecommendations = true;
-    for (const ZazovoruVoda::Uuid &id : model.selectedIDs())
-        selectionInsideRecommendations = selectionInsideRecommendations && model.recommendedIDs().count(id) > 0;
-    run.record(model.resultTab() == CleaningResultTab::recommended && visibleIDs == model.recommendedIDs() &&
-                   model.recommendedItems().size() == 2 && model.selectedIDs().size() < model.recommendedIDs().size() &&
+    for (const ZazovoruVoda::Uuid &id : model.results().selectedIDs())
+        selectionInsideRecommendations =
+            selectionInsideRecommendations && model.results().recommendedIDs().count(id) > 0;
+    run.record(model.results().resultTab() == CleaningResultTab::recommended &&
+                   visibleIDs == model.results().recommendedIDs() && model.results().recommendedItems().size() == 2 &&
+                   model.results().selectedIDs().size() < model.results().recommendedIDs().size() &&
                    selectionInsideRecommendations,
                QStringLiteral("initial recommendations include installer media while default selection remains "
                               "limited to rebuildable cache"));
     run.record(installerSuggested && !recordingSuggested,
                QStringLiteral("downloaded disk images are visible suggestions without auto-selecting them or "
                               "personal recordings"));
-    run.record(model.method() == ZazovoruVoda::SpaceCleaningMethod::trash && !model.rememberMethod() &&
+    run.record(model.processing().method() == ZazovoruVoda::SpaceCleaningMethod::trash &&
+                   !model.processing().rememberMethod() &&
                    Probes::selectedMethodTitle(root) == QStringLiteral("移入废纸篓"),
                QStringLiteral("the shared method dropdown visibly defaults to Trash with remembering off"));
     bool insideHome = true;
     std::set<CleaningResultGroup> groups;
-    for (const CleaningItemDisplay &item : model.items()) {
+    for (const CleaningItemDisplay &item : model.results().items()) {
         insideHome = insideHome && itemPath(item).starts_with(run.home.string() + "/");
         groups.insert(item.group);
     }
@@ -189,7 +194,7 @@ void spaceCleaningScanAndResultsStretch(SpaceCleaningNativeRun &run)
 
     // Every sort header takes two real clicks on its trailing background: the first sorts by it, the second
     // reverses, and neither changes which files are selected.
-    const CleaningIDSet selectedBeforeSorting = model.selectedIDs();
+    const CleaningIDSet selectedBeforeSorting = model.results().selectedIDs();
     for (const CleaningSortKey key : kCleaningSortKeys) {
         const QString raw = QString::fromLatin1(rawValue(key).data(), qsizetype(rawValue(key).size()));
         const QString header = QStringLiteral("space-cleaning-sort-") + raw;
@@ -197,18 +202,18 @@ void spaceCleaningScanAndResultsStretch(SpaceCleaningNativeRun &run)
         const bool present = Probes::accessibilityFrame(header, root).has_value();
         run.record(present && Probes::clickElement(header, root),
                    raw + QStringLiteral(" result column exposes an active whole-header mouse target"));
-        CheckWait::untilLaidOut(window, [&] { return model.sortKey() == key; });
-        const bool ascending = model.sortAscending();
+        CheckWait::untilLaidOut(window, [&] { return model.results().sortKey() == key; });
+        const bool ascending = model.results().sortAscending();
         Probes::clickElement(header, root);
-        CheckWait::untilLaidOut(window, [&] { return model.sortAscending() != ascending; });
-        run.record(model.sortKey() == key && model.sortAscending() != ascending &&
-                       model.selectedIDs() == selectedBeforeSorting,
+        CheckWait::untilLaidOut(window, [&] { return model.results().sortAscending() != ascending; });
+        run.record(model.results().sortKey() == key && model.results().sortAscending() != ascending &&
+                       model.results().selectedIDs() == selectedBeforeSorting,
                    raw + QStringLiteral(" header mouse clicks reverse ordering and preserve selected file identities"));
     }
 
-    if (!model.recommendedItems().empty()) {
+    if (!model.results().recommendedItems().empty()) {
         const QString row = QStringLiteral("space-cleaning-select-") +
-                            QString::fromStdString(model.recommendedItems().front().id.text());
+                            QString::fromStdString(model.results().recommendedItems().front().id.text());
         run.record(Layout::selectionControlsShareColumn(
                        Probes::accessibilityFrame(QStringLiteral("space-cleaning-select-visible"), root),
                        Probes::accessibilityFrame(row, root)),
@@ -222,16 +227,16 @@ void spaceCleaningScanAndResultsStretch(SpaceCleaningNativeRun &run)
         recordVerdicts(run, viewportLabel(viewport) + QStringLiteral(" recommended results "),
                        Layout::checkSelectionFooterLayout(Probes::frameLookup(root)));
         const auto baseline = Layout::framesOf(footerControls(), Probes::frameLookup(root));
-        model.setMethod(ZazovoruVoda::SpaceCleaningMethod::permanent);
+        model.processing().setMethod(ZazovoruVoda::SpaceCleaningMethod::permanent);
         CheckWait::untilLaidOut(window, Probes::showsMethodTitle(root, QStringLiteral("永久删除")));
         const auto [anchored, anchoredTitle] = SpaceCleaningNativeVerdicts::footerAnchoredOnMethodSwitch(
             viewportLabel(viewport), footerControls(), baseline, Probes::frameLookup(root));
         run.record(anchored, anchoredTitle);
-        model.setMethod(ZazovoruVoda::SpaceCleaningMethod::trash);
+        model.processing().setMethod(ZazovoruVoda::SpaceCleaningMethod::trash);
         CheckWait::untilLaidOut(window, Probes::showsMethodTitle(root, QStringLiteral("移入废纸篓")));
-        const CleaningIDSet before = model.selectedIDs();
+        const CleaningIDSet before = model.results().selectedIDs();
         CleaningIDSet everything;
-        for (const CleaningItemDisplay &item : model.items())
+        for (const CleaningItemDisplay &item : model.results().items())
             if (item.isSelectable)
                 everything.insert(item.id);
         for (const CleaningIDSet &variant : {CleaningIDSet{}, everything}) {
@@ -252,9 +257,9 @@ void spaceCleaningScanAndResultsStretch(SpaceCleaningNativeRun &run)
         Probes::probeHover(QStringLiteral("space-cleaning-method-selector"), root, run.evidenceFolder(), true, {}),
         QStringLiteral("space-cleaning-method-selector has visible hover feedback in the mounted results "
                        "footer"));
-    model.selectTab(CleaningResultTab::protected_);
+    model.results().selectTab(CleaningResultTab::protected_);
     CheckWait::untilLaidOut(window, [&] {
-        for (const CleaningItemDisplay &item : model.visibleItems())
+        for (const CleaningItemDisplay &item : model.results().visibleItems())
             if (item.needsPurposeConfirmation)
                 return true;
         return false;

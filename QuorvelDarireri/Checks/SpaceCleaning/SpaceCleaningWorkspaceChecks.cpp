@@ -87,10 +87,10 @@ struct WorkspaceRun
     {
         SpaceCleaningModel *cleaning = &model();
         SpaceCleaningPageActions actions;
-        actions.openHistory = [cleaning] { cleaning->openHistory(); };
-        actions.closeHistory = [cleaning] { cleaning->closeHistory(); };
-        actions.cancelProcessing = [cleaning] { cleaning->cancelProcessing(); };
-        actions.cancelHistoryReconciliation = [cleaning] { cleaning->cancelHistoryVerification(); };
+        actions.openHistory = [cleaning] { cleaning->history().openHistory(); };
+        actions.closeHistory = [cleaning] { cleaning->history().closeHistory(); };
+        actions.cancelProcessing = [cleaning] { cleaning->processing().cancelProcessing(); };
+        actions.cancelHistoryReconciliation = [cleaning] { cleaning->history().cancelHistoryVerification(); };
         actions.historySearch = &module->historySearch();
         auto *page = new SpaceCleaningModuleView(*cleaning, std::move(actions));
         page->setTimeZone(QTimeZone(QByteArrayLiteral("Asia/Shanghai")));
@@ -137,7 +137,8 @@ void makeWorkspace(WorkspaceRun &run)
 void runPreparation(WorkspaceRun &run)
 {
     SpaceCleaningModel &model = run.model();
-    run.record(model.items().empty() && !model.isBusy(), QStringLiteral("preparation never starts a scan implicitly"));
+    run.record(model.results().items().empty() && !model.isBusy(),
+               QStringLiteral("preparation never starts a scan implicitly"));
     struct Size
     {
         int width, height;
@@ -183,7 +184,7 @@ void runPreparation(WorkspaceRun &run)
         run.record(run.press("space-cleaning-mode-largeFiles"),
                    width + QStringLiteral("-point preparation opens large-file mode through its real button"));
         run.record(run.wait([&] {
-            return model.scanMode() == SpaceCleaningScanMode::largeFiles &&
+            return model.scan().scanMode() == SpaceCleaningScanMode::largeFiles &&
                    run.found("space-cleaning-large-file-options");
         }),
                    width + QStringLiteral("-point preparation mounts the large-file settings"));
@@ -192,13 +193,13 @@ void runPreparation(WorkspaceRun &run)
         run.record(run.press("space-cleaning-mode-cleanup"),
                    width + QStringLiteral("-point preparation restores regular mode through its real button"));
         run.record(run.wait([&] {
-            return model.scanMode() == SpaceCleaningScanMode::cleanup &&
+            return model.scan().scanMode() == SpaceCleaningScanMode::cleanup &&
                    !run.found("space-cleaning-large-file-options");
         }),
                    width + QStringLiteral("-point preparation removes large-file options after returning to regular "
                                           "mode"));
     }
-    model.setScanMode(SpaceCleaningScanMode::cleanup);
+    model.scan().setScanMode(SpaceCleaningScanMode::cleanup);
     run.setSize(remembered.width(), remembered.height());
 }
 
@@ -206,7 +207,7 @@ void runScope(WorkspaceRun &run)
 {
     SpaceCleaningModel &model = run.model();
     run.waitFor("space-cleaning-scope-tile-documents");
-    const std::set<CleaningScopeGroup> committed = model.selectedScopeGroups();
+    const std::set<CleaningScopeGroup> committed = model.scan().selectedScopeGroups();
     run.record(run.press("space-cleaning-scope-tile-documents"),
                QStringLiteral("a real pointer press opens the document range explanation"));
     const auto title = [&run] {
@@ -214,8 +215,8 @@ void runScope(WorkspaceRun &run)
     };
     run.record(run.wait([&] { return title().contains(QStringLiteral("文稿")); }),
                QStringLiteral("range-card selection updates the independent explanation"));
-    run.record(model.scopeChoice() == CleaningScopeChoice::global && model.selectedScopeGroups() == committed &&
-                   model.items().empty(),
+    run.record(model.scan().scopeChoice() == CleaningScopeChoice::global &&
+                   model.scan().selectedScopeGroups() == committed && model.results().items().empty(),
                QStringLiteral("opening a global range explanation does not change scan scope or start a scan"));
     run.record(run.press("space-cleaning-scope-custom"),
                QStringLiteral("the custom-range control receives a real pointer press"));
@@ -224,48 +225,49 @@ void runScope(WorkspaceRun &run)
     }),
                QStringLiteral("custom scope editing exposes an independent range inclusion control"));
     const QString viewed = title();
-    const bool included = model.draftScopeGroups().count(CleaningScopeGroup::downloads) != 0;
+    const bool included = model.scan().draftScopeGroups().count(CleaningScopeGroup::downloads) != 0;
     run.record(run.press("space-cleaning-scope-toggle-downloads"),
                QStringLiteral("the download inclusion control receives a real pointer press"));
-    run.record(
-        run.wait([&] { return (model.draftScopeGroups().count(CleaningScopeGroup::downloads) != 0) != included; }),
-        QStringLiteral("a custom range toggle changes the draft inclusion"));
-    run.record(title() == viewed && model.scopeChoice() == CleaningScopeChoice::global,
+    run.record(run.wait([&] {
+        return (model.scan().draftScopeGroups().count(CleaningScopeGroup::downloads) != 0) != included;
+    }),
+               QStringLiteral("a custom range toggle changes the draft inclusion"));
+    run.record(title() == viewed && model.scan().scopeChoice() == CleaningScopeChoice::global,
                QStringLiteral("toggling inclusion preserves the viewed explanation and does not commit the draft"));
-    const std::set<CleaningScopeGroup> draft = model.draftScopeGroups();
+    const std::set<CleaningScopeGroup> draft = model.scan().draftScopeGroups();
     run.record(run.press("space-cleaning-apply-scope"),
                QStringLiteral("custom range selection saves through its real button"));
     run.record(run.wait([&] {
-        return model.screen() == CleaningScreen::start && model.scopeChoice() == CleaningScopeChoice::custom &&
-               model.selectedScopeGroups() == draft;
+        return model.screen() == CleaningScreen::start && model.scan().scopeChoice() == CleaningScopeChoice::custom &&
+               model.scan().selectedScopeGroups() == draft;
     }),
                QStringLiteral("saving the custom draft commits the selected real scanner groups"));
     run.record(run.press("space-cleaning-scope-global"),
                QStringLiteral("the global scope control restores the full fixture scan"));
     run.record(run.wait([&] {
-        return model.screen() == CleaningScreen::start && model.scopeChoice() == CleaningScopeChoice::global;
+        return model.screen() == CleaningScreen::start && model.scan().scopeChoice() == CleaningScopeChoice::global;
     }),
                QStringLiteral("range interaction leaves the subsequent thirty-six-file scan in its original global "
                               "mode"));
 
     if (model.screen() == CleaningScreen::scope)
-        model.cancelScopeEditor();
-    model.selectScopeChoice(CleaningScopeChoice::global);
+        model.scan().cancelScopeEditor();
+    model.scan().selectScopeChoice(CleaningScopeChoice::global);
     run.setSize(900, 562);
-    model.setScanMode(SpaceCleaningScanMode::largeFiles);
+    model.scan().setScanMode(SpaceCleaningScanMode::largeFiles);
     run.waitFor("space-cleaning-large-file-options");
     Checks::scrollPreparationToEnd(run.view(), run.window());
     run.record(run.insideWindow("space-cleaning-start"),
                QStringLiteral("large-file options keep the scan action reachable by page scrolling"));
-    model.openScopeEditor(true);
-    model.addScanDirectories({ZazovoruVoda::SpaceCleaningURL::fileURL((run.home / "Downloads").string(), true)});
+    model.scan().openScopeEditor(true);
+    model.scan().addScanDirectories({ZazovoruVoda::SpaceCleaningURL::fileURL((run.home / "Downloads").string(), true)});
     run.waitFor("space-cleaning-apply-scope");
     Checks::scrollPreparationToEnd(run.view(), run.window());
     run.record(run.insideWindow("space-cleaning-apply-scope"),
                QStringLiteral("custom scope editing keeps its save action reachable by page scrolling"));
-    model.cancelScopeEditor();
-    model.setScanMode(SpaceCleaningScanMode::cleanup);
-    model.startScan();
+    model.scan().cancelScopeEditor();
+    model.scan().setScanMode(SpaceCleaningScanMode::cleanup);
+    model.scan().startScan();
     run.waitUntilIdle();
 }
 
@@ -304,13 +306,14 @@ void recordFooter(WorkspaceRun &run, const QString &width)
 void runResults(WorkspaceRun &run)
 {
     SpaceCleaningModel &model = run.model();
-    run.record(model.screen() == CleaningScreen::results && model.items().size() == 36 && !model.detailID(),
+    run.record(model.screen() == CleaningScreen::results && model.results().items().size() == 36 &&
+                   !model.results().detailID(),
                QStringLiteral("real fixture scan opens results with the sidebar collapsed"));
-    model.selectTab(CleaningResultTab::reviewable);
+    model.results().selectTab(CleaningResultTab::reviewable);
     run.waitFor("space-cleaning-result-list");
-    if (model.visibleItems().empty())
+    if (model.results().visibleItems().empty())
         throw Checks::FixtureError();
-    const CleaningItemDisplay chosen = model.visibleItems().front();
+    const CleaningItemDisplay chosen = model.results().visibleItems().front();
     struct Size
     {
         int width, height;
@@ -319,7 +322,7 @@ void runResults(WorkspaceRun &run)
     for (const Size &size : std::array<Size, 3>{{{1120, 700}, {900, 562}, {1440, 860}}}) {
         const QString width = QString::number(size.width);
         run.setSize(size.width, size.height);
-        model.showDetails(chosen.id);
+        model.results().showDetails(chosen.id);
         // Without a pane in this build there is nothing to wait for.
         run.wait([&] { return run.found("space-cleaning-detail-scroll") || !hasDetailPane(run.view()); });
         if (paneBuilt && !hasDetailPane(run.view())) {
@@ -355,19 +358,19 @@ void runResults(WorkspaceRun &run)
     if (paneBuilt) {
         run.record(run.press("space-cleaning-collapse-detail"),
                    QStringLiteral("sidebar collapse control receives a real pointer press"));
-        run.record(run.wait([&] { return !model.detailID() && !run.found("space-cleaning-detail-surface"); }),
+        run.record(run.wait([&] { return !model.results().detailID() && !run.found("space-cleaning-detail-surface"); }),
                    QStringLiteral("sidebar collapse returns the list to its full width"));
     } else {
-        model.closeDetails();
+        model.results().closeDetails();
     }
-    model.showDetails(chosen.id);
-    model.toggleItemSelection(chosen.id);
-    run.record(model.detailID() == std::optional<ZazovoruVoda::Uuid>(chosen.id) && model.selectedIDs().size() == 1 &&
-                   model.selectedIDs().count(chosen.id) == 1,
+    model.results().showDetails(chosen.id);
+    model.results().toggleItemSelection(chosen.id);
+    run.record(model.results().detailID() == std::optional<ZazovoruVoda::Uuid>(chosen.id) &&
+                   model.results().selectedIDs().size() == 1 && model.results().selectedIDs().count(chosen.id) == 1,
                QStringLiteral("selection and focused detail have independent identities"));
-    model.requestCleanup();
+    model.processing().requestCleanup();
     run.waitUntilIdle();
-    const auto &batch = model.currentBatch();
+    const auto &batch = model.history().currentBatch();
     run.record(batch && batch->items.size() == 1 && batch->items.front().bytes == chosen.bytes &&
                    batch->items.front().state == ZazovoruVoda::SpaceCleaningRecordState::trashed,
                QStringLiteral("a real isolated transaction retains item size in its receipt"));
@@ -376,14 +379,14 @@ void runResults(WorkspaceRun &run)
 void runHistory(WorkspaceRun &run)
 {
     SpaceCleaningModel &model = run.model();
-    model.openHistory();
+    model.history().openHistory();
     run.waitUntilIdle();
     run.waitFor("space-cleaning-history-search");
     run.record(model.screen() == CleaningScreen::history && !model.dialog() &&
                    run.found("space-cleaning-history-search"),
                QStringLiteral("history is a searchable child page rather than a modal"));
-    if (!model.batches().empty() && !model.batches().front().items.empty()) {
-        const auto &batch = model.batches().front();
+    if (!model.history().batches().empty() && !model.history().batches().front().items.empty()) {
+        const auto &batch = model.history().batches().front();
         const std::string expand = "space-cleaning-history-expand-" + batch.id.text();
         const std::string path = "space-cleaning-history-original-path-" + batch.items.front().id.text();
         bool pressed = false;
@@ -403,8 +406,8 @@ void runHistory(WorkspaceRun &run)
     // The back button reads "返回" and the page it returns to; the model's title alone is the page's name.
     run.record(model.historyReturnLabel() == "返回处理结果",
                QStringLiteral("history opened from a completion page names that page as its return"));
-    model.closeHistory();
-    run.record(model.screen() == CleaningScreen::completed && !model.requiresRescan(),
+    model.history().closeHistory();
+    run.record(model.screen() == CleaningScreen::completed && !model.results().requiresRescan(),
                QStringLiteral("return from processed history reopens its completion page without forcing a rescan"));
 }
 

@@ -244,15 +244,15 @@ void quitChecksSystemQuit(QuitChecksRun &run)
 
     // 3-5. A scan of the default scope finds the two files; both are selected and a Trash cleanup starts at once,
     // its first move held at the mover's gate.
-    cleaning.startScan();
+    cleaning.scan().startScan();
     if (!quitChecksAwait([&cleaning](std::function<void()> done) { cleaning.waitUntilIdle(std::move(done)); }) ||
-        cleaning.screen() != CleaningScreen::results || cleaning.items().size() != 2)
+        cleaning.screen() != CleaningScreen::results || cleaning.results().items().size() != 2)
         throw QuitCheckFailure(QuitCheckError::missingReport);
-    cleaning.selectTab(CleaningResultTab::reviewable);
+    cleaning.results().selectTab(CleaningResultTab::reviewable);
     if (!quitChecksAwait([&cleaning](std::function<void()> done) { cleaning.waitUntilIdle(std::move(done)); }))
         throw QuitCheckFailure(QuitCheckError::timeout);
-    cleaning.toggleVisibleSelection();
-    cleaning.requestCleanup();
+    cleaning.results().toggleVisibleSelection();
+    cleaning.processing().requestCleanup();
     const bool transactionEntered = QuitCheckFixtures::polledWait([&mover] { return mover->reached(); });
 
     // 7. The stack shares the cleaning module: the workbench's quit waits for it.
@@ -298,7 +298,7 @@ void quitChecksSystemQuit(QuitChecksRun &run)
         ZazovoruVoda::SpaceCleaningURL::fileURL((root / "storage" / "history.json").string()));
     const std::vector<ZazovoruVoda::SpaceCleaningRecord> records = history.records();
     std::vector<ZazovoruVoda::Uuid> shown;
-    for (const CleaningHistoryBatchDisplay &batch : cleaning.batches())
+    for (const CleaningHistoryBatchDisplay &batch : cleaning.history().batches())
         for (const CleaningHistoryItemDisplay &item : batch.items)
             shown.push_back(item.id);
     run.record(clearEntered && !cleaning.isBusy() && records.size() == 1 &&

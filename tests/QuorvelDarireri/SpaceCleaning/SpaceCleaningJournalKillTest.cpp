@@ -74,10 +74,10 @@ TEST_F(SpaceCleaningJournalKillTest, aNewModelSettlesACleaningKilledAfterEachJou
         const std::string name = "step" + std::to_string(step) + ".cache";
         const fs::path file = writeDownloads({name}).front();
         makeModel();
-        model->startScan();
+        model->scan().startScan();
         settle();
         const ZazovoruVoda::SpaceCleaningCandidate *candidate = nullptr;
-        for (const auto &[id, found] : model->candidates())
+        for (const auto &[id, found] : model->results().candidates())
             if (found.url.path() == file.string())
                 candidate = &found;
         ASSERT_TRUE(candidate) << "the scan offers the new download";
@@ -101,10 +101,10 @@ TEST_F(SpaceCleaningJournalKillTest, aNewModelSettlesACleaningKilledAfterEachJou
         ASSERT_TRUE(killed || (exit.exited && exit.code == 0)) << "the helper failed";
 
         makeModel();
-        model->openHistory();
+        model->history().openHistory();
         settle();
         const ZazovoruVoda::SpaceCleaningRecord *settled = nullptr;
-        for (const auto &record : model->records())
+        for (const auto &record : model->history().records())
             if (record.candidate.url.path() == file.string())
                 settled = &record;
         ASSERT_TRUE(settled) << "the intent was recorded before anything moved";

@@ -77,13 +77,13 @@ TEST_F(CleaningDocumentsTest, EachDocumentIsReadOrRefusedWholeAndARefusedOneKeep
         if (row.message) {
             EXPECT_EQ(model->message(), std::optional<std::string>(row.message));
             // The user's changes still work; none of them overwrites the refused document.
-            model->setScanMode(ZazovoruVoda::SpaceCleaningScanMode::largeFiles);
-            model->setScanMode(ZazovoruVoda::SpaceCleaningScanMode::cleanup);
-            model->selectScopeChoice(CleaningScopeChoice::global);
-            model->openScopeEditor(true);
-            model->setDraftScopeGroup(CleaningScopeGroup::caches, true);
-            model->applyScopeDraft();
-            model->saveMethodPreference(ZazovoruVoda::SpaceCleaningMethod::permanent);
+            model->scan().setScanMode(ZazovoruVoda::SpaceCleaningScanMode::largeFiles);
+            model->scan().setScanMode(ZazovoruVoda::SpaceCleaningScanMode::cleanup);
+            model->scan().selectScopeChoice(CleaningScopeChoice::global);
+            model->scan().openScopeEditor(true);
+            model->scan().setDraftScopeGroup(CleaningScopeGroup::caches, true);
+            model->scan().applyScopeDraft();
+            model->processing().saveMethodPreference(ZazovoruVoda::SpaceCleaningMethod::permanent);
             EXPECT_EQ(readFile(data / row.file), row.bytes);
         } else {
             EXPECT_EQ(model->message(), std::nullopt);
@@ -100,39 +100,40 @@ TEST_F(CleaningDocumentsTest, ReadDocumentsGiveTheirValues)
               "{\"format\":1,\"choice\":\"custom\",\"bookmarks\":[\"AA==\"],\"requestedPaths\":[\"" +
                   (home / "Work").string() + "\"],\"groups\":[\"media\",\"downloads\"]}");
     auto model = makeModel();
-    EXPECT_EQ(model->method(), ZazovoruVoda::SpaceCleaningMethod::permanent);
-    EXPECT_TRUE(model->rememberMethod());
-    EXPECT_EQ(model->scanMode(), ZazovoruVoda::SpaceCleaningScanMode::largeFiles);
-    EXPECT_EQ(model->minimumFileSize(), "abc");
-    EXPECT_EQ(model->maximumFileSize(), " 2 ");
-    EXPECT_EQ(model->fileSizeUnit(), CleaningFileSizeUnit::gb);
-    EXPECT_EQ(model->sizeRangeError(), std::optional<std::string>("请输入大于 0 的有效最小大小。"));
-    EXPECT_EQ(model->scopeChoice(), CleaningScopeChoice::custom);
-    EXPECT_EQ(model->selectedScopeGroups(),
+    EXPECT_EQ(model->processing().method(), ZazovoruVoda::SpaceCleaningMethod::permanent);
+    EXPECT_TRUE(model->processing().rememberMethod());
+    EXPECT_EQ(model->scan().scanMode(), ZazovoruVoda::SpaceCleaningScanMode::largeFiles);
+    EXPECT_EQ(model->scan().minimumFileSize(), "abc");
+    EXPECT_EQ(model->scan().maximumFileSize(), " 2 ");
+    EXPECT_EQ(model->scan().fileSizeUnit(), CleaningFileSizeUnit::gb);
+    EXPECT_EQ(model->scan().sizeRangeError(), std::optional<std::string>("请输入大于 0 的有效最小大小。"));
+    EXPECT_EQ(model->scan().scopeChoice(), CleaningScopeChoice::custom);
+    EXPECT_EQ(model->scan().selectedScopeGroups(),
               (std::set<CleaningScopeGroup>{CleaningScopeGroup::downloads, CleaningScopeGroup::media}));
-    ASSERT_EQ(model->customDirectories().size(), 1u);
-    EXPECT_EQ(model->customDirectories()[0].path(), (home / "Work").string());
+    ASSERT_EQ(model->scan().customDirectories().size(), 1u);
+    EXPECT_EQ(model->scan().customDirectories()[0].path(), (home / "Work").string());
 }
 
 TEST_F(CleaningDocumentsTest, AFreshFolderStartsOnDefaultsAndTheFirstSaveMakesPrivateFilesThatReadBack)
 {
     auto model = makeModel();
     EXPECT_EQ(model->screen(), CleaningScreen::start);
-    EXPECT_EQ(model->scopeChoice(), CleaningScopeChoice::global);
-    EXPECT_EQ(model->minimumFileSize(), "100");
-    EXPECT_EQ(model->method(), ZazovoruVoda::SpaceCleaningMethod::trash);
-    EXPECT_FALSE(model->rememberMethod());
+    EXPECT_EQ(model->scan().scopeChoice(), CleaningScopeChoice::global);
+    EXPECT_EQ(model->scan().minimumFileSize(), "100");
+    EXPECT_EQ(model->processing().method(), ZazovoruVoda::SpaceCleaningMethod::trash);
+    EXPECT_FALSE(model->processing().rememberMethod());
     EXPECT_EQ(model->message(), std::nullopt);
-    EXPECT_TRUE(model->preferencesWritable() && model->scopePreferencesWritable() && model->scanPreferencesWritable());
+    EXPECT_TRUE(model->processing().preferencesWritable() && model->scan().scopePreferencesWritable() &&
+                model->scan().scanPreferencesWritable());
     EXPECT_FALSE(std::filesystem::exists(data));
 
-    model->applySizePreset("1", CleaningFileSizeUnit::gb);
+    model->scan().applySizePreset("1", CleaningFileSizeUnit::gb);
     std::filesystem::create_directories(home / "Projects");
-    model->openScopeEditor(true);
-    model->setDraftScopeGroup(CleaningScopeGroup::caches, true);
-    model->addScanDirectories({ZazovoruVoda::SpaceCleaningURL::fileURL((home / "Projects").string(), true)});
-    model->applyScopeDraft();
-    model->saveMethodPreference(ZazovoruVoda::SpaceCleaningMethod::permanent);
+    model->scan().openScopeEditor(true);
+    model->scan().setDraftScopeGroup(CleaningScopeGroup::caches, true);
+    model->scan().addScanDirectories({ZazovoruVoda::SpaceCleaningURL::fileURL((home / "Projects").string(), true)});
+    model->scan().applyScopeDraft();
+    model->processing().saveMethodPreference(ZazovoruVoda::SpaceCleaningMethod::permanent);
     struct stat folder
     {
     };
@@ -147,19 +148,19 @@ TEST_F(CleaningDocumentsTest, AFreshFolderStartsOnDefaultsAndTheFirstSaveMakesPr
     }
 
     auto again = makeModel();
-    EXPECT_EQ(again->minimumFileSize(), "1");
-    EXPECT_EQ(again->fileSizeUnit(), CleaningFileSizeUnit::gb);
-    EXPECT_EQ(again->scopeChoice(), CleaningScopeChoice::custom);
-    EXPECT_EQ(again->selectedScopeGroups(), std::set<CleaningScopeGroup>{CleaningScopeGroup::caches});
-    ASSERT_EQ(again->customDirectories().size(), 1u);
-    EXPECT_EQ(again->customDirectories()[0].path(), (home / "Projects").string());
-    EXPECT_EQ(again->method(), ZazovoruVoda::SpaceCleaningMethod::permanent);
+    EXPECT_EQ(again->scan().minimumFileSize(), "1");
+    EXPECT_EQ(again->scan().fileSizeUnit(), CleaningFileSizeUnit::gb);
+    EXPECT_EQ(again->scan().scopeChoice(), CleaningScopeChoice::custom);
+    EXPECT_EQ(again->scan().selectedScopeGroups(), std::set<CleaningScopeGroup>{CleaningScopeGroup::caches});
+    ASSERT_EQ(again->scan().customDirectories().size(), 1u);
+    EXPECT_EQ(again->scan().customDirectories()[0].path(), (home / "Projects").string());
+    EXPECT_EQ(again->processing().method(), ZazovoruVoda::SpaceCleaningMethod::permanent);
 
     // Switching remember off removes the document; the chosen method stays until the program quits.
-    again->clearMethodPreference();
+    again->processing().clearMethodPreference();
     EXPECT_FALSE(std::filesystem::exists(data / "preferences.json"));
-    EXPECT_EQ(again->method(), ZazovoruVoda::SpaceCleaningMethod::permanent);
-    EXPECT_EQ(makeModel()->method(), ZazovoruVoda::SpaceCleaningMethod::trash);
+    EXPECT_EQ(again->processing().method(), ZazovoruVoda::SpaceCleaningMethod::permanent);
+    EXPECT_EQ(makeModel()->processing().method(), ZazovoruVoda::SpaceCleaningMethod::trash);
 }
 
 TEST_F(CleaningDocumentsTest, AFailedSaveKeepsTheChoiceAndSaysWhy)
@@ -168,13 +169,13 @@ TEST_F(CleaningDocumentsTest, AFailedSaveKeepsTheChoiceAndSaysWhy)
     // A file where the folder should be: no document can be written below it.
     std::filesystem::create_directories(data.parent_path());
     writeFile(data, "not a folder");
-    model->setScanMode(ZazovoruVoda::SpaceCleaningScanMode::largeFiles);
-    EXPECT_EQ(model->scanMode(), ZazovoruVoda::SpaceCleaningScanMode::largeFiles);
+    model->scan().setScanMode(ZazovoruVoda::SpaceCleaningScanMode::largeFiles);
+    EXPECT_EQ(model->scan().scanMode(), ZazovoruVoda::SpaceCleaningScanMode::largeFiles);
     EXPECT_EQ(model->message(), std::optional<std::string>("扫描设置本次已生效，但未能保存。"));
-    model->saveMethodPreference(ZazovoruVoda::SpaceCleaningMethod::permanent);
+    model->processing().saveMethodPreference(ZazovoruVoda::SpaceCleaningMethod::permanent);
     ASSERT_TRUE(model->message());
     EXPECT_EQ(model->message()->rfind("本次选择仍有效，但处理方式未能保存：", 0), 0u);
-    EXPECT_FALSE(model->rememberMethod());
+    EXPECT_FALSE(model->processing().rememberMethod());
     EXPECT_EQ(readFile(data), "not a folder");
 }
 
@@ -206,21 +207,21 @@ TEST(SpaceCleaningSizeText, TypedSizesAreDecimalAndStrict)
         {"beyond 64 bits", "18446744073709551616", Unit::gb, std::nullopt},
     };
     for (const SizeCase &row : cases)
-        EXPECT_EQ(SpaceCleaningModel::parseFileSize(row.text, row.unit), row.bytes) << row.name;
+        EXPECT_EQ(CleaningScanModel::parseFileSize(row.text, row.unit), row.bytes) << row.name;
 }
 
 TEST_F(CleaningDocumentsTest, TheSizeRangeIsCheckedOnlyForLargeFiles)
 {
     auto model = makeModel();
-    model->setMinimumFileSize("500");
-    model->setMaximumFileSize("100");
-    EXPECT_EQ(model->sizeRangeError(), std::nullopt);
-    model->setScanMode(ZazovoruVoda::SpaceCleaningScanMode::largeFiles);
-    EXPECT_EQ(model->sizeRangeError(), std::optional<std::string>("最大大小须不小于最小大小，或留空表示不限。"));
-    model->setMaximumFileSize("500");
-    EXPECT_EQ(model->sizeRangeError(), std::nullopt);
-    model->setMaximumFileSize("  ");
-    EXPECT_EQ(model->sizeRangeError(), std::nullopt);
+    model->scan().setMinimumFileSize("500");
+    model->scan().setMaximumFileSize("100");
+    EXPECT_EQ(model->scan().sizeRangeError(), std::nullopt);
+    model->scan().setScanMode(ZazovoruVoda::SpaceCleaningScanMode::largeFiles);
+    EXPECT_EQ(model->scan().sizeRangeError(), std::optional<std::string>("最大大小须不小于最小大小，或留空表示不限。"));
+    model->scan().setMaximumFileSize("500");
+    EXPECT_EQ(model->scan().sizeRangeError(), std::nullopt);
+    model->scan().setMaximumFileSize("  ");
+    EXPECT_EQ(model->scan().sizeRangeError(), std::nullopt);
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "QuorvelDarireri/SpaceCleaning/SpaceCleaningModel.h"
+#include "QuorvelDarireri/SpaceCleaning/SpaceCleaningModelTesting.h"
 
 #include "ZazovoruVoda/Fixtures/FakeSpaceCleaningFileOperator.h"
 #include "ZazovoruVoda/Foundation/SerialExecutor.h"
@@ -15,23 +15,6 @@
 #include <optional>
 #include <string>
 #include <vector>
-
-namespace QuorvelDarireri {
-
-/// What the tests set directly that the model's own actions would set in many steps.
-class SpaceCleaningModelTestAccess
-{
-public:
-    static void select(SpaceCleaningModel &model, CleaningIDSet ids) { model.setSelectedIDs(std::move(ids)); }
-    static void suspend(SpaceCleaningModel &model, bool suspended) { model.m_suspendsResultProjection = suspended; }
-    static void publishCapacity(SpaceCleaningModel &model, std::uint64_t reading,
-                                std::optional<ZazovoruVoda::DeviceStorageCapacity> capacity)
-    {
-        model.publishCapacity(reading, capacity);
-    }
-};
-
-} // namespace QuorvelDarireri
 
 namespace QuorvelDarireri::SpaceCleaningTesting {
 

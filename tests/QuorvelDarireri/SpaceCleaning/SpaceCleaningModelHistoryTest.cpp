@@ -36,7 +36,7 @@ TEST(SpaceCleaningHistoryBatches, aBatchTakesItsEarliestTimeAndListsOldestFirst)
     const auto late = record(operation, "late", SpaceCleaningRecordState::trashed, 300);
     const auto early =
         record(operation, "early", SpaceCleaningRecordState::deleted, 100, SpaceCleaningMethod::permanent);
-    const auto batch = SpaceCleaningModel::makeBatch({&late, &early}, true);
+    const auto batch = CleaningHistoryModel::makeBatch({&late, &early}, true);
     EXPECT_EQ(batch.id, operation);
     EXPECT_EQ(batch.date, ZazovoruVoda::Date{100});
     ASSERT_EQ(batch.items.size(), 2u);
@@ -74,7 +74,7 @@ TEST(SpaceCleaningHistoryBatches, itemStatusTable)
         auto given = record(Uuid::random(), "x", row.state, 1);
         given.explanation = "说明。";
         given.previousTrashURL = SpaceCleaningURL::fileURL("/home/dev/.local/share/Trash/files/x");
-        const auto item = SpaceCleaningModel::makeHistoryItem(given, true);
+        const auto item = CleaningHistoryModel::makeHistoryItem(given, true);
         EXPECT_EQ(item.statusText, row.status) << row.name;
         EXPECT_EQ(item.explanation, row.state == SpaceCleaningRecordState::needsReview
                                         ? "说明。 上次废纸篓位置：/home/dev/.local/share/Trash/files/x"
@@ -88,7 +88,7 @@ TEST(SpaceCleaningHistoryBatches, aSimulatorRecordIsMarked)
 {
     auto given = record(Uuid::random(), "iPhone", SpaceCleaningRecordState::deleted, 1);
     given.candidate.simulator = ZazovoruVoda::SpaceCleaningSimulatorDevice{};
-    EXPECT_TRUE(SpaceCleaningModel::makeHistoryItem(given, true).isSimulator);
+    EXPECT_TRUE(CleaningHistoryModel::makeHistoryItem(given, true).isSimulator);
 }
 
 using SpaceCleaningModelHistoryTest = SpaceCleaningRunFixture;
@@ -98,7 +98,7 @@ TEST_F(SpaceCleaningModelHistoryTest, aNewModelReconcilesATrashItemThatWasEmptie
     const auto files = writeDownloads({"a.cache", "b.cache"});
     makeModel();
     scanAndSelectReviewable(2);
-    model->requestCleanup();
+    model->processing().requestCleanup();
     settle();
     ASSERT_EQ(onlyBatch().restorableCount(), 2);
     model.reset();
@@ -109,11 +109,11 @@ TEST_F(SpaceCleaningModelHistoryTest, aNewModelReconcilesATrashItemThatWasEmptie
     fs::remove(dataHome / "Trash/info/a.cache.trashinfo");
 
     makeModel();
-    model->openHistory();
-    EXPECT_TRUE(model->isReconcilingHistory());
+    model->history().openHistory();
+    EXPECT_TRUE(model->history().isReconcilingHistory());
     EXPECT_TRUE(model->isBusy());
     settle();
-    EXPECT_FALSE(model->isReconcilingHistory());
+    EXPECT_FALSE(model->history().isReconcilingHistory());
     EXPECT_FALSE(model->isBusy());
     EXPECT_EQ(onlyBatch().restorableCount(), 1) << "the emptied item offers no restore any more";
     int trashed = 0;
@@ -127,12 +127,12 @@ TEST_F(SpaceCleaningModelHistoryTest, historyNavigationAndTitles)
 {
     makeModel();
     EXPECT_EQ(model->screenTitle(), "空间清理");
-    model->openHistory();
+    model->history().openHistory();
     settle();
     EXPECT_EQ(model->screen(), CleaningScreen::history);
     EXPECT_EQ(model->historyReturnLabel(), "返回空间清理");
     EXPECT_EQ(model->screenTitle(), "清理记录");
-    model->closeHistory();
+    model->history().closeHistory();
     EXPECT_EQ(model->screen(), CleaningScreen::start);
 }
 

@@ -31,7 +31,7 @@ TEST_F(SpaceCleaningModelProcessingTest, aTrashRunMovesEveryItemAndTrashListShow
     makeModel();
     scanAndSelectReviewable(2);
 
-    model->requestCleanup();
+    model->processing().requestCleanup();
     EXPECT_FALSE(model->dialog()) << "a Trash cleanup without simulators starts at once";
     EXPECT_FALSE(model->acknowledgement());
     EXPECT_TRUE(model->isBusy());
@@ -41,17 +41,17 @@ TEST_F(SpaceCleaningModelProcessingTest, aTrashRunMovesEveryItemAndTrashListShow
     EXPECT_FALSE(model->isBusy());
     EXPECT_EQ(model->screen(), CleaningScreen::completed);
     EXPECT_FALSE(model->message());
-    EXPECT_EQ(model->processingCompleted(), 2);
+    EXPECT_EQ(model->processing().processingCompleted(), 2);
     for (const auto &file : files)
         EXPECT_FALSE(fs::exists(file));
     EXPECT_EQ(states(storedRecords()), (std::vector<SpaceCleaningRecordState>{SpaceCleaningRecordState::trashed,
                                                                               SpaceCleaningRecordState::trashed}));
     EXPECT_EQ(trashListed(), (std::vector<std::string>{files[0].string(), files[1].string()}));
-    ASSERT_TRUE(model->currentBatch());
-    EXPECT_EQ(model->currentBatch()->items.size(), 2u);
-    EXPECT_EQ(model->currentBatch()->restorableCount(), 2);
-    EXPECT_TRUE(model->items().empty()) << "processed rows leave the results";
-    EXPECT_EQ(model->retiredResultCount(), 2);
+    ASSERT_TRUE(model->history().currentBatch());
+    EXPECT_EQ(model->history().currentBatch()->items.size(), 2u);
+    EXPECT_EQ(model->history().currentBatch()->restorableCount(), 2);
+    EXPECT_TRUE(model->results().items().empty()) << "processed rows leave the results";
+    EXPECT_EQ(model->results().retiredResultCount(), 2);
 }
 
 TEST_F(SpaceCleaningModelProcessingTest, aPermanentRunWaitsForTheTickAndDeletesForGood)
@@ -59,16 +59,16 @@ TEST_F(SpaceCleaningModelProcessingTest, aPermanentRunWaitsForTheTickAndDeletesF
     const auto files = writeDownloads({"a.cache", "b.cache"});
     makeModel();
     scanAndSelectReviewable(2);
-    model->setMethod(SpaceCleaningMethod::permanent);
+    model->processing().setMethod(SpaceCleaningMethod::permanent);
 
-    model->requestCleanup();
+    model->processing().requestCleanup();
     ASSERT_EQ(model->dialog(), CleaningDialog::confirm()) << "an irreversible cleanup opens the confirmation";
-    model->beginProcessing(SpaceCleaningMethod::permanent, false);
+    model->processing().beginProcessing(SpaceCleaningMethod::permanent, false);
     EXPECT_FALSE(model->isBusy()) << "without the tick nothing starts";
     EXPECT_EQ(model->dialog(), CleaningDialog::confirm());
 
     model->setAcknowledgement(true);
-    model->beginProcessing(SpaceCleaningMethod::permanent, false);
+    model->processing().beginProcessing(SpaceCleaningMethod::permanent, false);
     EXPECT_TRUE(model->isBusy());
     settle();
 
@@ -78,10 +78,10 @@ TEST_F(SpaceCleaningModelProcessingTest, aPermanentRunWaitsForTheTickAndDeletesF
                                                                               SpaceCleaningRecordState::deleted}));
     EXPECT_TRUE(trashListed().empty()) << "a permanent deletion never goes through the Trash";
     EXPECT_EQ(mover->moves, 0);
-    ASSERT_TRUE(model->currentBatch());
-    EXPECT_EQ(model->currentBatch()->method, SpaceCleaningMethod::permanent);
-    EXPECT_EQ(model->currentBatch()->deletedCount(), 2);
-    EXPECT_EQ(model->currentBatch()->restorableCount(), 0);
+    ASSERT_TRUE(model->history().currentBatch());
+    EXPECT_EQ(model->history().currentBatch()->method, SpaceCleaningMethod::permanent);
+    EXPECT_EQ(model->history().currentBatch()->deletedCount(), 2);
+    EXPECT_EQ(model->history().currentBatch()->restorableCount(), 0);
 }
 
 TEST_F(SpaceCleaningModelProcessingTest, aChangedSelectionMakesTheConfirmationDoNothing)
@@ -89,11 +89,11 @@ TEST_F(SpaceCleaningModelProcessingTest, aChangedSelectionMakesTheConfirmationDo
     writeDownloads({"a.cache", "b.cache"});
     makeModel();
     scanAndSelectReviewable(2);
-    model->setMethod(SpaceCleaningMethod::permanent);
-    model->requestCleanup();
+    model->processing().setMethod(SpaceCleaningMethod::permanent);
+    model->processing().requestCleanup();
     model->setAcknowledgement(true);
-    model->toggleItemSelection(model->selectedItems().front().id);
-    model->beginProcessing(SpaceCleaningMethod::permanent, false);
+    model->results().toggleItemSelection(model->results().selectedItems().front().id);
+    model->processing().beginProcessing(SpaceCleaningMethod::permanent, false);
     EXPECT_FALSE(model->isBusy());
     EXPECT_EQ(model->dialog(), CleaningDialog::confirm()) << "the confirmation stays open";
 }
@@ -103,13 +103,13 @@ TEST_F(SpaceCleaningModelProcessingTest, stoppingInItemTwoOfFiveFinishesItAndLea
     const auto files = writeDownloads({"1.cache", "2.cache", "3.cache", "4.cache", "5.cache"});
     makeModel();
     scanAndSelectReviewable(5);
-    const auto order = model->selectedItems();
+    const auto order = model->results().selectedItems();
     mover->beforeMove = [this](int move) {
         if (move == 2)
-            model->cancelProcessing();
+            model->processing().cancelProcessing();
     };
 
-    model->requestCleanup();
+    model->processing().requestCleanup();
     settle();
 
     EXPECT_EQ(mover->moves, 2) << "the item in flight finishes; no third starts";
@@ -123,11 +123,11 @@ TEST_F(SpaceCleaningModelProcessingTest, stoppingInItemTwoOfFiveFinishesItAndLea
         if (fs::exists(row.url.path()))
             ++left;
     EXPECT_EQ(left, 3u);
-    EXPECT_EQ(model->selectedCount(), 3) << "the unstarted rows stay selected";
-    EXPECT_EQ(model->items().size(), 3u);
+    EXPECT_EQ(model->results().selectedCount(), 3) << "the unstarted rows stay selected";
+    EXPECT_EQ(model->results().items().size(), 3u);
     for (std::size_t i = 2; i < order.size(); ++i) {
         EXPECT_TRUE(fs::exists(order[i].url.path()));
-        EXPECT_TRUE(model->selectedIDs().count(order[i].id));
+        EXPECT_TRUE(model->results().selectedIDs().count(order[i].id));
     }
 }
 
@@ -136,10 +136,10 @@ TEST_F(SpaceCleaningModelProcessingTest, aStopAskedWhileIdleDoesNotReachTheNextR
     writeDownloads({"a.cache", "b.cache"});
     makeModel();
     scanAndSelectReviewable(2);
-    model->cancelProcessing();
-    model->cancelProcessing();
+    model->processing().cancelProcessing();
+    model->processing().cancelProcessing();
     EXPECT_EQ(model->message(), std::string("正在完成当前文件的安全收尾，其余项目将取消。"));
-    model->requestCleanup();
+    model->processing().requestCleanup();
     settle();
     EXPECT_EQ(mover->moves, 2);
     EXPECT_FALSE(model->message()) << "a run that ends normally clears the notice";
@@ -152,9 +152,9 @@ TEST_F(SpaceCleaningModelProcessingTest, stoppingDuringTheLastItemStillTellsTheS
     scanAndSelectReviewable(2);
     mover->beforeMove = [this](int move) {
         if (move == 2)
-            model->cancelProcessing();
+            model->processing().cancelProcessing();
     };
-    model->requestCleanup();
+    model->processing().requestCleanup();
     settle();
     EXPECT_EQ(model->message(), std::string("已停止后续处理。另有 0 项未开始；实际处理结果与可恢复项目见下方记录。"));
 }
@@ -164,7 +164,7 @@ TEST_F(SpaceCleaningModelProcessingTest, quitDuringAMoveReturnsOnlyAfterItsDurab
     const auto files = writeDownloads({"a.cache", "b.cache"});
     makeModel();
     scanAndSelectReviewable(2);
-    const auto order = model->selectedItems();
+    const auto order = model->results().selectedItems();
     bool quitReturned = false;
     std::vector<ZazovoruVoda::SpaceCleaningRecord> recordsAtReturn;
     mover->beforeMove = [&](int move) {
@@ -177,7 +177,7 @@ TEST_F(SpaceCleaningModelProcessingTest, quitDuringAMoveReturnsOnlyAfterItsDurab
         EXPECT_FALSE(quitReturned) << "the quit waits for the item in flight";
     };
 
-    model->requestCleanup();
+    model->processing().requestCleanup();
     settle();
 
     ASSERT_TRUE(quitReturned);
@@ -188,10 +188,10 @@ TEST_F(SpaceCleaningModelProcessingTest, quitDuringAMoveReturnsOnlyAfterItsDurab
     EXPECT_FALSE(model->isBusy());
 
     // Frozen until the quit is called off.
-    model->requestCleanup();
+    model->processing().requestCleanup();
     EXPECT_FALSE(model->isBusy());
     model->resumeAfterQuitCancelled();
-    model->requestCleanup();
+    model->processing().requestCleanup();
     EXPECT_TRUE(model->isBusy());
     settle();
     EXPECT_FALSE(fs::exists(order[1].url.path()));
@@ -202,24 +202,24 @@ TEST_F(SpaceCleaningModelProcessingTest, aSecondRunCleansOnlyItsNewSelectionWith
     writeDownloads({"a.cache", "b.cache", "c.cache"});
     makeModel();
     scanAndSelectReviewable(3);
-    const auto rows = model->selectedItems();
-    model->clearSelection();
-    model->toggleItemSelection(rows[0].id);
-    model->requestCleanup();
+    const auto rows = model->results().selectedItems();
+    model->results().clearSelection();
+    model->results().toggleItemSelection(rows[0].id);
+    model->processing().requestCleanup();
     settle();
-    ASSERT_EQ(model->items().size(), 2u);
+    ASSERT_EQ(model->results().items().size(), 2u);
 
     model->showResults();
-    model->selectTab(CleaningResultTab::reviewable);
+    model->results().selectTab(CleaningResultTab::reviewable);
     settle();
-    model->toggleItemSelection(rows[1].id);
-    model->requestCleanup();
+    model->results().toggleItemSelection(rows[1].id);
+    model->processing().requestCleanup();
     settle();
-    EXPECT_EQ(model->items().size(), 1u);
+    EXPECT_EQ(model->results().items().size(), 1u);
     EXPECT_TRUE(fs::exists(rows[2].url.path()));
-    EXPECT_EQ(model->batches().size(), 2u);
-    ASSERT_TRUE(model->currentBatch());
-    EXPECT_EQ(model->currentBatch()->items.size(), 1u);
+    EXPECT_EQ(model->history().batches().size(), 2u);
+    ASSERT_TRUE(model->history().currentBatch());
+    EXPECT_EQ(model->history().currentBatch()->items.size(), 1u);
 }
 
 TEST_F(SpaceCleaningModelProcessingTest, aHistoryThatCannotBeWrittenStopsTheRunAfterItsFirstItem)
@@ -227,12 +227,12 @@ TEST_F(SpaceCleaningModelProcessingTest, aHistoryThatCannotBeWrittenStopsTheRunA
     writeDownloads({"a.cache", "b.cache", "c.cache", "d.cache"});
     makeModel();
     scanAndSelectReviewable(4);
-    const auto rows = model->selectedItems();
-    model->clearSelection();
-    model->toggleItemSelection(rows[0].id);
-    model->requestCleanup();
+    const auto rows = model->results().selectedItems();
+    model->results().clearSelection();
+    model->results().toggleItemSelection(rows[0].id);
+    model->processing().requestCleanup();
     settle();
-    ASSERT_EQ(model->batches().size(), 1u);
+    ASSERT_EQ(model->history().batches().size(), 1u);
 
     // Another program writes into the journal: the history refuses to write over what it cannot account for.
     {
@@ -241,20 +241,20 @@ TEST_F(SpaceCleaningModelProcessingTest, aHistoryThatCannotBeWrittenStopsTheRunA
     }
     model->showResults();
     for (std::size_t i = 1; i < rows.size(); ++i)
-        model->toggleItemSelection(rows[i].id);
-    ASSERT_EQ(model->selectedCount(), 3);
-    model->requestCleanup();
+        model->results().toggleItemSelection(rows[i].id);
+    ASSERT_EQ(model->results().selectedCount(), 3);
+    model->processing().requestCleanup();
     settle();
 
     EXPECT_EQ(mover->moves, 1) << "no item moved once its intent could not be saved";
-    ASSERT_TRUE(model->historyError());
-    EXPECT_EQ(model->message(), "清理记录未能安全保存，已暂停后续操作。" + *model->historyError());
+    ASSERT_TRUE(model->history().historyError());
+    EXPECT_EQ(model->message(), "清理记录未能安全保存，已暂停后续操作。" + *model->history().historyError());
     for (std::size_t i = 1; i < rows.size(); ++i)
         EXPECT_TRUE(fs::exists(rows[i].url.path())) << rows[i].name;
-    EXPECT_EQ(model->selectedCount(), 2) << "the unstarted items stay selected";
-    model->requestCleanup();
+    EXPECT_EQ(model->results().selectedCount(), 2) << "the unstarted items stay selected";
+    model->processing().requestCleanup();
     EXPECT_FALSE(model->isBusy()) << "no cleanup until the history is readable again";
-    for (const auto &batch : model->batches())
+    for (const auto &batch : model->history().batches())
         EXPECT_EQ(batch.restorableCount(), 0) << "no item offers restore while the history is unusable";
 }
 
@@ -263,8 +263,8 @@ TEST_F(SpaceCleaningModelProcessingTest, aModelGoneDuringARunStillRecordsTheItem
     writeDownloads({"a.cache", "b.cache"});
     makeModel();
     scanAndSelectReviewable(2);
-    const auto rows = model->selectedItems();
-    model->requestCleanup();
+    const auto rows = model->results().selectedItems();
+    model->processing().requestCleanup();
     model.reset(); // the first item's transaction is queued on the worker
     settle();
     EXPECT_EQ(states(storedRecords()), std::vector<SpaceCleaningRecordState>{SpaceCleaningRecordState::trashed});
@@ -281,13 +281,14 @@ TEST_F(SpaceCleaningModelProcessingTest, aRunOnThreadedWorkersEndsWithEveryRecor
     threaded.workExecutor = &threadedWork;
     threaded.projectionExecutor = &threadedProjections;
     SpaceCleaningModel running(storage, home, threaded);
-    running.startScan();
+    running.scan().startScan();
     ASSERT_TRUE(
         CheckWait::until([&] { return running.screen() == CleaningScreen::results; }, std::chrono::seconds(30)));
-    running.selectTab(CleaningResultTab::reviewable);
-    ASSERT_TRUE(CheckWait::until([&] { return running.visibleSelectableCount() == 3; }, std::chrono::seconds(30)));
-    running.toggleVisibleSelection();
-    running.requestCleanup();
+    running.results().selectTab(CleaningResultTab::reviewable);
+    ASSERT_TRUE(
+        CheckWait::until([&] { return running.results().visibleSelectableCount() == 3; }, std::chrono::seconds(30)));
+    running.results().toggleVisibleSelection();
+    running.processing().requestCleanup();
     ASSERT_TRUE(running.isBusy());
     bool done = false;
     running.waitUntilIdle([&done] { done = true; });
@@ -302,13 +303,13 @@ TEST_F(SpaceCleaningModelProcessingTest, methodControlsAreRefusedWhileTheConfirm
     writeDownloads({"a.cache"});
     makeModel();
     scanAndSelectReviewable(1);
-    model->setMethod(SpaceCleaningMethod::permanent);
-    model->requestCleanup();
+    model->processing().setMethod(SpaceCleaningMethod::permanent);
+    model->processing().requestCleanup();
     ASSERT_EQ(model->dialog(), CleaningDialog::confirm());
-    model->setMethod(SpaceCleaningMethod::trash);
-    EXPECT_EQ(model->method(), SpaceCleaningMethod::permanent);
-    model->setRememberMethod(true);
-    EXPECT_FALSE(model->rememberMethod());
+    model->processing().setMethod(SpaceCleaningMethod::trash);
+    EXPECT_EQ(model->processing().method(), SpaceCleaningMethod::permanent);
+    model->processing().setRememberMethod(true);
+    EXPECT_FALSE(model->processing().rememberMethod());
 }
 
 } // namespace SpaceCleaningModelProcessingTestCases

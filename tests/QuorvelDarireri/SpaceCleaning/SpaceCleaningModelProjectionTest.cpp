@@ -19,7 +19,8 @@ protected:
         std::vector<CleaningItemDisplay> rows;
         for (std::size_t i = 0; i < reviewRows; ++i)
             rows.push_back(row("file" + std::to_string(i), i));
-        model->installResultIndex(std::make_shared<const CleaningResultsIndex>(std::move(rows), CleaningIDSet{}));
+        model->results().installResultIndex(
+            std::make_shared<const CleaningResultsIndex>(std::move(rows), CleaningIDSet{}));
         settle();
     }
 };
@@ -34,17 +35,17 @@ TEST_F(CleaningProjectionTest, SourcesUpToOneThousandAreProjectedAtOnceAndLarger
     for (const Case row : {Case{1000, false}, Case{1001, true}}) {
         SCOPED_TRACE(row.rows);
         install(row.rows);
-        model->selectTab(CleaningResultTab::reviewable);
-        const int builds = model->resultProjectionBuildCount();
+        model->results().selectTab(CleaningResultTab::reviewable);
+        const int builds = model->results().resultProjectionBuildCount();
         // A search that matches nothing still counts the whole source.
-        model->setSearchText("nothing matches this");
-        EXPECT_EQ(model->resultProjectionBuildCount(), builds + 1);
-        EXPECT_EQ(model->isUpdatingResults(), row.onWorker);
+        model->results().setSearchText("nothing matches this");
+        EXPECT_EQ(model->results().resultProjectionBuildCount(), builds + 1);
+        EXPECT_EQ(model->results().isUpdatingResults(), row.onWorker);
         EXPECT_EQ(projection.pendingCount(), row.onWorker ? 1u : 0u);
         settle();
-        EXPECT_FALSE(model->isUpdatingResults());
-        EXPECT_TRUE(model->visibleItems().empty());
-        model->setSearchText({});
+        EXPECT_FALSE(model->results().isUpdatingResults());
+        EXPECT_TRUE(model->results().visibleItems().empty());
+        model->results().setSearchText({});
         settle();
     }
 }
@@ -52,51 +53,51 @@ TEST_F(CleaningProjectionTest, SourcesUpToOneThousandAreProjectedAtOnceAndLarger
 TEST_F(CleaningProjectionTest, TheDefaultOrderIsReadyAndTheSeventhComputedQueryEvictsTheFirst)
 {
     install(20);
-    model->selectTab(CleaningResultTab::reviewable);
-    const int builds = model->resultProjectionBuildCount();
-    EXPECT_EQ(model->visibleItems().size(), 20u);
-    EXPECT_EQ(model->visibleItems().front().name, "file19");
-    EXPECT_EQ(model->resultProjectionBuildCount(), builds);
+    model->results().selectTab(CleaningResultTab::reviewable);
+    const int builds = model->results().resultProjectionBuildCount();
+    EXPECT_EQ(model->results().visibleItems().size(), 20u);
+    EXPECT_EQ(model->results().visibleItems().front().name, "file19");
+    EXPECT_EQ(model->results().resultProjectionBuildCount(), builds);
 
     const char *searches[] = {"file1", "file2", "file3", "file4", "file5", "file6"};
     for (const char *search : searches)
-        model->setSearchText(search);
-    EXPECT_EQ(model->resultProjectionBuildCount(), builds + 6);
+        model->results().setSearchText(search);
+    EXPECT_EQ(model->results().resultProjectionBuildCount(), builds + 6);
     // Six kept: the second one is reused without a build.
-    model->setSearchText("file2");
-    EXPECT_EQ(model->resultProjectionBuildCount(), builds + 6);
-    model->setSearchText("file7");
-    EXPECT_EQ(model->resultProjectionBuildCount(), builds + 7);
+    model->results().setSearchText("file2");
+    EXPECT_EQ(model->results().resultProjectionBuildCount(), builds + 6);
+    model->results().setSearchText("file7");
+    EXPECT_EQ(model->results().resultProjectionBuildCount(), builds + 7);
     // The seventh distinct query pushed out the first one inserted.
-    model->setSearchText("file1");
-    EXPECT_EQ(model->resultProjectionBuildCount(), builds + 8);
+    model->results().setSearchText("file1");
+    EXPECT_EQ(model->results().resultProjectionBuildCount(), builds + 8);
     // ... and bringing that one back pushed out the next oldest, the second.
-    model->setSearchText("file3");
-    EXPECT_EQ(model->resultProjectionBuildCount(), builds + 8);
-    model->setSearchText("file2");
-    EXPECT_EQ(model->resultProjectionBuildCount(), builds + 9);
+    model->results().setSearchText("file3");
+    EXPECT_EQ(model->results().resultProjectionBuildCount(), builds + 8);
+    model->results().setSearchText("file2");
+    EXPECT_EQ(model->results().resultProjectionBuildCount(), builds + 9);
 }
 
 TEST_F(CleaningProjectionTest, AResultOfReplacedWorkIsDroppedAndWaitersWaitForTheNewest)
 {
     install(1500);
-    model->selectTab(CleaningResultTab::reviewable);
-    model->setSearchText("file");
-    ASSERT_TRUE(model->isUpdatingResults());
+    model->results().selectTab(CleaningResultTab::reviewable);
+    model->results().setSearchText("file");
+    ASSERT_TRUE(model->results().isUpdatingResults());
     bool settled = false;
-    model->waitForResultProjection([&] { settled = true; });
+    model->results().waitForResultProjection([&] { settled = true; });
     // The first projection finishes and posts its answer; before the answer arrives a newer query replaces it.
     ASSERT_TRUE(projection.runNext());
-    model->setSearchText("file1");
+    model->results().setSearchText("file1");
     deliver();
-    EXPECT_TRUE(model->isUpdatingResults());
-    EXPECT_TRUE(model->visibleItems().empty());
+    EXPECT_TRUE(model->results().isUpdatingResults());
+    EXPECT_TRUE(model->results().visibleItems().empty());
     EXPECT_FALSE(settled);
     settle();
     EXPECT_TRUE(settled);
-    EXPECT_FALSE(model->isUpdatingResults());
+    EXPECT_FALSE(model->results().isUpdatingResults());
     // file1, file10 to file19, file100 to file199 and file1000 to file1499: the newer query's list.
-    EXPECT_EQ(model->visibleItems().size(), 611u);
+    EXPECT_EQ(model->results().visibleItems().size(), 611u);
 }
 
 TEST_F(CleaningProjectionTest, SelectionCachesFollowTheSelectionWithoutProjecting)
@@ -106,32 +107,32 @@ TEST_F(CleaningProjectionTest, SelectionCachesFollowTheSelectionWithoutProjectin
     rows[0].allocatedBytes = 4096;
     const auto a = rows[0].id;
     const auto locked = rows[2].id;
-    model->installResultIndex(std::make_shared<const CleaningResultsIndex>(rows, CleaningIDSet{}));
-    model->selectTab(CleaningResultTab::reviewable);
+    model->results().installResultIndex(std::make_shared<const CleaningResultsIndex>(rows, CleaningIDSet{}));
+    model->results().selectTab(CleaningResultTab::reviewable);
     settle();
-    const int builds = model->resultProjectionBuildCount();
-    SpaceCleaningModelTestAccess::select(*model, {a, locked, ZazovoruVoda::Uuid::random()});
-    EXPECT_EQ(model->selectedItemCache().size(), 1u);
-    EXPECT_EQ(model->selectedByteCache(), 10u);
-    EXPECT_EQ(model->selectedAllocatedByteCache(), 4096u);
-    EXPECT_TRUE(model->someVisibleSelected());
-    EXPECT_FALSE(model->allVisibleSelected());
-    EXPECT_EQ(model->resultProjectionBuildCount(), builds);
+    const int builds = model->results().resultProjectionBuildCount();
+    model->testing().setSelectedIDs({a, locked, ZazovoruVoda::Uuid::random()});
+    EXPECT_EQ(model->results().selectedItemCache().size(), 1u);
+    EXPECT_EQ(model->results().selectedByteCache(), 10u);
+    EXPECT_EQ(model->results().selectedAllocatedByteCache(), 4096u);
+    EXPECT_TRUE(model->results().someVisibleSelected());
+    EXPECT_FALSE(model->results().allVisibleSelected());
+    EXPECT_EQ(model->results().resultProjectionBuildCount(), builds);
     // With only-selected on, every change makes a new query: selected selectable rows of every tab.
-    model->toggleOnlySelected();
-    ASSERT_EQ(model->visibleItems().size(), 1u);
-    EXPECT_EQ(model->visibleItems()[0].name, "a");
-    EXPECT_TRUE(model->allVisibleSelected());
+    model->results().toggleOnlySelected();
+    ASSERT_EQ(model->results().visibleItems().size(), 1u);
+    EXPECT_EQ(model->results().visibleItems()[0].name, "a");
+    EXPECT_TRUE(model->results().allVisibleSelected());
 }
 
 TEST_F(CleaningProjectionTest, WhileSuspendedNeitherSchedulingNorTheSelectionChangesAnything)
 {
     install(5);
-    const std::uint64_t generation = model->resultProjectionGeneration();
-    SpaceCleaningModelTestAccess::suspend(*model, true);
-    model->scheduleResultProjection();
-    EXPECT_EQ(model->resultProjectionGeneration(), generation);
-    SpaceCleaningModelTestAccess::suspend(*model, false);
+    const std::uint64_t generation = model->results().resultProjectionGeneration();
+    model->testing().setSuspendsResultProjection(true);
+    model->results().scheduleResultProjection();
+    EXPECT_EQ(model->results().resultProjectionGeneration(), generation);
+    model->testing().setSuspendsResultProjection(false);
 }
 
 } // namespace

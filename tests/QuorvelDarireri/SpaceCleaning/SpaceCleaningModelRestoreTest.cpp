@@ -21,7 +21,7 @@ protected:
         files = writeDownloads(names);
         makeModel();
         scanAndSelectReviewable(names.size());
-        model->requestCleanup();
+        model->processing().requestCleanup();
         settle();
         EXPECT_EQ(onlyBatch().restorableCount(), int(names.size()));
         return onlyBatch().id;
@@ -29,7 +29,7 @@ protected:
 
     const CleaningHistoryItemDisplay &itemNamed(const std::string &name) const
     {
-        const auto &items = model->batches().front().items;
+        const auto &items = model->history().batches().front().items;
         const auto found =
             std::find_if(items.begin(), items.end(), [&](const auto &item) { return item.name == name; });
         EXPECT_NE(found, items.end()) << name;
@@ -42,17 +42,17 @@ TEST_F(SpaceCleaningModelRestoreTest, restoreSkipsAnOccupiedPlaceThenRenamesBesi
     const auto batch = trashDownloads({"a.cache", "b.cache", "c.cache"});
     top.write(files[0], "a newer file at the same place");
 
-    model->openHistory();
+    model->history().openHistory();
     settle();
-    model->presentRestoreBatch(batch);
+    model->history().presentRestoreBatch(batch);
     ASSERT_EQ(model->dialog(), CleaningDialog::restore(batch));
-    EXPECT_EQ(model->pendingHistoryItems().size(), 3u);
-    model->restorePendingItems(batch, false);
+    EXPECT_EQ(model->history().pendingHistoryItems().size(), 3u);
+    model->history().restorePendingItems(batch, false);
     settle();
 
     EXPECT_EQ(model->screen(), CleaningScreen::history);
-    ASSERT_TRUE(model->currentBatch());
-    EXPECT_EQ(model->currentBatch()->id, batch);
+    ASSERT_TRUE(model->history().currentBatch());
+    EXPECT_EQ(model->history().currentBatch()->id, batch);
     EXPECT_EQ(ZazovoruVodaTests::TemporaryFolder::read(files[0]), "a newer file at the same place");
     EXPECT_EQ(ZazovoruVodaTests::TemporaryFolder::read(files[1]), "downloaded b.cache");
     EXPECT_EQ(ZazovoruVodaTests::TemporaryFolder::read(files[2]), "downloaded c.cache");
@@ -63,10 +63,10 @@ TEST_F(SpaceCleaningModelRestoreTest, restoreSkipsAnOccupiedPlaceThenRenamesBesi
     EXPECT_EQ(trashListed(), std::vector<std::string>{files[0].string()})
         << "the restored items' Trash entries went with them";
 
-    model->presentRestoreItem(skipped.id);
+    model->history().presentRestoreItem(skipped.id);
     ASSERT_EQ(model->dialog(), CleaningDialog::restore(batch));
-    EXPECT_EQ(model->pendingHistoryItems().size(), 1u);
-    model->restorePendingItems(batch, true);
+    EXPECT_EQ(model->history().pendingHistoryItems().size(), 1u);
+    model->history().restorePendingItems(batch, true);
     settle();
 
     EXPECT_EQ(itemNamed("a.cache").state, SpaceCleaningRecordState::restored);
@@ -77,7 +77,7 @@ TEST_F(SpaceCleaningModelRestoreTest, restoreSkipsAnOccupiedPlaceThenRenamesBesi
     EXPECT_EQ(onlyBatch().restorableCount(), 0);
 
     // Nothing is left to restore: the dialog does not open again, and a new model finds the same outcome.
-    model->presentRestoreBatch(batch);
+    model->history().presentRestoreBatch(batch);
     EXPECT_FALSE(model->dialog());
     model.reset();
     makeModel();
@@ -92,14 +92,14 @@ TEST_F(SpaceCleaningModelRestoreTest, purgeDeletesOnlyTheBatchAndLeavesATrashPut
     trashPut(other);
     ASSERT_EQ(trashListed().size(), 3u);
 
-    model->openHistory();
+    model->history().openHistory();
     settle();
-    model->presentPurge(batch);
+    model->history().presentPurge(batch);
     ASSERT_EQ(model->dialog(), CleaningDialog::purge(batch));
-    model->purgeBatch(batch);
+    model->history().purgeBatch(batch);
     EXPECT_FALSE(model->isBusy()) << "a purge needs the tick";
     model->setAcknowledgement(true);
-    model->purgeBatch(batch);
+    model->history().purgeBatch(batch);
     EXPECT_TRUE(model->isBusy());
     settle();
 
@@ -111,7 +111,7 @@ TEST_F(SpaceCleaningModelRestoreTest, purgeDeletesOnlyTheBatchAndLeavesATrashPut
     for (const auto &record : storedRecords())
         EXPECT_EQ(record.state, SpaceCleaningRecordState::deleted) << record.explanation;
 
-    model->presentPurge(batch);
+    model->history().presentPurge(batch);
     EXPECT_FALSE(model->dialog()) << "nothing of the batch is left in the Trash";
 }
 
@@ -119,14 +119,14 @@ TEST_F(SpaceCleaningModelRestoreTest, historyActionsAreRefusedWhileBusyOrFrozen)
 {
     const auto batch = trashDownloads({"a.cache"});
     model->prepareForQuit([] {});
-    model->presentRestoreBatch(batch);
-    model->presentPurge(batch);
+    model->history().presentRestoreBatch(batch);
+    model->history().presentPurge(batch);
     EXPECT_FALSE(model->dialog());
     model->resumeAfterQuitCancelled();
-    model->presentRestoreBatch(batch);
+    model->history().presentRestoreBatch(batch);
     EXPECT_TRUE(model->dialog());
     model->dismissDialog();
-    EXPECT_TRUE(model->pendingHistoryItems().empty());
+    EXPECT_TRUE(model->history().pendingHistoryItems().empty());
 }
 
 } // namespace SpaceCleaningModelRestoreTestCases

@@ -54,17 +54,17 @@ protected:
     std::unique_ptr<SpaceCleaningModel> modelOverTree()
     {
         auto model = makeModel();
-        model->openScopeEditor(true);
-        model->addScanDirectories({ZazovoruVoda::SpaceCleaningURL::fileURL(tree.string(), true)});
-        model->applyScopeDraft();
-        model->setScanMode(ZazovoruVoda::SpaceCleaningScanMode::largeFiles);
-        model->applySizePreset("0.000001", CleaningFileSizeUnit::mb);
+        model->scan().openScopeEditor(true);
+        model->scan().addScanDirectories({ZazovoruVoda::SpaceCleaningURL::fileURL(tree.string(), true)});
+        model->scan().applyScopeDraft();
+        model->scan().setScanMode(ZazovoruVoda::SpaceCleaningScanMode::largeFiles);
+        model->scan().applySizePreset("0.000001", CleaningFileSizeUnit::mb);
         return model;
     }
 
     static const CleaningItemDisplay *named(const SpaceCleaningModel &model, const std::string &name)
     {
-        for (const auto &item : model.items())
+        for (const auto &item : model.results().items())
             if (item.url.lastPathComponent() == name)
                 return &item;
         return nullptr;
@@ -74,17 +74,17 @@ protected:
 TEST_F(CleaningScanTest, ARealScanOfATreeShowsItsFilesAndKeepsLinksOutOfTheList)
 {
     auto model = modelOverTree();
-    model->startScan();
+    model->scan().startScan();
     EXPECT_EQ(model->screen(), CleaningScreen::scanning);
     EXPECT_TRUE(model->isBusy());
-    EXPECT_EQ(model->resultTab(), CleaningResultTab::reviewable);
+    EXPECT_EQ(model->results().resultTab(), CleaningResultTab::reviewable);
     settle();
     EXPECT_EQ(model->screen(), CleaningScreen::results);
     EXPECT_FALSE(model->isBusy());
-    EXPECT_FALSE(model->requiresRescan());
-    EXPECT_TRUE(model->lastScanDate().has_value());
-    EXPECT_TRUE(model->recommendedIDs().empty());
-    EXPECT_GT(model->checkedCount(), 0);
+    EXPECT_FALSE(model->results().requiresRescan());
+    EXPECT_TRUE(model->scan().lastScanDate().has_value());
+    EXPECT_TRUE(model->results().recommendedIDs().empty());
+    EXPECT_GT(model->scan().checkedCount(), 0);
 
     const CleaningItemDisplay *dense = named(*model, "dense.bin");
     ASSERT_NE(dense, nullptr);
@@ -96,10 +96,10 @@ TEST_F(CleaningScanTest, ARealScanOfATreeShowsItsFilesAndKeepsLinksOutOfTheList)
     EXPECT_LT(sparse->allocatedBytes, sparse->bytes);
     // The link is neither followed nor listed; a note says where it was kept.
     EXPECT_EQ(named(*model, "link-to-dense"), nullptr);
-    EXPECT_GE(model->summarizedProtectedCount(), 1);
+    EXPECT_GE(model->scan().summarizedProtectedCount(), 1);
     const std::string note = "~/Stuff · 已保留 1 个符号链接，未跟随目标，不计入容量，未逐项列出。";
-    EXPECT_NE(std::find(model->coverageNotes().begin(), model->coverageNotes().end(), note),
-              model->coverageNotes().end());
+    EXPECT_NE(std::find(model->scan().coverageNotes().begin(), model->scan().coverageNotes().end(), note),
+              model->scan().coverageNotes().end());
     // A hard-linked file is shown kept: removing one of its names frees nothing.
     const CleaningItemDisplay *linked = named(*model, "original.dat");
     if (!linked)
@@ -110,11 +110,11 @@ TEST_F(CleaningScanTest, ARealScanOfATreeShowsItsFilesAndKeepsLinksOutOfTheList)
     EXPECT_FALSE(linked->isSelectable);
     EXPECT_EQ(linked->protectionLabel(), std::optional<std::string>("保持保留"));
     // The list shows the rows, largest first.
-    ASSERT_FALSE(model->visibleItems().empty());
-    EXPECT_EQ(model->visibleItems().front().url.lastPathComponent(), "sparse.img");
-    EXPECT_EQ(model->resultsSummary().rfind("找到 ", 0), 0u);
+    ASSERT_FALSE(model->results().visibleItems().empty());
+    EXPECT_EQ(model->results().visibleItems().front().url.lastPathComponent(), "sparse.img");
+    EXPECT_EQ(model->results().resultsSummary().rfind("找到 ", 0), 0u);
     // The rows keep their base order (group, size descending, path), each candidate listed once or summarized.
-    const auto &rows = model->items();
+    const auto &rows = model->results().items();
     ASSERT_GE(rows.size(), 3u);
     EXPECT_TRUE(
         std::is_sorted(rows.begin(), rows.end(), [](const CleaningItemDisplay &a, const CleaningItemDisplay &b) {
@@ -127,21 +127,22 @@ TEST_F(CleaningScanTest, ARealScanOfATreeShowsItsFilesAndKeepsLinksOutOfTheList)
     CleaningIDSet listed;
     for (const auto &item : rows) {
         EXPECT_TRUE(listed.insert(item.id).second);
-        ASSERT_EQ(model->candidates().count(item.id), 1u);
-        EXPECT_EQ(model->candidates().at(item.id).url, item.url);
+        ASSERT_EQ(model->results().candidates().count(item.id), 1u);
+        EXPECT_EQ(model->results().candidates().at(item.id).url, item.url);
     }
-    EXPECT_EQ(rows.size() + static_cast<std::size_t>(model->summarizedProtectedCount()), model->candidates().size());
+    EXPECT_EQ(rows.size() + static_cast<std::size_t>(model->scan().summarizedProtectedCount()),
+              model->results().candidates().size());
 }
 
 TEST_F(CleaningScanTest, AStoppedScanShowsWhatItFoundForViewingOnly)
 {
     auto model = modelOverTree();
-    model->startScan();
-    model->cancelScan();
+    model->scan().startScan();
+    model->scan().cancelScan();
     settle();
     EXPECT_EQ(model->screen(), CleaningScreen::results);
-    EXPECT_TRUE(model->requiresRescan());
-    EXPECT_TRUE(model->selectedIDs().empty());
+    EXPECT_TRUE(model->results().requiresRescan());
+    EXPECT_TRUE(model->results().selectedIDs().empty());
     EXPECT_EQ(model->message(), std::optional<std::string>("扫描已停止。当前结果仅供查看，请完成一次扫描后再清理。"));
     EXPECT_FALSE(model->canClean());
 }
@@ -149,18 +150,18 @@ TEST_F(CleaningScanTest, AStoppedScanShowsWhatItFoundForViewingOnly)
 TEST_F(CleaningScanTest, TheQuitWaitsForTheScanAndFreezesNewWork)
 {
     auto model = modelOverTree();
-    model->startScan();
+    model->scan().startScan();
     bool quitDone = false;
     model->prepareForQuit([&] { quitDone = true; });
     EXPECT_FALSE(quitDone);
     settle();
     EXPECT_TRUE(quitDone);
     EXPECT_EQ(model->screen(), CleaningScreen::results);
-    EXPECT_TRUE(model->securityScopedDirectories().empty());
-    model->startScan();
+    EXPECT_TRUE(model->scan().securityScopedDirectories().empty());
+    model->scan().startScan();
     EXPECT_FALSE(model->isBusy());
     model->resumeAfterQuitCancelled();
-    model->startScan();
+    model->scan().startScan();
     EXPECT_TRUE(model->isBusy());
     settle();
 }
@@ -192,11 +193,11 @@ TEST_F(CleaningScanTest, AScanAndItsCleanupFindTheCacheWhereTheVariablesPutIt)
                                                                       {"XDG_CONFIG_HOME", (home / ".config").string()}};
         auto model = std::make_unique<SpaceCleaningModel>(data, home, std::move(made));
         settle();
-        model->startScan();
+        model->scan().startScan();
         settle();
         ASSERT_EQ(model->screen(), CleaningScreen::results);
         const CleaningItemDisplay *found = nullptr;
-        for (const auto &item : model->items()) {
+        for (const auto &item : model->results().items()) {
             EXPECT_NE(item.url.path().rfind((home / ".cache").string(), 0), 0u) << item.url.path();
             if (item.url.path() == (cache / "google-chrome/Default").string())
                 found = &item;
@@ -204,13 +205,13 @@ TEST_F(CleaningScanTest, AScanAndItsCleanupFindTheCacheWhereTheVariablesPutIt)
         ASSERT_NE(found, nullptr);
         ASSERT_TRUE(found->isSelectable);
         const ZazovoruVoda::Uuid id = found->id;
-        model->clearSelection();
-        model->toggleItemSelection(id);
-        model->requestCleanup();
+        model->results().clearSelection();
+        model->results().toggleItemSelection(id);
+        model->processing().requestCleanup();
         settle();
         EXPECT_FALSE(std::filesystem::exists(cache / "google-chrome/Default")) << model->message().value_or("");
-        ASSERT_EQ(model->records().size(), 1u);
-        EXPECT_EQ(model->records().front().state, ZazovoruVoda::SpaceCleaningRecordState::trashed);
+        ASSERT_EQ(model->history().records().size(), 1u);
+        EXPECT_EQ(model->history().records().front().state, ZazovoruVoda::SpaceCleaningRecordState::trashed);
         model.reset();
         settle();
         std::filesystem::remove_all(data);
@@ -234,9 +235,9 @@ TEST_F(CleaningScanTest, AScanThatCannotStartSaysWhyAndChangesNothingElse)
          "请先选择要扫描的范围或目录。"},
         {"a maximum below the minimum", nullptr,
          [](SpaceCleaningModel &model) {
-             model.setScanMode(ZazovoruVoda::SpaceCleaningScanMode::largeFiles);
-             model.setMinimumFileSize("5");
-             model.setMaximumFileSize("1");
+             model.scan().setScanMode(ZazovoruVoda::SpaceCleaningScanMode::largeFiles);
+             model.scan().setMinimumFileSize("5");
+             model.scan().setMaximumFileSize("1");
          },
          "最大大小须不小于最小大小，或留空表示不限。"},
     };
@@ -248,7 +249,7 @@ TEST_F(CleaningScanTest, AScanThatCannotStartSaysWhyAndChangesNothingElse)
         auto model = makeModel();
         row.arrange(*model);
         const CleaningScreen screen = model->screen();
-        model->startScan();
+        model->scan().startScan();
         EXPECT_FALSE(model->isBusy());
         EXPECT_EQ(model->message(), std::optional<std::string>(row.message));
         EXPECT_EQ(model->screen(), screen);
@@ -263,24 +264,26 @@ TEST_F(CleaningScanTest, RecentPathsKeepFourNewestFirstWithoutRepeats)
         ZazovoruVoda::SpaceCleaningProgress progress;
         progress.currentPath = (home / "Stuff").string();
         progress.currentFileName = name;
-        model->publishScanProgress(progress);
+        model->scan().publishScanProgress(progress);
     };
     for (const char *name : {"A", "B", "C", "D", "E"})
         read(name);
-    EXPECT_EQ(model->scanRecentPaths(), (std::vector<std::string>{"~/Stuff/E", "~/Stuff/D", "~/Stuff/C", "~/Stuff/B"}));
+    EXPECT_EQ(model->scan().scanRecentPaths(),
+              (std::vector<std::string>{"~/Stuff/E", "~/Stuff/D", "~/Stuff/C", "~/Stuff/B"}));
     read("B");
-    EXPECT_EQ(model->scanRecentPaths(), (std::vector<std::string>{"~/Stuff/B", "~/Stuff/E", "~/Stuff/D", "~/Stuff/C"}));
-    EXPECT_EQ(model->scanDirectory(), "~/Stuff");
-    EXPECT_EQ(model->scanItem(), "B");
+    EXPECT_EQ(model->scan().scanRecentPaths(),
+              (std::vector<std::string>{"~/Stuff/B", "~/Stuff/E", "~/Stuff/D", "~/Stuff/C"}));
+    EXPECT_EQ(model->scan().scanDirectory(), "~/Stuff");
+    EXPECT_EQ(model->scan().scanItem(), "B");
     // A snapshot without a path moves the counters only.
     ZazovoruVoda::SpaceCleaningProgress counters;
     counters.checkedEntries = 9;
     counters.totalItems = 4;
     counters.completedItems = 6;
-    model->publishScanProgress(counters);
-    EXPECT_EQ(model->checkedCount(), 9);
-    EXPECT_EQ(model->scanItem(), "B");
-    EXPECT_EQ(model->scanFraction(), std::optional<double>(1.0));
+    model->scan().publishScanProgress(counters);
+    EXPECT_EQ(model->scan().checkedCount(), 9);
+    EXPECT_EQ(model->scan().scanItem(), "B");
+    EXPECT_EQ(model->scan().scanFraction(), std::optional<double>(1.0));
 }
 
 TEST(SpaceCleaningProtectionNotes, TwentyFoldersAreNamedAndTheRestSummed)
@@ -297,7 +300,7 @@ TEST(SpaceCleaningProtectionNotes, TwentyFoldersAreNamedAndTheRestSummed)
     ZazovoruVoda::SpaceCleaningCandidate special;
     special.kind = ZazovoruVoda::SpaceCleaningKind::unsupported;
     hidden.push_back(special);
-    const auto notes = SpaceCleaningModel::summarizedProtectionNotes(hidden, "/home/u");
+    const auto notes = CleaningScanModel::summarizedProtectionNotes(hidden, "/home/u");
     ASSERT_EQ(notes.size(), 22u);
     EXPECT_EQ(notes[0], "~/f103 · 已保留 3 个符号链接，未跟随目标，不计入容量，未逐项列出。");
     EXPECT_EQ(notes[1], "~/f100 · 已保留 1 个符号链接，未跟随目标，不计入容量，未逐项列出。");

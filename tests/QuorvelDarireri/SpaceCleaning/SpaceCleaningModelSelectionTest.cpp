@@ -24,14 +24,14 @@ protected:
         fs::resize_file(top.write(home / "Downloads/Demo.app/Contents/MacOS/demo", "x"), 150'000'000);
         top.write(home / "Documents/project/node_modules/left-pad/index.js", std::string(7'000, 'j'));
         makeModel();
-        model->startScan();
+        model->scan().startScan();
         settle();
         ASSERT_EQ(model->screen(), CleaningScreen::results);
     }
 
     Uuid rowAt(const fs::path &path) const
     {
-        for (const auto &row : model->items())
+        for (const auto &row : model->results().items())
             if (row.url.path() == path.string())
                 return row.id;
         ADD_FAILURE() << "no row for " << path;
@@ -46,125 +46,126 @@ protected:
 
 TEST_F(SpaceCleaningModelSelectionTest, togglesOnlySelectableRowsOfTheResults)
 {
-    model->clearSelection();
-    model->toggleItemSelection(application());
-    model->toggleItemSelection(Uuid::random());
-    EXPECT_TRUE(model->selectedIDs().empty()) << "protected and unknown rows cannot be selected";
-    model->toggleItemSelection(download("a.cache"));
-    EXPECT_EQ(model->selectedCount(), 1);
-    EXPECT_EQ(model->selectedBytes(), std::string("downloaded a.cache").size());
-    model->toggleItemSelection(download("a.cache"));
-    EXPECT_TRUE(model->selectedIDs().empty());
+    model->results().clearSelection();
+    model->results().toggleItemSelection(application());
+    model->results().toggleItemSelection(Uuid::random());
+    EXPECT_TRUE(model->results().selectedIDs().empty()) << "protected and unknown rows cannot be selected";
+    model->results().toggleItemSelection(download("a.cache"));
+    EXPECT_EQ(model->results().selectedCount(), 1);
+    EXPECT_EQ(model->results().selectedBytes(), std::string("downloaded a.cache").size());
+    model->results().toggleItemSelection(download("a.cache"));
+    EXPECT_TRUE(model->results().selectedIDs().empty());
 }
 
 TEST_F(SpaceCleaningModelSelectionTest, theVisibleBlockTogglesWithoutTouchingOtherTabs)
 {
-    ASSERT_TRUE(model->selectedIDs().count(cache())) << "the scan selects the recommended cache";
-    model->selectTab(CleaningResultTab::reviewable);
+    ASSERT_TRUE(model->results().selectedIDs().count(cache())) << "the scan selects the recommended cache";
+    model->results().selectTab(CleaningResultTab::reviewable);
     settle();
-    model->toggleItemSelection(download("a.cache"));
-    model->toggleVisibleSelection(); // some selected: all become selected
-    EXPECT_TRUE(model->selectedIDs().count(download("a.cache")));
-    EXPECT_TRUE(model->selectedIDs().count(download("b.cache")));
-    model->toggleVisibleSelection(); // all selected: exactly those are deselected
-    EXPECT_FALSE(model->selectedIDs().count(download("a.cache")));
-    EXPECT_FALSE(model->selectedIDs().count(download("b.cache")));
-    EXPECT_TRUE(model->selectedIDs().count(cache())) << "the other tab's selection stays";
+    model->results().toggleItemSelection(download("a.cache"));
+    model->results().toggleVisibleSelection(); // some selected: all become selected
+    EXPECT_TRUE(model->results().selectedIDs().count(download("a.cache")));
+    EXPECT_TRUE(model->results().selectedIDs().count(download("b.cache")));
+    model->results().toggleVisibleSelection(); // all selected: exactly those are deselected
+    EXPECT_FALSE(model->results().selectedIDs().count(download("a.cache")));
+    EXPECT_FALSE(model->results().selectedIDs().count(download("b.cache")));
+    EXPECT_TRUE(model->results().selectedIDs().count(cache())) << "the other tab's selection stays";
 }
 
 TEST_F(SpaceCleaningModelSelectionTest, selectRecommendedAddsTheUnchangedCacheAndRemovesNothing)
 {
-    model->clearSelection();
-    model->selectRecommended();
+    model->results().clearSelection();
+    model->results().selectRecommended();
     settle();
-    EXPECT_EQ(model->selectedIDs(), CleaningIDSet{cache()});
-    model->toggleItemSelection(download("a.cache"));
-    model->selectRecommended();
+    EXPECT_EQ(model->results().selectedIDs(), CleaningIDSet{cache()});
+    model->results().toggleItemSelection(download("a.cache"));
+    model->results().selectRecommended();
     settle();
-    EXPECT_EQ(model->selectedCount(), 2) << "nothing is deselected";
+    EXPECT_EQ(model->results().selectedCount(), 2) << "nothing is deselected";
 }
 
 TEST_F(SpaceCleaningModelSelectionTest, detailsAndThePurposeDialog)
 {
-    model->presentPurposeReview(download("a.cache"));
+    model->results().presentPurposeReview(download("a.cache"));
     EXPECT_FALSE(model->dialog()) << "only rows whose purpose may be declared offer it";
-    model->presentPurposeReview(application());
+    model->results().presentPurposeReview(application());
     ASSERT_EQ(model->dialog(), CleaningDialog::purpose(application()));
-    EXPECT_EQ(model->detailID(), application());
-    model->showDetails(application());
+    EXPECT_EQ(model->results().detailID(), application());
+    model->results().showDetails(application());
     EXPECT_EQ(model->dialog(), CleaningDialog::purpose(application())) << "showing the shown row keeps it";
-    model->showDetails(download("a.cache"));
+    model->results().showDetails(download("a.cache"));
     EXPECT_FALSE(model->dialog()) << "another row closes the purpose dialog";
-    EXPECT_EQ(model->detailID(), download("a.cache"));
-    model->closeDetails();
-    EXPECT_FALSE(model->detailID());
+    EXPECT_EQ(model->results().detailID(), download("a.cache"));
+    model->results().closeDetails();
+    EXPECT_FALSE(model->results().detailID());
 }
 
 TEST_F(SpaceCleaningModelSelectionTest, aDeclaredTestApplicationBecomesASelectableReviewRow)
 {
     const Uuid id = application();
-    model->setSearchText("Demo");
-    model->presentPurposeReview(id);
-    model->confirmTestPurpose(id);
+    model->results().setSearchText("Demo");
+    model->results().presentPurposeReview(id);
+    model->results().confirmTestPurpose(id);
     EXPECT_FALSE(model->isBusy()) << "the declaration needs the tick";
     model->setAcknowledgement(true);
-    model->confirmTestPurpose(id);
+    model->results().confirmTestPurpose(id);
     EXPECT_TRUE(model->isBusy());
-    EXPECT_EQ(model->purposeReviewID(), id);
+    EXPECT_EQ(model->results().purposeReviewID(), id);
     settle();
 
     EXPECT_FALSE(model->isBusy());
     EXPECT_FALSE(model->dialog());
     EXPECT_FALSE(model->message());
-    const auto *row = model->resultIndex().item(id);
+    const auto *row = model->results().resultIndex().item(id);
     ASSERT_TRUE(row);
     EXPECT_TRUE(row->isSelectable);
     EXPECT_EQ(row->kind, ZazovoruVoda::SpaceCleaningKind::testApplication);
-    EXPECT_FALSE(model->selectedIDs().count(id)) << "declared, not selected";
-    EXPECT_EQ(model->resultTab(), CleaningResultTab::reviewable);
-    EXPECT_TRUE(model->searchText().empty());
-    EXPECT_EQ(model->declarations().size(), 1u);
+    EXPECT_FALSE(model->results().selectedIDs().count(id)) << "declared, not selected";
+    EXPECT_EQ(model->results().resultTab(), CleaningResultTab::reviewable);
+    EXPECT_TRUE(model->results().searchText().empty());
+    EXPECT_EQ(model->results().declarations().size(), 1u);
 }
 
 TEST_F(SpaceCleaningModelSelectionTest, aPackageChangedBeforeItsReCheckStaysProtected)
 {
     const Uuid id = application();
     fs::resize_file(home / "Downloads/Demo.app/Contents/MacOS/demo", 160'000'000);
-    model->presentPurposeReview(id);
+    model->results().presentPurposeReview(id);
     model->setAcknowledgement(true);
-    model->confirmTestPurpose(id);
+    model->results().confirmTestPurpose(id);
     settle();
     EXPECT_EQ(model->message(), std::string("文件身份、内容或保护状态已变化，继续保留；请重新扫描。"));
-    EXPECT_TRUE(model->declarations().empty()) << "the declaration is withdrawn";
+    EXPECT_TRUE(model->results().declarations().empty()) << "the declaration is withdrawn";
     EXPECT_FALSE(model->dialog());
-    EXPECT_FALSE(model->resultIndex().item(id)->isSelectable);
+    EXPECT_FALSE(model->results().resultIndex().item(id)->isSelectable);
 }
 
 TEST_F(SpaceCleaningModelSelectionTest, aDependencyFolderIsCountedAndStaysProtected)
 {
-    model->measureDirectorySize(cache());
+    model->results().measureDirectorySize(cache());
     EXPECT_FALSE(model->isBusy()) << "only protected development folders are counted";
     const Uuid id = dependencies();
-    model->measureDirectorySize(id);
+    model->results().measureDirectorySize(id);
     EXPECT_TRUE(model->isBusy());
-    EXPECT_EQ(model->measuringDirectoryID(), id);
-    EXPECT_EQ(model->directorySizes().at(id), ZazovoruVoda::SpaceCleaningDirectorySize{}) << "the placeholder";
+    EXPECT_EQ(model->results().measuringDirectoryID(), id);
+    EXPECT_EQ(model->results().directorySizes().at(id), ZazovoruVoda::SpaceCleaningDirectorySize{})
+        << "the placeholder";
     settle();
     EXPECT_FALSE(model->isBusy());
-    EXPECT_FALSE(model->measuringDirectoryID());
-    const auto &size = model->directorySizes().at(id);
+    EXPECT_FALSE(model->results().measuringDirectoryID());
+    const auto &size = model->results().directorySizes().at(id);
     EXPECT_TRUE(size.complete) << size.reason.value_or("");
     EXPECT_EQ(size.logicalBytes, 7'000u);
-    EXPECT_FALSE(model->resultIndex().item(id)->isSelectable);
+    EXPECT_FALSE(model->results().resultIndex().item(id)->isSelectable);
 }
 
 TEST_F(SpaceCleaningModelSelectionTest, aStoppedCountKeepsWhatItCounted)
 {
     const Uuid id = dependencies();
-    model->measureDirectorySize(id);
-    model->cancelDirectorySize();
+    model->results().measureDirectorySize(id);
+    model->results().cancelDirectorySize();
     settle();
-    const auto &size = model->directorySizes().at(id);
+    const auto &size = model->results().directorySizes().at(id);
     EXPECT_TRUE(size.cancelled);
     EXPECT_EQ(size.reason, std::string("统计已取消，保留已读取的部分容量。"));
     EXPECT_FALSE(model->isBusy());
@@ -173,15 +174,15 @@ TEST_F(SpaceCleaningModelSelectionTest, aStoppedCountKeepsWhatItCounted)
 TEST_F(SpaceCleaningModelSelectionTest, aCancelThatArrivesAfterTheCountStillStopsIt)
 {
     const Uuid id = dependencies();
-    model->measureDirectorySize(id);
+    model->results().measureDirectorySize(id);
     work.runUntilIdle(); // the count is done; its answer still waits for the GUI thread
-    model->cancelDirectorySize();
+    model->results().cancelDirectorySize();
     settle();
-    const auto &size = model->directorySizes().at(id);
+    const auto &size = model->results().directorySizes().at(id);
     EXPECT_TRUE(size.cancelled);
     EXPECT_FALSE(size.complete);
     EXPECT_EQ(size.reason, std::string("统计已取消，保留已读取的部分容量。"));
-    EXPECT_FALSE(model->measuringDirectoryID());
+    EXPECT_FALSE(model->results().measuringDirectoryID());
     EXPECT_FALSE(model->isBusy());
 }
 

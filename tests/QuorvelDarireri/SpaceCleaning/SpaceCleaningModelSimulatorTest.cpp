@@ -72,17 +72,17 @@ protected:
     {
         writeDevice();
         auto model = makeModel();
-        model->openScopeEditor(true);
-        model->addScanDirectories({ZazovoruVoda::SpaceCleaningURL::fileURL(devices.string(), true)});
-        model->applyScopeDraft();
-        model->startScan();
+        model->scan().openScopeEditor(true);
+        model->scan().addScanDirectories({ZazovoruVoda::SpaceCleaningURL::fileURL(devices.string(), true)});
+        model->scan().applyScopeDraft();
+        model->scan().startScan();
         settle();
         return model;
     }
 
     static const CleaningItemDisplay *device(const SpaceCleaningModel &model)
     {
-        for (const auto &item : model.items())
+        for (const auto &item : model.results().items())
             if (item.isSimulator)
                 return &item;
         return nullptr;
@@ -133,22 +133,22 @@ TEST_F(CleaningSimulatorTest, TheRecheckBeforeDeletingADeviceJudgesByTheSameTool
         const CleaningItemDisplay *found = device(*model);
         ASSERT_NE(found, nullptr);
         ASSERT_TRUE(found->isSelectable);
-        model->toggleItemSelection(found->id);
-        model->setMethod(ZazovoruVoda::SpaceCleaningMethod::trash);
-        model->requestCleanup();
+        model->results().toggleItemSelection(found->id);
+        model->processing().setMethod(ZazovoruVoda::SpaceCleaningMethod::trash);
+        model->processing().requestCleanup();
         model->setAcknowledgement(true);
         if (!row.toolAtProcessing)
             ScopedDeveloperDirectory::set(std::nullopt);
-        model->beginProcessing(ZazovoruVoda::SpaceCleaningMethod::trash, false);
+        model->processing().beginProcessing(ZazovoruVoda::SpaceCleaningMethod::trash, false);
         settle();
 
         EXPECT_EQ(std::filesystem::exists(devices / udid), !row.deleted);
         EXPECT_EQ(mover->deletedDevices.size(), row.deleted ? 1U : 0U);
-        ASSERT_TRUE(model->currentBatch());
-        ASSERT_EQ(model->currentBatch()->items.size(), 1U);
-        EXPECT_EQ(model->currentBatch()->items.front().state, row.deleted
-                                                                  ? ZazovoruVoda::SpaceCleaningRecordState::deleted
-                                                                  : ZazovoruVoda::SpaceCleaningRecordState::skipped);
+        ASSERT_TRUE(model->history().currentBatch());
+        ASSERT_EQ(model->history().currentBatch()->items.size(), 1U);
+        EXPECT_EQ(model->history().currentBatch()->items.front().state,
+                  row.deleted ? ZazovoruVoda::SpaceCleaningRecordState::deleted
+                              : ZazovoruVoda::SpaceCleaningRecordState::skipped);
         mover->deletedDevices.clear();
     }
 }

@@ -41,21 +41,21 @@ TEST_F(CleaningModuleTest, TheShellHooksReachTheModel)
     EXPECT_TRUE(module.hasOpenDialog());
     model.dismissDialog();
     std::filesystem::create_directories(home / "Work");
-    model.openScopeEditor(false);
+    model.scan().openScopeEditor(false);
     EXPECT_EQ(module.unsavedWorkMessage(), std::nullopt);
-    model.cancelScopeEditor();
-    model.openScopeEditor(true);
-    model.addScanDirectories({ZazovoruVoda::SpaceCleaningURL::fileURL((home / "Work").string(), true)});
+    model.scan().cancelScopeEditor();
+    model.scan().openScopeEditor(true);
+    model.scan().addScanDirectories({ZazovoruVoda::SpaceCleaningURL::fileURL((home / "Work").string(), true)});
     EXPECT_EQ(module.unsavedWorkMessage(), std::optional<QString>("扫描范围尚未保存，请先应用更改或取消编辑。"));
 
     // Choosing the page again leaves the editor unsaved and goes to the start; search and tab stay.
-    model.setSearchText("log");
-    model.selectTab(CleaningResultTab::protected_);
+    model.results().setSearchText("log");
+    model.results().selectTab(CleaningResultTab::protected_);
     module.resetToRoot(ZazovoruVoda::WorkbenchRoute::cleaning);
     EXPECT_EQ(model.screen(), CleaningScreen::start);
-    EXPECT_TRUE(model.customDirectories().empty());
-    EXPECT_EQ(model.searchText(), "log");
-    EXPECT_EQ(model.resultTab(), CleaningResultTab::protected_);
+    EXPECT_TRUE(model.scan().customDirectories().empty());
+    EXPECT_EQ(model.results().searchText(), "log");
+    EXPECT_EQ(model.results().resultTab(), CleaningResultTab::protected_);
     EXPECT_EQ(module.unsavedWorkMessage(), std::nullopt);
 
     // The quit preparation never fails; with nothing running it answers at once, and resuming thaws the model.
@@ -109,11 +109,11 @@ TEST_F(CleaningModuleTest, AnOlderDiskReadingNeverReplacesANewerOne)
     ZazovoruVoda::DeviceStorageCapacity older{1000, 100, 100, std::nullopt, std::nullopt};
     ZazovoruVoda::DeviceStorageCapacity newer{1000, 400, 400, std::nullopt, std::nullopt};
     // Readings 7 and 8 come back in the wrong order.
-    SpaceCleaningModelTestAccess::publishCapacity(*model, 1'000'008, newer);
-    SpaceCleaningModelTestAccess::publishCapacity(*model, 1'000'007, older);
+    model->testing().publishCapacity(1'000'008, newer);
+    model->testing().publishCapacity(1'000'007, older);
     EXPECT_EQ(model->diskImmediatelyFree(), std::optional<std::uint64_t>(400));
     // No reading at all clears every figure.
-    SpaceCleaningModelTestAccess::publishCapacity(*model, 1'000'009, std::nullopt);
+    model->testing().publishCapacity(1'000'009, std::nullopt);
     EXPECT_EQ(model->diskTotal(), std::nullopt);
     EXPECT_EQ(model->diskUpdatedAt(), std::nullopt);
 }
@@ -140,12 +140,12 @@ TEST_F(CleaningModuleTest, TheHomeCardFollowsTheModel)
 
     std::filesystem::create_directories(home / "Stuff");
     writeFile(home / "Stuff" / "big.iso", std::string(2'000, 'i'));
-    model->openScopeEditor(true);
-    model->addScanDirectories({ZazovoruVoda::SpaceCleaningURL::fileURL((home / "Stuff").string(), true)});
-    model->applyScopeDraft();
-    model->setScanMode(ZazovoruVoda::SpaceCleaningScanMode::largeFiles);
-    model->applySizePreset("0.001", CleaningFileSizeUnit::mb);
-    model->startScan();
+    model->scan().openScopeEditor(true);
+    model->scan().addScanDirectories({ZazovoruVoda::SpaceCleaningURL::fileURL((home / "Stuff").string(), true)});
+    model->scan().applyScopeDraft();
+    model->scan().setScanMode(ZazovoruVoda::SpaceCleaningScanMode::largeFiles);
+    model->scan().applySizePreset("0.001", CleaningFileSizeUnit::mb);
+    model->scan().startScan();
     state = source.state();
     EXPECT_TRUE(state.isBusy);
     EXPECT_EQ(state.screen, HomeStorageCleaningSource::Screen::scanning);
@@ -185,10 +185,10 @@ TEST_F(CleaningModuleTest, TheHomeCardKeepsTheLastCleanupFindingAndUsedSpaceAsDf
     EXPECT_EQ(figures.percentText, "24%");
     EXPECT_EQ(figures.cleanableText, "扫描后查看");
 
-    model.startScan();
+    model.scan().startScan();
     settle();
     ASSERT_EQ(model.screen(), CleaningScreen::results);
-    const std::uint64_t found = model.recommendedAllocatedBytes();
+    const std::uint64_t found = model.results().recommendedAllocatedBytes();
     ASSERT_GT(found, 0u);
     const std::string shown = homeByteText(found);
     EXPECT_EQ(HomeStorageFigures::make(std::nullopt, source.state()).cleanableText, shown);
@@ -201,8 +201,8 @@ TEST_F(CleaningModuleTest, TheHomeCardKeepsTheLastCleanupFindingAndUsedSpaceAsDf
     EXPECT_TRUE(figures.cleanableIsSize);
 
     // A large-file scan finds no cleanup suggestion and leaves the last cleanup finding shown.
-    model.setScanMode(ZazovoruVoda::SpaceCleaningScanMode::largeFiles);
-    model.startScan();
+    model.scan().setScanMode(ZazovoruVoda::SpaceCleaningScanMode::largeFiles);
+    model.scan().startScan();
     EXPECT_EQ(HomeStorageFigures::make(std::nullopt, source.state()).cleanableText, "扫描中");
     settle();
     ASSERT_EQ(model.screen(), CleaningScreen::results);
@@ -217,21 +217,21 @@ TEST_F(CleaningModuleTest, TheHistorySearchFollowsTheBatchesAndTheWorkbenchZone)
     SpaceCleaningModel &model = module.model();
     settle();
     writeFile(home / "Stuff" / "big.iso", std::string(2'000, 'i'));
-    model.openScopeEditor(true);
-    model.addScanDirectories({ZazovoruVoda::SpaceCleaningURL::fileURL((home / "Stuff").string(), true)});
-    model.applyScopeDraft();
-    model.setScanMode(ZazovoruVoda::SpaceCleaningScanMode::largeFiles);
-    model.applySizePreset("0.001", CleaningFileSizeUnit::mb);
-    model.startScan();
+    model.scan().openScopeEditor(true);
+    model.scan().addScanDirectories({ZazovoruVoda::SpaceCleaningURL::fileURL((home / "Stuff").string(), true)});
+    model.scan().applyScopeDraft();
+    model.scan().setScanMode(ZazovoruVoda::SpaceCleaningScanMode::largeFiles);
+    model.scan().applySizePreset("0.001", CleaningFileSizeUnit::mb);
+    model.scan().startScan();
     settle();
-    model.toggleVisibleSelection();
-    model.requestCleanup();
+    model.results().toggleVisibleSelection();
+    model.processing().requestCleanup();
     settle();
-    ASSERT_EQ(model.batches().size(), 1u);
+    ASSERT_EQ(model.history().batches().size(), 1u);
 
     CleaningHistorySearchModel &search = module.historySearch();
     auto settled = [&] { return CheckWait::until([&] { return !search.isUpdating(); }, std::chrono::seconds(10)); };
-    const QDateTime when = QDateTime::fromSecsSinceEpoch(qint64(model.batches().front().date.unixSeconds()));
+    const QDateTime when = QDateTime::fromSecsSinceEpoch(qint64(model.history().batches().front().date.unixSeconds()));
     auto localTime = [&](const char *zone) {
         return when.toTimeZone(QTimeZone(zone)).toString(QStringLiteral("yyyy-MM-dd HH:mm")).toStdString();
     };
@@ -257,12 +257,12 @@ TEST_F(CleaningModuleTest, TheHistorySearchFollowsTheBatchesAndTheWorkbenchZone)
     // A second run is searched without being asked.
     search.setQuery("");
     writeFile(home / "Stuff" / "second.iso", std::string(2'000, 'j'));
-    model.startScan();
+    model.scan().startScan();
     settle();
-    model.toggleVisibleSelection();
-    model.requestCleanup();
+    model.results().toggleVisibleSelection();
+    model.processing().requestCleanup();
     settle();
-    ASSERT_EQ(model.batches().size(), 2u);
+    ASSERT_EQ(model.history().batches().size(), 2u);
     EXPECT_TRUE(CheckWait::until([&] { return !search.isUpdating() && search.totalItemCount() == 2; },
                                  std::chrono::seconds(10)));
 }
@@ -273,15 +273,15 @@ TEST_F(CleaningModuleTest, PreviewAndRevealAskForRowsThatStillExist)
     writeFile(home / "a.txt", "text");
     auto present = row("a.txt", 4, CleaningResultGroup::review, home.string());
     auto gone = row("gone.txt", 4, CleaningResultGroup::review, home.string());
-    model->installResultIndex(
+    model->results().installResultIndex(
         std::make_shared<const CleaningResultsIndex>(std::vector<CleaningItemDisplay>{present, gone}, CleaningIDSet{}));
-    model->previewItem(present.id);
+    model->results().previewItem(present.id);
     ASSERT_EQ(previews.size(), 1u);
-    EXPECT_EQ(model->numberOfPreviewItems(), 1);
-    model->previewItem(gone.id);
+    EXPECT_EQ(model->results().numberOfPreviewItems(), 1);
+    model->results().previewItem(gone.id);
     EXPECT_EQ(model->message(), std::optional<std::string>("文件已不在原位置，请重新扫描。"));
     EXPECT_EQ(previews.size(), 1u);
-    EXPECT_EQ(model->previewURL(), std::optional<ZazovoruVoda::SpaceCleaningURL>(present.url));
+    EXPECT_EQ(model->results().previewURL(), std::optional<ZazovoruVoda::SpaceCleaningURL>(present.url));
 }
 
 } // namespace

@@ -160,15 +160,15 @@ protected:
     /// Scans the default scope and selects every reviewable row.
     void scanAndSelectReviewable(std::size_t expectedRows)
     {
-        model->startScan();
+        model->scan().startScan();
         settle();
         ASSERT_EQ(model->screen(), CleaningScreen::results) << model->message().value_or("");
-        ASSERT_EQ(model->items().size(), expectedRows);
-        model->selectTab(CleaningResultTab::reviewable);
+        ASSERT_EQ(model->results().items().size(), expectedRows);
+        model->results().selectTab(CleaningResultTab::reviewable);
         settle();
-        model->toggleVisibleSelection();
+        model->results().toggleVisibleSelection();
         settle();
-        ASSERT_EQ(model->selectedCount(), int(expectedRows));
+        ASSERT_EQ(model->results().selectedCount(), int(expectedRows));
     }
 
     std::vector<ZazovoruVoda::SpaceCleaningRecord> storedRecords() const
@@ -207,8 +207,8 @@ protected:
 
     const CleaningHistoryBatchDisplay &onlyBatch() const
     {
-        EXPECT_EQ(model->batches().size(), 1u);
-        return model->batches().front();
+        EXPECT_EQ(model->history().batches().size(), 1u);
+        return model->history().batches().front();
     }
 };
 

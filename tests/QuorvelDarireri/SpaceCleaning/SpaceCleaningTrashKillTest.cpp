@@ -170,12 +170,12 @@ TEST_F(SpaceCleaningTrashKillTest, RecordsAgreeWithTheDiskAndTheTrashAfterEachKi
             written.push_back(
                 writeDownloads({"r" + std::to_string(round) + "-" + std::to_string(index) + ".cache"}).front());
         makeModel();
-        model->openHistory();
+        model->history().openHistory();
         settle();
-        model->startScan();
+        model->scan().startScan();
         settle();
         offered.clear();
-        for (const auto &[id, candidate] : model->candidates())
+        for (const auto &[id, candidate] : model->results().candidates())
             offered.push_back(candidate);
         expectAgreement(offered);
         if (testing::Test::HasFailure())
@@ -212,12 +212,12 @@ TEST_F(SpaceCleaningTrashKillTest, RecordsAgreeWithTheDiskAndTheTrashAfterEachKi
 
     // The last kill's start and scan.
     makeModel();
-    model->openHistory();
+    model->history().openHistory();
     settle();
-    model->startScan();
+    model->scan().startScan();
     settle();
     offered.clear();
-    for (const auto &[id, candidate] : model->candidates())
+    for (const auto &[id, candidate] : model->results().candidates())
         offered.push_back(candidate);
     expectAgreement(offered);
 }

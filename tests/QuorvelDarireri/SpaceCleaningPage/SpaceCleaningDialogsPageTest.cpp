@@ -167,13 +167,13 @@ TEST_F(SpaceCleaningDialogsPageTest, TheDetailPaneStandsBesideTheListFrom700AndU
 {
     auto row = item("node_modules", CleaningResultGroup::review);
     results({row, item("cache", CleaningResultGroup::rebuildable)});
-    model->selectTab(CleaningResultTab::reviewable);
+    model->results().selectTab(CleaningResultTab::reviewable);
     mount(QSize(1248, 860));
     SpaceCleaningResultsView &page = *view->resultsView();
     EXPECT_FALSE(page.detailSurface()->isVisible());
     EXPECT_EQ(page.listSurface()->width(), page.width());
 
-    model->showDetails(row.id);
+    model->results().showDetails(row.id);
     settle();
     ASSERT_TRUE(page.detailSurface()->isVisible());
     EXPECT_EQ(page.detailSurface()->width(), 286);
@@ -204,7 +204,7 @@ TEST_F(SpaceCleaningDialogsPageTest, TheDetailPaneStandsBesideTheListFrom700AndU
 
     pane()->collapseButton()->click();
     settle();
-    EXPECT_FALSE(model->detailID().has_value());
+    EXPECT_FALSE(model->results().detailID().has_value());
     EXPECT_FALSE(page.detailSurface()->isVisible());
     EXPECT_EQ(page.listSurface()->width(), page.width());
 }
@@ -216,9 +216,9 @@ TEST_F(SpaceCleaningDialogsPageTest, TheDetailPanesPartsStandTheirSpacingApartAt
     row.url = SpaceCleaningURL::fileURL(
         (folder / "home" / "Projects" / "nested" / "deeper" / "still-deeper" / row.name).string(), true);
     results({row});
-    model->selectTab(CleaningResultTab::reviewable);
+    model->results().selectTab(CleaningResultTab::reviewable);
     mount(QSize(1248, 860));
-    model->showDetails(row.id);
+    model->results().showDetails(row.id);
     settle();
     for (const int windowWidth : {1248, 690, 1100}) {
         SCOPED_TRACE(windowWidth);
@@ -275,7 +275,7 @@ TEST_F(SpaceCleaningDialogsPageTest, TheSizeSectionAndDiskUseFollowTheMeasuremen
         {"stopped before any", SpaceCleaningDirectorySize{0, 0, 0, false, true, {}}, false, "容量未知 · 保持保护",
          "重新统计占用", "未统计", std::nullopt},
     };
-    model->showDetails(folderRow.id);
+    model->results().showDetails(folderRow.id);
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
         Fixture::setDirectorySize(*model, folderRow.id, row.size, row.measuring);
@@ -299,7 +299,7 @@ TEST_F(SpaceCleaningDialogsPageTest, TheSizeSectionAndDiskUseFollowTheMeasuremen
 
     // A development entry that is not a folder, and an item of another kind, have no size section.
     for (const auto &other : {fileRow, unknown}) {
-        model->showDetails(other.id);
+        model->results().showDetails(other.id);
         settle();
         EXPECT_EQ(host->findChild<QWidget *>(QStringLiteral("space-cleaning-directory-size")), nullptr);
     }
@@ -319,7 +319,7 @@ TEST_F(SpaceCleaningDialogsPageTest, TheDeclarationNeedsItsTickScrollsIntoViewAn
     results({package, item("a", CleaningResultGroup::review)});
     mount(QSize(1248, 620));
 
-    model->showDetails(package.id);
+    model->results().showDetails(package.id);
     settle();
     auto *present = host->findChild<WBButton *>(QStringLiteral("space-cleaning-present-test-purpose"));
     ASSERT_NE(present, nullptr);
@@ -357,7 +357,7 @@ TEST_F(SpaceCleaningDialogsPageTest, TheDeclarationNeedsItsTickScrollsIntoViewAn
     EXPECT_TRUE(model->acknowledgement());
     EXPECT_TRUE(host->findChild<WBButton *>(QStringLiteral("space-cleaning-confirm-test-purpose"))->isEnabled());
     // Nothing was verified before the confirm button.
-    EXPECT_FALSE(model->purposeReviewID().has_value());
+    EXPECT_FALSE(model->results().purposeReviewID().has_value());
     EXPECT_FALSE(model->isBusy());
 
     host->findChild<WBButton *>(QStringLiteral("space-cleaning-cancel-test-purpose"))->click();
@@ -371,7 +371,7 @@ TEST_F(SpaceCleaningDialogsPageTest, ThePaneMovesOnlyWhileMotionIsAllowed)
     QMetaObject::invokeMethod(qGuiApp, "applicationStateChanged", Q_ARG(Qt::ApplicationState, Qt::ApplicationActive));
     auto row = item("cache", CleaningResultGroup::review);
     results({row});
-    model->selectTab(CleaningResultTab::reviewable);
+    model->results().selectTab(CleaningResultTab::reviewable);
     struct Case
     {
         const char *name;
@@ -386,7 +386,7 @@ TEST_F(SpaceCleaningDialogsPageTest, ThePaneMovesOnlyWhileMotionIsAllowed)
         model->setReduceMotion(c.modelReduce);
         mount(QSize(1248, 860), c.workbenchReduce);
         SpaceCleaningResultsView &page = *view->resultsView();
-        model->showDetails(row.id);
+        model->results().showDetails(row.id);
         view->synchronize();
         EXPECT_EQ(page.isAnimatingDetail(), c.moves);
         if (c.moves) {
@@ -395,17 +395,17 @@ TEST_F(SpaceCleaningDialogsPageTest, ThePaneMovesOnlyWhileMotionIsAllowed)
         }
         EXPECT_EQ(page.detailPresence(), 1.0);
         EXPECT_EQ(page.listSurface()->width(), page.width() - 298);
-        model->closeDetails();
+        model->results().closeDetails();
         view->synchronize();
         EXPECT_EQ(page.isAnimatingDetail(), c.moves);
         EXPECT_TRUE(QTest::qWaitFor([&] { return !page.isAnimatingDetail(); }, 3000));
         EXPECT_FALSE(page.detailSurface()->isVisible());
         // Hidden, nothing runs.
-        model->showDetails(row.id);
+        model->results().showDetails(row.id);
         host->hide();
         view->synchronize();
         EXPECT_FALSE(page.isAnimatingDetail());
-        model->closeDetails();
+        model->results().closeDetails();
     }
     model->setReduceMotion(false);
 }
@@ -527,10 +527,10 @@ TEST_F(SpaceCleaningDialogsPageTest, RestoreConflictsAreCheckedOnTheWorkerWithLi
         openRestore(made);
         QApplication::processEvents();
         // Before the worker answers the dialog lists no names; the file system was not touched by the page.
-        EXPECT_FALSE(model->restoreConflictNames().has_value());
+        EXPECT_FALSE(model->history().restoreConflictNames().has_value());
         settle();
-        ASSERT_TRUE(model->restoreConflictNames().has_value());
-        EXPECT_EQ(int(model->restoreConflictNames()->size()), row.taken);
+        ASSERT_TRUE(model->history().restoreConflictNames().has_value());
+        EXPECT_EQ(int(model->history().restoreConflictNames()->size()), row.taken);
         ASSERT_NE(content(), nullptr);
         SpaceCleaningRestoreDialog *dialog = content()->restoreDialog();
         ASSERT_NE(dialog, nullptr);
@@ -555,7 +555,7 @@ TEST_F(SpaceCleaningDialogsPageTest, RestoreConflictsAreCheckedOnTheWorkerWithLi
         EXPECT_FALSE(projection.runNext());
         model->dismissDialog();
         settle();
-        EXPECT_FALSE(model->restoreConflictNames().has_value());
+        EXPECT_FALSE(model->history().restoreConflictNames().has_value());
     }
 }
 
@@ -643,7 +643,7 @@ TEST_F(SpaceCleaningDialogsPageTest, PurgeListsOnlyTrashedItemsAndWaitsForTheTic
 
     // Unticked: the delete button is off, and the model refuses a purge without the tick.
     EXPECT_FALSE(dialog->confirmButton()->isEnabled());
-    model->purgeBatch(made.id);
+    model->history().purgeBatch(made.id);
     EXPECT_FALSE(model->isBusy());
     EXPECT_EQ(model->dialog(), CleaningDialog::purge(made.id));
 
@@ -732,14 +732,14 @@ TEST_F(SpaceCleaningDialogsPageTest, RendersOfTheDetailPaneAndEachDialog)
     package.reason = "尚未确认是测试副本还是需要保留的导出 App。";
     package.impact = "不能仅凭名称判断用途。";
     results({folderRow, package, item("cache", CleaningResultGroup::rebuildable)});
-    model->selectTab(CleaningResultTab::protected_);
+    model->results().selectTab(CleaningResultTab::protected_);
     mount(QSize(1248, 860));
-    model->showDetails(folderRow.id);
+    model->results().showDetails(folderRow.id);
     Fixture::setDirectorySize(*model, folderRow.id,
                               SpaceCleaningDirectorySize{812'000'000, 845'000'000, 41'200, false, true, {}}, false);
     settle();
     renderBoth(QStringLiteral("detail-pane"));
-    model->presentPurposeReview(package.id);
+    model->results().presentPurposeReview(package.id);
     settle();
     renderBoth(QStringLiteral("detail-pane-declaration"));
     host->resize(690, 860);
@@ -748,7 +748,7 @@ TEST_F(SpaceCleaningDialogsPageTest, RendersOfTheDetailPaneAndEachDialog)
     renderBoth(QStringLiteral("detail-pane-stacked"));
     host->resize(1100, 860);
     view->resize(host->size());
-    model->closeDetails();
+    model->results().closeDetails();
 
     Fixture::setDialog(*model, CleaningDialog::rules());
     settle();

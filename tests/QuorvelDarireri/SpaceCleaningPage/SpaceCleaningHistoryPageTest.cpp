@@ -114,7 +114,7 @@ protected:
     void mount(QSize size)
     {
         SpaceCleaningPageActions actions;
-        actions.closeHistory = [this] { model->closeHistory(); };
+        actions.closeHistory = [this] { model->history().closeHistory(); };
         actions.historySearch = search.get();
         Fixture::setScreen(*model, CleaningScreen::history);
         mountPage(size, std::move(actions));

@@ -48,8 +48,8 @@ protected:
         settle();
         SpaceCleaningModel *model = &module->model();
         SpaceCleaningPageActions actions;
-        actions.openHistory = [model] { model->openHistory(); };
-        actions.closeHistory = [model] { model->closeHistory(); };
+        actions.openHistory = [model] { model->history().openHistory(); };
+        actions.closeHistory = [model] { model->history().closeHistory(); };
         actions.historySearch = &module->historySearch();
         host = std::make_unique<QWidget>();
         host->resize(1200, 820);
@@ -112,12 +112,12 @@ protected:
         ASSERT_EQ(cleaning().screen(), CleaningScreen::results) << cleaning().message().value_or("");
         ASSERT_NO_FATAL_FAILURE(press(QStringLiteral("space-cleaning-tab-reviewable")));
         ASSERT_NO_FATAL_FAILURE(press(QStringLiteral("space-cleaning-select-visible")));
-        ASSERT_EQ(cleaning().selectedCount(), int(expectedRows));
+        ASSERT_EQ(cleaning().results().selectedCount(), int(expectedRows));
         ASSERT_NO_FATAL_FAILURE(press(QStringLiteral("space-cleaning-cleanup")));
         ASSERT_EQ(cleaning().screen(), CleaningScreen::completed) << cleaning().message().value_or("");
         ASSERT_NO_FATAL_FAILURE(press(QStringLiteral("space-cleaning-completed-history")));
         ASSERT_EQ(cleaning().screen(), CleaningScreen::history);
-        ASSERT_EQ(cleaning().batches().size(), 1u);
+        ASSERT_EQ(cleaning().history().batches().size(), 1u);
     }
 
     static QString historyIdentifier(const char *prefix, const ZazovoruVoda::Uuid &id)

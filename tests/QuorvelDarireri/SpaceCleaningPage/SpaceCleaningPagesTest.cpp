@@ -221,7 +221,7 @@ TEST_F(SpaceCleaningPagesTest, InAShortWindowTheStartActionsStayInViewAboveTheSe
     };
     for (const ShortWindowCase &row : rows) {
         SCOPED_TRACE(row.name);
-        model->setScanMode(row.largeFiles ? SpaceCleaningScanMode::largeFiles : SpaceCleaningScanMode::cleanup);
+        model->scan().setScanMode(row.largeFiles ? SpaceCleaningScanMode::largeFiles : SpaceCleaningScanMode::cleanup);
         SpaceCleaningModuleView &page = mount(row.pageArea);
         SpaceCleaningHomeView *home = page.homeView();
         ASSERT_NE(home, nullptr);
@@ -267,7 +267,7 @@ TEST_F(SpaceCleaningPagesTest, RendersOfTheStartPageAtTheCheckedWindowSizes)
 
 TEST_F(SpaceCleaningPagesTest, AnInvalidSizeRangeShowsItsSentenceAndDisablesStart)
 {
-    model->setScanMode(SpaceCleaningScanMode::largeFiles);
+    model->scan().setScanMode(SpaceCleaningScanMode::largeFiles);
     mount(QSize(1200, 800));
     auto *minimum = find<WBTextField>("space-cleaning-minimum-size");
     auto *maximum = find<WBTextField>("space-cleaning-maximum-size");
@@ -296,7 +296,7 @@ TEST_F(SpaceCleaningPagesTest, AnInvalidSizeRangeShowsItsSentenceAndDisablesStar
         EXPECT_EQ(error->text(), QString::fromUtf8(row.sentence));
         EXPECT_FALSE(start->isEnabled());
         // The last typed text stays in the field and in the model: nothing typed is thrown away.
-        EXPECT_EQ(QString::fromStdString(model->minimumFileSize()), QString::fromUtf8(row.minimum));
+        EXPECT_EQ(QString::fromStdString(model->scan().minimumFileSize()), QString::fromUtf8(row.minimum));
     }
     type(minimum, QStringLiteral("200"));
     type(maximum, QString());
@@ -344,7 +344,7 @@ TEST_F(SpaceCleaningPagesTest, TheScopeEditorSwitchesTheDraftAndTheTilesFollowIt
     EXPECT_FALSE(apply->isEnabled());
     QTest::mouseClick(find<QWidget>("space-cleaning-scope-toggle-media"), Qt::LeftButton);
     settle();
-    EXPECT_TRUE(model->draftScopeGroups().count(CleaningScopeGroup::media));
+    EXPECT_TRUE(model->scan().draftScopeGroups().count(CleaningScopeGroup::media));
     EXPECT_TRUE(start->isEnabled());
     EXPECT_TRUE(apply->isEnabled());
     EXPECT_EQ(view->homeView()->locationCount(), 1);
@@ -355,7 +355,7 @@ TEST_F(SpaceCleaningPagesTest, TheScopeEditorSwitchesTheDraftAndTheTilesFollowIt
     QTest::mouseClick(find<QWidget>("space-cleaning-cancel-scope"), Qt::LeftButton);
     settle();
     EXPECT_EQ(model->screen(), CleaningScreen::start);
-    EXPECT_EQ(model->scopeChoice(), CleaningScopeChoice::global);
+    EXPECT_EQ(model->scan().scopeChoice(), CleaningScopeChoice::global);
     EXPECT_EQ(view->homeView()->activeRange(), CleaningScopeGroup::caches);
 }
 
@@ -398,7 +398,7 @@ TEST_F(SpaceCleaningPagesTest, TheDownloadCardNamesTheFoldersTheScanReads)
 
 TEST_F(SpaceCleaningPagesTest, ABusyModelDisablesTheStartPagesControls)
 {
-    model->setScanMode(SpaceCleaningScanMode::largeFiles);
+    model->scan().setScanMode(SpaceCleaningScanMode::largeFiles);
     mount(QSize(1200, 900));
     Fixture::setBusy(*model, true);
     settle();
@@ -544,22 +544,22 @@ TEST_F(SpaceCleaningPagesTest, RendersOfEachState)
 
     Fixture::setDisk(*model, {994'662'584'320, 412'300'000'000, 400'000'000'000, 12'300'000'000, std::string("系统盘"),
                               Date::fromUnixSeconds(1767254400)});
-    model->setScanMode(SpaceCleaningScanMode::largeFiles);
-    model->setMinimumFileSize("abc");
+    model->scan().setScanMode(SpaceCleaningScanMode::largeFiles);
+    model->scan().setMinimumFileSize("abc");
     settle();
     renderBoth(QStringLiteral("home-large-files-invalid"));
 
-    model->setMinimumFileSize("100");
-    model->setScanMode(SpaceCleaningScanMode::cleanup);
-    model->openScopeEditor(true);
-    model->setDraftScopeGroup(CleaningScopeGroup::downloads, true);
-    model->setDraftScopeGroup(CleaningScopeGroup::development, true);
+    model->scan().setMinimumFileSize("100");
+    model->scan().setScanMode(SpaceCleaningScanMode::cleanup);
+    model->scan().openScopeEditor(true);
+    model->scan().setDraftScopeGroup(CleaningScopeGroup::downloads, true);
+    model->scan().setDraftScopeGroup(CleaningScopeGroup::development, true);
     std::filesystem::create_directories(folder / "home" / "Projects" / "site");
-    model->addScanDirectories(
+    model->scan().addScanDirectories(
         {ZazovoruVoda::SpaceCleaningURL::fileURL((folder / "home" / "Projects" / "site").string(), true)});
     settle();
     renderBoth(QStringLiteral("scope-editor"));
-    model->cancelScopeEditor();
+    model->scan().cancelScopeEditor();
 
     CleaningIDSet recommended;
     Fixture::setResults(*model, someResults(recommended), recommended, true, Date::fromUnixSeconds(1767250000));

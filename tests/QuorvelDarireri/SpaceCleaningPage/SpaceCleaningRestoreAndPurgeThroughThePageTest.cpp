@@ -27,7 +27,7 @@ class SpaceCleaningHistoryThroughThePage : public SpaceCleaningTesting::SpaceCle
 protected:
     const CleaningHistoryItemDisplay &itemNamed(const std::string &name)
     {
-        const auto &items = cleaning().batches().front().items;
+        const auto &items = cleaning().history().batches().front().items;
         const auto found =
             std::find_if(items.begin(), items.end(), [&](const auto &item) { return item.name == name; });
         EXPECT_NE(found, items.end()) << name;
@@ -68,7 +68,7 @@ TEST_P(SpaceCleaningRestoreThroughThePage, ATakenPlaceKeepsItsNewerFileAndTheCho
     const std::vector<fs::path> files = writeDownloads({"报告.cache", "b.cache"});
     mountPage();
     ASSERT_NO_FATAL_FAILURE(cleanReviewableThroughThePage(2));
-    const ZazovoruVoda::Uuid batch = cleaning().batches().front().id;
+    const ZazovoruVoda::Uuid batch = cleaning().history().batches().front().id;
     ASSERT_EQ(trashListed(), (std::vector<std::string>{files[1].string(), files[0].string()}));
     // Since the cleanup a newer file has taken the first one's place.
     top.write(files[0], "a newer file at the same place");
@@ -138,7 +138,7 @@ TEST_F(SpaceCleaningHistoryThroughThePage, APurgeDeletesTheBatchsTrashCopiesOnly
     trashPut(other);
     mountPage();
     ASSERT_NO_FATAL_FAILURE(cleanReviewableThroughThePage(2));
-    const ZazovoruVoda::Uuid batch = cleaning().batches().front().id;
+    const ZazovoruVoda::Uuid batch = cleaning().history().batches().front().id;
     std::vector<std::string> everything{files[0].string(), files[1].string(), other.string()};
     std::sort(everything.begin(), everything.end());
     ASSERT_EQ(trashListed(), everything);
@@ -167,8 +167,8 @@ TEST_F(SpaceCleaningHistoryThroughThePage, APurgeDeletesTheBatchsTrashCopiesOnly
 
     EXPECT_FALSE(cleaning().dialog());
     EXPECT_EQ(cleaning().screen(), CleaningScreen::history);
-    EXPECT_EQ(cleaning().batches().front().deletedCount(), 2);
-    EXPECT_EQ(cleaning().batches().front().purgeableCount(), 0);
+    EXPECT_EQ(cleaning().history().batches().front().deletedCount(), 2);
+    EXPECT_EQ(cleaning().history().batches().front().purgeableCount(), 0);
     // Only the batch's copies went, with their info files; the user's own Trash entry stays.
     EXPECT_EQ(trashListed(), std::vector<std::string>{other.string()});
     EXPECT_FALSE(fs::exists(dataHome / "Trash/files/a.cache"));

@@ -226,9 +226,9 @@ protected:
 TEST_F(SpaceCleaningResultsPageTest, TwentyThousandRowsBindOnlyTheRowsNearTheView)
 {
     results(20'000);
-    model->selectTab(CleaningResultTab::reviewable);
+    model->results().selectTab(CleaningResultTab::reviewable);
     mount(QSize(1248, 860));
-    const CleaningItemList &visible = model->visibleItems();
+    const CleaningItemList &visible = model->results().visibleItems();
     ASSERT_GT(visible.size(), 10'000u);
     SpaceCleaningResultList &rows = list();
     EXPECT_EQ(rows.contentHeight(), int(visible.size()) * Layout::kRowPitch);
@@ -260,9 +260,9 @@ TEST_F(SpaceCleaningResultsPageTest, TwentyThousandRowsBindOnlyTheRowsNearTheVie
 TEST_F(SpaceCleaningResultsPageTest, RowsCarryTheirItemsIdentifiersAndLeadingControls)
 {
     results(10);
-    model->selectTab(CleaningResultTab::reviewable);
+    model->results().selectTab(CleaningResultTab::reviewable);
     mount(QSize(1248, 860));
-    const CleaningItemList &visible = model->visibleItems();
+    const CleaningItemList &visible = model->results().visibleItems();
     ASSERT_FALSE(visible.empty());
     const CleaningItemDisplay &first = visible.front();
     const QString id = QString::fromStdString(first.id.text());
@@ -282,20 +282,20 @@ TEST_F(SpaceCleaningResultsPageTest, RowsCarryTheirItemsIdentifiersAndLeadingCon
     // The checkbox selects without opening the pane; the row opens the pane without selecting.
     QTest::mouseClick(checkbox, Qt::LeftButton, {}, QPoint(12, 12));
     settle();
-    EXPECT_TRUE(model->selectedIDs().count(first.id));
-    EXPECT_FALSE(model->detailID());
+    EXPECT_TRUE(model->results().selectedIDs().count(first.id));
+    EXPECT_FALSE(model->results().detailID());
     EXPECT_EQ(checkbox->symbolName(), QStringLiteral("checkmark.square.fill"));
-    model->clearSelection();
+    model->results().clearSelection();
     QTest::mouseClick(row->mainButton(), Qt::LeftButton);
     settle();
-    EXPECT_EQ(model->detailID(), first.id);
-    EXPECT_TRUE(model->selectedIDs().empty());
+    EXPECT_EQ(model->results().detailID(), first.id);
+    EXPECT_TRUE(model->results().selectedIDs().empty());
 
     // Protected rows have no checkbox; one whose test purpose may be declared has the unlock button instead.
-    model->selectTab(CleaningResultTab::protected_);
+    model->results().selectTab(CleaningResultTab::protected_);
     settle();
-    ASSERT_FALSE(model->visibleItems().empty());
-    for (const CleaningItemDisplay &item : model->visibleItems()) {
+    ASSERT_FALSE(model->results().visibleItems().empty());
+    for (const CleaningItemDisplay &item : model->results().visibleItems()) {
         auto *shown = list().rowFor(item.id);
         ASSERT_NE(shown, nullptr);
         EXPECT_FALSE(shown->checkbox()->isVisibleTo(shown));
@@ -304,11 +304,11 @@ TEST_F(SpaceCleaningResultsPageTest, RowsCarryTheirItemsIdentifiersAndLeadingCon
 
     // While the results are stale the checkboxes wait, and the rows still open details; the confirmation
     // disables both.
-    model->selectTab(CleaningResultTab::reviewable);
-    Fixture::setResults(*model, model->items(), model->recommendedIDs(), true, std::nullopt);
-    model->selectTab(CleaningResultTab::reviewable);
+    model->results().selectTab(CleaningResultTab::reviewable);
+    Fixture::setResults(*model, model->results().items(), model->results().recommendedIDs(), true, std::nullopt);
+    model->results().selectTab(CleaningResultTab::reviewable);
     settle();
-    SpaceCleaningResultRow *stale = list().rowFor(model->visibleItems().front().id);
+    SpaceCleaningResultRow *stale = list().rowFor(model->results().visibleItems().front().id);
     ASSERT_NE(stale, nullptr);
     EXPECT_FALSE(stale->checkbox()->isEnabled());
     EXPECT_TRUE(stale->mainButton()->isEnabled());
@@ -321,9 +321,9 @@ TEST_F(SpaceCleaningResultsPageTest, RowsCarryTheirItemsIdentifiersAndLeadingCon
 TEST_F(SpaceCleaningResultsPageTest, SearchFiltersThroughTheModelAndAnEmptyMatchSaysSo)
 {
     results(60);
-    model->selectTab(CleaningResultTab::reviewable);
+    model->results().selectTab(CleaningResultTab::reviewable);
     mount(QSize(1248, 860));
-    const std::size_t all = model->visibleItems().size();
+    const std::size_t all = model->results().visibleItems().size();
     QLineEdit *field = view->resultsView()->card()->searchField();
     auto *clear = find<QWidget>(QStringLiteral("space-cleaning-search-clear"));
     EXPECT_FALSE(clear->isVisibleTo(host.get()));
@@ -331,19 +331,19 @@ TEST_F(SpaceCleaningResultsPageTest, SearchFiltersThroughTheModelAndAnEmptyMatch
     field->setFocus();
     QTest::keyClicks(field, QStringLiteral("report-1"));
     settle();
-    EXPECT_EQ(model->searchText(), "report-1");
+    EXPECT_EQ(model->results().searchText(), "report-1");
     EXPECT_TRUE(clear->isVisibleTo(host.get()));
-    ASSERT_LT(model->visibleItems().size(), all);
-    ASSERT_FALSE(model->visibleItems().empty());
+    ASSERT_LT(model->results().visibleItems().size(), all);
+    ASSERT_FALSE(model->results().visibleItems().empty());
     for (const auto &[index, row] : list().liveRows()) {
-        EXPECT_EQ(row->item().id, model->visibleItems()[index].id);
+        EXPECT_EQ(row->item().id, model->results().visibleItems()[index].id);
         EXPECT_NE(row->item().name.find("report-1"), std::string::npos);
     }
     EXPECT_EQ(list().trailing(), nullptr);
 
     QTest::keyClicks(field, QStringLiteral("zzz"));
     settle();
-    EXPECT_TRUE(model->visibleItems().empty());
+    EXPECT_TRUE(model->results().visibleItems().empty());
     EXPECT_TRUE(list().liveRows().empty());
     EXPECT_EQ(shownRows(), 0);
     ASSERT_NE(list().trailing(), nullptr);
@@ -352,8 +352,8 @@ TEST_F(SpaceCleaningResultsPageTest, SearchFiltersThroughTheModelAndAnEmptyMatch
 
     QTest::mouseClick(clear, Qt::LeftButton);
     settle();
-    EXPECT_EQ(model->searchText(), "");
-    EXPECT_EQ(model->visibleItems().size(), all);
+    EXPECT_EQ(model->results().searchText(), "");
+    EXPECT_EQ(model->results().visibleItems().size(), all);
     EXPECT_FALSE(clear->isVisibleTo(host.get()));
     EXPECT_FALSE(list().liveRows().empty());
 }
@@ -394,18 +394,18 @@ TEST_F(SpaceCleaningResultsPageTest, SortHeadersCallTheModelAndShowTheDirection)
     auto *modified = find<QAbstractButton>(QStringLiteral("space-cleaning-sort-modified"));
     QTest::mouseClick(name, Qt::LeftButton);
     settle();
-    EXPECT_EQ(model->sortKey(), CleaningSortKey::name);
-    EXPECT_TRUE(model->sortAscending());
+    EXPECT_EQ(model->results().sortKey(), CleaningSortKey::name);
+    EXPECT_TRUE(model->results().sortAscending());
     EXPECT_EQ(name->accessibleDescription(), QStringLiteral("升序"));
     EXPECT_EQ(modified->accessibleDescription(), QStringLiteral("未排序"));
     QTest::mouseClick(name, Qt::LeftButton);
     settle();
-    EXPECT_FALSE(model->sortAscending());
+    EXPECT_FALSE(model->results().sortAscending());
     EXPECT_EQ(name->accessibleDescription(), QStringLiteral("降序"));
     QTest::mouseClick(modified, Qt::LeftButton);
     settle();
-    EXPECT_EQ(model->sortKey(), CleaningSortKey::modified);
-    EXPECT_FALSE(model->sortAscending());
+    EXPECT_EQ(model->results().sortKey(), CleaningSortKey::modified);
+    EXPECT_FALSE(model->results().sortAscending());
 }
 
 TEST_F(SpaceCleaningResultsPageTest, TheFooterSumsTheSelectionAndLeavesItsActionsOutWithoutOne)
@@ -413,13 +413,13 @@ TEST_F(SpaceCleaningResultsPageTest, TheFooterSumsTheSelectionAndLeavesItsAction
     results(12);
     mount(QSize(1248, 860));
     SpaceCleaningSelectionFooter *footer = view->resultsView()->footer();
-    model->clearSelection();
+    model->results().clearSelection();
     settle();
     EXPECT_EQ(footer->summaryText(), QStringLiteral("尚未选择文件"));
     EXPECT_FALSE(find<QWidget>(QStringLiteral("space-cleaning-clear-selection"))->isVisibleTo(footer));
     EXPECT_FALSE(footer->cleanupButton()->isEnabled());
     EXPECT_EQ(footer->restoreNote(), QStringLiteral("废纸篓内可恢复"));
-    model->toggleItemSelection(model->visibleItems().front().id);
+    model->results().toggleItemSelection(model->results().visibleItems().front().id);
     settle();
     EXPECT_TRUE(footer->summaryText().startsWith(QStringLiteral("已选 1 项 · 占用 ")));
     EXPECT_TRUE(find<QWidget>(QStringLiteral("space-cleaning-clear-selection"))->isVisibleTo(footer));
@@ -434,7 +434,7 @@ TEST_F(SpaceCleaningResultsPageTest, TheFooterSumsTheSelectionAndLeavesItsAction
 TEST_F(SpaceCleaningResultsPageTest, AChangeRepaintsWhatItAltersAndNoMore)
 {
     results(60);
-    model->selectTab(CleaningResultTab::reviewable);
+    model->results().selectTab(CleaningResultTab::reviewable);
     mount(QSize(1248, 860));
     SpaceCleaningResultsCard &card = *view->resultsView()->card();
     QWidget *footer = view->resultsView()->footer();
@@ -457,19 +457,19 @@ TEST_F(SpaceCleaningResultsPageTest, AChangeRepaintsWhatItAltersAndNoMore)
     const Case cases[] = {
         {"a search keystroke", [&] { QTest::keyClick(field, Qt::Key_2); }, false},
         {"a second keystroke", [&] { QTest::keyClick(field, Qt::Key_5); }, false},
-        {"a row selected", [&] { model->toggleItemSelection(model->visibleItems()[0].id); }, true},
-        {"the search cleared", [&] { model->setSearchText(std::string()); }, false},
+        {"a row selected", [&] { model->results().toggleItemSelection(model->results().visibleItems()[0].id); }, true},
+        {"the search cleared", [&] { model->results().setSearchText(std::string()); }, false},
     };
     for (const Case &c : cases) {
         settle();
         QApplication::processEvents();
-        const std::size_t before = model->visibleItems().size();
+        const std::size_t before = model->results().visibleItems().size();
         ASSERT_GT(before, 0u) << c.name;
         repaints.clear();
         c.change();
         settle();
         QApplication::processEvents();
-        const bool countChanged = model->visibleItems().size() != before;
+        const bool countChanged = model->results().visibleItems().size() != before;
         if (std::string(c.name) != "a row selected") {
             EXPECT_TRUE(repaints.painted(list().viewport())) << c.name;
         }
@@ -478,20 +478,20 @@ TEST_F(SpaceCleaningResultsPageTest, AChangeRepaintsWhatItAltersAndNoMore)
         EXPECT_FALSE(repaints.paintedWithin(header)) << c.name;
         EXPECT_FALSE(repaints.painted(tab)) << c.name;
     }
-    EXPECT_EQ(model->searchText(), "");
-    EXPECT_EQ(model->selectedCount(), 1);
+    EXPECT_EQ(model->results().searchText(), "");
+    EXPECT_EQ(model->results().selectedCount(), 1);
 }
 
 TEST_F(SpaceCleaningResultsPageTest, RendersOfTheResultsPage)
 {
     results(8);
     mount(QSize(1248, 860));
-    model->toggleItemSelection(model->visibleItems().front().id);
+    model->results().toggleItemSelection(model->results().visibleItems().front().id);
     settle();
     renderBoth(QStringLiteral("results-few"));
 
     results(2'000);
-    model->selectTab(CleaningResultTab::reviewable);
+    model->results().selectTab(CleaningResultTab::reviewable);
     settle();
     list().verticalScrollBar()->setValue(list().rowTop(400));
     settle();
@@ -501,7 +501,7 @@ TEST_F(SpaceCleaningResultsPageTest, RendersOfTheResultsPage)
     renderBoth(QStringLiteral("results-narrow"));
 
     resize(QSize(1248, 860));
-    model->setSearchText("no-such-file");
+    model->results().setSearchText("no-such-file");
     settle();
     renderBoth(QStringLiteral("results-empty-search"));
 }

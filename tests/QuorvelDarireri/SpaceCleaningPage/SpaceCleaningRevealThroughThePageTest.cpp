@@ -90,7 +90,7 @@ TEST_F(SpaceCleaningRevealThroughThePageTest, AHistoryItemIsShownInTheFileManage
     mountPage();
     ASSERT_NO_FATAL_FAILURE(cleanReviewableThroughThePage(1));
     EXPECT_FALSE(std::filesystem::exists(original));
-    const CleaningHistoryItemDisplay item = cleaning().batches().front().items.front();
+    const CleaningHistoryItemDisplay item = cleaning().history().batches().front().items.front();
     ASSERT_TRUE(item.resultURL.has_value());
     const std::filesystem::path trashed = item.resultURL->path();
     ASSERT_TRUE(std::filesystem::exists(trashed)) << trashed;
@@ -126,10 +126,10 @@ TEST_F(SpaceCleaningRevealThroughThePageTest, WithNothingToOpenFoldersTheDetailP
     ASSERT_NO_FATAL_FAILURE(press(QStringLiteral("space-cleaning-start")));
     ASSERT_EQ(cleaning().screen(), CleaningScreen::results) << cleaning().message().value_or("");
     ASSERT_NO_FATAL_FAILURE(press(QStringLiteral("space-cleaning-tab-reviewable")));
-    const auto row = std::find_if(cleaning().items().begin(), cleaning().items().end(),
+    const auto row = std::find_if(cleaning().results().items().begin(), cleaning().results().items().end(),
                                   [&](const CleaningItemDisplay &item) { return item.url.path() == file; });
-    ASSERT_NE(row, cleaning().items().end());
-    cleaning().showDetails(row->id);
+    ASSERT_NE(row, cleaning().results().items().end());
+    cleaning().results().showDetails(row->id);
     settlePage();
     ASSERT_NE(waitShown(QStringLiteral("space-cleaning-detail-finder")), nullptr);
     EXPECT_FALSE(cleaning().message().has_value());

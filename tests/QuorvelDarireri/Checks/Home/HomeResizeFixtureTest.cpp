@@ -87,7 +87,7 @@ TEST(HomeResizeFixtureTest, AScanStartedInsideTheFixtureFailsTheIsolationCheck)
     const FixtureRun run = runFixture([](WorkbenchAppModel &model) {
         const auto cleaning = checkWorkbenchModule<SpaceCleaningModule>(model);
         ASSERT_NE(cleaning, nullptr);
-        cleaning->model().startScan();
+        cleaning->model().scan().startScan();
     });
     ASSERT_TRUE(run.ran);
     EXPECT_EQ(run.counts.failures, 1);

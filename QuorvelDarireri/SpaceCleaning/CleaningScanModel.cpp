@@ -1,3 +1,4 @@
+#include "QuorvelDarireri/ModelWork/ModelWork.h"
 #include "QuorvelDarireri/SpaceCleaning/CleaningProgressThrottle.h"
 #include "QuorvelDarireri/SpaceCleaning/SpaceCleaningItemChecks.h"
 #include "QuorvelDarireri/SpaceCleaning/SpaceCleaningModel.h"
@@ -7,8 +8,6 @@
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningScanner.h"
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningToolActivity.h"
 
-#include <QCoreApplication>
-#include <QMetaObject>
 #include <algorithm>
 #include <chrono>
 #include <map>
@@ -25,6 +24,8 @@ using ZazovoruVoda::SpaceCleaningKind;
 using ZazovoruVoda::SpaceCleaningReport;
 using ZazovoruVoda::SpaceCleaningURL;
 using ZazovoruVoda::Uuid;
+
+CleaningScanModel::CleaningScanModel(SpaceCleaningModel &model) : m_model(model) {}
 
 namespace {
 
@@ -49,15 +50,15 @@ SpaceCleaningToolReading fallbackTools()
 
 } // namespace
 
-ZazovoruVoda::SpaceCleaningContext SpaceCleaningModel::makeScanContext(const std::vector<SpaceCleaningURL> &running,
-                                                                       const SpaceCleaningToolReading &tools) const
+ZazovoruVoda::SpaceCleaningContext CleaningScanModel::makeScanContext(const std::vector<SpaceCleaningURL> &running,
+                                                                      const SpaceCleaningToolReading &tools) const
 {
     ZazovoruVoda::SpaceCleaningContext context;
-    context.homeDirectory = SpaceCleaningURL::fileURL(m_homeDirectory.string(), true);
+    context.homeDirectory = SpaceCleaningURL::fileURL(m_model.m_homeDirectory.string(), true);
     // Without the desktop's variables the scanner would look for caches, data and logs at their defaults only.
-    context.environment = placesEnvironment();
+    context.environment = m_model.placesEnvironment();
     context.runningApplicationURLs = running;
-    context.testDeclarations = m_declarations;
+    context.testDeclarations = m_model.results().m_declarations;
     context.activeToolNames = tools.activeToolNames;
     context.runningExecutablePaths = tools.runningExecutablePaths;
     context.simulatorReferences = tools.simulatorReferences;
@@ -67,87 +68,86 @@ ZazovoruVoda::SpaceCleaningContext SpaceCleaningModel::makeScanContext(const std
     return context;
 }
 
-ZazovoruVoda::SpaceCleaningOptions SpaceCleaningModel::scanOptions() const
+ZazovoruVoda::SpaceCleaningOptions CleaningScanModel::scanOptions() const
 {
     return ZazovoruVoda::SpaceCleaningOptions::make(100'000, std::nullopt, 32, 2'592'000, m_scanMode,
                                                     parsedFileSize(m_minimumFileSize).value_or(100'000'000),
                                                     parsedFileSize(m_maximumFileSize));
 }
 
-std::optional<double> SpaceCleaningModel::scanFraction() const
+std::optional<double> CleaningScanModel::scanFraction() const
 {
     if (!m_scanTotalItems || *m_scanTotalItems <= 0)
         return std::nullopt;
     return std::min(1.0, static_cast<double>(m_scanCompletedItems) / static_cast<double>(*m_scanTotalItems));
 }
 
-std::string SpaceCleaningModel::scanBytesText() const
+std::string CleaningScanModel::scanBytesText() const
 {
     return ZazovoruVoda::DeviceStorageCapacity::formatted(m_scanLogicalBytes);
 }
 
-void SpaceCleaningModel::startScan()
+void CleaningScanModel::startScan()
 {
-    if (isBusy() || m_frozenForQuit)
+    if (m_model.isBusy() || m_model.m_frozenForQuit)
         return;
-    reopenHistoryStore();
-    if (isBusy()) {
-        setMessage("正在核对清理记录，完成后再开始扫描。");
+    m_model.history().reopenHistoryStore();
+    if (m_model.isBusy()) {
+        m_model.setMessage("正在核对清理记录，完成后再开始扫描。");
         return;
     }
     if (!isScopeValid()) {
-        setMessage("请先选择要扫描的范围或目录。");
+        m_model.setMessage("请先选择要扫描的范围或目录。");
         return;
     }
     if (const auto error = sizeRangeError()) {
-        setMessage(*error);
+        m_model.setMessage(*error);
         return;
     }
     // The scopes are decided now, with the programs running now; the worker reads them afresh before it scans.
     const std::vector<ZazovoruVoda::SpaceCleaningScope> scopes =
-        makeScanScopes(makeScanContext(m_runtime->running(), {}));
+        makeScanScopes(makeScanContext(m_model.m_runtime->running(), {}));
     if (scopes.empty()) {
-        setMessage("请先选择要扫描的目录。");
+        m_model.setMessage("请先选择要扫描的目录。");
         return;
     }
     const ZazovoruVoda::SpaceCleaningOptions options = scanOptions();
-    m_generation = Uuid::random();
-    const std::shared_ptr<SpaceCleaningCancellation> cancellation = installCancellation();
+    const std::shared_ptr<SpaceCleaningCancellation> cancellation = m_model.installCancellation();
 
     // Clear the previous result.
-    installResultIndex(std::make_shared<const CleaningResultsIndex>());
-    setSelectedIDs({});
-    m_confirmedIDs.clear();
-    m_detailID.reset();
-    setResultScrollID(std::nullopt);
-    setSearchText({});
-    if (m_onlySelected) {
-        m_onlySelected = false;
-        scheduleResultProjection();
+    m_model.results().installResultIndex(std::make_shared<const CleaningResultsIndex>());
+    m_model.results().setSelectedIDs({});
+    m_model.processing().m_confirmedIDs.clear();
+    m_model.results().m_detailID.reset();
+    m_model.results().setResultScrollID(std::nullopt);
+    m_model.results().setSearchText({});
+    if (m_model.results().m_onlySelected) {
+        m_model.results().m_onlySelected = false;
+        m_model.results().scheduleResultProjection();
     }
-    if (m_resultTab != CleaningResultTab::recommended) {
-        m_resultTab = CleaningResultTab::recommended;
-        scheduleResultProjection();
+    if (m_model.results().m_resultTab != CleaningResultTab::recommended) {
+        m_model.results().m_resultTab = CleaningResultTab::recommended;
+        m_model.results().scheduleResultProjection();
     }
-    m_recommendedIDs.clear();
-    m_automaticallySelectedIDs.clear();
-    m_candidates.clear();
-    m_directorySizes.clear();
-    m_measuringDirectoryID.reset();
+    m_model.results().m_recommendedIDs.clear();
+    m_model.results().m_automaticallySelectedIDs.clear();
+    m_model.results().m_candidates.clear();
+    m_model.results().m_directorySizes.clear();
+    m_model.results().m_measuringDirectoryID.reset();
     if (m_scanMode == ZazovoruVoda::SpaceCleaningScanMode::largeFiles) {
         // Large files are never recommended: their list is the reviewable tab, largest first.
-        m_resultTab = CleaningResultTab::reviewable;
-        m_sortKey = CleaningSortKey::size;
-        m_sortAscending = false;
-        scheduleResultProjection();
+        m_model.results().m_resultTab = CleaningResultTab::reviewable;
+        m_model.results().m_sortKey = CleaningSortKey::size;
+        m_model.results().m_sortAscending = false;
+        m_model.results().scheduleResultProjection();
     }
 
     m_coverageIssues.clear();
     m_coverageNotes.clear();
     m_summarizedProtectedCount = 0;
     m_scanReachedLimit = false;
-    m_requiresRescan = false;
-    m_retiredResultCount = 0;
+    m_model.results().m_requiresRescan = false;
+    m_model.results().m_retiredResultCount = 0;
     m_checkedCount = 0;
     m_scanPhase = ZazovoruVoda::SpaceCleaningScanPhase::discovering;
     m_scanCompletedItems = 0;
@@ -160,30 +160,23 @@ void SpaceCleaningModel::startScan()
     m_scanTotalScopes = static_cast<int>(scopes.size());
     m_scanRecentPaths.clear();
 
-    dismissDialog();
-    m_message = m_historyError;
-    m_screen = CleaningScreen::scanning;
+    m_model.dismissDialog();
+    m_model.m_message = m_model.history().m_historyError;
+    m_model.m_screen = CleaningScreen::scanning;
     auto task = std::make_shared<SpaceCleaningTask>();
-    setTask(task);
+    m_model.setTask(task);
 
-    const Uuid generation = m_generation;
-    const std::filesystem::path home = m_homeDirectory;
-    const auto declarations = m_declarations;
-    const SpaceCleaningServices services = m_services;
-    const std::shared_ptr<SpaceCleaningRuntimeContext> runtime = m_runtime;
+    const ModelWork::Generation generation = m_model.m_work.generation();
+    const std::filesystem::path home = m_model.m_homeDirectory;
+    const auto declarations = m_model.results().m_declarations;
+    const SpaceCleaningServices services = m_model.m_services;
+    const std::shared_ptr<SpaceCleaningRuntimeContext> runtime = m_model.m_runtime;
     const ZazovoruVoda::SpaceCleaningContext baseContext = makeScanContext({}, {});
-    const double interval = m_services.progressIntervalSeconds;
-    QPointer<SpaceCleaningModel> self(this);
-    auto toGui = [self](std::function<void(SpaceCleaningModel &)> work) {
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [self, work = std::move(work)] {
-                if (self)
-                    work(*self);
-            },
-            Qt::QueuedConnection);
-    };
-    m_services.workExecutor->submit([=](const ZazovoruVoda::CancellationToken &) {
+    const double interval = m_model.m_services.progressIntervalSeconds;
+    // The answers go to the model that owns this one, while it lives.
+    QPointer<SpaceCleaningModel> owner(&m_model);
+    auto toGui = [owner](std::function<void(SpaceCleaningModel &)> work) { ModelWork::post(owner, std::move(work)); };
+    m_model.m_work.executor().submit([=](const ZazovoruVoda::CancellationToken &) {
         // The running programs and tools as they are now, read here rather than on the GUI thread.
         auto readContext = [&] {
             ZazovoruVoda::SpaceCleaningContext context = baseContext;
@@ -204,9 +197,9 @@ void SpaceCleaningModel::startScan()
             if (!throttle.admits(snapshot.stage, seconds))
                 return;
             toGui([generation, snapshot](SpaceCleaningModel &model) {
-                if (model.m_generation != generation || model.m_screen != CleaningScreen::scanning)
+                if (!model.m_work.isCurrent(generation) || model.m_screen != CleaningScreen::scanning)
                     return;
-                model.publishScanProgress(snapshot);
+                model.scan().publishScanProgress(snapshot);
             });
         };
         const ZazovoruVoda::Date started = services.now ? services.now() : ZazovoruVoda::Date::now();
@@ -221,22 +214,22 @@ void SpaceCleaningModel::startScan()
             prepareScanResults(std::move(candidates), report, after, options, home));
         auto shared = std::make_shared<SpaceCleaningReport>(std::move(report));
         toGui([generation, task, shared, prepared, options](SpaceCleaningModel &model) {
-            if (model.m_generation != generation)
+            if (!model.m_work.isCurrent(generation))
                 return;
-            model.finishScan(task, *shared, std::move(*prepared), options);
+            model.scan().finishScan(task, *shared, std::move(*prepared), options);
         });
     });
 }
 
-void SpaceCleaningModel::cancelScan()
+void CleaningScanModel::cancelScan()
 {
-    if (m_screen != CleaningScreen::scanning || !isBusy())
+    if (m_model.m_screen != CleaningScreen::scanning || !m_model.isBusy())
         return;
-    m_cancellation->cancel();
-    setMessage("正在停止扫描，已找到的结果会保留供查看。");
+    m_model.m_cancellation->cancel();
+    m_model.setMessage("正在停止扫描，已找到的结果会保留供查看。");
 }
 
-void SpaceCleaningModel::publishScanProgress(const ZazovoruVoda::SpaceCleaningProgress &progress)
+void CleaningScanModel::publishScanProgress(const ZazovoruVoda::SpaceCleaningProgress &progress)
 {
     m_checkedCount = static_cast<int>(progress.checkedEntries);
     m_scanPhase = progress.phase;
@@ -249,11 +242,12 @@ void SpaceCleaningModel::publishScanProgress(const ZazovoruVoda::SpaceCleaningPr
     m_scanTotalScopes = static_cast<int>(progress.totalScopes);
     if (progress.currentPath) {
         const SpaceCleaningURL folder = SpaceCleaningURL::fileURL(*progress.currentPath, true);
-        m_scanDirectory = displayPath(folder);
+        m_scanDirectory = m_model.results().displayPath(folder);
         m_scanItem = progress.currentFileName ? *progress.currentFileName : folder.lastPathComponent();
-        const std::string entry = progress.currentFileName
-                                      ? displayPath(folder.appendingPathComponent(*progress.currentFileName))
-                                      : displayPath(folder);
+        const std::string entry =
+            progress.currentFileName
+                ? m_model.results().displayPath(folder.appendingPathComponent(*progress.currentFileName))
+                : m_model.results().displayPath(folder);
         if (m_scanRecentPaths.empty() || m_scanRecentPaths.front() != entry) {
             std::vector<std::string> recent{entry};
             for (const std::string &path : m_scanRecentPaths) {
@@ -265,12 +259,11 @@ void SpaceCleaningModel::publishScanProgress(const ZazovoruVoda::SpaceCleaningPr
             m_scanRecentPaths = std::move(recent);
         }
     }
-    announce();
+    m_model.announce();
 }
 
-std::vector<std::string>
-SpaceCleaningModel::summarizedProtectionNotes(const std::vector<SpaceCleaningCandidate> &hidden,
-                                              const std::filesystem::path &homeDirectory)
+std::vector<std::string> CleaningScanModel::summarizedProtectionNotes(const std::vector<SpaceCleaningCandidate> &hidden,
+                                                                      const std::filesystem::path &homeDirectory)
 {
     const std::string home = SpaceCleaningURL::fileURL(homeDirectory.string()).path();
     struct Folder
@@ -315,11 +308,11 @@ SpaceCleaningModel::summarizedProtectionNotes(const std::vector<SpaceCleaningCan
     return notes;
 }
 
-PreparedCleaningResults SpaceCleaningModel::prepareScanResults(std::vector<SpaceCleaningCandidate> candidates,
-                                                               const SpaceCleaningReport &report,
-                                                               const ZazovoruVoda::SpaceCleaningContext &context,
-                                                               const ZazovoruVoda::SpaceCleaningOptions &options,
-                                                               const std::filesystem::path &homeDirectory)
+PreparedCleaningResults CleaningScanModel::prepareScanResults(std::vector<SpaceCleaningCandidate> candidates,
+                                                              const SpaceCleaningReport &report,
+                                                              const ZazovoruVoda::SpaceCleaningContext &context,
+                                                              const ZazovoruVoda::SpaceCleaningOptions &options,
+                                                              const std::filesystem::path &homeDirectory)
 {
     using ZazovoruVoda::SpaceCleaningGroup;
     PreparedCleaningResults prepared;
@@ -412,11 +405,11 @@ PreparedCleaningResults SpaceCleaningModel::prepareScanResults(std::vector<Space
     return prepared;
 }
 
-void SpaceCleaningModel::finishScan(const std::shared_ptr<SpaceCleaningTask> &task, const SpaceCleaningReport &report,
-                                    PreparedCleaningResults prepared, const ZazovoruVoda::SpaceCleaningOptions &options)
+void CleaningScanModel::finishScan(const std::shared_ptr<SpaceCleaningTask> &task, const SpaceCleaningReport &report,
+                                   PreparedCleaningResults prepared, const ZazovoruVoda::SpaceCleaningOptions &options)
 {
     using ZazovoruVoda::SpaceCleaningIssueKind;
-    const std::string home = SpaceCleaningURL::fileURL(m_homeDirectory.string()).path();
+    const std::string home = SpaceCleaningURL::fileURL(m_model.m_homeDirectory.string()).path();
     auto issueText = [&](const ZazovoruVoda::SpaceCleaningIssue &issue) {
         return homeShortened(issue.url.path().empty() ? issue.url.absoluteString() : issue.url.path(), home) + " · " +
                issue.reason;
@@ -445,28 +438,29 @@ void SpaceCleaningModel::finishScan(const std::shared_ptr<SpaceCleaningTask> &ta
 
     m_resultsOfCompleteCleanupScan = options.mode == ZazovoruVoda::SpaceCleaningScanMode::cleanup &&
                                      report.stage == ZazovoruVoda::SpaceCleaningStage::complete;
-    m_suspendsResultProjection = true;
-    m_candidates = std::move(prepared.candidates);
-    m_recommendedIDs = std::move(prepared.recommendedIDs);
-    m_automaticallySelectedIDs = std::move(prepared.automaticallySelectedIDs);
-    setSelectedIDs(m_automaticallySelectedIDs);
-    ++m_selectionRevision;
-    m_suspendsResultProjection = false;
-    installResultIndex(std::move(prepared.index));
+    m_model.results().m_suspendsResultProjection = true;
+    m_model.results().m_candidates = std::move(prepared.candidates);
+    m_model.results().m_recommendedIDs = std::move(prepared.recommendedIDs);
+    m_model.results().m_automaticallySelectedIDs = std::move(prepared.automaticallySelectedIDs);
+    m_model.results().setSelectedIDs(m_model.results().m_automaticallySelectedIDs);
+    ++m_model.results().m_selectionRevision;
+    m_model.results().m_suspendsResultProjection = false;
+    m_model.results().installResultIndex(std::move(prepared.index));
 
     using ZazovoruVoda::SpaceCleaningStage;
-    m_requiresRescan = report.stage == SpaceCleaningStage::cancelled || report.stage == SpaceCleaningStage::failed;
+    m_model.results().m_requiresRescan =
+        report.stage == SpaceCleaningStage::cancelled || report.stage == SpaceCleaningStage::failed;
     m_scanReachedLimit = report.reachedLimit;
     m_lastScanDate = report.finishedAt;
-    if (m_requiresRescan)
-        m_message = report.stage == SpaceCleaningStage::cancelled
-                        ? "扫描已停止。当前结果仅供查看，请完成一次扫描后再清理。"
-                        : "扫描未完整结束，已保留检查结果。请调整范围后重新扫描。";
+    if (m_model.results().m_requiresRescan)
+        m_model.m_message = report.stage == SpaceCleaningStage::cancelled
+                                ? "扫描已停止。当前结果仅供查看，请完成一次扫描后再清理。"
+                                : "扫描未完整结束，已保留检查结果。请调整范围后重新扫描。";
     else if (m_scanReachedLimit)
-        m_message = "本次覆盖范围受限。仅完整核验且可处理的项目能够选择；缩小范围可继续查看其余内容。";
-    m_screen = CleaningScreen::results;
-    finishTask(task);
-    refreshDiskCapacity();
+        m_model.m_message = "本次覆盖范围受限。仅完整核验且可处理的项目能够选择；缩小范围可继续查看其余内容。";
+    m_model.m_screen = CleaningScreen::results;
+    m_model.finishTask(task);
+    m_model.refreshDiskCapacity();
 }
 
 } // namespace QuorvelDarireri

@@ -1,9 +1,8 @@
+#include "QuorvelDarireri/ModelWork/ModelWork.h"
 #include "QuorvelDarireri/SpaceCleaning/SpaceCleaningModel.h"
 
 #include "ZazovoruVoda/Foundation/SerialExecutor.h"
 
-#include <QCoreApplication>
-#include <QMetaObject>
 #include <bit>
 
 // The visible list: projections of the results index by tab, sort, search and only-selected, made at once for
@@ -12,7 +11,13 @@
 
 namespace QuorvelDarireri {
 
-CleaningResultsQuery SpaceCleaningModel::currentQuery() const
+CleaningResultsModel::CleaningResultsModel(SpaceCleaningModel &model)
+    : m_resultScrollResetID(ZazovoruVoda::Uuid::random()),
+      m_resultIndex(std::make_shared<const CleaningResultsIndex>()), m_model(model)
+{
+}
+
+CleaningResultsQuery CleaningResultsModel::currentQuery() const
 {
     CleaningResultsQuery query;
     query.tab = tabNumber(m_resultTab);
@@ -24,7 +29,7 @@ CleaningResultsQuery SpaceCleaningModel::currentQuery() const
     return query;
 }
 
-void SpaceCleaningModel::installResultIndex(std::shared_ptr<const CleaningResultsIndex> index)
+void CleaningResultsModel::installResultIndex(std::shared_ptr<const CleaningResultsIndex> index)
 {
     cancelResultProjection();
     // The selection is the same identifiers over the new rows.
@@ -34,8 +39,8 @@ void SpaceCleaningModel::installResultIndex(std::shared_ptr<const CleaningResult
     const bool remap = index != m_resultIndex;
     m_resultIndex = std::move(index);
     // Cleaning replaces the index with what is left, so the finding follows what can still be cleaned.
-    if (m_resultsOfCompleteCleanupScan)
-        m_lastCleanupFindingBytes = m_resultIndex->recommendedAllocatedBytes();
+    if (m_model.scan().m_resultsOfCompleteCleanupScan)
+        m_model.scan().m_lastCleanupFindingBytes = m_resultIndex->recommendedAllocatedBytes();
     if (remap) {
         m_selectedBits.assign((m_resultIndex->items().size() + 63) / 64, 0);
         m_selectedOutside.clear();
@@ -50,10 +55,10 @@ void SpaceCleaningModel::installResultIndex(std::shared_ptr<const CleaningResult
     m_resultProjectionOrder.clear();
     refreshSelectionCaches();
     scheduleResultProjection();
-    announce();
+    m_model.announce();
 }
 
-void SpaceCleaningModel::cancelResultProjection()
+void CleaningResultsModel::cancelResultProjection()
 {
     ++m_resultProjectionGeneration;
     if (m_resultProjectionWork)
@@ -62,7 +67,7 @@ void SpaceCleaningModel::cancelResultProjection()
     // Waiters of the replaced work wait for its replacement; they are let go when no projection is pending.
 }
 
-void SpaceCleaningModel::scheduleResultProjection()
+void CleaningResultsModel::scheduleResultProjection()
 {
     if (m_suspendsResultProjection)
         return;
@@ -81,7 +86,7 @@ void SpaceCleaningModel::scheduleResultProjection()
         }
     const std::size_t source = m_onlySelected ? selectedIDs().size() : m_resultIndex->entryCount(query.tab);
     ++m_resultProjectionBuildCount;
-    if (source <= CleaningResultsIndex::kSynchronousProjectionLimit || !m_services.projectionExecutor) {
+    if (source <= CleaningResultsIndex::kSynchronousProjectionLimit || !m_model.m_services.projectionExecutor) {
         const CleaningIDSet *ids = m_onlySelected ? &selectedIDs() : nullptr;
         if (auto projection = CleaningResultsIndex::project(m_resultIndex->entries(query.tab, ids), query))
             storeProjection(std::move(*projection), query);
@@ -90,34 +95,31 @@ void SpaceCleaningModel::scheduleResultProjection()
     // Nothing of the previous list stays visible, or selectable through the page, while the new one is made.
     publishProjection(std::make_shared<const CleaningResultsProjection>());
     m_isUpdatingResults = true;
-    announce();
+    m_model.announce();
     const std::uint64_t generation = m_resultProjectionGeneration;
     std::shared_ptr<const CleaningResultsIndex> index = m_resultIndex;
     std::optional<CleaningIDSet> selected;
     if (m_onlySelected)
         selected = selectedIDs();
-    QPointer<SpaceCleaningModel> self(this);
-    auto task = m_services.projectionExecutor->submit(
+    QPointer<CleaningResultsModel> self(this);
+    auto task = m_model.m_services.projectionExecutor->submit(
         [index, query, selected, generation, self](const ZazovoruVoda::CancellationToken &token) {
             auto entries = index->entries(query.tab, selected ? &*selected : nullptr);
             auto projection = CleaningResultsIndex::project(entries, query, [&token] { return token.isCancelled(); });
             if (!projection)
                 return;
             auto shared = std::make_shared<CleaningResultsProjection>(std::move(*projection));
-            QMetaObject::invokeMethod(
-                QCoreApplication::instance(),
-                [self, shared, query, generation, token] {
-                    if (!self || token.isCancelled() || self->m_resultProjectionGeneration != generation)
-                        return;
-                    self->m_resultProjectionWork.reset();
-                    self->storeProjection(std::move(*shared), query);
-                },
-                Qt::QueuedConnection);
+            ModelWork::post(self, [shared, query, generation, token](CleaningResultsModel &model) {
+                if (token.isCancelled() || model.m_resultProjectionGeneration != generation)
+                    return;
+                model.m_resultProjectionWork.reset();
+                model.storeProjection(std::move(*shared), query);
+            });
         });
     m_resultProjectionWork = task.token();
 }
 
-void SpaceCleaningModel::storeProjection(CleaningResultsProjection projection, const CleaningResultsQuery &query)
+void CleaningResultsModel::storeProjection(CleaningResultsProjection projection, const CleaningResultsQuery &query)
 {
     if (m_resultProjectionCache.find(query) == m_resultProjectionCache.end()) {
         if (m_resultProjectionOrder.size() >= kProjectionCacheSize) {
@@ -132,7 +134,7 @@ void SpaceCleaningModel::storeProjection(CleaningResultsProjection projection, c
     releaseProjectionWaitersIfIdle();
 }
 
-void SpaceCleaningModel::releaseProjectionWaitersIfIdle()
+void CleaningResultsModel::releaseProjectionWaitersIfIdle()
 {
     if (m_resultProjectionWork || m_projectionWaiters.empty())
         return;
@@ -142,15 +144,15 @@ void SpaceCleaningModel::releaseProjectionWaitersIfIdle()
         waiter();
 }
 
-void SpaceCleaningModel::publishProjection(std::shared_ptr<const CleaningResultsProjection> projection)
+void CleaningResultsModel::publishProjection(std::shared_ptr<const CleaningResultsProjection> projection)
 {
     m_visible = std::move(projection);
     m_isUpdatingResults = false;
     refreshVisibleSelectionState();
-    announce();
+    m_model.announce();
 }
 
-void SpaceCleaningModel::waitForResultProjection(std::function<void()> done)
+void CleaningResultsModel::waitForResultProjection(std::function<void()> done)
 {
     if (!m_resultProjectionWork) {
         done();
@@ -159,7 +161,7 @@ void SpaceCleaningModel::waitForResultProjection(std::function<void()> done)
     m_projectionWaiters.push_back(std::move(done));
 }
 
-void SpaceCleaningModel::selectionDidChange(bool changed)
+void CleaningResultsModel::selectionDidChange(bool changed)
 {
     if (!changed || m_suspendsResultProjection)
         return;
@@ -169,10 +171,10 @@ void SpaceCleaningModel::selectionDidChange(bool changed)
         scheduleResultProjection();
     else
         refreshVisibleSelectionState();
-    announce();
+    m_model.announce();
 }
 
-const CleaningIDSet &SpaceCleaningModel::selectedIDs() const
+const CleaningIDSet &CleaningResultsModel::selectedIDs() const
 {
     if (!m_selectedIDView) {
         CleaningIDSet ids = m_selectedOutside;
@@ -185,7 +187,7 @@ const CleaningIDSet &SpaceCleaningModel::selectedIDs() const
     return *m_selectedIDView;
 }
 
-void SpaceCleaningModel::setSelectedIDs(CleaningIDSet ids)
+void CleaningResultsModel::setSelectedIDs(CleaningIDSet ids)
 {
     std::vector<std::uint64_t> bits((m_resultIndex->items().size() + 63) / 64, 0);
     CleaningIDSet outside;
@@ -198,7 +200,7 @@ void SpaceCleaningModel::setSelectedIDs(CleaningIDSet ids)
     assignSelection(std::move(bits), std::move(outside));
 }
 
-void SpaceCleaningModel::assignSelection(std::vector<std::uint64_t> bits, CleaningIDSet outside)
+void CleaningResultsModel::assignSelection(std::vector<std::uint64_t> bits, CleaningIDSet outside)
 {
     bits.resize((m_resultIndex->items().size() + 63) / 64, 0);
     const bool changed = bits != m_selectedBits || outside != m_selectedOutside;
@@ -209,7 +211,7 @@ void SpaceCleaningModel::assignSelection(std::vector<std::uint64_t> bits, Cleani
     selectionDidChange(changed);
 }
 
-void SpaceCleaningModel::refreshSelectionCaches()
+void CleaningResultsModel::refreshSelectionCaches()
 {
     // The selected rows in list order, read from the bits and the index's packed sizes without touching a row.
     const std::vector<std::uint64_t> &selectable = m_resultIndex->selectableBits();
@@ -233,7 +235,7 @@ void SpaceCleaningModel::refreshSelectionCaches()
     m_selectedItemCache = m_resultIndex->itemsAt(std::move(positions));
 }
 
-void SpaceCleaningModel::refreshVisibleSelectionState()
+void CleaningResultsModel::refreshVisibleSelectionState()
 {
     // The shown rows that may be ticked are a bit per position too, so this counts words, not rows.
     std::size_t selectedVisible = 0;
@@ -246,7 +248,7 @@ void SpaceCleaningModel::refreshVisibleSelectionState()
     m_someVisibleSelected = selectedVisible > 0 && !m_allVisibleSelected;
 }
 
-void SpaceCleaningModel::searchTextDidChange(const std::string &previous)
+void CleaningResultsModel::searchTextDidChange(const std::string &previous)
 {
     if (previous == m_searchText)
         return;
@@ -254,19 +256,19 @@ void SpaceCleaningModel::searchTextDidChange(const std::string &previous)
     scheduleResultProjection();
 }
 
-void SpaceCleaningModel::setSearchText(const std::string &text)
+void CleaningResultsModel::setSearchText(const std::string &text)
 {
     const std::string previous = m_searchText;
     m_searchText = text;
     searchTextDidChange(previous);
-    announce();
+    m_model.announce();
 }
 
-void SpaceCleaningModel::setResultScrollID(std::optional<ZazovoruVoda::Uuid> id)
+void CleaningResultsModel::setResultScrollID(std::optional<ZazovoruVoda::Uuid> id)
 {
     m_resultScrollID = std::move(id);
     m_resultScrollResetID = ZazovoruVoda::Uuid::random();
-    announce();
+    m_model.announce();
 }
 
 } // namespace QuorvelDarireri

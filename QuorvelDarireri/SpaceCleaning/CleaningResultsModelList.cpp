@@ -5,16 +5,16 @@
 
 namespace QuorvelDarireri {
 
-void SpaceCleaningModel::resetScroll()
+void CleaningResultsModel::resetScroll()
 {
     setResultScrollID(std::nullopt);
 }
 
-void SpaceCleaningModel::setSortKey(CleaningSortKey key)
+void CleaningResultsModel::setSortKey(CleaningSortKey key)
 {
-    if (isBusy())
+    if (m_model.isBusy())
         return;
-    if (m_dialog && m_dialog->kind == CleaningDialog::Kind::confirm)
+    if (m_model.m_dialog && m_model.m_dialog->kind == CleaningDialog::Kind::confirm)
         return;
     // The key and its direction change together, so only the list they make together is projected.
     if (key == m_sortKey) {
@@ -27,7 +27,7 @@ void SpaceCleaningModel::setSortKey(CleaningSortKey key)
     resetScroll();
 }
 
-void SpaceCleaningModel::selectTab(CleaningResultTab tab)
+void CleaningResultsModel::selectTab(CleaningResultTab tab)
 {
     if (tab != m_resultTab) {
         m_resultTab = tab;
@@ -39,11 +39,11 @@ void SpaceCleaningModel::selectTab(CleaningResultTab tab)
     }
     m_detailID.reset();
     resetScroll();
-    if (m_dialog && m_dialog->kind == CleaningDialog::Kind::purpose)
-        dismissDialog();
+    if (m_model.m_dialog && m_model.m_dialog->kind == CleaningDialog::Kind::purpose)
+        m_model.dismissDialog();
 }
 
-void SpaceCleaningModel::toggleOnlySelected()
+void CleaningResultsModel::toggleOnlySelected()
 {
     m_onlySelected = !m_onlySelected;
     scheduleResultProjection();
@@ -53,10 +53,11 @@ void SpaceCleaningModel::toggleOnlySelected()
     resetScroll();
 }
 
-std::string SpaceCleaningModel::displayPath(const ZazovoruVoda::SpaceCleaningURL &url) const
+std::string CleaningResultsModel::displayPath(const ZazovoruVoda::SpaceCleaningURL &url) const
 {
     const std::string path = url.standardized().path();
-    const std::string home = ZazovoruVoda::SpaceCleaningURL::fileURL(m_homeDirectory.string()).standardized().path();
+    const std::string home =
+        ZazovoruVoda::SpaceCleaningURL::fileURL(m_model.m_homeDirectory.string()).standardized().path();
     if (path == home)
         return "~";
     if (home != "/" && path.size() > home.size() && path.compare(0, home.size(), home) == 0 && path[home.size()] == '/')
@@ -64,22 +65,22 @@ std::string SpaceCleaningModel::displayPath(const ZazovoruVoda::SpaceCleaningURL
     return path;
 }
 
-bool SpaceCleaningModel::isManualRecommendation(const CleaningItemDisplay &row) const
+bool CleaningResultsModel::isManualRecommendation(const CleaningItemDisplay &row) const
 {
-    if (m_scanMode != ZazovoruVoda::SpaceCleaningScanMode::cleanup || !row.isSelectable ||
+    if (m_model.scan().m_scanMode != ZazovoruVoda::SpaceCleaningScanMode::cleanup || !row.isSelectable ||
         !m_recommendedIDs.count(row.id))
         return false;
     return !m_automaticallySelectedIDs.count(row.id);
 }
 
-std::string SpaceCleaningModel::resultsSummary() const
+std::string CleaningResultsModel::resultsSummary() const
 {
-    const std::string limit = m_scanReachedLimit ? " · 覆盖范围有限" : "";
+    const std::string limit = m_model.scan().m_scanReachedLimit ? " · 覆盖范围有限" : "";
     if (m_requiresRescan)
         return "文件状态已变化，请重新扫描后再选择";
-    if (m_screen == CleaningScreen::scanning)
-        return "已检查 " + std::to_string(m_checkedCount) + " 项 · 逐项核验用途与保护规则";
-    if (m_scanMode == ZazovoruVoda::SpaceCleaningScanMode::largeFiles)
+    if (m_model.m_screen == CleaningScreen::scanning)
+        return "已检查 " + std::to_string(m_model.scan().m_checkedCount) + " 项 · 逐项核验用途与保护规则";
+    if (m_model.scan().m_scanMode == ZazovoruVoda::SpaceCleaningScanMode::largeFiles)
         return "找到 " + std::to_string(m_resultIndex->reviewableItems().size()) +
                " 个符合大小范围的文件 · 均需手动选择" + limit;
     if (m_recommendedIDs.empty())
@@ -102,24 +103,24 @@ std::string SpaceCleaningModel::resultsSummary() const
     return "找到 " + std::to_string(m_recommendedIDs.size()) + " 项建议整理内容 · " + selection + limit;
 }
 
-std::string SpaceCleaningModel::emptyRecommendationNote() const
+std::string CleaningResultsModel::emptyRecommendationNote() const
 {
-    const bool largeFiles = m_scanMode == ZazovoruVoda::SpaceCleaningScanMode::largeFiles;
+    const bool largeFiles = m_model.scan().m_scanMode == ZazovoruVoda::SpaceCleaningScanMode::largeFiles;
     if (m_requiresRescan)
         return "本次扫描未完成，请重新扫描后再清理。";
-    if (largeFiles && m_scanReachedLimit)
+    if (largeFiles && m_model.scan().m_scanReachedLimit)
         return "本次覆盖范围有限；已检查位置中未发现符合大小范围的可复核文件。";
     if (largeFiles)
         return "已检查位置中未发现符合大小范围的可复核文件。开发环境及受保护位置保持保留。";
     if (m_retiredResultCount > 0)
         return "已处理或受影响的 " + std::to_string(m_retiredResultCount) +
                " 项已移出列表；建议整理的内容已全部处理，其他文件可自行选择。";
-    if (m_scanReachedLimit)
+    if (m_model.scan().m_scanReachedLimit)
         return "本次扫描达到覆盖边界；已完整核验的内容中暂未发现建议整理的项目。";
     if (m_resultIndex->runningApplicationCount() > 0)
         return "有 " + std::to_string(m_resultIndex->runningApplicationCount()) +
                " 项关联应用或工具正在使用，已保留。其他文件由你选择。";
-    if (!m_coverageIssues.empty())
+    if (!m_model.scan().m_coverageIssues.empty())
         return "部分位置未能完整检查；已检查内容中暂未发现符合整理规则的项目。";
     return "暂未发现可重建缓存、待整理安装介质或过期诊断记录；其他文件可自行选择。";
 }

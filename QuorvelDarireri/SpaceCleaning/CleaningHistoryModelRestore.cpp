@@ -1,3 +1,4 @@
+#include "QuorvelDarireri/ModelWork/ModelWork.h"
 #include "QuorvelDarireri/SpaceCleaning/CleaningRestoreConflicts.h"
 #include "QuorvelDarireri/SpaceCleaning/SpaceCleaningCancellation.h"
 #include "QuorvelDarireri/SpaceCleaning/SpaceCleaningItemChecks.h"
@@ -9,7 +10,6 @@
 #include "ZazovoruVoda/SpaceCleaning/FreedesktopTrashFileOperator.h"
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningRestore.h"
 
-#include <QCoreApplication>
 #include <QPointer>
 #include <algorithm>
 #include <memory>
@@ -24,12 +24,12 @@ using ZazovoruVoda::SpaceCleaningRestoreConflict;
 using ZazovoruVoda::SpaceCleaningURL;
 using ZazovoruVoda::Uuid;
 
-bool SpaceCleaningModel::refusesHistoryAction() const
+bool CleaningHistoryModel::refusesHistoryAction() const
 {
-    return m_task || m_frozenForQuit || m_historyError;
+    return m_model.m_task || m_model.m_frozenForQuit || m_historyError;
 }
 
-const CleaningHistoryBatchDisplay *SpaceCleaningModel::batch(const Uuid &batchID) const
+const CleaningHistoryBatchDisplay *CleaningHistoryModel::batch(const Uuid &batchID) const
 {
     const auto found =
         std::find_if(m_batches.begin(), m_batches.end(),
@@ -37,7 +37,7 @@ const CleaningHistoryBatchDisplay *SpaceCleaningModel::batch(const Uuid &batchID
     return found == m_batches.end() ? nullptr : &*found;
 }
 
-std::vector<CleaningHistoryItemDisplay> SpaceCleaningModel::pendingHistoryItems() const
+std::vector<CleaningHistoryItemDisplay> CleaningHistoryModel::pendingHistoryItems() const
 {
     std::vector<CleaningHistoryItemDisplay> items;
     if (m_pendingHistoryIDs.empty())
@@ -49,12 +49,12 @@ std::vector<CleaningHistoryItemDisplay> SpaceCleaningModel::pendingHistoryItems(
     return items;
 }
 
-void SpaceCleaningModel::followRestoreConflicts()
+void CleaningHistoryModel::followRestoreConflicts()
 {
     std::string key;
     std::vector<CleaningRestoreConflicts::Candidate> candidates;
-    if (m_dialog && m_dialog->kind == CleaningDialog::Kind::restore) {
-        key = m_dialog->identifier();
+    if (m_model.m_dialog && m_model.m_dialog->kind == CleaningDialog::Kind::restore) {
+        key = m_model.m_dialog->identifier();
         for (const CleaningHistoryItemDisplay &item : pendingHistoryItems()) {
             if (!item.canRestore)
                 continue;
@@ -69,28 +69,25 @@ void SpaceCleaningModel::followRestoreConflicts()
     // The names of an earlier set are not this set's: none until the new answer.
     m_restoreConflictNames.reset();
     const std::uint64_t generation = ++m_restoreConflictGeneration;
-    if (m_restoreConflictKey.empty() || !m_services.projectionExecutor)
+    if (m_restoreConflictKey.empty() || !m_model.m_services.projectionExecutor)
         return;
-    std::weak_ptr<bool> alive = m_alive;
-    QPointer<SpaceCleaningModel> self(this);
-    m_services.projectionExecutor->submit(
+    std::weak_ptr<bool> alive = m_model.m_alive;
+    QPointer<CleaningHistoryModel> self(this);
+    m_model.m_services.projectionExecutor->submit(
         [alive, self, generation, candidates = std::move(candidates)](const ZazovoruVoda::CancellationToken &) {
             if (alive.expired())
                 return;
             std::vector<std::string> names = CleaningRestoreConflicts::takenNames(candidates);
-            QMetaObject::invokeMethod(
-                QCoreApplication::instance(),
-                [self, generation, names = std::move(names)]() mutable {
-                    if (!self || generation != self->m_restoreConflictGeneration)
-                        return;
-                    self->m_restoreConflictNames = std::move(names);
-                    self->announce();
-                },
-                Qt::QueuedConnection);
+            ModelWork::post(self, [generation, names = std::move(names)](CleaningHistoryModel &model) mutable {
+                if (generation != model.m_restoreConflictGeneration)
+                    return;
+                model.m_restoreConflictNames = std::move(names);
+                model.m_model.announce();
+            });
         });
 }
 
-void SpaceCleaningModel::presentRestoreBatch(const Uuid &batchID)
+void CleaningHistoryModel::presentRestoreBatch(const Uuid &batchID)
 {
     if (refusesHistoryAction())
         return;
@@ -102,12 +99,12 @@ void SpaceCleaningModel::presentRestoreBatch(const Uuid &batchID)
     for (const auto &record : m_records)
         if (record.operationID == batchID && record.canRestore())
             m_pendingHistoryIDs.insert(record.id);
-    m_acknowledgement = false;
-    m_dialog = CleaningDialog::restore(batchID);
-    announce();
+    m_model.m_acknowledgement = false;
+    m_model.m_dialog = CleaningDialog::restore(batchID);
+    m_model.announce();
 }
 
-void SpaceCleaningModel::presentRestoreItem(const Uuid &recordID)
+void CleaningHistoryModel::presentRestoreItem(const Uuid &recordID)
 {
     if (refusesHistoryAction())
         return;
@@ -117,36 +114,37 @@ void SpaceCleaningModel::presentRestoreItem(const Uuid &recordID)
     if (found == m_records.end())
         return;
     m_pendingHistoryIDs = {recordID};
-    m_acknowledgement = false;
-    m_dialog = CleaningDialog::restore(found->operationID);
-    announce();
+    m_model.m_acknowledgement = false;
+    m_model.m_dialog = CleaningDialog::restore(found->operationID);
+    m_model.announce();
 }
 
-void SpaceCleaningModel::presentPurge(const Uuid &batchID)
+void CleaningHistoryModel::presentPurge(const Uuid &batchID)
 {
     if (refusesHistoryAction())
         return;
     const auto *found = batch(batchID);
     if (!found || found->purgeableCount() == 0)
         return;
-    m_acknowledgement = false;
-    m_dialog = CleaningDialog::purge(batchID);
-    announce();
+    m_model.m_acknowledgement = false;
+    m_model.m_dialog = CleaningDialog::purge(batchID);
+    m_model.announce();
 }
 
-ZazovoruVoda::SpaceCleaningTransaction::TrashDeparture SpaceCleaningModel::trashDeparture() const
+ZazovoruVoda::SpaceCleaningTransaction::TrashDeparture CleaningHistoryModel::trashDeparture() const
 {
     // The Trash the mover moves into keeps an info file per item; it goes with the item when it leaves for good.
     // A mover of another kind (a test's) keeps no such file.
-    const auto *trashOperator = dynamic_cast<const ZazovoruVoda::FreedesktopTrashFileOperator *>(m_mover);
+    const auto *trashOperator =
+        dynamic_cast<const ZazovoruVoda::FreedesktopTrashFileOperator *>(m_model.processing().m_mover);
     if (!trashOperator)
         return {};
     return [trash = trashOperator->trash()](const SpaceCleaningURL &trashURL) { trash.discardInfo(trashURL); };
 }
 
-void SpaceCleaningModel::restorePendingItems(const Uuid &batchID, bool renameConflicts)
+void CleaningHistoryModel::restorePendingItems(const Uuid &batchID, bool renameConflicts)
 {
-    if (m_dialog != CleaningDialog::restore(batchID))
+    if (m_model.m_dialog != CleaningDialog::restore(batchID))
         return;
     if (refusesHistoryAction() || !m_historyStore)
         return;
@@ -156,21 +154,21 @@ void SpaceCleaningModel::restorePendingItems(const Uuid &batchID, bool renameCon
             records.push_back(record);
     if (records.empty())
         return;
-    m_operationDestination = CleaningScreen::history;
-    dismissDialog();
-    beginOperation(int(records.size()));
-    m_currentOperationID = batchID;
-    auto persistence = std::make_shared<SpaceCleaningPersistence>(m_historyStore, m_cancellation);
+    m_model.m_operationDestination = CleaningScreen::history;
+    m_model.dismissDialog();
+    m_model.processing().beginOperation(int(records.size()));
+    m_model.processing().m_currentOperationID = batchID;
+    auto persistence = std::make_shared<SpaceCleaningPersistence>(m_historyStore, m_model.m_cancellation);
     auto task = std::make_shared<SpaceCleaningTask>();
-    setTask(task);
+    m_model.setTask(task);
     startTrashRun(std::move(records),
                   renameConflicts ? SpaceCleaningRestoreConflict::rename : SpaceCleaningRestoreConflict::skip,
                   std::move(persistence), std::move(task));
 }
 
-void SpaceCleaningModel::purgeBatch(const Uuid &batchID)
+void CleaningHistoryModel::purgeBatch(const Uuid &batchID)
 {
-    if (m_dialog != CleaningDialog::purge(batchID) || !m_acknowledgement)
+    if (m_model.m_dialog != CleaningDialog::purge(batchID) || !m_model.m_acknowledgement)
         return;
     if (refusesHistoryAction() || !m_historyStore)
         return;
@@ -181,20 +179,20 @@ void SpaceCleaningModel::purgeBatch(const Uuid &batchID)
             records.push_back(record);
     if (records.empty())
         return;
-    m_operationDestination = CleaningScreen::history;
-    dismissDialog();
-    beginOperation(int(records.size()));
-    m_currentOperationID = batchID;
-    auto persistence = std::make_shared<SpaceCleaningPersistence>(m_historyStore, m_cancellation);
+    m_model.m_operationDestination = CleaningScreen::history;
+    m_model.dismissDialog();
+    m_model.processing().beginOperation(int(records.size()));
+    m_model.processing().m_currentOperationID = batchID;
+    auto persistence = std::make_shared<SpaceCleaningPersistence>(m_historyStore, m_model.m_cancellation);
     auto task = std::make_shared<SpaceCleaningTask>();
-    setTask(task);
+    m_model.setTask(task);
     startTrashRun(std::move(records), std::nullopt, std::move(persistence), std::move(task));
 }
 
-void SpaceCleaningModel::startTrashRun(std::vector<SpaceCleaningRecord> records,
-                                       std::optional<SpaceCleaningRestoreConflict> restoreConflict,
-                                       std::shared_ptr<SpaceCleaningPersistence> persistence,
-                                       std::shared_ptr<SpaceCleaningTask> task)
+void CleaningHistoryModel::startTrashRun(std::vector<SpaceCleaningRecord> records,
+                                         std::optional<SpaceCleaningRestoreConflict> restoreConflict,
+                                         std::shared_ptr<SpaceCleaningPersistence> persistence,
+                                         std::shared_ptr<SpaceCleaningTask> task)
 {
     // A restore when a conflict rule is given, a purge otherwise.
     struct Run
@@ -210,11 +208,11 @@ void SpaceCleaningModel::startTrashRun(std::vector<SpaceCleaningRecord> records,
     auto run = std::make_shared<Run>(Run{std::move(records),
                                          restoreConflict,
                                          {},
-                                         itemInputs(),
+                                         m_model.processing().itemInputs(),
                                          trashDeparture(),
-                                         m_cancellation,
+                                         m_model.m_cancellation,
                                          std::move(persistence)});
-    QPointer<SpaceCleaningModel> self(this);
+    QPointer<CleaningHistoryModel> self(this);
 
     SpaceCleaningItemRun::Steps steps;
     steps.count = run->records.size();
@@ -222,8 +220,8 @@ void SpaceCleaningModel::startTrashRun(std::vector<SpaceCleaningRecord> records,
     steps.willStart = [self, run](std::size_t index) {
         const SpaceCleaningRecord &record = run->records[index];
         if (self) {
-            self->m_processingItem = record.candidate.title;
-            self->announce();
+            self->m_model.processing().m_processingItem = record.candidate.title;
+            self->m_model.announce();
         }
         if (run->conflict)
             run->touched.push_back(record.candidate.url);
@@ -253,8 +251,8 @@ void SpaceCleaningModel::startTrashRun(std::vector<SpaceCleaningRecord> records,
             run->touched.push_back(*record.restoredURL);
         if (self) {
             self->applyRecord(record);
-            ++self->m_processingCompleted;
-            self->announce();
+            ++self->m_model.processing().m_processingCompleted;
+            self->m_model.announce();
         }
         return !run->persistence->problem();
     };
@@ -268,9 +266,9 @@ void SpaceCleaningModel::startTrashRun(std::vector<SpaceCleaningRecord> records,
             for (const auto &record : run->records)
                 if (record.locationURL)
                     touched.push_back(*record.locationURL);
-        self->finishOperation(run->persistence->problem(), touched, {}, task);
+        self->m_model.processing().finishOperation(run->persistence->problem(), touched, {}, task);
     };
-    SpaceCleaningItemRun::start(*m_services.workExecutor, std::move(steps));
+    SpaceCleaningItemRun::start(*m_model.m_services.workExecutor, std::move(steps));
 }
 
 } // namespace QuorvelDarireri

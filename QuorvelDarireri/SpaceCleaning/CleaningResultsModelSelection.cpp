@@ -1,3 +1,4 @@
+#include "QuorvelDarireri/ModelWork/ModelWork.h"
 #include "QuorvelDarireri/SpaceCleaning/SpaceCleaningCancellation.h"
 #include "QuorvelDarireri/SpaceCleaning/SpaceCleaningItemChecks.h"
 #include "QuorvelDarireri/SpaceCleaning/SpaceCleaningModel.h"
@@ -7,8 +8,6 @@
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningScanner.h"
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningValidation.h"
 
-#include <QCoreApplication>
-#include <QMetaObject>
 #include <QPointer>
 #include <algorithm>
 #include <memory>
@@ -23,27 +22,21 @@ using ZazovoruVoda::Uuid;
 
 namespace SpaceCleaningModelSelectionRules {
 
-/// Runs `then` on the GUI thread with the job's result, unless the model is gone by then.
+/// Runs `job` on `executor` and `then` on the GUI thread with its result, unless the model is gone by then.
 template <class Job, class Then>
-void onWorker(ZazovoruVoda::SerialExecutor &executor, QPointer<SpaceCleaningModel> self, Job job, Then then)
+void onWorker(ZazovoruVoda::SerialExecutor &executor, QPointer<CleaningResultsModel> self, Job job, Then then)
 {
     executor.submit([self, job = std::move(job), then = std::move(then)](const CancellationToken &) mutable {
-        auto result = job();
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [self, then = std::move(then), result = std::move(result)]() mutable {
-                if (self)
-                    then(*self, std::move(result));
-            },
-            Qt::QueuedConnection);
+        auto result = std::make_shared<decltype(job())>(job());
+        ModelWork::post(self, [then, result](CleaningResultsModel &model) mutable { then(model, std::move(*result)); });
     });
 }
 
 } // namespace SpaceCleaningModelSelectionRules
 
-void SpaceCleaningModel::toggleItemSelection(const Uuid &id)
+void CleaningResultsModel::toggleItemSelection(const Uuid &id)
 {
-    if (m_task || m_requiresRescan)
+    if (m_model.m_task || m_requiresRescan)
         return;
     const auto *row = m_resultIndex->item(id);
     if (!row || !row->isSelectable)
@@ -55,9 +48,9 @@ void SpaceCleaningModel::toggleItemSelection(const Uuid &id)
     assignSelection(std::move(bits), m_selectedOutside);
 }
 
-void SpaceCleaningModel::toggleVisibleSelection()
+void CleaningResultsModel::toggleVisibleSelection()
 {
-    if (m_task || m_requiresRescan)
+    if (m_model.m_task || m_requiresRescan)
         return;
     // The visible rows that may be ticked are a bit per position of the index, as the selection is, so the box
     // works on whole words.
@@ -75,16 +68,16 @@ void SpaceCleaningModel::toggleVisibleSelection()
     assignSelection(std::move(bits), m_selectedOutside);
 }
 
-void SpaceCleaningModel::clearSelection()
+void CleaningResultsModel::clearSelection()
 {
-    if (m_task)
+    if (m_model.m_task)
         return;
     setSelectedIDs({});
 }
 
-void SpaceCleaningModel::selectRecommended()
+void CleaningResultsModel::selectRecommended()
 {
-    if (m_task || m_requiresRescan || m_scanMode != ZazovoruVoda::SpaceCleaningScanMode::cleanup)
+    if (m_model.m_task || m_requiresRescan || m_model.scan().m_scanMode != ZazovoruVoda::SpaceCleaningScanMode::cleanup)
         return;
     std::vector<SpaceCleaningCandidate> candidates;
     for (const auto &[id, candidate] : m_candidates)
@@ -94,10 +87,9 @@ void SpaceCleaningModel::selectRecommended()
         return;
     // The re-check reads the running programs, which happens off the GUI thread; the answer only adds to the
     // selection of the same results.
-    const SpaceCleaningItemInputs inputs = itemInputs();
-    const Uuid generation = m_generation;
-    SpaceCleaningModelSelectionRules::onWorker(
-        *m_services.workExecutor, QPointer<SpaceCleaningModel>(this),
+    const SpaceCleaningItemInputs inputs = m_model.processing().itemInputs();
+    m_model.m_work.run(
+        m_model.m_work.generation(),
         [inputs, candidates = std::move(candidates)] {
             std::vector<Uuid> unchanged;
             const auto context = SpaceCleaningItemChecks::itemContext(inputs, false);
@@ -107,38 +99,39 @@ void SpaceCleaningModel::selectRecommended()
                     unchanged.push_back(candidate.id);
             return unchanged;
         },
-        [generation](SpaceCleaningModel &model, std::vector<Uuid> unchanged) {
-            if (model.m_generation != generation || model.m_task || model.m_requiresRescan)
+        [this](std::vector<Uuid> unchanged) {
+            if (m_model.m_task || m_requiresRescan)
                 return;
-            CleaningIDSet selection = model.selectedIDs();
+            CleaningIDSet selection = selectedIDs();
             for (const auto &id : unchanged)
-                if (model.m_candidates.count(id))
+                if (m_candidates.count(id))
                     selection.insert(id);
-            model.setSelectedIDs(std::move(selection));
-        });
+            setSelectedIDs(std::move(selection));
+        },
+        [] {});
 }
 
-void SpaceCleaningModel::showDetails(const Uuid &id)
+void CleaningResultsModel::showDetails(const Uuid &id)
 {
     if (!m_resultIndex->item(id))
         return;
-    if (m_detailID != id && m_dialog && m_dialog->kind == CleaningDialog::Kind::purpose)
-        dismissDialog();
+    if (m_detailID != id && m_model.m_dialog && m_model.m_dialog->kind == CleaningDialog::Kind::purpose)
+        m_model.dismissDialog();
     m_detailID = id;
-    announce();
+    m_model.announce();
 }
 
-void SpaceCleaningModel::closeDetails()
+void CleaningResultsModel::closeDetails()
 {
-    if (m_dialog && m_dialog->kind == CleaningDialog::Kind::purpose)
-        dismissDialog();
+    if (m_model.m_dialog && m_model.m_dialog->kind == CleaningDialog::Kind::purpose)
+        m_model.dismissDialog();
     m_detailID.reset();
-    announce();
+    m_model.announce();
 }
 
-void SpaceCleaningModel::measureDirectorySize(const Uuid &id)
+void CleaningResultsModel::measureDirectorySize(const Uuid &id)
 {
-    if (m_task || m_frozenForQuit)
+    if (m_model.m_task || m_model.m_frozenForQuit)
         return;
     const auto found = m_candidates.find(id);
     if (found == m_candidates.end())
@@ -148,41 +141,32 @@ void SpaceCleaningModel::measureDirectorySize(const Uuid &id)
         candidate.group != ZazovoruVoda::SpaceCleaningGroup::protected_)
         return;
 
-    auto cancellation = installCancellation();
-    m_generation = Uuid::random();
-    const Uuid generation = m_generation;
+    auto cancellation = m_model.installCancellation();
     m_measuringDirectoryID = id;
     m_directorySizes[id] = SpaceCleaningDirectorySize{};
     auto task = std::make_shared<SpaceCleaningTask>();
-    setTask(task);
+    m_model.setTask(task);
+    const ModelWork::Generation generation = m_model.m_work.generation();
 
-    QPointer<SpaceCleaningModel> self(this);
+    QPointer<CleaningResultsModel> self(this);
     // Progress comes from the counting thread; it is only posted, with the generation and the row, so a value
     // handled after the final one finds the count over and is dropped.
     auto progress = [self, generation, id](const SpaceCleaningDirectorySize &value) {
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [self, generation, id, value] {
-                if (self && self->m_generation == generation && self->m_measuringDirectoryID == id) {
-                    self->m_directorySizes[id] = value;
-                    self->announce();
-                }
-            },
-            Qt::QueuedConnection);
+        ModelWork::post(self, [generation, id, value](CleaningResultsModel &model) {
+            if (model.m_model.m_work.isCurrent(generation) && model.m_measuringDirectoryID == id) {
+                model.m_directorySizes[id] = value;
+                model.m_model.announce();
+            }
+        });
     };
-    SpaceCleaningModelSelectionRules::onWorker(
-        *m_services.workExecutor, self,
+    m_model.m_work.run(
+        generation,
         [candidate, cancellation, progress] {
             return ZazovoruVoda::SpaceCleaningDirectorySizeScanner::measure(
                 candidate.url, candidate.identity, 100'000, 32, [cancellation] { return cancellation->isCancelled(); },
                 progress);
         },
-        [generation, id, task, cancellation](SpaceCleaningModel &model, SpaceCleaningDirectorySize size) {
-            if (model.m_generation != generation) {
-                // A count of replaced work changes no figure; it still ends its task, or the model would stay busy.
-                model.finishTask(task);
-                return;
-            }
+        [this, id, task, cancellation](SpaceCleaningDirectorySize size) {
             // A small folder is often counted before the user's cancel arrives; the cancel still decides, so the
             // entry never reads as a finished count the user asked to stop.
             if (cancellation->isCancelled()) {
@@ -190,29 +174,31 @@ void SpaceCleaningModel::measureDirectorySize(const Uuid &id)
                 size.complete = false;
                 size.reason = ZazovoruVoda::kDirectorySizeCancelledReason;
             }
-            model.m_directorySizes[id] = std::move(size);
-            model.m_measuringDirectoryID.reset();
-            model.finishTask(task);
-        });
+            m_directorySizes[id] = std::move(size);
+            m_measuringDirectoryID.reset();
+            m_model.finishTask(task);
+        },
+        // A count of replaced work changes no figure; it still ends its task, or the model would stay busy.
+        [this, task] { m_model.finishTask(task); });
 }
 
-void SpaceCleaningModel::presentPurposeReview(const Uuid &id)
+void CleaningResultsModel::presentPurposeReview(const Uuid &id)
 {
-    if (m_task || m_requiresRescan)
+    if (m_model.m_task || m_requiresRescan)
         return;
     const auto *row = m_resultIndex->item(id);
     if (!row || !row->needsPurposeConfirmation)
         return;
     m_detailID = id;
-    m_acknowledgement = false;
-    m_dialog = CleaningDialog::purpose(id);
+    m_model.m_acknowledgement = false;
+    m_model.m_dialog = CleaningDialog::purpose(id);
     setResultScrollID(id);
-    announce();
+    m_model.announce();
 }
 
-void SpaceCleaningModel::confirmTestPurpose(const Uuid &id)
+void CleaningResultsModel::confirmTestPurpose(const Uuid &id)
 {
-    if (m_task || !m_acknowledgement || m_dialog != CleaningDialog::purpose(id))
+    if (m_model.m_task || !m_model.m_acknowledgement || m_model.m_dialog != CleaningDialog::purpose(id))
         return;
     const auto found = m_candidates.find(id);
     if (found == m_candidates.end() || !found->second.canConfirmTestPurpose)
@@ -220,29 +206,29 @@ void SpaceCleaningModel::confirmTestPurpose(const Uuid &id)
     const SpaceCleaningCandidate candidate = found->second;
     std::erase_if(m_declarations, [&candidate](const auto &declaration) { return declaration.url == candidate.url; });
     m_declarations.push_back(ZazovoruVoda::SpaceCleaningTestDeclaration::from(candidate));
-    const SpaceCleaningItemInputs inputs = itemInputs();
-    auto cancellation = installCancellation();
+    const SpaceCleaningItemInputs inputs = m_model.processing().itemInputs();
+    auto cancellation = m_model.installCancellation();
     m_purposeReviewID = id;
     auto task = std::make_shared<SpaceCleaningTask>();
-    setTask(task);
+    m_model.setTask(task);
 
-    const auto fail = [task, candidate](SpaceCleaningModel &model) {
+    const auto fail = [task, candidate](CleaningResultsModel &model) {
         std::erase_if(model.m_declarations,
                       [&candidate](const auto &declaration) { return declaration.url == candidate.url; });
-        model.setMessage("文件身份、内容或保护状态已变化，继续保留；请重新扫描。");
+        model.m_model.setMessage("文件身份、内容或保护状态已变化，继续保留；请重新扫描。");
         model.m_purposeReviewID.reset();
-        model.dismissDialog();
-        model.finishTask(task);
+        model.m_model.dismissDialog();
+        model.m_model.finishTask(task);
     };
-    QPointer<SpaceCleaningModel> self(this);
+    QPointer<CleaningResultsModel> self(this);
     SpaceCleaningModelSelectionRules::onWorker(
-        *m_services.workExecutor, self,
+        *m_model.m_services.workExecutor, self,
         [inputs, candidate, cancellation] {
             const auto context = SpaceCleaningItemChecks::itemContext(inputs, false);
             return ZazovoruVoda::SpaceCleaningScanner::reviewTestCandidate(
                 candidate, context, [cancellation] { return cancellation->isCancelled(); });
         },
-        [id, task, fail, self](SpaceCleaningModel &model, std::optional<SpaceCleaningCandidate> verified) {
+        [id, task, fail, self](CleaningResultsModel &model, std::optional<SpaceCleaningCandidate> verified) {
             const auto row = std::find_if(model.items().begin(), model.items().end(),
                                           [&id](const CleaningItemDisplay &item) { return item.id == id; });
             if (!verified || row == model.items().end()) {
@@ -254,11 +240,11 @@ void SpaceCleaningModel::confirmTestPurpose(const Uuid &id)
             items[std::size_t(row - model.items().begin())] = CleaningItemDisplay::fromCandidate(*verified);
             CleaningIDSet recommended = model.m_recommendedIDs;
             SpaceCleaningModelSelectionRules::onWorker(
-                *model.m_services.projectionExecutor, self,
+                *model.m_model.m_services.projectionExecutor, self,
                 [items = std::move(items), recommended = std::move(recommended)]() mutable {
                     return std::make_shared<const CleaningResultsIndex>(std::move(items), recommended);
                 },
-                [id, task](SpaceCleaningModel &model, std::shared_ptr<const CleaningResultsIndex> index) {
+                [id, task](CleaningResultsModel &model, std::shared_ptr<const CleaningResultsIndex> index) {
                     model.installResultIndex(std::move(index));
                     // Shown where it now belongs, whatever filter hid it before.
                     model.selectTab(CleaningResultTab::reviewable);
@@ -267,10 +253,18 @@ void SpaceCleaningModel::confirmTestPurpose(const Uuid &id)
                     model.setSearchText(std::string());
                     model.setResultScrollID(id);
                     model.m_purposeReviewID.reset();
-                    model.dismissDialog();
-                    model.finishTask(task);
+                    model.m_model.dismissDialog();
+                    model.m_model.finishTask(task);
                 });
         });
+}
+
+// A stop request only sets the running work's flag: the work ends by itself at its next check, and the code that
+// started it clears the task and tells the outcome. The flag of work already over is set harmlessly; the next work
+// gets a flag of its own.
+void CleaningResultsModel::cancelDirectorySize()
+{
+    m_model.m_cancellation->cancel();
 }
 
 } // namespace QuorvelDarireri

@@ -19,6 +19,8 @@ using ZazovoruVoda::SpaceCleaningRecord;
 using ZazovoruVoda::SpaceCleaningRecordState;
 using ZazovoruVoda::Uuid;
 
+CleaningHistoryModel::CleaningHistoryModel(SpaceCleaningModel &model) : m_model(model) {}
+
 namespace SpaceCleaningModelHistoryRules {
 
 std::string statusText(SpaceCleaningRecordState state)
@@ -73,7 +75,8 @@ std::string describe(const std::exception &error)
 
 } // namespace SpaceCleaningModelHistoryRules
 
-CleaningHistoryItemDisplay SpaceCleaningModel::makeHistoryItem(const SpaceCleaningRecord &record, bool historyReadable)
+CleaningHistoryItemDisplay CleaningHistoryModel::makeHistoryItem(const SpaceCleaningRecord &record,
+                                                                 bool historyReadable)
 {
     CleaningHistoryItemDisplay item;
     item.id = record.id;
@@ -93,8 +96,8 @@ CleaningHistoryItemDisplay SpaceCleaningModel::makeHistoryItem(const SpaceCleani
     return item;
 }
 
-CleaningHistoryBatchDisplay SpaceCleaningModel::makeBatch(std::vector<const SpaceCleaningRecord *> records,
-                                                          bool historyReadable)
+CleaningHistoryBatchDisplay CleaningHistoryModel::makeBatch(std::vector<const SpaceCleaningRecord *> records,
+                                                            bool historyReadable)
 {
     std::stable_sort(records.begin(), records.end(), [](const SpaceCleaningRecord *a, const SpaceCleaningRecord *b) {
         return a->createdAt < b->createdAt;
@@ -117,7 +120,7 @@ CleaningHistoryBatchDisplay SpaceCleaningModel::makeBatch(std::vector<const Spac
     return batch;
 }
 
-void SpaceCleaningModel::rebuildBatches()
+void CleaningHistoryModel::rebuildBatches()
 {
     const bool readable = !m_historyError.has_value();
     std::vector<Uuid> order;
@@ -137,61 +140,61 @@ void SpaceCleaningModel::rebuildBatches()
         [](const CleaningHistoryBatchDisplay &a, const CleaningHistoryBatchDisplay &b) { return b.date < a.date; });
     m_batches = std::move(batches);
     m_currentBatch.reset();
-    if (m_currentOperationID) {
+    if (m_model.processing().m_currentOperationID) {
         for (const auto &batch : m_batches)
-            if (batch.id == *m_currentOperationID) {
+            if (batch.id == *m_model.processing().m_currentOperationID) {
                 m_currentBatch = batch;
                 break;
             }
     }
-    announce();
+    m_model.announce();
 }
 
-void SpaceCleaningModel::applyRecord(const SpaceCleaningRecord &record)
+void CleaningHistoryModel::applyRecord(const SpaceCleaningRecord &record)
 {
     std::erase_if(m_records, [&record](const SpaceCleaningRecord &existing) { return existing.id == record.id; });
     m_records.push_back(record);
     rebuildBatches();
 }
 
-void SpaceCleaningModel::openHistory()
+void CleaningHistoryModel::openHistory()
 {
-    if (m_task)
+    if (m_model.m_task)
         return;
-    m_previousScreen = m_screen;
-    m_screen = CleaningScreen::history;
-    announce();
+    m_model.m_previousScreen = m_model.m_screen;
+    m_model.m_screen = CleaningScreen::history;
+    m_model.announce();
     if (m_historyError)
         reopenHistoryStore();
     else
         reconcileHistory();
 }
 
-void SpaceCleaningModel::reopenHistoryStore()
+void CleaningHistoryModel::reopenHistoryStore()
 {
-    if (!m_historyError || m_task || m_frozenForQuit)
+    if (!m_historyError || m_model.m_task || m_model.m_frozenForQuit)
         return;
-    const bool hadMessage = m_message.has_value();
+    const bool hadMessage = m_model.m_message.has_value();
     try {
         auto store = std::make_shared<ZazovoruVoda::SpaceCleaningHistoryStore>(
-            ZazovoruVoda::SpaceCleaningURL::fileURL((m_dataDirectory / "history.json").string()));
+            ZazovoruVoda::SpaceCleaningURL::fileURL((m_model.m_dataDirectory / "history.json").string()));
         m_historyStore = std::move(store);
     } catch (const std::exception &error) {
         m_historyError = SpaceCleaningModelHistoryRules::describe(error);
-        setMessage("清理记录仍无法可靠读取，原文件已保留；扫描仍可使用，文件处理继续暂停。");
+        m_model.setMessage("清理记录仍无法可靠读取，原文件已保留；扫描仍可使用，文件处理继续暂停。");
         return;
     }
     m_records = m_historyStore->records();
     m_historyError.reset();
     if (hadMessage)
-        setMessage(std::nullopt);
+        m_model.setMessage(std::nullopt);
     rebuildBatches();
     reconcileHistory();
 }
 
-void SpaceCleaningModel::reconcileHistory()
+void CleaningHistoryModel::reconcileHistory()
 {
-    if (m_task || m_frozenForQuit || m_historyError || !m_historyStore)
+    if (m_model.m_task || m_model.m_frozenForQuit || m_historyError || !m_historyStore)
         return;
     std::vector<SpaceCleaningRecord> selected;
     for (const auto &record : m_records)
@@ -200,21 +203,21 @@ void SpaceCleaningModel::reconcileHistory()
     if (selected.empty())
         return;
 
-    auto cancellation = installCancellation();
+    auto cancellation = m_model.installCancellation();
     m_isReconcilingHistory = true;
     auto persistence = std::make_shared<SpaceCleaningPersistence>(m_historyStore, cancellation);
     auto task = std::make_shared<SpaceCleaningTask>();
-    setTask(task);
+    m_model.setTask(task);
 
     auto records = std::make_shared<std::vector<SpaceCleaningRecord>>(std::move(selected));
-    QPointer<SpaceCleaningModel> self(this);
+    QPointer<CleaningHistoryModel> self(this);
     SpaceCleaningItemRun::Steps steps;
     steps.count = records->size();
     steps.mayStart = [cancellation](std::size_t) { return !cancellation->isCancelled(); };
     // The check runs on the worker; saving it too, so that the GUI thread never waits on the disk.
     // The mover finds a clean whose move into the Trash was done but not yet recorded, and lets an isolated item go
     // back to its place; it outlives the executor that runs this.
-    ZazovoruVoda::SpaceCleaningFileOperating *trash = m_services.mover;
+    ZazovoruVoda::SpaceCleaningFileOperating *trash = m_model.m_services.mover;
     steps.work = [records, cancellation, persistence, trash](std::size_t index) {
         const SpaceCleaningRecord &given = (*records)[index];
         const auto isCancelled = [cancellation] { return cancellation->isCancelled(); };
@@ -247,24 +250,25 @@ void SpaceCleaningModel::reconcileHistory()
         }
         if (const auto problem = persistence->problem()) {
             self->m_historyError = *problem;
-            self->setMessage(*problem);
+            self->m_model.setMessage(*problem);
             self->rebuildBatches();
         } else if (cancellation->isCancelled()) {
-            self->setMessage("历史核验已停止，原记录保持不变；执行恢复或删除前仍会重新核对。");
+            self->m_model.setMessage("历史核验已停止，原记录保持不变；执行恢复或删除前仍会重新核对。");
         }
         self->m_isReconcilingHistory = false;
-        self->finishTask(task);
+        self->m_model.finishTask(task);
     };
-    SpaceCleaningItemRun::start(*m_services.workExecutor, std::move(steps));
+    SpaceCleaningItemRun::start(*m_model.m_services.workExecutor, std::move(steps));
 }
 
-void SpaceCleaningModel::closeHistory()
+void CleaningHistoryModel::closeHistory()
 {
-    if (m_task)
+    if (m_model.m_task)
         return;
-    m_screen =
-        (m_previousScreen != CleaningScreen::history && !m_requiresRescan) ? m_previousScreen : CleaningScreen::start;
-    announce();
+    m_model.m_screen = (m_model.m_previousScreen != CleaningScreen::history && !m_model.results().m_requiresRescan)
+                           ? m_model.m_previousScreen
+                           : CleaningScreen::start;
+    m_model.announce();
 }
 
 std::string SpaceCleaningModel::screenTitle(CleaningScreen screen)
@@ -294,7 +298,7 @@ std::string SpaceCleaningModel::screenTitle() const
 
 std::string SpaceCleaningModel::historyReturnTitle() const
 {
-    if (m_previousScreen == CleaningScreen::history || m_requiresRescan)
+    if (m_previousScreen == CleaningScreen::history || results().m_requiresRescan)
         return "空间清理";
     return screenTitle(m_previousScreen);
 }
@@ -307,6 +311,13 @@ std::string SpaceCleaningModel::historyReturnLabel() const
 std::string SpaceCleaningModel::screenReturnLabel() const
 {
     return "返回" + screenTitle();
+}
+
+// A stop request only sets the running work's flag; the work ends by itself at its next check.
+void CleaningHistoryModel::cancelHistoryVerification()
+{
+    m_model.m_cancellation->cancel();
+    m_model.setMessage("正在停止历史核验，原记录保持不变。");
 }
 
 } // namespace QuorvelDarireri

@@ -32,9 +32,17 @@ std::string_view trimmedText(std::string_view text)
 
 // ----- choosing the scope -----
 
-void SpaceCleaningModel::selectScopeChoice(CleaningScopeChoice choice)
+void CleaningScanModel::setDraftScope(CleaningScopeChoice choice)
 {
-    if (isBusy())
+    if (m_draftScope == choice)
+        return;
+    m_draftScope = choice;
+    m_model.announce();
+}
+
+void CleaningScanModel::selectScopeChoice(CleaningScopeChoice choice)
+{
+    if (m_model.isBusy())
         return;
     if (choice == CleaningScopeChoice::custom) {
         openScopeEditor(true);
@@ -44,64 +52,66 @@ void SpaceCleaningModel::selectScopeChoice(CleaningScopeChoice choice)
         return;
     // The committed groups and folders stay for a later custom choice.
     m_scopeChoice = CleaningScopeChoice::global;
-    discardResults();
+    m_model.results().discardResults();
     saveScopePreference();
 }
 
-void SpaceCleaningModel::openScopeEditor(bool custom)
+void CleaningScanModel::openScopeEditor(bool custom)
 {
-    if (isBusy())
+    if (m_model.isBusy())
         return;
-    m_scopeOrigin = m_screen;
+    m_model.m_scopeOrigin = m_model.m_screen;
     m_draftScope = custom ? CleaningScopeChoice::custom : m_scopeChoice;
     m_draftDirectories = m_customDirectories;
     m_draftScopeGroups = m_selectedScopeGroups;
-    m_screen = CleaningScreen::scope;
-    announce();
+    m_model.m_screen = CleaningScreen::scope;
+    m_model.announce();
 }
 
-void SpaceCleaningModel::cancelScopeEditor()
+void CleaningScanModel::cancelScopeEditor()
 {
-    if (isBusy())
+    if (m_model.isBusy())
         return;
     m_draftScope = m_scopeChoice;
     m_draftDirectories = m_customDirectories;
     m_draftScopeGroups = m_selectedScopeGroups;
     releaseDraftFolderAccess();
-    m_screen = m_scopeOrigin;
-    announce();
+    m_model.m_screen = m_model.m_scopeOrigin;
+    m_model.announce();
 }
 
-void SpaceCleaningModel::setDraftScopeGroup(CleaningScopeGroup group, bool included)
+void CleaningScanModel::setDraftScopeGroup(CleaningScopeGroup group, bool included)
 {
-    if (m_screen != CleaningScreen::scope || isBusy() || m_frozenForQuit || m_draftScope != CleaningScopeChoice::custom)
+    if (m_model.m_screen != CleaningScreen::scope || m_model.isBusy() || m_model.m_frozenForQuit ||
+        m_draftScope != CleaningScopeChoice::custom)
         return;
     if (included)
         m_draftScopeGroups.insert(group);
     else
         m_draftScopeGroups.erase(group);
-    announce();
+    m_model.announce();
 }
 
-void SpaceCleaningModel::toggleDraftScopeGroup(CleaningScopeGroup group)
+void CleaningScanModel::toggleDraftScopeGroup(CleaningScopeGroup group)
 {
     setDraftScopeGroup(group, m_draftScopeGroups.count(group) == 0);
 }
 
-void SpaceCleaningModel::chooseScanDirectories()
+void CleaningScanModel::chooseScanDirectories()
 {
-    if (isBusy() || m_frozenForQuit || m_screen != CleaningScreen::scope || !m_services.chooseFolders)
+    if (m_model.isBusy() || m_model.m_frozenForQuit || m_model.m_screen != CleaningScreen::scope ||
+        !m_model.m_services.chooseFolders)
         return;
-    QPointer<SpaceCleaningModel> self(this);
-    m_services.chooseFolders(m_hostWindow, [self](std::optional<std::vector<SpaceCleaningURL>> chosen) {
+    QPointer<CleaningScanModel> self(this);
+    m_model.m_services.chooseFolders(m_model.m_hostWindow, [self](std::optional<std::vector<SpaceCleaningURL>> chosen) {
         if (self && chosen)
             self->addScanDirectories(*chosen);
     });
 }
 
-void SpaceCleaningModel::addScanDirectories(const std::vector<SpaceCleaningURL> &urls)
+void CleaningScanModel::addScanDirectories(const std::vector<SpaceCleaningURL> &urls)
 {
-    if (m_screen != CleaningScreen::scope || isBusy())
+    if (m_model.m_screen != CleaningScreen::scope || m_model.isBusy())
         return;
     for (const SpaceCleaningURL &url : urls) {
         const SpaceCleaningURL standardized = url.standardized();
@@ -111,7 +121,7 @@ void SpaceCleaningModel::addScanDirectories(const std::vector<SpaceCleaningURL> 
         if (repeated)
             continue;
         if (m_draftDirectories.size() >= static_cast<std::size_t>(kMaximumCustomDirectories)) {
-            m_message = "最多选择 128 个位置。";
+            m_model.m_message = "最多选择 128 个位置。";
             break;
         }
         if (!standardized.isFileURL())
@@ -142,19 +152,19 @@ void SpaceCleaningModel::addScanDirectories(const std::vector<SpaceCleaningURL> 
         return ZazovoruVoda::Text::localizedStandardCompare(a.path(), b.path()) < 0;
     });
     m_draftDirectories = std::move(kept);
-    announce();
+    m_model.announce();
 }
 
-void SpaceCleaningModel::removeDraftDirectory(const SpaceCleaningURL &url)
+void CleaningScanModel::removeDraftDirectory(const SpaceCleaningURL &url)
 {
     m_draftDirectories.erase(std::remove(m_draftDirectories.begin(), m_draftDirectories.end(), url),
                              m_draftDirectories.end());
-    announce();
+    m_model.announce();
 }
 
-void SpaceCleaningModel::applyScopeDraft()
+void CleaningScanModel::applyScopeDraft()
 {
-    if (m_screen != CleaningScreen::scope || isBusy() || !isScopeDraftValid())
+    if (m_model.m_screen != CleaningScreen::scope || m_model.isBusy() || !isScopeDraftValid())
         return;
     const bool unchanged = m_draftScope == m_scopeChoice &&
                            (m_draftScope == CleaningScopeChoice::global ||
@@ -163,16 +173,16 @@ void SpaceCleaningModel::applyScopeDraft()
     m_customDirectories = m_draftDirectories;
     m_selectedScopeGroups = m_draftScopeGroups;
     if (unchanged) {
-        m_screen = m_scopeOrigin;
-        announce();
+        m_model.m_screen = m_model.m_scopeOrigin;
+        m_model.announce();
     } else {
-        discardResults();
+        m_model.results().discardResults();
     }
     saveScopePreference();
     releaseDraftFolderAccess();
 }
 
-void SpaceCleaningModel::releaseDraftFolderAccess()
+void CleaningScanModel::releaseDraftFolderAccess()
 {
     std::vector<SpaceCleaningURL> kept;
     for (const SpaceCleaningURL &url : m_securityScopedDirectories)
@@ -181,9 +191,9 @@ void SpaceCleaningModel::releaseDraftFolderAccess()
     m_securityScopedDirectories = std::move(kept);
 }
 
-bool SpaceCleaningModel::hasUnappliedScopeDraft() const
+bool CleaningScanModel::hasUnappliedScopeDraft() const
 {
-    if (m_screen != CleaningScreen::scope)
+    if (m_model.m_screen != CleaningScreen::scope)
         return false;
     if (m_draftScope != m_scopeChoice)
         return true;
@@ -191,18 +201,18 @@ bool SpaceCleaningModel::hasUnappliedScopeDraft() const
     return m_draftScope == CleaningScopeChoice::custom && m_draftDirectories != m_customDirectories;
 }
 
-bool SpaceCleaningModel::isScopeValid() const
+bool CleaningScanModel::isScopeValid() const
 {
     return m_scopeChoice == CleaningScopeChoice::global || !m_selectedScopeGroups.empty() ||
            !m_customDirectories.empty();
 }
 
-bool SpaceCleaningModel::isScopeDraftValid() const
+bool CleaningScanModel::isScopeDraftValid() const
 {
     return m_draftScope == CleaningScopeChoice::global || !m_draftScopeGroups.empty() || !m_draftDirectories.empty();
 }
 
-bool SpaceCleaningModel::includesScopeGroup(CleaningScopeGroup group, bool draft) const
+bool CleaningScanModel::includesScopeGroup(CleaningScopeGroup group, bool draft) const
 {
     const CleaningScopeChoice choice = draft ? m_draftScope : m_scopeChoice;
     if (choice == CleaningScopeChoice::global)
@@ -210,18 +220,18 @@ bool SpaceCleaningModel::includesScopeGroup(CleaningScopeGroup group, bool draft
     return (draft ? m_draftScopeGroups : m_selectedScopeGroups).count(group) > 0;
 }
 
-std::vector<std::string> SpaceCleaningModel::scopeGroupLocations(CleaningScopeGroup group) const
+std::vector<std::string> CleaningScanModel::scopeGroupLocations(CleaningScopeGroup group) const
 {
     const auto places = ZazovoruVoda::SpaceCleaningPlaces::resolve(
         ZazovoruVoda::SpaceCleaningScanner::canonicalURL(
-            ZazovoruVoda::SpaceCleaningURL::fileURL(m_homeDirectory.string(), true))
-            .value_or(ZazovoruVoda::SpaceCleaningURL::fileURL(m_homeDirectory.string(), true))
+            ZazovoruVoda::SpaceCleaningURL::fileURL(m_model.m_homeDirectory.string(), true))
+            .value_or(ZazovoruVoda::SpaceCleaningURL::fileURL(m_model.m_homeDirectory.string(), true))
             .path(),
-        placesEnvironment());
+        m_model.placesEnvironment());
     return QuorvelDarireri::scopeGroupLocations(group, places);
 }
 
-std::string SpaceCleaningModel::scopeSummary() const
+std::string CleaningScanModel::scopeSummary() const
 {
     std::string scope;
     if (m_scopeChoice == CleaningScopeChoice::global) {
@@ -241,7 +251,7 @@ std::string SpaceCleaningModel::scopeSummary() const
 }
 
 std::vector<SpaceCleaningScope>
-SpaceCleaningModel::makeScanScopes(const ZazovoruVoda::SpaceCleaningContext &context) const
+CleaningScanModel::makeScanScopes(const ZazovoruVoda::SpaceCleaningContext &context) const
 {
     std::vector<SpaceCleaningScope> defaults = ZazovoruVoda::SpaceCleaningScanner::globalScopes(context);
     if (m_scopeChoice == CleaningScopeChoice::global)
@@ -270,63 +280,63 @@ SpaceCleaningModel::makeScanScopes(const ZazovoruVoda::SpaceCleaningContext &con
 
 // ----- scan options -----
 
-void SpaceCleaningModel::setScanMode(ZazovoruVoda::SpaceCleaningScanMode mode)
+void CleaningScanModel::setScanMode(ZazovoruVoda::SpaceCleaningScanMode mode)
 {
-    if (isBusy() || mode == m_scanMode)
+    if (m_model.isBusy() || mode == m_scanMode)
         return;
     m_scanMode = mode;
-    discardResults();
+    m_model.results().discardResults();
     saveScanPreference();
 }
 
-void SpaceCleaningModel::applySizePreset(const std::string &minimum, CleaningFileSizeUnit unit)
+void CleaningScanModel::applySizePreset(const std::string &minimum, CleaningFileSizeUnit unit)
 {
-    if (isBusy())
+    if (m_model.isBusy())
         return;
     m_minimumFileSize = minimum;
     m_maximumFileSize.clear();
     m_fileSizeUnit = unit;
-    if (m_screen != CleaningScreen::scope)
-        discardResults();
+    if (m_model.m_screen != CleaningScreen::scope)
+        m_model.results().discardResults();
     else
-        announce();
+        m_model.announce();
     saveScanPreference();
 }
 
-void SpaceCleaningModel::setMinimumFileSize(const std::string &text)
+void CleaningScanModel::setMinimumFileSize(const std::string &text)
 {
-    if (isBusy() || text == m_minimumFileSize)
+    if (m_model.isBusy() || text == m_minimumFileSize)
         return;
     m_minimumFileSize = text;
-    announce();
+    m_model.announce();
 }
 
-void SpaceCleaningModel::setMaximumFileSize(const std::string &text)
+void CleaningScanModel::setMaximumFileSize(const std::string &text)
 {
-    if (isBusy() || text == m_maximumFileSize)
+    if (m_model.isBusy() || text == m_maximumFileSize)
         return;
     m_maximumFileSize = text;
-    announce();
+    m_model.announce();
 }
 
-void SpaceCleaningModel::setFileSizeUnit(CleaningFileSizeUnit unit)
+void CleaningScanModel::setFileSizeUnit(CleaningFileSizeUnit unit)
 {
-    if (isBusy() || unit == m_fileSizeUnit)
+    if (m_model.isBusy() || unit == m_fileSizeUnit)
         return;
     m_fileSizeUnit = unit;
-    announce();
+    m_model.announce();
 }
 
-void SpaceCleaningModel::commitScanOptions()
+void CleaningScanModel::commitScanOptions()
 {
-    if (isBusy())
+    if (m_model.isBusy())
         return;
-    if (m_screen != CleaningScreen::scope)
-        discardResults();
+    if (m_model.m_screen != CleaningScreen::scope)
+        m_model.results().discardResults();
     saveScanPreference();
 }
 
-std::optional<std::uint64_t> SpaceCleaningModel::parseFileSize(std::string_view text, CleaningFileSizeUnit unit)
+std::optional<std::uint64_t> CleaningScanModel::parseFileSize(std::string_view text, CleaningFileSizeUnit unit)
 {
     text = trimmedText(text);
     if (text.empty())
@@ -364,12 +374,12 @@ std::optional<std::uint64_t> SpaceCleaningModel::parseFileSize(std::string_view 
     return static_cast<std::uint64_t>(bytes);
 }
 
-std::optional<std::uint64_t> SpaceCleaningModel::parsedFileSize(const std::string &text) const
+std::optional<std::uint64_t> CleaningScanModel::parsedFileSize(const std::string &text) const
 {
     return parseFileSize(text, m_fileSizeUnit);
 }
 
-std::optional<std::string> SpaceCleaningModel::sizeRangeError() const
+std::optional<std::string> CleaningScanModel::sizeRangeError() const
 {
     if (m_scanMode != ZazovoruVoda::SpaceCleaningScanMode::largeFiles)
         return std::nullopt;
@@ -386,10 +396,10 @@ std::optional<std::string> SpaceCleaningModel::sizeRangeError() const
 
 // ----- discarding results -----
 
-void SpaceCleaningModel::discardResults()
+void CleaningResultsModel::discardResults()
 {
     // The finding of the last complete cleanup scan outlives its rows: the home card keeps showing it.
-    m_resultsOfCompleteCleanupScan = false;
+    m_model.scan().m_resultsOfCompleteCleanupScan = false;
     installResultIndex(std::make_shared<const CleaningResultsIndex>());
     setSelectedIDs({});
     m_recommendedIDs.clear();
@@ -401,9 +411,9 @@ void SpaceCleaningModel::discardResults()
     m_measuringDirectoryID.reset();
     m_requiresRescan = false;
     m_retiredResultCount = 0;
-    m_screen = CleaningScreen::start;
-    m_message = m_historyError;
-    announce();
+    m_model.m_screen = CleaningScreen::start;
+    m_model.m_message = m_model.history().m_historyError;
+    m_model.announce();
 }
 
 } // namespace QuorvelDarireri

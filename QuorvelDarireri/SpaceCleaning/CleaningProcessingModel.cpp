@@ -21,18 +21,23 @@ using ZazovoruVoda::SpaceCleaningRecord;
 using ZazovoruVoda::SpaceCleaningURL;
 using ZazovoruVoda::Uuid;
 
-SpaceCleaningItemInputs SpaceCleaningModel::itemInputs() const
+CleaningProcessingModel::CleaningProcessingModel(SpaceCleaningModel &model)
+    : m_preferenceURL(model.dataDirectory() / "preferences.json"), m_mover(model.m_services.mover), m_model(model)
+{
+}
+
+SpaceCleaningItemInputs CleaningProcessingModel::itemInputs() const
 {
     SpaceCleaningItemInputs inputs;
-    inputs.homeDirectory = SpaceCleaningURL::fileURL(m_homeDirectory.string(), true);
-    inputs.environment = placesEnvironment();
-    inputs.runtime = m_runtime;
-    inputs.declarations = m_declarations;
-    inputs.toolActivity = m_services.toolActivity;
+    inputs.homeDirectory = SpaceCleaningURL::fileURL(m_model.m_homeDirectory.string(), true);
+    inputs.environment = m_model.placesEnvironment();
+    inputs.runtime = m_model.m_runtime;
+    inputs.declarations = m_model.results().m_declarations;
+    inputs.toolActivity = m_model.m_services.toolActivity;
     return inputs;
 }
 
-int SpaceCleaningModel::selectedSimulatorCount() const
+int CleaningResultsModel::selectedSimulatorCount() const
 {
     int count = 0;
     for (const auto &row : m_selectedItemCache)
@@ -41,51 +46,53 @@ int SpaceCleaningModel::selectedSimulatorCount() const
     return count;
 }
 
-bool SpaceCleaningModel::refusesCleanup() const
+bool CleaningProcessingModel::refusesCleanup() const
 {
-    return m_task || m_frozenForQuit || m_requiresRescan || m_historyError || m_selectedItemCache.empty();
+    return m_model.m_task || m_model.m_frozenForQuit || m_model.results().m_requiresRescan ||
+           m_model.history().m_historyError || m_model.results().m_selectedItemCache.empty();
 }
 
-void SpaceCleaningModel::requestCleanup()
+void CleaningProcessingModel::requestCleanup()
 {
     if (refusesCleanup())
         return;
     presentCleanupConfirmation();
     // An irreversible deletion (the permanent method, or a simulator, which never goes to the Trash) waits in the
     // confirmation for the tick; a plain Trash cleanup starts at once.
-    if (m_method == SpaceCleaningMethod::permanent || selectedSimulatorCount() > 0)
+    if (m_method == SpaceCleaningMethod::permanent || m_model.results().selectedSimulatorCount() > 0)
         return;
     beginProcessing(SpaceCleaningMethod::trash, m_rememberMethod);
 }
 
-void SpaceCleaningModel::presentCleanupConfirmation()
+void CleaningProcessingModel::presentCleanupConfirmation()
 {
     if (refusesCleanup())
         return;
     m_confirmedIDs.clear();
-    for (const auto &row : m_selectedItemCache)
+    for (const auto &row : m_model.results().m_selectedItemCache)
         m_confirmedIDs.insert(row.id);
-    m_acknowledgement = false;
-    m_dialog = CleaningDialog::confirm();
-    announce();
+    m_model.m_acknowledgement = false;
+    m_model.m_dialog = CleaningDialog::confirm();
+    m_model.announce();
 }
 
-bool SpaceCleaningModel::refusesMethodChange() const
+bool CleaningProcessingModel::refusesMethodChange() const
 {
-    return m_task || m_frozenForQuit || (m_dialog && m_dialog->kind == CleaningDialog::Kind::confirm);
+    return m_model.m_task || m_model.m_frozenForQuit ||
+           (m_model.m_dialog && m_model.m_dialog->kind == CleaningDialog::Kind::confirm);
 }
 
-void SpaceCleaningModel::setMethod(SpaceCleaningMethod method)
+void CleaningProcessingModel::setMethod(SpaceCleaningMethod method)
 {
     if (refusesMethodChange())
         return;
     m_method = method;
     if (m_rememberMethod)
         saveMethodPreference(method);
-    announce();
+    m_model.announce();
 }
 
-void SpaceCleaningModel::setRememberMethod(bool remember)
+void CleaningProcessingModel::setRememberMethod(bool remember)
 {
     if (refusesMethodChange())
         return;
@@ -95,31 +102,31 @@ void SpaceCleaningModel::setRememberMethod(bool remember)
         clearMethodPreference();
     else
         m_rememberMethod = false;
-    announce();
+    m_model.announce();
 }
 
-void SpaceCleaningModel::beginProcessing(SpaceCleaningMethod method, bool remember)
+void CleaningProcessingModel::beginProcessing(SpaceCleaningMethod method, bool remember)
 {
-    if (!m_dialog || m_dialog->kind != CleaningDialog::Kind::confirm || !canClean())
+    if (!m_model.m_dialog || m_model.m_dialog->kind != CleaningDialog::Kind::confirm || !m_model.canClean())
         return;
     CleaningIDSet selected;
-    for (const auto &row : m_selectedItemCache)
+    for (const auto &row : m_model.results().m_selectedItemCache)
         selected.insert(row.id);
     if (selected != m_confirmedIDs)
         return;
-    if (method == SpaceCleaningMethod::permanent && !m_acknowledgement)
+    if (method == SpaceCleaningMethod::permanent && !m_model.m_acknowledgement)
         return;
-    if (!m_historyStore)
+    if (!m_model.history().m_historyStore)
         return;
     std::vector<SpaceCleaningCandidate> items;
-    for (const auto &row : m_selectedItemCache) {
-        const auto found = m_candidates.find(row.id);
-        if (found != m_candidates.end())
+    for (const auto &row : m_model.results().m_selectedItemCache) {
+        const auto found = m_model.results().m_candidates.find(row.id);
+        if (found != m_model.results().m_candidates.end())
             items.push_back(found->second);
     }
     if (items.size() != m_confirmedIDs.size())
         return;
-    const bool acknowledged = m_acknowledgement;
+    const bool acknowledged = m_model.m_acknowledgement;
     if (!acknowledged)
         for (const auto &item : items)
             if (item.simulator)
@@ -130,32 +137,33 @@ void SpaceCleaningModel::beginProcessing(SpaceCleaningMethod method, bool rememb
     else if (m_hasSavedMethod) {
         clearMethodPreference();
     }
-    m_operationDestination = CleaningScreen::completed;
-    dismissDialog();
+    m_model.m_operationDestination = CleaningScreen::completed;
+    m_model.dismissDialog();
     beginOperation(int(items.size()));
     m_currentOperationID = Uuid::random();
-    auto persistence = std::make_shared<SpaceCleaningPersistence>(m_historyStore, m_cancellation);
+    auto persistence =
+        std::make_shared<SpaceCleaningPersistence>(m_model.history().m_historyStore, m_model.m_cancellation);
     auto task = std::make_shared<SpaceCleaningTask>();
-    setTask(task);
+    m_model.setTask(task);
     startCleanupRun(std::move(items), method, acknowledged, std::move(persistence), std::move(task));
 }
 
-void SpaceCleaningModel::beginOperation(int count)
+void CleaningProcessingModel::beginOperation(int count)
 {
-    installCancellation();
-    setSelectedIDs({});
-    m_detailID.reset();
-    m_currentBatch.reset();
+    m_model.installCancellation();
+    m_model.results().setSelectedIDs({});
+    m_model.results().m_detailID.reset();
+    m_model.history().m_currentBatch.reset();
     m_processingCompleted = 0;
     m_processingTotal = count;
     m_processingItem = "正在核验所选项目";
-    m_screen = CleaningScreen::processing;
-    announce();
+    m_model.m_screen = CleaningScreen::processing;
+    m_model.announce();
 }
 
-void SpaceCleaningModel::startCleanupRun(std::vector<SpaceCleaningCandidate> items, SpaceCleaningMethod method,
-                                         bool acknowledged, std::shared_ptr<SpaceCleaningPersistence> persistence,
-                                         std::shared_ptr<SpaceCleaningTask> task)
+void CleaningProcessingModel::startCleanupRun(std::vector<SpaceCleaningCandidate> items, SpaceCleaningMethod method,
+                                              bool acknowledged, std::shared_ptr<SpaceCleaningPersistence> persistence,
+                                              std::shared_ptr<SpaceCleaningTask> task)
 {
     struct Run
     {
@@ -170,8 +178,8 @@ void SpaceCleaningModel::startCleanupRun(std::vector<SpaceCleaningCandidate> ite
         std::shared_ptr<SpaceCleaningPersistence> persistence;
     };
     auto run = std::make_shared<Run>(Run{std::move(items), 0, *m_currentOperationID, method, acknowledged, itemInputs(),
-                                         m_mover, m_cancellation, std::move(persistence)});
-    QPointer<SpaceCleaningModel> self(this);
+                                         m_mover, m_model.m_cancellation, std::move(persistence)});
+    QPointer<CleaningProcessingModel> self(this);
 
     SpaceCleaningItemRun::Steps steps;
     steps.count = run->items.size();
@@ -180,7 +188,7 @@ void SpaceCleaningModel::startCleanupRun(std::vector<SpaceCleaningCandidate> ite
     steps.willStart = [self, run](std::size_t index) {
         if (self) {
             self->m_processingItem = run->items[index].title;
-            self->announce();
+            self->m_model.announce();
         }
         run->started = index + 1;
     };
@@ -200,9 +208,9 @@ void SpaceCleaningModel::startCleanupRun(std::vector<SpaceCleaningCandidate> ite
     };
     steps.finished = [self, run](std::size_t, const SpaceCleaningRecord &record) {
         if (self) {
-            self->applyRecord(record);
+            self->m_model.history().applyRecord(record);
             ++self->m_processingCompleted;
-            self->announce();
+            self->m_model.announce();
         }
         return !run->persistence->problem();
     };
@@ -219,75 +227,85 @@ void SpaceCleaningModel::startCleanupRun(std::vector<SpaceCleaningCandidate> ite
             keep.insert(run->items[i].id);
         self->finishOperation(run->persistence->problem(), touched, keep, task);
     };
-    SpaceCleaningItemRun::start(*m_services.workExecutor, std::move(steps));
+    SpaceCleaningItemRun::start(*m_model.m_services.workExecutor, std::move(steps));
 }
 
-void SpaceCleaningModel::finishOperation(const std::optional<std::string> &problem,
-                                         const std::vector<SpaceCleaningURL> &touched, const CleaningIDSet &keep,
-                                         const std::shared_ptr<SpaceCleaningTask> &task)
+void CleaningProcessingModel::finishOperation(const std::optional<std::string> &problem,
+                                              const std::vector<SpaceCleaningURL> &touched, const CleaningIDSet &keep,
+                                              const std::shared_ptr<SpaceCleaningTask> &task)
 {
     if (problem) {
         // A failed write also sets the stop flag; only the write failure is told.
-        m_historyError = *problem;
-        setMessage("清理记录未能安全保存，已暂停后续操作。" + *problem);
-    } else if (m_cancellation->isCancelled()) {
+        m_model.history().m_historyError = *problem;
+        m_model.setMessage("清理记录未能安全保存，已暂停后续操作。" + *problem);
+    } else if (m_model.m_cancellation->isCancelled()) {
         const int left = std::max(0, m_processingTotal - m_processingCompleted);
-        setMessage("已停止后续处理。另有 " + std::to_string(left) + " 项未开始；实际处理结果与可恢复项目见下方记录。");
+        m_model.setMessage("已停止后续处理。另有 " + std::to_string(left) +
+                           " 项未开始；实际处理结果与可恢复项目见下方记录。");
     } else {
-        setMessage(std::nullopt);
+        m_model.setMessage(std::nullopt);
     }
     retireProcessedResults(touched, keep);
-    rebuildBatches();
+    m_model.history().rebuildBatches();
     // The screen and the disk reading follow before the waiters run, so a quit that waited for this run finds the
     // whole ending done.
-    setTask(nullptr);
-    m_screen = m_operationDestination;
-    announce();
-    refreshDiskCapacity();
+    m_model.setTask(nullptr);
+    m_model.m_screen = m_model.m_operationDestination;
+    m_model.announce();
+    m_model.refreshDiskCapacity();
     if (task)
         task->finish();
 }
 
-CleaningIDSet SpaceCleaningModel::retiredResults(const std::vector<SpaceCleaningURL> &touched) const
+CleaningIDSet CleaningProcessingModel::retiredResults(const std::vector<SpaceCleaningURL> &touched) const
 {
-    return CleaningRetireRule::retired(touched, m_candidates);
+    return CleaningRetireRule::retired(touched, m_model.results().m_candidates);
 }
 
-void SpaceCleaningModel::retireProcessedResults(const std::vector<SpaceCleaningURL> &touched, const CleaningIDSet &keep)
+void CleaningProcessingModel::retireProcessedResults(const std::vector<SpaceCleaningURL> &touched,
+                                                     const CleaningIDSet &keep)
 {
     const CleaningIDSet retired = retiredResults(touched);
-    m_suspendsResultProjection = true;
+    m_model.results().m_suspendsResultProjection = true;
     if (!retired.empty()) {
         for (const auto &id : retired) {
-            m_candidates.erase(id);
-            m_directorySizes.erase(id);
-            m_recommendedIDs.erase(id);
-            m_automaticallySelectedIDs.erase(id);
+            m_model.results().m_candidates.erase(id);
+            m_model.results().m_directorySizes.erase(id);
+            m_model.results().m_recommendedIDs.erase(id);
+            m_model.results().m_automaticallySelectedIDs.erase(id);
         }
-        for (const auto &row : items())
+        for (const auto &row : m_model.results().items())
             if (retired.count(row.id))
-                ++m_retiredResultCount;
+                ++m_model.results().m_retiredResultCount;
     }
     CleaningIDSet kept;
     for (const auto &id : keep)
-        if (m_candidates.count(id))
+        if (m_model.results().m_candidates.count(id))
             kept.insert(id);
-    setSelectedIDs(std::move(kept));
-    ++m_selectionRevision;
-    m_resultScrollID.reset();
-    m_resultScrollResetID = Uuid::random();
-    m_suspendsResultProjection = false;
+    m_model.results().setSelectedIDs(std::move(kept));
+    ++m_model.results().m_selectionRevision;
+    m_model.results().m_resultScrollID.reset();
+    m_model.results().m_resultScrollResetID = Uuid::random();
+    m_model.results().m_suspendsResultProjection = false;
     if (!retired.empty()) {
         std::vector<CleaningItemDisplay> remaining;
-        remaining.reserve(items().size());
-        for (const auto &row : items())
+        remaining.reserve(m_model.results().items().size());
+        for (const auto &row : m_model.results().items())
             if (!retired.count(row.id))
                 remaining.push_back(row);
-        installResultIndex(std::make_shared<const CleaningResultsIndex>(std::move(remaining), m_recommendedIDs));
+        m_model.results().installResultIndex(
+            std::make_shared<const CleaningResultsIndex>(std::move(remaining), m_model.results().m_recommendedIDs));
     } else {
-        refreshSelectionCaches();
-        scheduleResultProjection();
+        m_model.results().refreshSelectionCaches();
+        m_model.results().scheduleResultProjection();
     }
+}
+
+// A stop request only sets the running work's flag; the work ends by itself at its next check.
+void CleaningProcessingModel::cancelProcessing()
+{
+    m_model.m_cancellation->cancel();
+    m_model.setMessage("正在完成当前文件的安全收尾，其余项目将取消。");
 }
 
 } // namespace QuorvelDarireri
