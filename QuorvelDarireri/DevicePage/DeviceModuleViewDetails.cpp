@@ -21,8 +21,8 @@
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchDialogFrame.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalPresenter.h"
 
-#include "ZazovoruVoda/Device/DeviceStorageCapacity.h"
 #include "ZazovoruVoda/Device/DeviceThermalPresentation.h"
+#include "ZazovoruVoda/Foundation/ByteCount.h"
 
 #include <QDateTime>
 #include <QHBoxLayout>
@@ -47,7 +47,7 @@ QString qs(const std::string &text)
 
 QString storageText(std::optional<std::uint64_t> bytes)
 {
-    return qs(ZazovoruVoda::DeviceStorageCapacity::formatted(bytes));
+    return qs(ZazovoruVoda::ByteCount::formatted(bytes));
 }
 
 QWidget *stack(int spacing, const std::vector<QWidget *> &items)

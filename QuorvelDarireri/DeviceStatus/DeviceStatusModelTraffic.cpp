@@ -2,8 +2,8 @@
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModel.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceTrafficRecorder.h"
 
-#include "ZazovoruVoda/Device/DeviceCalendar.h"
 #include "ZazovoruVoda/Device/SaturatingArithmetic.h"
+#include "ZazovoruVoda/Foundation/DeviceCalendar.h"
 #include "ZazovoruVoda/Foundation/SerialExecutor.h"
 
 #include <QCoreApplication>

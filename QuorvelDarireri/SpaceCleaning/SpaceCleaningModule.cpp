@@ -10,8 +10,8 @@
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchModuleOrder.h"
 
 #include "ZazovoruVoda/Device/DeviceApplicationCatalog.h"
-#include "ZazovoruVoda/Device/DeviceCalendar.h"
 #include "ZazovoruVoda/Device/DeviceProcessListReading.h"
+#include "ZazovoruVoda/Foundation/DeviceCalendar.h"
 #include "ZazovoruVoda/Foundation/SerialExecutor.h"
 #include "ZazovoruVoda/Platform/ProcessTableReading.h"
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningToolActivity.h"
