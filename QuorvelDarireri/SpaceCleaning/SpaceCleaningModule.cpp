@@ -1,11 +1,11 @@
 #include "QuorvelDarireri/SpaceCleaning/SpaceCleaningModule.h"
 
-#include "QuorvelDarireri/DeviceStatus/DeviceApplicationCatalogSource.h"
 #include "QuorvelDarireri/Launcher/DarireriController.h"
 #include "QuorvelDarireri/Platform/FileChooser.h"
 #include "QuorvelDarireri/Platform/UrlOpening.h"
 #include "QuorvelDarireri/SpaceCleaning/CleaningHistorySearchModel.h"
 #include "QuorvelDarireri/SpaceCleaning/SpaceCleaningModel.h"
+#include "QuorvelDarireri/SystemServices/DeviceApplicationCatalogSource.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchAppModel.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchModuleOrder.h"
 
