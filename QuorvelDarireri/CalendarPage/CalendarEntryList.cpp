@@ -55,7 +55,16 @@ private:
 };
 
 CalendarEntryList::CalendarEntryList(CalendarModel &model, QWidget *parent)
-    : WorkbenchScrollView(nullptr, Qt::Vertical, true, parent), m_model(model)
+    : WorkbenchScrollView(nullptr, Qt::Vertical, true, parent), m_model(model),
+      m_rows({.count = [this] { return m_items.size(); },
+              .frame =
+                  [this](std::size_t index) {
+                      return QRect(0, m_tops[index], m_canvas->width(), heightOf(m_items[index]));
+                  },
+              .bind = [this](CalendarAgendaRow *row, std::size_t index) { return bindRow(row, index); },
+              .hasRow = [this](std::size_t index) { return m_items[index].kind == Item::Kind::row; },
+              // Rows no entry needs now go; a list that shrank keeps no hidden widgets around.
+              .sparesKept = 0})
 {
     m_canvas = new Canvas(this);
     m_canvas->setAutoFillBackground(false);
@@ -82,10 +91,7 @@ void CalendarEntryList::setItems(std::vector<Item> items)
 {
     // The rows on screen stay as widgets and take the new entries: a model change rebinds a screenful of rows
     // instead of building and polishing new ones.
-    for (auto &[index, row] : m_live)
-        if (row)
-            m_spare.push_back(static_cast<CalendarAgendaRow *>(row.data()));
-    m_live.clear();
+    m_rows.unbindAll();
     m_items = std::move(items);
     m_tops.assign(m_items.size(), 0);
     int top = 0;
@@ -118,7 +124,7 @@ void CalendarEntryList::resizeEvent(QResizeEvent *event)
 {
     WorkbenchScrollView::resizeEvent(event);
     m_canvas->resize(viewport()->width(), contentHeight());
-    for (auto &[index, row] : m_live)
+    for (auto &[index, row] : m_rows.live())
         if (row)
             row->resize(m_canvas->width(), row->height());
     materialize();
@@ -141,49 +147,23 @@ bool CalendarEntryList::viewportEvent(QEvent *event)
     return WorkbenchScrollView::viewportEvent(event);
 }
 
+CalendarAgendaRow *CalendarEntryList::bindRow(CalendarAgendaRow *row, std::size_t index)
+{
+    const Item &item = m_items[index];
+    if (row)
+        row->bind(*item.entry, item.showTime, item.last);
+    else
+        row = new CalendarAgendaRow(m_model, *item.entry, item.showTime, item.last, m_canvas);
+    row->setGeometry(0, m_tops[index], m_canvas->width(), heightOf(item));
+    return row;
+}
+
 void CalendarEntryList::materialize()
 {
-    // Half a screen above and below stays built, so a wheel step mostly meets rows that exist already.
-    const int viewportHeight = std::max(viewport()->height(), 200);
-    const int margin = m_painted ? viewportHeight / 2 : 0;
-    const int from = verticalScrollBar()->value() - margin;
-    const int to = verticalScrollBar()->value() + viewportHeight + margin;
-    for (auto it = m_live.begin(); it != m_live.end();) {
-        const int top = m_tops[it->first];
-        if (top + heightOf(m_items[it->first]) < from || top > to) {
-            if (it->second)
-                m_spare.push_back(static_cast<CalendarAgendaRow *>(it->second.data()));
-            it = m_live.erase(it);
-        } else {
-            ++it;
-        }
-    }
-    const auto first = std::upper_bound(m_tops.begin(), m_tops.end(), from);
-    std::size_t index = first == m_tops.begin() ? 0 : std::size_t(first - m_tops.begin() - 1);
-    for (; index < m_items.size() && m_tops[index] <= to; ++index) {
-        const Item &item = m_items[index];
-        if (item.kind != Item::Kind::row || m_live.count(index))
-            continue;
-        CalendarAgendaRow *row = nullptr;
-        while (!row && !m_spare.empty()) {
-            row = m_spare.back();
-            m_spare.pop_back();
-        }
-        if (row)
-            row->bind(*item.entry, item.showTime, item.last);
-        else
-            row = new CalendarAgendaRow(m_model, *item.entry, item.showTime, item.last, m_canvas);
-        row->setGeometry(0, m_tops[index], m_canvas->width(), heightOf(item));
-        row->show();
-        m_live.emplace(index, row);
-    }
-    // Rows no entry needs now go; a list that shrank keeps no hidden widgets around.
-    for (const QPointer<CalendarAgendaRow> &spare : m_spare)
-        if (spare) {
-            spare->hide();
-            spare->deleteLater();
-        }
-    m_spare.clear();
+    // Until the first paint only the rows one sees are built (see `buildsBeyondView`).
+    const auto [from, to] =
+        WBRecycledList<CalendarAgendaRow>::windowAround(verticalScrollBar()->value(), viewport()->height(), m_painted);
+    m_rows.materialize(from, to);
 }
 
 } // namespace QuorvelDarireri

@@ -1,12 +1,11 @@
 #pragma once
 
+#include "QuorvelDarireri/DesignKit/WBRecycledList.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchScrollView.h"
 
 #include "ZazovoruVoda/Calendar/CalendarAgendaEntry.h"
 
 #include <QColor>
-#include <QPointer>
-#include <map>
 #include <optional>
 #include <vector>
 
@@ -48,7 +47,7 @@ public:
     /// Puts the item at the top of the viewport (as far as the content allows).
     void scrollToItem(std::size_t index);
     /// The row widgets that exist now, by item index.
-    const std::map<std::size_t, QPointer<QWidget>> &liveRows() const { return m_live; }
+    const WBRecycledList<CalendarAgendaRow>::LiveRows &liveRows() const { return m_rows.live(); }
 
     /// Whether the rows half a screen beyond the view are built too: from the list's first paint on. Until then only
     /// the rows one sees exist, so the first frame waits for no row it does not show.
@@ -62,15 +61,14 @@ protected:
 private:
     class Canvas;
     static int heightOf(const Item &item);
+    CalendarAgendaRow *bindRow(CalendarAgendaRow *row, std::size_t index);
     void materialize();
 
     CalendarModel &m_model;
     Canvas *m_canvas = nullptr;
     std::vector<Item> m_items;
     std::vector<int> m_tops;
-    std::map<std::size_t, QPointer<QWidget>> m_live;
-    /// Rows out of view or of the previous items, waiting to be handed another entry.
-    std::vector<QPointer<CalendarAgendaRow>> m_spare;
+    WBRecycledList<CalendarAgendaRow> m_rows;
     bool m_painted = false;
 };
 

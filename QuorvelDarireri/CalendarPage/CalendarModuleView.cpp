@@ -14,10 +14,9 @@
 #include "QuorvelDarireri/DesignKit/WBButton.h"
 #include "QuorvelDarireri/DesignKit/WBHolidayBadge.h"
 #include "QuorvelDarireri/DesignKit/WBPageHeader.h"
+#include "QuorvelDarireri/DesignKit/WBWarningBanner.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchCivilDay.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
-#include "QuorvelDarireri/DesignKit/WorkbenchMaterialSurface.h"
-#include "QuorvelDarireri/DesignKit/WorkbenchSymbol.h"
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchContextModel.h"
 
 #include "ZazovoruVoda/Calendar/CalendarWorkspaceQueries.h"
@@ -35,37 +34,6 @@ namespace QuorvelDarireri {
 namespace Layout = CalendarPageLayout;
 
 namespace {
-
-/// The storage problem above the cards: a warning symbol, the model's message and, with a readable backup, the
-/// restore button, on a card surface of radius 10.
-class CalendarStorageBanner final : public QWidget
-{
-public:
-    CalendarStorageBanner(const QString &message, QWidget *restore, QWidget *parent) : QWidget(parent)
-    {
-        setObjectName(QStringLiteral("qz.calendar.storage-banner"));
-        auto *layout = new QHBoxLayout(this);
-        layout->setContentsMargins(14 + 16 + 8, 14, 14, 14 + 12);
-        layout->setSpacing(8);
-        auto *text =
-            new CalendarPageLabel(message, 11, CalendarPageLabel::Role::ink, Qt::AlignLeft | Qt::AlignTop, true, this);
-        layout->addWidget(text, 1, Qt::AlignTop);
-        if (restore)
-            layout->addWidget(restore, 0, Qt::AlignTop);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing, true);
-        const ThemePalette palette = WorkbenchEnvironment::paletteOf(this);
-        WorkbenchMaterialSurface(WorkbenchMaterialSurface::Kind::card, 10)
-            .paint(painter, QRectF(0, 0, width(), height() - 12), palette);
-        WorkbenchSymbol::paint(painter, QRectF(14, 14, 16, 16), QStringLiteral("exclamationmark.triangle"),
-                               palette.warning());
-    }
-};
 
 /// The selected day's festival or holiday name on its tint at 0.08 (the accent wash without a holiday kind).
 class CalendarNamedDayLabel final : public QWidget
@@ -293,7 +261,11 @@ void CalendarModuleView::synchronizeIntroduction()
             restore->setObjectName(QStringLiteral("qz.calendar.restore-backup"));
             connect(restore, &QAbstractButton::clicked, this, [this] { m_model.restoreBackup(); });
         }
-        m_banner = new CalendarStorageBanner(message, restore, m_intro);
+        // The storage problem above the cards: the model's message and, with a readable backup, the restore button.
+        auto *text =
+            new CalendarPageLabel(message, 11, CalendarPageLabel::Role::ink, Qt::AlignLeft | Qt::AlignTop, true);
+        m_banner = new WBWarningBanner(text, restore, 8, m_intro);
+        m_banner->setObjectName(QStringLiteral("qz.calendar.storage-banner"));
         m_banner->setProperty("message", message);
         m_banner->setProperty("restorable", restorable);
         m_banner->show();

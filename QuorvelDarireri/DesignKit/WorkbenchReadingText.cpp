@@ -1,8 +1,8 @@
 #include "QuorvelDarireri/DesignKit/WorkbenchReadingText.h"
 
-#include "ZazovoruVoda/Device/DeviceStorageCapacity.h"
 #include "ZazovoruVoda/Device/OperatingSystemVersion.h"
-#include "ZazovoruVoda/ServiceUsage/UsagePercentage.h"
+#include "ZazovoruVoda/Foundation/ByteCount.h"
+#include "ZazovoruVoda/Foundation/UsagePercentage.h"
 
 #include <cmath>
 
@@ -60,7 +60,7 @@ QString WorkbenchReadingText::bytes(std::optional<std::uint64_t> count)
 
 QString WorkbenchReadingText::decimalBytes(std::optional<std::uint64_t> count)
 {
-    return QString::fromStdString(ZazovoruVoda::DeviceStorageCapacity::formatted(count));
+    return QString::fromStdString(ZazovoruVoda::ByteCount::formatted(count));
 }
 
 QString WorkbenchReadingText::rate(std::optional<double> bytesPerSecond)

@@ -4,7 +4,7 @@
 #include "QuorvelDarireri/DesignKit/WorkbenchReadingText.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchShapes.h"
 
-#include "ZazovoruVoda/ServiceUsage/UsagePercentage.h"
+#include "ZazovoruVoda/Foundation/UsagePercentage.h"
 
 #include <QFontMetricsF>
 #include <QPainter>

@@ -13,6 +13,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
+#include <QLocale>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -361,6 +362,34 @@ QWidget *makeDeviceRuleHelp(const QString &text, bool notice, const QString &ide
     if (!identifier.isEmpty())
         help->setObjectName(identifier);
     return help;
+}
+
+QWidget *makeDeviceRow(int spacing, const std::vector<QWidget *> &items, bool stretchAfterFirst)
+{
+    auto *box = new QWidget;
+    auto *line = new QHBoxLayout(box);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(spacing);
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        line->addWidget(items[i]);
+        if (stretchAfterFirst && i == 0)
+            line->addStretch(1);
+    }
+    if (!stretchAfterFirst)
+        line->addStretch(1);
+    return box;
+}
+
+DeviceKitLabel *makeDeviceCaption(const QString &text)
+{
+    auto *label = new DeviceKitLabel(text, 11, DeviceKitLabel::Role::secondary);
+    label->setWordWrap(true);
+    return label;
+}
+
+QString deviceThresholdText(double value)
+{
+    return QLocale().toString(value, 'g', 15);
 }
 
 QWidget *makeDevicePreviewHeader(const QString &leading, const QString &trailing, QWidget *parent)

@@ -140,6 +140,15 @@ DeviceKitLabel *makeDeviceReading(const QString &value, int size = 24, QWidget *
 QWidget *makeDeviceRuleHelp(const QString &text, bool notice, const QString &identifier = {},
                             QWidget *parent = nullptr);
 
+/// A row of widgets `spacing` apart, the room left over after them, or after the first with `stretchAfterFirst`.
+QWidget *makeDeviceRow(int spacing, const std::vector<QWidget *> &items, bool stretchAfterFirst = false);
+
+/// A small secondary caption that wraps.
+DeviceKitLabel *makeDeviceCaption(const QString &text);
+
+/// A threshold in the locale's plain number style: 85 as 85, 82.5 as 82.5.
+QString deviceThresholdText(double value);
+
 /// The header of a preview list: two small texts at the two ends, 16 high.
 QWidget *makeDevicePreviewHeader(const QString &leading, const QString &trailing, QWidget *parent = nullptr);
 

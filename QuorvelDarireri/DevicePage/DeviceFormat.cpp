@@ -1,6 +1,6 @@
 #include "QuorvelDarireri/DevicePage/DeviceFormat.h"
 
-#include "ZazovoruVoda/ServiceUsage/UsagePercentage.h"
+#include "ZazovoruVoda/Foundation/UsagePercentage.h"
 
 #include <QStringList>
 #include <array>

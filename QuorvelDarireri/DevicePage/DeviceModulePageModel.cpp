@@ -4,8 +4,8 @@
 
 #include "ZazovoruVoda/Device/DeviceDashboardLayout.h"
 #include "ZazovoruVoda/Device/DeviceProcessExplorer.h"
-#include "ZazovoruVoda/Device/DeviceStorageCapacity.h"
 #include "ZazovoruVoda/Device/SaturatingArithmetic.h"
+#include "ZazovoruVoda/Foundation/ByteCount.h"
 
 #include <algorithm>
 #include <cmath>
@@ -397,7 +397,7 @@ QString DeviceModulePageModel::todayTrafficText() const
     if (!(summary.coveredSeconds > 0))
         return QStringLiteral("暂无记录");
     const std::uint64_t total = ZazovoruVoda::saturatingAdd(summary.received, summary.sent);
-    return QString::fromStdString(ZazovoruVoda::DeviceStorageCapacity::formatted(total));
+    return QString::fromStdString(ZazovoruVoda::ByteCount::formatted(total));
 }
 
 QString DeviceModulePageModel::coreComposition() const

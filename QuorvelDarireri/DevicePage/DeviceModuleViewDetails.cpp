@@ -1,4 +1,4 @@
-// The detail pages and the sheets of the device page, built from the page model on every change.
+// The detail pages of the device page, built from the page model on every change.
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
 #include "QuorvelDarireri/DesignKit/WBButton.h"
 #include "QuorvelDarireri/DesignKit/WBButtonStyle.h"
@@ -21,8 +21,8 @@
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchDialogFrame.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalPresenter.h"
 
-#include "ZazovoruVoda/Device/DeviceStorageCapacity.h"
 #include "ZazovoruVoda/Device/DeviceThermalPresentation.h"
+#include "ZazovoruVoda/Foundation/ByteCount.h"
 
 #include <QDateTime>
 #include <QHBoxLayout>
@@ -47,7 +47,7 @@ QString qs(const std::string &text)
 
 QString storageText(std::optional<std::uint64_t> bytes)
 {
-    return qs(ZazovoruVoda::DeviceStorageCapacity::formatted(bytes));
+    return qs(ZazovoruVoda::ByteCount::formatted(bytes));
 }
 
 QWidget *stack(int spacing, const std::vector<QWidget *> &items)
@@ -63,29 +63,6 @@ QWidget *stack(int spacing, const std::vector<QWidget *> &items)
     return box;
 }
 
-QWidget *row(int spacing, const std::vector<QWidget *> &items, bool stretchAfterFirst = false)
-{
-    auto *box = new QWidget;
-    auto *line = new QHBoxLayout(box);
-    line->setContentsMargins(0, 0, 0, 0);
-    line->setSpacing(spacing);
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        line->addWidget(items[i]);
-        if (stretchAfterFirst && i == 0)
-            line->addStretch(1);
-    }
-    if (!stretchAfterFirst)
-        line->addStretch(1);
-    return box;
-}
-
-DeviceKitLabel *caption(const QString &text)
-{
-    auto *label = new DeviceKitLabel(text, 11, Role::secondary);
-    label->setWordWrap(true);
-    return label;
-}
-
 /// The usage level colour: secondary without a figure, red from 90, amber from 70, else green.
 std::function<QColor(const ThemePalette &)> usageColor(std::optional<double> percent)
 {
@@ -98,12 +75,6 @@ std::function<QColor(const ThemePalette &)> usageColor(std::optional<double> per
             return palette.warning();
         return palette.success();
     };
-}
-
-/// A threshold in the locale's plain number style: 85 as 85, 82.5 as 82.5.
-QString thresholdText(double value)
-{
-    return QLocale().toString(value, 'g', 15);
 }
 
 /// A trend chart's place while no chart widget is given: the card keeps its height and draws nothing in it.
@@ -261,7 +232,7 @@ QWidget *DeviceModuleView::cpuDetail()
                                            snapshot.cpuSystemPercent, 24, QStringLiteral("系统内核与系统服务")}}) {
         auto *card = new DeviceDetailCard(reading.title, reading.symbol, 8);
         card->addItem(makeDeviceReading(DeviceFormat::percent(reading.value), reading.size));
-        card->addItem(caption(reading.caption));
+        card->addItem(makeDeviceCaption(reading.caption));
         usage->addCard(card);
     }
     auto *trend = new WBCard(std::nullopt);
@@ -315,7 +286,7 @@ QWidget *DeviceModuleView::memoryDetail()
                                        QStringLiteral("qz.device.detail.card.memory-usage"));
     auto *total =
         new DeviceKitLabel(QStringLiteral("/ ") + figure(&ZazovoruVoda::DeviceMemorySnapshot::total), 11, Role::text);
-    usage->addItem(row(4, {makeDeviceReading(figure(&ZazovoruVoda::DeviceMemorySnapshot::used), 30), total}));
+    usage->addItem(makeDeviceRow(4, {makeDeviceReading(figure(&ZazovoruVoda::DeviceMemorySnapshot::used), 30), total}));
     std::vector<DeviceShareBar::Share> shares;
     if (memory && memory->total > 0) {
         const double whole = double(memory->total);
@@ -324,15 +295,15 @@ QWidget *DeviceModuleView::memoryDetail()
                   {double(memory->compressed) / whole, [](const ThemePalette &p) { return p.warning(); }}};
     }
     usage->addItem(new DeviceShareBar(shares, 5));
-    usage->addItem(
-        row(14, {makeDeviceLegendItem(QStringLiteral("应用"), figure(&ZazovoruVoda::DeviceMemorySnapshot::application),
-                                      [](const ThemePalette &p) { return p.accent(); }),
-                 makeDeviceLegendItem(QStringLiteral("固定"), figure(&ZazovoruVoda::DeviceMemorySnapshot::wired),
-                                      [](const ThemePalette &p) { return p.info(); }),
-                 makeDeviceLegendItem(QStringLiteral("压缩"), figure(&ZazovoruVoda::DeviceMemorySnapshot::compressed),
-                                      [](const ThemePalette &p) { return p.warning(); }),
-                 makeDeviceLegendItem(QStringLiteral("可用"), figure(&ZazovoruVoda::DeviceMemorySnapshot::available),
-                                      [](const ThemePalette &p) { return p.selectedFill(); })}));
+    usage->addItem(makeDeviceRow(
+        14, {makeDeviceLegendItem(QStringLiteral("应用"), figure(&ZazovoruVoda::DeviceMemorySnapshot::application),
+                                  [](const ThemePalette &p) { return p.accent(); }),
+             makeDeviceLegendItem(QStringLiteral("固定"), figure(&ZazovoruVoda::DeviceMemorySnapshot::wired),
+                                  [](const ThemePalette &p) { return p.info(); }),
+             makeDeviceLegendItem(QStringLiteral("压缩"), figure(&ZazovoruVoda::DeviceMemorySnapshot::compressed),
+                                  [](const ThemePalette &p) { return p.warning(); }),
+             makeDeviceLegendItem(QStringLiteral("可用"), figure(&ZazovoruVoda::DeviceMemorySnapshot::available),
+                                  [](const ThemePalette &p) { return p.selectedFill(); })}));
 
     auto *pressure = new DeviceDetailCard(QStringLiteral("内存压力"), QStringLiteral("waveform.path.ecg"), 8,
                                           QStringLiteral("qz.device.detail.card.memory-pressure"));
@@ -345,9 +316,10 @@ QWidget *DeviceModuleView::memoryDetail()
         new DeviceKitLabel(QStringLiteral("交换 ") + DeviceFormat::bytes(memory ? memory->swapUsed : std::nullopt) +
                                QStringLiteral(" · 缓存文件 ") + figure(&ZazovoruVoda::DeviceMemorySnapshot::cached),
                            11, Role::text));
-    pressure->addItem(caption(level == ZazovoruVoda::DevicePressure::normal
-                                  ? QStringLiteral("系统会利用空闲内存做缓存，当前无需主动清空。")
-                                  : QStringLiteral("结合持续压力与交换空间判断，先保存工作，再按需复核应用。")));
+    pressure->addItem(
+        makeDeviceCaption(level == ZazovoruVoda::DevicePressure::normal
+                              ? QStringLiteral("系统会利用空闲内存做缓存，当前无需主动清空。")
+                              : QStringLiteral("结合持续压力与交换空间判断，先保存工作，再按需复核应用。")));
     auto *columns = new DeviceDetailColumns(12, 11.0 / 21.0, 0);
     columns->addCard(usage);
     columns->addCard(pressure);
@@ -361,11 +333,11 @@ QWidget *DeviceModuleView::memoryDetail()
             label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         return widget;
     };
-    auto *header = row(12,
-                       {new DeviceKitLabel(QStringLiteral("名称"), 11, Role::text),
-                        cell(new DeviceKitLabel(QStringLiteral("进程数"), 11, Role::text), 90),
-                        cell(new DeviceKitLabel(QStringLiteral("内存"), 11, Role::text), 90)},
-                       true);
+    auto *header = makeDeviceRow(12,
+                                 {new DeviceKitLabel(QStringLiteral("名称"), 11, Role::text),
+                                  cell(new DeviceKitLabel(QStringLiteral("进程数"), 11, Role::text), 90),
+                                  cell(new DeviceKitLabel(QStringLiteral("内存"), 11, Role::text), 90)},
+                                 true);
     header->setFixedHeight(28);
     top->addItem(header);
     const auto groups = m_page->topMemoryGroups();
@@ -388,8 +360,9 @@ QWidget *DeviceModuleView::memoryDetail()
                                          11, Role::secondary);
         auto *bytes = new DeviceKitLabel(DeviceFormat::bytes(group.residentBytes()), 12, Role::text);
         bytes->setMonospacedDigits();
-        auto *line =
-            row(12, {row(8, {new DeviceProcessIconView(icon, 20), name}), cell(count, 90), cell(bytes, 90)}, true);
+        auto *line = makeDeviceRow(
+            12, {makeDeviceRow(8, {new DeviceProcessIconView(icon, 20), name}), cell(count, 90), cell(bytes, 90)},
+            true);
         line->setFixedHeight(36);
         top->addItem(line);
     }
@@ -421,14 +394,14 @@ QWidget *DeviceModuleView::thermalDetail()
                                                                      : deviceThermalTone(level, palette);
         });
         card->addItem(reading);
-        card->addItem(caption(sensor.value
-                                  ? QStringLiteral("提醒阈值 ") + thresholdText(sensor.threshold) + QStringLiteral("°C")
-                                  : QStringLiteral("暂无有效读数")));
+        card->addItem(makeDeviceCaption(sensor.value ? QStringLiteral("提醒阈值 ") +
+                                                           deviceThresholdText(sensor.threshold) + QStringLiteral("°C")
+                                                     : QStringLiteral("暂无有效读数")));
         temperatures->addCard(card);
     }
     auto *state = new DeviceDetailCard(QStringLiteral("散热状态"), qs(status.symbol), 8);
     auto *badge = new DeviceThermalStatusBadge(status);
-    state->addItem(row(0, {badge}));
+    state->addItem(makeDeviceRow(0, {badge}));
     state->addItem(new DeviceKitLabel(
         QStringLiteral("系统报告：") + DeviceFormat::thermalStateTitle(snapshot.thermalState), 11, Role::text));
     temperatures->addCard(state);
@@ -490,12 +463,12 @@ QWidget *DeviceModuleView::thermalDetail()
     if (rule.notificationsEnabled && model.notificationPermission() != DeviceNotificationPermission::authorized) {
         auto *card = new DeviceDetailCard(QStringLiteral("通知权限"), QStringLiteral("bell"), 8,
                                           QStringLiteral("device-notification-status"));
-        card->addItem(caption(QStringLiteral("温度提醒已开启，但系统通知尚未允许。")));
+        card->addItem(makeDeviceCaption(QStringLiteral("温度提醒已开启，但系统通知尚未允许。")));
         if (m_environment.facts.openNotificationSettings) {
             auto *open = new WBButton(QStringLiteral("打开通知设置"), WBButtonStyle());
             const auto action = m_environment.facts.openNotificationSettings;
             connect(open, &QAbstractButton::clicked, this, [action] { action(); });
-            card->addItem(row(0, {open}));
+            card->addItem(makeDeviceRow(0, {open}));
         }
         items.push_back(card);
     }
@@ -529,7 +502,8 @@ QWidget *DeviceModuleView::networkDetail()
     picker->setFixedWidth(174);
     connect(picker, &QAbstractButton::clicked, m_page,
             [this] { m_page->openSheet(DeviceSheet::Kind::networkOptions); });
-    auto *interfaceLine = row(0, {new DeviceKitLabel(QStringLiteral("当前网络接口"), 12, Role::text), picker}, true);
+    auto *interfaceLine =
+        makeDeviceRow(0, {new DeviceKitLabel(QStringLiteral("当前网络接口"), 12, Role::text), picker}, true);
 
     auto *rates = new DeviceDetailColumns(12, 0.5, 0);
     auto *down = new DeviceDetailCard(QStringLiteral("下载速度"), QStringLiteral("arrow.down"), 8);
@@ -559,7 +533,7 @@ QWidget *DeviceModuleView::networkDetail()
     auto *coverage = new WBButton(QStringLiteral("采集详情"), WBQuietButtonStyle());
     coverage->setObjectName(QStringLiteral("device-network-coverage"));
     connect(coverage, &QAbstractButton::clicked, m_page, [this] { m_page->openSheet(DeviceSheet::Kind::coverage); });
-    info->addItem(row(0, {coverage}));
+    info->addItem(makeDeviceRow(0, {coverage}));
 
     auto *traffic = new DeviceLinkedDetailCard(QStringLiteral("流量记录"), QStringLiteral("chart.bar"),
                                                QStringLiteral("qz.device.detail.card.network-traffic"),
@@ -568,7 +542,8 @@ QWidget *DeviceModuleView::networkDetail()
                                                        m_page->inputs().onOpenNetwork();
                                                });
     traffic->addItem(new DeviceFact(QStringLiteral("今日已记录"), m_page->todayTrafficText()));
-    traffic->addItem(caption(QStringLiteral("周期记录与预算可在网络监控中查看。实时接口选择不改变物理网络账本。")));
+    traffic->addItem(
+        makeDeviceCaption(QStringLiteral("周期记录与预算可在网络监控中查看。实时接口选择不改变物理网络账本。")));
     auto *infoRow = new DeviceDetailColumns(12, 0.5, 0);
     infoRow->addCard(info);
     infoRow->addCard(traffic);
@@ -585,19 +560,19 @@ QWidget *DeviceModuleView::storageDetail()
     auto *usage =
         new DeviceDetailCard(disk && !disk->name.empty() ? qs(disk->name) : QStringLiteral("启动磁盘"),
                              QStringLiteral("internaldrive"), 8, QStringLiteral("qz.device.detail.card.storage-usage"));
-    usage->addItem(caption(QStringLiteral("已用空间")));
+    usage->addItem(makeDeviceCaption(QStringLiteral("已用空间")));
     auto *share = new DeviceKitLabel(disk ? DeviceFormat::usedShare(percent) : QStringLiteral("—"), 17, Role::custom,
                                      QFont::Medium);
     share->setColor(usageColor(percent));
     share->setMonospacedDigits();
     share->setObjectName(QStringLiteral("device-storage-percent"));
-    usage->addItem(
-        row(4,
-            {makeDeviceReading(figure(disk ? std::optional(disk->used) : std::nullopt), 30),
-             new DeviceKitLabel(QStringLiteral("/ ") + figure(disk ? std::optional(disk->total) : std::nullopt), 11,
-                                Role::text),
-             share},
-            false));
+    usage->addItem(makeDeviceRow(
+        4,
+        {makeDeviceReading(figure(disk ? std::optional(disk->used) : std::nullopt), 30),
+         new DeviceKitLabel(QStringLiteral("/ ") + figure(disk ? std::optional(disk->total) : std::nullopt), 11,
+                            Role::text),
+         share},
+        false));
     std::vector<DeviceShareBar::Share> shares;
     if (disk && disk->total > 0) {
         const double whole = double(disk->total);
@@ -609,22 +584,22 @@ QWidget *DeviceModuleView::storageDetail()
                    }}};
     }
     usage->addItem(new DeviceShareBar(shares, 8));
-    usage->addItem(
-        row(14, {makeDeviceLegendItem(QStringLiteral("已用"), figure(disk ? std::optional(disk->used) : std::nullopt),
-                                      usageColor(percent)),
-                 makeDeviceLegendItem(QStringLiteral("系统可回收（估算）"),
-                                      figure(disk ? disk->reclaimableEstimate : std::nullopt),
-                                      [](const ThemePalette &p) {
-                                          QColor c = p.accent();
-                                          c.setAlphaF(0.34);
-                                          return c;
-                                      }),
-                 makeDeviceLegendItem(QStringLiteral("立即空闲"), figure(disk ? disk->immediatelyFree : std::nullopt),
-                                      [](const ThemePalette &p) {
-                                          QColor c = p.accent();
-                                          c.setAlphaF(0.2);
-                                          return c;
-                                      })}));
+    usage->addItem(makeDeviceRow(
+        14, {makeDeviceLegendItem(QStringLiteral("已用"), figure(disk ? std::optional(disk->used) : std::nullopt),
+                                  usageColor(percent)),
+             makeDeviceLegendItem(QStringLiteral("系统可回收（估算）"),
+                                  figure(disk ? disk->reclaimableEstimate : std::nullopt),
+                                  [](const ThemePalette &p) {
+                                      QColor c = p.accent();
+                                      c.setAlphaF(0.34);
+                                      return c;
+                                  }),
+             makeDeviceLegendItem(QStringLiteral("立即空闲"), figure(disk ? disk->immediatelyFree : std::nullopt),
+                                  [](const ThemePalette &p) {
+                                      QColor c = p.accent();
+                                      c.setAlphaF(0.2);
+                                      return c;
+                                  })}));
     usage->addItem(
         new DeviceFact(QStringLiteral("可用空间"), figure(disk ? std::optional(disk->available) : std::nullopt)));
     usage->addItem(new DeviceFact(QStringLiteral("总容量"), figure(disk ? std::optional(disk->total) : std::nullopt)));
@@ -668,7 +643,7 @@ QWidget *DeviceModuleView::trafficDetail()
         if (m_page->inputs().onOpenNetwork)
             m_page->inputs().onOpenNetwork();
     });
-    card->addContent(row(0, {open}));
+    card->addContent(makeDeviceRow(0, {open}));
     card->setObjectName(QStringLiteral("device-detail-body-traffic"));
     return card;
 }
@@ -687,222 +662,6 @@ QWidget *DeviceModuleView::processDetail()
     column->setContentsMargins(0, 0, 0, 0);
     column->addWidget(explorer);
     frame->setFixedHeight(int(m_page->processPageHeight(viewportHeight())));
-    return frame;
-}
-
-QWidget *DeviceModuleView::makeSheet(const DeviceSheet &sheet, std::function<void()> dismiss) const
-{
-    auto *content = new QWidget;
-    auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(12);
-    const auto note = [column](const QString &text) {
-        column->addSpacing(2);
-        column->addWidget(caption(text));
-    };
-    const auto dateText = [](const std::optional<ZazovoruVoda::Date> &date) {
-        if (!date)
-            return QStringLiteral("尚无有效记录");
-        const QDateTime at = QDateTime::fromMSecsSinceEpoch(qint64(std::llround(date->unixSeconds() * 1000)),
-                                                            QTimeZone::systemTimeZone());
-        return QLocale(QLocale::Chinese, QLocale::China).toString(at, QStringLiteral("yyyy年MM月dd日 HH:mm"));
-    };
-    const auto &model = m_page->model();
-    const auto &snapshot = model.snapshot();
-    QList<QWidget *> actions{nullptr};
-    switch (sheet.kind) {
-    case DeviceSheet::Kind::process: {
-        const auto &process = *sheet.process;
-        column->addWidget(new DeviceFact(QStringLiteral("进程 ID"), QString::number(process.pid)));
-        column->addWidget(new DeviceFact(QStringLiteral("CPU"), DeviceFormat::percent(process.cpuPercent)));
-        column->addWidget(new DeviceFact(QStringLiteral("驻留内存"), DeviceFormat::bytes(process.residentBytes)));
-        column->addWidget(new DeviceFact(QStringLiteral("线程"), QString::number(process.threadCount)));
-        column->addWidget(new DeviceFact(QStringLiteral("采样时间"), dateText(process.sampledAt)));
-        if (process.executablePath) {
-            auto *path = new DeviceKitLabel(qs(*process.executablePath), 11, Role::text);
-            path->setObjectName(QStringLiteral("device-process-path"));
-            path->setWordWrap(true);
-            path->setTextInteractionFlags(Qt::TextSelectableByMouse);
-            column->addWidget(path);
-        }
-        note(QStringLiteral("这是打开详情时的样本。CPU 以整台设备的处理能力为 100%。"));
-        break;
-    }
-    case DeviceSheet::Kind::coverage: {
-        const auto &network = snapshot.network;
-        QStringList names;
-        for (const auto &name : network.interfaceNames)
-            names << qs(name);
-        column->addWidget(new DeviceFact(QStringLiteral("当前统计网卡"), names.isEmpty()
-                                                                             ? QStringLiteral("没有活跃网卡")
-                                                                             : names.join(QStringLiteral("、"))));
-        column->addWidget(new DeviceFact(QStringLiteral("今天首次有效采集"), dateText(network.todayFirstSample)));
-        column->addWidget(new DeviceFact(QStringLiteral("今天最近有效采集"), dateText(network.todayLastSample)));
-        column->addWidget(
-            new DeviceFact(QStringLiteral("今天有效采集时长"), DeviceFormat::duration(network.todayCoverageSeconds)));
-        column->addWidget(
-            new DeviceFact(QStringLiteral("检测到的排除区间"), QString::number(network.excludedIntervals)));
-        column->addWidget(new DeviceFact(QStringLiteral("本次记录开始"), dateText(network.recordedSince)));
-        column->addWidget(
-            new DeviceFact(QStringLiteral("本次有效采集时长"), DeviceFormat::duration(network.sessionCoverageSeconds)));
-        note(QStringLiteral(
-            "只有两次连续有效、网卡范围相同的计数差才会累计。休眠、计数重置、网卡变化、跨日与超过采样容差的间隔均舍弃。"
-            "应用未运行期间无法检测或补算；排除区间数不代表全部缺口。"));
-        note(QStringLiteral("隐藏工作台后保留至少每 10 秒一次的网络采样。曲线只保留当前运行中、窗口可见时最近 1 "
-                            "小时的有效读数，不为缺口补线。"
-                            "本次记录及最近 35 日汇总保存在本机。"));
-        break;
-    }
-    case DeviceSheet::Kind::sensors: {
-        const auto temperature = [](std::optional<double> value) { return DeviceFormat::temperature(value); };
-        const auto count = [](std::size_t keys) {
-            return keys == 0 ? QStringLiteral("暂无") : QStringLiteral("%1 个").arg(keys);
-        };
-        const std::vector<std::pair<QString, QString>> rows{
-            {QStringLiteral("CPU"), QStringLiteral("系统处理器计数 · 整机百分比")},
-            {QStringLiteral("内存"), QStringLiteral("系统内存统计与压力通知")},
-            {QStringLiteral("网络速度"), QStringLiteral("系统网卡计数 · 当前选择的网卡")},
-            {QStringLiteral("流量与预算"), QStringLiteral("物理 Wi-Fi／有线网卡的有效计数 · 本机累计")},
-            {QStringLiteral("电源"), QStringLiteral("系统电源信息")},
-            {QStringLiteral("系统热状态"), QStringLiteral("系统报告")},
-            {QStringLiteral("进程"), QStringLiteral("仅可访问的进程")},
-            {QStringLiteral("GPU 使用率"), QStringLiteral("不可用")},
-            {QStringLiteral("CPU／GPU 温度"),
-             temperature(snapshot.cpuTemperature) + QStringLiteral("／") + temperature(snapshot.gpuTemperature)},
-            {QStringLiteral("风扇转速"),
-             snapshot.fanRPM ? QStringLiteral("硬件传感器 · 只读") : QStringLiteral("暂无读数")},
-            {QStringLiteral("温度传感器"), qs(snapshot.sensorSource)},
-            {QStringLiteral("CPU 采样点"), count(snapshot.cpuSensorKeys.size())},
-            {QStringLiteral("GPU 采样点"), count(snapshot.gpuSensorKeys.size())}};
-        for (const auto &[label, value] : rows)
-            column->addWidget(new DeviceFact(label, value));
-        note(QStringLiteral(
-            "温度取已识别的 CPU、GPU 传感器有效读数的平均值；只读取硬件传感器，不修改风扇或功耗，也不需要管理员权限。"
-            "无效值不参与平均，缺失时不补零。首个 CPU 和网络样本只建立基准。"));
-        break;
-    }
-    case DeviceSheet::Kind::thresholds: {
-        const auto &rule = model.temperatureRule();
-        const std::vector<std::pair<QString, QString>> rows{
-            {QStringLiteral("正常"), QStringLiteral("使用率低于 70%")},
-            {QStringLiteral("注意"), QStringLiteral("使用率达到 70%")},
-            {QStringLiteral("紧张"), QStringLiteral("使用率达到 90%")},
-            {QStringLiteral("CPU 温度"),
-             QStringLiteral("达到 ") + thresholdText(rule.cpuThreshold) + QStringLiteral("°C 为高温")},
-            {QStringLiteral("GPU 温度"),
-             QStringLiteral("达到 ") + thresholdText(rule.gpuThreshold) + QStringLiteral("°C 为高温")},
-            {QStringLiteral("内存压力"), QStringLiteral("压力低为绿色，压力中等为琥珀色，压力高为红色")},
-            {QStringLiteral("无读数"), QStringLiteral("次要文字颜色，显示“—”")}};
-        for (const auto &[label, value] : rows)
-            column->addWidget(new DeviceFact(label, value));
-        note(QStringLiteral("卡片与详情页按同一组规则着色；温度阈值来自温度提醒设置。"));
-        break;
-    }
-    case DeviceSheet::Kind::networkOptions: {
-        auto *automatic = new WBCheckbox(QStringLiteral("自动统计物理 Wi-Fi / 有线网卡"));
-        automatic->setObjectName(QStringLiteral("device-network-automatic"));
-        automatic->setCheckable(true);
-        const auto &selected = model.selectedInterfaceIDs();
-        automatic->setChecked(!selected.has_value());
-        column->addWidget(automatic);
-        column->addSpacing(3);
-        std::set<std::string> chosen;
-        if (selected)
-            chosen.insert(selected->begin(), selected->end());
-        else
-            for (const auto &interface : model.interfaces())
-                if (interface.isDefault)
-                    chosen.insert(interface.id);
-        std::vector<std::pair<std::string, WBCheckbox *>> boxes;
-        for (const auto &interface : model.interfaces()) {
-            const QString state = interface.isVirtual  ? QStringLiteral("虚拟网卡")
-                                  : interface.isActive ? QStringLiteral("活跃")
-                                                       : QStringLiteral("未连接");
-            auto *box = new WBCheckbox(qs(interface.name) + QStringLiteral(" · ") + qs(interface.id));
-            box->setCheckable(true);
-            box->setChecked(chosen.count(interface.id) > 0);
-            box->setEnabled(!automatic->isChecked());
-            box->setObjectName(QStringLiteral("device-interface-") + qs(interface.id));
-            connect(automatic, &QAbstractButton::toggled, box, [box](bool on) { box->setEnabled(!on); });
-            column->addWidget(row(8, {box, new DeviceKitLabel(state, 12, Role::secondary)}, true));
-            boxes.emplace_back(interface.id, box);
-        }
-        if (model.interfaces().empty())
-            note(QStringLiteral("当前尚未读到网卡。请稍后刷新。"));
-        note(QStringLiteral(
-            "默认不统计 VPN 与其他虚拟网卡，始终排除回环。手动同时选物理网卡和 VPN 可能重复计算同一流量。"
-            "修改后从下一组连续样本开始；历史累计保留原统计范围。"));
-        auto *restart = new WBButton(QStringLiteral("开始新记录"), WBButtonStyle());
-        restart->setObjectName(QStringLiteral("device-network-new-record"));
-        DeviceStatusModel *target = &m_page->model();
-        // Starting a new record asks first, and leaves the options (and their unsaved ticks) open.
-        auto presenter = std::make_shared<QPointer<WorkbenchModalPresenter>>();
-        auto *confirmation = new WorkbenchModalPresenter(
-            restart,
-            [target, presenter]() -> QWidget * {
-                const auto close = [presenter] {
-                    if (*presenter)
-                        (*presenter)->setPresented(false);
-                };
-                auto *message = new DeviceKitLabel(
-                    QStringLiteral("清零本次速度记录的累计值。今日已记录流量与预算的周期累计会保留。"), 12, Role::text);
-                message->setWordWrap(true);
-                auto *cancel = new WBButton(QStringLiteral("取消"), WBButtonStyle());
-                QObject::connect(cancel, &QAbstractButton::clicked, cancel, close);
-                auto *start = new WBButton(QStringLiteral("开始新记录"), WBButtonStyle(true));
-                start->setObjectName(QStringLiteral("device-network-new-record-confirm"));
-                QObject::connect(start, &QAbstractButton::clicked, start, [target, close] {
-                    target->beginNewRecording();
-                    close();
-                });
-                auto *frame = new WorkbenchDialogFrame(QStringLiteral("开始新的网络记录？"), close, message,
-                                                       {nullptr, cancel, start});
-                frame->setObjectName(QStringLiteral("device-network-new-record-dialog"));
-                return frame;
-            },
-            470);
-        *presenter = confirmation;
-        confirmation->setObjectName(QStringLiteral("device-network-new-record-presenter"));
-        connect(restart, &QAbstractButton::clicked, confirmation, [confirmation] { confirmation->setPresented(true); });
-        auto *cancel = new WBButton(QStringLiteral("取消"), WBButtonStyle());
-        connect(cancel, &QAbstractButton::clicked, cancel, [dismiss] { dismiss(); });
-        auto *save = new WBButton(QStringLiteral("保存"), WBButtonStyle(true));
-        save->setObjectName(QStringLiteral("device-network-save"));
-        save->setDefault(true);
-        // A stored interface that has gone has no row, but stays chosen and is stored again.
-        std::vector<std::string> unlisted;
-        for (const auto &id : chosen) {
-            bool listed = false;
-            for (const auto &interface : model.interfaces())
-                listed = listed || interface.id == id;
-            if (!listed)
-                unlisted.push_back(id);
-        }
-        connect(save, &QAbstractButton::clicked, save, [target, automatic, boxes, unlisted, dismiss] {
-            if (automatic->isChecked()) {
-                target->selectInterfaces(std::nullopt);
-            } else {
-                std::vector<std::string> ids = unlisted;
-                for (const auto &[id, box] : boxes)
-                    if (box->isChecked())
-                        ids.push_back(id);
-                target->selectInterfaces(ids);
-            }
-            dismiss();
-        });
-        actions = {restart, nullptr, cancel, save};
-        break;
-    }
-    }
-    if (sheet.kind != DeviceSheet::Kind::networkOptions) {
-        auto *done = new WBButton(QStringLiteral("完成"), WBButtonStyle(true));
-        done->setDefault(true);
-        done->setObjectName(QStringLiteral("device-sheet-done"));
-        connect(done, &QAbstractButton::clicked, done, [dismiss] { dismiss(); });
-        actions.push_back(done);
-    }
-    auto *frame = new WorkbenchDialogFrame(sheet.title(), dismiss, content, actions, 390);
-    frame->setObjectName(QStringLiteral("device-sheet-") + sheet.id());
     return frame;
 }
 

@@ -1,41 +1,35 @@
 #include "QuorvelDarireri/DevicePage/DeviceProcessExplorerView.h"
 
-#include "QuorvelDarireri/DesignKit/ClickableButton.h"
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
 #include "QuorvelDarireri/DesignKit/WBButton.h"
 #include "QuorvelDarireri/DesignKit/WBRoundedSurface.h"
 #include "QuorvelDarireri/DesignKit/WBSegmentedChoice.h"
 #include "QuorvelDarireri/DesignKit/WBSymbolView.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
-#include "QuorvelDarireri/DesignKit/WorkbenchSymbol.h"
 #include "QuorvelDarireri/DevicePage/DeviceProcessActionDialog.h"
-#include "QuorvelDarireri/DevicePage/DeviceProcessFormat.h"
+#include "QuorvelDarireri/DevicePage/DeviceProcessExplorerFilterColumn.h"
+#include "QuorvelDarireri/DevicePage/DeviceProcessExplorerListView.h"
+#include "QuorvelDarireri/DevicePage/DeviceProcessExplorerRowDelegate.h"
+#include "QuorvelDarireri/DevicePage/DeviceProcessExplorerStyle.h"
 #include "QuorvelDarireri/DevicePage/DeviceProcessListModel.h"
 #include "QuorvelDarireri/DevicePage/DeviceProcessMenuButton.h"
 #include "QuorvelDarireri/DevicePage/DeviceProcessPresentationModel.h"
+#include "QuorvelDarireri/DevicePage/DeviceRuledBar.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceProcessActionService.h"
-#include "QuorvelDarireri/DeviceStatus/DeviceProcessIcons.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModel.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchDialogFrame.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchItemModalPresenter.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalPresenter.h"
 
 #include <QHBoxLayout>
-#include <QHash>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMouseEvent>
-#include <QPaintEngine>
-#include <QPainter>
-#include <QPainterPath>
 #include <QScrollBar>
 #include <QStackedWidget>
-#include <QStyledItemDelegate>
 #include <QTreeView>
 #include <QVBoxLayout>
-#include <array>
 #include <cmath>
 
 namespace QuorvelDarireri {
@@ -46,73 +40,9 @@ using ZazovoruVoda::DeviceProcessActionRequest;
 using ZazovoruVoda::DeviceProcessFilter;
 using ZazovoruVoda::DeviceProcessGroup;
 using ZazovoruVoda::DeviceProcessSort;
+using namespace DeviceProcessExplorerStyle;
 
 namespace {
-
-constexpr int kSpacing = 10;
-constexpr int kPadding = 13;
-
-struct FilterEntry
-{
-    DeviceProcessFilter filter;
-    const char *title;
-    const char *groupedNote;
-    const char *singleNote;
-};
-
-const std::array<FilterEntry, 5> kFilterEntries{{
-    {DeviceProcessFilter::all, "全部进程", "当前可访问的进程", "当前可访问的进程"},
-    {DeviceProcessFilter::applications, "应用进程", "含所属辅助进程", "含所属辅助进程"},
-    {DeviceProcessFilter::highCPU, "CPU 较高", "应用合计 ≥ 5%", "单进程 ≥ 5%"},
-    {DeviceProcessFilter::highMemory, "内存较高", "应用合计 ≥ 500 MB", "单进程 ≥ 500 MB"},
-    {DeviceProcessFilter::background, "独立后台", "未归属应用包", "未归属应用包"},
-}};
-
-QString rawName(DeviceProcessFilter filter)
-{
-    const std::string_view raw = ZazovoruVoda::rawValue(filter);
-    return QString::fromLatin1(raw.data(), qsizetype(raw.size()));
-}
-
-QFont pixelFont(const QFont &base, int pixels, QFont::Weight weight = QFont::Normal)
-{
-    QFont font = base;
-    font.setPixelSize(pixels);
-    font.setWeight(weight);
-    return font;
-}
-
-void setTextColor(QWidget *widget, const QColor &color)
-{
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::WindowText, color);
-    palette.setColor(QPalette::Text, color);
-    widget->setPalette(palette);
-}
-
-/// The card behind a column of the page: the panel background inside a separator line, radius 15.
-WBRoundedSurface::Style columnCardStyle()
-{
-    return {15, &ThemePalette::panelBackground, &ThemePalette::separator};
-}
-
-/// A bar with a 1-point separator line along one edge.
-class RuledBar : public QWidget
-{
-public:
-    RuledBar(bool top, QWidget *parent = nullptr) : QWidget(parent), m_top(top) {}
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        const int y = m_top ? 0 : height() - 1;
-        painter.fillRect(QRect(0, y, width(), 1), WorkbenchEnvironment::paletteOf(this).separator());
-    }
-
-private:
-    bool m_top;
-};
 
 /// The protection note's body: the name with a shield, the reasons and the guidance, in the colours of the look
 /// the note is shown in.
@@ -165,391 +95,6 @@ private:
 
 } // namespace
 
-/// The five filter entries with their counts, the rules note and, while narrowing, the reset button.
-class DeviceProcessExplorerView::FilterColumn final : public WBRoundedSurface
-{
-public:
-    class Entry final : public ClickableButton
-    {
-    public:
-        Entry(const FilterEntry &entry, QWidget *parent) : ClickableButton(parent), m_entry(entry)
-        {
-            setFixedHeight(36);
-            setObjectName(QStringLiteral("process-filter-") + rawName(entry.filter));
-            setFont(pixelFont(font(), 12));
-        }
-        void setState(bool selected, bool grouped, bool snapshotGrouped, ZazovoruVoda::DeviceProcessFilterCount count)
-        {
-            m_selected = selected;
-            m_count = snapshotGrouped ? QString::number(count.groupCount) + QStringLiteral(" 组")
-                                      : QString::number(count.processCount) + QStringLiteral(" 项");
-            const QString note = QString::fromUtf8(grouped ? m_entry.groupedNote : m_entry.singleNote);
-            setToolTip(note);
-            QString label = QString::fromUtf8(m_entry.title) + QStringLiteral("，");
-            if (snapshotGrouped)
-                label += QString::number(count.groupCount) + QStringLiteral(" 组，包含");
-            label += QString::number(count.processCount) + QStringLiteral(" 个进程，") + note;
-            setAccessibleName(label);
-            setAccessibleDescription(selected ? QStringLiteral("已选择") : QString());
-            update();
-        }
-        QString countText() const { return m_count; }
-        bool selected() const { return m_selected; }
-
-    protected:
-        void paintEvent(QPaintEvent *) override
-        {
-            const ThemePalette palette = WorkbenchEnvironment::paletteOf(this);
-            QPainter painter(this);
-            painter.setRenderHint(QPainter::Antialiasing);
-            if (m_selected || underMouse()) {
-                QPainterPath path;
-                path.addRoundedRect(QRectF(rect()), 8, 8);
-                QColor fill = palette.accentWash();
-                if (!m_selected)
-                    fill.setAlphaF(fill.alphaF() * 0.5);
-                painter.fillPath(path, fill);
-            }
-            const QRect inner = rect().adjusted(8, 0, -8, 0);
-            const QFont countFont = pixelFont(font(), 11);
-            const int countWidth = QFontMetrics(countFont).horizontalAdvance(m_count);
-            painter.setFont(countFont);
-            painter.setPen(palette.secondaryText());
-            painter.drawText(inner, Qt::AlignRight | Qt::AlignVCenter, m_count);
-            painter.setFont(font());
-            painter.setPen(m_selected ? palette.ink() : palette.text());
-            const QRect titleRect = inner.adjusted(0, 0, -(countWidth + 7), 0);
-            painter.drawText(
-                titleRect, Qt::AlignLeft | Qt::AlignVCenter,
-                fontMetrics().elidedText(QString::fromUtf8(m_entry.title), Qt::ElideRight, titleRect.width()));
-        }
-
-    private:
-        FilterEntry m_entry;
-        bool m_selected = false;
-        QString m_count;
-    };
-
-    explicit FilterColumn(DeviceProcessExplorerView &page) : WBRoundedSurface(columnCardStyle(), &page), m_page(page)
-    {
-        auto *column = new QVBoxLayout(this);
-        column->setContentsMargins(10, 10, 10, 10);
-        column->setSpacing(4);
-        for (const FilterEntry &entry : kFilterEntries) {
-            auto *button = new Entry(entry, this);
-            const DeviceProcessFilter filter = entry.filter;
-            connect(button, &QPushButton::clicked, this, [this, filter] { m_page.setFilter(filter); });
-            m_entries.push_back(button);
-            column->addWidget(button);
-        }
-        auto *separator = new RuledBar(true, this);
-        separator->setFixedHeight(17);
-        column->addWidget(separator);
-        m_rules = new QLabel(this);
-        m_rules->setFont(pixelFont(font(), 11));
-        m_rules->setWordWrap(true);
-        m_rules->setContentsMargins(8, 6, 8, 6);
-        column->addWidget(m_rules);
-        m_reset = new WBButton(QStringLiteral("清除筛选与搜索"), WBQuietButtonStyle(), this);
-        m_reset->setObjectName(QStringLiteral("process-filter-reset"));
-        connect(m_reset, &QPushButton::clicked, this, [this] { m_page.resetNarrowing(); });
-        auto *resetRow = new QHBoxLayout;
-        resetRow->setContentsMargins(8, 0, 8, 0);
-        resetRow->addWidget(m_reset);
-        resetRow->addStretch();
-        column->addLayout(resetRow);
-        column->addStretch();
-    }
-
-    void refresh(const ZazovoruVoda::DeviceProcessPresentation &snapshot)
-    {
-        for (std::size_t index = 0; index < m_entries.size(); ++index) {
-            const DeviceProcessFilter filter = kFilterEntries[index].filter;
-            const auto found = snapshot.counts.find(filter);
-            m_entries[index]->setState(filter == m_page.filter(), m_page.grouped(), snapshot.grouped,
-                                       found == snapshot.counts.end() ? ZazovoruVoda::DeviceProcessFilterCount{}
-                                                                      : found->second);
-        }
-        const QString scope = m_page.grouped() ? QStringLiteral("应用合计") : QStringLiteral("单进程");
-        m_rules->setText(scope + QStringLiteral(" CPU ≥ 5%\n") + scope +
-                         QStringLiteral(" ≥ 500 MB\n独立后台按单进程计算\n\n数值更新时保持顺序。\n系统进程仅供查看。"));
-        setTextColor(m_rules, WorkbenchEnvironment::paletteOf(this).secondaryText());
-        m_reset->setVisible(m_page.narrowing());
-    }
-
-    const std::vector<Entry *> &entries() const { return m_entries; }
-
-private:
-    DeviceProcessExplorerView &m_page;
-    std::vector<Entry *> m_entries;
-    QLabel *m_rules = nullptr;
-    WBButton *m_reset = nullptr;
-};
-
-/// Paints one list row: group header or process row, metric cells, protection badge and the actions symbol.
-class DeviceProcessExplorerView::RowDelegate final : public QStyledItemDelegate
-{
-public:
-    RowDelegate(DeviceProcessExplorerView &page) : QStyledItemDelegate(&page), m_page(page) {}
-
-    struct Cells
-    {
-        QRect name;
-        QRect cpu;
-        QRect memory;
-        QRect pid;
-        QRect actions;
-        QRect badge;
-        QRect more;
-    };
-
-    static Cells cellsFor(const QRect &row, bool hasBadge)
-    {
-        Cells cells;
-        const QRect inner = row.adjusted(kPadding, 0, -kPadding, 0);
-        int right = inner.right() + 1;
-        cells.actions = QRect(right - kActionWidth, inner.top(), kActionWidth, inner.height());
-        right -= kActionWidth + kSpacing;
-        cells.pid = QRect(right - kPIDWidth, inner.top(), kPIDWidth, inner.height());
-        right -= kPIDWidth + kSpacing;
-        cells.memory = QRect(right - kMemoryWidth, inner.top(), kMemoryWidth, inner.height());
-        right -= kMemoryWidth + kSpacing;
-        cells.cpu = QRect(right - kCPUWidth, inner.top(), kCPUWidth, inner.height());
-        right -= kCPUWidth + kSpacing;
-        cells.name = QRect(inner.left(), inner.top(), std::max(0, right - inner.left()), inner.height());
-        cells.more = QRect(cells.actions.right() + 1 - 28, cells.actions.center().y() - 14, 28, 28);
-        if (hasBadge)
-            cells.badge = QRect(cells.more.left() - 4 - 38, cells.actions.center().y() - 11, 38, 22);
-        return cells;
-    }
-
-    QSize sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const override { return {200, kRowHeight}; }
-
-    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
-    {
-        const DeviceProcessListModel &model = m_page.listModel();
-        const ThemePalette palette = WorkbenchEnvironment::paletteOf(m_page.listView());
-        painter->save();
-        painter->setRenderHint(QPainter::Antialiasing);
-        const QRect row = option.rect;
-        const bool ended = model.isEnded(index);
-        if ((option.state & QStyle::State_MouseOver) && !ended)
-            painter->fillRect(row, palette.accentWash());
-        painter->fillRect(QRect(row.left(), row.bottom(), row.width(), 1), palette.separator());
-        // A process that ended while the rows were held stays in its place, greyed, until they are released.
-        if (ended)
-            painter->setOpacity(0.4);
-
-        const DeviceProcessActionAvailability &availability = model.availabilityAt(index);
-        const Cells cells = cellsFor(row, availability.protection.has_value());
-        const QFont base = pixelFont(option.font, 12);
-        const bool header = model.isGroupHeader(index);
-        const DeviceProcessGroup *group = model.groupAt(index);
-        const DeviceProcess *process = model.processAt(index);
-
-        QRect name = cells.name;
-        if (header) {
-            const bool open = m_page.listView()->isExpanded(index);
-            paintSymbol(*painter, QRectF(name.left(), name.center().y() - 5, 10, 10),
-                        open ? QStringLiteral("chevron.down") : QStringLiteral("chevron.right"), palette.ink());
-            name.setLeft(name.left() + 17);
-            paintIcon(*painter, QRect(name.left(), name.center().y() - 10, 20, 20), palette, group->application, true);
-            name.setLeft(name.left() + 27);
-            const QFont nameFont = pixelFont(option.font, 13, QFont::Medium);
-            const QString count = QString::number(group->processes.size());
-            const QFont countFont = pixelFont(option.font, 10);
-            const int countWidth = QFontMetrics(countFont).horizontalAdvance(count);
-            painter->setFont(nameFont);
-            painter->setPen(palette.ink());
-            const QString text = QString::fromStdString(group->name);
-            const QRect textRect = name.adjusted(0, 0, -(countWidth + 7), 0);
-            const QString shown = QFontMetrics(nameFont).elidedText(text, Qt::ElideRight, textRect.width());
-            painter->drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter, shown);
-            painter->setFont(countFont);
-            painter->setPen(palette.secondaryText());
-            const int textWidth = QFontMetrics(nameFont).horizontalAdvance(shown);
-            painter->drawText(QRect(textRect.left() + textWidth + 7, name.top(), countWidth + 2, name.height()),
-                              Qt::AlignLeft | Qt::AlignVCenter, count);
-        } else if (process) {
-            const bool child = model.isChild(index);
-            if (child)
-                name.setLeft(name.left() + 12);
-            const int iconSize = child ? 17 : 20;
-            paintIcon(*painter, QRect(name.left(), name.center().y() - iconSize / 2, iconSize, iconSize), palette,
-                      process->application, process->application.has_value());
-            name.setLeft(name.left() + iconSize + 8);
-            painter->setFont(base);
-            painter->setPen(palette.ink());
-            painter->drawText(name, Qt::AlignLeft | Qt::AlignVCenter,
-                              QFontMetrics(base).elidedText(QString::fromStdString(process->displayName()),
-                                                            Qt::ElideRight, name.width()));
-        }
-
-        std::optional<double> cpu;
-        std::uint64_t memory = 0;
-        QString pid = QStringLiteral("—");
-        if (header || !process) {
-            cpu = group ? group->cpuPercent() : std::nullopt;
-            memory = group ? group->residentBytes() : 0;
-        } else {
-            cpu = process->cpuPercent;
-            memory = process->residentBytes;
-            pid = QString::number(process->pid);
-        }
-        QFont digits = base;
-        digits.setStyleHint(QFont::Monospace);
-        painter->setFont(digits);
-        painter->setPen(palette.ink());
-        painter->drawText(cells.cpu, Qt::AlignRight | Qt::AlignVCenter, DeviceProcessFormat::percent(cpu));
-        painter->drawText(cells.memory, Qt::AlignRight | Qt::AlignVCenter, DeviceProcessFormat::bytes(memory));
-        painter->setPen(palette.secondaryText());
-        painter->drawText(cells.pid, Qt::AlignRight | Qt::AlignVCenter, pid);
-
-        if (availability.protection) {
-            QPainterPath badge;
-            badge.addRoundedRect(QRectF(cells.badge), 6, 6);
-            QColor fill = palette.controlFill();
-            painter->fillPath(badge, fill);
-            painter->setFont(pixelFont(option.font, 11, QFont::Medium));
-            painter->setPen(palette.text());
-            painter->drawText(cells.badge, Qt::AlignCenter, QString::fromStdString(availability.protection->badge));
-        }
-        paintSymbol(*painter, QRectF(cells.more.center().x() - 6, cells.more.center().y() - 6, 12, 12),
-                    QStringLiteral("ellipsis"), palette.ink());
-        painter->restore();
-    }
-
-private:
-    /// A row's chevron and actions symbol, stroked once per (symbol, size, colour, scale) into a picture that every
-    /// visible row then copies; a painter that is not on whole device pixels strokes it directly.
-    void paintSymbol(QPainter &painter, const QRectF &rect, const QString &name, const QColor &color) const
-    {
-        const QPaintDevice *target = painter.paintEngine() ? painter.paintEngine()->paintDevice() : nullptr;
-        const qreal scale = target ? target->devicePixelRatioF() : 1.0;
-        const QTransform transform = painter.worldTransform();
-        const QPointF origin = transform.map(rect.topLeft()) * scale;
-        if (transform.type() > QTransform::TxTranslate || scale <= 0 ||
-            origin != QPointF(std::round(origin.x()), std::round(origin.y()))) {
-            WorkbenchSymbol::paint(painter, rect, name, color);
-            return;
-        }
-        const QString key = name + QLatin1Char('|') + QString::number(rect.width()) + QLatin1Char('x') +
-                            QString::number(rect.height()) + QLatin1Char('|') + QString::number(color.rgba(), 16) +
-                            QLatin1Char('|') + QString::number(scale);
-        auto found = m_symbols.find(key);
-        if (found == m_symbols.end()) {
-            // Symbols and looks are few; a change of look adds a handful of pictures.
-            if (m_symbols.size() > 64)
-                m_symbols.clear();
-            QImage image((rect.size() * scale).toSize(), QImage::Format_ARGB32_Premultiplied);
-            image.setDevicePixelRatio(scale);
-            image.fill(Qt::transparent);
-            QPainter symbol(&image);
-            symbol.setRenderHints(painter.renderHints());
-            WorkbenchSymbol::paint(symbol, QRectF(QPointF(), rect.size()), name, color);
-            symbol.end();
-            found = m_symbols.insert(key, image);
-        }
-        painter.drawImage(rect.topLeft(), *found);
-    }
-
-    /// The application's icon; without one installed, a tile in the accent (application) or secondary colour.
-    static void paintIcon(QPainter &painter, const QRect &rect, const ThemePalette &palette,
-                          const std::optional<ZazovoruVoda::DeviceProcessApplication> &owner, bool application)
-    {
-        const QIcon icon = DeviceProcessIcons::icon(owner);
-        if (!icon.isNull()) {
-            icon.paint(&painter, rect);
-            return;
-        }
-        QPainterPath path;
-        path.addRoundedRect(QRectF(rect).adjusted(1.5, 1.5, -1.5, -1.5), 4, 4);
-        QColor fill = application ? palette.accent() : palette.secondaryText();
-        fill.setAlphaF(0.22);
-        painter.fillPath(path, fill);
-        painter.setPen(QPen(application ? palette.accent() : palette.secondaryText(), 1));
-        painter.drawPath(path);
-    }
-
-    DeviceProcessExplorerView &m_page;
-    mutable QHash<QString, QImage> m_symbols;
-};
-
-/// The list: a tree of groups and processes with one row height; clicks on the name, the badge and the actions
-/// cell go to the page.
-class DeviceProcessExplorerView::ListView final : public QTreeView
-{
-public:
-    explicit ListView(DeviceProcessExplorerView &page) : QTreeView(&page), m_page(page)
-    {
-        setObjectName(QStringLiteral("process-results-scroll"));
-        setHeaderHidden(true);
-        setRootIsDecorated(false);
-        setIndentation(0);
-        setUniformRowHeights(true);
-        setItemsExpandable(false);
-        setExpandsOnDoubleClick(false);
-        setSelectionMode(QAbstractItemView::NoSelection);
-        setFocusPolicy(Qt::NoFocus);
-        setFrameShape(QFrame::NoFrame);
-        setMouseTracking(true);
-        setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        viewport()->setAttribute(Qt::WA_Hover);
-        viewport()->setAutoFillBackground(false);
-        setAttribute(Qt::WA_TranslucentBackground);
-        QPalette transparent = palette();
-        transparent.setColor(QPalette::Base, Qt::transparent);
-        setPalette(transparent);
-    }
-
-protected:
-    void mousePressEvent(QMouseEvent *event) override
-    {
-        const QModelIndex index = indexAt(event->position().toPoint());
-        if (!index.isValid() || event->button() != Qt::LeftButton) {
-            QTreeView::mousePressEvent(event);
-            return;
-        }
-        const DeviceProcessListModel &model = m_page.listModel();
-        const auto &availability = model.availabilityAt(index);
-        const RowDelegate::Cells cells = RowDelegate::cellsFor(visualRect(index), availability.protection.has_value());
-        const QPoint point = event->position().toPoint();
-        if (cells.badge.contains(point)) {
-            m_page.showProtection(index);
-        } else if (cells.more.contains(point)) {
-            if (DeviceProcessMenuButton *button = m_page.menuButtonFor(index))
-                button->openActionsMenu();
-        } else if (cells.name.contains(point)) {
-            if (model.isGroupHeader(index))
-                m_page.toggleGroup(model.groupAt(index)->id);
-            else if (const DeviceProcess *process = model.processAt(index))
-                m_page.m_open(*process);
-        }
-        event->accept();
-    }
-    void mouseMoveEvent(QMouseEvent *event) override
-    {
-        QTreeView::mouseMoveEvent(event);
-        const QModelIndex index = indexAt(event->position().toPoint());
-        if (index.isValid())
-            m_page.menuButtonFor(index);
-    }
-    void drawBranches(QPainter *, const QRect &, const QModelIndex &) const override {}
-    bool viewportEvent(QEvent *event) override
-    {
-        // The rows hold still under the pointer: a row never moves between aiming at it and clicking it.
-        if (event->type() == QEvent::Enter || event->type() == QEvent::Leave) {
-            m_page.m_pointerOverList = event->type() == QEvent::Enter;
-            m_page.updateRowHold();
-        }
-        return QTreeView::viewportEvent(event);
-    }
-
-private:
-    DeviceProcessExplorerView &m_page;
-};
-
 DeviceProcessExplorerView::DeviceProcessExplorerView(DeviceProcessActionService &service,
                                                      std::function<void(const DeviceProcess &)> open,
                                                      std::function<void()> leave, QWidget *parent)
@@ -586,7 +131,7 @@ DeviceProcessExplorerView::DeviceProcessExplorerView(DeviceProcessActionService 
     row->addWidget(main, 1);
 
     // Top bar: search field and grouping switch.
-    auto *topBar = new RuledBar(false, main);
+    auto *topBar = new DeviceRuledBar(false, main);
     auto *top = new QHBoxLayout(topBar);
     top->setContentsMargins(12, 12, 12, 12);
     top->setSpacing(8);
@@ -629,7 +174,7 @@ DeviceProcessExplorerView::DeviceProcessExplorerView(DeviceProcessActionService 
     mainColumn->addWidget(topBar);
 
     // Column header with the sort buttons.
-    auto *headerBar = new RuledBar(false, main);
+    auto *headerBar = new DeviceRuledBar(false, main);
     headerBar->setFixedHeight(32);
     auto *header = new QHBoxLayout(headerBar);
     header->setContentsMargins(kPadding, 0, kPadding, 0);
@@ -694,7 +239,7 @@ DeviceProcessExplorerView::DeviceProcessExplorerView(DeviceProcessActionService 
     mainColumn->addWidget(m_listStack, 1);
 
     // Footer with the counts and the re-sort button.
-    auto *footerBar = new RuledBar(true, main);
+    auto *footerBar = new DeviceRuledBar(true, main);
     footerBar->setFixedHeight(34);
     auto *footer = new QHBoxLayout(footerBar);
     footer->setContentsMargins(kPadding, 0, kPadding, 0);

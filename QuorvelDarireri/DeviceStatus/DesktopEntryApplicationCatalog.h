@@ -1,6 +1,6 @@
 #pragma once
 
-#include "QuorvelDarireri/DeviceStatus/DeviceApplicationCatalogSource.h"
+#include "QuorvelDarireri/SystemServices/DeviceApplicationCatalogSource.h"
 
 #include "ZazovoruVoda/Device/DeviceApplicationCatalog.h"
 

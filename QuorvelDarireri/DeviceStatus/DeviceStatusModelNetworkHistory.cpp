@@ -1,6 +1,6 @@
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModel.h"
 
-#include "ZazovoruVoda/Device/DeviceCalendar.h"
+#include "ZazovoruVoda/Foundation/DeviceCalendar.h"
 
 namespace QuorvelDarireri {
 

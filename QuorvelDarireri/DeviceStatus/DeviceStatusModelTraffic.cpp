@@ -3,8 +3,8 @@
 #include "QuorvelDarireri/DeviceStatus/DeviceTrafficRecorder.h"
 #include "QuorvelDarireri/ModelWork/ModelWork.h"
 
-#include "ZazovoruVoda/Device/DeviceCalendar.h"
 #include "ZazovoruVoda/Device/SaturatingArithmetic.h"
+#include "ZazovoruVoda/Foundation/DeviceCalendar.h"
 #include "ZazovoruVoda/Foundation/SerialExecutor.h"
 
 #include <QCoreApplication>

@@ -2,7 +2,7 @@
 
 #include "QuorvelDarireri/DeviceStatus/DeviceSamplingClock.h"
 
-#include "ZazovoruVoda/Device/DeviceCalendar.h"
+#include "ZazovoruVoda/Foundation/DeviceCalendar.h"
 #include "ZazovoruVoda/Foundation/SerialExecutor.h"
 #include "ZazovoruVoda/Storage/ProtectedAtomicFile.h"
 

@@ -1,7 +1,7 @@
 #include "QuorvelDarireri/DeviceStatus/ReadingDevicePerformanceSampler.h"
 
-#include "QuorvelDarireri/DeviceStatus/DeviceApplicationCatalogSource.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceSamplingClock.h"
+#include "QuorvelDarireri/SystemServices/DeviceApplicationCatalogSource.h"
 
 #include "ZazovoruVoda/Device/DeviceSensorReader.h"
 

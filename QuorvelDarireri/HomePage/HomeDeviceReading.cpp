@@ -1,7 +1,7 @@
 #include "QuorvelDarireri/HomePage/HomeDeviceReading.h"
 
 #include "ZazovoruVoda/Device/DeviceFormat.h"
-#include "ZazovoruVoda/ServiceUsage/UsagePercentage.h"
+#include "ZazovoruVoda/Foundation/UsagePercentage.h"
 
 #include <algorithm>
 #include <cmath>

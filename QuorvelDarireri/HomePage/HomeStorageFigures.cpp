@@ -1,7 +1,8 @@
 #include "QuorvelDarireri/HomePage/HomeStorageFigures.h"
 
 #include "ZazovoruVoda/Device/DeviceStorageCapacity.h"
-#include "ZazovoruVoda/ServiceUsage/UsagePercentage.h"
+#include "ZazovoruVoda/Foundation/ByteCount.h"
+#include "ZazovoruVoda/Foundation/UsagePercentage.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,7 +11,7 @@ namespace QuorvelDarireri {
 
 std::string homeByteText(std::optional<std::uint64_t> bytes)
 {
-    return ZazovoruVoda::DeviceStorageCapacity::formatted(bytes);
+    return ZazovoruVoda::ByteCount::formatted(bytes);
 }
 
 HomeStorageFigures HomeStorageFigures::make(const std::optional<ZazovoruVoda::DeviceDiskSnapshot> &disk,

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ZazovoruVoda/Device/DeviceCalendar.h"
+#include "ZazovoruVoda/Foundation/DeviceCalendar.h"
 
 #include <vector>
 

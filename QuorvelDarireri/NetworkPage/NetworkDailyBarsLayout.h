@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ZazovoruVoda/Device/DeviceCalendar.h"
 #include "ZazovoruVoda/Device/DeviceTrafficSummary.h"
+#include "ZazovoruVoda/Foundation/DeviceCalendar.h"
 
 #include <QString>
 #include <optional>

@@ -1,6 +1,6 @@
 #include "QuorvelDarireri/NetworkPage/NetworkTrafficText.h"
 
-#include "ZazovoruVoda/Device/DeviceStorageCapacity.h"
+#include "ZazovoruVoda/Foundation/ByteCount.h"
 
 #include <cmath>
 #include <limits>
@@ -20,7 +20,7 @@ DeviceCalendar calendar(const std::string &timeZoneIdentifier)
 
 QString bytes(std::optional<std::uint64_t> count)
 {
-    return QString::fromStdString(ZazovoruVoda::DeviceStorageCapacity::formatted(count));
+    return QString::fromStdString(ZazovoruVoda::ByteCount::formatted(count));
 }
 
 std::uint64_t saturatingSum(std::uint64_t a, std::uint64_t b)

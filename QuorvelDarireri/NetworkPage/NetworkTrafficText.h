@@ -1,9 +1,9 @@
 #pragma once
 
 #include "ZazovoruVoda/Device/DeviceBudgetPeriod.h"
-#include "ZazovoruVoda/Device/DeviceCalendar.h"
 #include "ZazovoruVoda/Device/DeviceTrafficScope.h"
 #include "ZazovoruVoda/Foundation/Date.h"
+#include "ZazovoruVoda/Foundation/DeviceCalendar.h"
 
 #include <QString>
 #include <cstdint>

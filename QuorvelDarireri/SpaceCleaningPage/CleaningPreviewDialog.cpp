@@ -7,7 +7,7 @@
 #include "QuorvelDarireri/Platform/UrlOpening.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchDialogFrame.h"
 
-#include "ZazovoruVoda/Device/DeviceStorageCapacity.h"
+#include "ZazovoruVoda/Foundation/ByteCount.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -108,9 +108,8 @@ CleaningPreviewContent CleaningPreviewContent::read(const QString &path)
                                                        : info.exists() ? QStringLiteral("文件")
                                                                        : QStringLiteral("已不在原位置"));
     if (info.isFile())
-        content.facts.emplace_back(QStringLiteral("大小"),
-                                   QString::fromStdString(ZazovoruVoda::DeviceStorageCapacity::formatted(
-                                       static_cast<std::uint64_t>(info.size()))));
+        content.facts.emplace_back(QStringLiteral("大小"), QString::fromStdString(ZazovoruVoda::ByteCount::formatted(
+                                                               static_cast<std::uint64_t>(info.size()))));
     if (info.exists())
         content.facts.emplace_back(QStringLiteral("修改时间"), previewDate(info.lastModified()));
     content.facts.emplace_back(QStringLiteral("位置"), QDir::toNativeSeparators(info.absolutePath()));

@@ -8,7 +8,7 @@
 #include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningFormat.h"
 #include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningPaint.h"
 
-#include "ZazovoruVoda/Device/DeviceStorageCapacity.h"
+#include "ZazovoruVoda/Foundation/ByteCount.h"
 
 #include <QEvent>
 #include <QFontMetricsF>
@@ -69,7 +69,7 @@ SpaceCleaningCapacityLine::SpaceCleaningCapacityLine(const QString &title, const
 
 std::pair<QString, QString> SpaceCleaningCapacityLine::split(std::optional<std::uint64_t> bytes)
 {
-    const QString text = QString::fromStdString(ZazovoruVoda::DeviceStorageCapacity::formatted(bytes));
+    const QString text = QString::fromStdString(ZazovoruVoda::ByteCount::formatted(bytes));
     const QStringList parts = text.split(QLatin1Char(' '));
     return {parts.value(0, QStringLiteral("—")), parts.value(1)};
 }

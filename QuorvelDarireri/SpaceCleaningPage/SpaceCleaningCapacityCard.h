@@ -28,7 +28,7 @@ public:
     void setFigure(std::optional<std::uint64_t> bytes, std::optional<QColor> tint);
     QString numberText() const { return m_number; }
     QString unitText() const { return m_unit; }
-    /// The number and unit of `DeviceStorageCapacity`'s text split at its blank.
+    /// The number and unit of `ByteCount::formatted`'s text split at its blank.
     static std::pair<QString, QString> split(std::optional<std::uint64_t> bytes);
 
     QSize sizeHint() const override;

@@ -1,6 +1,6 @@
 #include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningCapacityFigures.h"
 
-#include "ZazovoruVoda/ServiceUsage/UsagePercentage.h"
+#include "ZazovoruVoda/Foundation/UsagePercentage.h"
 
 #include <algorithm>
 

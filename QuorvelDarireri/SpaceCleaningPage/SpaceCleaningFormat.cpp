@@ -1,6 +1,6 @@
 #include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningFormat.h"
 
-#include "ZazovoruVoda/Device/DeviceStorageCapacity.h"
+#include "ZazovoruVoda/Foundation/ByteCount.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -29,7 +29,7 @@ QHash<QString, CleaningDateFormatter> &formatterCache()
 
 QString SpaceCleaningFormat::bytes(std::uint64_t byteCount)
 {
-    return QString::fromStdString(ZazovoruVoda::DeviceStorageCapacity::formatted(byteCount));
+    return QString::fromStdString(ZazovoruVoda::ByteCount::formatted(byteCount));
 }
 
 QString SpaceCleaningFormat::day(ZazovoruVoda::Date date, const QTimeZone &zone)

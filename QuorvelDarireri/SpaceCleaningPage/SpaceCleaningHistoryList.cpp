@@ -96,7 +96,15 @@ SpaceCleaningHistoryList::SpaceCleaningHistoryList(CleaningHistorySearchModel &s
                                                    SpaceCleaningHistoryRow::Actions actions,
                                                    std::function<void()> clearSearch, QWidget *parent)
     : WorkbenchScrollView(nullptr, Qt::Vertical, true, parent), m_search(search), m_actions(std::move(actions)),
-      m_clearSearch(std::move(clearSearch))
+      m_clearSearch(std::move(clearSearch)),
+      m_rows({.count = [this] { return m_entries.size(); },
+              .frame = [this](std::size_t index) { return frameFor(m_entries[index]); },
+              .bind = [this](SpaceCleaningHistoryRow *row, std::size_t index) { return bindRow(row, index); },
+              .hasRow = {},
+              .park = [](SpaceCleaningHistoryRow &row) { row.release(); },
+              .rowKey = {},
+              .itemKey = {},
+              .sparesKept = {}})
 {
     setObjectName(QStringLiteral("space-cleaning-history-scroll"));
     m_canvas = new QWidget;
@@ -118,10 +126,7 @@ void SpaceCleaningHistoryList::synchronize(const State &state)
 {
     m_state = state;
     // Every entry is rebound below: the matches may be a new list, and expansion or the query may have changed.
-    for (auto &[index, row] : m_live)
-        if (row)
-            m_spare.push_back(row);
-    m_live.clear();
+    m_rows.unbindAll();
     layoutEntries();
 
     const bool updating = m_search.isUpdating();
@@ -235,10 +240,7 @@ SpaceCleaningHistoryRow::Binding SpaceCleaningHistoryList::bindingFor(const Entr
 void SpaceCleaningHistoryList::resizeEvent(QResizeEvent *event)
 {
     WorkbenchScrollView::resizeEvent(event);
-    for (auto &[index, row] : m_live)
-        if (row)
-            m_spare.push_back(row);
-    m_live.clear();
+    m_rows.unbindAll();
     layoutEntries();
     m_canvas->resize(viewport()->width(), contentHeight());
     materialize();
@@ -250,50 +252,21 @@ void SpaceCleaningHistoryList::scrollContentsBy(int dx, int dy)
     materialize();
 }
 
+SpaceCleaningHistoryRow *SpaceCleaningHistoryList::bindRow(SpaceCleaningHistoryRow *row, std::size_t index)
+{
+    if (!row)
+        row = new SpaceCleaningHistoryRow(m_actions, m_canvas);
+    row->setGeometry(frameFor(m_entries[index]));
+    row->bind(bindingFor(m_entries[index]));
+    return row;
+}
+
 void SpaceCleaningHistoryList::materialize()
 {
     placeTables();
-    const int viewportHeight = std::max(viewport()->height(), 200);
-    const int from = std::max(0, verticalScrollBar()->value() - viewportHeight / 2);
-    const int to = verticalScrollBar()->value() + viewportHeight + viewportHeight / 2;
-    for (auto it = m_live.begin(); it != m_live.end();) {
-        const Entry &entry = m_entries[it->first];
-        if (entry.top + entry.height < from || entry.top > to) {
-            if (it->second)
-                m_spare.push_back(it->second);
-            it = m_live.erase(it);
-        } else {
-            ++it;
-        }
-    }
-    // The first entry reaching into the range, found by the tops' order.
-    const auto first = std::partition_point(m_entries.begin(), m_entries.end(),
-                                            [from](const Entry &entry) { return entry.top + entry.height < from; });
-    for (auto it = first; it != m_entries.end() && it->top <= to; ++it) {
-        const std::size_t index = std::size_t(it - m_entries.begin());
-        if (m_live.count(index))
-            continue;
-        SpaceCleaningHistoryRow *row = nullptr;
-        while (!row && !m_spare.empty()) {
-            row = m_spare.back();
-            m_spare.pop_back();
-        }
-        if (!row)
-            row = new SpaceCleaningHistoryRow(m_actions, m_canvas);
-        m_live.emplace(index, row);
-        row->setGeometry(frameFor(*it));
-        row->bind(bindingFor(*it));
-        row->show();
-    }
-    const std::size_t keep = std::max<std::size_t>(m_live.size(), 8);
-    while (m_spare.size() > keep) {
-        if (m_spare.back())
-            m_spare.back()->deleteLater();
-        m_spare.pop_back();
-    }
-    for (const auto &spare : m_spare)
-        if (spare)
-            spare->release();
+    const auto [from, to] =
+        WBRecycledList<SpaceCleaningHistoryRow>::windowAround(verticalScrollBar()->value(), viewport()->height());
+    m_rows.materialize(from, to);
     if (m_trailing) {
         m_trailing->setGeometry(kListInset, m_entriesHeight, std::max(0, m_canvas->width() - 2 * kListInset),
                                 static_cast<Trailing *>(m_trailing.data())->preferredHeight());

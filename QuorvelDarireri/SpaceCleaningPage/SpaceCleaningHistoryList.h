@@ -1,10 +1,9 @@
 #pragma once
 
+#include "QuorvelDarireri/DesignKit/WBRecycledList.h"
 #include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningHistoryRow.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchScrollView.h"
 
-#include <QPointer>
-#include <map>
 #include <vector>
 
 namespace QuorvelDarireri {
@@ -46,7 +45,7 @@ public:
     void synchronize(const State &state);
 
     const std::vector<Entry> &entries() const { return m_entries; }
-    const std::map<std::size_t, QPointer<SpaceCleaningHistoryRow>> &liveRows() const { return m_live; }
+    const WBRecycledList<SpaceCleaningHistoryRow>::LiveRows &liveRows() const { return m_rows.live(); }
     int contentHeight() const;
     QWidget *trailing() const { return m_trailing; }
 
@@ -57,6 +56,7 @@ protected:
 private:
     class Trailing;
     void layoutEntries();
+    SpaceCleaningHistoryRow *bindRow(SpaceCleaningHistoryRow *row, std::size_t index);
     void materialize();
     SpaceCleaningHistoryRow::Binding bindingFor(const Entry &entry) const;
     QRect frameFor(const Entry &entry) const;
@@ -71,8 +71,7 @@ private:
     State m_state;
     std::vector<Entry> m_entries;
     int m_entriesHeight = 0;
-    std::map<std::size_t, QPointer<SpaceCleaningHistoryRow>> m_live;
-    std::vector<QPointer<SpaceCleaningHistoryRow>> m_spare;
+    WBRecycledList<SpaceCleaningHistoryRow> m_rows;
     std::vector<QWidget *> m_tables;
     QPointer<QWidget> m_trailing;
     QString m_trailingKey;

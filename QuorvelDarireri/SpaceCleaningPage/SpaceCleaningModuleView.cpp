@@ -22,7 +22,7 @@
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalEnvironment.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchScrollView.h"
 
-#include "ZazovoruVoda/Device/DeviceStorageCapacity.h"
+#include "ZazovoruVoda/Foundation/ByteCount.h"
 
 #include <QEvent>
 #include <QFontMetricsF>
@@ -318,9 +318,9 @@ void SpaceCleaningModuleView::scheduleSynchronize()
 QString SpaceCleaningModuleView::capacityExplanation() const
 {
     return QStringLiteral("当前用户目录所在卷，按十进制显示（1 GB = 10 亿字节）。立即空闲 ") +
-           qtext(ZazovoruVoda::DeviceStorageCapacity::formatted(m_model.diskImmediatelyFree())) +
+           qtext(ZazovoruVoda::ByteCount::formatted(m_model.diskImmediatelyFree())) +
            QStringLiteral("，系统可回收（估算） ") +
-           qtext(ZazovoruVoda::DeviceStorageCapacity::formatted(m_model.diskReclaimableEstimate())) +
+           qtext(ZazovoruVoda::ByteCount::formatted(m_model.diskReclaimableEstimate())) +
            QStringLiteral("。可用空间优先包含系统可回收部分，缺少估算时使用立即空闲；不代表 Quorvel 可清理容量。");
 }
 

@@ -11,7 +11,6 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <algorithm>
-#include <unordered_map>
 
 namespace QuorvelDarireri {
 
@@ -144,7 +143,17 @@ constexpr int kUpdatingHeight = 40 + 20 + 40;
 } // namespace
 
 SpaceCleaningResultList::SpaceCleaningResultList(SpaceCleaningModel &model, QWidget *parent)
-    : WorkbenchScrollView(nullptr, Qt::Vertical, true, parent), m_model(model)
+    : WorkbenchScrollView(nullptr, Qt::Vertical, true, parent), m_model(model),
+      m_rows(
+          {.count = [this] { return m_boundSize; },
+           .frame = [this](std::size_t index) { return QRect(0, rowTop(index), m_canvas->width(), Layout::kRowPitch); },
+           .bind = [this](SpaceCleaningResultRow *row, std::size_t index) { return bindRow(row, index); },
+           .hasRow = {},
+           .park = {},
+           // A spare that showed an item still visible takes that item again: its widgets stay as they were.
+           .rowKey = [](const SpaceCleaningResultRow &row) { return CleaningUuidHash()(row.item().id); },
+           .itemKey = [this](std::size_t index) { return CleaningUuidHash()(m_model.visibleItems()[index].id); },
+           .sparesKept = {}})
 {
     setObjectName(QStringLiteral("space-cleaning-result-list"));
     m_canvas = new Canvas(nullptr);
@@ -176,7 +185,7 @@ int SpaceCleaningResultList::contentHeight() const
 
 SpaceCleaningResultRow *SpaceCleaningResultList::rowFor(const ZazovoruVoda::Uuid &id) const
 {
-    for (const auto &[index, row] : m_live)
+    for (const auto &[index, row] : m_rows.live())
         if (row && row->item().id == id)
             return row;
     return nullptr;
@@ -192,10 +201,7 @@ void SpaceCleaningResultList::synchronize(bool wide, const QTimeZone &zone, bool
     m_confirming = confirming;
     if (newProjection) {
         // The rows become spares; those whose items stay visible take the same items again below.
-        for (auto &[index, row] : m_live)
-            if (row)
-                m_spare.push_back(row);
-        m_live.clear();
+        m_rows.unbindAll();
         m_boundData = items.positions().data();
         m_boundSize = items.size();
     }
@@ -203,7 +209,7 @@ void SpaceCleaningResultList::synchronize(bool wide, const QTimeZone &zone, bool
     m_canvas->resize(viewport()->width(), contentHeight());
     applyScrollRequests();
     // The rows that stay bound take the model's state again (selection, expanded, sizes, enabled).
-    for (auto &[index, row] : m_live)
+    for (auto &[index, row] : m_rows.live())
         if (row)
             row->bind(items[index], m_wide, m_zone, m_confirming);
     (void)relayout;
@@ -273,7 +279,7 @@ void SpaceCleaningResultList::resizeEvent(QResizeEvent *event)
 {
     WorkbenchScrollView::resizeEvent(event);
     m_canvas->resize(viewport()->width(), contentHeight());
-    for (auto &[index, row] : m_live)
+    for (auto &[index, row] : m_rows.live())
         if (row)
             row->resize(m_canvas->width(), Layout::kRowPitch);
     materialize();
@@ -285,72 +291,23 @@ void SpaceCleaningResultList::scrollContentsBy(int dx, int dy)
     materialize();
 }
 
+SpaceCleaningResultRow *SpaceCleaningResultList::bindRow(SpaceCleaningResultRow *row, std::size_t index)
+{
+    if (!row)
+        row = new SpaceCleaningResultRow(m_model, m_canvas);
+    row->bind(m_model.visibleItems()[index], m_wide, m_zone, m_confirming);
+    row->setGeometry(0, rowTop(index), m_canvas->width(), Layout::kRowPitch);
+    return row;
+}
+
 void SpaceCleaningResultList::materialize()
 {
     const CleaningItemList &items = m_model.results().visibleItems();
     if (items.positions().data() != m_boundData || items.size() != m_boundSize)
         return; // a projection published since the last synchronize: the next one binds it
-    // Half a screen above and below stays built, so a wheel step mostly meets rows that exist already.
-    const int viewportHeight = std::max(viewport()->height(), 200);
-    const int from = std::max(0, verticalScrollBar()->value() - viewportHeight / 2);
-    const int to = verticalScrollBar()->value() + viewportHeight + viewportHeight / 2;
-    for (auto it = m_live.begin(); it != m_live.end();) {
-        const int top = rowTop(it->first);
-        if (top + Layout::kRowPitch < from || top > to) {
-            if (it->second)
-                m_spare.push_back(it->second);
-            it = m_live.erase(it);
-        } else {
-            ++it;
-        }
-    }
-    const std::size_t first = std::size_t(from / Layout::kRowPitch);
-    const std::size_t last = std::min(m_boundSize, std::size_t(to / Layout::kRowPitch) + 1);
-    // A spare that showed an item still visible takes that item again: its widgets stay as they were.
-    std::unordered_map<ZazovoruVoda::Uuid, SpaceCleaningResultRow *, CleaningUuidHash> spareByID;
-    for (const auto &spare : m_spare)
-        if (spare)
-            spareByID.emplace(spare->item().id, spare);
-    std::vector<std::size_t> unbound;
-    for (std::size_t index = first; index < last; ++index) {
-        if (m_live.count(index))
-            continue;
-        const auto found = spareByID.find(items[index].id);
-        if (found == spareByID.end()) {
-            unbound.push_back(index);
-            continue;
-        }
-        SpaceCleaningResultRow *row = found->second;
-        spareByID.erase(found);
-        m_spare.erase(std::find(m_spare.begin(), m_spare.end(), QPointer<SpaceCleaningResultRow>(row)));
-        m_live.emplace(index, row);
-        row->bind(items[index], m_wide, m_zone, m_confirming);
-        row->setGeometry(0, rowTop(index), m_canvas->width(), Layout::kRowPitch);
-        row->show();
-    }
-    for (const std::size_t index : unbound) {
-        SpaceCleaningResultRow *row = nullptr;
-        while (!row && !m_spare.empty()) {
-            row = m_spare.back();
-            m_spare.pop_back();
-        }
-        if (!row)
-            row = new SpaceCleaningResultRow(m_model, m_canvas);
-        m_live.emplace(index, row);
-        row->bind(items[index], m_wide, m_zone, m_confirming);
-        row->setGeometry(0, rowTop(index), m_canvas->width(), Layout::kRowPitch);
-        row->show();
-    }
-    // Spares nobody needs now wait hidden, as many as a screenful at most.
-    const std::size_t keep = std::max<std::size_t>(m_live.size(), 8);
-    while (m_spare.size() > keep) {
-        if (m_spare.back())
-            m_spare.back()->deleteLater();
-        m_spare.pop_back();
-    }
-    for (const auto &spare : m_spare)
-        if (spare)
-            spare->hide();
+    const auto [from, to] =
+        WBRecycledList<SpaceCleaningResultRow>::windowAround(verticalScrollBar()->value(), viewport()->height());
+    m_rows.materialize(from, to);
     if (m_trailing) {
         m_trailing->setGeometry(0, rowTop(m_boundSize), m_canvas->width(), trailingHeight());
         m_trailing->show();

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "QuorvelDarireri/DesignKit/WBRecycledList.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchScrollView.h"
 
 #include "ZazovoruVoda/Foundation/Uuid.h"
 
 #include <QPointer>
 #include <QTimeZone>
-#include <map>
 #include <optional>
 #include <vector>
 
@@ -34,7 +34,7 @@ public:
     void synchronize(bool wide, const QTimeZone &zone, bool confirming);
 
     /// The row widgets bound now, by index in `visibleItems`.
-    const std::map<std::size_t, QPointer<SpaceCleaningResultRow>> &liveRows() const { return m_live; }
+    const WBRecycledList<SpaceCleaningResultRow>::LiveRows &liveRows() const { return m_rows.live(); }
     /// The bound row of an item, if it has one now.
     SpaceCleaningResultRow *rowFor(const ZazovoruVoda::Uuid &id) const;
     int rowTop(std::size_t index) const;
@@ -55,6 +55,7 @@ private:
     void applyScrollRequests();
     void scrollToRow(const std::optional<ZazovoruVoda::Uuid> &id);
     void rebuildTrailing();
+    SpaceCleaningResultRow *bindRow(SpaceCleaningResultRow *row, std::size_t index);
     void materialize();
     int trailingHeight() const;
 
@@ -66,8 +67,7 @@ private:
     /// The projection the rows are bound to, by identity (a new projection is a new array).
     const std::uint32_t *m_boundData = nullptr;
     std::size_t m_boundSize = 0;
-    std::map<std::size_t, QPointer<SpaceCleaningResultRow>> m_live;
-    std::vector<QPointer<SpaceCleaningResultRow>> m_spare;
+    WBRecycledList<SpaceCleaningResultRow> m_rows;
     QPointer<QWidget> m_trailing;
     QString m_trailingKey;
     bool m_first = true;

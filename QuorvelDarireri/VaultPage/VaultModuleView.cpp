@@ -1,11 +1,8 @@
 #include "QuorvelDarireri/VaultPage/VaultModuleView.h"
 
-#include "QuorvelDarireri/DesignKit/ThemePalette.h"
 #include "QuorvelDarireri/DesignKit/WBButton.h"
 #include "QuorvelDarireri/DesignKit/WBPageHeader.h"
-#include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
-#include "QuorvelDarireri/DesignKit/WorkbenchMaterialSurface.h"
-#include "QuorvelDarireri/DesignKit/WorkbenchSymbol.h"
+#include "QuorvelDarireri/DesignKit/WBWarningBanner.h"
 #include "QuorvelDarireri/VaultPage/VaultBackupSheet.h"
 #include "QuorvelDarireri/VaultPage/VaultFormLabel.h"
 #include "QuorvelDarireri/VaultPage/VaultLockedView.h"
@@ -17,48 +14,18 @@
 #include "QuorvelDarireri/VaultPage/VaultSetupSheet.h"
 #include "QuorvelDarireri/VaultPage/VaultTouchIDDefaultSheet.h"
 #include "QuorvelDarireri/VaultPage/VaultUnlockedView.h"
-#include "QuorvelDarireri/WorkbenchContext/WorkbenchDraftCloseCoordinator.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchDialogFrame.h"
+#include "QuorvelDarireri/WorkbenchModal/WorkbenchDraftCloseCoordinator.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchItemModalPresenter.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalCoordinator.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalEnvironment.h"
 
 #include <QBoxLayout>
 #include <QEvent>
-#include <QPainter>
 
 namespace QuorvelDarireri {
 
 namespace {
-
-/// The warning above the locked card while encrypted changes are held in memory only.
-class VaultPendingSaveBanner final : public QWidget
-{
-public:
-    VaultPendingSaveBanner(const QString &message, WBButton *retry, QWidget *parent) : QWidget(parent)
-    {
-        setObjectName(QStringLiteral("qz.vault.pending-save"));
-        auto *layout = new QHBoxLayout(this);
-        layout->setContentsMargins(14 + 16 + 10, 14, 14, 14 + 12);
-        layout->setSpacing(10);
-        auto *text = new VaultFormLabel(message, VaultFormLabel::Role::ink, 12, this);
-        text->setWordWrap(true);
-        layout->addWidget(text, 1, Qt::AlignTop);
-        layout->addWidget(retry, 0, Qt::AlignTop);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing, true);
-        const ThemePalette palette = WorkbenchEnvironment::paletteOf(this);
-        WorkbenchMaterialSurface(WorkbenchMaterialSurface::Kind::card, 10)
-            .paint(painter, QRectF(0, 0, width(), height() - 12), palette);
-        WorkbenchSymbol::paint(painter, QRectF(14, 14, 16, 16), QStringLiteral("exclamationmark.triangle"),
-                               palette.warning());
-    }
-};
 
 /// Places the locked card centred, its point at 42 % of its height on the frame's point at 42 %.
 class VaultLockedFrame final : public QWidget
@@ -266,10 +233,14 @@ void VaultModuleView::rebuild()
         auto *retry =
             new WBButton(password ? QStringLiteral("重试完成") : QStringLiteral("重试保存"), WBButtonStyle(true));
         connect(retry, &QAbstractButton::clicked, this, [this] { m_model.savePendingChanges(); });
-        m_banner = new VaultPendingSaveBanner(
+        // The warning above the locked card while encrypted changes are held in memory only.
+        auto *text = new VaultFormLabel(
             password ? QStringLiteral("密码更改尚未完成，加密资料已保留。请重试完成，之后使用新密码解锁。")
                      : QStringLiteral("最新更改已加密保留，尚未写入磁盘。请重试保存后再退出。"),
-            retry, this);
+            VaultFormLabel::Role::ink, 12);
+        text->setWordWrap(true);
+        m_banner = new WBWarningBanner(text, retry, 10, this);
+        m_banner->setObjectName(QStringLiteral("qz.vault.pending-save"));
         m_layout->addWidget(m_banner);
     }
     m_locked = new VaultLockedView(m_model, *m_adapter);

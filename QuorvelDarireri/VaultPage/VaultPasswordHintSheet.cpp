@@ -5,9 +5,9 @@
 #include "QuorvelDarireri/VaultPage/VaultPasswordHintField.h"
 #include "QuorvelDarireri/VaultPage/VaultSensitiveState.h"
 #include "QuorvelDarireri/VaultPage/VaultSheetError.h"
-#include "QuorvelDarireri/WorkbenchContext/WorkbenchDiscardConfirmation.h"
-#include "QuorvelDarireri/WorkbenchContext/WorkbenchDraftCloseCoordinator.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchDialogFrame.h"
+#include "QuorvelDarireri/WorkbenchModal/WorkbenchDiscardConfirmation.h"
+#include "QuorvelDarireri/WorkbenchModal/WorkbenchDraftCloseCoordinator.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalPresenter.h"
 
 #include <QKeyEvent>

@@ -104,7 +104,23 @@ void VaultTextRow::paintEvent(QPaintEvent *)
 }
 
 VaultTextList::VaultTextList(VaultModel &model, std::function<void(const ZazovoruVoda::Uuid &)> select, QWidget *parent)
-    : WorkbenchScrollView(nullptr, Qt::Vertical, true, parent), m_model(model), m_select(std::move(select))
+    : WorkbenchScrollView(nullptr, Qt::Vertical, true, parent), m_model(model), m_select(std::move(select)),
+      m_rows({.count = [this] { return m_positions.size(); },
+              .frame =
+                  [this](std::size_t index) {
+                      return QRect(0, int(index) * (kRowHeight + kSpacing), m_canvas->width(), kRowHeight);
+                  },
+              .bind = [this](VaultTextRow *row, std::size_t index) { return bindRow(row, index); },
+              .hasRow = {},
+              // A hidden row keeps no title an accessibility tool could still read.
+              .park =
+                  [](VaultTextRow &row) {
+                      if (!row.text().isEmpty())
+                          row.release();
+                  },
+              .rowKey = {},
+              .itemKey = {},
+              .sparesKept = kSpareRows})
 {
     setObjectName(QStringLiteral("qz.vault.list"));
     m_canvas = new QWidget;
@@ -136,10 +152,7 @@ void VaultTextList::setTexts(std::vector<std::size_t> positions, const std::opti
     m_empty->setVisible(m_positions.empty());
     if (!sameList) {
         // Another list: every row is handed out afresh.
-        for (auto &[index, row] : m_live)
-            if (row)
-                m_spare.push_back(row);
-        m_live.clear();
+        m_rows.unbindAll();
     }
     m_canvas->resize(viewport()->width(), contentHeight());
     m_empty->setGeometry(0, 0, m_canvas->width(), m_empty->sizeHint().height());
@@ -149,7 +162,7 @@ void VaultTextList::setTexts(std::vector<std::size_t> positions, const std::opti
 QList<VaultTextRow *> VaultTextList::rows() const
 {
     QList<VaultTextRow *> bound;
-    for (const auto &[index, row] : m_live)
+    for (const auto &[index, row] : m_rows.live())
         if (row)
             bound.append(row);
     return bound;
@@ -168,7 +181,7 @@ void VaultTextList::resizeEvent(QResizeEvent *event)
     WorkbenchScrollView::resizeEvent(event);
     m_canvas->resize(viewport()->width(), contentHeight());
     m_empty->setGeometry(0, 0, m_canvas->width(), m_empty->sizeHint().height());
-    for (auto &[index, row] : m_live)
+    for (auto &[index, row] : m_rows.live())
         if (row)
             row->setGeometry(0, int(index) * (kRowHeight + kSpacing), m_canvas->width(), kRowHeight);
     materialize(false);
@@ -180,7 +193,7 @@ void VaultTextList::scrollContentsBy(int dx, int dy)
     materialize(false);
 }
 
-void VaultTextList::bindRow(VaultTextRow &row, std::size_t index) const
+void VaultTextList::bindText(VaultTextRow &row, std::size_t index) const
 {
     const ZazovoruVoda::PrivateDocument &document = m_model.documents()[m_positions[index]];
     row.bind(document.id, document.title.empty() ? kUntitledRow : QString::fromStdString(document.title),
@@ -188,55 +201,35 @@ void VaultTextList::bindRow(VaultTextRow &row, std::size_t index) const
              m_selected == document.id);
 }
 
+VaultTextRow *VaultTextList::bindRow(VaultTextRow *row, std::size_t index)
+{
+    if (!row) {
+        row = new VaultTextRow(m_canvas);
+        connect(row, &QAbstractButton::clicked, this, [this, row] {
+            // A row handed back to the pool has no text to select.
+            if (row->isVisible())
+                m_select(row->id());
+        });
+    }
+    row->setGeometry(0, int(index) * (kRowHeight + kSpacing), m_canvas->width(), kRowHeight);
+    bindText(*row, index);
+    return row;
+}
+
 void VaultTextList::materialize(bool rebind)
 {
+    // A few rows beyond the viewport, above and below, by whole rows.
     const int stride = kRowHeight + kSpacing;
     const int viewportHeight = std::max(viewport()->height(), kRowHeight);
     const int scrolled = verticalScrollBar()->value();
     const int count = int(m_positions.size());
     const int first = std::max(0, scrolled / stride - kOverscan);
     const int last = std::min(count - 1, (scrolled + viewportHeight) / stride + kOverscan);
-    for (auto it = m_live.begin(); it != m_live.end();) {
-        const int index = int(it->first);
-        if (index < first || index > last || !it->second) {
-            if (it->second)
-                m_spare.push_back(it->second);
-            it = m_live.erase(it);
-        } else {
-            if (rebind)
-                bindRow(*it->second, it->first);
-            ++it;
-        }
-    }
-    for (int index = first; index <= last; ++index) {
-        if (m_live.count(std::size_t(index)))
-            continue;
-        VaultTextRow *row = nullptr;
-        while (!row && !m_spare.empty()) {
-            row = m_spare.back();
-            m_spare.pop_back();
-        }
-        if (!row) {
-            row = new VaultTextRow(m_canvas);
-            connect(row, &QAbstractButton::clicked, this, [this, row] {
-                // A row handed back to the pool has no text to select.
-                if (row->isVisible())
-                    m_select(row->id());
-            });
-        }
-        m_live.emplace(std::size_t(index), row);
-        row->setGeometry(0, index * stride, m_canvas->width(), kRowHeight);
-        bindRow(*row, std::size_t(index));
-        row->show();
-    }
-    while (m_spare.size() > kSpareRows) {
-        if (m_spare.back())
-            m_spare.back()->deleteLater();
-        m_spare.pop_back();
-    }
-    for (const QPointer<VaultTextRow> &spare : m_spare)
-        if (spare && !spare->text().isEmpty())
-            spare->release();
+    if (rebind)
+        for (const auto &[index, row] : m_rows.live())
+            if (row && index < m_positions.size())
+                bindText(*row, index);
+    m_rows.materialize(first * stride, last * stride);
 }
 
 } // namespace QuorvelDarireri

@@ -1,13 +1,12 @@
 #pragma once
 
+#include "QuorvelDarireri/DesignKit/WBRecycledList.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchScrollView.h"
 
 #include "ZazovoruVoda/Foundation/Uuid.h"
 
 #include <QAbstractButton>
-#include <QPointer>
 #include <functional>
-#include <map>
 #include <optional>
 #include <vector>
 
@@ -78,7 +77,8 @@ protected:
     void scrollContentsBy(int dx, int dy) override;
 
 private:
-    void bindRow(VaultTextRow &row, std::size_t index) const;
+    void bindText(VaultTextRow &row, std::size_t index) const;
+    VaultTextRow *bindRow(VaultTextRow *row, std::size_t index);
     void materialize(bool rebind);
 
     VaultModel &m_model;
@@ -87,8 +87,7 @@ private:
     VaultFormLabel *m_empty;
     std::vector<std::size_t> m_positions;
     std::optional<ZazovoruVoda::Uuid> m_selected;
-    std::map<std::size_t, QPointer<VaultTextRow>> m_live;
-    std::vector<QPointer<VaultTextRow>> m_spare;
+    WBRecycledList<VaultTextRow> m_rows;
 };
 
 } // namespace QuorvelDarireri

@@ -1,8 +1,8 @@
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchContextDialogs.h"
 
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchContextModel.h"
-#include "QuorvelDarireri/WorkbenchContext/WorkbenchDraftCloseCoordinator.h"
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchWeatherDialog.h"
+#include "QuorvelDarireri/WorkbenchModal/WorkbenchDraftCloseCoordinator.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalPresenter.h"
 
 #include <QPointer>

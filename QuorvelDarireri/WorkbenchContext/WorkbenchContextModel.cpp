@@ -1,7 +1,7 @@
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchContextModel.h"
 
+#include "QuorvelDarireri/DesignKit/WorkbenchContextClock.h"
 #include "QuorvelDarireri/Platform/ContextSystemClock.h"
-#include "QuorvelDarireri/WorkbenchContext/WorkbenchContextClock.h"
 
 #include "ZazovoruVoda/Context/OpenMeteoWeatherProvider.h"
 #include "ZazovoruVoda/Context/WeatherJSONFileCache.h"

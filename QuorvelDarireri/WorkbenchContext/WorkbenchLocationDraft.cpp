@@ -1,6 +1,6 @@
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchLocationDraft.h"
 
-#include "QuorvelDarireri/WorkbenchContext/WorkbenchContextClock.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchContextClock.h"
 
 namespace QuorvelDarireri {
 

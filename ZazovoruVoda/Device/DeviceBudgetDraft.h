@@ -1,10 +1,10 @@
 #pragma once
 
 #include "ZazovoruVoda/Device/DeviceBudgetPeriod.h"
-#include "ZazovoruVoda/Device/DeviceCalendar.h"
 #include "ZazovoruVoda/Device/DeviceTrafficBudget.h"
 #include "ZazovoruVoda/Device/DeviceTrafficScope.h"
 #include "ZazovoruVoda/Foundation/Date.h"
+#include "ZazovoruVoda/Foundation/DeviceCalendar.h"
 
 #include <map>
 #include <string>

@@ -1,6 +1,6 @@
 #include "ZazovoruVoda/Device/DeviceBudgetPeriod.h"
 
-#include "ZazovoruVoda/Device/DeviceCalendar.h"
+#include "ZazovoruVoda/Foundation/DeviceCalendar.h"
 
 namespace ZazovoruVoda {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ZazovoruVoda/Device/DeviceDateInterval.h"
+#include "ZazovoruVoda/Foundation/DeviceDateInterval.h"
 #include "ZazovoruVoda/Foundation/Json.h"
 
 #include <array>

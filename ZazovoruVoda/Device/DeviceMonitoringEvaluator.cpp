@@ -1,9 +1,9 @@
 #include "ZazovoruVoda/Device/DeviceMonitoringEvaluator.h"
 
-#include "ZazovoruVoda/Device/DeviceCalendar.h"
 #include "ZazovoruVoda/Device/DeviceTemperatureRule.h"
 #include "ZazovoruVoda/Device/DeviceTrafficBudget.h"
 #include "ZazovoruVoda/Device/DeviceTrafficSummary.h"
+#include "ZazovoruVoda/Foundation/DeviceCalendar.h"
 
 #include <charconv>
 #include <cmath>

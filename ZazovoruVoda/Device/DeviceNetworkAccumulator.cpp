@@ -1,7 +1,7 @@
 #include "ZazovoruVoda/Device/DeviceNetworkAccumulator.h"
 
-#include "ZazovoruVoda/Device/DeviceCalendar.h"
 #include "ZazovoruVoda/Device/SaturatingArithmetic.h"
+#include "ZazovoruVoda/Foundation/DeviceCalendar.h"
 
 #include <algorithm>
 #include <cmath>

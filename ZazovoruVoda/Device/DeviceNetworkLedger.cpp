@@ -1,8 +1,8 @@
 #include "ZazovoruVoda/Device/DeviceNetworkLedger.h"
 
-#include "ZazovoruVoda/Device/DeviceCalendar.h"
 #include "ZazovoruVoda/Device/DeviceNetworkLedgerError.h"
 #include "ZazovoruVoda/Device/DeviceNetworkLedgerRules.h"
+#include "ZazovoruVoda/Foundation/DeviceCalendar.h"
 
 #include <cstdio>
 

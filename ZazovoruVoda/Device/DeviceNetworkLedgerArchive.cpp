@@ -2,10 +2,10 @@
 // archive's own check.
 
 #include "ZazovoruVoda/Device/DeviceBudgetDate.h"
-#include "ZazovoruVoda/Device/DeviceCalendar.h"
 #include "ZazovoruVoda/Device/DeviceNetworkLedger.h"
 #include "ZazovoruVoda/Device/DeviceNetworkLedgerError.h"
 #include "ZazovoruVoda/Device/DeviceNetworkLedgerRules.h"
+#include "ZazovoruVoda/Foundation/DeviceCalendar.h"
 
 #include <array>
 #include <charconv>

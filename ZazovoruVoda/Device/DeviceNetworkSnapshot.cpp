@@ -1,7 +1,7 @@
 #include "ZazovoruVoda/Device/DeviceNetworkSnapshot.h"
 
-#include "ZazovoruVoda/Device/DeviceCalendar.h"
 #include "ZazovoruVoda/Device/DeviceNetworkLedger.h"
+#include "ZazovoruVoda/Foundation/DeviceCalendar.h"
 
 namespace ZazovoruVoda {
 

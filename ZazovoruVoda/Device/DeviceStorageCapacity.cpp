@@ -3,10 +3,7 @@
 #include <sys/statvfs.h>
 
 #include <algorithm>
-#include <array>
-#include <charconv>
 #include <limits>
-#include <string_view>
 
 namespace ZazovoruVoda {
 namespace {
@@ -19,25 +16,6 @@ std::int64_t bytesOf(unsigned long long blocks, unsigned long long blockSize)
         return std::numeric_limits<std::int64_t>::max();
     return static_cast<std::int64_t>(blocks * blockSize);
 }
-
-/// Fixed notation with the given decimals, independent of the process locale (the application may set one whose
-/// decimal separator is not a point).
-std::string fixed(double value, int decimals)
-{
-    std::array<char, 64> buffer{};
-    const auto result =
-        std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed, decimals);
-    return std::string(buffer.data(), result.ptr);
-}
-
-struct Unit
-{
-    std::string_view name;
-    int decimals;
-};
-
-constexpr std::array<Unit, 7> kUnits{{{"B", 0}, {"KB", 0}, {"MB", 0}, {"GB", 1}, {"TB", 1}, {"PB", 1}, {"EB", 1}}};
-constexpr std::size_t kLastUnit = kUnits.size() - 1;
 
 } // namespace
 
@@ -97,33 +75,6 @@ std::optional<DeviceStorageCapacity> DeviceStorageCapacity::make(std::optional<s
     }
     capacity.volumeName = std::move(volumeName);
     return capacity;
-}
-
-std::string DeviceStorageCapacity::formatted(std::optional<std::uint64_t> bytes)
-{
-    if (!bytes)
-        return "—";
-    double value = static_cast<double>(*bytes);
-    std::size_t unit = 0;
-    if (*bytes >= 1000) {
-        value /= 1000;
-        unit = 1;
-        while (value >= 1000 && unit < kLastUnit) {
-            value /= 1000;
-            ++unit;
-        }
-    }
-    // Rounding can reach 1000 of a unit ("1000 KB"); that is shown as 1 of the next unit instead.
-    if (unit < kLastUnit) {
-        const std::string text = fixed(value, kUnits[unit].decimals);
-        double shown = 0;
-        std::from_chars(text.data(), text.data() + text.size(), shown);
-        if (shown >= 1000) {
-            value /= 1000;
-            ++unit;
-        }
-    }
-    return fixed(value, kUnits[unit].decimals) + " " + std::string(kUnits[unit].name);
 }
 
 } // namespace ZazovoruVoda

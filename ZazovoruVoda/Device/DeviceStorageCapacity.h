@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ZazovoruVoda/Foundation/ByteCount.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -68,8 +70,8 @@ struct DeviceStorageCapacity
                                                      std::optional<std::int64_t> availableForImportantUsage,
                                                      std::optional<std::string> volumeName);
 
-    /// A byte count in decimal units ("0 B", "999 KB", "1 MB", "100.0 GB", "18.4 EB"), or "—" for none.
-    static std::string formatted(std::optional<std::uint64_t> bytes);
+    /// A byte count in decimal units: `ByteCount::formatted`, kept for the cleaning model's scan texts.
+    static std::string formatted(std::optional<std::uint64_t> bytes) { return ByteCount::formatted(bytes); }
 
     friend bool operator==(const DeviceStorageCapacity &, const DeviceStorageCapacity &) = default;
 };

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "ZazovoruVoda/Device/DeviceCalendar.h"
 #include "ZazovoruVoda/Device/DeviceNetworkAccumulator.h"
 #include "ZazovoruVoda/Device/DeviceNetworkCounter.h"
 #include "ZazovoruVoda/Device/DeviceNetworkDelta.h"
 #include "ZazovoruVoda/Device/DeviceTrafficLedger.h"
 #include "ZazovoruVoda/Device/DeviceTrafficScope.h"
 #include "ZazovoruVoda/Foundation/Date.h"
+#include "ZazovoruVoda/Foundation/DeviceCalendar.h"
 
 #include <map>
 #include <optional>

@@ -1,7 +1,7 @@
 #include "ZazovoruVoda/Device/DeviceTrafficBudget.h"
 
-#include "ZazovoruVoda/Device/DeviceCalendar.h"
 #include "ZazovoruVoda/Device/DeviceMonitoringValidationError.h"
+#include "ZazovoruVoda/Foundation/DeviceCalendar.h"
 
 #include <algorithm>
 #include <cmath>

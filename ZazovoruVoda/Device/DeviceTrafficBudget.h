@@ -2,8 +2,8 @@
 
 #include "ZazovoruVoda/Device/DeviceBudgetDate.h"
 #include "ZazovoruVoda/Device/DeviceBudgetPeriod.h"
-#include "ZazovoruVoda/Device/DeviceDateInterval.h"
 #include "ZazovoruVoda/Device/DeviceTrafficScope.h"
+#include "ZazovoruVoda/Foundation/DeviceDateInterval.h"
 #include "ZazovoruVoda/Foundation/Json.h"
 
 #include <cstdint>

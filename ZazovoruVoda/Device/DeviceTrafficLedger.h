@@ -1,7 +1,6 @@
 #pragma once
 
 #include "ZazovoruVoda/Device/DeviceBudgetPeriod.h"
-#include "ZazovoruVoda/Device/DeviceDateInterval.h"
 #include "ZazovoruVoda/Device/DeviceNetworkDay.h"
 #include "ZazovoruVoda/Device/DeviceNetworkLedger.h"
 #include "ZazovoruVoda/Device/DeviceTrafficHistoryGranularity.h"
@@ -9,6 +8,7 @@
 #include "ZazovoruVoda/Device/DeviceTrafficScope.h"
 #include "ZazovoruVoda/Device/DeviceTrafficSummary.h"
 #include "ZazovoruVoda/Foundation/Date.h"
+#include "ZazovoruVoda/Foundation/DeviceDateInterval.h"
 #include "ZazovoruVoda/Foundation/Json.h"
 
 #include <map>

@@ -1,11 +1,11 @@
 // Day, month and year roll-ups of one scope, and the total of everything the scope still holds.
 
 #include "ZazovoruVoda/Device/DeviceBudgetDate.h"
-#include "ZazovoruVoda/Device/DeviceCalendar.h"
 #include "ZazovoruVoda/Device/DeviceNetworkLedgerRules.h"
 #include "ZazovoruVoda/Device/DeviceTrafficKeyReading.h"
 #include "ZazovoruVoda/Device/DeviceTrafficLedger.h"
 #include "ZazovoruVoda/Device/DeviceTrafficSummary.h"
+#include "ZazovoruVoda/Foundation/DeviceCalendar.h"
 
 #include <algorithm>
 #include <set>

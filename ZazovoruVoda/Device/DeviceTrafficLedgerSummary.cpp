@@ -1,11 +1,11 @@
 // The summary of one budget period: the totals of the whole days and wholly elapsed archived months inside it, and
 // the day-by-day list the charts draw.
 
-#include "ZazovoruVoda/Device/DeviceCalendar.h"
 #include "ZazovoruVoda/Device/DeviceTrafficBudget.h"
 #include "ZazovoruVoda/Device/DeviceTrafficKeyReading.h"
 #include "ZazovoruVoda/Device/DeviceTrafficLedger.h"
 #include "ZazovoruVoda/Device/SaturatingArithmetic.h"
+#include "ZazovoruVoda/Foundation/DeviceCalendar.h"
 
 #include <algorithm>
 #include <cmath>

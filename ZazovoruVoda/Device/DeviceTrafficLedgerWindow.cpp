@@ -1,9 +1,9 @@
 // The history window of one scope: range, totals, chart rows, activity days and offered periods.
 
-#include "ZazovoruVoda/Device/DeviceCalendar.h"
 #include "ZazovoruVoda/Device/DeviceTrafficLedger.h"
 #include "ZazovoruVoda/Device/NetworkTrafficHistoryWindow.h"
 #include "ZazovoruVoda/Device/SaturatingArithmetic.h"
+#include "ZazovoruVoda/Foundation/DeviceCalendar.h"
 
 #include <algorithm>
 #include <array>

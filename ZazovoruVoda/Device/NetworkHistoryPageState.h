@@ -1,10 +1,10 @@
 #pragma once
 
-#include "ZazovoruVoda/Device/DeviceDateInterval.h"
 #include "ZazovoruVoda/Device/NetworkHistoryColumn.h"
 #include "ZazovoruVoda/Device/NetworkTrafficActivityMode.h"
 #include "ZazovoruVoda/Device/NetworkTrafficGrain.h"
 #include "ZazovoruVoda/Device/NetworkTrafficPeriod.h"
+#include "ZazovoruVoda/Foundation/DeviceDateInterval.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ZazovoruVoda/Device/DeviceDateInterval.h"
 #include "ZazovoruVoda/Device/DeviceNetworkDay.h"
 #include "ZazovoruVoda/Foundation/Date.h"
+#include "ZazovoruVoda/Foundation/DeviceDateInterval.h"
 
 #include <cstdint>
 

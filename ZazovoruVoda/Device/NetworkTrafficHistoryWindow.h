@@ -1,13 +1,13 @@
 #pragma once
 
-#include "ZazovoruVoda/Device/DeviceCalendar.h"
-#include "ZazovoruVoda/Device/DeviceDateInterval.h"
 #include "ZazovoruVoda/Device/DeviceNetworkDay.h"
 #include "ZazovoruVoda/Device/NetworkTrafficActivityDay.h"
 #include "ZazovoruVoda/Device/NetworkTrafficBucket.h"
 #include "ZazovoruVoda/Device/NetworkTrafficGrain.h"
 #include "ZazovoruVoda/Device/NetworkTrafficPeriod.h"
 #include "ZazovoruVoda/Foundation/Date.h"
+#include "ZazovoruVoda/Foundation/DeviceCalendar.h"
+#include "ZazovoruVoda/Foundation/DeviceDateInterval.h"
 
 #include <cstdint>
 #include <map>

@@ -1,11 +1,11 @@
 // What one traffic sample costs the device model: the network accumulator taking a counter reading, and the budget
 // summary recomputed afterwards, both over a ledger at its limits (400 live days and 120 archived months).
 
-#include "ZazovoruVoda/Device/DeviceCalendar.h"
 #include "ZazovoruVoda/Device/DeviceNetworkAccumulator.h"
 #include "ZazovoruVoda/Device/DeviceTrafficAccumulator.h"
 #include "ZazovoruVoda/Device/DeviceTrafficBudget.h"
 #include "ZazovoruVoda/Device/DeviceTrafficLedger.h"
+#include "ZazovoruVoda/Foundation/DeviceCalendar.h"
 
 #include <benchmark/benchmark.h>
 

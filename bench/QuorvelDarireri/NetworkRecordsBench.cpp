@@ -8,9 +8,9 @@
 #include "QuorvelDarireri/NetworkPage/NetworkRecordsPage.h"
 #include "QuorvelDarireri/NetworkPage/NetworkTrafficActivityGrid.h"
 
-#include "ZazovoruVoda/Device/DeviceCalendar.h"
 #include "ZazovoruVoda/Device/DeviceNetworkLedger.h"
 #include "ZazovoruVoda/Device/DeviceTrafficLedger.h"
+#include "ZazovoruVoda/Foundation/DeviceCalendar.h"
 
 #include "../BenchSmoke.h"
 #include "BenchApplication.h"

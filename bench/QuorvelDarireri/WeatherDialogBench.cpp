@@ -4,8 +4,8 @@
 // goal is one frame of a 60 Hz screen (16 ms). The text alternates between "s" and "sh", so every change changes
 // the list (three cities, then two).
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchContextModel.h"
-#include "QuorvelDarireri/WorkbenchContext/WorkbenchDraftCloseCoordinator.h"
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchWeatherDialog.h"
+#include "QuorvelDarireri/WorkbenchModal/WorkbenchDraftCloseCoordinator.h"
 
 #include "ZazovoruVoda/Fixtures/FakeWeatherProvider.h"
 

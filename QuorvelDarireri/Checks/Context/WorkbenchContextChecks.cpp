@@ -1,8 +1,8 @@
 #include "QuorvelDarireri/Checks/Context/WorkbenchContextChecks.h"
 
+#include "QuorvelDarireri/DesignKit/WorkbenchContextClock.h"
 #include "QuorvelDarireri/Fixtures/CheckWait.h"
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchCityCatalog.h"
-#include "QuorvelDarireri/WorkbenchContext/WorkbenchContextClock.h"
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchContextModel.h"
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchLocationDraft.h"
 

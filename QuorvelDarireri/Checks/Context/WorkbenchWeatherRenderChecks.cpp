@@ -6,8 +6,8 @@
 #include "QuorvelDarireri/DesignKit/WorkbenchMaterialSurface.h"
 #include "QuorvelDarireri/Platform/QtNetworkWeatherTransport.h"
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchContextModel.h"
-#include "QuorvelDarireri/WorkbenchContext/WorkbenchDraftCloseCoordinator.h"
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchWeatherDialog.h"
+#include "QuorvelDarireri/WorkbenchModal/WorkbenchDraftCloseCoordinator.h"
 
 #include "ZazovoruVoda/Fixtures/FakeWeatherProvider.h"
 

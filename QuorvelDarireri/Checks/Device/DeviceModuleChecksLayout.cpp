@@ -3,7 +3,7 @@
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModel.h"
 
 #include "ZazovoruVoda/Device/DeviceRuleNumber.h"
-#include "ZazovoruVoda/Device/DeviceStorageCapacity.h"
+#include "ZazovoruVoda/Foundation/ByteCount.h"
 
 #include <fstream>
 #include <iterator>
@@ -76,9 +76,7 @@ void runDeviceFormatterChecks(DeviceModuleCheckRun &run)
                    ZazovoruVoda::formatTrafficBudgetGB(0.01) == "0.01 GB",
                "traffic budget card keeps the exact decimal GB allowance");
     // The traffic and storage cards write their byte counts with the storage figures' formatter, in decimal units.
-    const auto byteText = [](std::optional<std::uint64_t> bytes) {
-        return ZazovoruVoda::DeviceStorageCapacity::formatted(bytes);
-    };
+    const auto byteText = [](std::optional<std::uint64_t> bytes) { return ZazovoruVoda::ByteCount::formatted(bytes); };
     run.record(byteText(100000000000ULL) == "100.0 GB" && byteText(1048576) == "1 MB" &&
                    DeviceFormat::rate(3300.0) == QStringLiteral("3.3 KB/s") &&
                    DeviceFormat::rate(126000.0) == QStringLiteral("126 KB/s"),

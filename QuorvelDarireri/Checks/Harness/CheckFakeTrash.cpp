@@ -1,5 +1,7 @@
 #include "QuorvelDarireri/Checks/Harness/CheckFakeTrash.h"
 
+#include "ZazovoruVoda/Fixtures/FakeSpaceCleaningFileOperator.h"
+
 #include <cerrno>
 #include <cstring>
 
@@ -22,26 +24,8 @@ std::string checkMoverFailureText(CheckMoverError error)
 
 bool checkPathLiesBelow(const std::filesystem::path &path, const std::filesystem::path &root)
 {
-    const std::filesystem::path item = path.lexically_normal();
-    const std::filesystem::path base = root.lexically_normal();
-    if (!item.is_absolute() || !base.is_absolute())
-        return false;
-    auto at = item.begin();
-    for (auto part = base.begin(); part != base.end(); ++part) {
-        // A trailing separator of the root normalises to an empty last element.
-        if (part->empty())
-            continue;
-        if (at == item.end() || *at != *part)
-            return false;
-        ++at;
-    }
-    for (; at != item.end(); ++at) {
-        if (!at->empty() && *at != "..")
-            return true;
-        if (*at == "..")
-            return false;
-    }
-    return false;
+    // The fixture Trash's own containment rule, so the self-checks' movers refuse exactly what it refuses.
+    return ZazovoruVoda::FakeSpaceCleaningFileOperator::liesBelow(path, root);
 }
 
 CheckMoverFailure::CheckMoverFailure(CheckMoverError error) : Failure(checkMoverFailureText(error)), m_error(error) {}

@@ -1,6 +1,6 @@
 // The traffic records page's navigation as the device model keeps it: drilling into buckets and back, periods that
 // drop the path, closing from anywhere, the published writes of each operation, and the history window it draws.
-#include "ZazovoruVoda/Device/DeviceCalendar.h"
+#include "ZazovoruVoda/Foundation/DeviceCalendar.h"
 
 #include "DeviceStatusModelFixture.h"
 

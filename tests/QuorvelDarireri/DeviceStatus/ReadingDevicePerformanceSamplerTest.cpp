@@ -2,8 +2,8 @@
 // between full readings of one generation, and the applications of the process list from a catalog source.
 #include "QuorvelDarireri/DeviceStatus/ReadingDevicePerformanceSampler.h"
 
-#include "QuorvelDarireri/DeviceStatus/DeviceApplicationCatalogSource.h"
 #include "QuorvelDarireri/Fixtures/HandDeviceSamplingClock.h"
+#include "QuorvelDarireri/SystemServices/DeviceApplicationCatalogSource.h"
 
 #include "ZazovoruVoda/Device/DeviceProcessListReading.h"
 

@@ -3,9 +3,9 @@
 // Traffic records for the records page's tests and renders: a ledger in Shanghai with `days` recorded days ending
 // on the day of `now`, each with its own traffic.
 
-#include "ZazovoruVoda/Device/DeviceCalendar.h"
 #include "ZazovoruVoda/Device/DeviceNetworkLedger.h"
 #include "ZazovoruVoda/Device/DeviceTrafficLedger.h"
+#include "ZazovoruVoda/Foundation/DeviceCalendar.h"
 
 namespace QuorvelDarireri::NetworkLedgerFixture {
 

@@ -1,7 +1,7 @@
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchContextModel.h"
 
+#include "QuorvelDarireri/DesignKit/WorkbenchContextClock.h"
 #include "QuorvelDarireri/Fakes/FakeContextSystemClock.h"
-#include "QuorvelDarireri/WorkbenchContext/WorkbenchContextClock.h"
 
 #include "ZazovoruVoda/Context/WorkbenchContextStore.h"
 #include "ZazovoruVoda/Fixtures/FakeWeatherProvider.h"

@@ -1,6 +1,6 @@
 #include "ZazovoruVoda/Device/DeviceNetworkAccumulator.h"
 
-#include "ZazovoruVoda/Device/DeviceCalendar.h"
+#include "ZazovoruVoda/Foundation/DeviceCalendar.h"
 
 #include "TrafficTestSupport.h"
 

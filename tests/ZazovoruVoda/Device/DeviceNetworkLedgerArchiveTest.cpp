@@ -1,5 +1,5 @@
-#include "ZazovoruVoda/Device/DeviceCalendar.h"
 #include "ZazovoruVoda/Device/DeviceNetworkLedger.h"
+#include "ZazovoruVoda/Foundation/DeviceCalendar.h"
 
 #include "TrafficTestSupport.h"
 

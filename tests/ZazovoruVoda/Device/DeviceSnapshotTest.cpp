@@ -1,8 +1,8 @@
 #include "ZazovoruVoda/Device/DeviceSnapshot.h"
 
-#include "ZazovoruVoda/Device/DeviceCalendar.h"
 #include "ZazovoruVoda/Device/DeviceNetworkInterface.h"
 #include "ZazovoruVoda/Device/DeviceNetworkLedger.h"
+#include "ZazovoruVoda/Foundation/DeviceCalendar.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "ZazovoruVoda/Device/DeviceTrafficLedger.h"
 
-#include "ZazovoruVoda/Device/DeviceCalendar.h"
 #include "ZazovoruVoda/Device/DeviceNetworkLedgerError.h"
+#include "ZazovoruVoda/Foundation/DeviceCalendar.h"
 
 #include "Support/TemporaryFolder.h"
 #include "TrafficLedgerTestSupport.h"

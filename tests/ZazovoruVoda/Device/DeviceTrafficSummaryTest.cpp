@@ -1,8 +1,8 @@
 #include "ZazovoruVoda/Device/DeviceTrafficSummary.h"
 
-#include "ZazovoruVoda/Device/DeviceCalendar.h"
 #include "ZazovoruVoda/Device/DeviceTrafficBudget.h"
 #include "ZazovoruVoda/Device/DeviceTrafficLedger.h"
+#include "ZazovoruVoda/Foundation/DeviceCalendar.h"
 
 #include "TrafficLedgerTestSupport.h"
 

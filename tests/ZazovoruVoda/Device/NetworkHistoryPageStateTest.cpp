@@ -1,7 +1,7 @@
 #include "ZazovoruVoda/Device/NetworkHistoryPageState.h"
 
-#include "ZazovoruVoda/Device/DeviceCalendar.h"
 #include "ZazovoruVoda/Device/NetworkTrafficBucket.h"
+#include "ZazovoruVoda/Foundation/DeviceCalendar.h"
 
 #include "TrafficLedgerTestSupport.h"
 

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "ZazovoruVoda/Device/DeviceDateInterval.h"
 #include "ZazovoruVoda/Device/DeviceMonitoringValidationError.h"
 #include "ZazovoruVoda/Device/DeviceNetworkLedgerError.h"
 #include "ZazovoruVoda/Foundation/CodingError.h"
 #include "ZazovoruVoda/Foundation/Date.h"
+#include "ZazovoruVoda/Foundation/DeviceDateInterval.h"
 
 #include <chrono>
 #include <cmath>

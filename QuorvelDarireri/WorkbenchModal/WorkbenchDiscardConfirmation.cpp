@@ -1,4 +1,4 @@
-#include "QuorvelDarireri/WorkbenchContext/WorkbenchDiscardConfirmation.h"
+#include "QuorvelDarireri/WorkbenchModal/WorkbenchDiscardConfirmation.h"
 
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
 #include "QuorvelDarireri/DesignKit/WBButton.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ZazovoruVoda/Device/DeviceDateInterval.h"
 #include "ZazovoruVoda/Foundation/Date.h"
+#include "ZazovoruVoda/Foundation/DeviceDateInterval.h"
 
 #include <cstdint>
 #include <memory>

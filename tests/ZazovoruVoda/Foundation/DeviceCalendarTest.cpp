@@ -1,6 +1,6 @@
-#include "ZazovoruVoda/Device/DeviceCalendar.h"
+#include "ZazovoruVoda/Foundation/DeviceCalendar.h"
 
-#include "TrafficTestSupport.h"
+#include "ZazovoruVoda/Device/TrafficTestSupport.h"
 
 #include <gtest/gtest.h>
 

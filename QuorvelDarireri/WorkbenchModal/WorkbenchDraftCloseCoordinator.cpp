@@ -1,4 +1,4 @@
-#include "QuorvelDarireri/WorkbenchContext/WorkbenchDraftCloseCoordinator.h"
+#include "QuorvelDarireri/WorkbenchModal/WorkbenchDraftCloseCoordinator.h"
 
 namespace QuorvelDarireri {
 

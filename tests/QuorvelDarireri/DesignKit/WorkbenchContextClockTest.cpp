@@ -1,4 +1,4 @@
-#include "QuorvelDarireri/WorkbenchContext/WorkbenchContextClock.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchContextClock.h"
 
 #include "Support/ScopedDefaultTimeZone.h"
 

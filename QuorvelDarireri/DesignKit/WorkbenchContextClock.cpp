@@ -1,4 +1,4 @@
-#include "QuorvelDarireri/WorkbenchContext/WorkbenchContextClock.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchContextClock.h"
 
 #include "ZazovoruVoda/Calendar/Calendar.h"
 

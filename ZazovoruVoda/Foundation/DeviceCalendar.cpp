@@ -1,4 +1,4 @@
-#include "ZazovoruVoda/Device/DeviceCalendar.h"
+#include "ZazovoruVoda/Foundation/DeviceCalendar.h"
 
 #include <unicode/gregocal.h>
 #include <unicode/locid.h>

@@ -1,4 +1,4 @@
-#include "ZazovoruVoda/ServiceUsage/UsagePercentage.h"
+#include "ZazovoruVoda/Foundation/UsagePercentage.h"
 
 #include <gtest/gtest.h>
 
