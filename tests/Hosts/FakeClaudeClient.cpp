@@ -1,5 +1,6 @@
 // A stand-in for the Claude Code client, for the tests of the application's runs of it. It never contacts anything;
-// the environment variable FAKE_CLAUDE_SCENARIO picks what it does with the operation its arguments name, and
+// the environment variable FAKE_CLAUDE_SCENARIO picks what it does (a "usage-" scenario also reports the
+// subscription login to a status run) with the operation its arguments name, and
 // FAKE_CLAUDE_REPORT names a file where it writes what it was given (arguments, folder, configuration folder,
 // redirecting variables it saw, the control requests it received), so a test can check what reached it.
 
@@ -175,7 +176,17 @@ int main(int argc, char **argv)
     }
     report("redirecting=" + redirecting);
 
-    const std::string name = scenario();
+    std::string name = scenario();
+    if (name == "hang-once") {
+        // Hangs the first time only: the marker beside the report tells later runs to answer as a working client.
+        const std::string marker = std::string(std::getenv("FAKE_CLAUDE_REPORT")) + ".once";
+        if (std::ifstream(marker).good()) {
+            name = "usage-plain";
+        } else {
+            std::ofstream(marker) << "1";
+            hang();
+        }
+    }
     const std::string operation =
         argc > 3 ? std::string(argv[2]) + " " + argv[3] : std::string(argc > 1 ? argv[1] : "");
     if (name == "hang")
@@ -194,7 +205,7 @@ int main(int argc, char **argv)
     if (argc > 1 && std::string_view(argv[1]) == "-p")
         usage(name);
     if (operation == "auth status") {
-        if (name == "status-subscription")
+        if (name == "status-subscription" || name.starts_with("usage-"))
             writeOut(STDOUT_FILENO, kSubscriptionStatus);
         else if (name == "status-signed-out")
             writeOut(STDOUT_FILENO, R"({"loggedIn":false,"authMethod":"none"})");

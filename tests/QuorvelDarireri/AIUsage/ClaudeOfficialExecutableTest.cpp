@@ -12,11 +12,12 @@
 #include <vector>
 
 using namespace QuorvelDarireri;
-using Kind = ClaudeOfficialExecutable::Discovery::Kind;
-namespace fs = std::filesystem;
 
 namespace ClaudeOfficialExecutableTestCases {
 namespace {
+
+using Kind = ClaudeOfficialExecutable::Discovery::Kind;
+namespace fs = std::filesystem;
 
 constexpr uid_t kNobody = 65534;
 

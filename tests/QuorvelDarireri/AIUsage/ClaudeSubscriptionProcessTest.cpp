@@ -18,12 +18,13 @@
 using namespace QuorvelDarireri;
 using ZazovoruVoda::ClaudeLoginRemedy;
 using ZazovoruVoda::ClaudeSubscriptionReading;
-namespace Usage = ZazovoruVoda::ClaudeSubscriptionUsage;
-using Operation = ClaudeSubscriptionProcess::Operation;
-using Result = ClaudeSubscriptionProcess::Result;
 
 namespace ClaudeSubscriptionProcessTestCases {
 namespace {
+
+namespace Usage = ZazovoruVoda::ClaudeSubscriptionUsage;
+using Operation = ClaudeSubscriptionProcess::Operation;
+using Result = ClaudeSubscriptionProcess::Result;
 
 Result authentication(Usage::Authentication kind)
 {
