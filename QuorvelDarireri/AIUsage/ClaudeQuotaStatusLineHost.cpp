@@ -1,19 +1,66 @@
 #include "QuorvelDarireri/AIUsage/ClaudeQuotaStatusLineHost.h"
 
-#include <cstdio>
+#include "ZazovoruVoda/AIUsage/ClaudeQuotaStatusLine.h"
+#include "ZazovoruVoda/Foundation/Date.h"
+#include "ZazovoruVoda/Foundation/WriteAll.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <exception>
+#include <optional>
 
 namespace QuorvelDarireri::ClaudeQuotaStatusLineHost {
+namespace {
+
+/// Standard input up to one byte past the limit; none when a read fails.
+std::optional<std::string> readInput()
+{
+    std::string bytes;
+    char chunk[kReadChunkBytes];
+    while (bytes.size() <= kInputLimitBytes) {
+        const std::size_t wanted = std::min(sizeof chunk, kInputLimitBytes + 1 - bytes.size());
+        const ssize_t count = ::read(STDIN_FILENO, chunk, wanted);
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count < 0)
+            return std::nullopt;
+        if (count == 0)
+            break;
+        bytes.append(chunk, static_cast<std::size_t>(count));
+    }
+    return bytes;
+}
+
+std::string statusText(const std::vector<std::string> &arguments)
+{
+    std::string text(ZazovoruVoda::ClaudeQuotaStatusLine::kUnavailableText);
+    if (arguments.size() != 4 || arguments[2] != kOutputOption || arguments[3].empty() || arguments[3].front() != '/')
+        return text;
+    const auto input = readInput();
+    if (!input)
+        return text;
+    // Every refusal and failure reads the same to Claude Code, which shows the line and never a failed command.
+    try {
+        text = ZazovoruVoda::ClaudeQuotaStatusLine::process(*input, arguments[3], ZazovoruVoda::Date::now());
+    } catch (const std::exception &) {
+    }
+    return text;
+}
+
+} // namespace
 
 bool runIfRequested(const std::vector<std::string> &arguments)
 {
     if (arguments.size() < 2 || arguments[1] != kSwitch)
         return false;
-    // The client waits for its pipe to be drained; the quota file this input feeds is written by the AI usage
-    // model once it reads status lines.
-    char buffer[4096];
-    while (std::fread(buffer, 1, sizeof buffer, stdin) == sizeof buffer) {
-    }
-    std::fputs("\n", stdout);
+    const std::string line = statusText(arguments) + "\n";
+    // A reader that went away gets nothing more, and its closed pipe must not end the process by a signal: the
+    // process ends right after this line, so the signal is ignored for good.
+    std::signal(SIGPIPE, SIG_IGN);
+    (void)ZazovoruVoda::writeAll(STDOUT_FILENO, line);
     return true;
 }
 

@@ -42,6 +42,10 @@ public:
     {
         throw ProcessStartError(launch.executable, ENOSYS);
     }
+    std::unique_ptr<PipedProcess> startPiped(const ProcessLaunch &launch) override
+    {
+        throw ProcessStartError(launch.executable, ENOSYS);
+    }
     void startDetached(const ProcessLaunch &launch) override { throw ProcessStartError(launch.executable, ENOSYS); }
 };
 

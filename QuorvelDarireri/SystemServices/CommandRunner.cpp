@@ -139,8 +139,8 @@ CommandResult CommandRunner::runAndWait(const Command &command) const
 {
     using Clock = std::chrono::steady_clock;
     ProcessCapture capture;
-    const auto process =
-        m_spawner.startCaptured(ProcessLaunch{command.executable, command.arguments, command.workingDirectory});
+    const auto process = m_spawner.startCaptured(
+        ProcessLaunch{command.executable, command.arguments, command.workingDirectory, std::nullopt});
 
     // A monotonic clock: a wall-clock change must neither stop a program at once nor let it run forever.
     const auto start = Clock::now();

@@ -88,7 +88,7 @@ void TargetDarireri::openApplication(const std::string &path)
     if (!bundle)
         throw DarireriError::unavailable("找不到这个应用，请重新选择。");
     if (bundle->format == ApplicationBundle::Format::appImage) {
-        m_spawner.startDetached(ProcessLaunch{path, {}, std::nullopt});
+        m_spawner.startDetached(ProcessLaunch{path, {}, std::nullopt, std::nullopt});
         return;
     }
     const DesktopEntry &entry = *bundle->entry;

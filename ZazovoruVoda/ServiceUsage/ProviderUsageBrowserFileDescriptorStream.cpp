@@ -1,5 +1,6 @@
 #include "ZazovoruVoda/ServiceUsage/ProviderUsageBrowserFileDescriptorStream.h"
 
+#include "ZazovoruVoda/Foundation/BlockedBrokenPipeSignal.h"
 #include "ZazovoruVoda/Foundation/WriteAll.h"
 
 #include <poll.h>
@@ -25,41 +26,6 @@ bool waitUntil(int fd, short events)
             return false;
     }
 }
-
-/// Holds SIGPIPE back for the calling thread while it lives; a SIGPIPE that became pending meanwhile (and was not
-/// pending before) is taken off again, so the process neither dies nor sees a stray signal later.
-class BlockedBrokenPipeSignal
-{
-public:
-    BlockedBrokenPipeSignal()
-    {
-        sigemptyset(&m_pipeOnly);
-        sigaddset(&m_pipeOnly, SIGPIPE);
-        sigset_t pending;
-        sigemptyset(&pending);
-        ::sigpending(&pending);
-        m_wasPending = sigismember(&pending, SIGPIPE) == 1;
-        ::pthread_sigmask(SIG_BLOCK, &m_pipeOnly, &m_previousMask);
-    }
-    BlockedBrokenPipeSignal(const BlockedBrokenPipeSignal &) = delete;
-    BlockedBrokenPipeSignal &operator=(const BlockedBrokenPipeSignal &) = delete;
-    ~BlockedBrokenPipeSignal() { ::pthread_sigmask(SIG_SETMASK, &m_previousMask, nullptr); }
-
-    /// Called after a write failed with EPIPE.
-    void discardRaisedSignal()
-    {
-        if (m_wasPending)
-            return;
-        const timespec immediately{0, 0};
-        while (::sigtimedwait(&m_pipeOnly, nullptr, &immediately) < 0 && errno == EINTR) {
-        }
-    }
-
-private:
-    sigset_t m_pipeOnly;
-    sigset_t m_previousMask;
-    bool m_wasPending = false;
-};
 
 } // namespace
 

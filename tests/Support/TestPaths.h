@@ -17,6 +17,8 @@ const std::string &coreTool();
 const std::string &executable();
 /// The test-only second X client that holds one key combination (application tests).
 const std::string &hotKeyHolder();
+/// The test-only stand-in for the Claude Code client (application tests).
+const std::string &fakeClaudeClient();
 /// The folder rendered pictures are written to (application tests).
 const std::string &renderDirectory();
 

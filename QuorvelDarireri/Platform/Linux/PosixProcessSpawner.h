@@ -4,12 +4,13 @@
 
 namespace QuorvelDarireri {
 
-/// Starts programs with `posix_spawn` (captured runs) and a double fork with an exec-error pipe (detached
+/// Starts programs with `posix_spawn` (captured and piped runs) and a double fork with an exec-error pipe (detached
 /// applications). Nothing goes through a shell: the arguments reach the program exactly as given.
 class PosixProcessSpawner : public ProcessSpawning
 {
 public:
     std::unique_ptr<SpawnedProcess> startCaptured(const ProcessLaunch &launch) override;
+    std::unique_ptr<PipedProcess> startPiped(const ProcessLaunch &launch) override;
     void startDetached(const ProcessLaunch &launch) override;
 
     /// The executable a program name stands for: the name itself when it holds a slash, else the first regular,

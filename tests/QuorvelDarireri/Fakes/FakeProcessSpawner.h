@@ -11,7 +11,7 @@
 namespace QuorvelDarireriTests {
 
 /// Records every start instead of running anything. Detached starts can be made to fail with an errno value;
-/// captured starts always fail (tests of captured runs use real programs).
+/// captured and piped starts always fail (tests of such runs use real programs).
 class FakeProcessSpawner : public QuorvelDarireri::ProcessSpawning
 {
 public:
@@ -20,6 +20,13 @@ public:
     {
         const std::scoped_lock guard(m_lock);
         captured.push_back(launch);
+        throw QuorvelDarireri::ProcessStartError(launch.executable, ENOENT);
+    }
+
+    std::unique_ptr<QuorvelDarireri::PipedProcess> startPiped(const QuorvelDarireri::ProcessLaunch &launch) override
+    {
+        const std::scoped_lock guard(m_lock);
+        piped.push_back(launch);
         throw QuorvelDarireri::ProcessStartError(launch.executable, ENOENT);
     }
 
@@ -32,6 +39,7 @@ public:
     }
 
     std::vector<QuorvelDarireri::ProcessLaunch> captured;
+    std::vector<QuorvelDarireri::ProcessLaunch> piped;
     std::vector<QuorvelDarireri::ProcessLaunch> detached;
     std::optional<int> detachedFailure;
 

@@ -8,8 +8,11 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <thread>
 
 namespace QuorvelDarireri {
@@ -50,7 +53,8 @@ TEST_F(PosixProcessSpawnerTest, DetachedProgramGetsExactArgumentsItsFolderAndASe
          "printf '%s|' \"$@\" > report.txt; pwd >> report.txt; cut -d' ' -f6 /proc/$$/stat >> report.txt; "
          "echo end >> report.txt",
          "sh", "$(id)", "a b", "';rm -rf ~'", "%U"},
-        root()});
+        root(),
+        std::nullopt});
     const std::string report = waitForReport(root() + "/report.txt");
     const std::string expectedStart = "$(id)|a b|';rm -rf ~'|%U|" + root() + "\n";
     ASSERT_TRUE(report.starts_with(expectedStart)) << report;
@@ -71,11 +75,11 @@ TEST_F(PosixProcessSpawnerTest, DetachedStartFailuresAreThrownWithTheirCause)
         ProcessLaunch launch;
         int code;
     } cases[] = {
-        {"name not in the search path", {"quorvel-no-such-program", {}, std::nullopt}, ENOENT},
-        {"missing absolute path", {root() + "/missing", {}, std::nullopt}, ENOENT},
-        {"not executable", {plain, {}, std::nullopt}, EACCES},
-        {"missing working folder", {"/bin/true", {}, root() + "/absent"}, ENOENT},
-        {"working folder below a file", {"/bin/true", {}, plain + "/below"}, ENOTDIR},
+        {"name not in the search path", {"quorvel-no-such-program", {}, std::nullopt, std::nullopt}, ENOENT},
+        {"missing absolute path", {root() + "/missing", {}, std::nullopt, std::nullopt}, ENOENT},
+        {"not executable", {plain, {}, std::nullopt, std::nullopt}, EACCES},
+        {"missing working folder", {"/bin/true", {}, root() + "/absent", std::nullopt}, ENOENT},
+        {"working folder below a file", {"/bin/true", {}, plain + "/below", std::nullopt}, ENOTDIR},
     };
     for (const auto &row : cases) {
         try {
@@ -117,7 +121,95 @@ TEST_F(PosixProcessSpawnerTest, FindsExecutablesInTheSearchPath)
 
 TEST_F(PosixProcessSpawnerTest, AnAbandonedCapturedChildIsEndedAndReaped)
 {
-    auto process = spawner.startCaptured(ProcessLaunch{"/bin/sleep", {"30"}, std::nullopt});
+    auto process = spawner.startCaptured(ProcessLaunch{"/bin/sleep", {"30"}, std::nullopt, std::nullopt});
+    EXPECT_TRUE(process->isRunning());
+    const auto start = std::chrono::steady_clock::now();
+    process.reset();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
+}
+
+/// Everything a piped child writes to its two streams until both end (bounded: a child that never closes them
+/// leaves the loop after ten seconds with what it wrote).
+struct PipedOutput
+{
+    std::string output;
+    std::string error;
+};
+
+PipedOutput drain(PipedProcess &process)
+{
+    PipedOutput collected;
+    bool outputEnded = false;
+    bool errorEnded = false;
+    char buffer[4096];
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (!(outputEnded && errorEnded) && std::chrono::steady_clock::now() < deadline) {
+        for (const auto stream : {PipedProcess::Stream::output, PipedProcess::Stream::error}) {
+            bool &ended = stream == PipedProcess::Stream::output ? outputEnded : errorEnded;
+            std::string &text = stream == PipedProcess::Stream::output ? collected.output : collected.error;
+            while (!ended) {
+                const PipeRead read = process.read(stream, buffer, sizeof buffer);
+                if (read.status == PipeRead::Status::data)
+                    text.append(buffer, read.size);
+                else if (read.status == PipeRead::Status::wouldBlock)
+                    break;
+                else
+                    ended = true;
+            }
+        }
+        process.waitForOutput(10);
+    }
+    return collected;
+}
+
+TEST_F(PosixProcessSpawnerTest, PipedChildReadsItsInputAndWritesTwoStreamsApartWithExactlyItsEnvironment)
+{
+    ::setenv("QUORVEL_PIPED_TEST_INHERITED", "1", 1);
+    auto process = spawner.startPiped(
+        ProcessLaunch{"/bin/sh",
+                      {"-c",
+                       "read line; printf 'line=%s\\n' \"$line\"; printf '%s|' \"$@\"; echo; echo to-error >&2; "
+                       "echo \"only=$ONLY inherited=$QUORVEL_PIPED_TEST_INHERITED\"; pwd",
+                       "sh", "a b", "$(id)", "';rm -rf ~'"},
+                      root(),
+                      std::map<std::string, std::string>{{"ONLY", "x y"}, {"PATH", "/usr/bin:/bin"}}});
+    ::unsetenv("QUORVEL_PIPED_TEST_INHERITED");
+    ASSERT_TRUE(process->writeInput("first request\nsecond\n"));
+    process->closeInput();
+    EXPECT_FALSE(process->writeInput("after close")) << "a closed input takes nothing";
+    const PipedOutput collected = drain(*process);
+    EXPECT_EQ(collected.output, "line=first request\na b|$(id)|';rm -rf ~'|\nonly=x y inherited=\n" + root() + "\n");
+    EXPECT_EQ(collected.error, "to-error\n");
+    EXPECT_EQ(process->waitForExit(), (ProcessTermination{ProcessTermination::Reason::exited, 0}));
+}
+
+TEST_F(PosixProcessSpawnerTest, WritingToAPipedChildThatIsGoneFailsWithoutEndingTheProcess)
+{
+    auto process = spawner.startPiped(ProcessLaunch{"/bin/sh", {"-c", "exit 3"}, std::nullopt, std::nullopt});
+    EXPECT_EQ(process->waitForExit(), (ProcessTermination{ProcessTermination::Reason::exited, 3}));
+    // Without the signal held back, this write would end the test binary by SIGPIPE.
+    EXPECT_FALSE(process->writeInput(std::string(100000, 'x')));
+    const PipedOutput collected = drain(*process);
+    EXPECT_EQ(collected.output, "");
+    sigset_t pending;
+    sigemptyset(&pending);
+    ::sigpending(&pending);
+    EXPECT_EQ(sigismember(&pending, SIGPIPE), 0) << "no stray signal is left pending";
+}
+
+TEST_F(PosixProcessSpawnerTest, PipedStartOfAMissingProgramThrowsItsCause)
+{
+    try {
+        spawner.startPiped(ProcessLaunch{root() + "/absent", {}, std::nullopt, std::nullopt});
+        ADD_FAILURE() << "started";
+    } catch (const ProcessStartError &error) {
+        EXPECT_EQ(error.code(), ENOENT);
+    }
+}
+
+TEST_F(PosixProcessSpawnerTest, AnAbandonedPipedChildIsEndedAndReaped)
+{
+    auto process = spawner.startPiped(ProcessLaunch{"/bin/sleep", {"30"}, std::nullopt, std::nullopt});
     EXPECT_TRUE(process->isRunning());
     const auto start = std::chrono::steady_clock::now();
     process.reset();

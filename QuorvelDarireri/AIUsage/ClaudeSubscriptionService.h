@@ -1,0 +1,124 @@
+#pragma once
+
+#include "QuorvelDarireri/AIUsage/ClaudeOfficialExecutable.h"
+#include "QuorvelDarireri/AIUsage/ClaudeSubscriptionProcess.h"
+
+#include "ZazovoruVoda/AIUsage/ClaudeSubscriptionProviding.h"
+#include "ZazovoruVoda/Foundation/Date.h"
+#include "ZazovoruVoda/Foundation/SerialExecutor.h"
+
+#include <atomic>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
+
+namespace QuorvelDarireri {
+
+class ProcessSpawning;
+
+/// Reads the Claude membership quota through the trusted Claude Code client and signs that client in, with its
+/// machine-wide login or a login kept in the AI data folder. An actor: its state lives on its own executor. It keeps
+/// the last reading and spaces failing attempts out (60 s doubling to 900 s), lets every reader share one running
+/// query and runs one sign-in at a time; a sign-in cancels a running query. Each query or sign-in runs on a thread
+/// of its own, which its runs of the client block. Every answer is a reading; nothing throws.
+class ClaudeSubscriptionService final : public ZazovoruVoda::ClaudeSubscriptionProviding
+{
+public:
+    /// What the service takes from outside besides the spawner and the folder; tests replace them.
+    struct Dependencies
+    {
+        std::function<ClaudeOfficialExecutable::Discovery()> discover = [] {
+            return ClaudeOfficialExecutable::discover();
+        };
+        std::function<ZazovoruVoda::Date()> now = [] { return ZazovoruVoda::Date::now(); };
+        ClaudeSubscriptionProcess::Context processContext = ClaudeSubscriptionProcess::Context::current();
+    };
+
+    static constexpr double kReadyWaitSeconds = 60;
+    static constexpr double kLongestWaitSeconds = 900;
+    static constexpr int kMostCountedFailures = 5;
+    /// `refresh` within this long of the last query answers from the cache.
+    static constexpr double kCheckIntervalSeconds = 5;
+
+    /// Does no work: the first reading starts the first query.
+    ClaudeSubscriptionService(ProcessSpawning &spawner, std::filesystem::path dataDirectory);
+    ClaudeSubscriptionService(ProcessSpawning &spawner, std::filesystem::path dataDirectory, Dependencies dependencies);
+    /// Cancels what runs and waits for its threads (a run stops its client within about two seconds).
+    ~ClaudeSubscriptionService() override;
+
+    void reading(ReadingCompletion completion) override;
+    /// The explicit check: ignores the back-off, except within 5 s of the last query and while a rate-limited
+    /// reading waits for its retry time.
+    void refresh(ReadingCompletion completion) override;
+    void signIn(ReadingCompletion completion) override;
+    void signInSeparately(ReadingCompletion completion) override;
+    void useLocalLogin(ReadingCompletion completion) override;
+    void usesSeparateLogin(FlagCompletion completion) override;
+
+    /// The wait after `failures` consecutive readings other than ready: 60, 120, 240, 480, then 900 seconds.
+    static double waitSeconds(int failures);
+
+private:
+    struct Flight
+    {
+        std::uint64_t id = 0;
+        ZazovoruVoda::CancellationToken cancellation;
+        std::vector<ReadingCompletion> waiters;
+    };
+    using Operation = std::function<ZazovoruVoda::ClaudeSubscriptionReading(const ZazovoruVoda::CancellationToken &)>;
+
+    // Executor jobs.
+    void startOrJoinQuery(ReadingCompletion completion);
+    void finishFlight(std::uint64_t id, ZazovoruVoda::ClaudeSubscriptionReading reading);
+    void runLoginFlight(Operation operation, ReadingCompletion completion);
+    void finishLoginFlight(std::uint64_t id, ZazovoruVoda::ClaudeSubscriptionReading reading);
+    void record(const ZazovoruVoda::ClaudeSubscriptionReading &reading);
+    /// Runs `operation` on a thread of its own and hands its reading to `finish` on the executor.
+    void launch(Operation operation, ZazovoruVoda::CancellationToken cancellation,
+                std::function<void(ZazovoruVoda::ClaudeSubscriptionReading)> finish);
+
+    // Without state, on the threads of the queries and sign-ins.
+    ZazovoruVoda::ClaudeSubscriptionReading query(std::optional<bool> dedicated,
+                                                  const ZazovoruVoda::CancellationToken &cancellation) const;
+    ZazovoruVoda::ClaudeSubscriptionReading signInOperation(const ZazovoruVoda::CancellationToken &cancellation) const;
+    ZazovoruVoda::ClaudeSubscriptionReading
+    signInSeparatelyOperation(const ZazovoruVoda::CancellationToken &cancellation) const;
+    ZazovoruVoda::ClaudeSubscriptionReading
+    useLocalLoginOperation(const ZazovoruVoda::CancellationToken &cancellation) const;
+    ClaudeSubscriptionProcess::Result runClient(ClaudeSubscriptionProcess::Operation operation,
+                                                const std::string &executable,
+                                                const std::optional<std::filesystem::path> &configuration,
+                                                const ZazovoruVoda::CancellationToken &cancellation) const;
+
+    ProcessSpawning &m_spawner;
+    const std::filesystem::path m_dataDirectory;
+    const Dependencies m_dependencies;
+
+    // Executor state.
+    std::optional<ZazovoruVoda::ClaudeSubscriptionReading> m_cached;
+    std::optional<ZazovoruVoda::Date> m_nextAttempt;
+    std::optional<ZazovoruVoda::Date> m_lastAttempt;
+    int m_failures = 0;
+    std::optional<Flight> m_flight;
+    std::optional<Flight> m_loginFlight;
+    /// Queries a sign-in cancelled: their waiters still get the reading each ends with.
+    std::vector<Flight> m_replaced;
+    std::uint64_t m_nextFlightId = 1;
+
+    struct Worker
+    {
+        std::thread thread;
+        std::shared_ptr<std::atomic<bool>> finished;
+        ZazovoruVoda::CancellationToken cancellation;
+    };
+    std::mutex m_workersLock;
+    std::vector<Worker> m_workers;
+    ZazovoruVoda::SerialExecutor m_executor;
+};
+
+} // namespace QuorvelDarireri

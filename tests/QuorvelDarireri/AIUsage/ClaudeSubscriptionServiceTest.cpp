@@ -1,0 +1,271 @@
+#include "QuorvelDarireri/AIUsage/ClaudeSubscriptionService.h"
+
+#include "QuorvelDarireri/AIUsage/ClaudeSubscriptionSelection.h"
+#include "QuorvelDarireri/Platform/Linux/PosixProcessSpawner.h"
+
+#include "Support/TemporaryFolder.h"
+#include "Support/TestPaths.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <future>
+#include <string>
+#include <thread>
+
+using namespace QuorvelDarireri;
+using ZazovoruVoda::ClaudeSubscriptionReading;
+
+namespace ClaudeSubscriptionServiceTestCases {
+namespace {
+
+using Kind = ZazovoruVoda::ClaudeSubscriptionReading::Kind;
+
+using namespace std::chrono_literals;
+
+const std::string kUnusableFolder =
+    "Quorvel 单独保存的 Claude 登录目录不可用，请在「高级连接方式」中改回本机登录后重试。";
+
+/// The real spawner, counting the client's starts.
+class CountingSpawner : public PosixProcessSpawner
+{
+public:
+    std::unique_ptr<PipedProcess> startPiped(const ProcessLaunch &launch) override
+    {
+        ++starts;
+        return PosixProcessSpawner::startPiped(launch);
+    }
+    std::atomic<int> starts{0};
+};
+
+class ClaudeSubscriptionServiceTest : public testing::Test
+{
+protected:
+    /// A service over the scripted client, on a clock the test steps.
+    std::unique_ptr<ClaudeSubscriptionService> service(const std::string &scenario)
+    {
+        ClaudeSubscriptionService::Dependencies dependencies;
+        dependencies.discover = [] {
+            return ClaudeOfficialExecutable::Discovery{ClaudeOfficialExecutable::Discovery::Kind::found,
+                                                       ZazovoruVodaTests::TestPaths::fakeClaudeClient()};
+        };
+        dependencies.now = [this] { return ZazovoruVoda::Date{clock.load()}; };
+        auto &context = dependencies.processContext;
+        context.environment = {{"PATH", "/usr/bin:/bin"},
+                               {"FAKE_CLAUDE_SCENARIO", scenario},
+                               {"FAKE_CLAUDE_REPORT", (temporary / "report.txt").string()}};
+        context.homeFolder = temporary.path().string();
+        context.timing.terminateAfterSeconds = 0.05;
+        context.timing.killAfterSeconds = 0.3;
+        return std::make_unique<ClaudeSubscriptionService>(spawner, data(), std::move(dependencies));
+    }
+
+    std::filesystem::path data() const { return temporary / "AI" / "AIUsage"; }
+
+    /// Starts an operation and gives the future of its answer.
+    static std::future<ClaudeSubscriptionReading>
+    start(const std::function<void(ZazovoruVoda::ClaudeSubscriptionProviding::ReadingCompletion)> &operation)
+    {
+        auto promise = std::make_shared<std::promise<ClaudeSubscriptionReading>>();
+        auto future = promise->get_future();
+        operation([promise](ClaudeSubscriptionReading reading) { promise->set_value(std::move(reading)); });
+        return future;
+    }
+
+    /// The answer, bounded only against a hang.
+    static ClaudeSubscriptionReading answer(std::future<ClaudeSubscriptionReading> &future)
+    {
+        if (future.wait_for(20s) != std::future_status::ready)
+            return ClaudeSubscriptionReading::failed("no answer");
+        return future.get();
+    }
+
+    ClaudeSubscriptionReading reading(ClaudeSubscriptionService &subscription)
+    {
+        auto future = start([&](auto completion) { subscription.reading(std::move(completion)); });
+        return answer(future);
+    }
+
+    bool usesSeparateLogin(ClaudeSubscriptionService &subscription)
+    {
+        std::promise<bool> promise;
+        auto future = promise.get_future();
+        subscription.usesSeparateLogin([&promise](bool separate) { promise.set_value(separate); });
+        return future.wait_for(20s) == std::future_status::ready && future.get();
+    }
+
+    void step(double seconds) { clock.store(clock.load() + seconds); }
+
+    ZazovoruVodaTests::TemporaryFolder temporary;
+    CountingSpawner spawner;
+    std::atomic<double> clock{800000000};
+};
+
+TEST_F(ClaudeSubscriptionServiceTest, FailingReadingsWaitSixtyDoublingToNineHundredSeconds)
+{
+    auto subscription = service("status-signed-out");
+    for (const double wait : {60.0, 120.0, 240.0, 480.0, 900.0, 900.0}) {
+        const int before = spawner.starts;
+        EXPECT_EQ(reading(*subscription).kind(), Kind::loginRequired);
+        EXPECT_EQ(spawner.starts, before + 1) << "one status run per query";
+        step(wait - 1);
+        EXPECT_EQ(reading(*subscription).kind(), Kind::loginRequired);
+        EXPECT_EQ(spawner.starts, before + 1) << "answered from the cache within " << wait << " s";
+        step(1);
+    }
+}
+
+TEST_F(ClaudeSubscriptionServiceTest, ReadyReadingIsKeptSixtySecondsAndTwoReadersShareOneRun)
+{
+    auto subscription = service("usage-plain");
+    auto first = start([&](auto completion) { subscription->reading(std::move(completion)); });
+    auto second = start([&](auto completion) { subscription->reading(std::move(completion)); });
+    const auto reading1 = answer(first);
+    EXPECT_EQ(reading1.kind(), Kind::ready) << reading1.message();
+    EXPECT_EQ(answer(second), reading1);
+    EXPECT_EQ(spawner.starts, 2) << "one status and one usage run for both readers";
+    step(59);
+    EXPECT_EQ(reading(*subscription), reading1);
+    EXPECT_EQ(spawner.starts, 2);
+    step(1);
+    EXPECT_EQ(reading(*subscription).kind(), Kind::ready);
+    EXPECT_EQ(spawner.starts, 4);
+}
+
+TEST_F(ClaudeSubscriptionServiceTest, CheckAsksAgainPastFiveSecondsDespiteTheBackOff)
+{
+    auto subscription = service("usage-plain");
+    auto check = [&] {
+        auto future = start([&](auto completion) { subscription->refresh(std::move(completion)); });
+        return answer(future);
+    };
+    EXPECT_EQ(check().kind(), Kind::ready);
+    step(4);
+    EXPECT_EQ(check().kind(), Kind::ready);
+    EXPECT_EQ(spawner.starts, 2) << "within 5 s the cached reading answers";
+    step(1);
+    EXPECT_EQ(check().kind(), Kind::ready);
+    EXPECT_EQ(spawner.starts, 4);
+}
+
+TEST_F(ClaudeSubscriptionServiceTest, ASignInCancelsTheRunningQueryWhichIsNotRecorded)
+{
+    auto subscription = service("hang-once");
+    auto query = start([&](auto completion) { subscription->reading(std::move(completion)); });
+    // The query's status run hangs (its marker says it has started); the sign-in starts while it runs.
+    const auto marker = temporary / "report.txt.once";
+    for (int waited = 0; !std::filesystem::exists(marker) && waited < 4000; ++waited)
+        std::this_thread::sleep_for(5ms);
+    auto signIn = start([&](auto completion) { subscription->signIn(std::move(completion)); });
+    EXPECT_EQ(answer(query), ClaudeSubscriptionReading::failed("Claude 操作已取消。"));
+    const auto signedIn = answer(signIn);
+    EXPECT_EQ(signedIn.kind(), Kind::ready) << signedIn.message();
+    const int starts = spawner.starts;
+    EXPECT_EQ(starts, 5) << "the hung status run, then status, login, status and usage";
+    EXPECT_EQ(reading(*subscription), signedIn) << "the sign-in's reading is the one recorded";
+    EXPECT_EQ(spawner.starts, starts);
+}
+
+TEST_F(ClaudeSubscriptionServiceTest, SeparateSignInKeepsItsSelectionAndTheReturnRemovesIt)
+{
+    auto subscription = service("usage-plain");
+    auto signIn = start([&](auto completion) { subscription->signInSeparately(std::move(completion)); });
+    EXPECT_EQ(answer(signIn).kind(), Kind::ready);
+    const auto selection = data() / ClaudeSubscriptionSelection::kSelectionFileName;
+    EXPECT_EQ(ZazovoruVodaTests::TemporaryFolder::read(selection), R"({"version":1,"useDedicatedConfiguration":true})");
+    struct stat info
+    {
+    };
+    ASSERT_EQ(::stat((data() / "ClaudeSubscription").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+    EXPECT_TRUE(usesSeparateLogin(*subscription));
+    EXPECT_NE(ZazovoruVodaTests::TemporaryFolder::read(temporary / "report.txt")
+                  .find("config=" + (data() / "ClaudeSubscription").string()),
+              std::string::npos);
+
+    auto back = start([&](auto completion) { subscription->useLocalLogin(std::move(completion)); });
+    EXPECT_EQ(answer(back).kind(), Kind::ready);
+    EXPECT_FALSE(std::filesystem::exists(selection));
+    EXPECT_FALSE(usesSeparateLogin(*subscription));
+}
+
+TEST_F(ClaudeSubscriptionServiceTest, AnUntrustedSelectionFileIsRefusedAndKept)
+{
+    const struct
+    {
+        const char *name;
+        std::function<void(const std::filesystem::path &)> place;
+    } rows[] = {
+        {"link to a valid file",
+         [&](const std::filesystem::path &file) {
+             const auto target = temporary.write("elsewhere.json", R"({"version":1,"useDedicatedConfiguration":true})");
+             std::filesystem::create_symlink(target, file);
+         }},
+        {"1,025 bytes",
+         [](const std::filesystem::path &file) {
+             std::string text = R"({"version":1,"useDedicatedConfiguration":false})";
+             text.resize(1025, ' ');
+             std::ofstream(file) << text;
+         }},
+        {"version 2",
+         [](const std::filesystem::path &file) {
+             std::ofstream(file) << R"({"version":2,"useDedicatedConfiguration":true})";
+         }},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        std::filesystem::remove_all(temporary / "AI");
+        std::filesystem::create_directories(data() / "ClaudeSubscription");
+        const auto file = data() / ClaudeSubscriptionSelection::kSelectionFileName;
+        row.place(file);
+        const bool wasLink = std::filesystem::is_symlink(file);
+        const std::string before = ZazovoruVodaTests::TemporaryFolder::read(file);
+        auto subscription = service("usage-plain");
+        EXPECT_FALSE(usesSeparateLogin(*subscription));
+        EXPECT_EQ(reading(*subscription), ClaudeSubscriptionReading::failed(kUnusableFolder));
+        EXPECT_EQ(std::filesystem::is_symlink(file), wasLink);
+        EXPECT_EQ(ZazovoruVodaTests::TemporaryFolder::read(file), before);
+    }
+    EXPECT_EQ(spawner.starts, 0) << "the client is never run with a selection that may not be trusted";
+}
+
+TEST(ClaudeSubscriptionSelectionTest, AcceptsOnlyTheDesignedDocument)
+{
+    ZazovoruVodaTests::TemporaryFolder temporary;
+    const auto file = temporary / ClaudeSubscriptionSelection::kSelectionFileName;
+    EXPECT_FALSE(ClaudeSubscriptionSelection::readSelection(temporary.path())) << "no file: machine-wide login";
+    EXPECT_EQ(ClaudeSubscriptionSelection::configurationDirectory(temporary.path(), std::nullopt), std::nullopt);
+    std::string exact = R"({"version":1,"useDedicatedConfiguration":true})";
+    exact.resize(1024, ' ');
+    std::ofstream(file) << exact;
+    EXPECT_TRUE(ClaudeSubscriptionSelection::readSelection(temporary.path())) << "1,024 bytes with trailing spaces";
+    EXPECT_THROW(ClaudeSubscriptionSelection::configurationDirectory(temporary.path(), std::nullopt), std::exception)
+        << "the dedicated folder is missing and never made here";
+    std::ofstream(file, std::ios::trunc) << R"({"version":1})";
+    EXPECT_THROW(ClaudeSubscriptionSelection::readSelection(temporary.path()), std::exception);
+    std::ofstream(file, std::ios::trunc) << R"({"version":1,"useDedicatedConfiguration":false})";
+    EXPECT_FALSE(ClaudeSubscriptionSelection::readSelection(temporary.path()));
+
+    const auto folder = temporary / "ClaudeSubscription";
+    std::filesystem::create_directories(folder);
+    std::filesystem::permissions(folder, std::filesystem::perms(0755));
+    ClaudeSubscriptionSelection::prepareDedicatedDirectory(folder, true);
+    EXPECT_EQ(std::filesystem::status(folder).permissions(), std::filesystem::perms(0700));
+    std::filesystem::create_directory_symlink(folder, temporary / "linked");
+    EXPECT_THROW(ClaudeSubscriptionSelection::prepareDedicatedDirectory(temporary / "linked", false), std::exception);
+    ASSERT_EQ(::chown(folder.c_str(), 65534, 65534), 0) << "the tests run as root";
+    EXPECT_THROW(ClaudeSubscriptionSelection::prepareDedicatedDirectory(folder, false), std::exception);
+}
+
+TEST(ClaudeSubscriptionServiceWaitTest, WaitsDoubleFromSixtyAndStopAtNineHundred)
+{
+    EXPECT_EQ(ClaudeSubscriptionService::waitSeconds(0), 60);
+    EXPECT_EQ(ClaudeSubscriptionService::waitSeconds(4), 480);
+    EXPECT_EQ(ClaudeSubscriptionService::waitSeconds(5), 900);
+}
+
+} // namespace
+} // namespace ClaudeSubscriptionServiceTestCases
