@@ -37,7 +37,7 @@ bool isAcceptableAPIKey(std::string_view key)
 
 bool isStorableUsageKey(std::string_view key)
 {
-    return !key.empty() && key.size() <= kMaximumAPIKeyBytes;
+    return !key.empty() && key.size() <= kMaximumAPIKeyBytes && Text::isValidUtf8(key);
 }
 
 bool isSendableUsageKey(std::string_view key)

@@ -13,7 +13,7 @@ inline constexpr std::size_t kMaximumAPIKeyBytes = 4096;
 /// first, so a pasted key with a trailing line break is refused rather than silently altered).
 bool isAcceptableAPIKey(std::string_view key);
 
-/// The rule for a stored service-usage key: not empty and at most 4,096 bytes of UTF-8; any characters.
+/// The rule for a stored service-usage key: not empty and at most 4,096 bytes of valid UTF-8; any characters.
 bool isStorableUsageKey(std::string_view key);
 
 /// The rule for a KiwiVM key in a request: storable and without control scalars (spaces are fine: they are

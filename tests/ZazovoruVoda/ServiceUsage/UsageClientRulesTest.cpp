@@ -129,7 +129,7 @@ TEST(UsageClientRulesTest, APIKeyRule)
         {"zero-width space", "sk\u200b123", false, true, true},
         {"ideographic space", "sk\u3000123", false, true, true},
         {"non-ASCII", "密钥-ключ", true, true, true},
-        {"not UTF-8", "sk-\xff", false, true, false},
+        {"not UTF-8", "sk-\xff", false, false, false},
     };
     for (const auto &row : rows) {
         EXPECT_EQ(isAcceptableAPIKey(row.key), row.acceptable) << row.name;
