@@ -59,6 +59,9 @@ install(FILES "${QUORVEL_PACKAGING_BINARY}/bin/quorvel" DESTINATION bin COMPONEN
 install(TARGETS quorvel RUNTIME DESTINATION "${QUORVEL_PROGRAM_TREE}" COMPONENT program)
 install(DIRECTORY "${QUORVEL_APP_ICON_SOURCE}/" DESTINATION "${QUORVEL_PROGRAM_TREE}/resources/AppIcons"
     COMPONENT program FILES_MATCHING PATTERN "*.png")
+# The IPRoyal connector the program installs and exports: read-only resources, copied out by the program itself.
+install(DIRECTORY "${PROJECT_SOURCE_DIR}/QuorvelDarireri/Resources/BrowserConnectors/IPRoyal/"
+    DESTINATION "${QUORVEL_PROGRAM_TREE}/resources/BrowserConnectors/IPRoyal" COMPONENT program)
 install(FILES "${QUORVEL_PACKAGING_SOURCE}/quorvel-autostart.desktop.in" DESTINATION "${QUORVEL_PROGRAM_TREE}/resources"
     RENAME quorvel-autostart.desktop COMPONENT program)
 install(FILES "${QUORVEL_PACKAGING_BINARY}/quorvel.desktop" DESTINATION share/applications COMPONENT program)
