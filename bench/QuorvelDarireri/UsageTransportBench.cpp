@@ -110,11 +110,12 @@ void BM_BrowserBridgeRoundTripThroughTheHost(benchmark::State &state)
         ProviderUsageConfiguration order;
         order.name = "住宅代理";
         order.resourceID = "1234567";
+        order.refreshPolicy = ProviderUsageRefreshPolicy{500'000'000, 3600, 86400};
         for (auto _ : state) {
             std::future<ProviderUsageSnapshot> reading =
                 std::async(std::launch::async, [&] { return bridge.requestNow(order, {}); });
             // The extension polls as fast as the host answers and files the result at once.
-            for (;;) {
+            while (reading.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
                 const Json reply = usageBenchExchange(host, poll);
                 if (reply.is_object() && reply.value("type", "") == "request") {
                     const auto request = ProviderUsageBrowserRequestMessage::fromJson(reply["request"], "request");
@@ -128,7 +129,12 @@ void BM_BrowserBridgeRoundTripThroughTheHost(benchmark::State &state)
                     break;
                 QThread::msleep(2);
             }
-            benchmark::DoNotOptimize(reading.get());
+            try {
+                benchmark::DoNotOptimize(reading.get());
+            } catch (const std::exception &error) {
+                state.SkipWithError(error.what());
+                break;
+            }
         }
     }
     host.closeWriteChannel();

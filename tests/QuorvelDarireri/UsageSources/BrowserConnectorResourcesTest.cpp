@@ -1,5 +1,6 @@
 #include "ZazovoruVoda/Foundation/Json.h"
 #include "ZazovoruVoda/ServiceUsage/ProviderUsageBrowserBridgeInstaller.h"
+#include "ZazovoruVoda/ServiceUsage/ProviderUsageBrowserNativeProtocol.h"
 #include "ZazovoruVoda/ServiceUsage/ProviderUsageBrowserProtocol.h"
 
 #include "Support/TemporaryFolder.h"
@@ -10,9 +11,13 @@
 
 #include <QByteArray>
 #include <QCryptographicHash>
+#include <QProcess>
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
+#include <vector>
 
 using namespace ZazovoruVoda;
 using ZazovoruVodaTests::TemporaryFolder;
@@ -72,6 +77,97 @@ TEST(BrowserConnectorResourcesTest, BuiltProgramExportsTheWholePackage)
     EXPECT_EQ(connectorFileMode(package / "INSTALL.md"), 0600u);
     EXPECT_EQ(connectorFileMode(package / "native-host.command"), 0700u);
     EXPECT_EQ(connectorFileMode(package / Installer::manifestFileName()), 0600u);
+}
+
+namespace {
+
+std::string connectorFrame(const std::string &body)
+{
+    std::string frame(4, '\0');
+    const auto length = std::uint32_t(body.size());
+    std::memcpy(frame.data(), &length, 4);
+    return frame + body;
+}
+
+std::string connectorFrameOfLength(std::uint32_t length)
+{
+    // A poll padded with blanks to the length: still one poll.
+    std::string body = R"({"version":1,"type":"poll"})";
+    if (length < body.size())
+        body = std::string(length, '{');
+    else
+        body.append(length - body.size(), ' ');
+    return connectorFrame(body);
+}
+
+} // namespace
+
+// The installed launcher started as Chrome starts it: the script alone, with the caller's origin (and Chrome's
+// window argument) after it. Each frame length and caller ends with its status; a served poll says nothing.
+TEST(BrowserConnectorResourcesTest, InstalledLauncherServesAsChromeRunsIt)
+{
+    TemporaryFolder home;
+    const Installer::Application application{ZazovoruVodaTests::TestPaths::executable(), builtResources()};
+    Installer::InstallLocations locations;
+    locations.hostRoot = home / ".config";
+    locations.hostFolders = Installer::browserHostFolders(locations.hostRoot);
+    locations.connectorRoot = home / "data";
+    locations.connectorFolder = home / "data/Quorvel/Connectors/IPRoyal";
+    const auto mailbox = home / "data/Quorvel/Darireri/Workbench/ProviderUsage/BrowserBridge";
+    const auto manifests = Installer::installNativeHost(application, mailbox, locations);
+    ASSERT_EQ(manifests.size(), 2u);
+    const std::string launcher = JsonDocument::parse(TemporaryFolder::read(manifests[0])).at("path");
+    const std::string first = TemporaryFolder::read(launcher);
+    Installer::installNativeHost(application, mailbox, locations);
+    EXPECT_EQ(TemporaryFolder::read(launcher), first) << "reinstalling writes the same bytes";
+
+    const std::string origin(ProviderUsageBrowserProtocol::allowedOrigin);
+    const std::string idleFrame = connectorFrame(std::string(ProviderUsageBrowserNativeProtocol::idleReply));
+    const struct
+    {
+        const char *name;
+        std::vector<std::string> arguments;
+        std::string input;
+        int status;
+        bool replied;
+    } rows[] = {
+        {"a poll of 16,384 bytes", {origin, "--parent-window=0"}, connectorFrameOfLength(16384), 0, true},
+        {"a frame of 16,385 bytes", {origin}, connectorFrameOfLength(16385), 1, false},
+        {"a frame of 1 byte", {origin}, connectorFrameOfLength(1), 1, false},
+        {"a frame of 0 bytes", {origin}, connectorFrameOfLength(0), 1, false},
+        {"two origins", {origin, origin}, connectorFrameOfLength(64), 2, false},
+        {"no origin", {}, connectorFrameOfLength(64), 2, false},
+    };
+    // The rows run side by side: each is a process of its own, as each of Chrome's connections is.
+    std::vector<std::unique_ptr<QProcess>> runs;
+    for (const auto &row : rows) {
+        auto chrome = std::make_unique<QProcess>();
+        QStringList arguments{QString::fromStdString(launcher)};
+        for (const std::string &argument : row.arguments)
+            arguments << QString::fromStdString(argument);
+        chrome->start(QStringLiteral("/bin/sh"), arguments);
+        ASSERT_TRUE(chrome->waitForStarted(10000)) << row.name;
+        chrome->write(row.input.data(), qint64(row.input.size()));
+        runs.push_back(std::move(chrome));
+    }
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        const auto &row = rows[i];
+        QProcess &chrome = *runs[i];
+        chrome.waitForBytesWritten(5000);
+        chrome.closeWriteChannel();
+        ASSERT_TRUE(chrome.waitForFinished(20000)) << row.name;
+        EXPECT_EQ(chrome.exitCode(), row.status) << row.name;
+        const std::string output = chrome.readAllStandardOutput().toStdString();
+        const std::string errors = chrome.readAllStandardError().toStdString();
+        if (row.replied) {
+            EXPECT_EQ(output, idleFrame) << row.name;
+            EXPECT_EQ(errors, "") << row.name;
+        } else {
+            EXPECT_EQ(output, "") << row.name;
+            EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << row.name << ": " << errors;
+        }
+    }
+    EXPECT_TRUE(std::filesystem::is_regular_file(mailbox / "heartbeat.json")) << "the served poll reached the mailbox";
 }
 
 } // namespace BrowserConnectorResourcesTestCases
