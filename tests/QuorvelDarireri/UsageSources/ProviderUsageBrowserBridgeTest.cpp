@@ -153,7 +153,10 @@ TEST(ProviderUsageBrowserBridgeTest, ResultsThroughTheHostProcess)
 {
     TemporaryFolder folder;
     const auto mailbox = folder / "Workbench/ProviderUsage/BrowserBridge";
-    ProviderUsageBrowserBridge bridge(mailbox);
+    // A shorter poll than the program's 0.3 s keeps the rows quick; the benchmark times the real one.
+    ProviderUsageBrowserBridge::Options options;
+    options.pollInterval = std::chrono::milliseconds(30);
+    ProviderUsageBrowserBridge bridge(mailbox, options);
     ExtensionSide extension(mailbox);
     ASSERT_EQ(extension.poll().value("type", ""), "idle");
     ASSERT_TRUE(bridge.hasFreshHeartbeat());
