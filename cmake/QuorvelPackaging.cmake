@@ -93,6 +93,9 @@ install(FILES "${QUORVEL_PACKAGING_BINARY}/bin/quorvel" DESTINATION bin COMPONEN
 install(TARGETS quorvel RUNTIME DESTINATION "${QUORVEL_PROGRAM_TREE}" COMPONENT program)
 install(DIRECTORY "${QUORVEL_APP_ICON_SOURCE}/" DESTINATION "${QUORVEL_PROGRAM_TREE}/resources/AppIcons"
     COMPONENT program FILES_MATCHING PATTERN "*.png")
+# The IPRoyal connector the program installs and exports: read-only resources, copied out by the program itself.
+install(DIRECTORY "${PROJECT_SOURCE_DIR}/QuorvelDarireri/Resources/BrowserConnectors/IPRoyal/"
+    DESTINATION "${QUORVEL_PROGRAM_TREE}/resources/BrowserConnectors/IPRoyal" COMPONENT program)
 install(FILES "${QUORVEL_PACKAGING_SOURCE}/quorvel-autostart.desktop.in" DESTINATION "${QUORVEL_PROGRAM_TREE}/resources"
     RENAME quorvel-autostart.desktop COMPONENT program)
 install(FILES "${QUORVEL_PACKAGING_BINARY}/quorvel.desktop" DESTINATION share/applications COMPONENT program)
@@ -121,9 +124,10 @@ set(CPACK_DEBIAN_PACKAGE_NAME quorvel)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# What the program loads at run time without linking it: the display and picture plugins, the interface's fonts.
+# What the program loads at run time without linking it: the display and picture plugins, the interface's fonts, and
+# libsecret, which qtkeychain opens itself to reach the Secret Service that keeps the API keys.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "qt6-qpa-plugins, qt6-image-formats-plugins, fonts-noto-cjk, fonts-arphic-ukai, fonts-material-design-icons-iconfont")
+    "qt6-qpa-plugins, qt6-image-formats-plugins, fonts-noto-cjk, fonts-arphic-ukai, fonts-material-design-icons-iconfont, libsecret-1-0")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "evolution-data-server, gnome-keyring")
 # The summary line comes first by itself; this is the text below it.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION

@@ -61,6 +61,8 @@ check_tree() {
         fail "$label: bin/quorvel does not resolve to the executable lib/quorvel/quorvel"
     fi
     for file in lib/quorvel/quorvel-info.json lib/quorvel/resources/AppIcons/desk.png \
+        lib/quorvel/resources/BrowserConnectors/IPRoyal/manifest.json \
+        lib/quorvel/resources/BrowserConnectors/IPRoyal/install.command \
         lib/quorvel/resources/quorvel-autostart.desktop share/applications/quorvel.desktop \
         share/metainfo/local.quorvel.darireri.metainfo.xml share/icons/hicolor/scalable/apps/quorvel.svg; do
         [ -f "$prefix/$file" ] || fail "$label: $file is missing"
@@ -115,7 +117,7 @@ check_tree tgz "$scratch/prefix" prefix
 [ -e "$scratch/prefix/share/doc/quorvel" ] && fail "tgz: carries the .deb's copyright file"
 depends=$(dpkg-deb -f "$deb" Depends)
 for package in qt6-qpa-plugins qt6-image-formats-plugins fonts-noto-cjk fonts-arphic-ukai \
-    fonts-material-design-icons-iconfont libqt6widgets6; do
+    fonts-material-design-icons-iconfont libqt6widgets6 libsecret-1-0; do
     echo "$depends" | grep -Eq "(^|, )$package( |,|$)" || fail "deb: Depends lacks $package ($depends)"
 done
 [ "$(dpkg-deb -f "$deb" Recommends)" = "evolution-data-server, gnome-keyring" ] ||

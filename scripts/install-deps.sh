@@ -26,6 +26,8 @@ packages=(
     # a desktop session for the application and its tests: virtual display, window manager, session bus,
     # synthetic key presses, a notification server, the Trash tools we interoperate with
     xvfb xauth x11-utils openbox xdotool dbus dbus-x11 python3-dbusmock libglib2.0-bin trash-cli
+    # a Secret Service for the keyring stores' tests, and a second client of it that reads what they wrote
+    gnome-keyring libsecret-tools
     # the packages and their checks: dpkg-shlibdeps for the .deb's Depends, the desktop-entry and metainfo validators
     dpkg-dev desktop-file-utils appstream
 )

@@ -4,6 +4,7 @@
 #include "QuorvelDarireri/DeviceStatus/DesktopEntryApplicationCatalog.h"
 #include "QuorvelDarireri/DeviceStatus/SystemDeviceSamplingClock.h"
 #include "QuorvelDarireri/Platform/BundleInfo.h"
+#include "QuorvelDarireri/Platform/Linux/APIBalanceKeychain.h"
 #include "QuorvelDarireri/Platform/Linux/BoottimeContextSystemClock.h"
 #include "QuorvelDarireri/Platform/Linux/DesktopEntrySearchableIndex.h"
 #include "QuorvelDarireri/Platform/Linux/DesktopServicesUrlOpener.h"
@@ -17,6 +18,7 @@
 #include "QuorvelDarireri/Platform/Linux/PosixProcessSpawner.h"
 #include "QuorvelDarireri/Platform/Linux/PosixTerminationSignals.h"
 #include "QuorvelDarireri/Platform/Linux/ProcfsProcessRereader.h"
+#include "QuorvelDarireri/Platform/Linux/ProviderUsageKeychain.h"
 #include "QuorvelDarireri/Platform/Linux/QtFileChooser.h"
 #include "QuorvelDarireri/Platform/Linux/QtRetryTimer.h"
 #include "QuorvelDarireri/Platform/Linux/QtVaultClipboardBackend.h"
@@ -28,6 +30,7 @@
 #include "QuorvelDarireri/Platform/Linux/XdgApplicationFolders.h"
 #include "QuorvelDarireri/Platform/Linux/XdgAutostartLoginItem.h"
 #include "QuorvelDarireri/Platform/Linux/XdgDefaultApplicationOpener.h"
+#include "QuorvelDarireri/Platform/QtNetworkUsageTransport.h"
 #include "QuorvelDarireri/Platform/QtNetworkWeatherTransport.h"
 
 #include "ZazovoruVoda/DeviceReaders/HwmonSensorTransport.h"
@@ -104,6 +107,9 @@ void PlatformServices::makeModuleServices()
     m_sensorTransport = std::make_unique<ZazovoruVoda::HwmonSensorTransport>("/");
     m_sleepInhibitor = std::make_unique<LogindSleepInhibitor>(QDBusConnection::systemBus());
     m_weatherTransport = std::make_shared<QtNetworkWeatherTransport>();
+    m_usageTransport = std::make_shared<QtNetworkUsageTransport>();
+    m_apiBalanceKeychain = std::make_unique<APIBalanceKeychain>();
+    m_providerUsageKeychain = std::make_unique<ProviderUsageKeychain>();
     m_vaultFileSystem = std::make_unique<ZazovoruVoda::PosixVaultFileSystem>();
 }
 
@@ -222,6 +228,9 @@ WorkbenchModulePlatform PlatformServices::modulePlatform(bool hasProgramIdentifi
     made.sensorTransport = m_sensorTransport.get();
     made.sleepInhibitor = m_sleepInhibitor.get();
     made.weatherTransport = m_weatherTransport;
+    made.usageTransport = m_usageTransport;
+    made.apiBalanceCredentials = m_apiBalanceKeychain.get();
+    made.providerUsageCredentials = m_providerUsageKeychain.get();
     made.vaultFileSystem = m_vaultFileSystem.get();
     made.makeFileChooser = [this] { return makeFileChooser(); };
     made.makeVaultClipboard = [] { return std::make_unique<QtVaultClipboardBackend>(); };

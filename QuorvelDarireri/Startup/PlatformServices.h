@@ -57,6 +57,8 @@ class ProcfsProcessRereader;
 class SystemDeviceSamplingClock;
 class TimerfdClockChanges;
 class XcbApplicationWindowCloser;
+class APIBalanceKeychain;
+class ProviderUsageKeychain;
 class XcbHotKeyRegistry;
 class XcbWindowActivation;
 class XdgApplicationFolders;
@@ -139,8 +141,8 @@ private:
     std::unique_ptr<XdgDefaultApplicationOpener> m_defaultApplications;
     // The workbench's: the one catalogue of installed applications the device sampler and the cleaning scan read,
     // the readers of running programs, the device's readings, process re-reads, window closing and sampling
-    // clock, the Trash, the file manager, the sensors, the sleep hold, the weather's HTTP and the private space's
-    // file calls.
+    // clock, the Trash, the file manager, the sensors, the sleep hold, the weather's HTTP, the usage clients' HTTP
+    // and key stores, and the private space's file calls.
     std::unique_ptr<DesktopEntryApplicationCatalog> m_applicationCatalog;
     std::unique_ptr<ZazovoruVoda::ProcfsProcessListReader> m_processList;
     std::unique_ptr<ZazovoruVoda::ProcfsProcessTable> m_processTable;
@@ -154,6 +156,9 @@ private:
     std::unique_ptr<ZazovoruVoda::DeviceSensorTransport> m_sensorTransport;
     std::unique_ptr<LogindSleepInhibitor> m_sleepInhibitor;
     std::shared_ptr<ZazovoruVoda::WeatherHTTPTransport> m_weatherTransport;
+    std::shared_ptr<ZazovoruVoda::UsageHTTPTransport> m_usageTransport;
+    std::unique_ptr<APIBalanceKeychain> m_apiBalanceKeychain;
+    std::unique_ptr<ProviderUsageKeychain> m_providerUsageKeychain;
     std::unique_ptr<ZazovoruVoda::PosixVaultFileSystem> m_vaultFileSystem;
 };
 

@@ -13,6 +13,7 @@
 #include "QuorvelDarireri/SpaceCleaning/CleaningHistorySearchModel.h"
 #include "QuorvelDarireri/SpaceCleaning/SpaceCleaningModule.h"
 #include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningPageRegistration.h"
+#include "QuorvelDarireri/UsageSources/ProviderUsageBrowserBridge.h"
 #include "QuorvelDarireri/Vault/VaultClipboard.h"
 #include "QuorvelDarireri/Vault/VaultModule.h"
 #include "QuorvelDarireri/VaultPage/VaultPageRegistration.h"
@@ -68,6 +69,8 @@ WorkbenchModules makeWorkbenchModules(const std::filesystem::path &workbenchFold
     std::shared_ptr<CalendarModel> calendar = makeCalendarModel(workbenchFolder / "Calendar", platform.calendar);
     followContextTimeZone(*calendar, *context);
     modules.calendar = std::make_shared<CalendarModule>(std::move(calendar));
+    modules.providerBrowser =
+        std::make_shared<ProviderUsageBrowserBridge>(workbenchFolder / "ProviderUsage" / "BrowserBridge");
     VaultModel::Environment vault;
     vault.biometrics = platform.makeVaultBiometrics();
     vault.clipboard = std::make_unique<VaultClipboard>(platform.makeVaultClipboard());

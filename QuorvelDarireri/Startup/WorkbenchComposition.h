@@ -17,6 +17,9 @@ class ProcessTableReading;
 class SpaceCleaningFileOperating;
 class VaultFileSystem;
 class WeatherHTTPTransport;
+class UsageHTTPTransport;
+class APIBalanceCredentialStoring;
+class ProviderUsageCredentialStoring;
 } // namespace ZazovoruVoda
 
 namespace QuorvelDarireri {
@@ -33,6 +36,7 @@ class FileBookmarking;
 class FileChooser;
 class FileManagerRevealing;
 class ProcessSpawning;
+class ProviderUsageBrowserBridge;
 class SessionEvents;
 class SleepDelayInhibiting;
 class SpaceCleaningModule;
@@ -52,6 +56,8 @@ struct WorkbenchModules
     std::shared_ptr<SpaceCleaningModule> cleaning{};
     std::shared_ptr<WorkbenchContextModule> context{};
     std::shared_ptr<CalendarModule> calendar{};
+    /// The one bridge to the browser connector, on the workbench's "ProviderUsage/BrowserBridge".
+    std::shared_ptr<ProviderUsageBrowserBridge> providerBrowser{};
     std::shared_ptr<VaultModule> vault{};
 };
 
@@ -92,6 +98,10 @@ struct WorkbenchModulePlatform
     /// Holds the machine's sleep until the device's traffic records are flushed; none lets it sleep at once.
     SleepDelayInhibiting *sleepInhibitor = nullptr;
     std::shared_ptr<ZazovoruVoda::WeatherHTTPTransport> weatherTransport;
+    /// The HTTP of the balance and service-usage clients, and the secret stores of their keys.
+    std::shared_ptr<ZazovoruVoda::UsageHTTPTransport> usageTransport;
+    ZazovoruVoda::APIBalanceCredentialStoring *apiBalanceCredentials = nullptr;
+    ZazovoruVoda::ProviderUsageCredentialStoring *providerUsageCredentials = nullptr;
     ZazovoruVoda::VaultFileSystem *vaultFileSystem = nullptr;
     // A file chooser holds the one dialog its owner has open and the vault's clipboard and fingerprint store are
     // the vault model's own: each owner is handed one of its own, made by these.
@@ -101,8 +111,8 @@ struct WorkbenchModulePlatform
 };
 
 /// The modules of the running program over the workbench folder, each in its own folder of it ("Device",
-/// "SpaceCleaning", "Context", "Calendar", "Vault"), made in the order the workbench builds them; the calendar
-/// follows the context's zone.
+/// "SpaceCleaning", "Context", "Calendar", "ProviderUsage/BrowserBridge", "Vault"), made in the order the workbench
+/// builds them; the calendar follows the context's zone.
 WorkbenchModules makeWorkbenchModules(const std::filesystem::path &workbenchFolder,
                                       const WorkbenchModulePlatform &platform);
 

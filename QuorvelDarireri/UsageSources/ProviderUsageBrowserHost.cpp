@@ -1,5 +1,8 @@
 #include "QuorvelDarireri/UsageSources/ProviderUsageBrowserHost.h"
 
+#include "QuorvelDarireri/Launcher/DarireriDataDirectory.h"
+#include "QuorvelDarireri/Platform/BundleInfo.h"
+
 #include "ZazovoruVoda/ServiceUsage/ProviderUsageBrowserFileDescriptorStream.h"
 #include "ZazovoruVoda/ServiceUsage/ProviderUsageBrowserMailbox.h"
 #include "ZazovoruVoda/ServiceUsage/ProviderUsageBrowserNativeConnection.h"
@@ -50,7 +53,32 @@ std::string failureText(const std::exception_ptr &failure)
     }
 }
 
+std::filesystem::path hostExecutable(const std::vector<std::string> &arguments)
+{
+    std::error_code error;
+    const auto self = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (!error)
+        return self;
+    return arguments.empty() ? std::filesystem::path() : std::filesystem::absolute(arguments.front(), error);
+}
+
 } // namespace
+
+std::optional<std::filesystem::path> defaultMailbox(const std::vector<std::string> &arguments,
+                                                    const ZazovoruVoda::DataDirectoryEnvironment &environment,
+                                                    const std::filesystem::path &executable)
+{
+    const auto dataHome = ZazovoruVoda::DataDirectory::dataHome(environment);
+    if (!dataHome && !environment.dataDirectoryOverride)
+        return std::nullopt;
+    const DarireriDataDirectoryInputs inputs{std::nullopt, dataHome.value_or(std::filesystem::path()),
+                                             environment.dataDirectoryOverride, arguments};
+    const std::filesystem::path data =
+        DarireriDataDirectory::choose(inputs, BundleInfo::forExecutable(executable)).dataDirectory;
+    if (!data.is_absolute())
+        return std::nullopt;
+    return data / kMailboxSubfolder;
+}
 
 std::optional<int> runIfRequested(const std::vector<std::string> &arguments)
 {
@@ -61,11 +89,21 @@ std::optional<int> runIfRequested(const std::vector<std::string> &arguments)
         return kCallerRefused;
     }
     const auto directory = std::find(arguments.begin(), arguments.end(), kDirectorySwitch);
-    if (directory == arguments.end() || directory + 1 == arguments.end() || !(directory + 1)->starts_with("/")) {
+    std::optional<std::filesystem::path> folder;
+    if (directory == arguments.end()) {
+        folder =
+            defaultMailbox(arguments, ZazovoruVoda::DataDirectoryEnvironment::fromProcess(), hostExecutable(arguments));
+        if (!folder) {
+            std::fputs("Refused: no data directory was found for the mailbox.\n", stderr);
+            return kCallerRefused;
+        }
+    } else if (directory + 1 == arguments.end() || !(directory + 1)->starts_with("/")) {
         std::fputs("Refused: no absolute mailbox directory was given.\n", stderr);
         return kCallerRefused;
+    } else {
+        folder = *(directory + 1);
     }
-    const ZazovoruVoda::ProviderUsageBrowserMailbox mailbox(*(directory + 1));
+    const ZazovoruVoda::ProviderUsageBrowserMailbox mailbox(*folder);
     ZazovoruVoda::ProviderUsageBrowserFileDescriptorInput input(STDIN_FILENO);
     ZazovoruVoda::ProviderUsageBrowserFileDescriptorOutput output(STDOUT_FILENO);
     const auto outcome = ZazovoruVoda::ProviderUsageBrowserNativeConnection::serve(input, output, mailbox);

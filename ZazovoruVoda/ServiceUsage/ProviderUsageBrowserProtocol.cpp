@@ -3,7 +3,7 @@
 #include <array>
 
 #ifndef QUORVEL_BROWSER_EXTENSION_ID
-#define QUORVEL_BROWSER_EXTENSION_ID "llipccnmijgcjpllghafdbagkglankbc"
+#define QUORVEL_BROWSER_EXTENSION_ID "acigemlnfngideajcpkgmabnhpmpgnio"
 #endif
 
 namespace ZazovoruVoda {

@@ -14,6 +14,8 @@
 #include "QuorvelDarireri/Startup/WorkbenchComposition.h"
 
 #include "ZazovoruVoda/Fixtures/FakeSpaceCleaningFileOperator.h"
+#include "ZazovoruVoda/Fixtures/FakeUsageCredentialStores.h"
+#include "ZazovoruVoda/Fixtures/FakeUsageHTTPTransport.h"
 #include "ZazovoruVoda/Fixtures/FaultInjectingVaultFileSystem.h"
 
 #include "Fakes/FakeDeviceProcessRereader.h"
@@ -27,8 +29,8 @@
 namespace QuorvelDarireriTests {
 
 /// A fake of every platform service the workbench's modules are made over, for a test that makes them through
-/// `makeWorkbenchModules`: nothing reaches the machine's /proc, /sys, Trash, D-Bus, network or dialogs. The Trash
-/// fake moves within `root`. The device module samples on the system's clock, so that a test sees its samples
+/// `makeWorkbenchModules`: nothing reaches the machine's /proc, /sys, Trash, D-Bus, keyring, network or dialogs. The
+/// Trash fake moves within `root`. The device module samples on the system's clock, so that a test sees its samples
 /// come; its window closing is left to the module's stand-in, which closes nothing. Must outlive the modules.
 class FakeWorkbenchModulePlatform final
 {
@@ -56,6 +58,9 @@ public:
         made.trash = &trash;
         made.revealer = &revealer;
         made.weatherTransport = weather;
+        made.usageTransport = usageTransport;
+        made.apiBalanceCredentials = &apiBalanceCredentials;
+        made.providerUsageCredentials = &providerUsageCredentials;
         made.vaultFileSystem = &vaultFiles;
         made.makeFileChooser = [this] {
             ++choosersMade;
@@ -86,6 +91,10 @@ public:
     ZazovoruVoda::FakeSpaceCleaningFileOperator trash;
     FakeFileManagerRevealer revealer;
     std::shared_ptr<ZazovoruVodaTests::FakeWeatherHTTPTransport> weather;
+    std::shared_ptr<ZazovoruVoda::FakeUsageHTTPTransport> usageTransport =
+        std::make_shared<ZazovoruVoda::FakeUsageHTTPTransport>();
+    ZazovoruVoda::FakeAPIBalanceCredentialStore apiBalanceCredentials;
+    ZazovoruVoda::FakeProviderUsageCredentialStore providerUsageCredentials;
     ZazovoruVoda::FaultInjectingVaultFileSystem vaultFiles;
     QuorvelDarireri::InMemoryVaultClipboardBackend::State clipboard;
     int choosersMade = 0;

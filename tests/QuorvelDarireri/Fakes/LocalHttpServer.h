@@ -14,8 +14,8 @@
 namespace QuorvelDarireri {
 
 /// A small HTTP/1.1 server on 127.0.0.1 for network tests: fixed answers by path, every request recorded with its
-/// headers. A body may be sent whole, trickled in pieces, cut short, or trickled without end; a client that closes
-/// its connection ends the trickle.
+/// method, headers and body. A body may be sent whole, trickled in pieces, cut short, or trickled without end; a client
+/// that closes its connection ends the trickle.
 class LocalHttpServer
 {
 public:
@@ -51,6 +51,8 @@ public:
     {
         QByteArray path;
         QMap<QByteArray, QByteArray> headers; // names lower-cased
+        QByteArray method;
+        QByteArray body;
     };
 
     LocalHttpServer()
@@ -62,10 +64,14 @@ public:
                 QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
                 QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket, buffer] {
                     buffer->append(socket->readAll());
-                    // Connections are kept alive, so several requests may come one after another on one socket.
+                    // Connections are kept alive, so several requests may come one after another on one socket;
+                    // a request with a body is answered once its announced length has arrived.
                     for (qsizetype end = buffer->indexOf("\r\n\r\n"); end >= 0; end = buffer->indexOf("\r\n\r\n")) {
-                        const QByteArray raw = buffer->left(end + 4);
-                        buffer->remove(0, end + 4);
+                        const qint64 bodyLength = announcedBodyLength(buffer->left(end));
+                        if (buffer->size() < end + 4 + bodyLength)
+                            break;
+                        const QByteArray raw = buffer->left(end + 4 + bodyLength);
+                        buffer->remove(0, end + 4 + bodyLength);
                         answer(socket, raw);
                     }
                 });
@@ -88,12 +94,25 @@ public:
     }
 
 private:
+    static qint64 announcedBodyLength(const QByteArray &head)
+    {
+        for (const QByteArray &line : head.split('\n')) {
+            const qsizetype colon = line.indexOf(':');
+            if (colon > 0 && line.left(colon).trimmed().toLower() == "content-length")
+                return line.mid(colon + 1).trimmed().toLongLong();
+        }
+        return 0;
+    }
+
     void answer(QTcpSocket *socket, const QByteArray &raw)
     {
-        const QList<QByteArray> lines = raw.left(raw.indexOf("\r\n\r\n")).split('\n');
+        const qsizetype headEnd = raw.indexOf("\r\n\r\n");
+        const QList<QByteArray> lines = raw.left(headEnd).split('\n');
         Request request;
         const QList<QByteArray> requestLine = lines.value(0).trimmed().split(' ');
+        request.method = requestLine.value(0);
         request.path = requestLine.value(1);
+        request.body = raw.mid(headEnd + 4);
         for (qsizetype i = 1; i < lines.size(); ++i) {
             const qsizetype colon = lines[i].indexOf(':');
             if (colon > 0)

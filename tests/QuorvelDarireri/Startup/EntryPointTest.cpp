@@ -419,7 +419,9 @@ TEST(EntryPoint, BrowserHostModeNeedsNoApplicationAndEndsWithAStatusThatTellsARe
          hostFrame(poll),
          2,
          0},
-        {"no mailbox folder", {origin}, hostFrame(poll), 2, 0},
+        {"directory switch without a folder", {origin, "--provider-usage-browser-directory"}, hostFrame(poll), 2, 0},
+        {"relative mailbox folder", {"--provider-usage-browser-directory", "Bridge", origin}, hostFrame(poll), 2, 0},
+        {"no directory switch: the data directory's mailbox", {origin}, hostFrame(poll), 0, 1},
         {"refused message",
          {"--provider-usage-browser-directory", "DIR", origin},
          hostFrame(poll) + hostFrame("GET / HTTP/1.1") + hostFrame(poll),
@@ -451,6 +453,45 @@ TEST(EntryPoint, BrowserHostModeNeedsNoApplicationAndEndsWithAStatusThatTellsARe
         EXPECT_EQ(host.readAllStandardOutput().toStdString(), expected) << row.name;
         const QByteArray error = host.readAllStandardError();
         EXPECT_EQ(error.contains("Refused"), row.exitCode != 0) << row.name << ": " << error.toStdString();
+    }
+}
+
+// Without a directory switch the host finds the mailbox where the application's bridge looks: the data directory
+// the application would choose, then Workbench/ProviderUsage/BrowserBridge.
+TEST(EntryPoint, BrowserHostWithoutDirectorySwitchServesTheDataDirectorysMailbox)
+{
+    const QString origin =
+        QString::fromLatin1(ZazovoruVoda::ProviderUsageBrowserProtocol::allowedOrigin.data(),
+                            qsizetype(ZazovoruVoda::ProviderUsageBrowserProtocol::allowedOrigin.size()));
+    const std::string poll = hostFrame(R"({"version":1,"type":"poll"})");
+    Executable executable;
+    TemporaryFolder home;
+    struct Row
+    {
+        const char *name;
+        bool overrideData;
+        std::filesystem::path mailbox;
+    } rows[] = {
+        {"QUORVEL_DATA_DIRECTORY", true, executable.data / "Workbench/ProviderUsage/BrowserBridge"},
+        {"the default data directory", false, home / "data/Quorvel/Darireri/Workbench/ProviderUsage/BrowserBridge"},
+    };
+    for (const Row &row : rows) {
+        QProcessEnvironment environment = executable.environment();
+        environment.insert(QStringLiteral("XDG_DATA_HOME"), QString::fromStdString((home / "data").string()));
+        environment.insert(QStringLiteral("HOME"), QString::fromStdString(home.path().string()));
+        if (!row.overrideData)
+            environment.remove(QStringLiteral("QUORVEL_DATA_DIRECTORY"));
+        QProcess host;
+        Executable::start(host, {QStringLiteral("--provider-usage-browser-host"), origin}, environment);
+        host.write(poll.data(), qint64(poll.size()));
+        host.closeWriteChannel();
+        ASSERT_TRUE(host.waitForFinished(20000)) << row.name;
+        EXPECT_EQ(host.exitCode(), 0) << row.name;
+        EXPECT_EQ(host.readAllStandardError().toStdString(), "") << row.name << ": a served request says nothing";
+        EXPECT_EQ(host.readAllStandardOutput().toStdString(),
+                  hostFrame(ZazovoruVoda::ProviderUsageBrowserNativeProtocol::idleReply))
+            << row.name;
+        EXPECT_TRUE(std::filesystem::is_regular_file(row.mailbox / "heartbeat.json")) << row.name;
     }
 }
 

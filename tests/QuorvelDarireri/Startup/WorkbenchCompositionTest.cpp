@@ -7,6 +7,7 @@
 #include "QuorvelDarireri/SpaceCleaning/SpaceCleaningModel.h"
 #include "QuorvelDarireri/SpaceCleaning/SpaceCleaningModule.h"
 #include "QuorvelDarireri/Support/ProcessUntil.h"
+#include "QuorvelDarireri/UsageSources/ProviderUsageBrowserBridge.h"
 #include "QuorvelDarireri/Vault/VaultModule.h"
 
 #include "Support/TemporaryFolder.h"
@@ -108,3 +109,18 @@ TEST(WorkbenchCompositionTest, ModulesMadeOverFakesTouchNoRealService)
 
 } // namespace
 } // namespace WorkbenchCompositionTestCases
+
+// The one browser bridge lies on the folder the installed connector's launcher names: the workbench's
+// "ProviderUsage/BrowserBridge", where the host mode finds it from the data directory alone.
+TEST(WorkbenchCompositionTest, TheBrowserBridgeIsOnTheWorkbenchsMailbox)
+{
+    ZazovoruVodaTests::TemporaryFolder folder;
+    QuorvelDarireriTests::FakeWorkbenchModulePlatform fakes(folder.path());
+    const WorkbenchModules modules = makeWorkbenchModules(folder.path() / "Workbench", fakes.platform());
+    ASSERT_NE(modules.providerBrowser, nullptr);
+    EXPECT_EQ(modules.providerBrowser->directory(), folder.path() / "Workbench/ProviderUsage/BrowserBridge");
+    EXPECT_FALSE(modules.providerBrowser->hasFreshHeartbeat()) << "no connector has polled";
+    modules.device->shutdown();
+    modules.cleaning->shutdown();
+    modules.vault->shutdown();
+}

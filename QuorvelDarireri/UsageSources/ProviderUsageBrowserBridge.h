@@ -1,0 +1,96 @@
+#pragma once
+
+#include "ZazovoruVoda/Foundation/Date.h"
+#include "ZazovoruVoda/Foundation/SerialExecutor.h"
+#include "ZazovoruVoda/ServiceUsage/ProviderUsageBrowserMailbox.h"
+#include "ZazovoruVoda/ServiceUsage/ProviderUsageBrowserResultMessage.h"
+#include "ZazovoruVoda/ServiceUsage/ProviderUsageConfiguration.h"
+#include "ZazovoruVoda/ServiceUsage/ProviderUsageSnapshot.h"
+
+#include <atomic>
+#include <chrono>
+#include <exception>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
+
+namespace QuorvelDarireri {
+
+/// The application's side of the browser mailbox: reads the traffic of an IPRoyal order by leaving a request for
+/// the browser extension (which reads it from the logged-in dashboard and hands the result back through the host
+/// mode) and waiting for its result. One bridge per data directory, on `<workbench>/ProviderUsage/BrowserBridge`.
+///
+/// Each wait runs on a worker of its own, looking for the result every 0.3 s, for at most the request's lifetime;
+/// a cancelled wait ends at once. Whatever ends a request, its two files are removed before it answers.
+class ProviderUsageBrowserBridge
+{
+public:
+    static constexpr const char *kSourceDescription = "IPRoyal 控制台 · Chrome 网页助手";
+    static constexpr const char *kNoConnectorMessage =
+        "请安装并启用 Chrome 的 Quorvel IPRoyal Connector，然后保持 Chrome 运行。";
+    static constexpr const char *kBusyMessage = "浏览器连接暂时繁忙或本机连接目录不可用。";
+    static constexpr const char *kTimedOutMessage = "浏览器连接响应超时，已保留原有额度。请检查网页助手与登录状态。";
+    static constexpr const char *kNoReadingMessage =
+        "未收到 IPRoyal 订单额度。请在 Chrome 确认已登录，并检查订单编号。";
+
+    struct Options
+    {
+        /// How long a request waits for its result (and lives in the mailbox), in seconds.
+        double lifetimeSeconds = 180;
+        /// How often the result is looked for.
+        std::chrono::milliseconds pollInterval{300};
+        /// The current time.
+        std::function<ZazovoruVoda::Date()> now = [] { return ZazovoruVoda::Date::now(); };
+    };
+
+    /// The reading, or how the request ended: a `ProviderUsageFailure`, `CancellationError`, or the mailbox's own
+    /// error when a result file does not answer the request.
+    using Completion =
+        std::function<void(std::optional<ZazovoruVoda::ProviderUsageSnapshot> snapshot, std::exception_ptr failure)>;
+
+    explicit ProviderUsageBrowserBridge(const std::filesystem::path &directory);
+    ProviderUsageBrowserBridge(const std::filesystem::path &directory, Options options);
+    /// Cancels the waits under way and waits for their workers, which remove their files.
+    ~ProviderUsageBrowserBridge();
+    ProviderUsageBrowserBridge(const ProviderUsageBrowserBridge &) = delete;
+    ProviderUsageBrowserBridge &operator=(const ProviderUsageBrowserBridge &) = delete;
+
+    const std::filesystem::path &directory() const { return m_directory; }
+    const ZazovoruVoda::ProviderUsageBrowserMailbox &mailbox() const { return m_mailbox; }
+
+    /// A connector polled within the last 20 s (and not more than 5 s ahead); any read problem gives false.
+    bool hasFreshHeartbeat() const;
+
+    /// Starts a request on a worker of its own; the completion runs on that worker.
+    void request(const ZazovoruVoda::ProviderUsageConfiguration &configuration,
+                 const ZazovoruVoda::CancellationToken &cancellation, Completion completion);
+
+    /// The same request on the calling thread: the reading, or throws what `Completion` would carry.
+    ZazovoruVoda::ProviderUsageSnapshot requestNow(const ZazovoruVoda::ProviderUsageConfiguration &configuration,
+                                                   const ZazovoruVoda::CancellationToken &cancellation) const;
+
+    /// The reading a result stands for, or its failure: a success needs all three figures, gigabytes become bytes
+    /// as decimal gigabytes (× 10^9, rounded half away from zero), and the reading must be valid at `now`.
+    static ZazovoruVoda::ProviderUsageSnapshot snapshot(const ZazovoruVoda::ProviderUsageBrowserResultMessage &result,
+                                                        const ZazovoruVoda::ProviderUsageConfiguration &configuration,
+                                                        ZazovoruVoda::Date now);
+
+private:
+    std::filesystem::path m_directory;
+    ZazovoruVoda::ProviderUsageBrowserMailbox m_mailbox;
+    Options m_options;
+    struct Worker
+    {
+        std::thread thread;
+        ZazovoruVoda::CancellationToken cancellation;
+        std::shared_ptr<std::atomic<bool>> done;
+    };
+    std::mutex m_mutex;
+    std::vector<Worker> m_workers;
+};
+
+} // namespace QuorvelDarireri
