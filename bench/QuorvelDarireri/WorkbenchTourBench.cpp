@@ -117,6 +117,11 @@ void BM_WorkbenchPageIdleCpu(benchmark::State &state)
     QuorvelBench::benchApplication();
     TouredWorkbench toured;
     const int idleMilliseconds = QuorvelBench::smokeRun() ? 100 : 60'000;
+    // Every page once first, so that what its first showing loads (faces, pictures) is not counted as growth.
+    for (const ZazovoruVoda::WorkbenchRoute route : toured.routes) {
+        toured.workbench->model.navigate(route);
+        settle();
+    }
     for (auto _ : state) {
         // What the minutes alone add: samples, histories and records kept while each page is left shown.
         state.counters["rss_MB_before_idle"] = residentMegabytes();
