@@ -295,6 +295,11 @@ class WorkbenchContrastStatesTest : public testing::TestWithParam<ZazovoruVoda::
 
 TEST_P(WorkbenchContrastStatesTest, EveryLookStateOfTheRouteReadsInEveryLook)
 {
+#ifndef QUORVEL_OPTIMIZED_WALKS
+    // Each state is made and read in six looks: minutes under the sanitizers, so the walk runs in the optimized
+    // build's run instead (tests/Races).
+    GTEST_SKIP() << "walked in the optimized build";
+#endif
     const ZazovoruVoda::WorkbenchRoute route = GetParam();
     ContrastWorkbench made;
     Workbench &w = made.w;
