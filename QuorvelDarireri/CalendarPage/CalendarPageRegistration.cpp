@@ -32,6 +32,17 @@ WorkbenchModuleRegistration calendarPageRegistration(std::shared_ptr<CalendarMod
         registration.makeDialogLayer = [calendar, context](WorkbenchAppModel &, QWidget *scene) {
             new CalendarDialogs(calendar->model(), context ? &context->model() : nullptr, scene);
         };
+    if (calendar) {
+        CalendarModel *model = &calendar->model();
+        registration.lookStates = {
+            {"sources",
+             {{[model](const WorkbenchLookStateContext &) { model->openSources(false); }, {}}},
+             [model](const WorkbenchLookStateContext &) { model->setShowSources(false); }},
+            {"editor",
+             {{[model](const WorkbenchLookStateContext &) { model->beginNewEntry(std::nullopt); }, {}}},
+             [model](const WorkbenchLookStateContext &) { model->dismissEditor(); }},
+        };
+    }
     return registration;
 }
 

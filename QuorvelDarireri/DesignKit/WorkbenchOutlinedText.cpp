@@ -6,6 +6,7 @@
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QPainter>
+#include <QSequentialAnimationGroup>
 #include <QVariantAnimation>
 #include <QWindow>
 #include <algorithm>
@@ -168,7 +169,7 @@ WorkbenchOutlinedText::Frame WorkbenchOutlinedText::currentFrame() const
 {
     if (!isAnimating())
         return {restingOutlineOpacity, 0, 0, 0};
-    return frameAt(m_animation->currentValue().toReal());
+    return frameAt(qreal(m_animation->currentLoopTime()) / cycleMs);
 }
 
 bool WorkbenchOutlinedText::isAnimating() const
@@ -190,22 +191,38 @@ void WorkbenchOutlinedText::updateAnimationState()
     }
     if (m_animation != nullptr)
         return;
-    m_animation = new QVariantAnimation(this);
+    // Outside the light's run and the outline's breath every frame of the cycle looks the same: those stretches
+    // are pauses, during which Qt stops its animation timer and nothing repaints.
+    const int movingStartMs = qRound(movingStart * cycleMs);
+    const int movingEndMs = qRound(movingEnd * cycleMs);
+    m_animation = new QSequentialAnimationGroup(this);
     m_animation->setObjectName(QStringLiteral("welcome-light-stroke"));
-    m_animation->setStartValue(0.0);
-    m_animation->setEndValue(1.0);
-    m_animation->setDuration(cycleMs);
+    m_animation->addPause(movingStartMs);
+    auto *moving = new QVariantAnimation(m_animation);
+    moving->setStartValue(movingStart);
+    moving->setEndValue(movingEnd);
+    moving->setDuration(movingEndMs - movingStartMs);
+    connect(moving, &QVariantAnimation::valueChanged, this, [this] { update(); });
+    m_animation->addAnimation(moving);
+    m_animation->addPause(cycleMs - movingEndMs);
     m_animation->setLoopCount(-1);
-    connect(m_animation, &QVariantAnimation::valueChanged, this, [this] { update(); });
     m_animation->start();
     update();
+}
+
+bool WorkbenchOutlinedText::isMoving() const
+{
+    if (m_animation == nullptr)
+        return false;
+    const int time = m_animation->currentLoopTime();
+    return time > qRound(movingStart * cycleMs) && time < qRound(movingEnd * cycleMs);
 }
 
 void WorkbenchOutlinedText::stopAnimation()
 {
     if (m_animation == nullptr)
         return;
-    QVariantAnimation *animation = m_animation;
+    QSequentialAnimationGroup *animation = m_animation;
     m_animation = nullptr;
     animation->stop();
     animation->deleteLater();
@@ -345,6 +362,15 @@ bool WorkbenchOutlinedText::event(QEvent *event)
 void WorkbenchOutlinedText::watchWindow()
 {
     QWidget *top = window();
+    // The window system's exposure reaches the native window, not the widget: the light starts once it is seen.
+    QWindow *handle = top != nullptr && top != this ? top->windowHandle() : nullptr;
+    if (handle != m_watchedHandle) {
+        if (m_watchedHandle != nullptr)
+            m_watchedHandle->removeEventFilter(this);
+        m_watchedHandle = handle;
+        if (handle != nullptr)
+            handle->installEventFilter(this);
+    }
     if (top == m_watchedWindow)
         return;
     if (m_watchedWindow != nullptr)
@@ -358,7 +384,9 @@ void WorkbenchOutlinedText::watchWindow()
 
 bool WorkbenchOutlinedText::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_watchedWindow) {
+    if (watched == m_watchedHandle && event->type() == QEvent::Expose) {
+        updateAnimationState();
+    } else if (watched == m_watchedWindow) {
         switch (event->type()) {
         case QEvent::WindowStateChange:
         case QEvent::Show:

@@ -7,7 +7,8 @@
 #include <QPointer>
 #include <QWidget>
 
-class QVariantAnimation;
+class QSequentialAnimationGroup;
+class QWindow;
 
 namespace QuorvelDarireri {
 
@@ -30,6 +31,10 @@ public:
 
     static constexpr int cycleMs = 10000;
     static constexpr qreal restingOutlineOpacity = 0.94;
+    /// The part of the cycle in which the light or the outline's breath changes the look; outside it every frame
+    /// equals the cycle's first.
+    static constexpr qreal movingStart = 0.07;
+    static constexpr qreal movingEnd = 0.54;
 
     explicit WorkbenchOutlinedText(QWidget *parent = nullptr);
 
@@ -46,6 +51,8 @@ public:
     bool leading() const { return m_leading; }
     bool animationAllowed() const { return m_animationAllowed; }
     bool isAnimating() const;
+    /// Animating and inside the cycle's moving part, where each frame repaints.
+    bool isMoving() const;
     /// The outline path in text coordinates (baseline at 0); rebuilt only when text, size or spacing change.
     QPainterPath sourcePath() const { return m_sourcePath; }
     /// The key of what built `sourcePath`: text, font size and letter spacing joined by "|".
@@ -117,8 +124,10 @@ private:
     // with every device sample, so the stroke is drawn once into an image and the image drawn after that.
     QImage m_outlineImage;
     OutlineImageKey m_outlineImageKey;
-    QVariantAnimation *m_animation = nullptr;
+    /// The cycle: a pause, the moving part, a pause; none while stopped.
+    QSequentialAnimationGroup *m_animation = nullptr;
     QPointer<QWidget> m_watchedWindow;
+    QPointer<QWindow> m_watchedHandle;
 };
 
 } // namespace QuorvelDarireri

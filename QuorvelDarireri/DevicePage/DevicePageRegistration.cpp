@@ -9,6 +9,39 @@
 #include <QPointer>
 
 namespace QuorvelDarireri {
+namespace {
+
+/// Each card's detail page, the processes page and the page's sheets, opened through the page's own model.
+std::vector<WorkbenchLookState> deviceLookStates()
+{
+    const auto onPage = [](auto operation) {
+        return [operation](const WorkbenchLookStateContext &context) {
+            if (auto *page = qobject_cast<DeviceModuleView *>(context.page))
+                operation(page->page());
+        };
+    };
+    const auto closeDetail = onPage([](DeviceModulePageModel &page) { page.closeDetail(); });
+    const auto dismissSheet = onPage([](DeviceModulePageModel &page) { page.dismissSheet(); });
+    std::vector<WorkbenchLookState> states;
+    for (const auto &[card, name] : ZazovoruVoda::EnumCases<ZazovoruVoda::DeviceCardID>::values)
+        states.push_back({"detail-" + std::string(name),
+                          {{onPage([card = card](DeviceModulePageModel &page) { page.openCard(card); }), {}}},
+                          closeDetail});
+    states.push_back(
+        {"processes", {{onPage([](DeviceModulePageModel &page) { page.openAllProcesses(); }), {}}}, closeDetail});
+    const std::pair<DeviceSheet::Kind, const char *> sheets[] = {
+        {DeviceSheet::Kind::coverage, "sheet-coverage"},
+        {DeviceSheet::Kind::sensors, "sheet-sensors"},
+        {DeviceSheet::Kind::thresholds, "sheet-thresholds"},
+        {DeviceSheet::Kind::networkOptions, "sheet-network-options"},
+    };
+    for (const auto &[kind, name] : sheets)
+        states.push_back(
+            {name, {{onPage([kind = kind](DeviceModulePageModel &page) { page.openSheet(kind); }), {}}}, dismissSheet});
+    return states;
+}
+
+} // namespace
 
 WorkbenchModuleRegistration devicePageRegistration(std::shared_ptr<DeviceStatusModule> device)
 {
@@ -61,6 +94,8 @@ WorkbenchModuleRegistration devicePageRegistration(std::shared_ptr<DeviceStatusM
         QObject::connect(&model, &WorkbenchAppModel::changed, page, [page] { page->page().requestedDetailChanged(); });
         return page;
     };
+    if (device)
+        registration.lookStates = deviceLookStates();
     return registration;
 }
 

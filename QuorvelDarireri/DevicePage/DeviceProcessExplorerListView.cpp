@@ -71,6 +71,7 @@ bool DeviceProcessExplorerView::ListView::viewportEvent(QEvent *event)
     // The rows hold still under the pointer: a row never moves between aiming at it and clicking it.
     if (event->type() == QEvent::Enter || event->type() == QEvent::Leave) {
         m_page.m_pointerOverList = event->type() == QEvent::Enter;
+        m_page.m_pointerFoundByPosition = false;
         m_page.updateRowHold();
     }
     return QTreeView::viewportEvent(event);

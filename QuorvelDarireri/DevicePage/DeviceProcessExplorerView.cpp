@@ -21,6 +21,7 @@
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchItemModalPresenter.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalPresenter.h"
 
+#include <QCursor>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -277,6 +278,7 @@ DeviceProcessExplorerView::DeviceProcessExplorerView(DeviceProcessActionService 
 
     m_menuButton = new DeviceProcessMenuButton(m_list->viewport());
     m_menuButton->hide();
+    m_menuButton->installEventFilter(this);
     connect(m_menuButton, &DeviceProcessMenuButton::menuOpenChanged, this, [this] { updateRowHold(); });
 
     m_dialogPresenter = new WorkbenchItemModalPresenter<PendingRequest>(this, [this](const PendingRequest &pending) {
@@ -353,6 +355,13 @@ DeviceProcessExplorerView::forDeviceModel(DeviceStatusModel &model, DeviceProces
 
 void DeviceProcessExplorerView::setReading(std::vector<DeviceProcess> processes, std::int64_t systemCount)
 {
+    // A hold that only the pointer's position kept (the desktop sent no enter after a menu) ends with the first
+    // reading after the pointer went, since no leave will come either.
+    if (m_pointerFoundByPosition && m_menuButton->activeMenu() == nullptr && !pointerRestsOnList()) {
+        m_pointerOverList = false;
+        m_pointerFoundByPosition = false;
+        updateRowHold();
+    }
     m_processes = std::make_shared<const std::vector<DeviceProcess>>(std::move(processes));
     m_systemCount = systemCount;
     feedPresentation(false);
@@ -581,9 +590,24 @@ bool DeviceProcessExplorerView::rowsHeld() const
     return m_listModel->rowsHeld();
 }
 
+bool DeviceProcessExplorerView::pointerRestsOnList() const
+{
+    // A menu that opened took the pointer, and the list heard it leave; the desktop says it is back only on a later
+    // turn. Until then, where the pointer is tells.
+    const QWidget *viewport = m_list->viewport();
+    return viewport->isVisible() && viewport->window()->isVisible() &&
+           viewport->rect().contains(viewport->mapFromGlobal(QCursor::pos(screen())));
+}
+
 void DeviceProcessExplorerView::updateRowHold()
 {
-    const bool held = m_pointerOverList || m_menuButton->activeMenu() != nullptr;
+    const bool menuOpen = m_menuButton->activeMenu() != nullptr;
+    if (!menuOpen && !m_pointerOverList && m_listModel->rowsHeld()) {
+        m_pointerOverList = pointerRestsOnList();
+        m_pointerFoundByPosition = m_pointerOverList;
+    }
+    const bool held = m_pointerOverList || menuOpen;
+
     if (held == m_listModel->rowsHeld())
         return;
     const int scroll = m_list->verticalScrollBar()->value();
@@ -699,6 +723,13 @@ bool DeviceProcessExplorerView::eventFilter(QObject *watched, QEvent *event)
         else
             m_leave();
         return true;
+    }
+    // The "···" button lies on the list: after its menu closed the desktop may tell only the button that the pointer
+    // came back, and later that it went.
+    if (watched == m_menuButton && (event->type() == QEvent::Enter || event->type() == QEvent::Leave)) {
+        m_pointerOverList = event->type() == QEvent::Enter || pointerRestsOnList();
+        m_pointerFoundByPosition = false;
+        updateRowHold();
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -118,6 +118,8 @@ public:
     DeviceProcessMenuButton *menuButtonFor(const QModelIndex &row);
     /// Whether the rows hold their places: the pointer is over the list or a row's menu is open.
     bool rowsHeld() const;
+    /// The pointer is on the list now, whatever the last enter or leave said.
+    bool pointerRestsOnList() const;
 
     DeviceProcessPresentationModel &presentation() const { return *m_presentation; }
     DeviceProcessListModel &listModel() const { return *m_listModel; }
@@ -182,6 +184,8 @@ private:
     bool m_appliedGrouped = true;
     bool m_pendingResort = false;
     bool m_pointerOverList = false;
+    /// `m_pointerOverList` came from where the pointer is, not from an enter the desktop sent.
+    bool m_pointerFoundByPosition = false;
 
     DeviceProcessPresentationModel *m_presentation = nullptr;
     DeviceProcessListModel *m_listModel = nullptr;

@@ -1,6 +1,8 @@
 #include "QuorvelDarireri/NetworkPage/NetworkPageRegistration.h"
 
+#include "QuorvelDarireri/DeviceStatus/DeviceStatusModel.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModule.h"
+#include "QuorvelDarireri/NetworkPage/NetworkMonitorPageModel.h"
 #include "QuorvelDarireri/NetworkPage/NetworkMonitorView.h"
 #include "QuorvelDarireri/Notifications/NotificationDetailRequests.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalCoordinator.h"
@@ -14,22 +16,44 @@ WorkbenchModuleRegistration networkPageRegistration(std::shared_ptr<DeviceStatus
     descriptor.id = "network";
     descriptor.route = ZazovoruVoda::WorkbenchRoute::network;
     descriptor.placement = WorkbenchPagePlacement::fullHeight;
-    return WorkbenchModuleRegistration::page(std::move(descriptor), [device](WorkbenchAppModel &model) -> QWidget * {
-        if (!device)
-            return nullptr;
-        NetworkMonitorView::Services services;
-        services.modals = &model.modals();
-        // The notification centre and its requests outlive the workbench that shows this page; without a
-        // launcher the page posts no budget notification.
-        const WorkbenchAppModelEnvironment &environment = model.environment();
-        if (model.owner() != nullptr && environment.notifications != nullptr) {
-            services.notifications = environment.notifications;
-            services.consumeBudgetRequest = [details = environment.notificationDetails](const QObject *deviceModel) {
-                return details != nullptr && details->consumeBudget(deviceModel);
-            };
-        }
-        return new NetworkMonitorView(device->model(), std::move(services));
-    });
+    WorkbenchModuleRegistration registration =
+        WorkbenchModuleRegistration::page(std::move(descriptor), [device](WorkbenchAppModel &model) -> QWidget * {
+            if (!device)
+                return nullptr;
+            NetworkMonitorView::Services services;
+            services.modals = &model.modals();
+            // The notification centre and its requests outlive the workbench that shows this page; without a
+            // launcher the page posts no budget notification.
+            const WorkbenchAppModelEnvironment &environment = model.environment();
+            if (model.owner() != nullptr && environment.notifications != nullptr) {
+                services.notifications = environment.notifications;
+                services.consumeBudgetRequest = [details =
+                                                     environment.notificationDetails](const QObject *deviceModel) {
+                    return details != nullptr && details->consumeBudget(deviceModel);
+                };
+            }
+            return new NetworkMonitorView(device->model(), std::move(services));
+        });
+    if (device) {
+        DeviceStatusModel *model = &device->model();
+        const auto budget = [](const WorkbenchLookStateContext &context, bool open) {
+            if (auto *page = qobject_cast<NetworkMonitorView *>(context.page)) {
+                if (open)
+                    page->pageModel().openBudget();
+                else
+                    page->pageModel().setBudgetOpen(false);
+            }
+        };
+        registration.lookStates = {
+            {"records",
+             {{[model](const WorkbenchLookStateContext &) { model->setShowingNetworkHistory(true); }, {}}},
+             [model](const WorkbenchLookStateContext &) { model->setShowingNetworkHistory(false); }},
+            {"budget",
+             {{[budget](const WorkbenchLookStateContext &context) { budget(context, true); }, {}}},
+             [budget](const WorkbenchLookStateContext &context) { budget(context, false); }},
+        };
+    }
+    return registration;
 }
 
 } // namespace QuorvelDarireri

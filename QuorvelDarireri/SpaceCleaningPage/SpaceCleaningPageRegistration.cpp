@@ -10,6 +10,102 @@
 #include <QPointer>
 
 namespace QuorvelDarireri {
+namespace {
+
+/// The page's sub-pages and dialogs, reached through the model's operations as the page's buttons reach them. The
+/// results come from a scan for large files in the context's folder, which the walk fills beforehand.
+std::vector<WorkbenchLookState> cleaningLookStates(SpaceCleaningModel &model)
+{
+    SpaceCleaningModel *cleaning = &model;
+    const auto dialog = [cleaning](CleaningDialog shown) {
+        return [cleaning, shown](const WorkbenchLookStateContext &) { cleaning->setDialog(shown); };
+    };
+    const auto backToStart = [cleaning](const WorkbenchLookStateContext &) {
+        cleaning->dismissDialog();
+        cleaning->closeDetails();
+        if (cleaning->screen() == CleaningScreen::history)
+            cleaning->closeHistory();
+        cleaning->setScreen(CleaningScreen::start);
+    };
+    const WorkbenchLookStep scan{
+        [cleaning](const WorkbenchLookStateContext &context) {
+            cleaning->openScopeEditor(true);
+            cleaning->addScanDirectories({ZazovoruVoda::SpaceCleaningURL::fileURL(context.folder.string(), true)});
+            cleaning->applyScopeDraft();
+            cleaning->setScanMode(ZazovoruVoda::SpaceCleaningScanMode::largeFiles);
+            cleaning->applySizePreset("1", CleaningFileSizeUnit::mb);
+            cleaning->startScan();
+        },
+        [cleaning](const WorkbenchLookStateContext &) {
+            return cleaning->screen() == CleaningScreen::results && !cleaning->isUpdatingResults();
+        }};
+    const WorkbenchLookStep selectReviewable{[cleaning](const WorkbenchLookStateContext &) {
+                                                 cleaning->selectTab(CleaningResultTab::reviewable);
+                                                 if (!cleaning->allVisibleSelected())
+                                                     cleaning->toggleVisibleSelection();
+                                             },
+                                             {}};
+    // The history refuses to open, and its entries to be restored or purged, while its check of the Trash runs.
+    const WorkbenchLookStep idle{{}, [cleaning](const WorkbenchLookStateContext &) { return !cleaning->isBusy(); }};
+    const WorkbenchLookStep history{
+        [cleaning](const WorkbenchLookStateContext &) { cleaning->openHistory(); },
+        [cleaning](const WorkbenchLookStateContext &) { return cleaning->screen() == CleaningScreen::history; }};
+    const auto firstBatch = [cleaning](auto present) {
+        return WorkbenchLookStep{[cleaning, present](const WorkbenchLookStateContext &) {
+                                     if (!cleaning->batches().empty())
+                                         present(*cleaning, cleaning->batches().front().id);
+                                 },
+                                 {}};
+    };
+    return {
+        {"scope",
+         {{[cleaning](const WorkbenchLookStateContext &) { cleaning->openScopeEditor(false); }, {}}},
+         backToStart},
+        {"custom-scope",
+         {{[cleaning](const WorkbenchLookStateContext &) { cleaning->openScopeEditor(true); }, {}}},
+         [cleaning](const WorkbenchLookStateContext &) { cleaning->cancelScopeEditor(); }},
+        {"rules", {{dialog(CleaningDialog::rules()), {}}}, backToStart},
+        {"results", {scan}, backToStart},
+        {"results-reviewable", {scan, selectReviewable}, backToStart},
+        {"details",
+         {scan,
+          {[cleaning](const WorkbenchLookStateContext &) {
+               if (!cleaning->items().empty())
+                   cleaning->showDetails(cleaning->items().front().id);
+           },
+           // The pane slides in: shown once it stands at full opacity.
+           [](const WorkbenchLookStateContext &context) {
+               QWidget *pane = context.page != nullptr
+                                   ? context.page->findChild<QWidget *>(QStringLiteral("space-cleaning-detail-surface"))
+                                   : nullptr;
+               return pane != nullptr && pane->isVisible() && pane->graphicsEffect() == nullptr;
+           }}},
+         backToStart},
+        {"issues", {scan, {dialog(CleaningDialog::issues()), {}}}, backToStart},
+        {"confirm",
+         {scan,
+          selectReviewable,
+          {[cleaning](const WorkbenchLookStateContext &) { cleaning->presentCleanupConfirmation(); }, {}}},
+         backToStart},
+        {"completed",
+         {scan,
+          selectReviewable,
+          {[cleaning](const WorkbenchLookStateContext &) { cleaning->requestCleanup(); },
+           [cleaning](const WorkbenchLookStateContext &) { return cleaning->screen() == CleaningScreen::completed; }}},
+         backToStart},
+        {"history", {idle, history, idle}, backToStart},
+        {"restore",
+         {idle, history, idle,
+          firstBatch([](SpaceCleaningModel &m, const ZazovoruVoda::Uuid &id) { m.presentRestoreBatch(id); })},
+         backToStart},
+        {"purge",
+         {idle, history, idle,
+          firstBatch([](SpaceCleaningModel &m, const ZazovoruVoda::Uuid &id) { m.presentPurge(id); })},
+         backToStart},
+    };
+}
+
+} // namespace
 
 WorkbenchModuleRegistration spaceCleaningPageRegistration(std::shared_ptr<SpaceCleaningModule> cleaning,
                                                           std::shared_ptr<WorkbenchContextModule> context)
@@ -49,6 +145,8 @@ WorkbenchModuleRegistration spaceCleaningPageRegistration(std::shared_ptr<SpaceC
         }
         return view;
     };
+    if (cleaning)
+        registration.lookStates = cleaningLookStates(cleaning->model());
     return registration;
 }
 

@@ -2,9 +2,52 @@
 
 #include "QuorvelDarireri/Vault/VaultModule.h"
 #include "QuorvelDarireri/VaultPage/VaultModuleView.h"
+#include "QuorvelDarireri/VaultPage/VaultUnlockedView.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchAppModel.h"
 
 namespace QuorvelDarireri {
+namespace {
+
+/// The sheets and dialogs of the private space, opened through the model as the page's buttons open them; those of
+/// an open space need it unlocked, which the walk does beforehand. Locking comes last: only a password leaves it.
+std::vector<WorkbenchLookState> vaultLookStates(VaultModel &model)
+{
+    VaultModel *vault = &model;
+    const auto step = [vault](void (VaultModel::*operation)()) {
+        return WorkbenchLookStep{[vault, operation](const WorkbenchLookStateContext &) { (vault->*operation)(); }, {}};
+    };
+    const auto leaveSheet = [vault](const WorkbenchLookStateContext &) { vault->dismissSheet(); };
+    const auto unlockedView = [](const WorkbenchLookStateContext &context) -> VaultUnlockedView * {
+        auto *page = qobject_cast<VaultModuleView *>(context.page);
+        return page != nullptr ? page->unlockedView() : nullptr;
+    };
+    return {
+        {"protection",
+         {{[vault](const WorkbenchLookStateContext &) { vault->openProtectionSettings(false); }, {}}},
+         [vault](const WorkbenchLookStateContext &) { vault->closeProtectionSettings(); }},
+        {"password", {step(&VaultModel::beginPasswordChange)}, leaveSheet},
+        {"backup", {step(&VaultModel::beginExport)}, leaveSheet},
+        {"restore",
+         {step(&VaultModel::beginRestore)},
+         [vault](const WorkbenchLookStateContext &) { vault->cancelRestore(); }},
+        {"categories",
+         {{[unlockedView](const WorkbenchLookStateContext &context) {
+               if (VaultUnlockedView *view = unlockedView(context))
+                   view->openCategoryManager();
+           },
+           {}}},
+         [unlockedView](const WorkbenchLookStateContext &context) {
+             if (VaultUnlockedView *view = unlockedView(context))
+                 view->closeCategoryManager();
+         }},
+        {"locked",
+         {{[vault](const WorkbenchLookStateContext &) { vault->lock(QStringLiteral("已手动锁定")); },
+           [vault](const WorkbenchLookStateContext &) { return !vault->isUnlocked(); }}},
+         {}},
+    };
+}
+
+} // namespace
 
 WorkbenchModuleRegistration vaultPageRegistration(std::shared_ptr<VaultModule> vault)
 {
@@ -20,6 +63,8 @@ WorkbenchModuleRegistration vaultPageRegistration(std::shared_ptr<VaultModule> v
         environment.postToast = [&model](const QString &message) { model.showToast(message); };
         return new VaultModuleView(vault->model(), std::move(environment));
     };
+    if (vault)
+        registration.lookStates = vaultLookStates(vault->model());
     return registration;
 }
 

@@ -4,8 +4,10 @@
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchModuleDescriptor.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchShellModule.h"
 
+#include <filesystem>
 #include <functional>
 #include <memory>
+#include <string>
 #include <type_traits>
 #include <vector>
 
@@ -65,6 +67,33 @@ struct WorkbenchModuleCapabilities
     }
 };
 
+/// What a look state is driven over: the page the scene shows for the registration's route (none for a module
+/// without a page of its own), the scene, and a folder the state may read (a folder to scan).
+struct WorkbenchLookStateContext
+{
+    QWidget *page = nullptr;
+    QWidget *scene = nullptr;
+    std::filesystem::path folder;
+};
+
+/// One step into a look state: an operation of the module or its page (none: only a wait), and when it has shown
+/// (work that runs on a worker takes a while; none: at once).
+struct WorkbenchLookStep
+{
+    std::function<void(const WorkbenchLookStateContext &)> act;
+    std::function<bool(const WorkbenchLookStateContext &)> reached;
+};
+
+/// A sub-page, dialog or sheet a person reaches on a module's page, named, so that a walk over the registrations
+/// (every text read against what lies behind it, in every look) reaches it as well. `enter` is taken step by step
+/// from the page as it first shows; `leave` returns the page there.
+struct WorkbenchLookState
+{
+    std::string name;
+    std::vector<WorkbenchLookStep> enter;
+    std::function<void(const WorkbenchLookStateContext &)> leave;
+};
+
 /// One module of the workbench as the composition root registers it: its facts, the module object (none for a page
 /// without a model of its own, such as home or settings), the interfaces it implements, and the factories of its
 /// page and of the dialog layer it keeps above every page. The page and layer factories hold the module's own
@@ -83,6 +112,8 @@ struct WorkbenchModuleRegistration
     WorkbenchModuleCapabilities capabilities;
     PageFactory makePage;
     LayerFactory makeDialogLayer;
+    /// The states beyond the page's first screen, in the order they are walked.
+    std::vector<WorkbenchLookState> lookStates;
 
     /// A registration of `module` with the interfaces its type implements.
     template <class Module>

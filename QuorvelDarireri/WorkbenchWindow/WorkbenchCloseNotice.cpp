@@ -13,7 +13,9 @@ WorkbenchCloseNotice::WorkbenchCloseNotice(UserDefaults *defaults, UserNotificat
 {
 }
 
-QString WorkbenchCloseNotice::body(const ZazovoruVoda::DarireriSettings &settings, bool statusItemShown)
+namespace {
+
+QString waysBack(const ZazovoruVoda::DarireriSettings &settings, bool statusItemShown)
 {
     const auto keys = [](const ZazovoruVoda::BindingHotKey &hotKey) { return QString::fromStdString(hotKey.title()); };
     QStringList ways;
@@ -22,7 +24,20 @@ QString WorkbenchCloseNotice::body(const ZazovoruVoda::DarireriSettings &setting
     if (settings.workbenchHotKey)
         ways << QStringLiteral("按 %1").arg(keys(*settings.workbenchHotKey));
     ways << QStringLiteral("按 %1 打开启动器后进入工作台").arg(keys(settings.effectiveDarireriHotKey()));
-    return QStringLiteral("工作台窗口已收起，程序没有退出。要回到工作台，可以") + ways.join(QStringLiteral("，或")) +
+    return ways.join(QStringLiteral("，或"));
+}
+
+} // namespace
+
+QString WorkbenchCloseNotice::body(const ZazovoruVoda::DarireriSettings &settings, bool statusItemShown)
+{
+    return QStringLiteral("工作台窗口已收起，程序没有退出。要回到工作台，可以") + waysBack(settings, statusItemShown) +
+           QStringLiteral("。");
+}
+
+QString WorkbenchCloseNotice::inWindowBody(const ZazovoruVoda::DarireriSettings &settings, bool statusItemShown)
+{
+    return QStringLiteral("窗口收起后程序不会退出。要回到工作台，可以") + waysBack(settings, statusItemShown) +
            QStringLiteral("。");
 }
 
@@ -35,17 +50,45 @@ bool WorkbenchCloseNotice::wasShown() const
            value->json.get<bool>();
 }
 
+bool WorkbenchCloseNotice::isDue() const
+{
+    return m_defaults && m_notifications && !m_answers->delivering && !wasShown();
+}
+
+void WorkbenchCloseNotice::checkServer()
+{
+    if (!isDue() || m_answers->checking)
+        return;
+    m_answers->checking = true;
+    m_notifications->checkServerAvailable([answers = m_answers](bool available) {
+        answers->checking = false;
+        answers->serverAnswers = available;
+    });
+}
+
+bool WorkbenchCloseNotice::tellsInWindow() const
+{
+    return isDue() && m_answers->serverAnswers == false;
+}
+
+void WorkbenchCloseNotice::toldInWindow()
+{
+    if (m_defaults)
+        m_defaults->setValue(kShownKey, ZazovoruVoda::PropertyListValue::boolean(true));
+}
+
 void WorkbenchCloseNotice::windowDismissed(const ZazovoruVoda::DarireriSettings &settings, bool statusItemShown)
 {
-    if (!m_defaults || !m_notifications || *m_delivering || wasShown())
+    if (!isDue())
         return;
-    *m_delivering = true;
+    m_answers->delivering = true;
     // The desktop answers on a later turn, maybe after the window's controller went; the defaults live as long as
     // the program.
     UserDefaults *defaults = m_defaults;
     m_notifications->add({identifier, title, body(settings, statusItemShown), {}},
-                         [defaults, delivering = m_delivering](const std::optional<QString> &error) {
-                             *delivering = false;
+                         [defaults, answers = m_answers](const std::optional<QString> &error) {
+                             answers->delivering = false;
+                             answers->serverAnswers = !error;
                              if (error) {
                                  qWarning().noquote()
                                      << "quorvel: the notice on bringing the window back was not shown:" << *error;

@@ -96,6 +96,11 @@ WorkbenchWindowController::WorkbenchWindowController(std::shared_ptr<WorkbenchLa
     }
 
     m_closeNotice = std::make_unique<WorkbenchCloseNotice>(m_environment.defaults, m_environment.userNotifications);
+    // The close notice's toast went (read, replaced or expired): the dismissal it held goes on.
+    connect(m_model.get(), &WorkbenchAppModel::toastChanged, this, [this] {
+        if (m_noticeDismissal && m_model->toast() != m_noticeMessage)
+            finishNoticeDismissal();
+    });
 
     m_rootView = new WorkbenchRootView(*m_model);
     window->setContentView(m_rootView);

@@ -228,6 +228,11 @@ private:
 
     // dismissal
     void cancelOrdinaryDismissal(QWidget *window);
+    /// Whether the desktop shows the status item the notice may name.
+    bool showsStatusItem() const;
+    /// Shows the close notice in the window; the window goes when it is acted on or gone.
+    void tellCloseNoticeInWindow(bool closing);
+    void finishNoticeDismissal();
     void requestNativeFullScreen(QWidget *window, bool enter);
     void windowStateReported(Qt::WindowStates before, Qt::WindowStates after);
     void fullScreenRequestTimedOut(std::int64_t request);
@@ -261,6 +266,9 @@ private:
     QPointer<WorkbenchRootView> m_rootView;
     std::unique_ptr<WorkbenchWindowFrameMemory> m_frameMemory;
     std::unique_ptr<WorkbenchCloseNotice> m_closeNotice;
+    /// The close notice is on the window's toast and the dismissal it held waits: whether it was a close.
+    std::optional<bool> m_noticeDismissal;
+    QString m_noticeMessage;
     QTimer *m_frameSaveTimer = nullptr;
 
     std::int64_t m_presentationGeneration = 0;

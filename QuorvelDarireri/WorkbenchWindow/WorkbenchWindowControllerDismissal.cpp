@@ -17,6 +17,12 @@ void WorkbenchWindowController::dismissWindow(QWidget *target, bool closing)
     QWidget *window = target ? target : m_window.data();
     if (!window)
         return;
+    // With no notification service to tell it once the window is gone, the window says it first and goes after.
+    if (window == m_window && m_closeNotice && m_launcher && m_closeNotice->tellsInWindow()) {
+        tellCloseNoticeInWindow(closing);
+        return;
+    }
+    m_noticeDismissal.reset();
     cancelPendingActivation();
     m_pendingMinimizeGeneration.reset();
     lockModules(closing ? QStringLiteral("关闭 Quorvel 窗口") : QStringLiteral("收起 Quorvel 窗口"));
@@ -30,11 +36,8 @@ void WorkbenchWindowController::dismissWindow(QWidget *target, bool closing)
     m_model->updateModuleVisibility();
 
     // The window only hides and the program lives on in the tray: a new user is told once how to come back.
-    if (m_closeNotice && m_launcher && window == m_window) {
-        const bool statusArea =
-            m_environment.hasStatusArea ? m_environment.hasStatusArea() : QSystemTrayIcon::isSystemTrayAvailable();
-        m_closeNotice->windowDismissed(m_launcher->settings(), statusArea && m_model->preferences().menuBarVisible);
-    }
+    if (m_closeNotice && m_launcher && window == m_window)
+        m_closeNotice->windowDismissed(m_launcher->settings(), showsStatusItem());
 
     const bool reduced = systemReducesMotion() || m_model->reduceMotion();
     const double duration = reduced ? kReducedFadeOutSeconds : kFadeOutSeconds;
@@ -66,6 +69,32 @@ void WorkbenchWindowController::dismissWindow(QWidget *target, bool closing)
             guard->removeEntryAnimation(qobject_cast<WorkbenchCancelWindow *>(windowGuard.data()));
         }
     });
+}
+
+bool WorkbenchWindowController::showsStatusItem() const
+{
+    const bool statusArea =
+        m_environment.hasStatusArea ? m_environment.hasStatusArea() : QSystemTrayIcon::isSystemTrayAvailable();
+    return statusArea && m_model->preferences().menuBarVisible;
+}
+
+void WorkbenchWindowController::tellCloseNoticeInWindow(bool closing)
+{
+    m_closeNotice->toldInWindow();
+    m_noticeDismissal = closing;
+    m_noticeMessage = WorkbenchCloseNotice::inWindowBody(m_launcher->settings(), showsStatusItem());
+    const QPointer<WorkbenchWindowController> guard(this);
+    m_model->showToast(m_noticeMessage, QStringLiteral("现在收起"), [guard] {
+        if (guard)
+            guard->finishNoticeDismissal();
+    });
+}
+
+void WorkbenchWindowController::finishNoticeDismissal()
+{
+    const std::optional<bool> closing = std::exchange(m_noticeDismissal, std::nullopt);
+    if (closing && m_window && m_window->isVisible())
+        dismissWindow(m_window, *closing);
 }
 
 void WorkbenchWindowController::cancelOrdinaryDismissal(QWidget *window)

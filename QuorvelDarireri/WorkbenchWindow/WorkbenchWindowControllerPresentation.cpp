@@ -32,6 +32,10 @@ void WorkbenchWindowController::show(std::optional<ZazovoruVoda::WorkbenchRoute>
 {
     cancelPendingActivation();
     m_pendingMinimizeGeneration.reset();
+    // Asked for again, the window stays: a close notice on screen no longer takes it away.
+    m_noticeDismissal.reset();
+    if (m_closeNotice)
+        m_closeNotice->checkServer();
     if (m_environment.closeTopEntryIsland)
         m_environment.closeTopEntryIsland();
     WorkbenchCancelWindow *window = m_window;

@@ -54,6 +54,7 @@ constexpr std::array<std::string_view, 3> kDerivedDataMarkers{"build", "index.no
 constexpr std::array<std::string_view, 4> kModuleCacheNames{"modulecache", "swiftmodulecache", "modulecache.noindex",
                                                             "compilationcache.noindex"};
 constexpr std::array<std::string_view, 4> kVendorWords{"apple", "unknown", "pc", "none"};
+constexpr std::array<std::string_view, 5> kCompilerCacheEntries{"tmp", "lock", "stats", "cachedir.tag", "ccache.conf"};
 
 constexpr std::string_view kWholeFolderNote =
     "按整个文件夹核验：只核对文件夹身份、相关工具未运行和总大小，不逐个比对文件内容。";
@@ -116,6 +117,47 @@ std::string lowerExtension(std::string_view lowerName)
 
 } // namespace
 
+bool isCompilerCache(const SpaceCleaningURL &url)
+{
+    if (!url.isFileURL() || url.path() == "/")
+        return false;
+    const auto children = childNames(url.path());
+    if (!children)
+        return false;
+    const auto isHashFolder = [](const std::string &name) {
+        return name.size() == 1 && ((name[0] >= '0' && name[0] <= '9') || (name[0] >= 'a' && name[0] <= 'f'));
+    };
+    return std::any_of(children->begin(), children->end(), isHashFolder) &&
+           std::all_of(children->begin(), children->end(), [&](const std::string &child) {
+               return isHashFolder(child) || contains(kCompilerCacheEntries, child);
+           });
+}
+
+std::string compilerCacheTitle()
+{
+    return "ccache 缓存";
+}
+
+std::string compilerCacheReason()
+{
+    return "ccache 保存的编译结果，可随时重建。";
+}
+
+std::string compilerCacheImpact(const SpaceCleaningURL &url)
+{
+    std::string sentence = "下次编译时会重新生成，首次构建会变慢。";
+    if (isRegularFileWithoutFollowing(url.appendingPathComponent("ccache.conf").path()))
+        sentence += "文件夹中的 ccache.conf 设置会一同移走，需要时可从废纸篓取回。";
+    return sentence + std::string(kWholeFolderNote);
+}
+
+bool isBuildFolderName(std::string_view lowerCasedName)
+{
+    return lowerCasedName == "build" || lowerCasedName == "_build" || lowerCasedName == "builddir" ||
+           lowerCasedName == "out" || lowerCasedName.starts_with("build-") || lowerCasedName.starts_with("build_") ||
+           lowerCasedName.starts_with("cmake-build-");
+}
+
 bool isModuleCacheName(std::string_view lowerCasedName)
 {
     return contains(kModuleCacheNames, lowerCasedName);
@@ -167,6 +209,20 @@ std::optional<Kind> kind(const SpaceCleaningURL &url)
         if (children->contains("info.plist") && hasMarker && onlyKnownEntries)
             return Kind::derivedData;
     }
+
+    // A folder holding the sources as well is an in-source build: the project itself, never offered.
+    if (isBuildFolderName(name)) {
+        if (children->contains("cmakecache.txt") && children->contains("cmakefiles") &&
+            !children->contains("cmakelists.txt"))
+            return Kind::cmakeBuild;
+        if (children->contains("meson-private") && children->contains("build.ninja") &&
+            !children->contains("meson.build"))
+            return Kind::mesonBuild;
+    }
+    if (name == "target" && (children->contains("cachedir.tag") || children->contains(".rustc_info.json")) &&
+        !children->contains("cargo.toml") && !children->contains("src") &&
+        isRegularFileWithoutFollowing(url.deletingLastPathComponent().appendingPathComponent("Cargo.toml").path()))
+        return Kind::cargoTarget;
     return std::nullopt;
 }
 
@@ -181,6 +237,12 @@ std::string titlePrefix(Kind kind)
         return "编译模块缓存 · ";
     case Kind::testResult:
         return "Xcode 测试结果 · ";
+    case Kind::cmakeBuild:
+        return "CMake 构建产物 · ";
+    case Kind::mesonBuild:
+        return "Meson 构建产物 · ";
+    case Kind::cargoTarget:
+        return "Cargo 构建产物 · ";
     }
     return {};
 }
@@ -200,6 +262,15 @@ std::string reason(Kind kind, long long days)
         break;
     case Kind::testResult:
         prefix = "Xcode 运行测试时保存的结果包（日志、截图与覆盖率），生成于";
+        break;
+    case Kind::cmakeBuild:
+        prefix = "CMake 生成的构建目录（编译产物与中间文件），最后构建于";
+        break;
+    case Kind::mesonBuild:
+        prefix = "Meson 生成的构建目录（编译产物与中间文件），最后构建于";
+        break;
+    case Kind::cargoTarget:
+        prefix = "Cargo 的构建目录（编译产物与增量编译缓存），最后构建于";
         break;
     }
     if (days >= 1)
@@ -223,6 +294,15 @@ std::string impact(Kind kind)
     case Kind::testResult:
         sentence = "删除后无法再查看这次测试的详细结果；需要时重新运行测试。";
         break;
+    case Kind::cmakeBuild:
+        sentence = "删除后需要重新运行 CMake 配置并完整编译。";
+        break;
+    case Kind::mesonBuild:
+        sentence = "删除后需要重新运行 meson setup 并完整编译。";
+        break;
+    case Kind::cargoTarget:
+        sentence = "下次 cargo build 会完整重新编译，首次会变慢。";
+        break;
     }
     return sentence + std::string(kWholeFolderNote);
 }
@@ -233,7 +313,15 @@ const std::vector<std::string> &relatedTools(Kind kind)
                                                        "swift-run", "swift-frontend", "swift-driver",  "sourcekit-lsp"};
     static const std::vector<std::string> xcodeBuild{"xcodebuild", "swift-frontend", "swift-driver", "clang"};
     static const std::vector<std::string> testResult{"xcodebuild"};
+    static const std::vector<std::string> nativeBuild{"ccache",  "gcc",   "g++",   "cc",   "c++",  "clang",
+                                                      "clang++", "cmake", "ninja", "make", "meson"};
+    static const std::vector<std::string> cargo{"cargo", "rustc"};
     switch (kind) {
+    case Kind::cmakeBuild:
+    case Kind::mesonBuild:
+        return nativeBuild;
+    case Kind::cargoTarget:
+        return cargo;
     case Kind::swiftPackage:
         return swiftPackage;
     case Kind::derivedData:

@@ -70,7 +70,7 @@ SpaceCleaningLocationRules::SpaceCleaningLocationRules(const SpaceCleaningScanPr
 
 std::string SpaceCleaningLocationRules::compilerCacheRoot(const SpaceCleaningPlaces &places)
 {
-    return places.inCache("ccache");
+    return places.compilerCacheHome;
 }
 
 bool SpaceCleaningLocationRules::isUnderHome(std::string_view path, std::string_view relativePath) const

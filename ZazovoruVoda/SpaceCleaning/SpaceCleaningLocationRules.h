@@ -52,7 +52,8 @@ public:
     /// The components of `path` below `root` (none when equal), or nothing when `path` is not within `root`.
     static std::optional<std::vector<std::string>> components(std::string_view path, std::string_view root);
     const SpaceCleaningKnownRoot *knownRoot(std::string_view path) const;
-    /// The compiler cache (ccache) below the cache folder: the build cache whose hash folders are rebuildable.
+    /// The compiler cache (ccache, `SpaceCleaningPlaces::compilerCacheHome`): the build cache whose hash folders are
+    /// rebuildable.
     static std::string compilerCacheRoot(const SpaceCleaningPlaces &places);
     const std::string &compilerCacheRoot() const { return m_compilerCacheRoot; }
 

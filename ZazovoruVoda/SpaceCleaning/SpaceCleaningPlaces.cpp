@@ -10,8 +10,8 @@ namespace ZazovoruVoda {
 
 namespace {
 
-constexpr const char *kVariables[] = {"XDG_CACHE_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME", "XDG_CONFIG_HOME", "LC_ALL",
-                                      "LC_MESSAGES",    "LANG"};
+constexpr const char *kVariables[] = {"XDG_CACHE_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME", "XDG_CONFIG_HOME",
+                                      "LC_ALL",         "LC_MESSAGES",   "LANG",           "CCACHE_DIR"};
 
 /// The language of messages as the C library chooses it: the first of LC_ALL, LC_MESSAGES and LANG that is set.
 bool speaksChinese(const SpaceCleaningEnvironment &environment)
@@ -61,6 +61,15 @@ SpaceCleaningPlaces SpaceCleaningPlaces::resolve(std::string_view homePath, cons
     places.dataHome = baseDirectory(environment, "XDG_DATA_HOME", prefix, ".local/share");
     places.stateHome = baseDirectory(environment, "XDG_STATE_HOME", prefix, ".local/state");
     places.configHome = baseDirectory(environment, "XDG_CONFIG_HOME", prefix, ".config");
+    // ccache takes its variable first, then the folder older versions made (it keeps using one that exists), then
+    // the desktop's cache folder.
+    if (const auto found = environment.find("CCACHE_DIR");
+        found != environment.end() && !found->second.empty() && found->second.front() == '/')
+        places.compilerCacheHome = resolved(found->second);
+    else if (const std::string legacy = std::string(prefix) + "/.ccache"; isFolder(legacy))
+        places.compilerCacheHome = resolved(legacy);
+    else
+        places.compilerCacheHome = places.inCache("ccache");
     const auto named = XdgUserDirectories::read(places.configHome, homePath);
     for (const auto key : XdgUserDirectories::kAllKeys)
         if (const auto &path = named.path(key))

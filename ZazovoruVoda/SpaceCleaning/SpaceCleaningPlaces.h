@@ -12,8 +12,8 @@
 namespace ZazovoruVoda {
 
 /// The variables the cleaning places depend on, by name (`XDG_CACHE_HOME`, `XDG_DATA_HOME`, `XDG_STATE_HOME`,
-/// `XDG_CONFIG_HOME`, and `LC_ALL`, `LC_MESSAGES`, `LANG` for the language of the named folders). A missing name
-/// means the variable is not set.
+/// `XDG_CONFIG_HOME`, `LC_ALL`, `LC_MESSAGES`, `LANG` for the language of the named folders, and `CCACHE_DIR` for
+/// the compiler cache). A missing name means the variable is not set.
 using SpaceCleaningEnvironment = std::map<std::string, std::string>;
 
 /// Where the scanner looks on this machine: the home folder, the desktop's cache, data, state and configuration
@@ -30,6 +30,9 @@ struct SpaceCleaningPlaces
     std::string stateHome;
     /// `$XDG_CONFIG_HOME`, else ~/.config: application settings and `user-dirs.dirs`.
     std::string configHome;
+    /// The folder ccache keeps its build cache in, found as ccache finds it: `$CCACHE_DIR`, else the older
+    /// ~/.ccache where it exists, else `cacheHome` + "/ccache".
+    std::string compilerCacheHome;
     XdgUserDirectories userDirectories;
     /// Without `user-dirs.dirs` in a Chinese language, a named folder may exist under its Chinese name ("下载"),
     /// its English one ("Downloads") or both: `userDirectories` holds the first that exists (the Chinese first), and
@@ -39,7 +42,7 @@ struct SpaceCleaningPlaces
     /// The places for `homePath` (taken as given; callers pass its real path). A variable that is empty or not an
     /// absolute path is ignored, as the desktop's base-directory rules require.
     static SpaceCleaningPlaces resolve(std::string_view homePath, const SpaceCleaningEnvironment &environment);
-    /// The four variables of this process; the one place the cleaning code reads the environment.
+    /// The variables above of this process; the one place the cleaning code reads the environment.
     static SpaceCleaningEnvironment processEnvironment();
 
     /// A named folder, none when the user switched it off.

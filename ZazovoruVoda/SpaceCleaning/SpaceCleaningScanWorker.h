@@ -234,6 +234,8 @@ public:
     bool isInUserDirectory(const std::string &path, XdgUserDirectories::Key key) const;
     /// The path lies in (or is) the build cache of ccache, the counterpart of a derived-data folder.
     bool isInCompilerCache(const std::string &path) const;
+    /// The URL is ccache's cache folder itself and holds only what ccache keeps there: one item, verified whole.
+    bool isCompilerCacheFolder(const SpaceCleaningURL &url) const;
     /// Installer media by extension: ".deb" and ".rpm", and the downloaded kinds (".AppImage", ".flatpakref",
     /// ".run"); lower-cased.
     static bool isInstallerMediaExtension(const std::string &extension);

@@ -67,6 +67,12 @@ bool SpaceCleaningScanWorker::isInCompilerCache(const std::string &path) const
     return isWithin(path, m_rules->compilerCacheRoot());
 }
 
+bool SpaceCleaningScanWorker::isCompilerCacheFolder(const SpaceCleaningURL &url) const
+{
+    return url.isFileURL() && url.path() == m_rules->compilerCacheRoot() &&
+           SpaceCleaningBuildOutputs::isCompilerCache(url);
+}
+
 bool SpaceCleaningScanWorker::isUnderHomePath(const std::string &path, const std::string &relativePath) const
 {
     // isWithin(path, homePrefix() + "/" + relativePath), compared in place: judging asks this a dozen
@@ -105,7 +111,8 @@ std::optional<SpaceCleaningBuildOutputs::Kind> SpaceCleaningScanWorker::buildOut
         return std::nullopt;
     const std::string name = lowered(url.lastPathComponent());
     const bool candidateName = (name.size() > 9 && name.ends_with(".xcresult")) || name == ".build" ||
-                               name == "build" || name.find("deriveddata") != std::string::npos ||
+                               name == "target" || SpaceCleaningBuildOutputs::isBuildFolderName(name) ||
+                               name.find("deriveddata") != std::string::npos ||
                                SpaceCleaningBuildOutputs::isModuleCacheName(name);
     if (!candidateName)
         return std::nullopt;
@@ -211,6 +218,13 @@ bool SpaceCleaningScanWorker::isRelatedToolRunning(const SpaceCleaningURL &url)
             return toolActive({"xcodebuild", "swift-frontend", "swift-driver", "clang"});
         case BuildKind::testResult:
             return toolActive({"xcodebuild"});
+        case BuildKind::cmakeBuild:
+        case BuildKind::mesonBuild:
+        case BuildKind::cargoTarget: {
+            const auto &tools = SpaceCleaningBuildOutputs::relatedTools(*kind);
+            return std::any_of(tools.begin(), tools.end(),
+                               [&](const std::string &tool) { return context.activeToolNames.count(tool) != 0; });
+        }
         }
     }
     const KnownRoot *known = knownRoot(url);
@@ -262,8 +276,12 @@ SpaceCleaningClassification SpaceCleaningScanWorker::classify(const SpaceCleanin
 
     // The title and whole-folder flag of a build output or known location item (rows 7 and 12).
     const auto buildKind = isDirectory ? buildOutputKind(url) : std::nullopt;
+    const bool compilerCache = isDirectory && isCompilerCacheFolder(url);
     const auto titled = [&](SpaceCleaningClassification result) {
-        if (buildKind) {
+        if (compilerCache) {
+            result.title = SpaceCleaningBuildOutputs::compilerCacheTitle();
+            result.bulk = true;
+        } else if (buildKind) {
             result.title = SpaceCleaningBuildOutputs::titlePrefix(*buildKind) + buildOutputLabel(url, *buildKind);
             result.bulk = true;
         } else if (const KnownRoot *known = knownRoot(url);
@@ -298,6 +316,10 @@ SpaceCleaningClassification SpaceCleaningScanWorker::classify(const SpaceCleanin
         result.testable = true;
         return result;
     }
+    // ccache's whole cache folder is one rebuildable item, as Go's build cache is.
+    if (compilerCache)
+        return titled(make(Kind::derivedData, Group::rebuildable, SpaceCleaningBuildOutputs::compilerCacheReason(),
+                           SpaceCleaningBuildOutputs::compilerCacheImpact(url)));
     if (buildKind) {
         auto result =
             titled(make(Kind::developmentFile, Group::review, SpaceCleaningBuildOutputs::reason(*buildKind, 0),

@@ -355,9 +355,11 @@ SpaceCleaningScanWorker::Measurement SpaceCleaningScanWorker::measure(const Spac
     const KnownRoot *known = knownRoot(folder);
     const bool namesAllowed = known && known->rule.allowsDevelopmentNames;
     const bool linksAllowed = appOrArchive || (known && known->rule.allowsInternalLinks);
+    // ccache takes a lock beside each file it updates; its cache stays rebuildable with them.
     const bool lockFilesAllowed =
-        appOrArchive || (known && known->rule.category != SpaceCleaningKnownLocation::Category::assistantRecord &&
-                         known->rule.allowsLockFiles);
+        appOrArchive || isInCompilerCache(folder.path()) ||
+        (known && known->rule.category != SpaceCleaningKnownLocation::Category::assistantRecord &&
+         known->rule.allowsLockFiles);
     const bool releaseFolder = isReleaseArchiveLocation(folder);
     const std::string folderPath = folder.path();
 

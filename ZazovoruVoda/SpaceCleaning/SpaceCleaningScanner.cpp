@@ -156,6 +156,12 @@ void scanScope(SpaceCleaningScanWorker &worker, const SpaceCleaningScope &scope)
         worker.visitedRoots.push_back(canonicalPath);
         return;
     }
+    // ccache's cache folder is offered whole, as the other build caches are, not as its sixteen hash folders.
+    if (worker.isCompilerCacheFolder(canonical)) {
+        queueWholeScope(worker, scope, canonical, *canonicalIdentity);
+        worker.visitedRoots.push_back(canonicalPath);
+        return;
+    }
     if (scope.kind == SpaceCleaningScopeKind::releaseArchiveDiscovery) {
         worker.discoverReleaseArchives(canonical, scope, *canonicalIdentity);
         return;

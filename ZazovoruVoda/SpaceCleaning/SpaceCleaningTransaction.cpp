@@ -73,8 +73,10 @@ std::optional<SpaceCleaningRecord> refuseBeforeProof(const SpaceCleaningRecord &
         return finish(record, State::skipped, "项目受保护、未完整扫描，或文件与父目录身份已变化。", persist);
     if (candidate.isBulkVerified.value_or(false)) {
         isBuildOutput = SpaceCleaningBuildOutputs::kind(candidate.url).has_value();
-        const bool bulkCache =
-            candidate.kind == SpaceCleaningKind::packageCache && SpaceCleaningKnownLocation::isBulkItem(candidate.url);
+        const bool bulkCache = (candidate.kind == SpaceCleaningKind::packageCache &&
+                                SpaceCleaningKnownLocation::isBulkItem(candidate.url)) ||
+                               (candidate.kind == SpaceCleaningKind::derivedData &&
+                                SpaceCleaningBuildOutputs::isCompilerCache(candidate.url));
         if (!isBuildOutput && !bulkCache)
             return finish(record, State::skipped, "整体核验仅用于已识别的构建产物与大型缓存，未处理项目。", persist);
     }

@@ -329,6 +329,61 @@ TEST_F(DeviceProcessExplorerActionsTest, RowsEndingAboveAndBelowThePointerMoveNo
     EXPECT_EQ(explorer->listModel().rowCount(), 2);
 }
 
+// The "···" menu takes the pointer: the list is told the pointer left it, and told it is back only once the
+// desktop has moved the pointer's focus again. Rows that ended while the menu was open stay until the pointer
+// really leaves: closing the menu moves nothing under it.
+TEST_F(DeviceProcessExplorerActionsTest, RowsEndingAboveWhileTheMenuIsOpenStayWhenItCloses)
+{
+    std::vector<std::unique_ptr<Child>> children;
+    std::vector<DeviceProcess> processes;
+    for (int index = 0; index < 5; ++index) {
+        children.push_back(std::make_unique<Child>(Child::Options{}));
+        processes.push_back(listed(*children.back(), childUser()));
+        processes.back().cpuPercent = 60 - 10 * index;
+    }
+    const pid_t hoveredPID = children[3]->pid();
+    const QModelIndex hovered = show(processes, hoveredPID);
+    ASSERT_EQ(hovered.row(), 3);
+    QTreeView *list = explorer->listView();
+    const auto underPointer = [&] {
+        return explorer->listModel().processAt(list->indexAt(list->viewport()->mapFromGlobal(QCursor::pos())));
+    };
+    DeviceProcessMenuButton *button = explorer->menuButtonFor(hovered);
+    ASSERT_NE(button, nullptr);
+    // The pointer rests on the row's "···", where a person opens the menu.
+    QCursor::setPos(button->mapToGlobal(button->rect().center()));
+    ASSERT_TRUE(processUntil([&] { return explorer->rowsHeld(); })) << "the pointer on the list holds its rows";
+
+    bool ended = false;
+    QTimer::singleShot(0, button, [&] {
+        // While the menu is open three processes above the row end and a reading without them comes.
+        for (const int ending : {0, 1, 2})
+            children[std::size_t(ending)].reset();
+        explorer->setReading({processes[3], processes[4]}, 2);
+        ended = explorer->presentation().waitUntilIdle(std::chrono::seconds(30));
+        for (int turn = 0; turn < 5; ++turn)
+            QCoreApplication::processEvents();
+        if (QMenu *menu = button->activeMenu())
+            menu->close();
+    });
+    button->openActionsMenu();
+    ASSERT_TRUE(ended);
+    for (int turn = 0; turn < 5; ++turn)
+        QCoreApplication::processEvents();
+
+    EXPECT_TRUE(explorer->rowsHeld()) << "the pointer still rests on the list";
+    const DeviceProcess *shown = underPointer();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->pid, hoveredPID) << "a row moved under the pointer as the menu closed";
+
+    // The pointer goes straight off the window: the next reading lays the list out.
+    QCursor::setPos(QGuiApplication::primaryScreen()->geometry().bottomRight());
+    explorer->setReading({processes[3], processes[4]}, 2);
+    ASSERT_TRUE(explorer->presentation().waitUntilIdle(std::chrono::seconds(30)));
+    ASSERT_TRUE(processUntil([&] { return !explorer->rowsHeld(); }));
+    EXPECT_EQ(explorer->listModel().rowCount(), 2);
+}
+
 TEST_F(DeviceProcessExplorerActionsTest, ThePointerOverTheListHoldsTheRows)
 {
     Child first({});

@@ -19,7 +19,10 @@
 #include <gtest/gtest.h>
 
 #include <QAccessible>
+#include <QAnimationDriver>
+#include <QApplication>
 #include <QTest>
+#include <QVariantAnimation>
 
 using namespace QuorvelDarireri;
 using namespace QuorvelDarireri::HomePageTesting;
@@ -41,11 +44,11 @@ protected:
     };
 
     Page makePage(double width, double contentHeight, DarireriAppearance appearance = DarireriAppearance::light,
-                  bool light = true)
+                  bool light = true, bool reduceMotion = true)
     {
         Page page;
         page.host = std::make_unique<WorkbenchSceneBackground>();
-        page.overview = new WorkbenchOverview(*overview, true, page.host.get());
+        page.overview = new WorkbenchOverview(*overview, reduceMotion, page.host.get());
         WorkbenchEnvironmentValues values;
         values.appearance = appearance;
         values.systemLight = light;
@@ -321,6 +324,75 @@ TEST_F(WorkbenchOverviewViewTest, WelcomeInkFollowsTheArtworkAndReducedMotionSti
     EXPECT_EQ(welcome.dateText(clock), QStringLiteral("3月2日 周一"));
     EXPECT_EQ(welcome.weatherText(clock), QString::fromStdString(context->weatherSummary()));
     EXPECT_EQ(welcome.greeting()->ink(), QColor(Qt::white));
+}
+
+/// Qt's animation clock, moved on by the test.
+class SteppedAnimationDriver final : public QAnimationDriver
+{
+public:
+    qint64 elapsed() const override { return m_elapsed; }
+    void step(qint64 milliseconds)
+    {
+        m_elapsed += milliseconds;
+        advance();
+        QCoreApplication::processEvents();
+    }
+
+private:
+    qint64 m_elapsed = 0;
+};
+
+/// Counts the paint events of a widget and everything in it.
+class PaintCounter final : public QObject
+{
+public:
+    explicit PaintCounter(QWidget *root)
+    {
+        root->installEventFilter(this);
+        for (QWidget *child : root->findChildren<QWidget *>())
+            child->installEventFilter(this);
+    }
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+    int paints = 0;
+};
+
+// The greeting's light runs for a part of each 10-second cycle; the rest of the cycle, and a home page whose
+// greeting may not move, run no animation timer and repaint nothing.
+TEST_F(WorkbenchOverviewViewTest, TheHomePageRepaintsNothingWhileNothingOnItMoves)
+{
+    SteppedAnimationDriver driver;
+    driver.install();
+    makeOverview();
+    struct Case
+    {
+        const char *name;
+        bool reduceMotion;
+    };
+    for (const Case &row : {Case{"the greeting's quiet part", false}, Case{"reduced motion", true}}) {
+        SCOPED_TRACE(row.name);
+        Page page = makePage(1000, 700, DarireriAppearance::light, true, row.reduceMotion);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(page.host.get()));
+        QApplication::setActiveWindow(page.host.get());
+        ASSERT_TRUE(QTest::qWaitFor([] { return QGuiApplication::applicationState() == Qt::ApplicationActive; }));
+        WorkbenchOutlinedText *greeting = page.overview->welcome()->greeting();
+        ASSERT_EQ(greeting->isAnimating(), !row.reduceMotion);
+        for (int settle = 0; settle < 5; ++settle)
+            driver.step(16);
+        PaintCounter counter(page.host.get());
+        // Half a second of frames at the cycle's start: the light has not set out yet.
+        for (int frame = 0; frame < 30; ++frame)
+            driver.step(16);
+        EXPECT_FALSE(greeting->isMoving());
+        // Qt's animation clock ticks only for a running animation that is not a pause.
+        for (const QVariantAnimation *animation : greeting->findChildren<QVariantAnimation *>())
+            EXPECT_NE(animation->state(), QAbstractAnimation::Running) << "an animation ticks with nothing to draw";
+        EXPECT_EQ(counter.paints, 0);
+    }
 }
 
 } // namespace

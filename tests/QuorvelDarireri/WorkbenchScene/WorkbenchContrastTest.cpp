@@ -1,14 +1,17 @@
 // Every text of the workbench reads in every look: the window over the program's own modules, each page of its
-// registrations in turn (the settings page tab by tab, each page scrolled through its whole height), in each of the
-// six looks at 2x, and every pop-up list those pages open. Each text's colour
-// is measured against the pixels behind it (DialogLookProbe::readTexts): 4.5:1 under 18 pt, 3:1 above. A page that
-// joins the workbench joins this test by its registration.
+// registrations in turn (the settings page tab by tab, each page scrolled through its whole height), every look state
+// a registration offers (its sub-pages, dialogs and sheets), in each of the six looks at 2x, and every pop-up list
+// those screens open. Each text's colour is measured against the pixels behind it (DialogLookProbe::readTexts): 4.5:1
+// under 18 pt, 3:1 above. A page that joins the workbench joins this test by its registration.
 #include "QuorvelDarireri/DesignKit/WBChoicePopup.h"
 #include "QuorvelDarireri/DesignKit/WBPopUpButton.h"
 #include "QuorvelDarireri/Fakes/FakeWorkbenchModulePlatform.h"
+#include "QuorvelDarireri/Fixtures/CheckWait.h"
 #include "QuorvelDarireri/Startup/WorkbenchComposition.h"
 #include "QuorvelDarireri/Support/DialogLookProbe.h"
 #include "QuorvelDarireri/Support/KitRender.h"
+#include "QuorvelDarireri/Vault/VaultModel.h"
+#include "QuorvelDarireri/Vault/VaultModule.h"
 #include "QuorvelDarireri/WorkbenchScene/WorkbenchSceneFixture.h"
 
 #include "ZazovoruVoda/Workbench/WorkbenchRoute.h"
@@ -24,6 +27,8 @@
 #include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <chrono>
+#include <fstream>
 
 namespace QuorvelDarireri {
 namespace WorkbenchContrastTestCases {
@@ -141,21 +146,112 @@ QString routeName(ZazovoruVoda::WorkbenchRoute route)
     return QString::fromLatin1(raw.data(), qsizetype(raw.size()));
 }
 
-TEST(WorkbenchContrastTest, EveryTextOfEveryPageAndPopUpListReadsInEveryLook)
+const QString kVaultPassword = QStringLiteral("潮汐与灯塔-2026");
+
+/// Large files for the cleaning page's scan to find, made again before each look because its cleanup moves them.
+void fillScannedFolder(const std::filesystem::path &folder)
+{
+    std::filesystem::create_directories(folder / "旅行");
+    const std::string block(2 * 1024 * 1024 + 17, 'q');
+    for (const char *name : {"旅行/海边.mp4", "安装盘.iso", "project-archive.tar"}) {
+        std::ofstream out(folder / std::filesystem::u8path(name), std::ios::binary);
+        out << block;
+    }
+}
+
+/// The private space open with one text, as a person who created it sees it; made on the first call, unlocked
+/// again afterwards (the walk's last vault state locks it).
+void openVault(VaultModel &vault)
+{
+    if (vault.isUnlocked())
+        return;
+    std::optional<bool> done;
+    if (!vault.isConfigured())
+        vault.createVault(kVaultPassword, kVaultPassword, QStringLiteral("灯塔"), [&](bool ok) { done = ok; });
+    else
+        vault.unlock(kVaultPassword, [&](bool ok) { done = ok; });
+    ASSERT_TRUE(CheckWait::until([&] { return done.has_value(); }, std::chrono::seconds(60)));
+    ASSERT_TRUE(*done);
+    if (vault.documents().empty()) {
+        vault.newDocument();
+        vault.setSelectedDocumentTitle(QStringLiteral("家里的路由器"));
+        vault.setSelectedDocumentBody(QStringLiteral("管理地址 192.168.1.1\n账号 admin，密码见纸条。"));
+        ASSERT_TRUE(vault.savePendingChanges());
+    }
+    settle();
+}
+
+/// Walks every look state of `registration` over the page shown now: each state entered step by step, its
+/// screen checked as a page's is, and left again.
+void checkLookStates(Workbench &w, const WorkbenchModuleRegistration &registration, const QString &screen,
+                     const std::filesystem::path &folder, const DialogLookProbe::Look &look,
+                     std::vector<std::string> &failures)
+{
+    for (const WorkbenchLookState &state : registration.lookStates) {
+        const QString name = screen + QLatin1Char(' ') + QString::fromStdString(state.name);
+        WorkbenchLookStateContext context;
+        context.scene = &w.scene();
+        context.folder = folder;
+        for (const WorkbenchLookStep &step : state.enter) {
+            context.page = w.scene().page();
+            if (step.act)
+                step.act(context);
+            settle();
+            if (step.reached && !CheckWait::until([&] { return step.reached(context); }, std::chrono::seconds(20)))
+                failures.push_back(
+                    QStringLiteral("%1 / %2: never shown").arg(QLatin1String(look.name), name).toStdString());
+            settle();
+        }
+        checkScreen(w, look, name, failures);
+        context.page = w.scene().page();
+        if (state.leave)
+            state.leave(context);
+        settle();
+    }
+}
+
+/// The program's modules over fakes of the platform, in the window: nothing of this machine's state or dialogs
+/// reaches the pictures.
+struct ContrastWorkbench
 {
     ZazovoruVodaTests::TemporaryFolder data;
-    // Every module over fakes of the platform: nothing of this machine's state or dialogs reaches the pictures.
-    QuorvelDarireriTests::FakeWorkbenchModulePlatform fakes(data.path());
+    QuorvelDarireriTests::FakeWorkbenchModulePlatform fakes{data.path()};
     const WorkbenchModules modules = makeWorkbenchModules(data.path() / "Workbench", fakes.platform());
-    Workbench w(modules, QSize(1120, 758));
-    // The texts are read at rest: with reduced motion a tab or a page takes its state at once, so a fade still
-    // running on a loaded machine never stands between a text and its reading.
-    w.owner.currentSettings.reduceMotion = true;
-    w.model.setReduceMotion(true);
-    std::vector<ZazovoruVoda::WorkbenchRoute> routes;
-    for (const WorkbenchModuleRegistration &registration : w.model.modules())
-        if (registration.descriptor.route && registration.makePage)
-            routes.push_back(*registration.descriptor.route);
+    Workbench w{modules, QSize(1120, 758)};
+
+    ContrastWorkbench()
+    {
+        // The texts are read at rest: with reduced motion a tab or a page takes its state at once, so a fade still
+        // running on a loaded machine never stands between a text and its reading.
+        w.owner.currentSettings.reduceMotion = true;
+        w.model.setReduceMotion(true);
+    }
+    ~ContrastWorkbench() { w.model.shutdown(); }
+
+    /// The routes with a page, in the registrations' order.
+    std::vector<ZazovoruVoda::WorkbenchRoute> routes() const
+    {
+        std::vector<ZazovoruVoda::WorkbenchRoute> found;
+        for (const WorkbenchModuleRegistration &registration : w.model.modules())
+            if (registration.descriptor.route && registration.makePage)
+                found.push_back(*registration.descriptor.route);
+        return found;
+    }
+};
+
+void expectNoFailures(const std::vector<std::string> &failures)
+{
+    std::string report;
+    for (const std::string &failure : failures)
+        report += failure + "\n";
+    EXPECT_TRUE(failures.empty()) << failures.size() << " texts below their contrast:\n" << report;
+}
+
+TEST(WorkbenchContrastTest, EveryTextOfEveryPageAndPopUpListReadsInEveryLook)
+{
+    ContrastWorkbench made;
+    Workbench &w = made.w;
+    const std::vector<ZazovoruVoda::WorkbenchRoute> routes = made.routes();
     ASSERT_GE(routes.size(), 7u) << "every page of the program is registered";
 
     std::vector<std::string> failures;
@@ -186,12 +282,67 @@ TEST(WorkbenchContrastTest, EveryTextOfEveryPageAndPopUpListReadsInEveryLook)
         w.model.navigate(ZazovoruVoda::WorkbenchRoute::overview);
         settle();
     }
-    std::string report;
-    for (const std::string &failure : failures)
-        report += failure + "\n";
-    EXPECT_TRUE(failures.empty()) << failures.size() << " texts below their contrast:\n" << report;
-    w.model.shutdown();
+    expectNoFailures(failures);
 }
+
+// The sub-pages, dialogs and sheets of every route, one test a route so that the shards spread them: the look
+// states of the route's registrations, and on the first page those of the modules without a page of their own,
+// whose dialogs every route shows. Before each look the scanned folder is filled and the private space opened with
+// a text; the route's first screen is read again over that.
+class WorkbenchContrastStatesTest : public testing::TestWithParam<ZazovoruVoda::WorkbenchRoute>
+{
+};
+
+TEST_P(WorkbenchContrastStatesTest, EveryLookStateOfTheRouteReadsInEveryLook)
+{
+#ifndef QUORVEL_OPTIMIZED_WALKS
+    // Each state is made and read in six looks: minutes under the sanitizers, so the walk runs in the optimized
+    // build's run instead (tests/Races).
+    GTEST_SKIP() << "walked in the optimized build";
+#endif
+    const ZazovoruVoda::WorkbenchRoute route = GetParam();
+    ContrastWorkbench made;
+    Workbench &w = made.w;
+    const std::vector<ZazovoruVoda::WorkbenchRoute> routes = made.routes();
+    ASSERT_FALSE(routes.empty());
+    std::vector<const WorkbenchModuleRegistration *> walked;
+    for (const WorkbenchModuleRegistration &registration : w.model.modules())
+        if (!registration.lookStates.empty() &&
+            (registration.descriptor.route == route ||
+             (!registration.descriptor.route && route == ZazovoruVoda::WorkbenchRoute::overview)))
+            walked.push_back(&registration);
+    if (walked.empty())
+        GTEST_SKIP() << "no registration offers states on this route";
+
+    const std::filesystem::path scanned = made.data.path() / "Scanned";
+    std::vector<std::string> failures;
+    for (const DialogLookProbe::Look &look : DialogLookProbe::kLooks) {
+        applyLook(w, look);
+        fillScannedFolder(scanned);
+        ASSERT_NO_FATAL_FAILURE(openVault(made.modules.vault->model()));
+        w.model.navigate(route);
+        settle();
+        checkScreen(w, look, routeName(route) + QStringLiteral(" prepared"), failures);
+        for (const WorkbenchModuleRegistration *registration : walked)
+            checkLookStates(w, *registration, routeName(route), scanned, look, failures);
+        w.model.navigate(ZazovoruVoda::WorkbenchRoute::overview);
+        settle();
+    }
+    expectNoFailures(failures);
+}
+
+std::vector<ZazovoruVoda::WorkbenchRoute> everyRoute()
+{
+    std::vector<ZazovoruVoda::WorkbenchRoute> routes;
+    for (const auto &[route, name] : ZazovoruVoda::EnumCases<ZazovoruVoda::WorkbenchRoute>::values)
+        routes.push_back(route);
+    return routes;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryRoute, WorkbenchContrastStatesTest, testing::ValuesIn(everyRoute()),
+                         [](const testing::TestParamInfo<ZazovoruVoda::WorkbenchRoute> &info) {
+                             return std::string(ZazovoruVoda::rawValue(info.param));
+                         });
 
 } // namespace WorkbenchContrastTestCases
 } // namespace QuorvelDarireri

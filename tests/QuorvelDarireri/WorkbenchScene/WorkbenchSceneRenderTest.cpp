@@ -6,6 +6,7 @@
 #include "QuorvelDarireri/WorkbenchScene/WorkbenchSceneFixture.h"
 #include "QuorvelDarireri/WorkbenchScene/WorkbenchStatusMessageDialog.h"
 #include "QuorvelDarireri/WorkbenchScene/WorkbenchStatusMessages.h"
+#include "QuorvelDarireri/WorkbenchWindow/WorkbenchCloseNotice.h"
 
 #include <gtest/gtest.h>
 
@@ -117,6 +118,22 @@ TEST(WorkbenchSceneRenderTest, EmptyPageDialogQuitConfirmationAndToastLightAndDa
             QCoreApplication::processEvents();
             renderRoot(w, QStringLiteral("toast"), look);
         }
+    }
+}
+
+// Without a notification service the window tells the way back on its toast before it hides; the whole sentence
+// and its action read on the page.
+TEST(WorkbenchSceneRenderTest, TheCloseNoticeInTheWindowLightAndDark)
+{
+    RoundedWindows rounded;
+    for (const LookCase &look : kLooks) {
+        SCOPED_TRACE(look.name);
+        Workbench w(WorkbenchPageRegistry::of(workbenchRegistrations({})), QSize(1440, 900));
+        applyLook(w, look);
+        w.model.showToast(WorkbenchCloseNotice::inWindowBody(w.owner.currentSettings, true), QStringLiteral("现在收起"),
+                          [] {});
+        QCoreApplication::processEvents();
+        renderRoot(w, QStringLiteral("close-notice"), look);
     }
 }
 

@@ -492,18 +492,11 @@ TEST_F(WorkbenchWindowControllerTest, TheFirstDismissalTellsOnceHowToBringTheWin
         {"nor a close after a restart over the same data folder", true, [](auto &c) { c.model().closeWindow(); },
          false},
     };
-    WorkbenchWindowController *controller = makeNoticing();
-
-    // A close while no notification service answers tells nobody, so it is not taken as told.
-    showFully();
-    controller->model().closeWindow();
-    advance(1);
-    // The bus's refusal arrives while the server starts.
     daemon.start();
     if (HasFatalFailure())
         return;
+    WorkbenchWindowController *controller = makeNoticing();
     EXPECT_FALSE(WorkbenchCloseNotice(defaults.get(), &center).wasShown());
-    EXPECT_EQ(notices(), 0u);
 
     for (const Step &step : steps) {
         SCOPED_TRACE(step.name);
@@ -526,6 +519,66 @@ TEST_F(WorkbenchWindowControllerTest, TheFirstDismissalTellsOnceHowToBringTheWin
             ASSERT_TRUE(processUntil([&] { return WorkbenchCloseNotice(defaults.get(), &center).wasShown(); }))
                 << "the notice is remembered once the desktop took it";
         }
+    }
+}
+
+// On a desktop without a notification service nothing could tell the way back once the window hid: the window says
+// it itself and goes when the notice was acted on or has gone, once per data folder.
+TEST_F(WorkbenchWindowControllerTest, WithoutANotificationServiceTheWindowTellsTheWayBackBeforeItHides)
+{
+    FreedesktopNotificationCenter center(QDBusConnection::sessionBus(), QStringLiteral("Quorvel"));
+    ASSERT_TRUE(center.serverAnswers(QDBusConnection::sessionBus(), 500) == false)
+        << "the private session bus already has a notification service";
+    struct Case
+    {
+        const char *name;
+        std::function<void(WorkbenchWindowController &)> dismiss;
+        /// Ends the notice: its action, or the toast going.
+        std::function<void(WorkbenchAppModel &)> end;
+    };
+    const Case cases[] = {
+        {"a close, then the notice's action", [](auto &c) { c.model().closeWindow(); },
+         [](WorkbenchAppModel &model) {
+             ASSERT_TRUE(model.toastAction().has_value());
+             EXPECT_EQ(model.toastAction()->title, QStringLiteral("现在收起"));
+             model.toastAction()->perform();
+         }},
+        {"查看桌面, then the toast expiring", [](auto &c) { c.model().showDesktop(); },
+         [](WorkbenchAppModel &model) { model.setToast(std::nullopt); }},
+    };
+    for (const Case &row : cases) {
+        SCOPED_TRACE(row.name);
+        QTemporaryDir folder;
+        UserDefaults defaults(std::filesystem::path(folder.path().toStdString()) / "defaults.json");
+        WorkbenchWindowController &controller = make([&](WorkbenchWindowEnvironment &environment) {
+            environment.defaults = &defaults;
+            environment.userNotifications = &center;
+            environment.hasStatusArea = [] { return true; };
+        });
+        showFully();
+        // The window's question to the bus goes first; an answer to a later one means the window has its answer.
+        bool answered = false;
+        center.checkServerAvailable([&](bool) { answered = true; });
+        ASSERT_TRUE(processUntil([&] { return answered; }));
+
+        row.dismiss(controller);
+        advance(1);
+        EXPECT_TRUE(controller.window()->isVisible()) << "hidden before the way back was told";
+        ASSERT_TRUE(controller.model().toast().has_value());
+        EXPECT_EQ(*controller.model().toast(), WorkbenchCloseNotice::inWindowBody(m_owner->settings(), true));
+        EXPECT_TRUE(WorkbenchCloseNotice(&defaults, &center).wasShown());
+
+        row.end(controller.model());
+        advance(1);
+        EXPECT_FALSE(controller.window()->isVisible());
+
+        // Told once: the next close hides at once and says nothing.
+        showFully();
+        controller.model().setToast(std::nullopt);
+        controller.model().closeWindow();
+        advance(1);
+        EXPECT_FALSE(controller.window()->isVisible());
+        EXPECT_FALSE(controller.model().toast().has_value());
     }
 }
 

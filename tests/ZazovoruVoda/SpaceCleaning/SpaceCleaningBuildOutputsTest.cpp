@@ -84,6 +84,37 @@ TEST(SpaceCleaningBuildOutputsTest, RecognisesFoldersFromTheirNameAndChildren)
          {},
          Kind::derivedData},
         {"unrelated name", "m/Output", {"Info.plist", "Build/"}, {}, std::nullopt},
+        {"CMake build folder",
+         "n/build",
+         {"CMakeCache.txt", "CMakeFiles/", "build.ninja", "app"},
+         {},
+         Kind::cmakeBuild},
+        {"CMake build folder of another name",
+         "n2/cmake-build-debug",
+         {"CMakeCache.txt", "CMakeFiles/", "Makefile", "lib/"},
+         {},
+         Kind::cmakeBuild},
+        {"CMake in-source build is the project",
+         "o/build",
+         {"CMakeCache.txt", "CMakeFiles/", "CMakeLists.txt"},
+         {},
+         std::nullopt},
+        {"build folder without a CMake cache", "p/build", {"CMakeFiles/", "app.o"}, {}, std::nullopt},
+        {"CMake cache in a folder of a project's name", "p2/app", {"CMakeCache.txt", "CMakeFiles/"}, {}, std::nullopt},
+        {"Meson build folder", "q/builddir", {"meson-private/", "meson-info/", "build.ninja"}, {}, Kind::mesonBuild},
+        {"Meson folder holding its sources",
+         "q2/build",
+         {"meson-private/", "build.ninja", "meson.build"},
+         {},
+         std::nullopt},
+        {"Cargo target", "r/target", {"CACHEDIR.TAG", "debug/", ".rustc_info.json"}, {"Cargo.toml"}, Kind::cargoTarget},
+        {"Cargo target without its manifest", "s/target", {"CACHEDIR.TAG", "debug/"}, {}, std::nullopt},
+        {"target folder that is a crate",
+         "t/target",
+         {"CACHEDIR.TAG", "src/", "Cargo.toml"},
+         {"Cargo.toml"},
+         std::nullopt},
+        {"target folder without Cargo's marks", "u/target", {"debug/"}, {"Cargo.toml"}, std::nullopt},
     };
     TemporaryFolder root;
     for (const auto &row : cases) {
@@ -107,6 +138,42 @@ TEST(SpaceCleaningBuildOutputsTest, LinksFilesAndMissingPathsAreNeverRecognised)
     root.write("elsewhere/Package.swift", "x");
     std::filesystem::create_symlink(root / "elsewhere/Package.swift", root / "p/Package.swift");
     EXPECT_FALSE(SpaceCleaningBuildOutputs::kind(SpaceCleaningURL::fileURL((root / "p/.build").string())));
+}
+
+TEST(SpaceCleaningBuildOutputsTest, ACompilerCacheFolderHoldsOnlyWhatCcacheKeepsThere)
+{
+    struct Case
+    {
+        const char *name;
+        std::vector<const char *> files;
+        bool expected;
+    };
+    const Case cases[] = {
+        {"ccache 4", {"0/1/abcdefR", "0/stats", "f/2/0123M", "tmp/", "lock/", "CACHEDIR.TAG"}, true},
+        {"an older ccache with its settings", {"3/a/object.o", "3/stats", "ccache.conf"}, true},
+        {"no hash folder", {"tmp/", "CACHEDIR.TAG"}, false},
+        {"a file of the user's beside the hash folders", {"0/1/abcdefR", "notes.txt"}, false},
+        {"a folder named beyond the hash letters", {"0/1/abcdefR", "g/x"}, false},
+        {"empty", {}, false},
+    };
+    TemporaryFolder root;
+    int index = 0;
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.name);
+        const std::filesystem::path folder = root / ("cache" + std::to_string(index++));
+        std::filesystem::create_directories(folder);
+        for (const std::string file : row.files) {
+            if (file.back() == '/')
+                std::filesystem::create_directories(folder / file);
+            else
+                root.write(std::filesystem::relative(folder / file, root.path()), "x");
+        }
+        EXPECT_EQ(SpaceCleaningBuildOutputs::isCompilerCache(SpaceCleaningURL::fileURL(folder.string(), true)),
+                  row.expected);
+    }
+    root.write("link-target/0/1/abcdefR", "x");
+    std::filesystem::create_directory_symlink(root / "link-target", root / "linked");
+    EXPECT_FALSE(SpaceCleaningBuildOutputs::isCompilerCache(SpaceCleaningURL::fileURL((root / "linked").string())));
 }
 
 TEST(SpaceCleaningBuildOutputsTest, TargetTriples)

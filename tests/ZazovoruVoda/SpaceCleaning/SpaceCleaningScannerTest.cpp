@@ -34,6 +34,11 @@ protected:
     {
         return relative.empty() ? m_home : m_home / relative;
     }
+    static void writeAt(const std::filesystem::path &path, const std::string &bytes = "data")
+    {
+        std::filesystem::create_directories(path.parent_path());
+        std::ofstream(path, std::ios::binary) << bytes;
+    }
     void write(const std::string &relative, const std::string &bytes = "data")
     {
         std::filesystem::create_directories((m_home / relative).parent_path());
@@ -557,8 +562,7 @@ TEST_F(SpaceCleaningScannerTest, CachesLogsAndBuildCachesInTheirPlaces)
     const Row rows[] = {
         {cache / "google-chrome/Default", SpaceCleaningKind::browserCache, SpaceCleaningGroup::rebuildable},
         {cache / "mozilla/firefox/p.default/cache2", SpaceCleaningKind::browserCache, SpaceCleaningGroup::rebuildable},
-        {cache / "ccache/3", SpaceCleaningKind::derivedData, SpaceCleaningGroup::rebuildable},
-        {cache / "ccache/CACHEDIR.TAG", SpaceCleaningKind::developmentFile, SpaceCleaningGroup::review},
+        {cache / "ccache", SpaceCleaningKind::derivedData, SpaceCleaningGroup::rebuildable},
         {cache / "some.app.cache", SpaceCleaningKind::personalFile, SpaceCleaningGroup::review},
         {home(".local/state/app/old.log"), SpaceCleaningKind::oldDiagnostic, SpaceCleaningGroup::review},
     };
@@ -570,7 +574,7 @@ TEST_F(SpaceCleaningScannerTest, CachesLogsAndBuildCachesInTheirPlaces)
         EXPECT_EQ(candidate->group, row.group);
     }
     EXPECT_TRUE(find(report, cache / "google-chrome/Default")->isRecommendedForSelection());
-    EXPECT_TRUE(find(report, cache / "ccache/3")->isRecommendedForSelection());
+    EXPECT_TRUE(find(report, cache / "ccache")->isRecommendedForSelection());
 }
 
 TEST_F(SpaceCleaningScannerTest, BuildCacheInUseStaysWhileACompilerRuns)
@@ -583,13 +587,137 @@ TEST_F(SpaceCleaningScannerTest, BuildCacheInUseStaysWhileACompilerRuns)
     context.runningApplicationURLs = {
         SpaceCleaningURL::fileURL(home(".local/share/applications/google-chrome.desktop").string(), false)};
     const auto report = scan(SpaceCleaningScanner::recommendedScopes(context));
-    for (const char *path : {".cache/ccache/3", ".cache/google-chrome/Default"}) {
+    for (const char *path : {".cache/ccache", ".cache/google-chrome/Default"}) {
         SCOPED_TRACE(path);
         const auto *candidate = find(report, home(path));
         ASSERT_NE(candidate, nullptr);
         EXPECT_EQ(candidate->kind, SpaceCleaningKind::runningApplication);
         EXPECT_EQ(candidate->group, SpaceCleaningGroup::protected_);
     }
+}
+
+// ccache keeps sixteen hash folders, a tag and lock files: the user sees one rebuildable item at the folder ccache
+// itself uses, wherever its variable, its older folder or the desktop's cache folder put it.
+TEST_F(SpaceCleaningScannerTest, TheCompilerCacheIsOneItemAtTheFolderCcacheUses)
+{
+    struct Case
+    {
+        const char *name;
+        std::string folder; // relative to the home folder's parent
+        bool legacyFolderToo;
+        std::function<SpaceCleaningEnvironment(const std::filesystem::path &)> environment;
+    };
+    const Case cases[] = {
+        {"the desktop's cache folder", "home/.cache/ccache", false,
+         [](const auto &) { return SpaceCleaningEnvironment{}; }},
+        {"a cache folder elsewhere", "cache-elsewhere/ccache", false,
+         [](const std::filesystem::path &base) {
+             return SpaceCleaningEnvironment{{"XDG_CACHE_HOME", (base / "cache-elsewhere").string()}};
+         }},
+        {"the older folder ccache keeps using", "home/.ccache", false,
+         [](const auto &) { return SpaceCleaningEnvironment{}; }},
+        {"its variable, over the older folder", "compiler-cache", true,
+         [](const std::filesystem::path &base) {
+             return SpaceCleaningEnvironment{{"CCACHE_DIR", (base / "compiler-cache").string()}};
+         }},
+    };
+    const std::filesystem::path base = home().parent_path();
+    for (const Case &row : cases) {
+        SCOPED_TRACE(row.name);
+        std::filesystem::remove_all(home());
+        std::filesystem::remove_all(base / "cache-elsewhere");
+        std::filesystem::remove_all(base / "compiler-cache");
+        std::filesystem::create_directories(home());
+        const std::filesystem::path folder = base / row.folder;
+        for (const char *file :
+             {"0/1/3a5c0fdeR", "0/stats", "1/f/77b2aa01M", "1/stats", "1/f/77b2aa01M.lock", "CACHEDIR.TAG"})
+            writeAt(folder / file, std::string(60'000, 'c'));
+        std::filesystem::create_directories(folder / "tmp");
+        if (row.legacyFolderToo)
+            writeAt(home(".ccache/0/1/oldR"));
+        context.environment = row.environment(base);
+
+        const auto scopes = SpaceCleaningScanner::recommendedScopes(context);
+        EXPECT_EQ(std::count_if(scopes.begin(), scopes.end(),
+                                [&](const auto &scope) { return scope.directory.path() == folder.string(); }),
+                  1);
+        const auto report = scan(scopes);
+        std::vector<std::string> inside;
+        for (const auto &candidate : report.candidates)
+            if (candidate.url.path().rfind(folder.string(), 0) == 0)
+                inside.push_back(candidate.url.path());
+        EXPECT_EQ(inside, std::vector<std::string>{folder.string()}) << "one item, not its hash folders";
+        const auto *item = find(report, folder);
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(item->title, "ccache 缓存");
+        EXPECT_EQ(item->kind, SpaceCleaningKind::derivedData);
+        EXPECT_EQ(item->group, SpaceCleaningGroup::rebuildable) << item->reason;
+        EXPECT_TRUE(item->isBulkVerified.value_or(false));
+        EXPECT_TRUE(item->sizeIsComplete);
+        EXPECT_GE(item->logicalBytes, 6 * 60'000);
+        EXPECT_TRUE(item->isRecommendedForSelection());
+    }
+}
+
+// A folder at ccache's place that holds a file of the user's is not ccache's alone: it is never offered whole.
+TEST_F(SpaceCleaningScannerTest, ACompilerCacheHoldingOtherFilesIsNotOfferedWhole)
+{
+    write(".cache/ccache/0/1/3a5c0fdeR", std::string(60'000, 'c'));
+    write(".cache/ccache/notes.txt", "mine");
+    const auto report = scan(SpaceCleaningScanner::recommendedScopes(context));
+    EXPECT_EQ(find(report, home(".cache/ccache")), nullptr);
+    ASSERT_NE(find(report, home(".cache/ccache/notes.txt")), nullptr);
+}
+
+// CMake, Meson and Cargo build folders in the project roots are build output, offered whole as Xcode's are; a
+// folder holding its project's sources is the project and is never one.
+TEST_F(SpaceCleaningScannerTest, BuildOutputInTheProjectRootsIsRecognised)
+{
+    const auto old = [&](const std::string &relative) {
+        write(relative, std::string(120'000, 'b'));
+        const double when = Date::now().unixSeconds() - 30 * 86400.0;
+        const struct timespec times[2] = {{static_cast<time_t>(when), 0}, {static_cast<time_t>(when), 0}};
+        ::utimensat(AT_FDCWD, home(relative).c_str(), times, AT_SYMLINK_NOFOLLOW);
+    };
+    write("projects/app/CMakeLists.txt", "project(app)");
+    old("projects/app/build/CMakeCache.txt");
+    old("projects/app/build/CMakeFiles/app.dir/main.o");
+    old("projects/app/build/app");
+    write("src/tool/meson.build", "project('tool')");
+    old("src/tool/builddir/build.ninja");
+    old("src/tool/builddir/meson-private/coredata.dat");
+    write("code/crate/Cargo.toml", "[package]");
+    old("code/crate/target/CACHEDIR.TAG");
+    old("code/crate/target/debug/crate");
+    // An in-source CMake build: the project folder is not output.
+    write("projects/inplace/CMakeLists.txt", "project(inplace)");
+    old("projects/inplace/CMakeCache.txt");
+    old("projects/inplace/CMakeFiles/x.o");
+
+    const auto report = scan(SpaceCleaningScanner::globalScopes(context));
+    struct Row
+    {
+        const char *path;
+        const char *title;
+    };
+    const Row rows[] = {
+        {"projects/app/build", "CMake 构建产物 · projects/app/build"},
+        {"src/tool/builddir", "Meson 构建产物 · src/tool/builddir"},
+        {"code/crate/target", "Cargo 构建产物 · code/crate/target"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.path);
+        const auto *item = find(report, home(row.path));
+        ASSERT_NE(item, nullptr) << "listed as ordinary files";
+        EXPECT_EQ(item->title, row.title);
+        EXPECT_EQ(item->kind, SpaceCleaningKind::developmentFile);
+        EXPECT_EQ(item->group, SpaceCleaningGroup::review) << item->reason;
+        EXPECT_TRUE(item->isBulkVerified.value_or(false));
+        EXPECT_NE(item->reason.str().find("30 天前"), std::string::npos) << item->reason;
+        EXPECT_TRUE(item->isCleanupSuggestion());
+    }
+    EXPECT_EQ(find(report, home("projects/inplace")), nullptr);
+    EXPECT_NE(find(report, home("projects/inplace/CMakeCache.txt")), nullptr);
 }
 
 TEST_F(SpaceCleaningScannerTest, InstallerMediaByPlace)

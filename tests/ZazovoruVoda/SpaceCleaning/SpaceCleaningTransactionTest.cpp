@@ -320,6 +320,31 @@ TEST_F(SpaceCleaningTransactionBulkTest, KnownBulkCacheIsTrashedWithAWholeFolder
     EXPECT_EQ(withoutPrefixes(treeListing(folder.path()), {"Trash"}), before);
 }
 
+// ccache's cache folder goes as a whole, as the other build caches do, with its lock files; a folder at its place
+// holding anything else is not a whole-folder item.
+TEST_F(SpaceCleaningTransactionBulkTest, CompilerCacheIsTrashedWithAWholeFolderProof)
+{
+    folder.write("home/.cache/ccache/0/1/3a5c0fdeR", "object");
+    folder.write("home/.cache/ccache/0/stats", "1 2 3");
+    folder.write("home/.cache/ccache/0/1/3a5c0fdeR.lock", "");
+    folder.write("home/.cache/ccache/CACHEDIR.TAG", "Signature: 8a477f597d28d172789f06886806bc55");
+    const auto ccache = [&] {
+        return candidateFor(folder / "home/.cache", folder / "home/.cache/ccache", SpaceCleaningKind::derivedData,
+                            true);
+    };
+    const auto record = clean(ccache());
+    EXPECT_EQ(record.state, State::trashed) << record.explanation;
+    EXPECT_EQ(record.explanation, kMetadataTrashed);
+    EXPECT_EQ(TemporaryFolder::read(folder / "Trash/ccache/0/1/3a5c0fdeR"), "object");
+
+    folder.write("home/.cache/ccache/0/1/3a5c0fdeR", "object");
+    folder.write("home/.cache/ccache/notes.txt", "mine");
+    const auto mixed = clean(ccache());
+    EXPECT_EQ(mixed.state, State::skipped);
+    EXPECT_EQ(mixed.explanation, "整体核验仅用于已识别的构建产物与大型缓存，未处理项目。");
+    EXPECT_TRUE(fs::exists(folder / "home/.cache/ccache/notes.txt"));
+}
+
 TEST_F(SpaceCleaningTransactionBulkTest, KnownBulkCacheIsDeletedOnlyThroughVerifiedObjects)
 {
     const auto before = withoutPrefixes(treeListing(folder.path()), {"home/.cache/go-build"});
