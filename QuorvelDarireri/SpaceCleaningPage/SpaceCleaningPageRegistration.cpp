@@ -22,56 +22,56 @@ std::vector<WorkbenchLookState> cleaningLookStates(SpaceCleaningModel &model)
     };
     const auto backToStart = [cleaning](const WorkbenchLookStateContext &) {
         cleaning->dismissDialog();
-        cleaning->closeDetails();
+        cleaning->results().closeDetails();
         if (cleaning->screen() == CleaningScreen::history)
-            cleaning->closeHistory();
+            cleaning->history().closeHistory();
         cleaning->setScreen(CleaningScreen::start);
     };
     const WorkbenchLookStep scan{
         [cleaning](const WorkbenchLookStateContext &context) {
-            cleaning->openScopeEditor(true);
-            cleaning->addScanDirectories({ZazovoruVoda::SpaceCleaningURL::fileURL(context.folder.string(), true)});
-            cleaning->applyScopeDraft();
-            cleaning->setScanMode(ZazovoruVoda::SpaceCleaningScanMode::largeFiles);
-            cleaning->applySizePreset("1", CleaningFileSizeUnit::mb);
-            cleaning->startScan();
+            cleaning->scan().openScopeEditor(true);
+            cleaning->scan().addScanDirectories({ZazovoruVoda::SpaceCleaningURL::fileURL(context.folder.string(), true)});
+            cleaning->scan().applyScopeDraft();
+            cleaning->scan().setScanMode(ZazovoruVoda::SpaceCleaningScanMode::largeFiles);
+            cleaning->scan().applySizePreset("1", CleaningFileSizeUnit::mb);
+            cleaning->scan().startScan();
         },
         [cleaning](const WorkbenchLookStateContext &) {
-            return cleaning->screen() == CleaningScreen::results && !cleaning->isUpdatingResults();
+            return cleaning->screen() == CleaningScreen::results && !cleaning->results().isUpdatingResults();
         }};
     const WorkbenchLookStep selectReviewable{[cleaning](const WorkbenchLookStateContext &) {
-                                                 cleaning->selectTab(CleaningResultTab::reviewable);
-                                                 if (!cleaning->allVisibleSelected())
-                                                     cleaning->toggleVisibleSelection();
+                                                 cleaning->results().selectTab(CleaningResultTab::reviewable);
+                                                 if (!cleaning->results().allVisibleSelected())
+                                                     cleaning->results().toggleVisibleSelection();
                                              },
                                              {}};
     // The history refuses to open, and its entries to be restored or purged, while its check of the Trash runs.
     const WorkbenchLookStep idle{{}, [cleaning](const WorkbenchLookStateContext &) { return !cleaning->isBusy(); }};
     const WorkbenchLookStep history{
-        [cleaning](const WorkbenchLookStateContext &) { cleaning->openHistory(); },
+        [cleaning](const WorkbenchLookStateContext &) { cleaning->history().openHistory(); },
         [cleaning](const WorkbenchLookStateContext &) { return cleaning->screen() == CleaningScreen::history; }};
     const auto firstBatch = [cleaning](auto present) {
         return WorkbenchLookStep{[cleaning, present](const WorkbenchLookStateContext &) {
-                                     if (!cleaning->batches().empty())
-                                         present(*cleaning, cleaning->batches().front().id);
+                                     if (!cleaning->history().batches().empty())
+                                         present(*cleaning, cleaning->history().batches().front().id);
                                  },
                                  {}};
     };
     return {
         {"scope",
-         {{[cleaning](const WorkbenchLookStateContext &) { cleaning->openScopeEditor(false); }, {}}},
+         {{[cleaning](const WorkbenchLookStateContext &) { cleaning->scan().openScopeEditor(false); }, {}}},
          backToStart},
         {"custom-scope",
-         {{[cleaning](const WorkbenchLookStateContext &) { cleaning->openScopeEditor(true); }, {}}},
-         [cleaning](const WorkbenchLookStateContext &) { cleaning->cancelScopeEditor(); }},
+         {{[cleaning](const WorkbenchLookStateContext &) { cleaning->scan().openScopeEditor(true); }, {}}},
+         [cleaning](const WorkbenchLookStateContext &) { cleaning->scan().cancelScopeEditor(); }},
         {"rules", {{dialog(CleaningDialog::rules()), {}}}, backToStart},
         {"results", {scan}, backToStart},
         {"results-reviewable", {scan, selectReviewable}, backToStart},
         {"details",
          {scan,
           {[cleaning](const WorkbenchLookStateContext &) {
-               if (!cleaning->items().empty())
-                   cleaning->showDetails(cleaning->items().front().id);
+               if (!cleaning->results().items().empty())
+                   cleaning->results().showDetails(cleaning->results().items().front().id);
            },
            // The pane slides in: shown once it stands at full opacity.
            [](const WorkbenchLookStateContext &context) {
@@ -85,22 +85,22 @@ std::vector<WorkbenchLookState> cleaningLookStates(SpaceCleaningModel &model)
         {"confirm",
          {scan,
           selectReviewable,
-          {[cleaning](const WorkbenchLookStateContext &) { cleaning->presentCleanupConfirmation(); }, {}}},
+          {[cleaning](const WorkbenchLookStateContext &) { cleaning->processing().presentCleanupConfirmation(); }, {}}},
          backToStart},
         {"completed",
          {scan,
           selectReviewable,
-          {[cleaning](const WorkbenchLookStateContext &) { cleaning->requestCleanup(); },
+          {[cleaning](const WorkbenchLookStateContext &) { cleaning->processing().requestCleanup(); },
            [cleaning](const WorkbenchLookStateContext &) { return cleaning->screen() == CleaningScreen::completed; }}},
          backToStart},
         {"history", {idle, history, idle}, backToStart},
         {"restore",
          {idle, history, idle,
-          firstBatch([](SpaceCleaningModel &m, const ZazovoruVoda::Uuid &id) { m.presentRestoreBatch(id); })},
+          firstBatch([](SpaceCleaningModel &m, const ZazovoruVoda::Uuid &id) { m.history().presentRestoreBatch(id); })},
          backToStart},
         {"purge",
          {idle, history, idle,
-          firstBatch([](SpaceCleaningModel &m, const ZazovoruVoda::Uuid &id) { m.presentPurge(id); })},
+          firstBatch([](SpaceCleaningModel &m, const ZazovoruVoda::Uuid &id) { m.history().presentPurge(id); })},
          backToStart},
     };
 }

@@ -6,7 +6,7 @@
 #include "ZazovoruVoda/AIUsage/ClaudeQuotaSyncInstaller.h"
 #include "ZazovoruVoda/Foundation/CodingError.h"
 #include "ZazovoruVoda/Foundation/Json.h"
-#include "ZazovoruVoda/ServiceUsage/UsagePercentage.h"
+#include "ZazovoruVoda/Foundation/UsagePercentage.h"
 #include "ZazovoruVoda/Storage/ProtectedAtomicFile.h"
 
 #include <cmath>
