@@ -1,0 +1,22 @@
+#include "QuorvelDarireri/ModelWork/ModelWork.h"
+
+namespace QuorvelDarireri {
+
+ModelWork::ModelWork(QObject &model, std::shared_ptr<ZazovoruVoda::SerialExecutor> executor)
+    : m_model(&model), m_executor(executor ? std::move(executor) : std::make_shared<ZazovoruVoda::SerialExecutor>())
+{
+}
+
+ModelWork::Generation ModelWork::begin()
+{
+    m_busy = true;
+    return ++m_generation;
+}
+
+void ModelWork::drop()
+{
+    ++m_generation;
+    m_busy = false;
+}
+
+} // namespace QuorvelDarireri
