@@ -21,6 +21,7 @@ class WeatherHTTPTransport;
 
 namespace QuorvelDarireri {
 
+class AIUsageModule;
 class ApplicationFolders;
 class ApplicationWindowClosing;
 class CalendarModule;
@@ -53,6 +54,7 @@ struct WorkbenchModules
     std::shared_ptr<WorkbenchContextModule> context{};
     std::shared_ptr<CalendarModule> calendar{};
     std::shared_ptr<VaultModule> vault{};
+    std::shared_ptr<AIUsageModule> ai{};
 };
 
 /// The platform services the workbench's modules are made over, as interfaces; the program's `PlatformServices`
@@ -98,10 +100,13 @@ struct WorkbenchModulePlatform
     std::function<std::unique_ptr<FileChooser>()> makeFileChooser;
     std::function<std::unique_ptr<VaultClipboardBackend>()> makeVaultClipboard;
     std::function<std::unique_ptr<VaultBiometricStore>()> makeVaultBiometrics;
+    /// The AI usage model reads this machine's assistant logs at once and every minute; off for tests and checks
+    /// that must read nothing of the machine's home folder.
+    bool aiUsageAutomaticStart = true;
 };
 
 /// The modules of the running program over the workbench folder, each in its own folder of it ("Device",
-/// "SpaceCleaning", "Context", "Calendar", "Vault"), made in the order the workbench builds them; the calendar
+/// "SpaceCleaning", "Context", "Calendar", "Vault", "AI"), made in the order the workbench builds them; the calendar
 /// follows the context's zone.
 WorkbenchModules makeWorkbenchModules(const std::filesystem::path &workbenchFolder,
                                       const WorkbenchModulePlatform &platform);

@@ -57,6 +57,7 @@ public:
         made.revealer = &revealer;
         made.weatherTransport = weather;
         made.vaultFileSystem = &vaultFiles;
+        made.aiUsageAutomaticStart = false;
         made.makeFileChooser = [this] {
             ++choosersMade;
             return std::make_unique<FakeFileChooser>();
