@@ -11,6 +11,7 @@
 #include "ZazovoruVoda/Storage/ProtectedAtomicFile.h"
 
 #include "../BenchSmoke.h"
+#include "BenchApplication.h"
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -126,6 +127,8 @@ struct ModelLogs
 
 void BM_AIUsageModelColdRefreshAgainstWc(benchmark::State &state)
 {
+    // The model answers on the GUI thread's event loop.
+    QuorvelBench::benchApplication();
     ModelLogs logs;
     double cold = 0;
     double warm = 0;
