@@ -1,5 +1,6 @@
 #include "QuorvelDarireri/Startup/WorkbenchComposition.h"
 
+#include "QuorvelDarireri/AIUsage/AIUsageModule.h"
 #include "QuorvelDarireri/Calendar/CalendarModel.h"
 #include "QuorvelDarireri/Calendar/CalendarModule.h"
 #include "QuorvelDarireri/CalendarPage/CalendarPageRegistration.h"
@@ -77,6 +78,13 @@ WorkbenchModules makeWorkbenchModules(const std::filesystem::path &workbenchFold
     vault.panels = platform.makeFileChooser();
     vault.fileSystem = platform.vaultFileSystem;
     modules.vault = std::make_shared<VaultModule>(workbenchFolder / "Vault", platform.sessionEvents, std::move(vault));
+    AIUsageModule::Platform ai;
+    ai.userNotifications = platform.userNotifications;
+    ai.hasProgramIdentifier = platform.hasProgramIdentifier;
+    ai.urlOpener = platform.urlOpener;
+    ai.makeChooser = platform.makeFileChooser;
+    ai.automaticStart = platform.aiUsageAutomaticStart;
+    modules.ai = std::make_shared<AIUsageModule>(workbenchFolder / "AI", std::move(ai));
     return modules;
 }
 
@@ -91,6 +99,8 @@ WorkbenchModuleList workbenchRegistrations(const WorkbenchModules &modules, Dari
         networkPageRegistration(modules.device),
         settingsPageRegistration(launcher),
         vaultPageRegistration(modules.vault),
+        // The AI page comes with its own registration; until then the module alone keeps its model current.
+        WorkbenchModuleRegistration::of(AIUsageModule::descriptor(), modules.ai),
     };
 }
 

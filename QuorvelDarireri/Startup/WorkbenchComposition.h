@@ -24,6 +24,7 @@ class ProviderUsageCredentialStoring;
 
 namespace QuorvelDarireri {
 
+class AIUsageModule;
 class ApplicationFolders;
 class ApplicationWindowClosing;
 class CalendarModule;
@@ -59,6 +60,7 @@ struct WorkbenchModules
     /// The one bridge to the browser connector, on the workbench's "ProviderUsage/BrowserBridge".
     std::shared_ptr<ProviderUsageBrowserBridge> providerBrowser{};
     std::shared_ptr<VaultModule> vault{};
+    std::shared_ptr<AIUsageModule> ai{};
 };
 
 /// The platform services the workbench's modules are made over, as interfaces; the program's `PlatformServices`
@@ -108,11 +110,14 @@ struct WorkbenchModulePlatform
     std::function<std::unique_ptr<FileChooser>()> makeFileChooser;
     std::function<std::unique_ptr<VaultClipboardBackend>()> makeVaultClipboard;
     std::function<std::unique_ptr<VaultBiometricStore>()> makeVaultBiometrics;
+    /// The AI usage model reads this machine's assistant logs at once and every minute; off for tests and checks
+    /// that must read nothing of the machine's home folder.
+    bool aiUsageAutomaticStart = true;
 };
 
 /// The modules of the running program over the workbench folder, each in its own folder of it ("Device",
-/// "SpaceCleaning", "Context", "Calendar", "ProviderUsage/BrowserBridge", "Vault"), made in the order the workbench
-/// builds them; the calendar follows the context's zone.
+/// "SpaceCleaning", "Context", "Calendar", "ProviderUsage/BrowserBridge", "Vault", "AI"), made in the order the
+/// workbench builds them; the calendar follows the context's zone.
 WorkbenchModules makeWorkbenchModules(const std::filesystem::path &workbenchFolder,
                                       const WorkbenchModulePlatform &platform);
 

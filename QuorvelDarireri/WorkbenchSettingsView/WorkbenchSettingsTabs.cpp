@@ -254,8 +254,23 @@ WorkbenchSettingsPrivacyTab::WorkbenchSettingsPrivacyTab(WorkbenchAppModel &mode
     }
     card->addContent(Rows::row(QStringLiteral("日历与提醒"), QStringLiteral("按来源分别授权，拒绝不影响本机提醒"),
                                calendarSources, true));
-    card->addContent(
-        Rows::row(QStringLiteral("AI 数据"), QStringLiteral("只读取计量元数据，不读取对话正文与密钥"), nullptr, true));
+    QWidget *aiSources = nullptr;
+    WorkbenchAIUsageNavigation *ai = nullptr;
+    for (const WorkbenchModuleRegistration &registration : model.modules())
+        if (registration.module && registration.capabilities.aiUsageNavigation)
+            ai = registration.capabilities.aiUsageNavigation;
+    if (ai != nullptr) {
+        auto *button = compactButton(QStringLiteral("管理来源"));
+        WorkbenchAppModel *owner = &model;
+        connect(button, &QAbstractButton::clicked, this, [owner, ai] {
+            // As for the calendar: the request is recorded before the navigation, which may be refused.
+            ai->showSources(true);
+            owner->navigate(ZazovoruVoda::WorkbenchRoute::ai);
+        });
+        aiSources = button;
+    }
+    card->addContent(Rows::row(QStringLiteral("AI 数据"), QStringLiteral("只读取计量元数据，不读取对话正文与密钥"),
+                               aiSources, true));
     card->addContent(Rows::row(QStringLiteral("服务流量额度"),
                                QStringLiteral("实例凭据存入密钥环；浏览器连接只同步额度"), nullptr, true));
     stack->addWidget(card);

@@ -2,6 +2,7 @@
 
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchLook.h"
 
+#include "ZazovoruVoda/Foundation/AIProvider.h"
 #include "ZazovoruVoda/Workbench/DesktopCardPreference.h"
 #include "ZazovoruVoda/Workbench/WorkbenchRoute.h"
 
@@ -25,6 +26,17 @@ class WorkbenchPageLeaving
 public:
     virtual ~WorkbenchPageLeaving() = default;
     virtual void pageLeft(ZazovoruVoda::WorkbenchRoute left) = 0;
+};
+
+/// The AI usage page's own routes, which notifications and the settings' privacy tab open: one provider's page,
+/// the overview with nothing open, and the sources page (remembering that the way back leads to the privacy tab).
+class WorkbenchAIUsageNavigation
+{
+public:
+    virtual ~WorkbenchAIUsageNavigation() = default;
+    virtual void showProvider(ZazovoruVoda::AIProvider provider) = 0;
+    virtual void resetAINavigation() = 0;
+    virtual void showSources(bool fromSettings) = 0;
 };
 
 /// Escape on the module's page: one level back; false when there is nothing to go back from.

@@ -32,6 +32,7 @@ struct WorkbenchModuleCapabilities
     WorkbenchNotificationSubject *notificationSubject = nullptr;
     WorkbenchPrivateFieldEditing *privateFieldEditing = nullptr;
     WorkbenchPrivateSpaceSettings *privateSpaceSettings = nullptr;
+    WorkbenchAIUsageNavigation *aiUsageNavigation = nullptr;
 
     /// The interfaces that `Module` implements, found from its type.
     template <class Module> static WorkbenchModuleCapabilities of(Module *module)
@@ -63,6 +64,8 @@ struct WorkbenchModuleCapabilities
             found.privateFieldEditing = module;
         if constexpr (std::is_base_of_v<WorkbenchPrivateSpaceSettings, Module>)
             found.privateSpaceSettings = module;
+        if constexpr (std::is_base_of_v<WorkbenchAIUsageNavigation, Module>)
+            found.aiUsageNavigation = module;
         return found;
     }
 };

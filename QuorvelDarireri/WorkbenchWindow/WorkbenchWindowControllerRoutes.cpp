@@ -105,9 +105,19 @@ bool WorkbenchWindowController::beginEditingLocalReminder(const std::string &rem
 
 void WorkbenchWindowController::clearSelectedUsageSource() {}
 
-void WorkbenchWindowController::navigateAI(ZazovoruVoda::AIProvider) {}
+void WorkbenchWindowController::navigateAI(ZazovoruVoda::AIProvider provider)
+{
+    for (const WorkbenchModuleRegistration &registration : m_model->modules())
+        if (registration.module && registration.capabilities.aiUsageNavigation)
+            registration.capabilities.aiUsageNavigation->showProvider(provider);
+}
 
-void WorkbenchWindowController::resetAINavigation() {}
+void WorkbenchWindowController::resetAINavigation()
+{
+    for (const WorkbenchModuleRegistration &registration : m_model->modules())
+        if (registration.module && registration.capabilities.aiUsageNavigation)
+            registration.capabilities.aiUsageNavigation->resetAINavigation();
+}
 
 void WorkbenchWindowController::setDeviceDetail(std::optional<ZazovoruVoda::DeviceCardID> card)
 {

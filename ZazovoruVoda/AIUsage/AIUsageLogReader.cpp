@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <unordered_map>
@@ -122,6 +123,7 @@ AIUsageLogFileReading AIUsageLogReader::read(const std::filesystem::path &file, 
     const char *chunkEnd = chunk.data() + chunk.size();
     std::string pending;       // the start of a line that continues in the next chunk
     bool skippingLine = false; // the current line already exceeds the limit: pass over it to its line feed
+    std::int64_t totalRead = 0;
 
     // `readableBytes`: how much of the buffer from the line's start may be read, at least 64 bytes past its end.
     const auto feed = [&](std::string_view line, std::size_t readableBytes) {
@@ -148,7 +150,14 @@ AIUsageLogFileReading AIUsageLogReader::read(const std::filesystem::path &file, 
             reading.cancelled = true;
             break;
         }
-        const ssize_t count = ::read(descriptor.get(), chunk.data(), kChunkBytes);
+        std::size_t request = kChunkBytes;
+        if (options.maximumBytes) {
+            const std::int64_t remaining = std::max<std::int64_t>(*options.maximumBytes - totalRead, 0);
+            request = static_cast<std::size_t>(std::min<std::int64_t>(remaining, kChunkBytes));
+            if (request == 0)
+                break;
+        }
+        const ssize_t count = ::read(descriptor.get(), chunk.data(), request);
         if (count < 0) {
             if (errno == EINTR)
                 continue;
@@ -156,6 +165,7 @@ AIUsageLogFileReading AIUsageLogReader::read(const std::filesystem::path &file, 
         }
         if (count == 0)
             break;
+        totalRead += count;
         if (options.bytesRead != nullptr)
             options.bytesRead->fetch_add(count, std::memory_order_relaxed);
         std::string_view rest(chunk.data(), static_cast<std::size_t>(count));

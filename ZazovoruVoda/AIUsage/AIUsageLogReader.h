@@ -53,6 +53,9 @@ public:
         std::size_t maximumItems = 28000;
         /// Asked before each chunk: once it says stop, reading ends there and the result says it was cancelled.
         std::stop_token stop;
+        /// When set, no more than this many bytes of the file are read: a log that grows while the scan reads it
+        /// stays within the size the scan chose it for.
+        std::optional<std::int64_t> maximumBytes;
         /// When set, grows by the bytes of each chunk read, for a progress display on another thread.
         std::atomic<std::int64_t> *bytesRead = nullptr;
     };

@@ -28,38 +28,76 @@ using Clock = std::chrono::steady_clock;
 constexpr auto kProgressInterval = std::chrono::milliseconds(50);
 constexpr int kMaximumWorkers = 8;
 
-// `found` is told the number of files found so far, entry by entry, so that a long walk still tells its progress.
-std::vector<std::filesystem::path> logFiles(const std::vector<std::filesystem::path> &roots,
-                                            const std::stop_token &stop, const std::function<void(std::size_t)> &found)
+bool hasLogExtension(const std::filesystem::path &file, bool anyCase)
+{
+    const std::string extension = file.extension().string();
+    if (!anyCase)
+        return extension == ".jsonl";
+    if (extension.size() != 6 || extension[0] != '.')
+        return false;
+    std::string lowered = extension;
+    std::transform(lowered.begin(), lowered.end(), lowered.begin(),
+                   [](unsigned char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
+    return lowered == ".jsonl";
+}
+
+struct Walk
 {
     std::vector<std::filesystem::path> files;
+    bool cutShort = false;
+    bool failed = false;
+};
+
+// `found` is told the number of files found so far, entry by entry, so that a long walk still tells its progress.
+Walk logFiles(const std::vector<std::filesystem::path> &roots,
+              const std::optional<AIUsageLogScanner::Options::Selection> &selection, const std::stop_token &stop,
+              const std::function<void(std::size_t)> &found)
+{
+    Walk walk;
+    std::int64_t entries = 0;
     for (const auto &root : roots) {
         std::error_code error;
         if (!std::filesystem::is_directory(std::filesystem::symlink_status(root, error)))
             continue;
-        std::filesystem::recursive_directory_iterator walk(
+        std::filesystem::recursive_directory_iterator entry(
             root, std::filesystem::directory_options::skip_permission_denied, error);
-        for (; !error && walk != std::filesystem::recursive_directory_iterator(); walk.increment(error)) {
+        if (error) {
+            walk.failed = true;
+            continue;
+        }
+        for (; !error && entry != std::filesystem::recursive_directory_iterator(); entry.increment(error)) {
             if (stop.stop_requested())
                 return {};
-            found(files.size());
-            if (walk->path().extension() != ".jsonl")
+            found(walk.files.size());
+            if (selection) {
+                if (++entries > selection->maximumEntries) {
+                    walk.cutShort = true;
+                    break;
+                }
+                if (entry->path().filename().string().starts_with('.')) {
+                    entry.disable_recursion_pending();
+                    continue;
+                }
+            }
+            if (!hasLogExtension(entry->path(), selection.has_value()))
                 continue;
             std::error_code typeError;
-            if (walk->symlink_status(typeError).type() != std::filesystem::file_type::directory)
-                files.push_back(walk->path());
+            if (entry->symlink_status(typeError).type() != std::filesystem::file_type::directory)
+                walk.files.push_back(entry->path());
         }
+        if (walk.cutShort)
+            break;
     }
     // Sorted so that the order of readings does not depend on the order the file system lists entries in.
-    std::sort(files.begin(), files.end());
-    files.erase(std::unique(files.begin(), files.end()), files.end());
-    return files;
+    std::sort(walk.files.begin(), walk.files.end());
+    walk.files.erase(std::unique(walk.files.begin(), walk.files.end()), walk.files.end());
+    return walk;
 }
 
 // One log file on its way through the scan.
 struct Item
 {
-    enum class Kind { unreadable, tooOld, current };
+    enum class Kind { unreadable, tooOld, beyondNewest, overSize, current };
 
     std::filesystem::path file;
     Kind kind = Kind::current;
@@ -78,8 +116,9 @@ class ReadingPool
 {
 public:
     ReadingPool(std::vector<Item> &items, AIProvider provider, const AIUsageLogReader::Options &options,
-                const std::stop_token &stop)
-        : m_items(items), m_provider(provider), m_options(options), m_stopLink(stop, RequestStop{&m_stop})
+                const std::stop_token &stop, bool boundedBySize)
+        : m_items(items), m_provider(provider), m_options(options), m_boundedBySize(boundedBySize),
+          m_stopLink(stop, RequestStop{&m_stop})
     {
         m_options.stop = m_stop.get_token();
         m_options.bytesRead = &m_bytesRead;
@@ -158,7 +197,10 @@ private:
             AIUsageLogFileReading reading;
             bool failed = false;
             try {
-                reading = AIUsageLogReader::read(item.file, m_provider, m_options);
+                AIUsageLogReader::Options options = m_options;
+                if (m_boundedBySize)
+                    options.maximumBytes = item.size;
+                reading = AIUsageLogReader::read(item.file, m_provider, options);
             } catch (const FileError &) {
                 failed = true;
             } catch (...) {
@@ -180,6 +222,8 @@ private:
     std::vector<Item> &m_items;
     AIProvider m_provider;
     AIUsageLogReader::Options m_options;
+    /// Each file is read no further than the size it was chosen with.
+    bool m_boundedBySize;
     /// Stops the readings: on the caller's request (through the link) or when the pool goes.
     std::stop_source m_stop;
     std::stop_callback<RequestStop> m_stopLink;
@@ -192,6 +236,37 @@ private:
     std::exception_ptr m_failure;
     std::vector<std::jthread> m_threads; // last: joined before the rest goes
 };
+
+// Newest first; of those the first `newestFiles` are considered, and each that is empty, too large or over what
+// is left of the budget is passed over. A file the cache holds costs its budget all the same, so that a warm scan
+// keeps the same files as a cold one.
+void select(std::vector<Item> &items, const AIUsageLogScanner::Options::Selection &selection)
+{
+    std::stable_sort(items.begin(), items.end(), [](const Item &a, const Item &b) {
+        const bool aCurrent = a.kind == Item::Kind::current;
+        const bool bCurrent = b.kind == Item::Kind::current;
+        if (aCurrent != bCurrent)
+            return aCurrent;
+        if (aCurrent && a.modified != b.modified)
+            return a.modified > b.modified;
+        return false;
+    });
+    std::size_t considered = 0;
+    std::int64_t budget = selection.maximumSourceBytes;
+    for (Item &item : items) {
+        if (item.kind != Item::Kind::current)
+            continue;
+        if (considered++ >= selection.newestFiles) {
+            item.kind = Item::Kind::beyondNewest;
+            continue;
+        }
+        if (item.size <= 0 || item.size > selection.maximumFileBytes || item.size > budget) {
+            item.kind = Item::Kind::overSize;
+            continue;
+        }
+        budget -= item.size;
+    }
+}
 
 int workerCount(int requested)
 {
@@ -233,11 +308,15 @@ AIUsageLogScanResult AIUsageLogScanner::scan(const std::vector<std::filesystem::
         progress.filesFound = static_cast<std::int64_t>(count);
         report(false);
     };
-    for (auto &file : logFiles(roots, options.stop, found))
+    Walk walk = logFiles(roots, options.selection, options.stop, found);
+    result.entriesCutShort = walk.cutShort;
+    result.walkFailed = walk.failed;
+    for (auto &file : walk.files)
         items.emplace_back().file = std::move(file);
     if (options.stop.stop_requested())
         return cancelled();
     progress.filesFound = static_cast<std::int64_t>(items.size());
+    const auto keyOf = [&](const Item &item) { return options.cacheKeyPrefix + item.file.string(); };
 
     // Everything the cache will not hand back goes to the workers at once. The cache can still drop an entry while
     // the results are taken (an insertion evicts the least recently used), so the merge queues what it misses.
@@ -258,16 +337,21 @@ AIUsageLogScanResult AIUsageLogScanner::scan(const std::vector<std::filesystem::
             item.kind = Item::Kind::tooOld;
             continue;
         }
-        if (!cache.holds(item.file.string(), item.size, item.modified)) {
-            toRead.push_back(i);
-            progress.bytesToRead += item.size;
-        }
         if (options.stop.stop_requested())
             return cancelled();
         report(false);
     }
+    if (options.selection)
+        select(items, *options.selection);
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const Item &item = items[i];
+        if (item.kind == Item::Kind::current && !cache.holds(keyOf(item), item.size, item.modified)) {
+            toRead.push_back(i);
+            progress.bytesToRead += item.size;
+        }
+    }
 
-    ReadingPool pool(items, provider, readOptions, options.stop);
+    ReadingPool pool(items, provider, readOptions, options.stop, options.selection.has_value());
     const auto currentFiles =
         std::count_if(items.begin(), items.end(), [](const Item &item) { return item.kind == Item::Kind::current; });
     const int workers = static_cast<int>(std::min<std::ptrdiff_t>(workerCount(options.workers), currentFiles));
@@ -295,7 +379,15 @@ AIUsageLogScanResult AIUsageLogScanner::scan(const std::vector<std::filesystem::
             ++result.filesTooOld;
             continue;
         }
-        const std::string path = item.file.string();
+        if (item.kind == Item::Kind::beyondNewest) {
+            ++result.filesBeyondNewest;
+            continue;
+        }
+        if (item.kind == Item::Kind::overSize) {
+            ++result.filesOverSize;
+            continue;
+        }
+        const std::string path = keyOf(item);
         seen.insert(path);
         AIUsageParsedFile parsed;
         if (auto cached = cache.value(path, item.size, item.modified, now)) {
@@ -323,6 +415,8 @@ AIUsageLogScanResult AIUsageLogScanner::scan(const std::vector<std::filesystem::
                 return cancelled();
             if (item.failed) {
                 ++result.filesUnreadable;
+                ++result.filesReadFailed;
+                seen.erase(path);
                 continue;
             }
             AIUsageLogFileReading reading = std::move(item.reading);
@@ -330,7 +424,9 @@ AIUsageLogScanResult AIUsageLogScanner::scan(const std::vector<std::filesystem::
             result.bytesParsed += reading.sizeBytes;
             result.malformedLines += reading.malformedLineCount;
             result.oversizedLines += reading.oversizedLineCount;
-            cache.insert(reading.parsed, path, reading.sizeBytes, reading.modified, now);
+            // A file that grew past the size it was chosen with was read only in part: it is read again next time.
+            if (!options.selection || reading.sizeBytes == item.size)
+                cache.insert(reading.parsed, path, reading.sizeBytes, reading.modified, now);
             parsed = std::move(reading.parsed);
         }
         if (parsed.capacityLimited)
@@ -340,7 +436,9 @@ AIUsageLogScanResult AIUsageLogScanner::scan(const std::vector<std::filesystem::
         progress.bytesRead = pool.bytesRead();
         report(false);
     }
-    cache.prune(seen, now);
+    if (options.prunesCache)
+        cache.prune(seen, now);
+    result.cacheKeys = std::move(seen);
     result.records = AIUsageAggregation::deduplicated(records);
     progress.filesDone = progress.filesFound;
     progress.bytesRead = pool.bytesRead();

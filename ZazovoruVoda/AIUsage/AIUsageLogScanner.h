@@ -9,7 +9,10 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
+#include <set>
 #include <stop_token>
+#include <string>
 #include <vector>
 
 namespace ZazovoruVoda {
@@ -32,6 +35,16 @@ struct AIUsageLogScanResult
     std::int64_t malformedLines = 0;
     std::int64_t oversizedLines = 0;
     std::int64_t bytesParsed = 0;
+    /// With a selection: the walk stopped at the entry limit; files left out beyond the newest; files left out for
+    /// their size (empty, too large, or over what remained of the source's budget); files whose reading failed.
+    bool entriesCutShort = false;
+    std::int64_t filesBeyondNewest = 0;
+    std::int64_t filesOverSize = 0;
+    std::int64_t filesReadFailed = 0;
+    /// A folder among the roots whose walk could not be started.
+    bool walkFailed = false;
+    /// The cache keys of the files this scan kept, for a caller that prunes a cache shared by several scans.
+    std::set<std::string> cacheKeys;
     /// The scan stopped on request: records, readings and counts are empty, and the cache was not pruned (files read
     /// whole before the stop may have been added to it, nothing half-read was).
     bool cancelled = false;
@@ -68,6 +81,24 @@ public:
         std::function<void(const AIUsageLogScanProgress &)> progress;
         /// Once it says stop, the scan ends within a tenth of a second and returns a cancelled result.
         std::stop_token stop;
+
+        /// Which files a bounded scan reads: hidden files and folders are passed over, the walk stops after
+        /// `maximumEntries` entries, only the newest `newestFiles` logs by modification date are considered, newest
+        /// first, and of those only files of 1 to `maximumFileBytes` bytes while they fit in `maximumSourceBytes`
+        /// (a file from the cache counts too). The extension is compared without regard to case.
+        struct Selection
+        {
+            std::int64_t maximumEntries = 20000;
+            std::size_t newestFiles = 400;
+            std::int64_t maximumFileBytes = 67108864;
+            std::int64_t maximumSourceBytes = 134217728;
+        };
+        /// None reads every log under the roots in path order.
+        std::optional<Selection> selection;
+        /// Put in front of each file's path to form its cache key, so that scans of several sources share a cache.
+        std::string cacheKeyPrefix;
+        /// False leaves the cache as it is at the end; the caller prunes it with the results' `cacheKeys`.
+        bool prunesCache = true;
     };
 
     static AIUsageLogScanResult scan(const std::vector<std::filesystem::path> &roots, AIProvider provider,

@@ -1,5 +1,6 @@
 #include "QuorvelDarireri/Checks/Calendar/CalendarLayoutNativeChecks.h"
 
+#include "QuorvelDarireri/AIUsage/AIUsageModule.h"
 #include "QuorvelDarireri/Calendar/CalendarModel.h"
 #include "QuorvelDarireri/Calendar/CalendarModule.h"
 #include "QuorvelDarireri/CalendarPage/CalendarModuleView.h"
@@ -14,6 +15,7 @@
 #include "QuorvelDarireri/DesignKit/Palette.h"
 #include "QuorvelDarireri/Fixtures/CheckProbe.h"
 #include "QuorvelDarireri/Fixtures/CheckWait.h"
+#include "QuorvelDarireri/Fixtures/DisabledAIUsageModule.h"
 #include "QuorvelDarireri/Launcher/DarireriController.h"
 #include "QuorvelDarireri/Launcher/DarireriWorkbenchOwner.h"
 #include "QuorvelDarireri/Startup/WorkbenchComposition.h"
@@ -64,6 +66,8 @@ void buildFixture(CalendarLayoutRun &run)
 
     WorkbenchModules modules;
     modules.calendar = std::make_shared<CalendarModule>(run.calendar);
+    run.ai = makeDisabledAIUsageModule(run.fixtureRoot, run.aiNotifications);
+    modules.ai = run.ai;
     run.windowController = run.program->attachWorkbench(modules);
     run.appModel = &run.windowController->model();
     controller.openWorkbench(ZazovoruVoda::WorkbenchRoute::calendar, std::nullopt);
@@ -105,7 +109,7 @@ const std::vector<std::string> &CalendarLayoutNativeChecks::pendingScenarios()
 
 const std::vector<std::string> &CalendarLayoutNativeChecks::pendingModuleModels()
 {
-    static const std::vector<std::string> names = {"AIUsageModel"};
+    static const std::vector<std::string> names;
     return names;
 }
 

@@ -7,6 +7,7 @@
 #include "QuorvelDarireri/Checks/Harness/CheckIsolatedProgram.h"
 #include "QuorvelDarireri/Fixtures/CheckProbe.h"
 #include "QuorvelDarireri/Fixtures/CheckWait.h"
+#include "QuorvelDarireri/Fixtures/FakeAIQuotaNotifications.h"
 #include "QuorvelDarireri/Launcher/DarireriController.h"
 #include "QuorvelDarireri/Startup/CheckDispatch.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchAppModel.h"
@@ -30,6 +31,8 @@
 #include <vector>
 
 namespace QuorvelDarireri {
+
+class AIUsageModule;
 
 /// The system calendar of the fixture: both kinds granted, one calendar that takes new events and one reminder
 /// list, every access request and write counted, and nothing passed on.
@@ -58,6 +61,9 @@ struct CalendarLayoutRun
         std::make_shared<ZazovoruVoda::FakeReminderNotifications>(ZazovoruVoda::CalendarAccess::denied);
     std::shared_ptr<std::vector<QUrl>> openedSettingsURLs = std::make_shared<std::vector<QUrl>>();
     std::shared_ptr<CalendarModel> calendar;
+    /// The AI module over switched-off sources of the fixture, and the notifications it would post through.
+    FakeAIQuotaNotifications aiNotifications;
+    std::shared_ptr<AIUsageModule> ai;
     /// The check's own program (an application root over no platform service) and its launcher.
     std::unique_ptr<CheckIsolatedProgram> program;
     DarireriController *controller = nullptr;

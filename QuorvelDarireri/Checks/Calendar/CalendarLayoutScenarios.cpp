@@ -1,3 +1,5 @@
+#include "QuorvelDarireri/AIUsage/AIUsageModel.h"
+#include "QuorvelDarireri/AIUsage/AIUsageModule.h"
 #include "QuorvelDarireri/CalendarPage/CalendarEntryList.h"
 #include "QuorvelDarireri/CalendarPage/CalendarMonthCard.h"
 #include "QuorvelDarireri/CalendarPage/CalendarPageLayout.h"
@@ -8,6 +10,7 @@
 #include "QuorvelDarireri/Checks/Calendar/CalendarLayoutNativeChecks.h"
 #include "QuorvelDarireri/Checks/Calendar/CalendarLayoutRun.h"
 #include "QuorvelDarireri/Checks/Harness/NativeUIFixtureHost.h"
+#include "QuorvelDarireri/Fixtures/DisabledAIUsageModule.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalCoordinator.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchScrollView.h"
 
@@ -265,8 +268,11 @@ void isolationCheck(CalendarLayoutRun &run)
     bool onlyPrivacy = true;
     for (const QUrl &url : *run.openedSettingsURLs)
         onlyPrivacy = onlyPrivacy && url.toString().contains(QStringLiteral("Privacy_"));
+    const bool aiIsolated = run.ai != nullptr && !run.ai->model().isRefreshing() &&
+                            aiUsageStaysInside(*run.ai, run.fixtureRoot) && run.aiNotifications.delivered.empty() &&
+                            run.aiNotifications.permissionRequests == 0;
     const bool isolated = run.system->writes == 0 && run.notifier->permissionRequests == 0 &&
-                          run.notifier->nonemptyDeliveries == 0 && onlyPrivacy;
+                          run.notifier->nonemptyDeliveries == 0 && onlyPrivacy && aiIsolated;
     run.record(isolated, QStringLiteral("calendar layout run reached nothing outside the fixture"));
 }
 

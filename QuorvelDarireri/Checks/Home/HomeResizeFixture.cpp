@@ -1,5 +1,7 @@
 #include "QuorvelDarireri/Checks/Home/HomeResizeFixture.h"
 
+#include "QuorvelDarireri/AIUsage/AIUsageModel.h"
+#include "QuorvelDarireri/AIUsage/AIUsageModule.h"
 #include "QuorvelDarireri/Calendar/CalendarModel.h"
 #include "QuorvelDarireri/Calendar/CalendarModule.h"
 #include "QuorvelDarireri/Checks/Harness/CheckIsolatedLauncher.h"
@@ -10,6 +12,7 @@
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModel.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModule.h"
 #include "QuorvelDarireri/Fixtures/CheckWait.h"
+#include "QuorvelDarireri/Fixtures/DisabledAIUsageModule.h"
 #include "QuorvelDarireri/Fixtures/VaultEnvironmentOnThisMachine.h"
 #include "QuorvelDarireri/Launcher/DarireriController.h"
 #include "QuorvelDarireri/SpaceCleaning/SpaceCleaningModel.h"
@@ -122,6 +125,8 @@ void buildHomeResizeFixture(HomeResizeFixture &run, const HomeResizeScenario &sc
         mountCleaning(run, modules);
     if (scenario.withVault)
         mountVault(run, modules);
+    run.ai = makeDisabledAIUsageModule(run.root, run.aiNotifications);
+    modules.ai = run.ai;
     run.windowController = run.program->attachWorkbench(modules);
     run.appModel = &run.windowController->model();
 }
@@ -158,6 +163,7 @@ void tearDownHomeResizeFixture(HomeResizeFixture &run)
     run.cleaningProjections.reset();
     run.cleaningMover.reset();
     run.vault.reset();
+    run.ai.reset();
 }
 
 void restoreHomeResizeHost(HomeResizeFixture &run)
@@ -234,8 +240,11 @@ void runHomeResizeFixture(CheckCounts &counts, const HomeResizeScenario &scenari
         counts += scenario.run(*run.appModel, window, root);
     const bool deviceQuiet = run.device == nullptr ||
                              (!run.device->model().isSampling() && run.deviceNotifications->authorizationRequests == 0);
+    const bool aiQuiet = run.ai != nullptr && !run.ai->model().isRefreshing() &&
+                         run.aiNotifications.permissionRequests == 0 && aiUsageStaysInside(*run.ai, run.root);
     const bool isolated = run.calendarFake->permissionRequests == 0 && run.calendarFake->writes == 0 &&
-                          run.notificationFake->permissionRequests == 0 && deviceQuiet && cleaningStayedIdle(run);
+                          run.notificationFake->permissionRequests == 0 && deviceQuiet && cleaningStayedIdle(run) &&
+                          aiQuiet;
     counts.record(isolated, QStringLiteral("isolated Home resize fixture keeps sampling, real sources and permission "
                                            "requests disabled"));
     tearDownHomeResizeFixture(run);

@@ -2,6 +2,7 @@
 
 #include "QuorvelDarireri/Checks/Harness/CheckIsolatedProgram.h"
 #include "QuorvelDarireri/Checks/Harness/NativeUIFixtureHost.h"
+#include "QuorvelDarireri/Fixtures/FakeAIQuotaNotifications.h"
 #include "QuorvelDarireri/Fixtures/FakeDeviceNotifications.h"
 #include "QuorvelDarireri/Fixtures/InMemoryVaultClipboardBackend.h"
 #include "QuorvelDarireri/Fixtures/MachineDeviceServices.h"
@@ -21,6 +22,8 @@
 class QWidget;
 
 namespace QuorvelDarireri {
+
+class AIUsageModule;
 
 class CalendarModel;
 class DarireriController;
@@ -74,6 +77,9 @@ struct HomeResizeFixture
     /// own.
     InMemoryVaultClipboardBackend::State vaultClipboard;
     std::shared_ptr<VaultModule> vault;
+    /// The AI module over switched-off sources inside `root`, with its quota notifications counted.
+    FakeAIQuotaNotifications aiNotifications;
+    std::shared_ptr<AIUsageModule> ai;
     /// The check's own program (an application root over no platform service) and its launcher.
     std::unique_ptr<CheckIsolatedProgram> program;
     DarireriController *launcher = nullptr;

@@ -1,5 +1,6 @@
 #include "QuorvelDarireri/Checks/Workbench/WorkbenchNativeChecks.h"
 
+#include "QuorvelDarireri/AIUsage/AIUsageModule.h"
 #include "QuorvelDarireri/Checks/Device/DeviceDetailLayoutChecks.h"
 #include "QuorvelDarireri/Checks/Harness/CheckRecorder.h"
 #include "QuorvelDarireri/Checks/Harness/CheckTemporaryFolder.h"
@@ -9,6 +10,7 @@
 #include "QuorvelDarireri/DesignKit/ButtonCursorPolicy.h"
 #include "QuorvelDarireri/DesignKit/Palette.h"
 #include "QuorvelDarireri/Fixtures/CheckWait.h"
+#include "QuorvelDarireri/Fixtures/DisabledAIUsageModule.h"
 #include "QuorvelDarireri/Fixtures/LauncherEventLoopServices.h"
 #include "QuorvelDarireri/Fixtures/VaultEnvironmentOnThisMachine.h"
 #include "QuorvelDarireri/Launcher/DarireriController.h"
@@ -103,8 +105,11 @@ void workbenchNativeBuildStack(WorkbenchNativeChecksStack &stack, const Workbenc
         std::make_unique<VaultClipboard>(std::make_unique<InMemoryVaultClipboardBackend>(stack.vaultClipboard));
     stack.vault = std::make_shared<VaultModule>(stack.root / "Workbench" / "Vault", nullptr,
                                                 vaultEnvironmentOnThisMachine(std::move(vaultEnvironment)));
+    // The AI side reads only its own switched-off sources, written before the module reads them.
+    stack.ai = makeDisabledAIUsageModule(stack.root, stack.aiNotifications);
     WorkbenchModules modules;
     modules.vault = stack.vault;
+    modules.ai = stack.ai;
     auto model = std::make_unique<WorkbenchAppModel>(owner.get(), workbenchRegistrations(modules, &controller), false,
                                                      modelEnvironment);
     stack.appModel = model.get();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "QuorvelDarireri/Fixtures/FakeAIQuotaNotifications.h"
 #include "QuorvelDarireri/Fixtures/InMemoryVaultClipboardBackend.h"
 #include "QuorvelDarireri/Launcher/DarireriController.h"
 #include "QuorvelDarireri/Platform/NotificationCenter.h"
@@ -28,6 +29,8 @@ class QAbstractButton;
 class QWidget;
 
 namespace QuorvelDarireri {
+
+class AIUsageModule;
 
 class VaultModule;
 
@@ -76,6 +79,10 @@ struct WorkbenchNativeChecksStack
     WorkbenchAppModel *appModel = nullptr;
     /// The private space of the run, over the run's folder.
     std::shared_ptr<VaultModule> vault;
+    /// The AI module of the run, over `AI/AIUsage/sources.json` in the run's folder: both sources switched off and
+    /// pointing into folders of the run that never exist; nothing is scanned until a check asks.
+    FakeAIQuotaNotifications aiNotifications;
+    std::shared_ptr<AIUsageModule> ai;
 
     /// Records one own check.
     void record(bool passed, const QString &title) { counts.record(passed, title); }

@@ -1,6 +1,7 @@
 #include "QuorvelDarireri/Checks/Workbench/WorkbenchNativeChecks.h"
 #include "QuorvelDarireri/DesignKit/Palette.h"
 #include "QuorvelDarireri/Fixtures/CheckWait.h"
+#include "QuorvelDarireri/Fixtures/DisabledAIUsageModule.h"
 #include "QuorvelDarireri/Launcher/DarireriController.h"
 #include "QuorvelDarireri/Vault/VaultModule.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchAppModel.h"
@@ -153,9 +154,9 @@ void WorkbenchNativeChecks::checkAppearanceAndIsolation(WorkbenchNativeChecksSta
     stack.record(stack.calendar->permissionRequests == 0 && stack.calendar->reads == 0 && stack.calendar->writes == 0 &&
                      stack.reminderNotifications->permissionRequests == 0,
                  QStringLiteral("navigation tests never request permissions or read and write real calendar data"));
-    // The AI usage model and its temporary sources come with the AI usage module.
-    std::puts("SKIP AI usage source isolation check not in this build");
-    std::fflush(stdout);
+    const bool aiIsolated = stack.ai != nullptr && aiUsageStaysInside(*stack.ai, stack.root);
+    stack.record(aiIsolated,
+                 QStringLiteral("AI navigation uses only disabled temporary sources and never real account metadata"));
     // No device model is part of this build; whichever the window controller offers must not sample.
     QObject *device = stack.windowController->deviceStatusModel();
     const bool sampling = device != nullptr && device->property("isSampling").toBool();

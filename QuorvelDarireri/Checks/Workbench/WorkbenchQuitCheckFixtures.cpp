@@ -1,5 +1,6 @@
 #include "QuorvelDarireri/Checks/Workbench/WorkbenchQuitCheckFixtures.h"
 
+#include "QuorvelDarireri/AIUsage/AIUsageModule.h"
 #include "QuorvelDarireri/Calendar/CalendarModel.h"
 #include "QuorvelDarireri/Calendar/CalendarModule.h"
 #include "QuorvelDarireri/Checks/Harness/CheckFakeTrash.h"
@@ -228,7 +229,9 @@ std::unique_ptr<QuitCheckApp> QuitCheckFixtures::makeApp(const std::filesystem::
 
     // 7. The device module with counted notifications; it samples only when asked, and nothing asks.
     app->deviceNotifications = std::make_unique<FakeDeviceNotifications>(FakeDeviceNotifications::refusing());
-    app->aiNotifications = std::make_unique<QuitCheckAINotifications>();
+    app->aiNotifications = std::make_unique<FakeAIQuotaNotifications>();
+    app->aiNotifications->permission = ZazovoruVoda::AIQuotaNotificationPermission::denied;
+    app->aiNotifications->answer = ZazovoruVoda::AIQuotaNotificationPermission::denied;
     DeviceStatusModule::Platform devicePlatform = app->deviceMachine.readers();
     devicePlatform.notifications = app->deviceNotifications.get();
     app->deviceModule = std::make_shared<DeviceStatusModule>(folder / "Device", devicePlatform);
@@ -251,6 +254,12 @@ std::unique_ptr<QuitCheckApp> QuitCheckFixtures::makeApp(const std::filesystem::
     modules.device = app->deviceModule;
     modules.context = std::make_shared<WorkbenchContextModule>(app->context);
     modules.cleaning = app->cleaning;
+    // 8. The AI usage model on the stack's sources, fetching nothing by itself.
+    AIUsageModule::Platform aiPlatform;
+    aiPlatform.notifications = app->aiNotifications.get();
+    aiPlatform.automaticStart = false;
+    app->ai = std::make_shared<AIUsageModule>(folder / "AI", std::move(aiPlatform));
+    modules.ai = app->ai;
     auto model = std::make_unique<WorkbenchAppModel>(launcher.get(), workbenchRegistrations(modules, &owner), false,
                                                      modelEnvironment);
     app->model = model.get();
@@ -299,7 +308,7 @@ bool QuitCheckFixtures::fixturesStayIsolated(const std::vector<std::unique_ptr<Q
 {
     for (const std::unique_ptr<QuitCheckApp> &app : apps) {
         if (app->device().isSampling() || app->system->permissionRequests != 0 ||
-            app->deviceNotifications->authorizationRequests != 0 || app->aiNotifications->requests != 0)
+            app->deviceNotifications->authorizationRequests != 0 || app->aiNotifications->permissionRequests != 0)
             return false;
     }
     return true;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "QuorvelDarireri/Fixtures/FakeAIQuotaNotifications.h"
 #include "QuorvelDarireri/Fixtures/FakeDeviceNotifications.h"
 #include "QuorvelDarireri/Fixtures/MachineDeviceServices.h"
 
@@ -28,6 +29,8 @@ class FakeWeatherProvider;
 
 namespace QuorvelDarireri {
 
+class AIUsageModule;
+
 class CalendarModel;
 class DarireriController;
 class DeviceStatusModel;
@@ -55,21 +58,6 @@ private:
 
 /// What a held clear of the quit stacks' reminder notifications throws when it is released failing.
 std::exception_ptr quitCheckClearFailure();
-
-/// The AI usage model's quota notification service in the quit stacks: denied, every permission request counted.
-/// The stacks keep it even while the AI usage model is not part of the build, so the isolation check reads it.
-class QuitCheckAINotifications final
-{
-public:
-    int requests = 0;
-
-    bool permissionDenied() const { return true; }
-    bool requestPermission()
-    {
-        ++requests;
-        return false;
-    }
-};
 
 /// The Trash of the cleaning scenario: the one fixture Trash, accepting only items below `root` (whose Trash must lie
 /// below it too) and holding every accepted move at its gate until `openGate()`, for at most the gate time; it
@@ -118,11 +106,14 @@ struct QuitCheckApp
     std::unique_ptr<FakeDeviceNotifications> deviceNotifications;
     /// The device module's readers and clock, this machine's as the program's are.
     MachineDeviceServices deviceMachine;
-    std::unique_ptr<QuitCheckAINotifications> aiNotifications;
+    /// The AI usage model's quota notifications: denied, every permission request counted.
+    std::unique_ptr<FakeAIQuotaNotifications> aiNotifications;
     std::shared_ptr<ZazovoruVoda::FakeWeatherProvider> weather;
 
     std::shared_ptr<CalendarModel> calendar;
     std::shared_ptr<DeviceStatusModule> deviceModule;
+    /// The AI module over the stack's switched-off sources, with automatic start off.
+    std::shared_ptr<AIUsageModule> ai;
     std::shared_ptr<WorkbenchContextModel> context;
     /// The cleaning module in the stack's cleaning slot, shared with the scenario; none leaves the slot empty.
     std::shared_ptr<SpaceCleaningModule> cleaning;

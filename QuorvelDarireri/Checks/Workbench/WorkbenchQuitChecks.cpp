@@ -444,9 +444,6 @@ CheckCounts WorkbenchQuitChecks::run(const std::filesystem::path &temporaryFolde
     const bool savedLight = Palette::light();
     const ZazovoruVoda::ButtonHoverCursor savedCursor = ButtonCursorPolicy::shared().preference();
 
-    // The AI usage model is not part of this build: every stack leaves its slot empty. Its notification fake is
-    // still made and counted by the isolation check.
-    quitChecksWriteLine("SKIP AI usage model of the exit lifecycle stacks not in this build");
     try {
         quitChecksRefreshRace(run);
         quitChecksSystemDraft(run);

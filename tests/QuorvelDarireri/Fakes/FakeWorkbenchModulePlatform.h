@@ -62,6 +62,7 @@ public:
         made.apiBalanceCredentials = &apiBalanceCredentials;
         made.providerUsageCredentials = &providerUsageCredentials;
         made.vaultFileSystem = &vaultFiles;
+        made.aiUsageAutomaticStart = false;
         made.makeFileChooser = [this] {
             ++choosersMade;
             return std::make_unique<FakeFileChooser>();

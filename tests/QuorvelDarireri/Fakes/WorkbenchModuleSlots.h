@@ -1,5 +1,6 @@
 #pragma once
 
+#include "QuorvelDarireri/AIUsage/AIUsageModule.h"
 #include "QuorvelDarireri/Calendar/CalendarModule.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModule.h"
 #include "QuorvelDarireri/SpaceCleaning/SpaceCleaningModule.h"
@@ -73,10 +74,7 @@ struct WorkbenchModuleSlots
         add(calendar, CalendarModule::descriptor(), &WorkbenchModuleCapabilities::quitFreezing,
             &WorkbenchModuleCapabilities::calendarRequests);
 
-        WorkbenchModuleDescriptor aiPlace = unbuilt("ai", WorkbenchModuleOrder::ai);
-        aiPlace.route = WorkbenchRoute::ai;
-        aiPlace.resetOn = WorkbenchRoute::ai;
-        add(ai, aiPlace);
+        add(ai, AIUsageModule::descriptor(), &WorkbenchModuleCapabilities::aiUsageNavigation);
 
         add(providerBrowser, unbuilt("providerBrowser", WorkbenchModuleOrder::providerBrowser));
 

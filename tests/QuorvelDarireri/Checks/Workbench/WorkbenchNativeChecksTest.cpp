@@ -90,13 +90,13 @@ TEST(WorkbenchNativeChecksTest, ACompleteRunPassesNestsTheGivenSuitesAndLeavesNo
 
     const WorkbenchNativeRun run = runWorkbenchNative(environment);
 
-    // 25 of the launcher outline, host, settings, recording and sheet (8 of them from the resize probe) and 12 of
-    // theme, quit, opacity and isolation; 3 and 1 from the nested suite.
-    constexpr std::int64_t kOwnChecks = 40;
+    // 25 of the launcher outline, host, settings, recording and sheet (8 of them from the resize probe) and 13 of
+    // theme, quit, opacity and isolation (the AI sources' among them); 3 and 1 from the nested suite.
+    constexpr std::int64_t kOwnChecks = 41;
     EXPECT_EQ(run.counts.checks, kOwnChecks + 3) << run.output;
     EXPECT_EQ(run.counts.failures, 1) << run.output;
     EXPECT_TRUE(nestedSawWindow);
-    EXPECT_TRUE(run.hasLine("Workbench native checks: 42/43 passed")) << run.output;
+    EXPECT_TRUE(run.hasLine("Workbench native checks: 43/44 passed")) << run.output;
     for (const char *skipped : {"WorkbenchResponsiveLayoutChecks.runNative", "DeviceDetailLayoutChecks.run",
                                 "DeviceProcessDialogChecks.run", "WorkbenchCancelOperationChecks.run"})
         EXPECT_TRUE(run.hasLine(std::string("SKIP nested suite ") + skipped + " not in this build")) << skipped;
@@ -104,6 +104,8 @@ TEST(WorkbenchNativeChecksTest, ACompleteRunPassesNestsTheGivenSuitesAndLeavesNo
     EXPECT_TRUE(run.hasLine("PASS navigation tests never request permissions or read and write real calendar data"));
     EXPECT_TRUE(run.hasLine("PASS native minimize clears decrypted documents and changes the password input session"));
     EXPECT_FALSE(run.hasLine("SKIP private space minimize checks not in this build"));
+    EXPECT_TRUE(run.hasLine("PASS AI navigation uses only disabled temporary sources and never real account metadata"));
+    EXPECT_FALSE(run.hasLine("SKIP AI usage source isolation check not in this build"));
     EXPECT_TRUE(std::filesystem::is_empty(folder.path()));
     state.expectRestored();
 }

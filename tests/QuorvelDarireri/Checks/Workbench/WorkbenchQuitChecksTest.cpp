@@ -89,9 +89,9 @@ TEST(WorkbenchQuitChecksTest, ACompleteRunPassesEveryBuiltCheckAndLeavesNothingB
     for (const std::string &title : expected)
         EXPECT_EQ(verdicts.count(title) ? verdicts.at(title) : "missing", "PASS") << title << "\n" << run.output;
     EXPECT_EQ(run.counts, (CheckCounts{std::int64_t(expected.size()), 0})) << run.output;
-    // Only the AI usage model is still missing from the stacks.
-    EXPECT_EQ(QuorvelDarireriTests::countLinesStartingWith(run.output, "SKIP "), 1) << run.output;
-    EXPECT_NE(run.output.find("SKIP AI usage model of the exit lifecycle stacks not in this build"), std::string::npos);
+    // Every stack holds the AI usage model now: nothing is skipped.
+    EXPECT_EQ(QuorvelDarireriTests::countLinesStartingWith(run.output, "SKIP "), 0) << run.output;
+    EXPECT_EQ(run.output.find("SKIP AI usage model of the exit lifecycle stacks not in this build"), std::string::npos);
     EXPECT_NE(run.output.find(
                   "\nDETAIL quit-cancellation recovery=true replies=[false] confirming=false "
                   "quitting=false notificationsSuspended=false pending=1 message=退出前数据保存或提醒暂停未完成："),
@@ -277,7 +277,8 @@ TEST(WorkbenchQuitChecksTest, AStackWritesItsDocumentsAndTheIsolationCheckSeesEv
 
     for (int request = 0; request < 3; ++request) {
         SCOPED_TRACE(request);
-        int &counter = request == 1 ? app.deviceNotifications->authorizationRequests : app.aiNotifications->requests;
+        int &counter =
+            request == 1 ? app.deviceNotifications->authorizationRequests : app.aiNotifications->permissionRequests;
         if (request == 0)
             ++app.system->permissionRequests;
         else

@@ -1,0 +1,990 @@
+#include "QuorvelDarireri/AIUsage/AIUsageModel.h"
+
+#include "QuorvelDarireri/AIUsage/AIQuotaNotificationProviding.h"
+#include "QuorvelDarireri/AIUsage/ClaudeClientMissingSubscription.h"
+#include "QuorvelDarireri/Platform/UrlOpening.h"
+
+#include "ZazovoruVoda/AIUsage/AIQuotaAlertEvaluator.h"
+#include "ZazovoruVoda/AIUsage/AIQuotaFileCheck.h"
+#include "ZazovoruVoda/AIUsage/AIUsageDocuments.h"
+#include "ZazovoruVoda/AIUsage/AIUsageError.h"
+#include "ZazovoruVoda/AIUsage/AIUsageHistoryStore.h"
+#include "ZazovoruVoda/AIUsage/AIUsageHistoryUpdate.h"
+#include "ZazovoruVoda/AIUsage/AIUsageReader.h"
+#include "ZazovoruVoda/Calendar/Calendar.h"
+#include "ZazovoruVoda/Foundation/FileError.h"
+#include "ZazovoruVoda/Foundation/SerialExecutor.h"
+#include "ZazovoruVoda/Storage/ProtectedAtomicFile.h"
+
+#include <sys/stat.h>
+
+#include <QDir>
+#include <QTimer>
+#include <QUrl>
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <exception>
+
+namespace QuorvelDarireri {
+
+using namespace ZazovoruVoda;
+
+namespace {
+
+constexpr const char *kSourcesSaveFailed = "来源设置保存失败，已保留原设置。";
+
+/// Alerts are unavailable without a notification service.
+class UnavailableQuotaNotifications final : public AIQuotaNotificationProviding
+{
+public:
+    void permissionStatus(std::function<void(AIQuotaNotificationPermission)> done) override
+    {
+        done(AIQuotaNotificationPermission::unavailable);
+    }
+    void requestPermission(std::function<void(bool, std::optional<QString>)> done) override
+    {
+        done(false, std::nullopt);
+    }
+    void deliver(const AIQuotaAlertEvent &, std::function<void(std::optional<QString>)> done) override
+    {
+        done(QStringLiteral("通知服务不可用"));
+    }
+};
+
+// The newest reading by observation time; of equal times the first in the list.
+std::optional<AIQuotaSnapshot> latest(const std::vector<AIQuotaSnapshot> &snapshots,
+                                      std::optional<AIProvider> provider = std::nullopt)
+{
+    const AIQuotaSnapshot *found = nullptr;
+    for (const auto &snapshot : snapshots)
+        if ((!provider || snapshot.provider == *provider) &&
+            (found == nullptr || snapshot.observedAt > found->observedAt))
+            found = &snapshot;
+    return found ? std::optional<AIQuotaSnapshot>(*found) : std::nullopt;
+}
+
+std::string label(AIQuotaSource source)
+{
+    return std::string(displayName(source));
+}
+
+std::string providerName(AIProvider provider)
+{
+    return provider == AIProvider::claude ? "Claude" : "Codex";
+}
+
+} // namespace
+
+AIUsageModel::AIUsageModel(const std::filesystem::path &moduleFolder, Environment environment, QObject *parent)
+    : QObject(parent), m_clock(environment.clock ? environment.clock : [] { return Date::now(); }),
+      m_reader(std::make_unique<AIUsageReader>(environment.scanWorkers)), m_work(*this, environment.executor)
+{
+    setUp(moduleFolder, environment);
+}
+
+AIUsageModel::~AIUsageModel()
+{
+    // A scan in flight ends at its next entry or chunk instead of holding the executor's join.
+    m_scanStop.request_stop();
+}
+
+void AIUsageModel::setUp(const std::filesystem::path &moduleFolder, const Environment &environment)
+{
+    const Date createdAt = now();
+    m_manualDraft = AIManualQuotaDraft::make(createdAt);
+    m_tokenLedger = AITokenLedger(createdAt);
+    m_directory = moduleFolder / "AIUsage";
+    if (environment.claudeSubscription != nullptr) {
+        m_claudeSubscription = environment.claudeSubscription;
+    } else {
+        m_ownSubscription = std::make_unique<ClaudeClientMissingSubscription>();
+        m_claudeSubscription = m_ownSubscription.get();
+    }
+    m_automaticallyFetchesClaudeSubscription = environment.automaticStart || environment.claudeSubscription != nullptr;
+
+    const std::filesystem::path home =
+        environment.homeDirectory ? *environment.homeDirectory : std::filesystem::path(QDir::homePath().toStdString());
+    if (environment.claudeSettingsDirectory) {
+        m_claudeSettingsDirectory = *environment.claudeSettingsDirectory;
+    } else {
+        std::optional<std::string> variable = environment.claudeConfigVariable;
+        if (!variable)
+            if (const char *value = std::getenv("CLAUDE_CONFIG_DIR"))
+                variable = std::string(value);
+        // A relative or empty value names no folder; a value cannot hold a NUL from the environment, but one given
+        // by a caller can.
+        if (variable && variable->starts_with('/') && variable->find('\0') == std::string::npos)
+            m_claudeSettingsDirectory = *variable;
+        else
+            m_claudeSettingsDirectory = home / ".claude";
+    }
+    const double wait = environment.connectionWaitSeconds;
+    m_subscriptionConnectionWait = std::isfinite(wait) ? std::clamp(wait, 0.0, 10.0) : 4.0;
+    m_followsSubscriptionConnections = environment.automaticStart;
+    m_tokenStore.url = m_directory / AIUsageDocuments::kTokenLedgerFileName;
+    m_alertStore.url = m_directory / AIUsageDocuments::kQuotaAlertsFileName;
+    m_urlOpener = environment.urlOpener;
+    m_deliveryTimeoutMilliseconds = environment.deliveryTimeoutMilliseconds;
+    if (environment.notifications != nullptr) {
+        m_notifications = environment.notifications;
+    } else {
+        m_ownNotifications = std::make_unique<UnavailableQuotaNotifications>();
+        m_notifications = m_ownNotifications.get();
+    }
+
+    m_configurations = {
+        AIUsageSourceConfiguration{AIProvider::codex, true, (home / ".codex/sessions").string(), {}, {}, {}, {}},
+        AIUsageSourceConfiguration{
+            AIProvider::claude, true, (m_claudeSettingsDirectory / "projects").string(), {}, {}, {}, {}},
+    };
+
+    try {
+        ProtectedAtomicFile::createFolders(m_directory);
+        if (!std::filesystem::is_directory(m_directory))
+            throw FileError(FileError::Kind::createFolder, ENOTDIR, m_directory);
+    } catch (const std::exception &) {
+        for (const char *name : {AIUsageDocuments::kSourcesFileName, AIUsageDocuments::kQuotaHistoryFileName,
+                                 AIUsageDocuments::kPricesFileName, AIUsageDocuments::kTokenLedgerFileName,
+                                 AIUsageDocuments::kQuotaAlertsFileName})
+            markUnreadable(name);
+    }
+
+    if (!m_storageReadErrors.contains(AIUsageDocuments::kSourcesFileName)) {
+        const auto loaded =
+            AIUsageDocuments::loadConfigurations(m_directory / AIUsageDocuments::kSourcesFileName, createdAt);
+        if (loaded.unreadable)
+            markUnreadable(AIUsageDocuments::kSourcesFileName);
+        if (loaded.values)
+            for (auto &configuration : m_configurations) {
+                const auto found = std::find_if(loaded.values->begin(), loaded.values->end(), [&](const auto &read) {
+                    return read.provider == configuration.provider;
+                });
+                if (found != loaded.values->end())
+                    configuration = *found;
+            }
+    }
+    if (m_storageReadErrors.contains(AIUsageDocuments::kSourcesFileName))
+        for (auto &configuration : m_configurations)
+            configuration.enabled = false;
+
+    if (!m_storageReadErrors.contains(AIUsageDocuments::kQuotaHistoryFileName)) {
+        const auto loaded =
+            AIUsageDocuments::loadQuotaHistory(m_directory / AIUsageDocuments::kQuotaHistoryFileName, createdAt);
+        if (loaded.unreadable)
+            markUnreadable(AIUsageDocuments::kQuotaHistoryFileName);
+        if (loaded.values) {
+            m_quotaHistory = *loaded.values;
+            const AIQuotaSnapshot *found = nullptr;
+            for (const auto &snapshot : m_quotaHistory)
+                if (snapshot.provider == AIProvider::claude && snapshot.source == AIQuotaSource::claudeCLI &&
+                    (found == nullptr || snapshot.observedAt > found->observedAt))
+                    found = &snapshot;
+            if (found)
+                m_lastClaudeSubscriptionSnapshot = *found;
+        }
+    }
+    if (!m_storageReadErrors.contains(AIUsageDocuments::kPricesFileName)) {
+        const auto loaded = AIUsageDocuments::loadPrices(m_directory / AIUsageDocuments::kPricesFileName);
+        if (loaded.unreadable)
+            markUnreadable(AIUsageDocuments::kPricesFileName);
+        if (loaded.values)
+            m_prices = *loaded.values;
+    }
+    if (!m_storageReadErrors.contains(AIUsageDocuments::kTokenLedgerFileName)) {
+        try {
+            m_tokenLedger = m_tokenStore.load(createdAt);
+            m_records = m_tokenLedger.records();
+            m_tokenHistoryCapacityLimited = m_tokenLedger.capacityLimited();
+        } catch (const std::exception &) {
+            markUnreadable(AIUsageDocuments::kTokenLedgerFileName);
+        }
+    }
+    if (!m_storageReadErrors.contains(AIUsageDocuments::kQuotaAlertsFileName)) {
+        try {
+            m_alertConfiguration = m_alertStore.load();
+        } catch (const std::exception &) {
+            markUnreadable(AIUsageDocuments::kQuotaAlertsFileName);
+        }
+    }
+    m_historyStore = std::make_unique<AIUsageHistoryStore>(
+        m_tokenStore, m_directory / AIUsageDocuments::kQuotaHistoryFileName, m_tokenLedger, m_quotaHistory,
+        !m_storageReadErrors.contains(AIUsageDocuments::kTokenLedgerFileName),
+        !m_storageReadErrors.contains(AIUsageDocuments::kQuotaHistoryFileName));
+    if (!m_storageReadErrors.empty())
+        m_errorMessage = kStorageMessage;
+
+    for (const auto &configuration : m_configurations) {
+        if (configuration.enabled)
+            m_providerSummaries.push_back(
+                {configuration.provider, AIUsageState::unavailable, std::nullopt, kReadingDetail, std::nullopt});
+        else
+            m_providerSummaries.push_back({configuration.provider, AIUsageState::disconnected,
+                                           latestHistoryReading(configuration.provider),
+                                           "自动读取已关闭，保留最后有效读数。", std::nullopt});
+    }
+
+    if (environment.automaticStart) {
+        refresh();
+        m_timer = new QTimer(this);
+        m_timer->setInterval(static_cast<int>(kRefreshIntervalSeconds * 1000));
+        connect(m_timer, &QTimer::timeout, this, &AIUsageModel::refresh);
+        m_timer->start();
+    }
+}
+
+void AIUsageModel::markUnreadable(const std::string &fileName)
+{
+    m_storageReadErrors.try_emplace(fileName, AIUsageDocuments::unreadableMessage(fileName));
+}
+
+std::optional<AIQuotaSnapshot> AIUsageModel::latestHistoryReading(AIProvider provider) const
+{
+    return latest(m_quotaHistory, provider);
+}
+
+void AIUsageModel::bytesParsed(std::function<void(std::int64_t)> done) const
+{
+    AIUsageReader *reader = m_reader.get();
+    m_work.executor().submit(
+        [reader, done = std::move(done), model = QPointer<const QObject>(this)](const CancellationToken &) {
+            const std::int64_t bytes = reader->bytesParsed();
+            ModelWork::post(model, [done, bytes](const QObject &) { done(bytes); });
+        });
+}
+
+const AIUsageSourceConfiguration &AIUsageModel::configuration(AIProvider provider) const
+{
+    for (const auto &configuration : m_configurations)
+        if (configuration.provider == provider)
+            return configuration;
+    // Set-up always holds one entry per provider.
+    return m_configurations.front();
+}
+
+std::vector<AITokenRecord> AIUsageModel::periodRecords(std::optional<AIProvider> provider, AIUsagePeriod period,
+                                                       Date reference, bool includesDisabled) const
+{
+    const Date from = start(period, reference, Calendar::current());
+    std::vector<AITokenRecord> found;
+    for (const auto &record : m_records) {
+        if (provider && record.provider != *provider)
+            continue;
+        if (!includesDisabled && !configuration(record.provider).enabled)
+            continue;
+        if (record.timestamp >= from && record.timestamp <= reference)
+            found.push_back(record);
+    }
+    return found;
+}
+
+std::int64_t AIUsageModel::todayTokenTotal() const
+{
+    std::int64_t total = 0;
+    for (const auto &record : periodRecords(std::nullopt, AIUsagePeriod::today, now(), false))
+        total += record.tokens.input + record.tokens.output + record.tokens.cacheRead + record.tokens.cacheWrite;
+    return total;
+}
+
+// ----- refresh -----
+
+void AIUsageModel::refresh()
+{
+    if (m_automaticallyFetchesClaudeSubscription && configuration(AIProvider::claude).enabled &&
+        !m_connectingSubscriptions.contains(AIProvider::claude))
+        startClaudeSubscriptionTask(std::nullopt);
+    if (m_isRefreshing || m_preparingForQuit || !m_historyStore)
+        return;
+    m_isRefreshing = true;
+    const std::int64_t generation = m_work.begin();
+    const Date at = now();
+    auto configurations = m_configurations;
+    m_scanStop = std::stop_source();
+    AIUsageReader *reader = m_reader.get();
+    m_work.run(
+        generation,
+        [reader, configurations, at, stop = m_scanStop.get_token()] {
+            return reader->scanSources(configurations, at, true, stop);
+        },
+        [this, generation, at, configurations](std::vector<AIUsageScanResult> results) {
+            publishScan(generation, at, configurations, std::move(results));
+        },
+        [] {});
+    announce();
+}
+
+void AIUsageModel::publishScan(std::int64_t generation, Date at, std::vector<AIUsageSourceConfiguration> configurations,
+                               std::vector<AIUsageScanResult> results)
+{
+    if (m_scanStop.stop_requested() || !m_work.isCurrent(generation)) {
+        finishRefresh(generation);
+        return;
+    }
+    std::vector<AITokenRecord> records;
+    std::vector<AIQuotaSnapshot> snapshots;
+    bool capacityLimited = false;
+    for (const auto &result : results) {
+        records.insert(records.end(), result.records.begin(), result.records.end());
+        snapshots.insert(snapshots.end(), result.snapshots.begin(), result.snapshots.end());
+        capacityLimited = capacityLimited || result.capacityLimited;
+    }
+    AIUsageHistoryStore *store = m_historyStore.get();
+    m_work.run(
+        generation,
+        [store, records = std::move(records), snapshots = std::move(snapshots), at, capacityLimited]() mutable {
+            return store->update(std::move(records), std::move(snapshots), at, capacityLimited).get();
+        },
+        [this, generation, at, configurations, results](AIUsageHistoryUpdate update) {
+            if (m_scanStop.stop_requested()) {
+                finishRefresh(generation);
+                return;
+            }
+            m_tokenLedger = update.ledger;
+            m_records = m_tokenLedger.records();
+            m_tokenHistoryCapacityLimited = m_tokenLedger.capacityLimited();
+            m_tokenHistoryMessage = update.tokenError;
+            m_monthlyTokenHistory = update.monthlySummaries;
+            m_quotaHistory = update.quotaHistory;
+            if (m_claudeSubscriptionReading && m_claudeSubscriptionReading->snapshot() &&
+                std::find(m_quotaHistory.begin(), m_quotaHistory.end(), *m_claudeSubscriptionReading->snapshot()) ==
+                    m_quotaHistory.end()) {
+                m_quotaHistory.push_back(*m_claudeSubscriptionReading->snapshot());
+                std::stable_sort(m_quotaHistory.begin(), m_quotaHistory.end(),
+                                 [](const auto &a, const auto &b) { return a.observedAt < b.observedAt; });
+            }
+            if (update.quotaError)
+                m_errorMessage = update.quotaError;
+            m_coverage.clear();
+            for (const auto &configuration : configurations) {
+                const auto found = std::find_if(results.begin(), results.end(), [&](const auto &result) {
+                    return result.provider == configuration.provider;
+                });
+                m_coverage[configuration.provider] =
+                    found == results.end()
+                        ? AIUsageSourceCoverage(configuration.provider, at, configuration.enabled, false, 0, 0, {})
+                        : AIUsageSourceCoverage(configuration.provider, at, configuration.enabled, found->sourceExists,
+                                                found->fileCount, found->skippedFiles, found->records);
+            }
+            std::vector<AIProviderSummary> summaries;
+            for (const auto &configuration : configurations) {
+                AIProviderSummary summary = makeSummary(configuration, results, at);
+                summary.declaredPlan = configuration.declaredPlan;
+                summaries.push_back(std::move(summary));
+            }
+            m_providerSummaries = std::move(summaries);
+            applyClaudeSubscriptionReading();
+            m_lastRefreshed = at;
+            updateSubscriptionConnectionResults();
+            announce();
+            evaluateQuotaAlerts(at, [this, generation] { finishRefresh(generation); });
+        },
+        [this, generation] { finishRefresh(generation); });
+}
+
+void AIUsageModel::finishRefresh(std::int64_t generation)
+{
+    if (m_work.isCurrent(generation)) {
+        m_isRefreshing = false;
+        m_work.finish();
+    }
+    if (!m_isRefreshing) {
+        auto waiters = std::move(m_idleWaiters);
+        m_idleWaiters.clear();
+        for (auto &waiter : waiters)
+            waiter();
+    }
+    announce();
+}
+
+void AIUsageModel::whenIdle(std::function<void()> done)
+{
+    if (!m_isRefreshing) {
+        done();
+        return;
+    }
+    m_idleWaiters.push_back(std::move(done));
+}
+
+void AIUsageModel::restartRefresh()
+{
+    m_scanStop.request_stop();
+    m_work.drop();
+    m_isRefreshing = false;
+    refresh();
+}
+
+AIProviderSummary AIUsageModel::makeSummary(const AIUsageSourceConfiguration &configuration,
+                                            const std::vector<AIUsageScanResult> &results, Date at)
+{
+    const AIProvider provider = configuration.provider;
+    if (const auto found = m_storageReadErrors.find(AIUsageDocuments::kSourcesFileName);
+        found != m_storageReadErrors.end())
+        return {provider, AIUsageState::error, std::nullopt, found->second, std::nullopt};
+    static const AIUsageScanResult empty;
+    const auto resultIt =
+        std::find_if(results.begin(), results.end(), [&](const auto &result) { return result.provider == provider; });
+    const AIUsageScanResult &result = resultIt == results.end() ? empty : *resultIt;
+
+    if (configuration.enabled) {
+        const std::optional<AIQuotaSnapshot> fromScan = latest(result.snapshots);
+        const std::optional<AIQuotaSnapshot> reading = fromScan ? fromScan : latestHistoryReading(provider);
+        std::string diagnostic = "已读取 " + std::to_string(result.fileCount) + " 个会话文件 · " +
+                                 std::to_string(result.records.size()) + " 条计量记录";
+        if (result.skippedFiles >= 1)
+            diagnostic += " · " + std::to_string(result.skippedFiles) + " 个文件超出本次范围或不可读";
+        m_diagnostics[provider] = diagnostic;
+        if (result.error)
+            return {provider, AIUsageState::error, reading, *result.error, std::nullopt};
+        if (!reading) {
+            const AIUsageState state =
+                result.sourceExists || configuration.quotaPath ? AIUsageState::unavailable : AIUsageState::disconnected;
+            std::string detail;
+            if (provider == AIProvider::claude)
+                detail = configuration.quotaPath ? "已连接本机来源，等待 Claude Code 提供真实额度；收到后自动更新。"
+                                                 : "在配置用量中点击「连接本机订阅」，自动接入 Claude 额度。";
+            else
+                detail = "尚未找到额度字段。使用已登录的 Codex 完成一次请求后刷新，或选择会话目录。";
+            return {provider, state, std::nullopt, detail, std::nullopt};
+        }
+        const bool stale = reading->isStale(at) || !fromScan;
+        std::string detail;
+        if (!fromScan)
+            detail = "本次未读取到有效额度，保留最后读数并等待来源恢复。";
+        else if (stale)
+            detail = "保留最后有效读数；超过 15 分钟或窗口已重置，等待来源更新。";
+        else
+            detail = "额度来自所标注来源，不由 Token 数推算。";
+        return {provider, stale ? AIUsageState::stale : AIUsageState::ready, reading, detail, std::nullopt};
+    }
+    m_diagnostics[provider] = "自动读取关闭 · 未扫描会话目录或额度文件";
+    if (const auto reading = latest(result.snapshots))
+        return {provider, reading->isStale(at) ? AIUsageState::stale : AIUsageState::ready, reading,
+                "自动读取已关闭；仅展示" + label(reading->source) +
+                    "，不会自动更新。超过 15 分钟或窗口重置后标记过期，历史记录仍保留。",
+                std::nullopt};
+    return {provider, AIUsageState::disconnected, latestHistoryReading(provider), "自动读取已关闭，保留最后有效读数。",
+            std::nullopt};
+}
+
+void AIUsageModel::applyClaudeSubscriptionReading()
+{
+    const AIUsageSourceConfiguration &claude = configuration(AIProvider::claude);
+    if (!claude.enabled || !m_claudeSubscriptionReading)
+        return;
+    const auto summary = std::find_if(m_providerSummaries.begin(), m_providerSummaries.end(),
+                                      [](const auto &s) { return s.provider == AIProvider::claude; });
+    if (summary == m_providerSummaries.end())
+        return;
+    std::optional<AIQuotaSnapshot> fallback = claude.manualSnapshot;
+    if (!fallback)
+        fallback = m_lastClaudeSubscriptionSnapshot;
+    if (!fallback)
+        fallback = summary->snapshot;
+    if (!fallback)
+        fallback = latestHistoryReading(AIProvider::claude);
+    const Date at = now();
+    const ClaudeSubscriptionReading &reading = *m_claudeSubscriptionReading;
+    AIProviderSummary made{AIProvider::claude, AIUsageState::unavailable, fallback, reading.message(),
+                           claude.declaredPlan};
+    switch (reading.kind()) {
+    case ClaudeSubscriptionReading::Kind::loginRequired:
+        break;
+    case ClaudeSubscriptionReading::Kind::failed:
+        made.state = AIUsageState::error;
+        break;
+    case ClaudeSubscriptionReading::Kind::unavailable:
+        if (summary->state == AIUsageState::ready && summary->snapshot &&
+            summary->snapshot->source == AIQuotaSource::claudeStatusLine && !summary->snapshot->isStale(at))
+            return;
+        made.state = fallback ? AIUsageState::stale : AIUsageState::unavailable;
+        break;
+    case ClaudeSubscriptionReading::Kind::ready: {
+        const AIQuotaSnapshot &snapshot = *reading.snapshot();
+        if (claude.manualSnapshot && claude.manualSnapshot->observedAt > snapshot.observedAt) {
+            made.snapshot = claude.manualSnapshot;
+            made.state = claude.manualSnapshot->isStale(at) ? AIUsageState::stale : AIUsageState::ready;
+            made.detail = "展示较新的" + label(claude.manualSnapshot->source) + "；官方额度仍会独立更新。";
+        } else {
+            made.snapshot = snapshot;
+            const bool stale = snapshot.isStale(at);
+            made.state = stale ? AIUsageState::stale : AIUsageState::ready;
+            made.detail = stale ? "保留最后有效读数，等待 Claude 更新额度窗口。"
+                                : "额度由 Claude 官方命令读取，不由 Token 数推算。";
+        }
+        break;
+    }
+    }
+    *summary = std::move(made);
+}
+
+std::optional<std::string> AIUsageModel::subscriptionReadyMessage(AIProvider provider) const
+{
+    if (!configuration(provider).enabled)
+        return std::nullopt;
+    for (const auto &summary : m_providerSummaries) {
+        if (summary.provider != provider)
+            continue;
+        if (summary.state != AIUsageState::ready || !summary.snapshot || summary.snapshot->isStale(now()))
+            return std::nullopt;
+        const AIQuotaSource source = summary.snapshot->source;
+        const bool own = provider == AIProvider::codex
+                             ? source == AIQuotaSource::localSession
+                             : source == AIQuotaSource::claudeStatusLine || source == AIQuotaSource::claudeCLI;
+        if (!own)
+            return std::nullopt;
+        return providerName(provider) + " 订阅额度已连接。";
+    }
+    return std::nullopt;
+}
+
+void AIUsageModel::updateSubscriptionConnectionResults()
+{
+    for (auto &[provider, result] : m_subscriptionConnectionResults) {
+        if (!configuration(provider).enabled)
+            continue;
+        if (provider == AIProvider::claude && m_claudeSubscriptionReading &&
+            (m_claudeSubscriptionReading->kind() == ClaudeSubscriptionReading::Kind::loginRequired ||
+             m_claudeSubscriptionReading->kind() == ClaudeSubscriptionReading::Kind::failed)) {
+            result = AISubscriptionConnectionResult::failed(m_claudeSubscriptionReading->message());
+            continue;
+        }
+        if (const auto message = subscriptionReadyMessage(provider)) {
+            result = AISubscriptionConnectionResult::ready(*message);
+            if (provider == AIProvider::claude)
+                m_claudeQuotaSyncMessage = *message;
+            continue;
+        }
+        const auto summary = std::find_if(m_providerSummaries.begin(), m_providerSummaries.end(),
+                                          [p = provider](const auto &s) { return s.provider == p; });
+        if (summary != m_providerSummaries.end() && summary->state == AIUsageState::error)
+            result = AISubscriptionConnectionResult::failed(summary->detail);
+        else if (result.kind == AISubscriptionConnectionResult::Kind::ready)
+            result = AISubscriptionConnectionResult::waiting(
+                provider == AIProvider::claude
+                    ? "尚未取得当前有效的 Claude 额度；保留最后读数并等待官方来源更新。"
+                    : "本机来源已启用，等待 Codex 提供真实额度。下一次正常使用后会自动更新。");
+    }
+}
+
+void AIUsageModel::storeClaudeReading(const ClaudeSubscriptionReading &reading)
+{
+    m_claudeSubscriptionReading = reading;
+    if (reading.snapshot())
+        m_lastClaudeSubscriptionSnapshot = reading.snapshot();
+    if (reading.remedy())
+        m_claudeLoginRemedy = reading.remedy();
+    applyClaudeSubscriptionReading();
+    updateSubscriptionConnectionResults();
+    m_isRefreshingClaudeSubscription = false;
+    announce();
+}
+
+void AIUsageModel::startClaudeSubscriptionTask(std::optional<ClaudeConnectionAction> action)
+{
+    if (m_preparingForQuit)
+        return;
+    const bool login = action && *action != ClaudeConnectionAction::check;
+    if (!login && m_isRefreshingClaudeSubscription)
+        return; // the running reading answers for this one too
+    const std::int64_t generation = ++m_claudeSubscriptionGeneration;
+    m_isRefreshingClaudeSubscription = true;
+    QPointer<AIUsageModel> model(this);
+    auto answer = [model, generation](ClaudeSubscriptionReading reading) {
+        // The reader answers on its own executor; the model is touched on the GUI thread only.
+        ModelWork::post(model, [generation, reading = std::move(reading)](AIUsageModel &self) {
+            if (generation == self.m_claudeSubscriptionGeneration && !self.m_preparingForQuit)
+                self.storeClaudeReading(reading);
+        });
+    };
+    if (!action)
+        m_claudeSubscription->reading(answer);
+    else if (*action == ClaudeConnectionAction::check)
+        m_claudeSubscription->refresh(answer);
+    else if (*action == ClaudeConnectionAction::signIn)
+        m_claudeSubscription->signIn(answer);
+    else if (*action == ClaudeConnectionAction::signInSeparately)
+        m_claudeSubscription->signInSeparately(answer);
+    else
+        m_claudeSubscription->useLocalLogin(answer);
+}
+
+// ----- alerts -----
+
+void AIUsageModel::evaluateQuotaAlerts(Date at, std::function<void()> done)
+{
+    QPointer<AIUsageModel> model(this);
+    m_notifications->permissionStatus([model, at, done = std::move(done)](AIQuotaNotificationPermission permission) {
+        if (!model) {
+            return;
+        }
+        AIUsageModel &self = *model;
+        self.m_notificationPermission = permission;
+        self.announce();
+        if (!self.m_alertConfiguration.rule.enabled || permission != AIQuotaNotificationPermission::authorized ||
+            self.m_storageReadErrors.contains(AIUsageDocuments::kQuotaAlertsFileName)) {
+            if (done)
+                done();
+            return;
+        }
+        const AIQuotaAlertEvaluator evaluator{self.m_alertConfiguration.state};
+        auto events = std::make_shared<std::vector<AIQuotaAlertEvent>>(
+            evaluator.events(self.m_providerSummaries, self.m_alertConfiguration.rule, at));
+        self.deliverNext(std::move(events), 0, done);
+    });
+}
+
+void AIUsageModel::deliverNext(std::shared_ptr<std::vector<AIQuotaAlertEvent>> events, std::size_t index,
+                               std::function<void()> done)
+{
+    if (index >= events->size() || m_preparingForQuit || !m_alertConfiguration.rule.enabled) {
+        if (done)
+            done();
+        return;
+    }
+    const AIQuotaAlertEvent event = (*events)[index];
+    const std::string id = event.id();
+    if (!m_inFlightAlerts.insert(id).second) {
+        deliverNext(std::move(events), index + 1, std::move(done));
+        return;
+    }
+    // Whichever comes first, the service's answer or the timeout, settles the delivery; the other is ignored.
+    auto settled = std::make_shared<bool>(false);
+    QPointer<AIUsageModel> model(this);
+    auto settle = [model, settled, events, index, id, event, done](std::optional<QString> error) {
+        if (*settled || !model)
+            return;
+        *settled = true;
+        AIUsageModel &self = *model;
+        if (error) {
+            self.m_errorMessage = "额度提醒未能发送：" + error->toStdString();
+        } else {
+            AIQuotaAlertEvaluator evaluator{self.m_alertConfiguration.state};
+            evaluator.recordDelivery(event, self.now());
+            self.m_alertConfiguration.state = evaluator.state;
+            try {
+                self.m_alertStore.save(self.m_alertConfiguration);
+            } catch (const std::exception &failure) {
+                self.m_errorMessage = std::string("额度提醒已发送，但去重记录保存失败：") + failure.what();
+            }
+        }
+        self.m_inFlightAlerts.erase(id);
+        self.announce();
+        self.deliverNext(events, index + 1, done);
+    };
+    QTimer::singleShot(m_deliveryTimeoutMilliseconds, this,
+                       [settle] { settle(QStringLiteral("通知服务在 5 秒内没有响应。")); });
+    m_notifications->deliver(event, [settle](std::optional<QString> error) {
+        // The service may answer from inside `deliver` or later; either way on the GUI thread.
+        settle(std::move(error));
+    });
+}
+
+// ----- documents and sources -----
+
+void AIUsageModel::writeDataFile(const std::string &bytes, const std::string &fileName)
+{
+    if (const auto found = m_storageReadErrors.find(fileName); found != m_storageReadErrors.end())
+        throw AIUsageError::invalid(found->second);
+    // The one atomic writer: the temporary file is owner-only from its creation, so there is no later chmod that
+    // could fail after the new content is already in place.
+    ProtectedAtomicFile::write(bytes, m_directory / fileName);
+}
+
+bool AIUsageModel::updateConfiguration(AIProvider provider,
+                                       const std::function<void(AIUsageSourceConfiguration &)> &change)
+{
+    auto copy = m_configurations;
+    for (auto &configuration : copy)
+        if (configuration.provider == provider)
+            change(configuration);
+    try {
+        writeDataFile(AIUsageDocuments::encodeConfigurations(copy), AIUsageDocuments::kSourcesFileName);
+    } catch (const std::exception &) {
+        const auto found = m_storageReadErrors.find(AIUsageDocuments::kSourcesFileName);
+        m_errorMessage = found != m_storageReadErrors.end() ? found->second : std::string(kSourcesSaveFailed);
+        announce();
+        return false;
+    }
+    m_configurations = std::move(copy);
+    restartRefresh();
+    announce();
+    return true;
+}
+
+bool AIUsageModel::saveConfiguration(const AIUsageSourceConfiguration &configuration)
+{
+    return updateConfiguration(configuration.provider,
+                               [&](AIUsageSourceConfiguration &stored) { stored = configuration; });
+}
+
+void AIUsageModel::removeQuotaFile(AIProvider provider)
+{
+    if (updateConfiguration(provider, [](AIUsageSourceConfiguration &stored) { stored.quotaPath.reset(); }) &&
+        provider == AIProvider::claude) {
+        m_claudeQuotaSyncMessage.reset();
+        announce();
+    }
+}
+
+bool AIUsageModel::setDeclaredPlan(std::optional<AIAccountPlan> plan, AIProvider provider)
+{
+    return updateConfiguration(provider, [plan](AIUsageSourceConfiguration &stored) { stored.declaredPlan = plan; });
+}
+
+bool AIUsageModel::setSourceEnabled(AIProvider provider, bool enabled)
+{
+    return updateConfiguration(provider, [enabled](AIUsageSourceConfiguration &stored) { stored.enabled = enabled; });
+}
+
+void AIUsageModel::chooseQuotaFile(const std::filesystem::path &file)
+{
+    AIQuotaFileCheck::check(file);
+}
+
+AISubscriptionConnectionResult AIUsageModel::recordConnectionResult(const AISubscriptionConnectionResult &result,
+                                                                    AIProvider provider)
+{
+    m_subscriptionConnectionResults.insert_or_assign(provider, result);
+    switch (result.kind) {
+    case AISubscriptionConnectionResult::Kind::authorizationRequired:
+    case AISubscriptionConnectionResult::Kind::failed:
+        m_errorMessage = result.message;
+        if (provider == AIProvider::claude)
+            m_claudeQuotaSyncMessage.reset();
+        break;
+    case AISubscriptionConnectionResult::Kind::ready:
+    case AISubscriptionConnectionResult::Kind::waiting:
+        m_errorMessage.reset();
+        if (provider == AIProvider::claude)
+            m_claudeQuotaSyncMessage = result.message;
+        break;
+    }
+    announce();
+    return result;
+}
+
+AIUsageSourceConfiguration AIUsageModel::confirmedConfiguration(const AIUsageSourceConfiguration &stored,
+                                                                const AIUsageSourceConfiguration &previewed,
+                                                                bool singleImport)
+{
+    if (!singleImport)
+        return previewed;
+    AIUsageSourceConfiguration made = stored;
+    made.manualSnapshot = previewed.manualSnapshot;
+    made.manualNote = previewed.manualNote;
+    return made;
+}
+
+void AIUsageModel::connectClaudeSubscription(ClaudeConnectionAction action,
+                                             std::function<void(AISubscriptionConnectionResult)> done)
+{
+    m_connectingSubscriptions.insert(AIProvider::claude);
+    if (!configuration(AIProvider::claude).enabled && !setSourceEnabled(AIProvider::claude, true)) {
+        m_connectingSubscriptions.erase(AIProvider::claude);
+        const auto result = recordConnectionResult(
+            AISubscriptionConnectionResult::failed(m_errorMessage.value_or(kSourcesSaveFailed)), AIProvider::claude);
+        if (done)
+            done(result);
+        return;
+    }
+    const std::int64_t generation = ++m_claudeSubscriptionGeneration;
+    m_isRefreshingClaudeSubscription = true;
+    QPointer<AIUsageModel> model(this);
+    auto answer = [model, generation, done](ClaudeSubscriptionReading reading) {
+        ModelWork::post(model, [generation, done, reading = std::move(reading)](AIUsageModel &self) {
+            self.m_connectingSubscriptions.erase(AIProvider::claude);
+            if (generation == self.m_claudeSubscriptionGeneration)
+                self.storeClaudeReading(reading);
+            AISubscriptionConnectionResult result = AISubscriptionConnectionResult::failed(reading.message());
+            switch (reading.kind()) {
+            case ClaudeSubscriptionReading::Kind::ready:
+                result = AISubscriptionConnectionResult::ready(
+                    self.subscriptionReadyMessage(AIProvider::claude).value_or("Claude 订阅额度已连接。"));
+                break;
+            case ClaudeSubscriptionReading::Kind::loginRequired:
+                result = AISubscriptionConnectionResult::authorizationRequired(reading.message());
+                break;
+            case ClaudeSubscriptionReading::Kind::unavailable:
+            case ClaudeSubscriptionReading::Kind::failed:
+                break;
+            }
+            result = self.recordConnectionResult(result, AIProvider::claude);
+            if (done)
+                done(result);
+        });
+    };
+    switch (action) {
+    case ClaudeConnectionAction::check:
+        m_claudeSubscription->refresh(answer);
+        break;
+    case ClaudeConnectionAction::signIn:
+        m_claudeSubscription->signIn(answer);
+        break;
+    case ClaudeConnectionAction::signInSeparately:
+        m_claudeSubscription->signInSeparately(answer);
+        break;
+    case ClaudeConnectionAction::useLocalLogin:
+        m_claudeSubscription->useLocalLogin(answer);
+        break;
+    }
+}
+
+// ----- prices -----
+
+bool AIUsageModel::savePrice()
+{
+    const auto number = [](const std::string &text, double &value) {
+        if (text.empty())
+            return false;
+        char *end = nullptr;
+        value = std::strtod(text.c_str(), &end);
+        return end != nullptr && *end == '\0';
+    };
+    std::vector<AITokenPrice> prices = m_prices;
+    try {
+        double input = 0;
+        double output = 0;
+        double cacheRead = 0;
+        double cacheWrite = 0;
+        std::string model = m_priceDraft.model;
+        model.erase(0, model.find_first_not_of(" \t\n\r"));
+        model.erase(model.find_last_not_of(" \t\n\r") + 1);
+        if (!number(m_priceDraft.input, input) || !number(m_priceDraft.output, output) ||
+            !number(m_priceDraft.cacheRead.empty() ? "0" : m_priceDraft.cacheRead, cacheRead) ||
+            !number(m_priceDraft.cacheWrite.empty() ? "0" : m_priceDraft.cacheWrite, cacheWrite))
+            throw AIUsageError::invalid("请填写有效模型及 0–100000 USD / 百万 Token 的单价。");
+        const AITokenPrice price =
+            AITokenPrice::make(m_priceDraft.provider, model, input, output, cacheRead, cacheWrite);
+        std::erase_if(prices, [&](const AITokenPrice &stored) { return stored.id() == price.id(); });
+        prices.push_back(price);
+        writeDataFile(AIUsageDocuments::encodePrices(prices), AIUsageDocuments::kPricesFileName);
+    } catch (const AIUsageError &error) {
+        m_priceMessage = error.message();
+        announce();
+        return false;
+    } catch (const std::exception &error) {
+        m_priceMessage = std::string("模型单价保存失败：") + error.what();
+        announce();
+        return false;
+    }
+    m_prices = std::move(prices);
+    m_priceMessage = "已保存模型单价。";
+    announce();
+    return true;
+}
+
+bool AIUsageModel::deletePrice(const std::string &id)
+{
+    std::vector<AITokenPrice> prices = m_prices;
+    std::erase_if(prices, [&](const AITokenPrice &stored) { return stored.id() == id; });
+    try {
+        writeDataFile(AIUsageDocuments::encodePrices(prices), AIUsageDocuments::kPricesFileName);
+    } catch (const AIUsageError &error) {
+        m_priceMessage = error.message();
+        announce();
+        return false;
+    } catch (const std::exception &error) {
+        m_priceMessage = std::string("模型单价删除失败：") + error.what();
+        announce();
+        return false;
+    }
+    m_prices = std::move(prices);
+    if (m_dialog && m_dialog->kind == AIUsageDialog::Kind::removePrice)
+        m_dialog.reset();
+    announce();
+    return true;
+}
+
+// ----- navigation -----
+
+void AIUsageModel::navigate(const AIUsageDestination &destination)
+{
+    if (destination == m_destination)
+        return;
+    m_navigationStack.push_back(m_destination);
+    m_destination = destination;
+    announce();
+}
+
+bool AIUsageModel::goBack()
+{
+    if (m_navigationStack.empty()) {
+        if (m_destination == AIUsageDestination::overview())
+            return false;
+        m_destination = AIUsageDestination::overview();
+    } else {
+        m_destination = m_navigationStack.back();
+        m_navigationStack.pop_back();
+    }
+    announce();
+    return true;
+}
+
+void AIUsageModel::resetNavigation()
+{
+    m_navigationStack.clear();
+    m_returnsToSettingsPrivacy = false;
+    m_destination = AIUsageDestination::overview();
+    m_dialog.reset();
+    announce();
+}
+
+void AIUsageModel::openSources(bool fromSettings)
+{
+    m_returnsToSettingsPrivacy = fromSettings;
+    m_dialog.reset();
+    navigate(AIUsageDestination::sources());
+    announce();
+}
+
+void AIUsageModel::presentDialog(const AIUsageDialog &dialog)
+{
+    m_dialog = dialog;
+    announce();
+}
+
+void AIUsageModel::dismissDialog()
+{
+    m_dialog.reset();
+    announce();
+}
+
+void AIUsageModel::openDataDirectory() const
+{
+    if (m_urlOpener != nullptr)
+        m_urlOpener->open(QUrl::fromLocalFile(QString::fromStdString(m_directory.string())));
+}
+
+// ----- quit -----
+
+void AIUsageModel::prepareForQuit(std::function<void()> done)
+{
+    m_preparingForQuit = true;
+    m_scanStop.request_stop();
+    ++m_claudeSubscriptionGeneration;
+    m_isRefreshingClaudeSubscription = false;
+    if (m_timer)
+        m_timer->stop();
+    // The executor runs one job at a time: this one starts once the stopped scan has ended.
+    QPointer<AIUsageModel> model(this);
+    m_work.executor().submit([model, done = std::move(done)](const CancellationToken &) {
+        ModelWork::post(model, [done](AIUsageModel &self) {
+            self.m_work.drop();
+            self.m_isRefreshing = false;
+            self.finishRefresh(self.m_work.generation());
+            if (done)
+                done();
+        });
+    });
+}
+
+void AIUsageModel::cancelQuitPreparation()
+{
+    m_preparingForQuit = false;
+    if (m_timer)
+        m_timer->start();
+    refresh();
+}
+
+} // namespace QuorvelDarireri

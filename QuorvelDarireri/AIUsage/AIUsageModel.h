@@ -1,0 +1,332 @@
+#pragma once
+
+#include "QuorvelDarireri/ModelWork/ModelWork.h"
+
+#include "ZazovoruVoda/AIUsage/AIManualQuotaDraft.h"
+#include "ZazovoruVoda/AIUsage/AIPriceEditingDraft.h"
+#include "ZazovoruVoda/AIUsage/AIProviderSummary.h"
+#include "ZazovoruVoda/AIUsage/AIQuotaAlertConfiguration.h"
+#include "ZazovoruVoda/AIUsage/AIQuotaAlertEvent.h"
+#include "ZazovoruVoda/AIUsage/AIQuotaAlertStore.h"
+#include "ZazovoruVoda/AIUsage/AIQuotaNotificationPermission.h"
+#include "ZazovoruVoda/AIUsage/AISubscriptionConnectionResult.h"
+#include "ZazovoruVoda/AIUsage/AITokenLedger.h"
+#include "ZazovoruVoda/AIUsage/AITokenLedgerStore.h"
+#include "ZazovoruVoda/AIUsage/AITokenMonthSummary.h"
+#include "ZazovoruVoda/AIUsage/AITokenPrice.h"
+#include "ZazovoruVoda/AIUsage/AIUsageConnectionPreview.h"
+#include "ZazovoruVoda/AIUsage/AIUsageDestination.h"
+#include "ZazovoruVoda/AIUsage/AIUsageDialog.h"
+#include "ZazovoruVoda/AIUsage/AIUsagePeriod.h"
+#include "ZazovoruVoda/AIUsage/AIUsageScanResult.h"
+#include "ZazovoruVoda/AIUsage/AIUsageSourceConfiguration.h"
+#include "ZazovoruVoda/AIUsage/AIUsageSourceCoverage.h"
+#include "ZazovoruVoda/AIUsage/ClaudeConnectionAction.h"
+#include "ZazovoruVoda/AIUsage/ClaudeLoginRemedy.h"
+#include "ZazovoruVoda/AIUsage/ClaudeSubscriptionReading.h"
+#include "ZazovoruVoda/Foundation/Date.h"
+
+#include <QObject>
+#include <QString>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <stop_token>
+#include <string>
+#include <vector>
+
+class QTimer;
+
+namespace ZazovoruVoda {
+class AIUsageHistoryStore;
+class AIUsageReader;
+class ClaudeSubscriptionProviding;
+class SerialExecutor;
+} // namespace ZazovoruVoda
+
+namespace QuorvelDarireri {
+
+class AIQuotaNotificationProviding;
+class UrlOpening;
+
+/// The AI module's model: token records, quota readings, prices, the two source settings, alert settings, the
+/// page's route and dialogs, on `<module folder>/AIUsage` (0700). Lives on the GUI thread; the scan and the history
+/// merge run on its `SerialExecutor`, so a refresh never blocks the window. A stored document that cannot be read
+/// at start is listed in `storageReadErrors`, never written again this run and left byte for byte as it was.
+class AIUsageModel final : public QObject
+{
+    Q_OBJECT
+
+public:
+    /// "正在读取本机计量来源。": the detail of an enabled source not yet read.
+    static constexpr const char *kReadingDetail = "正在读取本机计量来源。";
+    static constexpr const char *kStorageMessage =
+        "AI 本机文件读取失败，原文件已保留并暂停对应写入。请在 AI 用量的数据源中查看恢复说明。";
+    static constexpr const char *kStorageRecoveryInstructions =
+        "原文件已保留，对应文件的写入已暂停。请先退出 Quorvel，备份下列原文件，再修复文件或将损坏文件移出此目录，"
+        "重新打开 Quorvel。移走文件会重新建立该项数据，不会恢复旧记录。";
+    /// A delivery the notification service has not answered within this time counts as failed, so that a silent
+    /// daemon never holds a refresh.
+    static constexpr int kDeliveryTimeoutMilliseconds = 5000;
+    static constexpr double kRefreshIntervalSeconds = 60;
+
+    /// What the model is made over; the services are the caller's and must outlive the model.
+    struct Environment
+    {
+        /// Starts the first refresh and the 60-second timer at creation.
+        bool automaticStart = true;
+        /// Posts and counts the quota alerts; none: alerts are unavailable.
+        AIQuotaNotificationProviding *notifications = nullptr;
+        /// Claude's configuration folder; none takes `CLAUDE_CONFIG_DIR` when absolute, else `~/.claude`.
+        std::optional<std::filesystem::path> claudeSettingsDirectory;
+        /// The Claude subscription reader; none: the model's stand-in for a machine without the client.
+        ZazovoruVoda::ClaudeSubscriptionProviding *claudeSubscription = nullptr;
+        /// How long connecting a local subscription waits for its first reading, limited to 0–10 s.
+        double connectionWaitSeconds = 4;
+        /// Opens the data folder; none opens nothing.
+        UrlOpening *urlOpener = nullptr;
+        /// The current time; none is the system clock. Tests step it.
+        std::function<ZazovoruVoda::Date()> clock;
+        /// The user's home folder; none is `$HOME`.
+        std::optional<std::filesystem::path> homeDirectory;
+        /// The value of `CLAUDE_CONFIG_DIR`; none reads the process environment.
+        std::optional<std::string> claudeConfigVariable;
+        /// Where the scans and merges run; none is a thread of the model's own.
+        std::shared_ptr<ZazovoruVoda::SerialExecutor> executor;
+        /// Worker threads of one source's scan: 0 takes one per processor.
+        int scanWorkers = 0;
+        /// How long a delivery may go unanswered before it counts as failed.
+        int deliveryTimeoutMilliseconds = kDeliveryTimeoutMilliseconds;
+    };
+
+    /// `moduleFolder` is the workbench's `AI` folder; the documents lie in its `AIUsage` folder.
+    AIUsageModel(const std::filesystem::path &moduleFolder, Environment environment, QObject *parent = nullptr);
+    ~AIUsageModel() override;
+
+    // ----- published state -----
+    const std::vector<ZazovoruVoda::AIProviderSummary> &providerSummaries() const { return m_providerSummaries; }
+    const std::vector<ZazovoruVoda::AITokenRecord> &records() const { return m_records; }
+    const std::vector<ZazovoruVoda::AIQuotaSnapshot> &quotaHistory() const { return m_quotaHistory; }
+    const std::vector<ZazovoruVoda::AITokenPrice> &prices() const { return m_prices; }
+    const std::vector<ZazovoruVoda::AIUsageSourceConfiguration> &configurations() const { return m_configurations; }
+    bool isRefreshing() const { return m_isRefreshing; }
+    std::optional<ZazovoruVoda::Date> lastRefreshed() const { return m_lastRefreshed; }
+    const std::optional<std::string> &errorMessage() const { return m_errorMessage; }
+    const std::map<ZazovoruVoda::AIProvider, std::string> &diagnostics() const { return m_diagnostics; }
+    const std::map<std::string, std::string> &storageReadErrors() const { return m_storageReadErrors; }
+    const std::map<ZazovoruVoda::AIProvider, ZazovoruVoda::AIUsageSourceCoverage> &coverage() const
+    {
+        return m_coverage;
+    }
+    bool tokenHistoryCapacityLimited() const { return m_tokenHistoryCapacityLimited; }
+    const std::optional<std::string> &tokenHistoryMessage() const { return m_tokenHistoryMessage; }
+    const std::vector<ZazovoruVoda::AITokenMonthSummary> &monthlyTokenHistory() const { return m_monthlyTokenHistory; }
+    const ZazovoruVoda::AIQuotaAlertConfiguration &alertConfiguration() const { return m_alertConfiguration; }
+    ZazovoruVoda::AIQuotaNotificationPermission notificationPermission() const { return m_notificationPermission; }
+    const ZazovoruVoda::AIUsageDestination &destination() const { return m_destination; }
+    ZazovoruVoda::AIUsagePeriod selectedPeriod() const { return m_selectedPeriod; }
+    std::optional<ZazovoruVoda::AIProvider> selectedProvider() const { return m_selectedProvider; }
+    const std::optional<ZazovoruVoda::AIUsageDialog> &dialog() const { return m_dialog; }
+    const ZazovoruVoda::AIManualQuotaDraft &manualDraft() const { return m_manualDraft; }
+    const ZazovoruVoda::AIPriceEditingDraft &priceDraft() const { return m_priceDraft; }
+    const std::optional<std::string> &priceMessage() const { return m_priceMessage; }
+    const std::optional<ZazovoruVoda::AIUsageConnectionPreview> &connectionPreview() const
+    {
+        return m_connectionPreview;
+    }
+    const std::optional<std::string> &claudeQuotaSyncMessage() const { return m_claudeQuotaSyncMessage; }
+    const std::optional<ZazovoruVoda::ClaudeLoginRemedy> &claudeLoginRemedy() const { return m_claudeLoginRemedy; }
+    bool hasClaudeLoginRemedy() const { return m_claudeLoginRemedy.has_value(); }
+    bool isRefreshingClaudeSubscription() const { return m_isRefreshingClaudeSubscription; }
+    const std::map<ZazovoruVoda::AIProvider, ZazovoruVoda::AISubscriptionConnectionResult> &
+    subscriptionConnectionResults() const
+    {
+        return m_subscriptionConnectionResults;
+    }
+    bool preparingForQuit() const { return m_preparingForQuit; }
+    bool hasTimer() const { return m_timer != nullptr; }
+
+    // ----- what set-up resolved -----
+    const std::filesystem::path &directory() const { return m_directory; }
+    const std::filesystem::path &claudeSettingsDirectory() const { return m_claudeSettingsDirectory; }
+    double subscriptionConnectionWait() const { return m_subscriptionConnectionWait; }
+    bool followsSubscriptionConnections() const { return m_followsSubscriptionConnections; }
+    bool automaticallyFetchesClaudeSubscription() const { return m_automaticallyFetchesClaudeSubscription; }
+    const std::optional<ZazovoruVoda::AIQuotaSnapshot> &lastClaudeSubscriptionSnapshot() const
+    {
+        return m_lastClaudeSubscriptionSnapshot;
+    }
+    /// Bytes of session logs the model's reader has parsed (read on the reader's executor, answered here).
+    void bytesParsed(std::function<void(std::int64_t)> done) const;
+
+    // ----- queries -----
+    const ZazovoruVoda::AIUsageSourceConfiguration &configuration(ZazovoruVoda::AIProvider provider) const;
+    /// The records of `provider` (none: all) from the start of the period's first day to `reference`, both ends
+    /// included, of enabled sources unless `includesDisabled`.
+    std::vector<ZazovoruVoda::AITokenRecord> periodRecords(std::optional<ZazovoruVoda::AIProvider> provider,
+                                                           ZazovoruVoda::AIUsagePeriod period,
+                                                           ZazovoruVoda::Date reference, bool includesDisabled) const;
+    std::int64_t todayTokenTotal() const;
+    std::string storageRecoveryInstructions() const { return kStorageRecoveryInstructions; }
+
+    // ----- refresh and alerts -----
+    /// Starts one refresh unless one runs, a quit is prepared or the history store is missing; returns at once.
+    void refresh();
+    /// Calls `done` on the GUI thread once no refresh is in flight any more (at once when none is).
+    void whenIdle(std::function<void()> done);
+    ZazovoruVoda::AIProviderSummary makeSummary(const ZazovoruVoda::AIUsageSourceConfiguration &configuration,
+                                                const std::vector<ZazovoruVoda::AIUsageScanResult> &results,
+                                                ZazovoruVoda::Date now);
+    /// Checks the summaries against the alert rule and posts what newly crossed a threshold; `done` runs once every
+    /// delivery was answered or timed out.
+    void evaluateQuotaAlerts(ZazovoruVoda::Date now, std::function<void()> done = {});
+    void applyClaudeSubscriptionReading();
+    void updateSubscriptionConnectionResults();
+    /// Starts the Claude membership reading (none: the automatic one); joins a running one for none and `check`.
+    void startClaudeSubscriptionTask(std::optional<ZazovoruVoda::ClaudeConnectionAction> action);
+
+    // ----- documents and sources -----
+    /// The one writer of `sources.json` and `model-prices.json`: refuses a file listed in `storageReadErrors`
+    /// with its message, otherwise writes atomically with 0600 from creation. Throws `AIUsageError` or
+    /// `FileError`.
+    void writeDataFile(const std::string &bytes, const std::string &fileName);
+    /// Applies `change` to the provider's entry, writes `sources.json` and restarts the refresh; false (and
+    /// `errorMessage` set) when the write failed, with the settings unchanged.
+    bool updateConfiguration(ZazovoruVoda::AIProvider provider,
+                             const std::function<void(ZazovoruVoda::AIUsageSourceConfiguration &)> &change);
+    /// Replaces one configuration whole; as `updateConfiguration`.
+    bool saveConfiguration(const ZazovoruVoda::AIUsageSourceConfiguration &configuration);
+    void removeQuotaFile(ZazovoruVoda::AIProvider provider);
+    bool setDeclaredPlan(std::optional<ZazovoruVoda::AIAccountPlan> plan, ZazovoruVoda::AIProvider provider);
+    bool setSourceEnabled(ZazovoruVoda::AIProvider provider, bool enabled);
+    /// Throws `AIUsageError` or `FileError` unless the file may be read as a quota JSON file.
+    static void chooseQuotaFile(const std::filesystem::path &file);
+    ZazovoruVoda::AISubscriptionConnectionResult
+    recordConnectionResult(const ZazovoruVoda::AISubscriptionConnectionResult &result,
+                           ZazovoruVoda::AIProvider provider);
+    /// "Codex 订阅额度已连接。" or "Claude 订阅额度已连接。" when the provider's fresh reading came from its own
+    /// source.
+    std::optional<std::string> subscriptionReadyMessage(ZazovoruVoda::AIProvider provider) const;
+    /// The stored configuration after a preview of `previewed` is confirmed: a single import takes only its
+    /// manual reading and note.
+    static ZazovoruVoda::AIUsageSourceConfiguration
+    confirmedConfiguration(const ZazovoruVoda::AIUsageSourceConfiguration &stored,
+                           const ZazovoruVoda::AIUsageSourceConfiguration &previewed, bool singleImport);
+    /// Connects the Claude subscription: saves the source enabled and reads the membership with `action`.
+    void connectClaudeSubscription(ZazovoruVoda::ClaudeConnectionAction action,
+                                   std::function<void(ZazovoruVoda::AISubscriptionConnectionResult)> done = {});
+
+    // ----- prices -----
+    /// Adds or replaces the price of the draft; false with `priceMessage` set on a refusal.
+    bool savePrice();
+    bool deletePrice(const std::string &id);
+    void editPrice(const ZazovoruVoda::AIPriceEditingDraft &draft) { m_priceDraft = draft; }
+
+    // ----- navigation and dialogs -----
+    void navigate(const ZazovoruVoda::AIUsageDestination &destination);
+    /// Back one page; false at the overview.
+    bool goBack();
+    /// The overview, the stack and any dialog gone.
+    void resetNavigation();
+    /// The sources page; `fromSettings` makes the way back lead to the settings' privacy tab.
+    void openSources(bool fromSettings);
+    bool returnsToSettingsPrivacy() const { return m_returnsToSettingsPrivacy; }
+    void presentDialog(const ZazovoruVoda::AIUsageDialog &dialog);
+    void dismissDialog();
+    bool hasOpenDialog() const { return m_dialog.has_value(); }
+    void openDataDirectory() const;
+
+    // ----- quit -----
+    /// Stops the scan within a tenth of a second and answers once nothing runs; never fails.
+    void prepareForQuit(std::function<void()> done);
+    void cancelQuitPreparation();
+
+Q_SIGNALS:
+    /// A published value changed.
+    void changed();
+
+private:
+    void setUp(const std::filesystem::path &moduleFolder, const Environment &environment);
+    void markUnreadable(const std::string &fileName);
+    ZazovoruVoda::Date now() const { return m_clock(); }
+    void publishScan(std::int64_t generation, ZazovoruVoda::Date now,
+                     std::vector<ZazovoruVoda::AIUsageSourceConfiguration> configurations,
+                     std::vector<ZazovoruVoda::AIUsageScanResult> results);
+    void finishRefresh(std::int64_t generation);
+    void restartRefresh();
+    void deliverNext(std::shared_ptr<std::vector<ZazovoruVoda::AIQuotaAlertEvent>> events, std::size_t index,
+                     std::function<void()> done);
+    void storeClaudeReading(const ZazovoruVoda::ClaudeSubscriptionReading &reading);
+    std::optional<ZazovoruVoda::AIQuotaSnapshot> latestHistoryReading(ZazovoruVoda::AIProvider provider) const;
+    void announce() { Q_EMIT changed(); }
+
+    std::vector<ZazovoruVoda::AIProviderSummary> m_providerSummaries;
+    std::vector<ZazovoruVoda::AITokenRecord> m_records;
+    std::vector<ZazovoruVoda::AIQuotaSnapshot> m_quotaHistory;
+    std::vector<ZazovoruVoda::AITokenPrice> m_prices;
+    std::vector<ZazovoruVoda::AIUsageSourceConfiguration> m_configurations;
+    bool m_isRefreshing = false;
+    std::optional<ZazovoruVoda::Date> m_lastRefreshed;
+    std::optional<std::string> m_errorMessage;
+    std::map<ZazovoruVoda::AIProvider, std::string> m_diagnostics;
+    std::map<std::string, std::string> m_storageReadErrors;
+    std::map<ZazovoruVoda::AIProvider, ZazovoruVoda::AIUsageSourceCoverage> m_coverage;
+    bool m_tokenHistoryCapacityLimited = false;
+    std::optional<std::string> m_tokenHistoryMessage;
+    std::vector<ZazovoruVoda::AITokenMonthSummary> m_monthlyTokenHistory;
+    ZazovoruVoda::AIQuotaAlertConfiguration m_alertConfiguration;
+    ZazovoruVoda::AIQuotaNotificationPermission m_notificationPermission =
+        ZazovoruVoda::AIQuotaNotificationPermission::unknown;
+    ZazovoruVoda::AIUsageDestination m_destination;
+    ZazovoruVoda::AIUsagePeriod m_selectedPeriod = ZazovoruVoda::AIUsagePeriod::week;
+    std::optional<ZazovoruVoda::AIProvider> m_selectedProvider;
+    std::optional<ZazovoruVoda::AIUsageDialog> m_dialog;
+    ZazovoruVoda::AIManualQuotaDraft m_manualDraft;
+    ZazovoruVoda::AIPriceEditingDraft m_priceDraft;
+    std::optional<std::string> m_priceMessage;
+    std::optional<ZazovoruVoda::AIUsageConnectionPreview> m_connectionPreview;
+    std::optional<std::string> m_claudeQuotaSyncMessage;
+    std::optional<ZazovoruVoda::ClaudeLoginRemedy> m_claudeLoginRemedy;
+    bool m_isRefreshingClaudeSubscription = false;
+    std::map<ZazovoruVoda::AIProvider, ZazovoruVoda::AISubscriptionConnectionResult> m_subscriptionConnectionResults;
+
+    std::function<ZazovoruVoda::Date()> m_clock;
+    std::filesystem::path m_directory;
+    std::filesystem::path m_claudeSettingsDirectory;
+    double m_subscriptionConnectionWait = 4;
+    bool m_followsSubscriptionConnections = false;
+    bool m_automaticallyFetchesClaudeSubscription = false;
+    std::unique_ptr<ZazovoruVoda::ClaudeSubscriptionProviding> m_ownSubscription;
+    ZazovoruVoda::ClaudeSubscriptionProviding *m_claudeSubscription = nullptr;
+    std::int64_t m_claudeSubscriptionGeneration = 0;
+    std::optional<ZazovoruVoda::ClaudeSubscriptionReading> m_claudeSubscriptionReading;
+    std::optional<ZazovoruVoda::AIQuotaSnapshot> m_lastClaudeSubscriptionSnapshot;
+    std::set<ZazovoruVoda::AIProvider> m_connectingSubscriptions;
+    ZazovoruVoda::AITokenLedgerStore m_tokenStore;
+    ZazovoruVoda::AIQuotaAlertStore m_alertStore;
+    std::unique_ptr<AIQuotaNotificationProviding> m_ownNotifications;
+    AIQuotaNotificationProviding *m_notifications = nullptr;
+    UrlOpening *m_urlOpener = nullptr;
+    int m_deliveryTimeoutMilliseconds = kDeliveryTimeoutMilliseconds;
+    ZazovoruVoda::AITokenLedger m_tokenLedger{ZazovoruVoda::Date{}};
+    std::set<std::string> m_inFlightAlerts;
+    std::vector<ZazovoruVoda::AIUsageDestination> m_navigationStack;
+    bool m_returnsToSettingsPrivacy = false;
+    std::optional<ZazovoruVoda::AIUsageSourceConfiguration> m_pendingConnection;
+    QTimer *m_timer = nullptr;
+    bool m_preparingForQuit = false;
+    std::vector<std::function<void()>> m_idleWaiters;
+    /// Stops the scan in flight: replaced by every refresh, asked to stop by a restart or a quit.
+    std::stop_source m_scanStop;
+
+    // Destroyed in reverse: the work (joining its executor, whose last jobs use the reader and the store) goes
+    // before them.
+    std::unique_ptr<ZazovoruVoda::AIUsageReader> m_reader;
+    std::unique_ptr<ZazovoruVoda::AIUsageHistoryStore> m_historyStore;
+    ModelWork m_work;
+};
+
+} // namespace QuorvelDarireri

@@ -1,0 +1,157 @@
+#include "QuorvelDarireri/AIUsage/AIUsageModule.h"
+
+#include "QuorvelDarireri/AIUsage/AIQuotaNotificationService.h"
+#include "QuorvelDarireri/AIUsage/AIUsageModel.h"
+#include "QuorvelDarireri/Platform/FileChooser.h"
+#include "QuorvelDarireri/WorkbenchShell/WorkbenchAppModel.h"
+#include "QuorvelDarireri/WorkbenchShell/WorkbenchAuditLines.h"
+#include "QuorvelDarireri/WorkbenchShell/WorkbenchModuleOrder.h"
+
+namespace QuorvelDarireri {
+
+using ZazovoruVoda::AIProvider;
+using ZazovoruVoda::AIUsageState;
+
+// The model goes before the alert service it posts through.
+struct AIUsageModule::Parts
+{
+    std::unique_ptr<AIQuotaNotificationService> service;
+    std::function<std::unique_ptr<FileChooser>()> makeChooser;
+    std::unique_ptr<FileChooser> chooser;
+    std::unique_ptr<AIUsageModel> model;
+    bool preparedForQuit = false;
+};
+
+AIUsageModule::AIUsageModule(const std::filesystem::path &directory, Platform platform)
+    : m_parts(std::make_unique<Parts>())
+{
+    AIQuotaNotificationProviding *notifications = platform.notifications;
+    if (notifications == nullptr && platform.userNotifications != nullptr) {
+        m_parts->service =
+            std::make_unique<AIQuotaNotificationService>(*platform.userNotifications, platform.hasProgramIdentifier);
+        notifications = m_parts->service.get();
+    }
+    m_parts->makeChooser = std::move(platform.makeChooser);
+    AIUsageModel::Environment environment;
+    environment.automaticStart = platform.automaticStart;
+    environment.notifications = notifications;
+    environment.claudeSubscription = platform.claudeSubscription;
+    environment.urlOpener = platform.urlOpener;
+    m_parts->model = std::make_unique<AIUsageModel>(directory, std::move(environment));
+}
+
+AIUsageModule::~AIUsageModule() = default;
+
+WorkbenchModuleDescriptor AIUsageModule::descriptor()
+{
+    using ZazovoruVoda::WorkbenchRoute;
+    WorkbenchModuleDescriptor made;
+    made.id = "ai";
+    WorkbenchModuleOrder::ai.applyTo(made);
+    made.route = WorkbenchRoute::ai;
+    made.resetOn = WorkbenchRoute::ai;
+    made.visibility = [](const WorkbenchAppModel &model) {
+        return WorkbenchModuleVisibility{model.windowVisible() && model.route() == WorkbenchRoute::ai, false,
+                                         model.reduceMotion(), model.systemReducesMotion(), model.hostWindow()};
+    };
+    return made;
+}
+
+AIUsageModel &AIUsageModule::model() const
+{
+    return *m_parts->model;
+}
+
+FileChooser *AIUsageModule::chooser()
+{
+    if (!m_parts->chooser && m_parts->makeChooser)
+        m_parts->chooser = m_parts->makeChooser();
+    return m_parts->chooser.get();
+}
+
+bool AIUsageModule::hasOpenDialog() const
+{
+    return m_parts->model->hasOpenDialog();
+}
+
+void AIUsageModule::resetToRoot(ZazovoruVoda::WorkbenchRoute)
+{
+    m_parts->model->resetNavigation();
+}
+
+void AIUsageModule::prepareForQuit(std::function<void(std::optional<QString> error)> done)
+{
+    m_parts->preparedForQuit = true;
+    m_parts->model->prepareForQuit([done = std::move(done)] { done(std::nullopt); });
+}
+
+void AIUsageModule::resumeAfterCancelledQuit()
+{
+    // Called for every module after a failed quit, also those never prepared.
+    if (!m_parts->preparedForQuit)
+        return;
+    m_parts->preparedForQuit = false;
+    m_parts->model->cancelQuitPreparation();
+}
+
+std::vector<WorkbenchAuditEntry> AIUsageModule::auditEntries() const
+{
+    return auditEntries(*m_parts->model);
+}
+
+std::vector<WorkbenchAuditEntry> AIUsageModule::auditEntries(const AIUsageModel &model)
+{
+    using Reading = WorkbenchAuditLines::ProviderReading;
+    const auto reading = [&model](AIProvider provider) {
+        if (!model.configuration(provider).enabled)
+            return Reading::switchedOff;
+        for (const auto &summary : model.providerSummaries()) {
+            if (summary.provider != provider)
+                continue;
+            switch (summary.state) {
+            case AIUsageState::ready:
+                return Reading::ready;
+            case AIUsageState::stale:
+                return Reading::stale;
+            case AIUsageState::unavailable:
+                return Reading::unavailable;
+            case AIUsageState::disconnected:
+                return Reading::disconnected;
+            case AIUsageState::error:
+                return Reading::error;
+            }
+        }
+        return Reading::none;
+    };
+    std::optional<QString> codexDetail;
+    for (const auto &summary : model.providerSummaries())
+        if (summary.provider == AIProvider::codex) {
+            codexDetail = QString::fromStdString(summary.detail);
+            break;
+        }
+    return {WorkbenchAuditLines::codex(reading(AIProvider::codex), codexDetail),
+            WorkbenchAuditLines::claude(reading(AIProvider::claude))};
+}
+
+void AIUsageModule::observeAuditChanges(QObject *receiver, std::function<void()> changed)
+{
+    QObject::connect(m_parts->model.get(), &AIUsageModel::changed, receiver, std::move(changed));
+}
+
+void AIUsageModule::showProvider(AIProvider provider)
+{
+    m_parts->model->resetNavigation();
+    m_parts->model->navigate(ZazovoruVoda::AIUsageDestination::providerPage(provider));
+}
+
+void AIUsageModule::resetAINavigation()
+{
+    m_parts->model->resetNavigation();
+}
+
+void AIUsageModule::showSources(bool fromSettings)
+{
+    m_parts->model->openSources(fromSettings);
+}
+
+} // namespace QuorvelDarireri

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "QuorvelDarireri/WorkbenchShell/WorkbenchModuleCapabilities.h"
+#include "QuorvelDarireri/WorkbenchShell/WorkbenchModuleDescriptor.h"
+#include "QuorvelDarireri/WorkbenchShell/WorkbenchShellModule.h"
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+
+namespace ZazovoruVoda {
+class ClaudeSubscriptionProviding;
+} // namespace ZazovoruVoda
+
+namespace QuorvelDarireri {
+
+class AIQuotaNotificationProviding;
+class AIUsageModel;
+class FileChooser;
+class UrlOpening;
+class UserNotificationCenter;
+
+/// The AI module in the workbench shell: makes the quota alert service over the platform's notifications and the AI
+/// usage model on `<workbench folder>/AI`, and passes the shell's navigation, quit and audit on to the model. It
+/// makes no platform class itself.
+class AIUsageModule final : public WorkbenchShellModule, public WorkbenchAIUsageNavigation
+{
+public:
+    /// The AI module's place in the shell: its page and its places in the shell's orders.
+    static WorkbenchModuleDescriptor descriptor();
+
+    struct Platform
+    {
+        UserNotificationCenter *userNotifications = nullptr;
+        bool hasProgramIdentifier = false;
+        /// Opens the data folder in the file manager.
+        UrlOpening *urlOpener = nullptr;
+        /// Makes the dialog that picks a sessions folder or a quota file, once, when a pick is first asked for; the
+        /// module keeps it.
+        std::function<std::unique_ptr<FileChooser>()> makeChooser;
+        /// Stands in for the alert service over `userNotifications` when set (the checks count deliveries on it).
+        AIQuotaNotificationProviding *notifications = nullptr;
+        /// The Claude subscription reader; none: the stand-in for a machine without the official client.
+        ZazovoruVoda::ClaudeSubscriptionProviding *claudeSubscription = nullptr;
+        /// Off for the self-checks: no first refresh and no timer until a check asks.
+        bool automaticStart = true;
+        // Every service but the chooser is the caller's and must outlive the module.
+    };
+
+    AIUsageModule(const std::filesystem::path &directory, Platform platform);
+    ~AIUsageModule() override;
+
+    AIUsageModel &model() const;
+    /// The module's file chooser, made on first use; none when the platform gives no way to make one.
+    FileChooser *chooser();
+
+    bool hasOpenDialog() const override;
+    void resetToRoot(ZazovoruVoda::WorkbenchRoute requested) override;
+    /// Stops the scan in flight; never fails.
+    void prepareForQuit(std::function<void(std::optional<QString> error)> done) override;
+    void resumeAfterCancelledQuit() override;
+    /// The Codex and Claude lines of the function audit.
+    std::vector<WorkbenchAuditEntry> auditEntries() const override;
+    static std::vector<WorkbenchAuditEntry> auditEntries(const AIUsageModel &model);
+    void observeAuditChanges(QObject *receiver, std::function<void()> changed) override;
+
+    void showProvider(ZazovoruVoda::AIProvider provider) override;
+    void resetAINavigation() override;
+    void showSources(bool fromSettings) override;
+
+private:
+    struct Parts;
+    std::unique_ptr<Parts> m_parts;
+};
+
+} // namespace QuorvelDarireri

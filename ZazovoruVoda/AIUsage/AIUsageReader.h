@@ -1,0 +1,49 @@
+#pragma once
+
+#include "ZazovoruVoda/AIUsage/AIUsageLogScanner.h"
+#include "ZazovoruVoda/AIUsage/AIUsageParseCache.h"
+#include "ZazovoruVoda/AIUsage/AIUsageScanResult.h"
+#include "ZazovoruVoda/AIUsage/AIUsageSourceConfiguration.h"
+#include "ZazovoruVoda/Foundation/Date.h"
+
+#include <set>
+#include <stop_token>
+#include <string>
+#include <vector>
+
+namespace ZazovoruVoda {
+
+/// Turns the configured sources into records and readings: each source's session logs (through
+/// `AIUsageLogScanner` with its bounded selection), its quota file and its manual reading. One reader keeps one
+/// parse cache for all its sources for its whole life, so unchanged files are never parsed twice. Not thread-safe:
+/// its owner runs it on one serial executor.
+class AIUsageReader
+{
+public:
+    static constexpr std::size_t kMaximumRecords = 20000;
+    static constexpr std::size_t kMaximumReadings = 8000;
+
+    /// `workers` as for the scanner: 0 takes one per processor, at most 8. `selection` bounds each source's walk
+    /// and reading; tests scale it down.
+    explicit AIUsageReader(int workers = 0, AIUsageLogScanner::Options::Selection selection = {});
+
+    /// One result per configuration, in order; the cache then keeps only the files this pass met. Never throws.
+    std::vector<AIUsageScanResult> scanSources(const std::vector<AIUsageSourceConfiguration> &configurations, Date now,
+                                               bool includesSessions, std::stop_token stop = {});
+    /// One source. `includesSessions` false reads only the quota file and the manual reading.
+    AIUsageScanResult scan(const AIUsageSourceConfiguration &configuration, Date now, bool includesSessions,
+                           std::stop_token stop = {});
+
+    const AIUsageParseCache &cache() const { return m_cache; }
+    /// Bytes of session logs parsed since the reader was made (cache hits read nothing).
+    std::int64_t bytesParsed() const { return m_bytesParsed; }
+
+private:
+    AIUsageParseCache m_cache;
+    std::set<std::string> m_eligibleKeys;
+    int m_workers;
+    AIUsageLogScanner::Options::Selection m_selection;
+    std::int64_t m_bytesParsed = 0;
+};
+
+} // namespace ZazovoruVoda

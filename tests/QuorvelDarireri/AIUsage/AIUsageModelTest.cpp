@@ -1,0 +1,374 @@
+// The AI usage model on temporary folders with a stepped clock: set-up and damaged documents kept byte for byte,
+// the write paths, a refresh over real session logs and a status-line file, quota alerts through the fake service
+// (a silent one included), and quit preparation.
+#include "QuorvelDarireri/AIUsage/AIUsageModel.h"
+
+#include "QuorvelDarireri/Fixtures/CheckWait.h"
+#include "QuorvelDarireri/Fixtures/FakeAIQuotaNotifications.h"
+
+#include "ZazovoruVoda/AIUsage/AIDocumentDate.h"
+#include "ZazovoruVoda/AIUsage/AIQuotaAlertStore.h"
+#include "ZazovoruVoda/AIUsage/AIUsageDocuments.h"
+
+#include "Support/TemporaryFolder.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cmath>
+#include <fstream>
+#include <limits>
+
+using namespace QuorvelDarireri;
+using namespace ZazovoruVoda;
+using ZazovoruVodaTests::TemporaryFolder;
+
+namespace AIUsageModelTestCases {
+
+namespace {
+
+const Date kNow = *AIDocumentDate::parseISO8601("2026-12-16T00:00:00Z");
+
+unsigned mode(const std::filesystem::path &path)
+{
+    struct stat info
+    {
+    };
+    ::stat(path.c_str(), &info);
+    return info.st_mode & 0777;
+}
+
+std::string claudeLine(const std::string &id, double secondsFromNow = -3600)
+{
+    return R"({"type":"assistant","requestId":"req_)" + id + R"(","timestamp":")" +
+           *AIDocumentDate::formatISO8601(kNow.addingSeconds(secondsFromNow)) + R"(","message":{"id":"msg_)" + id +
+           R"(","model":"claude-sonnet-4-5","usage":{"input_tokens":10,"output_tokens":5}}})" + "\n";
+}
+
+void setModified(const std::filesystem::path &file, Date date)
+{
+    const timespec times[2] = {{static_cast<time_t>(date.unixSeconds()), 0},
+                               {static_cast<time_t>(date.unixSeconds()), 0}};
+    ::utimensat(AT_FDCWD, file.c_str(), times, AT_SYMLINK_NOFOLLOW);
+}
+
+class AIUsageModelTest : public ::testing::Test
+{
+protected:
+    std::filesystem::path aiFolder() const { return folder / "Workbench/AI"; }
+    std::filesystem::path dataFolder() const { return aiFolder() / "AIUsage"; }
+
+    /// Sessions of both providers under the home folder, and the status-line file Claude's source names.
+    void writeSources(double percent = 80)
+    {
+        const auto log = folder.write("home/.claude/projects/p/a.jsonl", claudeLine("a") + claudeLine("b"));
+        setModified(log, kNow.addingSeconds(-60));
+        folder.write("home/.codex/sessions/2026/12/none.txt", "");
+        const std::string quota = R"({"observedAt":")" + *AIDocumentDate::formatISO8601(kNow.addingSeconds(-30)) +
+                                  R"(","rate_limits":{"five_hour":{"used_percentage":)" + std::to_string(percent) +
+                                  R"(,"resets_at":)" + std::to_string(kNow.unixSeconds() + 3600) + "}}}";
+        folder.write("Workbench/AI/AIUsage/claude-quota.json", quota);
+        std::filesystem::permissions(dataFolder(), std::filesystem::perms::owner_all);
+        AIUsageSourceConfiguration claude{AIProvider::claude,
+                                          true,
+                                          (folder / "home/.claude/projects").string(),
+                                          (dataFolder() / "claude-quota.json").string(),
+                                          {},
+                                          {},
+                                          {}};
+        folder.write("Workbench/AI/AIUsage/sources.json", AIUsageDocuments::encodeConfigurations({claude}));
+    }
+
+    void enableAlerts()
+    {
+        AIQuotaAlertConfiguration configuration;
+        configuration.rule.enabled = true;
+        std::filesystem::create_directories(dataFolder());
+        AIQuotaAlertStore{dataFolder() / "quota-alerts.json"}.save(configuration);
+    }
+
+    AIUsageModel &makeModel(AIUsageModel::Environment environment = {})
+    {
+        environment.automaticStart = false;
+        environment.notifications = &notifications;
+        environment.clock = [this] { return now; };
+        environment.homeDirectory = folder / "home";
+        if (!environment.claudeConfigVariable)
+            environment.claudeConfigVariable = std::string();
+        environment.scanWorkers = 1;
+        environment.deliveryTimeoutMilliseconds = 50;
+        model = std::make_unique<AIUsageModel>(aiFolder(), std::move(environment));
+        return *model;
+    }
+
+    bool refreshed(AIUsageModel &target)
+    {
+        target.refresh();
+        return CheckWait::until([&] { return !target.isRefreshing(); }, std::chrono::seconds(20));
+    }
+
+    TemporaryFolder folder;
+    Date now = kNow;
+    FakeAIQuotaNotifications notifications;
+    std::unique_ptr<AIUsageModel> model;
+};
+
+} // namespace
+
+TEST_F(AIUsageModelTest, AFreshFolderGivesBothDefaultSourcesAndPlaceholders)
+{
+    AIUsageModel &m = makeModel();
+    EXPECT_EQ(mode(dataFolder()), 0700u);
+    ASSERT_EQ(m.configurations().size(), 2u);
+    EXPECT_EQ(m.configurations()[0].sessionsPath, (folder / "home/.codex/sessions").string());
+    EXPECT_EQ(m.configurations()[1].sessionsPath, (folder / "home/.claude/projects").string());
+    EXPECT_TRUE(m.configurations()[0].enabled && m.configurations()[1].enabled);
+    for (const auto &summary : m.providerSummaries()) {
+        EXPECT_EQ(summary.state, AIUsageState::unavailable);
+        EXPECT_EQ(summary.detail, AIUsageModel::kReadingDetail);
+    }
+    EXPECT_TRUE(m.storageReadErrors().empty());
+    EXPECT_EQ(m.errorMessage(), std::nullopt);
+    EXPECT_FALSE(m.hasTimer());
+    EXPECT_FALSE(m.followsSubscriptionConnections());
+    EXPECT_FALSE(m.automaticallyFetchesClaudeSubscription());
+    EXPECT_TRUE(std::filesystem::is_empty(dataFolder()));
+}
+
+TEST_F(AIUsageModelTest, SettingsResolvedAtSetUp)
+{
+    struct Case
+    {
+        const char *name;
+        std::optional<std::string> variable;
+        std::optional<std::filesystem::path> passed;
+        double wait;
+        std::string claudeFolder;
+        double resolvedWait;
+    };
+    const Case cases[] = {
+        {"relative variable", "relative/claude", {}, -1, "home/.claude", 0},
+        {"absolute variable", "/opt/claude-config", {}, 30, "/opt/claude-config", 10},
+        {"a passed folder wins", "/opt/claude-config", "/srv/claude", std::numeric_limits<double>::quiet_NaN(),
+         "/srv/claude", 4},
+        {"empty variable", "", {}, 2.5, "home/.claude", 2.5},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        AIUsageModel::Environment environment;
+        environment.claudeConfigVariable = c.variable;
+        environment.claudeSettingsDirectory = c.passed;
+        environment.connectionWaitSeconds = c.wait;
+        AIUsageModel &m = makeModel(std::move(environment));
+        const std::filesystem::path expected =
+            c.claudeFolder.starts_with('/') ? std::filesystem::path(c.claudeFolder) : folder / c.claudeFolder;
+        EXPECT_EQ(m.claudeSettingsDirectory(), expected);
+        EXPECT_EQ(m.configurations()[1].sessionsPath, (expected / "projects").string());
+        EXPECT_EQ(m.subscriptionConnectionWait(), c.resolvedWait);
+    }
+}
+
+TEST_F(AIUsageModelTest, DamagedDocumentsStayByteIdenticalAndRefuseEveryWrite)
+{
+    const AIUsageSourceConfiguration codex{AIProvider::codex, true, "/s", {}, {}, {}, {}};
+    const std::string duplicate = AIUsageDocuments::encodeConfigurations({codex, codex});
+    const std::string damagedPrices = "[{\"provider\":\"codex\"";
+    folder.write("Workbench/AI/AIUsage/sources.json", duplicate);
+    folder.write("Workbench/AI/AIUsage/model-prices.json", damagedPrices);
+    std::filesystem::permissions(dataFolder(), std::filesystem::perms::owner_all);
+    const AIQuotaSnapshot older{AIProvider::claude,    kNow.addingSeconds(-7200),
+                                AIQuotaSource::manual, AIQuotaWindow{10, 300, std::nullopt, std::nullopt},
+                                std::nullopt,          std::nullopt};
+    AIQuotaSnapshot newer = older;
+    newer.observedAt = kNow.addingSeconds(-3600);
+    folder.write("Workbench/AI/AIUsage/quota-history.json",
+                 "[" + older.toJson().dump() + "," + newer.toJson().dump() + "]");
+
+    AIUsageModel &m = makeModel();
+    const std::map<std::string, std::string> expected{
+        {"sources.json", AIUsageDocuments::unreadableMessage("sources.json")},
+        {"model-prices.json", AIUsageDocuments::unreadableMessage("model-prices.json")}};
+    EXPECT_EQ(m.storageReadErrors(), expected);
+    EXPECT_EQ(m.errorMessage(), std::string(AIUsageModel::kStorageMessage));
+    EXPECT_FALSE(m.configurations()[0].enabled);
+    EXPECT_FALSE(m.configurations()[1].enabled);
+    EXPECT_EQ(m.providerSummaries()[1].state, AIUsageState::disconnected);
+    EXPECT_EQ(m.providerSummaries()[1].snapshot, newer);
+    EXPECT_EQ(m.quotaHistory().size(), 2u);
+
+    EXPECT_FALSE(m.setSourceEnabled(AIProvider::codex, true));
+    EXPECT_EQ(m.errorMessage(), AIUsageDocuments::unreadableMessage("sources.json"));
+    m.editPrice({AIProvider::codex, "gpt-5", "1", "2", "", ""});
+    EXPECT_FALSE(m.savePrice());
+    EXPECT_EQ(m.priceMessage(), AIUsageDocuments::unreadableMessage("model-prices.json"));
+    EXPECT_FALSE(m.configurations()[0].enabled);
+    EXPECT_EQ(TemporaryFolder::read(dataFolder() / "sources.json"), duplicate);
+    EXPECT_EQ(TemporaryFolder::read(dataFolder() / "model-prices.json"), damagedPrices);
+    // The summaries of a run with unreadable settings name the one message.
+    ASSERT_TRUE(refreshed(m));
+    for (const auto &summary : m.providerSummaries()) {
+        EXPECT_EQ(summary.state, AIUsageState::error);
+        EXPECT_EQ(summary.detail, AIUsageDocuments::unreadableMessage("sources.json"));
+    }
+}
+
+TEST_F(AIUsageModelTest, AFolderThatCannotBeMadeListsEveryDocument)
+{
+    folder.write("Workbench/AI", "a file where the folder belongs");
+    AIUsageModel &m = makeModel();
+    EXPECT_EQ(m.storageReadErrors().size(), 5u);
+    EXPECT_FALSE(m.configurations()[0].enabled);
+    EXPECT_FALSE(m.saveConfiguration(m.configurations()[0]));
+}
+
+TEST_F(AIUsageModelTest, SavesWriteOwnerOnlyDocumentsThatReadBack)
+{
+    AIUsageModel &m = makeModel();
+    ASSERT_TRUE(m.setDeclaredPlan(AIAccountPlan::max, AIProvider::claude));
+    EXPECT_EQ(mode(dataFolder() / "sources.json"), 0600u);
+    const auto loaded = AIUsageDocuments::loadConfigurations(dataFolder() / "sources.json", kNow);
+    ASSERT_TRUE(loaded.values);
+    EXPECT_EQ(*loaded.values, m.configurations());
+
+    m.editPrice({AIProvider::codex, " gpt-5 ", "1.25", "10", "", ""});
+    ASSERT_TRUE(m.savePrice());
+    m.editPrice({AIProvider::codex, "gpt-5", "2", "10", "0.1", "0"});
+    ASSERT_TRUE(m.savePrice());
+    ASSERT_EQ(m.prices().size(), 1u);
+    EXPECT_EQ(m.prices()[0].inputPerMillion, 2);
+    EXPECT_EQ(mode(dataFolder() / "model-prices.json"), 0600u);
+    m.editPrice({AIProvider::codex, "gpt-5", "100001", "1", "", ""});
+    EXPECT_FALSE(m.savePrice());
+    EXPECT_EQ(m.priceMessage(), std::string("请填写有效模型及 0–100000 USD / 百万 Token 的单价。"));
+    EXPECT_TRUE(m.deletePrice("codex:gpt-5"));
+    EXPECT_TRUE(m.prices().empty());
+    EXPECT_EQ(TemporaryFolder::read(dataFolder() / "model-prices.json"), "[]");
+}
+
+TEST_F(AIUsageModelTest, ARefreshReadsLogsAndTheStatusLineFileAndASecondParsesNoByte)
+{
+    writeSources();
+    AIUsageModel &m = makeModel();
+    ASSERT_TRUE(refreshed(m));
+    EXPECT_EQ(m.records().size(), 2u);
+    const AIProviderSummary &claude = m.providerSummaries()[1];
+    EXPECT_EQ(claude.state, AIUsageState::ready);
+    ASSERT_TRUE(claude.snapshot);
+    EXPECT_EQ(claude.snapshot->source, AIQuotaSource::claudeStatusLine);
+    EXPECT_EQ(claude.detail, "额度来自所标注来源，不由 Token 数推算。");
+    EXPECT_EQ(m.diagnostics().at(AIProvider::claude), "已读取 1 个会话文件 · 2 条计量记录");
+    EXPECT_EQ(m.providerSummaries()[0].state, AIUsageState::unavailable);
+    EXPECT_EQ(m.lastRefreshed(), kNow);
+
+    std::int64_t first = -1;
+    m.bytesParsed([&](std::int64_t bytes) { first = bytes; });
+    ASSERT_TRUE(CheckWait::until([&] { return first >= 0; }, std::chrono::seconds(5)));
+    EXPECT_GT(first, 0);
+    now = kNow.addingSeconds(901);
+    ASSERT_TRUE(refreshed(m));
+    std::int64_t second = -1;
+    m.bytesParsed([&](std::int64_t bytes) { second = bytes; });
+    ASSERT_TRUE(CheckWait::until([&] { return second >= 0; }, std::chrono::seconds(5)));
+    EXPECT_EQ(second, first);
+    EXPECT_EQ(m.providerSummaries()[1].state, AIUsageState::stale);
+}
+
+TEST_F(AIUsageModelTest, AlertsArePostedOncePerWindowAndLevel)
+{
+    writeSources(80);
+    enableAlerts();
+    AIUsageModel &m = makeModel();
+    ASSERT_TRUE(refreshed(m));
+    EXPECT_EQ(m.notificationPermission(), AIQuotaNotificationPermission::authorized);
+    ASSERT_EQ(notifications.delivered.size(), 1u);
+    EXPECT_EQ(notifications.delivered[0].level, AIQuotaAlertLevel::warning);
+    EXPECT_TRUE(notifications.delivered[0].id().ends_with(":1"));
+    ASSERT_TRUE(refreshed(m));
+    EXPECT_EQ(notifications.delivered.size(), 1u);
+
+    writeSources(92);
+    setModified(dataFolder() / "claude-quota.json", kNow.addingSeconds(-10));
+    ASSERT_TRUE(refreshed(m));
+    ASSERT_EQ(notifications.delivered.size(), 2u);
+    EXPECT_EQ(notifications.delivered[1].level, AIQuotaAlertLevel::critical);
+    // The delivery is remembered across a restart.
+    model.reset();
+    AIUsageModel &again = makeModel();
+    ASSERT_TRUE(refreshed(again));
+    EXPECT_EQ(notifications.delivered.size(), 2u);
+}
+
+TEST_F(AIUsageModelTest, FailingOrSilentServicesNeverHoldARefresh)
+{
+    writeSources(95);
+    enableAlerts();
+    notifications.silent = true;
+    AIUsageModel &m = makeModel();
+    ASSERT_TRUE(refreshed(m));
+    EXPECT_EQ(notifications.delivered.size(), 1u);
+    ASSERT_TRUE(m.errorMessage());
+    EXPECT_TRUE(m.errorMessage()->starts_with("额度提醒未能发送："));
+
+    notifications.silent = false;
+    notifications.failure = QStringLiteral("服务拒绝");
+    ASSERT_TRUE(refreshed(m));
+    EXPECT_EQ(m.errorMessage(), std::string("额度提醒未能发送：服务拒绝"));
+    notifications.failure.reset();
+    ASSERT_TRUE(refreshed(m));
+    EXPECT_EQ(notifications.delivered.size(), 2u);
+
+    notifications.permission = AIQuotaNotificationPermission::denied;
+    writeSources(40);
+    ASSERT_TRUE(refreshed(m));
+    EXPECT_EQ(m.notificationPermission(), AIQuotaNotificationPermission::denied);
+}
+
+TEST_F(AIUsageModelTest, QuitPreparationEndsTheRefresh)
+{
+    writeSources();
+    AIUsageModel &m = makeModel();
+    m.refresh();
+    bool prepared = false;
+    m.prepareForQuit([&] { prepared = true; });
+    ASSERT_TRUE(CheckWait::until([&] { return prepared; }, std::chrono::seconds(20)));
+    EXPECT_FALSE(m.isRefreshing());
+    m.refresh();
+    EXPECT_FALSE(m.isRefreshing());
+    m.cancelQuitPreparation();
+    ASSERT_TRUE(CheckWait::until([&] { return !m.isRefreshing(); }, std::chrono::seconds(20)));
+    EXPECT_EQ(m.records().size(), 2u);
+}
+
+TEST_F(AIUsageModelTest, ConnectionResultsAndNavigation)
+{
+    AIUsageModel &m = makeModel();
+    m.recordConnectionResult(AISubscriptionConnectionResult::failed("失败"), AIProvider::claude);
+    EXPECT_EQ(m.errorMessage(), std::string("失败"));
+    EXPECT_EQ(m.claudeQuotaSyncMessage(), std::nullopt);
+    m.recordConnectionResult(AISubscriptionConnectionResult::waiting("等待"), AIProvider::claude);
+    EXPECT_EQ(m.errorMessage(), std::nullopt);
+    EXPECT_EQ(m.claudeQuotaSyncMessage(), std::string("等待"));
+    m.recordConnectionResult(AISubscriptionConnectionResult::failed("另一个"), AIProvider::codex);
+    EXPECT_EQ(m.claudeQuotaSyncMessage(), std::string("等待"));
+
+    AIUsageSourceConfiguration stored{AIProvider::codex, true, "/s", "/q.json", {}, {}, {}};
+    AIUsageSourceConfiguration previewed{AIProvider::codex, false, "/other", {}, {}, "导入", {}};
+    const auto confirmed = AIUsageModel::confirmedConfiguration(stored, previewed, true);
+    EXPECT_EQ(confirmed.sessionsPath, "/s");
+    EXPECT_EQ(confirmed.quotaPath, std::optional<std::string>("/q.json"));
+    EXPECT_EQ(confirmed.manualNote, std::optional<std::string>("导入"));
+    EXPECT_EQ(AIUsageModel::confirmedConfiguration(stored, previewed, false), previewed);
+
+    m.navigate(AIUsageDestination::sources());
+    m.navigate(AIUsageDestination::providerPage(AIProvider::claude));
+    EXPECT_TRUE(m.goBack());
+    EXPECT_EQ(m.destination(), AIUsageDestination::sources());
+    m.presentDialog(AIUsageDialog::help());
+    m.resetNavigation();
+    EXPECT_EQ(m.destination(), AIUsageDestination::overview());
+    EXPECT_FALSE(m.hasOpenDialog());
+    EXPECT_FALSE(m.goBack());
+}
+
+} // namespace AIUsageModelTestCases

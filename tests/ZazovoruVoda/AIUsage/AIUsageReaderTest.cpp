@@ -1,0 +1,259 @@
+#include "ZazovoruVoda/AIUsage/AIUsageReader.h"
+
+#include "ZazovoruVoda/AIUsage/AIDocumentDate.h"
+#include "ZazovoruVoda/AIUsage/AIQuotaImport.h"
+
+#include "Support/TemporaryFolder.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <set>
+#include <string>
+
+using namespace ZazovoruVoda;
+using ZazovoruVodaTests::TemporaryFolder;
+
+namespace AIUsageReaderTestCases {
+
+namespace {
+
+const Date kNow = *AIDocumentDate::parseISO8601("2026-12-16T00:00:00Z");
+
+// One Claude exchange with its own message id, stamped `secondsFromNow` after the scan time.
+std::string claudeLine(const std::string &id, double secondsFromNow = -3600)
+{
+    return R"({"type":"assistant","requestId":"req_)" + id + R"(","timestamp":")" +
+           *AIDocumentDate::formatISO8601(kNow.addingSeconds(secondsFromNow)) + R"(","message":{"id":"msg_)" + id +
+           R"(","model":"claude-sonnet-4-5","usage":{"input_tokens":10,"output_tokens":5}}})" + "\n";
+}
+
+void setModified(const std::filesystem::path &file, Date date)
+{
+    const timespec times[2] = {{static_cast<time_t>(date.unixSeconds()), 0},
+                               {static_cast<time_t>(date.unixSeconds()), 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), times, AT_SYMLINK_NOFOLLOW), 0);
+}
+
+// A log holding one exchange, padded with a blank line to `size` bytes when given, modified `age` seconds ago.
+std::filesystem::path writeLog(const TemporaryFolder &folder, const std::string &relative, const std::string &id,
+                               double age, std::size_t size = 0)
+{
+    std::string bytes = claudeLine(id);
+    if (size > bytes.size())
+        bytes.append(size - bytes.size() - 1, ' ').push_back('\n');
+    const auto file = folder.write(relative, bytes);
+    setModified(file, kNow.addingSeconds(-age));
+    return file;
+}
+
+std::set<std::string> idsOf(const AIUsageScanResult &result)
+{
+    std::set<std::string> ids;
+    for (const auto &record : result.records)
+        ids.insert(record.id.substr(record.id.rfind('_') + 1));
+    return ids;
+}
+
+AIUsageSourceConfiguration claudeSource(const std::filesystem::path &sessions,
+                                        std::optional<std::string> quotaPath = std::nullopt)
+{
+    return {AIProvider::claude, true, sessions.string(), std::move(quotaPath), {}, {}, {}};
+}
+
+} // namespace
+
+TEST(AIUsageReaderTest, ReadsTheNewest400LogsAndCountsTheRest)
+{
+    TemporaryFolder folder;
+    for (int i = 0; i < 401; ++i)
+        writeLog(folder, "projects/p" + std::to_string(i % 7) + "/" + std::to_string(i) + ".jsonl",
+                 "m" + std::to_string(i), 60.0 * i);
+    AIUsageReader reader(1);
+    const auto result = reader.scan(claudeSource(folder / "projects"), kNow, true);
+    EXPECT_TRUE(result.sourceExists);
+    EXPECT_EQ(result.fileCount, 400);
+    EXPECT_EQ(result.skippedFiles, 1);
+    EXPECT_EQ(result.records.size(), 400u);
+    EXPECT_FALSE(idsOf(result).contains("m400")); // the oldest
+    EXPECT_EQ(result.error, std::nullopt);
+}
+
+TEST(AIUsageReaderTest, SelectsFilesByNameKindAndSize)
+{
+    TemporaryFolder folder;
+    writeLog(folder, "s/plain.jsonl", "plain", 60);
+    writeLog(folder, "s/CAPITAL.JSONL", "capital", 60);
+    writeLog(folder, "s/other.json", "json", 60);
+    writeLog(folder, "s/other.jsonl.bak", "bak", 60);
+    writeLog(folder, "s/.hidden.jsonl", "hidden", 60);
+    writeLog(folder, "s/.cache/inside.jsonl", "hiddenFolder", 60);
+    writeLog(folder, "s/old.jsonl", "old", 32 * 86400.0);
+    folder.write("s/empty.jsonl", "");
+    setModified(folder / "s/empty.jsonl", kNow.addingSeconds(-30));
+    // Just over 64 MiB, sparse: it is refused by its size without a byte read.
+    const auto huge = writeLog(folder, "s/huge.jsonl", "huge", 10);
+    ASSERT_EQ(::truncate(huge.c_str(), 67108865), 0);
+    setModified(huge, kNow.addingSeconds(-10));
+    std::filesystem::create_symlink(folder / "s/plain.jsonl", folder / "s/link.jsonl");
+
+    AIUsageReader reader(1);
+    const auto result = reader.scan(claudeSource(folder / "s"), kNow, true);
+    EXPECT_EQ(idsOf(result), (std::set<std::string>{"plain", "capital"}));
+    EXPECT_EQ(result.fileCount, 2);
+    EXPECT_EQ(result.skippedFiles, 2); // the empty and the oversized log
+    EXPECT_EQ(reader.bytesParsed(),
+              static_cast<std::int64_t>(claudeLine("plain").size() + claudeLine("capital").size()));
+}
+
+TEST(AIUsageReaderTest, TheSourceBudgetSkipsWhatNoLongerFits)
+{
+    // The reader's budget at a thousandth of its size: two newest files of 60 units, a third of 10 that no longer
+    // fits in 128, a fourth of 5 that still does.
+    TemporaryFolder folder;
+    writeLog(folder, "s/a.jsonl", "a", 10, 60000);
+    writeLog(folder, "s/b.jsonl", "b", 20, 60000);
+    writeLog(folder, "s/c.jsonl", "c", 30, 10000);
+    writeLog(folder, "s/d.jsonl", "d", 40, 5000);
+    AIUsageParseCache cache(400, 16777216, 28000);
+    AIUsageLogScanner::Options options;
+    options.workers = 1;
+    options.selection = AIUsageLogScanner::Options::Selection{20000, 400, 64000, 128000};
+    const auto result = AIUsageLogScanner::scan({folder / "s"}, AIProvider::claude, cache, kNow, options);
+    std::set<std::string> ids;
+    for (const auto &record : result.records)
+        ids.insert(record.id.substr(record.id.rfind('_') + 1));
+    EXPECT_EQ(ids, (std::set<std::string>{"a", "b", "d"}));
+    EXPECT_EQ(result.filesOverSize, 1);
+}
+
+TEST(AIUsageReaderTest, TheWalkStopsAfterItsEntryLimit)
+{
+    // The limit counts every entry, folders and other files too. The reader's own limit is 20,000 entries; the
+    // tree here is scaled down with it, since creating 20,001 entries costs more than a second on a slow disk.
+    EXPECT_EQ(AIUsageLogScanner::Options::Selection{}.maximumEntries, 20000);
+    TemporaryFolder folder;
+    for (int i = 0; i < 200; ++i)
+        folder.write("s/n" + std::to_string(i), "");
+    writeLog(folder, "s/zz.jsonl", "last", 60);
+    AIUsageReader scaled(1, AIUsageLogScanner::Options::Selection{200, 400, 67108864, 134217728});
+    const auto result = scaled.scan(claudeSource(folder / "s"), kNow, true);
+    EXPECT_EQ(result.skippedFiles, 1);
+    EXPECT_LE(result.fileCount, 1);
+    AIUsageReader reader(1);
+    EXPECT_EQ(reader.scan(claudeSource(folder / "s"), kNow, true).skippedFiles, 0);
+}
+
+TEST(AIUsageReaderTest, TheEntryLimitIsExact)
+{
+    TemporaryFolder folder;
+    writeLog(folder, "s/a/1.jsonl", "one", 60);
+    writeLog(folder, "s/b.jsonl", "two", 60);
+    AIUsageParseCache cache(400, 16777216, 28000);
+    AIUsageLogScanner::Options options;
+    options.workers = 1;
+    // Three entries: the folder a, its log and b.jsonl.
+    for (const auto &[limit, cutShort] : {std::pair{3, false}, std::pair{2, true}}) {
+        options.selection = AIUsageLogScanner::Options::Selection{limit, 400, 64000, 128000};
+        SCOPED_TRACE(limit);
+        EXPECT_EQ(AIUsageLogScanner::scan({folder / "s"}, AIProvider::claude, cache, kNow, options).entriesCutShort,
+                  cutShort);
+    }
+}
+
+TEST(AIUsageReaderTest, ASecondPassParsesNoByteAndTheCacheFollowsTheFiles)
+{
+    TemporaryFolder folder;
+    writeLog(folder, "codex/a.jsonl", "a", 60);
+    const auto gone = writeLog(folder, "claude/b.jsonl", "b", 60);
+    AIUsageReader reader(1);
+    const std::vector<AIUsageSourceConfiguration> sources{
+        {AIProvider::codex, true, (folder / "codex").string(), {}, {}, {}, {}}, claudeSource(folder / "claude")};
+    const auto first = reader.scanSources(sources, kNow, true);
+    const std::int64_t parsed = reader.bytesParsed();
+    EXPECT_GT(parsed, 0);
+    EXPECT_EQ(reader.cache().count(), 2);
+
+    const auto second = reader.scanSources(sources, kNow, true);
+    EXPECT_EQ(reader.bytesParsed(), parsed);
+    EXPECT_EQ(second, first);
+
+    std::filesystem::remove(gone);
+    reader.scanSources(sources, kNow, true);
+    EXPECT_EQ(reader.cache().count(), 1);
+}
+
+TEST(AIUsageReaderTest, QuotaFilesAndManualReadings)
+{
+    TemporaryFolder folder;
+    const AIQuotaSnapshot claudeReading{AIProvider::claude,
+                                        kNow.addingSeconds(-60),
+                                        AIQuotaSource::imported,
+                                        AIQuotaWindow{12, 300, std::nullopt, std::nullopt},
+                                        std::nullopt,
+                                        std::nullopt};
+    const auto imported = folder.write("imported.json", AIQuotaImport::encode(claudeReading));
+    const auto notJson = folder.write("broken.json", "{not json");
+    const auto statusLine =
+        folder.write("AIUsage/claude-quota.json",
+                     R"({"observedAt":"2026-12-15T23:59:00Z","rate_limits":{"five_hour":{"used_percentage":42.5}}})");
+
+    AIUsageReader reader(1);
+    struct Case
+    {
+        const char *name;
+        AIUsageSourceConfiguration source;
+        std::optional<std::string> error;
+        std::size_t readings;
+        bool exists;
+    };
+    AIUsageSourceConfiguration codexWithClaudeFile{AIProvider::codex, true, "/nowhere", imported.string(), {}, {}, {}};
+    AIUsageSourceConfiguration disabled = claudeSource("/nowhere", statusLine.string());
+    disabled.enabled = false;
+    disabled.manualSnapshot = claudeReading;
+    const Case cases[] = {
+        {"missing quota file", claudeSource("/nowhere", (folder / "absent.json").string()), std::nullopt, 0, false},
+        {"status-line file", claudeSource("/nowhere", statusLine.string()), std::nullopt, 1, true},
+        {"imported form for Claude", claudeSource("/nowhere", imported.string()), std::nullopt, 1, true},
+        {"Claude file that is not JSON", claudeSource("/nowhere", notJson.string()),
+         "额度文件无法读取，请检查访问权限及 JSON 格式。", 0, false},
+        {"Codex source with a Claude reading", codexWithClaudeFile, "额度文件的服务商与所选来源不一致。", 0, false},
+        {"disabled with a manual reading", disabled, std::nullopt, 1, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto result = reader.scan(c.source, kNow, true);
+        EXPECT_EQ(result.error, c.error);
+        EXPECT_EQ(result.snapshots.size(), c.readings);
+        EXPECT_EQ(result.sourceExists, c.exists);
+        EXPECT_TRUE(result.records.empty());
+    }
+    const auto status = reader.scan(claudeSource("/nowhere", statusLine.string()), kNow, true);
+    ASSERT_EQ(status.snapshots.size(), 1u);
+    EXPECT_EQ(status.snapshots[0].source, AIQuotaSource::claudeStatusLine);
+    EXPECT_EQ(status.snapshots[0].observedAt, kNow.addingSeconds(-60));
+}
+
+TEST(AIUsageReaderTest, RecordsOutsideTheWindowAndAStoppedPass)
+{
+    TemporaryFolder folder;
+    const auto file = folder.write("s/a.jsonl", claudeLine("ahead4", 240) + claudeLine("ahead6", 360) +
+                                                    claudeLine("old", -32 * 86400.0) + claudeLine("now", 0));
+    setModified(file, kNow.addingSeconds(-1));
+    AIUsageReader reader(1);
+    EXPECT_EQ(idsOf(reader.scan(claudeSource(folder / "s"), kNow, true)), (std::set<std::string>{"ahead4", "now"}));
+
+    std::stop_source stop;
+    stop.request_stop();
+    const auto stopped = reader.scanSources({claudeSource(folder / "s")}, kNow, true, stop.get_token());
+    ASSERT_EQ(stopped.size(), 1u);
+    EXPECT_TRUE(stopped[0].records.empty());
+    // A stopped pass keeps the cache for the next one.
+    EXPECT_EQ(reader.cache().count(), 1);
+}
+
+} // namespace AIUsageReaderTestCases
