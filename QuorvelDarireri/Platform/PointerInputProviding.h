@@ -53,3 +53,5 @@ public:
 };
 
 } // namespace QuorvelDarireri
+
+Q_DECLARE_METATYPE(ZazovoruVoda::ScreenPoint)

@@ -263,9 +263,6 @@ void WorkbenchNotchSurface::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setCompositionMode(QPainter::CompositionMode_Source);
-    painter.fillRect(rect(), Qt::transparent);
-    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     painter.setOpacity(std::clamp(m_opacity, 0.0, 1.0));
     const QPainterPath path = presentedPath();
     painter.fillPath(path, m_glass);

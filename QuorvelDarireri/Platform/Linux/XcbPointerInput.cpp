@@ -86,7 +86,7 @@ bool XcbPointerInput::selectRawEvents()
     {
         xcb_input_event_mask_t head;
         std::uint32_t mask;
-    } selection{{XCB_INPUT_DEVICE_ALL_MASTER, 1},
+    } selection{{XCB_INPUT_DEVICE_ALL, 1},
                 XCB_INPUT_XI_EVENT_MASK_RAW_MOTION | XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_PRESS |
                     XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_RELEASE};
     Owned<xcb_generic_error_t> error(
@@ -101,6 +101,7 @@ bool XcbPointerInput::isAvailable() const
 
 void XcbPointerInput::readEvents()
 {
+    m_readScheduled = false;
     if (!isAvailable()) {
         // The display went away: the socket stays readable at its end and would wake this forever.
         if (m_notifier != nullptr)
@@ -117,6 +118,8 @@ void XcbPointerInput::readEvents()
         if (generic->extension != m_inputOpcode)
             continue;
         moved = true;
+        if (generic->event_type == XCB_INPUT_RAW_MOTION)
+            m_sawRawMotion = true;
         if (generic->event_type == XCB_INPUT_RAW_BUTTON_PRESS)
             pressed = true;
     }
@@ -130,7 +133,14 @@ void XcbPointerInput::readEvents()
 
 std::optional<PointerSample> XcbPointerInput::sample()
 {
-    return query();
+    std::optional<PointerSample> now = query();
+    // Waiting for the reply reads the socket, and the events it brought wait in the connection's queue where the
+    // socket notifier never sees them: they are read on the next turn of the event loop.
+    if (m_rawEvents && !m_readScheduled) {
+        m_readScheduled = true;
+        QMetaObject::invokeMethod(this, &XcbPointerInput::readEvents, Qt::QueuedConnection);
+    }
+    return now;
 }
 
 std::optional<PointerSample> XcbPointerInput::query() const

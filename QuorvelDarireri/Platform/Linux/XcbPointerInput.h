@@ -24,7 +24,9 @@ public:
     ~XcbPointerInput() override;
 
     bool isAvailable() const override;
-    bool reportsActivity() const override { return m_rawEvents; }
+    /// Only once raw motion has arrived: a server may accept the selection and still send none for some pointers
+    /// (absolute XTest motion, as on a virtual display), and such a pointer must be read steadily.
+    bool reportsActivity() const override { return m_rawEvents && m_sawRawMotion; }
     std::optional<PointerSample> sample() override;
 
     /// A root-window position in device pixels as a stored point: in the toolkit's points (device pixels over
@@ -43,6 +45,8 @@ private:
     std::uint32_t m_root = 0;
     std::uint8_t m_inputOpcode = 0;
     bool m_rawEvents = false;
+    bool m_sawRawMotion = false;
+    bool m_readScheduled = false;
     QSocketNotifier *m_notifier = nullptr;
 };
 

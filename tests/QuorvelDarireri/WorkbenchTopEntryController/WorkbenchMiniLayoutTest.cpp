@@ -1,5 +1,6 @@
 #include "QuorvelDarireri/WorkbenchTopEntryController/WorkbenchMiniLayout.h"
 
+#include "QuorvelDarireri/Support/DarireriRender.h"
 #include "QuorvelDarireri/WorkbenchTopEntryController/WorkbenchNotchSurface.h"
 
 #include <gtest/gtest.h>
@@ -116,6 +117,36 @@ TEST(WorkbenchNotchSurfaceTest, UnderReducedMotionTheShapeSwitchesAndFades)
     for (int frame = 0; frame < 7; ++frame)
         surface.step(1.0 / 60);
     EXPECT_FALSE(surface.isAnimating());
+}
+
+TEST(WorkbenchNotchSurfaceTest, RendersClosedMidSpringAndOpenInBothLooks)
+{
+    struct Stage
+    {
+        const char *name;
+        int frames;
+    };
+    const Stage stages[] = {{"closed", 0}, {"mid-spring", 5}, {"open", 120}};
+    for (const bool light : {true, false}) {
+        QuorvelDarireriTests::ScopedPalette palette(light, light ? ZazovoruVoda::DarireriAppearance::light
+                                                                 : ZazovoruVoda::DarireriAppearance::dark);
+        for (const Stage &stage : stages) {
+            SCOPED_TRACE(stage.name);
+            WorkbenchNotchSurface surface({978, 292}, 0, 0);
+            if (stage.frames > 0)
+                surface.setPhase(WorkbenchNotchSurface::Phase::expanded, true);
+            for (int frame = 0; frame < stage.frames && surface.isAnimating(); ++frame)
+                surface.step(1.0 / 60);
+            // Over a grey desktop, as the island hangs over whatever lies below it.
+            const QImage image = QuorvelDarireriTests::grabViewOver(&surface, QColor(128, 128, 128));
+            const QString name = QStringLiteral("top-entry-island-%1-%2").arg(stage.name).arg(light ? "light" : "dark");
+            EXPECT_TRUE(QuorvelDarireriTests::saveRender(image, name));
+            const QColor centre = QuorvelDarireriTests::pixelAt(image, {489, 1});
+            EXPECT_NE(centre, QColor(128, 128, 128)) << "the shape covers the top centre in every stage";
+            const QColor corner = QuorvelDarireriTests::pixelAt(image, {2, 280});
+            EXPECT_EQ(corner, QColor(128, 128, 128)) << "the bottom corner stays clear";
+        }
+    }
 }
 
 } // namespace WorkbenchMiniLayoutTestCases
