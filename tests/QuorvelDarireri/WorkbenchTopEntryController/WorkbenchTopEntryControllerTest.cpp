@@ -392,8 +392,7 @@ TEST(WorkbenchTopEntryControllerTest, CardOperationsNormaliseAndOptInProviders)
     WorkbenchTopEntryController &controller = fixture.make();
     QStringList expected{"network", "thermal", "capacity", "todo", "codex", "claude", "cpu"};
     const QStringList withBandwagon = expected + QStringList{bandwagon};
-    EXPECT_EQ(controller.displayedCards(), withBandwagon)
-        << "a source without opt-in joins the default layout";
+    EXPECT_EQ(controller.displayedCards(), withBandwagon) << "a source without opt-in joins the default layout";
 
     controller.setCard(iproyal, true);
     const QStringList afterOptIn = expected + QStringList{iproyal, bandwagon};
