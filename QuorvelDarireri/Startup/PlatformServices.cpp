@@ -209,6 +209,7 @@ WorkbenchModulePlatform PlatformServices::modulePlatform(bool hasProgramIdentifi
     made.userNotifications = m_userNotifications.get();
     made.hasProgramIdentifier = hasProgramIdentifier;
     made.sessionEvents = m_sessionEvents.get();
+    made.windowActivation = m_windowActivation.get();
     made.contextClock = m_contextClock.get();
     made.calendar = calendarPlatform();
     made.clockChanges = m_clockChanges.get();

@@ -3,6 +3,7 @@
 #include "QuorvelDarireri/Calendar/CalendarModel.h"
 #include "QuorvelDarireri/Calendar/CalendarModule.h"
 #include "QuorvelDarireri/CalendarPage/CalendarPageRegistration.h"
+#include "QuorvelDarireri/DesktopWidgets/DesktopWidgetsModule.h"
 #include "QuorvelDarireri/DevicePage/DevicePageRegistration.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModule.h"
 #include "QuorvelDarireri/HomePage/HomePageRegistration.h"
@@ -74,6 +75,9 @@ WorkbenchModules makeWorkbenchModules(const std::filesystem::path &workbenchFold
     vault.panels = platform.makeFileChooser();
     vault.fileSystem = platform.vaultFileSystem;
     modules.vault = std::make_shared<VaultModule>(workbenchFolder / "Vault", platform.sessionEvents, std::move(vault));
+    DesktopWidgetsController::Environment widgets;
+    widgets.windowActivation = platform.windowActivation;
+    modules.widgets = std::make_shared<DesktopWidgetsModule>(std::move(widgets));
     return modules;
 }
 
@@ -88,6 +92,7 @@ WorkbenchModuleList workbenchRegistrations(const WorkbenchModules &modules, Dari
         networkPageRegistration(modules.device),
         settingsPageRegistration(launcher),
         vaultPageRegistration(modules.vault),
+        desktopWidgetsRegistration(modules.widgets),
     };
 }
 

@@ -34,6 +34,8 @@ class FileChooser;
 class FileManagerRevealing;
 class ProcessSpawning;
 class SessionEvents;
+class DesktopWidgetsModule;
+class WindowActivation;
 class SleepDelayInhibiting;
 class SpaceCleaningModule;
 class SystemClockChanges;
@@ -53,6 +55,7 @@ struct WorkbenchModules
     std::shared_ptr<WorkbenchContextModule> context{};
     std::shared_ptr<CalendarModule> calendar{};
     std::shared_ptr<VaultModule> vault{};
+    std::shared_ptr<DesktopWidgetsModule> widgets{};
 };
 
 /// The platform services the workbench's modules are made over, as interfaces; the program's `PlatformServices`
@@ -64,6 +67,8 @@ struct WorkbenchModulePlatform
     /// The program runs with its own identifier (notifications can name it).
     bool hasProgramIdentifier = false;
     SessionEvents *sessionEvents = nullptr;
+    /// Puts the desktop cards on every desktop; none leaves them on the one they opened on.
+    WindowActivation *windowActivation = nullptr;
     /// The context's clock of wakes and clock changes; none leaves the context on its own timers.
     ContextSystemClock *contextClock = nullptr;
     CalendarPlatform calendar;
