@@ -6,6 +6,8 @@
 #include "QuorvelDarireri/WorkbenchTopEntryController/WorkbenchNotchSurface.h"
 #include "QuorvelDarireri/WorkbenchTopEntryController/WorkbenchTopEntryController.h"
 
+#include "bench/QuorvelDarireri/BenchApplication.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QImage>
@@ -18,6 +20,7 @@ using namespace QuorvelDarireri;
 
 void BM_TopEntryPollStep(benchmark::State &state)
 {
+    QuorvelBench::benchApplication();
     QTemporaryDir folder;
     FakePointerInput pointer;
     FakeTopEntryIsland::State island;
@@ -44,6 +47,7 @@ void BM_TopEntryPollStep(benchmark::State &state)
 
 void BM_IslandSpringFrame(benchmark::State &state)
 {
+    QuorvelBench::benchApplication();
     WorkbenchNotchSurface surface({978, 292}, 0, 0);
     QImage image(QSize(978, 292) * 2, QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(2);
