@@ -17,6 +17,8 @@ packages=(
     # Qt's own Chinese texts for its stock dialogs, buttons and context menus (qtbase_zh_CN.qm)
     qt6-translations-l10n
     libxcb1-dev libxcb-keysyms1-dev libxcb-xtest0-dev libx11-xcb-dev libxfixes-dev
+    # the top-edge entry: raw pointer events that wake its poll, and the island's input shape
+    libxcb-xinput-dev libxcb-shape0-dev
     # the system calendars and task lists: Evolution Data Server's client library and its services
     libecal2.0-dev evolution-data-server
     # update archives: the program tree's .tar.gz, unpacked entry by entry

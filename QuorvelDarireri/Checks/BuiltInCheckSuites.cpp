@@ -34,6 +34,7 @@
 #include "QuorvelDarireri/Checks/Workbench/WorkbenchQuitChecks.h"
 #include "QuorvelDarireri/Checks/Workbench/WorkbenchShortcutChecks.h"
 #include "QuorvelDarireri/Checks/Workbench/WorkbenchShortcutResponderChecks.h"
+#include "QuorvelDarireri/Checks/Workbench/WorkbenchTopEntryChecks.h"
 #include "QuorvelDarireri/Checks/Workbench/WorkbenchWindowMenuChecks.h"
 #include "QuorvelDarireri/Startup/CheckDispatch.h"
 
@@ -57,6 +58,8 @@ CheckSuiteRegistry builtInCheckSuites()
         counts += WorkbenchNativeControlHitChecks::run();
     });
     registry.addCounted("WorkbenchShortcutChecks.run", &WorkbenchShortcutChecks::run);
+    registry.addCounted("WorkbenchTopEntryChecks.run", &WorkbenchTopEntryChecks::run);
+    registry.addCounted("WorkbenchTopEntryChecks.runMiniActivation", &WorkbenchTopEntryChecks::runMiniActivation);
     registry.addCounted("DarireriPresentationNativeChecks.run", &DarireriPresentationNativeChecks::run);
     // The launcher index part alone, for `--self-check --launcher-index-only`.
     registry.addCounted("DarireriPresentationNativeChecks.runDarireriIndex",

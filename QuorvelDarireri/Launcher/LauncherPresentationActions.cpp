@@ -10,6 +10,7 @@
 #include "QuorvelDarireri/NativeViews/DarireriPanel.h"
 #include "QuorvelDarireri/NativeViews/PassthroughLabel.h"
 #include "QuorvelDarireri/NativeViews/SearchTextView.h"
+#include "QuorvelDarireri/TopEntry/TopEntryControlling.h"
 
 #include <unistd.h>
 
@@ -67,6 +68,9 @@ void LauncherPresentationActions::show(std::uint32_t userActionTimestamp)
         return;
     if (launcher.workbenchController())
         launcher.workbenchController()->cancelPendingActivation();
+    // The launcher panel and the island never share the screen.
+    if (TopEntryControlling *topEntry = launcher.topEntryController())
+        topEntry->dismissPresentation(false);
 
     if (!launcher.panel->isVisible()) {
         // Possibly one of our own windows (the workbench): hiding then gives the focus to nobody else.

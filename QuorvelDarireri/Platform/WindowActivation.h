@@ -69,6 +69,8 @@ Q_SIGNALS:
     /// Another window became active. Reported once per change: the same window is not reported twice in a row,
     /// and a moment with no active window is not reported at all.
     void windowActivated(const QuorvelDarireri::ActiveWindow &window);
+    /// The user switched to another virtual desktop.
+    void currentDesktopChanged();
 };
 
 } // namespace QuorvelDarireri

@@ -11,10 +11,13 @@
 #include "QuorvelDarireri/Launcher/ApplicationIconController.h"
 #include "QuorvelDarireri/Launcher/DarireriController.h"
 #include "QuorvelDarireri/Launcher/DarireriWorkbenchOwner.h"
+#include "QuorvelDarireri/Launcher/LauncherSiblings.h"
+#include "QuorvelDarireri/Mini/MiniWindowControlling.h"
 #include "QuorvelDarireri/Platform/ApplicationFolders.h"
 #include "QuorvelDarireri/Platform/BundleInfo.h"
 #include "QuorvelDarireri/Platform/DesktopAppearance.h"
 #include "QuorvelDarireri/Platform/Linux/LocalSocketInstanceChannel.h"
+#include "QuorvelDarireri/Platform/Linux/XcbHotKeyRegistry.h"
 #include "QuorvelDarireri/Platform/Linux/XdgAutostartLoginItem.h"
 #include "QuorvelDarireri/Platform/Linux/XdgDefaultApplicationOpener.h"
 #include "QuorvelDarireri/Platform/LoginItemRegistry.h"
@@ -35,6 +38,8 @@
 #include "QuorvelDarireri/UsageSources/ProviderUsageBrowserHost.h"
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchContextModel.h"
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchContextModule.h"
+#include "QuorvelDarireri/WorkbenchTopEntryController/WorkbenchSummaryPanel.h"
+#include "QuorvelDarireri/WorkbenchTopEntryController/WorkbenchTopEntryController.h"
 #include "QuorvelDarireri/WorkbenchWindow/WorkbenchWindowController.h"
 
 #include "ZazovoruVoda/Launcher/QuorvelStartupPresentation.h"
@@ -46,6 +51,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
+#include <QPointer>
 #include <QThread>
 #include <QTimer>
 #include <QUrl>
@@ -195,11 +201,64 @@ decltype(QuorvelApplicationRoot::SiblingFactories::workbench) entryPointWorkbenc
         environment.userNotifications = &userNotifications;
         environment.closeTopEntryIsland = [siblings = &context.siblings()] {
             if (TopEntryControlling *topEntry = siblings->topEntry())
-                topEntry->hideSummary(false);
+                topEntry->resetGate(false);
         };
         environment.systemReducesMotion = [&desktopAppearance] { return desktopAppearance.reducesMotion(); };
         environment.compositesWindows = [] { return Palette::translucentWindows(); };
         return std::make_unique<WorkbenchWindowController>(context.launcher(), nullptr, std::move(environment), true);
+    };
+}
+
+/// The top-edge entry over the root's services; it opens the workbench through the launcher, which hides its own
+/// panel first and refuses while the program quits.
+decltype(QuorvelApplicationRoot::SiblingFactories::topEntry) entryPointTopEntryFactory(PlatformServices &services)
+{
+    return [&services](const QuorvelSiblingContext &context) -> std::unique_ptr<TopEntryControlling> {
+        const auto *owner = dynamic_cast<const DarireriWorkbenchOwner *>(context.launcher().get());
+        QPointer<DarireriController> launcher = owner ? owner->launcher() : nullptr;
+        WorkbenchTopEntryEnvironment environment;
+        environment.configurationFolder = context.launcher()->configurationFolder();
+        environment.pointer = &services.pointerInput();
+        environment.windowActivation = &services.windowActivation();
+        environment.sessionEvents = &services.sessionEvents();
+        environment.heldBack = [launcher] {
+            if (QApplication::activeModalWidget() != nullptr || QApplication::activePopupWidget() != nullptr)
+                return true;
+            return launcher && (launcher->isPickerActive() || launcher->isEditingBindings());
+        };
+        environment.openWorkbench = [launcher](std::optional<ZazovoruVoda::WorkbenchRoute> route) {
+            if (launcher)
+                launcher->openWorkbench(route);
+        };
+        LauncherSiblings *siblings = &context.siblings();
+        environment.setConsumers = [siblings](const MiniConsumers &consumers) {
+            siblings->mini().setConsumers(consumers);
+        };
+        environment.usageSources = [siblings] {
+            // Until the usage models feed the Mini window, its cards past the built-ins are named by their ids.
+            WorkbenchMiniUsageSources sources;
+            MiniWindowControlling &mini = siblings->mini();
+            const auto optIn = mini.providerCards();
+            for (const ZazovoruVoda::WorkbenchMiniCardID &card : mini.availableCards()) {
+                const QString id = QString::fromStdString(card.rawValue);
+                if (card.providerID())
+                    sources.providers.push_back({id, id, optIn.contains(card)});
+                else if (card.apiBalanceID())
+                    sources.balances.push_back({id, id, false});
+            }
+            return sources;
+        };
+        environment.makeIsland = [&services, siblings](TopEntryIslandHandlers handlers) {
+            WorkbenchSummaryPanel::Environment island;
+            island.handlers = std::move(handlers);
+            island.windowActivation = &services.windowActivation();
+            island.makeContent = [siblings](QWidget *parent) { return siblings->mini().makeView(parent); };
+            island.reducesMotion = [&services] { return services.desktopAppearance().reducesMotion(); };
+            return makeWorkbenchSummaryPanel(std::move(island));
+        };
+        environment.processID = QCoreApplication::applicationPid();
+        environment.pointerUnavailable = XcbHotKeyRegistry::isWaylandSession();
+        return std::make_unique<WorkbenchTopEntryController>(std::move(environment));
     };
 }
 
@@ -271,8 +330,8 @@ int runInteractive(QApplication &application, const std::vector<std::string> &ar
         return std::unique_ptr<DarireriEditing>(DarireriEditorPlatform::makeHost(
             made, *made.targetResolver, *made.commandRunner, urlOpener, applicationFolders));
     };
-    // The root owns the services, the modules and the launcher's siblings; the updates, the top-edge entry and the
-    // Mini window have no factory yet and stand in.
+    // The root owns the services, the modules and the launcher's siblings; the updates and the Mini window have no
+    // factory yet and stand in.
     QuorvelApplicationRoot::Parts parts;
     parts.services = std::move(owned);
     parts.launcher = controllerEnvironment;
@@ -280,6 +339,7 @@ int runInteractive(QApplication &application, const std::vector<std::string> &ar
         return makeWorkbenchModules(workbenchFolder, services.modulePlatform(bundle.identifier.has_value()));
     };
     parts.siblings.workbench = entryPointWorkbenchFactory(bundle, services);
+    parts.siblings.topEntry = entryPointTopEntryFactory(services);
     QuorvelApplicationRoot root(std::move(parts));
     DarireriController &controller = root.launcher();
 

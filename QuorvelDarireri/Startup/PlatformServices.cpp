@@ -26,6 +26,7 @@
 #include "QuorvelDarireri/Platform/Linux/UnavailableVaultBiometrics.h"
 #include "QuorvelDarireri/Platform/Linux/XcbApplicationWindowCloser.h"
 #include "QuorvelDarireri/Platform/Linux/XcbHotKeyRegistry.h"
+#include "QuorvelDarireri/Platform/Linux/XcbPointerInput.h"
 #include "QuorvelDarireri/Platform/Linux/XcbWindowActivation.h"
 #include "QuorvelDarireri/Platform/Linux/XdgApplicationFolders.h"
 #include "QuorvelDarireri/Platform/Linux/XdgAutostartLoginItem.h"
@@ -67,6 +68,7 @@ PlatformServices::PlatformServices(const BundleInfo &bundle, const Places &place
     m_urlOpener = std::make_unique<DesktopServicesUrlOpener>();
     m_fileBookmarks = std::make_unique<InodeFileBookmarks>();
     m_windowActivation = std::make_unique<XcbWindowActivation>();
+    m_pointerInput = std::make_unique<XcbPointerInput>();
     m_sessionEvents =
         std::make_unique<LogindSessionEvents>(QDBusConnection::systemBus(), QDBusConnection::sessionBus());
     m_desktopAppearance = std::make_unique<PortalDesktopAppearance>(QDBusConnection::sessionBus());
@@ -145,6 +147,11 @@ FileBookmarking &PlatformServices::fileBookmarks()
     return *m_fileBookmarks;
 }
 
+PointerInputProviding &PlatformServices::pointerInput()
+{
+    return *m_pointerInput;
+}
+
 WindowActivation &PlatformServices::windowActivation()
 {
     return *m_windowActivation;
@@ -208,6 +215,7 @@ WorkbenchModulePlatform PlatformServices::modulePlatform(bool hasProgramIdentifi
     made.userNotifications = m_userNotifications.get();
     made.hasProgramIdentifier = hasProgramIdentifier;
     made.sessionEvents = m_sessionEvents.get();
+    made.windowActivation = m_windowActivation.get();
     made.contextClock = m_contextClock.get();
     made.calendar = calendarPlatform();
     made.clockChanges = m_clockChanges.get();

@@ -32,6 +32,7 @@ class FileChooser;
 class RetryTimer;
 class HotKeyRegistry;
 class LoginItemRegistry;
+class PointerInputProviding;
 class ProcessSpawning;
 class SearchableIndex;
 class SessionEvents;
@@ -60,6 +61,7 @@ class XcbApplicationWindowCloser;
 class APIBalanceKeychain;
 class ProviderUsageKeychain;
 class XcbHotKeyRegistry;
+class XcbPointerInput;
 class XcbWindowActivation;
 class XdgApplicationFolders;
 class XdgAutostartLoginItem;
@@ -94,6 +96,8 @@ public:
     UrlOpening &urlOpener();
     FileBookmarking &fileBookmarks();
     WindowActivation &windowActivation();
+    /// The global pointer the top-edge entry watches; unavailable in a Wayland session.
+    PointerInputProviding &pointerInput();
     SessionEvents &sessionEvents();
     DesktopAppearance &desktopAppearance();
     ContextSystemClock &contextClock();
@@ -129,6 +133,7 @@ private:
     std::unique_ptr<DesktopServicesUrlOpener> m_urlOpener;
     std::unique_ptr<InodeFileBookmarks> m_fileBookmarks;
     std::unique_ptr<XcbWindowActivation> m_windowActivation;
+    std::unique_ptr<XcbPointerInput> m_pointerInput;
     std::unique_ptr<LogindSessionEvents> m_sessionEvents;
     std::unique_ptr<PortalDesktopAppearance> m_desktopAppearance;
     std::unique_ptr<BoottimeContextSystemClock> m_contextClock;

@@ -4,6 +4,7 @@
 #include "QuorvelDarireri/Calendar/CalendarModel.h"
 #include "QuorvelDarireri/Calendar/CalendarModule.h"
 #include "QuorvelDarireri/CalendarPage/CalendarPageRegistration.h"
+#include "QuorvelDarireri/DesktopWidgets/DesktopWidgetsModule.h"
 #include "QuorvelDarireri/DevicePage/DevicePageRegistration.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModule.h"
 #include "QuorvelDarireri/HomePage/HomePageRegistration.h"
@@ -85,6 +86,9 @@ WorkbenchModules makeWorkbenchModules(const std::filesystem::path &workbenchFold
     ai.makeChooser = platform.makeFileChooser;
     ai.automaticStart = platform.aiUsageAutomaticStart;
     modules.ai = std::make_shared<AIUsageModule>(workbenchFolder / "AI", std::move(ai));
+    DesktopWidgetsController::Environment widgets;
+    widgets.windowActivation = platform.windowActivation;
+    modules.widgets = std::make_shared<DesktopWidgetsModule>(std::move(widgets));
     return modules;
 }
 
@@ -101,6 +105,7 @@ WorkbenchModuleList workbenchRegistrations(const WorkbenchModules &modules, Dari
         vaultPageRegistration(modules.vault),
         // The AI page comes with its own registration; until then the module alone keeps its model current.
         WorkbenchModuleRegistration::of(AIUsageModule::descriptor(), modules.ai),
+        desktopWidgetsRegistration(modules.widgets),
     };
 }
 

@@ -39,6 +39,8 @@ class FileManagerRevealing;
 class ProcessSpawning;
 class ProviderUsageBrowserBridge;
 class SessionEvents;
+class DesktopWidgetsModule;
+class WindowActivation;
 class SleepDelayInhibiting;
 class SpaceCleaningModule;
 class SystemClockChanges;
@@ -61,6 +63,7 @@ struct WorkbenchModules
     std::shared_ptr<ProviderUsageBrowserBridge> providerBrowser{};
     std::shared_ptr<VaultModule> vault{};
     std::shared_ptr<AIUsageModule> ai{};
+    std::shared_ptr<DesktopWidgetsModule> widgets{};
 };
 
 /// The platform services the workbench's modules are made over, as interfaces; the program's `PlatformServices`
@@ -72,6 +75,8 @@ struct WorkbenchModulePlatform
     /// The program runs with its own identifier (notifications can name it).
     bool hasProgramIdentifier = false;
     SessionEvents *sessionEvents = nullptr;
+    /// Puts the desktop cards on every desktop; none leaves them on the one they opened on.
+    WindowActivation *windowActivation = nullptr;
     /// The context's clock of wakes and clock changes; none leaves the context on its own timers.
     ContextSystemClock *contextClock = nullptr;
     CalendarPlatform calendar;

@@ -1,6 +1,7 @@
 #include "QuorvelDarireri/WorkbenchSettingsView/WorkbenchSettingsPageRegistration.h"
 
 #include "QuorvelDarireri/Launcher/DarireriController.h"
+#include "QuorvelDarireri/TopEntry/TopEntryControlling.h"
 #include "QuorvelDarireri/WorkbenchSettingsView/WorkbenchSettingsView.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchAppModel.h"
 
@@ -16,7 +17,12 @@ WorkbenchModuleRegistration settingsPageRegistration(DarireriController *launche
     descriptor.id = "settings";
     descriptor.route = ZazovoruVoda::WorkbenchRoute::settings;
     return WorkbenchModuleRegistration::page(std::move(descriptor), [held](WorkbenchAppModel &model) -> QWidget * {
-        return new WorkbenchSettingsView(model, held.data());
+        // The top-edge entry is made when launching finishes; a page made before it shows no entry settings.
+        WorkbenchTopEntrySettingsController *topEntry = nullptr;
+        if (held)
+            if (TopEntryControlling *entry = held->topEntryController())
+                topEntry = entry->settingsController();
+        return new WorkbenchSettingsView(model, held.data(), topEntry, {});
     });
 }
 

@@ -1,10 +1,13 @@
 #include "QuorvelDarireri/WorkbenchSettingsView/WorkbenchTopEntryRow.h"
 
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
+#include "QuorvelDarireri/DesignKit/WBButton.h"
 #include "QuorvelDarireri/DesignKit/WBSelect.h"
 #include "QuorvelDarireri/DesignKit/WBSettingRow.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 
+#include <QAbstractButton>
+#include <QHBoxLayout>
 #include <QVBoxLayout>
 #include <array>
 
@@ -113,13 +116,35 @@ void WorkbenchTopEntryRow::rebuild()
         rebuild();
     });
 
+    // A session without a global pointer cannot have the entry at all; that outranks a save error.
+    const std::optional<QString> unavailable = m_controller->unavailableReason();
+    if (unavailable)
+        select->setEnabled(false);
+    QWidget *trailing = select;
+    if (m_controller->offersRebuild() && !unavailable) {
+        trailing = new QWidget;
+        auto *actions = new QHBoxLayout(trailing);
+        actions->setContentsMargins(0, 0, 0, 0);
+        actions->setSpacing(8);
+        auto *rebuildButton = new WBButton(QStringLiteral("以默认设置重建"));
+        rebuildButton->setObjectName(QStringLiteral("qz.settings.top-entry.rebuild"));
+        connect(rebuildButton, &QAbstractButton::clicked, this, [this, controller] {
+            if (!controller)
+                return;
+            controller->rebuildWithDefaults();
+            rebuild();
+        });
+        actions->addWidget(rebuildButton);
+        actions->addWidget(select);
+    }
+
     WBSettingRow::Options rowOptions;
     rowOptions.showsDivider = true;
-    if (error)
+    if (error || unavailable)
         rowOptions.subtitleColor = WorkbenchEnvironment::paletteOf(this).warning();
-    auto *row =
-        new WBSettingRow(QStringLiteral("顶部入口"),
-                         error.value_or(QStringLiteral("靠近屏幕顶部，查看简要信息或进入工作台")), select, rowOptions);
+    const QString subtitle =
+        unavailable.value_or(error.value_or(QStringLiteral("靠近屏幕顶部，查看简要信息或进入工作台")));
+    auto *row = new WBSettingRow(QStringLiteral("顶部入口"), subtitle, trailing, rowOptions);
     if (m_row != nullptr) {
         m_layout->removeWidget(m_row);
         m_row->hide();

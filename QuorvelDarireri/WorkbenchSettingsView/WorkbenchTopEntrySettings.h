@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ZazovoruVoda/Workbench/WorkbenchTopEntryPreferences.h"
+
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -8,20 +10,8 @@
 
 namespace QuorvelDarireri {
 
-/// What dwelling at the top edge of the screen opens: the workbench itself or the Mini panel in the island.
-enum class WorkbenchTopEntryMode { workbench, summary };
-
-/// The top entry's stored preferences that the settings page shows and changes.
-struct WorkbenchTopEntryPreferences
-{
-    bool enabled = true;
-    WorkbenchTopEntryMode mode = WorkbenchTopEntryMode::summary;
-    bool showDate = true;
-    bool showWeather = true;
-    bool showSeconds = false;
-
-    friend bool operator==(const WorkbenchTopEntryPreferences &, const WorkbenchTopEntryPreferences &) = default;
-};
+using ZazovoruVoda::WorkbenchTopEntryMode;
+using ZazovoruVoda::WorkbenchTopEntryPreferences;
 
 /// A usage source that may get a Mini card of its own: its card id ("provider:" or "balance:" and the lower-case
 /// UUID) and its name.
@@ -29,6 +19,8 @@ struct WorkbenchMiniCardSource
 {
     QString cardID;
     QString name;
+    /// The card shows only once the user ticked it (an external usage provider); others join by themselves.
+    bool needsOptIn = false;
 };
 
 /// The top-edge entry's controller as the settings page uses it. Every operation saves `top-entry.json` at once; a
@@ -52,6 +44,13 @@ public:
     virtual void restoreDefaultLayout() = 0;
     virtual void setEnabled(bool enabled) = 0;
     virtual void setMode(WorkbenchTopEntryMode mode) = 0;
+    /// True while the stored file cannot be read back, so that no save can replace it: the row offers to rebuild
+    /// it with the defaults.
+    virtual bool offersRebuild() const { return false; }
+    /// Keeps the unreadable file as a copy beside it and writes the defaults in its place.
+    virtual void rebuildWithDefaults() {}
+    /// Why the entry cannot work in this session at all (no global pointer position); none when it can.
+    virtual std::optional<QString> unavailableReason() const { return std::nullopt; }
 
 Q_SIGNALS:
     void changed();

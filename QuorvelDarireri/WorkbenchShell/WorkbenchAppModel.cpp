@@ -73,6 +73,23 @@ WorkbenchAppModel::WorkbenchAppModel(WorkbenchLauncherOwner *owner, WorkbenchMod
                 &WorkbenchAppModel::systemAppearanceChanged, Qt::QueuedConnection);
     }
 
+    for (const WorkbenchModuleRegistration &registration : m_modules)
+        if (registration.module && registration.capabilities.desktopCards) {
+            DesktopCardHandlers handlers;
+            handlers.changed =
+                [self = QPointer<WorkbenchAppModel>(this)](const ZazovoruVoda::DesktopCardPreference &card) {
+                    if (self)
+                        self->updateDesktopCard(card);
+                };
+            handlers.open = [self = QPointer<WorkbenchAppModel>(this)](ZazovoruVoda::WorkbenchRoute route) {
+                if (!self)
+                    return;
+                self->navigate(route);
+                self->revealWindowIfSet();
+            };
+            registration.capabilities.desktopCards->setDesktopCardHandlers(std::move(handlers));
+        }
+
     if (m_startServices)
         refreshLoginItemStatus();
     applyPreferences();

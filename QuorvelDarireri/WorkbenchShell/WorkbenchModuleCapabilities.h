@@ -96,6 +96,14 @@ public:
     virtual void startSampling(double intervalSeconds) = 0;
 };
 
+/// What the desktop cards hand back to the workbench: a card the user changed (to be stored, after which it comes
+/// back through `applyDesktopCards`), and a card's page to open.
+struct DesktopCardHandlers
+{
+    std::function<void(const ZazovoruVoda::DesktopCardPreference &card)> changed;
+    std::function<void(ZazovoruVoda::WorkbenchRoute route)> open;
+};
+
 /// Creating, updating or closing one desktop panel per card, drawn with `look`.
 class WorkbenchDesktopCards
 {
@@ -103,6 +111,8 @@ public:
     virtual ~WorkbenchDesktopCards() = default;
     virtual void applyDesktopCards(const std::vector<ZazovoruVoda::DesktopCardPreference> &cards,
                                    const WorkbenchLook &look) = 0;
+    /// The workbench's handlers, given once as it takes the module in.
+    virtual void setDesktopCardHandlers([[maybe_unused]] DesktopCardHandlers handlers) {}
 };
 
 /// What the notification router and the settings page ask of the module that owns reminders and system calendars.

@@ -55,4 +55,20 @@ Json DesktopCardPreference::toJson() const
     return json;
 }
 
+DesktopCardPanelSize DesktopCardPreference::panelSize() const
+{
+    const double width = small ? 220 : 260;
+    switch (id) {
+    case DesktopCardKind::ai:
+        if (source == "both")
+            return {width, small ? 230.0 : 286.0};
+        return {width, small ? 150.0 : 178.0};
+    case DesktopCardKind::today:
+        return {width, small ? 166.0 : 246.0};
+    case DesktopCardKind::device:
+        return {width, small ? 170.0 : 240.0};
+    }
+    return {width, 0};
+}
+
 } // namespace ZazovoruVoda

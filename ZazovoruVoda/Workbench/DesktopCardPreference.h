@@ -27,6 +27,15 @@ std::string_view title(DesktopCardKind kind);
 /// The name of the symbol image that stands for the card.
 std::string_view symbol(DesktopCardKind kind);
 
+/// A desktop card's size in points.
+struct DesktopCardPanelSize
+{
+    double width = 0;
+    double height = 0;
+
+    friend bool operator==(const DesktopCardPanelSize &, const DesktopCardPanelSize &) = default;
+};
+
 /// Placement and behaviour of one desktop card. A list of cards is keyed by `id`.
 struct DesktopCardPreference
 {
@@ -50,6 +59,10 @@ struct DesktopCardPreference
     /// the main screen). Absent until the card has been placed once.
     std::optional<double> x;
     std::optional<double> y;
+
+    /// The card panel's size: 220 points wide when small, else 260; the height follows the kind, and for the AI
+    /// card whether it shows both providers.
+    DesktopCardPanelSize panelSize() const;
 
     /// Reads every key but `x` and `y` as required; checks nothing beyond the types (see
     /// `WorkbenchPreferences::validate()`).

@@ -106,9 +106,13 @@ bool XcbWindowActivation::internAtoms()
         std::uint32_t *atom;
     };
     const Wanted wanted[] = {
-        {"_NET_ACTIVE_WINDOW", &m_atoms.netActiveWindow},    {"_NET_WM_PID", &m_atoms.netWmPid},
-        {"_NET_WM_DESKTOP", &m_atoms.netWmDesktop},          {"_NET_WM_STATE", &m_atoms.netWmState},
-        {"_NET_WM_STATE_STICKY", &m_atoms.netWmStateSticky}, {"WM_STATE", &m_atoms.wmState},
+        {"_NET_ACTIVE_WINDOW", &m_atoms.netActiveWindow},
+        {"_NET_WM_PID", &m_atoms.netWmPid},
+        {"_NET_CURRENT_DESKTOP", &m_atoms.netCurrentDesktop},
+        {"_NET_WM_DESKTOP", &m_atoms.netWmDesktop},
+        {"_NET_WM_STATE", &m_atoms.netWmState},
+        {"_NET_WM_STATE_STICKY", &m_atoms.netWmStateSticky},
+        {"WM_STATE", &m_atoms.wmState},
     };
     // All requests first, then all replies: one round trip instead of one per atom.
     std::vector<xcb_intern_atom_cookie_t> cookies;
@@ -425,6 +429,8 @@ void XcbWindowActivation::drainEvents()
             const auto *property = reinterpret_cast<const xcb_property_notify_event_t *>(event.get());
             if (property->window == m_root && property->atom == m_atoms.netActiveWindow)
                 m_activeWindowChanged = true;
+            else if (property->window == m_root && property->atom == m_atoms.netCurrentDesktop)
+                m_currentDesktopChanged = true;
             else if (m_pendingFocus && property->window == m_pendingFocus->window && property->atom == m_atoms.wmState)
                 m_pendingWindowChanged = true;
         } else if (type == XCB_DESTROY_NOTIFY) {
@@ -452,6 +458,7 @@ void XcbWindowActivation::readEvents()
     drainEvents();
     const bool activeWindowChanged = std::exchange(m_activeWindowChanged, false);
     const bool pendingWindowChanged = std::exchange(m_pendingWindowChanged, false);
+    const bool currentDesktopChanged = std::exchange(m_currentDesktopChanged, false);
 
     if (pendingWindowChanged && m_pendingFocus && isManaged(m_pendingFocus->window)) {
         const PendingFocus focus = *m_pendingFocus;
@@ -462,6 +469,8 @@ void XcbWindowActivation::readEvents()
     // The property holds only the latest value, so several changes read in one go are one report.
     if (activeWindowChanged)
         reportActiveWindow();
+    if (currentDesktopChanged)
+        Q_EMIT WindowActivation::currentDesktopChanged();
 }
 
 void XcbWindowActivation::reportActiveWindow()

@@ -45,6 +45,7 @@ private:
     struct Atoms
     {
         std::uint32_t netActiveWindow = 0;
+        std::uint32_t netCurrentDesktop = 0;
         std::uint32_t netWmPid = 0;
         std::uint32_t netWmDesktop = 0;
         std::uint32_t netWmState = 0;
@@ -107,6 +108,7 @@ private:
     bool m_focusWatchSawFocus = false;
     /// What drained events said and readEvents has not acted on yet.
     bool m_activeWindowChanged = false;
+    bool m_currentDesktopChanged = false;
     bool m_pendingWindowChanged = false;
     mutable bool m_readScheduled = false;
 };

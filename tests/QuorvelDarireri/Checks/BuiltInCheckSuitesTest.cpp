@@ -24,9 +24,6 @@ const std::map<std::string, const char *> kPendingSuites = {
     {"NotificationNavigationChecks.run", "39"},
     // Device cadence, card, process and chart checks (47)
     {"NetworkRecordsPageChecks.run(offscreen)", "47"},
-    // Top-entry checks (48)
-    {"WorkbenchTopEntryChecks.run", "48"},
-    {"WorkbenchTopEntryChecks.runMiniActivation", "48"},
     // Update checks (49)
     {"AppUpdateChecks.run", "49"},
     {"WorkbenchUpdatePresentationChecks.run", "49"},

@@ -88,6 +88,9 @@ public:
         Q_EMIT windowActivated(window);
     }
 
+    /// The user switched to another virtual desktop.
+    void simulateDesktopSwitch() { Q_EMIT currentDesktopChanged(); }
+
     /// No window is active for a moment (the desktop has the focus); the observer is not told.
     void simulateNoActiveWindow() { active.reset(); }
 

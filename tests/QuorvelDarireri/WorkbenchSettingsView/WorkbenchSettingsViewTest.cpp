@@ -607,9 +607,15 @@ TEST(WorkbenchTopEntryRow, ChoicesFoldEnabledAndModeAndWriteInOrder)
     };
     using Choice = WorkbenchTopEntryRow::Choice;
     using Mode = WorkbenchTopEntryMode;
+    const auto stored = [](bool enabled, Mode mode) {
+        WorkbenchTopEntryPreferences preferences;
+        preferences.enabled = enabled;
+        preferences.mode = mode;
+        return preferences;
+    };
     const Case cases[] = {
         {"off with summary mode, turned to the Mini panel",
-         {false, Mode::summary},
+         stored(false, Mode::summary),
          Choice::disabled,
          Choice::summary,
          false,
@@ -617,7 +623,7 @@ TEST(WorkbenchTopEntryRow, ChoicesFoldEnabledAndModeAndWriteInOrder)
          true,
          Mode::summary},
         {"workbench switched off keeps its mode",
-         {true, Mode::workbench},
+         stored(true, Mode::workbench),
          Choice::workbench,
          Choice::disabled,
          false,
@@ -625,7 +631,7 @@ TEST(WorkbenchTopEntryRow, ChoicesFoldEnabledAndModeAndWriteInOrder)
          false,
          Mode::workbench},
         {"a failed mode save leaves the entry off",
-         {false, Mode::summary},
+         stored(false, Mode::summary),
          Choice::disabled,
          Choice::workbench,
          true,

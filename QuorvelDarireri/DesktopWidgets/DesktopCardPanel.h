@@ -1,0 +1,57 @@
+#pragma once
+
+#include "ZazovoruVoda/Workbench/DesktopCardPreference.h"
+#include "ZazovoruVoda/Workbench/ScreenRect.h"
+
+#include <QTimer>
+#include <QWidget>
+#include <functional>
+
+namespace QuorvelDarireri {
+
+class WindowActivation;
+
+/// One desktop card's window: frameless, never taking the focus, in no task bar, on every desktop, on the desktop
+/// layer or (floating) above the windows, letting clicks through when the card says so. A press on an unlocked card
+/// hands the move to the window manager; the place it comes to rest is reported once, 0.25 s after the last move.
+class DesktopCardPanel final : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr int kMoveSettleMilliseconds = 250;
+
+    DesktopCardPanel(ZazovoruVoda::DesktopCardKind kind, WindowActivation *windowActivation);
+
+    ZazovoruVoda::DesktopCardKind kind() const { return m_kind; }
+    /// Size, layer, pointer handling and visibility of `card`, placed at `frame` (toolkit coordinates).
+    void apply(const ZazovoruVoda::DesktopCardPreference &card, const QRect &frame);
+    const ZazovoruVoda::DesktopCardPreference &card() const { return m_card; }
+    /// A move has been seen and its place is not reported yet.
+    bool isSettling() const { return m_settle.isActive(); }
+    /// Reports the place now instead of after the rest (tests step it so).
+    void finishSettling();
+
+Q_SIGNALS:
+    /// The card came to rest at `frame` (toolkit coordinates) after a move.
+    void moved(const QRect &frame);
+    /// The card's content was clicked.
+    void opened();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
+
+private:
+    ZazovoruVoda::DesktopCardKind m_kind;
+    WindowActivation *m_windowActivation = nullptr;
+    ZazovoruVoda::DesktopCardPreference m_card;
+    QTimer m_settle;
+    /// Moves made by `apply` are the program's own, not the user's.
+    bool m_placing = false;
+    bool m_pressed = false;
+};
+
+} // namespace QuorvelDarireri

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "QuorvelDarireri/Platform/PointerInputProviding.h"
+
+namespace QuorvelDarireri {
+
+/// A pointer the test or self-check moves by hand, on a clock it steps: every `sample` reads the current values and
+/// is counted, so a test sees when the entry reads the pointer and when it sleeps.
+class FakePointerInput final : public PointerInputProviding
+{
+public:
+    bool available = true;
+    bool activityReports = true;
+    ZazovoruVoda::ScreenPoint location{-100, -100};
+    std::uint32_t pressedButtons = 0;
+    double uptimeSeconds = 100;
+    int samples = 0;
+
+    bool isAvailable() const override { return available; }
+    bool reportsActivity() const override { return activityReports; }
+    std::optional<PointerSample> sample() override
+    {
+        ++samples;
+        if (!available)
+            return std::nullopt;
+        return PointerSample{location, pressedButtons, uptimeSeconds};
+    }
+
+    /// Moves the pointer and, as the system's pointer events would, says so.
+    void moveTo(ZazovoruVoda::ScreenPoint point)
+    {
+        location = point;
+        Q_EMIT moved();
+    }
+    /// A button press at the pointer's place, in whichever window.
+    void press() { Q_EMIT pressed(location); }
+    void advance(double seconds) { uptimeSeconds += seconds; }
+};
+
+} // namespace QuorvelDarireri

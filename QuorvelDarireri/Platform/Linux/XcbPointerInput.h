@@ -1,0 +1,53 @@
+#pragma once
+
+#include "QuorvelDarireri/Platform/PointerInputProviding.h"
+
+#include <QRect>
+#include <cstdint>
+#include <string>
+
+struct xcb_connection_t;
+class QSocketNotifier;
+
+namespace QuorvelDarireri {
+
+/// The global pointer of an X11 session, on a connection of its own: `xcb_query_pointer` on the root window reads
+/// the place and the held buttons, and XInput 2's raw motion and button events on the root (which reach the root
+/// whichever window has the pointer or a grab) wake the reader and report every press. Without XInput 2 the
+/// pointer is still read, only without wake-ups. In a Wayland session nothing connects.
+class XcbPointerInput final : public PointerInputProviding
+{
+public:
+    explicit XcbPointerInput(QObject *parent = nullptr);
+    /// Connects to `displayName` (DISPLAY when empty) unless `waylandSession`.
+    XcbPointerInput(const std::string &displayName, bool waylandSession, QObject *parent = nullptr);
+    ~XcbPointerInput() override;
+
+    bool isAvailable() const override;
+    /// Only once raw motion has arrived: a server may accept the selection and still send none for some pointers
+    /// (absolute XTest motion, as on a virtual display), and such a pointer must be read steadily.
+    bool reportsActivity() const override { return m_rawEvents && m_sawRawMotion; }
+    std::optional<PointerSample> sample() override;
+
+    /// A root-window position in device pixels as a stored point: in the toolkit's points (device pixels over
+    /// `devicePixelRatio`), y up from the bottom of `mainScreen` (the main screen in the toolkit's coordinates).
+    static ZazovoruVoda::ScreenPoint toStored(int rootX, int rootY, double devicePixelRatio, const QRect &mainScreen);
+    /// The monotonic clock in seconds.
+    static double uptimeSeconds();
+
+private:
+    void connectToDisplay(const std::string &displayName);
+    bool selectRawEvents();
+    void readEvents();
+    std::optional<PointerSample> query() const;
+
+    xcb_connection_t *m_connection = nullptr;
+    std::uint32_t m_root = 0;
+    std::uint8_t m_inputOpcode = 0;
+    bool m_rawEvents = false;
+    bool m_sawRawMotion = false;
+    bool m_readScheduled = false;
+    QSocketNotifier *m_notifier = nullptr;
+};
+
+} // namespace QuorvelDarireri

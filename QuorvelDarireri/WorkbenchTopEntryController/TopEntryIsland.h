@@ -1,0 +1,49 @@
+#pragma once
+
+#include "ZazovoruVoda/Workbench/WorkbenchMiniCardID.h"
+#include "ZazovoruVoda/Workbench/WorkbenchTopEntryGate.h"
+
+#include <functional>
+#include <vector>
+
+namespace QuorvelDarireri {
+
+/// One screen as the top-edge entry sees it, y up: its frame, the inset the system keeps free at its top and the
+/// width of a camera notch (0 without one).
+struct TopEntryScreen
+{
+    ZazovoruVoda::ScreenRect frame;
+    double topInsetPoints = 0;
+    double notchWidthPoints = 0;
+
+    friend bool operator==(const TopEntryScreen &, const TopEntryScreen &) = default;
+};
+
+/// The island window as the top-edge entry drives it: it opens on one screen with a set of cards, closes, and says
+/// whether a point lies over its shape. Every point is y up.
+class TopEntryIsland
+{
+public:
+    virtual ~TopEntryIsland() = default;
+
+    /// Opens (or keeps open) on `screen`, sized for `cards`; a close still running is reversed.
+    virtual void present(const TopEntryScreen &screen, const std::vector<ZazovoruVoda::WorkbenchMiniCardID> &cards) = 0;
+    /// Collapses; the window leaves the screen once the motion ends (at once when not `animated`).
+    virtual void close(bool animated) = 0;
+    /// With a positive `slack`, whether `point` lies in the shape's bounding box grown by `slack`; otherwise
+    /// whether it lies in the exact shape. False while the island is not on screen.
+    virtual bool contains(const ZazovoruVoda::ScreenPoint &point, double slack) const = 0;
+    /// Whether the window takes pointer events; outside its shape it lets them through to what lies below.
+    virtual void setAcceptsPointer(bool accepts) = 0;
+    /// The screens changed: the next `present` builds its surface afresh.
+    virtual void forgetScreen() = 0;
+};
+
+/// What the island tells the entry: Escape was pressed in it, or a card was clicked.
+struct TopEntryIslandHandlers
+{
+    std::function<void()> escape;
+    std::function<void(const ZazovoruVoda::WorkbenchMiniCardID &card)> openCard;
+};
+
+} // namespace QuorvelDarireri

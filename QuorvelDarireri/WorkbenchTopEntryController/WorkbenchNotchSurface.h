@@ -1,0 +1,117 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QPainterPath>
+#include <QPointer>
+#include <QRectF>
+#include <QSizeF>
+#include <QTimer>
+#include <QWidget>
+
+namespace QuorvelDarireri {
+
+/// The island's content: a shape hanging from the top edge like a camera notch, glass behind it and the hosted
+/// Mini view in front, masked by it. Closed it covers the notch (or a thin sliver at the top of a screen without
+/// one); expanded it is the whole panel. The shape springs open and eases shut on one 60 Hz animator; the widget's
+/// coordinates are the surface's (y down from the top edge). Its size is fixed for its life.
+class WorkbenchNotchSurface final : public QWidget
+{
+    Q_OBJECT
+
+public:
+    enum class Phase { closed, expanded };
+
+    /// The shape's corner caps of one phase.
+    struct Caps
+    {
+        double shoulderWidth = 0;
+        double shoulderDepth = 0;
+        double bottomRadius = 0;
+
+        friend bool operator==(const Caps &, const Caps &) = default;
+    };
+
+    static constexpr int kFrameMilliseconds = 16;
+    /// The closing ease and the Reduce Motion fades.
+    static constexpr double kCloseSeconds = 0.32;
+    static constexpr double kReducedMotionSeconds = 0.1;
+
+    WorkbenchNotchSurface(QSizeF expandedSize, double notchWidth, double topInset, QWidget *parent = nullptr);
+
+    /// Switches the phase, from the shape on screen when a motion still runs.
+    void setPhase(Phase phase, bool animated);
+    Phase phase() const { return m_phase; }
+    void hostContent(QWidget *content);
+    void removeHostedContent();
+    QWidget *hostedContent() const { return m_host; }
+    /// Whether the desktop asks for less motion: the shape then switches at once and fades.
+    void setReducesMotion(bool reduces) { m_reducesMotion = reduces; }
+    /// Re-reads the global palette.
+    void applyAppearance();
+
+    QSizeF closedSize() const { return m_closedSize; }
+    QSizeF expandedSize() const { return m_expandedSize; }
+    double contentTopInset() const { return m_contentTopInset; }
+    /// The shape of the current phase; empty until the first phase change.
+    QRectF targetBounds() const { return m_targetBounds; }
+    /// The shape on screen now, mid-motion included.
+    QPainterPath presentedPath() const;
+    QRectF currentShapeBounds() const { return presentedPath().boundingRect(); }
+    bool shapeContains(QPointF point) const;
+    /// 0.87 light, 0.72 dark, as the window background.
+    double materialOpacity() const;
+    bool usesLightAppearance() const { return m_light; }
+    /// Whether a motion still runs.
+    bool isAnimating() const { return m_animator.isActive(); }
+    /// How far open the shape is: 0 closed, 1 expanded; the spring overshoots a little.
+    double openness() const { return m_openness; }
+    /// Advances the motion by one frame of `seconds`; the animator calls it, a benchmark may too.
+    void step(double seconds);
+
+    /// The closed shape's size: the notch (180 without one), no wider than the panel, at least 3 high.
+    static QSizeF closedSizeFor(QSizeF expandedSize, double notchWidth, double topInset);
+    static Caps capsOf(Phase phase);
+    /// The notch shape of `rect` with `caps`, each cap limited by the rectangle's size.
+    static QPainterPath shapePath(const QRectF &rect, const Caps &caps);
+
+Q_SIGNALS:
+    /// A frame of the motion was presented.
+    void framePresented();
+    /// The motion towards `phase` ended.
+    void settled(WorkbenchNotchSurface::Phase phase);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    QRectF rectAt(double openness) const;
+    Caps capsAt(double openness) const;
+    void present();
+    bool reducesMotion() const { return m_reducesMotion; }
+
+    QSizeF m_expandedSize;
+    QSizeF m_closedSize;
+    double m_contentTopInset = 44;
+    QRectF m_targetBounds;
+    Phase m_phase = Phase::closed;
+    QPointer<QWidget> m_host;
+    bool m_light = false;
+    QColor m_outline;
+    QColor m_glass;
+    QColor m_glassEdge;
+
+    // The motion: a damped spring towards 1 when opening, a timed ease towards 0 when closing.
+    double m_openness = 0;
+    double m_velocity = 0;
+    double m_easeFrom = 0;
+    double m_easeSeconds = 0;
+    double m_easeElapsed = 0;
+    double m_opacity = 1;
+    bool m_keepShape = false;
+    bool m_reducesMotion = false;
+    QTimer m_animator;
+    QElapsedTimer m_clock;
+};
+
+} // namespace QuorvelDarireri

@@ -1,0 +1,203 @@
+#include "QuorvelDarireri/WorkbenchTopEntryController/WorkbenchSummaryPanel.h"
+
+#include "QuorvelDarireri/DesignKit/Palette.h"
+#include "QuorvelDarireri/Platform/ScreenCoordinates.h"
+#include "QuorvelDarireri/Platform/WindowActivation.h"
+#include "QuorvelDarireri/WorkbenchTopEntryController/WorkbenchMiniLayout.h"
+
+#include <xcb/shape.h>
+#include <xcb/xcb.h>
+
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QRegion>
+#include <QScreen>
+#include <QTransform>
+#include <cmath>
+#include <vector>
+
+namespace QuorvelDarireri {
+namespace WorkbenchSummaryPanelDetail {
+
+QRect mainScreenGeometry()
+{
+    const QScreen *primary = QGuiApplication::primaryScreen();
+    return primary != nullptr ? primary->geometry() : QRect();
+}
+
+xcb_connection_t *xcbConnection()
+{
+    if (auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr)
+        return x11->connection();
+    return nullptr;
+}
+
+/// Sets one shape kind of `window` to `region` (device pixels); an empty region lets every event through.
+void setShape(xcb_connection_t *connection, std::uint32_t window, xcb_shape_sk_t kind, const QRegion &region)
+{
+    std::vector<xcb_rectangle_t> rectangles;
+    for (const QRect &rect : region)
+        rectangles.push_back({static_cast<std::int16_t>(rect.x()), static_cast<std::int16_t>(rect.y()),
+                              static_cast<std::uint16_t>(rect.width()), static_cast<std::uint16_t>(rect.height())});
+    xcb_shape_rectangles(connection, XCB_SHAPE_SO_SET, kind, XCB_CLIP_ORDERING_UNSORTED, window, 0, 0,
+                         static_cast<std::uint32_t>(rectangles.size()), rectangles.data());
+    xcb_flush(connection);
+}
+
+} // namespace WorkbenchSummaryPanelDetail
+
+using namespace WorkbenchSummaryPanelDetail;
+
+WorkbenchSummaryPanel::WorkbenchSummaryPanel(Environment environment)
+    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::NoDropShadowWindowHint),
+      m_environment(std::move(environment))
+{
+    setWindowTitle(QString::fromUtf8(kTitle));
+    setAccessibleName(QString::fromUtf8(kTitle));
+    setObjectName(QStringLiteral("top-entry-island"));
+    setAttribute(Qt::WA_TranslucentBackground);
+    setAttribute(Qt::WA_ShowWithoutActivating, false);
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+WorkbenchSummaryPanel::~WorkbenchSummaryPanel() = default;
+
+void WorkbenchSummaryPanel::present(const TopEntryScreen &screen,
+                                    const std::vector<ZazovoruVoda::WorkbenchMiniCardID> &cards)
+{
+    ++m_generation;
+    const auto size = WorkbenchMiniLayout::panelSize(cards, screen.frame.standardWidth(), screen.topInsetPoints,
+                                                     screen.notchWidthPoints);
+    const QSizeF expanded(size.width, size.height);
+    if (!m_surface || m_screen != screen || m_surface->expandedSize() != expanded) {
+        delete m_surface;
+        m_surface = new WorkbenchNotchSurface(expanded, screen.notchWidthPoints, screen.topInsetPoints, this);
+        connect(m_surface, &WorkbenchNotchSurface::framePresented, this, &WorkbenchSummaryPanel::updateInputShape);
+        m_screen = screen;
+        const QRect frame = ScreenCoordinates::fromStored(screen.frame, mainScreenGeometry());
+        const int width = int(std::lround(size.width));
+        setGeometry(frame.x() + (frame.width() - width) / 2, frame.y(), width, int(std::lround(size.height)));
+        m_surface->setGeometry(rect());
+    }
+    m_surface->setReducesMotion(m_environment.reducesMotion && m_environment.reducesMotion());
+    m_surface->applyAppearance();
+    if (!isVisible())
+        m_surface->setPhase(WorkbenchNotchSurface::Phase::closed, false);
+    if (m_environment.makeContent)
+        m_surface->hostContent(m_environment.makeContent(m_surface));
+    m_acceptsPointer = true;
+    setWindowOpacity(1);
+    show();
+    raise();
+    activateWindow();
+    if (m_environment.windowActivation)
+        m_environment.windowActivation->makeSticky(static_cast<std::uint32_t>(winId()));
+    m_surface->setPhase(WorkbenchNotchSurface::Phase::expanded, true);
+}
+
+void WorkbenchSummaryPanel::close(bool animated)
+{
+    const quint64 generation = ++m_generation;
+    m_acceptsPointer = false;
+    updateInputShape();
+    if (!m_surface)
+        return;
+    m_surface->setPhase(WorkbenchNotchSurface::Phase::closed, animated && isVisible());
+    const auto finish = [this, generation] {
+        // A show or another close since then owns the window now.
+        if (generation != m_generation)
+            return;
+        hide();
+        if (m_surface)
+            m_surface->removeHostedContent();
+    };
+    if (animated && isVisible()) {
+        const bool reduced = m_environment.reducesMotion && m_environment.reducesMotion();
+        QTimer::singleShot(reduced ? kReducedCloseMilliseconds : kCloseMilliseconds, this, finish);
+    } else {
+        finish();
+    }
+}
+
+QPointF WorkbenchSummaryPanel::surfacePoint(const ZazovoruVoda::ScreenPoint &point) const
+{
+    const QRect main = mainScreenGeometry();
+    const double globalY = double(main.y() + main.height()) - point.y;
+    const double globalX = point.x + main.x();
+    const QRect frame = geometry();
+    return {globalX - frame.x(), globalY - frame.y()};
+}
+
+bool WorkbenchSummaryPanel::contains(const ZazovoruVoda::ScreenPoint &point, double slack) const
+{
+    if (!isVisible() || !m_surface || !std::isfinite(point.x) || !std::isfinite(point.y))
+        return false;
+    const QPointF local = surfacePoint(point);
+    if (slack > 0)
+        return m_surface->currentShapeBounds().adjusted(-slack, -slack, slack, slack).contains(local);
+    return m_surface->shapeContains(local);
+}
+
+void WorkbenchSummaryPanel::setAcceptsPointer(bool accepts)
+{
+    // The input shape is the shape itself, so a click beside it already passes through: only a closing island
+    // lets go of the pointer entirely.
+    if (m_acceptsPointer == accepts || !accepts)
+        return;
+    m_acceptsPointer = accepts;
+    updateInputShape();
+}
+
+void WorkbenchSummaryPanel::forgetScreen()
+{
+    m_screen.reset();
+}
+
+QRect WorkbenchSummaryPanel::islandFrame() const
+{
+    if (!m_surface)
+        return {};
+    return m_surface->currentShapeBounds().translated(geometry().topLeft()).toAlignedRect();
+}
+
+void WorkbenchSummaryPanel::updateInputShape()
+{
+    if (!isVisible() || !m_surface)
+        return;
+    xcb_connection_t *connection = xcbConnection();
+    if (connection == nullptr)
+        return;
+    const double ratio = devicePixelRatioF();
+    QRegion region;
+    if (m_acceptsPointer) {
+        QTransform scale;
+        scale.scale(ratio, ratio);
+        region = QRegion(scale.map(m_surface->presentedPath()).toFillPolygon().toPolygon());
+    }
+    const auto window = static_cast<std::uint32_t>(winId());
+    setShape(connection, window, XCB_SHAPE_SK_INPUT, region);
+    // Without a compositor the window's transparent corners would paint black: the visible shape is cut too.
+    if (!Palette::translucentWindows()) {
+        QTransform scale;
+        scale.scale(ratio, ratio);
+        setShape(connection, window, XCB_SHAPE_SK_BOUNDING,
+                 QRegion(scale.map(m_surface->presentedPath()).toFillPolygon().toPolygon()));
+    }
+}
+
+void WorkbenchSummaryPanel::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && m_environment.handlers.escape) {
+        m_environment.handlers.escape();
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+std::unique_ptr<TopEntryIsland> makeWorkbenchSummaryPanel(WorkbenchSummaryPanel::Environment environment)
+{
+    return std::make_unique<WorkbenchSummaryPanel>(std::move(environment));
+}
+
+} // namespace QuorvelDarireri

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "QuorvelDarireri/WorkbenchTopEntryController/TopEntryIsland.h"
+#include "QuorvelDarireri/WorkbenchTopEntryController/WorkbenchNotchSurface.h"
+
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace QuorvelDarireri {
+
+class WindowActivation;
+
+/// The island window: a frameless tool window above every other, on every desktop and in no task bar or pager,
+/// titled "Quorvel 灵动岛", whose content is a `WorkbenchNotchSurface`. Its input shape is the shape on screen, so a
+/// click beside the shape reaches the window below; without a compositor the visible shape is cut the same way.
+/// The window is made once and kept; the surface is made afresh when the screen or the needed size changes.
+class WorkbenchSummaryPanel final : public QWidget, public TopEntryIsland
+{
+    Q_OBJECT
+
+public:
+    struct Environment
+    {
+        TopEntryIslandHandlers handlers;
+        /// Puts the window on every desktop; none: it stays on the one it opened on.
+        WindowActivation *windowActivation = nullptr;
+        /// The Mini view the surface hosts; none: the glass alone.
+        std::function<QWidget *(QWidget *parent)> makeContent;
+        /// The desktop asks for less motion.
+        std::function<bool()> reducesMotion;
+    };
+
+    static constexpr const char *kTitle = "Quorvel 灵动岛";
+    /// How long the window stays after an animated close, so the collapse is seen.
+    static constexpr int kCloseMilliseconds = 330;
+    static constexpr int kReducedCloseMilliseconds = 100;
+
+    explicit WorkbenchSummaryPanel(Environment environment);
+    ~WorkbenchSummaryPanel() override;
+
+    void present(const TopEntryScreen &screen, const std::vector<ZazovoruVoda::WorkbenchMiniCardID> &cards) override;
+    void close(bool animated) override;
+    bool contains(const ZazovoruVoda::ScreenPoint &point, double slack) const override;
+    void setAcceptsPointer(bool accepts) override;
+    void forgetScreen() override;
+
+    WorkbenchNotchSurface *surface() const { return m_surface; }
+    /// The open island's frame in the toolkit's global coordinates.
+    QRect islandFrame() const;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    /// The surface point (y down from the window's top) of a stored (y up) screen point.
+    QPointF surfacePoint(const ZazovoruVoda::ScreenPoint &point) const;
+    void updateInputShape();
+
+    Environment m_environment;
+    QPointer<WorkbenchNotchSurface> m_surface;
+    std::optional<TopEntryScreen> m_screen;
+    bool m_acceptsPointer = false;
+    /// Counts shows and closes: a delayed close completes only while its own count is still the latest.
+    quint64 m_generation = 0;
+};
+
+/// The island over the root's services, as the top-edge entry makes it.
+std::unique_ptr<TopEntryIsland> makeWorkbenchSummaryPanel(WorkbenchSummaryPanel::Environment environment);
+
+} // namespace QuorvelDarireri
