@@ -1,5 +1,7 @@
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
 
+#include "ZazovoruVoda/ServiceUsage/UsageConsumptionLevel.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -185,6 +187,21 @@ QColor ThemePalette::warning() const
 QColor ThemePalette::danger() const
 {
     return m_light ? color({191, 59, 55}) : color({241, 108, 98});
+}
+
+QColor ThemePalette::usageLevelColor(std::optional<double> percent) const
+{
+    switch (ZazovoruVoda::UsageConsumptionLevels::fromPercent(percent)) {
+    case ZazovoruVoda::UsageConsumptionLevel::unknown:
+        return secondaryText();
+    case ZazovoruVoda::UsageConsumptionLevel::normal:
+        return success();
+    case ZazovoruVoda::UsageConsumptionLevel::warning:
+        return warning();
+    case ZazovoruVoda::UsageConsumptionLevel::critical:
+        return danger();
+    }
+    return secondaryText();
 }
 
 double ThemePalette::backgroundOpacity() const

@@ -6,6 +6,7 @@
 #include <QColor>
 #include <QLinearGradient>
 #include <QRectF>
+#include <optional>
 
 namespace QuorvelDarireri {
 
@@ -66,6 +67,9 @@ public:
     QColor success() const;
     QColor warning() const;
     QColor danger() const;
+    /// The colour of a used percentage: secondary text when absent, not finite or negative; success below 70,
+    /// warning from 70, danger from 90 (the one grading every usage display shares).
+    QColor usageLevelColor(std::optional<double> percent) const;
 
     /// Alpha of the window background: 0.87 light, 0.72 dark.
     double backgroundOpacity() const;

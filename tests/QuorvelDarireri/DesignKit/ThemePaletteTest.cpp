@@ -312,5 +312,25 @@ TEST(ThemePaletteTest, GradientsSpanTheirRectangle)
     expectColor(selected.stops()[1].second, {151, 83, 62, 0.08}, "selected end");
 }
 
+TEST(ThemePaletteTest, AUsedPercentageTakesItsLevelsColour)
+{
+    const ThemePalette palette(DarireriTheme::qingbiMist, true, DarireriAppearance::dark);
+    const double infinity = std::numeric_limits<double>::infinity();
+    const std::pair<std::optional<double>, QColor> rows[] = {
+        {0.0, palette.success()},
+        {69.9, palette.success()},
+        {70.0, palette.warning()},
+        {89.9, palette.warning()},
+        {90.0, palette.danger()},
+        {150.0, palette.danger()},
+        {-1.0, palette.secondaryText()},
+        {std::nan(""), palette.secondaryText()},
+        {infinity, palette.secondaryText()},
+        {std::nullopt, palette.secondaryText()},
+    };
+    for (const auto &[percent, colour] : rows)
+        EXPECT_EQ(palette.usageLevelColor(percent), colour) << (percent ? std::to_string(*percent) : "absent");
+}
+
 } // namespace ThemePaletteTestCases
 } // namespace QuorvelDarireri
