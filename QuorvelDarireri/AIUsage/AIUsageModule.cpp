@@ -2,6 +2,7 @@
 
 #include "QuorvelDarireri/AIUsage/AIQuotaNotificationService.h"
 #include "QuorvelDarireri/AIUsage/AIUsageModel.h"
+#include "QuorvelDarireri/AIUsage/ClaudeSubscriptionService.h"
 #include "QuorvelDarireri/Platform/FileChooser.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchAppModel.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchAuditLines.h"
@@ -15,6 +16,7 @@ using ZazovoruVoda::AIUsageState;
 // The model goes before the alert service it posts through.
 struct AIUsageModule::Parts
 {
+    std::unique_ptr<ClaudeSubscriptionService> subscription;
     std::unique_ptr<AIQuotaNotificationService> service;
     std::function<std::unique_ptr<FileChooser>()> makeChooser;
     std::unique_ptr<FileChooser> chooser;
@@ -36,6 +38,12 @@ AIUsageModule::AIUsageModule(const std::filesystem::path &directory, Platform pl
     environment.automaticStart = platform.automaticStart;
     environment.notifications = notifications;
     environment.claudeSubscription = platform.claudeSubscription;
+    // The checks and tests never start by themselves, so no suite runs a real Claude Code client.
+    if (environment.claudeSubscription == nullptr && platform.processSpawner != nullptr && platform.automaticStart) {
+        m_parts->subscription =
+            std::make_unique<ClaudeSubscriptionService>(*platform.processSpawner, directory / "AIUsage");
+        environment.claudeSubscription = m_parts->subscription.get();
+    }
     environment.urlOpener = platform.urlOpener;
     m_parts->model = std::make_unique<AIUsageModel>(directory, std::move(environment));
 }

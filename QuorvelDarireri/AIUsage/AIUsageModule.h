@@ -14,6 +14,8 @@ class ClaudeSubscriptionProviding;
 
 namespace QuorvelDarireri {
 
+class ProcessSpawning;
+
 class AIQuotaNotificationProviding;
 class AIUsageModel;
 class FileChooser;
@@ -40,8 +42,11 @@ public:
         std::function<std::unique_ptr<FileChooser>()> makeChooser;
         /// Stands in for the alert service over `userNotifications` when set (the checks count deliveries on it).
         AIQuotaNotificationProviding *notifications = nullptr;
-        /// The Claude subscription reader; none: the stand-in for a machine without the official client.
+        /// The Claude subscription reader; none: the module's own reader over `processSpawner` when it starts by
+        /// itself, else the stand-in for a machine without the official client.
         ZazovoruVoda::ClaudeSubscriptionProviding *claudeSubscription = nullptr;
+        /// Starts the official Claude Code client for the module's own subscription reader.
+        ProcessSpawning *processSpawner = nullptr;
         /// Off for the self-checks: no first refresh and no timer until a check asks.
         bool automaticStart = true;
         // Every service but the chooser is the caller's and must outlive the module.

@@ -85,6 +85,7 @@ WorkbenchModules makeWorkbenchModules(const std::filesystem::path &workbenchFold
     ai.urlOpener = platform.urlOpener;
     ai.makeChooser = platform.makeFileChooser;
     ai.automaticStart = platform.aiUsageAutomaticStart;
+    ai.processSpawner = platform.processSpawner;
     modules.ai = std::make_shared<AIUsageModule>(workbenchFolder / "AI", std::move(ai));
     DesktopWidgetsController::Environment widgets;
     widgets.windowActivation = platform.windowActivation;

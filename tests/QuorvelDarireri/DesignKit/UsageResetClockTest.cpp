@@ -17,7 +17,7 @@ TEST(UsageResetClockTest, TicksFallOnWholeMultiplesCountedFrom2001)
         double interval;
         int milliseconds;
     } rows[] = {
-        {0, 60, 60000},   {59.5, 60, 500}, {60.001, 60, 59999}, {820000040, 60, 20000},
+        {0, 60, 60000},   {59.5, 60, 500}, {60.001, 60, 59999}, {820000040, 60, 40000},
         {-30, 60, 30000}, {12.25, 1, 750}, {13, 1, 1000},
     };
     for (const auto &row : rows)

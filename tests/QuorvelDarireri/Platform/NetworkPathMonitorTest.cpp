@@ -105,7 +105,8 @@ TEST(NetworkPathMonitorNamespaceTest, ALinkWithADefaultRouteIsAPathAndWithoutOne
     if (geteuid() != 0 || std::system("command -v unshare >/dev/null && command -v ip >/dev/null") != 0)
         GTEST_SKIP() << "needs root, unshare and ip";
     const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
-    const std::string helper = "'" + self +
+    // The helper is this program again, run whole: not as one shard of the run that started this test.
+    const std::string helper = "env -u GTEST_TOTAL_SHARDS -u GTEST_SHARD_INDEX -u GTEST_OUTPUT '" + self +
                                "' --gtest_also_run_disabled_tests "
                                "--gtest_filter=NetworkPathMonitorNamespaceHelper.* >/dev/null 2>&1";
     const std::string link = "mount -t sysfs sysfs /sys && ip link add q0 type veth peer name q1 && "
