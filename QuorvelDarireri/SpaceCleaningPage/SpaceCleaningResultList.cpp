@@ -152,7 +152,8 @@ SpaceCleaningResultList::SpaceCleaningResultList(SpaceCleaningModel &model, QWid
            .park = {},
            // A spare that showed an item still visible takes that item again: its widgets stay as they were.
            .rowKey = [](const SpaceCleaningResultRow &row) { return CleaningUuidHash()(row.item().id); },
-           .itemKey = [this](std::size_t index) { return CleaningUuidHash()(m_model.visibleItems()[index].id); },
+           .itemKey =
+               [this](std::size_t index) { return CleaningUuidHash()(m_model.results().visibleItems()[index].id); },
            .sparesKept = {}})
 {
     setObjectName(QStringLiteral("space-cleaning-result-list"));
@@ -295,7 +296,7 @@ SpaceCleaningResultRow *SpaceCleaningResultList::bindRow(SpaceCleaningResultRow 
 {
     if (!row)
         row = new SpaceCleaningResultRow(m_model, m_canvas);
-    row->bind(m_model.visibleItems()[index], m_wide, m_zone, m_confirming);
+    row->bind(m_model.results().visibleItems()[index], m_wide, m_zone, m_confirming);
     row->setGeometry(0, rowTop(index), m_canvas->width(), Layout::kRowPitch);
     return row;
 }
