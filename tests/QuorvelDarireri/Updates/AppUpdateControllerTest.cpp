@@ -118,6 +118,17 @@ public:
         engine().endSession();
         controller.didFinishUpdateCycle(error);
     }
+    /// An install-mode controller whose silent check found build 101 and whose own download session now runs.
+    std::unique_ptr<AppUpdateController> automaticSession()
+    {
+        forgetSchedule();
+        auto controller = makeController();
+        controller->chooseMode(UpdateMode::install);
+        finishCycle(*controller, [&] { controller->didFindValidUpdate(releaseOf("101"), true); });
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(controller->automaticDownload());
+        return controller;
+    }
     /// A user session that offers `release` and, when `download`, starts downloading it.
     void offer(AppUpdateController &controller, const AppUpdateRelease &release, Answers &answers, bool download)
     {
@@ -220,6 +231,23 @@ TEST_F(AppUpdateControllerTest, TheUsersCheckStartsOneSession)
     EXPECT_TRUE(controller->needsModeChoice());
 }
 
+TEST_F(AppUpdateControllerTest, ObserversHearPhaseAndReleaseChangesWhileHeld)
+{
+    auto controller = makeController();
+    int heard = 0;
+    auto handle = controller->observeState([&] { ++heard; });
+    controller->checkForUpdatesNow();
+    EXPECT_EQ(heard, 1);
+    controller->dismissDialog();
+    EXPECT_EQ(heard, 1);
+    controller->didLoadFeed(true);
+    controller->didFindValidUpdate(releaseOf("101"), true);
+    EXPECT_EQ(heard, 2);
+    handle.reset();
+    controller->updateNotFound();
+    EXPECT_EQ(heard, 2);
+}
+
 TEST_F(AppUpdateControllerTest, AProbeStartsNothingWhileSomethingElseHoldsTheEngine)
 {
     struct Row
@@ -312,6 +340,51 @@ TEST_F(AppUpdateControllerTest, ASilentCheckPublishesOnlyAtItsCleanEnd)
             EXPECT_EQ(engine().sessions("informationCheck"), 1);
         }
     }
+}
+
+TEST_F(AppUpdateControllerTest, TheProgramsOwnDownloadTakesOnlyTheExpectedBuild)
+{
+    const std::pair<const char *, AppUpdateChoice> rows[] = {
+        {"101", AppUpdateChoice::proceed},
+        {"102", AppUpdateChoice::dismiss},
+    };
+    for (const auto &[build, answer] : rows) {
+        SCOPED_TRACE(build);
+        auto controller = automaticSession();
+        Answers answers;
+        controller->updateFound(releaseOf(build), true, 1, answers.reply());
+        EXPECT_EQ(answers.given, std::vector<AppUpdateChoice>{answer});
+        EXPECT_EQ(controller->withdrawing(), answer == AppUpdateChoice::dismiss);
+        engine().endSession();
+        controller->didFinishUpdateCycle(std::nullopt);
+        EXPECT_FALSE(controller->withdrawing());
+        EXPECT_FALSE(controller->automaticDownload());
+        EXPECT_FALSE(controller->hasError());
+        EXPECT_FALSE(reread()->value(UpdateSchedule::kRetryCountKey));
+    }
+}
+
+TEST_F(AppUpdateControllerTest, LeavingInstallWithdrawsTheRunningAutomaticDownload)
+{
+    auto controller = automaticSession();
+    Answers answers;
+    controller->updateFound(releaseOf("101"), true, 1, answers.reply());
+    controller->downloadStarted([this] { ++cancellations; });
+    // The prepared automatic update is installed at quit, so the quit does not wait.
+    bool quit = false;
+    controller->prepareForTermination([&] { quit = true; });
+    EXPECT_TRUE(quit);
+
+    controller->chooseMode(UpdateMode::notify);
+    EXPECT_EQ(cancellations, 1);
+    EXPECT_TRUE(controller->withdrawing());
+    controller->downloadStarted([this] { ++cancellations; });
+    EXPECT_EQ(cancellations, 2);
+    EXPECT_FALSE(controller->canCancelUpdate());
+    engine().endSession();
+    controller->didFinishUpdateCycle(std::nullopt);
+    EXPECT_FALSE(controller->withdrawing());
+    EXPECT_FALSE(controller->hasError());
 }
 
 TEST_F(AppUpdateControllerTest, DownloadingABackgroundReleaseAsksForANewSession)
