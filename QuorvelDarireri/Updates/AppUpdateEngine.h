@@ -1,0 +1,72 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace QuorvelDarireri {
+
+/// An error of an update cycle: a domain and a code, the text for the user where the engine gives one, and the
+/// error that caused it (a transfer failure below a feed failure, for example).
+struct AppUpdateError
+{
+    /// The update engine's own errors.
+    static constexpr const char *kEngineDomain = "QuorvelUpdateEngine";
+    /// Errors of the network transfer, with the codes below.
+    static constexpr const char *kNetworkDomain = "QuorvelNetwork";
+
+    static constexpr int kNoUpdate = 1001;
+    static constexpr int kFailedVerification = 3001;
+    static constexpr int kInstallationCancelled = 4007;
+
+    static constexpr int kNetworkTimedOut = -1001;
+    static constexpr int kNetworkCannotFindHost = -1003;
+    static constexpr int kNetworkCannotConnectToHost = -1004;
+    static constexpr int kNetworkConnectionLost = -1005;
+    static constexpr int kNetworkLookupFailed = -1006;
+    static constexpr int kNetworkNotConnected = -1009;
+
+    std::string domain;
+    int code = 0;
+    std::string description;
+    std::shared_ptr<const AppUpdateError> underlying;
+
+    static AppUpdateError engine(int code, std::string description = {})
+    {
+        return {kEngineDomain, code, std::move(description), nullptr};
+    }
+    bool isEngine(int wanted) const { return domain == kEngineDomain && code == wanted; }
+};
+
+/// The answer to an offered release or a prepared installation.
+enum class AppUpdateChoice {
+    skip = 0,
+    proceed = 1,
+    dismiss = 2,
+};
+
+/// The commands that start update sessions and the two facts that say whether one may start. What a session
+/// reports comes back through the controller's own operations, not through this interface. Main thread only.
+class AppUpdateEngine
+{
+public:
+    virtual ~AppUpdateEngine() = default;
+
+    /// The engine could start a new session now.
+    virtual bool canCheckForUpdates() const = 0;
+    /// A user check, an information check, a download or an installation is running.
+    virtual bool sessionInProgress() const = 0;
+    /// Brings the engine up, once, right after it is made; the error when it cannot. A failed engine is dropped
+    /// and leaves nothing behind.
+    virtual std::optional<AppUpdateError> start() = 0;
+    /// A session the user asked for: the feed is read, a release found is offered, and the user's replies
+    /// download, prepare and install it.
+    virtual void startUserCheck() = 0;
+    /// A silent session that only finds out whether a newer release exists; it offers and downloads nothing.
+    virtual void startInformationCheck() = 0;
+    /// Runs `changed` whenever either fact may have changed, until the returned handle is released.
+    virtual std::shared_ptr<void> observe(std::function<void()> changed) = 0;
+};
+
+} // namespace QuorvelDarireri
