@@ -27,18 +27,19 @@ std::vector<WorkbenchLookState> cleaningLookStates(SpaceCleaningModel &model)
             cleaning->history().closeHistory();
         cleaning->setScreen(CleaningScreen::start);
     };
-    const WorkbenchLookStep scan{
-        [cleaning](const WorkbenchLookStateContext &context) {
-            cleaning->scan().openScopeEditor(true);
-            cleaning->scan().addScanDirectories({ZazovoruVoda::SpaceCleaningURL::fileURL(context.folder.string(), true)});
-            cleaning->scan().applyScopeDraft();
-            cleaning->scan().setScanMode(ZazovoruVoda::SpaceCleaningScanMode::largeFiles);
-            cleaning->scan().applySizePreset("1", CleaningFileSizeUnit::mb);
-            cleaning->scan().startScan();
-        },
-        [cleaning](const WorkbenchLookStateContext &) {
-            return cleaning->screen() == CleaningScreen::results && !cleaning->results().isUpdatingResults();
-        }};
+    const WorkbenchLookStep scan{[cleaning](const WorkbenchLookStateContext &context) {
+                                     cleaning->scan().openScopeEditor(true);
+                                     cleaning->scan().addScanDirectories(
+                                         {ZazovoruVoda::SpaceCleaningURL::fileURL(context.folder.string(), true)});
+                                     cleaning->scan().applyScopeDraft();
+                                     cleaning->scan().setScanMode(ZazovoruVoda::SpaceCleaningScanMode::largeFiles);
+                                     cleaning->scan().applySizePreset("1", CleaningFileSizeUnit::mb);
+                                     cleaning->scan().startScan();
+                                 },
+                                 [cleaning](const WorkbenchLookStateContext &) {
+                                     return cleaning->screen() == CleaningScreen::results &&
+                                            !cleaning->results().isUpdatingResults();
+                                 }};
     const WorkbenchLookStep selectReviewable{[cleaning](const WorkbenchLookStateContext &) {
                                                  cleaning->results().selectTab(CleaningResultTab::reviewable);
                                                  if (!cleaning->results().allVisibleSelected())

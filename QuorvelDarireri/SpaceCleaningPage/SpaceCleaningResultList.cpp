@@ -152,7 +152,8 @@ SpaceCleaningResultList::SpaceCleaningResultList(SpaceCleaningModel &model, QWid
            .park = {},
            // A spare that showed an item still visible takes that item again: its widgets stay as they were.
            .rowKey = [](const SpaceCleaningResultRow &row) { return CleaningUuidHash()(row.item().id); },
-           .itemKey = [this](std::size_t index) { return CleaningUuidHash()(m_model.results().visibleItems()[index].id); },
+           .itemKey =
+               [this](std::size_t index) { return CleaningUuidHash()(m_model.results().visibleItems()[index].id); },
            .sparesKept = {}})
 {
     setObjectName(QStringLiteral("space-cleaning-result-list"));
