@@ -249,6 +249,8 @@ Q_SIGNALS:
     void changed();
 
 private:
+    /// Told when the sources document cannot be written; the stored settings stay.
+    static constexpr const char *kSourcesSaveFailed = "来源设置保存失败，已保留原设置。";
     void setUp(const std::filesystem::path &moduleFolder, const Environment &environment);
     void markUnreadable(const std::string &fileName);
     ZazovoruVoda::Date now() const { return m_clock(); }
