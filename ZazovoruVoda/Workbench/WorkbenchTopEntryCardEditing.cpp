@@ -70,8 +70,10 @@ void WorkbenchTopEntryPreferences::normalize(const std::vector<WorkbenchMiniCard
     usesDefaultLayout = false;
 }
 
-void WorkbenchTopEntryPreferences::setVisible(const WorkbenchMiniCardID &card, bool visible, bool isProvider)
+void WorkbenchTopEntryPreferences::setVisible(const WorkbenchMiniCardID &cardReference, bool visible, bool isProvider)
 {
+    // A copy: the caller may pass an element of the lists this edits.
+    const WorkbenchMiniCardID card = cardReference;
     if (!card.isRecognized())
         return;
     usesDefaultLayout = false;
@@ -89,9 +91,12 @@ void WorkbenchTopEntryPreferences::setVisible(const WorkbenchMiniCardID &card, b
         optedInProviders.erase(*provider);
 }
 
-void WorkbenchTopEntryPreferences::move(const WorkbenchMiniCardID &card, const WorkbenchMiniCardID &relativeTo,
-                                        bool after)
+void WorkbenchTopEntryPreferences::move(const WorkbenchMiniCardID &cardReference,
+                                        const WorkbenchMiniCardID &relativeToReference, bool after)
 {
+    // Copies: the caller may pass elements of the order this edits, which the erase below would free.
+    const WorkbenchMiniCardID card = cardReference;
+    const WorkbenchMiniCardID relativeTo = relativeToReference;
     if (card == relativeTo || !listed(cardOrder, card) || !listed(cardOrder, relativeTo))
         return;
     usesDefaultLayout = false;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <unordered_set>
@@ -81,6 +82,20 @@ TEST(WorkbenchTopEntryCardEditingTest, DisplayedCardsFollowTheOrderAndTheOptIns)
         SCOPED_TRACE(item.name);
         EXPECT_EQ(item.value.displayedCards(item.available, item.providerCards), item.displayed);
     }
+}
+
+TEST(WorkbenchTopEntryCardEditingTest, EditsTakeCardsThatAreElementsOfTheListsTheyChange)
+{
+    // The page passes the cards it reads from the preferences themselves; an edit must not read a freed element.
+    WorkbenchTopEntryPreferences value;
+    value.normalize(WorkbenchMiniCardID::builtIn(), {});
+    Cards expected = value.cardOrder;
+    std::rotate(expected.rbegin(), expected.rbegin() + 1, expected.rend());
+    value.move(value.cardOrder.back(), value.cardOrder.front(), false);
+    EXPECT_EQ(value.cardOrder, expected);
+    const WorkbenchMiniCardID first = value.visibleCards.front();
+    value.setVisible(value.visibleCards.front(), false, true);
+    EXPECT_EQ(std::count(value.visibleCards.begin(), value.visibleCards.end(), first), 0);
 }
 
 TEST(WorkbenchTopEntryCardEditingTest, NormalizingFreezesTheDisplayIntoAnExplicitLayout)
