@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test:
 #   - the unit tests of the core and the application, under AddressSanitizer and UndefinedBehaviorSanitizer;
-#   - the self-check switches of the executable (same build);
-#   - in the optimized build: the tests that race processes and threads, repeated, and each benchmark once;
+#   - in the optimized build: the self-check switches of the executable, the tests that race processes and
+#     threads, repeated, and each benchmark once;
 #   - the packages made from the optimized build (.deb and .tar.gz), unpacked, validated and started;
 #   - the fuzz targets, built with clang beside the tests and run beside the race tests, benchmarks and packages,
 #     at the lowest priority, each for a bounded time.
@@ -48,13 +48,13 @@ fuzz_build=$!
 
 status=$format_status
 rm -rf build/asan/test-results build/asan/tests/rendered
-# The application's test shards and the self-check switches each start a desktop session of their own (display,
-# session bus); the wrapper gives the rest of the run one too. The unit tests and the self-check switches run in one
-# CTest run, side by side. Two more run than there are cores: with one more, a quarter of two cores' time still went
-# idle while tests waited on timers, windows, daemons and child processes, and the second takes up most of it.
-QUORVEL_SESSION_BUS_ISOLATED=1 bash scripts/with-desktop-session.sh ctest --preset asan -L 'unit|selfcheck' \
+# The application's test shards each start a desktop session of their own (display, session bus); the wrapper
+# gives the rest of the run one too. Two more run than there are cores: with one more, a quarter of two cores' time
+# still went idle while tests waited on timers, windows, daemons and child processes, and the second takes up most
+# of it.
+QUORVEL_SESSION_BUS_ISOLATED=1 bash scripts/with-desktop-session.sh ctest --preset asan -L unit \
     -j "$((jobs + 2))" || status=1
-phase unit-tests-and-self-checks
+phase unit-tests
 
 # The fuzz targets run for a fixed time each, at the lowest priority, beside the race tests (which spend most of
 # their time waiting on their child processes and threads), the benchmarks and the packages: the fuzzers take up the
@@ -70,11 +70,12 @@ else
     status=1
 fi
 
-# The race tests spend most of their time waiting on their child processes and threads, so two more run than there
+# The self-check switches run against the optimized executable, each in a desktop session of its own, beside the
+# race tests, which spend most of their time waiting on their child processes and threads: two more run than there
 # are cores.
-QUORVEL_SESSION_BUS_ISOLATED=1 bash scripts/with-desktop-session.sh ctest --preset release -L 'race|bench' \
+QUORVEL_SESSION_BUS_ISOLATED=1 bash scripts/with-desktop-session.sh ctest --preset release -L 'selfcheck|race|bench' \
     -j "$((jobs + 2))" || status=1
-phase races-and-benchmarks
+phase self-checks-races-and-benchmarks
 
 # The .deb and the .tar.gz from the optimized build just made (nothing is built again), each unpacked, validated
 # and started.
