@@ -308,16 +308,21 @@ TEST_F(WorkbenchWindowEndToEndTest, PlainClicksOnTheBackgroundLeaveTheWindowWher
                                      << "1");
     for (int step = 1; step <= 8; ++step)
         endToEndTool("xdotool", to(grip + QPoint(15 * step, 10 * step)));
-    endToEndTool("xdotool", {"mouseup", "1"});
     const auto followedTheDrag = [&](const std::optional<QPoint> &position) {
         if (!position)
             return false;
         const QPoint moved = *position - *start;
         return moved.x() >= 105 && moved.x() <= 120 && moved.y() >= 70 && moved.y() <= 80;
     };
+    // The button goes up once the window has caught up with the pointer: a window manager under load takes up
+    // the motion late, and a release it reads before the last steps would end the move short of them.
     std::optional<QPoint> dropped;
     EXPECT_TRUE(endToEndWaitUntil([&] { return followedTheDrag(dropped = windowPosition(window)); }, 5000))
         << "the drag from " << positionText(start) << " left the window at " << positionText(dropped);
+    endToEndTool("xdotool", {"mouseup", "1"});
+    QThread::msleep(100);
+    dropped = windowPosition(window);
+    EXPECT_TRUE(followedTheDrag(dropped)) << "the release moved the window to " << positionText(dropped);
     // And the move ended with the button: the pointer moving on leaves the window there.
     endToEndTool("xdotool", to(grip - QPoint(200, 150)));
     QThread::msleep(300);
