@@ -129,10 +129,10 @@ std::optional<Refusal> unpackInto(archive *reader, int root, UpdateArchive::Limi
         const char *rawName = archive_entry_pathname(entry);
         const std::string name = rawName ? rawName : "";
         const auto parts = components(name);
+        if (parts && parts->empty() && archive_entry_filetype(entry) == AE_IFDIR)
+            continue; // "./", the staging root itself
         if (!parts || parts->empty())
-            return parts && parts->empty() && archive_entry_filetype(entry) == AE_IFDIR
-                       ? std::optional<Refusal>() // "./" itself
-                       : Refusal{Refusal::Kind::hostileEntry, name};
+            return Refusal{Refusal::Kind::hostileEntry, name};
         if (!isInstallPath(*parts))
             return Refusal{Refusal::Kind::hostileEntry, name};
         if (archive_entry_hardlink(entry))

@@ -96,19 +96,28 @@ std::string read(const fs::path &path)
 
 TEST(UpdateArchiveTest, AGoodTreeUnpacksWithItsFilesModesAndLink)
 {
-    TemporaryFolder folder;
-    const fs::path archive = folder / "quorvel.tar.gz";
-    writeArchive(archive, goodTree());
-    const fs::path staging = folder / "lib/quorvel.staged-1";
-    fs::create_directories(staging.parent_path());
-    ASSERT_EQ(UpdateArchive::unpack(archive, staging, {}), std::nullopt);
+    // As published, and as `tar -C prefix -czf archive .` writes it: a "./" entry for the root comes first, and
+    // every entry after it still unpacks.
+    for (const bool withRootEntry : {false, true}) {
+        SCOPED_TRACE(withRootEntry ? "with a ./ entry first" : "entries only");
+        TemporaryFolder folder;
+        const fs::path archive = folder / "quorvel.tar.gz";
+        std::vector<Entry> entries = goodTree();
+        if (withRootEntry)
+            entries.insert(entries.begin(), Entry{"./", AE_IFDIR, "", 0755});
+        writeArchive(archive, entries);
+        const fs::path staging = folder / "lib/quorvel.staged-1";
+        fs::create_directories(staging.parent_path());
+        ASSERT_EQ(UpdateArchive::unpack(archive, staging, {}), std::nullopt);
 
-    EXPECT_EQ(fs::status(staging).permissions() & fs::perms::all, fs::perms::owner_all);
-    EXPECT_EQ(read(staging / "lib/quorvel/quorvel"), "#!/bin/sh\necho new\n");
-    EXPECT_EQ(fs::status(staging / "lib/quorvel/quorvel").permissions() & fs::perms::all, fs::perms(0755));
-    EXPECT_EQ(fs::status(staging / "lib/quorvel/quorvel-info.json").permissions() & fs::perms::all, fs::perms(0644));
-    EXPECT_EQ(fs::read_symlink(staging / "bin/quorvel"), "../lib/quorvel/quorvel");
-    EXPECT_EQ(read(staging / "share/applications/quorvel.desktop"), "[Desktop Entry]\n");
+        EXPECT_EQ(fs::status(staging).permissions() & fs::perms::all, fs::perms::owner_all);
+        EXPECT_EQ(read(staging / "lib/quorvel/quorvel"), "#!/bin/sh\necho new\n");
+        EXPECT_EQ(fs::status(staging / "lib/quorvel/quorvel").permissions() & fs::perms::all, fs::perms(0755));
+        EXPECT_EQ(fs::status(staging / "lib/quorvel/quorvel-info.json").permissions() & fs::perms::all,
+                  fs::perms(0644));
+        EXPECT_EQ(fs::read_symlink(staging / "bin/quorvel"), "../lib/quorvel/quorvel");
+        EXPECT_EQ(read(staging / "share/applications/quorvel.desktop"), "[Desktop Entry]\n");
+    }
 }
 
 TEST(UpdateArchiveTest, AHostileOrOversizedArchiveIsRefusedWholeAndLeavesNoStaging)
