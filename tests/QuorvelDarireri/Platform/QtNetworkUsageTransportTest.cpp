@@ -271,7 +271,9 @@ TEST(QtNetworkUsageTransportTest, ClientRepliesEndInOneOutcome)
             run.server->routes["/elsewhere"] = {200, row.balance ? good : service};
         QtNetworkUsageTransport::Options options;
         options.loopbackOrigin = QUrl(QString::fromLatin1(run.server->origin()));
-        options.timeoutScale = kTimeoutScale;
+        // Only the stalled rows wait out their time-outs; the others keep the clients' own, so that forty requests
+        // started at once on a loaded machine are never cut short before the server has read them.
+        options.timeoutScale = row.outcome == "transport" ? kTimeoutScale : 1.0;
         run.transport = std::make_shared<QtNetworkUsageTransport>(options);
         auto transport = run.transport;
         const bool balance = row.balance;
