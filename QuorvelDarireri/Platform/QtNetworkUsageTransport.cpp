@@ -1,12 +1,10 @@
 #include "QuorvelDarireri/Platform/QtNetworkUsageTransport.h"
 
+#include "QuorvelDarireri/Platform/QtNetworkPrivateRequests.h"
+
 #include "ZazovoruVoda/Foundation/CancellationError.h"
 
-#include <QAuthenticator>
-#include <QHostAddress>
 #include <QNetworkAccessManager>
-#include <QNetworkCookie>
-#include <QNetworkCookieJar>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
@@ -25,15 +23,6 @@ namespace {
 
 /// Bytes Qt may buffer ahead of our reads, so that a body past the cap is noticed before it is held.
 constexpr qint64 kUsageReadBufferBytes = 64 * 1024;
-
-/// A jar that keeps nothing and offers nothing.
-class UsageNoCookieJar final : public QNetworkCookieJar
-{
-public:
-    using QNetworkCookieJar::QNetworkCookieJar;
-    QList<QNetworkCookie> cookiesForUrl(const QUrl &) const override { return {}; }
-    bool setCookiesFromUrl(const QList<QNetworkCookie> &, const QUrl &) override { return false; }
-};
 
 /// Why an exchange ended early, when it was this transport that ended it.
 enum class UsageExchangeStop { none, cancelled, tooLarge, timedOut, headOnly };
@@ -65,17 +54,8 @@ public:
     void start(const std::shared_ptr<QtNetworkUsageExchange> &exchange, QNetworkRequest request,
                const QByteArray &method, const QByteArray &body, int totalMilliseconds)
     {
-        if (!m_manager) {
-            m_manager = new QNetworkAccessManager(this);
-            m_manager->setCookieJar(new UsageNoCookieJar(m_manager));
-            m_manager->setCache(nullptr);
-            m_manager->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
-            // No credentials are ever offered: a server that asks for them gets its own 401 back.
-            QObject::connect(m_manager, &QNetworkAccessManager::authenticationRequired, m_manager,
-                             [](QNetworkReply *, QAuthenticator *) {});
-            QObject::connect(m_manager, &QNetworkAccessManager::proxyAuthenticationRequired, m_manager,
-                             [](const QNetworkProxy &, QAuthenticator *) {});
-        }
+        if (!m_manager)
+            m_manager = QtNetworkPrivateRequests::makeAccessManager(this, true);
         if (exchange->stop == UsageExchangeStop::cancelled) {
             // Cancelled before it was sent: nothing goes out.
             {
@@ -272,24 +252,13 @@ UsageHTTPResponse QtNetworkUsageTransport::response(const UsageHTTPRequest &requ
         throw UsageTransportError(UsageTransportError::Kind::notHTTP);
 
     const QString originalHost = url.host();
-    if (m_options.loopbackOrigin) {
-        const QUrl &origin = *m_options.loopbackOrigin;
-        if (QHostAddress(origin.host()) != QHostAddress(QHostAddress::LocalHost))
-            throw UsageTransportError(UsageTransportError::Kind::cannotConnect);
-        url.setScheme(origin.scheme());
-        url.setHost(origin.host());
-        url.setPort(origin.port());
-    }
+    if (m_options.loopbackOrigin && !QtNetworkPrivateRequests::redirectToLoopback(url, *m_options.loopbackOrigin))
+        throw UsageTransportError(UsageTransportError::Kind::cannotConnect);
 
     const auto milliseconds = [&](double seconds) {
         return int(std::clamp(std::ceil(seconds * m_options.timeoutScale * 1000), 1.0, 3'600'000.0));
     };
-    QNetworkRequest networkRequest(url);
-    networkRequest.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-    networkRequest.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
-    networkRequest.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
-    networkRequest.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
-    networkRequest.setAttribute(QNetworkRequest::AuthenticationReuseAttribute, QNetworkRequest::Manual);
+    QNetworkRequest networkRequest = QtNetworkPrivateRequests::request(url);
     networkRequest.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     networkRequest.setTransferTimeout(milliseconds(request.idleTimeoutSeconds));
     for (const auto &[name, value] : request.headers)
@@ -310,17 +279,11 @@ UsageHTTPResponse QtNetworkUsageTransport::response(const UsageHTTPRequest &requ
         },
         Qt::QueuedConnection);
 
-    std::unique_lock lock(exchange->mutex);
-    bool cancelSent = false;
-    while (!exchange->finished) {
-        exchange->ended.wait_for(lock, std::chrono::milliseconds(20));
-        if (!cancelSent && !exchange->finished && cancellation.isCancelled()) {
-            cancelSent = true;
-            QMetaObject::invokeMethod(
-                exchanges, [exchanges, exchange] { exchanges->stop(exchange, UsageExchangeStop::cancelled); },
-                Qt::QueuedConnection);
-        }
-    }
+    QtNetworkPrivateRequests::waitForAnswer(*exchange, cancellation, [exchanges, exchange] {
+        QMetaObject::invokeMethod(
+            exchanges, [exchanges, exchange] { exchanges->stop(exchange, UsageExchangeStop::cancelled); },
+            Qt::QueuedConnection);
+    });
     if (exchange->error)
         std::rethrow_exception(exchange->error);
     UsageHTTPResponse response = std::move(exchange->response);

@@ -1,14 +1,12 @@
 #include "QuorvelDarireri/Platform/QtNetworkWeatherTransport.h"
 
+#include "QuorvelDarireri/Platform/QtNetworkPrivateRequests.h"
+
 #include "ZazovoruVoda/Context/WeatherServiceError.h"
 #include "ZazovoruVoda/Context/WeatherTransportError.h"
 #include "ZazovoruVoda/Foundation/CancellationError.h"
 
-#include <QAuthenticator>
-#include <QHostAddress>
 #include <QNetworkAccessManager>
-#include <QNetworkCookie>
-#include <QNetworkCookieJar>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
@@ -25,15 +23,6 @@ namespace {
 
 /// Bytes Qt may buffer ahead of our reads, so that a body past the limit is noticed before it is held.
 constexpr qint64 kWeatherReadBufferBytes = 64 * 1024;
-
-/// A jar that keeps nothing and offers nothing.
-class WeatherNoCookieJar final : public QNetworkCookieJar
-{
-public:
-    using QNetworkCookieJar::QNetworkCookieJar;
-    QList<QNetworkCookie> cookiesForUrl(const QUrl &) const override { return {}; }
-    bool setCookiesFromUrl(const QList<QNetworkCookie> &, const QUrl &) override { return false; }
-};
 
 /// Why an exchange ended early, when it was this transport that ended it.
 enum class WeatherExchangeStop { none, cancelled, tooLarge, timedOut };
@@ -61,14 +50,8 @@ public:
     void start(const std::shared_ptr<QtNetworkWeatherExchange> &exchange, QNetworkRequest request,
                const QByteArray &method)
     {
-        if (!m_manager) {
-            m_manager = new QNetworkAccessManager(this);
-            m_manager->setCookieJar(new WeatherNoCookieJar(m_manager));
-            m_manager->setCache(nullptr);
-            // No credentials are ever offered: a server that asks for them gets its own answer back.
-            QObject::connect(m_manager, &QNetworkAccessManager::authenticationRequired, m_manager,
-                             [](QNetworkReply *, QAuthenticator *) {});
-        }
+        if (!m_manager)
+            m_manager = QtNetworkPrivateRequests::makeAccessManager(this, false);
         if (exchange->stop == WeatherExchangeStop::cancelled) {
             // Cancelled before it was sent: nothing goes out.
             {
@@ -232,21 +215,10 @@ WeatherHTTPResponse QtNetworkWeatherTransport::response(const WeatherHTTPRequest
         throw WeatherServiceError::invalidResponse();
 
     const QString originalHost = url.host();
-    if (m_options.loopbackOrigin) {
-        const QUrl &origin = *m_options.loopbackOrigin;
-        if (QHostAddress(origin.host()) != QHostAddress(QHostAddress::LocalHost))
-            throw WeatherTransportError(WeatherTransportError::Kind::cannotConnect);
-        url.setScheme(origin.scheme());
-        url.setHost(origin.host());
-        url.setPort(origin.port());
-    }
+    if (m_options.loopbackOrigin && !QtNetworkPrivateRequests::redirectToLoopback(url, *m_options.loopbackOrigin))
+        throw WeatherTransportError(WeatherTransportError::Kind::cannotConnect);
 
-    QNetworkRequest networkRequest(url);
-    networkRequest.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-    networkRequest.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
-    networkRequest.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
-    networkRequest.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
-    networkRequest.setAttribute(QNetworkRequest::AuthenticationReuseAttribute, QNetworkRequest::Manual);
+    QNetworkRequest networkRequest = QtNetworkPrivateRequests::request(url);
     networkRequest.setTransferTimeout(int(m_options.transferTimeout.count()));
     for (const auto &[name, value] : request.headers)
         networkRequest.setRawHeader(QByteArray::fromStdString(name), QByteArray::fromStdString(value));
@@ -261,17 +233,11 @@ WeatherHTTPResponse QtNetworkWeatherTransport::response(const WeatherHTTPRequest
         [exchanges, exchange, networkRequest, method] { exchanges->start(exchange, networkRequest, method); },
         Qt::QueuedConnection);
 
-    std::unique_lock lock(exchange->mutex);
-    bool cancelSent = false;
-    while (!exchange->finished) {
-        exchange->ended.wait_for(lock, std::chrono::milliseconds(20));
-        if (!cancelSent && !exchange->finished && cancellation.isCancelled()) {
-            cancelSent = true;
-            QMetaObject::invokeMethod(
-                exchanges, [exchanges, exchange] { exchanges->stop(exchange, WeatherExchangeStop::cancelled); },
-                Qt::QueuedConnection);
-        }
-    }
+    QtNetworkPrivateRequests::waitForAnswer(*exchange, cancellation, [exchanges, exchange] {
+        QMetaObject::invokeMethod(
+            exchanges, [exchanges, exchange] { exchanges->stop(exchange, WeatherExchangeStop::cancelled); },
+            Qt::QueuedConnection);
+    });
     if (exchange->error)
         std::rethrow_exception(exchange->error);
     return std::move(exchange->response);
