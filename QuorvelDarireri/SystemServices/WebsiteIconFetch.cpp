@@ -1,29 +1,16 @@
 #include "QuorvelDarireri/SystemServices/WebsiteIconFetch.h"
 
+#include "QuorvelDarireri/Platform/QtNetworkPrivateRequests.h"
 #include "QuorvelDarireri/SystemServices/WebsiteIconService.h"
 
 #include "ZazovoruVoda/Launcher/DarireriError.h"
 
 #include <QAuthenticator>
 #include <QNetworkAccessManager>
-#include <QNetworkCookie>
-#include <QNetworkCookieJar>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 
 namespace QuorvelDarireri {
-namespace {
-
-/// A cookie jar that neither keeps nor hands out anything: sites never see a cookie from this program.
-class NoCookieJar final : public QNetworkCookieJar
-{
-public:
-    using QNetworkCookieJar::QNetworkCookieJar;
-    QList<QNetworkCookie> cookiesForUrl(const QUrl &) const override { return {}; }
-    bool setCookiesFromUrl(const QList<QNetworkCookie> &, const QUrl &) override { return false; }
-};
-
-} // namespace
 
 WebsiteIconFetch::WebsiteIconFetch(const QUrl &root, QObject *parent) : QObject(parent), m_root(root)
 {
@@ -50,12 +37,11 @@ void WebsiteIconFetch::start()
         finish({});
         return;
     }
-    m_network = new QNetworkAccessManager(this);
-    m_network->setCookieJar(new NoCookieJar(m_network));
-    // Redirects are followed here, not by Qt: each target is checked against the site (and never from https to
-    // http, at most three) before it is requested. A check made after Qt had already followed a redirect let a
-    // request reach the other site whenever the follow-up was quicker than the check.
-    m_network->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+    // Sites never see a cookie from this program. Redirects are followed here, not by Qt: each target is checked
+    // against the site (and never from https to http, at most three) before it is requested. A check made after Qt
+    // had already followed a redirect let a request reach the other site whenever the follow-up was quicker than
+    // the check.
+    m_network = QtNetworkPrivateRequests::makeAccessManager(this, true);
     m_network->setAutoDeleteReplies(false);
     // Credentials are never supplied: a site asking for them gets none and the request fails.
     connect(m_network, &QNetworkAccessManager::authenticationRequired, this,
