@@ -1,11 +1,8 @@
 // Quota alerts on a real notification server: python3-dbusmock's notification daemon on the test session's bus.
 #include "QuorvelDarireri/AIUsage/AIQuotaNotificationService.h"
 
-#include "QuorvelDarireri/Fakes/NotificationDaemonMock.h"
-#include "QuorvelDarireri/Notifications/NotificationNames.h"
-#include "QuorvelDarireri/Notifications/QuorvelNotificationDelegate.h"
 #include "QuorvelDarireri/Platform/Linux/FreedesktopNotificationCenter.h"
-#include "QuorvelDarireri/Platform/NotificationCenter.h"
+#include "QuorvelDarireri/Support/DesktopNotificationsTest.h"
 #include "QuorvelDarireri/Support/ProcessUntil.h"
 
 #include <gtest/gtest.h>
@@ -39,33 +36,8 @@ AIQuotaAlertEvent event(AIProvider provider, std::int64_t minutes, AIQuotaAlertL
     return made;
 }
 
-class AIQuotaNotificationServiceTest : public testing::Test
+class AIQuotaNotificationServiceTest : public TestSupport::DesktopNotificationsTest
 {
-protected:
-    NotificationDaemonMock daemon;
-    std::unique_ptr<FreedesktopNotificationCenter> notifications;
-    NotificationCenter center;
-    std::unique_ptr<QuorvelNotificationDelegate> delegate;
-    std::vector<QuorvelNotificationTarget> activations;
-
-    void SetUp() override
-    {
-        ASSERT_NO_FATAL_FAILURE(daemon.start());
-        notifications = std::make_unique<FreedesktopNotificationCenter>(QDBusConnection::sessionBus(), "Quorvel");
-        delegate = std::make_unique<QuorvelNotificationDelegate>(center);
-        delegate->install(*notifications);
-        center.observe(NotificationNames::activated, &center, [this](const QVariantMap &userInfo) {
-            if (auto target = QuorvelNotificationDelegate::target(userInfo))
-                activations.push_back(*target);
-        });
-    }
-
-    void TearDown() override
-    {
-        delegate.reset();
-        notifications.reset();
-        daemon.stop();
-    }
 };
 
 } // namespace

@@ -3,11 +3,8 @@
 #include "QuorvelDarireri/Calendar/LocalReminderNotificationProvider.h"
 
 #include "QuorvelDarireri/Calendar/CalendarModel.h"
-#include "QuorvelDarireri/Fakes/NotificationDaemonMock.h"
-#include "QuorvelDarireri/Notifications/NotificationNames.h"
-#include "QuorvelDarireri/Notifications/QuorvelNotificationDelegate.h"
 #include "QuorvelDarireri/Platform/Linux/FreedesktopNotificationCenter.h"
-#include "QuorvelDarireri/Platform/NotificationCenter.h"
+#include "QuorvelDarireri/Support/DesktopNotificationsTest.h"
 #include "QuorvelDarireri/Support/ProcessUntil.h"
 
 #include "ZazovoruVoda/Calendar/CalendarReminderDraft.h"
@@ -39,27 +36,17 @@ ReminderDue due(int day, int hour, int minute, const std::string &zone = "Asia/S
     return value;
 }
 
-class LocalReminderNotificationProviderTest : public testing::Test
+class LocalReminderNotificationProviderTest : public TestSupport::DesktopNotificationsTest
 {
 protected:
-    NotificationDaemonMock daemon;
-    std::unique_ptr<FreedesktopNotificationCenter> notifications;
-    NotificationCenter center;
-    std::unique_ptr<QuorvelNotificationDelegate> delegate;
-    std::vector<QuorvelNotificationTarget> activations;
     Date clock = *Calendar("Asia/Shanghai").date(2026, 3, 2, 9, 0);
     std::shared_ptr<LocalReminderNotificationProvider> provider;
 
     void SetUp() override
     {
-        ASSERT_NO_FATAL_FAILURE(daemon.start());
-        notifications = std::make_unique<FreedesktopNotificationCenter>(QDBusConnection::sessionBus(), "Quorvel");
-        delegate = std::make_unique<QuorvelNotificationDelegate>(center);
-        delegate->install(*notifications);
-        center.observe(NotificationNames::activated, &center, [this](const QVariantMap &userInfo) {
-            if (auto target = QuorvelNotificationDelegate::target(userInfo))
-                activations.push_back(*target);
-        });
+        DesktopNotificationsTest::SetUp();
+        if (HasFatalFailure())
+            return;
         LocalReminderNotificationProvider::Environment environment;
         environment.now = [this] { return clock; };
         environment.serverAnswers = [] {
@@ -71,9 +58,7 @@ protected:
     void TearDown() override
     {
         provider.reset();
-        delegate.reset();
-        notifications.reset();
-        daemon.stop();
+        DesktopNotificationsTest::TearDown();
     }
 
     static std::vector<QVariantList> notifyCalls() { return NotificationDaemonMock::notifyCalls(); }

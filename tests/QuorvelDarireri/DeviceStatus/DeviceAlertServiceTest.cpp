@@ -1,11 +1,8 @@
 // Device alerts on a real notification server: python3-dbusmock's notification daemon on the test session's bus.
 #include "QuorvelDarireri/DeviceStatus/DeviceAlertService.h"
 
-#include "QuorvelDarireri/Fakes/NotificationDaemonMock.h"
-#include "QuorvelDarireri/Notifications/NotificationNames.h"
-#include "QuorvelDarireri/Notifications/QuorvelNotificationDelegate.h"
 #include "QuorvelDarireri/Platform/Linux/FreedesktopNotificationCenter.h"
-#include "QuorvelDarireri/Platform/NotificationCenter.h"
+#include "QuorvelDarireri/Support/DesktopNotificationsTest.h"
 #include "QuorvelDarireri/Support/ProcessUntil.h"
 
 #include <gtest/gtest.h>
@@ -48,34 +45,9 @@ DeviceTrafficBudget budget(DeviceTrafficScope scope, DeviceBudgetPeriod period, 
     return value;
 }
 
-class DeviceAlertServiceTest : public testing::Test
+class DeviceAlertServiceTest : public TestSupport::DesktopNotificationsTest
 {
 protected:
-    NotificationDaemonMock daemon;
-    std::unique_ptr<FreedesktopNotificationCenter> notifications;
-    NotificationCenter center;
-    std::unique_ptr<QuorvelNotificationDelegate> delegate;
-    std::vector<QuorvelNotificationTarget> activations;
-
-    void SetUp() override
-    {
-        ASSERT_NO_FATAL_FAILURE(daemon.start());
-        notifications = std::make_unique<FreedesktopNotificationCenter>(QDBusConnection::sessionBus(), "Quorvel");
-        delegate = std::make_unique<QuorvelNotificationDelegate>(center);
-        delegate->install(*notifications);
-        center.observe(NotificationNames::activated, &center, [this](const QVariantMap &userInfo) {
-            if (auto target = QuorvelNotificationDelegate::target(userInfo))
-                activations.push_back(*target);
-        });
-    }
-
-    void TearDown() override
-    {
-        delegate.reset();
-        notifications.reset();
-        daemon.stop();
-    }
-
     std::optional<QString> deliver(DeviceAlertService &service, const DeviceMonitoringEvent &event,
                                    const DeviceTrafficBudget &budgetInForce, const DeviceTemperatureRule &rule = {})
     {

@@ -1,10 +1,7 @@
 // The desktop's notification service for real: a mock notification server on the test session's private bus.
 #include "QuorvelDarireri/Platform/Linux/FreedesktopNotificationCenter.h"
 
-#include "QuorvelDarireri/Fakes/NotificationDaemonMock.h"
-#include "QuorvelDarireri/Notifications/NotificationNames.h"
-#include "QuorvelDarireri/Notifications/QuorvelNotificationDelegate.h"
-#include "QuorvelDarireri/Platform/NotificationCenter.h"
+#include "QuorvelDarireri/Support/DesktopNotificationsTest.h"
 #include "QuorvelDarireri/Support/ProcessUntil.h"
 
 #include <gtest/gtest.h>
@@ -21,34 +18,9 @@ namespace {
 
 using QuorvelDarireri::TestSupport::processUntil;
 
-class FreedesktopNotificationCenterTest : public testing::Test
+class FreedesktopNotificationCenterTest : public TestSupport::DesktopNotificationsTest
 {
 protected:
-    NotificationDaemonMock daemon;
-    std::unique_ptr<FreedesktopNotificationCenter> notifications;
-    NotificationCenter center;
-    std::unique_ptr<QuorvelNotificationDelegate> delegate;
-    std::vector<QuorvelNotificationTarget> activations;
-
-    void SetUp() override
-    {
-        ASSERT_NO_FATAL_FAILURE(daemon.start());
-        notifications = std::make_unique<FreedesktopNotificationCenter>(QDBusConnection::sessionBus(), "Quorvel");
-        delegate = std::make_unique<QuorvelNotificationDelegate>(center);
-        delegate->install(*notifications);
-        center.observe(NotificationNames::activated, &center, [this](const QVariantMap &userInfo) {
-            if (auto target = QuorvelNotificationDelegate::target(userInfo))
-                activations.push_back(*target);
-        });
-    }
-
-    void TearDown() override
-    {
-        delegate.reset();
-        notifications.reset();
-        daemon.stop();
-    }
-
     /// Delivers a notification and answers the id the server gave it.
     uint deliver(const UserNotificationRequest &request)
     {
