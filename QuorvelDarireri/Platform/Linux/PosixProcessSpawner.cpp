@@ -301,6 +301,28 @@ std::optional<std::string> PosixProcessSpawner::findExecutable(const std::string
     return std::nullopt;
 }
 
+namespace {
+
+/// Starts `launch` with the standard streams `actions` set up (and its working folder), clean signal dispositions
+/// and its own environment; the actions are destroyed either way.
+pid_t spawnWithActions(const ProcessLaunch &launch, posix_spawn_file_actions_t &actions)
+{
+    if (launch.workingDirectory)
+        posix_spawn_file_actions_addchdir_np(&actions, launch.workingDirectory->c_str());
+    const CleanSignalAttributes attributes;
+    const EnvironmentBlock environment(launch.environment);
+    const std::vector<char *> argv = argumentVector(launch.executable, launch.arguments);
+    pid_t pid = 0;
+    const int result =
+        ::posix_spawn(&pid, launch.executable.c_str(), &actions, attributes.get(), argv.data(), environment.get());
+    posix_spawn_file_actions_destroy(&actions);
+    if (result != 0)
+        throw ProcessStartError(launch.executable, result);
+    return pid;
+}
+
+} // namespace
+
 std::unique_ptr<SpawnedProcess> PosixProcessSpawner::startCaptured(const ProcessLaunch &launch)
 {
     int fds[2];
@@ -314,18 +336,7 @@ std::unique_ptr<SpawnedProcess> PosixProcessSpawner::startCaptured(const Process
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_adddup2(&actions, writeEnd.get(), STDOUT_FILENO);
     posix_spawn_file_actions_adddup2(&actions, writeEnd.get(), STDERR_FILENO);
-    if (launch.workingDirectory)
-        posix_spawn_file_actions_addchdir_np(&actions, launch.workingDirectory->c_str());
-
-    const CleanSignalAttributes attributes;
-    const EnvironmentBlock environment(launch.environment);
-    const std::vector<char *> argv = argumentVector(launch.executable, launch.arguments);
-    pid_t pid = 0;
-    const int result =
-        ::posix_spawn(&pid, launch.executable.c_str(), &actions, attributes.get(), argv.data(), environment.get());
-    posix_spawn_file_actions_destroy(&actions);
-    if (result != 0)
-        throw ProcessStartError(launch.executable, result);
+    const pid_t pid = spawnWithActions(launch, actions);
 
     // Without the parent's copy of the write end, end of file arrives once the program and its children close theirs.
     writeEnd.reset();
@@ -356,17 +367,7 @@ std::unique_ptr<PipedProcess> PosixProcessSpawner::startPiped(const ProcessLaunc
     posix_spawn_file_actions_adddup2(&actions, inputRead.get(), STDIN_FILENO);
     posix_spawn_file_actions_adddup2(&actions, outputWrite.get(), STDOUT_FILENO);
     posix_spawn_file_actions_adddup2(&actions, errorWrite.get(), STDERR_FILENO);
-    if (launch.workingDirectory)
-        posix_spawn_file_actions_addchdir_np(&actions, launch.workingDirectory->c_str());
-    const CleanSignalAttributes attributes;
-    const EnvironmentBlock environment(launch.environment);
-    const std::vector<char *> argv = argumentVector(launch.executable, launch.arguments);
-    pid_t pid = 0;
-    const int result =
-        ::posix_spawn(&pid, launch.executable.c_str(), &actions, attributes.get(), argv.data(), environment.get());
-    posix_spawn_file_actions_destroy(&actions);
-    if (result != 0)
-        throw ProcessStartError(launch.executable, result);
+    const pid_t pid = spawnWithActions(launch, actions);
 
     // The child's ends stay with the child alone, so that its exit (and its children's) ends the parent's reads.
     inputRead.reset();
