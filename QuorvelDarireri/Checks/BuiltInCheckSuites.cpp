@@ -23,6 +23,7 @@
 #include "QuorvelDarireri/Checks/SpaceCleaning/SpaceCleaningWorkspaceChecks.h"
 #include "QuorvelDarireri/Checks/Vault/VaultSigningChecks.h"
 #include "QuorvelDarireri/Checks/Vault/WorkbenchVaultAppearanceChecks.h"
+#include "QuorvelDarireri/Checks/Workbench/NotificationNavigationChecks.h"
 #include "QuorvelDarireri/Checks/Workbench/WorkbenchAppearanceChecks.h"
 #include "QuorvelDarireri/Checks/Workbench/WorkbenchChartPerformanceChecks.h"
 #include "QuorvelDarireri/Checks/Workbench/WorkbenchControlSurfaceChecks.h"
@@ -72,6 +73,7 @@ CheckSuiteRegistry builtInCheckSuites()
         return WorkbenchNativeControlHitChecks::runPointer();
     };
     registry.addCounted("WorkbenchDateInputChecks.run", &WorkbenchDateInputChecks::run);
+    registry.addCounted("NotificationNavigationChecks.run", &NotificationNavigationChecks::run);
     registry.addCounted("WorkbenchModalChecks.run", &WorkbenchModalChecks::run);
     registry.addStatus("WorkbenchAppearanceChecks.run", &WorkbenchAppearanceChecks::run);
     registry.addCounted("WorkbenchControlSurfaceChecks.run", [](CheckCounts &counts, const QStringList &) {
