@@ -29,6 +29,7 @@
 #include "QuorvelDarireri/Checks/Workbench/WorkbenchControlSurfaceChecks.h"
 #include "QuorvelDarireri/Checks/Workbench/WorkbenchDarireriSettingsChecks.h"
 #include "QuorvelDarireri/Checks/Workbench/WorkbenchDateInputChecks.h"
+#include "QuorvelDarireri/Checks/Workbench/WorkbenchMaterialRenderChecks.h"
 #include "QuorvelDarireri/Checks/Workbench/WorkbenchModalChecks.h"
 #include "QuorvelDarireri/Checks/Workbench/WorkbenchNativeChecks.h"
 #include "QuorvelDarireri/Checks/Workbench/WorkbenchNativeControlHitChecks.h"
@@ -88,6 +89,8 @@ CheckSuiteRegistry builtInCheckSuites()
     registry.addCounted("WorkbenchQuitChecks.run", [](CheckCounts &counts, const QStringList &arguments) {
         WorkbenchQuitChecks::run(counts, arguments);
     });
+    // The first block `--appearance-check` hosts after its theme roles.
+    registry.addCounted("WorkbenchAppearanceChecks.runMaterialRenders", &WorkbenchMaterialRenderChecks::run);
     registry.addCounted("WorkbenchAppearanceChecks.runWeatherAndChartRenders", &WorkbenchWeatherRenderChecks::run);
     // Also nested in `--self-check` and run first by `--space-cleaning-check`.
     registry.addCounted("SpaceCleaningModelChecks.run", &SpaceCleaningModelChecks::run);
