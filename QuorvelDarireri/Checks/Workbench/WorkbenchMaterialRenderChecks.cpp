@@ -142,6 +142,8 @@ void materialPopup(const MaterialIteration &iteration, const WorkbenchMaterialRe
 void materialIsland(const MaterialIteration &iteration, const WorkbenchMaterialRenderChecks::Options &options,
                     CheckCounts &counts)
 {
+    // The launcher's own appearance choice would decide the island's look over the light flag.
+    Palette::setAppearance(DarireriAppearance::system);
     Palette::setTheme(iteration.theme);
     Palette::setLight(iteration.light);
     Palette::setOpacity(iteration.opacity);
@@ -193,6 +195,8 @@ void WorkbenchMaterialRenderChecks::run(CheckCounts &counts, const QStringList &
 CheckCounts WorkbenchMaterialRenderChecks::runWith(const Options &options)
 {
     CheckCounts counts;
+    // The appearance suite puts the theme, light flag and glass back; the appearance choice is put back here.
+    const DarireriAppearance savedAppearance = Palette::appearance();
     for (const DarireriTheme theme : ZazovoruVoda::allCases<DarireriTheme>()) {
         for (const bool light : {false, true}) {
             for (const double opacity : {0.5, 0.7, 0.9}) {
@@ -203,6 +207,7 @@ CheckCounts WorkbenchMaterialRenderChecks::runWith(const Options &options)
             }
         }
     }
+    Palette::setAppearance(savedAppearance);
     return counts;
 }
 

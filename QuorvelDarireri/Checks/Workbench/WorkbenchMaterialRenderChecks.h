@@ -19,8 +19,9 @@ class WorkbenchNotchSurface;
 /// dark and the light appearance and the glass opacities 0.5, 0.7 and 0.9, offscreen and without ever showing a
 /// window, the floating tint of the palette, a card and a floating surface, the production choice list of a pop-up
 /// button and the top-edge island's surface, 6 checks an iteration, 180 in all. At glass 0.7 it writes three renders
-/// per theme and appearance into `QUORVEL_APPEARANCE_OUTPUT` when that is set. The launcher palette it sets for the
-/// island is left to the appearance suite, which restores it.
+/// per theme and appearance into `QUORVEL_APPEARANCE_OUTPUT` when that is set. The island follows the launcher's
+/// light flag with the appearance choice `system`, which the block puts back as it found it; the theme, light flag
+/// and glass it sets for the island are left to the appearance suite, which restores them.
 class WorkbenchMaterialRenderChecks
 {
 public:

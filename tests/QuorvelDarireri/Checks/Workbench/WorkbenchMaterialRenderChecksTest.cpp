@@ -20,13 +20,20 @@ namespace WorkbenchMaterialRenderChecksTestCases {
 
 namespace {
 
-/// The launcher palette as the test found it, put back when it ends.
+/// The launcher palette as the test found it, put back when it ends; meanwhile an appearance choice of its own,
+/// which the block must not depend on.
 class MaterialPaletteGuard
 {
 public:
-    MaterialPaletteGuard() : m_theme(Palette::theme()), m_light(Palette::light()), m_opacity(Palette::opacity()) {}
+    MaterialPaletteGuard()
+        : m_theme(Palette::theme()), m_appearance(Palette::appearance()), m_light(Palette::light()),
+          m_opacity(Palette::opacity())
+    {
+        Palette::setAppearance(ZazovoruVoda::DarireriAppearance::indigoTide);
+    }
     ~MaterialPaletteGuard()
     {
+        Palette::setAppearance(m_appearance);
         Palette::setTheme(m_theme);
         Palette::setLight(m_light);
         Palette::setOpacity(m_opacity);
@@ -34,6 +41,7 @@ public:
 
 private:
     ZazovoruVoda::DarireriTheme m_theme;
+    ZazovoruVoda::DarireriAppearance m_appearance;
     bool m_light;
     double m_opacity;
 };
@@ -77,6 +85,7 @@ TEST(WorkbenchMaterialRenderChecksTest, ThirtyIterationsPassAndWriteTenRendersOf
     }
     const QImage island(QDir(output.path()).filePath(QStringLiteral("mini-surface-arWorld-dark.png")));
     EXPECT_EQ(island.size(), QSize(1200, 416));
+    EXPECT_EQ(Palette::appearance(), ZazovoruVoda::DarireriAppearance::indigoTide);
 }
 
 TEST(WorkbenchMaterialRenderChecksTest, AListThatComesOnScreenAndAnIslandInTheOtherLookFailTheirChecksAndTheSwitch)
@@ -121,6 +130,7 @@ TEST(WorkbenchMaterialRenderChecksTest, TheIslandsGlassIsTheTintedPanelMaterialI
     const MaterialPaletteGuard guard;
     for (const bool light : {false, true}) {
         SCOPED_TRACE(light);
+        Palette::setAppearance(ZazovoruVoda::DarireriAppearance::system);
         Palette::setTheme(ZazovoruVoda::DarireriTheme::warmSunset);
         Palette::setLight(light);
         WorkbenchNotchSurface surface(QSizeF(600, 208), 180, 32);
