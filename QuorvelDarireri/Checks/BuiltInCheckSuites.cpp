@@ -23,11 +23,13 @@
 #include "QuorvelDarireri/Checks/SpaceCleaning/SpaceCleaningWorkspaceChecks.h"
 #include "QuorvelDarireri/Checks/Vault/VaultSigningChecks.h"
 #include "QuorvelDarireri/Checks/Vault/WorkbenchVaultAppearanceChecks.h"
+#include "QuorvelDarireri/Checks/Workbench/NotificationNavigationChecks.h"
 #include "QuorvelDarireri/Checks/Workbench/WorkbenchAppearanceChecks.h"
 #include "QuorvelDarireri/Checks/Workbench/WorkbenchChartPerformanceChecks.h"
 #include "QuorvelDarireri/Checks/Workbench/WorkbenchControlSurfaceChecks.h"
 #include "QuorvelDarireri/Checks/Workbench/WorkbenchDarireriSettingsChecks.h"
 #include "QuorvelDarireri/Checks/Workbench/WorkbenchDateInputChecks.h"
+#include "QuorvelDarireri/Checks/Workbench/WorkbenchMaterialRenderChecks.h"
 #include "QuorvelDarireri/Checks/Workbench/WorkbenchModalChecks.h"
 #include "QuorvelDarireri/Checks/Workbench/WorkbenchNativeChecks.h"
 #include "QuorvelDarireri/Checks/Workbench/WorkbenchNativeControlHitChecks.h"
@@ -72,6 +74,7 @@ CheckSuiteRegistry builtInCheckSuites()
         return WorkbenchNativeControlHitChecks::runPointer();
     };
     registry.addCounted("WorkbenchDateInputChecks.run", &WorkbenchDateInputChecks::run);
+    registry.addCounted("NotificationNavigationChecks.run", &NotificationNavigationChecks::run);
     registry.addCounted("WorkbenchModalChecks.run", &WorkbenchModalChecks::run);
     registry.addStatus("WorkbenchAppearanceChecks.run", &WorkbenchAppearanceChecks::run);
     registry.addCounted("WorkbenchControlSurfaceChecks.run", [](CheckCounts &counts, const QStringList &) {
@@ -86,6 +89,8 @@ CheckSuiteRegistry builtInCheckSuites()
     registry.addCounted("WorkbenchQuitChecks.run", [](CheckCounts &counts, const QStringList &arguments) {
         WorkbenchQuitChecks::run(counts, arguments);
     });
+    // The first block `--appearance-check` hosts after its theme roles.
+    registry.addCounted("WorkbenchAppearanceChecks.runMaterialRenders", &WorkbenchMaterialRenderChecks::run);
     registry.addCounted("WorkbenchAppearanceChecks.runWeatherAndChartRenders", &WorkbenchWeatherRenderChecks::run);
     // Also nested in `--self-check` and run first by `--space-cleaning-check`.
     registry.addCounted("SpaceCleaningModelChecks.run", &SpaceCleaningModelChecks::run);

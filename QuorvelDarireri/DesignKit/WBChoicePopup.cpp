@@ -371,6 +371,11 @@ void WBChoicePopup::scrollToRow(int index)
     }
 }
 
+WorkbenchMaterialSurface WBChoicePopup::material()
+{
+    return WorkbenchMaterialSurface(WorkbenchMaterialSurface::Kind::panel, kSurfaceRadius, true);
+}
+
 void WBChoicePopup::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
@@ -382,8 +387,7 @@ void WBChoicePopup::paintEvent(QPaintEvent *)
         painter.fillRect(rect(), backdrop);
         painter.fillRect(rect(), m_palette.windowBackground());
     }
-    WorkbenchMaterialSurface(WorkbenchMaterialSurface::Kind::panel, kSurfaceRadius, true)
-        .paint(painter, QRectF(rect()), m_palette);
+    material().paint(painter, QRectF(rect()), m_palette);
 }
 
 void WBChoicePopup::keyPressEvent(QKeyEvent *event)

@@ -3,6 +3,7 @@
 #include "QuorvelDarireri/DesignKit/ClickableButton.h"
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
 #include "QuorvelDarireri/DesignKit/WBPopUpButton.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchMaterialSurface.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -92,6 +93,9 @@ public:
     /// Made as a see-through window (a compositor runs, `Palette::translucentWindows()`); otherwise opaque and cut
     /// to its rounded shape.
     bool translucent() const { return m_translucent; }
+    /// The glass the list is drawn on: a panel surface sampling what lies behind its window, in the palette of its
+    /// button (`themePalette()`).
+    static WorkbenchMaterialSurface material();
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -238,13 +238,19 @@ void WorkbenchNotchSurface::applyAppearance()
     const ThemePalette::MiniColors mini = palette.miniColors(Palette::appearance());
     m_outline = mini.accent;
     m_outline.setAlphaF(0.24);
-    m_glass = mini.panel;
-    m_glass.setAlphaF(materialOpacity());
+    m_panelTint = mini.panel;
+    // The tinted panel fill is the tint at the appearance's material opacity.
+    m_glass = glassMaterial().fill(palette, QRectF(rect())).color();
     // Without a compositor transparent pixels paint black: the glass is opaque then.
     if (!Palette::translucentWindows())
         m_glass.setAlphaF(1);
     m_glassEdge = palette.glassHighlight();
     update();
+}
+
+WorkbenchMaterialSurface WorkbenchNotchSurface::glassMaterial() const
+{
+    return WorkbenchMaterialSurface(WorkbenchMaterialSurface::Kind::panel, 0, false, m_panelTint);
 }
 
 double WorkbenchNotchSurface::materialOpacity() const

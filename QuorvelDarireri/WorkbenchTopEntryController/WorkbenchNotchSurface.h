@@ -1,5 +1,7 @@
 #pragma once
 
+#include "QuorvelDarireri/DesignKit/WorkbenchMaterialSurface.h"
+
 #include <QElapsedTimer>
 #include <QPainterPath>
 #include <QPointer>
@@ -60,6 +62,9 @@ public:
     bool shapeContains(QPointF point) const;
     /// 0.87 light, 0.72 dark, as the window background.
     double materialOpacity() const;
+    /// The glass: the shared panel material tinted with the Mini's panel colour, blending within the window (it
+    /// lies on the island's own backdrop), in the launcher's palette as last read.
+    WorkbenchMaterialSurface glassMaterial() const;
     bool usesLightAppearance() const { return m_light; }
     /// Whether a motion still runs.
     bool isAnimating() const { return m_animator.isActive(); }
@@ -98,6 +103,7 @@ private:
     QPointer<QWidget> m_host;
     bool m_light = false;
     QColor m_outline;
+    QColor m_panelTint;
     QColor m_glass;
     QColor m_glassEdge;
 

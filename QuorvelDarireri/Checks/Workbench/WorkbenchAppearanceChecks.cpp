@@ -9,6 +9,7 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QImageWriter>
 #include <QPainter>
@@ -107,6 +108,15 @@ std::optional<QByteArray> WorkbenchAppearanceChecks::encodePNG(const QImage &ima
     if (!writer.write(image) || bytes.isEmpty())
         return std::nullopt;
     return bytes;
+}
+
+void WorkbenchAppearanceChecks::writeRender(const std::optional<QByteArray> &png, const QString &name)
+{
+    if (!png || !qEnvironmentVariableIsSet("QUORVEL_APPEARANCE_OUTPUT"))
+        return;
+    QFile file(QDir(qEnvironmentVariable("QUORVEL_APPEARANCE_OUTPUT")).filePath(name));
+    if (file.open(QIODevice::WriteOnly))
+        file.write(*png);
 }
 
 int WorkbenchAppearanceChecks::run(const QStringList &arguments)

@@ -64,6 +64,9 @@ public:
     static QImage renderImage(QWidget *view);
     /// The PNG bytes of a rendered image (deflate at its fastest level); none when it cannot be encoded.
     static std::optional<QByteArray> encodePNG(const QImage &image);
+    /// Writes a render as `name` into `QUORVEL_APPEARANCE_OUTPUT` for review, when that is set and there is a
+    /// render; a failed write only loses the file.
+    static void writeRender(const std::optional<QByteArray> &png, const QString &name);
 };
 
 } // namespace QuorvelDarireri

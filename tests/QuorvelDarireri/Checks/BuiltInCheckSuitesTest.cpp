@@ -21,7 +21,6 @@ namespace {
 const std::map<std::string, const char *> kPendingSuites = {
     // Workbench dialog, form and navigation checks (39)
     {"WorkbenchModuleNavigationChecks.run", "39"},
-    {"NotificationNavigationChecks.run", "39"},
     // Device cadence, card, process and chart checks (47)
     {"NetworkRecordsPageChecks.run(offscreen)", "47"},
     // Update checks (49)
