@@ -67,6 +67,8 @@ WBButton *button(const QString &title, const QString &symbol, const QString &ide
 QWidget *factRow(const QString &title, const QString &value)
 {
     auto *row = new QWidget;
+    // Across the card: the value stands at the trailing edge.
+    row->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(12);
