@@ -279,10 +279,11 @@ std::vector<AITokenRecord> AIUsageModel::periodRecords(std::optional<AIProvider>
 
 std::int64_t AIUsageModel::todayTokenTotal() const
 {
-    std::int64_t total = 0;
+    // Counts from a hand-edited record may be anywhere in the 64-bit range: the sum saturates, never wraps.
+    AITokenCounts total;
     for (const auto &record : periodRecords(std::nullopt, AIUsagePeriod::today, now(), false))
-        total += record.tokens.input + record.tokens.output + record.tokens.cacheRead + record.tokens.cacheWrite;
-    return total;
+        total += record.tokens;
+    return total.total();
 }
 
 // ----- refresh -----
@@ -723,6 +724,30 @@ void AIUsageModel::openSources(bool fromSettings)
 void AIUsageModel::presentDialog(const AIUsageDialog &dialog)
 {
     m_dialog = dialog;
+    announce();
+}
+
+void AIUsageModel::setSelectedProvider(std::optional<AIProvider> provider)
+{
+    if (provider == m_selectedProvider)
+        return;
+    m_selectedProvider = provider;
+    announce();
+}
+
+void AIUsageModel::setSelectedPeriod(AIUsagePeriod period)
+{
+    if (period == m_selectedPeriod)
+        return;
+    m_selectedPeriod = period;
+    announce();
+}
+
+void AIUsageModel::clearErrorMessage()
+{
+    if (!m_errorMessage)
+        return;
+    m_errorMessage.reset();
     announce();
 }
 

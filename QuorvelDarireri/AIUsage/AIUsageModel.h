@@ -234,7 +234,14 @@ public:
     /// The sources page; `fromSettings` makes the way back lead to the settings' privacy tab.
     void openSources(bool fromSettings);
     bool returnsToSettingsPrivacy() const { return m_returnsToSettingsPrivacy; }
+    /// The pages "back" returns through, the last one first.
+    const std::vector<ZazovoruVoda::AIUsageDestination> &navigationStack() const { return m_navigationStack; }
     void presentDialog(const ZazovoruVoda::AIUsageDialog &dialog);
+    /// The source and period the token views show (none: every source).
+    void setSelectedProvider(std::optional<ZazovoruVoda::AIProvider> provider);
+    void setSelectedPeriod(ZazovoruVoda::AIUsagePeriod period);
+    /// The message shown while no dialog is open, read.
+    void clearErrorMessage();
     void dismissDialog();
     bool hasOpenDialog() const { return m_dialog.has_value(); }
     void openDataDirectory() const;

@@ -20,6 +20,7 @@ struct AIUsageModule::Parts
     std::unique_ptr<AIQuotaNotificationService> service;
     std::function<std::unique_ptr<FileChooser>()> makeChooser;
     std::unique_ptr<FileChooser> chooser;
+    TerminalLaunching *terminalLauncher = nullptr;
     std::unique_ptr<AIUsageModel> model;
     bool preparedForQuit = false;
 };
@@ -27,6 +28,7 @@ struct AIUsageModule::Parts
 AIUsageModule::AIUsageModule(const std::filesystem::path &directory, Platform platform)
     : m_parts(std::make_unique<Parts>())
 {
+    m_parts->terminalLauncher = platform.terminalLauncher;
     AIQuotaNotificationProviding *notifications = platform.notifications;
     if (notifications == nullptr && platform.userNotifications != nullptr) {
         m_parts->service =
@@ -68,6 +70,11 @@ WorkbenchModuleDescriptor AIUsageModule::descriptor()
 AIUsageModel &AIUsageModule::model() const
 {
     return *m_parts->model;
+}
+
+TerminalLaunching *AIUsageModule::terminalLauncher() const
+{
+    return m_parts->terminalLauncher;
 }
 
 FileChooser *AIUsageModule::chooser()

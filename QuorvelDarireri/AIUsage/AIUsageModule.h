@@ -15,6 +15,7 @@ class ClaudeSubscriptionProviding;
 namespace QuorvelDarireri {
 
 class ProcessSpawning;
+class TerminalLaunching;
 
 class AIQuotaNotificationProviding;
 class AIUsageModel;
@@ -49,6 +50,8 @@ public:
         ProcessSpawning *processSpawner = nullptr;
         /// Off for the self-checks: no first refresh and no timer until a check asks.
         bool automaticStart = true;
+        /// Opens the desktop's terminal for the Claude login switch; none leaves the command on the clipboard.
+        TerminalLaunching *terminalLauncher = nullptr;
         // Every service but the chooser is the caller's and must outlive the module.
     };
 
@@ -58,6 +61,7 @@ public:
     AIUsageModel &model() const;
     /// The module's file chooser, made on first use; none when the platform gives no way to make one.
     FileChooser *chooser();
+    TerminalLaunching *terminalLauncher() const;
 
     bool hasOpenDialog() const override;
     void resetToRoot(ZazovoruVoda::WorkbenchRoute requested) override;

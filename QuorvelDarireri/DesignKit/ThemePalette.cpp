@@ -191,7 +191,12 @@ QColor ThemePalette::danger() const
 
 QColor ThemePalette::usageLevelColor(std::optional<double> percent) const
 {
-    switch (ZazovoruVoda::UsageConsumptionLevels::fromPercent(percent)) {
+    return usageLevelColor(ZazovoruVoda::UsageConsumptionLevels::fromPercent(percent));
+}
+
+QColor ThemePalette::usageLevelColor(ZazovoruVoda::UsageConsumptionLevel level) const
+{
+    switch (level) {
     case ZazovoruVoda::UsageConsumptionLevel::unknown:
         return secondaryText();
     case ZazovoruVoda::UsageConsumptionLevel::normal:

@@ -2,6 +2,7 @@
 
 #include "ZazovoruVoda/Launcher/DarireriAppearance.h"
 #include "ZazovoruVoda/Launcher/DarireriTheme.h"
+#include "ZazovoruVoda/ServiceUsage/UsageConsumptionLevel.h"
 
 #include <QColor>
 #include <QLinearGradient>
@@ -70,6 +71,8 @@ public:
     /// The colour of a used percentage: secondary text when absent, not finite or negative; success below 70,
     /// warning from 70, danger from 90 (the one grading every usage display shares).
     QColor usageLevelColor(std::optional<double> percent) const;
+    /// The colour of a level already graded: secondary text, success, warning or danger.
+    QColor usageLevelColor(ZazovoruVoda::UsageConsumptionLevel level) const;
 
     /// Alpha of the window background: 0.87 light, 0.72 dark.
     double backgroundOpacity() const;

@@ -13,8 +13,8 @@ namespace QuorvelDarireri {
 namespace {
 
 constexpr int kRowHeight = 52;
-constexpr int kSpacing = 16;
-constexpr double kTextSpacing = 3;
+constexpr int kSettingRowSpacing = 16;
+constexpr double kSettingRowTextSpacing = 3;
 
 QFont sized(QFont font, int pixels, QFont::Weight weight)
 {
@@ -55,7 +55,7 @@ public:
         const double width =
             std::max(title.horizontalAdvance(m_row->m_title), subtitle.horizontalAdvance(m_row->m_subtitle));
         return QSize(static_cast<int>(std::ceil(width)),
-                     static_cast<int>(std::ceil(title.height() + kTextSpacing + subtitle.height())));
+                     static_cast<int>(std::ceil(title.height() + kSettingRowTextSpacing + subtitle.height())));
     }
 
     QSize minimumSizeHint() const override { return QSize(0, sizeHint().height()); }
@@ -66,7 +66,7 @@ protected:
         const ThemePalette palette = WorkbenchEnvironment::paletteOf(this);
         const QFontMetricsF title(titleFont());
         const QFontMetricsF subtitle(subtitleFont());
-        const double block = title.height() + kTextSpacing + subtitle.height();
+        const double block = title.height() + kSettingRowTextSpacing + subtitle.height();
         const double top = (height() - block) / 2;
         QPainter painter(this);
         painter.setFont(titleFont());
@@ -74,7 +74,7 @@ protected:
         painter.drawText(QRectF(0, top, width(), title.height()), Qt::AlignLeft | Qt::AlignVCenter, shownTitle());
         painter.setFont(subtitleFont());
         painter.setPen(m_row->m_options.subtitleColor.value_or(palette.secondaryText()));
-        painter.drawText(QRectF(0, top + title.height() + kTextSpacing, width(), subtitle.height()),
+        painter.drawText(QRectF(0, top + title.height() + kSettingRowTextSpacing, width(), subtitle.height()),
                          Qt::AlignLeft | Qt::AlignVCenter, shownSubtitle());
     }
 
@@ -113,7 +113,7 @@ WBSettingRow::WBSettingRow(const QString &title, const QString &subtitle, QWidge
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(kSpacing);
+    row->setSpacing(kSettingRowSpacing);
     if (m_options.leading != nullptr) {
         row->addWidget(m_options.leading, 0, Qt::AlignVCenter);
     }

@@ -100,6 +100,9 @@ void WBText::applyColour()
     case Role::accent:
         colour = palette.accent();
         break;
+    case Role::success:
+        colour = palette.success();
+        break;
     }
     QPalette own = this->palette();
     own.setColor(QPalette::WindowText, colour);

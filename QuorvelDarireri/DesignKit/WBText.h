@@ -12,7 +12,7 @@ class WBText : public QLabel
     Q_OBJECT
 
 public:
-    enum class Role { ink, text, secondary, danger, warning, accent };
+    enum class Role { ink, text, secondary, danger, warning, accent, success };
 
     WBText(const QString &text, int pixelSize, Role role, bool wraps = true, QWidget *parent = nullptr);
 

@@ -182,6 +182,7 @@ constexpr SymbolGlyph kGlyphs[] = {
     {"doc.richtext", 0xef42},                             // article
     {"tablecells", 0xe265},                               // table_chart
     {"list.bullet", 0xe241},                              // format_list_bulleted
+    {"point.3.connected.trianglepath.dotted", 0xe80d},    // share
 };
 
 const QHash<QString, char32_t> &glyphTable()

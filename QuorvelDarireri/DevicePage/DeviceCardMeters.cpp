@@ -31,13 +31,7 @@ QPainterPath capsule(const QRectF &rect)
 
 QColor deviceUsageLevelColor(std::optional<double> percent, const ThemePalette &palette)
 {
-    if (!percent || !std::isfinite(*percent) || *percent < 0)
-        return palette.secondaryText();
-    if (*percent >= 90)
-        return palette.danger();
-    if (*percent >= 70)
-        return palette.warning();
-    return palette.success();
+    return palette.usageLevelColor(percent);
 }
 
 QColor deviceBatteryTone(bool pluggedIn, double percent, const ThemePalette &palette)

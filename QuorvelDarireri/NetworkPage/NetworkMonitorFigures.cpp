@@ -12,28 +12,12 @@ using ZazovoruVoda::DeviceBudgetPeriod;
 
 NetworkUsageLevel networkUsageLevel(std::optional<double> percent)
 {
-    if (!percent || !std::isfinite(*percent) || *percent < 0)
-        return NetworkUsageLevel::unknown;
-    if (*percent >= 90)
-        return NetworkUsageLevel::critical;
-    if (*percent >= 70)
-        return NetworkUsageLevel::warning;
-    return NetworkUsageLevel::normal;
+    return ZazovoruVoda::UsageConsumptionLevels::fromPercent(percent);
 }
 
 QColor networkUsageLevelColor(NetworkUsageLevel level, const ThemePalette &palette)
 {
-    switch (level) {
-    case NetworkUsageLevel::unknown:
-        return palette.secondaryText();
-    case NetworkUsageLevel::normal:
-        return palette.success();
-    case NetworkUsageLevel::warning:
-        return palette.warning();
-    case NetworkUsageLevel::critical:
-        return palette.danger();
-    }
-    return palette.secondaryText();
+    return palette.usageLevelColor(level);
 }
 
 NetworkMonitorReading NetworkMonitorReading::of(const DeviceStatusModel &model)

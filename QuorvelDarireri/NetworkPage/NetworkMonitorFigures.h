@@ -4,6 +4,7 @@
 #include "ZazovoruVoda/Device/DeviceSnapshot.h"
 #include "ZazovoruVoda/Device/DeviceTrafficBudget.h"
 #include "ZazovoruVoda/Device/DeviceTrafficSummary.h"
+#include "ZazovoruVoda/ServiceUsage/UsageConsumptionLevel.h"
 
 #include <QColor>
 #include <QString>
@@ -16,12 +17,12 @@ namespace QuorvelDarireri {
 class DeviceStatusModel;
 class ThemePalette;
 
-/// How much of the budget is used, by the fixed levels of the network pages (70 % and 90 %), whatever warning
-/// percentage the budget sets for its notifications.
-enum class NetworkUsageLevel { unknown, normal, warning, critical };
+/// How much of the budget is used, by the fixed levels every usage display shares (70 % and 90 %), whatever
+/// warning percentage the budget sets for its notifications.
+using NetworkUsageLevel = ZazovoruVoda::UsageConsumptionLevel;
 
 NetworkUsageLevel networkUsageLevel(std::optional<double> percent);
-/// The secondary text colour for `unknown`, success, warning and danger for the others.
+/// The palette's usage level colour.
 QColor networkUsageLevelColor(NetworkUsageLevel level, const ThemePalette &palette);
 
 /// Everything the network page shows, read from the device model once per update so that the cards, the tests and

@@ -28,6 +28,12 @@ public:
         QStringList nameFilters;
         /// The file name a save dialog proposes ("Quorvel 私密备份-2026-12-16.quorvelvault"); empty for none.
         QString suggestedName;
+        /// The folder the dialog opens in; empty leaves the dialog's own choice.
+        QString startDirectory;
+        /// The line that says why the pick is asked for; empty for none.
+        QString message;
+        /// Hidden files and folders are listed (a session folder such as "~/.codex" is one).
+        bool showsHiddenFiles = false;
     };
 
     /// The chosen absolute paths, or none when the user cancelled. Called at most once.

@@ -31,6 +31,7 @@
 #include "QuorvelDarireri/Platform/Linux/XdgApplicationFolders.h"
 #include "QuorvelDarireri/Platform/Linux/XdgAutostartLoginItem.h"
 #include "QuorvelDarireri/Platform/Linux/XdgDefaultApplicationOpener.h"
+#include "QuorvelDarireri/Platform/Linux/XdgTerminalLauncher.h"
 #include "QuorvelDarireri/Platform/QtNetworkUsageTransport.h"
 #include "QuorvelDarireri/Platform/QtNetworkWeatherTransport.h"
 
@@ -65,6 +66,7 @@ PlatformServices::PlatformServices(const BundleInfo &bundle, const Places &place
     m_hotKeys = std::make_unique<XcbHotKeyRegistry>();
     m_applicationFolders = std::make_unique<XdgApplicationFolders>();
     m_processSpawner = std::make_unique<PosixProcessSpawner>();
+    m_terminalLauncher = std::make_unique<XdgTerminalLauncher>(*m_processSpawner);
     m_urlOpener = std::make_unique<DesktopServicesUrlOpener>();
     m_fileBookmarks = std::make_unique<InodeFileBookmarks>();
     m_windowActivation = std::make_unique<XcbWindowActivation>();
@@ -130,6 +132,11 @@ HotKeyRegistry &PlatformServices::hotKeys()
 ApplicationFolders &PlatformServices::applicationFolders()
 {
     return *m_applicationFolders;
+}
+
+TerminalLaunching &PlatformServices::terminalLauncher()
+{
+    return *m_terminalLauncher;
 }
 
 ProcessSpawning &PlatformServices::processSpawner()
@@ -223,6 +230,7 @@ WorkbenchModulePlatform PlatformServices::modulePlatform(bool hasProgramIdentifi
     made.fileBookmarks = m_fileBookmarks.get();
     made.applicationFolders = m_applicationFolders.get();
     made.processSpawner = m_processSpawner.get();
+    made.terminalLauncher = m_terminalLauncher.get();
     made.applicationCatalog = m_applicationCatalog.get();
     made.processList = m_processList.get();
     made.processTable = m_processTable.get();

@@ -37,6 +37,7 @@ class ProcessSpawning;
 class SearchableIndex;
 class SessionEvents;
 class SystemClockChanges;
+class TerminalLaunching;
 class TerminationSignals;
 class UrlOpening;
 class UserNotificationCenter;
@@ -53,6 +54,7 @@ class LogindSessionEvents;
 class LogindSleepInhibitor;
 class PortalDesktopAppearance;
 class PosixProcessSpawner;
+class XdgTerminalLauncher;
 class PosixTerminationSignals;
 class ProcfsProcessRereader;
 class SystemDeviceSamplingClock;
@@ -93,6 +95,8 @@ public:
     HotKeyRegistry &hotKeys();
     ApplicationFolders &applicationFolders();
     ProcessSpawning &processSpawner();
+    /// The desktop's terminal, started over the one process spawner.
+    TerminalLaunching &terminalLauncher();
     UrlOpening &urlOpener();
     FileBookmarking &fileBookmarks();
     WindowActivation &windowActivation();
@@ -130,6 +134,7 @@ private:
     std::unique_ptr<XcbHotKeyRegistry> m_hotKeys;
     std::unique_ptr<XdgApplicationFolders> m_applicationFolders;
     std::unique_ptr<PosixProcessSpawner> m_processSpawner;
+    std::unique_ptr<XdgTerminalLauncher> m_terminalLauncher;
     std::unique_ptr<DesktopServicesUrlOpener> m_urlOpener;
     std::unique_ptr<InodeFileBookmarks> m_fileBookmarks;
     std::unique_ptr<XcbWindowActivation> m_windowActivation;

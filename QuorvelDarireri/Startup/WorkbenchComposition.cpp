@@ -1,15 +1,19 @@
 #include "QuorvelDarireri/Startup/WorkbenchComposition.h"
 
 #include "QuorvelDarireri/AIUsage/AIUsageModule.h"
+#include "QuorvelDarireri/AIUsagePage/AIUsagePageRegistration.h"
 #include "QuorvelDarireri/Calendar/CalendarModel.h"
 #include "QuorvelDarireri/Calendar/CalendarModule.h"
 #include "QuorvelDarireri/CalendarPage/CalendarPageRegistration.h"
+#include "QuorvelDarireri/DesignKit/UsageResetClock.h"
 #include "QuorvelDarireri/DesktopWidgets/DesktopWidgetsModule.h"
 #include "QuorvelDarireri/DevicePage/DevicePageRegistration.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModule.h"
 #include "QuorvelDarireri/HomePage/HomePageRegistration.h"
 #include "QuorvelDarireri/NetworkPage/NetworkPageRegistration.h"
 #include "QuorvelDarireri/Platform/FileChooser.h"
+#include "QuorvelDarireri/Platform/SessionEvents.h"
+#include "QuorvelDarireri/Platform/SystemClockChanges.h"
 #include "QuorvelDarireri/Platform/VaultBiometricStore.h"
 #include "QuorvelDarireri/Platform/VaultClipboardBackend.h"
 #include "QuorvelDarireri/SpaceCleaning/CleaningHistorySearchModel.h"
@@ -25,13 +29,31 @@
 #include "QuorvelDarireri/WorkbenchSettingsView/WorkbenchSettingsPageRegistration.h"
 
 #include <QDir>
+#include <QGuiApplication>
 
 namespace QuorvelDarireri {
+
+void followUsageClockRestarts(UsageResetClock &clock, SessionEvents *sessionEvents, SystemClockChanges *clockChanges)
+{
+    UsageResetClock *restarted = &clock;
+    if (qGuiApp != nullptr)
+        QObject::connect(qGuiApp, &QGuiApplication::applicationStateChanged, restarted,
+                         [restarted](Qt::ApplicationState state) {
+                             if (state == Qt::ApplicationActive)
+                                 restarted->restart();
+                         });
+    if (sessionEvents != nullptr)
+        QObject::connect(sessionEvents, &SessionEvents::didWake, restarted, &UsageResetClock::restart);
+    if (clockChanges != nullptr)
+        QObject::connect(clockChanges, &SystemClockChanges::clockChanged, restarted, &UsageResetClock::restart);
+}
 
 WorkbenchModules makeWorkbenchModules(const std::filesystem::path &workbenchFolder,
                                       const WorkbenchModulePlatform &platform)
 {
     WorkbenchModules modules;
+    modules.usageClock = std::make_shared<UsageResetClock>();
+    followUsageClockRestarts(*modules.usageClock, platform.sessionEvents, platform.clockChanges);
     DeviceStatusModule::Platform device;
     device.userNotifications = platform.userNotifications;
     device.hasProgramIdentifier = platform.hasProgramIdentifier;
@@ -86,6 +108,7 @@ WorkbenchModules makeWorkbenchModules(const std::filesystem::path &workbenchFold
     ai.makeChooser = platform.makeFileChooser;
     ai.automaticStart = platform.aiUsageAutomaticStart;
     ai.processSpawner = platform.processSpawner;
+    ai.terminalLauncher = platform.terminalLauncher;
     modules.ai = std::make_shared<AIUsageModule>(workbenchFolder / "AI", std::move(ai));
     DesktopWidgetsController::Environment widgets;
     widgets.windowActivation = platform.windowActivation;
@@ -104,8 +127,7 @@ WorkbenchModuleList workbenchRegistrations(const WorkbenchModules &modules, Dari
         networkPageRegistration(modules.device),
         settingsPageRegistration(launcher),
         vaultPageRegistration(modules.vault),
-        // The AI page comes with its own registration; until then the module alone keeps its model current.
-        WorkbenchModuleRegistration::of(AIUsageModule::descriptor(), modules.ai),
+        aiUsagePageRegistration(modules.ai, modules.context, modules.usageClock),
         desktopWidgetsRegistration(modules.widgets),
     };
 }

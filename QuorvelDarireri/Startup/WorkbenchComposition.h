@@ -44,7 +44,9 @@ class WindowActivation;
 class SleepDelayInhibiting;
 class SpaceCleaningModule;
 class SystemClockChanges;
+class TerminalLaunching;
 class UrlOpening;
+class UsageResetClock;
 class UserNotificationCenter;
 class VaultBiometricStore;
 class VaultClipboardBackend;
@@ -64,6 +66,9 @@ struct WorkbenchModules
     std::shared_ptr<VaultModule> vault{};
     std::shared_ptr<AIUsageModule> ai{};
     std::shared_ptr<DesktopWidgetsModule> widgets{};
+    /// The one reset clock of the usage views (reading ages, reset countdowns); restarted when the program becomes
+    /// active, the machine wakes and the wall clock is set, so that no view shows a stale countdown.
+    std::shared_ptr<UsageResetClock> usageClock{};
 };
 
 /// The platform services the workbench's modules are made over, as interfaces; the program's `PlatformServices`
@@ -85,6 +90,9 @@ struct WorkbenchModulePlatform
     FileBookmarking *fileBookmarks = nullptr;
     const ApplicationFolders *applicationFolders = nullptr;
     ProcessSpawning *processSpawner = nullptr;
+    /// Opens the desktop's terminal for a step the person finishes there (signing in to Claude); none: the
+    /// command stays on the clipboard.
+    TerminalLaunching *terminalLauncher = nullptr;
     /// The one catalogue of installed applications, which the device module and the cleaning module both read.
     DeviceApplicationCatalogSource *applicationCatalog = nullptr;
     /// The running processes, which the device module lists and the cleaning module checks for running programs.
@@ -125,6 +133,10 @@ struct WorkbenchModulePlatform
 /// workbench builds them; the calendar follows the context's zone.
 WorkbenchModules makeWorkbenchModules(const std::filesystem::path &workbenchFolder,
                                       const WorkbenchModulePlatform &platform);
+
+/// Restarts `clock` whenever the program becomes active, `sessionEvents` reports a wake or `clockChanges` a clock
+/// that was set (either may be none).
+void followUsageClockRestarts(UsageResetClock &clock, SessionEvents *sessionEvents, SystemClockChanges *clockChanges);
 
 /// The workbench's registrations, one line per module or page: what the shell learns of each (route, page,
 /// places in its orders, visibility) comes from that line alone. The settings page's launcher tab edits

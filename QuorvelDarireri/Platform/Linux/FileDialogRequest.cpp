@@ -1,6 +1,7 @@
 #include "QuorvelDarireri/Platform/Linux/FileDialogRequest.h"
 
 #include <QAbstractItemView>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QIdentityProxyModel>
@@ -89,6 +90,8 @@ QFileDialog *FileDialogRequest::presentDialog(const FileDialogRequest &request, 
         dialog->setLabelText(QFileDialog::Accept, request.prompt);
     if (!request.message.isEmpty())
         dialog->setToolTip(request.message);
+    if (request.showsHiddenFiles)
+        dialog->setFilter(dialog->filter() | QDir::Hidden);
     // The completion must run exactly once, whether the dialog is accepted, rejected or closed.
     auto done = std::make_shared<Completion>(std::move(completion));
     QObject::connect(dialog, &QFileDialog::finished, dialog, [dialog, done](int result) {

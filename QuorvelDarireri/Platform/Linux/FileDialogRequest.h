@@ -29,6 +29,8 @@ struct FileDialogRequest
     QString startDirectory;
     /// The file name a save dialog proposes; empty for none.
     QString suggestedName;
+    /// Hidden files and folders are listed.
+    bool showsHiddenFiles = false;
 
     /// The chosen absolute paths, or none when the dialog was cancelled.
     using Completion = std::function<void(std::optional<QStringList>)>;

@@ -39,6 +39,9 @@ void QtFileChooser::open(const Request &request, QWidget *parent, Completion com
     dialogRequest.mode = qtFileChooserMode(request.mode);
     dialogRequest.nameFilters = request.nameFilters;
     dialogRequest.suggestedName = request.suggestedName;
+    dialogRequest.startDirectory = request.startDirectory;
+    dialogRequest.message = request.message;
+    dialogRequest.showsHiddenFiles = request.showsHiddenFiles;
     // Without a window of its own the dialog sits on the window in use, as a sheet would.
     if (!parent)
         parent = QApplication::activeWindow();

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QEvent>
 #include <QWidget>
 
@@ -66,6 +67,34 @@ TEST(QtFileChooser, OpensAWindowModalDialogOnTheCallersWindowWithoutBlocking)
     EXPECT_EQ(dialog->parentWidget(), &fixture.window);
     EXPECT_EQ(dialog->fileMode(), QFileDialog::Directory);
     EXPECT_EQ(fixture.answers, 0);
+    fixture.chooser.cancel();
+}
+
+TEST(QtFileChooser, OpensInTheStartFolderWithItsMessageAndHiddenFiles)
+{
+    ZazovoruVodaTests::TemporaryFolder folder;
+    std::filesystem::create_directories(folder.path() / ".codex/sessions");
+    ChooserFixture fixture;
+    FileChooser::Request request;
+    request.title = QStringLiteral("选择 Codex 本机会话目录");
+    request.mode = FileChooser::Mode::directory;
+    request.startDirectory = QString::fromStdString(folder.path().string());
+    request.message = QStringLiteral("仅读取用量元数据，不保存对话正文。");
+    request.showsHiddenFiles = true;
+    fixture.open(request);
+    QFileDialog *dialog = fixture.chooser.dialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(QDir(dialog->directory()).canonicalPath(),
+              QDir(QString::fromStdString(folder.path().string())).canonicalPath());
+    EXPECT_EQ(dialog->toolTip(), request.message);
+    EXPECT_TRUE(dialog->filter().testFlag(QDir::Hidden));
+    fixture.chooser.cancel();
+
+    // Without the flag hidden folders stay out of the list.
+    request.showsHiddenFiles = false;
+    fixture.open(request);
+    ASSERT_NE(fixture.chooser.dialog(), nullptr);
+    EXPECT_FALSE(fixture.chooser.dialog()->filter().testFlag(QDir::Hidden));
     fixture.chooser.cancel();
 }
 

@@ -1,0 +1,172 @@
+#include "QuorvelDarireri/AIUsagePage/AIUsageDialogContent.h"
+
+#include "QuorvelDarireri/AIUsage/AIUsageModel.h"
+#include "QuorvelDarireri/AIUsagePage/AIDialogShell.h"
+#include "QuorvelDarireri/AIUsagePage/AITokenText.h"
+#include "QuorvelDarireri/DesignKit/WBButton.h"
+#include "QuorvelDarireri/DesignKit/WBText.h"
+
+#include "ZazovoruVoda/AIUsage/AIProviderDisplayName.h"
+
+#include <QVBoxLayout>
+
+namespace QuorvelDarireri {
+
+using Kind = ZazovoruVoda::AIUsageDialog::Kind;
+
+namespace {
+
+std::optional<double> windowContentHeight(const QWidget *widget)
+{
+    const QWidget *window = widget != nullptr ? widget->window() : nullptr;
+    if (window == nullptr || window == widget || window->height() <= 0)
+        return std::nullopt;
+    return window->height();
+}
+
+QString explanation(const ZazovoruVoda::AIUsageDialog &dialog)
+{
+    switch (dialog.kind) {
+    case Kind::disconnect:
+        return QStringLiteral("断开后不再读取 ") + utf8(ZazovoruVoda::displayName(dialog.provider)) +
+               QStringLiteral(" 的额度与本机记录；已保存的历史仍保留，可随时重新开启。");
+    case Kind::removePrice:
+        return QStringLiteral("删除「") + QString::fromStdString(dialog.priceID) +
+               QStringLiteral("」的单价后，API 等价费用不再计入此模型。");
+    case Kind::alert:
+        return QStringLiteral("额度用量越过提醒阈值时发送系统通知；通知的显示方式由桌面的通知设置决定。");
+    case Kind::manual:
+        return QStringLiteral("手动记录一次额度读数；它只在没有更新的来源读数时显示，并标为“手动记录”。");
+    case Kind::claudeConnect:
+        return QStringLiteral("通过本机的 Claude 官方客户端读取订阅额度；不会保存账户凭据。");
+    case Kind::connectionPreview:
+        return QStringLiteral("确认前不会写入任何来源设置。");
+    case Kind::help:
+        return QStringLiteral("账户额度来自来源提供的读数；本机 Token 只统计本机会话日志中的计量字段，两者分别记录，"
+                              "不会相互换算。缺失的额度窗口不会记作 0%。");
+    }
+    return {};
+}
+
+} // namespace
+
+QString AIUsageDialogContent::title(const ZazovoruVoda::AIUsageDialog &dialog)
+{
+    switch (dialog.kind) {
+    case Kind::disconnect:
+        return QStringLiteral("断开 ") + utf8(ZazovoruVoda::displayName(dialog.provider));
+    case Kind::removePrice:
+        return QStringLiteral("删除模型单价");
+    case Kind::alert:
+        return QStringLiteral("额度提醒");
+    case Kind::manual:
+        return QStringLiteral("手动记录额度");
+    case Kind::claudeConnect:
+        return QStringLiteral("连接 Claude 订阅额度");
+    case Kind::connectionPreview:
+        return QStringLiteral("确认导入的额度");
+    case Kind::help:
+        return QStringLiteral("口径说明");
+    }
+    return {};
+}
+
+AIUsageDialogContent::AIUsageDialogContent(AIUsageModel &model, ZazovoruVoda::AIUsageDialog dialog,
+                                           std::function<void()> changed, QWidget *parent)
+    : QWidget(parent), m_model(&model), m_dialog(std::move(dialog)), m_changed(std::move(changed))
+{
+    setObjectName(QStringLiteral("qz.ai.dialog.") + QString::fromStdString(m_dialog.id()));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *body = new QWidget;
+    auto *column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(10);
+    auto *text = new WBText(explanation(m_dialog), 12, WBText::Role::text);
+    text->setTextFormat(Qt::PlainText);
+    column->addWidget(text);
+    m_message = new WBText(QString(), 11, WBText::Role::danger);
+    m_message->setTextFormat(Qt::PlainText);
+    m_message->setObjectName(QStringLiteral("qz.ai.dialog.message"));
+    column->addWidget(m_message);
+
+    QList<QWidget *> actions{nullptr};
+    const auto close = [this] {
+        if (m_model) {
+            m_model->dismissDialog();
+            m_model->clearErrorMessage();
+        }
+    };
+    if (m_dialog.kind == Kind::removePrice || m_dialog.kind == Kind::disconnect) {
+        auto *cancel = new WBButton(QStringLiteral("取消"));
+        connect(cancel, &WBButton::clicked, this, close);
+        auto *confirmButton =
+            new WBButton(m_dialog.kind == Kind::removePrice ? QStringLiteral("删除") : QStringLiteral("断开"),
+                         WBButtonStyle(false, true));
+        confirmButton->setObjectName(QStringLiteral("qz.ai.dialog.confirm"));
+        connect(confirmButton, &WBButton::clicked, this, [this] { confirm(); });
+        actions << cancel << confirmButton;
+    } else {
+        auto *done = new WBButton(QStringLiteral("完成"), WBButtonStyle(true));
+        connect(done, &WBButton::clicked, this, close);
+        actions << done;
+    }
+    layout->addWidget(new AIDialogShell(title(m_dialog), close, body, actions, windowContentHeight(parent)));
+    connect(&model, &AIUsageModel::changed, this, [this] { showMessage(); });
+    showMessage();
+}
+
+QString AIUsageDialogContent::shownMessage() const
+{
+    return m_message->text();
+}
+
+void AIUsageDialogContent::showMessage()
+{
+    if (!m_model)
+        return;
+    std::optional<std::string> message;
+    if (m_dialog.kind != Kind::help)
+        message = m_model->errorMessage();
+    if (!message && m_dialog.kind == Kind::removePrice)
+        message = m_model->priceMessage();
+    m_message->setContent(message ? QString::fromStdString(*message) : QString());
+    m_message->setVisible(message.has_value());
+}
+
+void AIUsageDialogContent::confirm()
+{
+    if (!m_model)
+        return;
+    bool done = false;
+    if (m_dialog.kind == Kind::removePrice)
+        done = m_model->deletePrice(m_dialog.priceID);
+    else if (m_dialog.kind == Kind::disconnect)
+        done = m_model->setSourceEnabled(m_dialog.provider, false);
+    // A refused step keeps the dialog and says why; the stored state is what it was.
+    if (done && m_model)
+        m_model->dismissDialog();
+    showMessage();
+    if (m_changed)
+        m_changed();
+}
+
+QWidget *AIUsageDialogContent::errorDialog(AIUsageModel &model)
+{
+    QPointer<AIUsageModel> guarded(&model);
+    auto *body =
+        new WBText(QString::fromStdString(model.errorMessage().value_or(std::string())), 12, WBText::Role::text);
+    body->setTextFormat(Qt::PlainText);
+    body->setObjectName(QStringLiteral("qz.ai.error.message"));
+    auto *done = new WBButton(QStringLiteral("好"), WBButtonStyle(true));
+    const auto close = [guarded] {
+        if (guarded)
+            guarded->clearErrorMessage();
+    };
+    QObject::connect(done, &WBButton::clicked, body, close);
+    auto *shell = new AIDialogShell(QStringLiteral("AI 用量"), close, body, {nullptr, done}, std::nullopt);
+    shell->setObjectName(QStringLiteral("qz.ai.error"));
+    return shell;
+}
+
+} // namespace QuorvelDarireri

@@ -1,0 +1,671 @@
+#include "QuorvelDarireri/AIUsagePage/AIUsageModuleView.h"
+
+#include "QuorvelDarireri/AIUsage/AIUsageModel.h"
+#include "QuorvelDarireri/AIUsagePage/AIProviderQuotaCard.h"
+#include "QuorvelDarireri/AIUsagePage/AITokenText.h"
+#include "QuorvelDarireri/AIUsagePage/AIUsageDialogContent.h"
+#include "QuorvelDarireri/AIUsagePage/AIUsagePageNavigation.h"
+#include "QuorvelDarireri/AIUsagePage/AIWeightedColumns.h"
+#include "QuorvelDarireri/DesignKit/AIProviderLogo.h"
+#include "QuorvelDarireri/DesignKit/ClaudeTerminalSwitchNotice.h"
+#include "QuorvelDarireri/DesignKit/ThemePalette.h"
+#include "QuorvelDarireri/DesignKit/UsageResetClock.h"
+#include "QuorvelDarireri/DesignKit/WBButton.h"
+#include "QuorvelDarireri/DesignKit/WBCard.h"
+#include "QuorvelDarireri/DesignKit/WBPageHeader.h"
+#include "QuorvelDarireri/DesignKit/WBPageNote.h"
+#include "QuorvelDarireri/DesignKit/WBSegmentedChoice.h"
+#include "QuorvelDarireri/DesignKit/WBStatusPill.h"
+#include "QuorvelDarireri/DesignKit/WBText.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
+#include "QuorvelDarireri/WorkbenchModal/WorkbenchItemModalPresenter.h"
+#include "QuorvelDarireri/WorkbenchModal/WorkbenchModalPresenter.h"
+#include "QuorvelDarireri/WorkbenchModal/WorkbenchScrollView.h"
+
+#include "ZazovoruVoda/AIUsage/AIProviderDisplayName.h"
+
+#include <QDateTime>
+#include <QHBoxLayout>
+#include <QResizeEvent>
+#include <QTimeZone>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace QuorvelDarireri {
+
+using ZazovoruVoda::AIProvider;
+using ZazovoruVoda::AIUsageDestination;
+using ZazovoruVoda::AIUsagePeriod;
+
+namespace {
+
+/// A row of a header's trailing controls, 8 apart.
+QWidget *trailingRow(const QList<QWidget *> &controls)
+{
+    auto *row = new QWidget;
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(8);
+    for (QWidget *control : controls)
+        layout->addWidget(control, 0, Qt::AlignVCenter);
+    return row;
+}
+
+WBButton *button(const QString &title, const QString &symbol, const QString &identifier,
+                 WBAnyButtonStyle style = WBButtonStyle())
+{
+    auto *made = new WBButton(title, style);
+    if (!symbol.isEmpty())
+        made->setLabel(WBButtonLabel{title, symbol, std::nullopt, std::nullopt});
+    if (!identifier.isEmpty())
+        made->setObjectName(identifier);
+    return made;
+}
+
+/// "Codex 12.3K · Claude 暂无记录": a fact line of the token cards.
+QWidget *factRow(const QString &title, const QString &value)
+{
+    auto *row = new QWidget;
+    // Across the card: the value stands at the trailing edge.
+    row->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(12);
+    layout->addWidget(new WBText(title, 12, WBText::Role::secondary, false));
+    layout->addStretch(1);
+    auto *shown = new WBText(value, 13, WBText::Role::ink, false);
+    shown->setTextFormat(Qt::PlainText);
+    shown->setMedium(true);
+    layout->addWidget(shown);
+    return row;
+}
+
+/// "2025年3月": an archived month, counted in UTC.
+QString monthLabel(ZazovoruVoda::Date month)
+{
+    const QDateTime utc = QDateTime::fromSecsSinceEpoch(qint64(month.secondsSinceReferenceDate) + 978307200, Qt::UTC);
+    return QStringLiteral("%1年%2月").arg(utc.date().year()).arg(utc.date().month());
+}
+
+} // namespace
+
+AIUsageModuleView::AIUsageModuleView(AIUsageModel &model, Environment environment, QWidget *parent)
+    : QWidget(parent), m_model(&model), m_environment(std::move(environment))
+{
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    m_content = new QWidget;
+    m_contentLayout = new QVBoxLayout(m_content);
+    m_contentLayout->setContentsMargins(24, 24, 24, 24);
+    m_contentLayout->setSpacing(0);
+    m_scroll = new WorkbenchScrollView(m_content, Qt::Vertical);
+    outer->addWidget(m_scroll);
+
+    m_dialogPresenter = new WorkbenchItemModalPresenter<AIUsageDialogItem>(
+        this,
+        [this](const AIUsageDialogItem &item) -> QWidget * {
+            return new AIUsageDialogContent(*m_model, item.dialog, [this] { scheduleRebuild(); });
+        },
+        AIUsageDialogContent::kWidth);
+    // A request to close (Escape, the dimming) closes the dialog and its message; the draft stays in the model.
+    m_dialogPresenter->setOnDismiss([this] {
+        if (!m_model || m_syncingModals)
+            return;
+        m_model->dismissDialog();
+        m_model->clearErrorMessage();
+    });
+    m_errorPresenter = new WorkbenchModalPresenter(
+        this, [this]() -> QWidget * { return AIUsageDialogContent::errorDialog(*m_model); },
+        AIUsageDialogContent::kWidth);
+    m_errorPresenter->setOnDismiss([this] {
+        if (m_model && !m_syncingModals)
+            m_model->clearErrorMessage();
+    });
+    connect(&model, &AIUsageModel::changed, this, [this] {
+        syncModals();
+        scheduleRebuild();
+    });
+    if (m_environment.clock != nullptr)
+        // Sums, pages and filters follow the minute, never a paint.
+        connect(m_environment.clock, &UsageResetClock::minuteTicked, this, [this] {
+            if (m_model && m_model->destination() == AIUsageDestination::history())
+                scheduleRebuild();
+        });
+    rebuild();
+    syncModals();
+}
+
+AIUsageModuleView::~AIUsageModuleView() = default;
+
+std::string AIUsageModuleView::timeZone() const
+{
+    const std::string zone = m_environment.timeZone ? m_environment.timeZone() : std::string();
+    return zone.empty() ? std::string("UTC") : zone;
+}
+
+std::string AIUsageModuleView::location() const
+{
+    const std::string place = m_environment.location ? m_environment.location() : std::string();
+    return place.empty() ? std::string("系统时间") : place;
+}
+
+bool AIUsageModuleView::isDialogPresented() const
+{
+    return m_dialogPresenter->item().has_value();
+}
+
+bool AIUsageModuleView::isErrorPresented() const
+{
+    return m_errorPresenter->isPresented();
+}
+
+void AIUsageModuleView::syncModals()
+{
+    if (!m_model)
+        return;
+    m_syncingModals = true;
+    const auto &dialog = m_model->dialog();
+    m_dialogPresenter->setItem(dialog ? std::optional<AIUsageDialogItem>(AIUsageDialogItem{dialog->id(), *dialog})
+                                      : std::nullopt);
+    // Every dialog shows the message in its own content; the error dialog is for messages raised without one.
+    m_errorPresenter->setPresented(m_model->errorMessage().has_value() && !dialog.has_value());
+    m_syncingModals = false;
+}
+
+void AIUsageModuleView::scheduleRebuild()
+{
+    if (m_rebuildPending)
+        return;
+    m_rebuildPending = true;
+    QTimer::singleShot(0, this, [this] {
+        m_rebuildPending = false;
+        rebuild();
+    });
+}
+
+void AIUsageModuleView::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    const double width = std::max(0, event->size().width() - 48);
+    if (width > 0 && std::abs(width - m_contentWidth) >= 1) {
+        m_contentWidth = width;
+        if (m_model && m_model->destination() == AIUsageDestination::history())
+            scheduleRebuild();
+    }
+}
+
+void AIUsageModuleView::rebuild()
+{
+    if (!m_model)
+        return;
+    const AIUsageDestination destination = m_model->destination();
+    while (QLayoutItem *item = m_contentLayout->takeAt(0)) {
+        if (QWidget *widget = item->widget()) {
+            widget->hide();
+            widget->deleteLater();
+        }
+        delete item;
+    }
+    QWidget *made = nullptr;
+    switch (destination.kind) {
+    case AIUsageDestination::Kind::overview:
+        made = makeOverview();
+        break;
+    case AIUsageDestination::Kind::provider:
+        made = makeProviderDetail(destination.provider);
+        break;
+    case AIUsageDestination::Kind::sources:
+        made = makeSources();
+        break;
+    case AIUsageDestination::Kind::history:
+        deriveHistory();
+        made = makeHistory();
+        break;
+    case AIUsageDestination::Kind::prices:
+        made = makePrices();
+        break;
+    }
+    const QString identifier = AIUsagePageNavigation::pageIdentifier(destination);
+    setObjectName(identifier);
+    setAccessibleName(identifier);
+    made->setObjectName(identifier + QStringLiteral(".section"));
+    m_section = made;
+    m_contentLayout->addWidget(made);
+    m_contentLayout->addStretch(1);
+    WorkbenchEnvironment::announceAdoption(made);
+}
+
+void AIUsageModuleView::goBack()
+{
+    if (!m_model)
+        return;
+    if (m_model->returnsToSettingsPrivacy() && m_model->destination() == AIUsageDestination::sources()) {
+        // The settings opened this page: back leaves the AI page on its overview and returns there, once.
+        m_model->resetNavigation();
+        if (m_environment.returnToSettingsPrivacy)
+            m_environment.returnToSettingsPrivacy();
+        return;
+    }
+    m_model->goBack();
+}
+
+QWidget *AIUsageModuleView::backHeader(const QString &title, const QString &subtitle, QWidget *trailing)
+{
+    WBPageBack back;
+    back.title = AIUsagePageNavigation::backTitle(*m_model, m_environment.overviewTitle);
+    back.identifier = QStringLiteral("qz.ai.back");
+    back.action = [this] { goBack(); };
+    return new WBPageHeader(title, subtitle, back, trailing);
+}
+
+QWidget *AIUsageModuleView::makeQuotaCard(AIProvider provider, bool onOverview)
+{
+    AIProviderQuotaCardPresentation::Input input;
+    input.summary = AIUsagePageNavigation::providerSummary(*m_model, provider);
+    input.automaticReadingEnabled = m_model->configuration(provider).enabled;
+    input.reading = m_model->isRefreshing();
+    input.showsAction = onOverview;
+    AIProviderQuotaCard::Actions actions;
+    AIUsageModel *model = m_model;
+    if (onOverview) {
+        actions.action = [model, provider] { model->navigate(AIUsageDestination::providerPage(provider)); };
+    } else {
+        actions.action = [model] { model->openSources(false); };
+        actions.enable = [model, provider] { model->setSourceEnabled(provider, true); };
+        if (provider == AIProvider::claude)
+            actions.connect = [model] { model->presentDialog(ZazovoruVoda::AIUsageDialog::claudeConnect()); };
+    }
+    input.hasEnable = static_cast<bool>(actions.enable);
+    input.hasConnect = static_cast<bool>(actions.connect);
+    AIProviderQuotaCard::Context context;
+    context.clock = m_environment.clock;
+    context.timeZone = timeZone();
+    context.location = location();
+    context.expanded = m_environment.expanded;
+    context.minimumHeight = m_environment.expanded ? 288 : (onOverview ? 260.83 : 284);
+    return new AIProviderQuotaCard(std::move(input), std::move(actions), context);
+}
+
+QWidget *AIUsageModuleView::makeOverview()
+{
+    auto *section = new QWidget;
+    auto *column = new QVBoxLayout(section);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    auto *refresh =
+        button(m_environment.overviewRefreshTitle, QStringLiteral("arrow.clockwise"), QStringLiteral("qz.ai.refresh"));
+    refresh->setEnabled(!m_model->isRefreshing());
+    connect(refresh, &WBButton::clicked, this, [this] { m_model->refresh(); });
+    auto *sources = button(m_environment.overviewSourcesTitle, QStringLiteral("point.3.connected.trianglepath.dotted"),
+                           QStringLiteral("qz.ai.sources"));
+    connect(sources, &WBButton::clicked, this, [this] { m_model->openSources(false); });
+    column->addWidget(new WBPageHeader(m_environment.overviewTitle, m_environment.overviewSubtitle, std::nullopt,
+                                       trailingRow({refresh, sources})));
+
+    if (!m_model->storageReadErrors().empty()) {
+        auto *notice = new WBCard(QStringLiteral("本机 AI 文件需要恢复"), QStringLiteral("exclamationmark.shield"), 8);
+        notice->setObjectName(QStringLiteral("qz.ai.recovery"));
+        auto *names = new WBText(AIUsagePageNavigation::recoveryNoticeText(m_model->storageReadErrors()), 11,
+                                 WBText::Role::warning);
+        names->setTextFormat(Qt::PlainText);
+        notice->addContent(names);
+        auto *guidance =
+            new WBText(QString::fromStdString(m_model->storageRecoveryInstructions()), 11, WBText::Role::text);
+        notice->addContent(guidance);
+        auto *open = new WBButton(QStringLiteral("打开 AI 数据目录"));
+        connect(open, &WBButton::clicked, this, [this] { m_model->openDataDirectory(); });
+        notice->addContent(open);
+        column->addWidget(notice);
+        column->addSpacing(12);
+    }
+
+    auto *cards = new QWidget;
+    auto *columns = new AIWeightedColumns(1, 12, cards);
+    columns->addWidget(makeQuotaCard(AIProvider::codex, true));
+    columns->addWidget(makeQuotaCard(AIProvider::claude, true));
+    column->addWidget(cards);
+    column->addSpacing(20);
+    column->addWidget(makeTokenActivity());
+    return section;
+}
+
+QWidget *AIUsageModuleView::makeTokenActivity()
+{
+    const ZazovoruVoda::Date now =
+        m_environment.clock != nullptr ? m_environment.clock->now() : ZazovoruVoda::Date::now();
+    const AIUsagePeriod period = m_model->selectedPeriod();
+    const auto records = m_model->periodRecords(m_model->selectedProvider(), period, now, false);
+    const AITokenHistorySelection selection = AITokenHistorySelection::make(records, {}, m_model->selectedProvider());
+
+    auto *card = new WBCard(QStringLiteral("本机 Token 活动"), QStringLiteral("chart.bar.xaxis"), 8);
+    card->setObjectName(QStringLiteral("qz.ai.tokens"));
+    auto *filters = new QWidget;
+    auto *filterRow = new QHBoxLayout(filters);
+    filterRow->setContentsMargins(0, 0, 0, 0);
+    filterRow->setSpacing(8);
+    const int providerValue = m_model->selectedProvider() ? int(*m_model->selectedProvider()) : -1;
+    auto *source = new WBSegmentedChoice(
+        providerValue, {{-1, QStringLiteral("全部")}, {0, QStringLiteral("Codex")}, {1, QStringLiteral("Claude")}},
+        std::nullopt, QStringLiteral("qz.ai.filter.source"), QStringLiteral("qz.ai.filter.source."));
+    connect(source, &WBSegmentedChoice::selectionChanged, this, [this](const QVariant &value) {
+        const int chosen = value.toInt();
+        m_model->setSelectedProvider(chosen < 0 ? std::nullopt : std::optional<AIProvider>(AIProvider(chosen)));
+    });
+    auto *periodChoice = new WBSegmentedChoice(int(period),
+                                               {{0, utf8(ZazovoruVoda::title(AIUsagePeriod::today))},
+                                                {1, utf8(ZazovoruVoda::title(AIUsagePeriod::week))},
+                                                {2, utf8(ZazovoruVoda::title(AIUsagePeriod::month))}},
+                                               std::nullopt, QStringLiteral("qz.ai.filter.period"),
+                                               QStringLiteral("qz.ai.filter.period."));
+    connect(periodChoice, &WBSegmentedChoice::selectionChanged, this,
+            [this](const QVariant &value) { m_model->setSelectedPeriod(AIUsagePeriod(value.toInt())); });
+    filterRow->addWidget(source);
+    filterRow->addWidget(periodChoice);
+    filterRow->addStretch(1);
+    card->addContent(filters);
+    auto *total =
+        new WBText(compactTokenCount(selection.grandTotal()) + QStringLiteral(" Token"), 24, WBText::Role::ink, false);
+    total->setObjectName(QStringLiteral("qz.ai.tokens.total"));
+    card->addContent(total);
+    card->addContent(factRow(QStringLiteral("输入"), compactTokenCount(selection.totals.input)));
+    card->addContent(factRow(QStringLiteral("输出"), compactTokenCount(selection.totals.output)));
+    card->addContent(factRow(QStringLiteral("缓存读取"), compactTokenCount(selection.totals.cacheRead)));
+    card->addContent(factRow(QStringLiteral("缓存写入"), compactTokenCount(selection.totals.cacheWrite)));
+    auto *actions = new QWidget;
+    auto *actionRow = new QHBoxLayout(actions);
+    actionRow->setContentsMargins(0, 0, 0, 0);
+    actionRow->setSpacing(8);
+    auto *history = button(QStringLiteral("Token 活动记录"), QStringLiteral("clock.arrow.circlepath"),
+                           QStringLiteral("qz.ai.open.history"));
+    connect(history, &WBButton::clicked, this, [this] { m_model->navigate(AIUsageDestination::history()); });
+    auto *prices =
+        button(QStringLiteral("模型单价"), QStringLiteral("tablecells"), QStringLiteral("qz.ai.open.prices"));
+    connect(prices, &WBButton::clicked, this, [this] { m_model->navigate(AIUsageDestination::prices()); });
+    actionRow->addWidget(history);
+    actionRow->addWidget(prices);
+    actionRow->addStretch(1);
+    card->addContent(actions);
+
+    auto *block = new QWidget;
+    auto *column = new QVBoxLayout(block);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(12);
+    column->addWidget(card);
+    column->addWidget(
+        new WBPageNote(QStringLiteral("仅保存本机计量字段，不保存提示词或对话正文"), QStringLiteral("lock.shield")));
+    return block;
+}
+
+QWidget *AIUsageModuleView::makeProviderDetail(AIProvider provider)
+{
+    const QString name = utf8(ZazovoruVoda::displayName(provider));
+    auto *section = new QWidget;
+    auto *column = new QVBoxLayout(section);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    auto *sources = button(QStringLiteral("来源管理"), QStringLiteral("point.3.connected.trianglepath.dotted"),
+                           QStringLiteral("qz.ai.sources"));
+    connect(sources, &WBButton::clicked, this, [this] { m_model->openSources(false); });
+    column->addWidget(backHeader(name + QStringLiteral(" 用量"), QStringLiteral("账户额度、重置时间与本机用量"),
+                                 trailingRow({sources})));
+    auto *cards = new QWidget;
+    auto *columns = new AIWeightedColumns(1.55, 12, cards);
+    columns->addWidget(makeQuotaCard(provider, false));
+    auto *facts = new WBCard(QStringLiteral("来源与有效性"), QStringLiteral("info.circle"), 8);
+    const auto summary = AIUsagePageNavigation::providerSummary(*m_model, provider);
+    facts->addContent(factRow(QStringLiteral("状态"), utf8(ZazovoruVoda::title(summary.state))));
+    facts->addContent(factRow(QStringLiteral("来源"), utf8(summary.sourceText())));
+    facts->addContent(factRow(QStringLiteral("会员"), QString::fromStdString(summary.planText())));
+    if (const auto observed = summary.observedAt())
+        facts->addContent(factRow(QStringLiteral("读取时间"), readingTimeText(*observed, timeZone())));
+    const auto diagnostic = m_model->diagnostics().find(provider);
+    auto *detail = new WBText(
+        QString::fromStdString(diagnostic != m_model->diagnostics().end() ? diagnostic->second : summary.detail), 11,
+        WBText::Role::secondary);
+    detail->setTextFormat(Qt::PlainText);
+    facts->addContent(detail);
+    columns->addWidget(facts);
+    column->addWidget(cards);
+    if (provider == AIProvider::claude &&
+        m_model->claudeLoginRemedy() == ZazovoruVoda::ClaudeLoginRemedy::switchInTerminal) {
+        column->addSpacing(12);
+        column->addWidget(new ClaudeTerminalSwitchNotice(m_environment.copySwitchCommand));
+    }
+    return section;
+}
+
+QWidget *AIUsageModuleView::makeSources()
+{
+    auto *section = new QWidget;
+    auto *column = new QVBoxLayout(section);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    auto *manual =
+        button(QStringLiteral("手动记录"), QStringLiteral("square.and.pencil"), QStringLiteral("qz.ai.manual"));
+    connect(manual, &WBButton::clicked, this,
+            [this] { m_model->presentDialog(ZazovoruVoda::AIUsageDialog::manual()); });
+    auto *alert = button(QStringLiteral("提醒规则"), QStringLiteral("bell"), QStringLiteral("qz.ai.alert"));
+    connect(alert, &WBButton::clicked, this, [this] { m_model->presentDialog(ZazovoruVoda::AIUsageDialog::alert()); });
+    column->addWidget(backHeader(QStringLiteral("AI 数据来源"), QStringLiteral("本机会话、官方客户端与导入读数"),
+                                 trailingRow({manual, alert})));
+    auto *cards = new QWidget;
+    auto *columns = new AIWeightedColumns(1, 12, cards);
+    for (AIProvider provider : {AIProvider::codex, AIProvider::claude}) {
+        const auto &configuration = m_model->configuration(provider);
+        const QString raw = utf8(ZazovoruVoda::rawValue(provider));
+        auto *card = new WBCard(std::nullopt, std::nullopt, 10);
+        card->setObjectName(QStringLiteral("qz.ai.source.") + raw);
+        auto *head = new QWidget;
+        auto *headRow = new QHBoxLayout(head);
+        headRow->setContentsMargins(0, 0, 0, 0);
+        headRow->setSpacing(10);
+        headRow->addWidget(new AIProviderLogo(provider, 28));
+        auto *name = new WBText(utf8(ZazovoruVoda::displayName(provider)), 13, WBText::Role::ink, false);
+        name->setMedium(true);
+        headRow->addWidget(name);
+        headRow->addStretch(1);
+        headRow->addWidget(new WBStatusPill(configuration.enabled ? QStringLiteral("已开启") : QStringLiteral("已关闭"),
+                                            configuration.enabled));
+        card->addContent(head);
+        const auto summary = AIUsagePageNavigation::providerSummary(*m_model, provider);
+        auto *detail = new WBText(QString::fromStdString(summary.detail), 11, WBText::Role::text);
+        detail->setTextFormat(Qt::PlainText);
+        card->addContent(detail);
+        const bool enabled = configuration.enabled;
+        auto *toggle = new WBButton(enabled ? QStringLiteral("停止读取") : QStringLiteral("开启读取"),
+                                    WBButtonStyle(false, false, true));
+        toggle->setObjectName(QStringLiteral("qz.ai.source.%1.toggle").arg(raw));
+        connect(toggle, &WBButton::clicked, this,
+                [this, provider, enabled] { m_model->setSourceEnabled(provider, !enabled); });
+        card->addContent(toggle);
+        columns->addWidget(card);
+    }
+    column->addWidget(cards);
+    return section;
+}
+
+void AIUsageModuleView::deriveHistory()
+{
+    const ZazovoruVoda::Date now =
+        m_environment.clock != nullptr ? m_environment.clock->now() : ZazovoruVoda::Date::now();
+    // A new source resets both pages, a new period only the record page.
+    if (m_model->selectedProvider() != m_historyProvider) {
+        m_historyPage = 0;
+        m_monthPage = 0;
+    } else if (m_model->selectedPeriod() != m_historyPeriod) {
+        m_historyPage = 0;
+    }
+    m_historyProvider = m_model->selectedProvider();
+    m_historyPeriod = m_model->selectedPeriod();
+    m_history = AITokenHistorySelection::make(m_model->periodRecords(m_historyProvider, m_historyPeriod, now, true),
+                                              m_model->monthlyTokenHistory(), m_historyProvider);
+}
+
+void AIUsageModuleView::setHistoryTab(int tab)
+{
+    m_historyTab = tab;
+    scheduleRebuild();
+}
+
+void AIUsageModuleView::setHistoryPage(int page)
+{
+    m_historyPage = page;
+    scheduleRebuild();
+}
+
+void AIUsageModuleView::setHistoryPageSize(int size)
+{
+    m_historyPageSize = size == 16 || size == 32 ? size : 8;
+    m_historyPage = 0;
+    scheduleRebuild();
+}
+
+void AIUsageModuleView::setMonthPage(int page)
+{
+    m_monthPage = page;
+    scheduleRebuild();
+}
+
+QWidget *AIUsageModuleView::makeHistory()
+{
+    auto *section = new QWidget;
+    auto *column = new QVBoxLayout(section);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(
+        backHeader(QStringLiteral("Token 活动记录"), QStringLiteral("仅显示用量元数据；已断开来源的历史仍保留")));
+    auto *tabs =
+        new WBSegmentedChoice(m_historyTab, {{0, QStringLiteral("用量汇总")}, {1, QStringLiteral("活动明细")}},
+                              std::nullopt, QStringLiteral("qz.ai.history.tabs"), QStringLiteral("qz.ai.history.tab."));
+    connect(tabs, &WBSegmentedChoice::selectionChanged, this,
+            [this](const QVariant &value) { setHistoryTab(value.toInt()); });
+    column->addWidget(tabs, 0, Qt::AlignLeft);
+    column->addSpacing(12);
+
+    const QString period = utf8(ZazovoruVoda::title(m_historyPeriod));
+    const QString count = QString::number(m_history.records.size());
+    if (m_historyTab == 0) {
+        auto *summary = new WBCard(QStringLiteral("本机 Token 活动"), QStringLiteral("chart.bar.xaxis"), 8);
+        summary->setObjectName(QStringLiteral("qz.ai.history.overview"));
+        summary->addContent(
+            new WBText(count + QStringLiteral(" 条记录 · ") + period, 11, WBText::Role::secondary, false));
+        summary->addContent(new WBText(compactTokenCount(m_history.grandTotal()) + QStringLiteral(" Token"), 24,
+                                       WBText::Role::ink, false));
+        const std::int64_t shareTotal = m_history.shareTotal();
+        QStringList shares;
+        for (const auto &share : m_history.shares) {
+            const QString name = utf8(ZazovoruVoda::displayName(share.provider));
+            shares << (shareTotal >= 1
+                           ? name + QLatin1Char(' ') +
+                                 QLocale().toString(double(share.tokens) * 100 / double(shareTotal), 'f', 0) +
+                                 QLatin1Char('%')
+                           : name + QStringLiteral(" 暂无记录"));
+        }
+        summary->addContent(factRow(QStringLiteral("来源占比"), shares.join(QStringLiteral("  "))));
+        column->addWidget(summary);
+        column->addSpacing(12);
+        auto *monthly = new WBCard(QStringLiteral("月度用量汇总"), QStringLiteral("calendar"), 0);
+        monthly->setObjectName(QStringLiteral("qz.ai.history.monthly"));
+        const AIListPage page = AIListPage::fromEnd(m_history.months.size(), 4, m_monthPage);
+        if (m_history.months.empty())
+            monthly->addContent(new WBText(QStringLiteral("暂无月度记录"), 12, WBText::Role::secondary, false));
+        for (std::size_t index = page.end; index > page.first; --index) {
+            const auto &month = m_history.months[index - 1];
+            monthly->addContent(
+                factRow(monthLabel(month.month) + QLatin1Char(' ') + utf8(ZazovoruVoda::displayName(month.provider)),
+                        compactTokenCount(month.tokens.total()) + QStringLiteral(" Token")));
+        }
+        column->addWidget(monthly);
+    } else {
+        const AIListPage page = AIListPage::fromStart(m_history.records.size(), m_historyPageSize, m_historyPage);
+        auto *details = new WBCard(QStringLiteral("活动明细"), QStringLiteral("clock.arrow.circlepath"), 0);
+        details->setObjectName(QStringLiteral("qz.ai.history.details"));
+        details->addContent(new WBText(count + QStringLiteral(" 条记录"), 11, WBText::Role::secondary, false));
+        const std::string zone = timeZone();
+        for (std::size_t index = page.first; index < page.end; ++index) {
+            const auto &record = m_history.records[index];
+            details->addContent(factRow(fullDateTimeText(record.timestamp, zone) + QStringLiteral("  ") +
+                                            utf8(ZazovoruVoda::displayName(record.provider)) + QStringLiteral(" · ") +
+                                            QString::fromStdString(record.model),
+                                        compactTokenCount(record.tokens.total())));
+        }
+        auto *pager = new QWidget;
+        auto *pagerRow = new QHBoxLayout(pager);
+        pagerRow->setContentsMargins(0, 12, 0, 0);
+        pagerRow->setSpacing(8);
+        auto *previous = button(QStringLiteral("上一页"), QString(), QStringLiteral("qz.ai.history.records.previous"));
+        previous->setEnabled(page.shown > 0);
+        connect(previous, &WBButton::clicked, this, [this, page] { setHistoryPage(page.shown - 1); });
+        auto *next = button(QStringLiteral("下一页"), QString(), QStringLiteral("qz.ai.history.records.next"));
+        next->setEnabled(page.shown + 1 < page.pageCount);
+        connect(next, &WBButton::clicked, this, [this, page] { setHistoryPage(page.shown + 1); });
+        pagerRow->addWidget(previous);
+        auto *where = new WBText(QStringLiteral("%1 / %2").arg(page.shown + 1).arg(page.pageCount), 11,
+                                 WBText::Role::secondary, false);
+        where->setObjectName(QStringLiteral("qz.ai.history.records.page"));
+        pagerRow->addWidget(where);
+        pagerRow->addWidget(next);
+        pagerRow->addStretch(1);
+        auto *size = new WBSegmentedChoice(
+            m_historyPageSize,
+            {{8, QStringLiteral("每页 8 条")}, {16, QStringLiteral("每页 16 条")}, {32, QStringLiteral("每页 32 条")}},
+            std::nullopt, QStringLiteral("qz.ai.history.page-size"), QStringLiteral("qz.ai.history.page-size."));
+        connect(size, &WBSegmentedChoice::selectionChanged, this,
+                [this](const QVariant &value) { setHistoryPageSize(value.toInt()); });
+        pagerRow->addWidget(size);
+        details->addContent(pager);
+        column->addWidget(details);
+    }
+    if (m_model->tokenHistoryCapacityLimited()) {
+        column->addSpacing(12);
+        column->addWidget(new WBPageNote(
+            QStringLiteral("历史容量最多 20,000 条，最长保留 31 天。较早记录已移出，当前列表不代表完整账户历史。"),
+            QStringLiteral("exclamationmark.triangle")));
+    }
+    column->addSpacing(12);
+    column->addWidget(
+        new WBPageNote(QStringLiteral("仅保存本机计量字段，不保存提示词或对话正文"), QStringLiteral("lock.shield")));
+    return section;
+}
+
+QWidget *AIUsageModuleView::makePrices()
+{
+    auto *section = new QWidget;
+    auto *column = new QVBoxLayout(section);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(
+        backHeader(QStringLiteral("模型单价"), QStringLiteral("用于估算 API 等价费用，单位 USD / 百万 Token")));
+    auto *card = new WBCard(QStringLiteral("已保存的单价"), QStringLiteral("tablecells"), 0);
+    card->setObjectName(QStringLiteral("qz.ai.prices"));
+    if (m_model->prices().empty())
+        card->addContent(new WBText(QStringLiteral("尚未保存单价"), 12, WBText::Role::secondary, false));
+    for (const auto &price : m_model->prices()) {
+        auto *row = new QWidget;
+        auto *layout = new QHBoxLayout(row);
+        layout->setContentsMargins(0, 6, 0, 6);
+        layout->setSpacing(12);
+        auto *name = new WBText(utf8(ZazovoruVoda::displayName(price.provider)) + QStringLiteral(" · ") +
+                                    QString::fromStdString(price.model),
+                                12, WBText::Role::ink, false);
+        name->setTextFormat(Qt::PlainText);
+        layout->addWidget(name);
+        layout->addStretch(1);
+        layout->addWidget(new WBText(QStringLiteral("输入 %1 · 输出 %2")
+                                         .arg(QLocale().toString(price.inputPerMillion, 'g', 6),
+                                              QLocale().toString(price.outputPerMillion, 'g', 6)),
+                                     11, WBText::Role::secondary, false));
+        auto *remove = new WBButton(QStringLiteral("删除"), WBButtonStyle(false, true, true));
+        const std::string id = price.id();
+        remove->setObjectName(QStringLiteral("qz.ai.price.remove.") + QString::fromStdString(id));
+        connect(remove, &WBButton::clicked, this,
+                [this, id] { m_model->presentDialog(ZazovoruVoda::AIUsageDialog::removePrice(id)); });
+        layout->addWidget(remove);
+        card->addContent(row);
+    }
+    column->addWidget(card);
+    return section;
+}
+
+} // namespace QuorvelDarireri

@@ -1,0 +1,127 @@
+#pragma once
+
+#include "QuorvelDarireri/AIUsagePage/AITokenHistorySelection.h"
+
+#include "ZazovoruVoda/AIUsage/AIUsageDialog.h"
+#include "ZazovoruVoda/AIUsage/AIUsagePeriod.h"
+
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+#include <functional>
+#include <optional>
+#include <string>
+
+class QVBoxLayout;
+
+namespace QuorvelDarireri {
+
+class AIUsageModel;
+class UsageResetClock;
+class WorkbenchModalPresenter;
+class WorkbenchScrollView;
+template <typename Item> class WorkbenchItemModalPresenter;
+
+/// The dialog of the model as the page presents it: one presentation per dialog identity.
+struct AIUsageDialogItem
+{
+    std::string id;
+    ZazovoruVoda::AIUsageDialog dialog;
+};
+
+/// The workbench page of AI assistant usage and quotas. It holds almost nothing of its own: the model's
+/// destination picks the section (overview, a provider's detail, sources, token history, prices), the model's
+/// stack decides where "back" leads, and the model's dialog and message decide which in-window dialog is open.
+/// What a section derives (summaries, the history selection and its pages) is taken once per model change.
+class AIUsageModuleView final : public QWidget
+{
+    Q_OBJECT
+
+public:
+    struct Environment
+    {
+        /// Invoked by "back" from a sources page the settings opened.
+        std::function<void()> returnToSettingsPrivacy;
+        /// Kept for the embedding page; no control of this page opens the desktop cards.
+        std::function<void()> openDesktopCards;
+        QString overviewTitle = QStringLiteral("AI 用量");
+        QString overviewSubtitle = QStringLiteral("账户额度与本机活动，分别记录");
+        QString overviewRefreshTitle = QStringLiteral("刷新");
+        QString overviewSourcesTitle = QStringLiteral("来源管理");
+        /// The shared reset clock of the usage views; none shows fixed ages.
+        UsageResetClock *clock = nullptr;
+        /// The zone dates are shown in, and what the page calls it.
+        std::function<std::string()> timeZone;
+        std::function<std::string()> location;
+        /// The workbench's expanded layout: taller quota cards.
+        bool expanded = false;
+        /// Copies the Claude login switch command and opens the terminal; none hides the notice's button work.
+        std::function<void()> copySwitchCommand;
+    };
+
+    AIUsageModuleView(AIUsageModel &model, Environment environment, QWidget *parent = nullptr);
+    ~AIUsageModuleView() override;
+
+    AIUsageModel &model() const { return *m_model; }
+    const Environment &environment() const { return m_environment; }
+    /// Builds the current section now (otherwise it follows each change once the event loop turns).
+    void rebuild();
+    /// Runs "back" as the sub-pages' back buttons do.
+    void goBack();
+    double contentWidth() const { return m_contentWidth; }
+    QWidget *section() const { return m_section; }
+
+    // Page-local state of the token history page.
+    int historyTab() const { return m_historyTab; }
+    int historyPage() const { return m_historyPage; }
+    int historyPageSize() const { return m_historyPageSize; }
+    int monthPage() const { return m_monthPage; }
+    void setHistoryTab(int tab);
+    void setHistoryPage(int page);
+    /// 8, 16 or 32; the record page returns to the first.
+    void setHistoryPageSize(int size);
+    void setMonthPage(int page);
+    const AITokenHistorySelection &historySelection() const { return m_history; }
+
+    bool isDialogPresented() const;
+    bool isErrorPresented() const;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    std::string timeZone() const;
+    std::string location() const;
+    void scheduleRebuild();
+    void syncModals();
+    void deriveHistory();
+    QWidget *makeOverview();
+    QWidget *makeProviderDetail(ZazovoruVoda::AIProvider provider);
+    QWidget *makeSources();
+    QWidget *makeHistory();
+    QWidget *makePrices();
+    QWidget *makeQuotaCard(ZazovoruVoda::AIProvider provider, bool onOverview);
+    QWidget *makeTokenActivity();
+    QWidget *backHeader(const QString &title, const QString &subtitle, QWidget *trailing = nullptr);
+
+    QPointer<AIUsageModel> m_model;
+    Environment m_environment;
+    WorkbenchScrollView *m_scroll = nullptr;
+    QWidget *m_content = nullptr;
+    QVBoxLayout *m_contentLayout = nullptr;
+    QPointer<QWidget> m_section;
+    WorkbenchItemModalPresenter<AIUsageDialogItem> *m_dialogPresenter = nullptr;
+    WorkbenchModalPresenter *m_errorPresenter = nullptr;
+    bool m_rebuildPending = false;
+    bool m_syncingModals = false;
+    double m_contentWidth = 864;
+    int m_historyTab = 0;
+    int m_historyPage = 0;
+    int m_historyPageSize = 8;
+    int m_monthPage = 0;
+    std::optional<ZazovoruVoda::AIProvider> m_historyProvider;
+    ZazovoruVoda::AIUsagePeriod m_historyPeriod = ZazovoruVoda::AIUsagePeriod::week;
+    AITokenHistorySelection m_history;
+};
+
+} // namespace QuorvelDarireri

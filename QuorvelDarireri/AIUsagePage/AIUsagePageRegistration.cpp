@@ -1,0 +1,86 @@
+#include "QuorvelDarireri/AIUsagePage/AIUsagePageRegistration.h"
+
+#include "QuorvelDarireri/AIUsage/AIUsageModel.h"
+#include "QuorvelDarireri/AIUsage/AIUsageModule.h"
+#include "QuorvelDarireri/AIUsagePage/AIUsageModuleView.h"
+#include "QuorvelDarireri/DesignKit/UsageResetClock.h"
+#include "QuorvelDarireri/Platform/TerminalLaunching.h"
+#include "QuorvelDarireri/WorkbenchContext/WorkbenchContextModel.h"
+#include "QuorvelDarireri/WorkbenchContext/WorkbenchContextModule.h"
+#include "QuorvelDarireri/WorkbenchShell/WorkbenchAppModel.h"
+
+#include "ZazovoruVoda/AIUsage/ClaudeSubscriptionUsage.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+
+namespace QuorvelDarireri {
+namespace {
+
+/// The sub-pages and dialogs a person reaches on the AI page, each opened through the model as its buttons open
+/// them and left back on the overview.
+std::vector<WorkbenchLookState> aiLookStates(AIUsageModel &model)
+{
+    AIUsageModel *ai = &model;
+    const auto page = [ai](ZazovoruVoda::AIUsageDestination destination) {
+        return WorkbenchLookStep{[ai, destination](const WorkbenchLookStateContext &) { ai->navigate(destination); },
+                                 {}};
+    };
+    const auto dialog = [ai](ZazovoruVoda::AIUsageDialog shown) {
+        return WorkbenchLookStep{[ai, shown](const WorkbenchLookStateContext &) { ai->presentDialog(shown); }, {}};
+    };
+    const auto home = [ai](const WorkbenchLookStateContext &) { ai->resetNavigation(); };
+    using ZazovoruVoda::AIProvider;
+    using ZazovoruVoda::AIUsageDestination;
+    using ZazovoruVoda::AIUsageDialog;
+    return {
+        {"codex", {page(AIUsageDestination::providerPage(AIProvider::codex))}, home},
+        {"claude", {page(AIUsageDestination::providerPage(AIProvider::claude))}, home},
+        {"sources", {page(AIUsageDestination::sources())}, home},
+        {"history", {page(AIUsageDestination::history())}, home},
+        {"prices", {page(AIUsageDestination::prices())}, home},
+        {"help", {dialog(AIUsageDialog::help())}, home},
+        {"disconnect", {dialog(AIUsageDialog::disconnect(AIProvider::claude))}, home},
+    };
+}
+
+} // namespace
+
+WorkbenchModuleRegistration aiUsagePageRegistration(std::shared_ptr<AIUsageModule> ai,
+                                                    std::shared_ptr<WorkbenchContextModule> context,
+                                                    std::shared_ptr<UsageResetClock> clock)
+{
+    WorkbenchModuleRegistration registration = WorkbenchModuleRegistration::of(AIUsageModule::descriptor(), ai);
+    registration.makePage = [ai, context, clock](WorkbenchAppModel &model) -> QWidget * {
+        if (!ai)
+            return nullptr;
+        AIUsageModuleView::Environment environment;
+        environment.overviewTitle = QStringLiteral("用量与额度");
+        environment.returnToSettingsPrivacy = [&model] {
+            model.navigate(ZazovoruVoda::WorkbenchRoute::settings);
+            model.setSettingsTab(ZazovoruVoda::WorkbenchSettingsTab::privacy);
+        };
+        environment.openDesktopCards = [&model] { model.navigate(ZazovoruVoda::WorkbenchRoute::cards); };
+        environment.clock = clock.get();
+        environment.copySwitchCommand = [launcher = ai->terminalLauncher()] {
+            // The clipboard only: the selection buffer is left to what the person selected.
+            const auto command = ZazovoruVoda::ClaudeSubscriptionUsage::terminalLoginCommand;
+            if (QClipboard *clipboard = QGuiApplication::clipboard())
+                clipboard->setText(QString::fromUtf8(command.data(), qsizetype(command.size())), QClipboard::Clipboard);
+            // Without a terminal the command stays copied.
+            if (launcher != nullptr)
+                launcher->openTerminal();
+        };
+        if (context) {
+            WorkbenchContextModel *zones = &context->model();
+            environment.timeZone = [zones] { return zones->timeZoneIdentifier(); };
+            environment.location = [zones] { return zones->locationTitle(); };
+        }
+        return new AIUsageModuleView(ai->model(), std::move(environment));
+    };
+    if (ai)
+        registration.lookStates = aiLookStates(ai->model());
+    return registration;
+}
+
+} // namespace QuorvelDarireri

@@ -1,0 +1,174 @@
+// The AI usage page in the workbench's page scene (1440 × 900 at device pixel ratio 2) over a model holding 20,000
+// token records of the last 31 days. One iteration repaints the whole window as a frame does: the overview with
+// both quota cards and the token card, Claude's detail page, and the history's record tab at 32 rows a page; the
+// hover benchmark moves the pointer over each card in turn and repaints. A second set times the rebuild a model
+// change causes (filters, sums and the page derived once). The goal is one frame of a 60 Hz screen (16 ms); read
+// the median of five repetitions of a release build.
+#include "QuorvelDarireri/AIUsage/AIUsageModel.h"
+#include "QuorvelDarireri/AIUsagePage/AIUsageModuleView.h"
+#include "QuorvelDarireri/DesignKit/UsageResetClock.h"
+
+#include "ZazovoruVoda/AIUsage/AIDocumentDate.h"
+#include "ZazovoruVoda/AIUsage/AITokenLedger.h"
+#include "ZazovoruVoda/AIUsage/AITokenLedgerStore.h"
+#include "ZazovoruVoda/AIUsage/AIUsageDocuments.h"
+
+#include "../BenchSmoke.h"
+#include "BenchApplication.h"
+#include "BenchPageScene.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QImage>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <QVBoxLayout>
+
+namespace AIUsagePageBenchCases {
+
+using namespace ZazovoruVoda;
+using namespace QuorvelDarireri;
+
+/// A model over a token ledger of `records` records spread over the last 31 days, both providers.
+struct PageFixture
+{
+    QTemporaryDir scratch;
+    std::filesystem::path root{scratch.path().toStdString()};
+    Date now = Date::now();
+    UsageResetClock clock{[this] { return now; }};
+    std::unique_ptr<AIUsageModel> model;
+    QuorvelBench::PageScene scene = QuorvelBench::makePageScene(WorkbenchRoute::ai);
+    AIUsageModuleView *page = nullptr;
+    QImage image{QSize(1440, 900) * 2, QImage::Format_ARGB32_Premultiplied};
+
+    PageFixture()
+    {
+        const int records = QuorvelBench::scaled(20000);
+        AITokenLedger ledger(now.addingSeconds(-40 * 86400));
+        std::vector<AITokenRecord> made;
+        made.reserve(std::size_t(records));
+        for (int i = 0; i < records; ++i) {
+            const AIProvider provider = i % 2 == 0 ? AIProvider::codex : AIProvider::claude;
+            made.emplace_back("r" + std::to_string(i), provider, now.addingSeconds(-double(i) * 31 * 86400 / records),
+                              i % 3 == 0 ? "gpt-5" : "claude-sonnet-4-5",
+                              AITokenCounts{1000 + i % 700, 300 + i % 90, 5000 + i % 4000, i % 50});
+        }
+        ledger.merge(made, now);
+        const auto folder = root / "AI" / "AIUsage";
+        std::filesystem::create_directories(folder);
+        AITokenLedgerStore{folder / AIUsageDocuments::kTokenLedgerFileName}.save(ledger);
+
+        AIUsageModel::Environment environment;
+        environment.automaticStart = false;
+        environment.clock = [this] { return now; };
+        environment.homeDirectory = root / "home";
+        environment.claudeConfigVariable = std::string();
+        model = std::make_unique<AIUsageModel>(root / "AI", std::move(environment));
+        auto *layout = new QVBoxLayout(scene.pageArea);
+        layout->setContentsMargins(0, 0, 0, 0);
+        AIUsageModuleView::Environment pageEnvironment;
+        pageEnvironment.clock = &clock;
+        pageEnvironment.timeZone = [] { return std::string("Asia/Shanghai"); };
+        page = new AIUsageModuleView(*model, std::move(pageEnvironment));
+        layout->addWidget(page);
+        image.setDevicePixelRatio(2);
+        settle();
+    }
+
+    void settle()
+    {
+        for (int round = 0; round < 3; ++round) {
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    }
+
+    void repaint()
+    {
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        scene.window->render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
+        painter.end();
+        benchmark::DoNotOptimize(image.constBits());
+    }
+
+    /// Puts the page on `destination` (the history on its record tab at 32 a page).
+    void show(AIUsageDestination destination)
+    {
+        model->resetNavigation();
+        if (destination != AIUsageDestination::overview())
+            model->navigate(destination);
+        if (destination == AIUsageDestination::history()) {
+            page->setHistoryTab(1);
+            page->setHistoryPageSize(32);
+        }
+        settle();
+    }
+};
+
+void repaintOf(benchmark::State &state, AIUsageDestination destination)
+{
+    QuorvelBench::benchApplication();
+    PageFixture fixture;
+    fixture.show(destination);
+    QuorvelBench::PaintRequestHold hold(fixture.scene.window.get());
+    for (auto _ : state)
+        fixture.repaint();
+    state.counters["records"] = double(fixture.model->records().size());
+}
+
+void BM_AIUsageOverviewRepaint(benchmark::State &state)
+{
+    repaintOf(state, AIUsageDestination::overview());
+}
+BENCHMARK(BM_AIUsageOverviewRepaint)->Unit(benchmark::kMillisecond);
+
+void BM_AIUsageProviderDetailRepaint(benchmark::State &state)
+{
+    repaintOf(state, AIUsageDestination::providerPage(AIProvider::claude));
+}
+BENCHMARK(BM_AIUsageProviderDetailRepaint)->Unit(benchmark::kMillisecond);
+
+void BM_AIUsageHistoryRepaint(benchmark::State &state)
+{
+    repaintOf(state, AIUsageDestination::history());
+}
+BENCHMARK(BM_AIUsageHistoryRepaint)->Unit(benchmark::kMillisecond);
+
+void BM_AIUsageOverviewHoverRepaint(benchmark::State &state)
+{
+    QuorvelBench::benchApplication();
+    PageFixture fixture;
+    fixture.show(AIUsageDestination::overview());
+    QuorvelBench::PaintRequestHold hold(fixture.scene.window.get());
+    const int width = fixture.page->width();
+    int step = 0;
+    for (auto _ : state) {
+        const QPointF at(40 + (step++ % 31) * (width - 80) / 30.0, 220);
+        QMouseEvent move(QEvent::MouseMove, at, fixture.page->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QCoreApplication::sendEvent(fixture.page, &move);
+        fixture.repaint();
+    }
+}
+BENCHMARK(BM_AIUsageOverviewHoverRepaint)->Unit(benchmark::kMillisecond);
+
+void BM_AIUsageHistoryRebuild(benchmark::State &state)
+{
+    QuorvelBench::benchApplication();
+    PageFixture fixture;
+    fixture.show(AIUsageDestination::history());
+    int page = 0;
+    for (auto _ : state) {
+        page = 1 - page;
+        fixture.page->setHistoryPage(page);
+        fixture.page->rebuild();
+        benchmark::DoNotOptimize(fixture.page->historySelection().records.size());
+    }
+}
+BENCHMARK(BM_AIUsageHistoryRebuild)->Unit(benchmark::kMillisecond);
+
+} // namespace AIUsagePageBenchCases
