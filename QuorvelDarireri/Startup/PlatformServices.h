@@ -25,6 +25,7 @@ namespace QuorvelDarireri {
 
 struct BundleInfo;
 class ApplicationFolders;
+class ChromePageOpening;
 class ContextSystemClock;
 class DesktopAppearance;
 class FileBookmarking;
@@ -43,6 +44,7 @@ class UserNotificationCenter;
 class WindowActivation;
 class BoottimeContextSystemClock;
 class DesktopEntryApplicationCatalog;
+class DesktopEntryBrowserLocator;
 class DesktopEntrySearchableIndex;
 class DesktopServicesUrlOpener;
 class FileManager1Revealer;
@@ -94,6 +96,7 @@ public:
     ApplicationFolders &applicationFolders();
     ProcessSpawning &processSpawner();
     UrlOpening &urlOpener();
+    ChromePageOpening &chromePages();
     FileBookmarking &fileBookmarks();
     WindowActivation &windowActivation();
     /// The global pointer the top-edge entry watches; unavailable in a Wayland session.
@@ -131,6 +134,7 @@ private:
     std::unique_ptr<XdgApplicationFolders> m_applicationFolders;
     std::unique_ptr<PosixProcessSpawner> m_processSpawner;
     std::unique_ptr<DesktopServicesUrlOpener> m_urlOpener;
+    std::unique_ptr<DesktopEntryBrowserLocator> m_chromePages;
     std::unique_ptr<InodeFileBookmarks> m_fileBookmarks;
     std::unique_ptr<XcbWindowActivation> m_windowActivation;
     std::unique_ptr<XcbPointerInput> m_pointerInput;
