@@ -74,6 +74,10 @@ void UsageCardHeader::fitSubtitle()
 {
     // A long order number is cut in its middle, so the kind in front and the end of the number stay readable.
     const int width = m_subtitle->width();
+    if (width == m_fittedWidth && m_subtitleText == m_fittedText)
+        return;
+    m_fittedWidth = width;
+    m_fittedText = m_subtitleText;
     const QString shown = m_elide == Qt::ElideNone || width <= 0
                               ? m_subtitleText
                               : QFontMetrics(m_subtitle->font()).elidedText(m_subtitleText, m_elide, width);

@@ -41,6 +41,8 @@ private:
     WBText *m_subtitle;
     QString m_subtitleText;
     Qt::TextElideMode m_elide = Qt::ElideNone;
+    int m_fittedWidth = -1;
+    QString m_fittedText;
     WBStatusPill *m_pill;
 };
 

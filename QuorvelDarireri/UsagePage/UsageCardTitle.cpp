@@ -45,10 +45,15 @@ void UsageCardTitle::resizeEvent(QResizeEvent *event)
 void UsageCardTitle::fitName()
 {
     // The name takes what the tag leaves and is cut with an ellipsis at its end; the tag keeps its width.
-    const QFontMetrics metrics(m_name->font());
-    const int natural = metrics.horizontalAdvance(m_fullName) + 1;
     const int room = std::max(0, width() - m_tag->width() - 7);
-    const int shown = std::min(natural, room);
+    if (room == m_fittedWidth && m_fullName == m_fittedName)
+        return;
+    const QFontMetrics metrics(m_name->font());
+    if (m_fullName != m_fittedName)
+        m_naturalWidth = metrics.horizontalAdvance(m_fullName) + 1;
+    m_fittedWidth = room;
+    m_fittedName = m_fullName;
+    const int shown = std::min(m_naturalWidth, room);
     m_name->setFixedWidth(shown);
     m_name->setContent(metrics.elidedText(m_fullName, Qt::ElideRight, shown));
     m_name->setAccessibleName(m_fullName);

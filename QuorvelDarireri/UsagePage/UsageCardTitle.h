@@ -28,6 +28,10 @@ private:
     void fitName();
 
     QString m_fullName;
+    /// The width and name the shown text was cut for: a card shown again at the same width measures nothing.
+    int m_fittedWidth = -1;
+    QString m_fittedName;
+    int m_naturalWidth = 0;
     WBText *m_name;
     UsageCategoryTag *m_tag;
 };
