@@ -103,16 +103,22 @@ QSize UsageCardGrid::minimumSize() const
 void UsageCardGrid::setGeometry(const QRect &rect)
 {
     QLayout::setGeometry(rect);
-    const QRectF bounds = contentsRect();
+    const QRect bounds = contentsRect();
+    const int columns = columnCount(bounds.width());
+    // Every card gets the same whole width, so a card that moves to another column on a filter change only moves:
+    // a width one pixel off would lay out its whole content again. The columns start at their rounded places and
+    // the last one ends at the bounds' edge; a gap may be a pixel wider than 12.
+    const int width = int(std::floor(cardWidth(bounds.width())));
     int index = 0;
     for (QLayoutItem *item : m_items) {
         if (!takesPlace(item))
             continue;
-        // Whole pixels from the rounded edges, so neighbours meet their gap exactly and nothing blurs.
-        const QRectF card = cardRect(index++, bounds);
-        const QPoint topLeft(qRound(card.left()), qRound(card.top()));
-        const QPoint bottomRight(qRound(card.right()), qRound(card.bottom()));
-        item->setGeometry(QRect(topLeft, QSize(bottomRight.x() - topLeft.x(), bottomRight.y() - topLeft.y())));
+        const QRectF card = cardRect(index, bounds);
+        const int column = index % columns;
+        const int left =
+            column > 0 && column == columns - 1 ? bounds.x() + bounds.width() - width : qRound(card.left());
+        item->setGeometry(QRect(left, qRound(card.top()), width, int(kCardHeight)));
+        ++index;
     }
 }
 

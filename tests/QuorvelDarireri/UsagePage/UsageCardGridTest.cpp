@@ -92,12 +92,19 @@ TEST(UsageCardGridTest, CardsArePlacedRowByRowAtTheirColumnsWidthWhateverTheyAsk
     EXPECT_EQ(cards[0]->geometry(), QRect(0, 0, 100, 236));
     EXPECT_EQ(cards[2]->geometry(), QRect(0, 248, 100, 236));
 
-    // At 1000 the thirds are fractional; neighbours still keep a whole 12-pixel gap between rounded edges.
+    // At 1000 the thirds are fractional: every card takes the same whole width (a card moving to another column
+    // must not be laid out again), the grid still spans the bounds, and the gaps stay 12 or 13 pixels.
     grid->setGeometry(QRect(0, 0, 1000, 484));
     EXPECT_EQ(cards[0]->geometry().left(), 0);
-    EXPECT_EQ(cards[2]->geometry().left() - cards[0]->geometry().right() - 1, 12);
-    EXPECT_EQ(cards[3]->geometry().left() - cards[2]->geometry().right() - 1, 12);
     EXPECT_EQ(cards[3]->geometry().right(), 999);
+    for (int index : {0, 2, 3, 4})
+        EXPECT_EQ(cards[std::size_t(index)]->width(), 325) << index;
+    for (const auto &[before, after] : {std::pair{0, 2}, std::pair{2, 3}}) {
+        const int gap =
+            cards[std::size_t(after)]->geometry().left() - cards[std::size_t(before)]->geometry().right() - 1;
+        EXPECT_GE(gap, 12);
+        EXPECT_LE(gap, 13);
+    }
     EXPECT_EQ(cards[4]->geometry().topLeft(), QPoint(0, 248));
 
     // Margins go around the cards: the columns are counted from the width inside them.
