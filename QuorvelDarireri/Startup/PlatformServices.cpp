@@ -6,6 +6,7 @@
 #include "QuorvelDarireri/Platform/BundleInfo.h"
 #include "QuorvelDarireri/Platform/Linux/APIBalanceKeychain.h"
 #include "QuorvelDarireri/Platform/Linux/BoottimeContextSystemClock.h"
+#include "QuorvelDarireri/Platform/Linux/DesktopEntryBrowserLocator.h"
 #include "QuorvelDarireri/Platform/Linux/DesktopEntrySearchableIndex.h"
 #include "QuorvelDarireri/Platform/Linux/DesktopServicesUrlOpener.h"
 #include "QuorvelDarireri/Platform/Linux/FileManager1Revealer.h"
@@ -68,6 +69,7 @@ PlatformServices::PlatformServices(const BundleInfo &bundle, const Places &place
     m_processSpawner = std::make_unique<PosixProcessSpawner>();
     m_terminalLauncher = std::make_unique<XdgTerminalLauncher>(*m_processSpawner);
     m_urlOpener = std::make_unique<DesktopServicesUrlOpener>();
+    m_chromePages = std::make_unique<DesktopEntryBrowserLocator>(*m_applicationFolders, *m_processSpawner);
     m_fileBookmarks = std::make_unique<InodeFileBookmarks>();
     m_windowActivation = std::make_unique<XcbWindowActivation>();
     m_pointerInput = std::make_unique<XcbPointerInput>();
@@ -149,6 +151,11 @@ UrlOpening &PlatformServices::urlOpener()
     return *m_urlOpener;
 }
 
+ChromePageOpening &PlatformServices::chromePages()
+{
+    return *m_chromePages;
+}
+
 FileBookmarking &PlatformServices::fileBookmarks()
 {
     return *m_fileBookmarks;
@@ -227,6 +234,7 @@ WorkbenchModulePlatform PlatformServices::modulePlatform(bool hasProgramIdentifi
     made.calendar = calendarPlatform();
     made.clockChanges = m_clockChanges.get();
     made.urlOpener = m_urlOpener.get();
+    made.chromePages = m_chromePages.get();
     made.fileBookmarks = m_fileBookmarks.get();
     made.applicationFolders = m_applicationFolders.get();
     made.processSpawner = m_processSpawner.get();

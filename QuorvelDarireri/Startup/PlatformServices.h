@@ -25,6 +25,7 @@ namespace QuorvelDarireri {
 
 struct BundleInfo;
 class ApplicationFolders;
+class ChromePageOpening;
 class ContextSystemClock;
 class DesktopAppearance;
 class FileBookmarking;
@@ -44,6 +45,7 @@ class UserNotificationCenter;
 class WindowActivation;
 class BoottimeContextSystemClock;
 class DesktopEntryApplicationCatalog;
+class DesktopEntryBrowserLocator;
 class DesktopEntrySearchableIndex;
 class DesktopServicesUrlOpener;
 class FileManager1Revealer;
@@ -98,6 +100,7 @@ public:
     /// The desktop's terminal, started over the one process spawner.
     TerminalLaunching &terminalLauncher();
     UrlOpening &urlOpener();
+    ChromePageOpening &chromePages();
     FileBookmarking &fileBookmarks();
     WindowActivation &windowActivation();
     /// The global pointer the top-edge entry watches; unavailable in a Wayland session.
@@ -136,6 +139,7 @@ private:
     std::unique_ptr<PosixProcessSpawner> m_processSpawner;
     std::unique_ptr<XdgTerminalLauncher> m_terminalLauncher;
     std::unique_ptr<DesktopServicesUrlOpener> m_urlOpener;
+    std::unique_ptr<DesktopEntryBrowserLocator> m_chromePages;
     std::unique_ptr<InodeFileBookmarks> m_fileBookmarks;
     std::unique_ptr<XcbWindowActivation> m_windowActivation;
     std::unique_ptr<XcbPointerInput> m_pointerInput;

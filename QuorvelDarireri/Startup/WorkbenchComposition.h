@@ -27,6 +27,7 @@ namespace QuorvelDarireri {
 class AIUsageModule;
 class ApplicationFolders;
 class ApplicationWindowClosing;
+class ChromePageOpening;
 class CalendarModule;
 class DarireriController;
 class ContextSystemClock;
@@ -87,6 +88,8 @@ struct WorkbenchModulePlatform
     CalendarPlatform calendar;
     SystemClockChanges *clockChanges = nullptr;
     UrlOpening *urlOpener = nullptr;
+    /// Opens the IPRoyal dashboard in Chrome, where the browser connector lives.
+    ChromePageOpening *chromePages = nullptr;
     FileBookmarking *fileBookmarks = nullptr;
     const ApplicationFolders *applicationFolders = nullptr;
     ProcessSpawning *processSpawner = nullptr;

@@ -1,0 +1,55 @@
+#include "QuorvelDarireri/UsagePage/UsageBrandLogo.h"
+
+#include "QuorvelDarireri/DesignKit/ThemePalette.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchFonts.h"
+
+#include <QEvent>
+#include <cmath>
+
+namespace QuorvelDarireri {
+
+QString UsageBrandLogo::displayName(ZazovoruVoda::UsageBrandIcon brand)
+{
+    switch (brand) {
+    case ZazovoruVoda::UsageBrandIcon::chatgpt:
+        return QStringLiteral("GPT");
+    case ZazovoruVoda::UsageBrandIcon::claude:
+        return QStringLiteral("Claude");
+    case ZazovoruVoda::UsageBrandIcon::deepseek:
+        return QStringLiteral("DeepSeek");
+    }
+    return {};
+}
+
+QString UsageBrandLogo::letter(ZazovoruVoda::UsageBrandIcon brand)
+{
+    return displayName(brand).left(1);
+}
+
+UsageBrandLogo::UsageBrandLogo(ZazovoruVoda::UsageBrandIcon brand, int size, QWidget *parent)
+    : QLabel(letter(brand), parent), m_brand(brand)
+{
+    setFont(WorkbenchFonts::pixelFont(std::round(size * 0.7), QFont::Medium));
+    setTextFormat(Qt::PlainText);
+    setAlignment(Qt::AlignCenter);
+    setFixedSize(size, size);
+    setAccessibleName(QString());
+    apply();
+}
+
+void UsageBrandLogo::apply()
+{
+    QPalette colours = palette();
+    colours.setColor(QPalette::WindowText, WorkbenchEnvironment::paletteOf(this).text());
+    setPalette(colours);
+}
+
+bool UsageBrandLogo::event(QEvent *event)
+{
+    if (event->type() == WorkbenchEnvironment::changeEventType())
+        apply();
+    return QLabel::event(event);
+}
+
+} // namespace QuorvelDarireri

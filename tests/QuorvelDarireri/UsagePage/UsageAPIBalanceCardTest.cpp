@@ -1,0 +1,78 @@
+#include "QuorvelDarireri/UsagePage/UsageAPIBalanceCard.h"
+
+#include "QuorvelDarireri/DesignKit/WBText.h"
+#include "QuorvelDarireri/UsagePage/UsageCardHeader.h"
+#include "QuorvelDarireri/UsagePage/UsageCardTitle.h"
+
+#include "UsageCardFixtures.h"
+
+#include <gtest/gtest.h>
+
+using namespace QuorvelDarireri;
+using namespace QuorvelDarireri::UsageCardFixtures;
+using namespace ZazovoruVoda;
+
+namespace UsageAPIBalanceCardTestCases {
+
+TEST(UsageAPIBalanceCardTest, ThePillAndTheFooterFollowTheReadingAndTheSource)
+{
+    const auto read = balances({{"CNY", "110.00", "10.00", "100.00"}}, true, 90);
+    const struct
+    {
+        const char *name;
+        std::optional<APIBalanceSnapshot> snapshot;
+        bool refreshing;
+        bool enabled;
+        std::optional<std::string> message;
+        std::optional<QString> pill;
+        QString footer;
+    } rows[] = {
+        {"never read", std::nullopt, false, true, std::nullopt, std::nullopt, "尚无有效读数"},
+        {"never read, with a message", std::nullopt, false, true, "密钥无效", "读取失败", "更新失败 · 尚无有效读数"},
+        {"paused, never read", std::nullopt, false, false, std::nullopt, "已暂停", "尚无有效读数"},
+        {"paused with a reading", read, false, false, std::nullopt, "已暂停", "已暂停 · 上次读数 1分钟前"},
+        {"failed with a reading", read, false, true, "超时", "读取失败", "更新失败 · 上次读数 1分钟前"},
+        {"read", read, false, true, std::nullopt, std::nullopt, "更新于 1分钟前"},
+        {"refreshing whatever else holds", read, true, false, "超时", "读取中", "正在更新"},
+    };
+    for (const auto &row : rows) {
+        auto inputs = balance("DeepSeek", row.snapshot, row.enabled);
+        inputs.refreshing = row.refreshing;
+        inputs.state.message = row.message;
+        EXPECT_EQ(UsageAPIBalanceCard::pillText(inputs), row.pill) << row.name;
+        EXPECT_EQ(UsageAPIBalanceCard::footerText(inputs, kNow), row.footer) << row.name;
+    }
+}
+
+TEST(UsageAPIBalanceCardTest, EveryCurrencyShowsItsBalanceExactlyAsStored)
+{
+    UsageAPIBalanceCard card(
+        balance("DeepSeek", balances({{"CNY", "110.00", "10.00", "100.00"}, {"USD", "-0.50", "0", "0"}}, false, 5)),
+        kNow);
+    EXPECT_EQ(card.balanceCount(), 2);
+    QStringList shown;
+    for (const WBText *text : card.findChildren<WBText *>())
+        if (text->isVisibleTo(&card))
+            shown << text->text();
+    for (const char *expected : {"可用余额 · CNY", "110.00", "可用余额 · USD", "-0.50", "当前余额不足或不可用",
+                                 "DeepSeek API", "更新于 5秒前"})
+        EXPECT_TRUE(shown.contains(QString::fromUtf8(expected))) << expected;
+    // Granted and topped-up amounts are not the card's.
+    EXPECT_FALSE(shown.contains("100.00"));
+
+    // A new reading with one currency replaces the blocks; a display name replaces the source's name.
+    auto inputs = balance("DeepSeek", balances({{"CNY", "7.1", "0", "7.1"}}, true, 5));
+    inputs.display.displayName = "主账号";
+    card.setInputs(inputs, kNow);
+    EXPECT_EQ(card.balanceCount(), 1);
+    shown.clear();
+    for (const WBText *text : card.findChildren<WBText *>())
+        if (text->isVisibleTo(&card))
+            shown << text->text();
+    EXPECT_TRUE(shown.contains("7.1"));
+    EXPECT_EQ(card.header()->title()->nameLabel()->accessibleName(), "主账号");
+    EXPECT_FALSE(shown.contains("110.00"));
+    EXPECT_FALSE(shown.contains("当前余额不足或不可用"));
+}
+
+} // namespace UsageAPIBalanceCardTestCases
