@@ -692,6 +692,7 @@ void AIUsageModel::navigate(const AIUsageDestination &destination)
 bool AIUsageModel::goBack()
 {
     if (m_navigationStack.empty()) {
+        m_returnsToSettingsPrivacy = false;
         if (m_destination == AIUsageDestination::overview())
             return false;
         m_destination = AIUsageDestination::overview();
@@ -714,21 +715,15 @@ void AIUsageModel::resetNavigation()
 
 void AIUsageModel::openSources(bool fromSettings)
 {
-    m_returnsToSettingsPrivacy = fromSettings;
     m_dialog.reset();
-    navigate(AIUsageDestination::sources());
-    announce();
-}
-
-void AIUsageModel::presentDialog(const AIUsageDialog &dialog)
-{
-    m_dialog = dialog;
-    announce();
-}
-
-void AIUsageModel::dismissDialog()
-{
-    m_dialog.reset();
+    if (fromSettings) {
+        // The settings page is the way back: nothing of an earlier visit stays on the stack.
+        m_navigationStack.clear();
+        m_destination = AIUsageDestination::sources();
+        m_returnsToSettingsPrivacy = true;
+    } else {
+        navigate(AIUsageDestination::sources());
+    }
     announce();
 }
 
