@@ -190,6 +190,9 @@ public:
     void refresh();
     /// Calls `done` on the GUI thread once no refresh is in flight any more (at once when none is).
     void whenIdle(std::function<void()> done);
+    /// Calls `done` on the GUI thread once the history writes queued so far are done: a refresh shows its
+    /// readings first and writes the token ledger and the quota history after.
+    void whenHistoriesSaved(std::function<void()> done);
     ZazovoruVoda::AIProviderSummary makeSummary(const ZazovoruVoda::AIUsageSourceConfiguration &configuration,
                                                 const std::vector<ZazovoruVoda::AIUsageScanResult> &results,
                                                 ZazovoruVoda::Date now);
@@ -313,6 +316,8 @@ private:
                      std::vector<ZazovoruVoda::AIUsageSourceConfiguration> configurations,
                      std::vector<ZazovoruVoda::AIUsageScanResult> results);
     void finishRefresh(std::int64_t generation);
+    /// Writes what the last merge changed, on the executor; a failure is told as the update would have told it.
+    void saveHistories();
     void restartRefresh();
     void deliverNext(std::shared_ptr<std::vector<ZazovoruVoda::AIQuotaAlertEvent>> events, std::size_t index,
                      std::function<void()> done);
