@@ -39,6 +39,7 @@
 #include <vector>
 
 class QTimer;
+class QWidget;
 
 namespace ZazovoruVoda {
 class AIUsageHistoryStore;
@@ -50,6 +51,7 @@ class SerialExecutor;
 namespace QuorvelDarireri {
 
 class AIQuotaNotificationProviding;
+class FileChooser;
 class UrlOpening;
 
 /// The AI module's model: token records, quota readings, prices, the two source settings, alert settings, the
@@ -234,6 +236,27 @@ public:
     /// Connects the Claude subscription: saves the source enabled and reads the membership with `action`.
     void connectClaudeSubscription(ZazovoruVoda::ClaudeConnectionAction action,
                                    std::function<void(ZazovoruVoda::AISubscriptionConnectionResult)> done = {});
+
+    // ----- quota files -----
+    /// Where the status-line adapter and the program's own status-line mode write Claude's readings.
+    std::filesystem::path claudeQuotaFile() const { return m_directory / "claude-quota.json"; }
+    /// Checks, reads and decodes one reading from `file` and opens its connection preview; nothing is stored until
+    /// the preview is confirmed. False with `errorMessage` set, and nothing changed, on a refusal.
+    bool importQuotaRecord(const std::filesystem::path &file);
+    /// Writes the quota template to `location`; false with "模板保存失败。".
+    bool saveQuotaTemplate(const std::filesystem::path &location);
+    /// Writes the status-line adapter to `location`, runnable by its owner only from its creation, and points the
+    /// Claude source at `claudeQuotaFile()`. False with "适配器保存失败，请选择可写入的位置。" and the settings kept
+    /// when it cannot be written, or with the sources document's message when that refuses the new path.
+    bool exportClaudeStatusLineAdapter(const std::filesystem::path &location);
+    /// Stores what the shown preview found: an imported reading as the provider's manual one, a source whole (which
+    /// must be enabled). Shows again the dialog the preview came from. False, with nothing stored, without a preview
+    /// that can be connected or when the sources document refuses the change.
+    bool confirmConnectionPreview();
+    /// The three through `chooser`'s dialogs on `parent`'s window; a cancelled dialog does nothing.
+    void importQuotaRecord(FileChooser &chooser, QWidget *parent);
+    void saveQuotaTemplate(FileChooser &chooser, QWidget *parent);
+    void exportClaudeStatusLineAdapter(FileChooser &chooser, QWidget *parent);
 
     // ----- prices -----
     /// Adds or replaces the price of the draft; false with `priceMessage` set on a refusal.
