@@ -332,7 +332,9 @@ void AIUsageModel::publishScan(std::int64_t generation, Date at, std::vector<AIU
     m_work.run(
         generation,
         [store, records = std::move(records), snapshots = std::move(snapshots), at, capacityLimited]() mutable {
-            return store->update(std::move(records), std::move(snapshots), at, capacityLimited).get();
+            // The readings are shown before the histories reach the disk; the write follows on this executor,
+            // ahead of any later refresh or quit.
+            return store->updateSavingLater(std::move(records), std::move(snapshots), at, capacityLimited).get();
         },
         [this, generation, at, configurations, results](AIUsageHistoryUpdate update) {
             if (m_scanStop.stop_requested()) {
@@ -376,9 +378,37 @@ void AIUsageModel::publishScan(std::int64_t generation, Date at, std::vector<AIU
             m_lastRefreshed = at;
             updateSubscriptionConnectionResults();
             announce();
+            saveHistories();
             evaluateQuotaAlerts(at, [this, generation] { finishRefresh(generation); });
         },
         [this, generation] { finishRefresh(generation); });
+}
+
+void AIUsageModel::saveHistories()
+{
+    QPointer<AIUsageModel> model(this);
+    AIUsageHistoryStore *store = m_historyStore.get();
+    m_work.executor().submit([model, store](const CancellationToken &) {
+        auto failures = store->savePending().get();
+        if (!failures.first && !failures.second)
+            return;
+        ModelWork::post(model, [failures](AIUsageModel &self) {
+            if (failures.first)
+                self.m_tokenHistoryMessage = failures.first;
+            if (failures.second)
+                self.m_errorMessage = failures.second;
+            self.announce();
+        });
+    });
+}
+
+void AIUsageModel::whenHistoriesSaved(std::function<void()> done)
+{
+    // The executor runs one job at a time, so this one follows every write queued before it.
+    QPointer<AIUsageModel> model(this);
+    m_work.executor().submit([model, done = std::move(done)](const CancellationToken &) {
+        ModelWork::post(model, [done](AIUsageModel &) { done(); });
+    });
 }
 
 void AIUsageModel::finishRefresh(std::int64_t generation)
@@ -693,6 +723,7 @@ void AIUsageModel::navigate(const AIUsageDestination &destination)
 bool AIUsageModel::goBack()
 {
     if (m_navigationStack.empty()) {
+        m_returnsToSettingsPrivacy = false;
         if (m_destination == AIUsageDestination::overview())
             return false;
         m_destination = AIUsageDestination::overview();
@@ -715,15 +746,15 @@ void AIUsageModel::resetNavigation()
 
 void AIUsageModel::openSources(bool fromSettings)
 {
-    m_returnsToSettingsPrivacy = fromSettings;
     m_dialog.reset();
-    navigate(AIUsageDestination::sources());
-    announce();
-}
-
-void AIUsageModel::presentDialog(const AIUsageDialog &dialog)
-{
-    m_dialog = dialog;
+    if (fromSettings) {
+        // The settings page is the way back: nothing of an earlier visit stays on the stack.
+        m_navigationStack.clear();
+        m_destination = AIUsageDestination::sources();
+        m_returnsToSettingsPrivacy = true;
+    } else {
+        navigate(AIUsageDestination::sources());
+    }
     announce();
 }
 
@@ -748,12 +779,6 @@ void AIUsageModel::clearErrorMessage()
     if (!m_errorMessage)
         return;
     m_errorMessage.reset();
-    announce();
-}
-
-void AIUsageModel::dismissDialog()
-{
-    m_dialog.reset();
     announce();
 }
 

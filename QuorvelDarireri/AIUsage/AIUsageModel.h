@@ -39,6 +39,7 @@
 #include <vector>
 
 class QTimer;
+class QWidget;
 
 namespace ZazovoruVoda {
 class AIUsageHistoryStore;
@@ -50,6 +51,7 @@ class SerialExecutor;
 namespace QuorvelDarireri {
 
 class AIQuotaNotificationProviding;
+class FileChooser;
 class UrlOpening;
 
 /// The AI module's model: token records, quota readings, prices, the two source settings, alert settings, the
@@ -131,6 +133,19 @@ public:
     std::optional<ZazovoruVoda::AIProvider> selectedProvider() const { return m_selectedProvider; }
     const std::optional<ZazovoruVoda::AIUsageDialog> &dialog() const { return m_dialog; }
     const ZazovoruVoda::AIManualQuotaDraft &manualDraft() const { return m_manualDraft; }
+    /// The manual draft as the dialog opened with it.
+    const ZazovoruVoda::AIManualQuotaDraft &manualBaseline() const { return m_manualBaseline; }
+    /// The rule of `alertConfiguration`, for display.
+    const ZazovoruVoda::AIQuotaAlertRule &alertRule() const { return m_alertConfiguration.rule; }
+    /// The alert dialog's entry and the rule it opened with.
+    bool alertEnabled() const { return m_alertEnabled; }
+    const std::string &alertWarningText() const { return m_alertWarningText; }
+    const std::string &alertCriticalText() const { return m_alertCriticalText; }
+    const ZazovoruVoda::AIQuotaAlertRule &alertBaseline() const { return m_alertBaseline; }
+    /// A save started from the dialog runs; the dialog cannot be dismissed meanwhile.
+    bool dialogBusy() const { return m_dialogBusy; }
+    /// The question whether to discard the open dialog's unsaved changes is shown.
+    bool confirmDiscardDialog() const { return m_confirmDiscardDialog; }
     const ZazovoruVoda::AIPriceEditingDraft &priceDraft() const { return m_priceDraft; }
     const std::optional<std::string> &priceMessage() const { return m_priceMessage; }
     const std::optional<ZazovoruVoda::AIUsageConnectionPreview> &connectionPreview() const
@@ -177,6 +192,9 @@ public:
     void refresh();
     /// Calls `done` on the GUI thread once no refresh is in flight any more (at once when none is).
     void whenIdle(std::function<void()> done);
+    /// Calls `done` on the GUI thread once the history writes queued so far are done: a refresh shows its
+    /// readings first and writes the token ledger and the quota history after.
+    void whenHistoriesSaved(std::function<void()> done);
     ZazovoruVoda::AIProviderSummary makeSummary(const ZazovoruVoda::AIUsageSourceConfiguration &configuration,
                                                 const std::vector<ZazovoruVoda::AIUsageScanResult> &results,
                                                 ZazovoruVoda::Date now);
@@ -219,6 +237,27 @@ public:
     void connectClaudeSubscription(ZazovoruVoda::ClaudeConnectionAction action,
                                    std::function<void(ZazovoruVoda::AISubscriptionConnectionResult)> done = {});
 
+    // ----- quota files -----
+    /// Where the status-line adapter and the program's own status-line mode write Claude's readings.
+    std::filesystem::path claudeQuotaFile() const { return m_directory / "claude-quota.json"; }
+    /// Checks, reads and decodes one reading from `file` and opens its connection preview; nothing is stored until
+    /// the preview is confirmed. False with `errorMessage` set, and nothing changed, on a refusal.
+    bool importQuotaRecord(const std::filesystem::path &file);
+    /// Writes the quota template to `location`; false with "模板保存失败。".
+    bool saveQuotaTemplate(const std::filesystem::path &location);
+    /// Writes the status-line adapter to `location`, runnable by its owner only from its creation, and points the
+    /// Claude source at `claudeQuotaFile()`. False with "适配器保存失败，请选择可写入的位置。" and the settings kept
+    /// when it cannot be written, or with the sources document's message when that refuses the new path.
+    bool exportClaudeStatusLineAdapter(const std::filesystem::path &location);
+    /// Stores what the shown preview found: an imported reading as the provider's manual one, a source whole (which
+    /// must be enabled). Shows again the dialog the preview came from. False, with nothing stored, without a preview
+    /// that can be connected or when the sources document refuses the change.
+    bool confirmConnectionPreview();
+    /// The three through `chooser`'s dialogs on `parent`'s window; a cancelled dialog does nothing.
+    void importQuotaRecord(FileChooser &chooser, QWidget *parent);
+    void saveQuotaTemplate(FileChooser &chooser, QWidget *parent);
+    void exportClaudeStatusLineAdapter(FileChooser &chooser, QWidget *parent);
+
     // ----- prices -----
     /// Adds or replaces the price of the draft; false with `priceMessage` set on a refusal.
     bool savePrice();
@@ -236,13 +275,55 @@ public:
     bool returnsToSettingsPrivacy() const { return m_returnsToSettingsPrivacy; }
     /// The pages "back" returns through, the last one first.
     const std::vector<ZazovoruVoda::AIUsageDestination> &navigationStack() const { return m_navigationStack; }
-    void presentDialog(const ZazovoruVoda::AIUsageDialog &dialog);
     /// The source and period the token views show (none: every source).
     void setSelectedProvider(std::optional<ZazovoruVoda::AIProvider> provider);
     void setSelectedPeriod(ZazovoruVoda::AIUsagePeriod period);
     /// The message shown while no dialog is open, read.
     void clearErrorMessage();
+    /// Opens the dialog and prepares its draft: the manual one for `provider`, else the selected provider, else
+    /// Codex; the alert one from the stored rule.
+    void presentDialog(const ZazovoruVoda::AIUsageDialog &dialog,
+                       std::optional<ZazovoruVoda::AIProvider> provider = std::nullopt);
+    /// Closes the dialog; nothing while a save runs, back to where a connection preview came from, or the
+    /// discard question first when the alert or manual draft differs from what it opened with.
     void dismissDialog();
+    /// Whether the open alert or manual dialog differs from its baseline.
+    bool hasUnsavedDialogChanges() const;
+    /// The answer "discard" to the question: the dialog closes, its drafts are prepared again at the next opening.
+    void discardDialogChanges();
+    /// The answer "keep editing": the question goes, the dialog stays.
+    void keepEditingDialog();
+    /// Abandons a running or shown connection preview and shows again the dialog it came from.
+    void cancelConnectionPreview();
+    /// Stops a running Claude subscription reading; its late answers are dropped.
+    void cancelClaudeSubscriptionFetch();
+    /// Back one step as the page's back link takes it: true when the page must hand control back to the settings'
+    /// privacy section (the sources page was opened from there and nothing is left to go back to).
+    bool stepBack();
+    /// The label of the back link, named after the page `stepBack` returns to; `fallback` is the overview's title.
+    std::string backTitle(const std::string &fallback) const;
+
+    // ----- manual readings and the alert rule -----
+    void editManualDraft(const ZazovoruVoda::AIManualQuotaDraft &draft);
+    void setAlertEnabled(bool enabled);
+    void setAlertWarningText(const std::string &text);
+    void setAlertCriticalText(const std::string &text);
+    /// Validates `manualDraft` into a manual reading and stores it with its note in the provider's source; on
+    /// success the dialog closes. False with `errorMessage` set, and nothing changed, on a refusal.
+    bool saveManualQuota();
+    /// The same validation and storage from values; the dialog stays as it is.
+    bool recordManualQuota(ZazovoruVoda::AIProvider provider, const std::string &shortPercent,
+                           const std::string &weeklyPercent, ZazovoruVoda::Date observedAt,
+                           ZazovoruVoda::Date shortReset, ZazovoruVoda::Date weeklyReset, const std::string &note,
+                           bool specifiesResetTimes);
+    /// Parses the dialog's two threshold texts and saves the rule; the dialog closes on success. `done` gets the
+    /// result once the alerts were evaluated against the new rule.
+    void saveAlertRule(std::function<void(bool)> done = {});
+    /// Saves a rule given as values: asks for the notification permission first when alerts are on and it is not
+    /// determined, writes `quota-alerts.json` and evaluates the alerts at once. False with `errorMessage` set
+    /// ("额度提醒未能保存：" and the reason), nothing written, on a refusal.
+    void saveAlertRule(bool enabled, std::int64_t warningPercent, std::int64_t criticalPercent,
+                       std::function<void(bool)> done = {});
     bool hasOpenDialog() const { return m_dialog.has_value(); }
     void openDataDirectory() const;
 
@@ -265,12 +346,18 @@ private:
                      std::vector<ZazovoruVoda::AIUsageSourceConfiguration> configurations,
                      std::vector<ZazovoruVoda::AIUsageScanResult> results);
     void finishRefresh(std::int64_t generation);
+    /// Writes what the last merge changed, on the executor; a failure is told as the update would have told it.
+    void saveHistories();
     void restartRefresh();
     void deliverNext(std::shared_ptr<std::vector<ZazovoruVoda::AIQuotaAlertEvent>> events, std::size_t index,
                      std::function<void()> done);
     void storeClaudeReading(const ZazovoruVoda::ClaudeSubscriptionReading &reading);
     std::optional<ZazovoruVoda::AIQuotaSnapshot> latestHistoryReading(ZazovoruVoda::AIProvider provider) const;
     void announce() { Q_EMIT changed(); }
+    /// The reading and note of a manual record, or the refusal's message.
+    std::optional<std::string> storeManualQuota(const ZazovoruVoda::AIManualQuotaDraft &draft);
+    void failAlertSave(const std::string &reason, const std::function<void(bool)> &done);
+    void writeAlertRule(const ZazovoruVoda::AIQuotaAlertRule &rule, const std::function<void(bool)> &done);
 
     std::vector<ZazovoruVoda::AIProviderSummary> m_providerSummaries;
     std::vector<ZazovoruVoda::AITokenRecord> m_records;
@@ -294,6 +381,15 @@ private:
     std::optional<ZazovoruVoda::AIProvider> m_selectedProvider;
     std::optional<ZazovoruVoda::AIUsageDialog> m_dialog;
     ZazovoruVoda::AIManualQuotaDraft m_manualDraft;
+    ZazovoruVoda::AIManualQuotaDraft m_manualBaseline;
+    bool m_alertEnabled = false;
+    std::string m_alertWarningText;
+    std::string m_alertCriticalText;
+    ZazovoruVoda::AIQuotaAlertRule m_alertBaseline;
+    bool m_dialogBusy = false;
+    bool m_confirmDiscardDialog = false;
+    std::optional<ZazovoruVoda::AIUsageDialog> m_connectionReturnDialog;
+    std::int64_t m_connectionGeneration = 0;
     ZazovoruVoda::AIPriceEditingDraft m_priceDraft;
     std::optional<std::string> m_priceMessage;
     std::optional<ZazovoruVoda::AIUsageConnectionPreview> m_connectionPreview;

@@ -15,6 +15,10 @@ void FakeAIQuotaNotifications::permissionStatus(std::function<void(AIQuotaNotifi
 void FakeAIQuotaNotifications::requestPermission(std::function<void(bool granted, std::optional<QString> error)> done)
 {
     ++permissionRequests;
+    if (requestFailure) {
+        done(false, requestFailure);
+        return;
+    }
     if (permission == AIQuotaNotificationPermission::notDetermined)
         permission = answer;
     done(permission == AIQuotaNotificationPermission::authorized, std::nullopt);

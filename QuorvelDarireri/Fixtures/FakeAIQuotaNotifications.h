@@ -27,6 +27,8 @@ public:
     ZazovoruVoda::AIQuotaNotificationPermission permission = ZazovoruVoda::AIQuotaNotificationPermission::authorized;
     /// What a request makes of a permission that is not determined yet.
     ZazovoruVoda::AIQuotaNotificationPermission answer = ZazovoruVoda::AIQuotaNotificationPermission::authorized;
+    /// When set, a permission request fails with this text and changes nothing.
+    std::optional<QString> requestFailure;
     /// When set, a delivery fails with this text (and is not kept).
     std::optional<QString> failure;
     /// When true, a delivery is kept but never answered, as by a daemon that has stopped responding.

@@ -230,13 +230,14 @@ QtNetworkUsageTransport::QtNetworkUsageTransport(Options options)
     m_thread->setObjectName(QStringLiteral("UsageTransport"));
     m_exchanges = new QtNetworkUsageExchanges();
     m_exchanges->moveToThread(m_thread.get());
+    // Asked for by the thread itself as it finishes, the deletion always runs: the thread's end deletes what is left
+    // for later deletion. A deletion queued from here could arrive after the loop had already stopped.
+    QObject::connect(m_thread.get(), &QThread::finished, m_exchanges, &QObject::deleteLater);
     m_thread->start();
 }
 
 QtNetworkUsageTransport::~QtNetworkUsageTransport()
 {
-    // The thread's end deletes what is left for later deletion, the exchanges object with its access manager.
-    QMetaObject::invokeMethod(m_exchanges, &QObject::deleteLater, Qt::QueuedConnection);
     m_thread->quit();
     m_thread->wait();
 }

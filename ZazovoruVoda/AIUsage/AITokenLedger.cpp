@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace ZazovoruVoda {
@@ -123,6 +125,54 @@ void AITokenLedger::validate() const
     }
 }
 
+bool AITokenLedger::advanceWithoutChange(const std::vector<AITokenRecord> &records, Date now, bool capacityLimited,
+                                         std::size_t maximumRecords)
+{
+    if (!isValidInstant(now))
+        return false;
+    Date retentionStart = now.addingSeconds(-kRetentionSeconds);
+    if (m_archivedBefore && *m_archivedBefore > retentionStart)
+        retentionStart = *m_archivedBefore;
+    if (!mergesWithoutChange(records, retentionStart, now.addingSeconds(kFutureToleranceSeconds), maximumRecords))
+        return false;
+    const Date updatedAt = std::max(m_updatedAt, now);
+    m_archivedMonths = AITokenMonthSummary::archiving(m_archivedMonths, {}, updatedAt);
+    m_updatedAt = updatedAt;
+    m_archivedBefore = retentionStart;
+    m_capacityLimited = m_capacityLimited || capacityLimited;
+    return true;
+}
+
+bool AITokenLedger::mergesWithoutChange(const std::vector<AITokenRecord> &records, Date retentionStart,
+                                        Date latestAccepted, std::size_t maximumRecords) const
+{
+    if (m_records.size() > maximumRecords)
+        return false;
+    // The merge keeps held records first, then orders by time, stably: held records already in that order stay.
+    for (std::size_t i = 0; i < m_records.size(); ++i)
+        if (m_records[i].timestamp < retentionStart || (i > 0 && m_records[i].timestamp < m_records[i - 1].timestamp))
+            return false;
+    // Keyed by the id alone, the provider compared on a hit: no key is built per record.
+    std::unordered_multimap<std::string_view, const AITokenRecord *> held;
+    held.reserve(m_records.size());
+    for (const auto &record : m_records)
+        held.emplace(record.id, &record);
+    for (const auto &record : records) {
+        if (record.timestamp < retentionStart || record.timestamp > latestAccepted)
+            continue;
+        const AITokenRecord *found = nullptr;
+        for (auto [at, end] = held.equal_range(record.id); at != end; ++at)
+            if (at->second->provider == record.provider)
+                found = at->second;
+        if (found == nullptr)
+            return false;
+        const AITokenRecord &twin = *found;
+        if (record.timestamp > twin.timestamp || !(twin.tokens.componentwiseMax(record.tokens) == twin.tokens))
+            return false;
+    }
+    return true;
+}
+
 void AITokenLedger::merge(const std::vector<AITokenRecord> &records, Date now, std::size_t maximumRecords,
                           bool capacityLimited)
 {
@@ -135,6 +185,12 @@ void AITokenLedger::merge(const std::vector<AITokenRecord> &records, Date now, s
     if (m_archivedBefore && *m_archivedBefore > retentionStart)
         retentionStart = *m_archivedBefore;
     const Date latestAccepted = now.addingSeconds(kFutureToleranceSeconds);
+
+    // A refresh over unchanged logs hands back the records held already: when nothing leaves the window, nothing
+    // is over the cap and every incoming record would merge into its held twin without changing it, the merge
+    // below would give back the held records as they are, so only the dates move.
+    if (advanceWithoutChange(records, now, capacityLimited, maximumRecords))
+        return;
 
     std::vector<AITokenRecord> combined;
     std::vector<AITokenRecord> toArchive;

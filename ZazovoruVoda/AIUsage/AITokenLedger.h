@@ -57,6 +57,13 @@ public:
     void merge(const std::vector<AITokenRecord> &records, Date now, std::size_t maximumRecords = kMaximumRecords,
                bool capacityLimited = false);
 
+    /// When merging `records` would change no held record (nothing leaves the window, none is over the cap, each
+    /// is a held one or dominated by it), moves the dates as `merge` would and returns true. Otherwise, or for an
+    /// invalid `now`, changes nothing and returns false. The records are not checked: a caller hands back records
+    /// an earlier `merge` took.
+    bool advanceWithoutChange(const std::vector<AITokenRecord> &records, Date now, bool capacityLimited,
+                              std::size_t maximumRecords = kMaximumRecords);
+
     /// Stored summaries plus the detail records at or before `through`, folded into months with `through` as the
     /// current time; only `provider`'s when given.
     std::vector<AITokenMonthSummary> monthlySummaries(std::optional<AIProvider> provider, Date through) const;
@@ -86,6 +93,9 @@ public:
     friend bool operator==(const AITokenLedger &, const AITokenLedger &) = default;
 
 private:
+    /// True when merging `records` would leave the held records exactly as they are.
+    bool mergesWithoutChange(const std::vector<AITokenRecord> &records, Date retentionStart, Date latestAccepted,
+                             std::size_t maximumRecords) const;
     AITokenLedger() = default;
 
     std::int64_t m_schemaVersion = kSchemaVersion;

@@ -99,10 +99,25 @@ AIUsageHistoryUpdate AIUsageHistoryState::makeUpdate(Date at, std::optional<std:
 {
     std::vector<AITokenMonthSummary> summaries;
     try {
-        summaries = m_ledger.monthlySummaries(std::nullopt, at);
+        // Every held record counts up to `at` when none lies after it; then the totals change only with the
+        // records, the archive or the month.
+        const bool allUpTo = std::all_of(m_ledger.records().begin(), m_ledger.records().end(),
+                                         [&](const AITokenRecord &record) { return record.timestamp <= at; });
+        const Date month = AITokenMonthSummary::monthStart(at);
+        if (allUpTo && m_summaryMemo && m_summaryMemo->ledgerVersion == m_ledgerVersion &&
+            m_summaryMemo->month == month && m_summaryMemo->archivedMonths == m_ledger.archivedMonths()) {
+            summaries = m_summaryMemo->summaries;
+        } else {
+            summaries = m_ledger.monthlySummaries(std::nullopt, at);
+            if (allUpTo)
+                m_summaryMemo = SummaryMemo{m_ledgerVersion, m_ledger.archivedMonths(), month, summaries};
+            else
+                m_summaryMemo.reset();
+        }
     } catch (const AIUsageError &) {
         // The totals are a display aid; a date the archive cannot place shows none rather than a failure.
         summaries.clear();
+        m_summaryMemo.reset();
     }
     return AIUsageHistoryUpdate{m_ledger, m_quotaHistory, std::move(summaries), std::move(tokenError),
                                 std::move(quotaError)};
@@ -134,18 +149,26 @@ void AIUsageHistoryState::writeQuotaHistory(bool unreadableCountsAsChanged) cons
 
 AIUsageHistoryUpdate AIUsageHistoryState::update(const std::vector<AITokenRecord> &records,
                                                  const std::vector<AIQuotaSnapshot> &snapshots, Date now,
-                                                 bool capacityLimited, const std::function<bool()> &isCancelled)
+                                                 bool capacityLimited, const std::function<bool()> &isCancelled,
+                                                 bool saves)
 {
     const auto cancelled = [&] { return isCancelled && isCancelled(); };
     if (cancelled())
         return makeUpdate(now, std::nullopt, std::nullopt);
 
     std::optional<std::string> tokenError;
-    AITokenLedger merged = m_ledger;
-    try {
-        merged.merge(records, now, AITokenLedger::kMaximumRecords, capacityLimited);
-    } catch (const std::exception &error) {
-        tokenError = kTokenFailurePrefix + error.what();
+    const bool sameInput = m_hasLastMerged && capacityLimited == m_lastCapacityLimited && records == m_lastMerged;
+    const auto fullMerge = [&](AITokenLedger &merged) {
+        try {
+            merged.merge(records, now, AITokenLedger::kMaximumRecords, capacityLimited);
+        } catch (const std::exception &error) {
+            tokenError = kTokenFailurePrefix + error.what();
+        }
+    };
+    std::optional<AITokenLedger> merged;
+    if (!sameInput) {
+        merged = m_ledger;
+        fullMerge(*merged);
     }
 
     std::unordered_map<std::string, AIQuotaSnapshot> byKey;
@@ -157,7 +180,7 @@ AIUsageHistoryUpdate AIUsageHistoryState::update(const std::vector<AITokenRecord
         if (snapshot.observedAt <= latestAccepted)
             byKey.insert_or_assign(quotaSnapshotKey(snapshot), snapshot);
 
-    const Date reference = std::max(merged.updatedAt(), now);
+    const Date reference = std::max(merged ? merged->updatedAt() : std::max(m_ledger.updatedAt(), now), now);
     const Date oldestKept = reference.addingSeconds(-kRetentionSeconds);
     std::vector<KeyedSnapshot> kept;
     kept.reserve(byKey.size());
@@ -174,10 +197,45 @@ AIUsageHistoryUpdate AIUsageHistoryState::update(const std::vector<AITokenRecord
     if (cancelled())
         return makeUpdate(now, tokenError, std::nullopt);
 
-    m_ledger = std::move(merged);
+    if (merged) {
+        m_ledger = std::move(*merged);
+        ++m_ledgerVersion;
+    } else if (!m_ledger.advanceWithoutChange(records, now, capacityLimited)) {
+        AITokenLedger full = m_ledger;
+        fullMerge(full);
+        m_ledger = std::move(full);
+        ++m_ledgerVersion;
+    }
+    m_hasLastMerged = !tokenError;
+    if (m_hasLastMerged && !sameInput) {
+        m_lastMerged = records;
+        m_lastCapacityLimited = capacityLimited;
+    }
     m_quotaHistory = std::move(history);
 
-    if (m_canWriteTokens && !tokenError && ledgerNeedsSaving()) {
+    std::optional<std::string> quotaError;
+    if (saves) {
+        auto [tokenSaveError, quotaSaveError] = savePending(!tokenError);
+        if (tokenSaveError)
+            tokenError = std::move(tokenSaveError);
+        quotaError = std::move(quotaSaveError);
+    } else {
+        m_tokensPending = m_tokensPending || !tokenError;
+    }
+    return makeUpdate(now, std::move(tokenError), std::move(quotaError));
+}
+
+std::pair<std::optional<std::string>, std::optional<std::string>> AIUsageHistoryState::savePending()
+{
+    const bool tokens = m_tokensPending;
+    return savePending(tokens);
+}
+
+std::pair<std::optional<std::string>, std::optional<std::string>> AIUsageHistoryState::savePending(bool tokens)
+{
+    m_tokensPending = false;
+    std::optional<std::string> tokenError;
+    if (m_canWriteTokens && tokens && ledgerNeedsSaving()) {
         try {
             m_tokens.save(m_ledger);
             m_savedLedger = m_ledger;
@@ -195,7 +253,7 @@ AIUsageHistoryUpdate AIUsageHistoryState::update(const std::vector<AITokenRecord
             quotaError = kQuotaFailurePrefix + error.what();
         }
     }
-    return makeUpdate(now, std::move(tokenError), std::move(quotaError));
+    return {std::move(tokenError), std::move(quotaError)};
 }
 
 void AIUsageHistoryState::flush()

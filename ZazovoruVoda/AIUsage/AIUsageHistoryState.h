@@ -6,11 +6,13 @@
 #include "ZazovoruVoda/AIUsage/AIUsageHistoryUpdate.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace ZazovoruVoda {
@@ -34,7 +36,10 @@ public:
     /// cancelled update changes nothing.
     AIUsageHistoryUpdate update(const std::vector<AITokenRecord> &records,
                                 const std::vector<AIQuotaSnapshot> &snapshots, Date now, bool capacityLimited,
-                                const std::function<bool()> &isCancelled = {});
+                                const std::function<bool()> &isCancelled = {}, bool saves = true);
+    /// The writes an update made with `saves` false left for later, as that update would have made them: the
+    /// token and the quota failure texts, none when written or nothing had changed.
+    std::pair<std::optional<std::string>, std::optional<std::string>> savePending();
     /// Writes whatever is still unsaved; throws the first failure (the quota side is not tried after a token one).
     void flush();
     /// The current state as an update, with monthly totals including the detail records up to `at`.
@@ -62,6 +67,8 @@ public:
 
 private:
     bool ledgerNeedsSaving() const;
+    /// The save step of an update; `tokens` false leaves the ledger (its merge failed).
+    std::pair<std::optional<std::string>, std::optional<std::string>> savePending(bool tokens);
     /// Writes the quota history; a path that is no longer a plain file is refused.
     void writeQuotaHistory(bool unreadableCountsAsChanged) const;
 
@@ -73,6 +80,24 @@ private:
     std::vector<AIQuotaSnapshot> m_quotaHistory;
     AITokenLedger m_savedLedger;
     std::vector<AIQuotaSnapshot> m_savedQuota;
+
+    // A refresh over unchanged logs brings the records the last merge took; they were checked then.
+    std::vector<AITokenRecord> m_lastMerged;
+    bool m_lastCapacityLimited = false;
+    bool m_hasLastMerged = false;
+    /// An update that did not save left a ledger that merged cleanly.
+    bool m_tokensPending = false;
+    /// Counts the merges that may have changed the held records.
+    std::uint64_t m_ledgerVersion = 0;
+    /// The monthly totals of the last update, handed back while the records, the archive and the month stay.
+    struct SummaryMemo
+    {
+        std::uint64_t ledgerVersion = 0;
+        std::vector<AITokenMonthSummary> archivedMonths;
+        Date month;
+        std::vector<AITokenMonthSummary> summaries;
+    };
+    mutable std::optional<SummaryMemo> m_summaryMemo;
 };
 
 } // namespace ZazovoruVoda

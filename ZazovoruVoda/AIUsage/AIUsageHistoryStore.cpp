@@ -28,6 +28,22 @@ SerialTask<AIUsageHistoryUpdate> AIUsageHistoryStore::update(std::vector<AIToken
     });
 }
 
+SerialTask<AIUsageHistoryUpdate> AIUsageHistoryStore::updateSavingLater(std::vector<AITokenRecord> records,
+                                                                        std::vector<AIQuotaSnapshot> snapshots,
+                                                                        Date now, bool capacityLimited)
+{
+    return m_executor->submit([this, records = std::move(records), snapshots = std::move(snapshots), now,
+                               capacityLimited](const CancellationToken &token) {
+        return m_state->update(
+            records, snapshots, now, capacityLimited, [&token] { return token.isCancelled(); }, false);
+    });
+}
+
+SerialTask<std::pair<std::optional<std::string>, std::optional<std::string>>> AIUsageHistoryStore::savePending()
+{
+    return m_executor->submit([this](const CancellationToken &) { return m_state->savePending(); });
+}
+
 SerialTask<void> AIUsageHistoryStore::flush()
 {
     return m_executor->submit([this](const CancellationToken &) { m_state->flush(); });

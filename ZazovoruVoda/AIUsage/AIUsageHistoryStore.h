@@ -28,6 +28,12 @@ public:
     /// One scan's records and readings; the task never fails, failures are texts in the update.
     SerialTask<AIUsageHistoryUpdate> update(std::vector<AITokenRecord> records, std::vector<AIQuotaSnapshot> snapshots,
                                             Date now, bool capacityLimited);
+    /// The same merge without the writes, so that its caller can show the result before the files reach the disk;
+    /// `savePending` then writes what changed and answers the failure texts the update would have held.
+    SerialTask<AIUsageHistoryUpdate> updateSavingLater(std::vector<AITokenRecord> records,
+                                                       std::vector<AIQuotaSnapshot> snapshots, Date now,
+                                                       bool capacityLimited);
+    SerialTask<std::pair<std::optional<std::string>, std::optional<std::string>>> savePending();
     /// Writes whatever is unsaved; the task rethrows the first failure.
     SerialTask<void> flush();
 

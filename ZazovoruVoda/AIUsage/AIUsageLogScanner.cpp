@@ -103,6 +103,9 @@ struct Item
     Kind kind = Kind::current;
     std::int64_t size = 0;
     Date modified;
+    std::int64_t modifiedNanoseconds = 0;
+    std::uint64_t inode = 0;
+    std::uint64_t device = 0;
     /// Handed to the workers (ahead of the merge, or when the cache no longer held it).
     bool queued = false;
     bool ready = false;
@@ -268,6 +271,24 @@ void select(std::vector<Item> &items, const AIUsageLogScanner::Options::Selectio
     }
 }
 
+template <class KeyOf> std::string fingerprintOf(const std::vector<Item> &items, const Walk &walk, const KeyOf &keyOf)
+{
+    std::string text;
+    text += walk.cutShort ? 'c' : '-';
+    text += walk.failed ? 'f' : '-';
+    for (const Item &item : items) {
+        text += static_cast<char>('0' + static_cast<int>(item.kind));
+        text += keyOf(item);
+        text += '\0';
+        for (const std::uint64_t value : {static_cast<std::uint64_t>(item.size), item.inode, item.device,
+                                          static_cast<std::uint64_t>(item.modifiedNanoseconds)}) {
+            text += std::to_string(value);
+            text += ':';
+        }
+    }
+    return text;
+}
+
 int workerCount(int requested)
 {
     if (requested > 0)
@@ -331,6 +352,10 @@ AIUsageLogScanResult AIUsageLogScanner::scan(const std::vector<std::filesystem::
             continue;
         }
         item.size = static_cast<std::int64_t>(status.st_size);
+        item.inode = static_cast<std::uint64_t>(status.st_ino);
+        item.device = static_cast<std::uint64_t>(status.st_dev);
+        item.modifiedNanoseconds = static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1000000000 +
+                                   static_cast<std::int64_t>(status.st_mtim.tv_nsec);
         item.modified = Date::fromUnixSeconds(static_cast<double>(status.st_mtim.tv_sec) +
                                               static_cast<double>(status.st_mtim.tv_nsec) / 1e9);
         if (item.modified < *readOptions.earliest) {
@@ -349,6 +374,21 @@ AIUsageLogScanResult AIUsageLogScanner::scan(const std::vector<std::filesystem::
             toRead.push_back(i);
             progress.bytesToRead += item.size;
         }
+    }
+
+    result.fingerprint = fingerprintOf(items, walk, keyOf);
+    // A warm pass over files none of which changed: the caller's earlier result stands, and nothing is copied out
+    // of the cache for it. A file replaced by another of the same size and time differs in its inode.
+    if (toRead.empty() && options.unchangedFingerprint && *options.unchangedFingerprint == result.fingerprint) {
+        result.unchanged = true;
+        for (const Item &item : items)
+            if (item.kind == Item::Kind::current)
+                result.cacheKeys.insert(keyOf(item));
+        if (options.prunesCache)
+            cache.prune(result.cacheKeys, now);
+        progress.filesDone = progress.filesFound;
+        report(true);
+        return result;
     }
 
     ReadingPool pool(items, provider, readOptions, options.stop, options.selection.has_value());

@@ -45,6 +45,12 @@ struct AIUsageLogScanResult
     bool walkFailed = false;
     /// The cache keys of the files this scan kept, for a caller that prunes a cache shared by several scans.
     std::set<std::string> cacheKeys;
+    /// What the files this scan took were: path, size, modification time, inode and device of each, with how it
+    /// was judged. Equal fingerprints mean the same bytes were taken, so the same result.
+    std::string fingerprint;
+    /// The scan met exactly the files of `Options::unchangedFingerprint`, every one of them held by the cache: it
+    /// returned at once with only `fingerprint` and `cacheKeys` set, the caller's earlier result standing.
+    bool unchanged = false;
     /// The scan stopped on request: records, readings and counts are empty, and the cache was not pruned (files read
     /// whole before the stop may have been added to it, nothing half-read was).
     bool cancelled = false;
@@ -97,6 +103,8 @@ public:
         std::optional<Selection> selection;
         /// Put in front of each file's path to form its cache key, so that scans of several sources share a cache.
         std::string cacheKeyPrefix;
+        /// The fingerprint of the caller's earlier result of these roots; see `AIUsageLogScanResult::unchanged`.
+        std::optional<std::string> unchangedFingerprint;
         /// False leaves the cache as it is at the end; the caller prunes it with the results' `cacheKeys`.
         bool prunesCache = true;
     };

@@ -88,8 +88,20 @@ void AIUsageParseCache::prune(const std::set<std::string> &keeping, Date now)
             it = m_entries.erase(it);
             continue;
         }
-        it->second.value = it->second.value.windowed(now);
-        it->second.cost = cost(it->first, it->second.value.records, it->second.value.snapshots);
+        // Cut only what holds something outside the window: copying every entry each pass would cost a warm
+        // refresh more than all else it does.
+        const AIUsageParsedFile &value = it->second.value;
+        const bool cuts =
+            std::any_of(
+                value.records.begin(), value.records.end(),
+                [&](const AITokenRecord &record) { return !AIUsageParsedFile::isInWindow(record.timestamp, now); }) ||
+            std::any_of(value.snapshots.begin(), value.snapshots.end(), [&](const AIQuotaSnapshot &snapshot) {
+                return !AIUsageParsedFile::isInWindow(snapshot.observedAt, now);
+            });
+        if (cuts) {
+            it->second.value = value.windowed(now);
+            it->second.cost = cost(it->first, it->second.value.records, it->second.value.snapshots);
+        }
         ++it;
     }
 }

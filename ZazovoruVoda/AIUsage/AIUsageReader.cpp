@@ -103,13 +103,16 @@ std::vector<AIUsageScanResult> AIUsageReader::scanSources(const std::vector<AIUs
                                                           Date now, bool includesSessions, std::stop_token stop)
 {
     m_eligibleKeys.clear();
+    m_memosMet.clear();
     std::vector<AIUsageScanResult> results;
     results.reserve(configurations.size());
     for (const auto &configuration : configurations)
         results.push_back(scan(configuration, now, includesSessions, stop));
     // A stopped pass has not met every file: pruning now would throw away what the next pass still needs.
-    if (!stop.stop_requested())
+    if (!stop.stop_requested()) {
         m_cache.prune(m_eligibleKeys, now);
+        std::erase_if(m_memos, [&](const auto &entry) { return !m_memosMet.contains(entry.first); });
+    }
     return results;
 }
 
@@ -127,6 +130,8 @@ AIUsageScanResult AIUsageReader::scan(const AIUsageSourceConfiguration &configur
     }
     const Date cutOff = now.addingSeconds(-AIUsageParsedFile::kWindowSeconds);
     const Date latest = now.addingSeconds(AIUsageParsedFile::kFutureToleranceSeconds);
+    const std::vector<AITokenRecord> *settledRecords = nullptr;
+    std::string memoKey;
 
     if (includesSessions) {
         const Folder folder = folderAt(configuration.sessionsPath);
@@ -141,10 +146,45 @@ AIUsageScanResult AIUsageReader::scan(const AIUsageSourceConfiguration &configur
                                      std::filesystem::path(configuration.sessionsPath).lexically_normal().string() +
                                      ":";
             options.prunesCache = false;
+            m_memosMet.insert(options.cacheKeyPrefix);
+            const auto memo = m_memos.find(options.cacheKeyPrefix);
+            // The earlier result stands only while the window has not moved past any of its records or readings.
+            const bool memoInWindow =
+                memo != m_memos.end() && memo->second.earliest >= cutOff && memo->second.latest <= latest;
+            if (memoInWindow)
+                options.unchangedFingerprint = memo->second.scan.fingerprint;
             AIUsageLogScanResult scan =
                 AIUsageLogScanner::scan({configuration.sessionsPath}, configuration.provider, m_cache, now, options);
             if (scan.cancelled || stop.stop_requested())
                 return result;
+            std::size_t recordsFound = scan.records.size();
+            if (scan.unchanged) {
+                // Everything of the earlier scan but its records, whose settled form stands in for them.
+                auto records = std::move(memo->second.scan.records);
+                scan = memo->second.scan;
+                recordsFound = records.size();
+                memo->second.scan.records = std::move(records);
+                // Nothing was read this time.
+                scan.filesFromCache += scan.filesParsed;
+                scan.filesParsed = 0;
+                scan.bytesParsed = 0;
+                settledRecords = &memo->second.records;
+            } else {
+                memoKey = options.cacheKeyPrefix;
+                SourceMemo fresh;
+                fresh.scan = scan;
+                fresh.earliest = latest;
+                fresh.latest = cutOff;
+                for (const auto &record : scan.records) {
+                    fresh.earliest = std::min(fresh.earliest, record.timestamp);
+                    fresh.latest = std::max(fresh.latest, record.timestamp);
+                }
+                for (const auto &snapshot : scan.snapshots) {
+                    fresh.earliest = std::min(fresh.earliest, snapshot.observedAt);
+                    fresh.latest = std::max(fresh.latest, snapshot.observedAt);
+                }
+                m_memos.insert_or_assign(memoKey, std::move(fresh));
+            }
             m_bytesParsed += scan.bytesParsed;
             m_eligibleKeys.insert(scan.cacheKeys.begin(), scan.cacheKeys.end());
             if (scan.walkFailed)
@@ -157,6 +197,8 @@ AIUsageScanResult AIUsageReader::scan(const AIUsageSourceConfiguration &configur
             result.capacityLimited = scan.filesCapacityLimited > 0 || scan.oversizedLines > 0;
             result.records = std::move(scan.records);
             result.snapshots = std::move(scan.snapshots);
+            if (recordsFound > kMaximumRecords)
+                result.capacityLimited = true;
             if (result.records.size() > kMaximumRecords) {
                 result.records.erase(result.records.begin(),
                                      result.records.end() - static_cast<std::ptrdiff_t>(kMaximumRecords));
@@ -186,9 +228,16 @@ AIUsageScanResult AIUsageReader::scan(const AIUsageSourceConfiguration &configur
         }
     }
 
-    std::erase_if(result.records,
-                  [&](const AITokenRecord &record) { return record.timestamp < cutOff || record.timestamp > latest; });
-    result.records = AIUsageAggregation::deduplicated(result.records);
+    if (settledRecords != nullptr) {
+        result.records = *settledRecords;
+    } else {
+        std::erase_if(result.records, [&](const AITokenRecord &record) {
+            return record.timestamp < cutOff || record.timestamp > latest;
+        });
+        result.records = AIUsageAggregation::deduplicated(result.records);
+        if (!memoKey.empty())
+            m_memos[memoKey].records = result.records;
+    }
     std::erase_if(result.snapshots, [&](const AIQuotaSnapshot &snapshot) {
         return snapshot.observedAt < cutOff || snapshot.observedAt > latest;
     });

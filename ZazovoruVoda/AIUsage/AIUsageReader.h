@@ -6,6 +6,7 @@
 #include "ZazovoruVoda/AIUsage/AIUsageSourceConfiguration.h"
 #include "ZazovoruVoda/Foundation/Date.h"
 
+#include <map>
 #include <set>
 #include <stop_token>
 #include <string>
@@ -39,7 +40,19 @@ public:
     std::int64_t bytesParsed() const { return m_bytesParsed; }
 
 private:
+    /// A source's last full scan, and its records once cut to the window and de-duplicated: handed back while the
+    /// scanner finds the same files and every record and reading of it still lies inside the window.
+    struct SourceMemo
+    {
+        AIUsageLogScanResult scan;
+        std::vector<AITokenRecord> records;
+        Date earliest;
+        Date latest;
+    };
+
     AIUsageParseCache m_cache;
+    std::map<std::string, SourceMemo> m_memos;
+    std::set<std::string> m_memosMet;
     std::set<std::string> m_eligibleKeys;
     int m_workers;
     AIUsageLogScanner::Options::Selection m_selection;

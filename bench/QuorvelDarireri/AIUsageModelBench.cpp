@@ -2,7 +2,9 @@
 // parse worker: a cold refresh (a fresh model, nothing cached) and a warm one (the same model again, every file from
 // its cache). Each iteration also times `wc -l` over the same files: the counter "x_wc" is the cold refresh's time
 // over wc's, measured side by side so that the load of the machine cancels out (expected at most 4.5; the reader
-// alone stands near 4). "x_cold" is the warm refresh's time over the cold one's (expected at most 0.05).
+// alone stands near 4). "x_cold" is the warm refresh's time over the cold one's (expected at most 0.05). A refresh
+// ends once its readings are shown; the token ledger and quota history are written after it, and "cold_saved_ms"
+// is the cold refresh with that write.
 
 #include "QuorvelDarireri/AIUsage/AIUsageModel.h"
 
@@ -115,6 +117,17 @@ struct ModelLogs
         return std::make_unique<AIUsageModel>(root / "AI", std::move(environment));
     }
 
+    /// How long the histories' write that follows a refresh still takes.
+    static double savedSeconds(AIUsageModel &model)
+    {
+        const auto start = Clock::now();
+        bool saved = false;
+        model.whenHistoriesSaved([&] { saved = true; });
+        while (!saved)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        return secondsSince(start);
+    }
+
     static double refreshSeconds(AIUsageModel &model)
     {
         const auto start = Clock::now();
@@ -131,6 +144,7 @@ void BM_AIUsageModelColdRefreshAgainstWc(benchmark::State &state)
     QuorvelBench::benchApplication();
     ModelLogs logs;
     double cold = 0;
+    double coldSaved = 0;
     double warm = 0;
     double wc = 0;
     for (auto _ : state) {
@@ -140,14 +154,18 @@ void BM_AIUsageModelColdRefreshAgainstWc(benchmark::State &state)
         std::filesystem::remove(logs.root / "AI" / "AIUsage" / "quota-history.json");
         auto model = logs.model();
         state.ResumeTiming();
-        cold += ModelLogs::refreshSeconds(*model);
+        const double shown = ModelLogs::refreshSeconds(*model);
+        cold += shown;
         state.PauseTiming();
+        // The cold refresh writes its histories after it has shown them; that write is its own, not the next one's.
+        coldSaved += shown + ModelLogs::savedSeconds(*model);
         warm += ModelLogs::refreshSeconds(*model);
         wc += wcSeconds(logs.list);
         model.reset();
         state.ResumeTiming();
     }
     state.counters["cold_ms"] = cold / static_cast<double>(state.iterations()) * 1000;
+    state.counters["cold_saved_ms"] = coldSaved / static_cast<double>(state.iterations()) * 1000;
     state.counters["warm_ms"] = warm / static_cast<double>(state.iterations()) * 1000;
     state.counters["x_wc"] = wc > 0 ? cold / wc : 0;
     state.counters["x_cold"] = cold > 0 ? warm / cold : 0;

@@ -1,7 +1,9 @@
 // Claude Code waits for its status-line command on every refresh of its status line. This times the executable's
-// status-line mode from exec to exit on one status document, side by side with a python3 reading of the same
-// document that writes the same sync file (what the exported adapter does under /usr/bin/python3), and reports the
-// ratio of the two: the mode is meant to take at most twice the script's time.
+// status-line mode from exec to exit on one status document, side by side with the exported status-line adapter
+// under /usr/bin/python3 on the same document (it writes the same sync file), and reports the ratio of the two: the
+// mode is meant to take at most twice the adapter's time.
+#include "ZazovoruVoda/AIUsage/ClaudeStatusLineAdapter.h"
+
 #include "../BenchSmoke.h"
 
 #include <benchmark/benchmark.h>
@@ -28,62 +30,6 @@ const char *const kStatusDocument =
     R"("version":"2.0.0","cost":{"total_cost_usd":0.42,"total_duration_ms":120000},)"
     R"("rate_limits":{"five_hour":{"used_percentage":42.9,"resets_at":4070908800},)"
     R"("seven_day":{"used_percentage":13.2,"resets_at":"2099-01-01T00:00:00Z"}}})";
-
-// The same reading in python3: read at most 262,145 bytes, take the two windows, write the compact sorted document
-// through a temporary file and an atomic rename, print the line.
-const char *const kPythonReading = R"PY(import json, os, sys, tempfile, time
-from datetime import datetime
-def reset(value):
-    if isinstance(value, bool):
-        return None
-    if isinstance(value, (int, float)):
-        return value if value > 0 else None
-    if isinstance(value, str):
-        try:
-            return datetime.fromisoformat(value.replace("Z", "+00:00")).timestamp()
-        except ValueError:
-            return None
-    return None
-def main():
-    data = sys.stdin.buffer.read(262145)
-    if len(data) > 262144:
-        return None
-    limits = json.loads(data).get("rate_limits")
-    if not isinstance(limits, dict):
-        return None
-    windows = {}
-    for key in ("five_hour", "seven_day"):
-        window = limits.get(key)
-        if not isinstance(window, dict):
-            continue
-        used = window.get("used_percentage")
-        if isinstance(used, bool) or not isinstance(used, (int, float)) or not 0 <= used <= 100:
-            continue
-        entry = {"used_percentage": used}
-        at = reset(window["resets_at"] if "resets_at" in window else window.get("resetsAt"))
-        if at is not None:
-            entry["resets_at"] = at
-        windows[key] = entry
-    if not windows:
-        return None
-    output = sys.argv[1]
-    body = json.dumps({"observedAt": time.strftime("%Y-%m-%dT%H:%M:%SZ", time.gmtime()), "rate_limits": windows},
-                      sort_keys=True, separators=(",", ":")).encode()
-    fd, temporary = tempfile.mkstemp(dir=os.path.dirname(output))
-    os.write(fd, body)
-    os.fsync(fd)
-    os.close(fd)
-    os.replace(temporary, output)
-    def text(used):
-        return "<1" if 0 < used < 1 else str(int(used))
-    return " · ".join(("5h" if key == "five_hour" else "7d") + ": " + text(windows[key]["used_percentage"]) + "%"
-                      for key in ("five_hour", "seven_day") if key in windows)
-try:
-    line = main()
-except Exception:
-    line = None
-print(line or "额度暂不可用")
-)PY";
 
 /// Seconds from spawning `argv` to its exit, with `input` on its standard input and its output discarded.
 double secondsToExit(const std::vector<std::string> &arguments, const std::filesystem::path &input)
@@ -115,14 +61,14 @@ void BM_StatusLineExecToExit(benchmark::State &state)
     const std::filesystem::path folder = ::mkdtemp(folderTemplate);
     const auto input = folder / "status.json";
     std::ofstream(input) << kStatusDocument;
-    const auto script = folder / "reading.py";
-    std::ofstream(script) << kPythonReading;
+    const auto script = folder / ZazovoruVoda::ClaudeStatusLineAdapter::kSuggestedName;
+    std::ofstream(script) << ZazovoruVoda::ClaudeStatusLineAdapter::script(folder / "python" / "AIUsage" /
+                                                                           "claude-quota.json");
     std::filesystem::create_directories(folder / "mode" / "AIUsage");
     std::filesystem::create_directories(folder / "python" / "AIUsage");
     const std::vector<std::string> mode = {QUORVEL_EXECUTABLE, "--claude-quota-statusline", "--claude-quota-output",
                                            (folder / "mode" / "AIUsage" / "claude-quota.json").string()};
-    const std::vector<std::string> python = {"/usr/bin/python3", script.string(),
-                                             (folder / "python" / "AIUsage" / "claude-quota.json").string()};
+    const std::vector<std::string> python = {"/usr/bin/python3", script.string()};
     double modeTotal = 0;
     double pythonTotal = 0;
     for (auto _ : state) {
@@ -143,8 +89,8 @@ void BM_StatusLineExecToExit(benchmark::State &state)
     const double runs = static_cast<double>(state.iterations());
     if (runs > 0) {
         state.counters["mode_ms"] = modeTotal / runs * 1000;
-        state.counters["python3_ms"] = pythonTotal / runs * 1000;
-        state.counters["mode_per_python3"] = pythonTotal > 0 ? modeTotal / pythonTotal : 0;
+        state.counters["adapter_ms"] = pythonTotal / runs * 1000;
+        state.counters["mode_per_adapter"] = pythonTotal > 0 ? modeTotal / pythonTotal : 0;
     }
     std::filesystem::remove_all(folder);
 }

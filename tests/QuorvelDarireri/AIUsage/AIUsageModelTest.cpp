@@ -8,6 +8,7 @@
 
 #include "ZazovoruVoda/AIUsage/AIDocumentDate.h"
 #include "ZazovoruVoda/AIUsage/AIQuotaAlertStore.h"
+#include "ZazovoruVoda/AIUsage/AITokenLedgerStore.h"
 #include "ZazovoruVoda/AIUsage/AIUsageDocuments.h"
 
 #include "Support/TemporaryFolder.h"
@@ -16,6 +17,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <QCoreApplication>
 #include <cmath>
 #include <fstream>
 #include <limits>
@@ -272,6 +274,45 @@ TEST_F(AIUsageModelTest, ARefreshReadsLogsAndTheStatusLineFileAndASecondParsesNo
     ASSERT_TRUE(CheckWait::until([&] { return second >= 0; }, std::chrono::seconds(5)));
     EXPECT_EQ(second, first);
     EXPECT_EQ(m.providerSummaries()[1].state, AIUsageState::stale);
+}
+
+TEST_F(AIUsageModelTest, ARefreshWritesItsHistoriesAfterShowingThemAndTellsAFailedWrite)
+{
+    struct Case
+    {
+        const char *name;
+        bool ledgerBlocked;
+    };
+    for (const Case c : {Case{"written", false}, Case{"the write refused", true}}) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(folder / "Workbench");
+        writeSources();
+        const auto ledgerFile = dataFolder() / "token-ledger.json";
+        if (c.ledgerBlocked) {
+            // A ledger that loads, whose copy of the replaced bytes cannot be put where it goes.
+            AITokenLedgerStore{ledgerFile}.save(AITokenLedger(kNow));
+            std::filesystem::create_directories(AITokenLedgerStore{ledgerFile}.previousURL() / "x");
+        }
+        const std::string before = TemporaryFolder::read(ledgerFile);
+        AIUsageModel &m = makeModel();
+        ASSERT_TRUE(refreshed(m));
+        EXPECT_EQ(m.records().size(), 2u) << "shown whether or not the write succeeds";
+        bool saved = false;
+        m.whenHistoriesSaved([&] { saved = true; });
+        ASSERT_TRUE(CheckWait::until([&] { return saved; }, std::chrono::seconds(10)));
+        QCoreApplication::processEvents();
+        if (c.ledgerBlocked) {
+            ASSERT_TRUE(m.tokenHistoryMessage());
+            EXPECT_TRUE(m.tokenHistoryMessage()->starts_with("Token 历史处理或保存失败，保留可用记录："));
+            EXPECT_EQ(TemporaryFolder::read(ledgerFile), before) << "the stored ledger stays as it was";
+        } else {
+            EXPECT_EQ(m.tokenHistoryMessage(), std::nullopt);
+            EXPECT_EQ(mode(ledgerFile), 0600u);
+            EXPECT_EQ(AITokenLedgerStore{ledgerFile}.load(kNow).records(), m.records());
+            EXPECT_TRUE(std::filesystem::exists(dataFolder() / "quota-history.json"));
+        }
+        model.reset();
+    }
 }
 
 TEST_F(AIUsageModelTest, AlertsArePostedOncePerWindowAndLevel)

@@ -573,3 +573,68 @@ TEST(AITokenLedgerTest, CoverageCountsOneProvidersRecords)
 } // namespace
 
 } // namespace AITokenLedgerTestCases
+
+namespace AITokenLedgerTestCases {
+
+// A merge of records the ledger holds already takes a short way; it must give exactly what the full merge gives,
+// and each case below that changes something must take the full way.
+TEST(AITokenLedgerTest, MergingHeldRecordsAgainGivesWhatAFullMergeGives)
+{
+    const std::vector<AITokenRecord> held = {record("a", kNow.addingSeconds(-7200), 10, 1),
+                                             record("b", kNow.addingSeconds(-3600), 20, 2),
+                                             record("c", kNow.addingSeconds(-60), 5, 0, AIProvider::claude)};
+    struct Case
+    {
+        const char *name;
+        std::vector<AITokenRecord> batch;
+        double later;
+        std::size_t cap;
+        bool advances;
+    };
+    const std::vector<Case> cases{
+        {"the same records", held, 60, AITokenLedger::kMaximumRecords, true},
+        {"a part of them, smaller counts",
+         {record("b", kNow.addingSeconds(-3700), 19, 2)},
+         0,
+         AITokenLedger::kMaximumRecords,
+         true},
+        {"more tokens", {record("b", kNow.addingSeconds(-3600), 21, 2)}, 0, AITokenLedger::kMaximumRecords, false},
+        {"a later time", {record("a", kNow.addingSeconds(-7000), 10, 1)}, 0, AITokenLedger::kMaximumRecords, false},
+        {"the same id of another provider",
+         {record("a", kNow.addingSeconds(-7200), 10, 1, AIProvider::claude)},
+         0,
+         AITokenLedger::kMaximumRecords,
+         false},
+        {"a new record", {record("d", kNow, 1)}, 0, AITokenLedger::kMaximumRecords, false},
+        {"one leaves the window", held, AITokenLedger::kRetentionSeconds - 7000, AITokenLedger::kMaximumRecords, false},
+        {"over the cap", held, 0, 2, false},
+        {"nothing", {}, 0, AITokenLedger::kMaximumRecords, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        AITokenLedger ledger(kNow.addingSeconds(-86400));
+        ledger.merge(held, kNow);
+        const Date later = kNow.addingSeconds(c.later);
+        AITokenLedger advanced = ledger;
+        EXPECT_EQ(advanced.advanceWithoutChange(c.batch, later, false, c.cap), c.advances);
+        if (!c.advances) {
+            EXPECT_EQ(advanced, ledger) << "a refused short way changes nothing";
+        }
+
+        // The full merge, as a ledger that holds the same records by another way would take it.
+        AITokenLedger merged = ledger;
+        merged.merge(c.batch, later, c.cap);
+        AITokenLedger reference(kNow.addingSeconds(-86400));
+        std::vector<AITokenRecord> all = held;
+        all.insert(all.end(), c.batch.begin(), c.batch.end());
+        reference.merge(all, later, c.cap);
+        EXPECT_EQ(merged.records(), reference.records());
+        EXPECT_EQ(merged.updatedAt(), later);
+        EXPECT_EQ(merged.archivedBefore(), later.addingSeconds(-AITokenLedger::kRetentionSeconds));
+        if (c.advances) {
+            EXPECT_EQ(advanced, merged);
+        }
+    }
+}
+
+} // namespace AITokenLedgerTestCases

@@ -12,6 +12,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <set>
 #include <string>
 
@@ -254,6 +256,58 @@ TEST(AIUsageReaderTest, RecordsOutsideTheWindowAndAStoppedPass)
     EXPECT_TRUE(stopped[0].records.empty());
     // A stopped pass keeps the cache for the next one.
     EXPECT_EQ(reader.cache().count(), 1);
+}
+
+} // namespace AIUsageReaderTestCases
+
+namespace AIUsageReaderTestCases {
+
+// A pass over files that did not change hands back the earlier result without reading or copying; each change
+// below must end that, and the result must be what a fresh reader finds.
+TEST(AIUsageReaderTest, AnUnchangedPassStandsOnlyWhileNothingChangedOrLeftTheWindow)
+{
+    TemporaryFolder folder;
+    const auto log = writeLog(folder, "claude/a.jsonl", "a", 60);
+    writeLog(folder, "claude/old.jsonl", "old", 60);
+    const double window = 31 * 86400;
+    struct Step
+    {
+        const char *name;
+        std::function<void()> change;
+        double nowOffset;
+    };
+    // Every exchange is stamped an hour before the first scan; this far on, they lie just outside the window.
+    const double pastOld = window - 3600 + 120;
+    const std::vector<Step> steps{
+        {"unchanged", [] {}, 0},
+        {"a line appended", [&] { std::ofstream(log, std::ios::app) << claudeLine("a2"); }, 0},
+        {"unchanged again", [] {}, 30},
+        {"a file added", [&] { writeLog(folder, "claude/b.jsonl", "b", 0); }, 30},
+        {"a file removed", [&] { std::filesystem::remove(folder / "claude/b.jsonl"); }, 30},
+        {"the file replaced, same size and time",
+         [&] {
+             const auto replaced = folder.write("claude/a.tmp", TemporaryFolder::read(log));
+             std::filesystem::rename(replaced, log);
+             setModified(log, kNow.addingSeconds(-60));
+         },
+         30},
+        {"the window moves past a record", [] {}, pastOld},
+    };
+    AIUsageReader reader(1);
+    const std::vector<AIUsageSourceConfiguration> sources{claudeSource(folder / "claude")};
+    reader.scanSources(sources, kNow, true);
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.name);
+        step.change();
+        const Date now = kNow.addingSeconds(step.nowOffset);
+        const auto result = reader.scanSources(sources, now, true);
+        AIUsageReader fresh(1);
+        const auto expected = fresh.scanSources(sources, now, true);
+        EXPECT_EQ(idsOf(result[0]), idsOf(expected[0]));
+        EXPECT_EQ(result[0].records, expected[0].records);
+        EXPECT_EQ(result[0].fileCount, expected[0].fileCount);
+    }
+    EXPECT_TRUE(idsOf(reader.scanSources(sources, kNow.addingSeconds(pastOld), true)[0]).empty());
 }
 
 } // namespace AIUsageReaderTestCases

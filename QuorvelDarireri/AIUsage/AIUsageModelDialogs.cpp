@@ -1,0 +1,436 @@
+// The AI usage model's dialogs: opening them with their drafts, the unsaved-changes question, the back link, the
+// manual quota reading and the alert rule.
+#include "QuorvelDarireri/AIUsage/AIQuotaNotificationProviding.h"
+#include "QuorvelDarireri/AIUsage/AIUsageModel.h"
+
+#include "ZazovoruVoda/AIUsage/AIUsageDocuments.h"
+#include "ZazovoruVoda/AIUsage/AIUsageError.h"
+#include "ZazovoruVoda/Foundation/Text.h"
+
+#include <QPointer>
+#include <charconv>
+#include <cmath>
+#include <exception>
+#include <limits>
+
+namespace QuorvelDarireri {
+
+using namespace ZazovoruVoda;
+
+namespace {
+
+constexpr const char *kNotANumber = "请输入 0–100 的数字，未知的窗口请留空。";
+constexpr const char *kNoteTooLong = "记录备注最多 200 个字符。";
+constexpr const char *kNotAnInteger = "请输入 1–99% 之间的整数阈值。";
+constexpr const char *kAlertSaveFailed = "额度提醒未能保存：";
+constexpr std::size_t kMaximumNoteCharacters = 200;
+
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+/// Spaces and tabs gone at both ends; line breaks stay, so a pasted line break makes the text unreadable.
+std::string_view trimmedOfBlanks(std::string_view text)
+{
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
+        text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
+        text.remove_suffix(1);
+    return text;
+}
+
+/// A decimal number in the C locale: optional sign, digits with an optional point and fraction, optional exponent.
+/// No grouping, no "%", no "inf" or "nan". A number too large for a double reads as infinity, which the window
+/// then refuses as out of range.
+std::optional<double> decimalNumber(std::string_view text)
+{
+    std::size_t at = 0;
+    if (at < text.size() && (text[at] == '+' || text[at] == '-'))
+        ++at;
+    const std::size_t mantissaStart = at;
+    std::size_t digits = 0;
+    while (at < text.size() && isDigit(text[at]))
+        ++at, ++digits;
+    if (at < text.size() && text[at] == '.') {
+        ++at;
+        while (at < text.size() && isDigit(text[at]))
+            ++at, ++digits;
+    }
+    if (digits == 0)
+        return std::nullopt;
+    if (at < text.size() && (text[at] == 'e' || text[at] == 'E')) {
+        ++at;
+        if (at < text.size() && (text[at] == '+' || text[at] == '-'))
+            ++at;
+        std::size_t exponentDigits = 0;
+        while (at < text.size() && isDigit(text[at]))
+            ++at, ++exponentDigits;
+        if (exponentDigits == 0)
+            return std::nullopt;
+    }
+    if (at != text.size())
+        return std::nullopt;
+    double value = 0;
+    const char *first = text.data() + mantissaStart;
+    const auto [end, error] = std::from_chars(first, text.data() + text.size(), value);
+    if (error == std::errc::result_out_of_range) {
+        // Too large gives infinity; too small to represent is as good as zero.
+        const bool large =
+            text.find_first_of("eE") != std::string_view::npos && text[text.find_first_of("eE") + 1] != '-';
+        value = large ? std::numeric_limits<double>::infinity() : 0;
+    } else if (error != std::errc() || end != text.data() + text.size()) {
+        return std::nullopt;
+    }
+    return mantissaStart == 1 && text[0] == '-' ? -value : value;
+}
+
+/// A whole base-10 number: an optional "+" or "-" and digits only, within 64 bits.
+std::optional<std::int64_t> wholeNumber(std::string_view text)
+{
+    if (!text.empty() && text.front() == '+')
+        text.remove_prefix(1);
+    if (text.empty() || (text.front() == '-' && text.size() == 1))
+        return std::nullopt;
+    for (std::size_t i = text.front() == '-' ? 1 : 0; i < text.size(); ++i)
+        if (!isDigit(text[i]))
+            return std::nullopt;
+    std::int64_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size())
+        return std::nullopt;
+    return value;
+}
+
+/// The window of one percent text: none for an empty text; throws the message of an unreadable text or the
+/// window's own range message.
+std::optional<AIQuotaWindow> manualWindow(const std::string &text, std::int64_t minutes, std::optional<Date> reset)
+{
+    const std::string_view trimmed = trimmedOfBlanks(text);
+    if (trimmed.empty())
+        return std::nullopt;
+    const auto percent = decimalNumber(trimmed);
+    if (!percent)
+        throw AIUsageError::invalid(kNotANumber);
+    return AIQuotaWindow::make(*percent, minutes, reset);
+}
+
+std::string decimalText(std::int64_t value)
+{
+    return std::to_string(value);
+}
+
+} // namespace
+
+// ----- dialogs -----
+
+void AIUsageModel::presentDialog(const AIUsageDialog &dialog, std::optional<AIProvider> provider)
+{
+    m_errorMessage.reset();
+    if (dialog.kind == AIUsageDialog::Kind::manual) {
+        m_manualDraft =
+            AIManualQuotaDraft::make(now(), provider.value_or(m_selectedProvider.value_or(AIProvider::codex)));
+        m_manualBaseline = m_manualDraft;
+    } else if (dialog.kind == AIUsageDialog::Kind::alert) {
+        m_alertBaseline = m_alertConfiguration.rule;
+        m_alertEnabled = m_alertBaseline.enabled;
+        m_alertWarningText = decimalText(m_alertBaseline.warningPercent);
+        m_alertCriticalText = decimalText(m_alertBaseline.criticalPercent);
+    }
+    m_confirmDiscardDialog = false;
+    m_dialog = dialog;
+    announce();
+}
+
+bool AIUsageModel::hasUnsavedDialogChanges() const
+{
+    if (!m_dialog)
+        return false;
+    if (m_dialog->kind == AIUsageDialog::Kind::alert)
+        return m_alertEnabled != m_alertBaseline.enabled ||
+               m_alertWarningText != decimalText(m_alertBaseline.warningPercent) ||
+               m_alertCriticalText != decimalText(m_alertBaseline.criticalPercent);
+    if (m_dialog->kind == AIUsageDialog::Kind::manual)
+        return !(m_manualDraft == m_manualBaseline);
+    return false;
+}
+
+void AIUsageModel::dismissDialog()
+{
+    if (m_dialogBusy)
+        return;
+    if (m_dialog && m_dialog->kind == AIUsageDialog::Kind::connectionPreview) {
+        cancelConnectionPreview();
+        return;
+    }
+    if (hasUnsavedDialogChanges()) {
+        m_confirmDiscardDialog = true;
+        announce();
+        return;
+    }
+    m_dialog.reset();
+    m_errorMessage.reset();
+    announce();
+}
+
+void AIUsageModel::discardDialogChanges()
+{
+    m_confirmDiscardDialog = false;
+    m_dialog.reset();
+    m_errorMessage.reset();
+    announce();
+}
+
+void AIUsageModel::keepEditingDialog()
+{
+    m_confirmDiscardDialog = false;
+    announce();
+}
+
+void AIUsageModel::cancelConnectionPreview()
+{
+    // A preview answer that still arrives carries the old generation and is ignored.
+    ++m_connectionGeneration;
+    m_pendingConnection.reset();
+    m_connectionPreview.reset();
+    m_dialog = m_connectionReturnDialog;
+    m_connectionReturnDialog.reset();
+    m_errorMessage.reset();
+    announce();
+}
+
+void AIUsageModel::cancelClaudeSubscriptionFetch()
+{
+    ++m_claudeSubscriptionGeneration;
+    m_isRefreshingClaudeSubscription = false;
+    announce();
+}
+
+bool AIUsageModel::stepBack()
+{
+    const bool toSettings = m_navigationStack.empty() && m_returnsToSettingsPrivacy;
+    if (m_navigationStack.empty()) {
+        m_returnsToSettingsPrivacy = false;
+        m_destination = AIUsageDestination::overview();
+    } else {
+        m_destination = m_navigationStack.back();
+        m_navigationStack.pop_back();
+    }
+    announce();
+    return toSettings;
+}
+
+std::string AIUsageModel::backTitle(const std::string &fallback) const
+{
+    if (m_navigationStack.empty())
+        return m_returnsToSettingsPrivacy ? "隐私与锁定" : fallback;
+    const AIUsageDestination &previous = m_navigationStack.back();
+    switch (previous.kind) {
+    case AIUsageDestination::Kind::overview:
+        return fallback;
+    case AIUsageDestination::Kind::provider:
+        return std::string(previous.provider == AIProvider::claude ? "Claude" : "Codex") + " 用量";
+    case AIUsageDestination::Kind::sources:
+        return "AI 数据来源";
+    case AIUsageDestination::Kind::history:
+        return "Token 活动记录";
+    case AIUsageDestination::Kind::prices:
+        return "模型单价";
+    }
+    return fallback;
+}
+
+// ----- manual readings -----
+
+void AIUsageModel::editManualDraft(const AIManualQuotaDraft &draft)
+{
+    m_manualDraft = draft;
+    announce();
+}
+
+std::optional<std::string> AIUsageModel::storeManualQuota(const AIManualQuotaDraft &draft)
+{
+    AIQuotaSnapshot reading;
+    try {
+        reading.provider = draft.provider;
+        reading.observedAt = draft.observedAt;
+        reading.source = AIQuotaSource::manual;
+        reading.shortWindow =
+            manualWindow(draft.shortPercent, AIQuotaWindow::kFiveHourDurationMinutes,
+                         draft.specifiesResetTimes ? std::optional<Date>(draft.shortReset) : std::nullopt);
+        reading.weeklyWindow =
+            manualWindow(draft.weeklyPercent, AIQuotaWindow::kWeeklyDurationMinutes,
+                         draft.specifiesResetTimes ? std::optional<Date>(draft.weeklyReset) : std::nullopt);
+        reading.validate(now());
+    } catch (const AIUsageError &error) {
+        return std::string(error.what());
+    }
+    if (draft.note.find('\0') != std::string::npos || !Text::isValidUtf8(draft.note) ||
+        Text::characterCount(draft.note) > kMaximumNoteCharacters)
+        return std::string(kNoteTooLong);
+    const std::optional<std::string> note = draft.note.empty() ? std::nullopt : std::optional<std::string>(draft.note);
+    if (!updateConfiguration(draft.provider, [&](AIUsageSourceConfiguration &stored) {
+            stored.manualSnapshot = reading;
+            stored.manualNote = note;
+        }))
+        return m_errorMessage.value_or(kSourcesSaveFailed);
+    return std::nullopt;
+}
+
+bool AIUsageModel::saveManualQuota()
+{
+    if (const auto refusal = storeManualQuota(m_manualDraft)) {
+        m_errorMessage = refusal;
+        announce();
+        return false;
+    }
+    m_dialog.reset();
+    m_confirmDiscardDialog = false;
+    announce();
+    return true;
+}
+
+bool AIUsageModel::recordManualQuota(AIProvider provider, const std::string &shortPercent,
+                                     const std::string &weeklyPercent, Date observedAt, Date shortReset,
+                                     Date weeklyReset, const std::string &note, bool specifiesResetTimes)
+{
+    AIManualQuotaDraft draft;
+    draft.provider = provider;
+    draft.shortPercent = shortPercent;
+    draft.weeklyPercent = weeklyPercent;
+    draft.note = note;
+    draft.observedAt = observedAt;
+    draft.shortReset = shortReset;
+    draft.weeklyReset = weeklyReset;
+    draft.specifiesResetTimes = specifiesResetTimes;
+    if (const auto refusal = storeManualQuota(draft)) {
+        m_errorMessage = refusal;
+        announce();
+        return false;
+    }
+    return true;
+}
+
+// ----- the alert rule -----
+
+void AIUsageModel::setAlertEnabled(bool enabled)
+{
+    m_alertEnabled = enabled;
+    announce();
+}
+
+void AIUsageModel::setAlertWarningText(const std::string &text)
+{
+    m_alertWarningText = text;
+    announce();
+}
+
+void AIUsageModel::setAlertCriticalText(const std::string &text)
+{
+    m_alertCriticalText = text;
+    announce();
+}
+
+void AIUsageModel::saveAlertRule(std::function<void(bool)> done)
+{
+    const auto warning = wholeNumber(m_alertWarningText);
+    const auto critical = wholeNumber(m_alertCriticalText);
+    if (!warning || !critical) {
+        m_errorMessage = kNotAnInteger;
+        announce();
+        if (done)
+            done(false);
+        return;
+    }
+    m_dialogBusy = true;
+    announce();
+    QPointer<AIUsageModel> model(this);
+    saveAlertRule(m_alertEnabled, *warning, *critical, [model, done = std::move(done)](bool saved) {
+        if (model) {
+            if (saved) {
+                model->m_dialog.reset();
+                model->m_confirmDiscardDialog = false;
+            }
+            model->m_dialogBusy = false;
+            model->announce();
+        }
+        if (done)
+            done(saved);
+    });
+}
+
+void AIUsageModel::failAlertSave(const std::string &reason, const std::function<void(bool)> &done)
+{
+    m_errorMessage = kAlertSaveFailed + reason;
+    announce();
+    if (done)
+        done(false);
+}
+
+void AIUsageModel::saveAlertRule(bool enabled, std::int64_t warningPercent, std::int64_t criticalPercent,
+                                 std::function<void(bool)> done)
+{
+    const AIQuotaAlertRule rule{enabled, warningPercent, criticalPercent};
+    try {
+        rule.validate();
+    } catch (const AIUsageError &error) {
+        failAlertSave(error.what(), done);
+        return;
+    }
+    if (const auto found = m_storageReadErrors.find(AIUsageDocuments::kQuotaAlertsFileName);
+        found != m_storageReadErrors.end()) {
+        failAlertSave(found->second, done);
+        return;
+    }
+    if (!enabled) {
+        writeAlertRule(rule, done);
+        return;
+    }
+    QPointer<AIUsageModel> model(this);
+    m_notifications->permissionStatus([model, rule, done](AIQuotaNotificationPermission permission) {
+        if (!model)
+            return;
+        model->m_notificationPermission = permission;
+        model->announce();
+        if (permission != AIQuotaNotificationPermission::notDetermined) {
+            model->writeAlertRule(rule, done);
+            return;
+        }
+        // The rule is saved whatever the user answers; a refusal shows as the permission, not as a failure.
+        model->m_notifications->requestPermission([model, rule, done](bool, std::optional<QString> error) {
+            if (!model)
+                return;
+            if (error) {
+                model->failAlertSave(error->toStdString(), done);
+                return;
+            }
+            model->m_notifications->permissionStatus([model, rule, done](AIQuotaNotificationPermission answered) {
+                if (!model)
+                    return;
+                model->m_notificationPermission = answered;
+                model->writeAlertRule(rule, done);
+            });
+        });
+    });
+}
+
+void AIUsageModel::writeAlertRule(const AIQuotaAlertRule &rule, const std::function<void(bool)> &done)
+{
+    AIQuotaAlertConfiguration configuration = m_alertConfiguration;
+    configuration.rule = rule;
+    try {
+        m_alertStore.save(configuration);
+    } catch (const std::exception &failure) {
+        failAlertSave(failure.what(), done);
+        return;
+    }
+    m_alertConfiguration = std::move(configuration);
+    announce();
+    // The new thresholds apply to the current readings at once.
+    evaluateQuotaAlerts(now(), [done] {
+        if (done)
+            done(true);
+    });
+}
+
+} // namespace QuorvelDarireri

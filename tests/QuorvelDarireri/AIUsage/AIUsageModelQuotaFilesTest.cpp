@@ -1,0 +1,273 @@
+// The AI usage model's quota files on temporary folders: an imported reading through its preview, the template,
+// and the exported status-line adapter run by the real /usr/bin/python3 on status-line inputs, whose file the
+// next refresh shows as the status-line reading.
+#include "QuorvelDarireri/AIUsage/AIUsageModel.h"
+#include "QuorvelDarireri/Fixtures/CheckWait.h"
+#include "QuorvelDarireri/Fixtures/FakeAIQuotaNotifications.h"
+
+#include "ZazovoruVoda/AIUsage/AIDocumentDate.h"
+#include "ZazovoruVoda/AIUsage/AIUsageDocuments.h"
+#include "ZazovoruVoda/AIUsage/ClaudeStatusLineAdapter.h"
+#include "ZazovoruVoda/Foundation/Json.h"
+
+#include "Support/TemporaryFolder.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <QProcess>
+#include <algorithm>
+#include <cmath>
+
+using namespace QuorvelDarireri;
+using namespace ZazovoruVoda;
+using ZazovoruVodaTests::TemporaryFolder;
+
+namespace AIUsageModelQuotaFilesTestCases {
+
+namespace {
+
+constexpr const char *kFormat = "JSON 格式不符。请按导出的模板填写 provider、observedAt 和额度窗口。";
+constexpr const char *kUnavailable = "额度暂不可用";
+
+unsigned mode(const std::filesystem::path &path)
+{
+    struct stat info
+    {
+    };
+    ::stat(path.c_str(), &info);
+    return info.st_mode & 07777;
+}
+
+struct AdapterRun
+{
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+AdapterRun runAdapter(const std::filesystem::path &script, const std::string &input)
+{
+    QProcess process;
+    process.start(QStringLiteral("/usr/bin/python3"), {QString::fromStdString(script.string())});
+    process.write(input.data(), static_cast<qint64>(input.size()));
+    process.closeWriteChannel();
+    process.waitForFinished(20000);
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            process.readAllStandardOutput().toStdString(), process.readAllStandardError().toStdString()};
+}
+
+class AIUsageModelQuotaFilesTest : public ::testing::Test
+{
+protected:
+    AIUsageModel &makeModel(const std::filesystem::path &moduleFolder)
+    {
+        AIUsageModel::Environment environment;
+        environment.automaticStart = false;
+        environment.notifications = &notifications;
+        environment.clock = [this] { return now; };
+        environment.homeDirectory = folder.path() / "home";
+        environment.claudeConfigVariable = std::string();
+        environment.scanWorkers = 1;
+        model = std::make_unique<AIUsageModel>(moduleFolder, std::move(environment));
+        return *model;
+    }
+    AIUsageModel &makeModel() { return makeModel(folder.path() / "AI"); }
+
+    TemporaryFolder folder;
+    Date now = Date::now();
+    FakeAIQuotaNotifications notifications;
+    std::unique_ptr<AIUsageModel> model;
+};
+
+} // namespace
+
+TEST_F(AIUsageModelQuotaFilesTest, ImportsGoThroughThePreviewAndRefusalsChangeNothing)
+{
+    AIUsageModel &m = makeModel();
+    ASSERT_TRUE(m.saveQuotaTemplate(folder.path() / "quota-template.json"));
+    const std::string saved = TemporaryFolder::read(folder.path() / "quota-template.json");
+    EXPECT_EQ(saved, ClaudeStatusLineAdapter::quotaTemplate());
+    EXPECT_EQ(saved.size(), 308u);
+    EXPECT_EQ(mode(folder.path() / "quota-template.json"), 0600u);
+
+    const std::string observed = *AIDocumentDate::formatISO8601(now.addingSeconds(-60));
+    const std::string fractional = observed.substr(0, observed.size() - 1) + ".250Z";
+    const auto reading = [](const std::string &provider, const std::string &at, const std::string &windows) {
+        return R"({"provider":")" + provider + R"(","source":"manual","observedAt":")" + at + R"(",)" + windows + "}";
+    };
+    struct Refusal
+    {
+        const char *name;
+        std::string file;
+        std::string bytes;
+        const char *message;
+    };
+    const std::vector<Refusal> refusals{
+        {"the template as saved", "t.json", saved, kFormat},
+        {"a settings file", "settings.json",
+         reading("claude", observed, R"("shortWindow":{"usedPercent":5,"durationMinutes":300})"),
+         "请选择额度快照 JSON，不读取认证文件或应用配置。"},
+        {"no window", "n.json", reading("codex", observed, R"("weeklyWindow":null)"),
+         "读数需要有效采集时间和至少一个额度窗口。"},
+        {"a date that is not ISO 8601", "d.json",
+         reading("codex", "2026/10/19", R"("shortWindow":{"usedPercent":5,"durationMinutes":300})"), kFormat},
+        {"over 256 KB", "big.json", std::string(262145, ' '), "请选择不超过 256 KB 的普通额度 JSON 文件。"},
+    };
+    for (const auto &refusal : refusals) {
+        SCOPED_TRACE(refusal.name);
+        const auto file = folder.write("in/" + refusal.file, refusal.bytes);
+        EXPECT_FALSE(m.importQuotaRecord(file));
+        EXPECT_EQ(m.errorMessage(), std::optional<std::string>(refusal.message));
+        EXPECT_FALSE(m.hasOpenDialog());
+        EXPECT_FALSE(std::filesystem::exists(folder.path() / "AI/AIUsage/sources.json"));
+    }
+
+    // A reading for a provider whose source is off: previewed, then stored with the source still off.
+    ASSERT_TRUE(m.setSourceEnabled(AIProvider::codex, false));
+    ASSERT_TRUE(m.recordManualQuota(AIProvider::codex, "5", "", now, now, now, "旧备注", false));
+    m.presentDialog(AIUsageDialog::claudeConnect());
+    const auto file = folder.write(
+        "in/ok.json",
+        reading(
+            "codex", fractional,
+            R"("shortWindow":{"usedPercent":42.5,"durationMinutes":300},"weeklyWindow":{"usedPercent":9,"durationMinutes":10080})"));
+    ASSERT_TRUE(m.importQuotaRecord(file)) << m.errorMessage().value_or("");
+    EXPECT_EQ(m.dialog(), std::optional<AIUsageDialog>(AIUsageDialog::connectionPreview()));
+    ASSERT_TRUE(m.connectionPreview());
+    const AIUsageConnectionPreview &preview = *m.connectionPreview();
+    EXPECT_EQ(preview.provider, AIProvider::codex);
+    EXPECT_EQ(preview.path, file.string());
+    EXPECT_TRUE(preview.quotaFile && preview.singleImport && preview.canConnect);
+    EXPECT_EQ(preview.files, 1);
+    EXPECT_EQ(preview.quotaSource, std::optional<AIQuotaSource>(AIQuotaSource::imported));
+    ASSERT_EQ(preview.windows.size(), 2u);
+    EXPECT_EQ(preview.windows[0].usedPercent, 42.5);
+    EXPECT_EQ(m.configuration(AIProvider::codex).manualSnapshot->shortWindow->usedPercent, 5) << "nothing stored yet";
+
+    ASSERT_TRUE(m.confirmConnectionPreview());
+    EXPECT_EQ(m.dialog(), std::optional<AIUsageDialog>(AIUsageDialog::claudeConnect())) << "back where it came from";
+    EXPECT_EQ(m.connectionPreview(), std::nullopt);
+    const AIUsageSourceConfiguration &codex = m.configuration(AIProvider::codex);
+    EXPECT_FALSE(codex.enabled);
+    ASSERT_TRUE(codex.manualSnapshot);
+    EXPECT_EQ(codex.manualSnapshot->source, AIQuotaSource::imported);
+    EXPECT_EQ(codex.manualSnapshot->shortWindow->usedPercent, 42.5);
+    EXPECT_EQ(codex.manualNote, std::nullopt) << "an import replaces the note too";
+    EXPECT_FALSE(m.confirmConnectionPreview()) << "nothing left to confirm";
+
+    // Cancelling a preview stores nothing and returns to no dialog when it was opened from none.
+    m.dismissDialog();
+    ASSERT_TRUE(m.importQuotaRecord(file));
+    m.dismissDialog();
+    EXPECT_FALSE(m.hasOpenDialog());
+    EXPECT_EQ(m.connectionPreview(), std::nullopt);
+}
+
+TEST_F(AIUsageModelQuotaFilesTest, TheExportedAdapterWritesWhatTheNextRefreshShows)
+{
+    if (!std::filesystem::exists("/usr/bin/python3"))
+        GTEST_SKIP() << "no /usr/bin/python3";
+    // A folder name with a quote and a backslash: the script names it as JSON escapes it.
+    AIUsageModel &m = makeModel(folder.path() / "a\"b\\c" / "AI");
+    const auto script = folder.path() / "bin" / ClaudeStatusLineAdapter::kSuggestedName;
+    std::filesystem::create_directories(script.parent_path());
+    ASSERT_TRUE(m.exportClaudeStatusLineAdapter(script)) << m.errorMessage().value_or("");
+    EXPECT_EQ(mode(script), 0700u);
+    const std::string text = TemporaryFolder::read(script);
+    EXPECT_TRUE(text.starts_with("#!/usr/bin/env python3\n"));
+    EXPECT_NE(text.find("destination = " + Json(m.claudeQuotaFile().string()).dump() + "\n"), std::string::npos);
+    EXPECT_NE(text.find(R"(a\"b\\c/AI/AIUsage/claude-quota.json")"), std::string::npos);
+    EXPECT_NE(text.back(), '\n');
+    EXPECT_EQ(m.configuration(AIProvider::claude).quotaPath, std::optional<std::string>(m.claudeQuotaFile().string()));
+
+    const std::int64_t reset = static_cast<std::int64_t>(now.unixSeconds()) + 3600;
+    const std::string resets = std::to_string(reset);
+    struct Row
+    {
+        const char *name;
+        std::string input;
+        std::string line;
+        /// The windows written, none when the file must stay as it was.
+        std::optional<Json> windows;
+    };
+    const std::vector<Row> rows{
+        {"both windows, rounded down",
+         R"({"model":{"id":"x"},"rate_limits":{"five_hour":{"used_percentage":42.9,"resets_at":)" + resets +
+             R"(},"seven_day":{"used_percentage":13}}})",
+         "5h: 42% · 7d: 13%",
+         Json{{"five_hour", {{"resets_at", reset}, {"used_percentage", 42.9}}},
+              {"seven_day", {{"used_percentage", 13}}}}},
+        {"a trace of use", R"({"rate_limits":{"five_hour":{"used_percentage":0.4}}})", "5h: <1%",
+         Json{{"five_hour", {{"used_percentage", 0.4}}}}},
+        {"a half and a boolean percentage",
+         R"({"rate_limits":{"five_hour":{"used_percentage":42.5,"resets_at":)" + resets +
+             R"(},"seven_day":{"used_percentage":true}}})",
+         "5h: 42%", Json{{"five_hour", {{"resets_at", reset}, {"used_percentage", 42.5}}}}},
+        {"a boolean or text reset dropped",
+         R"({"rate_limits":{"five_hour":{"used_percentage":100,"resets_at":true},"seven_day":{"used_percentage":0,"resets_at":"soon"}}})",
+         "5h: 100% · 7d: 0%", Json{{"five_hour", {{"used_percentage", 100}}}, {"seven_day", {{"used_percentage", 0}}}}},
+        {"no rate_limits", R"({"model":{"id":"x"}})", kUnavailable, std::nullopt},
+        {"both out of range",
+         R"({"rate_limits":{"five_hour":{"used_percentage":-1},"seven_day":{"used_percentage":101}}})", kUnavailable,
+         std::nullopt},
+        {"a string percentage", R"({"rate_limits":{"five_hour":{"used_percentage":"42"}}})", kUnavailable,
+         std::nullopt},
+        {"an array", "[1,2]", kUnavailable, std::nullopt},
+        {"not JSON", "{\"rate_limits\":", kUnavailable, std::nullopt},
+        {"a window that is not an object", R"({"rate_limits":{"five_hour":[42]}})", kUnavailable, std::nullopt},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string before = TemporaryFolder::read(m.claudeQuotaFile());
+        const AdapterRun run = runAdapter(script, row.input);
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(run.out, row.line + "\n");
+        const std::string after = TemporaryFolder::read(m.claudeQuotaFile());
+        if (!row.windows) {
+            EXPECT_EQ(after, before);
+            continue;
+        }
+        EXPECT_EQ(mode(m.claudeQuotaFile()), 0600u);
+        const Json written = Json::parse(after);
+        EXPECT_EQ(written.dump(), after) << "compact, keys sorted";
+        EXPECT_EQ(written["rate_limits"], *row.windows);
+        const auto observedAt = AIDocumentDate::parseISO8601(written["observedAt"].get<std::string>());
+        ASSERT_TRUE(observedAt);
+        EXPECT_LT(std::abs(observedAt->unixSeconds() - Date::now().unixSeconds()), 60);
+    }
+    for (const auto &entry : std::filesystem::directory_iterator(m.claudeQuotaFile().parent_path()))
+        EXPECT_FALSE(entry.path().filename().string().starts_with(".quota-")) << "no temporary file left";
+
+    // The first row again, then a refresh: the Claude reading is the status line's.
+    ASSERT_EQ(runAdapter(script, rows[0].input).out, rows[0].line + "\n");
+    // The export's own refresh ran before any row; a refresh asked for while one runs joins it.
+    ASSERT_TRUE(CheckWait::until([&] { return !m.isRefreshing(); }, std::chrono::seconds(20)));
+    now = Date::now();
+    m.refresh();
+    ASSERT_TRUE(CheckWait::until([&] { return !m.isRefreshing(); }, std::chrono::seconds(20)));
+    const auto claude = std::find_if(m.providerSummaries().begin(), m.providerSummaries().end(),
+                                     [](const auto &summary) { return summary.provider == AIProvider::claude; });
+    ASSERT_NE(claude, m.providerSummaries().end());
+    ASSERT_TRUE(claude->snapshot) << claude->detail;
+    EXPECT_EQ(claude->snapshot->source, AIQuotaSource::claudeStatusLine);
+    ASSERT_TRUE(claude->snapshot->shortWindow);
+    EXPECT_EQ(claude->snapshot->shortWindow->usedPercent, 42.9);
+    EXPECT_EQ(claude->snapshot->shortWindow->resetsAt, std::optional<Date>(Date::fromUnixSeconds(reset)));
+    EXPECT_EQ(claude->snapshot->weeklyWindow->usedPercent, 13);
+}
+
+TEST_F(AIUsageModelQuotaFilesTest, AnAdapterThatCannotBeWrittenKeepsTheSettings)
+{
+    AIUsageModel &m = makeModel();
+    const auto notAFolder = folder.write("file", "x");
+    EXPECT_FALSE(m.exportClaudeStatusLineAdapter(notAFolder / "quorvel-claude-usage.py"));
+    EXPECT_EQ(m.errorMessage(), std::optional<std::string>("适配器保存失败，请选择可写入的位置。"));
+    EXPECT_EQ(m.configuration(AIProvider::claude).quotaPath, std::nullopt);
+    EXPECT_FALSE(std::filesystem::exists(folder.path() / "AI/AIUsage/sources.json"));
+    EXPECT_FALSE(m.saveQuotaTemplate(notAFolder / "quota-template.json"));
+    EXPECT_EQ(m.errorMessage(), std::optional<std::string>("模板保存失败。"));
+}
+
+} // namespace AIUsageModelQuotaFilesTestCases
