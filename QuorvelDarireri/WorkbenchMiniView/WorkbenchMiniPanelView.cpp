@@ -4,6 +4,7 @@
 #include "QuorvelDarireri/DesignKit/Palette.h"
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
 #include "QuorvelDarireri/DesignKit/WBCheckbox.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchFonts.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchMaterialSurface.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchSymbol.h"
@@ -51,6 +52,8 @@ public:
             width += 17;
         if (!symbol.isEmpty() && text().isEmpty())
             width = 26;
+        else if (!symbol.isEmpty())
+            width += 15;
         return std::ceil(width) + 2;
     }
 
@@ -121,6 +124,71 @@ QLabel *miniPanelLabel(const QString &text, double size, QWidget *parent, bool s
     return label;
 }
 
+/// The pane's ground: the card material tinted with the Mini card colour.
+class MiniPaneSurface final : public QWidget
+{
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const ThemePalette palette = Palette::current();
+        WorkbenchMaterialSurface(WorkbenchMaterialSurface::Kind::card, 12, false,
+                                 palette.miniColors(Palette::appearance()).card)
+            .paint(painter, QRectF(rect()), palette);
+    }
+};
+
+/// The floating copy of the dragged card, above every card and never in the way of the pointer.
+class MiniDragCopy final : public QWidget
+{
+public:
+    MiniDragCopy(const WorkbenchMiniPanelData &data, WorkbenchMiniPanelModel &model, QWidget *parent)
+        : QWidget(parent), m_data(data), m_model(model)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_TranslucentBackground);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        if (!m_model.dragged())
+            return;
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF card = QRectF(rect()).adjusted(14, 8, -14, -20);
+        painter.setPen(Qt::NoPen);
+        for (int ring = 0; ring < 6; ++ring) {
+            painter.setBrush(QColor(0, 0, 0, 8));
+            painter.drawRoundedRect(card.translated(0, 5).adjusted(-ring * 2, -ring * 2, ring * 2, ring * 2),
+                                    12 + ring * 2, 12 + ring * 2);
+        }
+        WorkbenchMiniCardView::paintCard(painter, card, *m_model.dragged(), m_data);
+    }
+
+private:
+    const WorkbenchMiniPanelData &m_data;
+    WorkbenchMiniPanelModel &m_model;
+};
+
+/// Room around the board for the hide controls, which overhang each card's top trailing corner.
+constexpr int kMiniBoardMargin = 8;
+
+void miniApplyEnvironment(QWidget *root)
+{
+    WorkbenchEnvironmentValues values;
+    values.theme = Palette::theme();
+    values.opacity = Palette::opacity();
+    values.appearance = Palette::appearance();
+    values.systemLight = Palette::light();
+    values.backgroundMotion = false;
+    WorkbenchEnvironment::apply(root, values);
+}
+
 } // namespace
 
 WorkbenchMiniPanelView::WorkbenchMiniPanelView(WorkbenchMiniPanelModel &model, Inputs inputs, QWidget *parent)
@@ -129,9 +197,11 @@ WorkbenchMiniPanelView::WorkbenchMiniPanelView(WorkbenchMiniPanelModel &model, I
     setObjectName(QStringLiteral("mini-panel-content"));
     setAccessibleName(QStringLiteral("Mini"));
     setAttribute(Qt::WA_TranslucentBackground);
+    miniApplyEnvironment(this);
     m_board = new QWidget(this);
     m_board->setObjectName(QStringLiteral("mini-board"));
-    m_board->installEventFilter(this);
+    m_dragCopy = new MiniDragCopy(m_data, m_model, this);
+    m_dragCopy->hide();
     for (const char *name : {"mini-previous-page", "mini-next-page", "mini-show-configuration",
                              "mini-open-context-date", "mini-open-context-weather", "mini-configure", "mini-cancel"})
         headerButton(QString::fromLatin1(name));
@@ -176,6 +246,7 @@ QAbstractButton *WorkbenchMiniPanelView::headerButton(const QString &objectName)
 
 void WorkbenchMiniPanelView::setData(const WorkbenchMiniPanelData &data)
 {
+    miniApplyEnvironment(this);
     m_data = data;
     m_model.setAvailableCards(m_data.availableCards(), m_data.providerCards());
     for (auto &[card, view] : m_cards)
@@ -223,21 +294,23 @@ void WorkbenchMiniPanelView::resizeEvent(QResizeEvent *event)
     rebuild();
 }
 
-void WorkbenchMiniPanelView::paintEvent(QPaintEvent *)
+void WorkbenchMiniPanelView::paintEvent(QPaintEvent *) {}
+
+void WorkbenchMiniPanelView::placeDragCopy()
 {
-    if (!m_model.dragged())
+    if (!m_model.dragged()) {
+        m_dragCopy->hide();
         return;
-    // The floating copy of the dragged card follows the pointer above every card.
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
+    }
+    // The floating copy follows the pointer, drawn above every card with room for its shadow.
     const QRectF board = boardRect();
     const double height = ZazovoruVoda::WorkbenchMiniPacking::rowSpan(*m_model.dragged()) == 3 ? 113 : 72;
     const QRectF copy(board.left() + m_model.dragPoint().x() - m_model.dragGrab().width(),
                       board.top() + m_model.dragPoint().y() - m_model.dragGrab().height(), 220, height);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(0, 0, 0, 46));
-    painter.drawRoundedRect(copy.translated(0, 5).adjusted(-2, -2, 2, 2), 14, 14);
-    WorkbenchMiniCardView::paintCard(painter, copy, *m_model.dragged(), m_data);
+    m_dragCopy->setGeometry(copy.adjusted(-14, -8, 14, 20).toAlignedRect());
+    m_dragCopy->show();
+    m_dragCopy->raise();
+    m_dragCopy->update();
 }
 
 void WorkbenchMiniPanelView::rebuild()
@@ -246,8 +319,9 @@ void WorkbenchMiniPanelView::rebuild()
     layoutBoard();
     if (m_model.isConfiguring())
         rebuildPane();
-    else if (m_pane)
-        m_pane->hide();
+    else if (m_paneSurface)
+        m_paneSurface->hide();
+    placeDragCopy();
     update();
 }
 
@@ -381,7 +455,8 @@ void WorkbenchMiniPanelView::layoutHeader()
 void WorkbenchMiniPanelView::layoutBoard()
 {
     const QRectF board = boardRect();
-    m_board->setGeometry(board.toAlignedRect());
+    m_board->setGeometry(
+        board.toAlignedRect().adjusted(-kMiniBoardMargin, -kMiniBoardMargin, kMiniBoardMargin, kMiniBoardMargin));
     const WorkbenchMiniPageLayout layout = m_model.layout();
     const auto page = m_model.pagePlacements();
     const bool configuring = m_model.isConfiguring();
@@ -397,7 +472,8 @@ void WorkbenchMiniPanelView::layoutBoard()
         }
         m_cards.erase(placement.card);
         kept[placement.card] = view;
-        const QRectF rect = WorkbenchMiniPageLayout::cardRect(placement, layout.columnsPerPage);
+        const QRectF rect = WorkbenchMiniPageLayout::cardRect(placement, layout.columnsPerPage)
+                                .translated(kMiniBoardMargin, kMiniBoardMargin);
         view->setGeometry(rect.toAlignedRect());
         view->refresh();
         view->show();
@@ -423,10 +499,14 @@ void WorkbenchMiniPanelView::layoutBoard()
         hide->setVisible(m_model.isEditing() && !m_model.dragged());
         hide->raise();
     }
-    for (auto &[card, view] : m_cards)
+    for (auto &[card, view] : m_cards) {
+        view->hide();
         view->deleteLater();
-    for (auto &[card, button] : m_hideButtons)
+    }
+    for (auto &[card, button] : m_hideButtons) {
+        button->hide();
         button->deleteLater();
+    }
     m_cards = std::move(kept);
     m_hideButtons = std::move(keptHide);
 
@@ -447,7 +527,8 @@ void WorkbenchMiniPanelView::layoutBoard()
             column->addWidget(open, 0, Qt::AlignHCenter);
             column->addStretch();
         }
-        m_emptyBoard->setGeometry(m_board->rect());
+        m_emptyBoard->setGeometry(
+            m_board->rect().adjusted(kMiniBoardMargin, kMiniBoardMargin, -kMiniBoardMargin, -kMiniBoardMargin));
         m_emptyBoard->show();
     } else if (m_emptyBoard) {
         m_emptyBoard->hide();
@@ -457,14 +538,16 @@ void WorkbenchMiniPanelView::layoutBoard()
 void WorkbenchMiniPanelView::rebuildPane()
 {
     if (m_pane == nullptr) {
-        m_pane = new WorkbenchScrollView(nullptr, Qt::Vertical, true, m_board);
+        m_paneSurface = new MiniPaneSurface(m_board);
+        m_pane = new WorkbenchScrollView(nullptr, Qt::Vertical, true, m_paneSurface);
         m_pane->setObjectName(QStringLiteral("mini-configuration"));
         m_pane->setFrameShape(QFrame::NoFrame);
         m_pane->viewport()->setAutoFillBackground(false);
-        m_pane->setStyleSheet(QStringLiteral("background: transparent;"));
     }
     const WorkbenchMiniPageLayout layout = m_model.layout();
-    m_pane->setGeometry(0, 0, int(layout.contentWidth), int(WorkbenchMiniPanelModel::kBoardHeight));
+    m_paneSurface->setGeometry(kMiniBoardMargin, kMiniBoardMargin, int(layout.contentWidth),
+                               int(WorkbenchMiniPanelModel::kBoardHeight));
+    m_pane->setGeometry(m_paneSurface->rect());
     auto *content = new QWidget;
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(12, 12, 12, 12);
@@ -537,7 +620,8 @@ void WorkbenchMiniPanelView::rebuildPane()
     if (m_pane->verticalScrollBar())
         m_pane->verticalScrollBar()->setValue(scrolled);
     m_pane->show();
-    m_pane->raise();
+    m_paneSurface->show();
+    m_paneSurface->raise();
 }
 
 bool WorkbenchMiniPanelView::eventFilter(QObject *watched, QEvent *event)

@@ -66,6 +66,7 @@ private:
     void layoutHeader();
     void layoutBoard();
     void rebuildPane();
+    void placeDragCopy();
     QAbstractButton *headerButton(const QString &objectName);
 
     WorkbenchMiniPanelModel &m_model;
@@ -77,6 +78,8 @@ private:
     std::map<ZazovoruVoda::WorkbenchMiniCardID, QAbstractButton *> m_hideButtons;
     QWidget *m_emptyBoard = nullptr;
     WorkbenchScrollView *m_pane = nullptr;
+    QWidget *m_paneSurface = nullptr;
+    QWidget *m_dragCopy = nullptr;
     QWidget *m_paneContent = nullptr;
     std::map<QString, QAbstractButton *> m_header;
     QLabel *m_productName = nullptr;
