@@ -12,6 +12,9 @@ WorkbenchMiniWindow::~WorkbenchMiniWindow()
 {
     if (m_agendaRead)
         m_agendaRead->cancel();
+    // The island that hosts the views outlives this window; a view must not call back into it once it is gone.
+    for (const auto &view : m_views)
+        delete view.data();
 }
 
 bool WorkbenchMiniWindow::isShown() const

@@ -26,7 +26,7 @@ TEST(WorkbenchMiniContextDataTest, TheHeaderFollowsTheDisplayZoneClockAndCity)
     WorkbenchContextModel::Environment environment;
     environment.systemClock = &clock;
     environment.now = [] { return kContextNow; };
-    WorkbenchContextModel model(folder.path() / "Context", std::make_shared<ZazovoruVoda::FakeWeatherProvider>(true),
+    WorkbenchContextModel model(folder.path() / "Context", std::make_shared<ZazovoruVoda::FakeWeatherProvider>(false),
                                 std::move(environment));
 
     auto data = WorkbenchMiniContextData::make(model, kContextNow);
