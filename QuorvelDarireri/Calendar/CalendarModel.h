@@ -272,9 +272,28 @@ public:
     void showToday();
 
     // ----- mini agenda -----
+    /// A caller's hold on one Mini agenda read. Cancelling (or dropping every copy of the handle with `cancel`
+    /// called) means the caller's `done` never runs; a read whose every caller cancelled applies nothing.
+    class MiniAgendaRead
+    {
+    public:
+        MiniAgendaRead() = default;
+        void cancel()
+        {
+            if (m_cancelled)
+                *m_cancelled = true;
+        }
+        bool isCancelled() const { return m_cancelled && *m_cancelled; }
+
+    private:
+        friend class CalendarModel;
+        explicit MiniAgendaRead(std::shared_ptr<bool> cancelled) : m_cancelled(std::move(cancelled)) {}
+        std::shared_ptr<bool> m_cancelled;
+    };
+
     /// Reads the seven days from today in `timeZone` for the compact surfaces, sharing one read among callers that
-    /// ask at once; `done` runs when the read answering this caller was applied or skipped.
-    void readMiniAgenda(const std::string &timeZone, std::function<void()> done = {});
+    /// ask at once; `done` runs when the read answering this caller was applied or skipped, unless cancelled first.
+    MiniAgendaRead readMiniAgenda(const std::string &timeZone, std::function<void()> done = {});
 
     // ----- connection and notifications switch -----
     void connectSource(CalendarPermissionTarget target, std::function<void()> done = {});
@@ -327,6 +346,7 @@ private:
     {
         MiniReadKey key;
         std::function<void()> done;
+        std::shared_ptr<bool> cancelled;
     };
     template <class T> struct Outcome;
 

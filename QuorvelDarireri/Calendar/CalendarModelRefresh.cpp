@@ -221,13 +221,15 @@ CalendarModel::MiniReadKey CalendarModel::miniReadKey(const std::string &timeZon
             m_preferences.remindersConnected};
 }
 
-void CalendarModel::readMiniAgenda(const std::string &timeZone, std::function<void()> done)
+CalendarModel::MiniAgendaRead CalendarModel::readMiniAgenda(const std::string &timeZone, std::function<void()> done)
 {
+    auto cancelled = std::make_shared<bool>(false);
     const MiniReadKey key = miniReadKey(timeZone);
     if (!m_miniReadFlight) {
         startMiniFlight(key, Calendar(timeZone));
     }
-    m_miniReadFlight->waiters.push_back({key, std::move(done)});
+    m_miniReadFlight->waiters.push_back({key, std::move(done), cancelled});
+    return MiniAgendaRead(cancelled);
 }
 
 void CalendarModel::startMiniFlight(const MiniReadKey &key, Calendar readCalendar)
@@ -286,6 +288,9 @@ void CalendarModel::finishMiniFlight(const Uuid &id, const MiniReadResult &resul
     std::vector<MiniReadWaiter> others;
     bool applied = false;
     for (auto &waiter : flight->waiters) {
+        // A caller that went away wants neither its answer nor the read applied on its behalf.
+        if (waiter.cancelled && *waiter.cancelled)
+            continue;
         if (waiter.key != flight->key) {
             others.push_back(std::move(waiter));
             continue;
@@ -300,8 +305,11 @@ void CalendarModel::finishMiniFlight(const Uuid &id, const MiniReadResult &resul
             waiter.done();
     }
     // Callers that joined a flight for another day, zone or connection state ask again for their own.
-    for (auto &waiter : others)
+    for (auto &waiter : others) {
         readMiniAgenda(waiter.key.timeZone, std::move(waiter.done));
+        // The new read's waiter keeps the caller's own cancellation.
+        m_miniReadFlight->waiters.back().cancelled = waiter.cancelled;
+    }
 }
 
 void CalendarModel::applyMiniRead(const MiniReadKey &key, const MiniReadResult &result)

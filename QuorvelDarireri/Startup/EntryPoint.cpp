@@ -28,6 +28,7 @@
 #include "QuorvelDarireri/Platform/UserNotificationCenter.h"
 #include "QuorvelDarireri/Platform/WindowActivation.h"
 #include "QuorvelDarireri/Startup/CalendarComposition.h"
+#include "QuorvelDarireri/Startup/MiniComposition.h"
 #include "QuorvelDarireri/Startup/OpenFileLimit.h"
 #include "QuorvelDarireri/Startup/PlatformServices.h"
 #include "QuorvelDarireri/Startup/QtTranslations.h"
@@ -262,6 +263,14 @@ decltype(QuorvelApplicationRoot::SiblingFactories::topEntry) entryPointTopEntryF
     };
 }
 
+/// The Mini window over the root's one set of modules, hosted by the top-edge entry's island.
+decltype(QuorvelApplicationRoot::SiblingFactories::mini) entryPointMiniFactory(PlatformServices &services)
+{
+    return [&services](const QuorvelSiblingContext &context) {
+        return makeMiniWindow(context, [&services] { return services.desktopAppearance().reducesMotion(); });
+    };
+}
+
 /// What the interactive program runs over: the platform services and the status item's icons drawn from them.
 struct ProcessServices
 {
@@ -330,8 +339,8 @@ int runInteractive(QApplication &application, const std::vector<std::string> &ar
         return std::unique_ptr<DarireriEditing>(DarireriEditorPlatform::makeHost(
             made, *made.targetResolver, *made.commandRunner, urlOpener, applicationFolders));
     };
-    // The root owns the services, the modules and the launcher's siblings; the updates and the Mini window have no
-    // factory yet and stand in.
+    // The root owns the services, the modules and the launcher's siblings; the updates have no factory yet and
+    // stand in.
     QuorvelApplicationRoot::Parts parts;
     parts.services = std::move(owned);
     parts.launcher = controllerEnvironment;
@@ -340,6 +349,7 @@ int runInteractive(QApplication &application, const std::vector<std::string> &ar
     };
     parts.siblings.workbench = entryPointWorkbenchFactory(bundle, services);
     parts.siblings.topEntry = entryPointTopEntryFactory(services);
+    parts.siblings.mini = entryPointMiniFactory(services);
     QuorvelApplicationRoot root(std::move(parts));
     DarireriController &controller = root.launcher();
 

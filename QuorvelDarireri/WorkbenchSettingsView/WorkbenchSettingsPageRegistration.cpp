@@ -22,7 +22,13 @@ WorkbenchModuleRegistration settingsPageRegistration(DarireriController *launche
         if (held)
             if (TopEntryControlling *entry = held->topEntryController())
                 topEntry = entry->settingsController();
-        return new WorkbenchSettingsView(model, held.data(), topEntry, {});
+        // The Mini display card lists the usage sources the Mini window can show, as the entry reads them.
+        std::function<WorkbenchMiniUsageSources()> usageSources;
+        if (topEntry)
+            usageSources = [entry = QPointer<WorkbenchTopEntrySettingsController>(topEntry)] {
+                return entry ? entry->miniUsageSources() : WorkbenchMiniUsageSources{};
+            };
+        return new WorkbenchSettingsView(model, held.data(), topEntry, std::move(usageSources));
     });
 }
 

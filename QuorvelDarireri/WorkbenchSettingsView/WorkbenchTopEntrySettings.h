@@ -23,6 +23,14 @@ struct WorkbenchMiniCardSource
     bool needsOptIn = false;
 };
 
+/// The usage sources that may get a Mini card: service-usage sources, then API-balance sources, each in its
+/// model's order.
+struct WorkbenchMiniUsageSources
+{
+    std::vector<WorkbenchMiniCardSource> providers;
+    std::vector<WorkbenchMiniCardSource> balances;
+};
+
 /// The top-edge entry's controller as the settings page uses it. Every operation saves `top-entry.json` at once; a
 /// failed save leaves the preferences as they were and publishes its reason in `error()`, a successful one clears
 /// it. `changed()` follows every publication. The settings page shows the top-entry row and the Mini display card
@@ -51,17 +59,11 @@ public:
     virtual void rebuildWithDefaults() {}
     /// Why the entry cannot work in this session at all (no global pointer position); none when it can.
     virtual std::optional<QString> unavailableReason() const { return std::nullopt; }
+    /// The usage sources that may get a Mini card now, for the settings page's Mini display card.
+    virtual WorkbenchMiniUsageSources miniUsageSources() const { return {}; }
 
 Q_SIGNALS:
     void changed();
-};
-
-/// The usage sources that may get a Mini card: service-usage sources, then API-balance sources, each in its
-/// model's order.
-struct WorkbenchMiniUsageSources
-{
-    std::vector<WorkbenchMiniCardSource> providers;
-    std::vector<WorkbenchMiniCardSource> balances;
 };
 
 } // namespace QuorvelDarireri

@@ -512,4 +512,9 @@ QStringList WorkbenchTopEntryController::displayedCards() const
     return cards;
 }
 
+WorkbenchMiniUsageSources WorkbenchTopEntryController::miniUsageSources() const
+{
+    return m_environment.usageSources ? m_environment.usageSources() : WorkbenchMiniUsageSources{};
+}
+
 } // namespace QuorvelDarireri

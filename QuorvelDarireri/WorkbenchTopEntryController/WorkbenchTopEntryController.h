@@ -101,6 +101,7 @@ public:
     bool offersRebuild() const override { return m_fileDamaged; }
     void rebuildWithDefaults() override;
     std::optional<QString> unavailableReason() const override;
+    WorkbenchMiniUsageSources miniUsageSources() const override;
 
     void setShowSeconds(bool showSeconds);
     void moveCard(const ZazovoruVoda::WorkbenchMiniCardID &card, const ZazovoruVoda::WorkbenchMiniCardID &relativeTo,

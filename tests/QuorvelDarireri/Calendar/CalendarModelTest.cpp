@@ -279,6 +279,52 @@ TEST_F(CalendarModelTest, ConcurrentMiniReadsShareOneReadAndAnotherZoneWaits)
     EXPECT_EQ(model->overviewLoadedInterval()->start, *losAngeles.startOfDay(clock));
 }
 
+TEST_F(CalendarModelTest, ACancelledMiniReadNeverAnswersAndAFlightOfCancelledCallersAppliesNothing)
+{
+    const auto model = makeModel();
+    connectAll(*model);
+    const Calendar shanghai("Asia/Shanghai");
+    system->storedEvents.push_back({"E1", "会", "", clock, clock.addingSeconds(3600), false, "日历", "", "cal"});
+
+    struct Case
+    {
+        const char *name;
+        bool cancelFirst;
+        bool cancelSecond;
+        int answers;
+        bool applied;
+    };
+    for (const Case &row :
+         {Case{"every caller cancelled", true, true, 0, false}, Case{"one of two cancelled", true, false, 1, true},
+          Case{"none cancelled", false, false, 2, true}}) {
+        SCOPED_TRACE(row.name);
+        model->refresh();
+        settle();
+        system->storedEvents.push_back({"E2", "新会", "", clock, clock.addingSeconds(60), false, "日历", "", "cal"});
+        const std::size_t before = model->overviewEventValues().size();
+        int answers = 0;
+        auto first = model->readMiniAgenda("Asia/Shanghai", [&] { ++answers; });
+        auto second = model->readMiniAgenda("Asia/Shanghai", [&] { ++answers; });
+        if (row.cancelFirst)
+            first.cancel();
+        if (row.cancelSecond)
+            second.cancel();
+        settle();
+        EXPECT_EQ(answers, row.answers);
+        EXPECT_EQ(model->overviewEventValues().size() != before, row.applied);
+        EXPECT_FALSE(model->isLoading()) << "a flight that applies nothing still ends its loading";
+        system->storedEvents.pop_back();
+    }
+    // A caller that cancels while waiting behind another zone's flight is not asked again.
+    int late = 0;
+    model->readMiniAgenda("Asia/Shanghai");
+    auto other = model->readMiniAgenda("America/Los_Angeles", [&] { ++late; });
+    other.cancel();
+    settle();
+    EXPECT_EQ(late, 0);
+    EXPECT_EQ(model->overviewLoadedInterval()->start, *shanghai.startOfDay(clock));
+}
+
 TEST_F(CalendarModelTest, AFullRefreshVoidsAFlightsApply)
 {
     const auto model = makeModel();

@@ -1,6 +1,7 @@
 // The top-edge entry as a person meets it: the real executable on a real X server (Xvfb with openbox, see
 // scripts/with-desktop-session.sh), the pointer moved and clicked with xdotool through XTest. A rest at the top
-// centre opens the island; a click beside its shape reaches the window below and closes the island.
+// centre opens the island; a click beside its shape reaches the window below and closes the island; a click on a Mini
+// card in it opens the workbench.
 #include "QuorvelDarireri/Platform/Linux/XcbDisplayConnection.h"
 #include "QuorvelDarireri/Support/SpawnedProgram.h"
 
@@ -147,6 +148,23 @@ TEST(TopEntryEndToEndTest, ARestAtTheTopCentreOpensTheIslandAndAClickBesideItsSh
     EXPECT_TRUE(pollUntil([&] { return below.presses() > before; }, 5000))
         << "the click did not reach the window below";
     EXPECT_TRUE(pollUntil([&] { return !islandGeometry().has_value(); }, 5000)) << "the click did not close the island";
+
+    // Opened again, the island shows the Mini cards: the network card, the board's first (34 in from the panel's
+    // side, 44 below its top), opens the workbench. The island takes the pointer once a poll saw it over the shape.
+    ASSERT_TRUE(pollUntil(
+        [&] {
+            topEntryTool({"mousemove", "960", "600", "sleep", "0.1", "mousemove", "960", "0"});
+            return pollUntil([&] { return (island = islandGeometry()).has_value(); }, 2000);
+        },
+        15000));
+    const auto workbenchShown = [] {
+        return !topEntryTool({"search", "--onlyvisible", "--name", "^Quorvel$"}).isEmpty();
+    };
+    EXPECT_FALSE(workbenchShown());
+    topEntryTool(
+        {"mousemove", "--sync", QString::number((*island)["X"] + 34 + 110), "100", "sleep", "0.3", "click", "1"});
+    EXPECT_TRUE(pollUntil(workbenchShown, 10000)) << "the card did not open the workbench";
+    EXPECT_TRUE(pollUntil([&] { return !islandGeometry().has_value(); }, 5000)) << "the island stayed open";
 
     program.terminate();
     if (!program.waitForFinished(10000)) {

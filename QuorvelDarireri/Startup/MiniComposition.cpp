@@ -1,0 +1,71 @@
+#include "QuorvelDarireri/Startup/MiniComposition.h"
+
+#include "QuorvelDarireri/AIUsage/AIUsageModule.h"
+#include "QuorvelDarireri/Calendar/CalendarModule.h"
+#include "QuorvelDarireri/DeviceStatus/DeviceStatusModule.h"
+#include "QuorvelDarireri/Launcher/DarireriController.h"
+#include "QuorvelDarireri/Launcher/DarireriWorkbenchOwner.h"
+#include "QuorvelDarireri/Launcher/LauncherSiblings.h"
+#include "QuorvelDarireri/Launcher/WorkbenchWindowControlling.h"
+#include "QuorvelDarireri/Startup/QuorvelApplicationRoot.h"
+#include "QuorvelDarireri/WorkbenchContext/WorkbenchContextModule.h"
+#include "QuorvelDarireri/WorkbenchMiniView/WorkbenchMiniWindow.h"
+#include "QuorvelDarireri/WorkbenchShell/WorkbenchAppModel.h"
+#include "QuorvelDarireri/WorkbenchTopEntryController/WorkbenchTopEntryController.h"
+
+#include "ZazovoruVoda/Device/DeviceCardID.h"
+
+#include <QPointer>
+
+namespace QuorvelDarireri {
+
+std::unique_ptr<MiniWindowControlling> makeMiniWindow(const QuorvelSiblingContext &context,
+                                                      std::function<bool()> reducesMotion)
+{
+    const WorkbenchModules &modules = context.modules();
+    WorkbenchMiniWindow::Environment environment;
+    if (modules.device)
+        environment.sources.device = &modules.device->model();
+    if (modules.context)
+        environment.sources.context = &modules.context->model();
+    if (modules.calendar)
+        environment.sources.calendar = &modules.calendar->model();
+    if (modules.ai)
+        environment.sources.ai = &modules.ai->model();
+    LauncherSiblings *siblings = &context.siblings();
+    environment.controller = [siblings] { return dynamic_cast<WorkbenchTopEntryController *>(siblings->topEntry()); };
+    environment.appModel = [siblings]() -> WorkbenchAppModel * {
+        WorkbenchWindowControlling *workbench = siblings->workbench();
+        return workbench ? workbench->appModel() : nullptr;
+    };
+    const auto *owner = dynamic_cast<const DarireriWorkbenchOwner *>(context.launcher().get());
+    QPointer<DarireriController> launcher = owner ? owner->launcher() : nullptr;
+    environment.openCard = [launcher, siblings](const ZazovoruVoda::WorkbenchMiniCardID &card) {
+        if (!launcher)
+            return;
+        // The launcher hides the island and refuses while the program quits or an editor holds it.
+        launcher->openWorkbench(WorkbenchTopEntryController::routeOf(card));
+        WorkbenchWindowControlling *workbench = siblings->workbench();
+        WorkbenchAppModel *model = workbench ? workbench->appModel() : nullptr;
+        if (model == nullptr)
+            return;
+        if (card == ZazovoruVoda::WorkbenchMiniCardID::cpu)
+            model->openDeviceDetail(ZazovoruVoda::DeviceCardID::cpu, true);
+        else if (card == ZazovoruVoda::WorkbenchMiniCardID::thermal)
+            model->openDeviceDetail(ZazovoruVoda::DeviceCardID::thermal, true);
+    };
+    environment.openHeader = [launcher, siblings](WorkbenchMiniHeaderTarget target) {
+        if (!launcher)
+            return;
+        launcher->openWorkbench(std::nullopt);
+        WorkbenchWindowControlling *workbench = siblings->workbench();
+        if (WorkbenchAppModel *model = workbench ? workbench->appModel() : nullptr)
+            model->openFromTopEntry(target == WorkbenchMiniHeaderTarget::home
+                                        ? WorkbenchMiniHeaderDestination::home
+                                        : WorkbenchMiniHeaderDestination::calendarCitySettings);
+    };
+    environment.reducesMotion = std::move(reducesMotion);
+    return std::make_unique<WorkbenchMiniWindow>(std::move(environment));
+}
+
+} // namespace QuorvelDarireri

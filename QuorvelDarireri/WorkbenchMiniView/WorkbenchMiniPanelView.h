@@ -1,0 +1,91 @@
+#pragma once
+
+#include "QuorvelDarireri/WorkbenchMiniView/WorkbenchMiniPanelData.h"
+#include "QuorvelDarireri/WorkbenchMiniView/WorkbenchMiniPanelModel.h"
+
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+#include <map>
+#include <optional>
+
+class QAbstractButton;
+class QLabel;
+
+namespace QuorvelDarireri {
+
+class WBCheckbox;
+class WorkbenchMiniCardView;
+class WorkbenchScrollView;
+
+/// Where a Mini header button leads: the Home page (clock and date) or the city choice of the calendar page
+/// (weather).
+enum class WorkbenchMiniHeaderTarget { home, calendarCitySettings };
+
+/// The Mini panel: the header row (page control, date or configuration toggle, weather, edit or cancel and save)
+/// and the board of cards packed into columns and pages, with edit mode over `WorkbenchMiniPanelModel`: dragging
+/// cards, their hide controls, the configuration pane and the empty board. Draws what the root view hands it and
+/// keeps no reading of its own.
+class WorkbenchMiniPanelView final : public QWidget
+{
+    Q_OBJECT
+
+public:
+    struct Inputs
+    {
+        /// The screen's reserved top (0 without a notch) and the notch's width.
+        double safeTop = 0;
+        double notchWidth = 0;
+        std::function<void(WorkbenchMiniHeaderTarget)> openHeader;
+        bool reducesMotion = false;
+    };
+
+    WorkbenchMiniPanelView(WorkbenchMiniPanelModel &model, Inputs inputs, QWidget *parent = nullptr);
+    ~WorkbenchMiniPanelView() override;
+
+    /// New data: the cards and the header redraw; the available cards follow the usage sources.
+    void setData(const WorkbenchMiniPanelData &data);
+    const WorkbenchMiniPanelData &data() const { return m_data; }
+    /// The last save error, shown in the configuration pane.
+    void setError(std::optional<QString> error);
+
+    WorkbenchMiniPanelModel &model() const { return m_model; }
+    WorkbenchMiniCardView *cardView(const ZazovoruVoda::WorkbenchMiniCardID &card) const;
+    /// The board's rectangle in the panel.
+    QRectF boardRect() const;
+    /// The wing width and whether the header is compact, for the panel's width.
+    static double wingWidth(double panelWidth, double notchWidth);
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void rebuild();
+    void layoutHeader();
+    void layoutBoard();
+    void rebuildPane();
+    void placeDragCopy();
+    QAbstractButton *headerButton(const QString &objectName);
+
+    WorkbenchMiniPanelModel &m_model;
+    Inputs m_inputs;
+    WorkbenchMiniPanelData m_data;
+    std::optional<QString> m_error;
+    QWidget *m_board = nullptr;
+    std::map<ZazovoruVoda::WorkbenchMiniCardID, WorkbenchMiniCardView *> m_cards;
+    std::map<ZazovoruVoda::WorkbenchMiniCardID, QAbstractButton *> m_hideButtons;
+    QWidget *m_emptyBoard = nullptr;
+    WorkbenchScrollView *m_pane = nullptr;
+    QWidget *m_paneSurface = nullptr;
+    QWidget *m_dragCopy = nullptr;
+    QWidget *m_paneContent = nullptr;
+    std::map<QString, QAbstractButton *> m_header;
+    QLabel *m_productName = nullptr;
+    QLabel *m_pageText = nullptr;
+    std::optional<QPointF> m_pressAt;
+    bool m_dragging = false;
+};
+
+} // namespace QuorvelDarireri

@@ -1,0 +1,278 @@
+#include "QuorvelDarireri/WorkbenchMiniView/WorkbenchMiniPanelView.h"
+
+#include "QuorvelDarireri/DesignKit/Palette.h"
+#include "QuorvelDarireri/DesignKit/ThemePalette.h"
+#include "QuorvelDarireri/Support/DarireriRender.h"
+#include "QuorvelDarireri/WorkbenchMiniView/WorkbenchMiniCardView.h"
+#include "QuorvelDarireri/WorkbenchMiniView/WorkbenchMiniCards.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QAccessible>
+#include <QAccessibleActionInterface>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QTest>
+
+namespace QuorvelDarireri {
+namespace {
+
+using ZazovoruVoda::Date;
+using ZazovoruVoda::WorkbenchMiniCardID;
+
+const Date kPanelNow = *ZazovoruVoda::Calendar("UTC").date(2026, 10, 25, 6, 24);
+
+ZazovoruVoda::DeviceSnapshot panelReading()
+{
+    ZazovoruVoda::DeviceSnapshot s;
+    const Date at = kPanelNow.addingSeconds(-2);
+    s.sampledAt = s.performanceSampledAt = s.memorySampledAt = s.thermalSampledAt = at;
+    s.cpuPercent = 73.4;
+    s.cpuUserPercent = 51.2;
+    s.cpuSystemPercent = 22.2;
+    s.cpuTemperature = 64;
+    s.gpuTemperature = 58;
+    s.fanRPM = std::vector<std::optional<double>>{2100, 1980};
+    s.sensorSource = "hwmon";
+    s.memory = ZazovoruVoda::DeviceMemorySnapshot{};
+    s.memory->total = 32ull << 30;
+    s.memory->used = 19ull << 30;
+    s.memory->pressure = ZazovoruVoda::DevicePressure::normal;
+    s.disk = ZazovoruVoda::DeviceDiskSnapshot{};
+    s.disk->name = "根分区";
+    s.disk->total = 1'000'000'000'000;
+    s.disk->used = 912'000'000'000;
+    s.disk->available = 88'000'000'000;
+    s.allNetwork.downloadBytesPerSecond = 2'400'000;
+    s.allNetwork.uploadBytesPerSecond = 180'000;
+    s.allNetwork.interfaceNames = {"wlan0"};
+    s.allNetwork.todayCoverageSeconds = 3600;
+    s.allNetwork.todayDownload = 3'200'000'000;
+    s.allNetwork.todayUpload = 400'000'000;
+    s.thermalState = ZazovoruVoda::DeviceThermalState::nominal;
+    return s;
+}
+
+/// A full refresh as the root view builds it, from explicit values.
+WorkbenchMiniPanelData panelData(bool withAI = true)
+{
+    WorkbenchMiniPanelData data;
+    data.now = kPanelNow;
+    data.context.time = QStringLiteral("14:24");
+    data.context.date = QStringLiteral("10月25日 周日");
+    data.context.shortDate = QStringLiteral("10月25日");
+    data.context.weekday = QStringLiteral("周日");
+    data.context.zone = QStringLiteral("UTC+8");
+    data.context.zoneHelp = QStringLiteral("上海 · UTC+8");
+    data.context.city = QStringLiteral("上海");
+    data.context.temperature = QStringLiteral("17°C");
+    data.context.condition = QStringLiteral("多云");
+    data.context.symbol = QStringLiteral("cloud.sun");
+    data.agenda.reminder =
+        WorkbenchMiniAgendaItem{QStringLiteral("给房东转本月房租"), QStringLiteral("10/24"), QStringLiteral("已逾期")};
+    data.agenda.reminderStatus = QStringLiteral("暂无未完成待办");
+    WorkbenchMiniDeviceData::Inputs in;
+    in.snapshot = panelReading();
+    in.openedAt = kPanelNow.addingSeconds(-60);
+    in.now = kPanelNow;
+    const ZazovoruVoda::Uuid segment = ZazovoruVoda::Uuid::random();
+    for (int index = 0; index < 40; ++index) {
+        ZazovoruVoda::DeviceHistoryPoint point;
+        point.date = kPanelNow.addingSeconds(-58 + index * 1.5);
+        point.segment = segment;
+        point.allDownloadBytesPerSecond = 1'000'000 + 900'000 * std::sin(index / 4.0) + (index == 20 ? 2'000'000 : 0);
+        point.allUploadBytesPerSecond = 150'000 + 60'000 * std::cos(index / 3.0);
+        if (index == 12)
+            point.allDownloadBytesPerSecond.reset();
+        in.history.push_back(point);
+    }
+    data.device = WorkbenchMiniDeviceData::make(in);
+    data.thermalStatus = in.snapshot.thermalPresentation({});
+    if (withAI) {
+        const ZazovoruVoda::Calendar shanghai("Asia/Shanghai", 2);
+        for (const auto provider : {ZazovoruVoda::AIProvider::codex, ZazovoruVoda::AIProvider::claude}) {
+            ZazovoruVoda::AIProviderSummary summary;
+            summary.provider = provider;
+            summary.state = ZazovoruVoda::AIUsageState::ready;
+            summary.detail = "本机会话额度";
+            ZazovoruVoda::AIQuotaSnapshot snapshot;
+            snapshot.provider = provider;
+            snapshot.observedAt = kPanelNow.addingSeconds(-120);
+            snapshot.shortWindow = ZazovoruVoda::AIQuotaWindow::make(
+                provider == ZazovoruVoda::AIProvider::codex ? 38 : 91, 300, kPanelNow.addingSeconds(5400));
+            if (provider == ZazovoruVoda::AIProvider::codex)
+                snapshot.weeklyWindow =
+                    ZazovoruVoda::AIQuotaWindow::make(72, 10080, kPanelNow.addingSeconds(86400 * 3));
+            summary.snapshot = snapshot;
+            data.providers.push_back(WorkbenchMiniAIData::make(summary, provider, kPanelNow, shanghai, true));
+        }
+    }
+    return data;
+}
+
+void addBalances(WorkbenchMiniPanelData &data)
+{
+    for (const char *name : {"DeepSeek 主账号", "DeepSeek 备用"}) {
+        WorkbenchMiniAPIBalanceData balance;
+        balance.id = ZazovoruVoda::Uuid::random();
+        balance.title = QString::fromUtf8(name);
+        balance.amount = QStringLiteral("CNY 48.32\nUSD 2.10");
+        balance.stateText = QStringLiteral("余额可用");
+        balance.isStale = data.balances.size() == 1;
+        if (balance.isStale)
+            balance.stateText = QStringLiteral("余额读数已过期");
+        data.balances.push_back(balance);
+    }
+}
+
+struct PanelUnderTest
+{
+    std::vector<ZazovoruVoda::WorkbenchTopEntryPreferences> saved;
+    std::vector<WorkbenchMiniCardID> opened;
+    std::vector<WorkbenchMiniHeaderTarget> headers;
+    bool refuse = false;
+    WorkbenchMiniPanelModel model{
+        WorkbenchMiniPanelModel::Callbacks{[this](const auto &draft) {
+                                               if (refuse)
+                                                   return false;
+                                               saved.push_back(draft);
+                                               return true;
+                                           },
+                                           {},
+                                           [this](const WorkbenchMiniCardID &card) { opened.push_back(card); }}};
+    WorkbenchMiniPanelView view{model, WorkbenchMiniPanelView::Inputs{0, 0, [this](WorkbenchMiniHeaderTarget target) {
+                                                                          headers.push_back(target);
+                                                                      }}};
+
+    explicit PanelUnderTest(const WorkbenchMiniPanelData &data)
+    {
+        view.resize(978, 292);
+        view.setData(data);
+    }
+};
+
+void savePanel(QWidget &view, const QString &name, bool light)
+{
+    const QColor ground = Palette::current().miniColors(Palette::appearance()).panel;
+    EXPECT_TRUE(QuorvelDarireriTests::saveRender(QuorvelDarireriTests::grabViewOver(&view, ground, 2.0),
+                                                 QStringLiteral("mini-%1-%2").arg(name, light ? "light" : "dark")));
+}
+
+TEST(WorkbenchMiniPanelViewTest, RendersEveryStateInBothLooks)
+{
+    for (const bool light : {true, false}) {
+        SCOPED_TRACE(light ? "light" : "dark");
+        QuorvelDarireriTests::ScopedPalette palette(light, light ? ZazovoruVoda::DarireriAppearance::light
+                                                                 : ZazovoruVoda::DarireriAppearance::dark);
+        {
+            PanelUnderTest panel(panelData());
+            EXPECT_EQ(panel.view.boardRect().width(), 910);
+            savePanel(panel.view, QStringLiteral("normal"), light);
+            panel.model.beginEditing();
+            panel.model.setFocusedCard(WorkbenchMiniCardID::capacity);
+            savePanel(panel.view, QStringLiteral("editing"), light);
+            panel.model.dragChanged({40, 40}, {300, 90});
+            savePanel(panel.view, QStringLiteral("dragging"), light);
+            panel.model.dragEnded({300, 90});
+            panel.model.toggleConfiguring();
+            savePanel(panel.view, QStringLiteral("pane"), light);
+            panel.refuse = true;
+            panel.view.setError(QStringLiteral("顶部入口设置无法保存：权限不足"));
+            panel.model.saveEditing();
+            ASSERT_NE(panel.view.findChild<QLabel *>(QStringLiteral("mini-save-error")), nullptr);
+            savePanel(panel.view, QStringLiteral("pane-error"), light);
+        }
+        {
+            auto data = panelData();
+            addBalances(data);
+            PanelUnderTest panel(data);
+            EXPECT_EQ(panel.model.layout().pageCount, 2);
+            savePanel(panel.view, QStringLiteral("two-pages"), light);
+            panel.model.setPage(1);
+            savePanel(panel.view, QStringLiteral("two-pages-second"), light);
+        }
+        {
+            auto data = panelData(false);
+            data.device = WorkbenchMiniDeviceData{};
+            data.device.networkWindowEnd = kPanelNow;
+            data.agenda = WorkbenchMiniAgendaData{std::nullopt, std::nullopt, QStringLiteral("日历未连接"),
+                                                  QStringLiteral("正在读取待办")};
+            data.thermalStatus = WorkbenchMiniPanelData::unknownThermal();
+            PanelUnderTest panel(data);
+            savePanel(panel.view, QStringLiteral("missing-readings-no-ai"), light);
+            EXPECT_EQ(WorkbenchMiniCards::accessibilityValue(WorkbenchMiniCardID::claude, data),
+                      QStringLiteral("未接入"));
+        }
+        {
+            auto data = panelData();
+            auto reading = panelReading();
+            reading.thermalState = ZazovoruVoda::DeviceThermalState::critical;
+            reading.cpuTemperature = 101;
+            data.thermalStatus = reading.thermalPresentation({});
+            PanelUnderTest panel(data);
+            savePanel(panel.view, QStringLiteral("thermal-critical"), light);
+        }
+    }
+}
+
+TEST(WorkbenchMiniPanelViewTest, CardsAndHeaderSpeakToAssistiveTechnologyAndActOnlyWhileEditing)
+{
+    QuorvelDarireriTests::ScopedPalette palette(true, ZazovoruVoda::DarireriAppearance::light);
+    PanelUnderTest panel(panelData());
+    panel.view.show();
+    WorkbenchMiniCardView *codex = panel.view.cardView(WorkbenchMiniCardID::codex);
+    ASSERT_NE(codex, nullptr);
+    EXPECT_EQ(codex->objectName(), QStringLiteral("mini-card-codex"));
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(codex);
+    ASSERT_NE(accessible, nullptr);
+    EXPECT_EQ(accessible->text(QAccessible::Name), QStringLiteral("打开Codex"));
+    EXPECT_EQ(accessible->text(QAccessible::Value),
+              QStringLiteral("已用；5 小时已用38%，重置") + panel.view.data().providers[0].windows[0].reset +
+                  QStringLiteral("；每周已用72%，重置") + panel.view.data().providers[0].windows[1].reset);
+    EXPECT_FALSE(accessible->actionInterface()->actionNames().contains(QStringLiteral("后移")));
+
+    // A click opens outside edit mode; the header's date and weather buttons lead to their places.
+    QTest::mouseClick(codex, Qt::LeftButton);
+    EXPECT_EQ(panel.opened, std::vector{WorkbenchMiniCardID::codex});
+    panel.view.findChild<QAbstractButton *>(QStringLiteral("mini-open-context-date"))->click();
+    panel.view.findChild<QAbstractButton *>(QStringLiteral("mini-open-context-weather"))->click();
+    EXPECT_EQ(panel.headers,
+              (std::vector{WorkbenchMiniHeaderTarget::home, WorkbenchMiniHeaderTarget::calendarCitySettings}));
+    EXPECT_EQ(panel.view.findChild<QAbstractButton *>(QStringLiteral("mini-open-workbench")), nullptr);
+
+    // "mini-configure" twice: into edit mode, then saved.
+    auto *configure = panel.view.findChild<QAbstractButton *>(QStringLiteral("mini-configure"));
+    configure->click();
+    ASSERT_TRUE(panel.model.isEditing());
+    accessible = QAccessible::queryAccessibleInterface(panel.view.cardView(WorkbenchMiniCardID::codex));
+    EXPECT_EQ(accessible->text(QAccessible::Name), QStringLiteral("调整Codex"));
+    const QStringList actions = accessible->actionInterface()->actionNames();
+    EXPECT_TRUE(actions.contains(QStringLiteral("前移")) && actions.contains(QStringLiteral("后移")) &&
+                actions.contains(QStringLiteral("隐藏卡片")));
+    ASSERT_NE(panel.view.findChild<QAbstractButton *>(QStringLiteral("mini-hide-codex")), nullptr);
+
+    // The action runs after it returns, and changes only the draft.
+    const auto saved = panel.model.preferences();
+    accessible->actionInterface()->doAction(QStringLiteral("隐藏卡片"));
+    EXPECT_EQ(panel.model.displayedCards().size(), 7u) << "nothing happens inside the callback";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(panel.model.displayedCards().size(), 6u);
+    EXPECT_EQ(panel.model.preferences(), saved);
+
+    // Queued, then edit mode ends before it runs: ignored.
+    accessible = QAccessible::queryAccessibleInterface(panel.view.cardView(WorkbenchMiniCardID::claude));
+    accessible->actionInterface()->doAction(QStringLiteral("后移"));
+    panel.model.cancelEditing();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(panel.model.displayedCards(), saved.displayedCards(panel.model.availableCards(), {}));
+    EXPECT_FALSE(panel.model.draft());
+
+    panel.view.findChild<QAbstractButton *>(QStringLiteral("mini-configure"))->click();
+    panel.view.findChild<QAbstractButton *>(QStringLiteral("mini-configure"))->click();
+    EXPECT_EQ(panel.saved.size(), 1u);
+    EXPECT_FALSE(panel.model.isEditing());
+}
+
+} // namespace
+} // namespace QuorvelDarireri
