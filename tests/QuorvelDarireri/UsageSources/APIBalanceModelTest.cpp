@@ -4,7 +4,6 @@
 #include "QuorvelDarireri/UsageSources/APIBalanceModel.h"
 
 #include "QuorvelDarireri/Fakes/FakeRetryTimer.h"
-#include "QuorvelDarireri/Fixtures/CheckWait.h"
 
 #include "ZazovoruVoda/Fixtures/FakeUsageCredentialStores.h"
 #include "ZazovoruVoda/Fixtures/FakeUsageQueries.h"
@@ -13,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <fstream>
 #include <sstream>
 
@@ -23,6 +23,20 @@ using ZazovoruVodaTests::TemporaryFolder;
 namespace APIBalanceModelTestCases {
 
 namespace {
+
+/// Runs the answers the fakes posted (they answer at once, so nothing waits on time) until `condition` holds.
+bool drain(const std::function<bool()> &condition)
+{
+    for (int turn = 0; turn < 200 && !condition(); ++turn)
+        QCoreApplication::processEvents();
+    return condition();
+}
+
+/// Runs every answer posted so far and those they post in turn.
+void drainAll()
+{
+    drain([] { return false; });
+}
 
 std::string readAll(const std::filesystem::path &path)
 {
@@ -77,7 +91,7 @@ protected:
     {
         clock = clock.addingSeconds(60);
         FakeRetryTimer::fire(*timer);
-        ASSERT_TRUE(CheckWait::until([&] { return model.refreshing().empty(); }, std::chrono::seconds(5)));
+        ASSERT_TRUE(drain([&] { return model.refreshing().empty(); }));
     }
 
     APIBalanceModel::SaveOutcome saveAndWait(APIBalanceModel &model, const std::string &name, const std::string &key,
@@ -85,7 +99,7 @@ protected:
     {
         std::optional<APIBalanceModel::SaveOutcome> outcome;
         model.save(name, key, id, [&](APIBalanceModel::SaveOutcome done) { outcome = std::move(done); });
-        EXPECT_TRUE(CheckWait::until([&] { return outcome.has_value(); }, std::chrono::seconds(5)));
+        EXPECT_TRUE(drain([&] { return outcome.has_value(); }));
         return outcome.value_or(APIBalanceModel::SaveOutcome{});
     }
 
@@ -204,13 +218,13 @@ TEST_F(APIBalanceModelTest, AReadingOfAnotherSourceOrTooOldIsRefusedAndAnEditDur
     client.holds = true;
     clock = clock.addingSeconds(60);
     FakeRetryTimer::fire(*timer);
-    ASSERT_TRUE(CheckWait::until([&] { return client.calls == 3; }, std::chrono::seconds(5)));
+    ASSERT_TRUE(drain([&] { return client.calls == 3; }));
     EXPECT_TRUE(model->refreshing().contains(id));
     client.holds = false;
     EXPECT_TRUE(saveAndWait(*model, "改名", "", id).saved.has_value());
     EXPECT_FALSE(model->refreshing().contains(id));
     client.releaseHeld();
-    CheckWait::settle(std::chrono::milliseconds(0));
+    drainAll();
     EXPECT_FALSE(model->state(id).snapshot.has_value());
 }
 
@@ -235,7 +249,7 @@ TEST_F(APIBalanceModelTest, ANewKeyIsReadWithStoredUnderANewIdAndNamedByTheDocum
     const auto replaced = saveAndWait(*model, "DeepSeek 主账号", key + "2", outcome.saved->id());
     ASSERT_TRUE(replaced.saved.has_value());
     EXPECT_NE(replaced.saved->credentialID, oldCredential);
-    ASSERT_TRUE(CheckWait::until([&] { return model->pendingCleanups().empty(); }, std::chrono::seconds(5)));
+    ASSERT_TRUE(drain([&] { return model->pendingCleanups().empty(); }));
     EXPECT_FALSE(credentials.current.contains(oldCredential));
     EXPECT_EQ(credentials.current.size(), 1u);
 
@@ -325,12 +339,12 @@ TEST_F(APIBalanceModelTest, RemovingDeletesTheKeyAfterTheWriteAndAFailedDeletion
     auto model = make();
     EXPECT_EQ(model->remove(Uuid::random()), std::nullopt);
     EXPECT_EQ(model->remove(sources[0].id()), std::nullopt);
-    ASSERT_TRUE(CheckWait::until([&] { return model->pendingCleanups().empty(); }, std::chrono::seconds(5)));
+    ASSERT_TRUE(drain([&] { return model->pendingCleanups().empty(); }));
     EXPECT_FALSE(credentials.current.contains(*sources[0].credentialID));
 
     credentials.unavailable = true;
     EXPECT_EQ(model->remove(sources[1].id()), std::nullopt);
-    ASSERT_TRUE(CheckWait::until([&] { return model->pendingCleanups().empty(); }, std::chrono::seconds(5)));
+    ASSERT_TRUE(drain([&] { return model->pendingCleanups().empty(); }));
     EXPECT_TRUE(model->sources().empty());
     EXPECT_EQ(model->errorMessage(), APIBalanceModel::kCleanupMessage);
     EXPECT_TRUE(APIBalanceStore{file()}.load(clock).sources.empty());
@@ -343,7 +357,7 @@ TEST_F(APIBalanceModelTest, AQuitDuringAStuckRequestEndsAtOnceAndTheLateAnswerRe
     client.holds = true;
     clock = clock.addingSeconds(60);
     FakeRetryTimer::fire(*timer);
-    ASSERT_TRUE(CheckWait::until([&] { return client.calls == 1; }, std::chrono::seconds(5)));
+    ASSERT_TRUE(drain([&] { return client.calls == 1; }));
     const std::string before = readAll(file());
 
     std::optional<std::optional<APIBalanceFailure>> prepared;
@@ -352,7 +366,7 @@ TEST_F(APIBalanceModelTest, AQuitDuringAStuckRequestEndsAtOnceAndTheLateAnswerRe
     EXPECT_FALSE(prepared->has_value());
     EXPECT_TRUE(model->refreshing().empty());
     client.releaseHeld();
-    CheckWait::settle(std::chrono::milliseconds(0));
+    drainAll();
     EXPECT_FALSE(model->state(sources[0].id()).snapshot.has_value());
     EXPECT_EQ(readAll(file()), before);
     model->stop();
@@ -375,7 +389,7 @@ TEST_F(APIBalanceModelTest, AQuitIsRefusedBusyWhileASaveWaitsAndEverythingWorksA
     model->cancelQuitPreparation();
     client.holds = false;
     client.releaseHeld();
-    ASSERT_TRUE(CheckWait::until([&] { return outcome.has_value(); }, std::chrono::seconds(5)));
+    ASSERT_TRUE(drain([&] { return outcome.has_value(); }));
     ASSERT_TRUE(outcome->saved.has_value()) << outcome->message;
 
     // A quit that began during the reading stores no key.
@@ -385,7 +399,7 @@ TEST_F(APIBalanceModelTest, AQuitIsRefusedBusyWhileASaveWaitsAndEverythingWorksA
                 [&](APIBalanceModel::SaveOutcome done) { outcome = std::move(done); });
     model->prepareForQuit([](std::optional<APIBalanceFailure>) {});
     client.releaseHeld();
-    ASSERT_TRUE(CheckWait::until([&] { return outcome.has_value(); }, std::chrono::seconds(5)));
+    ASSERT_TRUE(drain([&] { return outcome.has_value(); }));
     EXPECT_EQ(outcome->failure, APIBalanceFailure::cancelled());
     EXPECT_EQ(credentials.current.size(), 1u);
 }
