@@ -138,7 +138,7 @@ WorkbenchModuleList workbenchRegistrations(const WorkbenchModules &modules, Dari
         workbenchContextRegistration(modules.context),
         calendarPageRegistration(modules.calendar, modules.context),
         networkPageRegistration(modules.device),
-        settingsPageRegistration(launcher),
+        settingsPageRegistration(launcher, modules.providerUsage, modules.apiBalance),
         vaultPageRegistration(modules.vault),
         // The AI page comes with its own registration; until then the module alone keeps its model current.
         WorkbenchModuleRegistration::of(AIUsageModule::descriptor(), modules.ai),

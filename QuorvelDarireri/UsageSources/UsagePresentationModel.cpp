@@ -224,7 +224,14 @@ std::vector<std::string> UsagePresentationModel::sortedEntries(const std::vector
         if (m_preferences.filterCategoryID &&
             categoryID(entry.sourceID, entry.defaultCategoryID) != *m_preferences.filterCategoryID)
             continue;
-        keyed.push_back(Keyed{m_ordering->key(entry.displayName), &entry.sourceID});
+        auto cached = m_sortKeys.find(entry.displayName);
+        if (cached == m_sortKeys.end()) {
+            // Names come and go with the sources; a bound keeps renamed and removed ones from piling up.
+            if (m_sortKeys.size() >= 4 * UsagePresentationPreferences::kMaximumCards)
+                m_sortKeys.clear();
+            cached = m_sortKeys.emplace(entry.displayName, m_ordering->key(entry.displayName)).first;
+        }
+        keyed.push_back(Keyed{cached->second, &entry.sourceID});
     }
     std::sort(keyed.begin(), keyed.end(), [this](const Keyed &a, const Keyed &b) {
         const int order = m_ordering->compare(a.key, b.key);

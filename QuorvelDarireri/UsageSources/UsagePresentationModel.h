@@ -18,6 +18,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace ZazovoruVoda {
@@ -122,6 +123,9 @@ private:
     std::map<std::string, std::string> m_defaultCategoryIDs;
     QCache<QString, QImage> m_cache;
     std::unique_ptr<ZazovoruVoda::UsageCardOrdering> m_ordering;
+    /// Display name to its sort key: spelling Chinese in Latin letters costs far more than the sort itself, and the
+    /// page asks for the order of the same names at every change.
+    std::unordered_map<std::string, std::string> m_sortKeys;
 };
 
 } // namespace QuorvelDarireri
