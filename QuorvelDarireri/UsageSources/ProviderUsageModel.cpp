@@ -82,9 +82,10 @@ ProviderUsageModel::ProviderUsageModel(const std::filesystem::path &directory, E
     }
     if (!m_startServices || m_protectedStorage)
         return;
-    // Offline until the first report; no pass runs before it or the first tick.
-    m_online = false;
+    // Offline until the first report; no pass runs before it or the first tick. Without a monitor nothing would
+    // ever report, so the path counts as usable.
     if (environment.pathMonitors) {
+        m_online = false;
         m_pathMonitor = environment.pathMonitors();
         connect(m_pathMonitor.get(), &NetworkPathMonitoring::pathChanged, this,
                 &ProviderUsageModel::updateNetworkAvailability);
