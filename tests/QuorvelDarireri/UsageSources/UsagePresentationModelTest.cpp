@@ -353,6 +353,35 @@ TEST_F(UsagePresentationModelTest, PicturesBeyondTheLimitsAreRefusedBeforeAnythi
     EXPECT_EQ(importRefusal(model, real), UsagePresentationError::Kind::storage);
 }
 
+TEST_F(UsagePresentationModelTest, ChoosingAnIconImportsThePickAndAProtectedModelOpensNoDialog)
+{
+    auto state = std::make_shared<QuorvelDarireriTests::FakeFileChooser::State>();
+    QuorvelDarireriTests::FakeFileChooser recording(state);
+    {
+        UsagePresentationModel model(directory(), &recording);
+        std::optional<UsageCardIcon> chosen;
+        model.chooseIcon([&](UsageCardIcon icon) { chosen = std::move(icon); });
+        ASSERT_TRUE(state->isOpen());
+        EXPECT_EQ(state->requests.back().title, QStringLiteral("选择卡片图标"));
+        const auto picked = writePicture("pick.png", encoded(QImage(20, 10, QImage::Format_RGB32), "png"));
+        state->answer(QStringList{QString::fromStdString(picked.string())});
+        ASSERT_TRUE(chosen.has_value());
+        EXPECT_EQ(model.iconImage(*chosen)->size(), QSize(20, 10));
+
+        chosen.reset();
+        model.chooseIcon([&](UsageCardIcon icon) { chosen = std::move(icon); });
+        state->answer(QStringList{QString::fromStdString(writePicture("bad.png", QByteArray(64, 'x')).string())});
+        EXPECT_FALSE(chosen.has_value());
+        EXPECT_EQ(model.errorMessage(), UsagePresentationError::image().message());
+    }
+    folder.write("Workbench/UsagePresentation/display-preferences.json", "{invalid");
+    const std::size_t asked = state->requests.size();
+    UsagePresentationModel protectedModel(directory(), &recording);
+    protectedModel.chooseIcon([](UsageCardIcon) { ADD_FAILURE() << "no icon while protected"; });
+    EXPECT_EQ(state->requests.size(), asked) << "no dialog opens";
+    EXPECT_EQ(protectedModel.errorMessage(), UsagePresentationModel::kProtectedMessage);
+}
+
 TEST_F(UsagePresentationModelTest, AtStartOnlyManagedIconsNoCardNamesAreRemoved)
 {
     const std::string referenced = "0f1e2d3c-4b5a-4978-8695-a4b3c2d1e0f9.png";
