@@ -16,6 +16,7 @@
 #include "ZazovoruVoda/Device/DeviceTrafficSummary.h"
 #include "ZazovoruVoda/Device/NetworkHistoryPageState.h"
 #include "ZazovoruVoda/Device/NetworkTrafficHistoryWindow.h"
+#include "ZazovoruVoda/ServiceUsage/ProviderPhysicalTrafficCounter.h"
 
 #include <QObject>
 #include <QPointer>
@@ -41,14 +42,7 @@ class SessionEvents;
 class SleepDelayInhibiting;
 
 /// The service-usage model's view of the physical traffic: totals of the current recording since `epoch`.
-struct ProviderPhysicalTrafficCounter
-{
-    ZazovoruVoda::Date epoch;
-    std::uint64_t received = 0;
-    std::uint64_t sent = 0;
-
-    friend bool operator==(const ProviderPhysicalTrafficCounter &, const ProviderPhysicalTrafficCounter &) = default;
-};
+using ZazovoruVoda::ProviderPhysicalTrafficCounter;
 
 /// What the device model samples with. The samplers and the recorder are actors: each is only used in jobs on its
 /// own executor. Everything must outlive the model.

@@ -6,6 +6,7 @@
 #include "QuorvelDarireri/Platform/BundleInfo.h"
 #include "QuorvelDarireri/Platform/Linux/APIBalanceKeychain.h"
 #include "QuorvelDarireri/Platform/Linux/BoottimeContextSystemClock.h"
+#include "QuorvelDarireri/Platform/Linux/BoottimeRetryTimer.h"
 #include "QuorvelDarireri/Platform/Linux/DesktopEntryBrowserLocator.h"
 #include "QuorvelDarireri/Platform/Linux/DesktopEntrySearchableIndex.h"
 #include "QuorvelDarireri/Platform/Linux/DesktopServicesUrlOpener.h"
@@ -15,6 +16,7 @@
 #include "QuorvelDarireri/Platform/Linux/LocalSocketRunningApplications.h"
 #include "QuorvelDarireri/Platform/Linux/LogindSessionEvents.h"
 #include "QuorvelDarireri/Platform/Linux/LogindSleepInhibitor.h"
+#include "QuorvelDarireri/Platform/Linux/NetworkPathMonitor.h"
 #include "QuorvelDarireri/Platform/Linux/PortalDesktopAppearance.h"
 #include "QuorvelDarireri/Platform/Linux/PosixProcessSpawner.h"
 #include "QuorvelDarireri/Platform/Linux/PosixTerminationSignals.h"
@@ -255,6 +257,12 @@ WorkbenchModulePlatform PlatformServices::modulePlatform(bool hasProgramIdentifi
     made.usageTransport = m_usageTransport;
     made.apiBalanceCredentials = m_apiBalanceKeychain.get();
     made.providerUsageCredentials = m_providerUsageKeychain.get();
+    made.makeUsageTimer = [](std::chrono::seconds interval) -> std::unique_ptr<RetryTimer> {
+        return std::make_unique<BoottimeRetryTimer>(interval);
+    };
+    made.networkPathMonitors = []() -> std::unique_ptr<NetworkPathMonitoring> {
+        return std::make_unique<NetworkPathMonitor>();
+    };
     made.vaultFileSystem = m_vaultFileSystem.get();
     made.makeFileChooser = [this] { return makeFileChooser(); };
     made.makeVaultClipboard = [] { return std::make_unique<QtVaultClipboardBackend>(); };

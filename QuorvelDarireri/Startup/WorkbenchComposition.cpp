@@ -8,6 +8,7 @@
 #include "QuorvelDarireri/DesignKit/UsageResetClock.h"
 #include "QuorvelDarireri/DesktopWidgets/DesktopWidgetsModule.h"
 #include "QuorvelDarireri/DevicePage/DevicePageRegistration.h"
+#include "QuorvelDarireri/DeviceStatus/DeviceStatusModel.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModule.h"
 #include "QuorvelDarireri/HomePage/HomePageRegistration.h"
 #include "QuorvelDarireri/NetworkPage/NetworkPageRegistration.h"
@@ -19,7 +20,11 @@
 #include "QuorvelDarireri/SpaceCleaning/CleaningHistorySearchModel.h"
 #include "QuorvelDarireri/SpaceCleaning/SpaceCleaningModule.h"
 #include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningPageRegistration.h"
+#include "QuorvelDarireri/UsageSources/APIBalanceModule.h"
 #include "QuorvelDarireri/UsageSources/ProviderUsageBrowserBridge.h"
+#include "QuorvelDarireri/UsageSources/ProviderUsageModel.h"
+#include "QuorvelDarireri/UsageSources/ProviderUsageModule.h"
+#include "QuorvelDarireri/UsageSources/UsagePresentationModule.h"
 #include "QuorvelDarireri/Vault/VaultClipboard.h"
 #include "QuorvelDarireri/Vault/VaultModule.h"
 #include "QuorvelDarireri/VaultPage/VaultPageRegistration.h"
@@ -48,12 +53,27 @@ void followUsageClockRestarts(UsageResetClock &clock, SessionEvents *sessionEven
         QObject::connect(clockChanges, &SystemClockChanges::clockChanged, restarted, &UsageResetClock::restart);
 }
 
+void followPhysicalTraffic(ProviderUsageModel &usage, const DeviceStatusModel &device)
+{
+    // The model is told each new counter once: repeats and readings without a counter never reach it.
+    auto last = std::make_shared<std::optional<ZazovoruVoda::ProviderPhysicalTrafficCounter>>();
+    QObject::connect(&device, &DeviceStatusModel::changed, &usage, [&usage, &device, last] {
+        const auto &counter = device.physicalTrafficCounter();
+        if (!counter || counter == *last)
+            return;
+        *last = counter;
+        usage.recordTraffic(*counter);
+    });
+}
+
 WorkbenchModules makeWorkbenchModules(const std::filesystem::path &workbenchFolder,
                                       const WorkbenchModulePlatform &platform)
 {
     WorkbenchModules modules;
     modules.usageClock = std::make_shared<UsageResetClock>();
     followUsageClockRestarts(*modules.usageClock, platform.sessionEvents, platform.clockChanges);
+    modules.usageAppearance =
+        std::make_shared<UsagePresentationModule>(workbenchFolder / "UsagePresentation", platform.makeFileChooser);
     DeviceStatusModule::Platform device;
     device.userNotifications = platform.userNotifications;
     device.hasProgramIdentifier = platform.hasProgramIdentifier;
@@ -95,6 +115,22 @@ WorkbenchModules makeWorkbenchModules(const std::filesystem::path &workbenchFold
     modules.calendar = std::make_shared<CalendarModule>(std::move(calendar));
     modules.providerBrowser =
         std::make_shared<ProviderUsageBrowserBridge>(workbenchFolder / "ProviderUsage" / "BrowserBridge");
+    ProviderUsageModule::Platform providerUsage;
+    providerUsage.transport = platform.usageTransport;
+    providerUsage.credentials = platform.providerUsageCredentials;
+    providerUsage.browser = modules.providerBrowser.get();
+    providerUsage.startServices = static_cast<bool>(platform.makeUsageTimer);
+    providerUsage.makeTimer = platform.makeUsageTimer;
+    providerUsage.pathMonitors = platform.networkPathMonitors;
+    providerUsage.sessionEvents = platform.sessionEvents;
+    modules.providerUsage =
+        std::make_shared<ProviderUsageModule>(workbenchFolder / "ProviderUsage", std::move(providerUsage));
+    followPhysicalTraffic(modules.providerUsage->model(), modules.device->model());
+    APIBalanceModule::Platform apiBalance;
+    apiBalance.transport = platform.usageTransport;
+    apiBalance.credentials = platform.apiBalanceCredentials;
+    apiBalance.makeTimer = platform.makeUsageTimer;
+    modules.apiBalance = std::make_shared<APIBalanceModule>(workbenchFolder / "APIBalance", std::move(apiBalance));
     VaultModel::Environment vault;
     vault.biometrics = platform.makeVaultBiometrics();
     vault.clipboard = std::make_unique<VaultClipboard>(platform.makeVaultClipboard());
@@ -125,9 +161,14 @@ WorkbenchModuleList workbenchRegistrations(const WorkbenchModules &modules, Dari
         workbenchContextRegistration(modules.context),
         calendarPageRegistration(modules.calendar, modules.context),
         networkPageRegistration(modules.device),
-        settingsPageRegistration(launcher),
+        settingsPageRegistration(launcher, modules.providerUsage, modules.apiBalance),
         vaultPageRegistration(modules.vault),
         aiUsagePageRegistration(modules.ai, modules.context, modules.usageClock),
+        // The AI page comes with its own registration; until then the module alone keeps its model current.
+        WorkbenchModuleRegistration::of(AIUsageModule::descriptor(), modules.ai),
+        WorkbenchModuleRegistration::of(UsagePresentationModule::descriptor(), modules.usageAppearance),
+        WorkbenchModuleRegistration::of(ProviderUsageModule::descriptor(), modules.providerUsage),
+        WorkbenchModuleRegistration::of(APIBalanceModule::descriptor(), modules.apiBalance),
         desktopWidgetsRegistration(modules.widgets),
     };
 }

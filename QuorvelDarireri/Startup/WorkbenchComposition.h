@@ -1,6 +1,8 @@
 #pragma once
 
+#include "QuorvelDarireri/Platform/NetworkPathMonitoring.h"
 #include "QuorvelDarireri/Startup/CalendarComposition.h"
+#include "QuorvelDarireri/UsageSources/UsageSourceTimers.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchModuleRegistration.h"
 
 #include <filesystem>
@@ -25,6 +27,11 @@ class ProviderUsageCredentialStoring;
 namespace QuorvelDarireri {
 
 class AIUsageModule;
+class APIBalanceModule;
+class ProviderUsageModule;
+class ProviderUsageModel;
+class DeviceStatusModel;
+class UsagePresentationModule;
 class ApplicationFolders;
 class ApplicationWindowClosing;
 class ChromePageOpening;
@@ -58,12 +65,18 @@ class WorkbenchContextModule;
 struct WorkbenchModules
 {
     // Each may be absent: a workbench made for a test or a check holds only the modules it names.
+    /// The usage cards' display choices, on the workbench's "UsagePresentation".
+    std::shared_ptr<UsagePresentationModule> usageAppearance{};
     std::shared_ptr<DeviceStatusModule> device{};
     std::shared_ptr<SpaceCleaningModule> cleaning{};
     std::shared_ptr<WorkbenchContextModule> context{};
     std::shared_ptr<CalendarModule> calendar{};
     /// The one bridge to the browser connector, on the workbench's "ProviderUsage/BrowserBridge".
     std::shared_ptr<ProviderUsageBrowserBridge> providerBrowser{};
+    /// The service traffic ("ProviderUsage"), reading IPRoyal orders through `providerBrowser`, and the API
+    /// balances ("APIBalance").
+    std::shared_ptr<ProviderUsageModule> providerUsage{};
+    std::shared_ptr<APIBalanceModule> apiBalance{};
     std::shared_ptr<VaultModule> vault{};
     std::shared_ptr<AIUsageModule> ai{};
     std::shared_ptr<DesktopWidgetsModule> widgets{};
@@ -120,6 +133,10 @@ struct WorkbenchModulePlatform
     std::shared_ptr<ZazovoruVoda::UsageHTTPTransport> usageTransport;
     ZazovoruVoda::APIBalanceCredentialStoring *apiBalanceCredentials = nullptr;
     ZazovoruVoda::ProviderUsageCredentialStoring *providerUsageCredentials = nullptr;
+    /// The usage models' 60 s ticks and deferred writes, counting time asleep, and the network path the service
+    /// traffic waits for; without a timer maker (tests and checks) they run only on explicit calls.
+    UsageSourceTimerMaker makeUsageTimer;
+    NetworkPathMonitorMaker networkPathMonitors;
     ZazovoruVoda::VaultFileSystem *vaultFileSystem = nullptr;
     // A file chooser holds the one dialog its owner has open and the vault's clipboard and fingerprint store are
     // the vault model's own: each owner is handed one of its own, made by these.
@@ -131,15 +148,19 @@ struct WorkbenchModulePlatform
     bool aiUsageAutomaticStart = true;
 };
 
-/// The modules of the running program over the workbench folder, each in its own folder of it ("Device",
-/// "SpaceCleaning", "Context", "Calendar", "ProviderUsage/BrowserBridge", "Vault", "AI"), made in the order the
-/// workbench builds them; the calendar follows the context's zone.
+/// The modules of the running program over the workbench folder, each in its own folder of it ("UsagePresentation",
+/// "Device", "SpaceCleaning", "Context", "Calendar", "ProviderUsage/BrowserBridge", "ProviderUsage", "APIBalance",
+/// "Vault", "AI"), made in the order the workbench builds them; the calendar follows the context's zone and the
+/// service traffic the device's physical traffic counter.
 WorkbenchModules makeWorkbenchModules(const std::filesystem::path &workbenchFolder,
                                       const WorkbenchModulePlatform &platform);
 
 /// Restarts `clock` whenever the program becomes active, `sessionEvents` reports a wake or `clockChanges` a clock
 /// that was set (either may be none).
 void followUsageClockRestarts(UsageResetClock &clock, SessionEvents *sessionEvents, SystemClockChanges *clockChanges);
+
+/// Hands the service traffic every new physical traffic counter of the device model.
+void followPhysicalTraffic(ProviderUsageModel &usage, const DeviceStatusModel &device);
 
 /// The workbench's registrations, one line per module or page: what the shell learns of each (route, page,
 /// places in its orders, visibility) comes from that line alone. The settings page's launcher tab edits

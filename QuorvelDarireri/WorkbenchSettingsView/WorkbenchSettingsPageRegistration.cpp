@@ -2,6 +2,10 @@
 
 #include "QuorvelDarireri/Launcher/DarireriController.h"
 #include "QuorvelDarireri/TopEntry/TopEntryControlling.h"
+#include "QuorvelDarireri/UsageSources/APIBalanceModel.h"
+#include "QuorvelDarireri/UsageSources/APIBalanceModule.h"
+#include "QuorvelDarireri/UsageSources/ProviderUsageModel.h"
+#include "QuorvelDarireri/UsageSources/ProviderUsageModule.h"
 #include "QuorvelDarireri/WorkbenchSettingsView/WorkbenchSettingsView.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchAppModel.h"
 
@@ -9,27 +13,52 @@
 
 namespace QuorvelDarireri {
 
-WorkbenchModuleRegistration settingsPageRegistration(DarireriController *launcher)
+namespace {
+
+/// A usage card's id: its kind and the source's id as lower-case UUID text.
+QString usageCardID(const char *kind, const ZazovoruVoda::Uuid &id)
 {
+    return QString::fromLatin1(kind) + QString::fromStdString(id.text()).toLower();
+}
+
+} // namespace
+
+WorkbenchMiniUsageSources workbenchMiniUsageSources(const ProviderUsageModule *providerUsage,
+                                                    const APIBalanceModule *apiBalance)
+{
+    WorkbenchMiniUsageSources sources;
+    if (providerUsage)
+        for (const auto &source : providerUsage->model().sources())
+            sources.providers.push_back(
+                {usageCardID("provider:", source.id), QString::fromStdString(source.name), true});
+    if (apiBalance)
+        for (const auto &source : apiBalance->model().sources())
+            sources.balances.push_back(
+                {usageCardID("balance:", source.id()), QString::fromStdString(source.name), false});
+    return sources;
+}
+
+WorkbenchModuleRegistration settingsPageRegistration(DarireriController *launcher,
+                                                     std::shared_ptr<ProviderUsageModule> providerUsage,
+                                                     std::shared_ptr<APIBalanceModule> apiBalance)
+{
+    const std::function<WorkbenchMiniUsageSources()> usageSources = [providerUsage, apiBalance] {
+        return workbenchMiniUsageSources(providerUsage.get(), apiBalance.get());
+    };
     // The page may be made long after the registration, and the launcher may be gone by then.
     const QPointer<DarireriController> held(launcher);
     WorkbenchModuleDescriptor descriptor;
     descriptor.id = "settings";
     descriptor.route = ZazovoruVoda::WorkbenchRoute::settings;
-    return WorkbenchModuleRegistration::page(std::move(descriptor), [held](WorkbenchAppModel &model) -> QWidget * {
-        // The top-edge entry is made when launching finishes; a page made before it shows no entry settings.
-        WorkbenchTopEntrySettingsController *topEntry = nullptr;
-        if (held)
-            if (TopEntryControlling *entry = held->topEntryController())
-                topEntry = entry->settingsController();
-        // The Mini display card lists the usage sources the Mini window can show, as the entry reads them.
-        std::function<WorkbenchMiniUsageSources()> usageSources;
-        if (topEntry)
-            usageSources = [entry = QPointer<WorkbenchTopEntrySettingsController>(topEntry)] {
-                return entry ? entry->miniUsageSources() : WorkbenchMiniUsageSources{};
-            };
-        return new WorkbenchSettingsView(model, held.data(), topEntry, std::move(usageSources));
-    });
+    return WorkbenchModuleRegistration::page(
+        std::move(descriptor), [held, usageSources](WorkbenchAppModel &model) -> QWidget * {
+            // The top-edge entry is made when launching finishes; a page made before it shows no entry settings.
+            WorkbenchTopEntrySettingsController *topEntry = nullptr;
+            if (held)
+                if (TopEntryControlling *entry = held->topEntryController())
+                    topEntry = entry->settingsController();
+            return new WorkbenchSettingsView(model, held.data(), topEntry, usageSources);
+        });
 }
 
 } // namespace QuorvelDarireri

@@ -271,8 +271,16 @@ WorkbenchSettingsPrivacyTab::WorkbenchSettingsPrivacyTab(WorkbenchAppModel &mode
     }
     card->addContent(Rows::row(QStringLiteral("AI 数据"), QStringLiteral("只读取计量元数据，不读取对话正文与密钥"),
                                aiSources, true));
+    QWidget *trafficSources = nullptr;
+    for (const WorkbenchModuleRegistration &registration : model.modules())
+        if (registration.module && registration.descriptor.id == "providerUsage" && trafficSources == nullptr) {
+            auto *button = compactButton(QStringLiteral("管理来源"));
+            WorkbenchAppModel *owner = &model;
+            connect(button, &QAbstractButton::clicked, this, [owner] { owner->openAIUsageOverview(); });
+            trafficSources = button;
+        }
     card->addContent(Rows::row(QStringLiteral("服务流量额度"),
-                               QStringLiteral("实例凭据存入密钥环；浏览器连接只同步额度"), nullptr, true));
+                               QStringLiteral("实例凭据存入密钥环；浏览器连接只同步额度"), trafficSources, true));
     stack->addWidget(card);
 }
 

@@ -25,13 +25,32 @@ public:
                  const CancellationToken &cancellation, BalanceCompletion completion) override
     {
         ++calls;
-        if (cancellation.isCancelled())
-            return completion(std::nullopt, APIBalanceFailure::cancelled());
-        try {
-            completion(reply ? reply(configuration) : reading(configuration), std::nullopt);
-        } catch (const APIBalanceFailure &failure) {
-            completion(std::nullopt, failure);
+        auto answer = [this, configuration, cancellation, completion = std::move(completion)] {
+            if (cancellation.isCancelled())
+                return completion(std::nullopt, APIBalanceFailure::cancelled());
+            try {
+                completion(reply ? reply(configuration) : reading(configuration), std::nullopt);
+            } catch (const APIBalanceFailure &failure) {
+                completion(std::nullopt, failure);
+            }
+        };
+        if (!holds)
+            return answer();
+        std::lock_guard lock(m_mutex);
+        m_held.push_back(std::move(answer));
+    }
+
+    /// Answers the queries held so far, oldest first; answers how many there were.
+    int releaseHeld()
+    {
+        std::vector<std::function<void()>> held;
+        {
+            std::lock_guard lock(m_mutex);
+            held.swap(m_held);
         }
+        for (auto &answer : held)
+            answer();
+        return static_cast<int>(held.size());
     }
 
     static APIBalanceSnapshot reading(const APIBalanceConfiguration &configuration)
@@ -41,7 +60,13 @@ public:
 
     /// Set before the first query.
     Reply reply;
+    /// Set: a query answers only at `releaseHeld` (a request that hangs until then, unless it is never released).
+    bool holds = false;
     std::atomic<int> calls{0};
+
+private:
+    std::mutex m_mutex;
+    std::vector<std::function<void()>> m_held;
 };
 
 /// The one scripted service-usage API of the tests, the self-checks and the benchmarks: every query answers
@@ -56,13 +81,32 @@ public:
                const CancellationToken &cancellation, UsageCompletion completion) override
     {
         ++calls;
-        if (cancellation.isCancelled())
-            return completion(std::nullopt, ProviderUsageFailure::cancelled());
-        try {
-            completion(reply ? reply(configuration) : reading(configuration), std::nullopt);
-        } catch (const ProviderUsageFailure &failure) {
-            completion(std::nullopt, failure);
+        auto answer = [this, configuration, cancellation, completion = std::move(completion)] {
+            if (cancellation.isCancelled())
+                return completion(std::nullopt, ProviderUsageFailure::cancelled());
+            try {
+                completion(reply ? reply(configuration) : reading(configuration), std::nullopt);
+            } catch (const ProviderUsageFailure &failure) {
+                completion(std::nullopt, failure);
+            }
+        };
+        if (!holds)
+            return answer();
+        std::lock_guard lock(m_mutex);
+        m_held.push_back(std::move(answer));
+    }
+
+    /// Answers the queries held so far, oldest first; answers how many there were.
+    int releaseHeld()
+    {
+        std::vector<std::function<void()>> held;
+        {
+            std::lock_guard lock(m_mutex);
+            held.swap(m_held);
         }
+        for (auto &answer : held)
+            answer();
+        return static_cast<int>(held.size());
     }
 
     static ProviderUsageSnapshot reading(const ProviderUsageConfiguration &configuration)
@@ -79,7 +123,13 @@ public:
 
     /// Set before the first query.
     Reply reply;
+    /// Set: a query answers only at `releaseHeld`.
+    bool holds = false;
     std::atomic<int> calls{0};
+
+private:
+    std::mutex m_mutex;
+    std::vector<std::function<void()>> m_held;
 };
 
 } // namespace ZazovoruVoda

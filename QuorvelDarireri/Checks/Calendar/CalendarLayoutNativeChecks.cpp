@@ -68,6 +68,7 @@ void buildFixture(CalendarLayoutRun &run)
     modules.calendar = std::make_shared<CalendarModule>(run.calendar);
     run.ai = makeDisabledAIUsageModule(run.fixtureRoot, run.aiNotifications);
     modules.ai = run.ai;
+    run.usageSources.mount(run.fixtureRoot, modules);
     run.windowController = run.program->attachWorkbench(modules);
     run.appModel = &run.windowController->model();
     controller.openWorkbench(ZazovoruVoda::WorkbenchRoute::calendar, std::nullopt);
@@ -93,6 +94,7 @@ void tearDown(CalendarLayoutRun &run)
     if (run.calendar)
         run.calendar->shutdown();
     run.calendar.reset();
+    run.usageSources.reset();
     Palette::setLight(run.savedLight);
     Palette::setOpacity(run.savedOpacity);
     std::error_code ignored;

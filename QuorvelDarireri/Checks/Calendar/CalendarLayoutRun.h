@@ -8,6 +8,7 @@
 #include "QuorvelDarireri/Fixtures/CheckProbe.h"
 #include "QuorvelDarireri/Fixtures/CheckWait.h"
 #include "QuorvelDarireri/Fixtures/FakeAIQuotaNotifications.h"
+#include "QuorvelDarireri/Fixtures/QuietUsageSources.h"
 #include "QuorvelDarireri/Launcher/DarireriController.h"
 #include "QuorvelDarireri/Startup/CheckDispatch.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchAppModel.h"
@@ -63,6 +64,8 @@ struct CalendarLayoutRun
     std::shared_ptr<CalendarModel> calendar;
     /// The AI module over switched-off sources of the fixture, and the notifications it would post through.
     FakeAIQuotaNotifications aiNotifications;
+    /// The service-traffic and API-balance modules inside the fixture, services off.
+    QuietUsageSources usageSources;
     std::shared_ptr<AIUsageModule> ai;
     /// The check's own program (an application root over no platform service) and its launcher.
     std::unique_ptr<CheckIsolatedProgram> program;

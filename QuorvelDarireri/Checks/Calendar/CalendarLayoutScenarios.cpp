@@ -270,7 +270,7 @@ void isolationCheck(CalendarLayoutRun &run)
         onlyPrivacy = onlyPrivacy && url.toString().contains(QStringLiteral("Privacy_"));
     const bool aiIsolated = run.ai != nullptr && !run.ai->model().isRefreshing() &&
                             aiUsageStaysInside(*run.ai, run.fixtureRoot) && run.aiNotifications.delivered.empty() &&
-                            run.aiNotifications.permissionRequests == 0;
+                            run.aiNotifications.permissionRequests == 0 && run.usageSources.quiet();
     const bool isolated = run.system->writes == 0 && run.notifier->permissionRequests == 0 &&
                           run.notifier->nonemptyDeliveries == 0 && onlyPrivacy && aiIsolated;
     run.record(isolated, QStringLiteral("calendar layout run reached nothing outside the fixture"));

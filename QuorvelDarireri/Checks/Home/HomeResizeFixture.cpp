@@ -127,6 +127,7 @@ void buildHomeResizeFixture(HomeResizeFixture &run, const HomeResizeScenario &sc
         mountVault(run, modules);
     run.ai = makeDisabledAIUsageModule(run.root, run.aiNotifications);
     modules.ai = run.ai;
+    run.usageSources.mount(run.root, modules);
     run.windowController = run.program->attachWorkbench(modules);
     run.appModel = &run.windowController->model();
 }
@@ -164,6 +165,7 @@ void tearDownHomeResizeFixture(HomeResizeFixture &run)
     run.cleaningMover.reset();
     run.vault.reset();
     run.ai.reset();
+    run.usageSources.reset();
 }
 
 void restoreHomeResizeHost(HomeResizeFixture &run)
@@ -241,7 +243,8 @@ void runHomeResizeFixture(CheckCounts &counts, const HomeResizeScenario &scenari
     const bool deviceQuiet = run.device == nullptr ||
                              (!run.device->model().isSampling() && run.deviceNotifications->authorizationRequests == 0);
     const bool aiQuiet = run.ai != nullptr && !run.ai->model().isRefreshing() &&
-                         run.aiNotifications.permissionRequests == 0 && aiUsageStaysInside(*run.ai, run.root);
+                         run.aiNotifications.permissionRequests == 0 && aiUsageStaysInside(*run.ai, run.root) &&
+                         run.usageSources.quiet();
     const bool isolated = run.calendarFake->permissionRequests == 0 && run.calendarFake->writes == 0 &&
                           run.notificationFake->permissionRequests == 0 && deviceQuiet && cleaningStayedIdle(run) &&
                           aiQuiet;

@@ -6,6 +6,7 @@
 #include "QuorvelDarireri/Fixtures/FakeDeviceNotifications.h"
 #include "QuorvelDarireri/Fixtures/InMemoryVaultClipboardBackend.h"
 #include "QuorvelDarireri/Fixtures/MachineDeviceServices.h"
+#include "QuorvelDarireri/Fixtures/QuietUsageSources.h"
 #include "QuorvelDarireri/Startup/CheckDispatch.h"
 
 #include "ZazovoruVoda/Fixtures/FakeCalendarSystem.h"
@@ -80,6 +81,8 @@ struct HomeResizeFixture
     /// The AI module over switched-off sources inside `root`, with its quota notifications counted.
     FakeAIQuotaNotifications aiNotifications;
     std::shared_ptr<AIUsageModule> ai;
+    /// The service-traffic and API-balance modules inside `root`, services off.
+    QuietUsageSources usageSources;
     /// The check's own program (an application root over no platform service) and its launcher.
     std::unique_ptr<CheckIsolatedProgram> program;
     DarireriController *launcher = nullptr;

@@ -1,7 +1,6 @@
 #include "QuorvelDarireri/Platform/Linux/BoottimeContextSystemClock.h"
 
 #include <sys/inotify.h>
-#include <sys/timerfd.h>
 #include <unicode/timezone.h>
 #include <unicode/unistr.h>
 #include <unistd.h>
@@ -55,54 +54,23 @@ BoottimeContextSystemClock::BoottimeContextSystemClock(const QDBusConnection &sy
 
 BoottimeContextSystemClock::~BoottimeContextSystemClock()
 {
-    m_timerNotifier.reset();
     m_inotifyNotifier.reset();
-    if (m_timerDescriptor >= 0)
-        ::close(m_timerDescriptor);
     if (m_inotifyDescriptor >= 0)
         ::close(m_inotifyDescriptor);
 }
 
 void BoottimeContextSystemClock::startRefresh(std::chrono::seconds interval)
 {
-    if (m_timerDescriptor < 0) {
-        // The boot-time clock keeps running while the machine sleeps, so a refresh due during sleep fires at wake.
-        m_timerDescriptor = ::timerfd_create(CLOCK_BOOTTIME, TFD_NONBLOCK | TFD_CLOEXEC);
-        if (m_timerDescriptor < 0)
-            m_timerDescriptor = ::timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
-        if (m_timerDescriptor < 0)
-            return;
-        m_timerNotifier = std::make_unique<QSocketNotifier>(m_timerDescriptor, QSocketNotifier::Read);
-        connect(m_timerNotifier.get(), &QSocketNotifier::activated, this, &BoottimeContextSystemClock::onTimerReadable);
-    }
-    const std::chrono::seconds period = interval.count() > 0 ? interval : std::chrono::seconds(1);
-    itimerspec schedule{};
-    schedule.it_value.tv_sec = period.count();
-    schedule.it_interval.tv_sec = period.count();
-    if (::timerfd_settime(m_timerDescriptor, 0, &schedule, nullptr) != 0)
-        return;
-    m_refreshing = true;
+    // The boot-time clock keeps running while the machine sleeps, so a refresh due during sleep fires at wake.
+    m_refresh.setInterval(interval);
+    m_refresh.start([this] { Q_EMIT refreshDue(); });
+    m_refreshing = m_refresh.isActive();
 }
 
 void BoottimeContextSystemClock::stopRefresh()
 {
-    if (m_timerDescriptor >= 0) {
-        itimerspec disarmed{};
-        ::timerfd_settime(m_timerDescriptor, 0, &disarmed, nullptr);
-        std::uint64_t expirations = 0;
-        (void)!::read(m_timerDescriptor, &expirations, sizeof expirations); // drop an expiry not yet read
-    }
+    m_refresh.stop();
     m_refreshing = false;
-}
-
-void BoottimeContextSystemClock::onTimerReadable()
-{
-    std::uint64_t expirations = 0;
-    if (::read(m_timerDescriptor, &expirations, sizeof expirations) != sizeof expirations || expirations == 0)
-        return;
-    // Several intervals passed asleep still make one refresh.
-    if (m_refreshing)
-        Q_EMIT refreshDue();
 }
 
 void BoottimeContextSystemClock::watchZoneFile()

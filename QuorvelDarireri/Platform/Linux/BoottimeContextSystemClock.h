@@ -1,6 +1,7 @@
 #pragma once
 
 #include "QuorvelDarireri/Platform/ContextSystemClock.h"
+#include "QuorvelDarireri/Platform/Linux/BoottimeRetryTimer.h"
 
 #include <QDBusConnection>
 #include <QString>
@@ -10,7 +11,7 @@ class QSocketNotifier;
 
 namespace QuorvelDarireri {
 
-/// The context clock on Linux. The refresh is a timerfd on `CLOCK_BOOTTIME`, so time asleep counts towards it. A
+/// The context clock on Linux. The refresh is a `BoottimeRetryTimer`, so time asleep counts towards it. A
 /// zone change is noticed two ways: inotify on the folder of `/etc/localtime` (the link is replaced, not written)
 /// and `PropertiesChanged` of `org.freedesktop.timedate1` on the system bus. Either one re-detects the default zone
 /// (the C library's and ICU's) and emits `systemTimeZoneChanged` once the zone really differs.
@@ -43,7 +44,6 @@ public Q_SLOTS:
     void redetectZone();
 
 private Q_SLOTS:
-    void onTimerReadable();
     void onZoneFileEvent();
     void onTimedatePropertiesChanged(const QString &interfaceName, const QVariantMap &changed,
                                      const QStringList &invalidated);
@@ -53,10 +53,9 @@ private:
 
     QDBusConnection m_systemBus;
     QString m_localtimePath;
-    int m_timerDescriptor = -1;
+    BoottimeRetryTimer m_refresh{std::chrono::seconds(1)};
     int m_inotifyDescriptor = -1;
     int m_watchDescriptor = -1;
-    std::unique_ptr<QSocketNotifier> m_timerNotifier;
     std::unique_ptr<QSocketNotifier> m_inotifyNotifier;
     bool m_refreshing = false;
     QString m_zone;

@@ -4,6 +4,9 @@
 #include "QuorvelDarireri/Calendar/CalendarModule.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModule.h"
 #include "QuorvelDarireri/SpaceCleaning/SpaceCleaningModule.h"
+#include "QuorvelDarireri/UsageSources/APIBalanceModule.h"
+#include "QuorvelDarireri/UsageSources/ProviderUsageModule.h"
+#include "QuorvelDarireri/UsageSources/UsagePresentationModule.h"
 #include "QuorvelDarireri/Vault/VaultModule.h"
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchContextModule.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchAppModel.h"
@@ -64,7 +67,7 @@ struct WorkbenchModuleSlots
         usagePresentationPlace.resetOn = WorkbenchRoute::ai;
         add(usagePresentation, usagePresentationPlace, &WorkbenchModuleCapabilities::sourceSelection);
 
-        add(usageAppearance, unbuilt("usageAppearance", WorkbenchModuleOrder::usageAppearance));
+        add(usageAppearance, UsagePresentationModule::descriptor());
 
         add(device, DeviceStatusModule::descriptor(), &WorkbenchModuleCapabilities::pageLeaving,
             &WorkbenchModuleCapabilities::escapeHandling, &WorkbenchModuleCapabilities::sampling,
@@ -78,13 +81,8 @@ struct WorkbenchModuleSlots
 
         add(providerBrowser, unbuilt("providerBrowser", WorkbenchModuleOrder::providerBrowser));
 
-        WorkbenchModuleDescriptor providerUsagePlace = unbuilt("providerUsage", WorkbenchModuleOrder::providerUsage);
-        providerUsagePlace.partOf = WorkbenchRoute::ai;
-        add(providerUsage, providerUsagePlace);
-
-        WorkbenchModuleDescriptor apiBalancePlace = unbuilt("apiBalance", WorkbenchModuleOrder::apiBalance);
-        apiBalancePlace.partOf = WorkbenchRoute::ai;
-        add(apiBalance, apiBalancePlace);
+        add(providerUsage, ProviderUsageModule::descriptor());
+        add(apiBalance, APIBalanceModule::descriptor());
 
         add(vault, VaultModule::descriptor(), &WorkbenchModuleCapabilities::locking);
         add(widgets, unbuilt("widgets", WorkbenchModuleOrder::widgets), &WorkbenchModuleCapabilities::desktopCards);

@@ -7,8 +7,17 @@
 #include "QuorvelDarireri/SpaceCleaning/SpaceCleaningModel.h"
 #include "QuorvelDarireri/SpaceCleaning/SpaceCleaningModule.h"
 #include "QuorvelDarireri/Support/ProcessUntil.h"
+#include "QuorvelDarireri/UsageSources/APIBalanceModel.h"
+#include "QuorvelDarireri/UsageSources/APIBalanceModule.h"
 #include "QuorvelDarireri/UsageSources/ProviderUsageBrowserBridge.h"
+#include "QuorvelDarireri/UsageSources/ProviderUsageModel.h"
+#include "QuorvelDarireri/UsageSources/ProviderUsageModule.h"
+#include "QuorvelDarireri/UsageSources/UsagePresentationModel.h"
+#include "QuorvelDarireri/UsageSources/UsagePresentationModule.h"
 #include "QuorvelDarireri/Vault/VaultModule.h"
+
+#include "ZazovoruVoda/ServiceUsage/APIBalanceStore.h"
+#include "ZazovoruVoda/ServiceUsage/ProviderUsageStore.h"
 
 #include "Support/TemporaryFolder.h"
 
@@ -43,6 +52,50 @@ TEST(WorkbenchCompositionTest, TheDeviceAndCleaningModulesReadTheOneCatalogHande
     modules.device->startSampling(1);
     ASSERT_TRUE(processUntil([&] { return fakes.catalog.asked.load() > afterCleaning; }))
         << "the device module reads the catalogue the cleaning module read";
+
+    modules.device->shutdown();
+    modules.cleaning->shutdown();
+    modules.vault->shutdown();
+}
+
+TEST(WorkbenchCompositionTest, TheUsageSourcesReadTheirOwnFoldersOfTheWorkbenchAndAreRegisteredAsPartOfTheAIPage)
+{
+    ZazovoruVodaTests::TemporaryFolder folder;
+    QuorvelDarireriTests::FakeWorkbenchModulePlatform fakes(folder.path());
+    const auto workbench = folder.path() / "Workbench";
+    ZazovoruVoda::ProviderUsageConfiguration order;
+    order.id = ZazovoruVoda::Uuid::random();
+    order.name = "IPRoyal";
+    order.resourceID = "4242";
+    order.refreshPolicy = {1'000'000, 60, 3600};
+    ZazovoruVoda::ProviderUsageDocument traffic;
+    traffic.sources = {order};
+    ZazovoruVoda::ProviderUsageStore{workbench / "ProviderUsage" / "provider-usage.json"}.save(traffic);
+    ZazovoruVoda::APIBalanceDocument balances;
+    balances.sources.emplace_back(ZazovoruVoda::Uuid::random(), ZazovoruVoda::APIBalanceProvider::deepseek, "DeepSeek",
+                                  std::nullopt, ZazovoruVoda::Date::now(), true);
+    ZazovoruVoda::APIBalanceStore{workbench / "APIBalance" / "api-balances.json"}.save(balances);
+
+    const WorkbenchModules modules = makeWorkbenchModules(workbench, fakes.platform());
+    ASSERT_NE(modules.usageAppearance, nullptr);
+    ASSERT_NE(modules.providerUsage, nullptr);
+    ASSERT_NE(modules.apiBalance, nullptr);
+    EXPECT_EQ(modules.providerUsage->model().sources(), traffic.sources);
+    EXPECT_EQ(modules.apiBalance->model().sources(), balances.sources);
+    EXPECT_TRUE(modules.providerUsage->model().isOnline()) << "without the program's timers no service runs";
+    EXPECT_EQ(modules.usageAppearance->model().iconDirectory(), workbench / "UsagePresentation" / "Icons");
+    EXPECT_EQ(modules.providerUsage->auditEntries().front().id, QStringLiteral("provider-usage"));
+
+    std::map<std::string, WorkbenchModuleDescriptor> registered;
+    for (const auto &registration : workbenchRegistrations(modules))
+        registered[registration.descriptor.id] = registration.descriptor;
+    ASSERT_TRUE(registered.contains("usageAppearance"));
+    ASSERT_TRUE(registered.contains("providerUsage"));
+    ASSERT_TRUE(registered.contains("apiBalance"));
+    EXPECT_EQ(registered["usageAppearance"].construction, 30);
+    EXPECT_EQ(registered["providerUsage"].quitPreparation, 50);
+    EXPECT_EQ(registered["apiBalance"].shutdown, 10);
+    EXPECT_EQ(registered["apiBalance"].partOf, ZazovoruVoda::WorkbenchRoute::ai);
 
     modules.device->shutdown();
     modules.cleaning->shutdown();

@@ -20,16 +20,25 @@
 #include "QuorvelDarireri/Fakes/FakeWorkbenchLauncherOwner.h"
 #include "QuorvelDarireri/Fixtures/HandVaultSchedule.h"
 #include "QuorvelDarireri/Fixtures/InMemoryVaultClipboardBackend.h"
+#include "QuorvelDarireri/Fixtures/QuietUsageSources.h"
 #include "QuorvelDarireri/Fixtures/VaultEnvironmentOnThisMachine.h"
 #include "QuorvelDarireri/Platform/LoginItemRegistry.h"
 #include "QuorvelDarireri/Startup/WorkbenchComposition.h"
 #include "QuorvelDarireri/Support/KitRender.h"
+#include "QuorvelDarireri/UsageSources/APIBalanceModel.h"
+#include "QuorvelDarireri/UsageSources/APIBalanceModule.h"
+#include "QuorvelDarireri/UsageSources/ProviderUsageModel.h"
+#include "QuorvelDarireri/UsageSources/ProviderUsageModule.h"
 #include "QuorvelDarireri/Vault/SharedTestVault.h"
 #include "QuorvelDarireri/Vault/VaultModule.h"
 #include "QuorvelDarireri/WorkbenchSettingsView/WorkbenchMiniDisplaySettings.h"
+#include "QuorvelDarireri/WorkbenchSettingsView/WorkbenchSettingsPageRegistration.h"
 #include "QuorvelDarireri/WorkbenchSettingsView/WorkbenchSettingsTabs.h"
 #include "QuorvelDarireri/WorkbenchSettingsView/WorkbenchTopEntryRow.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchAppModel.h"
+
+#include "ZazovoruVoda/ServiceUsage/APIBalanceStore.h"
+#include "ZazovoruVoda/ServiceUsage/ProviderUsageStore.h"
 
 #include "Support/TemporaryFolder.h"
 
@@ -481,6 +490,51 @@ TEST(WorkbenchSettingsPrivacyTab, RowsWithoutTheirModuleHaveNoButton)
     EXPECT_EQ(rows[3]->subtitle(), QStringLiteral("实例凭据存入密钥环；浏览器连接只同步额度"));
     EXPECT_TRUE(card->findChildren<QAbstractButton *>().isEmpty());
     EXPECT_EQ(fixture.find<QWidget>(QStringLiteral("qz.settings.privacy.vault-protection")), nullptr);
+}
+
+TEST(WorkbenchSettingsPrivacyTab, TheServiceTrafficRowOpensTheUsageOverviewAndTheMiniCardListsTheModelsSources)
+{
+    TemporaryFolder folder;
+    ZazovoruVoda::ProviderUsageConfiguration order;
+    order.id = *ZazovoruVoda::Uuid::parse("0E6A1C52-8F3B-4B8E-9A51-2D7F0C9E4B11");
+    order.name = "IPRoyal";
+    order.resourceID = "4242";
+    order.refreshPolicy = {1'000'000, 60, 3600};
+    ZazovoruVoda::ProviderUsageDocument traffic;
+    traffic.sources = {order};
+    ZazovoruVoda::ProviderUsageStore{folder.path() / "Workbench/ProviderUsage/provider-usage.json"}.save(traffic);
+    ZazovoruVoda::APIBalanceDocument balances;
+    balances.sources.emplace_back(*ZazovoruVoda::Uuid::parse("6F1C2D3E-0000-4000-8000-000000000001"),
+                                  ZazovoruVoda::APIBalanceProvider::deepseek, "DeepSeek", std::nullopt,
+                                  ZazovoruVoda::Date::now(), true);
+    ZazovoruVoda::APIBalanceStore{folder.path() / "Workbench/APIBalance/api-balances.json"}.save(balances);
+    QuietUsageSources usage;
+    WorkbenchModules modules;
+    usage.mount(folder.path(), modules);
+
+    const WorkbenchMiniUsageSources sources =
+        workbenchMiniUsageSources(modules.providerUsage.get(), modules.apiBalance.get());
+    ASSERT_EQ(sources.providers.size(), 1u);
+    EXPECT_EQ(sources.providers[0].cardID, QStringLiteral("provider:0e6a1c52-8f3b-4b8e-9a51-2d7f0c9e4b11"));
+    EXPECT_EQ(sources.providers[0].name, QStringLiteral("IPRoyal"));
+    EXPECT_TRUE(sources.providers[0].needsOptIn);
+    ASSERT_EQ(sources.balances.size(), 1u);
+    EXPECT_EQ(sources.balances[0].cardID, QStringLiteral("balance:6f1c2d3e-0000-4000-8000-000000000001"));
+    EXPECT_FALSE(sources.balances[0].needsOptIn);
+
+    FakeWorkbenchLauncherOwner owner{folder.path() / "settings"};
+    WorkbenchAppModel model(&owner, workbenchRegistrations(modules), false, WorkbenchAppModelEnvironment{});
+    model.navigate(ZazovoruVoda::WorkbenchRoute::settings);
+    model.setSettingsTab(WorkbenchSettingsTab::privacy);
+    WorkbenchSettingsView view(model, nullptr);
+    QAbstractButton *manage = nullptr;
+    for (auto *button : view.findChildren<QAbstractButton *>())
+        if (button->accessibleName() == QStringLiteral("管理来源"))
+            manage = button;
+    ASSERT_NE(manage, nullptr) << "the service traffic row leads to the usage overview";
+    manage->click();
+    EXPECT_EQ(model.route(), ZazovoruVoda::WorkbenchRoute::ai);
+    usage.reset();
 }
 
 class WorkbenchSettingsPrivacyCalendar : public CalendarTesting::CalendarModelFixture

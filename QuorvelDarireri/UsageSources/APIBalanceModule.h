@@ -1,0 +1,53 @@
+#pragma once
+
+#include "QuorvelDarireri/UsageSources/UsageSourceTimers.h"
+#include "QuorvelDarireri/WorkbenchShell/WorkbenchModuleDescriptor.h"
+#include "QuorvelDarireri/WorkbenchShell/WorkbenchShellModule.h"
+
+#include <filesystem>
+#include <memory>
+
+namespace ZazovoruVoda {
+class APIBalanceCredentialStoring;
+class APIBalanceQuerying;
+class UsageHTTPTransport;
+} // namespace ZazovoruVoda
+
+namespace QuorvelDarireri {
+
+class APIBalanceModel;
+
+/// The API balances in the workbench shell: makes the balance client over the platform's HTTP and the model on
+/// `<workbench folder>/APIBalance`, prepares it for a quit and stops it at termination. It makes no platform class.
+class APIBalanceModule final : public WorkbenchShellModule
+{
+public:
+    static WorkbenchModuleDescriptor descriptor();
+
+    struct Platform
+    {
+        /// The HTTP of the module's own balance client; ignored when `client` is set.
+        std::shared_ptr<ZazovoruVoda::UsageHTTPTransport> transport;
+        /// Stands in for the module's own client (the checks answer from a fake).
+        ZazovoruVoda::APIBalanceQuerying *client = nullptr;
+        ZazovoruVoda::APIBalanceCredentialStoring *credentials = nullptr;
+        /// The 60 s refresh tick; none (the checks): no automatic refresh.
+        UsageSourceTimerMaker makeTimer;
+        // Every service is the caller's and must outlive the module.
+    };
+
+    APIBalanceModule(const std::filesystem::path &directory, Platform platform);
+    ~APIBalanceModule() override;
+
+    APIBalanceModel &model() const;
+
+    void prepareForQuit(std::function<void(std::optional<QString> error)> done) override;
+    void resumeAfterCancelledQuit() override;
+    void shutdown() override;
+
+private:
+    struct Parts;
+    std::unique_ptr<Parts> m_parts;
+};
+
+} // namespace QuorvelDarireri

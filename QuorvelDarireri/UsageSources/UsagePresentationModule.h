@@ -1,0 +1,33 @@
+#pragma once
+
+#include "QuorvelDarireri/WorkbenchShell/WorkbenchModuleDescriptor.h"
+#include "QuorvelDarireri/WorkbenchShell/WorkbenchShellModule.h"
+
+#include <filesystem>
+#include <memory>
+
+namespace QuorvelDarireri {
+
+class FileChooser;
+class UsagePresentationModel;
+
+/// The usage cards' display choices in the workbench shell: the presentation model on
+/// `<workbench folder>/UsagePresentation`, made early so every usage view finds it, with a file chooser of its own
+/// for custom icons, made on first use.
+class UsagePresentationModule final : public WorkbenchShellModule
+{
+public:
+    static WorkbenchModuleDescriptor descriptor();
+
+    UsagePresentationModule(const std::filesystem::path &directory,
+                            std::function<std::unique_ptr<FileChooser>()> makeChooser);
+    ~UsagePresentationModule() override;
+
+    UsagePresentationModel &model() const;
+
+private:
+    struct Parts;
+    std::unique_ptr<Parts> m_parts;
+};
+
+} // namespace QuorvelDarireri
