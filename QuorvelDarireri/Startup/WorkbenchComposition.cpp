@@ -164,8 +164,6 @@ WorkbenchModuleList workbenchRegistrations(const WorkbenchModules &modules, Dari
         settingsPageRegistration(launcher, modules.providerUsage, modules.apiBalance),
         vaultPageRegistration(modules.vault),
         aiUsagePageRegistration(modules.ai, modules.context, modules.usageClock),
-        // The AI page comes with its own registration; until then the module alone keeps its model current.
-        WorkbenchModuleRegistration::of(AIUsageModule::descriptor(), modules.ai),
         WorkbenchModuleRegistration::of(UsagePresentationModule::descriptor(), modules.usageAppearance),
         WorkbenchModuleRegistration::of(ProviderUsageModule::descriptor(), modules.providerUsage),
         WorkbenchModuleRegistration::of(APIBalanceModule::descriptor(), modules.apiBalance),
