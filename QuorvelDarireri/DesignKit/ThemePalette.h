@@ -70,6 +70,9 @@ public:
     /// The colour of a used percentage: secondary text when absent, not finite or negative; success below 70,
     /// warning from 70, danger from 90 (the one grading every usage display shares).
     QColor usageLevelColor(std::optional<double> percent) const;
+    /// The colour of a battery's charge: secondary text when not finite or negative; ink on external power;
+    /// otherwise danger up to 10, warning up to 20, ink above.
+    QColor batteryLevelColor(bool pluggedIn, double percent) const;
 
     /// Alpha of the window background: 0.87 light, 0.72 dark.
     double backgroundOpacity() const;
