@@ -1,0 +1,109 @@
+#include "QuorvelDarireri/Checks/TopEntry/WorkbenchTopEntryStack.h"
+
+#include "QuorvelDarireri/Checks/Harness/NativeUIFixtureHost.h"
+#include "QuorvelDarireri/Support/CheckRunOutput.h"
+#include "QuorvelDarireri/WorkbenchTopEntryController/WorkbenchTopEntryController.h"
+#include "QuorvelDarireri/WorkbenchWindow/WorkbenchWindowController.h"
+
+#include "Support/TemporaryFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+using namespace QuorvelDarireri;
+using ZazovoruVodaTests::TemporaryFolder;
+
+namespace WorkbenchTopEntryStackTestCases {
+namespace {
+
+bool isEmptyFolder(const std::filesystem::path &folder)
+{
+    return std::filesystem::is_empty(folder);
+}
+
+} // namespace
+
+TEST(WorkbenchTopEntryStackTest, AMissingScreenOrAnUnwritableFolderRecordsItsOneGuardCheckAndLeavesNothing)
+{
+    struct Case
+    {
+        const char *name;
+        bool screen;
+        bool unwritable;
+        const char *title;
+    };
+    const Case cases[] = {
+        {"no screen", false, false, "FAIL top entry integration has a native display"},
+        {"a folder that is a file", true, true, "FAIL top entry isolated fixture setup: "},
+    };
+    for (const Case &item : cases) {
+        SCOPED_TRACE(item.name);
+        TemporaryFolder parent;
+        std::filesystem::path temporary = parent.path();
+        if (item.unwritable) {
+            // A plain file where the folder should go: nothing can be made below it.
+            temporary = temporary / "occupied";
+            std::ofstream(temporary) << "x";
+        }
+        setApplicationActivationPolicy(ActivationPolicy::regular);
+        WorkbenchTopEntryStack::Faults faults;
+        faults.temporaryFolder = temporary;
+        if (!item.screen)
+            faults.screen = [] { return std::optional<ZazovoruVoda::ScreenRect>{}; };
+        CheckCounts counts;
+        testing::internal::CaptureStdout();
+        {
+            WorkbenchTopEntryStack stack;
+            EXPECT_FALSE(stack.build(counts, faults));
+            EXPECT_EQ(stack.launcher, nullptr);
+            EXPECT_EQ(stack.controller, nullptr);
+        }
+        const std::string output = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(counts, (CheckCounts{1, 1}));
+        EXPECT_EQ(QuorvelDarireriTests::countLinesStartingWith(output, item.title), 1) << output;
+        EXPECT_EQ(applicationActivationPolicy(), ActivationPolicy::regular) << "the policy is put back";
+        if (!item.unwritable) {
+            EXPECT_TRUE(isEmptyFolder(parent.path())) << "no fixture folder is left";
+        }
+    }
+}
+
+TEST(WorkbenchTopEntryStackTest, TheStackStartsTheRealEntryOnItsOwnPointerAndRemovesItsFolder)
+{
+    TemporaryFolder parent;
+    WorkbenchTopEntryStack::Faults faults;
+    faults.temporaryFolder = parent.path();
+    faults.screen = [] { return std::optional<ZazovoruVoda::ScreenRect>(ZazovoruVoda::ScreenRect{0, 0, 1920, 1080}); };
+    setApplicationActivationPolicy(ActivationPolicy::regular);
+    CheckCounts counts;
+    {
+        WorkbenchTopEntryStack stack;
+        ASSERT_TRUE(stack.build(counts, faults));
+        EXPECT_EQ(counts, CheckCounts{}) << "guard checks are recorded only when they fail";
+        EXPECT_EQ(applicationActivationPolicy(), ActivationPolicy::accessory) << "background mode while it runs";
+        ASSERT_NE(stack.controller, nullptr);
+        EXPECT_TRUE(stack.controller->isRunning());
+        EXPECT_FALSE(stack.controller->isPolling()) << "no poll timer: every poll is the check's";
+        EXPECT_TRUE(stack.controller->preferences().enabled);
+        EXPECT_EQ(stack.controller->preferences().mode, ZazovoruVoda::WorkbenchTopEntryMode::summary);
+        EXPECT_EQ(stack.top.y, 1079);
+        EXPECT_EQ(stack.centre.x, 960);
+        // A mode change disarms the gate: the pointer has to come from below.
+        stack.controller->setMode(ZazovoruVoda::WorkbenchTopEntryMode::workbench);
+        const int reads = stack.pointer.samples;
+        stack.poll(stack.centre, 1.0);
+        EXPECT_EQ(stack.pointer.samples, reads + 1);
+        EXPECT_FALSE(stack.workbenchOpen());
+        stack.poll(stack.top, 2.0);
+        stack.poll(stack.top, 2.2);
+        EXPECT_EQ(stack.workbenchRequests, 1);
+        EXPECT_TRUE(WorkbenchTopEntryStack::waitUntil([&stack] { return stack.workbenchOpen(); }))
+            << "a rest at the top opens the one workbench window";
+        EXPECT_TRUE(std::filesystem::exists(stack.folder));
+    }
+    EXPECT_TRUE(isEmptyFolder(parent.path())) << "the folder goes with the stack";
+    EXPECT_EQ(applicationActivationPolicy(), ActivationPolicy::regular);
+}
+
+} // namespace WorkbenchTopEntryStackTestCases
