@@ -66,10 +66,34 @@ struct TopEntryCheckRig
     }
 };
 
+/// The isolated program's part of the lifecycle checks: the fixture, then the dwell and the canonical window.
+void runIsolatedProgramChecks(CheckCounts &counts)
+{
+    CheckCounts segment;
+    WorkbenchTopEntryStack stack;
+    if (!stack.build(segment)) {
+        counts += segment;
+        return;
+    }
+    const bool complete = WorkbenchTopEntryChecks::runCanonicalWindow(stack, segment);
+    stack.tearDown();
+    counts += segment;
+    if (complete) {
+        const std::int64_t passed = segment.checks - segment.failures;
+        std::printf("Top entry native checks: %lld/%lld passed\n", static_cast<long long>(passed),
+                    static_cast<long long>(segment.checks));
+        std::fflush(stdout);
+    }
+}
+
+} // namespace WorkbenchTopEntryChecksDetail
+
+using namespace WorkbenchTopEntryChecksDetail;
+
 /// The dwell and the one ordinary workbench window, on the isolated program: the entry in workbench mode opens
 /// the same window, at the same place, over the same content, however it is approached, and nothing outside the
 /// program's own commands hides it. False when the suite has to end (no window to check).
-bool runCanonicalWindowSegment(WorkbenchTopEntryStack &stack, CheckCounts &counts)
+bool WorkbenchTopEntryChecks::runCanonicalWindow(WorkbenchTopEntryStack &stack, CheckCounts &counts)
 {
     WorkbenchTopEntryController &entry = *stack.controller;
     WorkbenchAppModel &model = stack.workbench->model();
@@ -97,7 +121,7 @@ bool runCanonicalWindowSegment(WorkbenchTopEntryStack &stack, CheckCounts &count
     stack.poll(T, 3.11);
     counts.record(!stack.workbenchOpen(), QStringLiteral("a 110 ms pass cannot bypass the 120 ms intent confirmation"));
     stack.poll(C, 3.115);
-    WorkbenchTopEntryStack::pause();
+    stack.pause();
     counts.record(!entry.isSummaryVisible() && !stack.workbenchOpen(),
                   QStringLiteral("leaving before dwell cancels the pending reveal"));
 
@@ -136,27 +160,27 @@ bool runCanonicalWindowSegment(WorkbenchTopEntryStack &stack, CheckCounts &count
     const QRect M = W->geometry();
     stack.launcher->openWorkbench();
     stack.launcher->requestWorkbench();
-    WorkbenchTopEntryStack::pause();
+    stack.pause();
     counts.record(stack.workbench->activeWindow() == W && W->geometry() == M && onSettings(),
                   QStringLiteral("moving the workbench then reopening from menu or top preserves its one window "
                                  "position"));
 
     const QRect frame = W->geometry();
     entry.handleOutsideClick({stack.screen.minX() + frame.center().x(), stack.screen.maxY() - frame.center().y()});
-    WorkbenchTopEntryStack::pause();
+    stack.pause();
     counts.record(W->isVisible(), QStringLiteral("ordinary workbench survives internal interactions"));
 
     const auto ownPid = static_cast<std::int32_t>(QCoreApplication::applicationPid());
     stack.workspace.simulateActivation(ActiveWindow{static_cast<std::uint32_t>(W->winId()), ownPid});
-    WorkbenchTopEntryStack::pause();
+    stack.pause();
     counts.record(W->isVisible(), QStringLiteral("activation of this app preserves its canonical workbench"));
     stack.workspace.simulateActivation(ActiveWindow{0x5a5a01, ownPid + 100000});
-    WorkbenchTopEntryStack::pause();
+    stack.pause();
     counts.record(W->isVisible() && stack.launcher->isRegularActivationPolicy() && !entry.isSummaryVisible(),
                   QStringLiteral("another-app activation leaves the complete workbench available in the task bar"));
     entry.handleOutsideClick({stack.screen.minX() + 2, stack.screen.minY() + 2});
     stack.workspace.simulateDesktopSwitch();
-    WorkbenchTopEntryStack::pause();
+    stack.pause();
     counts.record(W->isVisible() && model.windowVisible() && W->geometry() == M,
                   QStringLiteral("outside clicks and desktop switches do not auto-hide an ordinary top-opened "
                                  "workbench"));
@@ -183,7 +207,7 @@ bool runCanonicalWindowSegment(WorkbenchTopEntryStack &stack, CheckCounts &count
     if (model.closeWindow)
         model.closeWindow();
     stack.launcher->requestWorkbench();
-    WorkbenchTopEntryStack::pause();
+    stack.pause();
     counts.record(W->isVisible() && W->windowOpacity() == 1.0 && model.windowVisible() &&
                       stack.workbench->activeWindow() == W,
                   QStringLiteral("top reopen during a close fade cancels the stale exit on the same ordinary host"));
@@ -202,30 +226,6 @@ bool runCanonicalWindowSegment(WorkbenchTopEntryStack &stack, CheckCounts &count
                                  "window"));
     return true;
 }
-
-/// The isolated program's part of the lifecycle checks: the fixture, then the dwell and the canonical window.
-void runIsolatedProgramChecks(CheckCounts &counts)
-{
-    CheckCounts segment;
-    WorkbenchTopEntryStack stack;
-    if (!stack.build(segment)) {
-        counts += segment;
-        return;
-    }
-    const bool complete = runCanonicalWindowSegment(stack, segment);
-    stack.tearDown();
-    counts += segment;
-    if (complete) {
-        const std::int64_t passed = segment.checks - segment.failures;
-        std::printf("Top entry native checks: %lld/%lld passed\n", static_cast<long long>(passed),
-                    static_cast<long long>(segment.checks));
-        std::fflush(stdout);
-    }
-}
-
-} // namespace WorkbenchTopEntryChecksDetail
-
-using namespace WorkbenchTopEntryChecksDetail;
 
 void WorkbenchTopEntryChecks::run(CheckCounts &counts, const QStringList &)
 {

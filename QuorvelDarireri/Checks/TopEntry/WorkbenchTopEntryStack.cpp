@@ -54,8 +54,9 @@ WorkbenchTopEntryStack::~WorkbenchTopEntryStack()
     tearDown();
 }
 
-bool WorkbenchTopEntryStack::build(CheckCounts &counts, const Faults &faults)
+bool WorkbenchTopEntryStack::build(CheckCounts &counts, const Faults &planted)
 {
+    faults = planted;
     savedPolicy = applicationActivationPolicy();
     setApplicationActivationPolicy(ActivationPolicy::accessory);
     const std::filesystem::path parent =
@@ -155,7 +156,7 @@ void WorkbenchTopEntryStack::poll(ZazovoruVoda::ScreenPoint at, double uptime, s
 {
     pointer.location = at;
     pointer.pressedButtons = buttons;
-    pointer.uptimeSeconds = uptime;
+    pointer.uptimeSeconds = uptime * faults.uptimeScale;
     controller->pollPointer();
 }
 
@@ -170,9 +171,9 @@ bool WorkbenchTopEntryStack::waitUntil(const std::function<bool()> &condition)
     return CheckWait::until(condition, CheckWait::scaled(std::chrono::milliseconds(30 * 50)));
 }
 
-void WorkbenchTopEntryStack::pause()
+void WorkbenchTopEntryStack::pause() const
 {
-    CheckWait::settle(std::chrono::milliseconds(500));
+    CheckWait::settle(faults.pause);
 }
 
 } // namespace QuorvelDarireri

@@ -10,6 +10,7 @@
 #include "ZazovoruVoda/Fixtures/FakeReminderNotifications.h"
 #include "ZazovoruVoda/Workbench/ScreenRect.h"
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -23,20 +24,26 @@ class DarireriController;
 class WorkbenchTopEntryController;
 class WorkbenchWindowController;
 
+/// Seams a test plants faults through; unset in the running checks.
+struct WorkbenchTopEntryStackFaults
+{
+    /// Where the stack's folder goes instead of the checks' temporary folder.
+    std::filesystem::path temporaryFolder;
+    /// The screen the stack reads instead of the first one (an empty one: none).
+    std::function<std::optional<ZazovoruVoda::ScreenRect>()> screen;
+    /// Stretches the uptimes the checks write (a pointer clock that runs fast).
+    double uptimeScale = 1;
+    /// How long a pause lets the event loop run.
+    std::chrono::milliseconds pause{500};
+};
+
 /// The isolated program the top-entry lifecycle checks run against: a launcher and its one workbench window from
 /// the isolated makers, in a fresh "quorvel-top-entry-<UUID>" folder, over a fake system calendar and reminder
 /// notifications and AI sources that are all off; and the real top-edge entry over a pointer the checks move by
 /// hand, a session and a workspace of its own, no system input and no poll timer. Every poll is one `poll` call.
 struct WorkbenchTopEntryStack
 {
-    /// Seams a test plants faults through; unset in the running checks.
-    struct Faults
-    {
-        /// Where the stack's folder goes instead of the checks' temporary folder.
-        std::filesystem::path temporaryFolder;
-        /// The screen the stack reads instead of the first one (an empty one: none).
-        std::function<std::optional<ZazovoruVoda::ScreenRect>()> screen;
-    };
+    using Faults = WorkbenchTopEntryStackFaults;
 
     std::filesystem::path folder;
     std::shared_ptr<ZazovoruVoda::FakeCalendarSystem> calendarSystem;
@@ -73,8 +80,10 @@ struct WorkbenchTopEntryStack
     bool workbenchOpen() const;
     /// Runs the event loop until `condition` holds, at most 30 passes of 50 ms (scaled).
     static bool waitUntil(const std::function<bool()> &condition);
-    /// Half a second of the event loop.
-    static void pause();
+    /// Half a second of the event loop (as the faults say).
+    void pause() const;
+
+    Faults faults;
 };
 
 } // namespace QuorvelDarireri

@@ -1,6 +1,7 @@
 #include "QuorvelDarireri/Checks/TopEntry/WorkbenchTopEntryStack.h"
 
 #include "QuorvelDarireri/Checks/Harness/NativeUIFixtureHost.h"
+#include "QuorvelDarireri/Checks/TopEntry/WorkbenchTopEntryChecks.h"
 #include "QuorvelDarireri/Support/CheckRunOutput.h"
 #include "QuorvelDarireri/WorkbenchTopEntryController/WorkbenchTopEntryController.h"
 #include "QuorvelDarireri/WorkbenchWindow/WorkbenchWindowController.h"
@@ -10,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <string>
+#include <vector>
 
 using namespace QuorvelDarireri;
 using ZazovoruVodaTests::TemporaryFolder;
@@ -104,6 +107,54 @@ TEST(WorkbenchTopEntryStackTest, TheStackStartsTheRealEntryOnItsOwnPointerAndRem
     }
     EXPECT_TRUE(isEmptyFolder(parent.path())) << "the folder goes with the stack";
     EXPECT_EQ(applicationActivationPolicy(), ActivationPolicy::regular);
+}
+
+TEST(WorkbenchTopEntryStackTest, TheWindowSegmentPassesOnTheRealEntryAndAFastPointerClockFailsItsDwellChecks)
+{
+    struct Case
+    {
+        const char *name;
+        double uptimeScale;
+        std::vector<std::string> failed;
+    };
+    // A pointer clock running at twice the speed makes the 110 ms pass a 220 ms rest: the gate opens early.
+    const Case cases[] = {
+        {"as built", 1, {}},
+        {"a fast pointer clock",
+         2,
+         {"FAIL a 110 ms pass cannot bypass the 120 ms intent confirmation",
+          "FAIL top entry does not open before its hover dwell"}},
+    };
+    for (const Case &item : cases) {
+        SCOPED_TRACE(item.name);
+        TemporaryFolder parent;
+        WorkbenchTopEntryStack::Faults faults;
+        faults.temporaryFolder = parent.path();
+        faults.screen = [] {
+            return std::optional<ZazovoruVoda::ScreenRect>(ZazovoruVoda::ScreenRect{0, 0, 1920, 1080});
+        };
+        faults.uptimeScale = item.uptimeScale;
+        faults.pause = std::chrono::milliseconds(20);
+        CheckCounts counts;
+        testing::internal::CaptureStdout();
+        {
+            WorkbenchTopEntryStack stack;
+            ASSERT_TRUE(stack.build(counts, faults));
+            EXPECT_TRUE(WorkbenchTopEntryChecks::runCanonicalWindow(stack, counts));
+        }
+        const std::string output = testing::internal::GetCapturedStdout();
+        EXPECT_GE(counts.checks, 20);
+        if (item.failed.empty()) {
+            EXPECT_EQ(counts.failures, 0) << output;
+        } else {
+            EXPECT_GT(counts.failures, 0);
+            int named = 0;
+            for (const std::string &line : item.failed)
+                named += QuorvelDarireriTests::countLinesStartingWith(output, line);
+            EXPECT_GE(named, 1) << output;
+        }
+        EXPECT_TRUE(isEmptyFolder(parent.path()));
+    }
 }
 
 } // namespace WorkbenchTopEntryStackTestCases
