@@ -114,6 +114,11 @@ bool islandExposed()
 void BM_TopEdgeToIslandExposed(benchmark::State &state)
 {
     QuorvelBench::benchApplication();
+    if (QGuiApplication::platformName() != QStringLiteral("xcb")) {
+        // The island has to be a window of the X server the pointer moves on.
+        state.SkipWithError("needs the X platform: QT_QPA_PLATFORM=xcb under scripts/with-desktop-session.sh");
+        return;
+    }
     xcb_connection_t *connection = xcb_connect(nullptr, nullptr);
     const QScreen *screen = QGuiApplication::primaryScreen();
     XcbPointerInput pointer;
