@@ -21,6 +21,7 @@
 #include "QuorvelDarireri/Checks/SpaceCleaning/SpaceCleaningModelChecks.h"
 #include "QuorvelDarireri/Checks/SpaceCleaning/SpaceCleaningNativeChecks.h"
 #include "QuorvelDarireri/Checks/SpaceCleaning/SpaceCleaningWorkspaceChecks.h"
+#include "QuorvelDarireri/Checks/TopEntry/WorkbenchTopEntryChecks.h"
 #include "QuorvelDarireri/Checks/Vault/VaultSigningChecks.h"
 #include "QuorvelDarireri/Checks/Vault/WorkbenchVaultAppearanceChecks.h"
 #include "QuorvelDarireri/Checks/Workbench/NotificationNavigationChecks.h"
@@ -36,7 +37,6 @@
 #include "QuorvelDarireri/Checks/Workbench/WorkbenchQuitChecks.h"
 #include "QuorvelDarireri/Checks/Workbench/WorkbenchShortcutChecks.h"
 #include "QuorvelDarireri/Checks/Workbench/WorkbenchShortcutResponderChecks.h"
-#include "QuorvelDarireri/Checks/Workbench/WorkbenchTopEntryChecks.h"
 #include "QuorvelDarireri/Checks/Workbench/WorkbenchWindowMenuChecks.h"
 #include "QuorvelDarireri/Startup/CheckDispatch.h"
 
@@ -110,6 +110,11 @@ CheckSuiteRegistry builtInCheckSuites()
     registry.addStatus("DeviceModuleChecks.run", [](const QStringList &arguments) {
         DeviceModuleChecks::Options options;
         options.formSuite = [arguments] { return DeviceMonitoringFormChecks::runCounted(arguments); };
+        options.topEntrySuite = [arguments] {
+            CheckCounts counts;
+            WorkbenchTopEntryChecks::run(counts, arguments);
+            return counts;
+        };
         return DeviceModuleChecks::failureAnswer(DeviceModuleChecks::runWith(options));
     });
     registry.addCounted("WorkbenchChartPerformanceChecks.run", [](CheckCounts &counts, const QStringList &) {

@@ -209,6 +209,19 @@ QColor ThemePalette::usageLevelColor(ZazovoruVoda::UsageConsumptionLevel level) 
     return secondaryText();
 }
 
+QColor ThemePalette::batteryLevelColor(bool pluggedIn, double percent) const
+{
+    if (!std::isfinite(percent) || percent < 0)
+        return secondaryText();
+    if (pluggedIn)
+        return ink();
+    if (percent <= 10)
+        return danger();
+    if (percent <= 20)
+        return warning();
+    return ink();
+}
+
 double ThemePalette::backgroundOpacity() const
 {
     return m_light ? 0.87 : 0.72;

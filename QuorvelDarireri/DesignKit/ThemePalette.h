@@ -73,6 +73,9 @@ public:
     QColor usageLevelColor(std::optional<double> percent) const;
     /// The colour of a level already graded: secondary text, success, warning or danger.
     QColor usageLevelColor(ZazovoruVoda::UsageConsumptionLevel level) const;
+    /// The colour of a battery's charge: secondary text when not finite or negative; ink on external power;
+    /// otherwise danger up to 10, warning up to 20, ink above.
+    QColor batteryLevelColor(bool pluggedIn, double percent) const;
 
     /// Alpha of the window background: 0.87 light, 0.72 dark.
     double backgroundOpacity() const;

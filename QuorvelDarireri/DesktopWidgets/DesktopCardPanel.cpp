@@ -2,8 +2,12 @@
 
 #include "QuorvelDarireri/DesignKit/Palette.h"
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchFonts.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchSymbol.h"
+#include "QuorvelDarireri/DesktopWidgets/DesktopCardContentView.h"
 #include "QuorvelDarireri/Platform/WindowActivation.h"
 
+#include <QFontMetricsF>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -12,6 +16,22 @@
 namespace QuorvelDarireri {
 
 using ZazovoruVoda::DesktopCardKind;
+
+namespace DesktopCardPanelDetail {
+
+constexpr int kInset = 14;
+constexpr int kTitleRowHeight = 18;
+constexpr int kTitleSpacing = 15;
+
+} // namespace DesktopCardPanelDetail
+
+using namespace DesktopCardPanelDetail;
+
+QString DesktopCardPanel::symbolOf(DesktopCardKind kind)
+{
+    const std::string_view name = ZazovoruVoda::symbol(kind);
+    return QString::fromLatin1(name.data(), qsizetype(name.size()));
+}
 
 DesktopCardPanel::DesktopCardPanel(DesktopCardKind kind, WindowActivation *windowActivation)
     : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus), m_kind(kind),
@@ -25,6 +45,20 @@ DesktopCardPanel::DesktopCardPanel(DesktopCardKind kind, WindowActivation *windo
     m_settle.setSingleShot(true);
     m_settle.setInterval(kMoveSettleMilliseconds);
     connect(&m_settle, &QTimer::timeout, this, [this] { Q_EMIT moved(geometry()); });
+    m_content = new DesktopCardContentView(this);
+    m_content->setPaletteSource([] { return Palette::current(); });
+}
+
+void DesktopCardPanel::setContent(DesktopCardContent content)
+{
+    m_content->setContent(std::move(content));
+}
+
+void DesktopCardPanel::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    const int top = kInset + kTitleRowHeight + kTitleSpacing;
+    m_content->setGeometry(kInset, top, std::max(0, width() - 2 * kInset), std::max(0, height() - top - kInset));
 }
 
 void DesktopCardPanel::apply(const ZazovoruVoda::DesktopCardPreference &card, const QRect &frame)
@@ -100,25 +134,22 @@ void DesktopCardPanel::paintEvent(QPaintEvent *)
     painter.setPen(QPen(palette.border(), 1));
     painter.drawPath(shape);
 
-    QFont titleFont = font();
-    titleFont.setPixelSize(13);
-    titleFont.setWeight(QFont::DemiBold);
+    // Title row: the kind's symbol and title, then the marks of a floating and of a locked card.
+    const QRectF row(kInset, kInset, width() - 2 * kInset, kTitleRowHeight);
+    WorkbenchSymbol::paint(painter, QRectF(row.left(), row.top() + 2, 14, 14), symbolOf(m_kind), palette.ink());
+    const QFont titleFont = WorkbenchFonts::pixelFont(12, QFont::Medium);
     painter.setFont(titleFont);
     painter.setPen(palette.ink());
-    painter.drawText(QRectF(16, 14, width() - 32, 20), Qt::AlignLeft | Qt::AlignVCenter, windowTitle());
-
-    QFont bodyFont = font();
-    bodyFont.setPixelSize(12);
-    painter.setFont(bodyFont);
-    painter.setPen(palette.secondaryText());
-    QStringList lines;
-    // Until the AI usage model feeds the card, it says plainly that it has no reading.
-    if (m_kind == DesktopCardKind::ai)
-        lines << QStringLiteral("额度不可用") << QStringLiteral("尚无有效额度读数");
-    double y = 44;
-    for (const QString &line : lines) {
-        painter.drawText(QRectF(16, y, width() - 32, 18), Qt::AlignLeft | Qt::AlignVCenter, line);
-        y += 22;
+    const double titleWidth = QFontMetricsF(titleFont).horizontalAdvance(windowTitle());
+    painter.drawText(QRectF(row.left() + 22, row.top(), titleWidth + 1, row.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                     windowTitle());
+    double x = row.left() + 22 + titleWidth + 8;
+    for (const auto &[shown, symbol] : {std::pair{m_card.floating, QStringLiteral("pin.fill")},
+                                        std::pair{m_card.locked, QStringLiteral("lock.fill")}}) {
+        if (!shown)
+            continue;
+        WorkbenchSymbol::paint(painter, QRectF(x, row.top() + 4.5, 9, 9), symbol, palette.secondaryText());
+        x += 17;
     }
 }
 

@@ -9,7 +9,9 @@
 
 namespace QuorvelDarireri {
 
+class DesktopCardContentView;
 class WindowActivation;
+struct DesktopCardContent;
 
 /// One desktop card's window: frameless, never taking the focus, in no task bar, on every desktop, on the desktop
 /// layer or (floating) above the windows, letting clicks through when the card says so. A press on an unlocked card
@@ -27,6 +29,11 @@ public:
     /// Size, layer, pointer handling and visibility of `card`, placed at `frame` (toolkit coordinates).
     void apply(const ZazovoruVoda::DesktopCardPreference &card, const QRect &frame);
     const ZazovoruVoda::DesktopCardPreference &card() const { return m_card; }
+    /// What the card shows under its title row.
+    void setContent(DesktopCardContent content);
+    DesktopCardContentView *contentView() const { return m_content; }
+    /// The title row's symbol per kind.
+    static QString symbolOf(ZazovoruVoda::DesktopCardKind kind);
     /// A move has been seen and its place is not reported yet.
     bool isSettling() const { return m_settle.isActive(); }
     /// Reports the place now instead of after the rest (tests step it so).
@@ -43,12 +50,14 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void moveEvent(QMoveEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     ZazovoruVoda::DesktopCardKind m_kind;
     WindowActivation *m_windowActivation = nullptr;
     ZazovoruVoda::DesktopCardPreference m_card;
     QTimer m_settle;
+    DesktopCardContentView *m_content = nullptr;
     /// Moves made by `apply` are the program's own, not the user's.
     bool m_placing = false;
     bool m_pressed = false;

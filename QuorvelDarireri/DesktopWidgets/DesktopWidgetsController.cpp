@@ -88,9 +88,32 @@ QRect DesktopWidgetsController::frameOf(const DesktopCardPreference &card) const
     return QRect(main.right() + 1 - kDefaultMargin - int(size.width), top, int(size.width), int(size.height));
 }
 
+DesktopCardContent DesktopWidgetsController::contentOf(const DesktopCardPreference &card) const
+{
+    const DesktopCardReadings readings = m_environment.readings ? m_environment.readings() : DesktopCardReadings{};
+    return DesktopCardContent::make(card, readings,
+                                    m_environment.now ? m_environment.now() : ZazovoruVoda::Date::now());
+}
+
+void DesktopWidgetsController::readingsChanged()
+{
+    Q_EMIT contentsChanged();
+    bool anyShown = false;
+    for (const auto &[kind, panel] : m_panels)
+        anyShown = anyShown || (panel && panel->isVisible());
+    if (!anyShown)
+        return;
+    const DesktopCardReadings readings = m_environment.readings ? m_environment.readings() : DesktopCardReadings{};
+    const ZazovoruVoda::Date now = m_environment.now ? m_environment.now() : ZazovoruVoda::Date::now();
+    for (const auto &[kind, panel] : m_panels)
+        if (panel && panel->isVisible())
+            panel->setContent(DesktopCardContent::make(panel->card(), readings, now));
+}
+
 void DesktopWidgetsController::apply(const std::vector<DesktopCardPreference> &cards)
 {
     m_cards = cards;
+    bool deviceShown = false;
     for (const DesktopCardPreference &card : cards) {
         auto &panel = m_panels[card.id];
         if (!panel) {
@@ -105,7 +128,11 @@ void DesktopWidgetsController::apply(const std::vector<DesktopCardPreference> &c
             });
         }
         panel->apply(card, frameOf(card));
+        deviceShown = deviceShown || (card.id == DesktopCardKind::device && card.visible);
     }
+    readingsChanged();
+    if (m_environment.deviceCardShown)
+        m_environment.deviceCardShown(deviceShown);
 }
 
 void DesktopWidgetsController::moved(DesktopCardKind kind, const QRect &frame)
@@ -129,6 +156,8 @@ void DesktopWidgetsController::closeAll()
         if (panel)
             panel->hide();
     m_panels.clear();
+    if (m_environment.deviceCardShown)
+        m_environment.deviceCardShown(false);
 }
 
 DesktopCardPanel *DesktopWidgetsController::panel(DesktopCardKind kind) const

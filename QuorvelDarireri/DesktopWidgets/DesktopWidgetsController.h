@@ -1,5 +1,6 @@
 #pragma once
 
+#include "QuorvelDarireri/DesktopWidgets/DesktopCardContent.h"
 #include "QuorvelDarireri/DesktopWidgets/DesktopCardPanel.h"
 
 #include "ZazovoruVoda/Workbench/DesktopCardPreference.h"
@@ -32,6 +33,12 @@ public:
         std::function<std::vector<QRect>()> screens;
         /// The main screen's whole geometry, which stored places count from; none: the application's.
         std::function<QRect()> mainScreen;
+        /// What the cards show; none: empty readings.
+        std::function<DesktopCardReadings()> readings;
+        /// The time the today card is headed with; none: the system clock.
+        std::function<ZazovoruVoda::Date()> now;
+        /// Told whether a visible device card reads the device model.
+        std::function<void(bool visible)> deviceCardShown;
     };
 
     explicit DesktopWidgetsController(Environment environment, QObject *parent = nullptr);
@@ -40,10 +47,19 @@ public:
     void apply(const std::vector<ZazovoruVoda::DesktopCardPreference> &cards);
     /// Closes every panel.
     void closeAll();
+    /// The readings changed: every open card draws them again.
+    void readingsChanged();
+    /// The content `card` shows with the current readings (the settings preview draws the same).
+    DesktopCardContent contentOf(const ZazovoruVoda::DesktopCardPreference &card) const;
 
     std::function<void(const ZazovoruVoda::DesktopCardPreference &card)> onChange;
     std::function<void(ZazovoruVoda::WorkbenchRoute route)> onOpen;
 
+Q_SIGNALS:
+    /// The readings the cards show changed (the settings previews follow).
+    void contentsChanged();
+
+public:
     DesktopCardPanel *panel(ZazovoruVoda::DesktopCardKind kind) const;
     /// Where a card goes, in toolkit coordinates: its stored place kept on a screen, else its default place.
     QRect frameOf(const ZazovoruVoda::DesktopCardPreference &card) const;

@@ -36,15 +36,7 @@ QColor deviceUsageLevelColor(std::optional<double> percent, const ThemePalette &
 
 QColor deviceBatteryTone(bool pluggedIn, double percent, const ThemePalette &palette)
 {
-    if (!std::isfinite(percent) || percent < 0)
-        return palette.secondaryText();
-    if (pluggedIn)
-        return palette.ink();
-    if (percent <= 10)
-        return palette.danger();
-    if (percent <= 20)
-        return palette.warning();
-    return palette.ink();
+    return palette.batteryLevelColor(pluggedIn, percent);
 }
 
 QColor deviceMemoryPressureTone(std::optional<ZazovoruVoda::DevicePressure> pressure, const ThemePalette &palette)

@@ -136,20 +136,8 @@ QString pressureTitle(ZazovoruVoda::DevicePressure pressure)
 
 QString thermalStateTitle(ZazovoruVoda::DeviceThermalState state)
 {
-    using ZazovoruVoda::DeviceThermalState;
-    switch (state) {
-    case DeviceThermalState::nominal:
-        return QStringLiteral("正常");
-    case DeviceThermalState::fair:
-        return QStringLiteral("轻度升温");
-    case DeviceThermalState::serious:
-        return QStringLiteral("热状态较高");
-    case DeviceThermalState::critical:
-        return QStringLiteral("热状态严重");
-    case DeviceThermalState::unknown:
-        break;
-    }
-    return QStringLiteral("不可用");
+    const std::string_view text = ZazovoruVoda::title(state);
+    return QString::fromUtf8(text.data(), qsizetype(text.size()));
 }
 
 } // namespace QuorvelDarireri::DeviceFormat

@@ -1,5 +1,6 @@
 #include "QuorvelDarireri/Startup/WorkbenchComposition.h"
 
+#include "QuorvelDarireri/AIUsage/AIUsageModel.h"
 #include "QuorvelDarireri/AIUsage/AIUsageModule.h"
 #include "QuorvelDarireri/AIUsagePage/AIUsagePageRegistration.h"
 #include "QuorvelDarireri/Calendar/CalendarModel.h"
@@ -148,7 +149,36 @@ WorkbenchModules makeWorkbenchModules(const std::filesystem::path &workbenchFold
     modules.ai = std::make_shared<AIUsageModule>(workbenchFolder / "AI", std::move(ai));
     DesktopWidgetsController::Environment widgets;
     widgets.windowActivation = platform.windowActivation;
+    // The cards read the device, calendar and AI models through this root alone; the modules outlive no card
+    // that reads them, and a card made after one of them is gone reads nothing from it.
+    widgets.readings = [device = std::weak_ptr(modules.device), calendar = std::weak_ptr(modules.calendar),
+                        ai = std::weak_ptr(modules.ai)] {
+        DesktopCardReadings readings;
+        if (const auto held = device.lock())
+            readings.device = held->model().snapshot();
+        if (const auto held = calendar.lock()) {
+            readings.today = held->model().todayEntries();
+            readings.calendarLoading = held->model().isLoading();
+            readings.calendar = held->model().calendar();
+        }
+        if (const auto held = ai.lock()) {
+            readings.aiSummaries = held->model().providerSummaries();
+            for (const ZazovoruVoda::AIProvider provider : ZazovoruVoda::allCases<ZazovoruVoda::AIProvider>())
+                if (held->model().configuration(provider).enabled)
+                    readings.aiEnabled.push_back(provider);
+        }
+        return readings;
+    };
+    widgets.deviceCardShown = [device = std::weak_ptr(modules.device)](bool shown) {
+        if (const auto held = device.lock())
+            held->model().setWidgetConsumersVisible(shown);
+    };
     modules.widgets = std::make_shared<DesktopWidgetsModule>(std::move(widgets));
+    DesktopWidgetsController *cards = &modules.widgets->controller();
+    const auto redraw = [cards] { cards->readingsChanged(); };
+    QObject::connect(&modules.device->model(), &DeviceStatusModel::changed, cards, redraw);
+    QObject::connect(&modules.calendar->model(), &CalendarModel::changed, cards, redraw);
+    QObject::connect(&modules.ai->model(), &AIUsageModel::changed, cards, redraw);
     return modules;
 }
 
@@ -161,7 +191,7 @@ WorkbenchModuleList workbenchRegistrations(const WorkbenchModules &modules, Dari
         workbenchContextRegistration(modules.context),
         calendarPageRegistration(modules.calendar, modules.context),
         networkPageRegistration(modules.device),
-        settingsPageRegistration(launcher, modules.providerUsage, modules.apiBalance),
+        settingsPageRegistration(launcher, modules.widgets, modules.providerUsage, modules.apiBalance),
         vaultPageRegistration(modules.vault),
         aiUsagePageRegistration(modules.ai, modules.context, modules.usageClock),
         WorkbenchModuleRegistration::of(UsagePresentationModule::descriptor(), modules.usageAppearance),

@@ -34,14 +34,16 @@ WBButton *settingsHeaderButton(const QString &title, const QString &symbol, cons
 } // namespace
 
 WorkbenchSettingsView::WorkbenchSettingsView(WorkbenchAppModel &model, DarireriController *owner, QWidget *parent)
-    : WorkbenchSettingsView(model, owner, nullptr, {}, parent)
+    : WorkbenchSettingsView(model, owner, nullptr, {}, {}, parent)
 {
 }
 
 WorkbenchSettingsView::WorkbenchSettingsView(WorkbenchAppModel &model, DarireriController *owner,
                                              WorkbenchTopEntrySettingsController *topEntry,
-                                             std::function<WorkbenchMiniUsageSources()> usageSources, QWidget *parent)
-    : QWidget(parent), m_model(model), m_owner(owner), m_topEntry(topEntry), m_usageSources(std::move(usageSources))
+                                             std::function<WorkbenchMiniUsageSources()> usageSources,
+                                             std::function<QWidget *()> desktopCards, QWidget *parent)
+    : QWidget(parent), m_model(model), m_owner(owner), m_topEntry(topEntry), m_usageSources(std::move(usageSources)),
+      m_desktopCards(std::move(desktopCards))
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     m_layout = new QVBoxLayout(this);
@@ -141,7 +143,11 @@ void WorkbenchSettingsView::showTab()
         }
         break;
     case WorkbenchSettingsTab::widgets: {
-        // The desktop widgets come with their own module; until then the tab says so in the kit's empty state.
+        if (m_desktopCards) {
+            body = m_desktopCards();
+            break;
+        }
+        // A build without the desktop cards' module says so in the kit's empty state.
         auto *empty = new WBEmptyState(QStringLiteral("square.grid.2x2"), QStringLiteral("桌面组件"),
                                        QStringLiteral("此版本尚未包含桌面组件。"));
         empty->setObjectName(QStringLiteral("workbench-page-empty"));

@@ -28,9 +28,11 @@ class WorkbenchSettingsView final : public QWidget
 public:
     /// `owner` is the launcher controller the launcher tab edits (none: that tab is empty as well).
     WorkbenchSettingsView(WorkbenchAppModel &model, DarireriController *owner, QWidget *parent = nullptr);
+    /// `desktopCards` makes the widgets tab's list of desktop cards (none: the tab says the build has none).
     WorkbenchSettingsView(WorkbenchAppModel &model, DarireriController *owner,
                           WorkbenchTopEntrySettingsController *topEntry,
-                          std::function<WorkbenchMiniUsageSources()> usageSources, QWidget *parent = nullptr);
+                          std::function<WorkbenchMiniUsageSources()> usageSources,
+                          std::function<QWidget *()> desktopCards = {}, QWidget *parent = nullptr);
 
     ZazovoruVoda::WorkbenchSettingsTab shownTab() const { return m_shownTab; }
     /// The launcher section while the launcher tab is shown.
@@ -53,6 +55,7 @@ private:
     QPointer<WorkbenchDarireriSettings> m_darireri;
     QPointer<WorkbenchTopEntrySettingsController> m_topEntry;
     std::function<WorkbenchMiniUsageSources()> m_usageSources;
+    std::function<QWidget *()> m_desktopCards;
     QPointer<QWidget> m_headerAction;
     QPointer<QWidget> m_body;
 };

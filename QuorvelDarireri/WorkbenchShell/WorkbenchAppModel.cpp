@@ -189,7 +189,7 @@ void WorkbenchAppModel::requestShowDesktop()
 {
     if (!hasShownDesktopWidgets()) {
         // Hiding the window would uncover nothing of the program's and look like the window was lost.
-        showToast(QStringLiteral("桌面上没有可查看的组件：此版本尚未包含桌面组件。"));
+        showToast(QStringLiteral("桌面上没有可查看的组件：请先开启一个桌面组件。"));
         return;
     }
     if (showDesktop)

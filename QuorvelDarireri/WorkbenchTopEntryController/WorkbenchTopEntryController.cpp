@@ -11,6 +11,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
+#include <cmath>
 
 namespace QuorvelDarireri {
 
@@ -51,6 +52,8 @@ WorkbenchTopEntryController::WorkbenchTopEntryController(WorkbenchTopEntryEnviro
 {
     m_timer.setInterval(kPollIntervalMilliseconds);
     connect(&m_timer, &QTimer::timeout, this, &WorkbenchTopEntryController::pollPointer);
+    m_dwellEnd.setSingleShot(true);
+    connect(&m_dwellEnd, &QTimer::timeout, this, &WorkbenchTopEntryController::pollPointer);
     try {
         m_preferences = m_store.load();
     } catch (const std::exception &error) {
@@ -124,6 +127,7 @@ void WorkbenchTopEntryController::stop()
     const bool wasRunning = m_running;
     m_running = false;
     m_timer.stop();
+    m_dwellEnd.stop();
     for (const QMetaObject::Connection &observer : m_observers)
         disconnect(observer);
     m_observers.clear();
@@ -197,6 +201,12 @@ void WorkbenchTopEntryController::pollPointer()
         } else {
             presentSummary(*target);
         }
+    }
+    if (m_automaticPolling && m_gate.isPending()) {
+        const double remaining = WorkbenchTopEntryGate::dwell - (sample->uptimeSeconds - *m_gate.enteredAt);
+        m_dwellEnd.start(std::max(0, int(std::ceil(remaining * 1000))));
+    } else {
+        m_dwellEnd.stop();
     }
     sleepPollingIfIdle(sample);
 }
@@ -293,6 +303,7 @@ void WorkbenchTopEntryController::suspend()
 {
     m_suspended = true;
     m_timer.stop();
+    m_dwellEnd.stop();
     dismissPresentation(false);
 }
 

@@ -160,6 +160,9 @@ private:
     std::vector<std::pair<TopEntryScreen, ZazovoruVoda::ScreenRect>> m_regions;
     std::optional<ZazovoruVoda::ScreenPoint> m_lastLocation;
     QTimer m_timer;
+    /// One extra reading at the very end of a running dwell, so the entry opens when the rest is complete rather
+    /// than at the next tick of the 0.05 s poll.
+    QTimer m_dwellEnd;
     std::unique_ptr<TopEntryIsland> m_island;
     std::vector<QMetaObject::Connection> m_observers;
     MiniConsumers m_consumers;

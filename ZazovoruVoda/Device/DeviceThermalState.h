@@ -23,4 +23,22 @@ template <> struct EnumCases<DeviceThermalState>
     }};
 };
 
+/// The state's name on the device views; "不可用" for `unknown`.
+constexpr std::string_view title(DeviceThermalState state)
+{
+    switch (state) {
+    case DeviceThermalState::nominal:
+        return "正常";
+    case DeviceThermalState::fair:
+        return "轻度升温";
+    case DeviceThermalState::serious:
+        return "热状态较高";
+    case DeviceThermalState::critical:
+        return "热状态严重";
+    case DeviceThermalState::unknown:
+        break;
+    }
+    return "不可用";
+}
+
 } // namespace ZazovoruVoda

@@ -76,8 +76,12 @@ void DeviceModuleChecks::runFrame(const Options &options, CheckCounts &counts, b
 
         // The nested suites' checks count with their failures: a failure of theirs is one of the checks in the
         // total, so the passed figure can never fall below zero.
-        if (options.topEntrySuite)
+        if (options.topEntrySuite) {
             run.counts += options.topEntrySuite();
+        } else {
+            std::printf("SKIP nested suite WorkbenchTopEntryChecks.run not in this build\n");
+            std::fflush(stdout);
+        }
         // The form suite prints its own summary with its own total; only its failures count here, so this
         // suite's total stays its own checks while a failed form check still fails the run.
         if (options.formSuite)

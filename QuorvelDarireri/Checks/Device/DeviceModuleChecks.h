@@ -32,7 +32,7 @@ public:
     struct Options
     {
         /// Nested suites run first, in this order; each prints its own lines and answers its counts. Unset: the
-        /// suite is not in this build, and nothing is printed for it.
+        /// suite is not in this build, and one SKIP line says so.
         std::function<CheckCounts()> topEntrySuite;
         /// The monitoring form suite; only its failures are added to this suite's counts.
         std::function<CheckCounts()> formSuite;

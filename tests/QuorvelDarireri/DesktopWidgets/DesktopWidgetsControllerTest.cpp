@@ -1,6 +1,8 @@
 #include "QuorvelDarireri/DesktopWidgets/DesktopWidgetsController.h"
 
-#include "QuorvelDarireri/Fakes/FakeWindowActivation.h"
+#include "QuorvelDarireri/DesktopWidgets/DesktopCardContentView.h"
+#include "QuorvelDarireri/Fixtures/FakeWindowActivation.h"
+#include "QuorvelDarireri/Support/DarireriRender.h"
 
 #include <gtest/gtest.h>
 
@@ -102,6 +104,81 @@ TEST(DesktopWidgetsControllerTest, AMovedCardStoresOneYUpOriginOnceItRests)
 
     Q_EMIT panel->opened();
     EXPECT_EQ(fixture.opened, std::vector<ZazovoruVoda::WorkbenchRoute>{ZazovoruVoda::WorkbenchRoute::calendar});
+}
+
+TEST(DesktopWidgetsControllerTest, OpenCardsDrawTheReadingsAndTheDeviceModelHearsOfItsCard)
+{
+    WidgetsFixture fixture;
+    DesktopCardReadings readings;
+    readings.calendar = ZazovoruVoda::Calendar("UTC");
+    readings.aiEnabled = {ZazovoruVoda::AIProvider::codex, ZazovoruVoda::AIProvider::claude};
+    ZazovoruVoda::DeviceMemorySnapshot memory;
+    memory.total = 16ull << 30;
+    memory.used = 12ull << 30;
+    memory.pressure = ZazovoruVoda::DevicePressure::normal;
+    readings.device.memory = memory;
+    readings.device.cpuPercent = 23;
+    ZazovoruVoda::ReminderItem reminder;
+    reminder.id = "r";
+    reminder.title = "给房东回电话，顺便确认下个月的水电账单";
+    reminder.due = ZazovoruVoda::ReminderDue{2026, 3, 6, 9, 30, "UTC"};
+    readings.today.push_back(ZazovoruVoda::CalendarAgendaEntry::reminder(reminder));
+    int reads = 0;
+    std::vector<bool> deviceShown;
+    DesktopWidgetsController::Environment environment = fixture.environment();
+    environment.readings = [&] {
+        ++reads;
+        return readings;
+    };
+    environment.now = [] { return ZazovoruVoda::Date::fromUnixSeconds(1772784000); };
+    environment.deviceCardShown = [&](bool shown) { deviceShown.push_back(shown); };
+    DesktopWidgetsController controller(std::move(environment));
+
+    controller.readingsChanged();
+    EXPECT_EQ(reads, 0) << "no open card, nothing read";
+    std::vector<DesktopCardPreference> all;
+    for (const DesktopCardKind kind : ZazovoruVoda::allCases<DesktopCardKind>()) {
+        DesktopCardPreference card(kind);
+        card.visible = true;
+        all.push_back(card);
+    }
+    controller.apply(all);
+    EXPECT_EQ(deviceShown, std::vector<bool>{true});
+    DesktopCardPanel *device = controller.panel(DesktopCardKind::device);
+    ASSERT_NE(device, nullptr);
+    EXPECT_EQ(device->contentView()->content().device.processorText, QStringLiteral("23%"));
+    readings.device.cpuPercent = 81;
+    controller.readingsChanged();
+    EXPECT_EQ(device->contentView()->content().device.processorText, QStringLiteral("81%"));
+
+    for (const bool light : {true, false}) {
+        QuorvelDarireriTests::ScopedPalette palette(light, light ? ZazovoruVoda::DarireriAppearance::light
+                                                                 : ZazovoruVoda::DarireriAppearance::dark);
+        for (const bool small : {false, true}) {
+            std::vector<DesktopCardPreference> sized = all;
+            for (DesktopCardPreference &card : sized)
+                card.small = small;
+            sized[0].floating = true;
+            sized[2].locked = true;
+            controller.apply(sized);
+            for (const DesktopCardPreference &card : sized) {
+                DesktopCardPanel *panel = controller.panel(card.id);
+                ASSERT_NE(panel, nullptr);
+                EXPECT_EQ(panel->size(), QSize(int(card.panelSize().width), int(card.panelSize().height)));
+                EXPECT_LE(panel->contentView()->heightForWidth(panel->contentView()->width()),
+                          panel->contentView()->height() + 1)
+                    << "the content fits its card";
+                EXPECT_TRUE(QuorvelDarireriTests::saveRender(
+                    QuorvelDarireriTests::grabViewOver(panel, light ? QColor(210, 214, 220) : QColor(30, 32, 36)),
+                    QStringLiteral("desktop-card-%1-%2-%3")
+                        .arg(QString::fromLatin1(ZazovoruVoda::rawValue(card.id).data()))
+                        .arg(small ? "small" : "standard")
+                        .arg(light ? "light" : "dark")));
+            }
+        }
+    }
+    controller.closeAll();
+    EXPECT_EQ(deviceShown.back(), false);
 }
 
 } // namespace DesktopWidgetsControllerTestCases

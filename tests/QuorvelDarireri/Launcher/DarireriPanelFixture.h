@@ -5,7 +5,7 @@
 // lists are seen as the card host's requests for the template's values.
 
 #include "QuorvelDarireri/Fakes/FakeDarireriEditing.h"
-#include "QuorvelDarireri/Fakes/FakeWindowActivation.h"
+#include "QuorvelDarireri/Fixtures/FakeWindowActivation.h"
 #include "QuorvelDarireri/Fixtures/LauncherEventLoopServices.h"
 #include "QuorvelDarireri/Launcher/DarireriContentSurface.h"
 #include "QuorvelDarireri/Launcher/DarireriController.h"

@@ -3,7 +3,7 @@
 // connection of its own, so what the class under test reads is exactly what any other client could have written.
 #include "QuorvelDarireri/Platform/Linux/XcbWindowActivation.h"
 
-#include "QuorvelDarireri/Fakes/FakeWindowActivation.h"
+#include "QuorvelDarireri/Fixtures/FakeWindowActivation.h"
 #include "QuorvelDarireri/Platform/Linux/XcbDisplayConnection.h"
 
 #include <gtest/gtest.h>

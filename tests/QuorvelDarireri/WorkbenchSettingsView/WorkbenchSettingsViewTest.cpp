@@ -261,7 +261,7 @@ TEST(WorkbenchSettingsView, SwitchingTheModelsTabSwapsHeaderAndContentAtOnce)
     // The build has no desktop widgets: the window stays, and the toast says there is nothing to show.
     static_cast<QAbstractButton *>(view->headerAction())->click();
     EXPECT_EQ(showDesktopCalls, 0);
-    EXPECT_EQ(fixture.model->toast(), QStringLiteral("桌面上没有可查看的组件：此版本尚未包含桌面组件。"));
+    EXPECT_EQ(fixture.model->toast(), QStringLiteral("桌面上没有可查看的组件：请先开启一个桌面组件。"));
 }
 
 TEST(WorkbenchSettingsGeneralTab, TheSamplingSelectOffersOneTwoFiveSecondsAndSavesTheChoice)

@@ -518,9 +518,9 @@ TEST(WorkbenchAppModelAppearance, ShowingTheDesktopHidesTheWindowOnlyWhenAWidget
         EXPECT_EQ(model.hasShownDesktopWidgets(), testCase.hides);
         EXPECT_EQ(hidden, testCase.hides ? 1 : 0);
         // Kept open, the window says why nothing happened.
-        EXPECT_EQ(model.toast(),
-                  testCase.hides ? std::nullopt
-                                 : std::optional(QStringLiteral("桌面上没有可查看的组件：此版本尚未包含桌面组件。")));
+        EXPECT_EQ(model.toast(), testCase.hides
+                                     ? std::nullopt
+                                     : std::optional(QStringLiteral("桌面上没有可查看的组件：请先开启一个桌面组件。")));
     }
 }
 

@@ -1,9 +1,9 @@
 #include "QuorvelDarireri/WorkbenchTopEntryController/WorkbenchTopEntryController.h"
 
-#include "QuorvelDarireri/Fakes/FakeWindowActivation.h"
 #include "QuorvelDarireri/Fixtures/FakePointerInput.h"
 #include "QuorvelDarireri/Fixtures/FakeSessionEvents.h"
 #include "QuorvelDarireri/Fixtures/FakeTopEntryIsland.h"
+#include "QuorvelDarireri/Fixtures/FakeWindowActivation.h"
 
 #include "Support/TemporaryFolder.h"
 

@@ -2,10 +2,10 @@
 // python3-dbusmock's logind template (on a private bus standing in for the system bus) and from a mock screen saver
 // on the test session's bus reach `LogindSessionEvents`, and the window controller over a model with a recording
 // vault locks it on the next turn. Run through scripts/with-desktop-session.sh, which gives the session bus.
-#include "QuorvelDarireri/Fakes/FakeWindowActivation.h"
 #include "QuorvelDarireri/Fakes/FakeWorkbenchLauncherOwner.h"
 #include "QuorvelDarireri/Fakes/FakeWorkbenchShellModule.h"
 #include "QuorvelDarireri/Fakes/WorkbenchModuleSlots.h"
+#include "QuorvelDarireri/Fixtures/FakeWindowActivation.h"
 #include "QuorvelDarireri/Platform/Linux/LogindSessionEvents.h"
 #include "QuorvelDarireri/Support/LogindMock.h"
 #include "QuorvelDarireri/Support/PrivateBus.h"

@@ -11,6 +11,8 @@ namespace QuorvelDarireri {
 /// the island once, a short pass and a held button open nothing, sleep closes and holds it, the 0.28 s exit, a
 /// stop); `runMiniActivation` walks what closes an open island from outside (another program's window, this
 /// program's own, a click beside the island, Escape) and the Mini consumers it switches.
+struct WorkbenchTopEntryStack;
+
 class WorkbenchTopEntryChecks
 {
 public:
@@ -18,6 +20,9 @@ public:
     static void run(CheckCounts &counts, const QStringList &arguments);
     /// Registered as "WorkbenchTopEntryChecks.runMiniActivation".
     static void runMiniActivation(CheckCounts &counts, const QStringList &arguments);
+    /// The dwell and the one ordinary workbench window on a built stack; false when the suite has to end (no
+    /// window to check).
+    static bool runCanonicalWindow(WorkbenchTopEntryStack &stack, CheckCounts &counts);
 };
 
 } // namespace QuorvelDarireri

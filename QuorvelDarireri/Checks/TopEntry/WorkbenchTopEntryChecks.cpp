@@ -1,0 +1,304 @@
+#include "QuorvelDarireri/Checks/TopEntry/WorkbenchTopEntryChecks.h"
+
+#include "QuorvelDarireri/Checks/TopEntry/WorkbenchTopEntryStack.h"
+#include "QuorvelDarireri/Fixtures/FakePointerInput.h"
+#include "QuorvelDarireri/Fixtures/FakeSessionEvents.h"
+#include "QuorvelDarireri/Fixtures/FakeTopEntryIsland.h"
+#include "QuorvelDarireri/Launcher/DarireriController.h"
+#include "QuorvelDarireri/WorkbenchShell/WorkbenchAppModel.h"
+#include "QuorvelDarireri/WorkbenchTopEntryController/WorkbenchTopEntryController.h"
+#include "QuorvelDarireri/WorkbenchWindow/WorkbenchCancelWindow.h"
+#include "QuorvelDarireri/WorkbenchWindow/WorkbenchWindowController.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <memory>
+
+namespace QuorvelDarireri {
+namespace WorkbenchTopEntryChecksDetail {
+
+constexpr ZazovoruVoda::ScreenPoint kTop{756, 980};
+constexpr ZazovoruVoda::ScreenPoint kBelow{756, 500};
+constexpr std::int64_t kOwnProcess = 1;
+
+/// One entry over fakes on one 1512 x 982 screen, in a folder of its own.
+struct TopEntryCheckRig
+{
+    QTemporaryDir folder;
+    FakePointerInput pointer;
+    FakeSessionEvents session;
+    FakeTopEntryIsland::State island;
+    MiniConsumers consumers;
+    int workbenchRequests = 0;
+    std::unique_ptr<WorkbenchTopEntryController> controller;
+
+    TopEntryCheckRig()
+    {
+        WorkbenchTopEntryEnvironment environment;
+        environment.configurationFolder = folder.path().toStdString();
+        environment.pointer = &pointer;
+        environment.sessionEvents = &session;
+        environment.screens = [] { return std::vector<TopEntryScreen>{{{0, 0, 1512, 982}, 0, 0}}; };
+        environment.heldBack = [] { return false; };
+        environment.openWorkbench = [this](std::optional<ZazovoruVoda::WorkbenchRoute>) { ++workbenchRequests; };
+        environment.setConsumers = [this](const MiniConsumers &wanted) { consumers = wanted; };
+        environment.makeIsland = [this](TopEntryIslandHandlers handlers) {
+            island.handlers = std::move(handlers);
+            return std::make_unique<FakeTopEntryIsland>(island);
+        };
+        environment.processID = kOwnProcess;
+        controller = std::make_unique<WorkbenchTopEntryController>(std::move(environment));
+        controller->startWithoutTimer(true);
+    }
+
+    void at(ZazovoruVoda::ScreenPoint point, double seconds)
+    {
+        pointer.advance(seconds);
+        pointer.location = point;
+        controller->pollPointer();
+    }
+    void dwell(double seconds)
+    {
+        at(kBelow, 0.05);
+        at(kTop, 0.05);
+        at(kTop, seconds);
+    }
+};
+
+/// The isolated program's part of the lifecycle checks: the fixture, then the dwell and the canonical window.
+void runIsolatedProgramChecks(CheckCounts &counts)
+{
+    CheckCounts segment;
+    WorkbenchTopEntryStack stack;
+    if (!stack.build(segment)) {
+        counts += segment;
+        return;
+    }
+    const bool complete = WorkbenchTopEntryChecks::runCanonicalWindow(stack, segment);
+    stack.tearDown();
+    counts += segment;
+    if (complete) {
+        const std::int64_t passed = segment.checks - segment.failures;
+        std::printf("Top entry native checks: %lld/%lld passed\n", static_cast<long long>(passed),
+                    static_cast<long long>(segment.checks));
+        std::fflush(stdout);
+    }
+}
+
+} // namespace WorkbenchTopEntryChecksDetail
+
+using namespace WorkbenchTopEntryChecksDetail;
+
+/// The dwell and the one ordinary workbench window, on the isolated program: the entry in workbench mode opens
+/// the same window, at the same place, over the same content, however it is approached, and nothing outside the
+/// program's own commands hides it. False when the suite has to end (no window to check).
+bool WorkbenchTopEntryChecks::runCanonicalWindow(WorkbenchTopEntryStack &stack, CheckCounts &counts)
+{
+    WorkbenchTopEntryController &entry = *stack.controller;
+    WorkbenchAppModel &model = stack.workbench->model();
+    const auto C = stack.centre;
+    const auto T = stack.top;
+    const auto onSettings = [&model] { return model.route() == ZazovoruVoda::WorkbenchRoute::settings; };
+
+    counts.record(entry.isRunning() && entry.preferences().enabled &&
+                      entry.preferences().mode == ZazovoruVoda::WorkbenchTopEntryMode::summary,
+                  QStringLiteral("top entry starts enabled with the compact island as its new default"));
+    entry.setMode(ZazovoruVoda::WorkbenchTopEntryMode::workbench);
+
+    stack.poll(C, 0.0);
+    stack.poll(T, 1.0, 1);
+    stack.poll(T, 1.4);
+    counts.record(onSettings() && !stack.workbenchOpen(),
+                  QStringLiteral("a pressed mouse button suppresses top entry until the pointer leaves"));
+    stack.poll(C, 2.0);
+    stack.poll(T, 3.0);
+    counts.record(entry.isEntryPending() && !entry.isSummaryVisible() && !stack.workbenchOpen(),
+                  QStringLiteral("entering the top edge has invisible intent confirmation without an intermediate "
+                                 "surface"));
+    stack.poll(T, 3.1);
+    counts.record(!stack.workbenchOpen(), QStringLiteral("top entry does not open before its hover dwell"));
+    stack.poll(T, 3.11);
+    counts.record(!stack.workbenchOpen(), QStringLiteral("a 110 ms pass cannot bypass the 120 ms intent confirmation"));
+    stack.poll(C, 3.115);
+    stack.pause();
+    counts.record(!entry.isSummaryVisible() && !stack.workbenchOpen(),
+                  QStringLiteral("leaving before dwell cancels the pending reveal"));
+
+    stack.poll(T, 3.4);
+    stack.poll(T, 3.76);
+    QWidget *W = stack.workbench->window();
+    WorkbenchTopEntryStack::waitUntil([W] { return W != nullptr && W->isVisible() && W->windowOpacity() == 1.0; });
+    if (W == nullptr) {
+        counts.record(false, QStringLiteral("canonical top entry has its ordinary native window"));
+        return false;
+    }
+    const auto *const setupContent = stack.workbench->rootView();
+    counts.record(onSettings() && W->isVisible() && stack.workbench->activeWindow() == W,
+                  QStringLiteral("top-edge dwell reveals the same ordinary workbench and preserves its selected page"));
+    counts.record(stack.launcher->isRegularActivationPolicy() && !stack.workbench->isTopEntryPresented(),
+                  QStringLiteral("every complete-workbench top entry participates in the task bar"));
+    counts.record(!entry.isSummaryVisible() && W->windowOpacity() == 1.0,
+                  QStringLiteral("direct top entry finishes at full opacity without a temporary full-panel handoff"));
+    counts.record(!W->windowFlags().testFlag(Qt::Tool) && !W->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus) &&
+                      !W->windowFlags().testFlag(Qt::WindowStaysOnTopHint),
+                  QStringLiteral("complete top entry uses the ordinary activatable window rather than another panel"));
+    const QRect setupFrame = W->geometry();
+
+    stack.poll(T, 4.0);
+    stack.poll(C, 4.1);
+    stack.poll(T, 4.2);
+    stack.poll(T, 4.56);
+    counts.record(onSettings() &&
+                      stack.launcher->workbenchController() ==
+                          static_cast<WorkbenchWindowControlling *>(stack.workbench) &&
+                      stack.workbench->activeWindow() == W && stack.workbench->rootView() == setupContent,
+                  QStringLiteral("repeated top approaches never create a second window, controller or content tree"));
+
+    W->move(W->pos() + QPoint(12, 8));
+    WorkbenchTopEntryStack::waitUntil([W, setupFrame] { return W->geometry() != setupFrame; });
+    const QRect M = W->geometry();
+    stack.launcher->openWorkbench();
+    stack.launcher->requestWorkbench();
+    stack.pause();
+    counts.record(stack.workbench->activeWindow() == W && W->geometry() == M && onSettings(),
+                  QStringLiteral("moving the workbench then reopening from menu or top preserves its one window "
+                                 "position"));
+
+    const QRect frame = W->geometry();
+    entry.handleOutsideClick({stack.screen.minX() + frame.center().x(), stack.screen.maxY() - frame.center().y()});
+    stack.pause();
+    counts.record(W->isVisible(), QStringLiteral("ordinary workbench survives internal interactions"));
+
+    const auto ownPid = static_cast<std::int32_t>(QCoreApplication::applicationPid());
+    stack.workspace.simulateActivation(ActiveWindow{static_cast<std::uint32_t>(W->winId()), ownPid});
+    stack.pause();
+    counts.record(W->isVisible(), QStringLiteral("activation of this app preserves its canonical workbench"));
+    stack.workspace.simulateActivation(ActiveWindow{0x5a5a01, ownPid + 100000});
+    stack.pause();
+    counts.record(W->isVisible() && stack.launcher->isRegularActivationPolicy() && !entry.isSummaryVisible(),
+                  QStringLiteral("another-app activation leaves the complete workbench available in the task bar"));
+    entry.handleOutsideClick({stack.screen.minX() + 2, stack.screen.minY() + 2});
+    stack.workspace.simulateDesktopSwitch();
+    stack.pause();
+    counts.record(W->isVisible() && model.windowVisible() && W->geometry() == M,
+                  QStringLiteral("outside clicks and desktop switches do not auto-hide an ordinary top-opened "
+                                 "workbench"));
+
+    if (model.closeWindow)
+        model.closeWindow();
+    WorkbenchTopEntryStack::waitUntil([W] { return !W->isVisible(); });
+    counts.record(!W->isVisible() && !stack.launcher->isRegularActivationPolicy(),
+                  QStringLiteral("explicit close alone returns the canonical workbench to background mode"));
+
+    stack.poll(C, 6.0);
+    stack.poll(T, 7.0);
+    stack.poll(T, 7.36);
+    WorkbenchTopEntryStack::waitUntil([W] { return W->isVisible() && W->windowOpacity() == 1.0; });
+    counts.record(W->isVisible() && stack.workbench->activeWindow() == W && W->geometry() == M &&
+                      stack.launcher->isRegularActivationPolicy() && stack.workbench->rootView() == setupContent,
+                  QStringLiteral("close followed by top expansion restores the same positioned window and task bar "
+                                 "entry"));
+
+    if (model.closeWindow)
+        model.closeWindow();
+    WorkbenchTopEntryStack::waitUntil([W] { return !W->isVisible(); });
+    stack.launcher->requestWorkbench();
+    if (model.closeWindow)
+        model.closeWindow();
+    stack.launcher->requestWorkbench();
+    stack.pause();
+    counts.record(W->isVisible() && W->windowOpacity() == 1.0 && model.windowVisible() &&
+                      stack.workbench->activeWindow() == W,
+                  QStringLiteral("top reopen during a close fade cancels the stale exit on the same ordinary host"));
+
+    if (model.closeWindow)
+        model.closeWindow();
+    WorkbenchTopEntryStack::waitUntil([W] { return !W->isVisible(); });
+    stack.poll(C, 10.0);
+    stack.poll(T, 11.0);
+    counts.record(entry.isEntryPending() && !entry.isSummaryVisible(),
+                  QStringLiteral("a new approach begins invisible intent confirmation"));
+    entry.dismissPresentation(false);
+    stack.poll(T, 11.5);
+    counts.record(!entry.isSummaryVisible() && !W->isVisible(),
+                  QStringLiteral("context changes cancel a pending dwell without reopening the hidden ordinary "
+                                 "window"));
+    return true;
+}
+
+void WorkbenchTopEntryChecks::run(CheckCounts &counts, const QStringList &)
+{
+    runIsolatedProgramChecks(counts);
+    {
+        TopEntryCheckRig rig;
+        rig.at(kTop, 0.05);
+        rig.at(kTop, 0.3);
+        counts.record(!rig.island.open,
+                      QStringLiteral("top entry: a pointer resting at the top at start opens nothing"));
+        rig.dwell(0.11);
+        rig.at(kBelow, 0.05);
+        counts.record(!rig.island.open, QStringLiteral("top entry: a 0.11 s pass opens nothing"));
+        rig.dwell(0.13);
+        counts.record(rig.island.open, QStringLiteral("top entry: a 0.12 s rest opens the island"));
+        rig.at(kBelow, 0.05);
+        rig.at(kBelow, 0.29);
+        counts.record(!rig.island.open, QStringLiteral("top entry: the island closes 0.28 s after the pointer left"));
+    }
+    {
+        TopEntryCheckRig rig;
+        rig.pointer.pressedButtons = 1;
+        rig.dwell(0.3);
+        rig.pointer.pressedButtons = 0;
+        rig.at(kTop, 0.3);
+        counts.record(!rig.island.open,
+                      QStringLiteral("top entry: a held button opens nothing until the pointer left"));
+        rig.session.sleep();
+        rig.dwell(0.3);
+        counts.record(!rig.island.open && rig.controller->isSuspended(),
+                      QStringLiteral("top entry: nothing opens while the machine sleeps"));
+        rig.session.wake();
+        rig.dwell(0.13);
+        counts.record(rig.island.open, QStringLiteral("top entry: after waking a rest opens the island again"));
+        rig.controller->stop();
+        const int samples = rig.pointer.samples;
+        rig.dwell(0.3);
+        counts.record(!rig.island.open && rig.pointer.samples == samples,
+                      QStringLiteral("top entry: a stop closes the island and later polls read nothing"));
+    }
+    {
+        TopEntryCheckRig rig;
+        rig.controller->setMode(ZazovoruVoda::WorkbenchTopEntryMode::workbench);
+        rig.dwell(0.13);
+        counts.record(rig.workbenchRequests == 1 && !rig.island.open,
+                      QStringLiteral("top entry: in workbench mode a rest opens the workbench window"));
+    }
+}
+
+void WorkbenchTopEntryChecks::runMiniActivation(CheckCounts &counts, const QStringList &)
+{
+    TopEntryCheckRig rig;
+    rig.dwell(0.13);
+    counts.record(rig.island.open && rig.consumers.device && rig.consumers.context && rig.consumers.agenda,
+                  QStringLiteral("mini activation: the open island asks for device, context and agenda readings"));
+    rig.controller->applicationDidActivate(kOwnProcess);
+    counts.record(rig.island.open, QStringLiteral("mini activation: this program's own window keeps the island"));
+    rig.controller->applicationDidActivate(kOwnProcess + 1);
+    counts.record(!rig.island.open && rig.consumers == MiniConsumers{},
+                  QStringLiteral("mini activation: another program's window closes it and ends the readings"));
+    rig.dwell(0.13);
+    rig.pointer.press();
+    counts.record(rig.island.open, QStringLiteral("mini activation: a click on the island keeps it"));
+    rig.pointer.location = kBelow;
+    rig.pointer.press();
+    counts.record(!rig.island.open, QStringLiteral("mini activation: a click beside the island closes it"));
+    rig.dwell(0.13);
+    rig.island.handlers.escape();
+    counts.record(!rig.island.open, QStringLiteral("mini activation: Escape closes the island"));
+    // The rows that click the real Mini window's cards wait for that window, and the AI cards for the usage page.
+    std::printf("SKIP Mini activation cards (Mini window not in this build)\n");
+    std::printf("SKIP Mini activation codex, claude (AI usage model not in this build)\n");
+    std::fflush(stdout);
+}
+
+} // namespace QuorvelDarireri

@@ -1,0 +1,179 @@
+#include "QuorvelDarireri/Checks/TopEntry/WorkbenchTopEntryStack.h"
+
+#include "QuorvelDarireri/AIUsage/AIUsageModule.h"
+#include "QuorvelDarireri/Calendar/CalendarModel.h"
+#include "QuorvelDarireri/Calendar/CalendarModule.h"
+#include "QuorvelDarireri/Checks/Harness/CheckIsolatedLauncher.h"
+#include "QuorvelDarireri/Checks/Harness/CheckTemporaryFolder.h"
+#include "QuorvelDarireri/Checks/Harness/NativeUIFixtureHost.h"
+#include "QuorvelDarireri/Fixtures/CheckWait.h"
+#include "QuorvelDarireri/Fixtures/DisabledAIUsageModule.h"
+#include "QuorvelDarireri/Launcher/DarireriController.h"
+#include "QuorvelDarireri/Platform/ScreenCoordinates.h"
+#include "QuorvelDarireri/Startup/WorkbenchComposition.h"
+#include "QuorvelDarireri/WorkbenchModal/WorkbenchModalCoordinator.h"
+#include "QuorvelDarireri/WorkbenchShell/WorkbenchAppModel.h"
+#include "QuorvelDarireri/WorkbenchTopEntryController/WorkbenchTopEntryController.h"
+#include "QuorvelDarireri/WorkbenchWindow/WorkbenchCancelWindow.h"
+#include "QuorvelDarireri/WorkbenchWindow/WorkbenchWindowController.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QUuid>
+#include <fstream>
+#include <system_error>
+
+namespace QuorvelDarireri {
+
+namespace WorkbenchTopEntryStackDetail {
+
+std::optional<ZazovoruVoda::ScreenRect> firstScreen()
+{
+    const QScreen *primary = QGuiApplication::primaryScreen();
+    const QList<QScreen *> screens = QGuiApplication::screens();
+    if (primary == nullptr || screens.isEmpty())
+        return std::nullopt;
+    return ScreenCoordinates::toStored(screens.front()->geometry(), primary->geometry());
+}
+
+} // namespace WorkbenchTopEntryStackDetail
+
+using namespace WorkbenchTopEntryStackDetail;
+
+WorkbenchTopEntryStack::WorkbenchTopEntryStack()
+    : calendarSystem(std::make_shared<ZazovoruVoda::FakeCalendarSystem>(ZazovoruVoda::CalendarAccess::notDetermined,
+                                                                        "Isolated fixture", "Isolated fixture")),
+      reminders(std::make_shared<ZazovoruVoda::FakeReminderNotifications>())
+{
+}
+
+WorkbenchTopEntryStack::~WorkbenchTopEntryStack()
+{
+    tearDown();
+}
+
+bool WorkbenchTopEntryStack::build(CheckCounts &counts, const Faults &planted)
+{
+    faults = planted;
+    savedPolicy = applicationActivationPolicy();
+    setApplicationActivationPolicy(ActivationPolicy::accessory);
+    const std::filesystem::path parent =
+        faults.temporaryFolder.empty() ? checkTemporaryFolder() : faults.temporaryFolder;
+    folder = parent / ("quorvel-top-entry-" + QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString());
+
+    const std::optional<ZazovoruVoda::ScreenRect> found = faults.screen ? faults.screen() : firstScreen();
+    if (!found) {
+        counts.record(false, QStringLiteral("top entry integration has a native display"));
+        tearDown();
+        return false;
+    }
+    screen = *found;
+    try {
+        std::filesystem::create_directories(folder / "Calendar");
+        // The stores create their folders themselves; a probe file shows at once whether the folder takes files.
+        std::ofstream probe(folder / ".writable");
+        if (!probe)
+            throw std::filesystem::filesystem_error("cannot write in the fixture folder", folder,
+                                                    std::make_error_code(std::errc::permission_denied));
+        probe.close();
+        std::filesystem::remove(folder / ".writable");
+        launcher = makeIsolatedCheckLauncher(folder, "--top-entry-check");
+        CalendarModelEnvironment calendarEnvironment;
+        calendarEnvironment.openNotificationSettings = [](const QUrl &) {};
+        calendarEnvironment.openCalendarApp = [] { return false; };
+        calendar = std::make_shared<CalendarModel>(folder / "Calendar", calendarSystem, reminders, calendarEnvironment);
+        ai = makeDisabledAIUsageModule(folder, aiNotifications);
+    } catch (const std::exception &error) {
+        counts.record(false, QStringLiteral("top entry isolated fixture setup: ") + QString::fromUtf8(error.what()));
+        tearDown();
+        return false;
+    }
+
+    WorkbenchModules modules;
+    modules.calendar = std::make_shared<CalendarModule>(calendar);
+    modules.ai = ai;
+    workbench = attachIsolatedCheckWorkbench(*launcher, folder, modules);
+    workbench->model().navigate(ZazovoruVoda::WorkbenchRoute::settings);
+
+    centre = {screen.midX(), screen.midY()};
+    // One point below the very top edge: the last row of pixels the screen has.
+    top = {screen.midX(), screen.maxY() - 1};
+    pointer.location = centre;
+    pointer.uptimeSeconds = 0;
+    pointer.activityReports = false;
+
+    WorkbenchTopEntryEnvironment environment;
+    environment.configurationFolder = launcher->store().url().parent_path();
+    environment.pointer = &pointer;
+    environment.windowActivation = &workspace;
+    environment.sessionEvents = &session;
+    const ZazovoruVoda::ScreenRect frame = screen;
+    environment.screens = [frame] { return std::vector<TopEntryScreen>{{frame, 0, 0}}; };
+    DarireriController *owner = launcher.get();
+    environment.heldBack = [owner] {
+        if (QApplication::activeModalWidget() != nullptr || QApplication::activePopupWidget() != nullptr)
+            return true;
+        return owner->isPickerActive() || owner->isEditingBindings();
+    };
+    environment.openWorkbench = [this, owner](std::optional<ZazovoruVoda::WorkbenchRoute> route) {
+        ++workbenchRequests;
+        owner->openWorkbench(route);
+    };
+    environment.processID = QCoreApplication::applicationPid();
+    controller = std::make_unique<WorkbenchTopEntryController>(std::move(environment));
+    controller->startWithoutTimer(false);
+    return true;
+}
+
+void WorkbenchTopEntryStack::tearDown()
+{
+    if (controller) {
+        controller->stop();
+        controller.reset();
+    }
+    if (workbench) {
+        workbench->model().modals().invalidateAll();
+        workbench->model().shutdown();
+        if (QWidget *window = workbench->window())
+            window->hide();
+    }
+    workbench = nullptr;
+    launcher.reset();
+    ai.reset();
+    calendar.reset();
+    QCoreApplication::processEvents();
+    if (!folder.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+        folder.clear();
+    }
+    setApplicationActivationPolicy(savedPolicy);
+}
+
+void WorkbenchTopEntryStack::poll(ZazovoruVoda::ScreenPoint at, double uptime, std::uint32_t buttons)
+{
+    pointer.location = at;
+    pointer.pressedButtons = buttons;
+    pointer.uptimeSeconds = uptime * faults.uptimeScale;
+    controller->pollPointer();
+}
+
+bool WorkbenchTopEntryStack::workbenchOpen() const
+{
+    const QWidget *window = workbench ? workbench->activeWindow() : nullptr;
+    return window != nullptr && window->isVisible();
+}
+
+bool WorkbenchTopEntryStack::waitUntil(const std::function<bool()> &condition)
+{
+    return CheckWait::until(condition, CheckWait::scaled(std::chrono::milliseconds(30 * 50)));
+}
+
+void WorkbenchTopEntryStack::pause() const
+{
+    CheckWait::settle(faults.pause);
+}
+
+} // namespace QuorvelDarireri

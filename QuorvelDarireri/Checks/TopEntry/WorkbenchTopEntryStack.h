@@ -1,0 +1,89 @@
+#pragma once
+
+#include "QuorvelDarireri/Fixtures/FakeAIQuotaNotifications.h"
+#include "QuorvelDarireri/Fixtures/FakePointerInput.h"
+#include "QuorvelDarireri/Fixtures/FakeSessionEvents.h"
+#include "QuorvelDarireri/Fixtures/FakeWindowActivation.h"
+#include "QuorvelDarireri/Startup/CheckDispatch.h"
+
+#include "ZazovoruVoda/Fixtures/FakeCalendarSystem.h"
+#include "ZazovoruVoda/Fixtures/FakeReminderNotifications.h"
+#include "ZazovoruVoda/Workbench/ScreenRect.h"
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace QuorvelDarireri {
+
+class AIUsageModule;
+class CalendarModel;
+class DarireriController;
+class WorkbenchTopEntryController;
+class WorkbenchWindowController;
+
+/// Seams a test plants faults through; unset in the running checks.
+struct WorkbenchTopEntryStackFaults
+{
+    /// Where the stack's folder goes instead of the checks' temporary folder.
+    std::filesystem::path temporaryFolder;
+    /// The screen the stack reads instead of the first one (an empty one: none).
+    std::function<std::optional<ZazovoruVoda::ScreenRect>()> screen;
+    /// Stretches the uptimes the checks write (a pointer clock that runs fast).
+    double uptimeScale = 1;
+    /// How long a pause lets the event loop run.
+    std::chrono::milliseconds pause{500};
+};
+
+/// The isolated program the top-entry lifecycle checks run against: a launcher and its one workbench window from
+/// the isolated makers, in a fresh "quorvel-top-entry-<UUID>" folder, over a fake system calendar and reminder
+/// notifications and AI sources that are all off; and the real top-edge entry over a pointer the checks move by
+/// hand, a session and a workspace of its own, no system input and no poll timer. Every poll is one `poll` call.
+struct WorkbenchTopEntryStack
+{
+    using Faults = WorkbenchTopEntryStackFaults;
+
+    std::filesystem::path folder;
+    std::shared_ptr<ZazovoruVoda::FakeCalendarSystem> calendarSystem;
+    std::shared_ptr<ZazovoruVoda::FakeReminderNotifications> reminders;
+    FakeAIQuotaNotifications aiNotifications;
+    std::unique_ptr<DarireriController> launcher;
+    std::shared_ptr<CalendarModel> calendar;
+    std::shared_ptr<AIUsageModule> ai;
+    WorkbenchWindowController *workbench = nullptr;
+    FakePointerInput pointer;
+    FakeSessionEvents session;
+    FakeWindowActivation workspace;
+    std::unique_ptr<WorkbenchTopEntryController> controller;
+    /// The first screen's centre and the middle of its top edge, y up.
+    ZazovoruVoda::ScreenPoint centre;
+    ZazovoruVoda::ScreenPoint top;
+    ZazovoruVoda::ScreenRect screen;
+    ActivationPolicy savedPolicy = ActivationPolicy::regular;
+    /// How often the entry asked for the workbench.
+    int workbenchRequests = 0;
+
+    WorkbenchTopEntryStack();
+    ~WorkbenchTopEntryStack();
+
+    /// Builds the stack; false after recording the one guard check that failed (no screen, a folder that cannot be
+    /// written), with the folder removed and the policy put back.
+    bool build(CheckCounts &counts, const Faults &faults = {});
+    /// Ends the entry and the workbench, removes the folder and puts the activation policy back.
+    void tearDown();
+
+    /// Puts the pointer at `at` with `buttons` held at `uptime` seconds and runs one poll.
+    void poll(ZazovoruVoda::ScreenPoint at, double uptime, std::uint32_t buttons = 0);
+    /// The workbench window is shown.
+    bool workbenchOpen() const;
+    /// Runs the event loop until `condition` holds, at most 30 passes of 50 ms (scaled).
+    static bool waitUntil(const std::function<bool()> &condition);
+    /// Half a second of the event loop (as the faults say).
+    void pause() const;
+
+    Faults faults;
+};
+
+} // namespace QuorvelDarireri

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "QuorvelDarireri/DesignKit/ThemePalette.h"
+#include "QuorvelDarireri/DesktopWidgets/DesktopCardContent.h"
+
+#include <QWidget>
+#include <functional>
+
+namespace QuorvelDarireri {
+
+/// Draws one `DesktopCardContent` top-leading in its rectangle, in the colours of the palette its window
+/// carries. Read-only: it takes no clicks (its card does).
+class DesktopCardContentView final : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit DesktopCardContentView(QWidget *parent = nullptr);
+
+    void setContent(DesktopCardContent content);
+    /// Where the colours come from; none: the palette of the workbench environment the view sits in. A desktop
+    /// card's window stands outside the workbench and hands its own.
+    void setPaletteSource(std::function<ThemePalette()> source);
+    const DesktopCardContent &content() const { return m_content; }
+
+    /// The height the content takes at `width`.
+    int heightForWidth(int width) const override;
+    bool hasHeightForWidth() const override { return true; }
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    /// Lays the content out from `top` at `width`; paints when `painter` is given. Returns the bottom.
+    double layout(QPainter *painter, double width) const;
+
+    DesktopCardContent m_content;
+    std::function<ThemePalette()> m_paletteSource;
+};
+
+} // namespace QuorvelDarireri

@@ -1,0 +1,160 @@
+#include "QuorvelDarireri/Checks/TopEntry/WorkbenchTopEntryStack.h"
+
+#include "QuorvelDarireri/Checks/Harness/NativeUIFixtureHost.h"
+#include "QuorvelDarireri/Checks/TopEntry/WorkbenchTopEntryChecks.h"
+#include "QuorvelDarireri/Support/CheckRunOutput.h"
+#include "QuorvelDarireri/WorkbenchTopEntryController/WorkbenchTopEntryController.h"
+#include "QuorvelDarireri/WorkbenchWindow/WorkbenchWindowController.h"
+
+#include "Support/TemporaryFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+using namespace QuorvelDarireri;
+using ZazovoruVodaTests::TemporaryFolder;
+
+namespace WorkbenchTopEntryStackTestCases {
+namespace {
+
+bool isEmptyFolder(const std::filesystem::path &folder)
+{
+    return std::filesystem::is_empty(folder);
+}
+
+} // namespace
+
+TEST(WorkbenchTopEntryStackTest, AMissingScreenOrAnUnwritableFolderRecordsItsOneGuardCheckAndLeavesNothing)
+{
+    struct Case
+    {
+        const char *name;
+        bool screen;
+        bool unwritable;
+        const char *title;
+    };
+    const Case cases[] = {
+        {"no screen", false, false, "FAIL top entry integration has a native display"},
+        {"a folder that is a file", true, true, "FAIL top entry isolated fixture setup: "},
+    };
+    for (const Case &item : cases) {
+        SCOPED_TRACE(item.name);
+        TemporaryFolder parent;
+        std::filesystem::path temporary = parent.path();
+        if (item.unwritable) {
+            // A plain file where the folder should go: nothing can be made below it.
+            temporary = temporary / "occupied";
+            std::ofstream(temporary) << "x";
+        }
+        setApplicationActivationPolicy(ActivationPolicy::regular);
+        WorkbenchTopEntryStack::Faults faults;
+        faults.temporaryFolder = temporary;
+        if (!item.screen)
+            faults.screen = [] { return std::optional<ZazovoruVoda::ScreenRect>{}; };
+        CheckCounts counts;
+        testing::internal::CaptureStdout();
+        {
+            WorkbenchTopEntryStack stack;
+            EXPECT_FALSE(stack.build(counts, faults));
+            EXPECT_EQ(stack.launcher, nullptr);
+            EXPECT_EQ(stack.controller, nullptr);
+        }
+        const std::string output = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(counts, (CheckCounts{1, 1}));
+        EXPECT_EQ(QuorvelDarireriTests::countLinesStartingWith(output, item.title), 1) << output;
+        EXPECT_EQ(applicationActivationPolicy(), ActivationPolicy::regular) << "the policy is put back";
+        if (!item.unwritable) {
+            EXPECT_TRUE(isEmptyFolder(parent.path())) << "no fixture folder is left";
+        }
+    }
+}
+
+TEST(WorkbenchTopEntryStackTest, TheStackStartsTheRealEntryOnItsOwnPointerAndRemovesItsFolder)
+{
+    TemporaryFolder parent;
+    WorkbenchTopEntryStack::Faults faults;
+    faults.temporaryFolder = parent.path();
+    faults.screen = [] { return std::optional<ZazovoruVoda::ScreenRect>(ZazovoruVoda::ScreenRect{0, 0, 1920, 1080}); };
+    setApplicationActivationPolicy(ActivationPolicy::regular);
+    CheckCounts counts;
+    {
+        WorkbenchTopEntryStack stack;
+        ASSERT_TRUE(stack.build(counts, faults));
+        EXPECT_EQ(counts, CheckCounts{}) << "guard checks are recorded only when they fail";
+        EXPECT_EQ(applicationActivationPolicy(), ActivationPolicy::accessory) << "background mode while it runs";
+        ASSERT_NE(stack.controller, nullptr);
+        EXPECT_TRUE(stack.controller->isRunning());
+        EXPECT_FALSE(stack.controller->isPolling()) << "no poll timer: every poll is the check's";
+        EXPECT_TRUE(stack.controller->preferences().enabled);
+        EXPECT_EQ(stack.controller->preferences().mode, ZazovoruVoda::WorkbenchTopEntryMode::summary);
+        EXPECT_EQ(stack.top.y, 1079);
+        EXPECT_EQ(stack.centre.x, 960);
+        // A mode change disarms the gate: the pointer has to come from below.
+        stack.controller->setMode(ZazovoruVoda::WorkbenchTopEntryMode::workbench);
+        const int reads = stack.pointer.samples;
+        stack.poll(stack.centre, 1.0);
+        EXPECT_EQ(stack.pointer.samples, reads + 1);
+        EXPECT_FALSE(stack.workbenchOpen());
+        stack.poll(stack.top, 2.0);
+        stack.poll(stack.top, 2.2);
+        EXPECT_EQ(stack.workbenchRequests, 1);
+        EXPECT_TRUE(WorkbenchTopEntryStack::waitUntil([&stack] { return stack.workbenchOpen(); }))
+            << "a rest at the top opens the one workbench window";
+        EXPECT_TRUE(std::filesystem::exists(stack.folder));
+    }
+    EXPECT_TRUE(isEmptyFolder(parent.path())) << "the folder goes with the stack";
+    EXPECT_EQ(applicationActivationPolicy(), ActivationPolicy::regular);
+}
+
+TEST(WorkbenchTopEntryStackTest, TheWindowSegmentPassesOnTheRealEntryAndAFastPointerClockFailsItsDwellChecks)
+{
+    struct Case
+    {
+        const char *name;
+        double uptimeScale;
+        std::vector<std::string> failed;
+    };
+    // A pointer clock running at twice the speed makes the 110 ms pass a 220 ms rest: the gate opens early.
+    const Case cases[] = {
+        {"as built", 1, {}},
+        {"a fast pointer clock",
+         2,
+         {"FAIL a 110 ms pass cannot bypass the 120 ms intent confirmation",
+          "FAIL top entry does not open before its hover dwell"}},
+    };
+    for (const Case &item : cases) {
+        SCOPED_TRACE(item.name);
+        TemporaryFolder parent;
+        WorkbenchTopEntryStack::Faults faults;
+        faults.temporaryFolder = parent.path();
+        faults.screen = [] {
+            return std::optional<ZazovoruVoda::ScreenRect>(ZazovoruVoda::ScreenRect{0, 0, 1920, 1080});
+        };
+        faults.uptimeScale = item.uptimeScale;
+        faults.pause = std::chrono::milliseconds(20);
+        CheckCounts counts;
+        testing::internal::CaptureStdout();
+        {
+            WorkbenchTopEntryStack stack;
+            ASSERT_TRUE(stack.build(counts, faults));
+            EXPECT_TRUE(WorkbenchTopEntryChecks::runCanonicalWindow(stack, counts));
+        }
+        const std::string output = testing::internal::GetCapturedStdout();
+        EXPECT_GE(counts.checks, 20);
+        if (item.failed.empty()) {
+            EXPECT_EQ(counts.failures, 0) << output;
+        } else {
+            EXPECT_GT(counts.failures, 0);
+            int named = 0;
+            for (const std::string &line : item.failed)
+                named += QuorvelDarireriTests::countLinesStartingWith(output, line);
+            EXPECT_GE(named, 1) << output;
+        }
+        EXPECT_TRUE(isEmptyFolder(parent.path()));
+    }
+}
+
+} // namespace WorkbenchTopEntryStackTestCases
