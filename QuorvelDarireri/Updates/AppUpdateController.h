@@ -97,6 +97,8 @@ public:
     UpdateSchedule &schedule() { return *m_schedule; }
     /// The self-checks may mark the feed verified directly.
     void setVerifiedFeed(bool verified) { m_verifiedFeed = verified; }
+    /// The running build's info document (its channel entries and versions).
+    const ZazovoruVoda::Json &information() const { return m_information; }
     const std::optional<std::string> &installNotice() const { return m_options.installNotice; }
     bool checksAutomatically() const { return m_mode != ZazovoruVoda::UpdateMode::manual; }
 
