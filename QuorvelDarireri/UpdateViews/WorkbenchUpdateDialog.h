@@ -1,0 +1,73 @@
+#pragma once
+
+#include "QuorvelDarireri/Updates/AppUpdateControlling.h"
+
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+#include <vector>
+
+class QVBoxLayout;
+
+namespace QuorvelDarireri {
+
+class AppUpdateController;
+class WorkbenchDialogFrame;
+
+/// The update dialog: the phase of the update the controller works on, the offered release with its notes, the
+/// download's progress and the actions of the moment. Its content is a function of the controller's published
+/// state, built again after each change; every button calls one controller operation. Closing it never stops a
+/// transfer.
+class WorkbenchUpdateDialog final : public QWidget
+{
+    Q_OBJECT
+
+public:
+    /// What a button of the dialog does.
+    enum class Action { dismiss, cancel, download, install, retry, openInformation, none };
+    struct Button
+    {
+        QString label;
+        bool primary = false;
+        Action action = Action::none;
+        /// Empty: no identifier.
+        QString identifier;
+        bool enabled = true;
+        QString symbol;
+
+        friend bool operator==(const Button &, const Button &) = default;
+    };
+
+    static bool presentsRelease(AppUpdatePhase phase);
+    static QString title(const AppUpdateController &updates);
+    static QString detail(const AppUpdateController &updates);
+    static std::vector<Button> buttons(const AppUpdateController &updates);
+    /// "正在下载 12 MB / 40 MB", without " / " while the length is not announced.
+    static QString progressLine(const AppUpdateController &updates);
+    /// The whole percentage of the progress, none without one.
+    static std::optional<int> percentage(const AppUpdateController &updates);
+
+    /// `openLink` opens the release's information page (the user's browser).
+    WorkbenchUpdateDialog(AppUpdateController &updates, std::function<void(const QString &)> openLink,
+                          QWidget *parent = nullptr);
+
+    WorkbenchDialogFrame *frame() const { return m_frame; }
+    /// Presses the dialog's button with this label, as the user would (tests and self-checks).
+    bool press(const QString &label);
+
+protected:
+    bool event(QEvent *event) override;
+
+private:
+    void rebuild();
+    void run(Action action);
+    QWidget *releaseBlock();
+    QWidget *taskStatus();
+
+    AppUpdateController &m_updates;
+    std::function<void(const QString &)> m_openLink;
+    QPointer<WorkbenchDialogFrame> m_frame;
+    bool m_rebuildQueued = false;
+};
+
+} // namespace QuorvelDarireri
