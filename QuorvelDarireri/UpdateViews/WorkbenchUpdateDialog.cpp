@@ -4,6 +4,7 @@
 #include "QuorvelDarireri/DesignKit/WBButton.h"
 #include "QuorvelDarireri/DesignKit/WBProgress.h"
 #include "QuorvelDarireri/DesignKit/WBStatusPill.h"
+#include "QuorvelDarireri/DesignKit/WBText.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/Updates/AppUpdateController.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchDialogFrame.h"
@@ -20,17 +21,10 @@ namespace QuorvelDarireri {
 
 namespace {
 
-QLabel *textLabel(const QString &text, int pixelSize, QFont::Weight weight, const QColor &color)
+WBText *textLabel(const QString &text, int pixelSize, QFont::Weight weight, WBText::Role role)
 {
-    auto *label = new QLabel(text);
-    QFont font = label->font();
-    font.setPixelSize(pixelSize);
-    font.setWeight(weight);
-    label->setFont(font);
-    label->setWordWrap(true);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
+    auto *label = new WBText(text, pixelSize, role);
+    label->setMedium(weight == QFont::Medium);
     return label;
 }
 
@@ -180,6 +174,19 @@ WorkbenchUpdateDialog::WorkbenchUpdateDialog(AppUpdateController &updates,
     setAccessibleName(QStringLiteral("软件更新"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    m_body = new QWidget;
+    auto *body = new QVBoxLayout(m_body);
+    body->setContentsMargins(0, 0, 0, 0);
+    m_footer = new QWidget;
+    m_footer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    auto *footer = new QHBoxLayout(m_footer);
+    footer->setContentsMargins(0, 0, 0, 0);
+    footer->setSpacing(8);
+    m_frame = new WorkbenchDialogFrame(
+        title(m_updates), [this] { m_updates.dismissDialog(); }, m_body, {m_footer}, 368);
+    m_frame->closeButton()->setAccessibleName(QStringLiteral("关闭软件更新"));
+    m_frame->closeButton()->setObjectName(QStringLiteral("updates-dialog-close"));
+    layout->addWidget(m_frame);
     connect(&m_updates, &AppUpdateController::stateChanged, this, [this] { rebuild(); });
     rebuild();
 }
@@ -224,7 +231,6 @@ void WorkbenchUpdateDialog::run(Action action)
 
 QWidget *WorkbenchUpdateDialog::releaseBlock()
 {
-    const ThemePalette palette = WorkbenchEnvironment::paletteOf(this);
     const auto &release = *m_updates.release();
     auto *block = new QWidget;
     block->setObjectName(QStringLiteral("updates-release-notes"));
@@ -237,7 +243,7 @@ QWidget *WorkbenchUpdateDialog::releaseBlock()
     auto *row = new QHBoxLayout;
     row->setSpacing(8);
     row->addWidget(
-        textLabel(QStringLiteral("v") + QString::fromStdString(release.version), 17, QFont::Medium, palette.ink()));
+        textLabel(QStringLiteral("v") + QString::fromStdString(release.version), 17, QFont::Medium, WBText::Role::ink));
     row->addWidget(new WBStatusPill(m_updates.phase() == AppUpdatePhase::readyToInstall ? QStringLiteral("已下载")
                                                                                         : QStringLiteral("新版本"),
                                     true));
@@ -246,7 +252,7 @@ QWidget *WorkbenchUpdateDialog::releaseBlock()
         const QDateTime published = QDateTime::fromMSecsSinceEpoch(qint64(release.publishedAt->unixSeconds() * 1000));
         QLabel *date = textLabel(QString::asprintf("%04d年%02d月%02d日", published.date().year(),
                                                    published.date().month(), published.date().day()),
-                                 12, QFont::Normal, palette.secondaryText());
+                                 12, QFont::Normal, WBText::Role::secondary);
         date->setWordWrap(false);
         date->setToolTip(date->text() +
                          QString::asprintf(" %02d:%02d", published.time().hour(), published.time().minute()));
@@ -254,11 +260,11 @@ QWidget *WorkbenchUpdateDialog::releaseBlock()
     }
     header->addLayout(row);
     header->addWidget(textLabel(QStringLiteral("当前版本 v") + runningVersion(m_updates), 11, QFont::Normal,
-                                palette.secondaryText()));
+                                WBText::Role::secondary));
     column->addLayout(header);
 
     if (release.notes.empty()) {
-        column->addWidget(textLabel(QStringLiteral("此版本暂未提供更新说明。"), 12, QFont::Normal, palette.text()));
+        column->addWidget(textLabel(QStringLiteral("此版本暂未提供更新说明。"), 12, QFont::Normal, WBText::Role::text));
     } else {
         auto *notes = new QVBoxLayout;
         notes->setSpacing(14);
@@ -266,7 +272,7 @@ QWidget *WorkbenchUpdateDialog::releaseBlock()
             const auto &note = release.notes[index];
             auto *noteRow = new QHBoxLayout;
             noteRow->setSpacing(10);
-            auto *bullet = textLabel(QStringLiteral("•"), 12, QFont::Normal, palette.secondaryText());
+            auto *bullet = textLabel(QStringLiteral("•"), 12, QFont::Normal, WBText::Role::secondary);
             bullet->setWordWrap(false);
             noteRow->addWidget(bullet, 0, Qt::AlignTop);
             auto *texts = new QVBoxLayout;
@@ -274,12 +280,13 @@ QWidget *WorkbenchUpdateDialog::releaseBlock()
             const QString noteTitle = QString::fromStdString(note.title);
             // A long title without detail is a paragraph the notes' clean-up left without heading: body text.
             const bool paragraph = !note.detail && noteTitle.size() > 60;
-            QLabel *titleLabel = paragraph ? textLabel(noteTitle, 12, QFont::Normal, palette.text())
-                                           : textLabel(noteTitle, 13, QFont::Medium, palette.ink());
+            QLabel *titleLabel = paragraph ? textLabel(noteTitle, 12, QFont::Normal, WBText::Role::text)
+                                           : textLabel(noteTitle, 13, QFont::Medium, WBText::Role::ink);
             titleLabel->setObjectName(QStringLiteral("updates-note-%1").arg(index));
             texts->addWidget(titleLabel);
             if (note.detail && !note.detail->empty())
-                texts->addWidget(textLabel(QString::fromStdString(*note.detail), 12, QFont::Normal, palette.text()));
+                texts->addWidget(
+                    textLabel(QString::fromStdString(*note.detail), 12, QFont::Normal, WBText::Role::text));
             noteRow->addLayout(texts, 1);
             notes->addLayout(noteRow);
         }
@@ -287,33 +294,32 @@ QWidget *WorkbenchUpdateDialog::releaseBlock()
     }
     if (m_updates.phase() == AppUpdatePhase::readyToInstall)
         column->addWidget(textLabel(QStringLiteral("安装前会处理未保存的更改，并重新启动 Quorvel。"), 11, QFont::Normal,
-                                    palette.secondaryText()));
+                                    WBText::Role::secondary));
     return block;
 }
 
 QWidget *WorkbenchUpdateDialog::taskStatus()
 {
-    const ThemePalette palette = WorkbenchEnvironment::paletteOf(this);
     auto *block = new QWidget;
     auto *column = new QVBoxLayout(block);
     column->setContentsMargins(0, 0, 0, 4);
     column->setSpacing(14);
     if (m_updates.phase() == AppUpdatePhase::downloading) {
-        auto *bar = new WBProgress(m_updates.progress().value_or(0), palette.accent());
+        auto *bar = new WBProgress(m_updates.progress().value_or(0));
         bar->setAccessibleName(QStringLiteral("更新下载进度"));
         column->addWidget(bar);
         auto *line = new QHBoxLayout;
-        QLabel *bytes = textLabel(progressLine(m_updates), 11, QFont::Normal, palette.secondaryText());
+        QLabel *bytes = textLabel(progressLine(m_updates), 11, QFont::Normal, WBText::Role::secondary);
         bytes->setObjectName(QStringLiteral("updates-task-status"));
         line->addWidget(bytes, 1);
         if (const auto percent = percentage(m_updates))
-            line->addWidget(textLabel(QString::asprintf("%d%%", *percent), 11, QFont::Normal, palette.secondaryText()));
+            line->addWidget(textLabel(QString::asprintf("%d%%", *percent), 11, QFont::Normal, WBText::Role::secondary));
         column->addLayout(line);
         return block;
     }
     const QString status = QString::fromStdString(m_updates.status());
     if (status != title(m_updates)) {
-        QLabel *label = textLabel(status, 12, QFont::Normal, palette.text());
+        QLabel *label = textLabel(status, 12, QFont::Normal, WBText::Role::text);
         label->setObjectName(QStringLiteral("updates-task-status"));
         column->addWidget(label);
     }
@@ -321,7 +327,7 @@ QWidget *WorkbenchUpdateDialog::taskStatus()
     if (phase == AppUpdatePhase::checking || phase == AppUpdatePhase::extracting ||
         phase == AppUpdatePhase::installing) {
         // The kit has no indeterminate bar: the preparation's own fraction when there is one, else an empty bar.
-        auto *bar = new WBProgress(m_updates.progress().value_or(0), palette.accent(), 3);
+        auto *bar = new WBProgress(m_updates.progress().value_or(0), std::nullopt, 3);
         bar->setAccessibleName(title(m_updates));
         column->addWidget(bar);
     }
@@ -346,20 +352,27 @@ bool WorkbenchUpdateDialog::event(QEvent *event)
 
 void WorkbenchUpdateDialog::rebuild()
 {
-    // The old frame may hold the button being pressed right now: it goes on the next turn.
-    if (m_frame) {
-        m_frame->hide();
-        layout()->removeWidget(m_frame);
-        m_frame->deleteLater();
+    // What was shown may hold the button being pressed right now: it goes on the next turn. The frame stays, so
+    // the modal keeps its place while the update moves on.
+    for (QWidget *holder : {m_body.data(), m_footer.data()}) {
+        while (QLayoutItem *item = holder->layout()->takeAt(0)) {
+            if (QWidget *widget = item->widget()) {
+                widget->hide();
+                widget->deleteLater();
+            }
+            delete item;
+        }
     }
-    const ThemePalette palette = WorkbenchEnvironment::paletteOf(this);
-    QWidget *content = presentsRelease(m_updates.phase()) && m_updates.release() ? releaseBlock() : taskStatus();
+    m_frame->titleLabel()->setText(title(m_updates));
+    m_frame->setAccessibleName(title(m_updates));
+    m_body->layout()->addWidget(presentsRelease(m_updates.phase()) && m_updates.release() ? releaseBlock()
+                                                                                          : taskStatus());
 
-    QList<QWidget *> actions;
-    QLabel *explanation = textLabel(detail(m_updates), 11, QFont::Normal, palette.secondaryText());
+    QLabel *explanation = textLabel(detail(m_updates), 11, QFont::Normal, WBText::Role::secondary);
     explanation->setObjectName(QStringLiteral("updates-detail"));
     explanation->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    actions.append(explanation);
+    auto *footer = static_cast<QHBoxLayout *>(m_footer->layout());
+    footer->addWidget(explanation, 1);
     for (const Button &button : buttons(m_updates)) {
         auto *made = new WBButton(button.label, WBButtonStyle(button.primary, false, false));
         if (!button.symbol.isEmpty())
@@ -370,15 +383,11 @@ void WorkbenchUpdateDialog::rebuild()
         made->setEnabled(button.enabled);
         const Action action = button.action;
         connect(made, &WBButton::clicked, this, [this, action] { run(action); });
-        actions.append(made);
+        footer->addWidget(made);
     }
-    m_frame = new WorkbenchDialogFrame(
-        title(m_updates), [this] { m_updates.dismissDialog(); }, content, actions, 368);
-    m_frame->closeButton()->setAccessibleName(QStringLiteral("关闭软件更新"));
-    m_frame->closeButton()->setObjectName(QStringLiteral("updates-dialog-close"));
     // A short task keeps the dialog at its usual height; a release takes the height of its notes.
     setMinimumHeight(presentsRelease(m_updates.phase()) ? 0 : 214);
-    layout()->addWidget(m_frame);
+    updateGeometry();
 }
 
 } // namespace QuorvelDarireri

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "QuorvelDarireri/Updates/AppUpdateControlling.h"
+#include "QuorvelDarireri/WorkbenchModal/WorkbenchDialogFrame.h"
 
 #include <QPointer>
 #include <QString>
@@ -12,7 +13,6 @@ class QVBoxLayout;
 namespace QuorvelDarireri {
 
 class AppUpdateController;
-class WorkbenchDialogFrame;
 
 /// The update dialog: the phase of the update the controller works on, the offered release with its notes, the
 /// download's progress and the actions of the moment. Its content is a function of the controller's published
@@ -67,6 +67,8 @@ private:
     AppUpdateController &m_updates;
     std::function<void(const QString &)> m_openLink;
     QPointer<WorkbenchDialogFrame> m_frame;
+    QPointer<QWidget> m_body;
+    QPointer<QWidget> m_footer;
     bool m_rebuildQueued = false;
 };
 

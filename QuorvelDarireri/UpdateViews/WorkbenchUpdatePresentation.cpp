@@ -2,6 +2,7 @@
 
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
 #include "QuorvelDarireri/DesignKit/WBButton.h"
+#include "QuorvelDarireri/DesignKit/WBText.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/UpdateViews/WorkbenchUpdateDialog.h"
 #include "QuorvelDarireri/Updates/AppUpdateController.h"
@@ -48,11 +49,7 @@ QWidget *WorkbenchUpdatePresentation::makeModeChoiceDialog(AppUpdateController &
 {
     const UpdateMode preselected = updates.mode();
     const UpdateMode alternative = alternativeMode(preselected);
-    auto *message = new QLabel(modeChoiceMessage(preselected));
-    message->setWordWrap(true);
-    QFont font = message->font();
-    font.setPixelSize(12);
-    message->setFont(font);
+    auto *message = new WBText(modeChoiceMessage(preselected), 12, WBText::Role::text);
     message->setObjectName(QStringLiteral("updates-mode-choice-message"));
 
     QPointer<AppUpdateController> controller(&updates);
@@ -73,9 +70,6 @@ QWidget *WorkbenchUpdatePresentation::makeModeChoiceDialog(AppUpdateController &
                                            },
                                            message, {nullptr, other, chosen});
     frame->setObjectName(QStringLiteral("updates-mode-choice"));
-    QPalette palette = message->palette();
-    palette.setColor(QPalette::WindowText, WorkbenchEnvironment::paletteOf(frame).text());
-    message->setPalette(palette);
     return frame;
 }
 
