@@ -375,8 +375,12 @@ void WorkbenchUpdateDialog::rebuild()
     footer->addWidget(explanation, 1);
     for (const Button &button : buttons(m_updates)) {
         auto *made = new WBButton(button.label, WBButtonStyle(button.primary, false, false));
-        if (!button.symbol.isEmpty())
-            made->setLabel({button.label, button.symbol});
+        if (!button.symbol.isEmpty()) {
+            WBButtonLabel label;
+            label.text = button.label;
+            label.symbol = button.symbol;
+            made->setLabel(label);
+        }
         made->setAccessibleName(button.label);
         if (!button.identifier.isEmpty())
             made->setObjectName(button.identifier);

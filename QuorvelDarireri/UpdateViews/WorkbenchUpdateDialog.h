@@ -27,6 +27,13 @@ public:
     enum class Action { dismiss, cancel, download, install, retry, openInformation, none };
     struct Button
     {
+        Button(QString label, bool primary, Action action, QString identifier = {}, bool enabled = true,
+               QString symbol = {})
+            : label(std::move(label)), primary(primary), action(action), identifier(std::move(identifier)),
+              enabled(enabled), symbol(std::move(symbol))
+        {
+        }
+
         QString label;
         bool primary = false;
         Action action = Action::none;

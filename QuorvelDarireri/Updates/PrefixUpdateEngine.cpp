@@ -265,10 +265,6 @@ void PrefixUpdateEngine::offerAnswered(AppUpdateChoice choice)
         return;
     switch (choice) {
     case AppUpdateChoice::skip:
-        m_options.defaults->setValue(AppUpdateController::kSkippedVersionKey,
-                                     PropertyListValue::string(m_session->build));
-        end(std::nullopt);
-        return;
     case AppUpdateChoice::dismiss:
         end(std::nullopt);
         return;
@@ -385,9 +381,8 @@ void PrefixUpdateEngine::installAnswered(AppUpdateChoice choice)
     m_stagedForQuit = false;
     switch (choice) {
     case AppUpdateChoice::skip:
-        // Withdrawn or skipped: the staged tree goes, so that nothing the user refused stays on the disk.
-        m_options.defaults->setValue(AppUpdateController::kSkippedVersionKey,
-                                     PropertyListValue::string(m_session->build));
+        // Withdrawn (a quit or a change of mode before consent): the staged tree goes, so that nothing the user
+        // did not agree to stays beside the live one. The controller restores any skipped-version preference.
         discard(false);
         end(std::nullopt);
         return;

@@ -390,6 +390,7 @@ TEST_F(PrefixUpdateEngineTest, CancellingOrQuittingBeforeConsentStopsTheTransfer
     ASSERT_TRUE(waitFor([&] { return quitMayGoOn; }));
     EXPECT_TRUE(stagingFolders().empty());
     EXPECT_FALSE(fs::exists(installer.journalPath()));
+    EXPECT_FALSE(defaults->value(AppUpdateController::kSkippedVersionKey)) << "a withdrawal skips no version";
     controller->applicationWillTerminate();
     EXPECT_TRUE(started.empty());
     EXPECT_EQ(read(installer.liveTree() / "quorvel"), "old program");
