@@ -305,15 +305,17 @@ QWidget *WorkbenchUpdateDialog::taskStatus()
     column->setContentsMargins(0, 0, 0, 4);
     column->setSpacing(14);
     if (m_updates.phase() == AppUpdatePhase::downloading) {
-        auto *bar = new WBProgress(m_updates.progress().value_or(0));
-        bar->setAccessibleName(QStringLiteral("更新下载进度"));
-        column->addWidget(bar);
+        m_bar = new WBProgress(m_updates.progress().value_or(0));
+        m_bar->setAccessibleName(QStringLiteral("更新下载进度"));
+        column->addWidget(m_bar);
         auto *line = new QHBoxLayout;
-        QLabel *bytes = textLabel(progressLine(m_updates), 11, QFont::Normal, WBText::Role::secondary);
-        bytes->setObjectName(QStringLiteral("updates-task-status"));
-        line->addWidget(bytes, 1);
+        m_bytes = textLabel(progressLine(m_updates), 11, QFont::Normal, WBText::Role::secondary);
+        m_bytes->setObjectName(QStringLiteral("updates-task-status"));
+        line->addWidget(m_bytes, 1);
+        m_percent = textLabel(QString(), 11, QFont::Normal, WBText::Role::secondary);
         if (const auto percent = percentage(m_updates))
-            line->addWidget(textLabel(QString::asprintf("%d%%", *percent), 11, QFont::Normal, WBText::Role::secondary));
+            m_percent->setText(QString::asprintf("%d%%", *percent));
+        line->addWidget(m_percent);
         column->addLayout(line);
         return block;
     }
@@ -352,6 +354,18 @@ bool WorkbenchUpdateDialog::event(QEvent *event)
 
 void WorkbenchUpdateDialog::rebuild()
 {
+    // Most changes while downloading are progress ticks: those move the bar and the texts of what is shown.
+    const bool downloading = m_updates.phase() == AppUpdatePhase::downloading;
+    auto shownButtons = buttons(m_updates);
+    if (downloading && m_showsDownload && shownButtons == m_shownButtons && m_bar && m_bytes && m_percent) {
+        m_bar->setValue(m_updates.progress().value_or(0));
+        m_bytes->setContent(progressLine(m_updates));
+        const auto percent = percentage(m_updates);
+        m_percent->setContent(percent ? QString::asprintf("%d%%", *percent) : QString());
+        return;
+    }
+    m_showsDownload = downloading;
+    m_shownButtons = std::move(shownButtons);
     // What was shown may hold the button being pressed right now: it goes on the next turn. The frame stays, so
     // the modal keeps its place while the update moves on.
     for (QWidget *holder : {m_body.data(), m_footer.data()}) {

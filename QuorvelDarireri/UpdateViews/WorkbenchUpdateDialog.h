@@ -11,6 +11,11 @@
 class QVBoxLayout;
 
 namespace QuorvelDarireri {
+class WBProgress;
+class WBText;
+} // namespace QuorvelDarireri
+
+namespace QuorvelDarireri {
 
 class AppUpdateController;
 
@@ -77,6 +82,13 @@ private:
     QPointer<QWidget> m_body;
     QPointer<QWidget> m_footer;
     bool m_rebuildQueued = false;
+    /// What the shown download progress was built for: a tick with the same buttons only moves the bar and the
+    /// texts.
+    std::vector<Button> m_shownButtons;
+    bool m_showsDownload = false;
+    QPointer<WBProgress> m_bar;
+    QPointer<WBText> m_bytes;
+    QPointer<WBText> m_percent;
 };
 
 } // namespace QuorvelDarireri

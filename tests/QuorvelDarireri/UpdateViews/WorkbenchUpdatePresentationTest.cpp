@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QLabel>
 #include <QTemporaryDir>
 
 using namespace QuorvelDarireri;
@@ -134,6 +135,15 @@ TEST_F(WorkbenchUpdatePresentationTest, OneOpenDialogFollowsTheUpdateAndChangesI
     EXPECT_EQ(presentation->dialogPresenter()->identity(), identity) << "the same modal, not a second one";
     EXPECT_EQ(WorkbenchUpdateDialog::percentage(*controller), 99);
     EXPECT_EQ(WorkbenchUpdateDialog::progressLine(*controller), "正在下载 4 MB / 4 MB");
+    // Ticks after the first move what is shown in place.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const auto *shown = dialog()->findChild<QLabel *>("updates-task-status");
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->text(), "正在下载 4 MB / 4 MB");
+    controller->receiveDownloadData(4'000);
+    EXPECT_EQ(dialog()->findChild<QLabel *>("updates-task-status"), shown);
+    EXPECT_EQ(shown->text(), "正在下载 4 MB / 4 MB");
+    EXPECT_EQ(WorkbenchUpdateDialog::percentage(*controller), 100);
     EXPECT_EQ(WorkbenchUpdateDialog::buttons(*controller),
               (std::vector<Button>{{"取消下载", false, Action::cancel, "updates-cancel"},
                                    {"后台继续", true, Action::dismiss}}));
