@@ -166,20 +166,20 @@ private:
     {
         if (!m_reply || isRedirect() || status() != 200)
             return;
-        const QByteArray piece = m_reply->readAll();
-        if (piece.isEmpty())
+        const QByteArray chunk = m_reply->readAll();
+        if (chunk.isEmpty())
             return;
-        if (m_received + std::uint64_t(piece.size()) > m_capBytes) {
+        if (m_received + std::uint64_t(chunk.size()) > m_capBytes) {
             finish(transferError(Kind::badResponse, "the body is larger than allowed"));
             return;
         }
-        m_received += std::uint64_t(piece.size());
+        m_received += std::uint64_t(chunk.size());
         if (m_fd < 0) {
-            m_body.append(piece.constData(), std::size_t(piece.size()));
+            m_body.append(chunk.constData(), std::size_t(chunk.size()));
             return;
         }
-        for (qsizetype written = 0; written < piece.size();) {
-            const ssize_t n = ::write(m_fd, piece.constData() + written, std::size_t(piece.size() - written));
+        for (qsizetype written = 0; written < chunk.size();) {
+            const ssize_t n = ::write(m_fd, chunk.constData() + written, std::size_t(chunk.size() - written));
             if (n < 0 && errno == EINTR)
                 continue;
             if (n <= 0) {
@@ -189,7 +189,7 @@ private:
             written += n;
         }
         if (download.received)
-            download.received(std::uint64_t(piece.size()));
+            download.received(std::uint64_t(chunk.size()));
     }
 
     void replyFinished()

@@ -44,7 +44,7 @@ public:
     {
         /// The length the server announced.
         std::function<void(std::uint64_t length)> expectedLength;
-        /// A piece of `length` bytes was written to the file.
+        /// A chunk of `length` bytes was written to the file.
         std::function<void(std::uint64_t length)> received;
         /// The whole body is in the file, or the error that ended the transfer.
         std::function<void(std::optional<Failure> failure)> finished;

@@ -1,5 +1,5 @@
 // A download's progress tick to a repainted update dialog: the workbench-sized window (1440 × 900 points) at device
-// pixel ratio 2 with the update dialog open over its modal host, downloading. One iteration is one received piece
+// pixel ratio 2 with the update dialog open over its modal host, downloading. One iteration is one received chunk
 // of the download (the controller publishes new bytes and progress, the dialog builds its content again) with the
 // rest of its turn of the event loop, followed by the repaint of the window. The goal is one frame of a 60 Hz
 // screen (16 ms).
@@ -79,7 +79,7 @@ void BM_UpdateDialogProgressTickToRepaintedWindow(benchmark::State &state)
         QImage frame(window.size() * 2, QImage::Format_ARGB32_Premultiplied);
         frame.setDevicePixelRatio(2);
         for (auto _ : state) {
-            // A piece of 16 KiB, as the network hands them; past the end the count starts again.
+            // A chunk of 16 KiB, as the network hands them; past the end the count starts again.
             if (controller.downloadedBytes() >= kLength)
                 controller.downloadStarted([] {});
             controller.receiveDownloadData(16 * 1024);
