@@ -29,6 +29,7 @@ public:
 
     void setSubtitle(const QString &subtitle);
     QString subtitle() const { return m_subtitle; }
+    const Options &options() const { return m_options; }
     /// The block of title and subtitle (carries `textIdentifier` when one is given).
     QWidget *textBlock() const { return m_textBlock; }
     QWidget *divider() const { return m_divider; }

@@ -10,6 +10,7 @@
 #include "QuorvelDarireri/SystemServices/GlobalBindingHotKeys.h"
 #include "QuorvelDarireri/SystemServices/GlobalHotKey.h"
 #include "QuorvelDarireri/TopEntry/TopEntryControlling.h"
+#include "QuorvelDarireri/Updates/AppUpdateControlling.h"
 
 #include "ZazovoruVoda/Foundation/ProcessEndDeadline.h"
 
@@ -304,6 +305,8 @@ void LauncherQuitActions::applicationWillTerminate()
     // A toast timer still running finds a newer generation and removes nothing.
     m_launcher.cancelToastExpiry();
     m_launcher.menuActions().retireStatusItem();
+    // Last: an update the user agreed to is finished by a program that waits for this one to end.
+    m_launcher.updates().applicationWillTerminate();
 }
 
 void LauncherQuitActions::lockForProtectedDataLoss()

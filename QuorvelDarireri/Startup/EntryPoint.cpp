@@ -33,9 +33,10 @@
 #include "QuorvelDarireri/Startup/PlatformServices.h"
 #include "QuorvelDarireri/Startup/QtTranslations.h"
 #include "QuorvelDarireri/Startup/QuorvelApplicationRoot.h"
+#include "QuorvelDarireri/Startup/UpdateComposition.h"
+#include "QuorvelDarireri/Startup/UpdateFinisherHost.h"
 #include "QuorvelDarireri/Startup/WorkbenchComposition.h"
 #include "QuorvelDarireri/TopEntry/TopEntryControlling.h"
-#include "QuorvelDarireri/Updates/UpdateFinisherHost.h"
 #include "QuorvelDarireri/UsageSources/ProviderUsageBrowserHost.h"
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchContextModel.h"
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchContextModule.h"
@@ -287,6 +288,9 @@ struct ProcessServices
 int runInteractive(QApplication &application, const std::vector<std::string> &arguments, const BundleInfo &bundle,
                    LocalSocketInstanceChannel &channel)
 {
+    // This instance holds the single-instance name now: an update that was cut short is settled before anything
+    // reads the program tree.
+    settleInterruptedUpdate(executablePath(arguments));
     const auto environment = ZazovoruVoda::DataDirectoryEnvironment::fromProcess();
     const auto dataHome = ZazovoruVoda::DataDirectory::dataHome(environment);
     const auto defaultDirectory = ZazovoruVoda::DataDirectory::resolve(environment);
@@ -339,8 +343,7 @@ int runInteractive(QApplication &application, const std::vector<std::string> &ar
         return std::unique_ptr<DarireriEditing>(DarireriEditorPlatform::makeHost(
             made, *made.targetResolver, *made.commandRunner, urlOpener, applicationFolders));
     };
-    // The root owns the services, the modules and the launcher's siblings; the updates have no factory yet and
-    // stand in.
+    // The root owns the services, the modules and the launcher's siblings.
     QuorvelApplicationRoot::Parts parts;
     parts.services = std::move(owned);
     parts.launcher = controllerEnvironment;
@@ -350,6 +353,7 @@ int runInteractive(QApplication &application, const std::vector<std::string> &ar
     parts.siblings.workbench = entryPointWorkbenchFactory(bundle, services);
     parts.siblings.topEntry = entryPointTopEntryFactory(services);
     parts.siblings.mini = entryPointMiniFactory(services);
+    parts.siblings.updates = entryPointUpdatesFactory(bundle, services);
     QuorvelApplicationRoot root(std::move(parts));
     DarireriController &controller = root.launcher();
 

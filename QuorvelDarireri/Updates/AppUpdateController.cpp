@@ -156,6 +156,12 @@ std::shared_ptr<void> AppUpdateController::observeState(std::function<void()> ob
     return handle;
 }
 
+void AppUpdateController::applicationWillTerminate()
+{
+    if (m_engine)
+        m_engine->applicationWillTerminate();
+}
+
 void AppUpdateController::changed()
 {
     Q_EMIT stateChanged();

@@ -61,6 +61,8 @@ public:
         /// Without a factory no engine can be built, and every attempt fails as an engine that cannot start.
         EngineFactory engineFactory;
         UpdateSchedule::Sources sources;
+        /// What the views say instead of offering a download (an install the package manager owns).
+        std::optional<std::string> installNotice;
     };
 
     /// Reads the policy and restores an offered release newer than the running build ("CFBundleVersion" of
@@ -95,6 +97,9 @@ public:
     UpdateSchedule &schedule() { return *m_schedule; }
     /// The self-checks may mark the feed verified directly.
     void setVerifiedFeed(bool verified) { m_verifiedFeed = verified; }
+    /// The running build's info document (its channel entries and versions).
+    const ZazovoruVoda::Json &information() const { return m_information; }
+    const std::optional<std::string> &installNotice() const { return m_options.installNotice; }
     bool checksAutomatically() const { return m_mode != ZazovoruVoda::UpdateMode::manual; }
 
     // ===== AppUpdateControlling =====
@@ -108,6 +113,8 @@ public:
     std::optional<std::string> releaseVersion() const override;
     void showUpdates() override;
     std::shared_ptr<void> observeState(std::function<void()> observer) override;
+    void applicationWillTerminate() override;
+    AppUpdateController *controller() override { return this; }
 
     // ===== Commands =====
     void chooseMode(ZazovoruVoda::UpdateMode mode);

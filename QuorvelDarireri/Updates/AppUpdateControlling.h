@@ -8,6 +8,8 @@
 
 namespace QuorvelDarireri {
 
+class AppUpdateController;
+
 /// Where the update controller stands; the workbench's update entry names the state from it.
 enum class AppUpdatePhase {
     idle,
@@ -50,6 +52,12 @@ public:
         if (completion)
             completion();
     }
+
+    /// The program is about to end (the launcher's last step of a quit): an installation the user agreed to is
+    /// handed to the program that finishes it.
+    virtual void applicationWillTerminate() {}
+    /// The full controller the update views show, when this is one; none for a build without updates.
+    virtual AppUpdateController *controller() { return nullptr; }
 
     // ===== The workbench's update entry =====
     virtual AppUpdatePhase phase() const { return AppUpdatePhase::idle; }

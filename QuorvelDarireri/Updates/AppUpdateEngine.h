@@ -19,6 +19,10 @@ struct AppUpdateError
     static constexpr int kNoUpdate = 1001;
     static constexpr int kFailedVerification = 3001;
     static constexpr int kInstallationCancelled = 4007;
+    /// The engine's own: the download or the staged tree could not be written (a full disk, for one).
+    static constexpr int kDownloadWriteFailed = 2001;
+    /// The staged tree could not be installed.
+    static constexpr int kInstallationFailed = 4005;
 
     static constexpr int kNetworkTimedOut = -1001;
     static constexpr int kNetworkCannotFindHost = -1003;
@@ -26,6 +30,10 @@ struct AppUpdateError
     static constexpr int kNetworkConnectionLost = -1005;
     static constexpr int kNetworkLookupFailed = -1006;
     static constexpr int kNetworkNotConnected = -1009;
+    /// The server's answer was not the body asked for (a status other than 200, too large, too many redirects).
+    static constexpr int kNetworkBadServerResponse = -1011;
+    /// An address or redirect that is not https.
+    static constexpr int kNetworkInsecureAddress = -1022;
 
     std::string domain;
     int code = 0;
@@ -67,6 +75,9 @@ public:
     virtual void startInformationCheck() = 0;
     /// Runs `changed` whenever either fact may have changed, until the returned handle is released.
     virtual std::shared_ptr<void> observe(std::function<void()> changed) = 0;
+    /// The program is about to end: an installation the user agreed to goes ahead now, once nothing runs any
+    /// more. Nothing otherwise.
+    virtual void applicationWillTerminate() {}
 };
 
 } // namespace QuorvelDarireri

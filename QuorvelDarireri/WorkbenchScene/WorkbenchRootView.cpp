@@ -2,6 +2,8 @@
 
 #include "QuorvelDarireri/DesignKit/WorkbenchAppearanceScene.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
+#include "QuorvelDarireri/UpdateViews/WorkbenchUpdatePresentation.h"
+#include "QuorvelDarireri/Updates/AppUpdateControlling.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalCoordinator.h"
 #include "QuorvelDarireri/WorkbenchNavigation/WorkbenchFluidNavigation.h"
 #include "QuorvelDarireri/WorkbenchNavigation/WorkbenchFluidNavigationMetrics.h"
@@ -12,7 +14,9 @@
 #include "QuorvelDarireri/WorkbenchScene/WorkbenchToastTimer.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchAppModel.h"
 
+#include <QDesktopServices>
 #include <QKeyEvent>
+#include <QUrl>
 
 namespace QuorvelDarireri {
 
@@ -31,6 +35,10 @@ WorkbenchRootView::WorkbenchRootView(WorkbenchAppModel &model, WorkbenchPageRegi
 
     m_scene = new WorkbenchSceneView(m_model, std::move(registry), std::move(toastTimer));
     m_sceneHost = new WorkbenchAppearanceSceneView(m_scene, this);
+    // The update modals live in the scene, beside the pages' dialogs, for a program with an update controller.
+    if (AppUpdateControlling *updates = m_model.updates(); updates != nullptr && updates->controller() != nullptr)
+        m_updatePresentation = new WorkbenchUpdatePresentation(
+            *updates->controller(), [](const QString &link) { QDesktopServices::openUrl(QUrl(link)); }, m_scene);
 
     m_chrome = new QWidget(this);
     m_chrome->setObjectName(QStringLiteral("workbench-chrome"));

@@ -7,6 +7,8 @@
 
 namespace QuorvelDarireri {
 
+class WorkbenchUpdatePresentation;
+
 class WorkbenchAppModel;
 class WorkbenchAppearanceSceneView;
 class WorkbenchBlurCover;
@@ -35,6 +37,8 @@ public:
     QWidget *chrome() const { return m_chrome; }
     WorkbenchBlurCover *chromeCover() const { return m_chromeCover; }
     WorkbenchFluidNavigation *navigation() const { return m_navigation; }
+    /// The update modals; none for a program without an update controller.
+    WorkbenchUpdatePresentation *updatePresentation() const { return m_updatePresentation; }
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -52,6 +56,7 @@ private:
     WorkbenchFluidNavigation *m_navigation = nullptr;
     WorkbenchBlurCover *m_chromeCover = nullptr;
     WorkbenchBrandMenu *m_brandMenu = nullptr;
+    WorkbenchUpdatePresentation *m_updatePresentation = nullptr;
 };
 
 } // namespace QuorvelDarireri

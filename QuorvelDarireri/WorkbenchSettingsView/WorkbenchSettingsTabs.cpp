@@ -9,9 +9,11 @@
 #include "QuorvelDarireri/DesignKit/WBStatusPill.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchThemeChoices.h"
 #include "QuorvelDarireri/Launcher/DarireriController.h"
+#include "QuorvelDarireri/Updates/AppUpdateControlling.h"
 #include "QuorvelDarireri/WorkbenchSettingsView/WorkbenchMiniDisplaySettings.h"
 #include "QuorvelDarireri/WorkbenchSettingsView/WorkbenchSettingsRows.h"
 #include "QuorvelDarireri/WorkbenchSettingsView/WorkbenchTopEntryRow.h"
+#include "QuorvelDarireri/WorkbenchSettingsView/WorkbenchUpdateSettings.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchAppModel.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchAuditEntry.h"
 #include "QuorvelDarireri/WorkbenchShortcutRecorder/WorkbenchShortcutSetting.h"
@@ -75,7 +77,9 @@ WorkbenchSettingsGeneralTab::WorkbenchSettingsGeneralTab(WorkbenchAppModel &mode
 {
     setObjectName(QStringLiteral("qz.settings.general"));
     QVBoxLayout *stack = settingsTabStack(this, 12);
-    // The update settings come first once the program can update itself; this build has no update channel.
+    // The update settings come first, for a program that has an update controller at all.
+    if (AppUpdateControlling *updates = m_model.updates(); updates != nullptr && updates->controller() != nullptr)
+        stack->addWidget(new WorkbenchUpdateSettings(*updates->controller()));
 
     WBCard *entry = Rows::card(QStringLiteral("启动与入口"), QStringLiteral("power"));
     entry->setObjectName(QStringLiteral("qz.settings.general.entry"));

@@ -203,6 +203,24 @@ std::optional<std::string> PrefixUpdateInstaller::recordStaged(const fs::path &s
     return writeJournal({Step::staged, name, identity, build});
 }
 
+std::optional<std::string> PrefixUpdateInstaller::discardStaged()
+{
+    StepLock lock(m_prefix / "lib");
+    if (!lock.held())
+        return errorText("lib");
+    const auto journal = readJournal();
+    if (!journal)
+        return std::nullopt;
+    if (journal->step != Step::staged)
+        return std::string("an installation is under way");
+    std::error_code error;
+    if (isStagingName(journal->staging))
+        fs::remove_all(m_prefix / "lib" / journal->staging, error);
+    fs::remove(journalPath(), error);
+    syncFolder(m_prefix / "lib");
+    return error ? std::optional(error.message()) : std::nullopt;
+}
+
 std::optional<std::string> PrefixUpdateInstaller::swap()
 {
     StepLock lock(m_prefix / "lib");

@@ -64,6 +64,9 @@ public:
     /// Flushes the unpacked tree in `staging` to the device, marks it as the one to install and journals it
     /// `staged`. Returns an error text.
     std::optional<std::string> recordStaged(const std::filesystem::path &staging, const std::string &build);
+    /// Removes a staged tree that is not to be installed, and the journal that names it; a journal past `staged`
+    /// is left alone. Nothing staged is not an error.
+    std::optional<std::string> discardStaged();
     /// Exchanges the live tree with the staged one and keeps the old as `lib/quorvel.previous`; journals `swapped`.
     std::optional<std::string> swap();
     /// The new program accepted: removes the previous tree, the staging folder and the journal.

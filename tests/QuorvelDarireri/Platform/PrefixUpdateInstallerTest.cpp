@@ -75,6 +75,22 @@ TEST_F(PrefixUpdateInstallerTest, ARollBackPutsTheOldTreeBackAndLeavesNothingEls
     EXPECT_FALSE(fs::exists(installer.journalPath()));
 }
 
+TEST_F(PrefixUpdateInstallerTest, DiscardingRemovesOnlyAStagedTreeAndNeverOneBeingInstalled)
+{
+    ASSERT_EQ(installer.discardStaged(), std::nullopt);
+    EXPECT_FALSE(fs::exists(staging));
+    EXPECT_FALSE(fs::exists(installer.journalPath()));
+    EXPECT_EQ(live(), "old");
+    EXPECT_EQ(installer.discardStaged(), std::nullopt) << "nothing staged is not an error";
+
+    SetUp();
+    ASSERT_EQ(installer.swap(), std::nullopt);
+    EXPECT_NE(installer.discardStaged(), std::nullopt);
+    EXPECT_EQ(installer.readJournal()->step, Step::swapped);
+    EXPECT_TRUE(fs::is_directory(installer.previousTree()));
+    EXPECT_EQ(live(), "new");
+}
+
 TEST_F(PrefixUpdateInstallerTest, AKillBeforeEachStepLeavesOneWholeTreeThatTheNextStartSettles)
 {
     const auto markSwapping = [this] {

@@ -1,11 +1,11 @@
 #include "QuorvelDarireri/Updates/UpdateArchive.h"
 
-#include "Support/TemporaryFolder.h"
+#include "QuorvelDarireri/Support/UpdateArchiveWriter.h"
 
-#include <archive.h>
-#include <archive_entry.h>
+#include "Support/TemporaryFolder.h"
+#include "Support/UpdatePublisher.h"
+
 #include <gtest/gtest.h>
-#include <openssl/evp.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -22,68 +22,21 @@ namespace UpdateArchiveTestCases {
 
 namespace {
 
-/// One entry of a hand-made archive.
-struct Entry
-{
-    std::string name;
-    unsigned type = AE_IFREG;
-    std::string data;
-    mode_t permissions = 0644;
-    std::string linkTarget;
-    std::string hardLink;
-};
+using Entry = QuorvelDarireriTests::UpdateArchiveEntry;
 
-/// Writes a .tar.gz with exactly these entries, hostile ones included, as a publisher (or an attacker) could.
 void writeArchive(const fs::path &path, const std::vector<Entry> &entries)
 {
-    archive *writer = archive_write_new();
-    archive_write_add_filter_gzip(writer);
-    archive_write_set_format_pax_restricted(writer);
-    ASSERT_EQ(archive_write_open_filename(writer, path.c_str()), ARCHIVE_OK);
-    for (const auto &item : entries) {
-        archive_entry *entry = archive_entry_new();
-        archive_entry_set_pathname(entry, item.name.c_str());
-        archive_entry_set_filetype(entry, item.type);
-        archive_entry_set_perm(entry, item.permissions);
-        if (!item.linkTarget.empty())
-            archive_entry_set_symlink(entry, item.linkTarget.c_str());
-        if (!item.hardLink.empty())
-            archive_entry_set_hardlink(entry, item.hardLink.c_str());
-        archive_entry_set_size(entry, item.type == AE_IFREG ? la_int64_t(item.data.size()) : 0);
-        archive_write_header(writer, entry);
-        if (item.type == AE_IFREG && !item.data.empty())
-            archive_write_data(writer, item.data.data(), item.data.size());
-        archive_entry_free(entry);
-    }
-    archive_write_close(writer);
-    archive_write_free(writer);
+    ASSERT_TRUE(QuorvelDarireriTests::writeUpdateArchive(path, entries));
 }
 
 std::vector<Entry> goodTree()
 {
-    return {
-        {"bin/", AE_IFDIR, "", 0755},
-        {"bin/quorvel", AE_IFLNK, "", 0777, "../lib/quorvel/quorvel"},
-        {"lib/", AE_IFDIR, "", 0755},
-        {"lib/quorvel/", AE_IFDIR, "", 0755},
-        {"lib/quorvel/quorvel", AE_IFREG, "#!/bin/sh\necho new\n", 0755},
-        {"lib/quorvel/quorvel-info.json", AE_IFREG, "{\"QuorvelInstallKind\": \"prefix\"}\n"},
-        {"./share/applications/quorvel.desktop", AE_IFREG, "[Desktop Entry]\n"},
-    };
+    return QuorvelDarireriTests::updateProgramTree();
 }
 
 std::string sha256Of(const std::string &bytes)
 {
-    std::array<unsigned char, EVP_MAX_MD_SIZE> digest{};
-    unsigned length = 0;
-    EVP_Digest(bytes.data(), bytes.size(), digest.data(), &length, EVP_sha256(), nullptr);
-    std::string hex;
-    for (unsigned index = 0; index < length; ++index) {
-        char pair[3];
-        std::snprintf(pair, sizeof pair, "%02x", digest[index]);
-        hex += pair;
-    }
-    return hex;
+    return ZazovoruVodaTests::sha256Hex(bytes);
 }
 
 std::string read(const fs::path &path)

@@ -1,7 +1,8 @@
 #include "ZazovoruVoda/Updates/UpdateFeed.h"
 
+#include "Support/UpdatePublisher.h"
+
 #include <gtest/gtest.h>
-#include <openssl/evp.h>
 
 #include <memory>
 
@@ -11,42 +12,7 @@ namespace UpdateFeedTestCases {
 
 namespace {
 
-/// A throw-away Ed25519 key pair, made for each test: the feed's publisher.
-class Publisher
-{
-public:
-    Publisher()
-    {
-        std::unique_ptr<EVP_PKEY_CTX, decltype(&EVP_PKEY_CTX_free)> context(
-            EVP_PKEY_CTX_new_id(EVP_PKEY_ED25519, nullptr), &EVP_PKEY_CTX_free);
-        EVP_PKEY *key = nullptr;
-        if (EVP_PKEY_keygen_init(context.get()) == 1 && EVP_PKEY_keygen(context.get(), &key) == 1)
-            m_key.reset(key);
-    }
-
-    Bytes publicKey() const
-    {
-        Bytes out(32);
-        std::size_t length = out.size();
-        EVP_PKEY_get_raw_public_key(m_key.get(), out.data(), &length);
-        return out;
-    }
-
-    /// The signature file: Base64 of the signature and a line end.
-    std::string sign(std::string_view bytes) const
-    {
-        Bytes signature(64);
-        std::size_t length = signature.size();
-        std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
-        EVP_DigestSignInit(context.get(), nullptr, nullptr, nullptr, m_key.get());
-        EVP_DigestSign(context.get(), signature.data(), &length, reinterpret_cast<const unsigned char *>(bytes.data()),
-                       bytes.size());
-        return Base64::encode(signature) + "\n";
-    }
-
-private:
-    std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> m_key{nullptr, &EVP_PKEY_free};
-};
+using Publisher = ZazovoruVodaTests::UpdatePublisher;
 
 const std::string kSha(64, 'a');
 

@@ -1,4 +1,4 @@
-#include "QuorvelDarireri/Updates/UpdateFinisherHost.h"
+#include "QuorvelDarireri/Startup/UpdateFinisherHost.h"
 
 #include "QuorvelDarireri/Platform/BundleInfo.h"
 #include "QuorvelDarireri/Platform/Linux/LocalSocketInstanceChannel.h"

@@ -1,0 +1,127 @@
+#include "QuorvelDarireri/Startup/UpdateComposition.h"
+
+#include "QuorvelDarireri/Launcher/DarireriController.h"
+#include "QuorvelDarireri/Launcher/DarireriWorkbenchOwner.h"
+#include "QuorvelDarireri/Platform/BundleInfo.h"
+#include "QuorvelDarireri/Platform/Linux/NetworkPathMonitor.h"
+#include "QuorvelDarireri/Platform/Linux/PosixUpdateFinisherOperations.h"
+#include "QuorvelDarireri/Platform/Linux/PrefixUpdateInstaller.h"
+#include "QuorvelDarireri/Platform/QtNetworkUpdateTransfer.h"
+#include "QuorvelDarireri/Startup/PlatformServices.h"
+#include "QuorvelDarireri/Startup/QuorvelApplicationRoot.h"
+#include "QuorvelDarireri/Updates/AppUpdateController.h"
+#include "QuorvelDarireri/Updates/PrefixUpdateEngine.h"
+#include "QuorvelDarireri/WorkbenchShell/WorkbenchLauncherOwner.h"
+
+#include <sys/stat.h>
+#include <sys/utsname.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QPointer>
+#include <cstdio>
+
+namespace QuorvelDarireri {
+
+namespace {
+
+std::string machineArchitecture()
+{
+    struct utsname names
+    {
+    };
+    if (uname(&names) != 0)
+        return {};
+    return names.machine;
+}
+
+} // namespace
+
+std::optional<std::filesystem::path> perUserPrefixOf(const std::filesystem::path &executable)
+{
+    std::error_code error;
+    const std::filesystem::path resolved = std::filesystem::canonical(executable, error);
+    if (error)
+        return std::nullopt;
+    const std::filesystem::path tree = resolved.parent_path();
+    const std::filesystem::path lib = tree.parent_path();
+    if (tree.filename() != "quorvel" || lib.filename() != "lib")
+        return std::nullopt;
+    struct stat facts
+    {
+    };
+    if (lstat(tree.c_str(), &facts) != 0 || !S_ISDIR(facts.st_mode) || facts.st_uid != getuid())
+        return std::nullopt;
+    if (lstat(lib.c_str(), &facts) != 0 || !S_ISDIR(facts.st_mode) || facts.st_uid != getuid() ||
+        access(lib.c_str(), W_OK) != 0)
+        return std::nullopt;
+    return lib.parent_path();
+}
+
+std::function<std::unique_ptr<AppUpdateControlling>(const QuorvelSiblingContext &)>
+entryPointUpdatesFactory(const BundleInfo &bundle, PlatformServices &services)
+{
+    return [&bundle, &services](const QuorvelSiblingContext &context) -> std::unique_ptr<AppUpdateControlling> {
+        const auto *owner = dynamic_cast<const DarireriWorkbenchOwner *>(context.launcher().get());
+        QPointer<DarireriController> launcher = owner ? owner->launcher() : nullptr;
+        const std::filesystem::path program = services.launchProgram();
+        const auto prefix = perUserPrefixOf(program);
+
+        AppUpdateController::Options options;
+        options.owner.bringWorkbenchForward = [launcher] {
+            if (launcher)
+                launcher->openWorkbench();
+        };
+        options.owner.setPreparingUpdateRelaunch = [launcher](bool preparing) {
+            if (launcher)
+                launcher->preparingUpdateRelaunch = preparing;
+        };
+        options.sources.session = &services.sessionEvents();
+        options.sources.monitors = [] { return std::make_unique<NetworkPathMonitor>(); };
+        if (!prefix)
+            options.installNotice = PrefixUpdateEngine::kPackageManagedNotice;
+        UserDefaults &defaults = services.standardDefaults();
+        // The engine and its network live as long as the controller that makes and keeps them.
+        auto transfer = std::make_shared<QtNetworkUpdateTransfer>();
+        auto installer = prefix ? std::make_shared<PrefixUpdateInstaller>(*prefix) : nullptr;
+        options.engineFactory = [&bundle, &defaults, launcher, program, installer,
+                                 transfer](AppUpdateController &controller) -> std::unique_ptr<AppUpdateEngine> {
+            PrefixUpdateEngine::Options engine;
+            engine.installer = installer.get();
+            engine.information = bundle.info;
+            engine.architecture = machineArchitecture();
+            engine.cacheFolder = PrefixUpdateEngine::cacheFolder(
+                qEnvironmentVariableIsSet("XDG_CACHE_HOME")
+                    ? std::optional(qEnvironmentVariable("XDG_CACHE_HOME").toStdString())
+                    : std::nullopt,
+                QDir::homePath().toStdString());
+            engine.transfer = transfer.get();
+            engine.defaults = &defaults;
+            engine.terminate = [launcher] {
+                if (launcher)
+                    launcher->terminate();
+            };
+            engine.program = program;
+            engine.processID = getpid();
+            engine.startDetached = [](const std::filesystem::path &finisher,
+                                      const std::vector<std::string> &arguments) {
+                return PosixUpdateFinisherOperations::start(finisher, arguments).has_value();
+            };
+            return std::make_unique<PrefixUpdateEngine>(controller, std::move(engine));
+        };
+        return std::make_unique<AppUpdateController>(defaults, bundle.info, std::move(options));
+    };
+}
+
+void settleInterruptedUpdate(const std::filesystem::path &executable)
+{
+    const auto prefix = perUserPrefixOf(executable);
+    if (!prefix)
+        return;
+    PrefixUpdateInstaller installer(*prefix);
+    if (installer.settle() == PrefixUpdateInstaller::Settlement::journalDamaged)
+        std::fputs("Quorvel：上次更新留下的记录无法读取，已另存备查；程序文件未作改动。\n", stderr);
+}
+
+} // namespace QuorvelDarireri

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace QuorvelDarireri {
+
+class AppUpdateControlling;
+class PlatformServices;
+class QuorvelSiblingContext;
+struct BundleInfo;
+
+/// The program's update controller over the install it runs from: the signed feed of its channel, the user's
+/// defaults, the launcher's quit and the network the root's services watch. A build tree, or an install without a
+/// channel, gets a controller that says so and never builds an engine.
+std::function<std::unique_ptr<AppUpdateControlling>(const QuorvelSiblingContext &)>
+entryPointUpdatesFactory(const BundleInfo &bundle, PlatformServices &services);
+
+/// The per-user install a program runs from: its prefix when `executable` lies in `<prefix>/lib/quorvel/`, this
+/// user owns that tree and may write `<prefix>/lib`; none for an install the package manager owns.
+std::optional<std::filesystem::path> perUserPrefixOf(const std::filesystem::path &executable);
+
+/// At every start of a per-user install: finishes or undoes what an interrupted update left beside its program
+/// tree. Nothing for any other install.
+void settleInterruptedUpdate(const std::filesystem::path &executable);
+
+} // namespace QuorvelDarireri

@@ -1,0 +1,94 @@
+#pragma once
+
+#include "QuorvelDarireri/Updates/AppUpdateControlling.h"
+#include "QuorvelDarireri/WorkbenchModal/WorkbenchDialogFrame.h"
+
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+#include <vector>
+
+class QVBoxLayout;
+
+namespace QuorvelDarireri {
+class WBProgress;
+class WBText;
+} // namespace QuorvelDarireri
+
+namespace QuorvelDarireri {
+
+class AppUpdateController;
+
+/// The update dialog: the phase of the update the controller works on, the offered release with its notes, the
+/// download's progress and the actions of the moment. Its content is a function of the controller's published
+/// state, built again after each change; every button calls one controller operation. Closing it never stops a
+/// transfer.
+class WorkbenchUpdateDialog final : public QWidget
+{
+    Q_OBJECT
+
+public:
+    /// What a button of the dialog does.
+    enum class Action { dismiss, cancel, download, install, retry, openInformation, none };
+    struct Button
+    {
+        Button(QString label, bool primary, Action action, QString identifier = {}, bool enabled = true,
+               QString symbol = {})
+            : label(std::move(label)), primary(primary), action(action), identifier(std::move(identifier)),
+              enabled(enabled), symbol(std::move(symbol))
+        {
+        }
+
+        QString label;
+        bool primary = false;
+        Action action = Action::none;
+        /// Empty: no identifier.
+        QString identifier;
+        bool enabled = true;
+        QString symbol;
+
+        friend bool operator==(const Button &, const Button &) = default;
+    };
+
+    static bool presentsRelease(AppUpdatePhase phase);
+    static QString title(const AppUpdateController &updates);
+    static QString detail(const AppUpdateController &updates);
+    static std::vector<Button> buttons(const AppUpdateController &updates);
+    /// "正在下载 12 MB / 40 MB", without " / " while the length is not announced.
+    static QString progressLine(const AppUpdateController &updates);
+    /// The whole percentage of the progress, none without one.
+    static std::optional<int> percentage(const AppUpdateController &updates);
+
+    /// `openLink` opens the release's information page (the user's browser).
+    WorkbenchUpdateDialog(AppUpdateController &updates, std::function<void(const QString &)> openLink,
+                          QWidget *parent = nullptr);
+
+    WorkbenchDialogFrame *frame() const { return m_frame; }
+    /// Presses the dialog's button with this label, as the user would (tests and self-checks).
+    bool press(const QString &label);
+
+protected:
+    bool event(QEvent *event) override;
+
+private:
+    void rebuild();
+    void run(Action action);
+    QWidget *releaseBlock();
+    QWidget *taskStatus();
+
+    AppUpdateController &m_updates;
+    std::function<void(const QString &)> m_openLink;
+    QPointer<WorkbenchDialogFrame> m_frame;
+    QPointer<QWidget> m_body;
+    QPointer<QWidget> m_footer;
+    bool m_rebuildQueued = false;
+    /// What the shown download progress was built for: a tick with the same buttons only moves the bar and the
+    /// texts.
+    std::vector<Button> m_shownButtons;
+    bool m_showsDownload = false;
+    QPointer<WBProgress> m_bar;
+    QPointer<WBText> m_bytes;
+    QPointer<WBText> m_percent;
+};
+
+} // namespace QuorvelDarireri

@@ -1,0 +1,475 @@
+#include "QuorvelDarireri/Updates/PrefixUpdateEngine.h"
+
+#include "QuorvelDarireri/Platform/Linux/PrefixUpdateInstaller.h"
+#include "QuorvelDarireri/Platform/UserDefaults.h"
+#include "QuorvelDarireri/Updates/AppUpdateController.h"
+#include "QuorvelDarireri/Updates/UpdateFinisher.h"
+
+#include "ZazovoruVoda/Foundation/Base64.h"
+#include "ZazovoruVoda/Foundation/Uuid.h"
+#include "ZazovoruVoda/Storage/PropertyListValue.h"
+#include "ZazovoruVoda/Updates/AppUpdateChannel.h"
+#include "ZazovoruVoda/Updates/UpdateFeed.h"
+
+#include <QPointer>
+#include <QTimer>
+
+namespace fs = std::filesystem;
+
+namespace QuorvelDarireri {
+
+using ZazovoruVoda::AppUpdateRelease;
+using ZazovoruVoda::PropertyListValue;
+
+namespace {
+
+const char *const kUnverified = "更新信息未通过验证，请稍后重试。";
+const char *const kDamagedDownload = "下载的更新未通过校验，已删除。";
+const char *const kNotWritten = "无法保存更新，请检查磁盘空间后重试。";
+const char *const kNotInstalled = "更新未能安装，当前版本保持不变。";
+
+std::optional<std::string> stringEntry(const ZazovoruVoda::Json &information, const char *key)
+{
+    if (!information.is_object())
+        return std::nullopt;
+    const auto found = information.find(key);
+    if (found == information.end() || !found->is_string())
+        return std::nullopt;
+    return found->get<std::string>();
+}
+
+} // namespace
+
+fs::path PrefixUpdateEngine::cacheFolder(const std::optional<std::string> &cacheHome, const std::string &home)
+{
+    // A relative cache home is ignored, as the base directory rules say.
+    if (cacheHome && !cacheHome->empty() && fs::path(*cacheHome).is_absolute())
+        return fs::path(*cacheHome) / "Quorvel/updates";
+    return fs::path(home) / ".cache/Quorvel/updates";
+}
+
+AppUpdateError PrefixUpdateEngine::transferError(const UpdateTransfer::Failure &failure)
+{
+    using Kind = UpdateTransfer::Failure::Kind;
+    const auto network = [&failure](int code) {
+        return AppUpdateError{AppUpdateError::kNetworkDomain, code, failure.detail, nullptr};
+    };
+    switch (failure.kind) {
+    case Kind::timedOut:
+        return network(AppUpdateError::kNetworkTimedOut);
+    case Kind::cannotFindHost:
+        return network(AppUpdateError::kNetworkCannotFindHost);
+    case Kind::cannotConnect:
+        return network(AppUpdateError::kNetworkCannotConnectToHost);
+    case Kind::connectionLost:
+        return network(AppUpdateError::kNetworkConnectionLost);
+    case Kind::notConnected:
+        return network(AppUpdateError::kNetworkNotConnected);
+    case Kind::badResponse:
+        return network(AppUpdateError::kNetworkBadServerResponse);
+    case Kind::insecureAddress:
+        return network(AppUpdateError::kNetworkInsecureAddress);
+    case Kind::writeFailed:
+        break;
+    }
+    return AppUpdateError::engine(AppUpdateError::kDownloadWriteFailed, kNotWritten);
+}
+
+PrefixUpdateEngine::PrefixUpdateEngine(AppUpdateController &controller, Options options)
+    : m_controller(controller), m_options(std::move(options))
+{
+}
+
+PrefixUpdateEngine::~PrefixUpdateEngine()
+{
+    *m_alive = false;
+    if (m_session) {
+        m_session->transfer.reset();
+        // A half-done download is never resumed; a staged tree stays for the offer at a later start.
+        std::error_code ignored;
+        if (!m_session->download.empty())
+            fs::remove(m_session->download, ignored);
+    }
+}
+
+bool PrefixUpdateEngine::canCheckForUpdates() const
+{
+    return m_started && !m_session && !m_installConsented;
+}
+
+std::optional<AppUpdateError> PrefixUpdateEngine::start()
+{
+    if (!m_options.transfer || !m_options.defaults ||
+        !ZazovoruVoda::AppUpdateChannel::hasValidFeedConfiguration(m_options.information))
+        return AppUpdateError::engine(AppUpdateError::kInstallationFailed, "the update channel is not configured");
+    m_started = true;
+    notify();
+    return std::nullopt;
+}
+
+std::shared_ptr<void> PrefixUpdateEngine::observe(std::function<void()> changed)
+{
+    auto handle = std::make_shared<std::function<void()>>(std::move(changed));
+    m_observers.push_back(handle);
+    // The first values are reported on the next turn, as every later change is.
+    QTimer::singleShot(0, this, [weak = std::weak_ptr<std::function<void()>>(handle)] {
+        if (const auto observer = weak.lock())
+            (*observer)();
+    });
+    return handle;
+}
+
+void PrefixUpdateEngine::notify()
+{
+    std::erase_if(m_observers, [](const auto &weak) { return weak.expired(); });
+    const auto observers = m_observers;
+    for (const auto &weak : observers) {
+        if (const auto observer = weak.lock())
+            (*observer)();
+    }
+}
+
+void PrefixUpdateEngine::startUserCheck()
+{
+    begin(true);
+}
+
+void PrefixUpdateEngine::startInformationCheck()
+{
+    begin(false);
+}
+
+void PrefixUpdateEngine::begin(bool user)
+{
+    if (!canCheckForUpdates())
+        return;
+    m_session.emplace();
+    m_session->user = user;
+    notify();
+    if (user) {
+        m_controller.userCheckStarted([this, alive = std::weak_ptr<bool>(m_alive)] {
+            if (!alive.expired())
+                cancel();
+        });
+        if (!m_session)
+            return;
+    }
+    const std::string feed = *stringEntry(m_options.information, ZazovoruVoda::AppUpdateChannel::kFeedKey);
+    m_session->transfer = m_options.transfer->fetch(
+        feed, ZazovoruVoda::UpdateFeed::kCapBytes + 1,
+        [this](std::optional<std::string> bytes, std::optional<UpdateTransfer::Failure> error) {
+            feedArrived(std::move(bytes), std::move(error));
+        });
+}
+
+void PrefixUpdateEngine::feedArrived(std::optional<std::string> bytes, std::optional<UpdateTransfer::Failure> failure)
+{
+    if (!m_session)
+        return;
+    if (failure) {
+        fail(transferError(*failure));
+        return;
+    }
+    m_session->feedBytes = std::move(*bytes);
+    m_session->step = Step::signature;
+    const std::string feed = *stringEntry(m_options.information, ZazovoruVoda::AppUpdateChannel::kFeedKey);
+    m_session->transfer = m_options.transfer->fetch(
+        feed + ".sig", ZazovoruVoda::UpdateFeed::kSignatureCapBytes,
+        [this](std::optional<std::string> signature, std::optional<UpdateTransfer::Failure> failure) {
+            signatureArrived(std::move(signature), std::move(failure));
+        });
+}
+
+void PrefixUpdateEngine::signatureArrived(std::optional<std::string> bytes,
+                                          std::optional<UpdateTransfer::Failure> failure)
+{
+    if (!m_session)
+        return;
+    m_session->transfer.reset();
+    if (failure) {
+        fail(transferError(*failure));
+        return;
+    }
+    const auto key = ZazovoruVoda::Base64::decode(
+        *stringEntry(m_options.information, ZazovoruVoda::AppUpdateChannel::kPublicKeyKey));
+    std::optional<ZazovoruVoda::Date> lastIssued;
+    if (const auto stored = m_options.defaults->value(kLastFeedIssuedKey);
+        stored && stored->type == PropertyListValue::Type::integer && stored->json.is_number_integer())
+        lastIssued = ZazovoruVoda::Date::fromUnixSeconds(double(stored->json.get<std::int64_t>()));
+    const auto reading =
+        ZazovoruVoda::UpdateFeed::read(m_session->feedBytes, *bytes, key.value_or(ZazovoruVoda::Bytes{}), lastIssued);
+    m_session->feedBytes.clear();
+    if (!reading.feed) {
+        // Nothing of an unsigned, altered or replayed feed is used.
+        m_controller.didLoadFeed(false);
+        fail(AppUpdateError::engine(AppUpdateError::kFailedVerification, kUnverified));
+        return;
+    }
+    m_options.defaults->setValue(kLastFeedIssuedKey,
+                                 PropertyListValue::integer(std::int64_t(reading.feed->issuedAt.unixSeconds())));
+    m_controller.didLoadFeed(true);
+    const std::string running = stringEntry(m_options.information, "CFBundleVersion").value_or("0");
+    const auto item = reading.feed->newestOffer(running, m_options.architecture);
+    if (!item) {
+        m_controller.didNotFindUpdate();
+        if (m_session->user)
+            m_controller.updateNotFound();
+        end(AppUpdateError::engine(AppUpdateError::kNoUpdate));
+        return;
+    }
+    AppUpdateRelease release = ZazovoruVoda::makeRelease(
+        *item, m_options.architecture, ZazovoruVoda::AppUpdateChannel::releasePages(m_options.information));
+    const auto archive = item->archives.find(m_options.architecture);
+    // An install the package manager owns is only told; it never downloads.
+    if (!m_options.installer || archive == item->archives.end())
+        release.informationOnly = true;
+    m_session->release = release;
+    m_session->build = item->build;
+    if (!release.informationOnly) {
+        m_session->url = archive->second.url;
+        m_session->length = archive->second.length;
+        m_session->sha256 = archive->second.sha256;
+    }
+    m_controller.didFindValidUpdate(release, true);
+    if (!m_session)
+        return;
+    if (!m_session->user) {
+        end(std::nullopt);
+        return;
+    }
+    const bool resumed = !release.informationOnly && stagedFor(item->build);
+    m_session->step = resumed ? Step::readyToInstall : Step::offered;
+    auto reply = [this, alive = std::weak_ptr<bool>(m_alive), resumed](AppUpdateChoice choice) {
+        if (alive.expired())
+            return;
+        if (resumed)
+            installAnswered(choice);
+        else
+            offerAnswered(choice);
+    };
+    m_controller.updateFound(release, true, resumed ? 2 : 1, std::move(reply));
+}
+
+bool PrefixUpdateEngine::stagedFor(const std::string &build) const
+{
+    if (!m_options.installer)
+        return false;
+    const auto journal = m_options.installer->readJournal();
+    return journal && journal->step == PrefixUpdateInstaller::Step::staged && journal->build == build &&
+           fs::is_directory(m_options.installer->prefix() / "lib" / journal->staging / "lib/quorvel");
+}
+
+void PrefixUpdateEngine::offerAnswered(AppUpdateChoice choice)
+{
+    if (!m_session || m_session->step != Step::offered)
+        return;
+    switch (choice) {
+    case AppUpdateChoice::skip:
+    case AppUpdateChoice::dismiss:
+        end(std::nullopt);
+        return;
+    case AppUpdateChoice::proceed:
+        if (m_session->release->informationOnly) {
+            end(std::nullopt);
+            return;
+        }
+        startDownload();
+        return;
+    }
+}
+
+void PrefixUpdateEngine::startDownload()
+{
+    m_session->step = Step::downloading;
+    std::error_code error;
+    fs::create_directories(m_options.cacheFolder, error);
+    fs::permissions(m_options.cacheFolder, fs::perms::owner_all, fs::perm_options::replace, error);
+    // Only this program writes the folder; what an earlier run left half-done is of no use.
+    for (const auto &entry : fs::directory_iterator(m_options.cacheFolder, error)) {
+        std::error_code ignored;
+        if (entry.path().extension() == ".download")
+            fs::remove(entry.path(), ignored);
+    }
+    m_session->download = m_options.cacheFolder / (ZazovoruVoda::Uuid::random().text() + ".download");
+    m_controller.downloadStarted([this, alive = std::weak_ptr<bool>(m_alive)] {
+        if (!alive.expired())
+            cancel();
+    });
+    if (!m_session)
+        return;
+    UpdateTransfer::DownloadHandlers handlers;
+    handlers.expectedLength = [this](std::uint64_t length) { m_controller.receiveExpectedLength(length); };
+    handlers.received = [this](std::uint64_t length) { m_controller.receiveDownloadData(length); };
+    handlers.finished = [this](std::optional<UpdateTransfer::Failure> failure) {
+        downloadFinished(std::move(failure));
+    };
+    m_session->transfer = m_options.transfer->download(m_session->url, m_session->download,
+                                                       std::uint64_t(m_session->length), std::move(handlers));
+}
+
+void PrefixUpdateEngine::downloadFinished(std::optional<UpdateTransfer::Failure> failure)
+{
+    if (!m_session || m_session->step != Step::downloading)
+        return;
+    m_session->transfer.reset();
+    if (failure) {
+        discard(true);
+        fail(transferError(*failure));
+        return;
+    }
+    m_controller.extractionStarted();
+    // The extraction step is not cancellable; the quit waits for it as for any step without a cancellation.
+    QTimer::singleShot(0, this, [this, alive = std::weak_ptr<bool>(m_alive)] {
+        if (!alive.expired())
+            prepare();
+    });
+}
+
+void PrefixUpdateEngine::prepare()
+{
+    if (!m_session || m_session->step != Step::downloading)
+        return;
+    using Kind = UpdateArchive::Refusal::Kind;
+    if (const auto refusal = UpdateArchive::verify(m_session->download, m_session->length, m_session->sha256)) {
+        discard(true);
+        fail(AppUpdateError::engine(AppUpdateError::kFailedVerification, kDamagedDownload));
+        return;
+    }
+    m_controller.receiveExtractionProgress(0.5);
+    PrefixUpdateInstaller &installer = *m_options.installer;
+    // Only one staged tree is ever kept: an older one goes before the new one is unpacked.
+    if (installer.discardStaged()) {
+        discard(true);
+        fail(AppUpdateError::engine(AppUpdateError::kInstallationFailed, kNotInstalled));
+        return;
+    }
+    m_session->staging = installer.newStagingFolder();
+    if (const auto refusal = UpdateArchive::unpack(m_session->download, m_session->staging, m_options.limits)) {
+        const bool written = refusal->kind != Kind::writeFailed;
+        m_session->staging.clear();
+        discard(true);
+        fail(written ? AppUpdateError::engine(AppUpdateError::kFailedVerification, kDamagedDownload)
+                     : AppUpdateError::engine(AppUpdateError::kDownloadWriteFailed, kNotWritten));
+        return;
+    }
+    if (installer.recordStaged(m_session->staging, m_session->build)) {
+        discard(false);
+        fail(AppUpdateError::engine(AppUpdateError::kDownloadWriteFailed, kNotWritten));
+        return;
+    }
+    std::error_code ignored;
+    fs::remove(m_session->download, ignored);
+    m_session->download.clear();
+    m_controller.receiveExtractionProgress(1.0);
+    if (!m_session)
+        return;
+    m_session->step = Step::readyToInstall;
+    m_controller.readyToInstall([this, alive = std::weak_ptr<bool>(m_alive)](AppUpdateChoice choice) {
+        if (!alive.expired())
+            installAnswered(choice);
+    });
+    // Install mode prepared this one itself: it is installed at the quit unless it is withdrawn before.
+    if (m_session && m_session->step == Step::readyToInstall && m_controller.automaticDownload() &&
+        m_controller.mode() == ZazovoruVoda::UpdateMode::install)
+        m_stagedForQuit = true;
+}
+
+void PrefixUpdateEngine::installAnswered(AppUpdateChoice choice)
+{
+    if (!m_session || m_session->step != Step::readyToInstall)
+        return;
+    m_stagedForQuit = false;
+    switch (choice) {
+    case AppUpdateChoice::skip:
+        // Withdrawn (a quit or a change of mode before consent): the staged tree goes, so that nothing the user
+        // did not agree to stays beside the live one. The controller restores any skipped-version preference.
+        discard(false);
+        end(std::nullopt);
+        return;
+    case AppUpdateChoice::dismiss:
+        // Kept for the next offer.
+        end(std::nullopt);
+        return;
+    case AppUpdateChoice::proceed:
+        break;
+    }
+    m_session->step = Step::installing;
+    m_installConsented = true;
+    notify();
+    m_controller.willRelaunch();
+    const auto retry = [terminate = m_options.terminate] {
+        if (terminate)
+            terminate();
+    };
+    m_controller.installationStarted(false, retry);
+    QTimer::singleShot(0, this, retry);
+}
+
+void PrefixUpdateEngine::applicationWillTerminate()
+{
+    if (m_finisherStarted || !(m_installConsented || m_stagedForQuit))
+        return;
+    if (!m_options.installer || !m_options.startDetached)
+        return;
+    // The old tree's program finishes the install once this process has ended; it is what runs now.
+    m_finisherStarted =
+        m_options.startDetached(m_options.program, {UpdateFinisher::kSwitch, m_options.installer->prefix().string(),
+                                                    std::to_string(m_options.processID)});
+}
+
+void PrefixUpdateEngine::cancel()
+{
+    if (!m_session)
+        return;
+    if (m_session->step == Step::installing)
+        return;
+    // The transfer stops now and what it wrote goes, so a quit waiting for the withdrawal waits for nothing.
+    m_session->transfer.reset();
+    discard(m_session->step != Step::readyToInstall);
+    QTimer::singleShot(0, this, [this, alive = std::weak_ptr<bool>(m_alive)] {
+        if (!alive.expired() && m_session)
+            end(AppUpdateError::engine(AppUpdateError::kInstallationCancelled));
+    });
+}
+
+void PrefixUpdateEngine::fail(const AppUpdateError &error)
+{
+    if (!m_session)
+        return;
+    m_session->transfer.reset();
+    if (m_session->user)
+        m_controller.updaterError(error);
+    else
+        m_controller.didAbort(error);
+    end(error);
+}
+
+void PrefixUpdateEngine::discard(bool keepStaged)
+{
+    std::error_code ignored;
+    if (!m_session->download.empty()) {
+        fs::remove(m_session->download, ignored);
+        m_session->download.clear();
+    }
+    if (keepStaged || !m_options.installer)
+        return;
+    m_options.installer->discardStaged();
+    if (!m_session->staging.empty())
+        fs::remove_all(m_session->staging, ignored);
+    m_session->staging.clear();
+}
+
+void PrefixUpdateEngine::end(const std::optional<AppUpdateError> &error)
+{
+    if (!m_session)
+        return;
+    const bool installing = m_session->step == Step::installing;
+    if (!installing) {
+        m_session->transfer.reset();
+        m_session.reset();
+    }
+    notify();
+    m_controller.didFinishUpdateCycle(error);
+}
+
+} // namespace QuorvelDarireri

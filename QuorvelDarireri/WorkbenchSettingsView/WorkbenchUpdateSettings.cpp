@@ -1,0 +1,170 @@
+#include "QuorvelDarireri/WorkbenchSettingsView/WorkbenchUpdateSettings.h"
+
+#include "QuorvelDarireri/DesignKit/ThemePalette.h"
+#include "QuorvelDarireri/DesignKit/WBButton.h"
+#include "QuorvelDarireri/DesignKit/WBCard.h"
+#include "QuorvelDarireri/DesignKit/WBSelect.h"
+#include "QuorvelDarireri/DesignKit/WBSettingRow.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
+#include "QuorvelDarireri/Updates/AppUpdateController.h"
+#include "QuorvelDarireri/WorkbenchSettingsView/WorkbenchSettingsRows.h"
+
+#include "ZazovoruVoda/Updates/AppUpdateChannel.h"
+
+#include <QTimeZone>
+#include <QVBoxLayout>
+
+namespace QuorvelDarireri {
+
+using ZazovoruVoda::UpdateMode;
+
+QString WorkbenchUpdateSettings::modeTitle(UpdateMode mode)
+{
+    switch (mode) {
+    case UpdateMode::manual:
+        return QStringLiteral("仅手动");
+    case UpdateMode::notify:
+        return QStringLiteral("自动检查并提醒");
+    case UpdateMode::install:
+        return QStringLiteral("自动下载并安装");
+    }
+    return {};
+}
+
+QString WorkbenchUpdateSettings::modeDetail(UpdateMode mode)
+{
+    switch (mode) {
+    case UpdateMode::manual:
+        return QStringLiteral("只在你点击「检查更新」时联网。");
+    case UpdateMode::notify:
+        return QStringLiteral("每 24 小时检查一次，发现新版后显示标记。由你决定何时下载。");
+    case UpdateMode::install:
+        return QStringLiteral("每 24 小时检查一次，自动下载新版，在你正常退出时安装。");
+    }
+    return {};
+}
+
+QString WorkbenchUpdateSettings::checkTimeText(const QDateTime &date, const QDateTime &now)
+{
+    const QDate day = date.date();
+    const QTime time = date.time();
+    const QString clock = QString::asprintf("%02d:%02d", time.hour(), time.minute());
+    if (day.year() == now.date().year())
+        return QStringLiteral("%1月%2日 ").arg(day.month()).arg(day.day()) + clock;
+    return QString::asprintf("%04d年%02d月%02d日 ", day.year(), day.month(), day.day()) + clock;
+}
+
+QString WorkbenchUpdateSettings::versionStatusText(const AppUpdateController &updates, const QDateTime &now)
+{
+    const QString status = QString::fromStdString(updates.status());
+    if (updates.hasError())
+        return status;
+    const AppUpdatePhase phase = updates.phase();
+    const bool settled =
+        phase == AppUpdatePhase::idle || phase == AppUpdatePhase::upToDate || phase == AppUpdatePhase::cancelled;
+    if (!settled || !updates.lastChecked())
+        return status;
+    const QDateTime checked =
+        QDateTime::fromMSecsSinceEpoch(qint64(updates.lastChecked()->unixSeconds() * 1000), now.timeZone());
+    const QString text = QStringLiteral("上次检查 ") + checkTimeText(checked, now);
+    return phase == AppUpdatePhase::upToDate ? QStringLiteral("已是最新版本 · ") + text : text;
+}
+
+QString WorkbenchUpdateSettings::versionTitle(const AppUpdateController &updates)
+{
+    const auto &information = updates.information();
+    QString version = QStringLiteral("—");
+    if (information.is_object()) {
+        const auto found = information.find("CFBundleShortVersionString");
+        if (found != information.end() && found->is_string())
+            version = QString::fromStdString(found->get<std::string>());
+    }
+    return QStringLiteral("Quorvel v") + version;
+}
+
+WorkbenchUpdateSettings::WorkbenchUpdateSettings(AppUpdateController &updates, QWidget *parent)
+    : QWidget(parent), m_updates(updates), m_now([] { return QDateTime::currentDateTime(); })
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    m_changes = connect(&m_updates, &AppUpdateController::stateChanged, this, [this] { rebuild(); });
+    rebuild();
+}
+
+void WorkbenchUpdateSettings::setNow(std::function<QDateTime()> now)
+{
+    m_now = std::move(now);
+    rebuild();
+}
+
+bool WorkbenchUpdateSettings::event(QEvent *event)
+{
+    // The status line's warning colour is the look's: a new look builds the rows again, once the look has reached
+    // every widget.
+    if (event->type() == WorkbenchEnvironment::changeEventType() && !m_rebuildQueued) {
+        m_rebuildQueued = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                m_rebuildQueued = false;
+                rebuild();
+            },
+            Qt::QueuedConnection);
+    }
+    return QWidget::event(event);
+}
+
+void WorkbenchUpdateSettings::rebuild()
+{
+    // The old card may be the one whose button or select is being used right now: it goes on the next turn.
+    if (m_card) {
+        m_card->hide();
+        layout()->removeWidget(m_card);
+        m_card->deleteLater();
+    }
+    const bool hasRelease = m_updates.release().has_value();
+    m_card = WorkbenchSettingsRows::card(QStringLiteral("软件更新"), QStringLiteral("arrow.down.circle"));
+    m_card->setObjectName(QStringLiteral("qz.settings.updates"));
+
+    m_check = new WBButton(hasRelease ? QStringLiteral("查看更新") : QStringLiteral("检查更新"),
+                           WBButtonStyle(false, false, true));
+    m_check->setObjectName(QStringLiteral("updates-check"));
+    m_check->setAccessibleName(m_check->label().text);
+    m_check->setEnabled(hasRelease || m_updates.canCheck());
+    connect(m_check, &WBButton::clicked, this, [this] {
+        // A release in hand is shown, never checked for a second time.
+        if (m_updates.release())
+            m_updates.showUpdates();
+        else
+            m_updates.checkForUpdatesNow();
+    });
+
+    WBSettingRow::Options version;
+    version.showsDivider = false;
+    version.textIdentifier = QStringLiteral("updates-current-version");
+    if (m_updates.hasError())
+        version.subtitleColor = WorkbenchEnvironment::paletteOf(this).warning();
+    m_versionRow = new WBSettingRow(versionTitle(m_updates), versionStatusText(m_updates, m_now()),
+                                    WorkbenchSettingsRows::horizontallyFixed(m_check), version);
+    m_card->addContent(m_versionRow);
+
+    QList<WBSelectOption> modes;
+    for (const UpdateMode mode : {UpdateMode::manual, UpdateMode::notify, UpdateMode::install})
+        modes.append({int(mode), modeTitle(mode)});
+    m_mode = new WBSelect(QStringLiteral("更新方式"), int(m_updates.mode()), modes);
+    m_mode->setObjectName(QStringLiteral("updates-automatic"));
+    m_mode->setFixedWidth(174);
+    m_mode->setEnabled(ZazovoruVoda::AppUpdateChannel::hasValidFeedConfiguration(m_updates.information()));
+    connect(m_mode, &WBSelect::selectionChanged, this, [this](const QVariant &value) {
+        const UpdateMode chosen = UpdateMode(value.toInt());
+        // Built anew from the controller's change, so the select is not touched after this call.
+        QMetaObject::invokeMethod(
+            this, [this, chosen] { m_updates.chooseMode(chosen); }, Qt::QueuedConnection);
+    });
+    m_modeRow = WorkbenchSettingsRows::row(QStringLiteral("更新方式"), modeDetail(m_updates.mode()), m_mode, true);
+    m_card->addContent(m_modeRow);
+    layout()->addWidget(m_card);
+}
+
+} // namespace QuorvelDarireri

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "ZazovoruVoda/Updates/UpdateMode.h"
+
+#include <QDateTime>
+#include <QPointer>
+#include <QWidget>
+#include <memory>
+
+namespace QuorvelDarireri {
+
+class AppUpdateController;
+class WBButton;
+class WBCard;
+class WBSelect;
+class WBSettingRow;
+
+/// The "软件更新" card of the general settings: the running version with what the update controller is doing,
+/// the check button, and the update mode. It keeps nothing of its own: it shows the controller's published values
+/// again after every change and each control calls one controller operation.
+class WorkbenchUpdateSettings final : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit WorkbenchUpdateSettings(AppUpdateController &updates, QWidget *parent = nullptr);
+
+    static QString modeTitle(ZazovoruVoda::UpdateMode mode);
+    static QString modeDetail(ZazovoruVoda::UpdateMode mode);
+    /// The version row's subtitle at `now`, in the local calendar.
+    static QString versionStatusText(const AppUpdateController &updates, const QDateTime &now);
+    /// "3月5日 09:07" within the year of `now`, the full "2025年12月31日 23:59" otherwise.
+    static QString checkTimeText(const QDateTime &date, const QDateTime &now);
+    /// "Quorvel v" and the running build's short version, "—" without one.
+    static QString versionTitle(const AppUpdateController &updates);
+
+    WBButton *checkButton() const { return m_check; }
+    WBSelect *modePicker() const { return m_mode; }
+    WBSettingRow *versionRow() const { return m_versionRow; }
+    WBSettingRow *modeRow() const { return m_modeRow; }
+    /// For tests and renders: the clock the status line reads.
+    void setNow(std::function<QDateTime()> now);
+
+protected:
+    bool event(QEvent *event) override;
+
+private:
+    void rebuild();
+
+    AppUpdateController &m_updates;
+    std::function<QDateTime()> m_now;
+    QPointer<WBCard> m_card;
+    WBButton *m_check = nullptr;
+    WBSelect *m_mode = nullptr;
+    WBSettingRow *m_versionRow = nullptr;
+    WBSettingRow *m_modeRow = nullptr;
+    QMetaObject::Connection m_changes;
+    bool m_rebuildQueued = false;
+};
+
+} // namespace QuorvelDarireri
