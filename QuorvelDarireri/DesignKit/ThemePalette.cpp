@@ -209,6 +209,36 @@ QColor ThemePalette::usageLevelColor(ZazovoruVoda::UsageConsumptionLevel level) 
     return secondaryText();
 }
 
+QColor ThemePalette::pressureColor(ZazovoruVoda::DevicePressure pressure) const
+{
+    switch (pressure) {
+    case ZazovoruVoda::DevicePressure::normal:
+        return success();
+    case ZazovoruVoda::DevicePressure::warning:
+        return warning();
+    case ZazovoruVoda::DevicePressure::critical:
+        return danger();
+    case ZazovoruVoda::DevicePressure::unknown:
+        break;
+    }
+    return secondaryText();
+}
+
+QColor ThemePalette::thermalLevelColor(ZazovoruVoda::DeviceThermalLevel level) const
+{
+    switch (level) {
+    case ZazovoruVoda::DeviceThermalLevel::normal:
+        return success();
+    case ZazovoruVoda::DeviceThermalLevel::warning:
+        return warning();
+    case ZazovoruVoda::DeviceThermalLevel::critical:
+        return danger();
+    case ZazovoruVoda::DeviceThermalLevel::unknown:
+        break;
+    }
+    return secondaryText();
+}
+
 QColor ThemePalette::batteryLevelColor(bool pluggedIn, double percent) const
 {
     if (!std::isfinite(percent) || percent < 0)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ZazovoruVoda/Device/DevicePressure.h"
+#include "ZazovoruVoda/Device/DeviceThermalLevel.h"
 #include "ZazovoruVoda/Launcher/DarireriAppearance.h"
 #include "ZazovoruVoda/Launcher/DarireriTheme.h"
 #include "ZazovoruVoda/ServiceUsage/UsageConsumptionLevel.h"
@@ -73,6 +75,10 @@ public:
     QColor usageLevelColor(std::optional<double> percent) const;
     /// The colour of a level already graded: secondary text, success, warning or danger.
     QColor usageLevelColor(ZazovoruVoda::UsageConsumptionLevel level) const;
+    /// The colour of a memory pressure or a thermal level, graded as usage levels are: secondary text when unknown,
+    /// success, warning or danger.
+    QColor pressureColor(ZazovoruVoda::DevicePressure pressure) const;
+    QColor thermalLevelColor(ZazovoruVoda::DeviceThermalLevel level) const;
     /// The colour of a battery's charge: secondary text when not finite or negative; ink on external power;
     /// otherwise danger up to 10, warning up to 20, ink above.
     QColor batteryLevelColor(bool pluggedIn, double percent) const;

@@ -41,19 +41,7 @@ QColor deviceBatteryTone(bool pluggedIn, double percent, const ThemePalette &pal
 
 QColor deviceMemoryPressureTone(std::optional<ZazovoruVoda::DevicePressure> pressure, const ThemePalette &palette)
 {
-    if (!pressure)
-        return palette.secondaryText();
-    switch (*pressure) {
-    case ZazovoruVoda::DevicePressure::normal:
-        return palette.success();
-    case ZazovoruVoda::DevicePressure::warning:
-        return palette.warning();
-    case ZazovoruVoda::DevicePressure::critical:
-        return palette.danger();
-    case ZazovoruVoda::DevicePressure::unknown:
-        break;
-    }
-    return palette.secondaryText();
+    return pressure ? palette.pressureColor(*pressure) : palette.secondaryText();
 }
 
 QColor deviceStorageTone(const ThemePalette &palette, double opacity)

@@ -21,17 +21,7 @@ constexpr double kBadgeFillOpacity = 0.12;
 
 QColor deviceThermalTone(ZazovoruVoda::DeviceThermalLevel level, const ThemePalette &palette)
 {
-    switch (level) {
-    case ZazovoruVoda::DeviceThermalLevel::normal:
-        return palette.success();
-    case ZazovoruVoda::DeviceThermalLevel::warning:
-        return palette.warning();
-    case ZazovoruVoda::DeviceThermalLevel::critical:
-        return palette.danger();
-    case ZazovoruVoda::DeviceThermalLevel::unknown:
-        break;
-    }
-    return palette.secondaryText();
+    return palette.thermalLevelColor(level);
 }
 
 ZazovoruVoda::DeviceThermalPresentation deviceThermalPresentation(const ZazovoruVoda::DeviceSnapshot &snapshot,

@@ -1,9 +1,11 @@
 #include "QuorvelDarireri/WorkbenchMiniData/WorkbenchMiniDeviceData.h"
 
+#include "QuorvelDarireri/DesignKit/WorkbenchReadingText.h"
 #include "QuorvelDarireri/WorkbenchMiniData/WorkbenchMiniContextData.h"
 
 #include "ZazovoruVoda/Calendar/Calendar.h"
 #include "ZazovoruVoda/Device/DeviceFormat.h"
+#include "ZazovoruVoda/Device/DeviceThermalState.h"
 #include "ZazovoruVoda/Device/SaturatingArithmetic.h"
 #include "ZazovoruVoda/Foundation/ByteCount.h"
 #include "ZazovoruVoda/Foundation/UsagePercentage.h"
@@ -25,38 +27,6 @@ QString miniDeviceText(const std::string &text)
 QString miniDevicePercent(std::optional<double> value)
 {
     return miniDeviceText(ZazovoruVoda::UsagePercentage::percentText(value));
-}
-
-QString miniDevicePressureTitle(ZazovoruVoda::DevicePressure pressure)
-{
-    switch (pressure) {
-    case ZazovoruVoda::DevicePressure::normal:
-        return QStringLiteral("压力低");
-    case ZazovoruVoda::DevicePressure::warning:
-        return QStringLiteral("压力中等");
-    case ZazovoruVoda::DevicePressure::critical:
-        return QStringLiteral("压力高");
-    case ZazovoruVoda::DevicePressure::unknown:
-        break;
-    }
-    return QStringLiteral("等待压力通知");
-}
-
-QString miniDeviceThermalTitle(ZazovoruVoda::DeviceThermalState state)
-{
-    switch (state) {
-    case ZazovoruVoda::DeviceThermalState::nominal:
-        return QStringLiteral("正常");
-    case ZazovoruVoda::DeviceThermalState::fair:
-        return QStringLiteral("轻度升温");
-    case ZazovoruVoda::DeviceThermalState::serious:
-        return QStringLiteral("热状态较高");
-    case ZazovoruVoda::DeviceThermalState::critical:
-        return QStringLiteral("热状态严重");
-    case ZazovoruVoda::DeviceThermalState::unknown:
-        break;
-    }
-    return QStringLiteral("不可用");
 }
 
 QString miniDeviceScope(ZazovoruVoda::DeviceTrafficScope scope)
@@ -85,6 +55,12 @@ QString miniDeviceGroupStatus(std::optional<Date> date, bool fresh, Date openedA
 bool miniDeviceValid(std::optional<double> value)
 {
     return value && std::isfinite(*value) && *value >= 0;
+}
+
+QString thermalTitle(ZazovoruVoda::DeviceThermalState state)
+{
+    const std::string_view text = ZazovoruVoda::title(state);
+    return QString::fromUtf8(text.data(), qsizetype(text.size()));
 }
 
 } // namespace
@@ -134,7 +110,7 @@ WorkbenchMiniDeviceData WorkbenchMiniDeviceData::make(const Inputs &in)
                       miniDeviceText(ZazovoruVoda::DeviceFormat::bytes(s.memory->total));
         if (s.memory->total != 0)
             data.memoryFraction = double(s.memory->used) / double(s.memory->total);
-        data.memoryPressure = miniDevicePressureTitle(s.memory->pressure);
+        data.memoryPressure = WorkbenchReadingText::pressureTitle(s.memory->pressure);
         data.memoryPressureState = s.memory->pressure;
     }
 
@@ -159,7 +135,7 @@ WorkbenchMiniDeviceData WorkbenchMiniDeviceData::make(const Inputs &in)
     };
     data.leftFan = fan(0);
     data.rightFan = fan(1);
-    data.thermalState = thermalFresh ? miniDeviceThermalTitle(s.thermalState) : QStringLiteral("读取中");
+    data.thermalState = thermalFresh ? thermalTitle(s.thermalState) : QStringLiteral("读取中");
 
     QStringList sensorLines{miniDeviceText(s.sensorSource)};
     for (const char *key : {"temperature", "fan"})

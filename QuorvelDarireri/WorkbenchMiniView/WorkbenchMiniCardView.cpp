@@ -141,32 +141,12 @@ struct MiniCardPen
 
 QColor miniCardPressureTone(ZazovoruVoda::DevicePressure pressure, const ThemePalette &palette)
 {
-    switch (pressure) {
-    case ZazovoruVoda::DevicePressure::normal:
-        return palette.success();
-    case ZazovoruVoda::DevicePressure::warning:
-        return palette.warning();
-    case ZazovoruVoda::DevicePressure::critical:
-        return palette.danger();
-    case ZazovoruVoda::DevicePressure::unknown:
-        break;
-    }
-    return palette.secondaryText();
+    return palette.pressureColor(pressure);
 }
 
 QColor miniCardThermalTone(ZazovoruVoda::DeviceThermalLevel level, const ThemePalette &palette)
 {
-    switch (level) {
-    case ZazovoruVoda::DeviceThermalLevel::normal:
-        return palette.success();
-    case ZazovoruVoda::DeviceThermalLevel::warning:
-        return palette.warning();
-    case ZazovoruVoda::DeviceThermalLevel::critical:
-        return palette.danger();
-    case ZazovoruVoda::DeviceThermalLevel::unknown:
-        break;
-    }
-    return palette.secondaryText();
+    return palette.thermalLevelColor(level);
 }
 
 void miniCardPaintCurve(MiniCardPen &pen, const QRectF &area, const WorkbenchMiniDeviceData &device)
