@@ -7,6 +7,7 @@
 #include "QuorvelDarireri/Platform/Linux/PosixUpdateFinisherOperations.h"
 #include "QuorvelDarireri/Platform/Linux/PrefixUpdateInstaller.h"
 #include "QuorvelDarireri/Platform/QtNetworkUpdateTransfer.h"
+#include "QuorvelDarireri/Platform/UrlOpening.h"
 #include "QuorvelDarireri/Startup/PlatformServices.h"
 #include "QuorvelDarireri/Startup/QuorvelApplicationRoot.h"
 #include "QuorvelDarireri/Updates/AppUpdateController.h"
@@ -20,6 +21,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QPointer>
+#include <QUrl>
 #include <cstdio>
 
 namespace QuorvelDarireri {
@@ -79,6 +81,9 @@ entryPointUpdatesFactory(const BundleInfo &bundle, PlatformServices &services)
         };
         options.sources.session = &services.sessionEvents();
         options.sources.monitors = [] { return std::make_unique<NetworkPathMonitor>(); };
+        options.openLink = [&services](const std::string &link) {
+            services.urlOpener().open(QUrl(QString::fromStdString(link)));
+        };
         if (!prefix)
             options.installNotice = PrefixUpdateEngine::kPackageManagedNotice;
         UserDefaults &defaults = services.standardDefaults();

@@ -63,6 +63,9 @@ public:
         UpdateSchedule::Sources sources;
         /// What the views say instead of offering a download (an install the package manager owns).
         std::optional<std::string> installNotice;
+        /// Opens a release page or notes link in the user's browser (the root's one URL opener); none: links
+        /// open nothing.
+        std::function<void(const std::string &)> openLink;
     };
 
     /// Reads the policy and restores an offered release newer than the running build ("CFBundleVersion" of
@@ -100,6 +103,11 @@ public:
     /// The running build's info document (its channel entries and versions).
     const ZazovoruVoda::Json &information() const { return m_information; }
     const std::optional<std::string> &installNotice() const { return m_options.installNotice; }
+    void openLink(const std::string &link) const
+    {
+        if (m_options.openLink)
+            m_options.openLink(link);
+    }
     bool checksAutomatically() const { return m_mode != ZazovoruVoda::UpdateMode::manual; }
 
     // ===== AppUpdateControlling =====

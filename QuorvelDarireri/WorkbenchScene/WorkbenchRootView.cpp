@@ -3,6 +3,7 @@
 #include "QuorvelDarireri/DesignKit/WorkbenchAppearanceScene.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/UpdateViews/WorkbenchUpdatePresentation.h"
+#include "QuorvelDarireri/Updates/AppUpdateController.h"
 #include "QuorvelDarireri/Updates/AppUpdateControlling.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalCoordinator.h"
 #include "QuorvelDarireri/WorkbenchNavigation/WorkbenchFluidNavigation.h"
@@ -14,7 +15,6 @@
 #include "QuorvelDarireri/WorkbenchScene/WorkbenchToastTimer.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchAppModel.h"
 
-#include <QDesktopServices>
 #include <QKeyEvent>
 #include <QUrl>
 
@@ -38,7 +38,9 @@ WorkbenchRootView::WorkbenchRootView(WorkbenchAppModel &model, WorkbenchPageRegi
     // The update modals live in the scene, beside the pages' dialogs, for a program with an update controller.
     if (AppUpdateControlling *updates = m_model.updates(); updates != nullptr && updates->controller() != nullptr)
         m_updatePresentation = new WorkbenchUpdatePresentation(
-            *updates->controller(), [](const QString &link) { QDesktopServices::openUrl(QUrl(link)); }, m_scene);
+            *updates->controller(),
+            [controller = updates->controller()](const QString &link) { controller->openLink(link.toStdString()); },
+            m_scene);
 
     m_chrome = new QWidget(this);
     m_chrome->setObjectName(QStringLiteral("workbench-chrome"));
