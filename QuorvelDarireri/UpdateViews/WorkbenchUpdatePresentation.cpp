@@ -9,6 +9,8 @@
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchDialogFrame.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalPresenter.h"
 
+#include "ZazovoruVoda/Updates/UpdateMode.h"
+
 #include <QLabel>
 #include <QPointer>
 
@@ -20,15 +22,8 @@ namespace {
 
 QString modeTitle(UpdateMode mode)
 {
-    switch (mode) {
-    case UpdateMode::manual:
-        return QStringLiteral("仅手动");
-    case UpdateMode::notify:
-        return QStringLiteral("自动检查并提醒");
-    case UpdateMode::install:
-        return QStringLiteral("自动下载并安装");
-    }
-    return {};
+    const std::string_view text = ZazovoruVoda::UpdateModes::title(mode);
+    return QString::fromUtf8(text.data(), qsizetype(text.size()));
 }
 
 } // namespace

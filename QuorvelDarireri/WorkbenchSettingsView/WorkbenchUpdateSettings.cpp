@@ -20,15 +20,8 @@ using ZazovoruVoda::UpdateMode;
 
 QString WorkbenchUpdateSettings::modeTitle(UpdateMode mode)
 {
-    switch (mode) {
-    case UpdateMode::manual:
-        return QStringLiteral("仅手动");
-    case UpdateMode::notify:
-        return QStringLiteral("自动检查并提醒");
-    case UpdateMode::install:
-        return QStringLiteral("自动下载并安装");
-    }
-    return {};
+    const std::string_view text = ZazovoruVoda::UpdateModes::title(mode);
+    return QString::fromUtf8(text.data(), qsizetype(text.size()));
 }
 
 QString WorkbenchUpdateSettings::modeDetail(UpdateMode mode)

@@ -24,6 +24,19 @@ inline constexpr std::array<UpdateMode, 3> kAll = {UpdateMode::manual, UpdateMod
 std::string_view rawValue(UpdateMode mode);
 /// The mode of a raw value; none for any other text (an empty one, or a raw value with a capital first letter).
 std::optional<UpdateMode> parse(std::string_view rawValue);
+/// The mode's name wherever it is offered: the settings choice and the first-use question.
+constexpr std::string_view title(UpdateMode mode)
+{
+    switch (mode) {
+    case UpdateMode::manual:
+        return "仅手动";
+    case UpdateMode::notify:
+        return "自动检查并提醒";
+    case UpdateMode::install:
+        return "自动下载并安装";
+    }
+    return {};
+}
 
 } // namespace UpdateModes
 } // namespace ZazovoruVoda
