@@ -3,7 +3,7 @@
 
 Each CTest test runs one shard of a test binary and leaves one report; a shard that crashed leaves none, and that
 is a failure too. Prints the failed cases by name and ends on the line `tests: N passed, N failed`.
-Usage: test-report.py BUILD_FOLDER (reads BUILD_FOLDER/test-reports.txt and BUILD_FOLDER/test-results/)
+Usage: test-report.py BUILD_FOLDER... (reads each BUILD_FOLDER/test-reports.txt and BUILD_FOLDER/test-results/)
 """
 import os
 import sys
@@ -11,14 +11,15 @@ import xml.etree.ElementTree as ElementTree
 
 
 def main() -> int:
-    build = sys.argv[1]
-    folder = os.path.join(build, "test-results")
-    with open(os.path.join(build, "test-reports.txt"), encoding="utf-8") as listing:
-        expected = [line.strip() for line in listing if line.strip()]
+    expected = []
+    for build in sys.argv[1:]:
+        folder = os.path.join(build, "test-results")
+        with open(os.path.join(build, "test-reports.txt"), encoding="utf-8") as listing:
+            expected += [(folder, line.strip()) for line in listing if line.strip()]
     passed = failed = skipped = 0
     failures = []
     missing = []
-    for name in expected:
+    for folder, name in expected:
         path = os.path.join(folder, name + ".xml")
         try:
             root = ElementTree.parse(path).getroot()

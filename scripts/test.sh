@@ -73,6 +73,7 @@ fi
 # The self-check switches run against the optimized executable, each in a desktop session of its own, beside the
 # race tests, which spend most of their time waiting on their child processes and threads: two more run than there
 # are cores.
+rm -rf build/release/test-results
 QUORVEL_SESSION_BUS_ISOLATED=1 bash scripts/with-desktop-session.sh ctest --preset release -L 'selfcheck|race|bench' \
     -j "$((jobs + 2))" || status=1
 phase self-checks-races-and-benchmarks
@@ -93,6 +94,6 @@ if [ -n "$fuzz_run" ]; then
 fi
 phase fuzzing
 
-# The run ends on the count of test cases, not of CTest's shards.
-python3 scripts/test-report.py build/asan || status=1
+# The run ends on the count of test cases, not of CTest's shards: the unit tests' and the races'.
+python3 scripts/test-report.py build/asan build/release || status=1
 exit $status
