@@ -164,6 +164,20 @@ void savePanel(QWidget &view, const QString &name, bool light)
                                                  QStringLiteral("mini-%1-%2").arg(name, light ? "light" : "dark")));
 }
 
+WorkbenchMiniExternalProviderData providerCardData(Date observedAt)
+{
+    WorkbenchMiniExternalProviderData provider;
+    provider.id = *ZazovoruVoda::Uuid::parse("0E6A1C52-8F3B-4B8E-9A51-2D7F0C9E4B11");
+    provider.title = QStringLiteral("住宅代理");
+    provider.stateText = QStringLiteral("额度正常");
+    provider.amount = QStringLiteral("已用 3.2 / 10 GB");
+    provider.fraction = 0.32;
+    provider.isStale = false;
+    provider.remaining = QStringLiteral("6.8");
+    provider.observedAt = observedAt;
+    return provider;
+}
+
 TEST(WorkbenchMiniPanelViewTest, RendersEveryStateInBothLooks)
 {
     for (const bool light : {true, false}) {
@@ -217,6 +231,36 @@ TEST(WorkbenchMiniPanelViewTest, RendersEveryStateInBothLooks)
             data.thermalStatus = reading.thermalPresentation({});
             PanelUnderTest panel(data);
             savePanel(panel.view, QStringLiteral("thermal-critical"), light);
+        }
+        {
+            // The usage cards first: a current traffic reading, a stale one, and the balances.
+            auto data = panelData();
+            addBalances(data);
+            data.externalProviders.push_back(providerCardData(kPanelNow.addingSeconds(-42)));
+            auto stale = providerCardData(kPanelNow.addingSeconds(-5400));
+            stale.id = ZazovoruVoda::Uuid::random();
+            stale.title = QStringLiteral("搬瓦工 VPS");
+            stale.isStale = true;
+            stale.stateText = QStringLiteral("读数已过期");
+            stale.usedPercent = 0.3;
+            data.externalProviders.push_back(stale);
+            PanelUnderTest panel(data);
+            auto preferences = panel.model.preferences();
+            std::vector<WorkbenchMiniCardID> usage;
+            for (const auto &provider : data.externalProviders)
+                usage.push_back(WorkbenchMiniCardID::provider(provider.id));
+            for (const auto &balance : data.balances)
+                usage.push_back(WorkbenchMiniCardID::apiBalance(balance.id));
+            preferences.visibleCards.insert(preferences.visibleCards.begin(), usage.begin(), usage.end());
+            preferences.cardOrder.insert(preferences.cardOrder.begin(), usage.begin(), usage.end());
+            panel.model.setPreferences(preferences);
+            // The new order moves the cards there; the render shows where they end.
+            for (auto *move : panel.view.findChildren<QPropertyAnimation *>())
+                move->setCurrentTime(move->duration());
+            ASSERT_NE(panel.view.cardView(usage[1]), nullptr);
+            EXPECT_TRUE(
+                panel.view.cardView(usage[1])->accessibleDescription().startsWith(QStringLiteral("读数已过期")));
+            savePanel(panel.view, QStringLiteral("usage-cards"), light);
         }
     }
 }
@@ -277,20 +321,6 @@ TEST(WorkbenchMiniPanelViewTest, CardsAndHeaderSpeakToAssistiveTechnologyAndActO
     panel.view.findChild<QAbstractButton *>(QStringLiteral("mini-configure"))->click();
     EXPECT_EQ(panel.saved.size(), 1u);
     EXPECT_FALSE(panel.model.isEditing());
-}
-
-WorkbenchMiniExternalProviderData providerCardData(Date observedAt)
-{
-    WorkbenchMiniExternalProviderData provider;
-    provider.id = *ZazovoruVoda::Uuid::parse("0E6A1C52-8F3B-4B8E-9A51-2D7F0C9E4B11");
-    provider.title = QStringLiteral("住宅代理");
-    provider.stateText = QStringLiteral("额度正常");
-    provider.amount = QStringLiteral("已用 3.2 / 10 GB");
-    provider.fraction = 0.32;
-    provider.isStale = false;
-    provider.remaining = QStringLiteral("6.8");
-    provider.observedAt = observedAt;
-    return provider;
 }
 
 TEST(WorkbenchMiniPanelViewTest, ProviderReadingAgesFollowTheUsageClockOnlyWhileProviderCardsExist)
