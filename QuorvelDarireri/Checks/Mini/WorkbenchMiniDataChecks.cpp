@@ -2,13 +2,17 @@
 
 #include "QuorvelDarireri/Checks/Harness/CheckTemporaryFolder.h"
 #include "QuorvelDarireri/DevicePage/DeviceFormat.h"
+#include "QuorvelDarireri/Fixtures/CheckWait.h"
+#include "QuorvelDarireri/WorkbenchContext/WorkbenchContextModel.h"
 #include "QuorvelDarireri/WorkbenchMiniData/WorkbenchMiniAIData.h"
 #include "QuorvelDarireri/WorkbenchMiniData/WorkbenchMiniAgendaData.h"
+#include "QuorvelDarireri/WorkbenchMiniData/WorkbenchMiniContextData.h"
 #include "QuorvelDarireri/WorkbenchMiniData/WorkbenchMiniDeviceData.h"
 #include "QuorvelDarireri/WorkbenchMiniData/WorkbenchMiniUsageData.h"
 
 #include "ZazovoruVoda/AIUsage/AIProviderSummary.h"
 #include "ZazovoruVoda/Device/DeviceTrafficLedger.h"
+#include "ZazovoruVoda/Fixtures/FakeWeatherProvider.h"
 #include "ZazovoruVoda/Foundation/ByteCount.h"
 #include "ZazovoruVoda/Foundation/UsagePercentage.h"
 #include "ZazovoruVoda/Foundation/Uuid.h"
@@ -16,6 +20,7 @@
 
 #include <cstdio>
 #include <exception>
+#include <memory>
 #include <system_error>
 
 namespace QuorvelDarireri {
@@ -629,6 +634,73 @@ void runMiniUsageSourceChecks(MiniDataRun &run)
                "a mismatched provider identity cannot display another source's balance");
 }
 
+// ----- scenario 9: the header's clock, city and weather -----
+
+std::unique_ptr<WorkbenchContextModel> runMiniHeaderChecks(MiniDataRun &run, const std::filesystem::path &folder)
+{
+    using ZazovoruVoda::WeatherTemperatureUnit;
+    const Date now = run.now;
+    const Date later = now.addingSeconds(37);
+    // Every reading is 17 °C, feeling 16 °C, overcast, observed when it was asked for.
+    auto weather = std::make_shared<ZazovoruVoda::FakeWeatherProvider>();
+    weather->reading.providerID = "mini-fixture";
+    weather->reading.apparentTemperatureCelsius = 16.0;
+    weather->reading.weatherCode = 3;
+    weather->reading.isDay = true;
+    auto model = std::make_unique<WorkbenchContextModel>(folder / "Context", weather);
+    model->applyClock(std::nullopt, false);
+
+    const auto h1 = WorkbenchMiniContextData::make(*model, now, false);
+    const std::string system = Calendar::current().timeZoneIdentifier();
+    run.record(h1.time == QString::fromStdString(model->clockText(now, false)) &&
+                   h1.zone == QString::fromStdString(WorkbenchContextModel::utcOffsetText(system, now)) &&
+                   h1.zoneHelp.startsWith(QStringLiteral("系统时间")),
+               "unconfigured Mini follows the same system clock and offset without guessing a weather city");
+    run.record(h1.city == QStringLiteral("未选择城市") && h1.symbol == QStringLiteral("globe") &&
+                   h1.temperature == QStringLiteral("—"),
+               "no city leaves weather unavailable without an invented temperature");
+
+    ZazovoruVoda::WeatherCity newYork;
+    newYork.id = "mini:new-york";
+    newYork.name = "纽约";
+    newYork.latitude = 40.7;
+    newYork.longitude = -74.0;
+    newYork.timeZoneIdentifier = "America/New_York";
+    model->selectCity(newYork);
+    const auto h2 = WorkbenchMiniContextData::make(*model, later, true);
+    const auto h3 = WorkbenchMiniContextData::make(*model, later, false);
+    run.record(h2.time == QStringLiteral("10:24:37") && h3.time == QStringLiteral("10:24"),
+               "Mini seconds are optional and use the shared display timezone");
+    model->applyClock(std::nullopt, true);
+    run.record(WorkbenchMiniContextData::make(*model, later, true).time == QStringLiteral("上午 10:24:37"),
+               "Mini seconds preserve the selected 12-hour clock format");
+
+    ZazovoruVoda::WeatherCity shanghai;
+    shanghai.id = "mini:fixture";
+    shanghai.name = "上海";
+    shanghai.latitude = 31.23;
+    shanghai.longitude = 121.47;
+    shanghai.timeZoneIdentifier = "Asia/Shanghai";
+    const bool applied =
+        model->apply(shanghai, WorkbenchContextModel::kZoneFollowsCity, false, WeatherTemperatureUnit::fahrenheit);
+    run.record(applied, "Mini context fixture uses the shared city and unit settings");
+    // At most 60 rounds of 10 ms for the reading; the checks below judge whatever arrived.
+    CheckWait::until([&model] { return !model->loadingWeather(); }, CheckWait::scaled(std::chrono::milliseconds(600)));
+    const auto h5 = WorkbenchMiniContextData::make(*model, now, false);
+    run.record(h5.temperature == QStringLiteral("63°F") && h5.condition == QStringLiteral("阴") &&
+                   h5.city == QStringLiteral("上海") && h5.zone == QStringLiteral("UTC+8"),
+               "Mini weather displays the observed condition, selected city and explicit Fahrenheit unit");
+    run.record(h5.weatherNote == QStringLiteral("体感 61°F"),
+               "Mini apparent temperature converts through the same unit preference");
+    model->apply(shanghai, WorkbenchContextModel::kZoneFollowsCity, false, WeatherTemperatureUnit::celsius);
+    const auto h6 = WorkbenchMiniContextData::make(*model, now, false);
+    const auto &shown = model->weather();
+    run.record(h6.temperature == QStringLiteral("17°C") && shown && shown->snapshot &&
+                   shown->snapshot->temperatureCelsius && *shown->snapshot->temperatureCelsius == 17,
+               "Mini unit switching leaves the source Celsius observation unchanged");
+    return model;
+}
+
 } // namespace
 
 void WorkbenchMiniDataChecks::run(CheckCounts &counts, const QStringList &)
@@ -652,6 +724,11 @@ CheckCounts WorkbenchMiniDataChecks::runWith(const Options &options)
         return counts;
     };
 
+    std::unique_ptr<WorkbenchContextModel> context;
+    const auto stopContext = [&context] {
+        if (context)
+            context->stop();
+    };
     runMiniAgendaEventChecks(run);
     runMiniAgendaReminderChecks(run);
     try {
@@ -661,11 +738,14 @@ CheckCounts WorkbenchMiniDataChecks::runWith(const Options &options)
         runMiniNetworkCurveChecks(run, device);
         runMiniBudgetChecks(run, device);
         runMiniUsageSourceChecks(run);
+        context = runMiniHeaderChecks(run, folder);
     } catch (const std::exception &error) {
         // A fixture the product refuses ends the run: what follows would judge values never built.
         counts.record(false, QStringLiteral("mini data fixtures: ") + QString::fromUtf8(error.what()));
+        stopContext();
         return finish();
     }
+    stopContext();
     return finish();
 }
 

@@ -41,9 +41,9 @@ MiniDataRunOutput runMiniData(const std::function<void(WorkbenchMiniDataChecks::
 TEST(WorkbenchMiniDataChecksTest, ACleanRunPassesEveryCheckAndLeavesNothingBehind)
 {
     const MiniDataRunOutput run = runMiniData({});
-    EXPECT_EQ(run.counts, (CheckCounts{62, 0})) << run.output;
-    EXPECT_NE(run.output.find("Mini data checks: 62 checks, 0 failures\n"), std::string::npos);
-    EXPECT_EQ(QuorvelDarireriTests::countLinesStartingWith(run.output, "PASS "), 62);
+    EXPECT_EQ(run.counts, (CheckCounts{70, 0})) << run.output;
+    EXPECT_NE(run.output.find("Mini data checks: 70 checks, 0 failures\n"), std::string::npos);
+    EXPECT_EQ(QuorvelDarireriTests::countLinesStartingWith(run.output, "PASS "), 70);
     EXPECT_EQ(CheckDispatch::countRule(run.counts), 0);
     EXPECT_TRUE(run.folderEmpty);
 }
@@ -101,10 +101,10 @@ TEST(WorkbenchMiniDataChecksTest, EachPlantedFaultFailsItsNamedChecksAndTheRunGo
         const auto verdicts = QuorvelDarireriTests::checkVerdicts(run.output);
         for (const std::string &title : row.failing)
             EXPECT_EQ(verdicts.at(title), "FAIL");
-        EXPECT_EQ(run.counts.checks, 62) << "every later check still runs";
+        EXPECT_EQ(run.counts.checks, 70) << "every later check still runs";
         EXPECT_EQ(run.counts.failures, std::int64_t(row.failing.size())) << run.output;
         EXPECT_EQ(CheckDispatch::countRule(run.counts), 1);
-        EXPECT_NE(run.output.find("Mini data checks: 62 checks, "), std::string::npos);
+        EXPECT_NE(run.output.find("Mini data checks: 70 checks, "), std::string::npos);
         EXPECT_TRUE(run.folderEmpty);
     }
 }
