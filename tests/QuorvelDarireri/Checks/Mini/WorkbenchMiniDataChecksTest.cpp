@@ -1,5 +1,7 @@
 #include "QuorvelDarireri/Checks/Mini/WorkbenchMiniDataChecks.h"
 
+#include "QuorvelDarireri/DeviceStatus/DeviceStatusModel.h"
+#include "QuorvelDarireri/WorkbenchMiniData/WorkbenchMiniAgendaProjection.h"
 #include "QuorvelDarireri/WorkbenchMiniData/WorkbenchMiniDeviceData.h"
 #include "QuorvelDarireri/WorkbenchMiniData/WorkbenchMiniUsageData.h"
 
@@ -9,6 +11,7 @@
 
 #include <QTemporaryDir>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -41,9 +44,9 @@ MiniDataRunOutput runMiniData(const std::function<void(WorkbenchMiniDataChecks::
 TEST(WorkbenchMiniDataChecksTest, ACleanRunPassesEveryCheckAndLeavesNothingBehind)
 {
     const MiniDataRunOutput run = runMiniData({});
-    EXPECT_EQ(run.counts, (CheckCounts{70, 0})) << run.output;
-    EXPECT_NE(run.output.find("Mini data checks: 70 checks, 0 failures\n"), std::string::npos);
-    EXPECT_EQ(QuorvelDarireriTests::countLinesStartingWith(run.output, "PASS "), 70);
+    EXPECT_EQ(run.counts, (CheckCounts{88, 0})) << run.output;
+    EXPECT_NE(run.output.find("Mini data checks: 88 checks, 0 failures\n"), std::string::npos);
+    EXPECT_EQ(QuorvelDarireriTests::countLinesStartingWith(run.output, "PASS "), 88);
     EXPECT_EQ(CheckDispatch::countRule(run.counts), 0);
     EXPECT_TRUE(run.folderEmpty);
 }
@@ -86,6 +89,14 @@ TEST(WorkbenchMiniDataChecksTest, EachPlantedFaultFailsItsNamedChecksAndTheRunGo
              };
          },
          {"a mismatched provider identity cannot display another source's balance"}},
+        {"the agenda rebuilt by device updates",
+         [](auto &options) {
+             options.beforeDeviceUpdates = [](WorkbenchMiniAgendaProjection &projection, DeviceStatusModel &device) {
+                 QObject::connect(&device, &DeviceStatusModel::changed, &projection,
+                                  [&projection] { projection.noteChange(); });
+             };
+         },
+         {"120 device updates do not recompute the Mini agenda projection"}},
         {"a gap filled with the last speed",
          [](auto &options) {
              options.deviceCard = [](const QString &card, WorkbenchMiniDeviceData &data) {
@@ -101,10 +112,10 @@ TEST(WorkbenchMiniDataChecksTest, EachPlantedFaultFailsItsNamedChecksAndTheRunGo
         const auto verdicts = QuorvelDarireriTests::checkVerdicts(run.output);
         for (const std::string &title : row.failing)
             EXPECT_EQ(verdicts.at(title), "FAIL");
-        EXPECT_EQ(run.counts.checks, 70) << "every later check still runs";
+        EXPECT_EQ(run.counts.checks, 88) << "every later check still runs";
         EXPECT_EQ(run.counts.failures, std::int64_t(row.failing.size())) << run.output;
         EXPECT_EQ(CheckDispatch::countRule(run.counts), 1);
-        EXPECT_NE(run.output.find("Mini data checks: 70 checks, "), std::string::npos);
+        EXPECT_NE(run.output.find("Mini data checks: 88 checks, "), std::string::npos);
         EXPECT_TRUE(run.folderEmpty);
     }
 }
@@ -126,6 +137,24 @@ TEST(WorkbenchMiniDataChecksTest, AQuotaFixtureTheProductRefusesEndsTheRunWithIt
     EXPECT_LT(failure, summary);
     EXPECT_EQ(CheckDispatch::countRule(run.counts), 1);
     EXPECT_TRUE(run.folderEmpty);
+}
+
+TEST(WorkbenchMiniDataChecksTest, AReminderDocumentThatCannotBeWrittenEndsTheRunAfterTheHeader)
+{
+    const MiniDataRunOutput run = runMiniData([](WorkbenchMiniDataChecks::Options &options) {
+        options.beforeReminderDocument = [](const std::filesystem::path &folder) {
+            // A file where the reminder folder goes: nothing can be written under it.
+            std::filesystem::create_directories(folder);
+            std::ofstream(folder / "Calendar") << "not a folder";
+        };
+    });
+    const auto verdicts = QuorvelDarireriTests::checkVerdicts(run.output);
+    EXPECT_EQ(verdicts.at("Mini unit switching leaves the source Celsius observation unchanged"), "PASS") << run.output;
+    EXPECT_EQ(verdicts.count("Mini refresh queries only the bounded overview instead of the browsed month"), 0u);
+    EXPECT_EQ(run.counts, (CheckCounts{71, 1}));
+    EXPECT_EQ(QuorvelDarireriTests::countLinesStartingWith(run.output, "FAIL mini data fixtures: "), 1);
+    EXPECT_NE(run.output.find("Mini data checks: 71 checks, 1 failures\n"), std::string::npos);
+    EXPECT_TRUE(run.folderEmpty) << "the run folder, the file planted in it included, is gone";
 }
 
 } // namespace
