@@ -17,6 +17,7 @@
 #include "QuorvelDarireri/Checks/Launcher/DarireriPresentationNativeChecks.h"
 #include "QuorvelDarireri/Checks/Launcher/DarireriShortcutChecks.h"
 #include "QuorvelDarireri/Checks/Launcher/NativeChecks.h"
+#include "QuorvelDarireri/Checks/Mini/WorkbenchMiniDataChecks.h"
 #include "QuorvelDarireri/Checks/SpaceCleaning/SpaceCleaningHistorySearchChecks.h"
 #include "QuorvelDarireri/Checks/SpaceCleaning/SpaceCleaningModelChecks.h"
 #include "QuorvelDarireri/Checks/SpaceCleaning/SpaceCleaningNativeChecks.h"
@@ -75,6 +76,7 @@ CheckSuiteRegistry builtInCheckSuites()
     };
     registry.addCounted("WorkbenchDateInputChecks.run", &WorkbenchDateInputChecks::run);
     registry.addCounted("NotificationNavigationChecks.run", &NotificationNavigationChecks::run);
+    registry.addCounted("WorkbenchMiniDataChecks.run", &WorkbenchMiniDataChecks::run);
     registry.addCounted("WorkbenchModalChecks.run", &WorkbenchModalChecks::run);
     registry.addStatus("WorkbenchAppearanceChecks.run", &WorkbenchAppearanceChecks::run);
     registry.addCounted("WorkbenchControlSurfaceChecks.run", [](CheckCounts &counts, const QStringList &) {

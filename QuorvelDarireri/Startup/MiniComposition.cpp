@@ -8,6 +8,9 @@
 #include "QuorvelDarireri/Launcher/LauncherSiblings.h"
 #include "QuorvelDarireri/Launcher/WorkbenchWindowControlling.h"
 #include "QuorvelDarireri/Startup/QuorvelApplicationRoot.h"
+#include "QuorvelDarireri/UsageSources/APIBalanceModule.h"
+#include "QuorvelDarireri/UsageSources/ProviderUsageModule.h"
+#include "QuorvelDarireri/UsageSources/UsagePresentationModule.h"
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchContextModule.h"
 #include "QuorvelDarireri/WorkbenchMiniView/WorkbenchMiniWindow.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchAppModel.h"
@@ -32,6 +35,13 @@ std::unique_ptr<MiniWindowControlling> makeMiniWindow(const QuorvelSiblingContex
         environment.sources.calendar = &modules.calendar->model();
     if (modules.ai)
         environment.sources.ai = &modules.ai->model();
+    if (modules.providerUsage)
+        environment.sources.providerUsage = &modules.providerUsage->model();
+    if (modules.apiBalance)
+        environment.sources.apiBalance = &modules.apiBalance->model();
+    if (modules.usageAppearance)
+        environment.sources.appearance = &modules.usageAppearance->model();
+    environment.sources.usageClock = modules.usageClock.get();
     LauncherSiblings *siblings = &context.siblings();
     environment.controller = [siblings] { return dynamic_cast<WorkbenchTopEntryController *>(siblings->topEntry()); };
     environment.appModel = [siblings]() -> WorkbenchAppModel * {
