@@ -1,5 +1,6 @@
 #pragma once
 
+#include "QuorvelDarireri/UsageConnectionManager/UsageConnectionDraft.h"
 #include "QuorvelDarireri/UsageSources/ProviderUsageModel.h"
 
 #include "ZazovoruVoda/AIUsage/ClaudeConnectionAction.h"
@@ -10,7 +11,6 @@
 #include "ZazovoruVoda/ServiceUsage/ProviderUsageConfiguration.h"
 #include "ZazovoruVoda/ServiceUsage/ProviderUsageSnapshot.h"
 #include "ZazovoruVoda/ServiceUsage/UsageCardCategory.h"
-#include "ZazovoruVoda/ServiceUsage/UsageConnectionDraft.h"
 #include "ZazovoruVoda/ServiceUsage/UsageManagedConnection.h"
 
 #include <QObject>
@@ -80,8 +80,8 @@ public:
     /// One parked draft with everything that belongs to it.
     struct SessionDraft
     {
-        ZazovoruVoda::UsageConnectionDraft value;
-        ZazovoruVoda::UsageConnectionDraft original;
+        UsageConnectionDraft value;
+        UsageConnectionDraft original;
         std::optional<ZazovoruVoda::ProviderUsageConfiguration> traffic;
         std::optional<ZazovoruVoda::APIBalanceConfiguration> api;
         ZazovoruVoda::Uuid identifier;
@@ -98,8 +98,8 @@ public:
     // ----- state -----
     const ZazovoruVoda::Uuid &id() const { return m_id; }
     const std::optional<std::string> &initialSourceID() const { return m_initialSourceID; }
-    const ZazovoruVoda::UsageConnectionDraft &draft() const { return m_draft; }
-    const ZazovoruVoda::UsageConnectionDraft &original() const { return m_original; }
+    const UsageConnectionDraft &draft() const { return m_draft; }
+    const UsageConnectionDraft &original() const { return m_original; }
     const std::set<DisplayField> &editedDisplayFields() const { return m_editedDisplayFields; }
     const std::optional<std::string> &selectedSourceID() const { return m_selectedSourceID; }
     bool busy() const { return m_busy; }
@@ -143,7 +143,7 @@ public:
     /// The draft of a saved connection, from its models; an unknown id leaves the blank new form.
     void loadDraft(const std::string &sourceID);
     /// The form's edits; the display fields that differ are recorded as hand edits.
-    void setDraft(ZazovoruVoda::UsageConnectionDraft draft);
+    void setDraft(UsageConnectionDraft draft);
     void select(const std::string &sourceID);
     void beginNewConnection();
     void selectService(std::optional<ZazovoruVoda::UsageConnectionService> service);
@@ -179,8 +179,8 @@ private:
     void applyService(std::optional<ZazovoruVoda::UsageConnectionService> service);
     void clearSecret();
     void discardAllDrafts(const std::function<void()> &then);
-    void draftDidChange(const ZazovoruVoda::UsageConnectionDraft &previous);
-    void assignDraft(ZazovoruVoda::UsageConnectionDraft draft);
+    void draftDidChange(const UsageConnectionDraft &previous);
+    void assignDraft(UsageConnectionDraft draft);
     void follow();
     ZazovoruVoda::Date now() const;
 
@@ -204,7 +204,7 @@ private:
 
     ZazovoruVoda::Uuid m_id;
     std::optional<std::string> m_initialSourceID;
-    ZazovoruVoda::UsageConnectionDraft m_draft;
+    UsageConnectionDraft m_draft;
     std::set<DisplayField> m_editedDisplayFields;
     bool m_loadingDraft = false;
     std::optional<std::string> m_selectedSourceID;
@@ -215,7 +215,7 @@ private:
     bool m_confirmingDiscard = false;
     std::string m_discardTitle = kDiscardTitle;
     std::string m_discardDetail = kDiscardDetail;
-    ZazovoruVoda::UsageConnectionDraft m_original;
+    UsageConnectionDraft m_original;
     std::optional<ZazovoruVoda::ProviderUsageConfiguration> m_originalTraffic;
     std::optional<ZazovoruVoda::APIBalanceConfiguration> m_originalAPI;
     ZazovoruVoda::Uuid m_newIdentifier;

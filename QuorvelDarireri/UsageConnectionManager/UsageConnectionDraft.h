@@ -8,23 +8,23 @@
 #include <optional>
 #include <string>
 
-namespace ZazovoruVoda {
+namespace QuorvelDarireri {
 
 /// The editable form of one usage connection. Numbers and keys stay the text the user typed (so "1000" and
 /// "1000.0" differ) and are converted only when saving; a stored key is never read back into `secret`.
 struct UsageConnectionDraft
 {
-    std::optional<UsageConnectionService> service;
+    std::optional<ZazovoruVoda::UsageConnectionService> service;
     /// The card name as typed.
     std::string name;
     /// A blank draft files its card as uncategorized until a category is chosen.
-    UsageCardAppearance appearance{
-        std::nullopt, {}, true, std::string(UsageCardCategory::kUncategorizedID), std::nullopt};
+    ZazovoruVoda::UsageCardAppearance appearance{
+        std::nullopt, {}, true, std::string(ZazovoruVoda::UsageCardCategory::kUncategorizedID), std::nullopt};
     /// The IPRoyal order number or the KiwiVM VEID.
     std::string resourceID;
     /// The typed DeepSeek or KiwiVM key; empty keeps a saved source's key.
     std::string secret;
-    std::optional<AIAccountPlan> declaredPlan;
+    std::optional<ZazovoruVoda::AIAccountPlan> declaredPlan;
     /// Local traffic, in MB of 10^6 bytes, after which a service-usage source is read again.
     std::string thresholdMB = "1000";
     std::string minimumHours = "1";
@@ -33,4 +33,4 @@ struct UsageConnectionDraft
     friend bool operator==(const UsageConnectionDraft &, const UsageConnectionDraft &) = default;
 };
 
-} // namespace ZazovoruVoda
+} // namespace QuorvelDarireri
