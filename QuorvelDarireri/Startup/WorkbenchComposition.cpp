@@ -182,7 +182,7 @@ WorkbenchModules makeWorkbenchModules(const std::filesystem::path &workbenchFold
     QObject::connect(&modules.ai->model(), &AIUsageModel::changed, cards, redraw);
     modules.usageConnections =
         makeUsageConnections(&modules.ai->model(), &modules.apiBalance->model(), &modules.providerUsage->model(),
-                             &modules.usageAppearance->model(), modules.providerBrowser, platform.makeFileChooser());
+                             &modules.usageAppearance->model(), modules.providerBrowser, platform.makeFileChooser);
     return modules;
 }
 

@@ -22,8 +22,9 @@ std::string name(AIProvider provider)
 
 } // namespace
 
-AIUsageSubscriptionConnector::AIUsageSubscriptionConnector(AIUsageModel &model, FileChooser *chooser)
-    : m_model(&model), m_chooser(chooser)
+AIUsageSubscriptionConnector::AIUsageSubscriptionConnector(AIUsageModel &model,
+                                                           std::function<std::unique_ptr<FileChooser>()> makeChooser)
+    : m_model(&model), m_makeChooser(std::move(makeChooser))
 {
 }
 
@@ -118,6 +119,8 @@ void AIUsageSubscriptionConnector::connectChoosingFolder(AIProvider provider, Co
             return done(std::move(result));
         if (!m_model->configuration(provider).enabled)
             return done(AISubscriptionConnectionResult::failed(kPausedMessage));
+        if (!m_chooser && m_makeChooser)
+            m_chooser = m_makeChooser();
         if (!m_chooser)
             return done(std::move(result));
         FileChooser::Request request;

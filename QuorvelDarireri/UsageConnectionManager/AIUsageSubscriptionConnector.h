@@ -3,6 +3,7 @@
 #include "QuorvelDarireri/UsageConnectionManager/UsageSubscriptionConnecting.h"
 
 #include <QPointer>
+#include <functional>
 #include <memory>
 #include <set>
 
@@ -13,7 +14,8 @@ class FileChooser;
 
 /// The subscription connections over the AI usage model: Claude through the model's own connection, Codex by
 /// checking its session folder, switching the source on and reading it once; a folder the process cannot read is
-/// asked for through `chooser` (none: never asked). Holds the model weakly: a model gone answers nothing.
+/// asked for through a chooser `makeChooser` makes at the first question (none: never asked). Holds the model weakly: a
+/// model gone answers nothing.
 class AIUsageSubscriptionConnector final : public UsageSubscriptionConnecting
 {
 public:
@@ -24,7 +26,7 @@ public:
         "本机来源已启用，等待 Codex 提供真实额度。下一次正常使用后会自动更新。";
     static constexpr const char *kFolderRefusedMessage = "无法读取所选目录，请检查权限。";
 
-    AIUsageSubscriptionConnector(AIUsageModel &model, FileChooser *chooser);
+    AIUsageSubscriptionConnector(AIUsageModel &model, std::function<std::unique_ptr<FileChooser>()> makeChooser);
     ~AIUsageSubscriptionConnector() override;
 
     void connectLocalSubscription(ZazovoruVoda::AIProvider provider, Completion done) override;
@@ -36,7 +38,8 @@ private:
     void connectCodex(Completion done);
 
     QPointer<AIUsageModel> m_model;
-    FileChooser *m_chooser;
+    std::function<std::unique_ptr<FileChooser>()> m_makeChooser;
+    std::unique_ptr<FileChooser> m_chooser;
     std::set<ZazovoruVoda::AIProvider> m_connecting;
     /// Lets answers that arrive after the connector went find nothing to call.
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);

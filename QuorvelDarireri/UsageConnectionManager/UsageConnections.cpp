@@ -9,9 +9,8 @@ namespace QuorvelDarireri {
 using namespace ZazovoruVoda;
 
 UsageConnections::UsageConnections(UsageConnectionModels models,
-                                   std::unique_ptr<UsageSubscriptionConnecting> subscriptions,
-                                   std::unique_ptr<FileChooser> chooser)
-    : m_chooser(std::move(chooser)), m_subscriptions(std::move(subscriptions)), m_models(std::move(models))
+                                   std::unique_ptr<UsageSubscriptionConnecting> subscriptions)
+    : m_subscriptions(std::move(subscriptions)), m_models(std::move(models))
 {
     m_models.subscriptions = m_subscriptions.get();
 }
@@ -35,7 +34,7 @@ std::shared_ptr<UsageConnections> makeUsageConnections(AIUsageModel *ai, APIBala
                                                        ProviderUsageModel *providerUsage,
                                                        UsagePresentationModel *usageAppearance,
                                                        std::weak_ptr<ProviderUsageBrowserBridge> bridge,
-                                                       std::unique_ptr<FileChooser> chooser)
+                                                       std::function<std::unique_ptr<FileChooser>()> makeChooser)
 {
     UsageConnectionModels models;
     models.ai = ai;
@@ -55,8 +54,8 @@ std::shared_ptr<UsageConnections> makeUsageConnections(AIUsageModel *ai, APIBala
     };
     std::unique_ptr<UsageSubscriptionConnecting> subscriptions;
     if (ai)
-        subscriptions = std::make_unique<AIUsageSubscriptionConnector>(*ai, chooser.get());
-    return std::make_shared<UsageConnections>(std::move(models), std::move(subscriptions), std::move(chooser));
+        subscriptions = std::make_unique<AIUsageSubscriptionConnector>(*ai, std::move(makeChooser));
+    return std::make_shared<UsageConnections>(std::move(models), std::move(subscriptions));
 }
 
 } // namespace QuorvelDarireri

@@ -2,6 +2,7 @@
 
 #include "QuorvelDarireri/UsageConnectionManager/UsageConnectionManager.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -24,8 +25,7 @@ class UsageSubscriptionConnecting;
 class UsageConnections
 {
 public:
-    UsageConnections(UsageConnectionModels models, std::unique_ptr<UsageSubscriptionConnecting> subscriptions,
-                     std::unique_ptr<FileChooser> chooser);
+    UsageConnections(UsageConnectionModels models, std::unique_ptr<UsageSubscriptionConnecting> subscriptions);
     ~UsageConnections();
     UsageConnections(const UsageConnections &) = delete;
     UsageConnections &operator=(const UsageConnections &) = delete;
@@ -39,17 +39,17 @@ public:
     const UsageConnectionModels &models() const { return m_models; }
 
 private:
-    std::unique_ptr<FileChooser> m_chooser;
     std::unique_ptr<UsageSubscriptionConnecting> m_subscriptions;
     UsageConnectionModels m_models;
 };
 
 /// The connections over the program's models: the AI model's flows (asking for a session folder through
-/// `chooser`), orders read and the heartbeat looked at through `bridge` while it lives.
+/// a chooser `makeChooser` makes when first needed), orders read and the heartbeat looked at through `bridge` while it
+/// lives.
 std::shared_ptr<UsageConnections> makeUsageConnections(AIUsageModel *ai, APIBalanceModel *apiBalance,
                                                        ProviderUsageModel *providerUsage,
                                                        UsagePresentationModel *usageAppearance,
                                                        std::weak_ptr<ProviderUsageBrowserBridge> bridge,
-                                                       std::unique_ptr<FileChooser> chooser);
+                                                       std::function<std::unique_ptr<FileChooser>()> makeChooser);
 
 } // namespace QuorvelDarireri

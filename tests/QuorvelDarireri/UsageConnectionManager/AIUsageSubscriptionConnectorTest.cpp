@@ -55,7 +55,6 @@ protected:
     FakeAIQuotaNotifications notifications;
     std::unique_ptr<AIUsageModel> model;
     std::shared_ptr<FakeFileChooser::State> chooser = std::make_shared<FakeFileChooser::State>();
-    FakeFileChooser files{chooser};
 };
 
 } // namespace
@@ -87,7 +86,7 @@ TEST_F(AIUsageSubscriptionConnectorTest, TheSessionFolderDecidesBeforeTheSourceI
             folder.write("home/.codex/sessions", "not a folder");
         AIUsageModel &m = makeModel();
         ASSERT_TRUE(m.setSourceEnabled(AIProvider::codex, c.enabled));
-        AIUsageSubscriptionConnector connector(m, nullptr);
+        AIUsageSubscriptionConnector connector(m, {});
         const auto result =
             run([&](auto done) { connector.connectLocalSubscription(AIProvider::codex, std::move(done)); });
         ASSERT_TRUE(result);
@@ -102,7 +101,7 @@ TEST_F(AIUsageSubscriptionConnectorTest, TheSessionFolderDecidesBeforeTheSourceI
 TEST_F(AIUsageSubscriptionConnectorTest, AFolderAskedForIsTakenAndTriedOnce)
 {
     AIUsageModel &m = makeModel();
-    AIUsageSubscriptionConnector connector(m, &files);
+    AIUsageSubscriptionConnector connector(m, [this] { return std::make_unique<FakeFileChooser>(chooser); });
     const auto chosen = folder / "elsewhere/sessions";
     std::filesystem::create_directories(chosen);
     struct Case
