@@ -712,6 +712,11 @@ TEST_F(UsageConnectionManagerTest, AWaitEndsOnlyWithALiveReading)
     aiModel->refresh();
     ASSERT_TRUE(CheckWait::until([&] { return !aiModel->isRefreshing(); }, std::chrono::seconds(20)));
     EXPECT_EQ(m.waitingForSubscription(), AIProvider::claude) << "no reading yet";
+    // A reading the user typed is no sign that the subscription is connected.
+    ASSERT_TRUE(aiModel->recordManualQuota(AIProvider::claude, "30", "20", clock.addingSeconds(-10),
+                                           clock.addingSeconds(3600), clock.addingSeconds(86400), "", true));
+    ASSERT_TRUE(CheckWait::until([&] { return !aiModel->isRefreshing(); }, std::chrono::seconds(20)));
+    EXPECT_EQ(m.waitingForSubscription(), AIProvider::claude) << "a manual reading keeps the wait";
 
     const std::string quota = R"({"observedAt":")" + *AIDocumentDate::formatISO8601(clock.addingSeconds(-30)) +
                               R"(","rate_limits":{"five_hour":{"used_percentage":40,"resets_at":)" +
@@ -721,6 +726,7 @@ TEST_F(UsageConnectionManagerTest, AWaitEndsOnlyWithALiveReading)
     }
     ASSERT_TRUE(aiModel->updateConfiguration(AIProvider::claude, [&](AIUsageSourceConfiguration &configuration) {
         configuration.quotaPath = (dataFolder / "claude-quota.json").string();
+        configuration.manualSnapshot.reset();
     }));
     ASSERT_TRUE(CheckWait::until([&] { return !aiModel->isRefreshing() && !m.waitingForSubscription(); },
                                  std::chrono::seconds(20)))
