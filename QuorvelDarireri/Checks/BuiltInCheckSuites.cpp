@@ -23,6 +23,7 @@
 #include "QuorvelDarireri/Checks/SpaceCleaning/SpaceCleaningNativeChecks.h"
 #include "QuorvelDarireri/Checks/SpaceCleaning/SpaceCleaningWorkspaceChecks.h"
 #include "QuorvelDarireri/Checks/TopEntry/WorkbenchTopEntryChecks.h"
+#include "QuorvelDarireri/Checks/Usage/UsageConnectionManagerChecks.h"
 #include "QuorvelDarireri/Checks/Vault/VaultSigningChecks.h"
 #include "QuorvelDarireri/Checks/Vault/WorkbenchVaultAppearanceChecks.h"
 #include "QuorvelDarireri/Checks/Workbench/NotificationNavigationChecks.h"
@@ -77,6 +78,8 @@ CheckSuiteRegistry builtInCheckSuites()
     registry.addCounted("WorkbenchDateInputChecks.run", &WorkbenchDateInputChecks::run);
     registry.addCounted("NotificationNavigationChecks.run", &NotificationNavigationChecks::run);
     registry.addCounted("WorkbenchMiniDataChecks.run", &WorkbenchMiniDataChecks::run);
+    // Nested in the usage statistics suite once that suite exists; until then its GoogleTest runs it.
+    registry.addCounted("UsageConnectionManagerChecks.run", &UsageConnectionManagerChecks::run);
     registry.addCounted("WorkbenchModalChecks.run", &WorkbenchModalChecks::run);
     registry.addStatus("WorkbenchAppearanceChecks.run", &WorkbenchAppearanceChecks::run);
     registry.addCounted("WorkbenchControlSurfaceChecks.run", [](CheckCounts &counts, const QStringList &) {
