@@ -1,6 +1,7 @@
 #include "QuorvelDarireri/Checks/TopEntry/WorkbenchTopEntryChecks.h"
 
 #include "QuorvelDarireri/Checks/TopEntry/WorkbenchTopEntryStack.h"
+#include "QuorvelDarireri/Fixtures/CheckWait.h"
 #include "QuorvelDarireri/Fixtures/FakePointerInput.h"
 #include "QuorvelDarireri/Fixtures/FakeSessionEvents.h"
 #include "QuorvelDarireri/Fixtures/FakeTopEntryIsland.h"
@@ -76,6 +77,10 @@ void runIsolatedProgramChecks(CheckCounts &counts)
         return;
     }
     const bool complete = WorkbenchTopEntryChecks::runCanonicalWindow(stack, segment);
+    if (complete) {
+        WorkbenchTopEntryChecks::runSwitchesAndAutomaticPolling(stack, segment);
+        WorkbenchTopEntryChecks::runOrdinaryEntry(stack, segment);
+    }
     stack.tearDown();
     counts += segment;
     if (complete) {
@@ -225,6 +230,147 @@ bool WorkbenchTopEntryChecks::runCanonicalWindow(WorkbenchTopEntryStack &stack, 
                   QStringLiteral("context changes cancel a pending dwell without reopening the hidden ordinary "
                                  "window"));
     return true;
+}
+
+void WorkbenchTopEntryChecks::runSwitchesAndAutomaticPolling(WorkbenchTopEntryStack &stack, CheckCounts &counts)
+{
+    WorkbenchTopEntryController &entry = *stack.controller;
+    WorkbenchAppModel &model = stack.workbench->model();
+    QWidget *W = stack.workbench->window();
+    if (W == nullptr)
+        return;
+    const QRect M = W->geometry();
+    const auto C = stack.centre;
+    const auto T = stack.top;
+    const auto noWorkbench = [&stack] { return !stack.workbenchOpen(); };
+    const auto closeWorkbench = [&model, W] {
+        model.navigate(ZazovoruVoda::WorkbenchRoute::settings);
+        if (model.closeWindow)
+            model.closeWindow();
+        WorkbenchTopEntryStack::waitUntil([W] { return !W->isVisible(); });
+    };
+
+    entry.setEnabled(false);
+    stack.poll(C, 19.8);
+    stack.poll(T, 20.0);
+    stack.poll(T, 20.4);
+    counts.record(!entry.isSummaryVisible() && noWorkbench(),
+                  QStringLiteral("disabled top entry does not reveal either native surface"));
+
+    entry.setEnabled(true);
+    entry.stop();
+    stack.poll(C, 21.0);
+    stack.poll(T, 22.0);
+    stack.poll(T, 22.4);
+    counts.record(!entry.isRunning() && !entry.isSummaryVisible() && noWorkbench(),
+                  QStringLiteral("stopping the controller prevents later injected polls"));
+    closeWorkbench();
+
+    // From here the entry's own timer polls; the pointer's clock is the real one, so the rests take real time.
+    entry.setMode(ZazovoruVoda::WorkbenchTopEntryMode::workbench);
+    stack.pointer.location = C;
+    stack.pointer.pressedButtons = 0;
+    stack.pointer.liveUptime = !stack.faults.frozenLiveClock;
+    const int R0 = stack.pointer.samples;
+    entry.start(false);
+    WorkbenchTopEntryStack::waitUntil([&stack, R0] { return stack.pointer.samples >= R0 + 3; });
+    const bool polled = stack.pointer.samples >= R0 + 3;
+    counts.record(polled, QStringLiteral("automaticPolling default starts a real common-mode timer that reads the "
+                                         "pointer provider"));
+    if (!polled) {
+        std::printf("DETAIL top-entry automatic providerReads=%d, isRunning=%s\n", stack.pointer.samples - R0,
+                    entry.isRunning() ? "true" : "false");
+        std::fflush(stdout);
+    }
+
+    stack.pointer.location = T;
+    WorkbenchTopEntryStack::waitUntil([&stack] { return stack.workbenchOpen(); });
+    counts.record(W->isVisible() && stack.workbench->activeWindow() == W && !stack.workbench->isTopEntryPresented() &&
+                      stack.launcher->isRegularActivationPolicy() && W->geometry() == M,
+                  QStringLiteral("automatic timer alone opens the canonical ordinary workbench with task bar "
+                                 "participation"));
+    WorkbenchTopEntryStack::waitUntil([W] { return W->windowOpacity() >= 0.999; });
+    closeWorkbench();
+
+    entry.stop();
+    const int R2 = stack.pointer.samples;
+    CheckWait::settle(std::chrono::milliseconds(200));
+    counts.record(stack.pointer.samples == R2,
+                  QStringLiteral("stopping automatic polling invalidates the production timer"));
+    // The later segments step the pointer's clock by hand again: the uptimes they write must be the ones read.
+    stack.pointer.liveUptime = false;
+    stack.pointer.location = C;
+    stack.workbench->show(ZazovoruVoda::WorkbenchRoute::settings, std::nullopt);
+    stack.pause();
+}
+
+void WorkbenchTopEntryChecks::runOrdinaryEntry(WorkbenchTopEntryStack &stack, CheckCounts &counts)
+{
+    WorkbenchTopEntryController &entry = *stack.controller;
+    WorkbenchWindowController &windows = *stack.workbench;
+    WorkbenchAppModel &model = windows.model();
+    QWidget *W = windows.window();
+    if (W == nullptr)
+        return;
+    const QRect M = W->geometry();
+    const auto *const content = windows.rootView();
+    const auto C = stack.centre;
+    const auto T = stack.top;
+
+    windows.show(ZazovoruVoda::WorkbenchRoute::settings, std::nullopt);
+    stack.pause();
+    counts.record(windows.activeWindow() == W && windows.rootView() == content && model.hostWindow() == W,
+                  QStringLiteral("ordinary entry restores the original hosting view and sheet hosts after top entry"));
+    // Full screen on Linux: an ordinary activatable top-level window that may grow to a whole screen; the normal
+    // level: kept neither above nor below the other windows.
+    const Qt::WindowFlags flags = W->windowFlags();
+    const bool fullScreenCapable = !flags.testFlag(Qt::Tool) && !flags.testFlag(Qt::WindowDoesNotAcceptFocus) &&
+                                   W->maximumWidth() >= QWIDGETSIZE_MAX && W->maximumHeight() >= QWIDGETSIZE_MAX;
+    const bool normalLevel = !flags.testFlag(Qt::WindowStaysOnTopHint) && !flags.testFlag(Qt::WindowStaysOnBottomHint);
+    counts.record(fullScreenCapable && normalLevel && W->geometry() == M,
+                  QStringLiteral("ordinary entry retains native full-screen support, normal window level and saved "
+                                 "geometry"));
+    counts.record(stack.launcher->isRegularActivationPolicy(),
+                  QStringLiteral("ordinary workbench participates in the task bar and the window switcher"));
+    entry.dismissPresentation(false);
+    counts.record(W->isVisible() && !windows.isTopEntryPresented(),
+                  QStringLiteral("context dismissal never closes an explicitly opened ordinary workbench window"));
+
+    // The pointer's clock is the written one again: the last poll below lies past the dwell, so only the explicit
+    // entry's cancelling of the pending hover keeps the page.
+    entry.startWithoutTimer(false);
+    entry.setMode(ZazovoruVoda::WorkbenchTopEntryMode::workbench);
+    stack.poll(C, 30.0);
+    stack.poll(T, 31.0);
+    counts.record(entry.isEntryPending() && !entry.isSummaryVisible(),
+                  QStringLiteral("ordinary-entry race starts with pending intent and no intermediate panel"));
+    windows.show(ZazovoruVoda::WorkbenchRoute::device, std::nullopt);
+    stack.poll(T, 31.5);
+    counts.record(!entry.isSummaryVisible() && windows.activeWindow() == W &&
+                      model.route() == ZazovoruVoda::WorkbenchRoute::device,
+                  QStringLiteral("explicit ordinary entry cancels pending hover without stealing its host or route "
+                                 "back"));
+
+    entry.stop();
+    stack.launcher->requestWorkbench();
+    stack.pause();
+    const ZazovoruVoda::WorkbenchRoute pageA = model.route();
+    W->close();
+    WorkbenchTopEntryStack::waitUntil([W] { return !W->isVisible(); });
+    counts.record(!W->isVisible() && !windows.isTopEntryPresented() && windows.window() == W &&
+                      windows.rootView() == content && model.hostWindow() == W && model.route() == pageA,
+                  QStringLiteral("closing a top-opened ordinary window preserves its one content tree without "
+                                 "orphaned windows"));
+    stack.launcher->workbenchFromMenu();
+    stack.pause();
+    counts.record(W->isVisible() && windows.rootView() == content && W->geometry() == M && model.hostWindow() == W &&
+                      stack.launcher->workbenchController() == static_cast<WorkbenchWindowControlling *>(&windows),
+                  QStringLiteral("menu reopen after a top-opened close reuses the same controller, host and "
+                                 "geometry"));
+
+    counts.record(stack.calendarSystem->permissionRequests == 0 && stack.calendarSystem->reads == 0 &&
+                      stack.reminders->permissionRequests == 0,
+                  QStringLiteral("top entry integration does not request permissions or access calendar accounts"));
 }
 
 void WorkbenchTopEntryChecks::run(CheckCounts &counts, const QStringList &)
