@@ -6,13 +6,19 @@
 #include "QuorvelDarireri/Fixtures/FakeSessionEvents.h"
 #include "QuorvelDarireri/Fixtures/FakeTopEntryIsland.h"
 #include "QuorvelDarireri/Launcher/DarireriController.h"
+#include "QuorvelDarireri/Platform/Linux/XcbWindowStacking.h"
+#include "QuorvelDarireri/WorkbenchModal/WorkbenchModalCoordinator.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchAppModel.h"
 #include "QuorvelDarireri/WorkbenchTopEntryController/WorkbenchTopEntryController.h"
 #include "QuorvelDarireri/WorkbenchWindow/WorkbenchCancelWindow.h"
 #include "QuorvelDarireri/WorkbenchWindow/WorkbenchWindowController.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QTemporaryDir>
+#include <QWindow>
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -66,6 +72,30 @@ struct TopEntryCheckRig
         at(kTop, seconds);
     }
 };
+
+/// Whether the window manager lists `window` among its clients, on the desktop shown now or on every desktop.
+/// Without a window manager to ask (the offscreen platform) the toolkit's own visible top-level windows stand in.
+bool listedOnCurrentDesktop(const QWidget *window)
+{
+    if (QGuiApplication::platformName() == QStringLiteral("xcb")) {
+        const XcbWindowStacking stacking;
+        if (stacking.isAvailable()) {
+            for (const StackedWindow &entry : stacking.frontToBack())
+                if (entry.window == static_cast<std::uint32_t>(window->winId()))
+                    return entry.onCurrentDesktop;
+            return false;
+        }
+    }
+    const QWidgetList tops = QApplication::topLevelWidgets();
+    return window->isVisible() && std::find(tops.begin(), tops.end(), window) != tops.end();
+}
+
+/// Shown and not covered entirely: the toolkit's exposure of the window.
+bool exposed(const QWidget *window)
+{
+    const QWindow *handle = window->windowHandle();
+    return handle != nullptr && handle->isExposed();
+}
 
 /// The isolated program's part of the lifecycle checks: the fixture, then the dwell and the canonical window.
 void runIsolatedProgramChecks(CheckCounts &counts)
@@ -142,13 +172,25 @@ bool WorkbenchTopEntryChecks::runCanonicalWindow(WorkbenchTopEntryStack &stack, 
     counts.record(onSettings() && W->isVisible() && stack.workbench->activeWindow() == W,
                   QStringLiteral("top-edge dwell reveals the same ordinary workbench and preserves its selected page"));
     counts.record(stack.launcher->isRegularActivationPolicy() && !stack.workbench->isTopEntryPresented(),
-                  QStringLiteral("every complete-workbench top entry participates in the task bar"));
+                  QStringLiteral("every complete-workbench top entry participates in Dock and Command-Tab"));
     counts.record(!entry.isSummaryVisible() && W->windowOpacity() == 1.0,
                   QStringLiteral("direct top entry finishes at full opacity without a temporary full-panel handoff"));
     counts.record(!W->windowFlags().testFlag(Qt::Tool) && !W->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus) &&
                       !W->windowFlags().testFlag(Qt::WindowStaysOnTopHint),
                   QStringLiteral("complete top entry uses the ordinary activatable window rather than another panel"));
     const QRect setupFrame = W->geometry();
+    WorkbenchTopEntryStack::waitUntil([W] { return exposed(W) && listedOnCurrentDesktop(W); });
+    counts.record(exposed(W) && listedOnCurrentDesktop(W),
+                  QStringLiteral("canonical top entry is actually visible on the active Space and listed by "
+                                 "WindowServer"));
+    const Qt::WindowFlags shownFlags = W->windowFlags();
+    counts.record(!shownFlags.testFlag(Qt::WindowStaysOnTopHint) && !shownFlags.testFlag(Qt::WindowStaysOnBottomHint) &&
+                      W->maximumWidth() >= QWIDGETSIZE_MAX && W->maximumHeight() >= QWIDGETSIZE_MAX,
+                  QStringLiteral("canonical top entry keeps normal window level and native full-screen support"));
+    counts.record(model.hostWindow() == W && model.modals().hostWindow() == W &&
+                      stack.workbench->rootView() == setupContent && W->geometry() == setupFrame,
+                  QStringLiteral("top entry preserves one content tree, model, sheet hosts and saved ordinary "
+                                 "geometry"));
 
     stack.poll(T, 4.0);
     stack.poll(C, 4.1);
@@ -171,9 +213,22 @@ bool WorkbenchTopEntryChecks::runCanonicalWindow(WorkbenchTopEntryStack &stack, 
                                  "position"));
 
     const QRect frame = W->geometry();
-    entry.handleOutsideClick({stack.screen.minX() + frame.center().x(), stack.screen.maxY() - frame.center().y()});
+    const auto yUp = [&stack](QPoint global) {
+        return ZazovoruVoda::ScreenPoint{stack.screen.minX() + global.x(), stack.screen.maxY() - global.y()};
+    };
+    entry.handleOutsideClick(yUp(frame.center()));
+    // An owned child: a tool window of W's that never takes the focus, beside W.
+    auto child = std::make_unique<QWidget>(W, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
+    child->setAttribute(Qt::WA_ShowWithoutActivating);
+    child->setObjectName(QStringLiteral("top-entry-owned-child"));
+    child->setGeometry(frame.right() + 8, frame.center().y(), 100, 80);
+    child->show();
+    entry.handleOutsideClick(yUp(child->geometry().center()));
     stack.pause();
-    counts.record(W->isVisible(), QStringLiteral("ordinary workbench survives internal interactions"));
+    counts.record(W->isVisible() && child->isVisible(),
+                  QStringLiteral("ordinary workbench and its owned child survive internal interactions"));
+    child->hide();
+    child.reset();
 
     const auto ownPid = static_cast<std::int32_t>(QCoreApplication::applicationPid());
     stack.workspace.simulateActivation(ActiveWindow{static_cast<std::uint32_t>(W->winId()), ownPid});
@@ -181,14 +236,14 @@ bool WorkbenchTopEntryChecks::runCanonicalWindow(WorkbenchTopEntryStack &stack, 
     counts.record(W->isVisible(), QStringLiteral("activation of this app preserves its canonical workbench"));
     stack.workspace.simulateActivation(ActiveWindow{0x5a5a01, ownPid + 100000});
     stack.pause();
-    counts.record(W->isVisible() && stack.launcher->isRegularActivationPolicy() && !entry.isSummaryVisible(),
-                  QStringLiteral("another-app activation leaves the complete workbench available in the task bar"));
+    counts.record(
+        W->isVisible() && stack.launcher->isRegularActivationPolicy() && !entry.isSummaryVisible(),
+        QStringLiteral("another-app activation leaves the complete workbench available in the application switcher"));
     entry.handleOutsideClick({stack.screen.minX() + 2, stack.screen.minY() + 2});
     stack.workspace.simulateDesktopSwitch();
     stack.pause();
     counts.record(W->isVisible() && model.windowVisible() && W->geometry() == M,
-                  QStringLiteral("outside clicks and desktop switches do not auto-hide an ordinary top-opened "
-                                 "workbench"));
+                  QStringLiteral("outside clicks and Space changes do not auto-hide an ordinary top-opened workbench"));
 
     if (model.closeWindow)
         model.closeWindow();
@@ -202,8 +257,8 @@ bool WorkbenchTopEntryChecks::runCanonicalWindow(WorkbenchTopEntryStack &stack, 
     WorkbenchTopEntryStack::waitUntil([W] { return W->isVisible() && W->windowOpacity() == 1.0; });
     counts.record(W->isVisible() && stack.workbench->activeWindow() == W && W->geometry() == M &&
                       stack.launcher->isRegularActivationPolicy() && stack.workbench->rootView() == setupContent,
-                  QStringLiteral("close followed by top expansion restores the same positioned window and task bar "
-                                 "entry"));
+                  QStringLiteral("close followed by top expansion restores the same positioned window and Dock "
+                                 "participation"));
 
     if (model.closeWindow)
         model.closeWindow();
@@ -287,7 +342,7 @@ void WorkbenchTopEntryChecks::runSwitchesAndAutomaticPolling(WorkbenchTopEntrySt
     WorkbenchTopEntryStack::waitUntil([&stack] { return stack.workbenchOpen(); });
     counts.record(W->isVisible() && stack.workbench->activeWindow() == W && !stack.workbench->isTopEntryPresented() &&
                       stack.launcher->isRegularActivationPolicy() && W->geometry() == M,
-                  QStringLiteral("automatic timer alone opens the canonical ordinary workbench with task bar "
+                  QStringLiteral("automatic timer alone opens the canonical ordinary workbench with Dock "
                                  "participation"));
     WorkbenchTopEntryStack::waitUntil([W] { return W->windowOpacity() >= 0.999; });
     closeWorkbench();
@@ -331,7 +386,7 @@ void WorkbenchTopEntryChecks::runOrdinaryEntry(WorkbenchTopEntryStack &stack, Ch
                   QStringLiteral("ordinary entry retains native full-screen support, normal window level and saved "
                                  "geometry"));
     counts.record(stack.launcher->isRegularActivationPolicy(),
-                  QStringLiteral("ordinary workbench participates in the task bar and the window switcher"));
+                  QStringLiteral("ordinary workbench participates in the Dock and Command-Tab application switcher"));
     entry.dismissPresentation(false);
     counts.record(W->isVisible() && !windows.isTopEntryPresented(),
                   QStringLiteral("context dismissal never closes an explicitly opened ordinary workbench window"));

@@ -169,7 +169,7 @@ TEST(WorkbenchTopEntryStackTest, TheSwitchPollingAndOrdinaryEntrySegmentsPassAnd
         {"as built", false, {}},
         {"a pointer clock that stands still under the entry's own timer",
          true,
-         {"FAIL automatic timer alone opens the canonical ordinary workbench with task bar participation"}},
+         {"FAIL automatic timer alone opens the canonical ordinary workbench with Dock participation"}},
     };
     for (const Case &item : cases) {
         SCOPED_TRACE(item.name);
