@@ -1,14 +1,19 @@
 #pragma once
 
+#include "QuorvelDarireri/DesignKit/WorkbenchDateInputCalendar.h"
+
 #include "ZazovoruVoda/AIUsage/AIUsageDialog.h"
 
 #include <QPointer>
 #include <QString>
 #include <QWidget>
 #include <functional>
+#include <optional>
 
 namespace QuorvelDarireri {
 
+class AIAlertRuleForm;
+class AIManualQuotaForm;
 class AIUsageModel;
 class WBText;
 
@@ -21,26 +26,43 @@ class AIUsageDialogContent final : public QWidget
 public:
     static constexpr double kWidth = 470;
 
-    AIUsageDialogContent(AIUsageModel &model, ZazovoruVoda::AIUsageDialog dialog, std::function<void()> changed,
-                         QWidget *parent = nullptr);
+    /// What the page passes on from its surroundings.
+    struct Surroundings
+    {
+        /// The zone the manual reading's dates are shown and typed in.
+        WorkbenchDateInputCalendar calendar;
+        /// Opens the desktop's notification settings; none hides "打开设置".
+        std::function<void()> openNotificationSettings;
+        /// The height of the workbench content the dialog lies over; none: the parent's window's, if known.
+        std::optional<double> contentHeight;
+    };
 
-    /// The title of each dialog kind.
-    static QString title(const ZazovoruVoda::AIUsageDialog &dialog);
+    AIUsageDialogContent(AIUsageModel &model, ZazovoruVoda::AIUsageDialog dialog, std::function<void()> changed,
+                         QWidget *parent = nullptr, Surroundings surroundings = {});
+
+    /// The title of each dialog kind; the preview's names the provider it found.
+    static QString title(const ZazovoruVoda::AIUsageDialog &dialog, const AIUsageModel *model = nullptr);
+    /// The modal identifier of each dialog kind; none for help and price removal.
+    static QString modalIdentifier(const ZazovoruVoda::AIUsageDialog &dialog);
     /// The dialog of a message raised while no dialog is open; closing it reads the message.
     static QWidget *errorDialog(AIUsageModel &model);
 
     const ZazovoruVoda::AIUsageDialog &dialog() const { return m_dialog; }
     /// The message line (the model's error or price message) as shown now.
     QString shownMessage() const;
+    AIManualQuotaForm *manualForm() const { return m_manual; }
+    AIAlertRuleForm *alertForm() const { return m_alert; }
 
 private:
-    void showMessage();
+    void showModel();
     void confirm();
 
     QPointer<AIUsageModel> m_model;
     ZazovoruVoda::AIUsageDialog m_dialog;
     std::function<void()> m_changed;
     WBText *m_message = nullptr;
+    AIManualQuotaForm *m_manual = nullptr;
+    AIAlertRuleForm *m_alert = nullptr;
 };
 
 } // namespace QuorvelDarireri

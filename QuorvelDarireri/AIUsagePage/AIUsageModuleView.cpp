@@ -4,6 +4,7 @@
 #include "QuorvelDarireri/AIUsagePage/AIProviderQuotaCard.h"
 #include "QuorvelDarireri/AIUsagePage/AITokenText.h"
 #include "QuorvelDarireri/AIUsagePage/AIUsageDialogContent.h"
+#include "QuorvelDarireri/AIUsagePage/AIUsageDiscardDialog.h"
 #include "QuorvelDarireri/AIUsagePage/AIUsagePageNavigation.h"
 #include "QuorvelDarireri/AIUsagePage/AIWeightedColumns.h"
 #include "QuorvelDarireri/DesignKit/AIProviderLogo.h"
@@ -105,15 +106,41 @@ AIUsageModuleView::AIUsageModuleView(AIUsageModel &model, Environment environmen
     m_dialogPresenter = new WorkbenchItemModalPresenter<AIUsageDialogItem>(
         this,
         [this](const AIUsageDialogItem &item) -> QWidget * {
-            return new AIUsageDialogContent(*m_model, item.dialog, [this] { scheduleRebuild(); });
+            AIUsageDialogContent::Surroundings surroundings;
+            surroundings.calendar = WorkbenchDateInputCalendar(QTimeZone(QByteArray::fromStdString(timeZone())));
+            surroundings.openNotificationSettings = m_environment.openNotificationSettings;
+            if (height() > 0)
+                surroundings.contentHeight = height();
+            return new AIUsageDialogContent(
+                *m_model, item.dialog, [this] { scheduleRebuild(); }, nullptr, std::move(surroundings));
         },
         AIUsageDialogContent::kWidth);
-    // A request to close (Escape, the dimming) closes the dialog and its message; the draft stays in the model.
+    // A request to close (Escape, the dimming) goes to the model, which closes, or asks first about a draft.
+    m_dialogPresenter->setOnRequestDismiss([this] {
+        if (m_model)
+            m_model->dismissDialog();
+    });
     m_dialogPresenter->setOnDismiss([this] {
-        if (!m_model || m_syncingModals)
-            return;
-        m_model->dismissDialog();
-        m_model->clearErrorMessage();
+        if (m_model && !m_syncingModals)
+            m_model->dismissDialog();
+    });
+    m_discardPresenter = new WorkbenchModalPresenter(
+        this,
+        [this]() -> QWidget * {
+            return AIUsageDiscardDialog::make(
+                [this] {
+                    if (m_model)
+                        m_model->keepEditingDialog();
+                },
+                [this] {
+                    if (m_model)
+                        m_model->discardDialogChanges();
+                });
+        },
+        AIUsageDiscardDialog::kWidth);
+    m_discardPresenter->setOnDismiss([this] {
+        if (m_model && !m_syncingModals && m_model->confirmDiscardDialog())
+            m_model->keepEditingDialog();
     });
     m_errorPresenter = new WorkbenchModalPresenter(
         this, [this]() -> QWidget * { return AIUsageDialogContent::errorDialog(*m_model); },
@@ -155,6 +182,11 @@ bool AIUsageModuleView::isDialogPresented() const
     return m_dialogPresenter->item().has_value();
 }
 
+bool AIUsageModuleView::isDiscardQuestionPresented() const
+{
+    return m_discardPresenter->isPresented();
+}
+
 bool AIUsageModuleView::isErrorPresented() const
 {
     return m_errorPresenter->isPresented();
@@ -168,6 +200,7 @@ void AIUsageModuleView::syncModals()
     const auto &dialog = m_model->dialog();
     m_dialogPresenter->setItem(dialog ? std::optional<AIUsageDialogItem>(AIUsageDialogItem{dialog->id(), *dialog})
                                       : std::nullopt);
+    m_discardPresenter->setPresented(dialog.has_value() && m_model->confirmDiscardDialog());
     // Every dialog shows the message in its own content; the error dialog is for messages raised without one.
     m_errorPresenter->setPresented(m_model->errorMessage().has_value() && !dialog.has_value());
     m_syncingModals = false;

@@ -57,6 +57,8 @@ public:
         bool expanded = false;
         /// Copies the Claude login switch command and opens the terminal; none hides the notice's button work.
         std::function<void()> copySwitchCommand;
+        /// Opens the desktop's notification settings; none hides the alert dialog's "打开设置".
+        std::function<void()> openNotificationSettings;
     };
 
     AIUsageModuleView(AIUsageModel &model, Environment environment, QWidget *parent = nullptr);
@@ -85,6 +87,7 @@ public:
 
     bool isDialogPresented() const;
     bool isErrorPresented() const;
+    bool isDiscardQuestionPresented() const;
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -111,6 +114,7 @@ private:
     QVBoxLayout *m_contentLayout = nullptr;
     QPointer<QWidget> m_section;
     WorkbenchItemModalPresenter<AIUsageDialogItem> *m_dialogPresenter = nullptr;
+    WorkbenchModalPresenter *m_discardPresenter = nullptr;
     WorkbenchModalPresenter *m_errorPresenter = nullptr;
     bool m_rebuildPending = false;
     bool m_syncingModals = false;
