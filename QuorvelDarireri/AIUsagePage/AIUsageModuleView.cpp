@@ -1,6 +1,7 @@
 #include "QuorvelDarireri/AIUsagePage/AIUsageModuleView.h"
 
 #include "QuorvelDarireri/AIUsage/AIUsageModel.h"
+#include "QuorvelDarireri/AIUsagePage/AIDailyQuotaChart.h"
 #include "QuorvelDarireri/AIUsagePage/AIProviderQuotaCard.h"
 #include "QuorvelDarireri/AIUsagePage/AITokenText.h"
 #include "QuorvelDarireri/AIUsagePage/AIUsageDialogContent.h"
@@ -460,12 +461,48 @@ QWidget *AIUsageModuleView::makeProviderDetail(AIProvider provider)
     facts->addContent(detail);
     columns->addWidget(facts);
     column->addWidget(cards);
+    column->addSpacing(12);
+    auto *daily = new WBCard(QStringLiteral("近 31 天"), QStringLiteral("chart.bar.xaxis"), 8);
+    auto *chart = new AIDailyQuotaChart(dailyChartInputs(provider));
+    // The focused day belongs to the chart's place on the page: a rebuild for new readings keeps it.
+    if (m_dailyChart && m_dailyChart->inputs().identifier == chart->inputs().identifier)
+        chart->restoreFocus(m_dailyChart->hoveredDate(), m_dailyChart->selectedDate());
+    m_dailyChart = chart;
+    daily->addContent(chart);
+    column->addWidget(daily);
     if (provider == AIProvider::claude &&
         m_model->claudeLoginRemedy() == ZazovoruVoda::ClaudeLoginRemedy::switchInTerminal) {
         column->addSpacing(12);
         column->addWidget(new ClaudeTerminalSwitchNotice(m_environment.copySwitchCommand));
     }
     return section;
+}
+
+AIDailyQuotaChart::Inputs AIUsageModuleView::dailyChartInputs(AIProvider provider) const
+{
+    AIDailyQuotaChart::Inputs inputs;
+    inputs.timeZone = timeZone();
+    inputs.identifier = provider == AIProvider::codex ? "codex" : "claude";
+    const ZazovoruVoda::Calendar calendar(inputs.timeZone);
+    const ZazovoruVoda::Date now =
+        m_environment.clock != nullptr ? m_environment.clock->now() : ZazovoruVoda::Date::now();
+    const ZazovoruVoda::AIQuotaDailyHistory history(m_model->quotaHistory(), provider, now, calendar, 31);
+    inputs.series = history.series;
+    inputs.days = history.days;
+    // Tokens of each day of the range, counted once per model change.
+    for (const auto &record : m_model->records()) {
+        if (record.provider != provider || record.timestamp < history.startDate)
+            continue;
+        const auto day = calendar.startOfDay(record.timestamp);
+        if (!day)
+            continue;
+        auto &counts = inputs.tokens[*day];
+        counts = ZazovoruVoda::AITokenCounts(saturatingTokenSum(counts.input, record.tokens.input),
+                                             saturatingTokenSum(counts.output, record.tokens.output),
+                                             saturatingTokenSum(counts.cacheRead, record.tokens.cacheRead),
+                                             saturatingTokenSum(counts.cacheWrite, record.tokens.cacheWrite));
+    }
+    return inputs;
 }
 
 QWidget *AIUsageModuleView::makeSources()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "QuorvelDarireri/AIUsagePage/AIDailyQuotaChart.h"
 #include "QuorvelDarireri/AIUsagePage/AITokenHistorySelection.h"
 
 #include "ZazovoruVoda/AIUsage/AIUsageDialog.h"
@@ -84,6 +85,8 @@ public:
     void setHistoryPageSize(int size);
     void setMonthPage(int page);
     const AITokenHistorySelection &historySelection() const { return m_history; }
+    /// The daily chart of the provider page shown now, if any.
+    AIDailyQuotaChart *dailyChart() const { return m_dailyChart; }
 
     bool isDialogPresented() const;
     bool isErrorPresented() const;
@@ -100,6 +103,7 @@ private:
     void deriveHistory();
     QWidget *makeOverview();
     QWidget *makeProviderDetail(ZazovoruVoda::AIProvider provider);
+    AIDailyQuotaChart::Inputs dailyChartInputs(ZazovoruVoda::AIProvider provider) const;
     QWidget *makeSources();
     QWidget *makeHistory();
     QWidget *makePrices();
@@ -113,6 +117,7 @@ private:
     QWidget *m_content = nullptr;
     QVBoxLayout *m_contentLayout = nullptr;
     QPointer<QWidget> m_section;
+    QPointer<AIDailyQuotaChart> m_dailyChart;
     WorkbenchItemModalPresenter<AIUsageDialogItem> *m_dialogPresenter = nullptr;
     WorkbenchModalPresenter *m_discardPresenter = nullptr;
     WorkbenchModalPresenter *m_errorPresenter = nullptr;
