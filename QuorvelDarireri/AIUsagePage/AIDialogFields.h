@@ -16,6 +16,8 @@ class WBTextField;
 /// conversion between the model's dates and the date inputs'.
 namespace AIDialogFields {
 
+/// "输入 … 12.3K": a fact line of the token cards and dialogs, its value at the trailing edge.
+QWidget *factRow(const QString &title, const QString &value);
 /// `field` under an 11-point secondary label, 6 points apart.
 QWidget *labelled(const QString &label, QWidget *field);
 /// A text field named and spoken as `identifier`, with its placeholder.

@@ -2,6 +2,8 @@
 
 #include "QuorvelDarireri/AIUsage/AIUsageModel.h"
 #include "QuorvelDarireri/AIUsagePage/AIAlertRuleForm.h"
+#include "QuorvelDarireri/AIUsagePage/AIClaudeConnectionForm.h"
+#include "QuorvelDarireri/AIUsagePage/AIConnectionPreviewForm.h"
 #include "QuorvelDarireri/AIUsagePage/AIDialogShell.h"
 #include "QuorvelDarireri/AIUsagePage/AIManualQuotaForm.h"
 #include "QuorvelDarireri/AIUsagePage/AITokenText.h"
@@ -30,8 +32,7 @@ QString explanation(const ZazovoruVoda::AIUsageDialog &dialog)
 {
     switch (dialog.kind) {
     case Kind::disconnect:
-        return QStringLiteral("断开后不再读取 ") + utf8(ZazovoruVoda::displayName(dialog.provider)) +
-               QStringLiteral(" 的额度与本机记录；已保存的历史仍保留，可随时重新开启。");
+        return QStringLiteral("断开后停止继续读取。已记录的本机 Token 历史和模型单价会保留，之后可以重新连接。");
     case Kind::removePrice:
         return QStringLiteral("删除「") + QString::fromStdString(dialog.priceID) +
                QStringLiteral("」的单价后，API 等价费用不再计入此模型。");
@@ -125,6 +126,15 @@ AIUsageDialogContent::AIUsageDialogContent(AIUsageModel &model, ZazovoruVoda::AI
         m_alert = new AIAlertRuleForm(model, std::move(surroundings.openNotificationSettings));
         column->addWidget(m_alert);
         actions << m_alert->actions();
+    } else if (m_dialog.kind == Kind::claudeConnect) {
+        m_claude = new AIClaudeConnectionForm(model, {surroundings.chooser, surroundings.copySwitchCommand});
+        column->addWidget(m_claude);
+        actions << m_claude->actions();
+        close = [this] { m_claude->close(); };
+    } else if (m_dialog.kind == Kind::connectionPreview) {
+        m_preview = new AIConnectionPreviewForm(model, surroundings.timeZone);
+        column->addWidget(m_preview);
+        actions << m_preview->actions();
     } else {
         auto *text = new WBText(explanation(m_dialog), 12, WBText::Role::text);
         text->setTextFormat(Qt::PlainText);
@@ -141,7 +151,7 @@ AIUsageDialogContent::AIUsageDialogContent(AIUsageModel &model, ZazovoruVoda::AI
         confirmButton->setObjectName(QStringLiteral("qz.ai.dialog.confirm"));
         connect(confirmButton, &WBButton::clicked, this, [this] { confirm(); });
         actions << cancel << confirmButton;
-    } else if (m_manual == nullptr && m_alert == nullptr) {
+    } else if (m_manual == nullptr && m_alert == nullptr && m_claude == nullptr && m_preview == nullptr) {
         auto *done = new WBButton(QStringLiteral("完成"), WBButtonStyle(true));
         connect(done, &WBButton::clicked, this, close);
         actions << done;
@@ -170,6 +180,10 @@ void AIUsageDialogContent::showModel()
         m_manual->showModel();
     if (m_alert != nullptr)
         m_alert->showModel();
+    if (m_claude != nullptr)
+        m_claude->showModel();
+    if (m_preview != nullptr)
+        m_preview->showModel();
     std::optional<std::string> message;
     if (m_dialog.kind != Kind::help)
         message = m_model->errorMessage();

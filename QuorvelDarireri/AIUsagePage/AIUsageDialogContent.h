@@ -9,13 +9,33 @@
 #include <QWidget>
 #include <functional>
 #include <optional>
+#include <string>
 
 namespace QuorvelDarireri {
 
 class AIAlertRuleForm;
+class AIClaudeConnectionForm;
+class AIConnectionPreviewForm;
+class FileChooser;
 class AIManualQuotaForm;
 class AIUsageModel;
 class WBText;
+
+/// What the page passes on from its surroundings.
+struct AIUsageDialogSurroundings
+{
+    /// The zone the manual reading's dates are shown and typed in.
+    WorkbenchDateInputCalendar calendar;
+    /// Opens the desktop's notification settings; none hides "打开设置".
+    std::function<void()> openNotificationSettings;
+    /// The zone the preview's reading time is written in.
+    std::string timeZone = "UTC";
+    /// The program's file chooser and the terminal login command, for the Claude connection dialog.
+    std::function<FileChooser *()> chooser;
+    std::function<void()> copySwitchCommand;
+    /// The height of the workbench content the dialog lies over; none: the parent's window's, if known.
+    std::optional<double> contentHeight;
+};
 
 /// The content of the model's current AI usage dialog, built from the model; every dialog but help shows the
 /// model's message in its own content, so a refused step leaves the dialog open with the reason under it.
@@ -26,16 +46,7 @@ class AIUsageDialogContent final : public QWidget
 public:
     static constexpr double kWidth = 470;
 
-    /// What the page passes on from its surroundings.
-    struct Surroundings
-    {
-        /// The zone the manual reading's dates are shown and typed in.
-        WorkbenchDateInputCalendar calendar;
-        /// Opens the desktop's notification settings; none hides "打开设置".
-        std::function<void()> openNotificationSettings;
-        /// The height of the workbench content the dialog lies over; none: the parent's window's, if known.
-        std::optional<double> contentHeight;
-    };
+    using Surroundings = AIUsageDialogSurroundings;
 
     AIUsageDialogContent(AIUsageModel &model, ZazovoruVoda::AIUsageDialog dialog, std::function<void()> changed,
                          QWidget *parent = nullptr, Surroundings surroundings = {});
@@ -52,6 +63,7 @@ public:
     QString shownMessage() const;
     AIManualQuotaForm *manualForm() const { return m_manual; }
     AIAlertRuleForm *alertForm() const { return m_alert; }
+    AIClaudeConnectionForm *claudeForm() const { return m_claude; }
 
 private:
     void showModel();
@@ -63,6 +75,8 @@ private:
     WBText *m_message = nullptr;
     AIManualQuotaForm *m_manual = nullptr;
     AIAlertRuleForm *m_alert = nullptr;
+    AIClaudeConnectionForm *m_claude = nullptr;
+    AIConnectionPreviewForm *m_preview = nullptr;
 };
 
 } // namespace QuorvelDarireri

@@ -2,6 +2,7 @@
 
 #include "QuorvelDarireri/AIUsage/AIUsageModel.h"
 #include "QuorvelDarireri/AIUsagePage/AIDailyQuotaChart.h"
+#include "QuorvelDarireri/AIUsagePage/AIDialogFields.h"
 #include "QuorvelDarireri/AIUsagePage/AIProviderQuotaCard.h"
 #include "QuorvelDarireri/AIUsagePage/AITokenText.h"
 #include "QuorvelDarireri/AIUsagePage/AIUsageDialogContent.h"
@@ -65,24 +66,6 @@ WBButton *button(const QString &title, const QString &symbol, const QString &ide
     return made;
 }
 
-/// "Codex 12.3K · Claude 暂无记录": a fact line of the token cards.
-QWidget *factRow(const QString &title, const QString &value)
-{
-    auto *row = new QWidget;
-    // Across the card: the value stands at the trailing edge.
-    row->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    auto *layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(12);
-    layout->addWidget(new WBText(title, 12, WBText::Role::secondary, false));
-    layout->addStretch(1);
-    auto *shown = new WBText(value, 13, WBText::Role::ink, false);
-    shown->setTextFormat(Qt::PlainText);
-    shown->setMedium(true);
-    layout->addWidget(shown);
-    return row;
-}
-
 /// "2025年3月": an archived month, counted in UTC.
 QString monthLabel(ZazovoruVoda::Date month)
 {
@@ -110,6 +93,9 @@ AIUsageModuleView::AIUsageModuleView(AIUsageModel &model, Environment environmen
             AIUsageDialogContent::Surroundings surroundings;
             surroundings.calendar = WorkbenchDateInputCalendar(QTimeZone(QByteArray::fromStdString(timeZone())));
             surroundings.openNotificationSettings = m_environment.openNotificationSettings;
+            surroundings.timeZone = timeZone();
+            surroundings.chooser = m_environment.chooser;
+            surroundings.copySwitchCommand = m_environment.copySwitchCommand;
             if (height() > 0)
                 surroundings.contentHeight = height();
             return new AIUsageDialogContent(
@@ -402,10 +388,12 @@ QWidget *AIUsageModuleView::makeTokenActivity()
         new WBText(compactTokenCount(selection.grandTotal()) + QStringLiteral(" Token"), 24, WBText::Role::ink, false);
     total->setObjectName(QStringLiteral("qz.ai.tokens.total"));
     card->addContent(total);
-    card->addContent(factRow(QStringLiteral("输入"), compactTokenCount(selection.totals.input)));
-    card->addContent(factRow(QStringLiteral("输出"), compactTokenCount(selection.totals.output)));
-    card->addContent(factRow(QStringLiteral("缓存读取"), compactTokenCount(selection.totals.cacheRead)));
-    card->addContent(factRow(QStringLiteral("缓存写入"), compactTokenCount(selection.totals.cacheWrite)));
+    card->addContent(AIDialogFields::factRow(QStringLiteral("输入"), compactTokenCount(selection.totals.input)));
+    card->addContent(AIDialogFields::factRow(QStringLiteral("输出"), compactTokenCount(selection.totals.output)));
+    card->addContent(
+        AIDialogFields::factRow(QStringLiteral("缓存读取"), compactTokenCount(selection.totals.cacheRead)));
+    card->addContent(
+        AIDialogFields::factRow(QStringLiteral("缓存写入"), compactTokenCount(selection.totals.cacheWrite)));
     auto *actions = new QWidget;
     auto *actionRow = new QHBoxLayout(actions);
     actionRow->setContentsMargins(0, 0, 0, 0);
@@ -448,11 +436,11 @@ QWidget *AIUsageModuleView::makeProviderDetail(AIProvider provider)
     columns->addWidget(makeQuotaCard(provider, false));
     auto *facts = new WBCard(QStringLiteral("来源与有效性"), QStringLiteral("info.circle"), 8);
     const auto summary = AIUsagePageNavigation::providerSummary(*m_model, provider);
-    facts->addContent(factRow(QStringLiteral("状态"), utf8(ZazovoruVoda::title(summary.state))));
-    facts->addContent(factRow(QStringLiteral("来源"), utf8(summary.sourceText())));
-    facts->addContent(factRow(QStringLiteral("会员"), QString::fromStdString(summary.planText())));
+    facts->addContent(AIDialogFields::factRow(QStringLiteral("状态"), utf8(ZazovoruVoda::title(summary.state))));
+    facts->addContent(AIDialogFields::factRow(QStringLiteral("来源"), utf8(summary.sourceText())));
+    facts->addContent(AIDialogFields::factRow(QStringLiteral("会员"), QString::fromStdString(summary.planText())));
     if (const auto observed = summary.observedAt())
-        facts->addContent(factRow(QStringLiteral("读取时间"), readingTimeText(*observed, timeZone())));
+        facts->addContent(AIDialogFields::factRow(QStringLiteral("读取时间"), readingTimeText(*observed, timeZone())));
     const auto diagnostic = m_model->diagnostics().find(provider);
     auto *detail = new WBText(
         QString::fromStdString(diagnostic != m_model->diagnostics().end() ? diagnostic->second : summary.detail), 11,
@@ -632,7 +620,7 @@ QWidget *AIUsageModuleView::makeHistory()
                                  QLatin1Char('%')
                            : name + QStringLiteral(" 暂无记录"));
         }
-        summary->addContent(factRow(QStringLiteral("来源占比"), shares.join(QStringLiteral("  "))));
+        summary->addContent(AIDialogFields::factRow(QStringLiteral("来源占比"), shares.join(QStringLiteral("  "))));
         column->addWidget(summary);
         column->addSpacing(12);
         auto *monthly = new WBCard(QStringLiteral("月度用量汇总"), QStringLiteral("calendar"), 0);
@@ -642,9 +630,9 @@ QWidget *AIUsageModuleView::makeHistory()
             monthly->addContent(new WBText(QStringLiteral("暂无月度记录"), 12, WBText::Role::secondary, false));
         for (std::size_t index = page.end; index > page.first; --index) {
             const auto &month = m_history.months[index - 1];
-            monthly->addContent(
-                factRow(monthLabel(month.month) + QLatin1Char(' ') + utf8(ZazovoruVoda::displayName(month.provider)),
-                        compactTokenCount(month.tokens.total()) + QStringLiteral(" Token")));
+            monthly->addContent(AIDialogFields::factRow(
+                monthLabel(month.month) + QLatin1Char(' ') + utf8(ZazovoruVoda::displayName(month.provider)),
+                compactTokenCount(month.tokens.total()) + QStringLiteral(" Token")));
         }
         column->addWidget(monthly);
     } else {
@@ -655,7 +643,8 @@ QWidget *AIUsageModuleView::makeHistory()
         const std::string zone = timeZone();
         for (std::size_t index = page.first; index < page.end; ++index) {
             const auto &record = m_history.records[index];
-            details->addContent(factRow(fullDateTimeText(record.timestamp, zone) + QStringLiteral("  ") +
+            details->addContent(
+                AIDialogFields::factRow(fullDateTimeText(record.timestamp, zone) + QStringLiteral("  ") +
                                             utf8(ZazovoruVoda::displayName(record.provider)) + QStringLiteral(" · ") +
                                             QString::fromStdString(record.model),
                                         compactTokenCount(record.tokens.total())));

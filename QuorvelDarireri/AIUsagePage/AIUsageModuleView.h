@@ -18,6 +18,7 @@ class QVBoxLayout;
 namespace QuorvelDarireri {
 
 class AIUsageModel;
+class FileChooser;
 class UsageResetClock;
 class WorkbenchModalPresenter;
 class WorkbenchScrollView;
@@ -60,6 +61,8 @@ public:
         std::function<void()> copySwitchCommand;
         /// Opens the desktop's notification settings; none hides the alert dialog's "打开设置".
         std::function<void()> openNotificationSettings;
+        /// The program's file chooser for the quota file and adapter; none disables those buttons.
+        std::function<FileChooser *()> chooser;
     };
 
     AIUsageModuleView(AIUsageModel &model, Environment environment, QWidget *parent = nullptr);

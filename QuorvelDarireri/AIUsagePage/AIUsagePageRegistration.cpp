@@ -44,6 +44,7 @@ std::vector<WorkbenchLookState> aiLookStates(AIUsageModel &model)
         {"disconnect", {dialog(AIUsageDialog::disconnect(AIProvider::claude))}, home},
         {"manual", {dialog(AIUsageDialog::manual())}, home},
         {"alert", {dialog(AIUsageDialog::alert())}, home},
+        {"claude-connect", {dialog(AIUsageDialog::claudeConnect())}, home},
     };
 }
 
@@ -66,6 +67,7 @@ WorkbenchModuleRegistration aiUsagePageRegistration(std::shared_ptr<AIUsageModul
         environment.openDesktopCards = [&model] { model.navigate(ZazovoruVoda::WorkbenchRoute::cards); };
         environment.clock = clock.get();
         environment.openNotificationSettings = DeviceSystemFacts::system().openNotificationSettings;
+        environment.chooser = [ai] { return ai->chooser(); };
         environment.copySwitchCommand = [launcher = ai->terminalLauncher()] {
             // The clipboard only: the selection buffer is left to what the person selected.
             const auto command = ZazovoruVoda::ClaudeSubscriptionUsage::terminalLoginCommand;

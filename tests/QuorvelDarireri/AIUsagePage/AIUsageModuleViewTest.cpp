@@ -6,6 +6,7 @@
 
 #include "QuorvelDarireri/AIUsage/AIUsageModel.h"
 #include "QuorvelDarireri/AIUsagePage/AIAlertRuleForm.h"
+#include "QuorvelDarireri/AIUsagePage/AIClaudeConnectionForm.h"
 #include "QuorvelDarireri/AIUsagePage/AIDialogShell.h"
 #include "QuorvelDarireri/AIUsagePage/AIManualQuotaForm.h"
 #include "QuorvelDarireri/AIUsagePage/AIProviderQuotaCard.h"
@@ -36,6 +37,7 @@
 #include <QDir>
 #include <QImage>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPainter>
 #include <QTest>
 
@@ -442,10 +444,12 @@ TEST_F(AIUsageModuleViewTest, ManualReadingsAreSavedOrRefusedWithTheDraftKept)
         ASSERT_TRUE(saved.manualSnapshot.has_value());
         EXPECT_EQ(saved.manualSnapshot->shortWindow.has_value(), row.savedShort.has_value());
         EXPECT_EQ(saved.manualSnapshot->weeklyWindow.has_value(), row.savedWeekly.has_value());
-        if (row.savedShort)
+        if (row.savedShort) {
             EXPECT_DOUBLE_EQ(saved.manualSnapshot->shortWindow->usedPercent, *row.savedShort);
-        if (row.savedWeekly)
+        }
+        if (row.savedWeekly) {
             EXPECT_DOUBLE_EQ(saved.manualSnapshot->weeklyWindow->usedPercent, *row.savedWeekly);
+        }
         EXPECT_EQ(saved.manualNote, row.note.isEmpty() ? std::nullopt : std::optional(row.note.toStdString()));
     }
 }
@@ -656,6 +660,56 @@ TEST_F(AIUsageModuleViewTest, UnsavedEditsAskBeforeTheyAreDropped)
     EXPECT_TRUE(page->isDialogPresented());
 }
 
+TEST_F(AIUsageModuleViewTest, AQuotaFileIsPreviewedBeforeItIsStoredAndTheDialogReturns)
+{
+    make();
+    model->presentDialog(AIUsageDialog::claudeConnect());
+    pump();
+    ASSERT_NE(dialogContent(), nullptr);
+    ASSERT_NE(dialogContent()->claudeForm(), nullptr);
+    EXPECT_NE(window->findChild<QWidget *>(QStringLiteral("qz.modal.ai.claude-connect")), nullptr);
+    auto *connectButton = inDialog<WBButton>(QStringLiteral("qz.ai.claude.enableSync"));
+    ASSERT_NE(connectButton, nullptr);
+    EXPECT_EQ(connectButton->label().text, QStringLiteral("连接本机订阅"));
+    EXPECT_FALSE(inDialog<WBButton>(QStringLiteral("qz.ai.claude.json"))->isVisibleTo(dialogContent()))
+        << "the further ways start folded";
+
+    const std::string observed = *AIDocumentDate::formatISO8601(kNow.addingSeconds(-60));
+    const auto file =
+        folder.write("in/reading.json", R"({"provider":"codex","source":"manual","observedAt":")" + observed +
+                                            R"(","shortWindow":{"usedPercent":42.5,"durationMinutes":300}})");
+    for (const bool confirmed : {false, true}) {
+        SCOPED_TRACE(confirmed ? "confirmed" : "cancelled");
+        ASSERT_TRUE(model->importQuotaRecord(file)) << model->errorMessage().value_or("");
+        pump();
+        ASSERT_NE(dialogContent(), nullptr);
+        EXPECT_EQ(dialogContent()->dialog(), AIUsageDialog::connectionPreview());
+        auto *shell = window->findChild<QWidget *>(QStringLiteral("qz.modal.ai.connection-preview"));
+        ASSERT_NE(shell, nullptr);
+        EXPECT_EQ(shell->accessibleName(), QStringLiteral("连接 Codex 来源"));
+        auto *confirm = inDialog<WBButton>(QStringLiteral("qz.ai.connection.confirm"));
+        ASSERT_NE(confirm, nullptr);
+        EXPECT_TRUE(confirm->isEnabled());
+        EXPECT_EQ(confirm->label().text, QStringLiteral("确认导入"));
+        bool showsShare = false;
+        for (const auto *text : dialogContent()->findChildren<QLabel *>())
+            showsShare = showsShare || text->text().contains(QStringLiteral("42%"));
+        EXPECT_TRUE(showsShare) << "the window found is shown before anything is stored";
+        EXPECT_FALSE(model->configuration(AIProvider::codex).manualSnapshot.has_value());
+        if (confirmed) {
+            confirm->click();
+        } else {
+            clickClose();
+        }
+        pump();
+        EXPECT_EQ(model->dialog(), AIUsageDialog::claudeConnect()) << "back to the dialog the preview came from";
+        ASSERT_NE(dialogContent(), nullptr);
+        EXPECT_NE(dialogContent()->claudeForm(), nullptr);
+        EXPECT_EQ(model->configuration(AIProvider::codex).manualSnapshot.has_value(), confirmed);
+    }
+    EXPECT_DOUBLE_EQ(model->configuration(AIProvider::codex).manualSnapshot->shortWindow->usedPercent, 42.5);
+}
+
 TEST_F(AIUsageModuleViewTest, RendersOfEveryDialog)
 {
     notifications.permission = AIQuotaNotificationPermission::denied;
@@ -679,6 +733,24 @@ TEST_F(AIUsageModuleViewTest, RendersOfEveryDialog)
         pump();
         render(QStringLiteral("dialog-alert") + suffix);
         model->dismissDialog();
+        model->presentDialog(AIUsageDialog::claudeConnect());
+        pump();
+        dialogContent()->claudeForm()->setAdvancedExpanded(true);
+        pump();
+        render(QStringLiteral("dialog-claude-connect") + suffix);
+        const auto file =
+            folder.write("in/reading.json", R"({"provider":"codex","source":"manual","observedAt":")" +
+                                                *AIDocumentDate::formatISO8601(kNow.addingSeconds(-60)) +
+                                                R"(","shortWindow":{"usedPercent":42.5,"durationMinutes":300}})");
+        ASSERT_TRUE(model->importQuotaRecord(file));
+        pump();
+        render(QStringLiteral("dialog-connection-preview") + suffix);
+        model->cancelConnectionPreview();
+        model->dismissDialog();
+        model->navigate(AIUsageDestination::providerPage(AIProvider::codex));
+        pump();
+        render(QStringLiteral("daily-chart") + suffix);
+        model->resetNavigation();
         std::filesystem::create_directories(dataFolder() / "sources.json");
         model->setSourceEnabled(AIProvider::codex, false);
         pump();
