@@ -13,11 +13,13 @@
 #include "QuorvelDarireri/DesignKit/ClaudeTerminalSwitchNotice.h"
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
 #include "QuorvelDarireri/DesignKit/UsageResetClock.h"
+#include "QuorvelDarireri/DesignKit/UsageResetDetailsView.h"
 #include "QuorvelDarireri/DesignKit/WBButton.h"
 #include "QuorvelDarireri/DesignKit/WBCard.h"
 #include "QuorvelDarireri/DesignKit/WBPageHeader.h"
 #include "QuorvelDarireri/DesignKit/WBPageNote.h"
 #include "QuorvelDarireri/DesignKit/WBSegmentedChoice.h"
+#include "QuorvelDarireri/DesignKit/WBSelectableButtonStyle.h"
 #include "QuorvelDarireri/DesignKit/WBStatusPill.h"
 #include "QuorvelDarireri/DesignKit/WBText.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
@@ -427,14 +429,18 @@ QWidget *AIUsageModuleView::makeProviderDetail(AIProvider provider)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     auto *sources = button(QStringLiteral("来源管理"), QStringLiteral("point.3.connected.trianglepath.dotted"),
-                           QStringLiteral("qz.ai.sources"));
+                           QStringLiteral("qz.ai.detail.manageSources"));
     connect(sources, &WBButton::clicked, this, [this] { m_model->openSources(false); });
     column->addWidget(backHeader(name + QStringLiteral(" 用量"), QStringLiteral("账户额度、重置时间与本机用量"),
                                  trailingRow({sources})));
     auto *cards = new QWidget;
     auto *columns = new AIWeightedColumns(1.55, 12, cards);
-    columns->addWidget(makeQuotaCard(provider, false));
+    const QString key = provider == AIProvider::codex ? QStringLiteral("codex") : QStringLiteral("claude");
+    QWidget *quota = makeQuotaCard(provider, false);
+    quota->setObjectName(QStringLiteral("qz.ai.detail.quota.") + key);
+    columns->addWidget(quota);
     auto *facts = new WBCard(QStringLiteral("来源与有效性"), QStringLiteral("info.circle"), 8);
+    facts->setObjectName(QStringLiteral("qz.ai.detail.validity"));
     const auto summary = AIUsagePageNavigation::providerSummary(*m_model, provider);
     facts->addContent(AIDialogFields::factRow(QStringLiteral("状态"), utf8(ZazovoruVoda::title(summary.state))));
     facts->addContent(AIDialogFields::factRow(QStringLiteral("来源"), utf8(summary.sourceText())));
@@ -449,8 +455,40 @@ QWidget *AIUsageModuleView::makeProviderDetail(AIProvider provider)
     facts->addContent(detail);
     columns->addWidget(facts);
     column->addWidget(cards);
+    if (summary.snapshot && !summary.snapshot->windows().empty()) {
+        const auto windows = summary.snapshot->windows();
+        // The longest window first until another is chosen: that is the reset people plan around.
+        const std::size_t chosen = std::min(m_resetWindow.value_or(windows.size() - 1), windows.size() - 1);
+        auto *resets = new WBCard(QStringLiteral("重置时间"), QStringLiteral("clock"), 12);
+        auto *selector = new QWidget;
+        auto *selectorRow = new QHBoxLayout(selector);
+        selectorRow->setContentsMargins(0, 0, 0, 0);
+        selectorRow->setSpacing(8);
+        for (std::size_t i = 0; i < windows.size(); ++i) {
+            WBSelectableButtonStyle style;
+            style.selected = i == chosen;
+            auto *choice = new WBButton(utf8(windows[i].durationText()), style);
+            choice->setObjectName(QStringLiteral("qz.ai.reset-window.%1").arg(i));
+            choice->setAccessibleName(choice->objectName());
+            connect(choice, &WBButton::clicked, this, [this, i] {
+                m_resetWindow = i;
+                scheduleRebuild();
+            });
+            selectorRow->addWidget(choice);
+        }
+        selectorRow->addStretch(1);
+        resets->addContent(selector);
+        auto *details = new UsageResetDetailsView(ZazovoruVoda::UsageResetTime::fromWindow(windows[chosen]),
+                                                  m_environment.clock, timeZone(), location());
+        details->setObjectName(QStringLiteral("qz.ai.reset-details"));
+        resets->addContent(details);
+        column->addSpacing(12);
+        column->addWidget(resets);
+    }
     column->addSpacing(12);
     auto *daily = new WBCard(QStringLiteral("近 31 天"), QStringLiteral("chart.bar.xaxis"), 8);
+    daily->setObjectName(QStringLiteral("qz.ai.detail.dailyHistory"));
+    daily->setAccessibleName(QStringLiteral("近 31 天额度与 Token"));
     auto *chart = new AIDailyQuotaChart(dailyChartInputs(provider));
     // The focused day belongs to the chart's place on the page: a rebuild for new readings keeps it.
     if (m_dailyChart && m_dailyChart->inputs().identifier == chart->inputs().identifier)

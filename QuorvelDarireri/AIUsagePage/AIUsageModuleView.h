@@ -131,6 +131,8 @@ private:
     int m_historyPage = 0;
     int m_historyPageSize = 8;
     int m_monthPage = 0;
+    /// The window whose reset the provider page explains; none: the longest.
+    std::optional<std::size_t> m_resetWindow;
     std::optional<ZazovoruVoda::AIProvider> m_historyProvider;
     ZazovoruVoda::AIUsagePeriod m_historyPeriod = ZazovoruVoda::AIUsagePeriod::week;
     AITokenHistorySelection m_history;

@@ -12,6 +12,7 @@
 #include "QuorvelDarireri/AIUsagePage/AIProviderQuotaCard.h"
 #include "QuorvelDarireri/AIUsagePage/AIUsageDialogContent.h"
 #include "QuorvelDarireri/DesignKit/UsageResetClock.h"
+#include "QuorvelDarireri/DesignKit/UsageResetDetailsView.h"
 #include "QuorvelDarireri/DesignKit/WBButton.h"
 #include "QuorvelDarireri/DesignKit/WBDateInput.h"
 #include "QuorvelDarireri/DesignKit/WBEditableComboSurface.h"
@@ -708,6 +709,39 @@ TEST_F(AIUsageModuleViewTest, AQuotaFileIsPreviewedBeforeItIsStoredAndTheDialogR
         EXPECT_EQ(model->configuration(AIProvider::codex).manualSnapshot.has_value(), confirmed);
     }
     EXPECT_DOUBLE_EQ(model->configuration(AIProvider::codex).manualSnapshot->shortWindow->usedPercent, 42.5);
+}
+
+TEST_F(AIUsageModuleViewTest, TheProviderPageExplainsTheResetOfTheChosenWindow)
+{
+    writeClaudeReading(40);
+    make();
+    refreshed();
+    model->navigate(AIUsageDestination::providerPage(AIProvider::claude));
+    pump();
+    auto *details = page->section()->findChild<UsageResetDetailsView *>(QStringLiteral("qz.ai.reset-details"));
+    ASSERT_NE(details, nullptr);
+    EXPECT_TRUE(details->text().contains(QStringLiteral("工作台时间")));
+    EXPECT_TRUE(details->text().contains(QStringLiteral("上海 · GMT+8 · Asia/Shanghai")))
+        << details->text().toStdString();
+    EXPECT_TRUE(details->text().startsWith(QStringLiteral("1小时30分钟后重置"))) << details->text().toStdString();
+    auto *window0 = page->section()->findChild<WBButton *>(QStringLiteral("qz.ai.reset-window.0"));
+    ASSERT_NE(window0, nullptr);
+    window0->click();
+    pump();
+    EXPECT_NE(page->section()->findChild<UsageResetDetailsView *>(QStringLiteral("qz.ai.reset-details")), nullptr);
+    // The page's parts a check measures carry their names.
+    for (const char *name : {"qz.ai.detail.quota.claude", "qz.ai.detail.validity", "qz.ai.detail.manageSources",
+                             "qz.ai.detail.dailyHistory", "qz.ai.history.claude"})
+        EXPECT_NE(page->section()->findChild<QWidget *>(QString::fromUtf8(name)), nullptr) << name;
+    ASSERT_NE(page->dailyChart(), nullptr);
+    EXPECT_EQ(page->dailyChart()->visibleCount(), 31);
+    EXPECT_EQ(page->dailyChart()->dayButtons().size(), 31u);
+    // A refresh rebuilds the page; the chosen day stays chosen.
+    page->dailyChart()->select(30);
+    model->setSelectedPeriod(AIUsagePeriod::month);
+    pump();
+    ASSERT_NE(page->dailyChart(), nullptr);
+    EXPECT_EQ(page->dailyChart()->selectedDate(), page->dailyChart()->visibleDate(30));
 }
 
 TEST_F(AIUsageModuleViewTest, RendersOfEveryDialog)
