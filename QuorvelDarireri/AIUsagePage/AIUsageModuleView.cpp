@@ -3,6 +3,7 @@
 #include "QuorvelDarireri/AIUsage/AIUsageModel.h"
 #include "QuorvelDarireri/AIUsagePage/AIDailyQuotaChart.h"
 #include "QuorvelDarireri/AIUsagePage/AIDialogFields.h"
+#include "QuorvelDarireri/AIUsagePage/AIModelDistribution.h"
 #include "QuorvelDarireri/AIUsagePage/AIProviderQuotaCard.h"
 #include "QuorvelDarireri/AIUsagePage/AITokenText.h"
 #include "QuorvelDarireri/AIUsagePage/AIUsageDialogContent.h"
@@ -18,6 +19,8 @@
 #include "QuorvelDarireri/DesignKit/WBCard.h"
 #include "QuorvelDarireri/DesignKit/WBPageHeader.h"
 #include "QuorvelDarireri/DesignKit/WBPageNote.h"
+#include "QuorvelDarireri/DesignKit/WBProgress.h"
+#include "QuorvelDarireri/DesignKit/WBQuietButtonStyle.h"
 #include "QuorvelDarireri/DesignKit/WBSegmentedChoice.h"
 #include "QuorvelDarireri/DesignKit/WBSelectableButtonStyle.h"
 #include "QuorvelDarireri/DesignKit/WBStatusPill.h"
@@ -415,10 +418,68 @@ QWidget *AIUsageModuleView::makeTokenActivity()
     auto *column = new QVBoxLayout(block);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
-    column->addWidget(card);
+    auto *cards = new QWidget;
+    auto *columns = new AIWeightedColumns(1.55, 12, cards);
+    columns->addWidget(card);
+    columns->addWidget(makeModelDistribution(AIModelDistribution::make(records, m_model->prices())));
+    column->addWidget(cards);
     column->addWidget(
         new WBPageNote(QStringLiteral("仅保存本机计量字段，不保存提示词或对话正文"), QStringLiteral("lock.shield")));
     return block;
+}
+
+QWidget *AIUsageModuleView::makeModelDistribution(const AIModelDistribution &distribution)
+{
+    auto *card = new WBCard(QStringLiteral("模型分布"), QStringLiteral("square.stack.3d.up"), 8);
+    card->setObjectName(QStringLiteral("qz.ai.overview.models"));
+    if (distribution.rows.empty()) {
+        auto *empty = new WBText(QStringLiteral("读取到有效计量记录后显示模型组成。"), 11, WBText::Role::secondary);
+        empty->setAlignment(Qt::AlignCenter);
+        empty->setMinimumHeight(112);
+        card->addContent(empty);
+    }
+    for (std::size_t i = 0; i < std::min(distribution.rows.size(), AIModelDistribution::kShownRows); ++i) {
+        const auto &row = distribution.rows[i];
+        auto *share = new QWidget;
+        auto *shareColumn = new QVBoxLayout(share);
+        shareColumn->setContentsMargins(0, 0, 0, 12);
+        shareColumn->setSpacing(7);
+        auto *line = new QHBoxLayout;
+        line->setSpacing(5);
+        auto *name = new WBText(QString::fromStdString(row.name), 11, WBText::Role::text, false);
+        name->setTextFormat(Qt::PlainText);
+        name->setToolTip(name->text());
+        line->addWidget(name, 1);
+        line->addWidget(new WBText(QLocale().toString(distribution.share(row) * 100, 'f', 0) + QLatin1Char('%'), 11,
+                                   WBText::Role::secondary, false));
+        shareColumn->addLayout(line);
+        shareColumn->addWidget(new WBProgress(distribution.share(row)));
+        share->setObjectName(QStringLiteral("qz.ai.overview.models.") + QString::fromStdString(row.name));
+        card->addContent(share);
+    }
+    if (distribution.rows.size() > AIModelDistribution::kShownRows) {
+        auto *more = new WBButton(QStringLiteral("另有 %1 个模型，查看全部记录")
+                                      .arg(distribution.rows.size() - AIModelDistribution::kShownRows),
+                                  WBQuietButtonStyle());
+        more->setObjectName(QStringLiteral("qz.ai.overview.models.more"));
+        connect(more, &WBButton::clicked, this, [this] { m_model->navigate(AIUsageDestination::history()); });
+        card->addContent(more);
+    }
+    const bool priced = distribution.pricedRecords > 0;
+    card->addContent(
+        AIDialogFields::factRow(QStringLiteral("API 等价估算"),
+                                priced ? QLocale().toCurrencyString(distribution.estimatedCost, QStringLiteral("USD "))
+                                       : QStringLiteral("未配置单价")));
+    card->addContent(new WBText(priced ? QStringLiteral("单价覆盖 %1/%2 条；估算不代表账户账单。")
+                                             .arg(distribution.pricedRecords)
+                                             .arg(distribution.recordCount)
+                                       : QStringLiteral("尚未配置单价，不代表账户账单。"),
+                                11, WBText::Role::secondary));
+    auto *manage = button(QStringLiteral("管理模型单价"), QStringLiteral("tablecells"),
+                          QStringLiteral("qz.ai.overview.models.prices"));
+    connect(manage, &WBButton::clicked, this, [this] { m_model->navigate(AIUsageDestination::prices()); });
+    card->addContent(manage);
+    return card;
 }
 
 QWidget *AIUsageModuleView::makeProviderDetail(AIProvider provider)

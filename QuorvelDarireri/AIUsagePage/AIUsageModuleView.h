@@ -19,6 +19,7 @@ namespace QuorvelDarireri {
 
 class AIUsageModel;
 class FileChooser;
+struct AIModelDistribution;
 class UsageResetClock;
 class WorkbenchModalPresenter;
 class WorkbenchScrollView;
@@ -112,6 +113,7 @@ private:
     QWidget *makePrices();
     QWidget *makeQuotaCard(ZazovoruVoda::AIProvider provider, bool onOverview);
     QWidget *makeTokenActivity();
+    QWidget *makeModelDistribution(const AIModelDistribution &distribution);
     QWidget *backHeader(const QString &title, const QString &subtitle, QWidget *trailing = nullptr);
 
     QPointer<AIUsageModel> m_model;
