@@ -10,6 +10,7 @@
 #include "QuorvelDarireri/AIUsagePage/AIDialogShell.h"
 #include "QuorvelDarireri/AIUsagePage/AIManualQuotaForm.h"
 #include "QuorvelDarireri/AIUsagePage/AIProviderQuotaCard.h"
+#include "QuorvelDarireri/AIUsagePage/AIQuotaLayoutInspection.h"
 #include "QuorvelDarireri/AIUsagePage/AIUsageDialogContent.h"
 #include "QuorvelDarireri/DesignKit/UsageResetClock.h"
 #include "QuorvelDarireri/DesignKit/UsageResetDetailsView.h"
@@ -735,6 +736,19 @@ TEST_F(AIUsageModuleViewTest, TheProviderPageExplainsTheResetOfTheChosenWindow)
         EXPECT_NE(page->section()->findChild<QWidget *>(QString::fromUtf8(name)), nullptr) << name;
     ASSERT_NE(page->dailyChart(), nullptr);
     EXPECT_EQ(page->dailyChart()->visibleCount(), 31);
+    // With a check's registry on the window, the quota card and its rows are measured where they lie.
+    AIQuotaLayoutInspection registry;
+    AIQuotaLayoutInspection::install(window.get(), &registry);
+    model->navigate(AIUsageDestination::overview());
+    pump();
+    const auto card = registry.screenFrame(QStringLiteral("qz.ai.provider.claude"));
+    const auto header = registry.screenFrame(QStringLiteral("qz.ai.quota.header.claude"));
+    ASSERT_TRUE(card && header);
+    EXPECT_TRUE(card->contains(*header)) << "the header lies inside its card";
+    AIQuotaLayoutInspection::install(window.get(), nullptr);
+    model->navigate(AIUsageDestination::providerPage(AIProvider::claude));
+    pump();
+    ASSERT_NE(page->dailyChart(), nullptr);
     EXPECT_EQ(page->dailyChart()->dayButtons().size(), 31u);
     // A refresh rebuilds the page; the chosen day stays chosen.
     page->dailyChart()->select(30);
