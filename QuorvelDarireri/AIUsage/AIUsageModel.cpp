@@ -600,19 +600,6 @@ void AIUsageModel::updateSubscriptionConnectionResults()
     }
 }
 
-void AIUsageModel::storeClaudeReading(const ClaudeSubscriptionReading &reading)
-{
-    m_claudeSubscriptionReading = reading;
-    if (reading.snapshot())
-        m_lastClaudeSubscriptionSnapshot = reading.snapshot();
-    if (reading.remedy())
-        m_claudeLoginRemedy = reading.remedy();
-    applyClaudeSubscriptionReading();
-    updateSubscriptionConnectionResults();
-    m_isRefreshingClaudeSubscription = false;
-    announce();
-}
-
 void AIUsageModel::startClaudeSubscriptionTask(std::optional<ClaudeConnectionAction> action)
 {
     if (m_preparingForQuit)

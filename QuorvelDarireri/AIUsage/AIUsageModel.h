@@ -438,7 +438,14 @@ private:
     void restartRefresh();
     void deliverNext(std::shared_ptr<std::vector<ZazovoruVoda::AIQuotaAlertEvent>> events, std::size_t index,
                      std::function<void()> done);
+    /// Applies a reading of the current fetch: a valid `ready` one goes through the history store first.
     void storeClaudeReading(const ZazovoruVoda::ClaudeSubscriptionReading &reading);
+    /// The reading, or the "invalid data" failure for a `ready` one that is not Claude's own, valid command reading.
+    ZazovoruVoda::ClaudeSubscriptionReading
+    validatedClaudeReading(const ZazovoruVoda::ClaudeSubscriptionReading &reading) const;
+    void publishClaudeReading(const ZazovoruVoda::ClaudeSubscriptionReading &reading);
+    /// Merges readings into `quotaHistory` by their key, keeping 31 days and at most 8,000, oldest first.
+    void mergeQuotaHistory(const std::vector<ZazovoruVoda::AIQuotaSnapshot> &readings);
     std::optional<ZazovoruVoda::AIQuotaSnapshot> latestHistoryReading(ZazovoruVoda::AIProvider provider) const;
     void announce() { Q_EMIT changed(); }
     /// The reading and note of a manual record, or the refusal's message.

@@ -125,8 +125,9 @@ void AIUsageModel::connectClaudeSubscription(ClaudeConnectionAction action,
     const std::int64_t generation = ++m_claudeSubscriptionGeneration;
     m_isRefreshingClaudeSubscription = true;
     QPointer<AIUsageModel> model(this);
-    auto answer = [model, generation, done](ClaudeSubscriptionReading reading) {
-        ModelWork::post(model, [generation, done, reading = std::move(reading)](AIUsageModel &self) {
+    auto answer = [model, generation, done](ClaudeSubscriptionReading answered) {
+        ModelWork::post(model, [generation, done, answered = std::move(answered)](AIUsageModel &self) {
+            const ClaudeSubscriptionReading reading = self.validatedClaudeReading(answered);
             self.m_connectingSubscriptions.erase(AIProvider::claude);
             if (generation == self.m_claudeSubscriptionGeneration)
                 self.storeClaudeReading(reading);
