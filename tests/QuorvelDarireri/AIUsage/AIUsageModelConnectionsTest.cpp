@@ -286,6 +286,26 @@ TEST_F(AIUsageModelConnectionsTest, SwitchingTheSourceOffEndsAWaitingConnectionA
     idle();
 }
 
+TEST_F(AIUsageModelConnectionsTest, ACallerThatCancelsEndsTheWaitWithoutRecordingAndAFreshConnectionMayStart)
+{
+    std::filesystem::create_directories(sessions());
+    AIUsageModel &m = makeModel();
+    connect();
+    idle();
+    m.cancelLocalSubscriptionConnection(AIProvider::codex);
+    pass();
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_EQ(answers[0], Result::failed(kCancelled));
+    EXPECT_EQ(m.subscriptionConnectionResults().at(AIProvider::codex), Result::waiting(kWaiting));
+    EXPECT_EQ(m.errorMessage(), std::nullopt);
+    EXPECT_FALSE(m.hasSubscriptionFollowup(AIProvider::codex));
+    // The provider is free again: the next connection runs instead of answering that one is running.
+    connect();
+    EXPECT_EQ(answers.size(), 1u);
+    EXPECT_EQ(m.connectingSubscriptions(), std::set<AIProvider>{AIProvider::codex});
+    idle();
+}
+
 TEST_F(AIUsageModelConnectionsTest, AQuitEndsTheWaitAsCancelledAndStopsTheFollowup)
 {
     std::filesystem::create_directories(sessions());
