@@ -71,16 +71,11 @@ ProviderUsageEditorView::ProviderUsageEditorView(ProviderUsageEditor &editor, Pr
     m_error->setTextFormat(Qt::PlainText);
     column->addWidget(m_error);
 
-    auto *actions = new QHBoxLayout;
-    actions->setSpacing(8);
-    actions->addStretch(1);
-    m_cancel = new WBButton(QStringLiteral("取消"), WBButtonStyle());
+    // The buttons go to the dialog frame's action row (`actions()`); until then they are this view's.
+    m_cancel = new WBButton(QStringLiteral("取消"), WBButtonStyle(), this);
     m_cancel->setObjectName(QStringLiteral("qz.usage.editor.cancel"));
-    m_save = new WBButton(editor.saveTitle(), WBButtonStyle(true));
+    m_save = new WBButton(editor.saveTitle(), WBButtonStyle(true), this);
     m_save->setObjectName(QStringLiteral("qz.usage.editor.save"));
-    actions->addWidget(m_cancel);
-    actions->addWidget(m_save);
-    column->addLayout(actions);
 
     connect(m_name, &QLineEdit::textEdited, this, [this](const QString &text) { m_editor->setName(text); });
     connect(m_resource, &QLineEdit::textEdited, this, [this](const QString &text) { m_editor->setResourceID(text); });
@@ -98,6 +93,11 @@ ProviderUsageEditorView::ProviderUsageEditorView(ProviderUsageEditor &editor, Pr
     connect(m_save, &WBButton::clicked, this, &ProviderUsageEditorView::save);
     connect(&editor, &ProviderUsageEditor::changed, this, &ProviderUsageEditorView::refresh);
     refresh();
+}
+
+QList<QWidget *> ProviderUsageEditorView::actions() const
+{
+    return {nullptr, m_cancel, m_save};
 }
 
 void ProviderUsageEditorView::refresh()

@@ -30,6 +30,8 @@ public:
     /// Runs the save as the button does.
     void save();
 
+    /// The row of the dialog frame: a flexible space, "取消", then the save button.
+    QList<QWidget *> actions() const;
     WBTextField *keyField() const { return m_key; }
     WBButton *saveButton() const { return m_save; }
     QLabel *errorLine() const { return m_error; }

@@ -199,11 +199,6 @@ UsageAIQuotaCard::UsageAIQuotaCard(const Inputs &inputs, ZazovoruVoda::Date now,
 {
     column()->addWidget(m_header);
     column()->addSpacing(12);
-    m_body = new QWidget(this);
-    m_bodyColumn = new QVBoxLayout(m_body);
-    m_bodyColumn->setContentsMargins(0, 0, 0, 0);
-    m_bodyColumn->setSpacing(0);
-    column()->addWidget(m_body, 1);
     column()->addSpacing(8);
     column()->addWidget(m_footer);
     fill(now);
@@ -229,11 +224,13 @@ void UsageAIQuotaCard::fill(ZazovoruVoda::Date now)
     m_header->subtitle()->setToolTip(QString::fromStdString(m_inputs.summary.planText()));
     m_header->setPill(pillText(m_inputs));
 
-    while (QLayoutItem *item = m_bodyColumn->takeAt(0)) {
-        if (QWidget *widget = item->widget())
-            delete widget;
-        delete item;
-    }
+    // The middle is made anew: a fresh container takes every row, nested rows included, with it.
+    delete m_body;
+    m_body = new QWidget(this);
+    m_bodyColumn = new QVBoxLayout(m_body);
+    m_bodyColumn->setContentsMargins(0, 0, 0, 0);
+    m_bodyColumn->setSpacing(0);
+    column()->insertWidget(column()->indexOf(m_footer) - 1, m_body, 1);
     const std::vector<ZazovoruVoda::AIQuotaWindow> windows =
         m_inputs.summary.snapshot ? m_inputs.summary.snapshot->windows() : std::vector<ZazovoruVoda::AIQuotaWindow>{};
     m_windowRows = int(std::min<std::size_t>(windows.size(), 2));

@@ -72,7 +72,7 @@ private:
     UsageResetClock *m_clock;
     UsageCardHeader *m_header;
     QWidget *m_body = nullptr;
-    QVBoxLayout *m_bodyColumn;
+    QVBoxLayout *m_bodyColumn = nullptr;
     int m_windowRows = 0;
     WBText *m_footer;
 };

@@ -61,10 +61,13 @@ QWidget *fact(const QString &title, const QString &value, WBText::Role role = WB
     auto *layout = new QHBoxLayout(made);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(12);
-    layout->addWidget(new WBText(title, 12, WBText::Role::secondary, false));
+    auto *label = new WBText(title, 12, WBText::Role::secondary, false);
+    label->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
+    layout->addWidget(label);
     layout->addStretch(1);
     auto *shown = new WBText(value, 12, role, false);
     shown->setTextFormat(Qt::PlainText);
+    shown->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
     layout->addWidget(shown);
     return made;
 }
@@ -174,7 +177,7 @@ QWidget *traffic(const Context &context, const ZazovoruVoda::ProviderUsageConfig
                  QStringLiteral(" 小时")));
     if (const std::optional<std::string> address = ZazovoruVoda::ProviderUsageExternalLinks::url(source)) {
         auto *open = action(plain(ZazovoruVoda::ProviderUsageExternalLinks::title(source)),
-                            QStringLiteral("arrow.up.right.square"), QStringLiteral("qz.usage.order-link"));
+                            QStringLiteral("arrow.up.right"), QStringLiteral("qz.usage.order-link"));
         QObject::connect(open, &WBButton::clicked, made, [opener = context.openPage, link = plain(*address)] {
             if (opener)
                 opener(link);

@@ -71,7 +71,7 @@ UsageStatisticsDialogs::UsageStatisticsDialogs(QWidget *anchor, Models models)
                     if (presentation)
                         presentation->requestCloseEditor();
                 },
-                view);
+                view, view->actions());
         },
         kEditorWidth);
     m_editor->setOnRequestDismiss([presentation] { presentation->requestCloseEditor(); });

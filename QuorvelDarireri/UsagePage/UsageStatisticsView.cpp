@@ -606,7 +606,10 @@ QWidget *UsageStatisticsView::makeCard(const std::string &key)
         for (const AIProvider provider : ZazovoruVoda::allCases<AIProvider>()) {
             if (SourceID::ai(provider) != key)
                 continue;
-            auto *aiCard = new UsageAIQuotaCard({}, now(), m_models.clock, images, m_gridHost);
+            UsageAIQuotaCard::Inputs first;
+            first.summary.provider = provider;
+            first.display = m_models.appearance ? m_models.appearance->appearance(key) : first.display;
+            auto *aiCard = new UsageAIQuotaCard(first, now(), m_models.clock, images, m_gridHost);
             made = aiCard;
             made->setAccessibleDescription(QStringLiteral("查看") + utf8(ZazovoruVoda::displayName(provider)) +
                                            QStringLiteral("额度详情"));
