@@ -65,6 +65,13 @@ WBButton *toolbarButton(const QString &title, const QString &symbol, const QStri
     return made;
 }
 
+/// The source id a "service." or "api." card key names; none for another key.
+std::optional<ZazovoruVoda::Uuid> keyedID(const std::string &key)
+{
+    const std::size_t dot = key.find('.');
+    return dot == std::string::npos ? std::nullopt : ZazovoruVoda::Uuid::parse(std::string_view(key).substr(dot + 1));
+}
+
 /// The card's identifier: the upper-case UUID, where the card key has the lower-case one.
 QString cardIdentifier(const std::string &key)
 {
@@ -105,7 +112,8 @@ UsageStatisticsView::UsageStatisticsView(Models models, QWidget *parent) : QWidg
         this, UsageStatisticsDialogs::Models{m_models.presentation, m_models.traffic, m_models.api, m_models.appearance,
                                              m_models.ai, m_models.installBrowserHost, m_models.openPage});
 
-    const auto sync = [this] { synchronize(); };
+    // One operation of a model often announces several changes; the page follows them all on the next turn, once.
+    const auto sync = [this] { scheduleSynchronize(); };
     connect(m_models.presentation, &ProviderUsagePresentation::changed, this, sync);
     if (m_models.traffic) {
         connect(m_models.traffic, &ProviderUsageModel::sourcesChanged, this, sync);
@@ -305,6 +313,20 @@ void UsageStatisticsView::buildOverview()
 
     column->addSpacing(18);
     column->addWidget(new WBPageNote(QStringLiteral("余额、订阅百分比与流量额度分别展示，不相加或互相推算。")));
+}
+
+void UsageStatisticsView::scheduleSynchronize()
+{
+    if (m_synchronizePending)
+        return;
+    m_synchronizePending = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_synchronizePending = false;
+            synchronize();
+        },
+        Qt::QueuedConnection);
 }
 
 void UsageStatisticsView::synchronize()
@@ -602,6 +624,7 @@ QWidget *UsageStatisticsView::makeCard(const std::string &key)
     UsageEnableToggle *toggle = nullptr;
     const QString identifier = cardIdentifier(key);
     ProviderUsagePresentation *presentation = m_models.presentation;
+    const std::optional<ZazovoruVoda::Uuid> keyed = keyedID(key);
     if (key.starts_with("ai.") && m_models.ai) {
         for (const AIProvider provider : ZazovoruVoda::allCases<AIProvider>()) {
             if (SourceID::ai(provider) != key)
@@ -626,7 +649,7 @@ QWidget *UsageStatisticsView::makeCard(const std::string &key)
         }
     } else if (key.starts_with("service.") && m_models.traffic) {
         for (const auto &source : m_models.traffic->sources()) {
-            if (SourceID::service(source.id) != key)
+            if (source.id != keyed)
                 continue;
             ProviderQuotaCard::Inputs first;
             first.source = source;
@@ -645,7 +668,7 @@ QWidget *UsageStatisticsView::makeCard(const std::string &key)
         }
     } else if (key.starts_with("api.") && m_models.api) {
         for (const auto &source : m_models.api->sources()) {
-            if (SourceID::api(source.id()) != key)
+            if (source.id() != keyed)
                 continue;
             UsageAPIBalanceCard::Inputs first{source, {}, false, {}};
             made = new UsageAPIBalanceCard(first, now(), images, m_gridHost);
@@ -684,6 +707,7 @@ void UsageStatisticsView::updateCard(const std::string &key, QWidget *widget)
                          QString::fromStdString(m_models.appearance->categoryID(key, fallback))};
     };
     auto *toggle = widget->findChild<UsageEnableToggle *>(QString(), Qt::FindDirectChildrenOnly);
+    const std::optional<ZazovoruVoda::Uuid> keyed = keyedID(key);
     if (auto *aiCard = qobject_cast<UsageAIQuotaCard *>(widget)) {
         const AIProvider provider = aiCard->inputs().summary.provider;
         AIProvider matched = provider;
@@ -712,7 +736,7 @@ void UsageStatisticsView::updateCard(const std::string &key, QWidget *widget)
         }
     } else if (auto *trafficCard = qobject_cast<ProviderQuotaCard *>(widget)) {
         for (const auto &source : m_models.traffic->sources()) {
-            if (SourceID::service(source.id) != key)
+            if (source.id != keyed)
                 continue;
             ProviderQuotaCard::Inputs inputs;
             inputs.source = source;
@@ -735,7 +759,7 @@ void UsageStatisticsView::updateCard(const std::string &key, QWidget *widget)
         }
     } else if (auto *balanceCard = qobject_cast<UsageAPIBalanceCard *>(widget)) {
         for (const auto &source : m_models.api->sources()) {
-            if (SourceID::api(source.id()) != key)
+            if (source.id() != keyed)
                 continue;
             UsageAPIBalanceCard::Inputs inputs{source, m_models.api->state(source.id()), false, {}};
             inputs.refreshing = m_models.api->refreshing().contains(source.id());

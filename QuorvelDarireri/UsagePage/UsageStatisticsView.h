@@ -88,8 +88,9 @@ public:
     /// "Token 活动": both selections and the AI provider cleared, then the AI token history.
     void openTokenHistory();
 
-    /// Brings everything shown to the models now (the models' signals call it; tests may too).
+    /// Brings everything shown to the models now; the models' signals ask for it on the event loop's next turn.
     void synchronize();
+    void scheduleSynchronize();
     /// The one-second tick of the cards' ages.
     void tick();
 
@@ -134,6 +135,7 @@ private:
     std::vector<ZazovoruVoda::Uuid> m_apiIDs;
     bool m_seenSources = false;
     bool m_synchronizing = false;
+    bool m_synchronizePending = false;
     UsageStatisticsDialogs *m_dialogs;
 };
 

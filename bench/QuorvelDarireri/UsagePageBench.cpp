@@ -17,6 +17,8 @@
 #include "QuorvelDarireri/UsagePage/UsageCardGrid.h"
 #include "QuorvelDarireri/UsagePage/UsageEnableToggle.h"
 #include "QuorvelDarireri/UsagePage/UsageStatisticsView.h"
+#include "QuorvelDarireri/UsageSources/APIBalanceModule.h"
+#include "QuorvelDarireri/UsageSources/ProviderUsageModule.h"
 #include "QuorvelDarireri/UsageSources/ProviderUsagePresentation.h"
 #include "QuorvelDarireri/UsageSources/UsagePresentationModel.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchScrollView.h"
@@ -219,7 +221,8 @@ struct MountedScene
         const int balanceCount = QuorvelBench::scaled(20);
         for (int index = 0; index < balanceCount; ++index) {
             auto inputs = balance("DeepSeek",
-                                  UsageCardFixtures::balances({{"CNY", std::to_string(100 + index) + ".00", "0", "0"}},
+                                  UsageCardFixtures::balances({{"CNY", std::to_string(100 + index) + ".00", "0",
+                                                                std::to_string(100 + index) + ".00"}},
                                                               index % 4 != 0, 60 + index),
                                   true, index);
             if (inputs.state.snapshot)
@@ -289,8 +292,26 @@ void BM_UsagePageRepaint(benchmark::State &state)
 }
 BENCHMARK(BM_UsagePageRepaint)->Unit(benchmark::kMillisecond);
 
-/// The filter select's choice: the card-display model writes it and the page hides, shows and lays out its grid.
+/// The frame after the filter select's choice: the page reads the new filter, hides, shows and lays out its grid,
+/// and the window repaints. The card-display model's write of the choice, done before the frame, is left out (it
+/// is the next case's).
 void BM_UsagePageFilterChange(benchmark::State &state)
+{
+    MountedScene scene;
+    bool filtered = false;
+    for (auto _ : state) {
+        state.PauseTiming();
+        filtered = !filtered;
+        scene.appearance->setFilterCategory(filtered ? std::optional(scene.filtered) : std::nullopt);
+        state.ResumeTiming();
+        scene.frame();
+    }
+    state.counters["cards"] = double(scene.page->shownKeys().size());
+}
+BENCHMARK(BM_UsagePageFilterChange)->Unit(benchmark::kMillisecond);
+
+/// The same with the model's write of the choice (the preferences document replaced on disk) in the time.
+void BM_UsagePageFilterChangeWithWrite(benchmark::State &state)
 {
     MountedScene scene;
     bool filtered = false;
@@ -299,9 +320,8 @@ void BM_UsagePageFilterChange(benchmark::State &state)
         scene.appearance->setFilterCategory(filtered ? std::optional(scene.filtered) : std::nullopt);
         scene.frame();
     }
-    state.counters["cards"] = double(scene.page->shownKeys().size());
 }
-BENCHMARK(BM_UsagePageFilterChange)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UsagePageFilterChangeWithWrite)->Unit(benchmark::kMillisecond);
 
 void BM_UsagePageSecondTick(benchmark::State &state)
 {

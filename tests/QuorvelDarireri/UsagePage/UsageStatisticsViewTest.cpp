@@ -12,8 +12,11 @@
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/Fixtures/FakeAIQuotaNotifications.h"
 #include "QuorvelDarireri/Fixtures/QuietUsageSources.h"
+#include "QuorvelDarireri/Fixtures/WindowRepaintRecorder.h"
 #include "QuorvelDarireri/Startup/WorkbenchComposition.h"
+#include "QuorvelDarireri/UsagePage/ProviderQuotaCard.h"
 #include "QuorvelDarireri/UsagePage/ProviderUsageEditorView.h"
+#include "QuorvelDarireri/UsagePage/UsageAPIBalanceCard.h"
 #include "QuorvelDarireri/UsagePage/UsageCardSurface.h"
 #include "QuorvelDarireri/UsagePage/UsageEmptySourceCard.h"
 #include "QuorvelDarireri/UsagePage/UsageEnableToggle.h"
@@ -96,6 +99,7 @@ protected:
     WorkbenchModalHost *host = nullptr;
     UsageStatisticsView *page = nullptr;
     QWidget *aiPage = nullptr;
+    Date current = kNow;
 
     const ProviderUsageConfiguration tokyo =
         traffic(ProviderUsageKind::iproyal, "线路 10", "6F1C2B3A-0D4E-4F5A-8B6C-000000000010");
@@ -160,7 +164,7 @@ protected:
         models.clock = &clock;
         models.timeZone = [] { return std::string("Asia/Shanghai"); };
         models.aiPage = aiPage;
-        models.now = [] { return kNow; };
+        models.now = [this] { return current; };
         page = new UsageStatisticsView(std::move(models), window.get());
         page->setGeometry(0, 0, width, height);
         host = new WorkbenchModalHost(coordinator, window.get());
@@ -317,6 +321,7 @@ TEST_F(UsageStatisticsViewTest, ClicksOpenTheDetailPagesAndTheSwitchOnlySwitches
     pump();
     presentation.setSelectedSourceID(server.id);
     presentation.setSelectedAPIID(balance.id());
+    pump();
     // With both set the balance wins.
     EXPECT_EQ(page->route(), UsageStatisticsView::Route::apiDetail);
     page->openTokenHistory();
@@ -375,6 +380,7 @@ TEST_F(UsageStatisticsViewTest, ASourceRemovedElsewhereTakesItsStaleSelectionWit
     trafficModel().remove(server.id, [&](bool done) { removed = done; });
     for (int turn = 0; turn < 100 && !removed; ++turn)
         pump();
+    pump();
     ASSERT_TRUE(removed);
     EXPECT_FALSE(presentation.selectedSourceID().has_value());
     EXPECT_EQ(page->route(), UsageStatisticsView::Route::overview);
@@ -444,6 +450,54 @@ TEST_F(UsageStatisticsViewTest, TheRemovalDialogRemovesOnceAndReturnsToTheOvervi
     EXPECT_EQ(trafficModel().sources().size(), 2U);
     EXPECT_FALSE(page->dialogs()->isOpen(QStringLiteral("removing")));
     EXPECT_EQ(page->route(), UsageStatisticsView::Route::overview);
+}
+
+TEST_F(UsageStatisticsViewTest, ASecondsTickRepaintsOnlyTheCardFootersOfTheGrid)
+{
+    storeSources();
+    make();
+    WindowRepaintRecorder repaints(window.get());
+    pump();
+    QRegion footers;
+    int counted = 0;
+    for (const std::string &key : page->shownKeys()) {
+        QWidget *footer = nullptr;
+        if (auto *card = qobject_cast<ProviderQuotaCard *>(page->card(key)))
+            footer = card->footer();
+        else if (auto *balanceCard = qobject_cast<UsageAPIBalanceCard *>(page->card(key)))
+            footer = balanceCard->footer();
+        if (footer && footer->isVisible()) {
+            footers += QRect(footer->mapTo(window.get(), QPoint()), footer->size());
+            ++counted;
+        }
+    }
+    ASSERT_GE(counted, 3);
+    repaints.clear();
+    // The readings' ages move from "2分钟前" to "3分钟前" and "5分钟前" to "6分钟前".
+    current = current.addingSeconds(60);
+    page->tick();
+    pump();
+    EXPECT_FALSE(repaints.region().isEmpty());
+    // Within the grid only the footers' lines are drawn (Qt joins the footers of one row into one band), and no
+    // card's figures, pill or switch.
+    QRegion bands;
+    for (const QRect &footer : footers)
+        bands += QRect(0, footer.top(), window->width(), footer.height());
+    QRect grid;
+    for (const std::string &key : page->shownKeys())
+        grid |= QRect(page->card(key)->mapTo(window.get(), QPoint()), page->card(key)->size());
+    const QRegion beyond = repaints.paintedIn(grid).subtracted(bands);
+    EXPECT_TRUE(beyond.isEmpty()) << "painted beyond the footers' lines at " << beyond.boundingRect().y() << ", "
+                                  << beyond.boundingRect().height() << " high";
+    for (const std::string &key : page->shownKeys())
+        for (const auto *toggle : page->card(key)->findChildren<UsageEnableToggle *>())
+            EXPECT_FALSE(repaints.paintedWithin(toggle)) << key;
+    // A tick within the same age (the ages count in whole minutes here) repaints nothing at all.
+    repaints.clear();
+    current = current.addingSeconds(1);
+    page->tick();
+    pump();
+    EXPECT_TRUE(repaints.region().isEmpty());
 }
 
 } // namespace UsageStatisticsViewTestCases
