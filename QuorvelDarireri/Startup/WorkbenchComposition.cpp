@@ -22,10 +22,12 @@
 #include "QuorvelDarireri/SpaceCleaning/SpaceCleaningModule.h"
 #include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningPageRegistration.h"
 #include "QuorvelDarireri/UsageConnectionManager/UsageConnections.h"
+#include "QuorvelDarireri/UsagePage/UsagePageRegistration.h"
 #include "QuorvelDarireri/UsageSources/APIBalanceModule.h"
 #include "QuorvelDarireri/UsageSources/ProviderUsageBrowserBridge.h"
 #include "QuorvelDarireri/UsageSources/ProviderUsageModel.h"
 #include "QuorvelDarireri/UsageSources/ProviderUsageModule.h"
+#include "QuorvelDarireri/UsageSources/ProviderUsagePresentationModule.h"
 #include "QuorvelDarireri/UsageSources/UsagePresentationModule.h"
 #include "QuorvelDarireri/Vault/VaultClipboard.h"
 #include "QuorvelDarireri/Vault/VaultModule.h"
@@ -72,6 +74,7 @@ WorkbenchModules makeWorkbenchModules(const std::filesystem::path &workbenchFold
                                       const WorkbenchModulePlatform &platform)
 {
     WorkbenchModules modules;
+    modules.usagePresentation = std::make_shared<ProviderUsagePresentationModule>();
     modules.usageClock = std::make_shared<UsageResetClock>();
     followUsageClockRestarts(*modules.usageClock, platform.sessionEvents, platform.clockChanges);
     modules.usageAppearance =
@@ -197,7 +200,11 @@ WorkbenchModuleList workbenchRegistrations(const WorkbenchModules &modules, Dari
         networkPageRegistration(modules.device),
         settingsPageRegistration(launcher, modules.widgets, modules.providerUsage, modules.apiBalance),
         vaultPageRegistration(modules.vault),
-        aiUsagePageRegistration(modules.ai, modules.context, modules.usageClock),
+        usagePageRegistration(
+            aiUsagePageRegistration(modules.ai, modules.context, modules.usageClock), modules.ai,
+            {modules.usagePresentation, modules.providerUsage, modules.apiBalance, modules.usageAppearance},
+            modules.context, modules.usageClock),
+        WorkbenchModuleRegistration::of(ProviderUsagePresentationModule::descriptor(), modules.usagePresentation),
         WorkbenchModuleRegistration::of(UsagePresentationModule::descriptor(), modules.usageAppearance),
         WorkbenchModuleRegistration::of(ProviderUsageModule::descriptor(), modules.providerUsage),
         WorkbenchModuleRegistration::of(APIBalanceModule::descriptor(), modules.apiBalance),

@@ -61,6 +61,8 @@ class WorkbenchSourceSelection
 public:
     virtual ~WorkbenchSourceSelection() = default;
     virtual void selectSource(const QUuid &source) = 0;
+    /// Back to the page's overview: no source and no API balance selected.
+    virtual void clearSelection() = 0;
 };
 
 /// Immediate work at the confirmed quit, before the preparation starts (the calendar freezes its notification

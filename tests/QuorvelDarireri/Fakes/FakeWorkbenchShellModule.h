@@ -74,6 +74,7 @@ public:
     {
         record("selectSource:" + source.toString(QUuid::WithoutBraces).toStdString());
     }
+    void clearSelection() override { record("clearSelection"); }
     void freezeForQuit() override { record("freezeForQuit"); }
     void prepareForQuit(Done done) override
     {
