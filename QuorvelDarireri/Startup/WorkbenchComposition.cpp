@@ -21,6 +21,7 @@
 #include "QuorvelDarireri/SpaceCleaning/CleaningHistorySearchModel.h"
 #include "QuorvelDarireri/SpaceCleaning/SpaceCleaningModule.h"
 #include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningPageRegistration.h"
+#include "QuorvelDarireri/UsageConnectionManager/UsageConnectionManager.h"
 #include "QuorvelDarireri/UsageConnectionManager/UsageConnections.h"
 #include "QuorvelDarireri/UsagePage/UsagePageRegistration.h"
 #include "QuorvelDarireri/UsageSources/APIBalanceModule.h"
@@ -74,7 +75,6 @@ WorkbenchModules makeWorkbenchModules(const std::filesystem::path &workbenchFold
                                       const WorkbenchModulePlatform &platform)
 {
     WorkbenchModules modules;
-    modules.usagePresentation = std::make_shared<ProviderUsagePresentationModule>();
     modules.usageClock = std::make_shared<UsageResetClock>();
     followUsageClockRestarts(*modules.usageClock, platform.sessionEvents, platform.clockChanges);
     modules.usageAppearance =
@@ -186,6 +186,18 @@ WorkbenchModules makeWorkbenchModules(const std::filesystem::path &workbenchFold
     modules.usageConnections =
         makeUsageConnections(&modules.ai->model(), &modules.apiBalance->model(), &modules.providerUsage->model(),
                              &modules.usageAppearance->model(), modules.providerBrowser, platform.makeFileChooser);
+    // The usage page's state opens the connection sheet on the one set of connections, which it outlives only while
+    // the modules are released.
+    ProviderUsagePresentation::Factories usageFactories;
+    usageFactories.connectionManager =
+        [connections = std::weak_ptr<UsageConnections>(modules.usageConnections)](
+            std::optional<std::string> initialSourceID) -> std::unique_ptr<UsageConnectionManaging> {
+        const std::shared_ptr<UsageConnections> live = connections.lock();
+        if (!live)
+            return nullptr;
+        return live->open(std::move(initialSourceID));
+    };
+    modules.usagePresentation = std::make_shared<ProviderUsagePresentationModule>(std::move(usageFactories));
     return modules;
 }
 
