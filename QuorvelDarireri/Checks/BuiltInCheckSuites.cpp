@@ -1,5 +1,6 @@
 #include "QuorvelDarireri/Checks/BuiltInCheckSuites.h"
 
+#include "QuorvelDarireri/Checks/AIUsage/AIUsageNativeChecks.h"
 #include "QuorvelDarireri/Checks/Calendar/CalendarDeadlineEditorChecks.h"
 #include "QuorvelDarireri/Checks/Calendar/CalendarLayoutNativeChecks.h"
 #include "QuorvelDarireri/Checks/Calendar/CalendarMigrationChecks.h"
@@ -75,6 +76,7 @@ CheckSuiteRegistry builtInCheckSuites()
         return WorkbenchNativeControlHitChecks::runPointer();
     };
     registry.addCounted("WorkbenchDateInputChecks.run", &WorkbenchDateInputChecks::run);
+    registry.addCounted(AIUsageNativeChecks::suiteName, &AIUsageNativeChecks::run);
     registry.addCounted("NotificationNavigationChecks.run", &NotificationNavigationChecks::run);
     registry.addCounted("WorkbenchModalChecks.run", &WorkbenchModalChecks::run);
     registry.addStatus("WorkbenchAppearanceChecks.run", &WorkbenchAppearanceChecks::run);

@@ -32,8 +32,6 @@ const std::map<std::string, const char *> kPendingSuites = {
     {"WorkbenchMiniAppearanceChecks.runDragFixture", "50"},
     // Usage statistics checks (51)
     {"UsageStatisticsChecks.run", "51"},
-    // Usage connection, presentation and AI usage checks (52)
-    {"AIUsageNativeChecks.run", "52"},
 };
 
 // The argument lists that reach every branch of every row.
