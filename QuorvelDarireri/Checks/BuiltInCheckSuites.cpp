@@ -24,6 +24,7 @@
 #include "QuorvelDarireri/Checks/SpaceCleaning/SpaceCleaningWorkspaceChecks.h"
 #include "QuorvelDarireri/Checks/TopEntry/WorkbenchTopEntryChecks.h"
 #include "QuorvelDarireri/Checks/Usage/UsagePresentationModelChecks.h"
+#include "QuorvelDarireri/Checks/Usage/UsageStatisticsChecks.h"
 #include "QuorvelDarireri/Checks/Vault/VaultSigningChecks.h"
 #include "QuorvelDarireri/Checks/Vault/WorkbenchVaultAppearanceChecks.h"
 #include "QuorvelDarireri/Checks/Workbench/NotificationNavigationChecks.h"
@@ -146,7 +147,8 @@ CheckSuiteRegistry builtInCheckSuites()
     registry.addCounted("SpaceCleaningWorkspaceChecks.run", [](CheckCounts &counts, const QStringList &arguments) {
         counts += SpaceCleaningWorkspaceChecks::run(arguments);
     });
-    // Nested first by the usage-page suite.
+    // Run by `--usage-ui-check` and first by `--home-feedback-check`; it nests the presentation suite.
+    registry.addCounted(UsageStatisticsChecks::suiteName, &UsageStatisticsChecks::run);
     registry.addCounted(UsagePresentationModelChecks::suiteName, &UsagePresentationModelChecks::run);
     if (const auto menu = registry.counted.find("DeviceProcessActionMenuChecks.run"); menu != registry.counted.end())
         DeviceMonitoringFormChecks::setProcessActionMenuChecks(menu->second);

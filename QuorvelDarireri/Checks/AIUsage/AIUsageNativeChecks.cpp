@@ -3,22 +3,17 @@
 #include "QuorvelDarireri/AIUsage/AIUsageModel.h"
 #include "QuorvelDarireri/AIUsagePage/AIUsageDialogContent.h"
 #include "QuorvelDarireri/AIUsagePage/AIUsageModuleView.h"
+#include "QuorvelDarireri/Checks/AIUsage/AIUsageNativeFixture.h"
 #include "QuorvelDarireri/Checks/Harness/CheckRecorder.h"
 #include "QuorvelDarireri/Checks/Harness/CheckTemporaryFolder.h"
 #include "QuorvelDarireri/Checks/Harness/NativeUIFixtureHost.h"
 #include "QuorvelDarireri/DesignKit/WBSegmentedChoice.h"
 #include "QuorvelDarireri/Fixtures/CheckProbe.h"
 #include "QuorvelDarireri/Fixtures/CheckWait.h"
-#include "QuorvelDarireri/Fixtures/FakeAIQuotaNotifications.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalCoordinator.h"
-#include "QuorvelDarireri/WorkbenchModal/WorkbenchModalEnvironment.h"
-#include "QuorvelDarireri/WorkbenchModal/WorkbenchModalHost.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchScrollView.h"
 
-#include "ZazovoruVoda/AIUsage/AIUsageDocuments.h"
-#include "ZazovoruVoda/AIUsage/AIUsageHistoryState.h"
 #include "ZazovoruVoda/Calendar/Calendar.h"
-#include "ZazovoruVoda/Storage/ProtectedAtomicFile.h"
 
 #include <QApplication>
 #include <QLayout>
@@ -71,30 +66,8 @@ const Route kRoutes[] = {
     {AIUsageDestination::prices(), "prices"},
 };
 
-constexpr std::chrono::milliseconds kSettlePass = 30ms;
-constexpr std::chrono::milliseconds kRefreshBound = 3000ms;
-
-/// Everything one run builds, torn down in the reverse order: the modal host first, then the window and the page,
-/// the model last, and the folder after that.
-struct AIFixture
-{
-    std::filesystem::path root;
-    Date now;
-    Date resetTime;
-    std::vector<AIQuotaSnapshot> history;
-    std::unique_ptr<FakeAIQuotaNotifications> notifications;
-    std::unique_ptr<AIUsageModel> model;
-    std::unique_ptr<WorkbenchModalCoordinator> coordinator;
-    std::unique_ptr<NativeUIFixtureWindow> window;
-    AIUsageModuleView *page = nullptr;
-    WorkbenchModalHost *host = nullptr;
-    int width = 864;
-};
-
-QString number(double value)
-{
-    return QString::number(std::lround(value));
-}
+constexpr std::chrono::milliseconds kAISettlePass = 30ms;
+constexpr std::chrono::milliseconds kAIRefreshBound = 3000ms;
 
 QString rectText(const QRect &rect)
 {
@@ -107,13 +80,13 @@ void settle(QWidget &window)
     for (int pass = 0; pass < 3; ++pass) {
         if (QLayout *layout = window.layout())
             layout->activate();
-        CheckWait::settle(CheckWait::scaled(kSettlePass));
+        CheckWait::settle(CheckWait::scaled(kAISettlePass));
     }
 }
 
 void waitForRefresh(AIUsageModel &model)
 {
-    CheckWait::until([&model] { return !model.isRefreshing(); }, CheckWait::scaled(kRefreshBound));
+    CheckWait::until([&model] { return !model.isRefreshing(); }, CheckWait::scaled(kAIRefreshBound));
 }
 
 /// A widget of the page by its identifier (object name or accessible name), visible and with an area.
@@ -136,9 +109,9 @@ std::optional<QRect> screenFrame(QWidget *root, const QString &identifier)
 }
 
 /// The page is ready once the source filter is laid out with an area and both providers' quota headers are.
-bool hostReadiness(AIFixture &fixture)
+bool hostReadiness(AIUsageNativeFixture &fixture)
 {
-    QWidget *root = fixture.window.get();
+    QWidget *root = &fixture.window();
     return shownWidget(root, QStringLiteral("qz.ai.filter.source")) != nullptr &&
            screenFrame(root, QStringLiteral("qz.ai.quota.header.codex")).has_value() &&
            screenFrame(root, QStringLiteral("qz.ai.quota.header.claude")).has_value();
@@ -150,65 +123,12 @@ bool hasAttachedSheet()
     return QApplication::activeModalWidget() != nullptr;
 }
 
-void writeDocuments(AIFixture &fixture, const std::filesystem::path &usage)
-{
-    const AIQuotaWindow weeklyOnly = AIQuotaWindow::make(35, AIQuotaWindow::kWeeklyDurationMinutes, fixture.resetTime);
-    const AIQuotaWindow claudeShort =
-        AIQuotaWindow::make(99.5, AIQuotaWindow::kFiveHourDurationMinutes, fixture.resetTime);
-    const AIQuotaWindow claudeWeekly = AIQuotaWindow::make(6, AIQuotaWindow::kWeeklyDurationMinutes, fixture.resetTime);
-    AIQuotaSnapshot codex;
-    codex.provider = AIProvider::codex;
-    codex.observedAt = fixture.now;
-    codex.source = AIQuotaSource::manual;
-    codex.weeklyWindow = weeklyOnly;
-    codex.accountPlan = AIAccountPlan::pro;
-    AIQuotaSnapshot claude;
-    claude.provider = AIProvider::claude;
-    claude.observedAt = fixture.now;
-    claude.source = AIQuotaSource::manual;
-    claude.shortWindow = claudeShort;
-    claude.weeklyWindow = claudeWeekly;
-
-    std::vector<ZazovoruVoda::AIUsageSourceConfiguration> sources;
-    for (const AIProvider provider : ZazovoruVoda::allCases<AIProvider>()) {
-        ZazovoruVoda::AIUsageSourceConfiguration source;
-        source.provider = provider;
-        source.enabled = false;
-        source.sessionsPath = (fixture.root / ("disabled-" + std::string(ZazovoruVoda::rawValue(provider)))).string();
-        source.manualSnapshot = provider == AIProvider::codex ? codex : claude;
-        sources.push_back(std::move(source));
-    }
-    ZazovoruVoda::ProtectedAtomicFile::write(ZazovoruVoda::AIUsageDocuments::encodeConfigurations(sources),
-                                             usage / ZazovoruVoda::AIUsageDocuments::kSourcesFileName);
-    fixture.history = AIUsageNativeChecks::syntheticQuotaHistory(fixture.now);
-    ZazovoruVoda::ProtectedAtomicFile::write(ZazovoruVoda::AIUsageHistoryState::encodeQuotaHistory(fixture.history),
-                                             usage / ZazovoruVoda::AIUsageDocuments::kQuotaHistoryFileName);
-}
-
-/// The model over the root: its files in "AIUsage", nothing started by itself, and every place it could read of
-/// the person's own machine (the home folder, Claude's settings) moved inside the root, where nothing stands.
-void startModel(AIFixture &fixture)
-{
-    fixture.notifications = std::make_unique<FakeAIQuotaNotifications>();
-    fixture.notifications->permission = ZazovoruVoda::AIQuotaNotificationPermission::denied;
-    fixture.notifications->answer = ZazovoruVoda::AIQuotaNotificationPermission::denied;
-    fixture.notifications->failure = QStringLiteral("Isolated AI native fixture");
-    AIUsageModel::Environment environment;
-    environment.automaticStart = false;
-    environment.notifications = fixture.notifications.get();
-    environment.homeDirectory = fixture.root / "home";
-    environment.claudeSettingsDirectory = fixture.root / "home" / ".claude";
-    environment.claudeConfigVariable = std::string();
-    fixture.model = std::make_unique<AIUsageModel>(fixture.root, std::move(environment));
-    fixture.model->refresh();
-    waitForRefresh(*fixture.model);
-}
-
 class AINativeRun
 {
 public:
-    AINativeRun(AIFixture &fixture, const AIUsageNativeChecks::Options &options, const QStringList &arguments)
-        : m_fixture(fixture), m_options(options), m_arguments(arguments), m_model(*fixture.model)
+    AINativeRun(AIUsageNativeFixture &fixture, const AIUsageNativeChecks::Options &options,
+                const QStringList &arguments)
+        : m_fixture(fixture), m_options(options), m_arguments(arguments), m_model(fixture.model())
     {
     }
 
@@ -226,7 +146,7 @@ public:
                               "window"));
         const auto &restored = m_model.quotaHistory();
         const bool everyReading =
-            std::all_of(m_fixture.history.begin(), m_fixture.history.end(), [&](const auto &reading) {
+            std::all_of(m_fixture.history().begin(), m_fixture.history().end(), [&](const auto &reading) {
                 return std::find(restored.begin(), restored.end(), reading) != restored.end();
             });
         record(everyReading && restored.size() > 20,
@@ -236,19 +156,10 @@ public:
 
     void mount()
     {
-        m_fixture.coordinator = std::make_unique<WorkbenchModalCoordinator>();
-        m_fixture.window = std::make_unique<NativeUIFixtureWindow>(nullptr, Qt::Window | Qt::FramelessWindowHint);
-        QWidget &window = *m_fixture.window;
-        window.resize(864, 660);
-        WorkbenchModalEnvironment::setCoordinator(&window, m_fixture.coordinator.get());
-        AIUsageModuleView::Environment environment;
-        environment.returnToSettingsPrivacy = [] {};
-        m_fixture.page = new AIUsageModuleView(m_model, std::move(environment), &window);
-        m_fixture.host = new WorkbenchModalHost(*m_fixture.coordinator, &window);
-        m_fixture.coordinator->setHostWindow(&window);
-        placeChildren();
+        m_fixture.mount();
+        QWidget &window = m_fixture.window();
         if (m_options.afterMount)
-            m_options.afterMount(*m_fixture.page);
+            m_options.afterMount(m_fixture.page());
         NativeUIFixturePresentation presentation;
         presentation.arguments = m_arguments;
         const bool ready = presentNativeUIFixture(
@@ -259,7 +170,7 @@ public:
 
     void filters()
     {
-        QWidget *root = m_fixture.window.get();
+        QWidget *root = &m_fixture.window();
         if (QWidget *codex = shownWidget(root, QStringLiteral("qz.ai.filter.source.1"))) {
             CheckProbe::press(codex);
             settle(*root);
@@ -287,7 +198,7 @@ public:
             resize(size);
             for (const Route &route : kRoutes) {
                 m_model.navigate(route.destination);
-                settle(*m_fixture.window);
+                settle(m_fixture.window());
                 routeChecks(route);
             }
         }
@@ -297,23 +208,23 @@ public:
 
     void replaceWeeklyOnly()
     {
-        const bool saved = m_model.recordManualQuota(AIProvider::codex, "41", "35", Date::now(), m_fixture.resetTime,
-                                                     m_fixture.resetTime, std::string(), true);
+        const bool saved = m_model.recordManualQuota(AIProvider::codex, "41", "35", Date::now(), m_fixture.resetTime(),
+                                                     m_fixture.resetTime(), std::string(), true);
         record(saved, QStringLiteral("AI native fixture can replace its isolated weekly-only source with two actual "
                                      "periods"));
         waitForRefresh(m_model);
         resize(kSizes[0]);
         m_model.resetNavigation();
-        settle(*m_fixture.window);
+        settle(m_fixture.window());
     }
 
     void quotaBars()
     {
         for (const Size &size : kSizes) {
             resize(size);
-            settle(*m_fixture.window);
+            settle(m_fixture.window());
             for (int index = 0; index < 2; ++index) {
-                QWidget *root = m_fixture.window.get();
+                QWidget *root = &m_fixture.window();
                 const auto codex = screenFrame(root, QStringLiteral("qz.ai.quota.codex.%1.progress").arg(index));
                 const auto claude = screenFrame(root, QStringLiteral("qz.ai.quota.claude.%1.progress").arg(index));
                 const bool aligned = codex && claude && std::abs(codex->center().y() - claude->center().y()) < 1 &&
@@ -324,13 +235,13 @@ public:
             }
         }
         m_model.presentDialog(AIUsageDialog::alert());
-        settle(*m_fixture.window);
+        settle(m_fixture.window());
     }
 
     void modalHost()
     {
-        WorkbenchModalCoordinator &coordinator = *m_fixture.coordinator;
-        QWidget &window = *m_fixture.window;
+        WorkbenchModalCoordinator &coordinator = m_fixture.coordinator();
+        QWidget &window = m_fixture.window();
         const auto hosted470 = [&coordinator] {
             const auto top = coordinator.topmostPresentation();
             return top && top->width == AIUsageDialogContent::kWidth && !hasAttachedSheet();
@@ -377,7 +288,7 @@ public:
         const bool returns = m_model.destination() == AIUsageDestination::sources() && m_model.stepBack();
         record(returns, QStringLiteral("production AI navigation retains the settings privacy return context"));
 
-        const std::string root = m_fixture.root.string();
+        const std::string root = m_fixture.root().string();
         bool isolated = m_model.records().empty();
         for (const auto &source : m_model.configurations()) {
             if (source.enabled || source.sessionsPath.rfind(root, 0) != 0) {
@@ -389,30 +300,22 @@ public:
     }
 
 private:
-    void placeChildren()
-    {
-        const QRect area(QPoint(0, 0), m_fixture.window->size());
-        m_fixture.page->setGeometry(area);
-        m_fixture.host->setGeometry(area);
-        m_fixture.host->raise();
-    }
-
     void resize(const Size &size)
     {
-        m_fixture.width = size.width;
-        m_fixture.window->resize(size.width, size.height);
-        placeChildren();
+        m_width = size.width;
+        m_fixture.window().resize(size.width, size.height);
+        m_fixture.placeChildren();
     }
 
     void routeChecks(const Route &route)
     {
-        AIUsageModuleView &page = *m_fixture.page;
+        AIUsageModuleView &page = m_fixture.page();
         const QSize fitting = page.sizeHint();
         record(fitting.isValid() && fitting.width() < QWIDGETSIZE_MAX && fitting.height() < QWIDGETSIZE_MAX &&
-                   page.width() == m_fixture.width && !hasAttachedSheet(),
+                   page.width() == m_width && !hasAttachedSheet(),
                QStringLiteral("AI route %1 lays out at content width %2 without an attached sheet")
                    .arg(QString::fromUtf8(route.text))
-                   .arg(m_fixture.width));
+                   .arg(m_width));
         if (route.destination.kind != AIUsageDestination::Kind::overview)
             return;
         WorkbenchScrollView *scroll = nullptr;
@@ -422,10 +325,10 @@ private:
         }
         const bool overlay =
             scroll && scroll->overlayScroller(Qt::Vertical) != nullptr && !scroll->verticalScrollBar()->isVisible();
-        record(overlay && std::abs(scroll->viewport()->width() - m_fixture.width) < 1,
+        record(overlay && std::abs(scroll->viewport()->width() - m_width) < 1,
                QStringLiteral("AI fixture uses the production overlay scroller without subtracting a legacy scrollbar "
                               "from the shared page width at %1 pt")
-                   .arg(m_fixture.width));
+                   .arg(m_width));
         const auto optional = [](const std::optional<QRect> &rect) {
             return rect ? QStringLiteral("Optional(") + rectText(*rect) + QStringLiteral(")") : QStringLiteral("nil");
         };
@@ -437,7 +340,8 @@ private:
                                          : QStringLiteral("nil")));
     }
 
-    AIFixture &m_fixture;
+    AIUsageNativeFixture &m_fixture;
+    int m_width = 864;
     const AIUsageNativeChecks::Options &m_options;
     QStringList m_arguments;
     AIUsageModel &m_model;
@@ -503,29 +407,24 @@ void AIUsageNativeChecks::run(CheckCounts &counts, const QStringList &arguments)
 
 CheckCounts AIUsageNativeChecks::runWith(const Options &options, const QStringList &arguments)
 {
-    AIFixture fixture;
     const std::filesystem::path temporary =
         options.temporaryFolder.empty() ? checkTemporaryFolder() : options.temporaryFolder;
-    fixture.root =
-        temporary / ("quorvel-ai-native-" + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper().toStdString());
+    auto fixture = std::make_unique<AIUsageNativeFixture>(
+        temporary /
+        ("quorvel-ai-native-" + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper().toStdString()));
     CheckCounts counts;
     try {
-        const std::filesystem::path usage = fixture.root / "AIUsage";
-        std::filesystem::create_directories(usage);
-        fixture.now = Date::now();
-        fixture.resetTime = fixture.now.addingSeconds(86'400);
-        writeDocuments(fixture, usage);
+        fixture->writeDocuments();
     } catch (const std::exception &error) {
         counts.record(false, QStringLiteral("AI native fixture failed: ") + QString::fromUtf8(error.what()));
+        fixture.reset();
         printCheckLine(summaryLine(counts));
-        std::error_code ignored;
-        std::filesystem::remove_all(fixture.root, ignored);
         return counts;
     }
 
-    startModel(fixture);
+    fixture->startModel();
     {
-        AINativeRun run(fixture, options, arguments);
+        AINativeRun run(*fixture, options, arguments);
         run.fixtureChecks();
         run.mount();
         run.filters();
@@ -536,16 +435,9 @@ CheckCounts AIUsageNativeChecks::runWith(const Options &options, const QStringLi
         run.navigationAndIsolation();
         counts = run.counts();
     }
-    fixture.coordinator->invalidateAll();
-    fixture.window->hide();
-    fixture.host = nullptr;
-    fixture.page = nullptr;
-    fixture.window.reset();
-    fixture.coordinator.reset();
-    fixture.model.reset();
+    // The modal host emptied, the window closed, the model gone and the root removed.
+    fixture.reset();
     printCheckLine(summaryLine(counts));
-    std::error_code ignored;
-    std::filesystem::remove_all(fixture.root, ignored);
     return counts;
 }
 
