@@ -14,6 +14,8 @@
 #include "ZazovoruVoda/AIUsage/AIUsageHistoryState.h"
 #include "ZazovoruVoda/Storage/ProtectedAtomicFile.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QRect>
 #include <chrono>
 #include <string>
@@ -45,6 +47,9 @@ AIUsageNativeFixture::~AIUsageNativeFixture()
     m_page = nullptr;
     m_host = nullptr;
     m_window.reset();
+    // The page's rebuilds and the host's dialogs leave their old views to the event loop; they go now, before the
+    // model they show, so that the run leaves no widget behind.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     m_coordinator.reset();
     m_model.reset();
     m_notifications.reset();

@@ -6,6 +6,7 @@
 #include <sys/inotify.h>
 #include <unistd.h>
 
+#include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
 #include <QWidget>
@@ -116,8 +117,10 @@ TEST(AIUsageNativeChecksTest, ACleanRunPassesWithoutOpeningTheProvidersFoldersAn
 
     AIUsageNativeChecks::Options options;
     options.temporaryFolder = temporary.path().toStdString();
+    const qsizetype windowsBefore = QApplication::topLevelWidgets().size();
     const AIRun run = runAI(options);
 
+    EXPECT_EQ(QApplication::topLevelWidgets().size(), windowsBefore) << "the run left widgets behind";
     EXPECT_EQ(run.counts.failures, 0) << run.output;
     EXPECT_EQ(run.counts.checks, 41) << run.output;
     const auto verdicts = QuorvelDarireriTests::checkVerdicts(run.output);
