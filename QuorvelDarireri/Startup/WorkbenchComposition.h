@@ -83,6 +83,8 @@ struct WorkbenchModules
     /// The one reset clock of the usage views (reading ages, reset countdowns); restarted when the program becomes
     /// active, the machine wakes and the wall clock is set, so that no view shows a stale countdown.
     std::shared_ptr<UsageResetClock> usageClock{};
+    /// The program's one URL opener, which the pages' links go through; none: links open nothing.
+    UrlOpening *urlOpener = nullptr;
 };
 
 /// The platform services the workbench's modules are made over, as interfaces; the program's `PlatformServices`
