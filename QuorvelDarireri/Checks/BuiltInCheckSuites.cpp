@@ -22,6 +22,7 @@
 #include "QuorvelDarireri/Checks/SpaceCleaning/SpaceCleaningNativeChecks.h"
 #include "QuorvelDarireri/Checks/SpaceCleaning/SpaceCleaningWorkspaceChecks.h"
 #include "QuorvelDarireri/Checks/TopEntry/WorkbenchTopEntryChecks.h"
+#include "QuorvelDarireri/Checks/Updates/AppUpdateChecks.h"
 #include "QuorvelDarireri/Checks/Vault/VaultSigningChecks.h"
 #include "QuorvelDarireri/Checks/Vault/WorkbenchVaultAppearanceChecks.h"
 #include "QuorvelDarireri/Checks/Workbench/NotificationNavigationChecks.h"
@@ -143,6 +144,8 @@ CheckSuiteRegistry builtInCheckSuites()
     registry.addCounted("SpaceCleaningWorkspaceChecks.run", [](CheckCounts &counts, const QStringList &arguments) {
         counts += SpaceCleaningWorkspaceChecks::run(arguments);
     });
+    // The update flow suite: first in `--update-calendar-check`, and nested in `--self-check`.
+    registry.addCounted("AppUpdateChecks.run", &AppUpdateChecks::run);
     if (const auto menu = registry.counted.find("DeviceProcessActionMenuChecks.run"); menu != registry.counted.end())
         DeviceMonitoringFormChecks::setProcessActionMenuChecks(menu->second);
     return registry;

@@ -24,7 +24,6 @@ const std::map<std::string, const char *> kPendingSuites = {
     // Device cadence, card, process and chart checks (47)
     {"NetworkRecordsPageChecks.run(offscreen)", "47"},
     // Update checks (49)
-    {"AppUpdateChecks.run", "49"},
     {"WorkbenchUpdatePresentationChecks.run", "49"},
     // Mini window checks (50)
     {"WorkbenchMiniDataChecks.run", "50"},
