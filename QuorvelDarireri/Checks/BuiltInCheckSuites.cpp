@@ -23,6 +23,7 @@
 #include "QuorvelDarireri/Checks/SpaceCleaning/SpaceCleaningWorkspaceChecks.h"
 #include "QuorvelDarireri/Checks/TopEntry/WorkbenchTopEntryChecks.h"
 #include "QuorvelDarireri/Checks/Updates/AppUpdateChecks.h"
+#include "QuorvelDarireri/Checks/Updates/WorkbenchUpdatePresentationChecks.h"
 #include "QuorvelDarireri/Checks/Vault/VaultSigningChecks.h"
 #include "QuorvelDarireri/Checks/Vault/WorkbenchVaultAppearanceChecks.h"
 #include "QuorvelDarireri/Checks/Workbench/NotificationNavigationChecks.h"
@@ -146,6 +147,8 @@ CheckSuiteRegistry builtInCheckSuites()
     });
     // The update flow suite: first in `--update-calendar-check`, and nested in `--self-check`.
     registry.addCounted("AppUpdateChecks.run", &AppUpdateChecks::run);
+    // The update interface suite of `--update-interface-check` and `--update-calendar-check`.
+    registry.addCounted("WorkbenchUpdatePresentationChecks.run", &WorkbenchUpdatePresentationChecks::run);
     if (const auto menu = registry.counted.find("DeviceProcessActionMenuChecks.run"); menu != registry.counted.end())
         DeviceMonitoringFormChecks::setProcessActionMenuChecks(menu->second);
     return registry;

@@ -17,7 +17,8 @@
 
 namespace QuorvelDarireri {
 
-namespace {
+// Named, so that the two update suites share a batch of the unity build.
+namespace UpdateFlowRun {
 
 using AppUpdateChecks::Options;
 using ZazovoruVoda::AppUpdateRelease;
@@ -616,11 +617,11 @@ void FlowRun::runSecondHalf()
            QStringLiteral("informational release links permit only the product's trusted HTTPS destinations"));
 }
 
-} // namespace
+} // namespace UpdateFlowRun
 
 CheckCounts AppUpdateChecks::runWith(const Options &options)
 {
-    FlowRun run(options);
+    UpdateFlowRun::FlowRun run(options);
     return run.run();
 }
 
