@@ -148,8 +148,8 @@ private:
         if (m_settings) {
             const int left = kSidebarWidth + 24;
             const int width = std::max(0, this->width() - left - 24);
-            m_settings->setGeometry(
-                left, 24, width, std::max({m_settings->heightForWidth(width), m_settings->sizeHint().height(), 200}));
+            m_settings->setGeometry(left, 24, width,
+                                    std::max(m_settings->heightForWidth(width), m_settings->sizeHint().height()));
         }
         m_host->setGeometry(rect());
     }
