@@ -47,7 +47,6 @@ CheckCounts WorkbenchResponsiveLayoutChecks::runNative(WorkbenchAppModel &model,
     state.counts = runPersistentHomeResize(model, window, root);
     WorkbenchHomeNativeChecks::printLine(QStringLiteral("SKIP usage overview boundary stage not in this build"));
     WorkbenchHomeNativeChecks::printLine(QStringLiteral("SKIP responsive shell rows ai not in this build"));
-    WorkbenchHomeNativeChecks::printLine(QStringLiteral("SKIP software update version check not in this build"));
     for (const Native::ResponsiveSize &entry : Native::responsiveSizes()) {
         state.contentBoundary = entry.contentBoundary;
         state.sizeLabel = Native::sizeLabel(entry.size);
