@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -66,7 +67,11 @@ protected:
 TEST_F(WorkbenchUpdatePresentationChecksTest, TheViewsPassTheStoryAndPlantedFaultsFailTheirChecks)
 {
     ::setenv("QUORVEL_UPDATE_OUTPUT", captures.path().toLocal8Bit().constData(), 1);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const qsizetype windowsBefore = QApplication::topLevelWidgets().size();
     const auto sound = printedRun({});
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(QApplication::topLevelWidgets().size(), windowsBefore) << "the fixture leaves no window behind";
     EXPECT_EQ(sound.counts, (CheckCounts{29, 0})) << ::testing::PrintToString(sound.lines);
     EXPECT_TRUE(leftNothing());
     for (const char *capture : {"update-short-dark.png", "update-downloading-dark.png", "update-long-regular-dark.png",
