@@ -5,6 +5,7 @@
 #include "ZazovoruVoda/Foundation/Date.h"
 
 #include <QPointer>
+#include <QUrl>
 #include <QWidget>
 #include <functional>
 #include <optional>
@@ -35,6 +36,8 @@ struct CalendarModuleEnvironment
     std::function<void(const QString &message, const QString &actionTitle, std::function<void()> action)> postToast;
     /// True while a dialog of the window is open.
     std::function<bool()> isPresentingModal;
+    /// Opens a web page with the desktop's browser (the program's one URL opener); none: links open nothing.
+    std::function<void(const QUrl &)> openLink;
 };
 
 /// The page of the calendar route: the header with its toolbar and the storage banner, then the month card, the

@@ -4,6 +4,7 @@
 #include "QuorvelDarireri/Calendar/CalendarModule.h"
 #include "QuorvelDarireri/CalendarPage/CalendarDialogs.h"
 #include "QuorvelDarireri/CalendarPage/CalendarModuleView.h"
+#include "QuorvelDarireri/Platform/UrlOpening.h"
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchContextModule.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalCoordinator.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchAppModel.h"
@@ -11,10 +12,11 @@
 namespace QuorvelDarireri {
 
 WorkbenchModuleRegistration calendarPageRegistration(std::shared_ptr<CalendarModule> calendar,
-                                                     std::shared_ptr<WorkbenchContextModule> context)
+                                                     std::shared_ptr<WorkbenchContextModule> context,
+                                                     UrlOpening *urlOpener)
 {
     WorkbenchModuleRegistration registration = WorkbenchModuleRegistration::of(CalendarModule::descriptor(), calendar);
-    registration.makePage = [calendar, context](WorkbenchAppModel &model) -> QWidget * {
+    registration.makePage = [calendar, context, urlOpener](WorkbenchAppModel &model) -> QWidget * {
         if (!calendar)
             return nullptr;
         CalendarModuleEnvironment environment;
@@ -26,6 +28,8 @@ WorkbenchModuleRegistration calendarPageRegistration(std::shared_ptr<CalendarMod
             model.showToast(message, title, std::move(action));
         };
         environment.isPresentingModal = [&model] { return model.modals().isPresenting(); };
+        if (urlOpener)
+            environment.openLink = [urlOpener](const QUrl &url) { urlOpener->open(url); };
         return new CalendarModuleView(calendar->model(), context ? &context->model() : nullptr, std::move(environment));
     };
     if (calendar)

@@ -20,7 +20,6 @@
 
 #include <QBoxLayout>
 #include <QCollator>
-#include <QDesktopServices>
 #include <QPainter>
 #include <QUrl>
 #include <QVariantAnimation>
@@ -123,8 +122,9 @@ private:
 
 } // namespace
 
-CalendarSourcesPage::CalendarSourcesPage(CalendarModel &model, std::function<void()> onBack, QWidget *parent)
-    : QWidget(parent), m_model(model), m_onBack(std::move(onBack)),
+CalendarSourcesPage::CalendarSourcesPage(CalendarModel &model, std::function<void()> onBack,
+                                         std::function<void(const QUrl &)> openLink, QWidget *parent)
+    : QWidget(parent), m_model(model), m_onBack(std::move(onBack)), m_openLink(std::move(openLink)),
       m_lastCalendarConnectedFlag(model.preferences().calendarConnected)
 {
     setObjectName(QStringLiteral("calendar-sources-page"));
@@ -447,10 +447,10 @@ void CalendarSourcesPage::rebuild()
                                                 qsizetype(ZazovoruVoda::WorkbenchChinaHolidays::sourceTitle.size())),
                               WBTextActionButtonStyle());
     link->setObjectName(QStringLiteral("calendar-source-holiday-notice"));
-    connect(link, &QAbstractButton::clicked, this, [] {
-        QDesktopServices::openUrl(
-            QUrl(QString::fromUtf8(ZazovoruVoda::WorkbenchChinaHolidays::sourceURL.data(),
-                                   qsizetype(ZazovoruVoda::WorkbenchChinaHolidays::sourceURL.size()))));
+    connect(link, &QAbstractButton::clicked, this, [this] {
+        if (m_openLink)
+            m_openLink(QUrl(QString::fromUtf8(ZazovoruVoda::WorkbenchChinaHolidays::sourceURL.data(),
+                                              qsizetype(ZazovoruVoda::WorkbenchChinaHolidays::sourceURL.size()))));
     });
     sourceRow->addWidget(link);
     sourceRow->addWidget(new CalendarPageLabel(

@@ -5,6 +5,7 @@
 #include "ZazovoruVoda/Calendar/CalendarSourceDescriptor.h"
 
 #include <QPointer>
+#include <QUrl>
 #include <QWidget>
 #include <functional>
 #include <vector>
@@ -28,7 +29,9 @@ class CalendarSourcesPage final : public QWidget
     Q_OBJECT
 
 public:
-    CalendarSourcesPage(CalendarModel &model, std::function<void()> onBack, QWidget *parent = nullptr);
+    /// `openLink` hands the holiday source's web page to the desktop (none: the link opens nothing).
+    CalendarSourcesPage(CalendarModel &model, std::function<void()> onBack,
+                        std::function<void(const QUrl &)> openLink = {}, QWidget *parent = nullptr);
 
     /// Rebuilds from the model.
     void synchronize();
@@ -70,6 +73,7 @@ private:
 
     CalendarModel &m_model;
     std::function<void()> m_onBack;
+    std::function<void(const QUrl &)> m_openLink;
     bool m_expanded = false;
     QString m_search;
     bool m_lastCalendarConnectedFlag = false;

@@ -27,6 +27,8 @@
 #include "QuorvelDarireri/Checks/Usage/UsageConnectionManagerChecks.h"
 #include "QuorvelDarireri/Checks/Usage/UsagePresentationModelChecks.h"
 #include "QuorvelDarireri/Checks/Usage/UsageStatisticsChecks.h"
+#include "QuorvelDarireri/Checks/Updates/AppUpdateChecks.h"
+#include "QuorvelDarireri/Checks/Updates/WorkbenchUpdatePresentationChecks.h"
 #include "QuorvelDarireri/Checks/Vault/VaultSigningChecks.h"
 #include "QuorvelDarireri/Checks/Vault/WorkbenchVaultAppearanceChecks.h"
 #include "QuorvelDarireri/Checks/Workbench/NotificationNavigationChecks.h"
@@ -155,6 +157,10 @@ CheckSuiteRegistry builtInCheckSuites()
     // Run by `--usage-ui-check` and first by `--home-feedback-check`; it nests the presentation suite.
     registry.addCounted(UsageStatisticsChecks::suiteName, &UsageStatisticsChecks::run);
     registry.addCounted(UsagePresentationModelChecks::suiteName, &UsagePresentationModelChecks::run);
+    // The update flow suite: first in `--update-calendar-check`, and nested in `--self-check`.
+    registry.addCounted("AppUpdateChecks.run", &AppUpdateChecks::run);
+    // The update interface suite of `--update-interface-check` and `--update-calendar-check`.
+    registry.addCounted("WorkbenchUpdatePresentationChecks.run", &WorkbenchUpdatePresentationChecks::run);
     if (const auto menu = registry.counted.find("DeviceProcessActionMenuChecks.run"); menu != registry.counted.end())
         DeviceMonitoringFormChecks::setProcessActionMenuChecks(menu->second);
     return registry;

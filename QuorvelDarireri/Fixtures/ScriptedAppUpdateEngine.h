@@ -22,7 +22,7 @@ public:
     std::optional<AppUpdateError> startError;
     std::vector<std::string> calls;
 
-    bool canCheckForUpdates() const override { return m_canCheck && !m_session; }
+    bool canCheckForUpdates() const override { return m_canCheck && (!m_session || m_checkableDuringSession); }
     bool sessionInProgress() const override { return m_session; }
     std::optional<AppUpdateError> start() override
     {
@@ -42,11 +42,19 @@ public:
     void endSession()
     {
         m_session = false;
+        m_checkableDuringSession = false;
         tell();
     }
     void setCanCheck(bool canCheck)
     {
         m_canCheck = canCheck;
+        tell();
+    }
+    /// Says it could check again while its session still runs, as an engine may once its offer is on screen;
+    /// until the session ends.
+    void reportCheckableDuringSession()
+    {
+        m_checkableDuringSession = true;
         tell();
     }
 
@@ -67,6 +75,7 @@ private:
 
     bool m_canCheck = true;
     bool m_session = false;
+    bool m_checkableDuringSession = false;
     std::vector<std::weak_ptr<std::function<void()>>> m_observers;
 };
 

@@ -37,6 +37,7 @@
 #include "QuorvelDarireri/Startup/UpdateFinisherHost.h"
 #include "QuorvelDarireri/Startup/WorkbenchComposition.h"
 #include "QuorvelDarireri/TopEntry/TopEntryControlling.h"
+#include "QuorvelDarireri/Updates/UpdateFinisher.h"
 #include "QuorvelDarireri/UsageSources/ProviderUsageBrowserHost.h"
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchContextModel.h"
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchContextModule.h"
@@ -57,6 +58,7 @@
 #include <QThread>
 #include <QTimer>
 #include <QUrl>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -354,7 +356,9 @@ int runInteractive(QApplication &application, const std::vector<std::string> &ar
     parts.siblings.workbench = entryPointWorkbenchFactory(bundle, services);
     parts.siblings.topEntry = entryPointTopEntryFactory(services);
     parts.siblings.mini = entryPointMiniFactory(services);
-    parts.siblings.updates = entryPointUpdatesFactory(bundle, services);
+    const bool updateFailed =
+        std::find(arguments.begin(), arguments.end(), UpdateFinisher::kFailedSwitch) != arguments.end();
+    parts.siblings.updates = entryPointUpdatesFactory(bundle, services, updateFailed);
     QuorvelApplicationRoot root(std::move(parts));
     DarireriController &controller = root.launcher();
 

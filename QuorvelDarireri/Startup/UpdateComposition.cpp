@@ -62,9 +62,10 @@ std::optional<std::filesystem::path> perUserPrefixOf(const std::filesystem::path
 }
 
 std::function<std::unique_ptr<AppUpdateControlling>(const QuorvelSiblingContext &)>
-entryPointUpdatesFactory(const BundleInfo &bundle, PlatformServices &services)
+entryPointUpdatesFactory(const BundleInfo &bundle, PlatformServices &services, bool installationFailed)
 {
-    return [&bundle, &services](const QuorvelSiblingContext &context) -> std::unique_ptr<AppUpdateControlling> {
+    return [&bundle, &services,
+            installationFailed](const QuorvelSiblingContext &context) -> std::unique_ptr<AppUpdateControlling> {
         const auto *owner = dynamic_cast<const DarireriWorkbenchOwner *>(context.launcher().get());
         QPointer<DarireriController> launcher = owner ? owner->launcher() : nullptr;
         const std::filesystem::path program = services.launchProgram();
@@ -84,6 +85,7 @@ entryPointUpdatesFactory(const BundleInfo &bundle, PlatformServices &services)
         options.openLink = [&services](const std::string &link) {
             services.urlOpener().open(QUrl(QString::fromStdString(link)));
         };
+        options.installationFailed = installationFailed;
         if (!prefix)
             options.installNotice = PrefixUpdateEngine::kPackageManagedNotice;
         UserDefaults &defaults = services.standardDefaults();

@@ -14,9 +14,10 @@ struct BundleInfo;
 
 /// The program's update controller over the install it runs from: the signed feed of its channel, the user's
 /// defaults, the launcher's quit and the network the root's services watch. A build tree, or an install without a
-/// channel, gets a controller that says so and never builds an engine.
+/// channel, gets a controller that says so and never builds an engine. `installationFailed`: this start is the
+/// old program brought back after its update could not be installed (`--update-failed`), which it tells at once.
 std::function<std::unique_ptr<AppUpdateControlling>(const QuorvelSiblingContext &)>
-entryPointUpdatesFactory(const BundleInfo &bundle, PlatformServices &services);
+entryPointUpdatesFactory(const BundleInfo &bundle, PlatformServices &services, bool installationFailed = false);
 
 /// The per-user install a program runs from: its prefix when `executable` lies in `<prefix>/lib/quorvel/`, this
 /// user owns that tree and may write `<prefix>/lib`; none for an install the package manager owns.

@@ -178,6 +178,7 @@ WorkbenchModules makeWorkbenchModules(const std::filesystem::path &workbenchFold
             held->model().setWidgetConsumersVisible(shown);
     };
     modules.widgets = std::make_shared<DesktopWidgetsModule>(std::move(widgets));
+    modules.urlOpener = platform.urlOpener;
     DesktopWidgetsController *cards = &modules.widgets->controller();
     const auto redraw = [cards] { cards->readingsChanged(); };
     QObject::connect(&modules.device->model(), &DeviceStatusModel::changed, cards, redraw);
@@ -207,8 +208,8 @@ WorkbenchModuleList workbenchRegistrations(const WorkbenchModules &modules, Dari
         homePageRegistration(modules.device, modules.calendar, modules.context, modules.cleaning),
         devicePageRegistration(modules.device),
         spaceCleaningPageRegistration(modules.cleaning, modules.context),
-        workbenchContextRegistration(modules.context),
-        calendarPageRegistration(modules.calendar, modules.context),
+        workbenchContextRegistration(modules.context, modules.urlOpener),
+        calendarPageRegistration(modules.calendar, modules.context, modules.urlOpener),
         networkPageRegistration(modules.device),
         settingsPageRegistration(launcher, modules.widgets, modules.providerUsage, modules.apiBalance),
         vaultPageRegistration(modules.vault),

@@ -88,6 +88,8 @@ struct WorkbenchModules
     /// The one reset clock of the usage views (reading ages, reset countdowns); restarted when the program becomes
     /// active, the machine wakes and the wall clock is set, so that no view shows a stale countdown.
     std::shared_ptr<UsageResetClock> usageClock{};
+    /// The program's one URL opener, which the pages' links go through; none: links open nothing.
+    UrlOpening *urlOpener = nullptr;
     /// Opens the usage pages' connection sheet: one `UsageConnectionManager` per opening, over the AI, API-balance,
     /// service-usage and card models and the browser bridge above. Last, so that it goes before the models.
     std::shared_ptr<UsageConnections> usageConnections{};

@@ -115,6 +115,19 @@ AppUpdateController::AppUpdateController(UserDefaults &defaults, ZazovoruVoda::J
     m_canCheck = m_options.allowsStarting && hasValidConfiguration();
     if (!m_canCheck)
         m_status = kNoChannel;
+    if (m_options.installationFailed) {
+        m_hasError = true;
+        m_phase = AppUpdatePhase::failed;
+        m_status = kUpdateFailed;
+        // The release on offer is checked again before anything is downloaded a second time.
+        m_retryAction = RetryAction::check;
+        m_isDialogPresented = true;
+        // The launcher has not finished starting while its siblings are made.
+        QTimer::singleShot(0, this, [this] {
+            if (m_isDialogPresented && m_options.owner.bringWorkbenchForward)
+                m_options.owner.bringWorkbenchForward();
+        });
+    }
     m_observedPhase = m_phase;
     m_observedVersion = releaseVersion();
 }
@@ -200,7 +213,8 @@ bool AppUpdateController::prepareEngine()
             return false;
         }
         m_engine = std::move(engine);
-        if (m_hasError) {
+        // Only the failed start of an earlier engine is mended by this one; a failed installation stays shown.
+        if (m_hasError && m_status == kServiceUnavailable) {
             m_hasError = false;
             m_status = kNotChecked;
             m_phase = AppUpdatePhase::idle;

@@ -66,6 +66,10 @@ public:
         /// Opens a release page or notes link in the user's browser (the root's one URL opener); none: links
         /// open nothing.
         std::function<void(const std::string &)> openLink;
+        /// The program was started again because the update it was quitting for could not be installed (the old
+        /// tree is back in place): it opens on that failure with the update dialog up, brings the workbench
+        /// forward once the launcher runs, and probes nothing while the dialog shows it.
+        bool installationFailed = false;
     };
 
     /// Reads the policy and restores an offered release newer than the running build ("CFBundleVersion" of

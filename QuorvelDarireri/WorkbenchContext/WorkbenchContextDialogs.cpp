@@ -9,8 +9,9 @@
 
 namespace QuorvelDarireri {
 
-WorkbenchContextDialogs::WorkbenchContextDialogs(WorkbenchContextModel &model, QWidget *parent)
-    : QWidget(parent), m_model(model)
+WorkbenchContextDialogs::WorkbenchContextDialogs(WorkbenchContextModel &model, QWidget *parent,
+                                                 std::function<void(const QUrl &)> openLink)
+    : QWidget(parent), m_model(model), m_openLink(std::move(openLink))
 {
     setObjectName(QStringLiteral("context-dialogs"));
     setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -26,6 +27,7 @@ WorkbenchContextDialogs::WorkbenchContextDialogs(WorkbenchContextModel &model, Q
             if (!watched || !close || !self)
                 return nullptr;
             auto *dialog = new WorkbenchWeatherDialog(*watched, *close);
+            dialog->setLinkOpener(self->m_openLink);
             self->m_dialog = dialog;
             return dialog;
         },

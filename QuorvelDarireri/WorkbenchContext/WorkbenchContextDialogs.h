@@ -2,6 +2,9 @@
 
 #include <QPointer>
 #include <QWidget>
+#include <functional>
+
+class QUrl;
 
 namespace QuorvelDarireri {
 
@@ -18,7 +21,9 @@ class WorkbenchContextDialogs final : public QWidget
     Q_OBJECT
 
 public:
-    WorkbenchContextDialogs(WorkbenchContextModel &model, QWidget *parent = nullptr);
+    /// The dialog's provider link goes to `openLink` (none: it opens nothing).
+    WorkbenchContextDialogs(WorkbenchContextModel &model, QWidget *parent = nullptr,
+                            std::function<void(const QUrl &)> openLink = {});
     ~WorkbenchContextDialogs() override;
 
     WorkbenchContextModel &model() const { return m_model; }
@@ -34,6 +39,7 @@ private:
     WorkbenchDraftCloseCoordinator *m_close = nullptr;
     WorkbenchModalPresenter *m_presenter = nullptr;
     QPointer<WorkbenchWeatherDialog> m_dialog;
+    std::function<void(const QUrl &)> m_openLink;
 };
 
 } // namespace QuorvelDarireri

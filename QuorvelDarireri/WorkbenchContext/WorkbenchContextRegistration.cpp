@@ -1,18 +1,26 @@
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchContextRegistration.h"
 
+#include "QuorvelDarireri/Platform/UrlOpening.h"
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchContextDialogs.h"
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchContextModel.h"
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchContextModule.h"
+#include "QuorvelDarireri/WorkbenchContext/WorkbenchWeatherDialog.h"
+
+#include <QUrl>
 
 namespace QuorvelDarireri {
 
-WorkbenchModuleRegistration workbenchContextRegistration(std::shared_ptr<WorkbenchContextModule> context)
+WorkbenchModuleRegistration workbenchContextRegistration(std::shared_ptr<WorkbenchContextModule> context,
+                                                         UrlOpening *urlOpener)
 {
     WorkbenchModuleRegistration registration =
         WorkbenchModuleRegistration::of(WorkbenchContextModule::descriptor(), context);
     if (context)
-        registration.makeDialogLayer = [context](WorkbenchAppModel &, QWidget *scene) {
-            new WorkbenchContextDialogs(context->model(), scene);
+        registration.makeDialogLayer = [context, urlOpener](WorkbenchAppModel &, QWidget *scene) {
+            WorkbenchWeatherDialog::LinkOpener openLink;
+            if (urlOpener)
+                openLink = [urlOpener](const QUrl &url) { urlOpener->open(url); };
+            new WorkbenchContextDialogs(context->model(), scene, std::move(openLink));
         };
     if (context) {
         WorkbenchContextModel *model = &context->model();

@@ -24,7 +24,6 @@
 #include "ZazovoruVoda/Foundation/Text.h"
 
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>

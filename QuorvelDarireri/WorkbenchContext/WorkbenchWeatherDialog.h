@@ -8,8 +8,10 @@
 
 #include <QPointer>
 #include <QTimer>
+#include <QUrl>
 #include <QUuid>
 #include <QWidget>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -44,6 +46,7 @@ public:
     static constexpr int kSearchDelayMilliseconds = 400;
     static constexpr int kRateLimitRetryMilliseconds = 1000;
     static constexpr double kWidth = 470;
+    using LinkOpener = std::function<void(const QUrl &)>;
 
     WorkbenchWeatherDialog(WorkbenchContextModel &model, WorkbenchDraftCloseCoordinator &close,
                            QWidget *parent = nullptr);
@@ -61,6 +64,9 @@ public:
     bool searching() const { return m_searching; }
     const std::optional<ZazovoruVoda::WeatherPresentation> &preview() const { return m_preview; }
     const std::optional<QString> &issue() const { return m_issue; }
+
+    /// Where the provider link goes (the program's one URL opener); none: the link opens nothing.
+    void setLinkOpener(LinkOpener openLink) { m_openLink = std::move(openLink); }
 
     // ----- actions -----
     /// The search field's text changed (typing): the list follows at once, the online search after 400 ms.
@@ -139,6 +145,7 @@ private:
     QTimer m_retryDelay;
     /// Checked on the main thread by answers coming back from the weather service's thread.
     std::shared_ptr<QPointer<WorkbenchWeatherDialog>> m_self;
+    LinkOpener m_openLink;
 
     WorkbenchDialogFrame *m_frame = nullptr;
     QLabel *m_hint = nullptr;

@@ -24,7 +24,6 @@
 #include "ZazovoruVoda/Foundation/Text.h"
 
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -346,8 +345,9 @@ void WorkbenchWeatherDialog::build()
     m_link = new WBButton(QStringLiteral("Open-Meteo · GeoNames"), WBTextActionButtonStyle());
     m_link->setObjectName(QStringLiteral("context-provider-link"));
     m_link->setAccessibleName(QStringLiteral("Open-Meteo · GeoNames"));
-    connect(m_link, &QAbstractButton::clicked, this, [] {
-        QDesktopServices::openUrl(QUrl(weatherDialogViewText(ZazovoruVoda::OpenMeteoWeatherProvider::kSiteURL)));
+    connect(m_link, &QAbstractButton::clicked, this, [this] {
+        if (m_openLink)
+            m_openLink(QUrl(weatherDialogViewText(ZazovoruVoda::OpenMeteoWeatherProvider::kSiteURL)));
     });
     footer->addWidget(m_link);
     stack->addLayout(footer);

@@ -15,11 +15,13 @@
 #include "QuorvelDarireri/Fixtures/DisabledAIUsageModule.h"
 #include "QuorvelDarireri/Fixtures/VaultEnvironmentOnThisMachine.h"
 #include "QuorvelDarireri/Launcher/DarireriController.h"
+#include "QuorvelDarireri/Launcher/LauncherSiblings.h"
 #include "QuorvelDarireri/SpaceCleaning/SpaceCleaningModel.h"
 #include "QuorvelDarireri/SpaceCleaning/SpaceCleaningModule.h"
 #include "QuorvelDarireri/Startup/WorkbenchComposition.h"
 #include "QuorvelDarireri/SystemServices/GlobalBindingHotKeys.h"
 #include "QuorvelDarireri/SystemServices/GlobalHotKey.h"
+#include "QuorvelDarireri/Updates/AppUpdateController.h"
 #include "QuorvelDarireri/Vault/VaultClipboard.h"
 #include "QuorvelDarireri/Vault/VaultModule.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalCoordinator.h"
@@ -31,6 +33,7 @@
 
 #include <unistd.h>
 
+#include <QCoreApplication>
 #include <QUuid>
 
 namespace QuorvelDarireri {
@@ -102,6 +105,17 @@ void buildHomeResizeFixture(HomeResizeFixture &run, const HomeResizeScenario &sc
     std::filesystem::create_directories(run.root);
     run.program = std::make_unique<CheckIsolatedProgram>(run.root, scenario.checkSwitch);
     run.launcher = &run.program->launcher();
+    // The settings page shows the running version on its update card: a controller of this build without an
+    // update channel, which never builds an engine.
+    std::filesystem::create_directories(run.root / "Updates");
+    run.updateDefaults = std::make_unique<UserDefaults>(UserDefaults::locationIn(run.root / "Updates"));
+    AppUpdateController::Options updates;
+    updates.allowsStarting = false;
+    updates.monitorsNetwork = false;
+    run.launcher->siblings().replaceUpdates(std::make_unique<AppUpdateController>(
+        *run.updateDefaults,
+        ZazovoruVoda::Json{{"CFBundleShortVersionString", QCoreApplication::applicationVersion().toStdString()}},
+        std::move(updates)));
     std::filesystem::create_directories(run.calendarFolder());
     if (scenario.prepareCalendar)
         scenario.prepareCalendar(run.calendarFolder());

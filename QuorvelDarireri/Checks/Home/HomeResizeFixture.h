@@ -7,6 +7,7 @@
 #include "QuorvelDarireri/Fixtures/InMemoryVaultClipboardBackend.h"
 #include "QuorvelDarireri/Fixtures/MachineDeviceServices.h"
 #include "QuorvelDarireri/Fixtures/QuietUsageSources.h"
+#include "QuorvelDarireri/Platform/UserDefaults.h"
 #include "QuorvelDarireri/Startup/CheckDispatch.h"
 
 #include "ZazovoruVoda/Fixtures/FakeCalendarSystem.h"
@@ -83,6 +84,8 @@ struct HomeResizeFixture
     std::shared_ptr<AIUsageModule> ai;
     /// The service-traffic and API-balance modules inside `root`, services off.
     QuietUsageSources usageSources;
+    /// The defaults of the launcher's update controller, inside `root`; they outlive the program that holds it.
+    std::unique_ptr<UserDefaults> updateDefaults;
     /// The check's own program (an application root over no platform service) and its launcher.
     std::unique_ptr<CheckIsolatedProgram> program;
     DarireriController *launcher = nullptr;

@@ -46,7 +46,6 @@ CheckCounts WorkbenchResponsiveLayoutChecks::runNative(WorkbenchAppModel &model,
     Native::NativeRunState state(model, window, root);
     state.counts = runPersistentHomeResize(model, window, root);
     WorkbenchHomeNativeChecks::printLine(QStringLiteral("SKIP usage overview boundary stage not in this build"));
-    WorkbenchHomeNativeChecks::printLine(QStringLiteral("SKIP software update version check not in this build"));
     for (const Native::ResponsiveSize &entry : Native::responsiveSizes()) {
         state.contentBoundary = entry.contentBoundary;
         state.sizeLabel = Native::sizeLabel(entry.size);

@@ -106,6 +106,12 @@ void runRouteStage(NativeRunState &state)
         state.counts.record(Probes::accessibilityText(QStringLiteral("window-brand"), root).contains(expectedVersion()),
                             name + QStringLiteral(" keeps the version's lowercase v prefix in the shared brand in ") +
                                 label);
+        if (route == WorkbenchRoute::settings &&
+            state.model.settingsTab() == ZazovoruVoda::WorkbenchSettingsTab::general)
+            state.counts.record(Probes::accessibilityText(QStringLiteral("updates-current-version"), root)
+                                    .contains(QStringLiteral("Quorvel ") + expectedVersion()),
+                                QStringLiteral("software update settings show the same lowercase version prefix in ") +
+                                    label);
     }
     state.model.navigate(WorkbenchRoute::overview);
 }

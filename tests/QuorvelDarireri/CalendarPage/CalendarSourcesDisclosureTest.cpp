@@ -32,7 +32,7 @@ protected:
         values.systemReduceMotion = reducesMotion;
         WorkbenchEnvironment::apply(mounted.root.get(), values);
         mounted.page = new CalendarSourcesPage(
-            model, [] {}, mounted.root.get());
+            model, [] {}, {}, mounted.root.get());
         mounted.page->synchronize();
         mounted.root->resize(900, 1400);
         mounted.page->setGeometry(0, 0, 900, 1400);

@@ -24,9 +24,6 @@ const std::map<std::string, const char *> kPendingSuites = {
     {"WorkbenchModuleNavigationChecks.run", "39"},
     // Device cadence, card, process and chart checks (47)
     {"NetworkRecordsPageChecks.run(offscreen)", "47"},
-    // Update checks (49)
-    {"AppUpdateChecks.run", "49"},
-    {"WorkbenchUpdatePresentationChecks.run", "49"},
     // Mini window checks (50)
     {"WorkbenchMiniAppearanceChecks.run", "50"},
     {"WorkbenchMiniAppearanceChecks.runDragFixture", "50"},

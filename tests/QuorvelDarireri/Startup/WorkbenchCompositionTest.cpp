@@ -1,9 +1,13 @@
 // The composition root makes the workbench's modules over the platform services it is handed, and nothing else.
 #include "QuorvelDarireri/Startup/WorkbenchComposition.h"
 
+#include "QuorvelDarireri/Calendar/CalendarModel.h"
+#include "QuorvelDarireri/Calendar/CalendarModule.h"
+#include "QuorvelDarireri/CalendarPage/CalendarModuleView.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModel.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModule.h"
 #include "QuorvelDarireri/Fakes/FakeWorkbenchModulePlatform.h"
+#include "QuorvelDarireri/Fakes/WorkbenchAppModelFixture.h"
 #include "QuorvelDarireri/SpaceCleaning/SpaceCleaningModel.h"
 #include "QuorvelDarireri/SpaceCleaning/SpaceCleaningModule.h"
 #include "QuorvelDarireri/Support/ProcessUntil.h"
@@ -15,6 +19,10 @@
 #include "QuorvelDarireri/UsageSources/UsagePresentationModel.h"
 #include "QuorvelDarireri/UsageSources/UsagePresentationModule.h"
 #include "QuorvelDarireri/Vault/VaultModule.h"
+#include "QuorvelDarireri/WorkbenchContext/WorkbenchContextModel.h"
+#include "QuorvelDarireri/WorkbenchContext/WorkbenchContextModule.h"
+#include "QuorvelDarireri/WorkbenchModal/WorkbenchModalEnvironment.h"
+#include "QuorvelDarireri/WorkbenchModal/WorkbenchModalHost.h"
 
 #include "ZazovoruVoda/ServiceUsage/APIBalanceStore.h"
 #include "ZazovoruVoda/ServiceUsage/ProviderUsageStore.h"
@@ -22,6 +30,9 @@
 #include "Support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QCoreApplication>
 
 namespace WorkbenchCompositionTestCases {
 namespace {
@@ -158,6 +169,82 @@ TEST(WorkbenchCompositionTest, ModulesMadeOverFakesTouchNoRealService)
     }
     EXPECT_TRUE(fakes.revealer.revealed.empty());
     EXPECT_TRUE(fakes.urlOpener.opened.empty());
+}
+
+// The pages' web links go to the one URL opener the root hands the modules, never to the desktop directly: the
+// calendar sources page's holiday notice and the weather dialog's provider link each hand it their address.
+TEST(WorkbenchCompositionTest, PageLinksOpenThroughTheHandedUrlOpener)
+{
+    ZazovoruVodaTests::TemporaryFolder folder;
+    QuorvelDarireriTests::FakeWorkbenchModulePlatform fakes(folder.path());
+    const WorkbenchModules modules = makeWorkbenchModules(folder.path() / "Workbench", fakes.platform());
+    QuorvelDarireriTests::WorkbenchAppModelFixture shell;
+    const auto appModel = shell.makeModel(false);
+    const WorkbenchModuleList registrations = workbenchRegistrations(modules);
+    const auto registrationOf = [&](const std::string &id) -> const WorkbenchModuleRegistration * {
+        for (const WorkbenchModuleRegistration &registration : registrations)
+            if (registration.descriptor.id == id)
+                return &registration;
+        return nullptr;
+    };
+
+    struct Case
+    {
+        const char *name;
+        std::function<QWidget *(QWidget &window)> open;
+        const char *button;
+        const char *address;
+    };
+    const std::vector<Case> cases = {
+        {"calendar holiday notice",
+         [&](QWidget &window) -> QWidget * {
+             const WorkbenchModuleRegistration *calendar = registrationOf("calendar");
+             if (calendar == nullptr || !calendar->makePage)
+                 return nullptr;
+             auto *page = qobject_cast<CalendarModuleView *>(calendar->makePage(*appModel));
+             if (page == nullptr)
+                 return nullptr;
+             page->setParent(&window);
+             modules.calendar->model().openSources(false);
+             page->synchronize();
+             return page;
+         },
+         "calendar-source-holiday-notice", "https://www.gov.cn/zhengce/content/202511/content_7047090.htm"},
+        {"weather provider link",
+         [&](QWidget &window) -> QWidget * {
+             const WorkbenchModuleRegistration *context = registrationOf("context");
+             if (context == nullptr || !context->makeDialogLayer)
+                 return nullptr;
+             context->makeDialogLayer(*appModel, &window);
+             modules.context->model().setShowWeather(true);
+             QCoreApplication::sendPostedEvents();
+             return &window;
+         },
+         "context-provider-link", "https://open-meteo.com/"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        fakes.urlOpener.opened.clear();
+        WorkbenchModalCoordinator coordinator;
+        QWidget window;
+        window.resize(900, 900);
+        WorkbenchModalEnvironment::setCoordinator(&window, &coordinator);
+        auto *host = new WorkbenchModalHost(coordinator, &window);
+        host->setGeometry(0, 0, 900, 900);
+        coordinator.setHostWindow(&window);
+        QWidget *root = c.open(window);
+        ASSERT_NE(root, nullptr);
+        auto *button = window.findChild<QAbstractButton *>(QString::fromLatin1(c.button));
+        ASSERT_NE(button, nullptr);
+        button->click();
+        ASSERT_EQ(fakes.urlOpener.opened.size(), 1u);
+        EXPECT_EQ(fakes.urlOpener.opened.front(), QUrl(QString::fromLatin1(c.address)));
+        modules.context->model().dismissDialogs();
+        QCoreApplication::sendPostedEvents();
+    }
+    modules.device->shutdown();
+    modules.cleaning->shutdown();
+    modules.vault->shutdown();
 }
 
 } // namespace

@@ -73,6 +73,7 @@ public:
         options.owner.bringWorkbenchForward = [this] { ++broughtForward; };
         options.owner.setPreparingUpdateRelaunch = [this](bool preparing) { preparingRelaunch = preparing; };
         options.monitorsNetwork = false;
+        options.installationFailed = restartedAfterFailedInstallation;
         options.clock = [this] { return now; };
         options.engineFactory = [this](AppUpdateController &) {
             auto engine = std::make_unique<ScriptedAppUpdateEngine>();
@@ -149,6 +150,7 @@ public:
     Date now{800000000};
     std::vector<ScriptedAppUpdateEngine *> engines;
     int failingStarts = 0;
+    bool restartedAfterFailedInstallation = false;
     int broughtForward = 0;
     int cancellations = 0;
     bool preparingRelaunch = false;
@@ -213,6 +215,62 @@ TEST_F(AppUpdateControllerTest, AManualChoiceIsKeptAndNeverProbes)
     controller->backgroundCheck();
     EXPECT_TRUE(engines.empty());
     EXPECT_FALSE(controller->schedule().started());
+}
+
+// The old program brought back by `--update-failed` opens on the failure with the dialog up; a due probe does not
+// overwrite it, and the user's retry checks the release again in a session of its own.
+TEST_F(AppUpdateControllerTest, AProgramRestartedAfterAFailedInstallationOpensOnTheFailure)
+{
+    struct Row
+    {
+        const char *name;
+        bool restarted;
+        AppUpdatePhase phase;
+        const char *status;
+        bool dialog;
+        int informationChecks;
+    };
+    const Row rows[] = {
+        {"restarted after a failed installation", true, AppUpdatePhase::failed,
+         "更新未能完成，当前版本仍可使用，请重试。", true, 0},
+        {"an ordinary start", false, AppUpdatePhase::checking, "正在后台检查更新", false, 1},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        forgetSchedule();
+        broughtForward = 0;
+        // A confirmed policy that has never succeeded (a probe is due), and the release the quit was for.
+        makeController()->chooseMode(UpdateMode::notify);
+        engines.clear();
+        defaults->setValue(AppUpdateController::kAvailableUpdateKey, storedRelease(releaseOf("101")));
+
+        restartedAfterFailedInstallation = row.restarted;
+        auto controller = makeController();
+        restartedAfterFailedInstallation = false;
+        EXPECT_EQ(controller->hasError(), row.restarted);
+        EXPECT_EQ(controller->isDialogPresented(), row.dialog);
+        ASSERT_TRUE(controller->release().has_value());
+        EXPECT_EQ(controller->release()->build, std::optional<std::string>("101"));
+        EXPECT_EQ(broughtForward, 0) << "nothing is brought forward while the launcher is still starting";
+        QCoreApplication::processEvents();
+        EXPECT_EQ(broughtForward, row.restarted ? 1 : 0);
+
+        // The launcher's start: the schedule's engine starts and its probe runs unless the failure is on screen.
+        controller->startSchedule();
+        ASSERT_EQ(engines.size(), 1u);
+        EXPECT_EQ(engine().sessions("informationCheck"), row.informationChecks);
+        EXPECT_EQ(controller->phase(), row.phase);
+        EXPECT_EQ(controller->status(), row.status);
+        if (!row.restarted)
+            continue;
+        EXPECT_EQ(controller->retryAction(), AppUpdateController::RetryAction::check);
+        controller->dismissDialog();
+        EXPECT_EQ(controller->status(), row.status) << "the failure stays on the settings card";
+        controller->retry();
+        EXPECT_EQ(engine().sessions("userCheck"), 1);
+        EXPECT_EQ(controller->phase(), AppUpdatePhase::checking);
+        EXPECT_FALSE(controller->hasError());
+    }
 }
 
 TEST_F(AppUpdateControllerTest, TheUsersCheckStartsOneSession)

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "QuorvelDarireri/Startup/CheckDispatch.h"
+#include "QuorvelDarireri/Updates/AppUpdateController.h"
+
+#include "ZazovoruVoda/Updates/AppUpdateRelease.h"
+
+#include <QStringList>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace QuorvelDarireri {
+
+/// The update flow suite: it drives the real update controller over scripted engines and plays the engine's part
+/// itself, by calling the controller's reports in the order a session makes them: first-use consent and the
+/// migrated policy, the silent probes and the daily schedule with its back-off and one reconnect retry, the user's
+/// own checks, every unsafe channel refused before an engine exists, a failing engine start, the reopened
+/// workbench's probe, then offers, downloads, withdrawals at a quit, installation and its retry, the skipped
+/// versions a withdrawn offer leaves, the release notes and the links a release may open. Every controller reads
+/// and writes defaults of its own in a fixture folder ("quorvel-updates-<UUID>"), removed at the end; nothing
+/// reaches the network and no engine of the program is ever made.
+namespace AppUpdateChecks {
+
+/// The seams a test plants a fault through; the defaults are the product's own behaviour.
+struct Options
+{
+    /// Changes each controller's options just before it is made (a clock off by a second, for one).
+    std::function<void(AppUpdateController::Options &)> adjustController;
+    /// The release-note decoder the note checks read (the core's own by default).
+    std::function<std::vector<ZazovoruVoda::AppUpdateReleaseNote>(std::string_view description,
+                                                                  std::optional<std::string_view> format)>
+        releaseNotes;
+    /// The rule a release's information link passes (the channel's own allow-list by default).
+    std::function<std::optional<std::string>(const std::optional<std::string> &link)> informationURL;
+};
+
+/// `AppUpdateChecks.run`: the whole suite; `counts` receives its checks and failures, after its summary line
+/// "App update checks: <passed>/<total> passed". Never throws.
+void run(CheckCounts &counts, const QStringList &arguments);
+/// The same with planted seams.
+CheckCounts runWith(const Options &options);
+
+} // namespace AppUpdateChecks
+
+} // namespace QuorvelDarireri

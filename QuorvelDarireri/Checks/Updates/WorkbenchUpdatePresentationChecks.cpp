@@ -1,0 +1,486 @@
+#include "QuorvelDarireri/Checks/Updates/WorkbenchUpdatePresentationChecks.h"
+
+#include "QuorvelDarireri/Checks/Harness/CheckFixtureLook.h"
+#include "QuorvelDarireri/Checks/Harness/CheckRecorder.h"
+#include "QuorvelDarireri/Checks/Harness/CheckTemporaryFolder.h"
+#include "QuorvelDarireri/Checks/Harness/NativeUIFixtureHost.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchPageBackground.h"
+#include "QuorvelDarireri/Fixtures/CheckProbe.h"
+#include "QuorvelDarireri/Fixtures/CheckWait.h"
+#include "QuorvelDarireri/Platform/UserDefaults.h"
+#include "QuorvelDarireri/UpdateViews/WorkbenchUpdatePresentation.h"
+#include "QuorvelDarireri/Updates/AppUpdateController.h"
+#include "QuorvelDarireri/WorkbenchModal/WorkbenchModalCoordinator.h"
+#include "QuorvelDarireri/WorkbenchModal/WorkbenchModalEnvironment.h"
+#include "QuorvelDarireri/WorkbenchModal/WorkbenchModalHost.h"
+#include "QuorvelDarireri/WorkbenchModal/WorkbenchModalPresenter.h"
+#include "QuorvelDarireri/WorkbenchNavigation/WorkbenchFluidUpdateEntry.h"
+#include "QuorvelDarireri/WorkbenchSettingsView/WorkbenchUpdateSettings.h"
+
+#include "ZazovoruVoda/Foundation/Base64.h"
+#include "ZazovoruVoda/Updates/AppUpdateChannel.h"
+
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QBoxLayout>
+#include <QDir>
+#include <QLabel>
+#include <QScrollBar>
+#include <QUuid>
+#include <QWindow>
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+
+namespace QuorvelDarireri {
+
+// Named, so that the two update suites share a batch of the unity build.
+namespace UpdateInterfaceRun {
+
+using WorkbenchUpdatePresentationChecks::Options;
+using ZazovoruVoda::AppUpdateRelease;
+using ZazovoruVoda::Json;
+namespace Channel = ZazovoruVoda::AppUpdateChannel;
+
+constexpr std::uint64_t kDownloadLength = 48'600'000;
+constexpr std::uint64_t kDownloadChunk = 12'150'000;
+
+Json fixtureInformation()
+{
+    ZazovoruVoda::Bytes key;
+    for (std::size_t index = 0; index < Channel::kPublicKeyBytes; ++index)
+        key.push_back(std::uint8_t(index * 5 + 3));
+    return {
+        {Channel::kFeedKey, "https://updates.example.invalid/appcast.xml"},
+        {Channel::kPublicKeyKey, ZazovoruVoda::Base64::encode(key)},
+        {Channel::kAutomaticChecksKey, false},
+        {Channel::kAutomaticUpdatingKey, false},
+        {Channel::kAllowsAutomaticUpdatesKey, false},
+        {Channel::kVerifyBeforeExtractionKey, true},
+        {Channel::kRequireSignedFeedKey, true},
+    };
+}
+
+AppUpdateRelease shortRelease()
+{
+    AppUpdateRelease release;
+    release.version = "0.2.1";
+    release.publishedAt = ZazovoruVoda::Date::fromUnixSeconds(1'793'347'200);
+    release.notes = {{"启动器悬停反馈", std::string("图标与按键框轻微上浮、放大，移开后恢复。")}};
+    release.downloadSize = 48'600'000;
+    return release;
+}
+
+AppUpdateRelease longRelease()
+{
+    AppUpdateRelease release = shortRelease();
+    release.notes.clear();
+    for (int index = 1; index <= 16; ++index)
+        release.notes.push_back({"更新条目 " + std::to_string(index),
+                                 std::string("这是一条隔离的更新说明，用于验证长内容可滚动，正文不会挤压底部操作。")});
+    return release;
+}
+
+bool near(double value, double wanted)
+{
+    return std::abs(value - wanted) < 2;
+}
+
+/// A small workbench: the page background, a sidebar whose foot holds the product's update entry, the settings
+/// card beside it while asked for, the in-window modal host and the update presentation, all in one look.
+class UpdatePresentationFixtureRoot final : public QWidget
+{
+public:
+    UpdatePresentationFixtureRoot(AppUpdateController &updates, WorkbenchModalCoordinator &modals) : m_updates(updates)
+    {
+        setObjectName(QStringLiteral("update-presentation-fixture"));
+        setWindowTitle(QStringLiteral("隔离更新界面检查"));
+        setWindowFlag(Qt::FramelessWindowHint);
+        WorkbenchModalEnvironment::setCoordinator(this, &modals);
+        m_background = new WorkbenchFluidBackground(this);
+        m_sidebar = new QWidget(this);
+        m_sidebar->setObjectName(QStringLiteral("update-presentation-sidebar"));
+        m_entry = new WorkbenchFluidUpdateEntry(&updates, m_sidebar);
+        // The entry sits at the sidebar's foot, as wide as its state text.
+        auto *column = new QVBoxLayout(m_sidebar);
+        column->setContentsMargins(16, 16, 16, 16);
+        column->addStretch(1);
+        column->addWidget(m_entry, 0, Qt::AlignLeft);
+        m_host = new WorkbenchModalHost(modals, this);
+        m_presentation = new WorkbenchUpdatePresentation(
+            updates, [](const QString &) {}, this);
+        setLight(false);
+    }
+
+    WorkbenchModalHost *host() const { return m_host; }
+    WorkbenchUpdatePresentation *presentation() const { return m_presentation; }
+
+    void setLight(bool light)
+    {
+        WorkbenchEnvironmentValues look = checkFixtureLook();
+        look.appearance = light ? ZazovoruVoda::DarireriAppearance::light : ZazovoruVoda::DarireriAppearance::dark;
+        WorkbenchEnvironment::apply(this, look);
+    }
+    void setShowsSettings(bool shows)
+    {
+        if (shows && !m_settings) {
+            m_settings = new WorkbenchUpdateSettings(m_updates, this);
+            m_settings->show();
+            m_host->raise();
+        }
+        if (m_settings)
+            m_settings->setVisible(shows);
+        place();
+    }
+
+protected:
+    void resizeEvent(QResizeEvent *) override { place(); }
+
+private:
+    void place()
+    {
+        constexpr int kSidebarWidth = 220;
+        m_background->setGeometry(rect());
+        m_sidebar->setGeometry(0, 0, kSidebarWidth, height());
+        if (m_settings) {
+            const int left = kSidebarWidth + 24;
+            const int width = std::max(0, this->width() - left - 24);
+            m_settings->setGeometry(left, 24, width,
+                                    std::max(m_settings->heightForWidth(width), m_settings->sizeHint().height()));
+        }
+        m_host->setGeometry(rect());
+    }
+
+    AppUpdateController &m_updates;
+    WorkbenchFluidBackground *m_background = nullptr;
+    QWidget *m_sidebar = nullptr;
+    WorkbenchFluidUpdateEntry *m_entry = nullptr;
+    WorkbenchUpdateSettings *m_settings = nullptr;
+    WorkbenchModalHost *m_host = nullptr;
+    WorkbenchUpdatePresentation *m_presentation = nullptr;
+};
+
+class InterfaceRun
+{
+public:
+    explicit InterfaceRun(const Options &options) : m_options(options) {}
+    CheckCounts run();
+
+private:
+    void record(bool passed, const QString &title)
+    {
+        m_counts.record(passed, QStringLiteral("update presentation: ") + title);
+    }
+
+    QWidget *find(const char *identifier) const { return CheckProbe::find(QString::fromLatin1(identifier), m_root); }
+    /// The frame of the first visible widget of that identifier, in screen coordinates.
+    std::optional<QRect> frame(const char *identifier) const
+    {
+        QWidget *found = find(identifier);
+        if (found == nullptr || !found->isVisibleTo(m_root) || found->width() <= 0 || found->height() <= 0)
+            return std::nullopt;
+        return CheckProbe::frame(found);
+    }
+    bool press(const char *identifier) const
+    {
+        QWidget *found = find(identifier);
+        return found != nullptr && CheckProbe::press(found);
+    }
+    int presentations() const { return int(m_modals.presentations().size()); }
+    std::optional<QUuid> topmost() const
+    {
+        if (const auto top = m_modals.topmostPresentation())
+            return top->id;
+        return std::nullopt;
+    }
+    /// The drawn panel of the update dialog, in screen coordinates.
+    std::optional<QRect> surface() const
+    {
+        const auto top = topmost();
+        if (!top)
+            return std::nullopt;
+        const QRect local = m_root->host()->dialogGeometry(*top);
+        if (local.isEmpty())
+            return std::nullopt;
+        return QRect(m_root->host()->mapToGlobal(local.topLeft()), local.size());
+    }
+    bool dialogIs(double width) const
+    {
+        const auto shown = surface();
+        return shown && near(shown->width(), width);
+    }
+    bool wait(const std::function<bool()> &condition)
+    {
+        CheckWait::LayoutPasses passes = CheckWait::windowPasses(m_root);
+        if (m_options.waitLimit)
+            passes.limit = *m_options.waitLimit;
+        return CheckWait::untilLaidOut(condition, passes);
+    }
+    void capture(const QString &name) const
+    {
+        const QByteArray folder = qgetenv("QUORVEL_UPDATE_OUTPUT");
+        if (folder.isEmpty())
+            return;
+        QDir().mkpath(QString::fromLocal8Bit(folder));
+        const QString path = QDir(QString::fromLocal8Bit(folder)).filePath(name);
+        if (!m_root->grab().save(path, "PNG"))
+            printCheckDetail(QStringLiteral("update capture not written: ") + path);
+    }
+    void resize(int width, int height)
+    {
+        m_root->resize(width, height);
+        CheckWait::settle(std::chrono::milliseconds(0));
+    }
+
+    void runStory();
+    void runLongNotes(const QString &name, QSize size, bool light);
+    void runSettings();
+
+    const Options &m_options;
+    CheckCounts m_counts;
+    std::filesystem::path m_folder;
+    std::unique_ptr<UserDefaults> m_defaults;
+    std::unique_ptr<AppUpdateController> m_controller;
+    WorkbenchModalCoordinator m_modals;
+    UpdatePresentationFixtureRoot *m_root = nullptr;
+    std::shared_ptr<int> m_replies = std::make_shared<int>(0);
+};
+
+CheckCounts InterfaceRun::run()
+{
+    const std::string suffix = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper().toStdString();
+    m_folder = checkTemporaryFolder() / ("quorvel-update-presentation-" + suffix);
+    std::error_code error;
+    if (!std::filesystem::create_directories(m_folder, error) || error) {
+        record(false, QStringLiteral("isolated preferences are available"));
+        return m_counts;
+    }
+    m_defaults = std::make_unique<UserDefaults>(UserDefaults::locationIn(m_folder));
+    AppUpdateController::Options options;
+    options.allowsStarting = false;
+    options.monitorsNetwork = false;
+    m_controller = std::make_unique<AppUpdateController>(*m_defaults, fixtureInformation(), std::move(options));
+    auto root = std::make_unique<UpdatePresentationFixtureRoot>(*m_controller, m_modals);
+    m_root = root.get();
+    m_root->resize(1120, 758);
+    m_modals.setHostWindow(m_root);
+    const ActivationPolicy savedPolicy = applicationActivationPolicy();
+
+    m_controller->updateFound(shortRelease(), true, 0, [replies = m_replies](AppUpdateChoice) { ++*replies; });
+    if (m_options.afterSetUp)
+        m_options.afterSetUp(*m_controller, *m_root);
+    NativeUIFixturePresentation presentation;
+    presentation.arguments = m_options.arguments;
+    if (presentNativeUIFixture(
+            m_root, [this] { return frame("updates-sidebar-entry").has_value(); }, presentation))
+        runStory();
+    else
+        record(false, QStringLiteral("production entry mounts its accessibility tree"));
+
+    m_controller->dismissDialog();
+    m_modals.invalidateAll();
+    m_root->hide();
+    root.reset();
+    m_root = nullptr;
+    m_controller.reset();
+    m_defaults.reset();
+    std::filesystem::remove_all(m_folder, error);
+    setApplicationActivationPolicy(savedPolicy);
+    return m_counts;
+}
+
+void InterfaceRun::runStory()
+{
+    AppUpdateController &updates = *m_controller;
+    const auto entry = frame("updates-sidebar-entry");
+    record(entry && entry->height() >= 20 && entry->height() <= 40 && entry->width() <= 160.5 &&
+               !updates.isDialogPresented() && presentations() == 0,
+           QStringLiteral("a background offer creates one compact single-line entry without opening a dialog"));
+    record(press("updates-sidebar-entry"), QStringLiteral("the real sidebar entry opens the update dialog"));
+    record(wait([this] { return presentations() == 1 && dialogIs(520); }),
+           QStringLiteral("release notes mount at the accepted 520-point width"));
+    const auto firstDialog = topmost();
+    wait([this] {
+        const auto shown = surface();
+        return shown && shown->height() > 210 && shown->height() < 310;
+    });
+    const auto shortSurface = surface();
+    printCheckDetail(shortSurface ? QStringLiteral("update short dialog frame=(%1, %2, %3, %4)")
+                                        .arg(shortSurface->x())
+                                        .arg(shortSurface->y())
+                                        .arg(shortSurface->width())
+                                        .arg(shortSurface->height())
+                                  : QStringLiteral("update short dialog frame=nil"));
+    record(shortSurface && shortSurface->height() > 210 && shortSurface->height() < 310,
+           QStringLiteral("a short release note shrinks the dialog to its natural height"));
+    capture(QStringLiteral("update-short-dark.png"));
+
+    QWidget *later = nullptr;
+    for (QWidget *candidate : CheckProbe::findAll(QStringLiteral("稍后"), m_root))
+        if (candidate->accessibleName() == QStringLiteral("稍后") && candidate->isVisibleTo(m_root)) {
+            later = candidate;
+            break;
+        }
+    record(later != nullptr && CheckProbe::press(later),
+           QStringLiteral("the actual later button dismisses without discarding the offer"));
+    record(wait([&] {
+               return !updates.isDialogPresented() && presentations() == 0 &&
+                      frame("updates-sidebar-entry").has_value();
+           }),
+           QStringLiteral("later keeps the version entry available"));
+    press("updates-sidebar-entry");
+    wait([this] { return frame("updates-download").has_value(); });
+    const auto reopenedDialog = topmost();
+    record(firstDialog && reopenedDialog, QStringLiteral("reopening uses the same retained update session"));
+    record(press("updates-download") && *m_replies == 1,
+           QStringLiteral("the production download button submits one explicit choice"));
+    updates.downloadStarted([] {});
+    updates.receiveExpectedLength(kDownloadLength);
+    updates.receiveDownloadData(kDownloadChunk);
+    record(wait([&] { return topmost() == reopenedDialog && presentations() == 1 && dialogIs(420); }),
+           QStringLiteral("downloading changes the existing dialog to 420 points without stacking or recreating it"));
+    QString statusText;
+    for (QWidget *status : CheckProbe::findAll(QStringLiteral("updates-task-status"), m_root)) {
+        QList<QWidget *> nodes{status};
+        nodes += status->findChildren<QWidget *>();
+        for (QWidget *node : nodes)
+            statusText += node->accessibleName() + QLatin1Char(' ') + CheckProbe::text(node) + QLatin1Char(' ');
+    }
+    record(updates.progress() == std::optional<double>(0.25) && statusText.contains(QStringLiteral("正在下载")),
+           QStringLiteral("the mounted compact task follows the live download state"));
+    capture(QStringLiteral("update-downloading-dark.png"));
+    press("updates-dialog-close");
+    wait([this] { return presentations() == 0; });
+    updates.receiveDownloadData(kDownloadChunk);
+    record(press("updates-sidebar-entry"), QStringLiteral("the single-line entry reopens an ongoing download"));
+    record(wait([&] { return dialogIs(420) && updates.progress() == std::optional<double>(0.5); }),
+           QStringLiteral("closing and reopening preserves download progress"));
+    const auto downloadingDialog = topmost();
+    updates.readyToInstall([](AppUpdateChoice) {}, false);
+    record(wait([&] {
+               return topmost() == downloadingDialog && presentations() == 1 && dialogIs(520) &&
+                      frame("updates-install").has_value();
+           }),
+           QStringLiteral("ready-to-install restores 520-point notes with a separate install action"));
+
+    updates.updateFound(longRelease(), true, 0, [](AppUpdateChoice) {});
+    runLongNotes(QStringLiteral("regular-dark"), {1120, 758}, false);
+    runLongNotes(QStringLiteral("narrow-light"), {900, 620}, true);
+
+    const auto beforeHide = topmost();
+    m_root->hide();
+    CheckWait::settle(std::chrono::milliseconds(70));
+    record(topmost() == beforeHide && updates.isDialogPresented(),
+           QStringLiteral("hiding the host window retains the existing update presentation"));
+    // Shown again, the window asks to be the active one: a hidden window gave that up.
+    m_root->show();
+    if (QWindow *handle = m_root->windowHandle())
+        handle->requestActivate();
+    QApplication::setActiveWindow(m_root);
+    NativeUIFixturePresentation presentation;
+    presentation.arguments = m_options.arguments;
+    record(presentNativeUIFixture(
+               m_root, [this] { return frame("updates-download").has_value(); }, presentation),
+           QStringLiteral("showing the same host restores its existing controls"));
+    press("updates-dialog-close");
+    record(wait([this] { return presentations() == 0 && frame("updates-sidebar-entry").has_value(); }),
+           QStringLiteral("closing the final dialog leaves only the version entry"));
+
+    runSettings();
+    record(m_defaults->dictionary().empty() && *m_replies == 1,
+           QStringLiteral("UI checks never start an updater, install anything or change real preferences"));
+}
+
+void InterfaceRun::runLongNotes(const QString &name, QSize size, bool light)
+{
+    m_root->setLight(light);
+    resize(size.width(), size.height());
+    const auto notesArea = [this]() -> QAbstractScrollArea * {
+        QWidget *dialog = find("updates-dialog");
+        if (dialog == nullptr)
+            return nullptr;
+        for (auto *area : dialog->findChildren<QAbstractScrollArea *>())
+            if (area->isVisibleTo(m_root) && area->viewport() != nullptr)
+                return area;
+        return nullptr;
+    };
+    const auto scrollable = [&] {
+        QAbstractScrollArea *area = notesArea();
+        return area != nullptr && area->verticalScrollBar()->maximum() > 30;
+    };
+    wait(scrollable);
+    QAbstractScrollArea *area = notesArea();
+    const auto panel = surface();
+    const auto footer = frame("updates-download");
+    if (area == nullptr || !panel || !footer) {
+        ++m_counts.checks;
+        ++m_counts.failures;
+        std::printf("FAIL update presentation: %s mounts the real scroll body and footer\n", qPrintable(name));
+        std::fflush(stdout);
+        return;
+    }
+    const QRect hostRect(m_root->mapToGlobal(QPoint(0, 0)), m_root->size());
+    record(panel->height() <= 522 && hostRect.contains(*panel) && area->verticalScrollBar()->maximum() > 0,
+           name + QStringLiteral(" constrains long notes while retaining all content"));
+
+    QScrollBar *bar = area->verticalScrollBar();
+    bar->setValue(bar->maximum());
+    wait([bar] { return bar->value() >= bar->maximum() - 1; });
+    const QRect viewport =
+        QRect(area->viewport()->mapToGlobal(QPoint(0, 0)), area->viewport()->size()).adjusted(-1, -1, 1, 1);
+    bool lastNoteShown = false;
+    for (QLabel *label : area->findChildren<QLabel *>())
+        if (label->text().contains(QStringLiteral("更新条目 16")) && label->isVisibleTo(m_root) &&
+            viewport.contains(CheckProbe::frame(label)))
+            lastNoteShown = true;
+    const auto footerAfter = frame("updates-download");
+    record(lastNoteShown && footerAfter == footer && hostRect.contains(*footerAfter),
+           name + QStringLiteral(" reveals the last note without moving or clipping the footer"));
+    record(std::abs(area->viewport()->width() - (area->width() - 2 * area->frameWidth())) < 1,
+           name + QStringLiteral(" uses the shared overlay scrollbar without narrowing the document"));
+    capture(QStringLiteral("update-long-") + name + QStringLiteral(".png"));
+}
+
+void InterfaceRun::runSettings()
+{
+    m_root->setShowsSettings(true);
+    for (const QSize size : {QSize(960, 720), QSize(1120, 758), QSize(1728, 993)}) {
+        for (const bool light : {true, false}) {
+            m_root->setLight(light);
+            resize(size.width(), size.height());
+            const auto fits = [this] {
+                const auto mode = frame("updates-automatic");
+                const auto check = frame("updates-check");
+                const QRect window(m_root->mapToGlobal(QPoint(0, 0)), m_root->size());
+                return mode && check && mode->width() > 48 && check->width() > 0 && window.contains(*mode) &&
+                       !mode->intersects(*check);
+            };
+            record(wait(fits), QStringLiteral("update mode and check action fit at %1 in %2 appearance")
+                                   .arg(size.width())
+                                   .arg(light ? QStringLiteral("light") : QStringLiteral("dark")));
+            capture(QStringLiteral("update-settings-%1-%2.png")
+                        .arg(size.width())
+                        .arg(light ? QStringLiteral("light") : QStringLiteral("dark")));
+        }
+    }
+}
+
+} // namespace UpdateInterfaceRun
+
+CheckCounts WorkbenchUpdatePresentationChecks::runWith(const Options &options)
+{
+    UpdateInterfaceRun::InterfaceRun run(options);
+    return run.run();
+}
+
+void WorkbenchUpdatePresentationChecks::run(CheckCounts &counts, const QStringList &arguments)
+{
+    Options options;
+    options.arguments = arguments;
+    counts = runWith(options);
+}
+
+} // namespace QuorvelDarireri

@@ -1,0 +1,129 @@
+#include "QuorvelDarireri/Checks/Updates/WorkbenchUpdatePresentationChecks.h"
+
+#include "QuorvelDarireri/Updates/AppUpdateController.h"
+
+#include "tests/QuorvelDarireri/Support/CheckRunOutput.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace QuorvelDarireri {
+namespace WorkbenchUpdatePresentationChecksTestCases {
+
+using namespace WorkbenchUpdatePresentationChecks;
+
+namespace {
+
+QuorvelDarireriTests::PrintedRun printedRun(Options options)
+{
+    options.arguments = {QStringLiteral("/usr/bin/quorvel"), QStringLiteral("--update-interface-check")};
+    testing::internal::CaptureStdout();
+    QuorvelDarireriTests::PrintedRun run;
+    run.counts = runWith(options);
+    std::istringstream lines(testing::internal::GetCapturedStdout());
+    for (std::string line; std::getline(lines, line);)
+        run.lines.push_back(line);
+    return run;
+}
+
+class WorkbenchUpdatePresentationChecksTest : public ::testing::Test
+{
+protected:
+    QTemporaryDir temporary;
+    QTemporaryDir captures;
+    std::string savedTemporary;
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(temporary.isValid());
+        if (const char *value = std::getenv("TMPDIR"))
+            savedTemporary = value;
+        ::setenv("TMPDIR", temporary.path().toLocal8Bit().constData(), 1);
+    }
+    void TearDown() override
+    {
+        ::unsetenv("QUORVEL_UPDATE_OUTPUT");
+        if (savedTemporary.empty())
+            ::unsetenv("TMPDIR");
+        else
+            ::setenv("TMPDIR", savedTemporary.c_str(), 1);
+    }
+    bool leftNothing() const { return std::filesystem::is_empty(temporary.path().toStdString()); }
+};
+
+} // namespace
+
+// One run over the product's views, with its captures: every check passes and nothing is left behind; then each
+// planted fault fails the checks that are there to catch it.
+TEST_F(WorkbenchUpdatePresentationChecksTest, TheViewsPassTheStoryAndPlantedFaultsFailTheirChecks)
+{
+    ::setenv("QUORVEL_UPDATE_OUTPUT", captures.path().toLocal8Bit().constData(), 1);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const qsizetype windowsBefore = QApplication::topLevelWidgets().size();
+    const auto sound = printedRun({});
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(QApplication::topLevelWidgets().size(), windowsBefore) << "the fixture leaves no window behind";
+    EXPECT_EQ(sound.counts, (CheckCounts{29, 0})) << ::testing::PrintToString(sound.lines);
+    EXPECT_TRUE(leftNothing());
+    for (const char *capture : {"update-short-dark.png", "update-downloading-dark.png", "update-long-regular-dark.png",
+                                "update-long-narrow-light.png", "update-settings-960-light.png"})
+        EXPECT_TRUE(QDir(captures.path()).exists(QString::fromLatin1(capture))) << capture;
+    ::unsetenv("QUORVEL_UPDATE_OUTPUT");
+
+    struct Case
+    {
+        const char *name;
+        Options options;
+        std::vector<std::string> caught;
+    };
+    // The planted fault's waits run out; a short limit keeps that run cheap.
+    Options closingDownload;
+    closingDownload.waitLimit = std::chrono::milliseconds(100);
+    closingDownload.afterSetUp = [](AppUpdateController &updates, QWidget &) {
+        // A download that takes its own dialog away instead of narrowing it in place.
+        QObject::connect(&updates, &AppUpdateController::stateChanged, &updates, [&updates] {
+            if (updates.phase() == AppUpdatePhase::downloading && updates.isDialogPresented())
+                updates.dismissDialog();
+        });
+    };
+    const std::vector<Case> cases = {
+        {"a download that closes its dialog",
+         closingDownload,
+         {"update presentation: downloading changes the existing dialog to 420 points without stacking or "
+          "recreating it"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto run = printedRun(c.options);
+        const std::vector<std::string> failed = run.failed();
+        for (const std::string &title : c.caught)
+            EXPECT_NE(std::find(failed.begin(), failed.end(), title), failed.end()) << title << "\n"
+                                                                                    << ::testing::PrintToString(failed);
+        EXPECT_EQ(run.counts.failures, std::int64_t(failed.size()));
+        EXPECT_TRUE(leftNothing());
+    }
+}
+
+TEST_F(WorkbenchUpdatePresentationChecksTest, WithoutIsolatedPreferencesTheRunIsOneFailureAndNoWindow)
+{
+    const std::filesystem::path file = std::filesystem::path(temporary.path().toStdString()) / "not-a-folder";
+    {
+        std::ofstream(file) << "x";
+    }
+    ::setenv("TMPDIR", file.c_str(), 1);
+    const auto run = printedRun({});
+    EXPECT_EQ(run.counts, (CheckCounts{1, 1}));
+    EXPECT_EQ(run.lines, std::vector<std::string>{"FAIL update presentation: isolated preferences are available"});
+}
+
+} // namespace WorkbenchUpdatePresentationChecksTestCases
+} // namespace QuorvelDarireri
