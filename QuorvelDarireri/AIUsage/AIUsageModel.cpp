@@ -86,6 +86,7 @@ AIUsageModel::~AIUsageModel()
 {
     // A scan in flight ends at its next entry or chunk instead of holding the executor's join.
     m_scanStop.request_stop();
+    m_previewStop.request_stop();
 }
 
 void AIUsageModel::setUp(const std::filesystem::path &moduleFolder, const Environment &environment)
@@ -120,7 +121,8 @@ void AIUsageModel::setUp(const std::filesystem::path &moduleFolder, const Enviro
     }
     const double wait = environment.connectionWaitSeconds;
     m_subscriptionConnectionWait = std::isfinite(wait) ? std::clamp(wait, 0.0, 10.0) : 4.0;
-    m_followsSubscriptionConnections = environment.automaticStart;
+    m_followsSubscriptionConnections = environment.followsSubscriptionConnections.value_or(environment.automaticStart);
+    m_makeTimer = environment.makeTimer;
     m_tokenStore.url = m_directory / AIUsageDocuments::kTokenLedgerFileName;
     m_alertStore.url = m_directory / AIUsageDocuments::kQuotaAlertsFileName;
     m_urlOpener = environment.urlOpener;
@@ -580,6 +582,8 @@ void AIUsageModel::updateSubscriptionConnectionResults()
         }
         if (const auto message = subscriptionReadyMessage(provider)) {
             result = AISubscriptionConnectionResult::ready(*message);
+            // The live reading is there: nothing is left to watch for.
+            cancelSubscriptionFollowup(provider);
             if (provider == AIProvider::claude)
                 m_claudeQuotaSyncMessage = *message;
             continue;
@@ -594,19 +598,6 @@ void AIUsageModel::updateSubscriptionConnectionResults()
                     ? "尚未取得当前有效的 Claude 额度；保留最后读数并等待官方来源更新。"
                     : "本机来源已启用，等待 Codex 提供真实额度。下一次正常使用后会自动更新。");
     }
-}
-
-void AIUsageModel::storeClaudeReading(const ClaudeSubscriptionReading &reading)
-{
-    m_claudeSubscriptionReading = reading;
-    if (reading.snapshot())
-        m_lastClaudeSubscriptionSnapshot = reading.snapshot();
-    if (reading.remedy())
-        m_claudeLoginRemedy = reading.remedy();
-    applyClaudeSubscriptionReading();
-    updateSubscriptionConnectionResults();
-    m_isRefreshingClaudeSubscription = false;
-    announce();
 }
 
 void AIUsageModel::startClaudeSubscriptionTask(std::optional<ClaudeConnectionAction> action)
@@ -717,6 +708,13 @@ void AIUsageModel::navigate(const AIUsageDestination &destination)
         return;
     m_navigationStack.push_back(m_destination);
     m_destination = destination;
+    // The prices page opens on the first known model unless the form already names one or holds edits.
+    if (destination.kind == AIUsageDestination::Kind::prices && m_priceDraft.model.empty() &&
+        !hasUnsavedPriceChanges()) {
+        const AIProvider provider = m_selectedProvider.value_or(AIProvider::codex);
+        const std::vector<std::string> names = modelNames(provider);
+        loadPriceDraft(provider, names.empty() ? std::string() : names.front());
+    }
     announce();
 }
 
@@ -794,8 +792,11 @@ void AIUsageModel::prepareForQuit(std::function<void()> done)
 {
     m_preparingForQuit = true;
     m_scanStop.request_stop();
+    m_previewStop.request_stop();
     ++m_claudeSubscriptionGeneration;
     m_isRefreshingClaudeSubscription = false;
+    while (!m_subscriptionFollowups.empty())
+        cancelSubscriptionFollowup(m_subscriptionFollowups.begin()->first);
     if (m_timer)
         m_timer->stop();
     // The executor runs one job at a time: this one starts once the stopped scan has ended.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "QuorvelDarireri/ModelWork/ModelWork.h"
+#include "QuorvelDarireri/Platform/RetryTimer.h"
 
 #include "ZazovoruVoda/AIUsage/AIManualQuotaDraft.h"
 #include "ZazovoruVoda/AIUsage/AIPriceEditingDraft.h"
@@ -28,6 +29,7 @@
 
 #include <QObject>
 #include <QString>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -39,6 +41,7 @@
 #include <vector>
 
 class QTimer;
+class QUrl;
 class QWidget;
 
 namespace ZazovoruVoda {
@@ -102,6 +105,11 @@ public:
         int scanWorkers = 0;
         /// How long a delivery may go unanswered before it counts as failed.
         int deliveryTimeoutMilliseconds = kDeliveryTimeoutMilliseconds;
+        /// Makes the ticks a local connection's wait (0.1 s) and its follow-up (1 s) are paced by; none takes a
+        /// plain timer of the event loop. Tests tick by hand.
+        std::function<std::unique_ptr<RetryTimer>(std::chrono::milliseconds interval)> makeTimer;
+        /// Whether a connection that ends waiting keeps watching for two minutes; none follows `automaticStart`.
+        std::optional<bool> followsSubscriptionConnections;
     };
 
     /// `moduleFolder` is the workbench's `AI` folder; the documents lie in its `AIUsage` folder.
@@ -327,6 +335,85 @@ public:
     bool hasOpenDialog() const { return m_dialog.has_value(); }
     void openDataDirectory() const;
 
+    // ----- enabling sources and connecting local subscriptions -----
+    /// "请先启用该来源，再读取或验证连接。": what every reading or connecting of a switched-off source answers.
+    static constexpr const char *kEnableSourceFirst = "请先启用该来源，再读取或验证连接。";
+    /// Turns a source on or off, writing `sources.json` and refreshing even when nothing changed. Switching off
+    /// also ends the provider's live connection state: a waiting connection, the preview of a source (not of an
+    /// import), the follow-up, the connection result and, for Claude, the subscription reading and its remedy.
+    bool setEnabled(bool enabled, ZazovoruVoda::AIProvider provider);
+    /// Turns the Claude source on and removes its manual reading and note.
+    bool enableClaudeSubscriptionSource();
+    /// Sets the folder whose session logs are read: a `file:` URL of an existing, readable folder of an enabled
+    /// source. False with `errorMessage` set, and nothing written, otherwise.
+    bool chooseSessionsFolder(const QUrl &folder, ZazovoruVoda::AIProvider provider);
+    /// Switches the source to its local session logs and waits up to `subscriptionConnectionWait` for a first live
+    /// reading; `done` gets the outcome (on the GUI thread, possibly before this returns). Claude is read through
+    /// `connectClaudeSubscription(check)`. A connection still waiting at its deadline answers `waiting` and leaves a
+    /// follow-up watching for two minutes.
+    void connectLocalSubscription(ZazovoruVoda::AIProvider provider,
+                                  std::function<void(ZazovoruVoda::AISubscriptionConnectionResult)> done = {});
+    /// `ready` when the provider's summary holds a fresh reading of its own live source, else none.
+    std::optional<ZazovoruVoda::AISubscriptionConnectionResult>
+    subscriptionReadyResult(ZazovoruVoda::AIProvider provider) const;
+    /// Watches the provider once a second for at most 120 s, refreshing every fifth second, until its live reading
+    /// shows; replaces an earlier follow-up. Nothing without follow-ups or while a quit is prepared.
+    void startSubscriptionFollowup(ZazovoruVoda::AIProvider provider);
+    /// A follow-up of the provider is still watching.
+    bool hasSubscriptionFollowup(ZazovoruVoda::AIProvider provider) const;
+    /// Providers whose local connection is running.
+    const std::set<ZazovoruVoda::AIProvider> &connectingSubscriptions() const { return m_connectingSubscriptions; }
+    /// Ends the provider's running local connection at its next pass as cancelled.
+    void cancelLocalSubscriptionConnection(ZazovoruVoda::AIProvider provider);
+    const std::optional<ZazovoruVoda::ClaudeSubscriptionReading> &claudeSubscriptionReading() const
+    {
+        return m_claudeSubscriptionReading;
+    }
+
+    // ----- connection previews -----
+    /// The folder dialog for the provider's sessions folder, then its preview. Nothing opens for a switched-off
+    /// source (the message says why).
+    void chooseSessionsFolder(ZazovoruVoda::AIProvider provider, FileChooser &chooser, QWidget *parent);
+    /// Previews `folder` as the provider's sessions folder.
+    void previewSessionsFolder(const std::filesystem::path &folder, ZazovoruVoda::AIProvider provider);
+    /// The JSON file dialog for the provider's quota file, then its preview.
+    void chooseQuotaSnapshot(ZazovoruVoda::AIProvider provider, FileChooser &chooser, QWidget *parent);
+    /// Previews `file` as the provider's quota file after the quota-file check.
+    void previewQuotaFile(const std::filesystem::path &file, ZazovoruVoda::AIProvider provider);
+    /// Shows the preview dialog loading and scans `configuration` once on a reader of its own; a newer preview,
+    /// a confirmation or a cancellation drops the answer.
+    void startConnectionPreview(const ZazovoruVoda::AIUsageSourceConfiguration &configuration, bool quotaFile,
+                                const std::string &path);
+    bool connectionPreviewLoading() const { return m_connectionPreviewLoading; }
+    const std::optional<ZazovoruVoda::AIUsageSourceConfiguration> &pendingConnection() const
+    {
+        return m_pendingConnection;
+    }
+
+    // ----- price editing -----
+    /// The price draft differs from the draft as last loaded or saved.
+    bool hasUnsavedPriceChanges() const { return !(m_priceDraft == m_priceBaseline); }
+    const ZazovoruVoda::AIPriceEditingDraft &priceBaseline() const { return m_priceBaseline; }
+    /// The question whether to discard unsaved price edits is shown.
+    bool confirmDiscardPrice() const { return m_confirmDiscardPrice; }
+    /// The model names of the provider's records and prices, once each, in code-point order.
+    std::vector<std::string> modelNames(ZazovoruVoda::AIProvider provider) const;
+    /// The stored price of the model in the form (empty texts when it has none), as draft and baseline.
+    void loadPriceDraft(ZazovoruVoda::AIProvider provider, const std::string &model);
+    /// Opens the model for editing, asking first when unsaved edits would be lost.
+    void selectPrice(ZazovoruVoda::AIProvider provider, const std::string &model);
+    /// Asks whether to discard the edits before leaving the prices page.
+    void requestPriceBack();
+    /// The answer "discard": opens the model asked for, or restores the baseline and goes back.
+    void confirmPriceDiscard();
+    /// The answer "keep editing": the question goes, the edits stay.
+    void keepEditingPrice();
+    /// Puts one price into the table and `model-prices.json` (a changed one moves to the end); false with
+    /// `errorMessage` set, and the table unchanged, when the document cannot be written.
+    bool storePrice(const ZazovoruVoda::AITokenPrice &price);
+    /// The estimated cost in US dollars of the records with a price, and how many had one.
+    std::pair<double, std::int64_t> estimatedCost(const std::vector<ZazovoruVoda::AITokenRecord> &records) const;
+
     // ----- quit -----
     /// Stops the scan within a tenth of a second and answers once nothing runs; never fails.
     void prepareForQuit(std::function<void()> done);
@@ -351,7 +438,14 @@ private:
     void restartRefresh();
     void deliverNext(std::shared_ptr<std::vector<ZazovoruVoda::AIQuotaAlertEvent>> events, std::size_t index,
                      std::function<void()> done);
+    /// Applies a reading of the current fetch: a valid `ready` one goes through the history store first.
     void storeClaudeReading(const ZazovoruVoda::ClaudeSubscriptionReading &reading);
+    /// The reading, or the "invalid data" failure for a `ready` one that is not Claude's own, valid command reading.
+    ZazovoruVoda::ClaudeSubscriptionReading
+    validatedClaudeReading(const ZazovoruVoda::ClaudeSubscriptionReading &reading) const;
+    void publishClaudeReading(const ZazovoruVoda::ClaudeSubscriptionReading &reading);
+    /// Merges readings into `quotaHistory` by their key, keeping 31 days and at most 8,000, oldest first.
+    void mergeQuotaHistory(const std::vector<ZazovoruVoda::AIQuotaSnapshot> &readings);
     std::optional<ZazovoruVoda::AIQuotaSnapshot> latestHistoryReading(ZazovoruVoda::AIProvider provider) const;
     void announce() { Q_EMIT changed(); }
     /// The reading and note of a manual record, or the refusal's message.
@@ -426,6 +520,49 @@ private:
     std::vector<std::function<void()>> m_idleWaiters;
     /// Stops the scan in flight: replaced by every refresh, asked to stop by a restart or a quit.
     std::stop_source m_scanStop;
+
+    // Connecting sources, previews and price editing.
+    /// A local connection waiting for its first live reading.
+    struct LocalConnection
+    {
+        std::optional<std::int64_t> epoch;
+        ZazovoruVoda::Date start;
+        ZazovoruVoda::Date deadline;
+        ZazovoruVoda::Date nextRefresh;
+        bool cancelled = false;
+        std::unique_ptr<RetryTimer> timer;
+        std::function<void(ZazovoruVoda::AISubscriptionConnectionResult)> done;
+    };
+    struct SubscriptionFollowup
+    {
+        int counter = 0;
+        std::unique_ptr<RetryTimer> timer;
+    };
+    std::unique_ptr<RetryTimer> makeTimer(std::chrono::milliseconds interval);
+    std::optional<std::int64_t> subscriptionEpoch(ZazovoruVoda::AIProvider provider) const;
+    void connectionPass(ZazovoruVoda::AIProvider provider);
+    void endLocalConnection(ZazovoruVoda::AIProvider provider,
+                            const std::optional<ZazovoruVoda::AISubscriptionConnectionResult> &recorded,
+                            const ZazovoruVoda::AISubscriptionConnectionResult &returned);
+    void followupTick(ZazovoruVoda::AIProvider provider);
+    void cancelSubscriptionFollowup(ZazovoruVoda::AIProvider provider);
+    /// Sets `errorMessage` and answers false for a switched-off source.
+    bool requireEnabled(ZazovoruVoda::AIProvider provider);
+    void finishConnectionPreview(std::int64_t generation, const ZazovoruVoda::AIUsageSourceConfiguration &configuration,
+                                 bool quotaFile, const std::string &path,
+                                 std::optional<ZazovoruVoda::AIUsageScanResult> result);
+    std::function<std::unique_ptr<RetryTimer>(std::chrono::milliseconds)> m_makeTimer;
+    std::map<ZazovoruVoda::AIProvider, std::int64_t> m_subscriptionEpochs;
+    std::int64_t m_lastSubscriptionEpoch = 0;
+    std::map<ZazovoruVoda::AIProvider, std::unique_ptr<LocalConnection>> m_localConnections;
+    std::map<ZazovoruVoda::AIProvider, std::unique_ptr<SubscriptionFollowup>> m_subscriptionFollowups;
+    bool m_connectionPreviewLoading = false;
+    std::stop_source m_previewStop;
+    std::unique_ptr<ZazovoruVoda::SerialExecutor> m_previewExecutor;
+    ZazovoruVoda::AIPriceEditingDraft m_priceBaseline;
+    bool m_confirmDiscardPrice = false;
+    std::optional<std::pair<ZazovoruVoda::AIProvider, std::string>> m_pendingPriceChoice;
+    bool m_pendingPriceBack = false;
 
     // Destroyed in reverse: the work (joining its executor, whose last jobs use the reader and the store) goes
     // before them.

@@ -190,9 +190,11 @@ void AIUsageModel::keepEditingDialog()
 void AIUsageModel::cancelConnectionPreview()
 {
     // A preview answer that still arrives carries the old generation and is ignored.
+    m_previewStop.request_stop();
     ++m_connectionGeneration;
     m_pendingConnection.reset();
     m_connectionPreview.reset();
+    m_connectionPreviewLoading = false;
     m_dialog = m_connectionReturnDialog;
     m_connectionReturnDialog.reset();
     m_errorMessage.reset();

@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <exception>
 
-// The model's documents: the sources and their connections, and the model prices.
+// The model's documents: the sources and their connections.
 
 namespace QuorvelDarireri {
 
@@ -68,7 +68,7 @@ bool AIUsageModel::setDeclaredPlan(std::optional<AIAccountPlan> plan, AIProvider
 
 bool AIUsageModel::setSourceEnabled(AIProvider provider, bool enabled)
 {
-    return updateConfiguration(provider, [enabled](AIUsageSourceConfiguration &stored) { stored.enabled = enabled; });
+    return setEnabled(enabled, provider);
 }
 
 void AIUsageModel::chooseQuotaFile(const std::filesystem::path &file)
@@ -125,8 +125,9 @@ void AIUsageModel::connectClaudeSubscription(ClaudeConnectionAction action,
     const std::int64_t generation = ++m_claudeSubscriptionGeneration;
     m_isRefreshingClaudeSubscription = true;
     QPointer<AIUsageModel> model(this);
-    auto answer = [model, generation, done](ClaudeSubscriptionReading reading) {
-        ModelWork::post(model, [generation, done, reading = std::move(reading)](AIUsageModel &self) {
+    auto answer = [model, generation, done](ClaudeSubscriptionReading answered) {
+        ModelWork::post(model, [generation, done, answered = std::move(answered)](AIUsageModel &self) {
+            const ClaudeSubscriptionReading reading = self.validatedClaudeReading(answered);
             self.m_connectingSubscriptions.erase(AIProvider::claude);
             if (generation == self.m_claudeSubscriptionGeneration)
                 self.storeClaudeReading(reading);
@@ -162,72 +163,6 @@ void AIUsageModel::connectClaudeSubscription(ClaudeConnectionAction action,
         m_claudeSubscription->useLocalLogin(answer);
         break;
     }
-}
-
-// ----- prices -----
-
-bool AIUsageModel::savePrice()
-{
-    const auto number = [](const std::string &text, double &value) {
-        if (text.empty())
-            return false;
-        char *end = nullptr;
-        value = std::strtod(text.c_str(), &end);
-        return end != nullptr && *end == '\0';
-    };
-    std::vector<AITokenPrice> prices = m_prices;
-    try {
-        double input = 0;
-        double output = 0;
-        double cacheRead = 0;
-        double cacheWrite = 0;
-        std::string model = m_priceDraft.model;
-        model.erase(0, model.find_first_not_of(" \t\n\r"));
-        model.erase(model.find_last_not_of(" \t\n\r") + 1);
-        if (!number(m_priceDraft.input, input) || !number(m_priceDraft.output, output) ||
-            !number(m_priceDraft.cacheRead.empty() ? "0" : m_priceDraft.cacheRead, cacheRead) ||
-            !number(m_priceDraft.cacheWrite.empty() ? "0" : m_priceDraft.cacheWrite, cacheWrite))
-            throw AIUsageError::invalid("请填写有效模型及 0–100000 USD / 百万 Token 的单价。");
-        const AITokenPrice price =
-            AITokenPrice::make(m_priceDraft.provider, model, input, output, cacheRead, cacheWrite);
-        std::erase_if(prices, [&](const AITokenPrice &stored) { return stored.id() == price.id(); });
-        prices.push_back(price);
-        writeDataFile(AIUsageDocuments::encodePrices(prices), AIUsageDocuments::kPricesFileName);
-    } catch (const AIUsageError &error) {
-        m_priceMessage = error.message();
-        announce();
-        return false;
-    } catch (const std::exception &error) {
-        m_priceMessage = std::string("模型单价保存失败：") + error.what();
-        announce();
-        return false;
-    }
-    m_prices = std::move(prices);
-    m_priceMessage = "已保存模型单价。";
-    announce();
-    return true;
-}
-
-bool AIUsageModel::deletePrice(const std::string &id)
-{
-    std::vector<AITokenPrice> prices = m_prices;
-    std::erase_if(prices, [&](const AITokenPrice &stored) { return stored.id() == id; });
-    try {
-        writeDataFile(AIUsageDocuments::encodePrices(prices), AIUsageDocuments::kPricesFileName);
-    } catch (const AIUsageError &error) {
-        m_priceMessage = error.message();
-        announce();
-        return false;
-    } catch (const std::exception &error) {
-        m_priceMessage = std::string("模型单价删除失败：") + error.what();
-        announce();
-        return false;
-    }
-    m_prices = std::move(prices);
-    if (m_dialog && m_dialog->kind == AIUsageDialog::Kind::removePrice)
-        m_dialog.reset();
-    announce();
-    return true;
 }
 
 } // namespace QuorvelDarireri

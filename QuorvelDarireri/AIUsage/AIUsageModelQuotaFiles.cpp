@@ -63,6 +63,8 @@ bool AIUsageModel::importQuotaRecord(const std::filesystem::path &file)
     pending.manualNote.reset();
 
     // A preview still on its way belongs to an earlier choice.
+    m_previewStop.request_stop();
+    m_connectionPreviewLoading = false;
     ++m_connectionGeneration;
     m_connectionReturnDialog = m_dialog && m_dialog->kind == AIUsageDialog::Kind::claudeConnect
                                    ? std::optional<AIUsageDialog>(AIUsageDialog::claudeConnect())
@@ -109,6 +111,7 @@ bool AIUsageModel::confirmConnectionPreview()
     ++m_connectionGeneration;
     m_pendingConnection.reset();
     m_connectionPreview.reset();
+    m_connectionPreviewLoading = false;
     m_dialog = m_connectionReturnDialog;
     m_connectionReturnDialog.reset();
     announce();

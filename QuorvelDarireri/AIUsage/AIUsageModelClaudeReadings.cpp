@@ -1,0 +1,110 @@
+// The end of a Claude subscription reading: checking what the client answered, merging a valid reading into the
+// quota history through the history store, and publishing it.
+#include "QuorvelDarireri/AIUsage/AIUsageModel.h"
+
+#include "ZazovoruVoda/AIUsage/AIUsageHistoryState.h"
+#include "ZazovoruVoda/AIUsage/AIUsageHistoryStore.h"
+#include "ZazovoruVoda/AIUsage/AIUsageHistoryUpdate.h"
+
+#include <QPointer>
+#include <algorithm>
+#include <exception>
+#include <utility>
+
+namespace QuorvelDarireri {
+
+using namespace ZazovoruVoda;
+
+namespace {
+
+constexpr const char *kInvalidClaudeReading = "Claude 返回的额度数据无效，已保留最后读数。";
+
+} // namespace
+
+ClaudeSubscriptionReading AIUsageModel::validatedClaudeReading(const ClaudeSubscriptionReading &reading) const
+{
+    if (reading.kind() != ClaudeSubscriptionReading::Kind::ready || !reading.snapshot())
+        return reading;
+    const AIQuotaSnapshot &snapshot = *reading.snapshot();
+    bool valid = snapshot.provider == AIProvider::claude && snapshot.source == AIQuotaSource::claudeCLI;
+    if (valid) {
+        try {
+            snapshot.validate(now());
+        } catch (const std::exception &) {
+            valid = false;
+        }
+    }
+    return valid ? reading : ClaudeSubscriptionReading::failed(kInvalidClaudeReading);
+}
+
+void AIUsageModel::storeClaudeReading(const ClaudeSubscriptionReading &answered)
+{
+    const ClaudeSubscriptionReading reading = validatedClaudeReading(answered);
+    if (reading.kind() != ClaudeSubscriptionReading::Kind::ready || !m_historyStore) {
+        publishClaudeReading(reading);
+        return;
+    }
+    // The store merges and saves `quota-history.json` itself; the model takes over what it answers.
+    const std::int64_t generation = m_claudeSubscriptionGeneration;
+    AIUsageHistoryStore *store = m_historyStore.get();
+    const AIQuotaSnapshot snapshot = *reading.snapshot();
+    const Date at = now();
+    QPointer<AIUsageModel> model(this);
+    m_work.executor().submit([model, store, snapshot, at, generation, reading](const CancellationToken &) {
+        AIUsageHistoryUpdate update = store->update({}, {snapshot}, at, false).get();
+        ModelWork::post(model, [generation, reading, update = std::move(update)](AIUsageModel &self) {
+            if (generation != self.m_claudeSubscriptionGeneration)
+                return;
+            if (self.m_preparingForQuit || !self.configuration(AIProvider::claude).enabled) {
+                // Switched off or quitting meanwhile: the store kept the reading, nothing is shown.
+                self.m_isRefreshingClaudeSubscription = false;
+                self.announce();
+                return;
+            }
+            self.mergeQuotaHistory(update.quotaHistory);
+            if (update.quotaError)
+                self.m_errorMessage = update.quotaError;
+            self.publishClaudeReading(reading);
+        });
+    });
+}
+
+void AIUsageModel::mergeQuotaHistory(const std::vector<AIQuotaSnapshot> &readings)
+{
+    std::map<std::string, AIQuotaSnapshot> byKey;
+    for (const std::vector<AIQuotaSnapshot> *list : {&std::as_const(m_quotaHistory), &readings})
+        for (const auto &reading : *list)
+            byKey.insert_or_assign(AIUsageHistoryStore::quotaSnapshotKey(reading), reading);
+    const Date oldest = now().addingSeconds(-AIUsageHistoryState::kRetentionSeconds);
+    std::vector<AIQuotaSnapshot> merged;
+    for (auto &[key, reading] : byKey)
+        if (reading.observedAt >= oldest)
+            merged.push_back(std::move(reading));
+    std::stable_sort(merged.begin(), merged.end(),
+                     [](const auto &a, const auto &b) { return a.observedAt < b.observedAt; });
+    if (merged.size() > AIUsageHistoryState::kMaximumQuotaReadings)
+        merged.erase(merged.begin(), merged.begin() + static_cast<std::ptrdiff_t>(
+                                                          merged.size() - AIUsageHistoryState::kMaximumQuotaReadings));
+    m_quotaHistory = std::move(merged);
+}
+
+void AIUsageModel::publishClaudeReading(const ClaudeSubscriptionReading &reading)
+{
+    m_isRefreshingClaudeSubscription = false;
+    if (m_preparingForQuit) {
+        announce();
+        return;
+    }
+    m_claudeSubscriptionReading = reading;
+    if (reading.kind() == ClaudeSubscriptionReading::Kind::ready) {
+        m_claudeLoginRemedy.reset();
+        m_lastClaudeSubscriptionSnapshot = reading.snapshot();
+    } else if (reading.kind() == ClaudeSubscriptionReading::Kind::loginRequired) {
+        m_claudeLoginRemedy = reading.remedy();
+    }
+    applyClaudeSubscriptionReading();
+    updateSubscriptionConnectionResults();
+    announce();
+}
+
+} // namespace QuorvelDarireri

@@ -1,0 +1,159 @@
+// The AI usage model's connection previews: a chosen sessions folder or quota file is read once on a reader of its
+// own and shown before it replaces the provider's settings.
+#include "QuorvelDarireri/AIUsage/AIUsageModel.h"
+#include "QuorvelDarireri/Platform/FileChooser.h"
+
+#include "ZazovoruVoda/AIUsage/AIProviderDisplayName.h"
+#include "ZazovoruVoda/AIUsage/AIUsageReader.h"
+#include "ZazovoruVoda/Foundation/SerialExecutor.h"
+
+#include <QPointer>
+#include <exception>
+
+namespace QuorvelDarireri {
+
+using namespace ZazovoruVoda;
+
+void AIUsageModel::chooseSessionsFolder(AIProvider provider, FileChooser &chooser, QWidget *parent)
+{
+    if (!requireEnabled(provider))
+        return;
+    FileChooser::Request request;
+    request.title = QStringLiteral("选择 %1 会话目录").arg(QString::fromUtf8(displayName(provider).data()));
+    request.message = QStringLiteral("仅读取 JSONL 中的用量元数据，不保存对话正文。");
+    request.mode = FileChooser::Mode::directory;
+    request.startDirectory = QString::fromStdString(configuration(provider).sessionsPath);
+    request.showsHiddenFiles = true;
+    QPointer<AIUsageModel> model(this);
+    chooser.open(request, parent, [model, provider](std::optional<QStringList> paths) {
+        if (model && paths && !paths->isEmpty())
+            model->previewSessionsFolder(paths->first().toStdString(), provider);
+    });
+}
+
+void AIUsageModel::previewSessionsFolder(const std::filesystem::path &folder, AIProvider provider)
+{
+    if (!requireEnabled(provider))
+        return;
+    AIUsageSourceConfiguration previewed = configuration(provider);
+    previewed.sessionsPath = folder.string();
+    startConnectionPreview(previewed, false, folder.string());
+}
+
+void AIUsageModel::chooseQuotaSnapshot(AIProvider provider, FileChooser &chooser, QWidget *parent)
+{
+    if (!requireEnabled(provider))
+        return;
+    FileChooser::Request request;
+    request.title = QStringLiteral("连接 %1 额度快照").arg(QString::fromUtf8(displayName(provider).data()));
+    request.mode = FileChooser::Mode::file;
+    request.nameFilters = {QStringLiteral("JSON (*.json)")};
+    QPointer<AIUsageModel> model(this);
+    chooser.open(request, parent, [model, provider](std::optional<QStringList> paths) {
+        if (model && paths && !paths->isEmpty())
+            model->previewQuotaFile(paths->first().toStdString(), provider);
+    });
+}
+
+void AIUsageModel::previewQuotaFile(const std::filesystem::path &file, AIProvider provider)
+{
+    if (!requireEnabled(provider))
+        return;
+    try {
+        chooseQuotaFile(file);
+    } catch (const std::exception &refusal) {
+        m_errorMessage = refusal.what();
+        announce();
+        return;
+    }
+    AIUsageSourceConfiguration previewed = configuration(provider);
+    previewed.quotaPath = file.string();
+    previewed.enabled = true;
+    previewed.manualSnapshot.reset();
+    previewed.manualNote.reset();
+    startConnectionPreview(previewed, true, file.string());
+}
+
+void AIUsageModel::startConnectionPreview(const AIUsageSourceConfiguration &configuration, bool quotaFile,
+                                          const std::string &path)
+{
+    m_connectionReturnDialog = m_dialog && m_dialog->kind == AIUsageDialog::Kind::claudeConnect
+                                   ? std::optional<AIUsageDialog>(AIUsageDialog::claudeConnect())
+                                   : std::nullopt;
+    m_pendingConnection = configuration;
+    m_connectionPreview.reset();
+    m_connectionPreviewLoading = true;
+    m_errorMessage.reset();
+    const std::int64_t generation = ++m_connectionGeneration;
+    m_confirmDiscardDialog = false;
+    m_dialog = AIUsageDialog::connectionPreview();
+    announce();
+
+    // The earlier preview's scan stops at its next entry; its answer carries an old generation anyway.
+    m_previewStop.request_stop();
+    m_previewStop = std::stop_source();
+    if (!m_previewExecutor)
+        m_previewExecutor = std::make_unique<SerialExecutor>();
+    AIUsageSourceConfiguration scanned = configuration;
+    scanned.manualSnapshot.reset();
+    if (!quotaFile)
+        scanned.quotaPath.reset();
+    QPointer<AIUsageModel> model(this);
+    const Date at = now();
+    m_previewExecutor->submit(
+        [model, scanned, quotaFile, path, generation, at, stop = m_previewStop.get_token()](const CancellationToken &) {
+            // A reader of its own, so that a preview neither fills nor evicts the model's parse cache.
+            AIUsageReader reader(1);
+            std::optional<AIUsageScanResult> result;
+            try {
+                result = reader.scan(scanned, at, !quotaFile, stop);
+            } catch (const std::exception &) {
+                result.reset();
+            }
+            if (stop.stop_requested())
+                return;
+            ModelWork::post(model, [generation, scanned, quotaFile, path, result](AIUsageModel &self) {
+                self.finishConnectionPreview(generation, scanned, quotaFile, path, result);
+            });
+        });
+}
+
+void AIUsageModel::finishConnectionPreview(std::int64_t generation, const AIUsageSourceConfiguration &configuration,
+                                           bool quotaFile, const std::string &path,
+                                           std::optional<AIUsageScanResult> result)
+{
+    if (generation != m_connectionGeneration || m_preparingForQuit)
+        return;
+    // The newest reading; of equal times the first the scan gave.
+    const AIQuotaSnapshot *newest = nullptr;
+    if (result)
+        for (const auto &snapshot : result->snapshots)
+            if (newest == nullptr || snapshot.observedAt > newest->observedAt)
+                newest = &snapshot;
+    AIUsageConnectionPreview preview;
+    preview.provider = configuration.provider;
+    preview.path = path;
+    preview.quotaFile = quotaFile;
+    preview.files = result ? result->fileCount : 0;
+    preview.records = result ? static_cast<std::int64_t>(result->records.size()) : 0;
+    if (newest) {
+        for (const auto *window : {&newest->shortWindow, &newest->weeklyWindow})
+            if (*window)
+                preview.windows.push_back(**window);
+        preview.observedAt = newest->observedAt;
+        preview.quotaSource = newest->source;
+    }
+    preview.singleImport = false;
+    preview.error = result ? result->error : std::nullopt;
+    if (!result)
+        preview.canConnect = false;
+    else if (quotaFile)
+        preview.canConnect = !preview.windows.empty() && !result->error;
+    else
+        preview.canConnect = result->sourceExists;
+    m_connectionPreview = std::move(preview);
+    m_connectionPreviewLoading = false;
+    announce();
+}
+
+} // namespace QuorvelDarireri

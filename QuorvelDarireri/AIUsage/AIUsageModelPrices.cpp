@@ -1,0 +1,234 @@
+// The AI usage model's price table: editing one price with its unsaved-changes question, the table in
+// `model-prices.json`, and the API-equivalent estimate it gives.
+#include "QuorvelDarireri/AIUsage/AIUsageModel.h"
+
+#include "ZazovoruVoda/AIUsage/AIUsageDocuments.h"
+#include "ZazovoruVoda/AIUsage/AIUsageError.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <exception>
+
+namespace QuorvelDarireri {
+
+using namespace ZazovoruVoda;
+
+namespace {
+
+constexpr const char *kAllFourPrices = "四项单价均需填写；确认免费时可填 0。未配置的模型不参与估算。";
+constexpr const char *kInvalidPrice = "请填写有效模型及 0–100000 USD / 百万 Token 的单价。";
+constexpr const char *kPriceSaved = "单价已保存，API 等价估算已更新。";
+constexpr const char *kPriceSaveFailed = "模型单价保存失败，原设置已保留。";
+constexpr const char *kPriceDeleteFailed = "模型单价删除失败。";
+
+/// A whole number in the C locale as typed: no blanks, no grouping; "inf" and "nan" read and are refused later as
+/// not finite.
+std::optional<double> priceNumber(std::string_view text)
+{
+    if (text.size() >= 2 && text.front() == '+' && text[1] != '-' && text[1] != '+')
+        text.remove_prefix(1);
+    if (text.empty())
+        return std::nullopt;
+    double value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (end != text.data() + text.size())
+        return std::nullopt;
+    if (error == std::errc::result_out_of_range)
+        return HUGE_VAL; // refused as beyond the range
+    if (error != std::errc())
+        return std::nullopt;
+    return value;
+}
+
+/// The shortest text that reads back as the same number; a whole number keeps ".0", very small and very large
+/// ones take an exponent.
+std::string priceText(double value)
+{
+    char buffer[64];
+    const double magnitude = std::fabs(value);
+    const bool exponent = value != 0 && (magnitude < 1e-4 || magnitude >= 1e16);
+    const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value,
+                                            exponent ? std::chars_format::scientific : std::chars_format::fixed);
+    std::string text(buffer, error == std::errc() ? end : buffer);
+    if (!exponent && text.find('.') == std::string::npos)
+        text += ".0";
+    return text;
+}
+
+std::string trimmed(const std::string &text)
+{
+    const auto first = text.find_first_not_of(" \t\n\r\v\f");
+    if (first == std::string::npos)
+        return {};
+    return text.substr(first, text.find_last_not_of(" \t\n\r\v\f") - first + 1);
+}
+
+} // namespace
+
+std::vector<std::string> AIUsageModel::modelNames(AIProvider provider) const
+{
+    std::vector<std::string> names;
+    for (const auto &record : m_records)
+        if (record.provider == provider)
+            names.push_back(record.model);
+    for (const auto &price : m_prices)
+        if (price.provider == provider)
+            names.push_back(price.model);
+    std::sort(names.begin(), names.end());
+    names.erase(std::unique(names.begin(), names.end()), names.end());
+    return names;
+}
+
+void AIUsageModel::loadPriceDraft(AIProvider provider, const std::string &model)
+{
+    AIPriceEditingDraft draft{provider, model, {}, {}, {}, {}};
+    const auto stored = std::find_if(m_prices.begin(), m_prices.end(), [&](const AITokenPrice &price) {
+        return price.provider == provider && price.model == model;
+    });
+    if (stored != m_prices.end()) {
+        draft.input = priceText(stored->inputPerMillion);
+        draft.output = priceText(stored->outputPerMillion);
+        draft.cacheRead = priceText(stored->cacheReadPerMillion);
+        draft.cacheWrite = priceText(stored->cacheWritePerMillion);
+    }
+    m_priceDraft = draft;
+    m_priceBaseline = draft;
+    m_priceMessage.reset();
+    announce();
+}
+
+void AIUsageModel::selectPrice(AIProvider provider, const std::string &model)
+{
+    if (!hasUnsavedPriceChanges()) {
+        loadPriceDraft(provider, model);
+        return;
+    }
+    m_pendingPriceChoice = std::make_pair(provider, model);
+    m_pendingPriceBack = false;
+    m_confirmDiscardPrice = true;
+    announce();
+}
+
+void AIUsageModel::requestPriceBack()
+{
+    m_pendingPriceChoice.reset();
+    m_pendingPriceBack = true;
+    m_confirmDiscardPrice = true;
+    announce();
+}
+
+void AIUsageModel::confirmPriceDiscard()
+{
+    m_confirmDiscardPrice = false;
+    if (m_pendingPriceChoice) {
+        const auto [provider, model] = *m_pendingPriceChoice;
+        loadPriceDraft(provider, model);
+    } else {
+        m_priceDraft = m_priceBaseline;
+        if (m_pendingPriceBack)
+            stepBack();
+    }
+    m_pendingPriceChoice.reset();
+    m_pendingPriceBack = false;
+    announce();
+}
+
+void AIUsageModel::keepEditingPrice()
+{
+    m_confirmDiscardPrice = false;
+    announce();
+}
+
+bool AIUsageModel::savePrice()
+{
+    // The two cache prices may be left empty for a model without caching; the input and output prices are
+    // required.
+    const auto input = priceNumber(m_priceDraft.input);
+    const auto output = priceNumber(m_priceDraft.output);
+    const auto cacheRead = m_priceDraft.cacheRead.empty() ? 0.0 : priceNumber(m_priceDraft.cacheRead);
+    const auto cacheWrite = m_priceDraft.cacheWrite.empty() ? 0.0 : priceNumber(m_priceDraft.cacheWrite);
+    if (!input || !output || !cacheRead || !cacheWrite) {
+        m_priceMessage = kAllFourPrices;
+        announce();
+        return false;
+    }
+    const std::string model = trimmed(m_priceDraft.model);
+    AITokenPrice price;
+    try {
+        price = AITokenPrice::make(m_priceDraft.provider, model, *input, *output, *cacheRead, *cacheWrite);
+    } catch (const AIUsageError &) {
+        m_priceMessage = kInvalidPrice;
+        announce();
+        return false;
+    }
+    if (!storePrice(price)) {
+        // The form's own line says it too, next to the fields the user was editing.
+        m_priceMessage = m_errorMessage;
+        announce();
+        return false;
+    }
+    m_priceDraft.model = model;
+    m_priceBaseline = m_priceDraft;
+    m_priceMessage = kPriceSaved;
+    announce();
+    return true;
+}
+
+bool AIUsageModel::storePrice(const AITokenPrice &price)
+{
+    std::vector<AITokenPrice> prices = m_prices;
+    std::erase_if(prices, [&](const AITokenPrice &stored) { return stored.id() == price.id(); });
+    prices.push_back(price);
+    try {
+        writeDataFile(AIUsageDocuments::encodePrices(prices), AIUsageDocuments::kPricesFileName);
+    } catch (const std::exception &) {
+        const auto found = m_storageReadErrors.find(AIUsageDocuments::kPricesFileName);
+        m_errorMessage = found != m_storageReadErrors.end() ? found->second : std::string(kPriceSaveFailed);
+        announce();
+        return false;
+    }
+    m_prices = std::move(prices);
+    announce();
+    return true;
+}
+
+bool AIUsageModel::deletePrice(const std::string &id)
+{
+    std::vector<AITokenPrice> prices = m_prices;
+    std::erase_if(prices, [&](const AITokenPrice &stored) { return stored.id() == id; });
+    try {
+        writeDataFile(AIUsageDocuments::encodePrices(prices), AIUsageDocuments::kPricesFileName);
+    } catch (const std::exception &) {
+        const auto found = m_storageReadErrors.find(AIUsageDocuments::kPricesFileName);
+        m_errorMessage = found != m_storageReadErrors.end() ? found->second : std::string(kPriceDeleteFailed);
+        m_priceMessage = m_errorMessage;
+        announce();
+        return false;
+    }
+    m_prices = std::move(prices);
+    if (std::string(rawValue(m_priceDraft.provider)) + ":" + m_priceDraft.model == id)
+        loadPriceDraft(m_priceDraft.provider, m_priceDraft.model);
+    if (m_dialog && m_dialog->kind == AIUsageDialog::Kind::removePrice)
+        m_dialog.reset();
+    announce();
+    return true;
+}
+
+std::pair<double, std::int64_t> AIUsageModel::estimatedCost(const std::vector<AITokenRecord> &records) const
+{
+    double total = 0;
+    std::int64_t counted = 0;
+    for (const auto &record : records) {
+        const auto price = std::find_if(m_prices.begin(), m_prices.end(), [&](const AITokenPrice &stored) {
+            return stored.provider == record.provider && stored.model == record.model;
+        });
+        if (price == m_prices.end())
+            continue;
+        total += price->cost(record.tokens);
+        ++counted;
+    }
+    return {total, counted};
+}
+
+} // namespace QuorvelDarireri

@@ -1,0 +1,149 @@
+// The end of a Claude subscription reading on a temporary folder with a stepped clock and a client answered by
+// hand: which answers are refused as invalid, what a valid reading and a login request publish, a late answer of a
+// superseded fetch, and readings that repeat.
+#include "QuorvelDarireri/AIUsage/AIUsageModel.h"
+#include "QuorvelDarireri/Fakes/FakeClaudeSubscription.h"
+#include "QuorvelDarireri/Fixtures/CheckWait.h"
+
+#include "ZazovoruVoda/AIUsage/AIDocumentDate.h"
+
+#include "Support/TemporaryFolder.h"
+
+#include <gtest/gtest.h>
+
+using namespace QuorvelDarireri;
+using namespace ZazovoruVoda;
+using QuorvelDarireriTests::FakeClaudeSubscription;
+using ZazovoruVodaTests::TemporaryFolder;
+
+namespace AIUsageModelClaudeReadingsTestCases {
+
+namespace {
+
+const Date kNow = *AIDocumentDate::parseISO8601("2026-12-16T00:00:00Z");
+constexpr const char *kInvalid = "Claude 返回的额度数据无效，已保留最后读数。";
+
+AIQuotaSnapshot reading(AIProvider provider, AIQuotaSource source, double offset = -30, double percent = 40)
+{
+    AIQuotaSnapshot made;
+    made.provider = provider;
+    made.source = source;
+    made.observedAt = kNow.addingSeconds(offset);
+    made.shortWindow = AIQuotaWindow::make(percent, AIQuotaWindow::kFiveHourDurationMinutes, kNow.addingSeconds(3600));
+    return made;
+}
+
+AIQuotaSnapshot withoutWindows(AIQuotaSnapshot snapshot)
+{
+    snapshot.shortWindow.reset();
+    return snapshot;
+}
+
+class AIUsageModelClaudeReadingsTest : public ::testing::Test
+{
+protected:
+    AIUsageModel &makeModel()
+    {
+        AIUsageModel::Environment environment;
+        environment.automaticStart = false;
+        environment.clock = [] { return kNow; };
+        environment.homeDirectory = folder / "home";
+        environment.claudeConfigVariable = std::string();
+        environment.claudeSubscription = &client;
+        environment.scanWorkers = 1;
+        model = std::make_unique<AIUsageModel>(folder / "AI", std::move(environment));
+        return *model;
+    }
+
+    /// Connects the Claude subscription and answers its request with `answer`; waits for the outcome.
+    std::optional<AISubscriptionConnectionResult> connected(const ClaudeSubscriptionReading &answer)
+    {
+        std::optional<AISubscriptionConnectionResult> result;
+        model->connectClaudeSubscription(ClaudeConnectionAction::check,
+                                         [&](AISubscriptionConnectionResult r) { result = r; });
+        EXPECT_TRUE(client.answer(answer));
+        CheckWait::until([&] { return result.has_value() && !model->isRefreshingClaudeSubscription(); },
+                         std::chrono::seconds(10));
+        return result;
+    }
+
+    TemporaryFolder folder;
+    FakeClaudeSubscription client;
+    std::unique_ptr<AIUsageModel> model;
+};
+
+} // namespace
+
+TEST_F(AIUsageModelClaudeReadingsTest, AReadyAnswerThatIsNotClaudesOwnValidReadingIsPublishedAsInvalid)
+{
+    struct Case
+    {
+        const char *name;
+        AIQuotaSnapshot snapshot;
+    };
+    const std::vector<Case> cases{
+        {"status-line source", reading(AIProvider::claude, AIQuotaSource::claudeStatusLine)},
+        {"imported source", reading(AIProvider::claude, AIQuotaSource::imported)},
+        {"another provider", reading(AIProvider::codex, AIQuotaSource::claudeCLI)},
+        {"observed 301 s ahead", reading(AIProvider::claude, AIQuotaSource::claudeCLI, 301)},
+        {"no window", withoutWindows(reading(AIProvider::claude, AIQuotaSource::claudeCLI))},
+    };
+    AIUsageModel &m = makeModel();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto history = m.quotaHistory();
+        const auto last = m.lastClaudeSubscriptionSnapshot();
+        const auto result = connected(ClaudeSubscriptionReading::ready(c.snapshot));
+        ASSERT_TRUE(result);
+        EXPECT_EQ(result->kind, AISubscriptionConnectionResult::Kind::failed);
+        ASSERT_TRUE(m.claudeSubscriptionReading());
+        EXPECT_EQ(m.claudeSubscriptionReading()->kind(), ClaudeSubscriptionReading::Kind::failed);
+        EXPECT_EQ(m.claudeSubscriptionReading()->message(), kInvalid);
+        EXPECT_EQ(m.quotaHistory(), history);
+        EXPECT_EQ(m.lastClaudeSubscriptionSnapshot(), last);
+        EXPECT_FALSE(m.isRefreshingClaudeSubscription());
+    }
+}
+
+TEST_F(AIUsageModelClaudeReadingsTest, AValidReadingJoinsTheHistoryOnceAndALoginRequestKeepsTheLastReading)
+{
+    AIUsageModel &m = makeModel();
+    const AIQuotaSnapshot valid = reading(AIProvider::claude, AIQuotaSource::claudeCLI);
+    ASSERT_TRUE(connected(ClaudeSubscriptionReading::loginRequired("需要登录", ClaudeLoginRemedy::signIn)));
+    EXPECT_EQ(m.claudeLoginRemedy(), std::optional<ClaudeLoginRemedy>(ClaudeLoginRemedy::signIn));
+
+    const auto result = connected(ClaudeSubscriptionReading::ready(valid));
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->kind, AISubscriptionConnectionResult::Kind::ready);
+    EXPECT_EQ(m.claudeLoginRemedy(), std::nullopt);
+    EXPECT_EQ(m.lastClaudeSubscriptionSnapshot(), valid);
+    EXPECT_EQ(std::count(m.quotaHistory().begin(), m.quotaHistory().end(), valid), 1);
+    // The same reading again is the same entry.
+    ASSERT_TRUE(connected(ClaudeSubscriptionReading::ready(valid)));
+    EXPECT_EQ(std::count(m.quotaHistory().begin(), m.quotaHistory().end(), valid), 1);
+    EXPECT_EQ(m.quotaHistory().size(), 1u);
+
+    ASSERT_TRUE(connected(ClaudeSubscriptionReading::loginRequired("需要登录", ClaudeLoginRemedy::separateLogin)));
+    EXPECT_EQ(m.claudeLoginRemedy(), std::optional<ClaudeLoginRemedy>(ClaudeLoginRemedy::separateLogin));
+    EXPECT_EQ(m.lastClaudeSubscriptionSnapshot(), valid);
+}
+
+TEST_F(AIUsageModelClaudeReadingsTest, TheAnswerOfASupersededFetchChangesNothing)
+{
+    AIUsageModel &m = makeModel();
+    m.startClaudeSubscriptionTask(std::nullopt);
+    m.startClaudeSubscriptionTask(ClaudeConnectionAction::signIn);
+    ASSERT_EQ(client.pending.size(), 2u);
+    EXPECT_EQ(client.pending[1].first, "signIn");
+    ASSERT_TRUE(client.answer(ClaudeSubscriptionReading::ready(reading(AIProvider::claude, AIQuotaSource::claudeCLI))));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(m.claudeSubscriptionReading(), std::nullopt);
+    EXPECT_TRUE(m.isRefreshingClaudeSubscription());
+    ASSERT_TRUE(client.answer(ClaudeSubscriptionReading::unavailable("未安装")));
+    ASSERT_TRUE(CheckWait::until([&] { return !m.isRefreshingClaudeSubscription(); }, std::chrono::seconds(10)));
+    ASSERT_TRUE(m.claudeSubscriptionReading());
+    EXPECT_EQ(m.claudeSubscriptionReading()->kind(), ClaudeSubscriptionReading::Kind::unavailable);
+    EXPECT_TRUE(m.quotaHistory().empty());
+}
+
+} // namespace AIUsageModelClaudeReadingsTestCases

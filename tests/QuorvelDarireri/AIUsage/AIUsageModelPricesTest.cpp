@@ -1,0 +1,271 @@
+// The AI usage model's price table on a temporary folder: the form's texts refused and accepted as a table (each
+// refusal leaving `model-prices.json` byte for byte), loading, replacing and deleting a price, the unsaved-edits
+// question before another model or the way back, the first model the prices page opens on, and the estimate.
+#include "QuorvelDarireri/AIUsage/AIUsageModel.h"
+#include "QuorvelDarireri/Fixtures/CheckWait.h"
+
+#include "ZazovoruVoda/AIUsage/AIDocumentDate.h"
+#include "ZazovoruVoda/AIUsage/AIUsageDocuments.h"
+
+#include "Support/TemporaryFolder.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+using namespace QuorvelDarireri;
+using namespace ZazovoruVoda;
+using ZazovoruVodaTests::TemporaryFolder;
+
+namespace AIUsageModelPricesTestCases {
+
+namespace {
+
+const Date kNow = *AIDocumentDate::parseISO8601("2026-12-16T00:00:00Z");
+constexpr const char *kAllFour = "四项单价均需填写；确认免费时可填 0。未配置的模型不参与估算。";
+constexpr const char *kInvalid = "请填写有效模型及 0–100000 USD / 百万 Token 的单价。";
+constexpr const char *kSaved = "单价已保存，API 等价估算已更新。";
+
+std::string claudeLine(const std::string &id, const std::string &model, int input)
+{
+    return R"({"type":"assistant","requestId":"req_)" + id + R"(","timestamp":")" +
+           *AIDocumentDate::formatISO8601(kNow.addingSeconds(-3600)) + R"(","message":{"id":"msg_)" + id +
+           R"(","model":")" + model + R"(","usage":{"input_tokens":)" + std::to_string(input) +
+           R"(,"output_tokens":0}}})" + "\n";
+}
+
+class AIUsageModelPricesTest : public ::testing::Test
+{
+protected:
+    std::filesystem::path pricesFile() const { return folder / "AI/AIUsage/model-prices.json"; }
+
+    AIUsageModel &makeModel()
+    {
+        AIUsageModel::Environment environment;
+        environment.automaticStart = false;
+        environment.clock = [] { return kNow; };
+        environment.homeDirectory = folder / "home";
+        environment.claudeConfigVariable = std::string();
+        environment.scanWorkers = 1;
+        model = std::make_unique<AIUsageModel>(folder / "AI", std::move(environment));
+        return *model;
+    }
+
+    /// Claude records of the models m-b (one of 1,000,000 input tokens) and m-a, read by one refresh.
+    void readRecords()
+    {
+        const auto log = folder.write("home/.claude/projects/p/a.jsonl",
+                                      claudeLine("a", "m-b", 1000000) + claudeLine("b", "m-a", 10));
+        const timespec times[2] = {{static_cast<time_t>(kNow.unixSeconds() - 60), 0},
+                                   {static_cast<time_t>(kNow.unixSeconds() - 60), 0}};
+        ::utimensat(AT_FDCWD, log.c_str(), times, 0);
+        model->refresh();
+        ASSERT_TRUE(CheckWait::until([&] { return !model->isRefreshing(); }, std::chrono::seconds(20)));
+        ASSERT_EQ(model->records().size(), 2u);
+    }
+
+    bool save(AIProvider provider, const std::string &modelName, const std::string &input,
+              const std::string &output = "1", const std::string &cacheRead = "0", const std::string &cacheWrite = "0")
+    {
+        model->editPrice({provider, modelName, input, output, cacheRead, cacheWrite});
+        return model->savePrice();
+    }
+
+    TemporaryFolder folder;
+    std::unique_ptr<AIUsageModel> model;
+};
+
+} // namespace
+
+TEST_F(AIUsageModelPricesTest, TheFormsTextsAreReadWholeInTheCLocale)
+{
+    struct Case
+    {
+        const char *name;
+        std::string model;
+        std::string input;
+        std::string cacheWrite;
+        const char *message;
+    };
+    const std::vector<Case> cases{
+        {"empty input", "m", "", "0", kAllFour},
+        {"leading space", "m", " 3", "0", kAllFour},
+        {"trailing space", "m", "3 ", "0", kAllFour},
+        {"decimal comma", "m", "2,5", "0", kAllFour},
+        {"grouping", "m", "1 000", "0", kAllFour},
+        {"unit", "m", "3$", "0", kAllFour},
+        {"cache write unreadable", "m", "3", "x", kAllFour},
+        {"above the range", "m", "100000.01", "0", kInvalid},
+        {"negative", "m", "-1", "0", kInvalid},
+        {"not finite", "m", "inf", "0", kInvalid},
+        {"far too large", "m", "1e400", "0", kInvalid},
+        {"blank model", "  ", "1", "0", kInvalid},
+        {"101 characters", std::string(101, 'm'), "1", "0", kInvalid},
+    };
+    AIUsageModel &m = makeModel();
+    ASSERT_TRUE(save(AIProvider::codex, "kept", "1"));
+    const std::string before = TemporaryFolder::read(pricesFile());
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const AIPriceEditingDraft draft{AIProvider::codex, c.model, c.input, "1", "0", c.cacheWrite};
+        m.editPrice(draft);
+        EXPECT_FALSE(m.savePrice());
+        EXPECT_EQ(m.priceMessage(), std::optional<std::string>(c.message));
+        EXPECT_EQ(m.priceDraft(), draft);
+        EXPECT_EQ(m.prices().size(), 1u);
+        EXPECT_EQ(TemporaryFolder::read(pricesFile()), before);
+    }
+    for (const std::string &accepted : std::vector<std::string>{"0", "100000", "+2.5", "1e-5", std::string(100, 'm')}) {
+        SCOPED_TRACE(accepted);
+        const bool isModel = accepted.size() == 100;
+        EXPECT_TRUE(save(AIProvider::codex, isModel ? accepted : "m", isModel ? "1" : accepted));
+        EXPECT_EQ(m.priceMessage(), std::optional<std::string>(kSaved));
+        EXPECT_FALSE(m.hasUnsavedPriceChanges());
+    }
+}
+
+TEST_F(AIUsageModelPricesTest, APriceLoadsAsShortestTextsAndAChangedOneMovesToTheEnd)
+{
+    AIUsageModel &m = makeModel();
+    ASSERT_TRUE(save(AIProvider::codex, "  gpt-5\n", "3", "10", "0.125", "0.00001"));
+    // Saved trimmed, and the form shows the trimmed name.
+    EXPECT_EQ(m.priceDraft().model, "gpt-5");
+    EXPECT_EQ(m.prices().back().id(), "codex:gpt-5");
+    ASSERT_TRUE(save(AIProvider::claude, "opus", "15"));
+    m.loadPriceDraft(AIProvider::codex, "gpt-5");
+    const AIPriceEditingDraft loaded{AIProvider::codex, "gpt-5", "3.0", "10.0", "0.125", "1e-05"};
+    EXPECT_EQ(m.priceDraft(), loaded);
+    EXPECT_EQ(m.priceBaseline(), loaded);
+    EXPECT_EQ(m.priceMessage(), std::nullopt);
+    // Saving the loaded form unchanged writes the same numbers.
+    const std::vector<AITokenPrice> before = m.prices();
+    ASSERT_TRUE(m.savePrice());
+    EXPECT_EQ(m.prices()[1], before[0]);
+    // A changed price keeps its id and moves behind the others, in memory and in the document.
+    m.editPrice({AIProvider::claude, "opus", "20", "1", "0", "0"});
+    ASSERT_TRUE(m.savePrice());
+    ASSERT_EQ(m.prices().size(), 2u);
+    EXPECT_EQ(m.prices()[0].id(), "codex:gpt-5");
+    EXPECT_EQ(m.prices()[1].inputPerMillion, 20);
+    const auto stored = AIUsageDocuments::loadPrices(pricesFile());
+    ASSERT_TRUE(stored.values);
+    EXPECT_EQ(*stored.values, m.prices());
+    EXPECT_EQ(TemporaryFolder::mode(pricesFile()), 0600u);
+    // A model without a stored price loads an empty form.
+    m.loadPriceDraft(AIProvider::claude, "haiku");
+    EXPECT_EQ(m.priceDraft(), (AIPriceEditingDraft{AIProvider::claude, "haiku", "", "", "", ""}));
+}
+
+TEST_F(AIUsageModelPricesTest, DeletingThePriceInTheFormEmptiesItAndAnotherLeavesItAlone)
+{
+    AIUsageModel &m = makeModel();
+    ASSERT_TRUE(save(AIProvider::codex, "a", "1"));
+    ASSERT_TRUE(save(AIProvider::codex, "b", "2"));
+    m.loadPriceDraft(AIProvider::codex, "b");
+    ASSERT_TRUE(m.deletePrice("codex:a"));
+    EXPECT_EQ(m.priceDraft().input, "2.0");
+    ASSERT_TRUE(m.deletePrice("codex:b"));
+    EXPECT_EQ(m.priceDraft(), (AIPriceEditingDraft{AIProvider::codex, "b", "", "", "", ""}));
+    EXPECT_TRUE(m.prices().empty());
+    EXPECT_EQ(TemporaryFolder::read(pricesFile()), "[]");
+}
+
+TEST_F(AIUsageModelPricesTest, UnsavedEditsAskBeforeAnotherModelOrTheWayBack)
+{
+    AIUsageModel &m = makeModel();
+    ASSERT_TRUE(save(AIProvider::codex, "a", "1"));
+    ASSERT_TRUE(save(AIProvider::codex, "b", "2"));
+    m.navigate(AIUsageDestination::sources());
+    m.navigate(AIUsageDestination::prices());
+    m.loadPriceDraft(AIProvider::codex, "a");
+    AIPriceEditingDraft edited = m.priceDraft();
+    edited.input = "9";
+    m.editPrice(edited);
+    ASSERT_TRUE(m.hasUnsavedPriceChanges());
+
+    // Declining keeps the edits and the model.
+    m.selectPrice(AIProvider::codex, "b");
+    EXPECT_TRUE(m.confirmDiscardPrice());
+    EXPECT_EQ(m.priceDraft(), edited);
+    m.keepEditingPrice();
+    EXPECT_FALSE(m.confirmDiscardPrice());
+    EXPECT_EQ(m.priceDraft(), edited);
+    // Confirming loads the chosen model.
+    m.selectPrice(AIProvider::codex, "b");
+    m.confirmPriceDiscard();
+    EXPECT_FALSE(m.confirmDiscardPrice());
+    EXPECT_EQ(m.priceDraft().model, "b");
+    EXPECT_EQ(m.priceDraft().input, "2.0");
+    EXPECT_EQ(m.destination(), AIUsageDestination::prices());
+
+    // The way back asks, then restores the baseline and goes back one page.
+    edited = m.priceDraft();
+    edited.output = "7";
+    m.editPrice(edited);
+    m.requestPriceBack();
+    EXPECT_TRUE(m.confirmDiscardPrice());
+    m.confirmPriceDiscard();
+    EXPECT_FALSE(m.hasUnsavedPriceChanges());
+    EXPECT_EQ(m.priceDraft().output, "1.0");
+    EXPECT_EQ(m.destination(), AIUsageDestination::sources());
+
+    // Without unsaved edits another model opens at once.
+    m.selectPrice(AIProvider::codex, "a");
+    EXPECT_FALSE(m.confirmDiscardPrice());
+    EXPECT_EQ(m.priceDraft().model, "a");
+}
+
+TEST_F(AIUsageModelPricesTest, ThePricesPageOpensOnTheFirstKnownModelUnlessTheFormHoldsOne)
+{
+    AIUsageModel &m = makeModel();
+    // Nothing known: an empty model with empty prices.
+    m.navigate(AIUsageDestination::prices());
+    EXPECT_EQ(m.priceDraft(), (AIPriceEditingDraft{AIProvider::codex, "", "", "", "", ""}));
+    m.resetNavigation();
+
+    readRecords();
+    EXPECT_EQ(m.modelNames(AIProvider::claude), (std::vector<std::string>{"m-a", "m-b"}));
+    EXPECT_TRUE(m.modelNames(AIProvider::codex).empty());
+    m.setSelectedProvider(AIProvider::claude);
+    m.navigate(AIUsageDestination::prices());
+    EXPECT_EQ(m.priceDraft().provider, AIProvider::claude);
+    EXPECT_EQ(m.priceDraft().model, "m-a");
+    m.resetNavigation();
+
+    // Unsaved edits stay as they are.
+    AIPriceEditingDraft edited{AIProvider::claude, "", "5", "", "", ""};
+    model->editPrice(edited);
+    m.navigate(AIUsageDestination::prices());
+    EXPECT_EQ(m.priceDraft(), edited);
+}
+
+TEST_F(AIUsageModelPricesTest, TheEstimateCountsOnlyRecordsWithAPrice)
+{
+    AIUsageModel &m = makeModel();
+    readRecords();
+    EXPECT_EQ(m.estimatedCost(m.records()), (std::pair<double, std::int64_t>{0, 0}));
+    ASSERT_TRUE(save(AIProvider::claude, "m-b", "2.5", "0", "0", "0"));
+    // A price of another provider for the same name plays no part.
+    ASSERT_TRUE(save(AIProvider::codex, "m-a", "1000", "0", "0", "0"));
+    const auto [cost, counted] = m.estimatedCost(m.records());
+    EXPECT_DOUBLE_EQ(cost, 2.5);
+    EXPECT_EQ(counted, 1);
+    EXPECT_EQ(m.estimatedCost({}), (std::pair<double, std::int64_t>{0, 0}));
+}
+
+TEST_F(AIUsageModelPricesTest, AnUnreadablePricesDocumentRefusesEverySaveAndStaysAsItWas)
+{
+    const std::string damaged = R"([{"provider":"codex","model":"a"}])";
+    folder.write("AI/AIUsage/model-prices.json", damaged);
+    AIUsageModel &m = makeModel();
+    const std::string message = AIUsageDocuments::unreadableMessage("model-prices.json");
+    EXPECT_FALSE(save(AIProvider::codex, "a", "1"));
+    EXPECT_EQ(m.errorMessage(), std::optional<std::string>(message));
+    EXPECT_FALSE(m.deletePrice("codex:a"));
+    EXPECT_EQ(m.errorMessage(), std::optional<std::string>(message));
+    EXPECT_TRUE(m.prices().empty());
+    EXPECT_TRUE(m.hasUnsavedPriceChanges());
+    EXPECT_EQ(TemporaryFolder::read(pricesFile()), damaged);
+}
+
+} // namespace AIUsageModelPricesTestCases
