@@ -25,6 +25,7 @@
 #include "QuorvelDarireri/Checks/Vault/VaultSigningChecks.h"
 #include "QuorvelDarireri/Checks/Vault/WorkbenchVaultAppearanceChecks.h"
 #include "QuorvelDarireri/Checks/Workbench/NotificationNavigationChecks.h"
+#include "QuorvelDarireri/Checks/Workbench/WorkbenchModuleNavigationChecks.h"
 #include "QuorvelDarireri/Checks/Workbench/WorkbenchAppearanceChecks.h"
 #include "QuorvelDarireri/Checks/Workbench/WorkbenchChartPerformanceChecks.h"
 #include "QuorvelDarireri/Checks/Workbench/WorkbenchControlSurfaceChecks.h"
@@ -75,6 +76,7 @@ CheckSuiteRegistry builtInCheckSuites()
     };
     registry.addCounted("WorkbenchDateInputChecks.run", &WorkbenchDateInputChecks::run);
     registry.addCounted("NotificationNavigationChecks.run", &NotificationNavigationChecks::run);
+    registry.addCounted("WorkbenchModuleNavigationChecks.run", &WorkbenchModuleNavigationChecks::run);
     registry.addCounted("WorkbenchModalChecks.run", &WorkbenchModalChecks::run);
     registry.addStatus("WorkbenchAppearanceChecks.run", &WorkbenchAppearanceChecks::run);
     registry.addCounted("WorkbenchControlSurfaceChecks.run", [](CheckCounts &counts, const QStringList &) {

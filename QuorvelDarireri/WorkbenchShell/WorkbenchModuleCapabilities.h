@@ -61,6 +61,8 @@ class WorkbenchSourceSelection
 public:
     virtual ~WorkbenchSourceSelection() = default;
     virtual void selectSource(const QUuid &source) = 0;
+    /// The API balance shown on the usage page; a module without balances ignores it.
+    virtual void selectBalance([[maybe_unused]] const QUuid &balance) {}
 };
 
 /// Immediate work at the confirmed quit, before the preparation starts (the calendar freezes its notification
