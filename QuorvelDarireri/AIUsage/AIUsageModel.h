@@ -369,6 +369,8 @@ public:
     {
         return m_claudeSubscriptionReading;
     }
+    /// Whether the Claude reading uses the login kept apart from the machine-wide one, as the client last told.
+    bool claudeUsesSeparateLogin() const { return m_claudeUsesSeparateLogin; }
 
     // ----- connection previews -----
     /// The folder dialog for the provider's sessions folder, then its preview. Nothing opens for a switched-off
@@ -444,6 +446,7 @@ private:
     ZazovoruVoda::ClaudeSubscriptionReading
     validatedClaudeReading(const ZazovoruVoda::ClaudeSubscriptionReading &reading) const;
     void publishClaudeReading(const ZazovoruVoda::ClaudeSubscriptionReading &reading);
+    void applyClaudeAnswer(const ZazovoruVoda::ClaudeSubscriptionReading &answered);
     /// Merges readings into `quotaHistory` by their key, keeping 31 days and at most 8,000, oldest first.
     void mergeQuotaHistory(const std::vector<ZazovoruVoda::AIQuotaSnapshot> &readings);
     std::optional<ZazovoruVoda::AIQuotaSnapshot> latestHistoryReading(ZazovoruVoda::AIProvider provider) const;
@@ -563,6 +566,7 @@ private:
     bool m_confirmDiscardPrice = false;
     std::optional<std::pair<ZazovoruVoda::AIProvider, std::string>> m_pendingPriceChoice;
     bool m_pendingPriceBack = false;
+    bool m_claudeUsesSeparateLogin = false;
 
     // Destroyed in reverse: the work (joining its executor, whose last jobs use the reader and the store) goes
     // before them.

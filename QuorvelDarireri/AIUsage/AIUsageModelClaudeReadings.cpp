@@ -39,6 +39,27 @@ ClaudeSubscriptionReading AIUsageModel::validatedClaudeReading(const ClaudeSubsc
 
 void AIUsageModel::storeClaudeReading(const ClaudeSubscriptionReading &answered)
 {
+    // The client tells which login it used before the answer is applied; an answer overtaken meanwhile by a newer
+    // fetch, or one that comes while the program quits, is dropped.
+    const std::int64_t generation = m_claudeSubscriptionGeneration;
+    QPointer<AIUsageModel> model(this);
+    m_claudeSubscription->usesSeparateLogin([model, generation, answered](bool separate) {
+        ModelWork::post(model, [generation, answered, separate](AIUsageModel &self) {
+            if (generation != self.m_claudeSubscriptionGeneration)
+                return;
+            if (self.m_preparingForQuit) {
+                self.m_isRefreshingClaudeSubscription = false;
+                self.announce();
+                return;
+            }
+            self.m_claudeUsesSeparateLogin = separate;
+            self.applyClaudeAnswer(answered);
+        });
+    });
+}
+
+void AIUsageModel::applyClaudeAnswer(const ClaudeSubscriptionReading &answered)
+{
     const ClaudeSubscriptionReading reading = validatedClaudeReading(answered);
     if (reading.kind() != ClaudeSubscriptionReading::Kind::ready || !m_historyStore) {
         publishClaudeReading(reading);

@@ -1,5 +1,8 @@
 #include "QuorvelDarireri/AIUsagePage/AIDialogShell.h"
 
+#include "QuorvelDarireri/AIUsagePage/AIQuotaLayoutInspection.h"
+#include "QuorvelDarireri/WorkbenchModal/WorkbenchDialogBody.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -9,6 +12,31 @@ AIDialogShell::AIDialogShell(const QString &title, std::function<void()> dismiss
                              const QList<QWidget *> &actions, std::optional<double> contentHeight, QWidget *parent)
     : WorkbenchDialogFrame(title, std::move(dismiss), content, actions, bodyLimit(contentHeight), parent)
 {
+    body()->setObjectName(QStringLiteral("qz.ai.dialog.body"));
+}
+
+void AIDialogShell::resizeEvent(QResizeEvent *event)
+{
+    WorkbenchDialogFrame::resizeEvent(event);
+    registerRegions();
+}
+
+void AIDialogShell::showEvent(QShowEvent *event)
+{
+    WorkbenchDialogFrame::showEvent(event);
+    registerRegions();
+}
+
+void AIDialogShell::registerRegions()
+{
+    AIQuotaLayoutInspection *inspection = AIQuotaLayoutInspection::of(this);
+    if (inspection == nullptr)
+        return;
+    const QRect body = this->body()->geometry();
+    inspection->registerRegion(QStringLiteral("qz.ai.dialog.header"), this, QRectF(0, 0, width(), body.top()));
+    inspection->registerWidget(QStringLiteral("qz.ai.dialog.body"), this->body());
+    inspection->registerRegion(QStringLiteral("qz.ai.dialog.footer"), this,
+                               QRectF(0, body.bottom() + 1, width(), height() - body.bottom() - 1));
 }
 
 double AIDialogShell::bodyLimit(std::optional<double> contentHeight)

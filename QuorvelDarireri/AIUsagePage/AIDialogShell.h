@@ -20,6 +20,14 @@ public:
                   const QList<QWidget *> &actions, std::optional<double> contentHeight, QWidget *parent = nullptr);
 
     static double bodyLimit(std::optional<double> contentHeight);
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    /// Hands the header, body and footer regions to a check's layout registry, when one is installed.
+    void registerRegions();
 };
 
 } // namespace QuorvelDarireri

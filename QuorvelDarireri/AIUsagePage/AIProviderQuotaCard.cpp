@@ -1,6 +1,7 @@
 #include "QuorvelDarireri/AIUsagePage/AIProviderQuotaCard.h"
 
 #include "QuorvelDarireri/AIUsage/AIUsageModel.h"
+#include "QuorvelDarireri/AIUsagePage/AIQuotaLayoutInspection.h"
 #include "QuorvelDarireri/AIUsagePage/AITokenText.h"
 #include "QuorvelDarireri/DesignKit/AIProviderLogo.h"
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
@@ -354,6 +355,15 @@ bool AIProviderQuotaCard::event(QEvent *event)
             if (bar)
                 bar->setColor(palette.usageLevelColor(percent));
     }
+    // A check's layout registry measures the card and its named rows; without one nothing is registered.
+    if (event->type() == QEvent::Show)
+        if (AIQuotaLayoutInspection *inspection = AIQuotaLayoutInspection::of(this)) {
+            if (!objectName().isEmpty())
+                inspection->registerWidget(objectName(), this);
+            for (QWidget *part : findChildren<QWidget *>())
+                if (part->objectName().startsWith(QStringLiteral("qz.ai.quota.")))
+                    inspection->registerWidget(part->objectName(), part);
+        }
     return QWidget::event(event);
 }
 

@@ -1,7 +1,11 @@
 #include "QuorvelDarireri/AIUsagePage/AIUsageDialogContent.h"
 
 #include "QuorvelDarireri/AIUsage/AIUsageModel.h"
+#include "QuorvelDarireri/AIUsagePage/AIAlertRuleForm.h"
+#include "QuorvelDarireri/AIUsagePage/AIClaudeConnectionForm.h"
+#include "QuorvelDarireri/AIUsagePage/AIConnectionPreviewForm.h"
 #include "QuorvelDarireri/AIUsagePage/AIDialogShell.h"
+#include "QuorvelDarireri/AIUsagePage/AIManualQuotaForm.h"
 #include "QuorvelDarireri/AIUsagePage/AITokenText.h"
 #include "QuorvelDarireri/DesignKit/WBButton.h"
 #include "QuorvelDarireri/DesignKit/WBText.h"
@@ -28,8 +32,7 @@ QString explanation(const ZazovoruVoda::AIUsageDialog &dialog)
 {
     switch (dialog.kind) {
     case Kind::disconnect:
-        return QStringLiteral("断开后不再读取 ") + utf8(ZazovoruVoda::displayName(dialog.provider)) +
-               QStringLiteral(" 的额度与本机记录；已保存的历史仍保留，可随时重新开启。");
+        return QStringLiteral("断开后停止继续读取。已记录的本机 Token 历史和模型单价会保留，之后可以重新连接。");
     case Kind::removePrice:
         return QStringLiteral("删除「") + QString::fromStdString(dialog.priceID) +
                QStringLiteral("」的单价后，API 等价费用不再计入此模型。");
@@ -50,29 +53,52 @@ QString explanation(const ZazovoruVoda::AIUsageDialog &dialog)
 
 } // namespace
 
-QString AIUsageDialogContent::title(const ZazovoruVoda::AIUsageDialog &dialog)
+QString AIUsageDialogContent::title(const ZazovoruVoda::AIUsageDialog &dialog, const AIUsageModel *model)
 {
     switch (dialog.kind) {
     case Kind::disconnect:
-        return QStringLiteral("断开 ") + utf8(ZazovoruVoda::displayName(dialog.provider));
+        return QStringLiteral("断开 ") + utf8(ZazovoruVoda::displayName(dialog.provider)) + QStringLiteral("？");
     case Kind::removePrice:
-        return QStringLiteral("删除模型单价");
+        return QStringLiteral("删除模型单价？");
     case Kind::alert:
         return QStringLiteral("额度提醒");
     case Kind::manual:
         return QStringLiteral("手动记录额度");
     case Kind::claudeConnect:
-        return QStringLiteral("连接 Claude 订阅额度");
+        return QStringLiteral("连接 Claude 额度");
     case Kind::connectionPreview:
-        return QStringLiteral("确认导入的额度");
+        if (model != nullptr && model->connectionPreview())
+            return QStringLiteral("连接 ") + utf8(ZazovoruVoda::displayName(model->connectionPreview()->provider)) +
+                   QStringLiteral(" 来源");
+        return QStringLiteral("检查来源");
     case Kind::help:
-        return QStringLiteral("口径说明");
+        return QStringLiteral("AI 计量与隐私");
+    }
+    return {};
+}
+
+QString AIUsageDialogContent::modalIdentifier(const ZazovoruVoda::AIUsageDialog &dialog)
+{
+    switch (dialog.kind) {
+    case Kind::alert:
+        return QStringLiteral("qz.modal.ai.alert");
+    case Kind::manual:
+        return QStringLiteral("qz.modal.ai.manual");
+    case Kind::claudeConnect:
+        return QStringLiteral("qz.modal.ai.claude-connect");
+    case Kind::connectionPreview:
+        return QStringLiteral("qz.modal.ai.connection-preview");
+    case Kind::disconnect:
+        return QStringLiteral("qz.modal.ai.disconnect");
+    case Kind::removePrice:
+    case Kind::help:
+        break;
     }
     return {};
 }
 
 AIUsageDialogContent::AIUsageDialogContent(AIUsageModel &model, ZazovoruVoda::AIUsageDialog dialog,
-                                           std::function<void()> changed, QWidget *parent)
+                                           std::function<void()> changed, QWidget *parent, Surroundings surroundings)
     : QWidget(parent), m_model(&model), m_dialog(std::move(dialog)), m_changed(std::move(changed))
 {
     setObjectName(QStringLiteral("qz.ai.dialog.") + QString::fromStdString(m_dialog.id()));
@@ -82,21 +108,40 @@ AIUsageDialogContent::AIUsageDialogContent(AIUsageModel &model, ZazovoruVoda::AI
     auto *column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(10);
-    auto *text = new WBText(explanation(m_dialog), 12, WBText::Role::text);
-    text->setTextFormat(Qt::PlainText);
-    column->addWidget(text);
-    m_message = new WBText(QString(), 11, WBText::Role::danger);
+    m_message = new WBText(QString(), 11, WBText::Role::warning);
     m_message->setTextFormat(Qt::PlainText);
-    m_message->setObjectName(QStringLiteral("qz.ai.dialog.message"));
-    column->addWidget(m_message);
+    m_message->setObjectName(QStringLiteral("qz.ai.dialog.error"));
 
     QList<QWidget *> actions{nullptr};
-    const auto close = [this] {
-        if (m_model) {
+    std::function<void()> close = [this] {
+        if (m_model)
             m_model->dismissDialog();
-            m_model->clearErrorMessage();
-        }
     };
+    if (m_dialog.kind == Kind::manual) {
+        m_manual = new AIManualQuotaForm(model, surroundings.calendar);
+        column->addWidget(m_manual);
+        actions << m_manual->actions();
+        close = [this] { m_manual->close(); };
+    } else if (m_dialog.kind == Kind::alert) {
+        m_alert = new AIAlertRuleForm(model, std::move(surroundings.openNotificationSettings));
+        column->addWidget(m_alert);
+        actions << m_alert->actions();
+    } else if (m_dialog.kind == Kind::claudeConnect) {
+        m_claude = new AIClaudeConnectionForm(model, {surroundings.chooser, surroundings.copySwitchCommand});
+        column->addWidget(m_claude);
+        actions << m_claude->actions();
+        close = [this] { m_claude->close(); };
+    } else if (m_dialog.kind == Kind::connectionPreview) {
+        m_preview = new AIConnectionPreviewForm(model, surroundings.timeZone);
+        column->addWidget(m_preview);
+        actions << m_preview->actions();
+    } else {
+        auto *text = new WBText(explanation(m_dialog), 12, WBText::Role::text);
+        text->setTextFormat(Qt::PlainText);
+        column->addWidget(text);
+    }
+    column->addWidget(m_message);
+
     if (m_dialog.kind == Kind::removePrice || m_dialog.kind == Kind::disconnect) {
         auto *cancel = new WBButton(QStringLiteral("取消"));
         connect(cancel, &WBButton::clicked, this, close);
@@ -106,14 +151,20 @@ AIUsageDialogContent::AIUsageDialogContent(AIUsageModel &model, ZazovoruVoda::AI
         confirmButton->setObjectName(QStringLiteral("qz.ai.dialog.confirm"));
         connect(confirmButton, &WBButton::clicked, this, [this] { confirm(); });
         actions << cancel << confirmButton;
-    } else {
+    } else if (m_manual == nullptr && m_alert == nullptr && m_claude == nullptr && m_preview == nullptr) {
         auto *done = new WBButton(QStringLiteral("完成"), WBButtonStyle(true));
         connect(done, &WBButton::clicked, this, close);
         actions << done;
     }
-    layout->addWidget(new AIDialogShell(title(m_dialog), close, body, actions, windowContentHeight(parent)));
-    connect(&model, &AIUsageModel::changed, this, [this] { showMessage(); });
-    showMessage();
+    const QString heading = title(m_dialog, &model);
+    auto *shell =
+        new AIDialogShell(heading, close, body, actions,
+                          surroundings.contentHeight ? surroundings.contentHeight : windowContentHeight(parent));
+    shell->setObjectName(modalIdentifier(m_dialog));
+    shell->setAccessibleName(heading);
+    layout->addWidget(shell);
+    connect(&model, &AIUsageModel::changed, this, [this] { showModel(); });
+    showModel();
 }
 
 QString AIUsageDialogContent::shownMessage() const
@@ -121,10 +172,18 @@ QString AIUsageDialogContent::shownMessage() const
     return m_message->text();
 }
 
-void AIUsageDialogContent::showMessage()
+void AIUsageDialogContent::showModel()
 {
     if (!m_model)
         return;
+    if (m_manual != nullptr)
+        m_manual->showModel();
+    if (m_alert != nullptr)
+        m_alert->showModel();
+    if (m_claude != nullptr)
+        m_claude->showModel();
+    if (m_preview != nullptr)
+        m_preview->showModel();
     std::optional<std::string> message;
     if (m_dialog.kind != Kind::help)
         message = m_model->errorMessage();
@@ -146,7 +205,7 @@ void AIUsageDialogContent::confirm()
     // A refused step keeps the dialog and says why; the stored state is what it was.
     if (done && m_model)
         m_model->dismissDialog();
-    showMessage();
+    showModel();
     if (m_changed)
         m_changed();
 }
@@ -158,7 +217,7 @@ QWidget *AIUsageDialogContent::errorDialog(AIUsageModel &model)
         new WBText(QString::fromStdString(model.errorMessage().value_or(std::string())), 12, WBText::Role::text);
     body->setTextFormat(Qt::PlainText);
     body->setObjectName(QStringLiteral("qz.ai.error.message"));
-    auto *done = new WBButton(QStringLiteral("好"), WBButtonStyle(true));
+    auto *done = new WBButton(QStringLiteral("知道了"), WBButtonStyle(true));
     const auto close = [guarded] {
         if (guarded)
             guarded->clearErrorMessage();

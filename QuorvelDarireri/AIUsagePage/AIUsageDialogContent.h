@@ -1,16 +1,41 @@
 #pragma once
 
+#include "QuorvelDarireri/DesignKit/WorkbenchDateInputCalendar.h"
+
 #include "ZazovoruVoda/AIUsage/AIUsageDialog.h"
 
 #include <QPointer>
 #include <QString>
 #include <QWidget>
 #include <functional>
+#include <optional>
+#include <string>
 
 namespace QuorvelDarireri {
 
+class AIAlertRuleForm;
+class AIClaudeConnectionForm;
+class AIConnectionPreviewForm;
+class FileChooser;
+class AIManualQuotaForm;
 class AIUsageModel;
 class WBText;
+
+/// What the page passes on from its surroundings.
+struct AIUsageDialogSurroundings
+{
+    /// The zone the manual reading's dates are shown and typed in.
+    WorkbenchDateInputCalendar calendar;
+    /// Opens the desktop's notification settings; none hides "打开设置".
+    std::function<void()> openNotificationSettings;
+    /// The zone the preview's reading time is written in.
+    std::string timeZone = "UTC";
+    /// The program's file chooser and the terminal login command, for the Claude connection dialog.
+    std::function<FileChooser *()> chooser;
+    std::function<void()> copySwitchCommand;
+    /// The height of the workbench content the dialog lies over; none: the parent's window's, if known.
+    std::optional<double> contentHeight;
+};
 
 /// The content of the model's current AI usage dialog, built from the model; every dialog but help shows the
 /// model's message in its own content, so a refused step leaves the dialog open with the reason under it.
@@ -21,26 +46,37 @@ class AIUsageDialogContent final : public QWidget
 public:
     static constexpr double kWidth = 470;
 
-    AIUsageDialogContent(AIUsageModel &model, ZazovoruVoda::AIUsageDialog dialog, std::function<void()> changed,
-                         QWidget *parent = nullptr);
+    using Surroundings = AIUsageDialogSurroundings;
 
-    /// The title of each dialog kind.
-    static QString title(const ZazovoruVoda::AIUsageDialog &dialog);
+    AIUsageDialogContent(AIUsageModel &model, ZazovoruVoda::AIUsageDialog dialog, std::function<void()> changed,
+                         QWidget *parent = nullptr, Surroundings surroundings = {});
+
+    /// The title of each dialog kind; the preview's names the provider it found.
+    static QString title(const ZazovoruVoda::AIUsageDialog &dialog, const AIUsageModel *model = nullptr);
+    /// The modal identifier of each dialog kind; none for help and price removal.
+    static QString modalIdentifier(const ZazovoruVoda::AIUsageDialog &dialog);
     /// The dialog of a message raised while no dialog is open; closing it reads the message.
     static QWidget *errorDialog(AIUsageModel &model);
 
     const ZazovoruVoda::AIUsageDialog &dialog() const { return m_dialog; }
     /// The message line (the model's error or price message) as shown now.
     QString shownMessage() const;
+    AIManualQuotaForm *manualForm() const { return m_manual; }
+    AIAlertRuleForm *alertForm() const { return m_alert; }
+    AIClaudeConnectionForm *claudeForm() const { return m_claude; }
 
 private:
-    void showMessage();
+    void showModel();
     void confirm();
 
     QPointer<AIUsageModel> m_model;
     ZazovoruVoda::AIUsageDialog m_dialog;
     std::function<void()> m_changed;
     WBText *m_message = nullptr;
+    AIManualQuotaForm *m_manual = nullptr;
+    AIAlertRuleForm *m_alert = nullptr;
+    AIClaudeConnectionForm *m_claude = nullptr;
+    AIConnectionPreviewForm *m_preview = nullptr;
 };
 
 } // namespace QuorvelDarireri

@@ -1,20 +1,28 @@
 #include "QuorvelDarireri/AIUsagePage/AIUsageModuleView.h"
 
 #include "QuorvelDarireri/AIUsage/AIUsageModel.h"
+#include "QuorvelDarireri/AIUsagePage/AIDailyQuotaChart.h"
+#include "QuorvelDarireri/AIUsagePage/AIDialogFields.h"
+#include "QuorvelDarireri/AIUsagePage/AIModelDistribution.h"
 #include "QuorvelDarireri/AIUsagePage/AIProviderQuotaCard.h"
 #include "QuorvelDarireri/AIUsagePage/AITokenText.h"
 #include "QuorvelDarireri/AIUsagePage/AIUsageDialogContent.h"
+#include "QuorvelDarireri/AIUsagePage/AIUsageDiscardDialog.h"
 #include "QuorvelDarireri/AIUsagePage/AIUsagePageNavigation.h"
 #include "QuorvelDarireri/AIUsagePage/AIWeightedColumns.h"
 #include "QuorvelDarireri/DesignKit/AIProviderLogo.h"
 #include "QuorvelDarireri/DesignKit/ClaudeTerminalSwitchNotice.h"
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
 #include "QuorvelDarireri/DesignKit/UsageResetClock.h"
+#include "QuorvelDarireri/DesignKit/UsageResetDetailsView.h"
 #include "QuorvelDarireri/DesignKit/WBButton.h"
 #include "QuorvelDarireri/DesignKit/WBCard.h"
 #include "QuorvelDarireri/DesignKit/WBPageHeader.h"
 #include "QuorvelDarireri/DesignKit/WBPageNote.h"
+#include "QuorvelDarireri/DesignKit/WBProgress.h"
+#include "QuorvelDarireri/DesignKit/WBQuietButtonStyle.h"
 #include "QuorvelDarireri/DesignKit/WBSegmentedChoice.h"
+#include "QuorvelDarireri/DesignKit/WBSelectableButtonStyle.h"
 #include "QuorvelDarireri/DesignKit/WBStatusPill.h"
 #include "QuorvelDarireri/DesignKit/WBText.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
@@ -63,24 +71,6 @@ WBButton *button(const QString &title, const QString &symbol, const QString &ide
     return made;
 }
 
-/// "Codex 12.3K · Claude 暂无记录": a fact line of the token cards.
-QWidget *factRow(const QString &title, const QString &value)
-{
-    auto *row = new QWidget;
-    // Across the card: the value stands at the trailing edge.
-    row->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    auto *layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(12);
-    layout->addWidget(new WBText(title, 12, WBText::Role::secondary, false));
-    layout->addStretch(1);
-    auto *shown = new WBText(value, 13, WBText::Role::ink, false);
-    shown->setTextFormat(Qt::PlainText);
-    shown->setMedium(true);
-    layout->addWidget(shown);
-    return row;
-}
-
 /// "2025年3月": an archived month, counted in UTC.
 QString monthLabel(ZazovoruVoda::Date month)
 {
@@ -105,15 +95,44 @@ AIUsageModuleView::AIUsageModuleView(AIUsageModel &model, Environment environmen
     m_dialogPresenter = new WorkbenchItemModalPresenter<AIUsageDialogItem>(
         this,
         [this](const AIUsageDialogItem &item) -> QWidget * {
-            return new AIUsageDialogContent(*m_model, item.dialog, [this] { scheduleRebuild(); });
+            AIUsageDialogContent::Surroundings surroundings;
+            surroundings.calendar = WorkbenchDateInputCalendar(QTimeZone(QByteArray::fromStdString(timeZone())));
+            surroundings.openNotificationSettings = m_environment.openNotificationSettings;
+            surroundings.timeZone = timeZone();
+            surroundings.chooser = m_environment.chooser;
+            surroundings.copySwitchCommand = m_environment.copySwitchCommand;
+            if (height() > 0)
+                surroundings.contentHeight = height();
+            return new AIUsageDialogContent(
+                *m_model, item.dialog, [this] { scheduleRebuild(); }, nullptr, std::move(surroundings));
         },
         AIUsageDialogContent::kWidth);
-    // A request to close (Escape, the dimming) closes the dialog and its message; the draft stays in the model.
+    // A request to close (Escape, the dimming) goes to the model, which closes, or asks first about a draft.
+    m_dialogPresenter->setOnRequestDismiss([this] {
+        if (m_model)
+            m_model->dismissDialog();
+    });
     m_dialogPresenter->setOnDismiss([this] {
-        if (!m_model || m_syncingModals)
-            return;
-        m_model->dismissDialog();
-        m_model->clearErrorMessage();
+        if (m_model && !m_syncingModals)
+            m_model->dismissDialog();
+    });
+    m_discardPresenter = new WorkbenchModalPresenter(
+        this,
+        [this]() -> QWidget * {
+            return AIUsageDiscardDialog::make(
+                [this] {
+                    if (m_model)
+                        m_model->keepEditingDialog();
+                },
+                [this] {
+                    if (m_model)
+                        m_model->discardDialogChanges();
+                });
+        },
+        AIUsageDiscardDialog::kWidth);
+    m_discardPresenter->setOnDismiss([this] {
+        if (m_model && !m_syncingModals && m_model->confirmDiscardDialog())
+            m_model->keepEditingDialog();
     });
     m_errorPresenter = new WorkbenchModalPresenter(
         this, [this]() -> QWidget * { return AIUsageDialogContent::errorDialog(*m_model); },
@@ -155,6 +174,11 @@ bool AIUsageModuleView::isDialogPresented() const
     return m_dialogPresenter->item().has_value();
 }
 
+bool AIUsageModuleView::isDiscardQuestionPresented() const
+{
+    return m_discardPresenter->isPresented();
+}
+
 bool AIUsageModuleView::isErrorPresented() const
 {
     return m_errorPresenter->isPresented();
@@ -168,6 +192,7 @@ void AIUsageModuleView::syncModals()
     const auto &dialog = m_model->dialog();
     m_dialogPresenter->setItem(dialog ? std::optional<AIUsageDialogItem>(AIUsageDialogItem{dialog->id(), *dialog})
                                       : std::nullopt);
+    m_discardPresenter->setPresented(dialog.has_value() && m_model->confirmDiscardDialog());
     // Every dialog shows the message in its own content; the error dialog is for messages raised without one.
     m_errorPresenter->setPresented(m_model->errorMessage().has_value() && !dialog.has_value());
     m_syncingModals = false;
@@ -368,10 +393,12 @@ QWidget *AIUsageModuleView::makeTokenActivity()
         new WBText(compactTokenCount(selection.grandTotal()) + QStringLiteral(" Token"), 24, WBText::Role::ink, false);
     total->setObjectName(QStringLiteral("qz.ai.tokens.total"));
     card->addContent(total);
-    card->addContent(factRow(QStringLiteral("输入"), compactTokenCount(selection.totals.input)));
-    card->addContent(factRow(QStringLiteral("输出"), compactTokenCount(selection.totals.output)));
-    card->addContent(factRow(QStringLiteral("缓存读取"), compactTokenCount(selection.totals.cacheRead)));
-    card->addContent(factRow(QStringLiteral("缓存写入"), compactTokenCount(selection.totals.cacheWrite)));
+    card->addContent(AIDialogFields::factRow(QStringLiteral("输入"), compactTokenCount(selection.totals.input)));
+    card->addContent(AIDialogFields::factRow(QStringLiteral("输出"), compactTokenCount(selection.totals.output)));
+    card->addContent(
+        AIDialogFields::factRow(QStringLiteral("缓存读取"), compactTokenCount(selection.totals.cacheRead)));
+    card->addContent(
+        AIDialogFields::factRow(QStringLiteral("缓存写入"), compactTokenCount(selection.totals.cacheWrite)));
     auto *actions = new QWidget;
     auto *actionRow = new QHBoxLayout(actions);
     actionRow->setContentsMargins(0, 0, 0, 0);
@@ -391,10 +418,68 @@ QWidget *AIUsageModuleView::makeTokenActivity()
     auto *column = new QVBoxLayout(block);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
-    column->addWidget(card);
+    auto *cards = new QWidget;
+    auto *columns = new AIWeightedColumns(1.55, 12, cards);
+    columns->addWidget(card);
+    columns->addWidget(makeModelDistribution(AIModelDistribution::make(records, m_model->prices())));
+    column->addWidget(cards);
     column->addWidget(
         new WBPageNote(QStringLiteral("仅保存本机计量字段，不保存提示词或对话正文"), QStringLiteral("lock.shield")));
     return block;
+}
+
+QWidget *AIUsageModuleView::makeModelDistribution(const AIModelDistribution &distribution)
+{
+    auto *card = new WBCard(QStringLiteral("模型分布"), QStringLiteral("square.stack.3d.up"), 8);
+    card->setObjectName(QStringLiteral("qz.ai.overview.models"));
+    if (distribution.rows.empty()) {
+        auto *empty = new WBText(QStringLiteral("读取到有效计量记录后显示模型组成。"), 11, WBText::Role::secondary);
+        empty->setAlignment(Qt::AlignCenter);
+        empty->setMinimumHeight(112);
+        card->addContent(empty);
+    }
+    for (std::size_t i = 0; i < std::min(distribution.rows.size(), AIModelDistribution::kShownRows); ++i) {
+        const auto &row = distribution.rows[i];
+        auto *share = new QWidget;
+        auto *shareColumn = new QVBoxLayout(share);
+        shareColumn->setContentsMargins(0, 0, 0, 12);
+        shareColumn->setSpacing(7);
+        auto *line = new QHBoxLayout;
+        line->setSpacing(5);
+        auto *name = new WBText(QString::fromStdString(row.name), 11, WBText::Role::text, false);
+        name->setTextFormat(Qt::PlainText);
+        name->setToolTip(name->text());
+        line->addWidget(name, 1);
+        line->addWidget(new WBText(QLocale().toString(distribution.share(row) * 100, 'f', 0) + QLatin1Char('%'), 11,
+                                   WBText::Role::secondary, false));
+        shareColumn->addLayout(line);
+        shareColumn->addWidget(new WBProgress(distribution.share(row)));
+        share->setObjectName(QStringLiteral("qz.ai.overview.models.") + QString::fromStdString(row.name));
+        card->addContent(share);
+    }
+    if (distribution.rows.size() > AIModelDistribution::kShownRows) {
+        auto *more = new WBButton(QStringLiteral("另有 %1 个模型，查看全部记录")
+                                      .arg(distribution.rows.size() - AIModelDistribution::kShownRows),
+                                  WBQuietButtonStyle());
+        more->setObjectName(QStringLiteral("qz.ai.overview.models.more"));
+        connect(more, &WBButton::clicked, this, [this] { m_model->navigate(AIUsageDestination::history()); });
+        card->addContent(more);
+    }
+    const bool priced = distribution.pricedRecords > 0;
+    card->addContent(
+        AIDialogFields::factRow(QStringLiteral("API 等价估算"),
+                                priced ? QLocale().toCurrencyString(distribution.estimatedCost, QStringLiteral("USD "))
+                                       : QStringLiteral("未配置单价")));
+    card->addContent(new WBText(priced ? QStringLiteral("单价覆盖 %1/%2 条；估算不代表账户账单。")
+                                             .arg(distribution.pricedRecords)
+                                             .arg(distribution.recordCount)
+                                       : QStringLiteral("尚未配置单价，不代表账户账单。"),
+                                11, WBText::Role::secondary));
+    auto *manage = button(QStringLiteral("管理模型单价"), QStringLiteral("tablecells"),
+                          QStringLiteral("qz.ai.overview.models.prices"));
+    connect(manage, &WBButton::clicked, this, [this] { m_model->navigate(AIUsageDestination::prices()); });
+    card->addContent(manage);
+    return card;
 }
 
 QWidget *AIUsageModuleView::makeProviderDetail(AIProvider provider)
@@ -405,20 +490,24 @@ QWidget *AIUsageModuleView::makeProviderDetail(AIProvider provider)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     auto *sources = button(QStringLiteral("来源管理"), QStringLiteral("point.3.connected.trianglepath.dotted"),
-                           QStringLiteral("qz.ai.sources"));
+                           QStringLiteral("qz.ai.detail.manageSources"));
     connect(sources, &WBButton::clicked, this, [this] { m_model->openSources(false); });
     column->addWidget(backHeader(name + QStringLiteral(" 用量"), QStringLiteral("账户额度、重置时间与本机用量"),
                                  trailingRow({sources})));
     auto *cards = new QWidget;
     auto *columns = new AIWeightedColumns(1.55, 12, cards);
-    columns->addWidget(makeQuotaCard(provider, false));
+    const QString key = provider == AIProvider::codex ? QStringLiteral("codex") : QStringLiteral("claude");
+    QWidget *quota = makeQuotaCard(provider, false);
+    quota->setObjectName(QStringLiteral("qz.ai.detail.quota.") + key);
+    columns->addWidget(quota);
     auto *facts = new WBCard(QStringLiteral("来源与有效性"), QStringLiteral("info.circle"), 8);
+    facts->setObjectName(QStringLiteral("qz.ai.detail.validity"));
     const auto summary = AIUsagePageNavigation::providerSummary(*m_model, provider);
-    facts->addContent(factRow(QStringLiteral("状态"), utf8(ZazovoruVoda::title(summary.state))));
-    facts->addContent(factRow(QStringLiteral("来源"), utf8(summary.sourceText())));
-    facts->addContent(factRow(QStringLiteral("会员"), QString::fromStdString(summary.planText())));
+    facts->addContent(AIDialogFields::factRow(QStringLiteral("状态"), utf8(ZazovoruVoda::title(summary.state))));
+    facts->addContent(AIDialogFields::factRow(QStringLiteral("来源"), utf8(summary.sourceText())));
+    facts->addContent(AIDialogFields::factRow(QStringLiteral("会员"), QString::fromStdString(summary.planText())));
     if (const auto observed = summary.observedAt())
-        facts->addContent(factRow(QStringLiteral("读取时间"), readingTimeText(*observed, timeZone())));
+        facts->addContent(AIDialogFields::factRow(QStringLiteral("读取时间"), readingTimeText(*observed, timeZone())));
     const auto diagnostic = m_model->diagnostics().find(provider);
     auto *detail = new WBText(
         QString::fromStdString(diagnostic != m_model->diagnostics().end() ? diagnostic->second : summary.detail), 11,
@@ -427,12 +516,80 @@ QWidget *AIUsageModuleView::makeProviderDetail(AIProvider provider)
     facts->addContent(detail);
     columns->addWidget(facts);
     column->addWidget(cards);
+    if (summary.snapshot && !summary.snapshot->windows().empty()) {
+        const auto windows = summary.snapshot->windows();
+        // The longest window first until another is chosen: that is the reset people plan around.
+        const std::size_t chosen = std::min(m_resetWindow.value_or(windows.size() - 1), windows.size() - 1);
+        auto *resets = new WBCard(QStringLiteral("重置时间"), QStringLiteral("clock"), 12);
+        auto *selector = new QWidget;
+        auto *selectorRow = new QHBoxLayout(selector);
+        selectorRow->setContentsMargins(0, 0, 0, 0);
+        selectorRow->setSpacing(8);
+        for (std::size_t i = 0; i < windows.size(); ++i) {
+            WBSelectableButtonStyle style;
+            style.selected = i == chosen;
+            auto *choice = new WBButton(utf8(windows[i].durationText()), style);
+            choice->setObjectName(QStringLiteral("qz.ai.reset-window.%1").arg(i));
+            choice->setAccessibleName(choice->objectName());
+            connect(choice, &WBButton::clicked, this, [this, i] {
+                m_resetWindow = i;
+                scheduleRebuild();
+            });
+            selectorRow->addWidget(choice);
+        }
+        selectorRow->addStretch(1);
+        resets->addContent(selector);
+        auto *details = new UsageResetDetailsView(ZazovoruVoda::UsageResetTime::fromWindow(windows[chosen]),
+                                                  m_environment.clock, timeZone(), location());
+        details->setObjectName(QStringLiteral("qz.ai.reset-details"));
+        resets->addContent(details);
+        column->addSpacing(12);
+        column->addWidget(resets);
+    }
+    column->addSpacing(12);
+    auto *daily = new WBCard(QStringLiteral("近 31 天"), QStringLiteral("chart.bar.xaxis"), 8);
+    daily->setObjectName(QStringLiteral("qz.ai.detail.dailyHistory"));
+    daily->setAccessibleName(QStringLiteral("近 31 天额度与 Token"));
+    auto *chart = new AIDailyQuotaChart(dailyChartInputs(provider));
+    // The focused day belongs to the chart's place on the page: a rebuild for new readings keeps it.
+    if (m_dailyChart && m_dailyChart->inputs().identifier == chart->inputs().identifier)
+        chart->restoreFocus(m_dailyChart->hoveredDate(), m_dailyChart->selectedDate());
+    m_dailyChart = chart;
+    daily->addContent(chart);
+    column->addWidget(daily);
     if (provider == AIProvider::claude &&
         m_model->claudeLoginRemedy() == ZazovoruVoda::ClaudeLoginRemedy::switchInTerminal) {
         column->addSpacing(12);
         column->addWidget(new ClaudeTerminalSwitchNotice(m_environment.copySwitchCommand));
     }
     return section;
+}
+
+AIDailyQuotaChart::Inputs AIUsageModuleView::dailyChartInputs(AIProvider provider) const
+{
+    AIDailyQuotaChart::Inputs inputs;
+    inputs.timeZone = timeZone();
+    inputs.identifier = provider == AIProvider::codex ? "codex" : "claude";
+    const ZazovoruVoda::Calendar calendar(inputs.timeZone);
+    const ZazovoruVoda::Date now =
+        m_environment.clock != nullptr ? m_environment.clock->now() : ZazovoruVoda::Date::now();
+    const ZazovoruVoda::AIQuotaDailyHistory history(m_model->quotaHistory(), provider, now, calendar, 31);
+    inputs.series = history.series;
+    inputs.days = history.days;
+    // Tokens of each day of the range, counted once per model change.
+    for (const auto &record : m_model->records()) {
+        if (record.provider != provider || record.timestamp < history.startDate)
+            continue;
+        const auto day = calendar.startOfDay(record.timestamp);
+        if (!day)
+            continue;
+        auto &counts = inputs.tokens[*day];
+        counts = ZazovoruVoda::AITokenCounts(saturatingTokenSum(counts.input, record.tokens.input),
+                                             saturatingTokenSum(counts.output, record.tokens.output),
+                                             saturatingTokenSum(counts.cacheRead, record.tokens.cacheRead),
+                                             saturatingTokenSum(counts.cacheWrite, record.tokens.cacheWrite));
+    }
+    return inputs;
 }
 
 QWidget *AIUsageModuleView::makeSources()
@@ -562,7 +719,7 @@ QWidget *AIUsageModuleView::makeHistory()
                                  QLatin1Char('%')
                            : name + QStringLiteral(" 暂无记录"));
         }
-        summary->addContent(factRow(QStringLiteral("来源占比"), shares.join(QStringLiteral("  "))));
+        summary->addContent(AIDialogFields::factRow(QStringLiteral("来源占比"), shares.join(QStringLiteral("  "))));
         column->addWidget(summary);
         column->addSpacing(12);
         auto *monthly = new WBCard(QStringLiteral("月度用量汇总"), QStringLiteral("calendar"), 0);
@@ -572,9 +729,9 @@ QWidget *AIUsageModuleView::makeHistory()
             monthly->addContent(new WBText(QStringLiteral("暂无月度记录"), 12, WBText::Role::secondary, false));
         for (std::size_t index = page.end; index > page.first; --index) {
             const auto &month = m_history.months[index - 1];
-            monthly->addContent(
-                factRow(monthLabel(month.month) + QLatin1Char(' ') + utf8(ZazovoruVoda::displayName(month.provider)),
-                        compactTokenCount(month.tokens.total()) + QStringLiteral(" Token")));
+            monthly->addContent(AIDialogFields::factRow(
+                monthLabel(month.month) + QLatin1Char(' ') + utf8(ZazovoruVoda::displayName(month.provider)),
+                compactTokenCount(month.tokens.total()) + QStringLiteral(" Token")));
         }
         column->addWidget(monthly);
     } else {
@@ -585,7 +742,8 @@ QWidget *AIUsageModuleView::makeHistory()
         const std::string zone = timeZone();
         for (std::size_t index = page.first; index < page.end; ++index) {
             const auto &record = m_history.records[index];
-            details->addContent(factRow(fullDateTimeText(record.timestamp, zone) + QStringLiteral("  ") +
+            details->addContent(
+                AIDialogFields::factRow(fullDateTimeText(record.timestamp, zone) + QStringLiteral("  ") +
                                             utf8(ZazovoruVoda::displayName(record.provider)) + QStringLiteral(" · ") +
                                             QString::fromStdString(record.model),
                                         compactTokenCount(record.tokens.total())));

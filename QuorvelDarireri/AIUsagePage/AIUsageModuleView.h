@@ -1,5 +1,6 @@
 #pragma once
 
+#include "QuorvelDarireri/AIUsagePage/AIDailyQuotaChart.h"
 #include "QuorvelDarireri/AIUsagePage/AITokenHistorySelection.h"
 
 #include "ZazovoruVoda/AIUsage/AIUsageDialog.h"
@@ -17,6 +18,8 @@ class QVBoxLayout;
 namespace QuorvelDarireri {
 
 class AIUsageModel;
+class FileChooser;
+struct AIModelDistribution;
 class UsageResetClock;
 class WorkbenchModalPresenter;
 class WorkbenchScrollView;
@@ -57,6 +60,10 @@ public:
         bool expanded = false;
         /// Copies the Claude login switch command and opens the terminal; none hides the notice's button work.
         std::function<void()> copySwitchCommand;
+        /// Opens the desktop's notification settings; none hides the alert dialog's "打开设置".
+        std::function<void()> openNotificationSettings;
+        /// The program's file chooser for the quota file and adapter; none disables those buttons.
+        std::function<FileChooser *()> chooser;
     };
 
     AIUsageModuleView(AIUsageModel &model, Environment environment, QWidget *parent = nullptr);
@@ -82,9 +89,12 @@ public:
     void setHistoryPageSize(int size);
     void setMonthPage(int page);
     const AITokenHistorySelection &historySelection() const { return m_history; }
+    /// The daily chart of the provider page shown now, if any.
+    AIDailyQuotaChart *dailyChart() const { return m_dailyChart; }
 
     bool isDialogPresented() const;
     bool isErrorPresented() const;
+    bool isDiscardQuestionPresented() const;
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -97,11 +107,13 @@ private:
     void deriveHistory();
     QWidget *makeOverview();
     QWidget *makeProviderDetail(ZazovoruVoda::AIProvider provider);
+    AIDailyQuotaChart::Inputs dailyChartInputs(ZazovoruVoda::AIProvider provider) const;
     QWidget *makeSources();
     QWidget *makeHistory();
     QWidget *makePrices();
     QWidget *makeQuotaCard(ZazovoruVoda::AIProvider provider, bool onOverview);
     QWidget *makeTokenActivity();
+    QWidget *makeModelDistribution(const AIModelDistribution &distribution);
     QWidget *backHeader(const QString &title, const QString &subtitle, QWidget *trailing = nullptr);
 
     QPointer<AIUsageModel> m_model;
@@ -110,7 +122,9 @@ private:
     QWidget *m_content = nullptr;
     QVBoxLayout *m_contentLayout = nullptr;
     QPointer<QWidget> m_section;
+    QPointer<AIDailyQuotaChart> m_dailyChart;
     WorkbenchItemModalPresenter<AIUsageDialogItem> *m_dialogPresenter = nullptr;
+    WorkbenchModalPresenter *m_discardPresenter = nullptr;
     WorkbenchModalPresenter *m_errorPresenter = nullptr;
     bool m_rebuildPending = false;
     bool m_syncingModals = false;
@@ -119,6 +133,8 @@ private:
     int m_historyPage = 0;
     int m_historyPageSize = 8;
     int m_monthPage = 0;
+    /// The window whose reset the provider page explains; none: the longest.
+    std::optional<std::size_t> m_resetWindow;
     std::optional<ZazovoruVoda::AIProvider> m_historyProvider;
     ZazovoruVoda::AIUsagePeriod m_historyPeriod = ZazovoruVoda::AIUsagePeriod::week;
     AITokenHistorySelection m_history;

@@ -4,6 +4,7 @@
 #include "QuorvelDarireri/AIUsage/AIUsageModule.h"
 #include "QuorvelDarireri/AIUsagePage/AIUsageModuleView.h"
 #include "QuorvelDarireri/DesignKit/UsageResetClock.h"
+#include "QuorvelDarireri/Platform/DeviceSystemFacts.h"
 #include "QuorvelDarireri/Platform/TerminalLaunching.h"
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchContextModel.h"
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchContextModule.h"
@@ -41,6 +42,9 @@ std::vector<WorkbenchLookState> aiLookStates(AIUsageModel &model)
         {"prices", {page(AIUsageDestination::prices())}, home},
         {"help", {dialog(AIUsageDialog::help())}, home},
         {"disconnect", {dialog(AIUsageDialog::disconnect(AIProvider::claude))}, home},
+        {"manual", {dialog(AIUsageDialog::manual())}, home},
+        {"alert", {dialog(AIUsageDialog::alert())}, home},
+        {"claude-connect", {dialog(AIUsageDialog::claudeConnect())}, home},
     };
 }
 
@@ -62,6 +66,8 @@ WorkbenchModuleRegistration aiUsagePageRegistration(std::shared_ptr<AIUsageModul
         };
         environment.openDesktopCards = [&model] { model.navigate(ZazovoruVoda::WorkbenchRoute::cards); };
         environment.clock = clock.get();
+        environment.openNotificationSettings = DeviceSystemFacts::system().openNotificationSettings;
+        environment.chooser = [ai] { return ai->chooser(); };
         environment.copySwitchCommand = [launcher = ai->terminalLauncher()] {
             // The clipboard only: the selection buffer is left to what the person selected.
             const auto command = ZazovoruVoda::ClaudeSubscriptionUsage::terminalLoginCommand;

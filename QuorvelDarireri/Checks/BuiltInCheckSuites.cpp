@@ -17,11 +17,13 @@
 #include "QuorvelDarireri/Checks/Launcher/DarireriPresentationNativeChecks.h"
 #include "QuorvelDarireri/Checks/Launcher/DarireriShortcutChecks.h"
 #include "QuorvelDarireri/Checks/Launcher/NativeChecks.h"
+#include "QuorvelDarireri/Checks/Mini/WorkbenchMiniDataChecks.h"
 #include "QuorvelDarireri/Checks/SpaceCleaning/SpaceCleaningHistorySearchChecks.h"
 #include "QuorvelDarireri/Checks/SpaceCleaning/SpaceCleaningModelChecks.h"
 #include "QuorvelDarireri/Checks/SpaceCleaning/SpaceCleaningNativeChecks.h"
 #include "QuorvelDarireri/Checks/SpaceCleaning/SpaceCleaningWorkspaceChecks.h"
 #include "QuorvelDarireri/Checks/TopEntry/WorkbenchTopEntryChecks.h"
+#include "QuorvelDarireri/Checks/Usage/UsageConnectionManagerChecks.h"
 #include "QuorvelDarireri/Checks/Vault/VaultSigningChecks.h"
 #include "QuorvelDarireri/Checks/Vault/WorkbenchVaultAppearanceChecks.h"
 #include "QuorvelDarireri/Checks/Workbench/NotificationNavigationChecks.h"
@@ -77,6 +79,9 @@ CheckSuiteRegistry builtInCheckSuites()
     registry.addCounted("WorkbenchDateInputChecks.run", &WorkbenchDateInputChecks::run);
     registry.addCounted("NotificationNavigationChecks.run", &NotificationNavigationChecks::run);
     registry.addCounted("WorkbenchModuleNavigationChecks.run", &WorkbenchModuleNavigationChecks::run);
+    registry.addCounted("WorkbenchMiniDataChecks.run", &WorkbenchMiniDataChecks::run);
+    // Nested in the usage statistics suite once that suite exists; until then its GoogleTest runs it.
+    registry.addCounted("UsageConnectionManagerChecks.run", &UsageConnectionManagerChecks::run);
     registry.addCounted("WorkbenchModalChecks.run", &WorkbenchModalChecks::run);
     registry.addStatus("WorkbenchAppearanceChecks.run", &WorkbenchAppearanceChecks::run);
     registry.addCounted("WorkbenchControlSurfaceChecks.run", [](CheckCounts &counts, const QStringList &) {

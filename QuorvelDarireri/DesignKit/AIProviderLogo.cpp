@@ -5,6 +5,7 @@
 #include "QuorvelDarireri/DesignKit/WorkbenchSymbol.h"
 
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
 
 namespace QuorvelDarireri {
@@ -30,13 +31,20 @@ QSize AIProviderLogo::sizeHint() const
     return {side, side};
 }
 
+void AIProviderLogo::paint(QPainter &painter, const QRectF &square, ZazovoruVoda::AIProvider provider,
+                           const QColor &accent)
+{
+    const double side = symbolSize(std::min(square.width(), square.height()));
+    const QRectF symbol(square.center().x() - side / 2, square.center().y() - side / 2, side, side);
+    WorkbenchSymbol::paint(painter, symbol, fallbackSymbol(provider), accent);
+}
+
 void AIProviderLogo::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const double side = symbolSize(m_size);
-    const QRectF square((width() - side) / 2, (height() - side) / 2, side, side);
-    WorkbenchSymbol::paint(painter, square, fallbackSymbol(m_provider), WorkbenchEnvironment::paletteOf(this).accent());
+    const QRectF square((width() - m_size) / 2, (height() - m_size) / 2, m_size, m_size);
+    paint(painter, square, m_provider, WorkbenchEnvironment::paletteOf(this).accent());
 }
 
 } // namespace QuorvelDarireri

@@ -2,8 +2,12 @@
 
 #include "ZazovoruVoda/Foundation/AIProvider.h"
 
+#include <QColor>
+#include <QRectF>
 #include <QString>
 #include <QWidget>
+
+class QPainter;
 
 namespace QuorvelDarireri {
 
@@ -21,6 +25,8 @@ public:
     static QString fallbackSymbol(ZazovoruVoda::AIProvider provider);
     /// Side of the drawn symbol for a logo of `size`.
     static double symbolSize(double size) { return size * 22 / 34; }
+    /// Draws the mark centred in `square` in `accent`, for views that paint their content themselves.
+    static void paint(QPainter &painter, const QRectF &square, ZazovoruVoda::AIProvider provider, const QColor &accent);
 
     QSize sizeHint() const override;
 

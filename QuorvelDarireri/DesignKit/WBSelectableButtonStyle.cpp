@@ -53,8 +53,10 @@ void WBSelectableButtonStyle::paint(QPainter &painter, const QRectF &rect, const
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setOpacity(painter.opacity() * opacity(context));
     painter.fillPath(WorkbenchShapes::continuousRoundedRect(rect, cornerRadius), fillColor(palette));
-    WBButtonStyleLabel::paint(painter, rect, label, labelFont(label, context), labelColor(label, palette),
-                              Qt::AlignCenter);
+    const bool leading = !(labelAlignment & Qt::AlignHCenter);
+    const QRectF labelRect = leading ? rect.adjusted(leadingPadding, 0, -leadingPadding, 0) : rect;
+    WBButtonStyleLabel::paint(painter, labelRect, label, labelFont(label, context), labelColor(label, palette),
+                              leading ? (Qt::AlignLeft | Qt::AlignVCenter) : Qt::AlignCenter);
     WBInteractionOverlay{effectiveTint(palette), cornerRadius, selected && drawsSelection, showsBorder}.paint(
         painter, rect, context);
     painter.restore();

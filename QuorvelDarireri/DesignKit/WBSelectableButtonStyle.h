@@ -25,6 +25,9 @@ struct WBSelectableButtonStyle
     bool drawsSelection = true;
     std::optional<QColor> tint;
     bool showsBorder = true;
+    /// Where the label sits; a leading label (a menu row's) stands `leadingPadding` in from the left edge.
+    Qt::Alignment labelAlignment = Qt::AlignCenter;
+    double leadingPadding = 8;
 
     /// `tint`, or the palette's accent.
     QColor effectiveTint(const ThemePalette &palette) const;

@@ -1,5 +1,6 @@
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 
+#include "QuorvelDarireri/DesignKit/Palette.h"
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
 
 #include <QApplication>
@@ -96,6 +97,17 @@ bool WorkbenchEnvironmentValues::resolvedLight() const
 ThemePalette WorkbenchEnvironmentValues::palette() const
 {
     return ThemePalette(theme, systemLight, appearance, opacity);
+}
+
+WorkbenchEnvironmentValues WorkbenchEnvironment::launcherLook()
+{
+    WorkbenchEnvironmentValues values;
+    values.theme = Palette::theme();
+    values.opacity = Palette::opacity();
+    values.appearance = Palette::appearance();
+    values.systemLight = Palette::light();
+    values.backgroundMotion = false;
+    return values;
 }
 
 void WorkbenchEnvironment::apply(QWidget *root, const WorkbenchEnvironmentValues &values)

@@ -71,6 +71,9 @@ public:
     /// Sets the values on a root and, when they changed, sends `changeEventType()` to the root and every widget
     /// beneath it (and to top-level pop-ups owned by them) and schedules a repaint of each.
     static void apply(QWidget *root, const WorkbenchEnvironmentValues &values);
+    /// The launcher's look as `Palette` holds it (theme, opacity, appearance choice, light flag), without
+    /// background motion: for a root outside the workbench window (the Mini, a desktop card) that draws in it.
+    static WorkbenchEnvironmentValues launcherLook();
     /// The values of the nearest ancestor (or owner, for a pop-up window) that has them; the defaults otherwise.
     static WorkbenchEnvironmentValues of(const QWidget *widget);
     static ThemePalette paletteOf(const QWidget *widget);

@@ -54,6 +54,54 @@ DesktopCardPreference positionReset(DesktopCardPreference card)
     return card;
 }
 
+namespace {
+
+QString kindTitle(DesktopCardKind kind)
+{
+    const std::string_view title = ZazovoruVoda::title(kind);
+    return QString::fromUtf8(title.data(), qsizetype(title.size()));
+}
+
+} // namespace
+
+std::vector<MenuItem> menuItems(const DesktopCardPreference &card)
+{
+    std::vector<MenuItem> items;
+    items.push_back({QStringLiteral("desktop-card-menu-settings"), QStringLiteral("组件设置"), false, kSettingsRoute,
+                     std::nullopt});
+    items.push_back({QStringLiteral("desktop-card-menu-floating"),
+                     card.floating ? QStringLiteral("融入桌面") : QStringLiteral("悬浮置顶"), true, std::nullopt,
+                     toggledFloating(card)});
+    items.push_back({QStringLiteral("desktop-card-menu-locked"),
+                     card.locked ? QStringLiteral("解锁位置") : QStringLiteral("锁定位置"), false, std::nullopt,
+                     toggledLocked(card)});
+    items.push_back({QStringLiteral("desktop-card-menu-click-through"), QStringLiteral("开启鼠标穿透"), false,
+                     std::nullopt, clickThrough(card)});
+    items.push_back(
+        {QStringLiteral("desktop-card-menu-hide"), QStringLiteral("隐藏组件"), true, std::nullopt, hidden(card)});
+    return items;
+}
+
+QString menuButtonTitle(DesktopCardKind kind)
+{
+    return kindTitle(kind) + QStringLiteral("设置");
+}
+
+QString accessibleTitle(DesktopCardKind kind)
+{
+    return QStringLiteral("Quorvel ") + kindTitle(kind) + QStringLiteral("桌面组件");
+}
+
+QString windowTitle(DesktopCardKind kind)
+{
+    return QStringLiteral("Quorvel · ") + kindTitle(kind);
+}
+
+bool movesByHandle(const DesktopCardPreference &card)
+{
+    return !card.locked && !card.clickThrough;
+}
+
 QString agendaTimeText(const ZazovoruVoda::CalendarAgendaEntry &entry, const QLocale &locale, const QTimeZone &zone)
 {
     std::optional<ZazovoruVoda::Date> at;

@@ -2,15 +2,24 @@
 
 #include "QuorvelDarireri/DesignKit/Palette.h"
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
+#include "QuorvelDarireri/DesignKit/WBButton.h"
+#include "QuorvelDarireri/DesignKit/WBContentPopup.h"
+#include "QuorvelDarireri/DesignKit/WBSelectableButtonStyle.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchFonts.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchPopover.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchSymbol.h"
+#include "QuorvelDarireri/DesktopWidgets/DesktopCardActions.h"
 #include "QuorvelDarireri/DesktopWidgets/DesktopCardContentView.h"
+#include "QuorvelDarireri/DesktopWidgets/DesktopCardDragHandle.h"
 #include "QuorvelDarireri/Platform/WindowActivation.h"
 
 #include <QFontMetricsF>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
+#include <QVBoxLayout>
 #include <QWindow>
 
 namespace QuorvelDarireri {
@@ -22,6 +31,22 @@ namespace DesktopCardPanelDetail {
 constexpr int kInset = 14;
 constexpr int kTitleRowHeight = 18;
 constexpr int kTitleSpacing = 15;
+constexpr int kMenuButtonSide = 18;
+constexpr int kMenuWidth = 180;
+
+/// A thin line between groups of menu rows.
+class DesktopCardMenuDivider final : public QWidget
+{
+public:
+    explicit DesktopCardMenuDivider(QWidget *parent) : QWidget(parent) { setFixedHeight(7); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.fillRect(QRect(0, 3, width(), 1), Palette::current().border());
+    }
+};
 
 } // namespace DesktopCardPanelDetail
 
@@ -40,13 +65,76 @@ DesktopCardPanel::DesktopCardPanel(DesktopCardKind kind, WindowActivation *windo
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_ShowWithoutActivating);
     setFocusPolicy(Qt::NoFocus);
-    setWindowTitle(QString::fromUtf8(std::string(ZazovoruVoda::title(kind)).c_str()));
+    setWindowTitle(DesktopCardActions::windowTitle(kind));
+    setAccessibleName(DesktopCardActions::accessibleTitle(kind));
     setObjectName(QStringLiteral("desktop-card-") + QString::fromLatin1(ZazovoruVoda::rawValue(kind).data()));
     m_settle.setSingleShot(true);
     m_settle.setInterval(kMoveSettleMilliseconds);
     connect(&m_settle, &QTimer::timeout, this, [this] { Q_EMIT moved(geometry()); });
     m_content = new DesktopCardContentView(this);
     m_content->setPaletteSource([] { return Palette::current(); });
+    m_handle = new DesktopCardDragHandle(this);
+    m_menuButton = WBButton::icon(QStringLiteral("ellipsis"), WBIconButtonStyle(kMenuButtonSide), this);
+    m_menuButton->setObjectName(QStringLiteral("desktop-card-menu-button"));
+    m_menuButton->setAccessibleName(DesktopCardActions::menuButtonTitle(kind));
+    m_menuButton->setToolTip(DesktopCardActions::menuButtonTitle(kind));
+    m_menuButton->setFocusPolicy(Qt::NoFocus);
+    m_menu = workbenchPopover(
+        m_menuButton, [this] { return buildMenu(); }, kMenuWidth, Qt::AlignTrailing);
+    connect(m_menuButton, &QAbstractButton::clicked, this, [this] {
+        // The menu and its button draw in the launcher's look as it is now, as the card does.
+        WorkbenchEnvironment::apply(this, WorkbenchEnvironment::launcherLook());
+        m_menu->setPresented(!m_menu->isPresented());
+    });
+}
+
+QWidget *DesktopCardPanel::buildMenu()
+{
+    auto *content = new QWidget;
+    content->setObjectName(QStringLiteral("desktop-card-menu"));
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(6, 6, 6, 6);
+    column->setSpacing(2);
+    WBSelectableButtonStyle style;
+    style.selected = false;
+    style.cornerRadius = 6;
+    style.drawsSelection = false;
+    style.showsBorder = false;
+    style.labelAlignment = Qt::AlignLeading | Qt::AlignVCenter;
+    QPointer<DesktopCardPanel> panel(this);
+    for (const DesktopCardActions::MenuItem &item : DesktopCardActions::menuItems(m_card)) {
+        if (item.dividerBefore)
+            column->addWidget(new DesktopCardMenuDivider(content));
+        auto *row = new WBButton(item.title, style, content);
+        row->setObjectName(item.identifier);
+        row->setAccessibleName(item.title);
+        WBButtonLabel label = row->label();
+        label.font = WorkbenchFonts::pixelFont(12);
+        row->setLabel(label);
+        row->setFixedHeight(28);
+        row->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        connect(row, &QAbstractButton::clicked, content, [panel, identifier = item.identifier] {
+            if (panel)
+                panel->chooseMenuItem(identifier);
+        });
+        column->addWidget(row);
+    }
+    return content;
+}
+
+bool DesktopCardPanel::chooseMenuItem(const QString &identifier)
+{
+    for (const DesktopCardActions::MenuItem &item : DesktopCardActions::menuItems(m_card)) {
+        if (item.identifier != identifier)
+            continue;
+        m_menu->setPresented(false);
+        if (item.route)
+            Q_EMIT routeRequested(*item.route);
+        if (item.changed)
+            Q_EMIT changed(*item.changed);
+        return true;
+    }
+    return false;
 }
 
 void DesktopCardPanel::setContent(DesktopCardContent content)
@@ -59,6 +147,10 @@ void DesktopCardPanel::resizeEvent(QResizeEvent *event)
     QWidget::resizeEvent(event);
     const int top = kInset + kTitleRowHeight + kTitleSpacing;
     m_content->setGeometry(kInset, top, std::max(0, width() - 2 * kInset), std::max(0, height() - top - kInset));
+    // The handle covers the title group, up to the menu button at the row's trailing end.
+    const int buttonX = width() - kInset - kMenuButtonSide;
+    m_menuButton->setGeometry(buttonX, kInset, kMenuButtonSide, kMenuButtonSide);
+    m_handle->setGeometry(kInset, kInset, std::max(0, buttonX - 8 - kInset), kTitleRowHeight);
 }
 
 void DesktopCardPanel::apply(const ZazovoruVoda::DesktopCardPreference &card, const QRect &frame)
@@ -74,6 +166,8 @@ void DesktopCardPanel::apply(const ZazovoruVoda::DesktopCardPreference &card, co
         if (wasVisible && card.visible)
             show();
     }
+    m_handle->setMovable(DesktopCardActions::movesByHandle(card));
+    WorkbenchEnvironment::apply(this, WorkbenchEnvironment::launcherLook());
     m_placing = true;
     setGeometry(frame);
     m_placing = false;
@@ -100,17 +194,15 @@ void DesktopCardPanel::finishSettling()
 
 void DesktopCardPanel::mousePressEvent(QMouseEvent *event)
 {
-    if (event->button() != Qt::LeftButton)
-        return;
-    m_pressed = true;
-    // A locked card stays where it is; an unlocked one moves with the window manager's own drag.
-    if (!m_card.locked && windowHandle() && windowHandle()->startSystemMove())
-        m_pressed = false;
+    // Only the content is the card's button; the margins around it take no click.
+    if (event->button() == Qt::LeftButton && m_content->geometry().contains(event->pos()))
+        m_pressed = true;
 }
 
 void DesktopCardPanel::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (event->button() == Qt::LeftButton && std::exchange(m_pressed, false) && rect().contains(event->pos()))
+    if (event->button() == Qt::LeftButton && std::exchange(m_pressed, false) &&
+        m_content->geometry().contains(event->pos()))
         Q_EMIT opened();
 }
 
@@ -140,9 +232,11 @@ void DesktopCardPanel::paintEvent(QPaintEvent *)
     const QFont titleFont = WorkbenchFonts::pixelFont(12, QFont::Medium);
     painter.setFont(titleFont);
     painter.setPen(palette.ink());
-    const double titleWidth = QFontMetricsF(titleFont).horizontalAdvance(windowTitle());
+    const std::string_view kindTitle = ZazovoruVoda::title(m_kind);
+    const QString title = QString::fromUtf8(kindTitle.data(), qsizetype(kindTitle.size()));
+    const double titleWidth = QFontMetricsF(titleFont).horizontalAdvance(title);
     painter.drawText(QRectF(row.left() + 22, row.top(), titleWidth + 1, row.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                     windowTitle());
+                     title);
     double x = row.left() + 22 + titleWidth + 8;
     for (const auto &[shown, symbol] : {std::pair{m_card.floating, QStringLiteral("pin.fill")},
                                         std::pair{m_card.locked, QStringLiteral("lock.fill")}}) {

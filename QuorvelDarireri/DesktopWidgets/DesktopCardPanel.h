@@ -2,6 +2,7 @@
 
 #include "ZazovoruVoda/Workbench/DesktopCardPreference.h"
 #include "ZazovoruVoda/Workbench/ScreenRect.h"
+#include "ZazovoruVoda/Workbench/WorkbenchRoute.h"
 
 #include <QTimer>
 #include <QWidget>
@@ -10,12 +11,17 @@
 namespace QuorvelDarireri {
 
 class DesktopCardContentView;
+class DesktopCardDragHandle;
+class WBButton;
+class WBPopoverAnchor;
 class WindowActivation;
 struct DesktopCardContent;
 
 /// One desktop card's window: frameless, never taking the focus, in no task bar, on every desktop, on the desktop
-/// layer or (floating) above the windows, letting clicks through when the card says so. A press on an unlocked card
-/// hands the move to the window manager; the place it comes to rest is reported once, 0.25 s after the last move.
+/// layer or (floating) above the windows, letting clicks through when the card says so. Its title row holds the
+/// drag handle (a press on it hands the move to the window manager unless the card is locked) and the menu button;
+/// a click on the content opens the card's page. The place a move comes to rest is reported once, 0.25 s after the
+/// last move.
 class DesktopCardPanel final : public QWidget
 {
     Q_OBJECT
@@ -38,12 +44,21 @@ public:
     bool isSettling() const { return m_settle.isActive(); }
     /// Reports the place now instead of after the rest (tests step it so).
     void finishSettling();
+    DesktopCardDragHandle *dragHandle() const { return m_handle; }
+    WBButton *menuButton() const { return m_menuButton; }
+    WBPopoverAnchor *menu() const { return m_menu; }
+    /// Does what the menu row `identifier` does, closing the menu first; false for a row the menu does not have.
+    bool chooseMenuItem(const QString &identifier);
 
 Q_SIGNALS:
     /// The card came to rest at `frame` (toolkit coordinates) after a move.
     void moved(const QRect &frame);
     /// The card's content was clicked.
     void opened();
+    /// A menu row opens a page of the workbench.
+    void routeRequested(ZazovoruVoda::WorkbenchRoute route);
+    /// A menu row changed the card: the whole changed card, to be stored.
+    void changed(const ZazovoruVoda::DesktopCardPreference &card);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -53,11 +68,16 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    QWidget *buildMenu();
+
     ZazovoruVoda::DesktopCardKind m_kind;
     WindowActivation *m_windowActivation = nullptr;
     ZazovoruVoda::DesktopCardPreference m_card;
     QTimer m_settle;
     DesktopCardContentView *m_content = nullptr;
+    DesktopCardDragHandle *m_handle = nullptr;
+    WBButton *m_menuButton = nullptr;
+    WBPopoverAnchor *m_menu = nullptr;
     /// Moves made by `apply` are the program's own, not the user's.
     bool m_placing = false;
     bool m_pressed = false;

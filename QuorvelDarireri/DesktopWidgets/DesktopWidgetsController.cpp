@@ -126,6 +126,14 @@ void DesktopWidgetsController::apply(const std::vector<DesktopCardPreference> &c
                 if (onOpen)
                     onOpen(DesktopCardActions::routeOf(kind));
             });
+            connect(panel.get(), &DesktopCardPanel::routeRequested, this, [this](ZazovoruVoda::WorkbenchRoute route) {
+                if (onOpen)
+                    onOpen(route);
+            });
+            connect(panel.get(), &DesktopCardPanel::changed, this, [this](const DesktopCardPreference &changed) {
+                if (onChange)
+                    onChange(changed);
+            });
         }
         panel->apply(card, frameOf(card));
         deviceShown = deviceShown || (card.id == DesktopCardKind::device && card.visible);

@@ -9,6 +9,7 @@
 #include "ZazovoruVoda/Device/DeviceSnapshot.h"
 
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
 
 namespace QuorvelDarireri {
@@ -60,26 +61,37 @@ QFont DeviceThermalStatusBadge::titleFont() const
     return WBButtonStyleLabel::font(font(), 11, QFont::Normal);
 }
 
+double DeviceThermalStatusBadge::widthFor(const ZazovoruVoda::DeviceThermalPresentation &status, const QFont &font)
+{
+    const WBButtonLabel label{QString::fromStdString(status.title), QString::fromStdString(status.symbol), {}, {}};
+    return std::ceil(WBButtonStyleLabel::contentWidth(label, font) + 2 * kBadgePadding);
+}
+
 QSize DeviceThermalStatusBadge::sizeHint() const
 {
-    const WBButtonLabel label{QString::fromStdString(m_status.title), QString::fromStdString(m_status.symbol), {}, {}};
-    const double width = WBButtonStyleLabel::contentWidth(label, titleFont());
-    return QSize(static_cast<int>(std::ceil(width + 2 * kBadgePadding)), static_cast<int>(kBadgeHeight));
+    return QSize(static_cast<int>(widthFor(m_status, titleFont())), static_cast<int>(kBadgeHeight));
+}
+
+void DeviceThermalStatusBadge::paint(QPainter &painter, const QRectF &rect,
+                                     const ZazovoruVoda::DeviceThermalPresentation &status, const QFont &font,
+                                     const ThemePalette &palette)
+{
+    const QColor tone = deviceThermalTone(status.level, palette);
+    const double height = std::min(kBadgeHeight, rect.height());
+    const QRectF capsule(rect.left(), rect.center().y() - height / 2, rect.width(), height);
+    QColor fill = tone;
+    fill.setAlphaF(fill.alphaF() * kBadgeFillOpacity);
+    painter.fillPath(WorkbenchShapes::continuousRoundedRect(capsule, height / 2), fill);
+    const WBButtonLabel label{QString::fromStdString(status.title), QString::fromStdString(status.symbol), {}, {}};
+    WBButtonStyleLabel::paint(painter, capsule.adjusted(kBadgePadding, 0, -kBadgePadding, 0), label, font, tone,
+                              Qt::AlignCenter);
 }
 
 void DeviceThermalStatusBadge::paintEvent(QPaintEvent *)
 {
-    const ThemePalette palette = WorkbenchEnvironment::paletteOf(this);
-    const QColor tone = deviceThermalTone(m_status.level, palette);
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF capsule(0, (height() - kBadgeHeight) / 2, width(), kBadgeHeight);
-    QColor fill = tone;
-    fill.setAlphaF(fill.alphaF() * kBadgeFillOpacity);
-    painter.fillPath(WorkbenchShapes::continuousRoundedRect(capsule, kBadgeHeight / 2), fill);
-    const WBButtonLabel label{QString::fromStdString(m_status.title), QString::fromStdString(m_status.symbol), {}, {}};
-    WBButtonStyleLabel::paint(painter, capsule.adjusted(kBadgePadding, 0, -kBadgePadding, 0), label, titleFont(), tone,
-                              Qt::AlignCenter);
+    paint(painter, QRectF(rect()), m_status, titleFont(), WorkbenchEnvironment::paletteOf(this));
 }
 
 } // namespace QuorvelDarireri

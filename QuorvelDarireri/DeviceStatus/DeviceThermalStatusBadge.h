@@ -11,6 +11,8 @@ namespace ZazovoruVoda {
 struct DeviceSnapshot;
 }
 
+class QPainter;
+
 namespace QuorvelDarireri {
 
 class ThemePalette;
@@ -38,6 +40,12 @@ public:
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
+
+    /// The badge's width for `status` in `font` (the 11 pt label face), for views that paint it themselves.
+    static double widthFor(const ZazovoruVoda::DeviceThermalPresentation &status, const QFont &font);
+    /// Paints the badge for `status` into `rect` (its height centred on `rect`), as the widget draws itself.
+    static void paint(QPainter &painter, const QRectF &rect, const ZazovoruVoda::DeviceThermalPresentation &status,
+                      const QFont &font, const ThemePalette &palette);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -2,6 +2,8 @@
 
 #include "QuorvelDarireri/Platform/PointerInputProviding.h"
 
+#include <chrono>
+
 namespace QuorvelDarireri {
 
 /// A pointer the test or self-check moves by hand, on a clock it steps: every `sample` reads the current values and
@@ -14,6 +16,9 @@ public:
     ZazovoruVoda::ScreenPoint location{-100, -100};
     std::uint32_t pressedButtons = 0;
     double uptimeSeconds = 100;
+    /// While on, samples carry the system's monotonic clock instead of `uptimeSeconds`: for an entry that polls on
+    /// its own timer, whose rests take real time.
+    bool liveUptime = false;
     int samples = 0;
 
     bool isAvailable() const override { return available; }
@@ -23,7 +28,10 @@ public:
         ++samples;
         if (!available)
             return std::nullopt;
-        return PointerSample{location, pressedButtons, uptimeSeconds};
+        const double uptime =
+            liveUptime ? std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count()
+                       : uptimeSeconds;
+        return PointerSample{location, pressedButtons, uptime};
     }
 
     /// Moves the pointer and, as the system's pointer events would, says so.

@@ -15,6 +15,8 @@ struct StackedWindow
     /// The stacking layer: 0 for ordinary windows, above 0 for windows kept above them (kept-above, docks),
     /// below 0 for windows kept below.
     int layer = 0;
+    /// On the virtual desktop shown now, or on every desktop (also when the window manager does not say).
+    bool onCurrentDesktop = true;
 
     friend bool operator==(const StackedWindow &, const StackedWindow &) = default;
 };

@@ -254,6 +254,7 @@ decltype(QuorvelApplicationRoot::SiblingFactories::topEntry) entryPointTopEntryF
             WorkbenchSummaryPanel::Environment island;
             island.handlers = std::move(handlers);
             island.windowActivation = &services.windowActivation();
+            island.shaping = &services.windowShaping();
             island.makeContent = [siblings](QWidget *parent) { return siblings->mini().makeView(parent); };
             island.reducesMotion = [&services] { return services.desktopAppearance().reducesMotion(); };
             return makeWorkbenchSummaryPanel(std::move(island));

@@ -8,6 +8,9 @@
 #include "QuorvelDarireri/Launcher/LauncherSiblings.h"
 #include "QuorvelDarireri/Launcher/WorkbenchWindowControlling.h"
 #include "QuorvelDarireri/Startup/QuorvelApplicationRoot.h"
+#include "QuorvelDarireri/UsageSources/APIBalanceModule.h"
+#include "QuorvelDarireri/UsageSources/ProviderUsageModule.h"
+#include "QuorvelDarireri/UsageSources/UsagePresentationModule.h"
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchContextModule.h"
 #include "QuorvelDarireri/WorkbenchMiniView/WorkbenchMiniWindow.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchAppModel.h"
@@ -32,6 +35,13 @@ std::unique_ptr<MiniWindowControlling> makeMiniWindow(const QuorvelSiblingContex
         environment.sources.calendar = &modules.calendar->model();
     if (modules.ai)
         environment.sources.ai = &modules.ai->model();
+    if (modules.providerUsage)
+        environment.sources.providerUsage = &modules.providerUsage->model();
+    if (modules.apiBalance)
+        environment.sources.apiBalance = &modules.apiBalance->model();
+    if (modules.usageAppearance)
+        environment.sources.appearance = &modules.usageAppearance->model();
+    environment.sources.usageClock = modules.usageClock.get();
     LauncherSiblings *siblings = &context.siblings();
     environment.controller = [siblings] { return dynamic_cast<WorkbenchTopEntryController *>(siblings->topEntry()); };
     environment.appModel = [siblings]() -> WorkbenchAppModel * {
@@ -43,16 +53,19 @@ std::unique_ptr<MiniWindowControlling> makeMiniWindow(const QuorvelSiblingContex
     environment.openCard = [launcher, siblings](const ZazovoruVoda::WorkbenchMiniCardID &card) {
         if (!launcher)
             return;
-        // The launcher hides the island and refuses while the program quits or an editor holds it.
-        launcher->openWorkbench(WorkbenchTopEntryController::routeOf(card));
+        // A workbench already made routes the card itself, through the same guards as the header; the launcher then
+        // shows it (hiding the island, refusing while the program quits or an editor holds it). Without one yet,
+        // the launcher makes it on the card's page.
         WorkbenchWindowControlling *workbench = siblings->workbench();
-        WorkbenchAppModel *model = workbench ? workbench->appModel() : nullptr;
-        if (model == nullptr)
+        if (WorkbenchAppModel *model = workbench ? workbench->appModel() : nullptr) {
+            model->openMiniCard(card);
+            launcher->openWorkbench(std::nullopt);
             return;
-        if (card == ZazovoruVoda::WorkbenchMiniCardID::cpu)
-            model->openDeviceDetail(ZazovoruVoda::DeviceCardID::cpu, true);
-        else if (card == ZazovoruVoda::WorkbenchMiniCardID::thermal)
-            model->openDeviceDetail(ZazovoruVoda::DeviceCardID::thermal, true);
+        }
+        launcher->openWorkbench(WorkbenchTopEntryController::routeOf(card));
+        workbench = siblings->workbench();
+        if (WorkbenchAppModel *model = workbench ? workbench->appModel() : nullptr)
+            model->openMiniCard(card);
     };
     environment.openHeader = [launcher, siblings](WorkbenchMiniHeaderTarget target) {
         if (!launcher)

@@ -31,6 +31,7 @@
 #include "QuorvelDarireri/Platform/Linux/XcbHotKeyRegistry.h"
 #include "QuorvelDarireri/Platform/Linux/XcbPointerInput.h"
 #include "QuorvelDarireri/Platform/Linux/XcbWindowActivation.h"
+#include "QuorvelDarireri/Platform/Linux/XcbWindowShaping.h"
 #include "QuorvelDarireri/Platform/Linux/XdgApplicationFolders.h"
 #include "QuorvelDarireri/Platform/Linux/XdgAutostartLoginItem.h"
 #include "QuorvelDarireri/Platform/Linux/XdgDefaultApplicationOpener.h"
@@ -75,6 +76,7 @@ PlatformServices::PlatformServices(const BundleInfo &bundle, const Places &place
     m_fileBookmarks = std::make_unique<InodeFileBookmarks>();
     m_windowActivation = std::make_unique<XcbWindowActivation>();
     m_pointerInput = std::make_unique<XcbPointerInput>();
+    m_windowShaping = std::make_unique<XcbWindowShaping>();
     m_sessionEvents =
         std::make_unique<LogindSessionEvents>(QDBusConnection::systemBus(), QDBusConnection::sessionBus());
     m_desktopAppearance = std::make_unique<PortalDesktopAppearance>(QDBusConnection::sessionBus());
@@ -166,6 +168,11 @@ FileBookmarking &PlatformServices::fileBookmarks()
 PointerInputProviding &PlatformServices::pointerInput()
 {
     return *m_pointerInput;
+}
+
+WindowShaping &PlatformServices::windowShaping()
+{
+    return *m_windowShaping;
 }
 
 WindowActivation &PlatformServices::windowActivation()

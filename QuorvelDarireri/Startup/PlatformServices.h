@@ -43,6 +43,7 @@ class TerminationSignals;
 class UrlOpening;
 class UserNotificationCenter;
 class WindowActivation;
+class WindowShaping;
 class BoottimeContextSystemClock;
 class DesktopEntryApplicationCatalog;
 class DesktopEntryBrowserLocator;
@@ -66,6 +67,7 @@ class APIBalanceKeychain;
 class ProviderUsageKeychain;
 class XcbHotKeyRegistry;
 class XcbPointerInput;
+class XcbWindowShaping;
 class XcbWindowActivation;
 class XdgApplicationFolders;
 class XdgAutostartLoginItem;
@@ -105,6 +107,8 @@ public:
     WindowActivation &windowActivation();
     /// The global pointer the top-edge entry watches; unavailable in a Wayland session.
     PointerInputProviding &pointerInput();
+    /// Cuts the island window to its shape.
+    WindowShaping &windowShaping();
     SessionEvents &sessionEvents();
     DesktopAppearance &desktopAppearance();
     ContextSystemClock &contextClock();
@@ -143,6 +147,7 @@ private:
     std::unique_ptr<InodeFileBookmarks> m_fileBookmarks;
     std::unique_ptr<XcbWindowActivation> m_windowActivation;
     std::unique_ptr<XcbPointerInput> m_pointerInput;
+    std::unique_ptr<XcbWindowShaping> m_windowShaping;
     std::unique_ptr<LogindSessionEvents> m_sessionEvents;
     std::unique_ptr<PortalDesktopAppearance> m_desktopAppearance;
     std::unique_ptr<BoottimeContextSystemClock> m_contextClock;

@@ -21,6 +21,7 @@
 #include "QuorvelDarireri/SpaceCleaning/CleaningHistorySearchModel.h"
 #include "QuorvelDarireri/SpaceCleaning/SpaceCleaningModule.h"
 #include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningPageRegistration.h"
+#include "QuorvelDarireri/UsageConnectionManager/UsageConnections.h"
 #include "QuorvelDarireri/UsageSources/APIBalanceModule.h"
 #include "QuorvelDarireri/UsageSources/ProviderUsageBrowserBridge.h"
 #include "QuorvelDarireri/UsageSources/ProviderUsageModel.h"
@@ -179,6 +180,9 @@ WorkbenchModules makeWorkbenchModules(const std::filesystem::path &workbenchFold
     QObject::connect(&modules.device->model(), &DeviceStatusModel::changed, cards, redraw);
     QObject::connect(&modules.calendar->model(), &CalendarModel::changed, cards, redraw);
     QObject::connect(&modules.ai->model(), &AIUsageModel::changed, cards, redraw);
+    modules.usageConnections =
+        makeUsageConnections(&modules.ai->model(), &modules.apiBalance->model(), &modules.providerUsage->model(),
+                             &modules.usageAppearance->model(), modules.providerBrowser, platform.makeFileChooser);
     return modules;
 }
 

@@ -60,6 +60,7 @@ class VaultBiometricStore;
 class VaultClipboardBackend;
 class VaultModule;
 class WorkbenchContextModule;
+class UsageConnections;
 
 /// The module objects the workbench of this build is made of; an absent one leaves its page on its empty state.
 struct WorkbenchModules
@@ -83,6 +84,9 @@ struct WorkbenchModules
     /// The one reset clock of the usage views (reading ages, reset countdowns); restarted when the program becomes
     /// active, the machine wakes and the wall clock is set, so that no view shows a stale countdown.
     std::shared_ptr<UsageResetClock> usageClock{};
+    /// Opens the usage pages' connection sheet: one `UsageConnectionManager` per opening, over the AI, API-balance,
+    /// service-usage and card models and the browser bridge above. Last, so that it goes before the models.
+    std::shared_ptr<UsageConnections> usageConnections{};
 };
 
 /// The platform services the workbench's modules are made over, as interfaces; the program's `PlatformServices`

@@ -1,10 +1,13 @@
 #include "QuorvelDarireri/WorkbenchMiniView/WorkbenchMiniCardView.h"
 
+#include "QuorvelDarireri/DesignKit/AIProviderLogo.h"
 #include "QuorvelDarireri/DesignKit/Palette.h"
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchFonts.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchMaterialSurface.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchSymbol.h"
+#include "QuorvelDarireri/DeviceStatus/DeviceThermalStatusBadge.h"
+#include "QuorvelDarireri/UsageSources/UsagePresentationModel.h"
 #include "QuorvelDarireri/WorkbenchMiniView/WorkbenchMiniCards.h"
 #include "QuorvelDarireri/WorkbenchMiniView/WorkbenchMiniPanelModel.h"
 
@@ -29,10 +32,75 @@ using ZazovoruVoda::WorkbenchMiniCardID;
 namespace {
 
 /// What one card paints with: the palette, the Mini colours and a cursor down the card.
+/// The symbol the Mini draws for a card without a choice of its own.
+QString miniCardSymbol(const WorkbenchMiniCardID &card)
+{
+    return card == WorkbenchMiniCardID::network    ? QStringLiteral("arrow.up.arrow.down")
+           : card == WorkbenchMiniCardID::thermal  ? QStringLiteral("thermometer.medium")
+           : card == WorkbenchMiniCardID::capacity ? QStringLiteral("internaldrive")
+           : card == WorkbenchMiniCardID::cpu      ? QStringLiteral("cpu")
+           : card == WorkbenchMiniCardID::traffic  ? QStringLiteral("chart.bar")
+           : card == WorkbenchMiniCardID::todo     ? QStringLiteral("calendar")
+                                                   : QStringLiteral("server.rack");
+}
+
+std::optional<ZazovoruVoda::AIProvider> miniCardAIProvider(const WorkbenchMiniCardID &card)
+{
+    if (card == WorkbenchMiniCardID::codex)
+        return ZazovoruVoda::AIProvider::codex;
+    if (card == WorkbenchMiniCardID::claude)
+        return ZazovoruVoda::AIProvider::claude;
+    return std::nullopt;
+}
+
+/// A card's 16 pt icon: the symbol or picture the user chose for a usage card; otherwise the provider's mark for
+/// the AI cards, the service's own symbol for a traffic source and the card's symbol for the rest, in the accent.
+void miniCardPaintIcon(QPainter &painter, const QRectF &square, const WorkbenchMiniCardID &card,
+                       const WorkbenchMiniPanelData &data, const QColor &accent, const ThemePalette &palette)
+{
+    const auto ai = miniCardAIProvider(card);
+    const auto key = WorkbenchMiniCards::usageAppearanceKey(card);
+    if (key && data.appearance) {
+        const ZazovoruVoda::UsageCardIcon icon = data.appearance->appearance(*key).icon;
+        if (icon.kind() == ZazovoruVoda::UsageCardIcon::Kind::symbol &&
+            WorkbenchSymbol::isKnown(QString::fromStdString(icon.name()))) {
+            WorkbenchSymbol::paint(painter, square, QString::fromStdString(icon.name()), accent);
+            return;
+        }
+        if (icon.kind() == ZazovoruVoda::UsageCardIcon::Kind::image) {
+            if (const auto picture = data.appearance->iconImage(icon); picture && !picture->isNull()) {
+                QSizeF fitted = picture->size();
+                fitted.scale(square.size(), Qt::KeepAspectRatio);
+                QRectF target(QPointF(), fitted);
+                target.moveCenter(square.center());
+                painter.save();
+                painter.setRenderHint(QPainter::SmoothPixmapTransform);
+                painter.drawImage(target, *picture);
+                painter.restore();
+                return;
+            }
+        }
+        if (const auto id = card.providerID(); id && !ai) {
+            const auto kind = data.sourceKinds.find(*id);
+            const bool server =
+                kind != data.sourceKinds.end() && kind->second == ZazovoruVoda::ProviderUsageKind::bandwagon;
+            WorkbenchSymbol::paint(painter, square, server ? QStringLiteral("server.rack") : QStringLiteral("globe"),
+                                   palette.text());
+            return;
+        }
+    }
+    if (ai) {
+        AIProviderLogo::paint(painter, square, *ai, accent);
+        return;
+    }
+    WorkbenchSymbol::paint(painter, square, miniCardSymbol(card), accent);
+}
+
 struct MiniCardPen
 {
     QPainter &painter;
     const ThemePalette &palette;
+    const WorkbenchMiniPanelData &data;
     QColor accent;
     QRectF area;
     double y = 0;
@@ -55,37 +123,42 @@ struct MiniCardPen
 
     /// The title row: icon and title, and a trailing text when given.
     void header(const WorkbenchMiniCardID &card, const QString &title, const QString &trailing,
-                const QString &middle = {})
+                const QString &middle = {}, double reserved = 0)
     {
         const QRectF row(area.left(), y, area.width(), 18);
-        const QString symbol = card == WorkbenchMiniCardID::codex      ? QStringLiteral("terminal")
-                               : card == WorkbenchMiniCardID::claude   ? QStringLiteral("sparkles")
-                               : card == WorkbenchMiniCardID::network  ? QStringLiteral("arrow.up.arrow.down")
-                               : card == WorkbenchMiniCardID::thermal  ? QStringLiteral("thermometer.medium")
-                               : card == WorkbenchMiniCardID::capacity ? QStringLiteral("internaldrive")
-                               : card == WorkbenchMiniCardID::cpu      ? QStringLiteral("cpu")
-                               : card == WorkbenchMiniCardID::traffic  ? QStringLiteral("chart.bar")
-                               : card == WorkbenchMiniCardID::todo     ? QStringLiteral("calendar")
-                                                                       : QStringLiteral("server.rack");
-        WorkbenchSymbol::paint(painter, QRectF(row.left(), row.top() + 1, 16, 16),
-                               WorkbenchSymbol::isKnown(symbol) ? symbol : QStringLiteral("server.rack"), accent);
+        miniCardPaintIcon(painter, QRectF(row.left(), row.top() + 1, 16, 16), card, data, accent, palette);
         const QFont trailingFont = font(11);
         const double trailingWidth =
             trailing.isEmpty()
-                ? 0
+                ? reserved
                 : std::min(row.width() * 0.5, QFontMetricsF(trailingFont).horizontalAdvance(trailing) + 2);
         const QFont titleFont = font(12, QFont::Medium);
-        const double titleRoom = row.width() - 22 - trailingWidth - 4;
+        const double middleWidth = middle.isEmpty() ? 0 : QFontMetricsF(font(11)).horizontalAdvance(middle) + 2 + 4;
+        const double titleRoom = std::max(0.0, row.width() - 22 - trailingWidth - 4 - middleWidth);
         text(QRectF(row.left() + 22, row.top(), titleRoom, 18), title, titleFont, palette.text());
         if (!middle.isEmpty()) {
             const double titleWidth = std::min(titleRoom, QFontMetricsF(titleFont).horizontalAdvance(title));
-            text(QRectF(row.left() + 22 + titleWidth + 4, row.top(), 60, 18), middle, font(11),
+            text(QRectF(row.left() + 22 + titleWidth + 4, row.top(), middleWidth - 4, 18), middle, font(11),
                  palette.secondaryText());
         }
         if (!trailing.isEmpty())
             text(QRectF(row.right() - trailingWidth, row.top(), trailingWidth, 18), trailing, trailingFont,
                  palette.secondaryText(), Qt::AlignRight | Qt::AlignVCenter);
         y += 18;
+    }
+
+    /// The thermal card's title row: icon, title, "更新中" while the reading is not current, and the status badge
+    /// at the trailing edge.
+    void thermalHeader(const WorkbenchMiniCardID &card, const QString &title,
+                       const ZazovoruVoda::DeviceThermalPresentation &status, bool updating)
+    {
+        const QRectF row(area.left(), y, area.width(), 18);
+        const QFont badgeFont = font(11);
+        const double badgeWidth = std::min(row.width() * 0.6, DeviceThermalStatusBadge::widthFor(status, badgeFont));
+        header(card, title, {}, updating ? QStringLiteral("更新中") : QString(), badgeWidth);
+        // The badge keeps its full height of 20 centred on the 18 pt row, as the device page's badge does.
+        DeviceThermalStatusBadge::paint(painter, QRectF(row.right() - badgeWidth, row.top() - 1, badgeWidth, 20),
+                                        status, badgeFont, palette);
     }
 
     void gap(double spacing) { y += spacing; }
@@ -349,7 +422,7 @@ void WorkbenchMiniCardView::paintCard(QPainter &painter, const QRectF &rect, con
     painter.setBrush(Qt::NoBrush);
     painter.drawRoundedRect(rect.adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
 
-    MiniCardPen pen{painter, palette, mini.accent, rect.adjusted(12, 8, -12, -8), rect.top() + 8};
+    MiniCardPen pen{painter, palette, data, mini.accent, rect.adjusted(12, 8, -12, -8), rect.top() + 8};
     const WorkbenchMiniDeviceData &d = data.device;
     const QString title = WorkbenchMiniCards::title(card, data);
     if (card == WorkbenchMiniCardID::codex || card == WorkbenchMiniCardID::claude) {
@@ -410,8 +483,7 @@ void WorkbenchMiniCardView::paintCard(QPainter &painter, const QRectF &rect, con
         pen.y += 28 + 4;
         pen.valueLine(QStringLiteral("近60秒"), QStringLiteral("今日已记录 ") + d.todayTraffic);
     } else if (card == WorkbenchMiniCardID::thermal) {
-        pen.header(card, title, QString::fromStdString(data.thermalStatus.title),
-                   d.thermalUpdating ? QStringLiteral("更新中") : QString());
+        pen.thermalHeader(card, title, data.thermalStatus, d.thermalUpdating);
         pen.gap(6);
         const double half = (pen.area.width() - 12) / 2;
         pen.text(QRectF(pen.area.left(), pen.y, half, 14), QStringLiteral("CPU"), pen.font(11), palette.text());
@@ -441,8 +513,8 @@ void WorkbenchMiniCardView::paintCard(QPainter &painter, const QRectF &rect, con
         pen.text(QRectF(pen.area.left(), pen.y, pen.area.width(), 14), provider->reset, pen.font(11), palette.text());
         pen.y += 16;
         pen.text(QRectF(pen.area.left(), pen.y, pen.area.width(), 14),
-                 WorkbenchMiniCards::providerUpdatedLine(*provider, ZazovoruVoda::Date::now()),
-                 pen.font(11, QFont::Normal, true), palette.secondaryText());
+                 WorkbenchMiniCards::providerUpdatedLine(*provider, data.now), pen.font(11, QFont::Normal, true),
+                 palette.secondaryText());
     } else if (const auto *balance = data.balance(card)) {
         pen.header(card, title, balance->isStale ? balance->stateText : QString());
         pen.gap(6);

@@ -1,9 +1,11 @@
 #include "QuorvelDarireri/WorkbenchMiniView/WorkbenchMiniCards.h"
 
+#include "QuorvelDarireri/UsageSources/UsagePresentationModel.h"
 #include "QuorvelDarireri/WorkbenchMiniData/WorkbenchMiniCardTitle.h"
 
 #include "ZazovoruVoda/Foundation/UsagePercentage.h"
 #include "ZazovoruVoda/ServiceUsage/UsageObservationAge.h"
+#include "ZazovoruVoda/ServiceUsage/UsagePresentationSourceID.h"
 
 #include <QStringList>
 
@@ -24,8 +26,27 @@ QString miniCardsJoined(const QStringList &parts, const QString &separator)
 
 } // namespace
 
+std::optional<std::string> usageAppearanceKey(const WorkbenchMiniCardID &card)
+{
+    namespace SourceID = ZazovoruVoda::UsagePresentationSourceID;
+    if (card == WorkbenchMiniCardID::codex)
+        return SourceID::ai(ZazovoruVoda::AIProvider::codex);
+    if (card == WorkbenchMiniCardID::claude)
+        return SourceID::ai(ZazovoruVoda::AIProvider::claude);
+    if (const auto id = card.providerID())
+        return SourceID::service(*id);
+    if (const auto id = card.apiBalanceID())
+        return SourceID::api(*id);
+    return std::nullopt;
+}
+
 QString title(const WorkbenchMiniCardID &card, const WorkbenchMiniPanelData &data)
 {
+    if (const auto key = usageAppearanceKey(card); key && data.appearance) {
+        const auto name = data.appearance->appearance(*key).displayName;
+        if (name && !name->empty())
+            return QString::fromStdString(*name);
+    }
     if (const auto *provider = data.externalProvider(card))
         return provider->title;
     if (const auto *balance = data.balance(card))

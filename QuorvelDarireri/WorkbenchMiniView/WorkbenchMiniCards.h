@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <optional>
+#include <string>
 
 namespace QuorvelDarireri {
 
@@ -11,7 +12,10 @@ namespace QuorvelDarireri {
 /// accessibility values, all from the data values (the cards format nothing but percentages).
 namespace WorkbenchMiniCards {
 
-/// The usage source's name, else the default title.
+/// The key of a usage card's display choices: "ai.codex", "ai.claude", "service." or "api." and the source's
+/// UUID in lower case; none for the device and to-do cards.
+std::optional<std::string> usageAppearanceKey(const ZazovoruVoda::WorkbenchMiniCardID &card);
+/// The name the user gave the usage card, else the usage source's name, else the default title.
 QString title(const ZazovoruVoda::WorkbenchMiniCardID &card, const WorkbenchMiniPanelData &data);
 /// The tooltip over a card's content; empty for none.
 QString help(const ZazovoruVoda::WorkbenchMiniCardID &card, const WorkbenchMiniPanelData &data);

@@ -18,6 +18,8 @@
 
 namespace QuorvelDarireri {
 
+class UsagePresentationModel;
+
 /// Everything one Mini refresh built, as the panel draws it: the header, the agenda, the device readings, the two
 /// AI cards, the usage sources and the thermal state.
 struct WorkbenchMiniPanelData
@@ -29,8 +31,10 @@ struct WorkbenchMiniPanelData
     std::vector<WorkbenchMiniExternalProviderData> externalProviders;
     std::vector<WorkbenchMiniAPIBalanceData> balances;
     std::map<ZazovoruVoda::Uuid, ZazovoruVoda::ProviderUsageKind> sourceKinds;
+    /// The usage cards' display choices (names and icons), when that model exists.
+    UsagePresentationModel *appearance = nullptr;
     ZazovoruVoda::DeviceThermalPresentation thermalStatus = unknownThermal();
-    /// The instant of the refresh, against which the provider cards tell a reading's age.
+    /// The instant against which the provider cards tell a reading's age: the refresh's, then each second's tick.
     ZazovoruVoda::Date now;
 
     /// The presentation of no temperatures and an unknown state, taken as current, under a rule that is off.

@@ -3,6 +3,7 @@
 #include "QuorvelDarireri/DesignKit/ClickableButton.h"
 #include "QuorvelDarireri/DesignKit/Palette.h"
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
+#include "QuorvelDarireri/DesignKit/UsageResetClock.h"
 #include "QuorvelDarireri/DesignKit/WBCheckbox.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchFonts.h"
@@ -18,6 +19,7 @@
 #include <QLineF>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPropertyAnimation>
 #include <QScrollBar>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -248,6 +250,15 @@ void WorkbenchMiniPanelView::setData(const WorkbenchMiniPanelData &data)
 {
     miniApplyEnvironment(this);
     m_data = data;
+    // Only the provider cards' reading ages change between refreshes: the clock runs for them alone.
+    if (m_inputs.clock && !m_data.externalProviders.empty()) {
+        if (!m_ageTicks)
+            m_ageTicks =
+                connect(m_inputs.clock, &UsageResetClock::secondTicked, this, &WorkbenchMiniPanelView::tickAges);
+    } else if (m_ageTicks) {
+        disconnect(m_ageTicks);
+        m_ageTicks = {};
+    }
     m_model.setAvailableCards(m_data.availableCards(), m_data.providerCards());
     for (auto &[card, view] : m_cards)
         view->refresh();
@@ -264,6 +275,25 @@ void WorkbenchMiniPanelView::setError(std::optional<QString> error)
     m_error = std::move(error);
     if (m_model.isConfiguring())
         rebuildPane();
+}
+
+void WorkbenchMiniPanelView::tickAges(ZazovoruVoda::Date now)
+{
+    m_data.now = now;
+    for (auto &[card, view] : m_cards)
+        if (m_data.externalProvider(card))
+            view->refresh();
+    if (m_model.dragged() && m_data.externalProvider(*m_model.dragged()))
+        m_dragCopy->update();
+}
+
+int WorkbenchMiniPanelView::runningMoves() const
+{
+    int running = 0;
+    for (const auto &[card, view] : m_cards)
+        for (auto *move : view->findChildren<QPropertyAnimation *>(QString(), Qt::FindDirectChildrenOnly))
+            running += move->state() == QAbstractAnimation::Running;
+    return running;
 }
 
 WorkbenchMiniCardView *WorkbenchMiniPanelView::cardView(const WorkbenchMiniCardID &card) const
@@ -464,8 +494,14 @@ void WorkbenchMiniPanelView::layoutBoard()
 
     std::map<WorkbenchMiniCardID, WorkbenchMiniCardView *> kept;
     std::map<WorkbenchMiniCardID, QAbstractButton *> keptHide;
+    // A new order moves the cards already shown to their new places, ease-in-out; anything else (a resize, a
+    // page turn, new data) places them at once.
+    const std::vector<WorkbenchMiniCardID> &order = m_model.effective().cardOrder;
+    const bool reordered = !m_placedOrder.empty() && order != m_placedOrder && !m_inputs.reducesMotion;
+    m_placedOrder = order;
     for (const auto &placement : configuring ? std::vector<ZazovoruVoda::WorkbenchMiniPlacement>{} : page) {
         WorkbenchMiniCardView *view = cardView(placement.card);
+        const bool existed = view != nullptr;
         if (view == nullptr) {
             view = new WorkbenchMiniCardView(placement.card, m_data, m_model, m_board);
             view->installEventFilter(this);
@@ -474,7 +510,23 @@ void WorkbenchMiniPanelView::layoutBoard()
         kept[placement.card] = view;
         const QRectF rect = WorkbenchMiniPageLayout::cardRect(placement, layout.columnsPerPage)
                                 .translated(kMiniBoardMargin, kMiniBoardMargin);
-        view->setGeometry(rect.toAlignedRect());
+        auto *running = view->findChild<QPropertyAnimation *>(QString(), Qt::FindDirectChildrenOnly);
+        if (existed && reordered && view->geometry() != rect.toAlignedRect()) {
+            if (running == nullptr) {
+                running = new QPropertyAnimation(view, "geometry", view);
+                running->setDuration(kReorderMilliseconds);
+                running->setEasingCurve(QEasingCurve::InOutQuad);
+            }
+            running->stop();
+            running->setStartValue(view->geometry());
+            running->setEndValue(rect.toAlignedRect());
+            running->start();
+        } else if (running == nullptr || running->state() != QAbstractAnimation::Running ||
+                   running->endValue().toRect() != rect.toAlignedRect()) {
+            if (running)
+                running->stop();
+            view->setGeometry(rect.toAlignedRect());
+        }
         view->refresh();
         view->show();
 

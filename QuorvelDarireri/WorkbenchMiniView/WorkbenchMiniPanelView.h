@@ -8,12 +8,14 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <vector>
 
 class QAbstractButton;
 class QLabel;
 
 namespace QuorvelDarireri {
 
+class UsageResetClock;
 class WBCheckbox;
 class WorkbenchMiniCardView;
 class WorkbenchScrollView;
@@ -37,8 +39,14 @@ public:
         double safeTop = 0;
         double notchWidth = 0;
         std::function<void(WorkbenchMiniHeaderTarget)> openHeader;
+        /// Reduce Motion: a new card order takes its places at once instead of moving there over 0.16 s.
         bool reducesMotion = false;
+        /// The usage views' clock; while provider cards exist each of its seconds re-tells their reading ages.
+        UsageResetClock *clock = nullptr;
     };
+
+    /// How long cards take to move to their places in a new order.
+    static constexpr int kReorderMilliseconds = 160;
 
     WorkbenchMiniPanelView(WorkbenchMiniPanelModel &model, Inputs inputs, QWidget *parent = nullptr);
     ~WorkbenchMiniPanelView() override;
@@ -53,6 +61,10 @@ public:
     WorkbenchMiniCardView *cardView(const ZazovoruVoda::WorkbenchMiniCardID &card) const;
     /// The board's rectangle in the panel.
     QRectF boardRect() const;
+    /// The reading ages of the provider cards told against `now` (the usage clock's second tick).
+    void tickAges(ZazovoruVoda::Date now);
+    /// The card moves to new places still running.
+    int runningMoves() const;
     /// The wing width and whether the header is compact, for the panel's width.
     static double wingWidth(double panelWidth, double notchWidth);
 
@@ -86,6 +98,9 @@ private:
     QLabel *m_pageText = nullptr;
     std::optional<QPointF> m_pressAt;
     bool m_dragging = false;
+    /// The order the cards were last placed in; a different one moves them to their new places.
+    std::vector<ZazovoruVoda::WorkbenchMiniCardID> m_placedOrder;
+    QMetaObject::Connection m_ageTicks;
 };
 
 } // namespace QuorvelDarireri

@@ -3,6 +3,9 @@
 #include "QuorvelDarireri/AIUsage/AIUsageModel.h"
 #include "QuorvelDarireri/Calendar/CalendarModel.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModel.h"
+#include "QuorvelDarireri/UsageSources/APIBalanceModel.h"
+#include "QuorvelDarireri/UsageSources/ProviderUsageModel.h"
+#include "QuorvelDarireri/UsageSources/UsagePresentationModel.h"
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchContextModel.h"
 #include "QuorvelDarireri/WorkbenchMiniData/WorkbenchMiniAgendaProjection.h"
 #include "QuorvelDarireri/WorkbenchTopEntryController/WorkbenchTopEntryController.h"
@@ -39,6 +42,7 @@ WorkbenchMiniView::WorkbenchMiniView(Environment environment, QWidget *parent)
     inputs.notchWidth = m_environment.notchWidth;
     inputs.openHeader = m_environment.openHeader;
     inputs.reducesMotion = m_environment.reducesMotion;
+    inputs.clock = m_environment.sources.usageClock;
     m_panel = new WorkbenchMiniPanelView(*m_model, std::move(inputs), this);
 
     const WorkbenchMiniSources &sources = m_environment.sources;
@@ -55,6 +59,28 @@ WorkbenchMiniView::WorkbenchMiniView(Environment environment, QWidget *parent)
         connect(sources.context, &WorkbenchContextModel::changed, this, &WorkbenchMiniView::scheduleRefresh);
     if (sources.ai)
         connect(sources.ai, &AIUsageModel::changed, this, &WorkbenchMiniView::scheduleRefresh);
+    if (sources.apiBalance)
+        connect(sources.apiBalance, &APIBalanceModel::sourcesChanged, this, &WorkbenchMiniView::scheduleRefresh);
+    if (sources.appearance)
+        connect(sources.appearance, &UsagePresentationModel::preferencesChanged, this,
+                &WorkbenchMiniView::scheduleRefresh);
+    if (sources.providerUsage) {
+        for (const auto &source : sources.providerUsage->sources())
+            m_sourceIDs.push_back(source.id);
+        connect(sources.providerUsage, &ProviderUsageModel::sourcesChanged, this, [this] {
+            // A source added or removed changes the cards there are: the host puts up a fresh window, whose
+            // layout and pages start from the new list. A new reading only redraws.
+            std::vector<ZazovoruVoda::Uuid> ids;
+            for (const auto &source : m_environment.sources.providerUsage->sources())
+                ids.push_back(source.id);
+            if (ids != m_sourceIDs) {
+                m_sourceIDs = std::move(ids);
+                if (m_environment.finishConfiguration)
+                    m_environment.finishConfiguration();
+            }
+            scheduleRefresh();
+        });
+    }
     if (m_environment.controller)
         connect(m_environment.controller, &WorkbenchTopEntrySettingsController::changed, this, [this] {
             m_model->setPreferences(m_environment.controller->preferences());
@@ -147,6 +173,17 @@ WorkbenchMiniPanelData WorkbenchMiniView::build(const WorkbenchMiniSources &sour
     } else {
         data.device.networkWindowEnd = now;
     }
+    if (sources.providerUsage)
+        for (const auto &source : sources.providerUsage->sources()) {
+            data.externalProviders.push_back(WorkbenchMiniExternalProviderData::make(
+                source, sources.providerUsage->state(source.id), now, calendar));
+            data.sourceKinds.emplace(source.id, source.kind);
+        }
+    if (sources.apiBalance)
+        for (const auto &source : sources.apiBalance->sources())
+            data.balances.push_back(
+                WorkbenchMiniAPIBalanceData::make(source, sources.apiBalance->state(source.id()), now, calendar));
+    data.appearance = sources.appearance;
     // Without the AI model both cards show their no-entry state.
     if (sources.ai)
         data.providers = WorkbenchMiniAIData::makeAll(

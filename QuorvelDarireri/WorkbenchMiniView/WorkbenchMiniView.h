@@ -13,20 +13,30 @@
 namespace QuorvelDarireri {
 
 class AIUsageModel;
+class APIBalanceModel;
 class CalendarModel;
 class DeviceStatusModel;
+class ProviderUsageModel;
+class UsagePresentationModel;
+class UsageResetClock;
 class WorkbenchContextModel;
 class WorkbenchMiniAgendaProjection;
 class WorkbenchTopEntryController;
 
 /// The module models the Mini cards are built from; each may be absent (its cards then show their waiting or
-/// no-entry state). Without usage-source models no provider or balance card exists.
+/// no-entry state). Without usage-source models no provider or balance card exists, and the cards keep their
+/// default names and icons.
 struct WorkbenchMiniSources
 {
     DeviceStatusModel *device = nullptr;
     WorkbenchContextModel *context = nullptr;
     CalendarModel *calendar = nullptr;
     AIUsageModel *ai = nullptr;
+    ProviderUsageModel *providerUsage = nullptr;
+    APIBalanceModel *apiBalance = nullptr;
+    UsagePresentationModel *appearance = nullptr;
+    /// The usage views' one clock: its second ticks move the provider cards' reading ages.
+    UsageResetClock *usageClock = nullptr;
 };
 
 /// The root of the Mini window: a clock (whole seconds while the header shows seconds, else whole minutes) around
@@ -49,7 +59,8 @@ public:
         double notchWidth = 0;
         std::function<void(const ZazovoruVoda::WorkbenchMiniCardID &)> open;
         std::function<void(WorkbenchMiniHeaderTarget)> openHeader;
-        /// Edit mode ended (saved or cancelled).
+        /// Edit mode ended (saved or cancelled), or the list of usage sources changed: the host puts up a fresh
+        /// Mini window.
         std::function<void()> finishConfiguration;
         /// The wall clock; none: the system's.
         std::function<ZazovoruVoda::Date()> now;
@@ -89,6 +100,8 @@ private:
     std::unique_ptr<WorkbenchMiniAgendaProjection> m_agenda;
     QTimer m_clock;
     QTimer m_coalesce;
+    /// The usage-source ids at the last look, in order: a change asks for a fresh window.
+    std::vector<ZazovoruVoda::Uuid> m_sourceIDs;
 };
 
 } // namespace QuorvelDarireri

@@ -1,6 +1,8 @@
 #include "QuorvelDarireri/WorkbenchMiniView/WorkbenchMiniWindow.h"
 
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModel.h"
+#include "QuorvelDarireri/UsageSources/APIBalanceModel.h"
+#include "QuorvelDarireri/UsageSources/ProviderUsageModel.h"
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchContextModel.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchAppModel.h"
 
@@ -53,12 +55,25 @@ QWidget *WorkbenchMiniWindow::makeView(QWidget *parent)
 std::vector<ZazovoruVoda::WorkbenchMiniCardID> WorkbenchMiniWindow::availableCards() const
 {
     // Without usage-source models only the built-in cards can be shown.
-    return ZazovoruVoda::WorkbenchMiniCardID::builtIn();
+    std::vector<ZazovoruVoda::WorkbenchMiniCardID> cards = ZazovoruVoda::WorkbenchMiniCardID::builtIn();
+    if (const ProviderUsageModel *usage = m_environment.sources.providerUsage)
+        for (const auto &source : usage->sources())
+            cards.push_back(ZazovoruVoda::WorkbenchMiniCardID::provider(source.id));
+    if (const APIBalanceModel *balances = m_environment.sources.apiBalance)
+        for (const auto &source : balances->sources())
+            cards.push_back(ZazovoruVoda::WorkbenchMiniCardID::apiBalance(source.id()));
+    return cards;
 }
 
 std::unordered_set<ZazovoruVoda::WorkbenchMiniCardID> WorkbenchMiniWindow::providerCards() const
 {
-    return {};
+    // An IPRoyal order shows on the Mini only once the user asks for it.
+    std::unordered_set<ZazovoruVoda::WorkbenchMiniCardID> cards;
+    if (const ProviderUsageModel *usage = m_environment.sources.providerUsage)
+        for (const auto &source : usage->sources())
+            if (source.kind == ZazovoruVoda::ProviderUsageKind::iproyal)
+                cards.insert(ZazovoruVoda::WorkbenchMiniCardID::provider(source.id));
+    return cards;
 }
 
 void WorkbenchMiniWindow::setConsumers(const MiniConsumers &consumers)

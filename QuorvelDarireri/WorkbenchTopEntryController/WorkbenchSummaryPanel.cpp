@@ -3,10 +3,8 @@
 #include "QuorvelDarireri/DesignKit/Palette.h"
 #include "QuorvelDarireri/Platform/ScreenCoordinates.h"
 #include "QuorvelDarireri/Platform/WindowActivation.h"
+#include "QuorvelDarireri/Platform/WindowShaping.h"
 #include "QuorvelDarireri/WorkbenchTopEntryController/WorkbenchMiniLayout.h"
-
-#include <xcb/shape.h>
-#include <xcb/xcb.h>
 
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -23,25 +21,6 @@ QRect mainScreenGeometry()
 {
     const QScreen *primary = QGuiApplication::primaryScreen();
     return primary != nullptr ? primary->geometry() : QRect();
-}
-
-xcb_connection_t *xcbConnection()
-{
-    if (auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr)
-        return x11->connection();
-    return nullptr;
-}
-
-/// Sets one shape kind of `window` to `region` (device pixels); an empty region lets every event through.
-void setShape(xcb_connection_t *connection, std::uint32_t window, xcb_shape_sk_t kind, const QRegion &region)
-{
-    std::vector<xcb_rectangle_t> rectangles;
-    for (const QRect &rect : region)
-        rectangles.push_back({static_cast<std::int16_t>(rect.x()), static_cast<std::int16_t>(rect.y()),
-                              static_cast<std::uint16_t>(rect.width()), static_cast<std::uint16_t>(rect.height())});
-    xcb_shape_rectangles(connection, XCB_SHAPE_SO_SET, kind, XCB_CLIP_ORDERING_UNSORTED, window, 0, 0,
-                         static_cast<std::uint32_t>(rectangles.size()), rectangles.data());
-    xcb_flush(connection);
 }
 
 } // namespace WorkbenchSummaryPanelDetail
@@ -162,27 +141,17 @@ QRect WorkbenchSummaryPanel::islandFrame() const
 
 void WorkbenchSummaryPanel::updateInputShape()
 {
-    if (!isVisible() || !m_surface)
+    WindowShaping *shaping = m_environment.shaping;
+    if (!isVisible() || !m_surface || shaping == nullptr || !shaping->isAvailable())
         return;
-    xcb_connection_t *connection = xcbConnection();
-    if (connection == nullptr)
-        return;
-    const double ratio = devicePixelRatioF();
-    QRegion region;
-    if (m_acceptsPointer) {
-        QTransform scale;
-        scale.scale(ratio, ratio);
-        region = QRegion(scale.map(m_surface->presentedPath()).toFillPolygon().toPolygon());
-    }
+    QTransform scale;
+    scale.scale(devicePixelRatioF(), devicePixelRatioF());
+    const QRegion shape(scale.map(m_surface->presentedPath()).toFillPolygon().toPolygon());
     const auto window = static_cast<std::uint32_t>(winId());
-    setShape(connection, window, XCB_SHAPE_SK_INPUT, region);
+    shaping->setInputShape(window, m_acceptsPointer ? shape : QRegion());
     // Without a compositor the window's transparent corners would paint black: the visible shape is cut too.
-    if (!Palette::translucentWindows()) {
-        QTransform scale;
-        scale.scale(ratio, ratio);
-        setShape(connection, window, XCB_SHAPE_SK_BOUNDING,
-                 QRegion(scale.map(m_surface->presentedPath()).toFillPolygon().toPolygon()));
-    }
+    if (!Palette::translucentWindows())
+        shaping->setVisibleShape(window, shape);
 }
 
 void WorkbenchSummaryPanel::keyPressEvent(QKeyEvent *event)

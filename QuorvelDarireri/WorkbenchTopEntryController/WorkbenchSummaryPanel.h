@@ -13,6 +13,7 @@
 namespace QuorvelDarireri {
 
 class WindowActivation;
+class WindowShaping;
 
 /// The island window: a frameless tool window above every other, on every desktop and in no task bar or pager,
 /// titled "Quorvel 灵动岛", whose content is a `WorkbenchNotchSurface`. Its input shape is the shape on screen, so a
@@ -28,6 +29,9 @@ public:
         TopEntryIslandHandlers handlers;
         /// Puts the window on every desktop; none: it stays on the one it opened on.
         WindowActivation *windowActivation = nullptr;
+        /// Cuts the window's input (and, without a compositor, its drawing) to the shape; none: the whole window
+        /// takes the pointer.
+        WindowShaping *shaping = nullptr;
         /// The Mini view the surface hosts; none: the glass alone.
         std::function<QWidget *(QWidget *parent)> makeContent;
         /// The desktop asks for less motion.

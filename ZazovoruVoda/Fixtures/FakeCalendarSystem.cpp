@@ -152,6 +152,7 @@ std::vector<CalendarEventItem> FakeCalendarSystem::readEvents(const DateInterval
     ++reads;
     ++eventReads;
     const std::lock_guard lock(m_mutex);
+    m_askedIntervals.push_back(interval);
     if (eventFailure)
         throw *eventFailure;
     if (failure)
@@ -178,6 +179,36 @@ std::vector<CalendarEventItem> FakeCalendarSystem::readEvents(const DateInterval
     std::stable_sort(expanded.begin(), expanded.end(), [](const auto &a, const auto &b) { return a.start < b.start; });
     result.insert(result.end(), expanded.begin(), expanded.end());
     return result;
+}
+
+std::vector<DateInterval> FakeCalendarSystem::askedIntervals() const
+{
+    const std::lock_guard lock(m_mutex);
+    return m_askedIntervals;
+}
+
+void FakeCalendarSystem::clearAskedIntervals()
+{
+    const std::lock_guard lock(m_mutex);
+    m_askedIntervals.clear();
+}
+
+int FakeCalendarSystem::heldReminderReads() const
+{
+    const std::lock_guard lock(m_mutex);
+    return static_cast<int>(m_held.size());
+}
+
+void FakeCalendarSystem::releaseHeldReminders(const std::vector<ReminderItem> &reminders)
+{
+    {
+        const std::lock_guard lock(m_mutex);
+        // Taken before any answer, so that no read is answered twice.
+        const std::deque<std::shared_ptr<HeldRead>> waiting = std::exchange(m_held, {});
+        for (const auto &held : waiting)
+            held->answer = reminders;
+    }
+    m_heldAnswered.notify_all();
 }
 
 std::vector<CalendarEventItem> FakeCalendarSystem::events(const DateInterval &interval)
@@ -319,7 +350,22 @@ std::vector<ReminderItem> FakeCalendarSystem::reminders()
     noteCall();
     ++reads;
     ++reminderReads;
-    const std::lock_guard lock(m_mutex);
+    const int running = ++concurrentReminderReads;
+    for (int most = maximumConcurrentReminderReads; running > most;)
+        if (maximumConcurrentReminderReads.compare_exchange_weak(most, running))
+            break;
+    struct Finished
+    {
+        std::atomic<int> &running;
+        ~Finished() { --running; }
+    } finished{concurrentReminderReads};
+    std::unique_lock lock(m_mutex);
+    if (holdReminders) {
+        auto held = std::make_shared<HeldRead>();
+        m_held.push_back(held);
+        m_heldAnswered.wait(lock, [&held] { return held->answer.has_value(); });
+        return *held->answer;
+    }
     if (reminderReadFailure)
         throw *reminderReadFailure;
     if (failure)

@@ -4,8 +4,11 @@
 #include "ZazovoruVoda/Calendar/ReminderError.h"
 
 #include <atomic>
+#include <condition_variable>
+#include <deque>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -163,6 +166,21 @@ public:
     void setReminderLists(const std::vector<ReminderCalendar> &lists);
     void setEventFailure(std::optional<ReminderError> failure);
 
+    /// Every interval an events read was asked for, failed reads included, oldest first; and its reset.
+    std::vector<DateInterval> askedIntervals() const;
+    void clearAskedIntervals();
+    /// On: every reminder read waits until `releaseHeldReminders` answers it, whatever failure is set (the caller's
+    /// thread waits).
+    std::atomic<bool> holdReminders = false;
+    /// Reminder reads under way now, and the most there were at once.
+    std::atomic<int> concurrentReminderReads = 0;
+    std::atomic<int> maximumConcurrentReminderReads = 0;
+    /// The reminder reads waiting for a release.
+    int heldReminderReads() const;
+    /// Answers every waiting read with `reminders`, in arrival order; reads that arrive later wait again while
+    /// holding is on. Nothing to answer: nothing happens.
+    void releaseHeldReminders(const std::vector<ReminderItem> &reminders);
+
     CalendarAccess authorizationStatus(bool reminders) override;
     bool requestAccess(bool reminders) override;
     std::vector<CalendarEventItem> events(const DateInterval &interval) override;
@@ -192,9 +210,17 @@ private:
     std::vector<List> orderedListsLocked() const;
     const List *findListLocked(const std::string &id) const;
 
+    struct HeldRead
+    {
+        std::optional<std::vector<ReminderItem>> answer;
+    };
+
     std::string m_saveRefusal;
     std::string m_deleteRefusal;
     mutable std::mutex m_mutex;
+    std::condition_variable m_heldAnswered;
+    std::deque<std::shared_ptr<HeldRead>> m_held;
+    std::vector<DateInterval> m_askedIntervals;
     std::vector<std::string> m_writableCalendarIDs;
     std::optional<std::string> m_createRefusal;
     int m_serial = 0;

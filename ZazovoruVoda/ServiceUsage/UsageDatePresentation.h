@@ -21,6 +21,10 @@ std::string clockText(Date date, const std::string &timeZoneIdentifier);
 std::string zoneText(const std::string &timeZoneIdentifier, const std::string &location, Date date);
 /// The clock text, " · " and the zone text of `date`.
 std::string clockAndZoneText(Date date, const std::string &timeZoneIdentifier, const std::string &location);
+/// `date` in the zone by the locale's own pattern for a skeleton ("Md", "jm", "yMMMMEEEEd"), in the Gregorian
+/// calendar; `locale` empty takes the process's default locale. Empty for a date ICU cannot format.
+std::string templateText(Date date, const std::string &skeleton, const std::string &timeZoneIdentifier,
+                         const std::string &locale = {});
 
 } // namespace UsageDatePresentation
 } // namespace ZazovoruVoda

@@ -7,6 +7,7 @@
 #include "QuorvelDarireri/Fixtures/FakePointerInput.h"
 #include "QuorvelDarireri/Fixtures/FakeTopEntryIsland.h"
 #include "QuorvelDarireri/Platform/Linux/XcbPointerInput.h"
+#include "QuorvelDarireri/Platform/Linux/XcbWindowShaping.h"
 #include "QuorvelDarireri/WorkbenchTopEntryController/WorkbenchNotchSurface.h"
 #include "QuorvelDarireri/WorkbenchTopEntryController/WorkbenchSummaryPanel.h"
 #include "QuorvelDarireri/WorkbenchTopEntryController/WorkbenchTopEntryController.h"
@@ -122,6 +123,7 @@ void BM_TopEdgeToIslandExposed(benchmark::State &state)
     xcb_connection_t *connection = xcb_connect(nullptr, nullptr);
     const QScreen *screen = QGuiApplication::primaryScreen();
     XcbPointerInput pointer;
+    XcbWindowShaping shaping;
     if (xcb_connection_has_error(connection) || screen == nullptr || !pointer.isAvailable()) {
         xcb_disconnect(connection);
         state.SkipWithError("no X server: run through scripts/with-desktop-session.sh");
@@ -132,9 +134,10 @@ void BM_TopEdgeToIslandExposed(benchmark::State &state)
     environment.configurationFolder = folder.path().toStdString();
     environment.pointer = &pointer;
     environment.heldBack = [] { return false; };
-    environment.makeIsland = [](TopEntryIslandHandlers handlers) {
+    environment.makeIsland = [&shaping](TopEntryIslandHandlers handlers) {
         WorkbenchSummaryPanel::Environment island;
         island.handlers = std::move(handlers);
+        island.shaping = &shaping;
         island.reducesMotion = [] { return false; };
         return makeWorkbenchSummaryPanel(std::move(island));
     };

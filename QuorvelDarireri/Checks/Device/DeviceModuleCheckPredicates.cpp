@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -52,6 +53,14 @@ std::int64_t DeviceModuleChecks::countMatchingRecords(std::int64_t start,
     for (const ZazovoruVoda::DeviceProcessGroup &row : rows)
         count += static_cast<std::int64_t>(row.processes.size());
     return count;
+}
+
+bool DeviceModuleChecks::networkPointsAreRecent(const std::vector<WorkbenchMiniNetworkPoint> &points,
+                                                const std::function<ZazovoruVoda::Date()> &now)
+{
+    return std::all_of(points.begin(), points.end(), [&now](const WorkbenchMiniNetworkPoint &point) {
+        return point.date.secondsSinceReferenceDate >= now().secondsSinceReferenceDate - 61;
+    });
 }
 
 bool DeviceModuleChecks::isPlausibleTemperature(double celsius)

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "QuorvelDarireri/Startup/CheckDispatch.h"
+#include "QuorvelDarireri/WorkbenchMiniData/WorkbenchMiniDeviceData.h"
 
 #include "ZazovoruVoda/Device/DeviceCardPreference.h"
+#include "ZazovoruVoda/Device/DeviceHistoryPoint.h"
 #include "ZazovoruVoda/Device/DeviceProcess.h"
 #include "ZazovoruVoda/Device/DeviceProcessGroup.h"
 #include "ZazovoruVoda/Device/DeviceSnapshot.h"
@@ -42,6 +44,8 @@ public:
         std::function<void(DeviceStatusModel &)> beforeDashboard;
         /// Runs on the suite model after the interface-filter checks, before the cadence checks.
         std::function<void(DeviceStatusModel &)> beforeCadence;
+        /// Edits the history the Mini projection check hands to the Mini's builder (a test plants a fault).
+        std::function<void(std::vector<ZazovoruVoda::DeviceHistoryPoint> &)> beforeMiniProjection;
         /// False: the run ends after the dashboard checks, without the stages that sample this machine in real time.
         bool samplesMachine = true;
     };
@@ -72,6 +76,10 @@ public:
     static bool isProtectedProcess(const ZazovoruVoda::DeviceProcess &process);
     static std::int64_t countMatchingRecords(std::int64_t start,
                                              const std::vector<ZazovoruVoda::DeviceProcessGroup> &rows);
+    /// Every point is dated at or after the current time minus 61 s, the time read anew for each point; true for
+    /// no points (the caller asks for as many as it needs).
+    static bool networkPointsAreRecent(const std::vector<WorkbenchMiniNetworkPoint> &points,
+                                       const std::function<ZazovoruVoda::Date()> &now = &ZazovoruVoda::Date::now);
     /// 0 <= t < 130 °C.
     static bool isPlausibleTemperature(double celsius);
     /// Every present reading lies in 0...20000; absent entries are skipped.

@@ -1,6 +1,7 @@
 #include "QuorvelDarireri/Checks/Device/DeviceModuleCheckRun.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModel.h"
 #include "QuorvelDarireri/Fixtures/CheckWait.h"
+#include "QuorvelDarireri/WorkbenchMiniData/WorkbenchMiniDeviceData.h"
 
 namespace QuorvelDarireri {
 
@@ -125,6 +126,22 @@ void runDeviceTrendChecks(DeviceModuleCheckRun &run)
         run.record(run.miniNetworkSegment && newest.allNetworkSegment == run.miniNetworkSegment &&
                        newest.date != before && newest.segment == run.cpuSegment,
                    "restoring an active consumer changes cadence without splitting the live series");
+    }
+
+    {
+        // The Mini's sixty seconds of network come from the history the model kept on its own, chosen by the
+        // current time: the drawn-for date, the start of sampling, is older than every point.
+        WorkbenchMiniDeviceData::Inputs in;
+        in.snapshot = model.snapshot();
+        in.openedAt = run.startTime;
+        in.history = model.history();
+        if (run.options.beforeMiniProjection)
+            run.options.beforeMiniProjection(in.history);
+        in.unit = ZazovoruVoda::WeatherTemperatureUnit::celsius;
+        in.now = Date::now();
+        const WorkbenchMiniDeviceData mini = WorkbenchMiniDeviceData::make(in);
+        run.record(mini.networkPoints.size() >= 2 && DeviceModuleChecks::networkPointsAreRecent(mini.networkPoints),
+                   "Mini's sixty-second projection receives independently collected real history");
     }
 }
 

@@ -1,17 +1,24 @@
 #include "QuorvelDarireri/Checks/TopEntry/WorkbenchTopEntryChecks.h"
 
 #include "QuorvelDarireri/Checks/TopEntry/WorkbenchTopEntryStack.h"
+#include "QuorvelDarireri/Fixtures/CheckWait.h"
 #include "QuorvelDarireri/Fixtures/FakePointerInput.h"
 #include "QuorvelDarireri/Fixtures/FakeSessionEvents.h"
 #include "QuorvelDarireri/Fixtures/FakeTopEntryIsland.h"
 #include "QuorvelDarireri/Launcher/DarireriController.h"
+#include "QuorvelDarireri/Platform/Linux/XcbWindowStacking.h"
+#include "QuorvelDarireri/WorkbenchModal/WorkbenchModalCoordinator.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchAppModel.h"
 #include "QuorvelDarireri/WorkbenchTopEntryController/WorkbenchTopEntryController.h"
 #include "QuorvelDarireri/WorkbenchWindow/WorkbenchCancelWindow.h"
 #include "QuorvelDarireri/WorkbenchWindow/WorkbenchWindowController.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QTemporaryDir>
+#include <QWindow>
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -66,6 +73,30 @@ struct TopEntryCheckRig
     }
 };
 
+/// Whether the window manager lists `window` among its clients, on the desktop shown now or on every desktop.
+/// Without a window manager to ask (the offscreen platform) the toolkit's own visible top-level windows stand in.
+bool listedOnCurrentDesktop(const QWidget *window)
+{
+    if (QGuiApplication::platformName() == QStringLiteral("xcb")) {
+        const XcbWindowStacking stacking;
+        if (stacking.isAvailable()) {
+            for (const StackedWindow &entry : stacking.frontToBack())
+                if (entry.window == static_cast<std::uint32_t>(window->winId()))
+                    return entry.onCurrentDesktop;
+            return false;
+        }
+    }
+    const QWidgetList tops = QApplication::topLevelWidgets();
+    return window->isVisible() && std::find(tops.begin(), tops.end(), window) != tops.end();
+}
+
+/// Shown and not covered entirely: the toolkit's exposure of the window.
+bool exposed(const QWidget *window)
+{
+    const QWindow *handle = window->windowHandle();
+    return handle != nullptr && handle->isExposed();
+}
+
 /// The isolated program's part of the lifecycle checks: the fixture, then the dwell and the canonical window.
 void runIsolatedProgramChecks(CheckCounts &counts)
 {
@@ -76,6 +107,10 @@ void runIsolatedProgramChecks(CheckCounts &counts)
         return;
     }
     const bool complete = WorkbenchTopEntryChecks::runCanonicalWindow(stack, segment);
+    if (complete) {
+        WorkbenchTopEntryChecks::runSwitchesAndAutomaticPolling(stack, segment);
+        WorkbenchTopEntryChecks::runOrdinaryEntry(stack, segment);
+    }
     stack.tearDown();
     counts += segment;
     if (complete) {
@@ -137,13 +172,25 @@ bool WorkbenchTopEntryChecks::runCanonicalWindow(WorkbenchTopEntryStack &stack, 
     counts.record(onSettings() && W->isVisible() && stack.workbench->activeWindow() == W,
                   QStringLiteral("top-edge dwell reveals the same ordinary workbench and preserves its selected page"));
     counts.record(stack.launcher->isRegularActivationPolicy() && !stack.workbench->isTopEntryPresented(),
-                  QStringLiteral("every complete-workbench top entry participates in the task bar"));
+                  QStringLiteral("every complete-workbench top entry participates in Dock and Command-Tab"));
     counts.record(!entry.isSummaryVisible() && W->windowOpacity() == 1.0,
                   QStringLiteral("direct top entry finishes at full opacity without a temporary full-panel handoff"));
     counts.record(!W->windowFlags().testFlag(Qt::Tool) && !W->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus) &&
                       !W->windowFlags().testFlag(Qt::WindowStaysOnTopHint),
                   QStringLiteral("complete top entry uses the ordinary activatable window rather than another panel"));
     const QRect setupFrame = W->geometry();
+    WorkbenchTopEntryStack::waitUntil([W] { return exposed(W) && listedOnCurrentDesktop(W); });
+    counts.record(exposed(W) && listedOnCurrentDesktop(W),
+                  QStringLiteral("canonical top entry is actually visible on the active Space and listed by "
+                                 "WindowServer"));
+    const Qt::WindowFlags shownFlags = W->windowFlags();
+    counts.record(!shownFlags.testFlag(Qt::WindowStaysOnTopHint) && !shownFlags.testFlag(Qt::WindowStaysOnBottomHint) &&
+                      W->maximumWidth() >= QWIDGETSIZE_MAX && W->maximumHeight() >= QWIDGETSIZE_MAX,
+                  QStringLiteral("canonical top entry keeps normal window level and native full-screen support"));
+    counts.record(model.hostWindow() == W && model.modals().hostWindow() == W &&
+                      stack.workbench->rootView() == setupContent && W->geometry() == setupFrame,
+                  QStringLiteral("top entry preserves one content tree, model, sheet hosts and saved ordinary "
+                                 "geometry"));
 
     stack.poll(T, 4.0);
     stack.poll(C, 4.1);
@@ -166,9 +213,22 @@ bool WorkbenchTopEntryChecks::runCanonicalWindow(WorkbenchTopEntryStack &stack, 
                                  "position"));
 
     const QRect frame = W->geometry();
-    entry.handleOutsideClick({stack.screen.minX() + frame.center().x(), stack.screen.maxY() - frame.center().y()});
+    const auto yUp = [&stack](QPoint global) {
+        return ZazovoruVoda::ScreenPoint{stack.screen.minX() + global.x(), stack.screen.maxY() - global.y()};
+    };
+    entry.handleOutsideClick(yUp(frame.center()));
+    // An owned child: a tool window of W's that never takes the focus, beside W.
+    auto child = std::make_unique<QWidget>(W, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
+    child->setAttribute(Qt::WA_ShowWithoutActivating);
+    child->setObjectName(QStringLiteral("top-entry-owned-child"));
+    child->setGeometry(frame.right() + 8, frame.center().y(), 100, 80);
+    child->show();
+    entry.handleOutsideClick(yUp(child->geometry().center()));
     stack.pause();
-    counts.record(W->isVisible(), QStringLiteral("ordinary workbench survives internal interactions"));
+    counts.record(W->isVisible() && child->isVisible(),
+                  QStringLiteral("ordinary workbench and its owned child survive internal interactions"));
+    child->hide();
+    child.reset();
 
     const auto ownPid = static_cast<std::int32_t>(QCoreApplication::applicationPid());
     stack.workspace.simulateActivation(ActiveWindow{static_cast<std::uint32_t>(W->winId()), ownPid});
@@ -176,14 +236,14 @@ bool WorkbenchTopEntryChecks::runCanonicalWindow(WorkbenchTopEntryStack &stack, 
     counts.record(W->isVisible(), QStringLiteral("activation of this app preserves its canonical workbench"));
     stack.workspace.simulateActivation(ActiveWindow{0x5a5a01, ownPid + 100000});
     stack.pause();
-    counts.record(W->isVisible() && stack.launcher->isRegularActivationPolicy() && !entry.isSummaryVisible(),
-                  QStringLiteral("another-app activation leaves the complete workbench available in the task bar"));
+    counts.record(
+        W->isVisible() && stack.launcher->isRegularActivationPolicy() && !entry.isSummaryVisible(),
+        QStringLiteral("another-app activation leaves the complete workbench available in the application switcher"));
     entry.handleOutsideClick({stack.screen.minX() + 2, stack.screen.minY() + 2});
     stack.workspace.simulateDesktopSwitch();
     stack.pause();
     counts.record(W->isVisible() && model.windowVisible() && W->geometry() == M,
-                  QStringLiteral("outside clicks and desktop switches do not auto-hide an ordinary top-opened "
-                                 "workbench"));
+                  QStringLiteral("outside clicks and Space changes do not auto-hide an ordinary top-opened workbench"));
 
     if (model.closeWindow)
         model.closeWindow();
@@ -197,8 +257,8 @@ bool WorkbenchTopEntryChecks::runCanonicalWindow(WorkbenchTopEntryStack &stack, 
     WorkbenchTopEntryStack::waitUntil([W] { return W->isVisible() && W->windowOpacity() == 1.0; });
     counts.record(W->isVisible() && stack.workbench->activeWindow() == W && W->geometry() == M &&
                       stack.launcher->isRegularActivationPolicy() && stack.workbench->rootView() == setupContent,
-                  QStringLiteral("close followed by top expansion restores the same positioned window and task bar "
-                                 "entry"));
+                  QStringLiteral("close followed by top expansion restores the same positioned window and Dock "
+                                 "participation"));
 
     if (model.closeWindow)
         model.closeWindow();
@@ -225,6 +285,147 @@ bool WorkbenchTopEntryChecks::runCanonicalWindow(WorkbenchTopEntryStack &stack, 
                   QStringLiteral("context changes cancel a pending dwell without reopening the hidden ordinary "
                                  "window"));
     return true;
+}
+
+void WorkbenchTopEntryChecks::runSwitchesAndAutomaticPolling(WorkbenchTopEntryStack &stack, CheckCounts &counts)
+{
+    WorkbenchTopEntryController &entry = *stack.controller;
+    WorkbenchAppModel &model = stack.workbench->model();
+    QWidget *W = stack.workbench->window();
+    if (W == nullptr)
+        return;
+    const QRect M = W->geometry();
+    const auto C = stack.centre;
+    const auto T = stack.top;
+    const auto noWorkbench = [&stack] { return !stack.workbenchOpen(); };
+    const auto closeWorkbench = [&model, W] {
+        model.navigate(ZazovoruVoda::WorkbenchRoute::settings);
+        if (model.closeWindow)
+            model.closeWindow();
+        WorkbenchTopEntryStack::waitUntil([W] { return !W->isVisible(); });
+    };
+
+    entry.setEnabled(false);
+    stack.poll(C, 19.8);
+    stack.poll(T, 20.0);
+    stack.poll(T, 20.4);
+    counts.record(!entry.isSummaryVisible() && noWorkbench(),
+                  QStringLiteral("disabled top entry does not reveal either native surface"));
+
+    entry.setEnabled(true);
+    entry.stop();
+    stack.poll(C, 21.0);
+    stack.poll(T, 22.0);
+    stack.poll(T, 22.4);
+    counts.record(!entry.isRunning() && !entry.isSummaryVisible() && noWorkbench(),
+                  QStringLiteral("stopping the controller prevents later injected polls"));
+    closeWorkbench();
+
+    // From here the entry's own timer polls; the pointer's clock is the real one, so the rests take real time.
+    entry.setMode(ZazovoruVoda::WorkbenchTopEntryMode::workbench);
+    stack.pointer.location = C;
+    stack.pointer.pressedButtons = 0;
+    stack.pointer.liveUptime = !stack.faults.frozenLiveClock;
+    const int R0 = stack.pointer.samples;
+    entry.start(false);
+    WorkbenchTopEntryStack::waitUntil([&stack, R0] { return stack.pointer.samples >= R0 + 3; });
+    const bool polled = stack.pointer.samples >= R0 + 3;
+    counts.record(polled, QStringLiteral("automaticPolling default starts a real common-mode timer that reads the "
+                                         "pointer provider"));
+    if (!polled) {
+        std::printf("DETAIL top-entry automatic providerReads=%d, isRunning=%s\n", stack.pointer.samples - R0,
+                    entry.isRunning() ? "true" : "false");
+        std::fflush(stdout);
+    }
+
+    stack.pointer.location = T;
+    WorkbenchTopEntryStack::waitUntil([&stack] { return stack.workbenchOpen(); });
+    counts.record(W->isVisible() && stack.workbench->activeWindow() == W && !stack.workbench->isTopEntryPresented() &&
+                      stack.launcher->isRegularActivationPolicy() && W->geometry() == M,
+                  QStringLiteral("automatic timer alone opens the canonical ordinary workbench with Dock "
+                                 "participation"));
+    WorkbenchTopEntryStack::waitUntil([W] { return W->windowOpacity() >= 0.999; });
+    closeWorkbench();
+
+    entry.stop();
+    const int R2 = stack.pointer.samples;
+    CheckWait::settle(std::chrono::milliseconds(200));
+    counts.record(stack.pointer.samples == R2,
+                  QStringLiteral("stopping automatic polling invalidates the production timer"));
+    // The later segments step the pointer's clock by hand again: the uptimes they write must be the ones read.
+    stack.pointer.liveUptime = false;
+    stack.pointer.location = C;
+    stack.workbench->show(ZazovoruVoda::WorkbenchRoute::settings, std::nullopt);
+    stack.pause();
+}
+
+void WorkbenchTopEntryChecks::runOrdinaryEntry(WorkbenchTopEntryStack &stack, CheckCounts &counts)
+{
+    WorkbenchTopEntryController &entry = *stack.controller;
+    WorkbenchWindowController &windows = *stack.workbench;
+    WorkbenchAppModel &model = windows.model();
+    QWidget *W = windows.window();
+    if (W == nullptr)
+        return;
+    const QRect M = W->geometry();
+    const auto *const content = windows.rootView();
+    const auto C = stack.centre;
+    const auto T = stack.top;
+
+    windows.show(ZazovoruVoda::WorkbenchRoute::settings, std::nullopt);
+    stack.pause();
+    counts.record(windows.activeWindow() == W && windows.rootView() == content && model.hostWindow() == W,
+                  QStringLiteral("ordinary entry restores the original hosting view and sheet hosts after top entry"));
+    // Full screen on Linux: an ordinary activatable top-level window that may grow to a whole screen; the normal
+    // level: kept neither above nor below the other windows.
+    const Qt::WindowFlags flags = W->windowFlags();
+    const bool fullScreenCapable = !flags.testFlag(Qt::Tool) && !flags.testFlag(Qt::WindowDoesNotAcceptFocus) &&
+                                   W->maximumWidth() >= QWIDGETSIZE_MAX && W->maximumHeight() >= QWIDGETSIZE_MAX;
+    const bool normalLevel = !flags.testFlag(Qt::WindowStaysOnTopHint) && !flags.testFlag(Qt::WindowStaysOnBottomHint);
+    counts.record(fullScreenCapable && normalLevel && W->geometry() == M,
+                  QStringLiteral("ordinary entry retains native full-screen support, normal window level and saved "
+                                 "geometry"));
+    counts.record(stack.launcher->isRegularActivationPolicy(),
+                  QStringLiteral("ordinary workbench participates in the Dock and Command-Tab application switcher"));
+    entry.dismissPresentation(false);
+    counts.record(W->isVisible() && !windows.isTopEntryPresented(),
+                  QStringLiteral("context dismissal never closes an explicitly opened ordinary workbench window"));
+
+    // The pointer's clock is the written one again: the last poll below lies past the dwell, so only the explicit
+    // entry's cancelling of the pending hover keeps the page.
+    entry.startWithoutTimer(false);
+    entry.setMode(ZazovoruVoda::WorkbenchTopEntryMode::workbench);
+    stack.poll(C, 30.0);
+    stack.poll(T, 31.0);
+    counts.record(entry.isEntryPending() && !entry.isSummaryVisible(),
+                  QStringLiteral("ordinary-entry race starts with pending intent and no intermediate panel"));
+    windows.show(ZazovoruVoda::WorkbenchRoute::device, std::nullopt);
+    stack.poll(T, 31.5);
+    counts.record(!entry.isSummaryVisible() && windows.activeWindow() == W &&
+                      model.route() == ZazovoruVoda::WorkbenchRoute::device,
+                  QStringLiteral("explicit ordinary entry cancels pending hover without stealing its host or route "
+                                 "back"));
+
+    entry.stop();
+    stack.launcher->requestWorkbench();
+    stack.pause();
+    const ZazovoruVoda::WorkbenchRoute pageA = model.route();
+    W->close();
+    WorkbenchTopEntryStack::waitUntil([W] { return !W->isVisible(); });
+    counts.record(!W->isVisible() && !windows.isTopEntryPresented() && windows.window() == W &&
+                      windows.rootView() == content && model.hostWindow() == W && model.route() == pageA,
+                  QStringLiteral("closing a top-opened ordinary window preserves its one content tree without "
+                                 "orphaned windows"));
+    stack.launcher->workbenchFromMenu();
+    stack.pause();
+    counts.record(W->isVisible() && windows.rootView() == content && W->geometry() == M && model.hostWindow() == W &&
+                      stack.launcher->workbenchController() == static_cast<WorkbenchWindowControlling *>(&windows),
+                  QStringLiteral("menu reopen after a top-opened close reuses the same controller, host and "
+                                 "geometry"));
+
+    counts.record(stack.calendarSystem->permissionRequests == 0 && stack.calendarSystem->reads == 0 &&
+                      stack.reminders->permissionRequests == 0,
+                  QStringLiteral("top entry integration does not request permissions or access calendar accounts"));
 }
 
 void WorkbenchTopEntryChecks::run(CheckCounts &counts, const QStringList &)

@@ -23,6 +23,14 @@ public:
     /// The dwell and the one ordinary workbench window on a built stack; false when the suite has to end (no
     /// window to check).
     static bool runCanonicalWindow(WorkbenchTopEntryStack &stack, CheckCounts &counts);
+    /// After the canonical window: a disabled entry and a stopped one ignore polls, and the entry's own 0.05 s timer
+    /// alone reads the pointer, opens the workbench and stops with the entry. It ends with the entry stopped, the
+    /// pointer's written uptimes in force again and the workbench shown on the settings page.
+    static void runSwitchesAndAutomaticPolling(WorkbenchTopEntryStack &stack, CheckCounts &counts);
+    /// The last stretch: an explicit opening after top entry gives back the ordinary window with its own content,
+    /// an explicit opening cancels a pending hover, a close and a menu reopen keep the one window, its content and
+    /// its place, and nothing asked for calendar or notification permissions.
+    static void runOrdinaryEntry(WorkbenchTopEntryStack &stack, CheckCounts &counts);
 };
 
 } // namespace QuorvelDarireri

@@ -35,6 +35,8 @@ struct WorkbenchTopEntryStackFaults
     double uptimeScale = 1;
     /// How long a pause lets the event loop run.
     std::chrono::milliseconds pause{500};
+    /// The pointer's clock stands still while the entry polls on its own timer, so no rest ever completes.
+    bool frozenLiveClock = false;
 };
 
 /// The isolated program the top-entry lifecycle checks run against: a launcher and its one workbench window from

@@ -42,6 +42,8 @@ XcbWindowStacking::XcbWindowStacking(const std::string &displayName)
         {"_NET_WM_STATE_HIDDEN", &m_atoms.stateHidden},
         {"_NET_WM_WINDOW_TYPE", &m_atoms.windowType},
         {"_NET_WM_WINDOW_TYPE_DOCK", &m_atoms.typeDock},
+        {"_NET_WM_DESKTOP", &m_atoms.wmDesktop},
+        {"_NET_CURRENT_DESKTOP", &m_atoms.currentDesktop},
     };
     for (const Wanted &entry : wanted) {
         const xcb_intern_atom_cookie_t cookie =
@@ -76,6 +78,15 @@ std::vector<std::uint32_t> XcbWindowStacking::readAtoms(std::uint32_t window, st
     return std::vector<std::uint32_t>(values, values + std::max(count, 0));
 }
 
+bool XcbWindowStacking::isOnCurrentDesktop(const std::vector<std::uint32_t> &windowDesktop,
+                                           const std::vector<std::uint32_t> &currentDesktop)
+{
+    constexpr std::uint32_t kEveryDesktop = 0xFFFFFFFF;
+    if (windowDesktop.empty() || currentDesktop.empty())
+        return true;
+    return windowDesktop.front() == kEveryDesktop || windowDesktop.front() == currentDesktop.front();
+}
+
 XcbWindowStacking::Placement XcbWindowStacking::placementOf(const std::vector<std::uint32_t> &states,
                                                             const std::vector<std::uint32_t> &types, const Atoms &atoms)
 {
@@ -99,6 +110,7 @@ std::vector<StackedWindow> XcbWindowStacking::frontToBack() const
         return {};
     std::vector<std::uint32_t> stacking = readAtoms(m_root, m_atoms.clientListStacking, XCB_ATOM_WINDOW);
     std::reverse(stacking.begin(), stacking.end());
+    const std::vector<std::uint32_t> current = readAtoms(m_root, m_atoms.currentDesktop, XCB_ATOM_CARDINAL);
     std::vector<StackedWindow> windows;
     for (const std::uint32_t window : stacking) {
         const Placement placement = placementOf(readAtoms(window, m_atoms.wmState, XCB_ATOM_ATOM),
@@ -108,6 +120,7 @@ std::vector<StackedWindow> XcbWindowStacking::frontToBack() const
         StackedWindow entry;
         entry.window = window;
         entry.layer = placement.layer;
+        entry.onCurrentDesktop = isOnCurrentDesktop(readAtoms(window, m_atoms.wmDesktop, XCB_ATOM_CARDINAL), current);
         const std::vector<std::uint32_t> pid = readAtoms(window, m_atoms.wmPid, XCB_ATOM_CARDINAL);
         if (!pid.empty() && pid.front() != 0 &&
             pid.front() <= static_cast<std::uint32_t>(std::numeric_limits<std::int32_t>::max()))

@@ -11,7 +11,8 @@ namespace QuorvelDarireri {
 
 /// The stacking order from the window manager's `_NET_CLIENT_LIST_STACKING` (bottom to top, reversed here), each
 /// window's owner from `_NET_WM_PID` and its layer from `_NET_WM_STATE` (above, below, hidden) and
-/// `_NET_WM_WINDOW_TYPE` (dock), over an X connection of its own.
+/// `_NET_WM_WINDOW_TYPE` (dock), its desktop from `_NET_WM_DESKTOP` against `_NET_CURRENT_DESKTOP`, over an X
+/// connection of its own.
 class XcbWindowStacking final : public WindowStacking
 {
 public:
@@ -40,9 +41,15 @@ public:
         std::uint32_t stateHidden = 0;
         std::uint32_t windowType = 0;
         std::uint32_t typeDock = 0;
+        std::uint32_t wmDesktop = 0;
+        std::uint32_t currentDesktop = 0;
     };
     static Placement placementOf(const std::vector<std::uint32_t> &states, const std::vector<std::uint32_t> &types,
                                  const Atoms &atoms);
+    /// Whether a window whose `_NET_WM_DESKTOP` is `windowDesktop` shows while the root's `_NET_CURRENT_DESKTOP` is
+    /// `currentDesktop`: on that desktop or on all (0xFFFFFFFF); a missing value counts as shown.
+    static bool isOnCurrentDesktop(const std::vector<std::uint32_t> &windowDesktop,
+                                   const std::vector<std::uint32_t> &currentDesktop);
 
 private:
     std::vector<std::uint32_t> readAtoms(std::uint32_t window, std::uint32_t property, std::uint32_t type) const;

@@ -110,6 +110,7 @@ TEST_F(AIUsageModelClaudeReadingsTest, AValidReadingJoinsTheHistoryOnceAndALogin
     AIUsageModel &m = makeModel();
     const AIQuotaSnapshot valid = reading(AIProvider::claude, AIQuotaSource::claudeCLI);
     ASSERT_TRUE(connected(ClaudeSubscriptionReading::loginRequired("需要登录", ClaudeLoginRemedy::signIn)));
+    EXPECT_FALSE(m.claudeUsesSeparateLogin());
     EXPECT_EQ(m.claudeLoginRemedy(), std::optional<ClaudeLoginRemedy>(ClaudeLoginRemedy::signIn));
 
     const auto result = connected(ClaudeSubscriptionReading::ready(valid));
@@ -123,7 +124,9 @@ TEST_F(AIUsageModelClaudeReadingsTest, AValidReadingJoinsTheHistoryOnceAndALogin
     EXPECT_EQ(std::count(m.quotaHistory().begin(), m.quotaHistory().end(), valid), 1);
     EXPECT_EQ(m.quotaHistory().size(), 1u);
 
+    client.separateLogin = true;
     ASSERT_TRUE(connected(ClaudeSubscriptionReading::loginRequired("需要登录", ClaudeLoginRemedy::separateLogin)));
+    EXPECT_TRUE(m.claudeUsesSeparateLogin());
     EXPECT_EQ(m.claudeLoginRemedy(), std::optional<ClaudeLoginRemedy>(ClaudeLoginRemedy::separateLogin));
     EXPECT_EQ(m.lastClaudeSubscriptionSnapshot(), valid);
 }

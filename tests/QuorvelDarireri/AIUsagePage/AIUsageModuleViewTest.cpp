@@ -1,14 +1,25 @@
 // The AI usage page over a model in a temporary folder: the section and back title of each destination, the way
 // back to the settings, the dialogs and the message they show, a refused removal keeping its dialog, and renders
-// of every section in both looks at two widths.
+// of every section in both looks at two widths; the manual reading and alert forms typed into, their refusals,
+// the question before dropping edits, and renders of each dialog.
 #include "QuorvelDarireri/AIUsagePage/AIUsageModuleView.h"
 
 #include "QuorvelDarireri/AIUsage/AIUsageModel.h"
+#include "QuorvelDarireri/AIUsagePage/AIAlertRuleForm.h"
+#include "QuorvelDarireri/AIUsagePage/AIClaudeConnectionForm.h"
+#include "QuorvelDarireri/AIUsagePage/AIDialogShell.h"
+#include "QuorvelDarireri/AIUsagePage/AIManualQuotaForm.h"
 #include "QuorvelDarireri/AIUsagePage/AIProviderQuotaCard.h"
+#include "QuorvelDarireri/AIUsagePage/AIQuotaLayoutInspection.h"
 #include "QuorvelDarireri/AIUsagePage/AIUsageDialogContent.h"
 #include "QuorvelDarireri/DesignKit/UsageResetClock.h"
+#include "QuorvelDarireri/DesignKit/UsageResetDetailsView.h"
 #include "QuorvelDarireri/DesignKit/WBButton.h"
+#include "QuorvelDarireri/DesignKit/WBDateInput.h"
+#include "QuorvelDarireri/DesignKit/WBEditableComboSurface.h"
 #include "QuorvelDarireri/DesignKit/WBPageHeader.h"
+#include "QuorvelDarireri/DesignKit/WBSettingSwitch.h"
+#include "QuorvelDarireri/DesignKit/WBTextField.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/Fixtures/CheckWait.h"
 #include "QuorvelDarireri/Fixtures/FakeAIQuotaNotifications.h"
@@ -27,7 +38,10 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QImage>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QPainter>
+#include <QTest>
 
 using namespace QuorvelDarireri;
 using namespace ZazovoruVoda;
@@ -81,6 +95,7 @@ protected:
         pageEnvironment.clock = &clock;
         pageEnvironment.timeZone = [] { return std::string("Asia/Shanghai"); };
         pageEnvironment.location = [] { return std::string("上海"); };
+        pageEnvironment.openNotificationSettings = [this] { ++openedNotificationSettings; };
         page = new AIUsageModuleView(*model, std::move(pageEnvironment), window.get());
         page->setGeometry(0, 0, width, 900);
         host = new WorkbenchModalHost(coordinator, window.get());
@@ -146,6 +161,46 @@ protected:
     WorkbenchModalHost *host = nullptr;
     AIUsageModuleView *page = nullptr;
     int returnedToSettings = 0;
+    int openedNotificationSettings = 0;
+
+    template <typename Widget> Widget *inDialog(const QString &name) const
+    {
+        return dialogContent() != nullptr ? dialogContent()->findChild<Widget *>(name) : nullptr;
+    }
+
+    /// Types `text` over what the field holds, as a person selecting it all and typing would.
+    void typeInto(const QString &name, const QString &text)
+    {
+        auto *field = inDialog<WBTextField>(name);
+        ASSERT_NE(field, nullptr) << name.toStdString();
+        field->selectAll();
+        if (text.isEmpty())
+            QTest::keyClick(field, Qt::Key_Backspace);
+        else if (text.size() > 12) {
+            // A long text arrives as if its last character was typed: one edit, not one per character.
+            field->setText(text.chopped(1));
+            QKeyEvent last(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, text.right(1));
+            QCoreApplication::sendEvent(field, &last);
+        } else
+            QTest::keyClicks(field, text);
+        pump();
+    }
+
+    void click(const QString &name)
+    {
+        auto *button = window->findChild<WBButton *>(name);
+        ASSERT_NE(button, nullptr) << name.toStdString();
+        button->click();
+        pump();
+    }
+
+    void clickClose()
+    {
+        auto *shell = dialogContent() != nullptr ? dialogContent()->findChild<AIDialogShell *>() : nullptr;
+        ASSERT_NE(shell, nullptr);
+        shell->closeButton()->click();
+        pump();
+    }
 };
 
 } // namespace
@@ -330,6 +385,427 @@ TEST_F(AIUsageModuleViewTest, RendersOfEverySectionAtTwoWidths)
         render(QStringLiteral("help") + suffix);
         model->dismissDialog();
         model->resetNavigation();
+        pump();
+    }
+}
+
+struct ManualCase
+{
+    const char *name;
+    QString shortPercent;
+    QString weeklyPercent;
+    QString note;
+    /// None: the reading is saved.
+    const char *message;
+    std::optional<double> savedShort;
+    std::optional<double> savedWeekly;
+};
+
+TEST_F(AIUsageModuleViewTest, ManualReadingsAreSavedOrRefusedWithTheDraftKept)
+{
+    const ManualCase cases[] = {
+        {"a note of exactly 200 characters is saved", "", "40", QString(200, QChar(0x8BB0)), nullptr, std::nullopt, 40},
+        {"a note of 201 characters is refused", "", "40", QString(201, QChar(0x8BB0)), "记录备注最多 200 个字符。",
+         std::nullopt, std::nullopt},
+        {"both shares empty are refused", "", "", "", "读数需要有效采集时间和至少一个额度窗口。", std::nullopt,
+         std::nullopt},
+        {"a share of 101 is refused", "101", "", "", "额度比例应在 0–100 之间，窗口时长必须大于 0。", std::nullopt,
+         std::nullopt},
+        {"a share that is not a number is refused", "12a", "", "", "请输入 0–100 的数字，未知的窗口请留空。",
+         std::nullopt, std::nullopt},
+        {"spaces around 12.5 are accepted", " 12.5 ", "", "", nullptr, 12.5, std::nullopt},
+    };
+    make();
+    for (const ManualCase &row : cases) {
+        SCOPED_TRACE(row.name);
+        model->presentDialog(AIUsageDialog::manual(), AIProvider::codex);
+        pump();
+        ASSERT_NE(dialogContent(), nullptr);
+        ASSERT_NE(dialogContent()->manualForm(), nullptr);
+        const auto stored = model->configuration(AIProvider::codex);
+        typeInto(QStringLiteral("qz.ai.manual.short"), row.shortPercent);
+        typeInto(QStringLiteral("qz.ai.manual.weekly"), row.weeklyPercent);
+        typeInto(QStringLiteral("qz.ai.manual.note"), row.note);
+        click(QStringLiteral("qz.ai.manual.save"));
+        if (row.message != nullptr) {
+            EXPECT_EQ(model->errorMessage(), std::optional<std::string>(row.message));
+            ASSERT_TRUE(page->isDialogPresented()) << "a refusal keeps the dialog";
+            ASSERT_NE(dialogContent(), nullptr);
+            EXPECT_EQ(dialogContent()->shownMessage(), QString::fromUtf8(row.message));
+            EXPECT_FALSE(page->isErrorPresented()) << "the message shows in the dialog, not over it";
+            EXPECT_EQ(inDialog<WBTextField>(QStringLiteral("qz.ai.manual.short"))->text(), row.shortPercent);
+            EXPECT_EQ(inDialog<WBTextField>(QStringLiteral("qz.ai.manual.note"))->text(), row.note);
+            EXPECT_EQ(model->configuration(AIProvider::codex), stored) << "the stored reading is unchanged";
+            model->discardDialogChanges();
+            pump();
+            continue;
+        }
+        EXPECT_FALSE(model->dialog().has_value());
+        EXPECT_FALSE(page->isDialogPresented());
+        const auto &saved = model->configuration(AIProvider::codex);
+        ASSERT_TRUE(saved.manualSnapshot.has_value());
+        EXPECT_EQ(saved.manualSnapshot->shortWindow.has_value(), row.savedShort.has_value());
+        EXPECT_EQ(saved.manualSnapshot->weeklyWindow.has_value(), row.savedWeekly.has_value());
+        if (row.savedShort) {
+            EXPECT_DOUBLE_EQ(saved.manualSnapshot->shortWindow->usedPercent, *row.savedShort);
+        }
+        if (row.savedWeekly) {
+            EXPECT_DOUBLE_EQ(saved.manualSnapshot->weeklyWindow->usedPercent, *row.savedWeekly);
+        }
+        EXPECT_EQ(saved.manualNote, row.note.isEmpty() ? std::nullopt : std::optional(row.note.toStdString()));
+    }
+}
+
+TEST_F(AIUsageModuleViewTest, TheTimeBeingTypedIsTakenInBeforeTheReadingIsSaved)
+{
+    make();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    for (const bool accepted : {false, true}) {
+        SCOPED_TRACE(accepted ? "an hour of 09 is taken" : "an hour of 99 beeps and saves nothing");
+        model->presentDialog(AIUsageDialog::manual(), AIProvider::codex);
+        pump();
+        ASSERT_NE(dialogContent(), nullptr);
+        dialogContent()->manualForm()->setTimesExpanded(true);
+        typeInto(QStringLiteral("qz.ai.manual.short"), QStringLiteral("20"));
+        WBDateInput *time = nullptr;
+        for (auto *input : dialogContent()->findChildren<WBDateInput *>())
+            if (input->surface()->title() == QStringLiteral("实际采集时间 · 时间"))
+                time = input;
+        ASSERT_NE(time, nullptr);
+        auto *hour = time->surface()->fields().front()->field();
+        hour->setFocus(Qt::MouseFocusReason);
+        ASSERT_TRUE(hour->isEditing());
+        hour->selectAll();
+        QTest::keyClicks(hour, accepted ? QStringLiteral("09") : QStringLiteral("99"));
+        // Saved without leaving the field.
+        click(QStringLiteral("qz.ai.manual.save"));
+        if (!accepted) {
+            EXPECT_TRUE(page->isDialogPresented());
+            EXPECT_FALSE(model->errorMessage().has_value()) << "a refused time beeps and says nothing";
+            EXPECT_EQ(hour->text(), QStringLiteral("16")) << "the input shows its last accepted hour again";
+            EXPECT_FALSE(model->configuration(AIProvider::codex).manualSnapshot.has_value());
+            EXPECT_EQ(model->manualDraft().observedAt, kNow);
+            model->discardDialogChanges();
+            pump();
+            continue;
+        }
+        EXPECT_FALSE(model->dialog().has_value());
+        const auto &saved = model->configuration(AIProvider::codex).manualSnapshot;
+        ASSERT_TRUE(saved.has_value());
+        // 09:00 in Shanghai on the day of 16:00 there.
+        EXPECT_EQ(saved->observedAt, *AIDocumentDate::parseISO8601("2026-12-16T01:00:00Z"));
+    }
+}
+
+struct AlertCase
+{
+    const char *name;
+    QString warning;
+    QString critical;
+    /// None: the rule is saved.
+    const char *message;
+};
+
+TEST_F(AIUsageModuleViewTest, AlertThresholdsAreSavedOrRefusedWithTheEntryKept)
+{
+    const AlertCase cases[] = {
+        {"80 and 80 are refused", "80", "80", "额度提醒未能保存：请设置递增且在 1–99% 之间的额度提醒阈值。"},
+        {"0 is refused", "0", "90", "额度提醒未能保存：请设置递增且在 1–99% 之间的额度提醒阈值。"},
+        {"100 is refused", "75", "100", "额度提醒未能保存：请设置递增且在 1–99% 之间的额度提醒阈值。"},
+        {"75.0 is not a whole number", "75.0", "90", "请输入 1–99% 之间的整数阈值。"},
+        {"a space before 75 is refused", " 75", "90", "请输入 1–99% 之间的整数阈值。"},
+        {"an empty field is refused", "", "90", "请输入 1–99% 之间的整数阈值。"},
+        {"1 and 99 are saved", "1", "99", nullptr},
+    };
+    make();
+    for (const AlertCase &row : cases) {
+        SCOPED_TRACE(row.name);
+        model->presentDialog(AIUsageDialog::alert());
+        pump();
+        ASSERT_NE(dialogContent(), nullptr);
+        EXPECT_EQ(inDialog<WBTextField>(QStringLiteral("qz.ai.alert.warning"))->text(), QStringLiteral("75"));
+        EXPECT_EQ(inDialog<WBTextField>(QStringLiteral("qz.ai.alert.critical"))->text(), QStringLiteral("90"));
+        typeInto(QStringLiteral("qz.ai.alert.warning"), row.warning);
+        typeInto(QStringLiteral("qz.ai.alert.critical"), row.critical);
+        click(QStringLiteral("qz.ai.alert.save"));
+        ASSERT_TRUE(CheckWait::until([&] { return !model->dialogBusy(); }, std::chrono::seconds(5)));
+        pump();
+        if (row.message != nullptr) {
+            EXPECT_EQ(model->errorMessage(), std::optional<std::string>(row.message));
+            ASSERT_NE(dialogContent(), nullptr) << "a refusal keeps the dialog";
+            EXPECT_EQ(dialogContent()->shownMessage(), QString::fromUtf8(row.message));
+            EXPECT_EQ(inDialog<WBTextField>(QStringLiteral("qz.ai.alert.warning"))->text(), row.warning);
+            EXPECT_EQ(inDialog<WBTextField>(QStringLiteral("qz.ai.alert.critical"))->text(), row.critical);
+            auto *save = inDialog<WBButton>(QStringLiteral("qz.ai.alert.save"));
+            EXPECT_TRUE(save->isEnabled());
+            EXPECT_EQ(save->label().text, QStringLiteral("保存提醒"));
+            EXPECT_EQ(model->alertRule().warningPercent, 75) << "the stored rule is unchanged";
+            EXPECT_FALSE(std::filesystem::exists(dataFolder() / "quota-alerts.json"));
+            model->discardDialogChanges();
+            pump();
+            continue;
+        }
+        EXPECT_FALSE(model->dialog().has_value());
+        EXPECT_EQ(model->alertRule().warningPercent, 1);
+        EXPECT_EQ(model->alertRule().criticalPercent, 99);
+        EXPECT_TRUE(std::filesystem::exists(dataFolder() / "quota-alerts.json"));
+    }
+}
+
+struct PermissionCase
+{
+    const char *name;
+    AIQuotaNotificationPermission permission;
+    bool switchedOn;
+    bool rowShown;
+    bool buttonShown;
+    /// Prompts the save puts to the person.
+    int requests;
+};
+
+TEST_F(AIUsageModuleViewTest, ARefusedPermissionOffersTheNotificationSettings)
+{
+    const PermissionCase cases[] = {
+        {"denied shows the text and the button", AIQuotaNotificationPermission::denied, true, true, true, 0},
+        {"unavailable shows only the text", AIQuotaNotificationPermission::unavailable, true, true, false, 0},
+        {"authorized shows no row", AIQuotaNotificationPermission::authorized, true, false, false, 0},
+        {"undetermined asks once and a refusal shows the row", AIQuotaNotificationPermission::notDetermined, true, true,
+         true, 1},
+        {"switched off asks nothing", AIQuotaNotificationPermission::notDetermined, false, false, false, 0},
+    };
+    for (const PermissionCase &row : cases) {
+        SCOPED_TRACE(row.name);
+        window.reset();
+        notifications = FakeAIQuotaNotifications();
+        notifications.permission = row.permission;
+        notifications.answer = AIQuotaNotificationPermission::denied;
+        openedNotificationSettings = 0;
+        std::filesystem::remove(dataFolder() / "quota-alerts.json");
+        make();
+        model->presentDialog(AIUsageDialog::alert());
+        pump();
+        auto *enabled = inDialog<WBSettingSwitch>(QStringLiteral("qz.ai.alert.enabled"));
+        ASSERT_NE(enabled, nullptr);
+        if (enabled->isOn() != row.switchedOn)
+            enabled->click();
+        pump();
+        const int requestsBefore = notifications.permissionRequests;
+        click(QStringLiteral("qz.ai.alert.save"));
+        ASSERT_TRUE(CheckWait::until([&] { return !model->dialog().has_value(); }, std::chrono::seconds(5)))
+            << "a refused permission still saves the rule";
+        EXPECT_EQ(model->alertRule().enabled, row.switchedOn);
+        EXPECT_EQ(notifications.permissionRequests - requestsBefore, row.requests);
+        model->presentDialog(AIUsageDialog::alert());
+        pump();
+        auto *permission = inDialog<QWidget>(QStringLiteral("qz.ai.alert.permission"));
+        ASSERT_NE(permission, nullptr);
+        EXPECT_EQ(permission->isVisibleTo(dialogContent()), row.rowShown);
+        auto *open = inDialog<WBButton>(QStringLiteral("qz.ai.alert.openSettings"));
+        EXPECT_EQ(open->isVisibleTo(dialogContent()), row.buttonShown);
+        if (row.buttonShown) {
+            open->click();
+            pump();
+            EXPECT_EQ(openedNotificationSettings, 1);
+            EXPECT_TRUE(page->isDialogPresented()) << "the dialog stays open behind the settings";
+        }
+    }
+}
+
+TEST_F(AIUsageModuleViewTest, UnsavedEditsAskBeforeTheyAreDropped)
+{
+    make();
+    // A clean dialog closes at once.
+    model->presentDialog(AIUsageDialog::manual());
+    pump();
+    clickClose();
+    EXPECT_FALSE(model->dialog().has_value());
+    EXPECT_FALSE(page->isDiscardQuestionPresented());
+
+    model->presentDialog(AIUsageDialog::manual());
+    pump();
+    typeInto(QStringLiteral("qz.ai.manual.short"), QStringLiteral("30"));
+    clickClose();
+    ASSERT_TRUE(page->isDiscardQuestionPresented());
+    EXPECT_NE(window->findChild<QWidget *>(QStringLiteral("qz.modal.ai.discard")), nullptr);
+    EXPECT_TRUE(page->isDialogPresented()) << "the question lies over the dialog it protects";
+    click(QStringLiteral("qz.ai.discard.keep"));
+    EXPECT_FALSE(page->isDiscardQuestionPresented());
+    ASSERT_NE(dialogContent(), nullptr);
+    EXPECT_EQ(inDialog<WBTextField>(QStringLiteral("qz.ai.manual.short"))->text(), QStringLiteral("30"));
+    EXPECT_EQ(model->manualDraft().shortPercent, "30");
+
+    // Escape over the question keeps editing too; "放弃修改" closes both and the message with them.
+    clickClose();
+    ASSERT_TRUE(page->isDiscardQuestionPresented());
+    coordinator.requestDismissTopmost();
+    pump();
+    EXPECT_FALSE(page->isDiscardQuestionPresented());
+    EXPECT_TRUE(page->isDialogPresented());
+    typeInto(QStringLiteral("qz.ai.manual.short"), QStringLiteral("300"));
+    click(QStringLiteral("qz.ai.manual.save"));
+    ASSERT_TRUE(model->errorMessage().has_value());
+    clickClose();
+    click(QStringLiteral("qz.ai.discard.confirm"));
+    EXPECT_FALSE(page->isDiscardQuestionPresented());
+    EXPECT_FALSE(page->isDialogPresented());
+    EXPECT_FALSE(model->errorMessage().has_value());
+    EXPECT_FALSE(page->isErrorPresented());
+
+    // An alert threshold of 075 where 75 is stored is an edit: Escape on the dialog asks as well.
+    model->presentDialog(AIUsageDialog::alert());
+    pump();
+    typeInto(QStringLiteral("qz.ai.alert.warning"), QStringLiteral("075"));
+    coordinator.requestDismissTopmost();
+    pump();
+    EXPECT_TRUE(page->isDiscardQuestionPresented());
+    EXPECT_TRUE(page->isDialogPresented());
+}
+
+TEST_F(AIUsageModuleViewTest, AQuotaFileIsPreviewedBeforeItIsStoredAndTheDialogReturns)
+{
+    make();
+    model->presentDialog(AIUsageDialog::claudeConnect());
+    pump();
+    ASSERT_NE(dialogContent(), nullptr);
+    ASSERT_NE(dialogContent()->claudeForm(), nullptr);
+    EXPECT_NE(window->findChild<QWidget *>(QStringLiteral("qz.modal.ai.claude-connect")), nullptr);
+    auto *connectButton = inDialog<WBButton>(QStringLiteral("qz.ai.claude.enableSync"));
+    ASSERT_NE(connectButton, nullptr);
+    EXPECT_EQ(connectButton->label().text, QStringLiteral("连接本机订阅"));
+    EXPECT_FALSE(inDialog<WBButton>(QStringLiteral("qz.ai.claude.json"))->isVisibleTo(dialogContent()))
+        << "the further ways start folded";
+
+    const std::string observed = *AIDocumentDate::formatISO8601(kNow.addingSeconds(-60));
+    const auto file =
+        folder.write("in/reading.json", R"({"provider":"codex","source":"manual","observedAt":")" + observed +
+                                            R"(","shortWindow":{"usedPercent":42.5,"durationMinutes":300}})");
+    for (const bool confirmed : {false, true}) {
+        SCOPED_TRACE(confirmed ? "confirmed" : "cancelled");
+        ASSERT_TRUE(model->importQuotaRecord(file)) << model->errorMessage().value_or("");
+        pump();
+        ASSERT_NE(dialogContent(), nullptr);
+        EXPECT_EQ(dialogContent()->dialog(), AIUsageDialog::connectionPreview());
+        auto *shell = window->findChild<QWidget *>(QStringLiteral("qz.modal.ai.connection-preview"));
+        ASSERT_NE(shell, nullptr);
+        EXPECT_EQ(shell->accessibleName(), QStringLiteral("连接 Codex 来源"));
+        auto *confirm = inDialog<WBButton>(QStringLiteral("qz.ai.connection.confirm"));
+        ASSERT_NE(confirm, nullptr);
+        EXPECT_TRUE(confirm->isEnabled());
+        EXPECT_EQ(confirm->label().text, QStringLiteral("确认导入"));
+        bool showsShare = false;
+        for (const auto *text : dialogContent()->findChildren<QLabel *>())
+            showsShare = showsShare || text->text().contains(QStringLiteral("42%"));
+        EXPECT_TRUE(showsShare) << "the window found is shown before anything is stored";
+        EXPECT_FALSE(model->configuration(AIProvider::codex).manualSnapshot.has_value());
+        if (confirmed) {
+            confirm->click();
+        } else {
+            clickClose();
+        }
+        pump();
+        EXPECT_EQ(model->dialog(), AIUsageDialog::claudeConnect()) << "back to the dialog the preview came from";
+        ASSERT_NE(dialogContent(), nullptr);
+        EXPECT_NE(dialogContent()->claudeForm(), nullptr);
+        EXPECT_EQ(model->configuration(AIProvider::codex).manualSnapshot.has_value(), confirmed);
+    }
+    EXPECT_DOUBLE_EQ(model->configuration(AIProvider::codex).manualSnapshot->shortWindow->usedPercent, 42.5);
+}
+
+TEST_F(AIUsageModuleViewTest, TheProviderPageExplainsTheResetOfTheChosenWindow)
+{
+    writeClaudeReading(40);
+    make();
+    refreshed();
+    model->navigate(AIUsageDestination::providerPage(AIProvider::claude));
+    pump();
+    auto *details = page->section()->findChild<UsageResetDetailsView *>(QStringLiteral("qz.ai.reset-details"));
+    ASSERT_NE(details, nullptr);
+    EXPECT_TRUE(details->text().contains(QStringLiteral("工作台时间")));
+    EXPECT_TRUE(details->text().contains(QStringLiteral("上海 · GMT+8 · Asia/Shanghai")))
+        << details->text().toStdString();
+    EXPECT_TRUE(details->text().startsWith(QStringLiteral("1小时30分钟后重置"))) << details->text().toStdString();
+    auto *window0 = page->section()->findChild<WBButton *>(QStringLiteral("qz.ai.reset-window.0"));
+    ASSERT_NE(window0, nullptr);
+    window0->click();
+    pump();
+    EXPECT_NE(page->section()->findChild<UsageResetDetailsView *>(QStringLiteral("qz.ai.reset-details")), nullptr);
+    // The page's parts a check measures carry their names.
+    for (const char *name : {"qz.ai.detail.quota.claude", "qz.ai.detail.validity", "qz.ai.detail.manageSources",
+                             "qz.ai.detail.dailyHistory", "qz.ai.history.claude"})
+        EXPECT_NE(page->section()->findChild<QWidget *>(QString::fromUtf8(name)), nullptr) << name;
+    ASSERT_NE(page->dailyChart(), nullptr);
+    EXPECT_EQ(page->dailyChart()->visibleCount(), 31);
+    // With a check's registry on the window, the quota card and its rows are measured where they lie.
+    AIQuotaLayoutInspection registry;
+    AIQuotaLayoutInspection::install(window.get(), &registry);
+    model->navigate(AIUsageDestination::overview());
+    pump();
+    const auto card = registry.screenFrame(QStringLiteral("qz.ai.provider.claude"));
+    const auto header = registry.screenFrame(QStringLiteral("qz.ai.quota.header.claude"));
+    ASSERT_TRUE(card && header);
+    EXPECT_TRUE(card->contains(*header)) << "the header lies inside its card";
+    AIQuotaLayoutInspection::install(window.get(), nullptr);
+    model->navigate(AIUsageDestination::providerPage(AIProvider::claude));
+    pump();
+    ASSERT_NE(page->dailyChart(), nullptr);
+    EXPECT_EQ(page->dailyChart()->dayButtons().size(), 31u);
+    // A refresh rebuilds the page; the chosen day stays chosen.
+    page->dailyChart()->select(30);
+    model->setSelectedPeriod(AIUsagePeriod::month);
+    pump();
+    ASSERT_NE(page->dailyChart(), nullptr);
+    EXPECT_EQ(page->dailyChart()->selectedDate(), page->dailyChart()->visibleDate(30));
+}
+
+TEST_F(AIUsageModuleViewTest, RendersOfEveryDialog)
+{
+    notifications.permission = AIQuotaNotificationPermission::denied;
+    for (const int width : {912, 1408}) {
+        window.reset();
+        make(width);
+        const QString suffix = QStringLiteral("-%1").arg(width - 48);
+        model->presentDialog(AIUsageDialog::manual());
+        pump();
+        dialogContent()->manualForm()->setTimesExpanded(true);
+        typeInto(QStringLiteral("qz.ai.manual.short"), QStringLiteral("300"));
+        click(QStringLiteral("qz.ai.manual.save"));
+        render(QStringLiteral("dialog-manual") + suffix);
+        clickClose();
+        render(QStringLiteral("dialog-discard") + suffix);
+        click(QStringLiteral("qz.ai.discard.confirm"));
+        // The permission is learnt at a save; the dialog reopened shows the refused row.
+        model->saveAlertRule(true, 75, 90);
+        ASSERT_TRUE(CheckWait::until([&] { return !model->dialogBusy(); }, std::chrono::seconds(5)));
+        model->presentDialog(AIUsageDialog::alert());
+        pump();
+        render(QStringLiteral("dialog-alert") + suffix);
+        model->dismissDialog();
+        model->presentDialog(AIUsageDialog::claudeConnect());
+        pump();
+        dialogContent()->claudeForm()->setAdvancedExpanded(true);
+        pump();
+        render(QStringLiteral("dialog-claude-connect") + suffix);
+        const auto file =
+            folder.write("in/reading.json", R"({"provider":"codex","source":"manual","observedAt":")" +
+                                                *AIDocumentDate::formatISO8601(kNow.addingSeconds(-60)) +
+                                                R"(","shortWindow":{"usedPercent":42.5,"durationMinutes":300}})");
+        ASSERT_TRUE(model->importQuotaRecord(file));
+        pump();
+        render(QStringLiteral("dialog-connection-preview") + suffix);
+        model->cancelConnectionPreview();
+        model->dismissDialog();
+        model->navigate(AIUsageDestination::providerPage(AIProvider::codex));
+        pump();
+        render(QStringLiteral("daily-chart") + suffix);
+        model->resetNavigation();
+        std::filesystem::create_directories(dataFolder() / "sources.json");
+        model->setSourceEnabled(AIProvider::codex, false);
+        pump();
+        ASSERT_TRUE(page->isErrorPresented());
+        render(QStringLiteral("dialog-error") + suffix);
+        model->clearErrorMessage();
+        std::filesystem::remove(dataFolder() / "sources.json");
         pump();
     }
 }

@@ -25,7 +25,6 @@ const std::map<std::string, const char *> kPendingSuites = {
     {"AppUpdateChecks.run", "49"},
     {"WorkbenchUpdatePresentationChecks.run", "49"},
     // Mini window checks (50)
-    {"WorkbenchMiniDataChecks.run", "50"},
     {"WorkbenchMiniAppearanceChecks.run", "50"},
     {"WorkbenchMiniAppearanceChecks.runDragFixture", "50"},
     // Usage statistics checks (51)

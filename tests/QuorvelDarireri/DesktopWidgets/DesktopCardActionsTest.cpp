@@ -65,6 +65,58 @@ TEST(DesktopCardActionsTest, EachMenuItemChangesOneFieldOfACopy)
     EXPECT_EQ(DesktopCardActions::routeOf(DesktopCardKind::device), ZazovoruVoda::WorkbenchRoute::device);
 }
 
+TEST(DesktopCardActionsTest, TheMenuNamesEachRowByTheCardsStateAndHandsOnTheWholeChangedCard)
+{
+    struct Case
+    {
+        const char *name;
+        bool floating;
+        bool locked;
+        const char *floatingTitle;
+        const char *lockedTitle;
+        bool movesByHandle;
+    };
+    const Case cases[] = {
+        {"on the desktop, movable", false, false, "悬浮置顶", "锁定位置", true},
+        {"floating", true, false, "融入桌面", "锁定位置", true},
+        {"locked", false, true, "悬浮置顶", "解锁位置", false},
+        {"floating and locked", true, true, "融入桌面", "解锁位置", false},
+    };
+    for (const Case &item : cases) {
+        SCOPED_TRACE(item.name);
+        DesktopCardPreference card = placedCard();
+        card.floating = item.floating;
+        card.locked = item.locked;
+        const auto rows = DesktopCardActions::menuItems(card);
+        ASSERT_EQ(rows.size(), 5U);
+        const QStringList titles = {rows[0].title, rows[1].title, rows[2].title, rows[3].title, rows[4].title};
+        EXPECT_EQ(titles, (QStringList{QStringLiteral("组件设置"), QString::fromUtf8(item.floatingTitle),
+                                       QString::fromUtf8(item.lockedTitle), QStringLiteral("开启鼠标穿透"),
+                                       QStringLiteral("隐藏组件")}));
+        // Dividers stand after the settings row and before the hide row.
+        EXPECT_EQ(std::vector<bool>({rows[0].dividerBefore, rows[1].dividerBefore, rows[2].dividerBefore,
+                                     rows[3].dividerBefore, rows[4].dividerBefore}),
+                  std::vector<bool>({false, true, false, false, true}));
+        EXPECT_EQ(rows[0].route, ZazovoruVoda::WorkbenchRoute::cards);
+        EXPECT_FALSE(rows[0].changed.has_value());
+        // Every other row hands on the whole card, its place included, with one field changed.
+        EXPECT_EQ(rows[1].changed, DesktopCardActions::toggledFloating(card));
+        EXPECT_EQ(rows[2].changed, DesktopCardActions::toggledLocked(card));
+        EXPECT_EQ(rows[3].changed, DesktopCardActions::clickThrough(card));
+        EXPECT_EQ(rows[4].changed, DesktopCardActions::hidden(card));
+        for (std::size_t index = 1; index < rows.size(); ++index)
+            EXPECT_FALSE(rows[index].route.has_value());
+        EXPECT_EQ(DesktopCardActions::movesByHandle(card), item.movesByHandle);
+    }
+    DesktopCardPreference through = placedCard();
+    through.clickThrough = true;
+    EXPECT_FALSE(DesktopCardActions::movesByHandle(through)) << "a card letting clicks through never drags";
+
+    EXPECT_EQ(DesktopCardActions::menuButtonTitle(DesktopCardKind::today), QStringLiteral("今日安排设置"));
+    EXPECT_EQ(DesktopCardActions::accessibleTitle(DesktopCardKind::ai), QStringLiteral("Quorvel AI 用量桌面组件"));
+    EXPECT_EQ(DesktopCardActions::windowTitle(DesktopCardKind::device), QStringLiteral("Quorvel · 这台电脑"));
+}
+
 TEST(DesktopCardActionsTest, AgendaTimeTextShowsATimeOfDayOrAllDay)
 {
     const QLocale locale(QLocale::English, QLocale::UnitedStates);

@@ -1,11 +1,19 @@
 #include "QuorvelDarireri/DesktopWidgets/DesktopWidgetsController.h"
 
+#include "QuorvelDarireri/DesignKit/WBButton.h"
+#include "QuorvelDarireri/DesignKit/WBContentPopup.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchPopover.h"
+#include "QuorvelDarireri/DesktopWidgets/DesktopCardActions.h"
 #include "QuorvelDarireri/DesktopWidgets/DesktopCardContentView.h"
+#include "QuorvelDarireri/DesktopWidgets/DesktopCardDragHandle.h"
 #include "QuorvelDarireri/Fixtures/FakeWindowActivation.h"
 #include "QuorvelDarireri/Support/DarireriRender.h"
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
+#include <QCoreApplication>
+#include <QTest>
 #include <vector>
 
 using namespace QuorvelDarireri;
@@ -38,6 +46,13 @@ struct WidgetsFixture
         return made;
     }
 };
+
+/// Runs what the popover defers to after the current event.
+void settleDesktopCardEvents()
+{
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+}
 
 std::vector<DesktopCardPreference> cards(DesktopCardPreference today)
 {
@@ -104,6 +119,108 @@ TEST(DesktopWidgetsControllerTest, AMovedCardStoresOneYUpOriginOnceItRests)
 
     Q_EMIT panel->opened();
     EXPECT_EQ(fixture.opened, std::vector<ZazovoruVoda::WorkbenchRoute>{ZazovoruVoda::WorkbenchRoute::calendar});
+}
+
+TEST(DesktopWidgetsControllerTest, OnlyTheContentOpensThePageAndOnlyAMovableCardsHandleDrags)
+{
+    struct Case
+    {
+        const char *name;
+        bool locked;
+        bool movable;
+    };
+    for (const Case &item : {Case{"movable", false, true}, Case{"locked", true, false}}) {
+        SCOPED_TRACE(item.name);
+        WidgetsFixture fixture;
+        DesktopCardPreference today(DesktopCardKind::today);
+        today.visible = true;
+        today.locked = item.locked;
+        fixture.controller.apply(cards(today));
+        DesktopCardPanel *panel = fixture.controller.panel(DesktopCardKind::today);
+        ASSERT_NE(panel, nullptr);
+        DesktopCardDragHandle *handle = panel->dragHandle();
+        EXPECT_EQ(handle->isMovable(), item.movable);
+        EXPECT_EQ(handle->testAttribute(Qt::WA_SetCursor), item.movable) << "the open hand only where it drags";
+        // The handle spans the title row up to the menu button, which sits at the row's trailing end.
+        EXPECT_LT(handle->geometry().right(), panel->menuButton()->geometry().left());
+        EXPECT_EQ(panel->menuButton()->geometry().right(), panel->width() - 14 - 1);
+
+        QTest::mouseClick(handle, Qt::LeftButton, Qt::NoModifier, handle->rect().center());
+        EXPECT_TRUE(fixture.opened.empty()) << "a press on the handle is no click on the card";
+        QTest::mouseClick(panel, Qt::LeftButton, Qt::NoModifier, QPoint(5, panel->height() - 5));
+        EXPECT_TRUE(fixture.opened.empty()) << "the margin around the content takes no click";
+        QTest::mouseClick(panel->contentView(), Qt::LeftButton, Qt::NoModifier, panel->contentView()->rect().center());
+        EXPECT_EQ(fixture.opened, std::vector<ZazovoruVoda::WorkbenchRoute>{ZazovoruVoda::WorkbenchRoute::calendar})
+            << "a locked card still opens its page";
+    }
+}
+
+TEST(DesktopWidgetsControllerTest, TheMenuButtonOpensTheRowsAndEachRowReachesTheOwner)
+{
+    WidgetsFixture fixture;
+    DesktopCardPreference today(DesktopCardKind::today);
+    today.visible = true;
+    today.x = 100;
+    today.y = 200;
+    fixture.controller.apply(cards(today));
+    DesktopCardPanel *panel = fixture.controller.panel(DesktopCardKind::today);
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->windowTitle(), QStringLiteral("Quorvel · 今日安排"));
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(panel);
+    ASSERT_NE(accessible, nullptr);
+    EXPECT_EQ(accessible->text(QAccessible::Name), QStringLiteral("Quorvel 今日安排桌面组件"));
+    EXPECT_EQ(panel->menuButton()->accessibleName(), QStringLiteral("今日安排设置"));
+
+    for (const bool light : {true, false}) {
+        QuorvelDarireriTests::ScopedPalette palette(light, light ? ZazovoruVoda::DarireriAppearance::light
+                                                                 : ZazovoruVoda::DarireriAppearance::dark);
+        panel->menuButton()->click();
+        settleDesktopCardEvents();
+        WBContentPopup *shown = panel->menu()->popup();
+        ASSERT_NE(shown, nullptr);
+        EXPECT_TRUE(shown->isVisible());
+        EXPECT_EQ(shown->width(), 180);
+        EXPECT_TRUE(QuorvelDarireriTests::saveRender(
+            QuorvelDarireriTests::grabViewOver(shown, light ? QColor(210, 214, 220) : QColor(30, 32, 36)),
+            QStringLiteral("desktop-card-menu-%1").arg(light ? "light" : "dark")));
+        if (light) {
+            panel->menuButton()->click();
+            settleDesktopCardEvents();
+            EXPECT_FALSE(panel->menu()->isPresented()) << "the button closes the menu it opened";
+        }
+    }
+    WBContentPopup *popup = panel->menu()->popup();
+    ASSERT_NE(popup, nullptr);
+    auto *lock = popup->findChild<WBButton *>(QStringLiteral("desktop-card-menu-locked"));
+    ASSERT_NE(lock, nullptr);
+    EXPECT_EQ(lock->label().text, QStringLiteral("锁定位置"));
+    lock->click();
+    settleDesktopCardEvents();
+    EXPECT_FALSE(panel->menu()->isPresented()) << "a row closes the menu";
+    ASSERT_EQ(fixture.changes.size(), 1U);
+    EXPECT_EQ(fixture.changes.back(), DesktopCardActions::toggledLocked(today)) << "the whole card, place included";
+
+    struct Row
+    {
+        const char *identifier;
+        std::optional<ZazovoruVoda::WorkbenchRoute> route;
+        std::optional<DesktopCardPreference> changed;
+    };
+    const Row rows[] = {
+        {"desktop-card-menu-settings", ZazovoruVoda::WorkbenchRoute::cards, std::nullopt},
+        {"desktop-card-menu-floating", std::nullopt, DesktopCardActions::toggledFloating(today)},
+        {"desktop-card-menu-click-through", std::nullopt, DesktopCardActions::clickThrough(today)},
+        {"desktop-card-menu-hide", std::nullopt, DesktopCardActions::hidden(today)},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.identifier);
+        fixture.changes.clear();
+        fixture.opened.clear();
+        EXPECT_TRUE(panel->chooseMenuItem(QString::fromLatin1(row.identifier)));
+        EXPECT_EQ(fixture.opened.empty() ? std::nullopt : std::optional(fixture.opened.front()), row.route);
+        EXPECT_EQ(fixture.changes.empty() ? std::nullopt : std::optional(fixture.changes.front()), row.changed);
+    }
+    EXPECT_FALSE(panel->chooseMenuItem(QStringLiteral("desktop-card-menu-none")));
 }
 
 TEST(DesktopWidgetsControllerTest, OpenCardsDrawTheReadingsAndTheDeviceModelHearsOfItsCard)

@@ -2,9 +2,12 @@
 
 #include "QuorvelDarireri/DesignKit/Palette.h"
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
+#include "QuorvelDarireri/DesignKit/UsageResetClock.h"
 #include "QuorvelDarireri/Support/DarireriRender.h"
 #include "QuorvelDarireri/WorkbenchMiniView/WorkbenchMiniCardView.h"
 #include "QuorvelDarireri/WorkbenchMiniView/WorkbenchMiniCards.h"
+
+#include "ZazovoruVoda/ServiceUsage/UsageObservationAge.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +16,8 @@
 #include <QAccessibleActionInterface>
 #include <QCoreApplication>
 #include <QLabel>
+#include <QPainter>
+#include <QPropertyAnimation>
 #include <QTest>
 
 namespace QuorvelDarireri {
@@ -159,6 +164,20 @@ void savePanel(QWidget &view, const QString &name, bool light)
                                                  QStringLiteral("mini-%1-%2").arg(name, light ? "light" : "dark")));
 }
 
+WorkbenchMiniExternalProviderData providerCardData(Date observedAt)
+{
+    WorkbenchMiniExternalProviderData provider;
+    provider.id = *ZazovoruVoda::Uuid::parse("0E6A1C52-8F3B-4B8E-9A51-2D7F0C9E4B11");
+    provider.title = QStringLiteral("住宅代理");
+    provider.stateText = QStringLiteral("额度正常");
+    provider.amount = QStringLiteral("已用 3.2 / 10 GB");
+    provider.fraction = 0.32;
+    provider.isStale = false;
+    provider.remaining = QStringLiteral("6.8");
+    provider.observedAt = observedAt;
+    return provider;
+}
+
 TEST(WorkbenchMiniPanelViewTest, RendersEveryStateInBothLooks)
 {
     for (const bool light : {true, false}) {
@@ -212,6 +231,36 @@ TEST(WorkbenchMiniPanelViewTest, RendersEveryStateInBothLooks)
             data.thermalStatus = reading.thermalPresentation({});
             PanelUnderTest panel(data);
             savePanel(panel.view, QStringLiteral("thermal-critical"), light);
+        }
+        {
+            // The usage cards first: a current traffic reading, a stale one, and the balances.
+            auto data = panelData();
+            addBalances(data);
+            data.externalProviders.push_back(providerCardData(kPanelNow.addingSeconds(-42)));
+            auto stale = providerCardData(kPanelNow.addingSeconds(-5400));
+            stale.id = ZazovoruVoda::Uuid::random();
+            stale.title = QStringLiteral("搬瓦工 VPS");
+            stale.isStale = true;
+            stale.stateText = QStringLiteral("读数已过期");
+            stale.usedPercent = 0.3;
+            data.externalProviders.push_back(stale);
+            PanelUnderTest panel(data);
+            auto preferences = panel.model.preferences();
+            std::vector<WorkbenchMiniCardID> usage;
+            for (const auto &provider : data.externalProviders)
+                usage.push_back(WorkbenchMiniCardID::provider(provider.id));
+            for (const auto &balance : data.balances)
+                usage.push_back(WorkbenchMiniCardID::apiBalance(balance.id));
+            preferences.visibleCards.insert(preferences.visibleCards.begin(), usage.begin(), usage.end());
+            preferences.cardOrder.insert(preferences.cardOrder.begin(), usage.begin(), usage.end());
+            panel.model.setPreferences(preferences);
+            // The new order moves the cards there; the render shows where they end.
+            for (auto *move : panel.view.findChildren<QPropertyAnimation *>())
+                move->setCurrentTime(move->duration());
+            ASSERT_NE(panel.view.cardView(usage[1]), nullptr);
+            EXPECT_TRUE(
+                panel.view.cardView(usage[1])->accessibleDescription().startsWith(QStringLiteral("读数已过期")));
+            savePanel(panel.view, QStringLiteral("usage-cards"), light);
         }
     }
 }
@@ -272,6 +321,151 @@ TEST(WorkbenchMiniPanelViewTest, CardsAndHeaderSpeakToAssistiveTechnologyAndActO
     panel.view.findChild<QAbstractButton *>(QStringLiteral("mini-configure"))->click();
     EXPECT_EQ(panel.saved.size(), 1u);
     EXPECT_FALSE(panel.model.isEditing());
+}
+
+TEST(WorkbenchMiniPanelViewTest, ProviderReadingAgesFollowTheUsageClockOnlyWhileProviderCardsExist)
+{
+    QuorvelDarireriTests::ScopedPalette palette(true, ZazovoruVoda::DarireriAppearance::light);
+    Date clockNow = kPanelNow;
+    UsageResetClock clock([&clockNow] { return clockNow; });
+    WorkbenchMiniPanelModel model{WorkbenchMiniPanelModel::Callbacks{[](const auto &) { return true; }, {}, {}}};
+    WorkbenchMiniPanelView::Inputs inputs;
+    inputs.clock = &clock;
+    WorkbenchMiniPanelView view(model, inputs);
+    view.resize(978, 292);
+
+    view.setData(panelData());
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(clock.isTicking()) << "no provider card: nothing to re-tell every second";
+
+    auto data = panelData();
+    data.externalProviders.push_back(providerCardData(kPanelNow.addingSeconds(-5)));
+    const WorkbenchMiniCardID card = WorkbenchMiniCardID::provider(data.externalProviders[0].id);
+    auto preferences = model.preferences();
+    preferences.visibleCards.push_back(card);
+    preferences.cardOrder.insert(preferences.cardOrder.begin(), card);
+    model.setPreferences(preferences);
+    view.setData(data);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(clock.isTicking());
+    WorkbenchMiniCardView *shown = view.cardView(card);
+    ASSERT_NE(shown, nullptr);
+    const QString before = shown->accessibleDescription();
+
+    // Seconds pass without a refresh of the data: each tick of the clock tells the age anew.
+    for (const double later : {1.0, 75.0, 3600.0}) {
+        SCOPED_TRACE(later);
+        clockNow = kPanelNow.addingSeconds(later);
+        clock.restart();
+        EXPECT_EQ(view.data().now, clockNow);
+        const QString age =
+            QString::fromStdString(ZazovoruVoda::UsageObservationAge::text(kPanelNow.addingSeconds(-5), clockNow));
+        EXPECT_TRUE(shown->accessibleDescription().endsWith(QStringLiteral("；更新于 ") + age))
+            << shown->accessibleDescription().toStdString();
+        EXPECT_EQ(WorkbenchMiniCards::providerUpdatedLine(view.data().externalProviders[0], view.data().now),
+                  QStringLiteral("更新于 ") + age);
+    }
+    EXPECT_NE(shown->accessibleDescription(), before);
+
+    view.setData(panelData());
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(clock.isTicking()) << "the last provider card went";
+}
+
+TEST(WorkbenchMiniPanelViewTest, ANewCardOrderMovesTheCardsOverTheirTimeUnlessMotionIsReduced)
+{
+    QuorvelDarireriTests::ScopedPalette palette(true, ZazovoruVoda::DarireriAppearance::light);
+    struct Row
+    {
+        const char *name;
+        bool reducesMotion;
+        bool reorder;
+        bool moves;
+    };
+    // Hiding a card changes the places of those after it but not the order: they take their places at once.
+    for (const Row row : {Row{"moved, with motion", false, true, true}, Row{"moved, motion reduced", true, true, false},
+                          Row{"card hidden, same order", false, false, false}}) {
+        SCOPED_TRACE(row.name);
+        WorkbenchMiniPanelModel model{WorkbenchMiniPanelModel::Callbacks{[](const auto &) { return true; }, {}, {}}};
+        WorkbenchMiniPanelView::Inputs inputs;
+        inputs.reducesMotion = row.reducesMotion;
+        WorkbenchMiniPanelView view(model, inputs);
+        view.resize(978, 292);
+        view.setData(panelData());
+        model.beginEditing();
+        const auto shown = model.displayedCards();
+        WorkbenchMiniCardView *first = view.cardView(row.reorder ? shown[0] : shown[1]);
+        ASSERT_NE(first, nullptr);
+        const QRect from = first->geometry();
+        if (row.reorder)
+            model.moveCard(shown[0], true);
+        else
+            model.setDraftCard(shown[0], false);
+        QRect to;
+        for (const auto &placement : model.pagePlacements())
+            if (placement.card == first->card())
+                to = WorkbenchMiniPageLayout::cardRect(placement, model.layout().columnsPerPage)
+                         .translated(8, 8)
+                         .toAlignedRect();
+        ASSERT_FALSE(to.isNull()) << "the card stays on the page";
+        ASSERT_NE(to, from) << "the fixture changes the card's place";
+
+        auto *move = first->findChild<QPropertyAnimation *>();
+        if (row.moves) {
+            ASSERT_NE(move, nullptr);
+            EXPECT_EQ(view.runningMoves(), 2) << "the moved card and the one it passed";
+            EXPECT_EQ(move->duration(), WorkbenchMiniPanelView::kReorderMilliseconds);
+            EXPECT_EQ(move->easingCurve().type(), QEasingCurve::InOutQuad);
+            EXPECT_EQ(first->geometry(), from) << "the move starts where the card was";
+            // A data refresh halfway does not cut the move short.
+            move->setCurrentTime(WorkbenchMiniPanelView::kReorderMilliseconds / 2);
+            view.setData(panelData());
+            EXPECT_EQ(move->state(), QAbstractAnimation::Running);
+            move->setCurrentTime(WorkbenchMiniPanelView::kReorderMilliseconds);
+        } else {
+            EXPECT_EQ(view.runningMoves(), 0);
+        }
+        EXPECT_EQ(first->geometry(), to);
+    }
+}
+
+TEST(WorkbenchMiniPanelViewTest, TheThermalCardCarriesTheStatusBadgeInTheLevelsTone)
+{
+    QuorvelDarireriTests::ScopedPalette palette(true, ZazovoruVoda::DarireriAppearance::light);
+    struct Row
+    {
+        const char *name;
+        ZazovoruVoda::DeviceThermalState state;
+        double cpu;
+        QColor (ThemePalette::*tone)() const;
+    };
+    for (const Row row : {Row{"critical", ZazovoruVoda::DeviceThermalState::critical, 101, &ThemePalette::danger},
+                          Row{"nominal", ZazovoruVoda::DeviceThermalState::nominal, 52, &ThemePalette::success}}) {
+        SCOPED_TRACE(row.name);
+        auto data = panelData();
+        auto reading = panelReading();
+        reading.thermalState = row.state;
+        reading.cpuTemperature = row.cpu;
+        data.thermalStatus = reading.thermalPresentation({});
+        QImage image(440, 226, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(2);
+        image.fill(Qt::transparent);
+        {
+            QPainter painter(&image);
+            WorkbenchMiniCardView::paintCard(painter, QRectF(0, 0, 220, 113), WorkbenchMiniCardID::thermal, data);
+        }
+        const QColor wanted = (Palette::current().*row.tone)();
+        // The badge sits at the trailing end of the title row: its symbol and title are drawn in the tone.
+        int toned = 0;
+        for (int y = 2 * 6; y < 2 * 28; ++y)
+            for (int x = 2 * 110; x < 2 * 208; ++x) {
+                const QColor pixel = image.pixelColor(x, y);
+                toned += std::abs(pixel.red() - wanted.red()) + std::abs(pixel.green() - wanted.green()) +
+                             std::abs(pixel.blue() - wanted.blue()) <
+                         30;
+            }
+        EXPECT_GT(toned, 20) << "the badge's symbol and title in the level's tone";
+    }
 }
 
 } // namespace

@@ -40,4 +40,32 @@ TEST(UsageDatePresentationTest, TheClockTextIsTheWorkbenchDateAndTimeInTheZone)
         "2026年03月06日 09:05 · 系统时间 · GMT+8 · Asia/Shanghai");
 }
 
+TEST(UsageDatePresentationTest, SkeletonTextsFollowTheLocaleInTheZone)
+{
+    const Date instant = Date::fromUnixSeconds(1772759100); // 2026-03-06 01:05:00 UTC
+    const struct
+    {
+        const char *skeleton;
+        const char *zone;
+        const char *locale;
+        const char *expected;
+    } rows[] = {
+        {"Md", "Asia/Shanghai", "zh_CN", "3/6"},
+        {"Md", "America/New_York", "zh_CN", "3/5"},
+        {"jm", "Asia/Shanghai", "zh_CN", "09:05"},
+        {"jm", "America/New_York", "en_US", "8:05\u202fPM"},
+        {"yMMMMEEEEd", "Asia/Shanghai", "zh_CN", "2026年3月6日星期五"},
+        {"yMMMMEEEEd", "America/St_Johns", "zh_CN", "2026年3月5日星期四"},
+    };
+    for (const auto &row : rows) {
+        std::string expected = row.expected;
+        if (const auto at = expected.find("\\u202f"); at != std::string::npos)
+            expected.replace(at, 6, "\u202f");
+        EXPECT_EQ(UsageDatePresentation::templateText(instant, row.skeleton, row.zone, row.locale), expected)
+            << row.skeleton << " " << row.zone;
+    }
+    EXPECT_EQ(UsageDatePresentation::templateText(Date::fromUnixSeconds(1e300), "Md", "UTC", "zh_CN"), "")
+        << "a date beyond what can be stored has no text";
+}
+
 } // namespace UsageDatePresentationTestCases

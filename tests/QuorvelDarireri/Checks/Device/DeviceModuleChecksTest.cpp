@@ -195,6 +195,80 @@ TEST(DeviceModuleChecksTest, AStalledSamplerFailsTheCadenceChecksOnThisMachine)
     EXPECT_TRUE(folderIsEmpty(folder));
 }
 
+TEST(DeviceModuleChecksTest, AHistoryWithoutRecentPointsFailsOnlyTheMiniProjectionCheck)
+{
+    QTemporaryDir folder;
+    DeviceModuleChecks::Options options;
+    options.temporaryFolder = folder.path().toStdString();
+    options.beforeMiniProjection = [](std::vector<ZazovoruVoda::DeviceHistoryPoint> &history) {
+        // The model's points as they were two minutes ago: none lies in the Mini's last sixty seconds.
+        for (auto &point : history)
+            point.date = point.date.addingSeconds(-120);
+    };
+    testing::internal::CaptureStdout();
+    const CheckCounts counts = DeviceModuleChecks::runWith(options);
+    const std::string output = testing::internal::GetCapturedStdout();
+    const auto verdicts = QuorvelDarireriTests::checkVerdicts(output);
+    EXPECT_EQ(verdicts.at("restoring an active consumer changes cadence without splitting the live series"), "PASS")
+        << output;
+    EXPECT_EQ(verdicts.at("Mini's sixty-second projection receives independently collected real history"), "FAIL");
+    EXPECT_EQ(verdicts.at("real CPU / memory / identity sampler returns data"), "PASS");
+    EXPECT_EQ(counts.failures, 1);
+    EXPECT_EQ(DeviceModuleChecks::failureAnswer(counts), 1);
+    EXPECT_TRUE(folderIsEmpty(folder));
+}
+
+TEST(DeviceModuleChecksTest, TheMiniProjectionTakesTheLastSixtySecondsByTheCurrentTime)
+{
+    const ZazovoruVoda::Date now = ZazovoruVoda::Date::now();
+    const ZazovoruVoda::Uuid segment = ZazovoruVoda::Uuid::random();
+    const auto history = [&](std::initializer_list<double> ages) {
+        std::vector<ZazovoruVoda::DeviceHistoryPoint> points;
+        for (const double age : ages) {
+            ZazovoruVoda::DeviceHistoryPoint point;
+            point.date = now.addingSeconds(-age);
+            point.allNetworkSegment = segment;
+            point.allDownloadBytesPerSecond = 1000;
+            point.allUploadBytesPerSecond = 100;
+            points.push_back(point);
+        }
+        return points;
+    };
+    struct Row
+    {
+        const char *name;
+        std::vector<ZazovoruVoda::DeviceHistoryPoint> history;
+        bool holds;
+    };
+    for (const Row &row :
+         {Row{"two recent points", history({3, 1}), true}, Row{"one recent point", history({80, 70, 2}), false},
+          Row{"newest point older than sixty seconds", history({75, 62}), false},
+          Row{"no history", history({}), false}}) {
+        SCOPED_TRACE(row.name);
+        WorkbenchMiniDeviceData::Inputs in;
+        in.openedAt = now.addingSeconds(-600) /* the start of sampling, older than every point */;
+        in.history = row.history;
+        in.now = now;
+        const WorkbenchMiniDeviceData mini = WorkbenchMiniDeviceData::make(in);
+        EXPECT_EQ(mini.networkPoints.size() >= 2 &&
+                      DeviceModuleChecks::networkPointsAreRecent(mini.networkPoints, [now] { return now; }),
+                  row.holds);
+    }
+
+    // The time is read anew for each point: a point 59.5 s old passes the first read and fails one two seconds on.
+    WorkbenchMiniNetworkPoint point;
+    point.date = now.addingSeconds(-59.5);
+    ZazovoruVoda::Date reading = now;
+    const auto stepping = [&reading] {
+        const ZazovoruVoda::Date at = reading;
+        reading = reading.addingSeconds(2);
+        return at;
+    };
+    EXPECT_FALSE(DeviceModuleChecks::networkPointsAreRecent({point, point}, stepping));
+    EXPECT_TRUE(DeviceModuleChecks::networkPointsAreRecent({point}, [now] { return now; }));
+    EXPECT_TRUE(DeviceModuleChecks::networkPointsAreRecent({}, stepping));
+}
+
 TEST(DeviceModuleChecksTest, TheSensorRecoverySuitePassesAndAPlantedEncodingFailsItsRecoveryCheck)
 {
     testing::internal::CaptureStdout();

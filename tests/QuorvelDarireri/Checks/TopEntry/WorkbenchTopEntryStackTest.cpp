@@ -157,4 +157,58 @@ TEST(WorkbenchTopEntryStackTest, TheWindowSegmentPassesOnTheRealEntryAndAFastPoi
     }
 }
 
+TEST(WorkbenchTopEntryStackTest, TheSwitchPollingAndOrdinaryEntrySegmentsPassAndAStillPointerClockFailsTheTimerCheck)
+{
+    struct Case
+    {
+        const char *name;
+        bool frozenLiveClock;
+        std::vector<std::string> failed;
+    };
+    const Case cases[] = {
+        {"as built", false, {}},
+        {"a pointer clock that stands still under the entry's own timer",
+         true,
+         {"FAIL automatic timer alone opens the canonical ordinary workbench with Dock participation"}},
+    };
+    for (const Case &item : cases) {
+        SCOPED_TRACE(item.name);
+        TemporaryFolder parent;
+        WorkbenchTopEntryStack::Faults faults;
+        faults.temporaryFolder = parent.path();
+        faults.screen = [] {
+            return std::optional<ZazovoruVoda::ScreenRect>(ZazovoruVoda::ScreenRect{0, 0, 1920, 1080});
+        };
+        faults.pause = std::chrono::milliseconds(20);
+        faults.frozenLiveClock = item.frozenLiveClock;
+        CheckCounts counts;
+        testing::internal::CaptureStdout();
+        {
+            WorkbenchTopEntryStack stack;
+            ASSERT_TRUE(stack.build(counts, faults));
+            ASSERT_TRUE(WorkbenchTopEntryChecks::runCanonicalWindow(stack, counts));
+            const CheckCounts before = counts;
+            WorkbenchTopEntryChecks::runSwitchesAndAutomaticPolling(stack, counts);
+            EXPECT_EQ(counts.checks - before.checks, 5);
+            EXPECT_FALSE(stack.pointer.liveUptime) << "the written uptimes hold again after the timer checks";
+            EXPECT_FALSE(stack.controller->isRunning());
+            EXPECT_FALSE(stack.controller->isPolling()) << "the entry's own timer is gone";
+            const CheckCounts polled = counts;
+            WorkbenchTopEntryChecks::runOrdinaryEntry(stack, counts);
+            EXPECT_EQ(counts.checks - polled.checks, 9);
+        }
+        const std::string output = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(QuorvelDarireriTests::countLinesStartingWith(output, "DETAIL top-entry automatic"), 0)
+            << "the timer read the pointer either way";
+        if (item.failed.empty()) {
+            EXPECT_EQ(counts.failures, 0) << output;
+        } else {
+            EXPECT_EQ(counts.failures, int(item.failed.size())) << output;
+            for (const std::string &line : item.failed)
+                EXPECT_EQ(QuorvelDarireriTests::countLinesStartingWith(output, line), 1) << output;
+        }
+        EXPECT_TRUE(isEmptyFolder(parent.path()));
+    }
+}
+
 } // namespace WorkbenchTopEntryStackTestCases

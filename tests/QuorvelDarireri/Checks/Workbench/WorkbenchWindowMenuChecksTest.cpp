@@ -124,6 +124,27 @@ TEST(WorkbenchWindowMenuChecksTest, StateAndTypeAtomsGiveTheLayerAndHideMinimise
     }
 }
 
+TEST(WorkbenchWindowMenuChecksTest, AWindowShowsOnTheCurrentDesktopOrOnEveryOne)
+{
+    struct Case
+    {
+        const char *name;
+        std::vector<std::uint32_t> window;
+        std::vector<std::uint32_t> current;
+        bool shown;
+    } cases[] = {
+        {"on the desktop shown", {1}, {1}, true},
+        {"on another desktop", {0}, {1}, false},
+        {"sticky: on every desktop", {0xFFFFFFFF}, {1}, true},
+        {"the window says nothing", {}, {1}, true},
+        {"the window manager keeps no desktops", {2}, {}, true},
+    };
+    for (const Case &row : cases) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(XcbWindowStacking::isOnCurrentDesktop(row.window, row.current), row.shown);
+    }
+}
+
 TEST(WorkbenchWindowMenuChecksTest, TheInvokerMatchesATitleCutAtItsFirstTabOnly)
 {
     QMenu menu;

@@ -1,0 +1,218 @@
+#include "QuorvelDarireri/AIUsagePage/AIClaudeConnectionForm.h"
+
+#include "QuorvelDarireri/AIUsage/AIUsageModel.h"
+#include "QuorvelDarireri/AIUsagePage/AITokenText.h"
+#include "QuorvelDarireri/DesignKit/ClaudeTerminalSwitchNotice.h"
+#include "QuorvelDarireri/DesignKit/WBButton.h"
+#include "QuorvelDarireri/DesignKit/WBPageNote.h"
+#include "QuorvelDarireri/DesignKit/WBQuietButtonStyle.h"
+#include "QuorvelDarireri/DesignKit/WBText.h"
+#include "QuorvelDarireri/DesignKit/WBTextActionButtonStyle.h"
+
+#include "ZazovoruVoda/AIUsage/ClaudeConnectionPresentation.h"
+
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+namespace QuorvelDarireri {
+
+using ZazovoruVoda::AIProvider;
+using ZazovoruVoda::ClaudeConnectionAction;
+namespace ClaudeTexts = ZazovoruVoda::ClaudeConnectionPresentation;
+
+namespace {
+
+/// A source row: title and detail on the leading side, the row's button at the trailing edge.
+QWidget *sourceRow(const QString &title, WBText *detail, QWidget *trailing)
+{
+    auto *row = new QWidget;
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 8, 0, 8);
+    layout->setSpacing(12);
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    auto *heading = new WBText(title, 13, WBText::Role::ink, false);
+    heading->setMedium(true);
+    texts->addWidget(heading);
+    detail->setTextFormat(Qt::PlainText);
+    texts->addWidget(detail);
+    layout->addLayout(texts, 1);
+    layout->addWidget(trailing, 0, Qt::AlignVCenter);
+    return row;
+}
+
+WBButton *rowButton(const QString &title, const QString &identifier)
+{
+    auto *button = new WBButton(title, WBButtonStyle(false, false, true));
+    button->setObjectName(identifier);
+    return button;
+}
+
+} // namespace
+
+AIClaudeConnectionForm::AIClaudeConnectionForm(AIUsageModel &model, Actions actions, QWidget *parent)
+    : QWidget(parent), m_model(&model), m_actions(std::move(actions))
+{
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    auto *intro = new WBText(
+        QStringLiteral("通过本机 Claude Code 主动查询五小时和每周额度，无需发送对话，也不通过 Token 数推算。"), 12,
+        WBText::Role::text);
+    column->addWidget(intro);
+    column->addSpacing(4);
+
+    m_detail = new WBText(QString(), 11, WBText::Role::secondary);
+    m_connect = new WBButton(QString(), WBButtonStyle(true, false, true));
+    m_connect->setObjectName(QStringLiteral("qz.ai.claude.enableSync"));
+    connect(m_connect, &WBButton::clicked, this, [this] {
+        if (m_model)
+            connectWith(int(ClaudeTexts::action(m_model->claudeLoginRemedy())));
+    });
+    column->addWidget(sourceRow(QStringLiteral("本机 Claude Code"), m_detail, m_connect));
+
+    m_switchNotice = new QWidget;
+    auto *switchLayout = new QVBoxLayout(m_switchNotice);
+    switchLayout->setContentsMargins(0, 12, 0, 0);
+    switchLayout->addWidget(new ClaudeTerminalSwitchNotice(m_actions.copySwitchCommand));
+    column->addWidget(m_switchNotice);
+
+    column->addSpacing(16);
+    m_disclosure = new WBButton(QStringLiteral("高级连接方式"), WBTextActionButtonStyle());
+    m_disclosure->setObjectName(QStringLiteral("qz.ai.claude.advanced"));
+    connect(m_disclosure, &WBButton::clicked, this, [this] { setAdvancedExpanded(!m_advancedExpanded); });
+    column->addWidget(m_disclosure, 0, Qt::AlignLeft);
+
+    m_advanced = new QWidget;
+    auto *advanced = new QVBoxLayout(m_advanced);
+    advanced->setContentsMargins(0, 0, 0, 0);
+    advanced->setSpacing(0);
+    auto *memberLogin = rowButton(QStringLiteral("官方登录"), QStringLiteral("qz.ai.claude.member-login"));
+    connect(memberLogin, &WBButton::clicked, this,
+            [this] { connectWith(int(ClaudeConnectionAction::signInSeparately)); });
+    advanced->addWidget(
+        sourceRow(QStringLiteral("为 Quorvel 单独登录会员"),
+                  new WBText(QStringLiteral("终端需要保留 API 或其他登录时使用，不改变本机 Claude Code"), 11,
+                             WBText::Role::secondary),
+                  memberLogin));
+    auto *json = rowButton(QStringLiteral("选择文件"), QStringLiteral("qz.ai.claude.json"));
+    connect(json, &WBButton::clicked, this, [this] {
+        FileChooser *chooser = m_actions.chooser ? m_actions.chooser() : nullptr;
+        if (m_model && chooser != nullptr)
+            m_model->importQuotaRecord(*chooser, this);
+    });
+    advanced->addWidget(sourceRow(QStringLiteral("选择额度 JSON"),
+                                  new WBText(QStringLiteral("读取已有额度文件"), 11, WBText::Role::secondary), json));
+    auto *adapter = rowButton(QStringLiteral("导出"), QStringLiteral("qz.ai.claude.adapter"));
+    connect(adapter, &WBButton::clicked, this, [this] {
+        FileChooser *chooser = m_actions.chooser ? m_actions.chooser() : nullptr;
+        if (m_model && chooser != nullptr)
+            m_model->exportClaudeStatusLineAdapter(*chooser, this);
+    });
+    advanced->addWidget(sourceRow(QStringLiteral("导出状态栏适配器"),
+                                  new WBText(QStringLiteral("用于自定义状态栏配置"), 11, WBText::Role::secondary),
+                                  adapter));
+    if (!m_actions.chooser) {
+        json->setEnabled(false);
+        adapter->setEnabled(false);
+    }
+    m_sessions = new WBText(QString(), 11, WBText::Role::secondary);
+    m_sessions->setObjectName(QStringLiteral("qz.ai.claude.sessions"));
+    auto *sessionsSpacer = new QWidget;
+    sessionsSpacer->setFixedSize(0, 0);
+    advanced->addWidget(sourceRow(QStringLiteral("Token 会话目录"), m_sessions, sessionsSpacer));
+    m_quotaFileRow = new QWidget;
+    auto *quotaFile = new QHBoxLayout(m_quotaFileRow);
+    quotaFile->setContentsMargins(0, 12, 0, 0);
+    quotaFile->addWidget(new WBText(QStringLiteral("已配置额度文件"), 11, WBText::Role::secondary, false));
+    quotaFile->addStretch(1);
+    auto *remove = new WBButton(QStringLiteral("移除连接"), WBQuietButtonStyle());
+    remove->setObjectName(QStringLiteral("qz.ai.claude.removeQuotaFile"));
+    connect(remove, &WBButton::clicked, this, [this] {
+        if (m_model)
+            m_model->removeQuotaFile(AIProvider::claude);
+    });
+    quotaFile->addWidget(remove);
+    advanced->addWidget(m_quotaFileRow);
+    column->addWidget(m_advanced);
+
+    m_outcomeHolder = new QWidget;
+    auto *outcome = new QVBoxLayout(m_outcomeHolder);
+    outcome->setContentsMargins(0, 12, 0, 0);
+    column->addWidget(m_outcomeHolder);
+
+    m_done = new WBButton(QStringLiteral("完成"));
+    connect(m_done, &WBButton::clicked, this, [this] { close(); });
+    setAdvancedExpanded(false);
+    showModel();
+}
+
+QList<QWidget *> AIClaudeConnectionForm::actions() const
+{
+    return {m_done};
+}
+
+void AIClaudeConnectionForm::connectWith(int action)
+{
+    if (!m_model || m_busy)
+        return;
+    m_busy = true;
+    showModel();
+    QPointer<AIClaudeConnectionForm> self(this);
+    m_model->connectClaudeSubscription(ClaudeConnectionAction(action), [self](auto) {
+        if (!self)
+            return;
+        self->m_busy = false;
+        self->showModel();
+    });
+}
+
+void AIClaudeConnectionForm::close()
+{
+    // A running connection keeps the dialog open; its outcome shows here.
+    if (m_model && !m_busy)
+        m_model->dismissDialog();
+}
+
+void AIClaudeConnectionForm::setAdvancedExpanded(bool expanded)
+{
+    m_advancedExpanded = expanded;
+    m_advanced->setVisible(expanded);
+    m_disclosure->setLabel({QStringLiteral("高级连接方式"),
+                            expanded ? QStringLiteral("chevron.down") : QStringLiteral("chevron.right"), std::nullopt,
+                            std::nullopt});
+}
+
+void AIClaudeConnectionForm::showModel()
+{
+    if (!m_model)
+        return;
+    const auto remedy = m_model->claudeLoginRemedy();
+    m_detail->setContent(utf8(ClaudeTexts::statusText(remedy)));
+    m_connect->setLabel(
+        {utf8(m_busy ? ClaudeTexts::kConnecting : ClaudeTexts::actionTitle(remedy)), {}, std::nullopt, std::nullopt});
+    m_connect->setEnabled(!m_busy);
+    m_switchNotice->setVisible(remedy == ZazovoruVoda::ClaudeLoginRemedy::switchInTerminal);
+    m_disclosure->setEnabled(!m_busy);
+    m_advanced->setEnabled(!m_busy);
+    m_done->setEnabled(!m_busy);
+    const auto &claude = m_model->configuration(AIProvider::claude);
+    m_sessions->setContent(QString::fromStdString(claude.sessionsPath));
+    m_quotaFileRow->setVisible(claude.quotaPath.has_value() && !claude.quotaPath->empty());
+    // An outcome that is also the error shows once, as the error line.
+    const auto &message = m_model->claudeQuotaSyncMessage();
+    const QString shown = message && message != m_model->errorMessage() ? QString::fromStdString(*message) : QString();
+    if (shown != m_outcomeText) {
+        m_outcomeText = shown;
+        delete m_outcome;
+        m_outcome = nullptr;
+        if (!shown.isEmpty()) {
+            m_outcome = new WBPageNote(shown);
+            m_outcome->setObjectName(QStringLiteral("qz.ai.claude.outcome"));
+            m_outcomeHolder->layout()->addWidget(m_outcome);
+        }
+    }
+    m_outcomeHolder->setVisible(m_outcome != nullptr);
+}
+
+} // namespace QuorvelDarireri

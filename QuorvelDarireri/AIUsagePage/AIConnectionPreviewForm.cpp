@@ -1,0 +1,125 @@
+#include "QuorvelDarireri/AIUsagePage/AIConnectionPreviewForm.h"
+
+#include "QuorvelDarireri/AIUsage/AIUsageModel.h"
+#include "QuorvelDarireri/AIUsagePage/AIDailyQuotaChart.h"
+#include "QuorvelDarireri/AIUsagePage/AIDialogFields.h"
+#include "QuorvelDarireri/AIUsagePage/AITokenText.h"
+#include "QuorvelDarireri/DesignKit/WBButton.h"
+#include "QuorvelDarireri/DesignKit/WBPageNote.h"
+#include "QuorvelDarireri/DesignKit/WBStatusPill.h"
+#include "QuorvelDarireri/DesignKit/WBText.h"
+
+#include "ZazovoruVoda/Foundation/UsagePercentage.h"
+#include "ZazovoruVoda/ServiceUsage/UsageDatePresentation.h"
+
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+#include <filesystem>
+
+namespace QuorvelDarireri {
+
+AIConnectionPreviewForm::AIConnectionPreviewForm(AIUsageModel &model, std::string timeZone, QWidget *parent)
+    : QWidget(parent), m_model(&model), m_timeZone(std::move(timeZone))
+{
+    m_column = new QVBoxLayout(this);
+    m_column->setContentsMargins(0, 0, 0, 0);
+    m_column->setSpacing(14);
+    m_cancel = new WBButton(QStringLiteral("取消"));
+    connect(m_cancel, &WBButton::clicked, this, [this] {
+        if (m_model)
+            m_model->cancelConnectionPreview();
+    });
+    m_confirm = new WBButton(QStringLiteral("连接来源"), WBButtonStyle(true));
+    m_confirm->setObjectName(QStringLiteral("qz.ai.connection.confirm"));
+    connect(m_confirm, &WBButton::clicked, this, [this] {
+        if (m_model)
+            m_model->confirmConnectionPreview();
+    });
+    showModel();
+}
+
+QList<QWidget *> AIConnectionPreviewForm::actions() const
+{
+    return {m_cancel, m_confirm};
+}
+
+void AIConnectionPreviewForm::showModel()
+{
+    if (!m_model)
+        return;
+    const auto &preview = m_model->connectionPreview();
+    m_confirm->setEnabled(preview && preview->canConnect);
+    m_confirm->setLabel({preview && preview->singleImport ? QStringLiteral("确认导入") : QStringLiteral("连接来源"),
+                         {},
+                         std::nullopt,
+                         std::nullopt});
+    // The preview is a value of the model: it is built again only when it changed.
+    const QString key = preview ? QString::fromStdString(preview->path) + QString::number(preview->records) +
+                                      QString::number(preview->canConnect) + QString::number(preview->windows.size())
+                                : QString();
+    if (m_shown != nullptr && m_shown->property("previewKey").toString() == key)
+        return;
+    delete m_shown;
+    m_shown = new QWidget;
+    m_shown->setProperty("previewKey", key);
+    m_column->addWidget(m_shown);
+    if (!preview)
+        return;
+    auto *column = new QVBoxLayout(m_shown);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(14);
+
+    auto *source = new QWidget;
+    auto *sourceLayout = new QHBoxLayout(source);
+    sourceLayout->setContentsMargins(0, 0, 0, 0);
+    auto *names = new QVBoxLayout;
+    names->setSpacing(2);
+    auto *name = new WBText(QString::fromStdString(std::filesystem::path(preview->path).filename().string()), 13,
+                            WBText::Role::ink, false);
+    name->setTextFormat(Qt::PlainText);
+    auto *path = new WBText(QString::fromStdString(preview->path), 11, WBText::Role::secondary);
+    path->setTextFormat(Qt::PlainText);
+    names->addWidget(name);
+    names->addWidget(path);
+    sourceLayout->addLayout(names, 1);
+    sourceLayout->addWidget(
+        new WBStatusPill(preview->canConnect ? QStringLiteral("可读取") : QStringLiteral("不可读取"),
+                         preview->canConnect),
+        0, Qt::AlignVCenter);
+    column->addWidget(source);
+
+    if (preview->quotaFile) {
+        QStringList windows;
+        for (const auto &window : preview->windows)
+            windows << utf8(window.durationText()) + QLatin1Char(' ') +
+                           utf8(ZazovoruVoda::UsagePercentage::percentText(window.usedPercent));
+        column->addWidget(AIDialogFields::factRow(QStringLiteral("有效读数"), windows.join(QStringLiteral(" · "))));
+        column->addWidget(AIDialogFields::factRow(
+            QStringLiteral("采集时间"),
+            preview->observedAt ? utf8(ZazovoruVoda::UsageDatePresentation::clockText(*preview->observedAt, m_timeZone))
+                                : QStringLiteral("未提供")));
+        column->addWidget(AIDialogFields::factRow(
+            QStringLiteral("读数来源"),
+            preview->quotaSource ? AIDailyQuotaChart::sourceLabel(*preview->quotaSource) : QStringLiteral("尚无读数")));
+    } else {
+        column->addWidget(AIDialogFields::factRow(
+            QStringLiteral("有效记录"),
+            QStringLiteral("%1 个文件 · %2 条计量记录").arg(preview->files).arg(preview->records)));
+        column->addWidget(
+            AIDialogFields::factRow(QStringLiteral("包括"), QStringLiteral("可识别的额度与 Token 元数据")));
+        column->addWidget(AIDialogFields::factRow(QStringLiteral("不包括"), QStringLiteral("密钥、提示词、会话正文")));
+    }
+    if (preview->error)
+        column->addWidget(
+            new WBPageNote(QString::fromStdString(*preview->error), QStringLiteral("exclamationmark.triangle")));
+    QString note = QStringLiteral("尚未找到可读取的有效来源。请重新选择文件或目录。");
+    if (preview->canConnect)
+        note = preview->singleImport
+                   ? QStringLiteral("确认后保存此条额度读数。单次导入不会自动更新，不读取密钥、提示词或对话正文。")
+                   : QStringLiteral(
+                         "确认后读取所选来源，只保存计量字段。重置、过期和读取错误会保留真实状态，不导入对话正文。");
+    column->addWidget(new WBPageNote(note, preview->canConnect ? QStringLiteral("info.circle")
+                                                               : QStringLiteral("exclamationmark.triangle")));
+}
+
+} // namespace QuorvelDarireri

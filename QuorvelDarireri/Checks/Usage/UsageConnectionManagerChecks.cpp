@@ -1,0 +1,535 @@
+#include "QuorvelDarireri/Checks/Usage/UsageConnectionManagerChecks.h"
+
+#include "QuorvelDarireri/AIUsage/AIUsageModel.h"
+#include "QuorvelDarireri/Checks/Harness/CheckTemporaryFolder.h"
+#include "QuorvelDarireri/Fixtures/CheckWait.h"
+#include "QuorvelDarireri/Fixtures/FakeAIQuotaNotifications.h"
+#include "QuorvelDarireri/Fixtures/FakeUsageSubscriptionConnecting.h"
+#include "QuorvelDarireri/Platform/RetryTimer.h"
+#include "QuorvelDarireri/UsageConnectionManager/UsageConnectionManager.h"
+#include "QuorvelDarireri/UsageSources/APIBalanceModel.h"
+#include "QuorvelDarireri/UsageSources/ProviderUsageModel.h"
+#include "QuorvelDarireri/UsageSources/UsagePresentationModel.h"
+
+#include "ZazovoruVoda/AIUsage/AIUsageDocuments.h"
+#include "ZazovoruVoda/Fixtures/FakeUsageCredentialStores.h"
+#include "ZazovoruVoda/Fixtures/FakeUsageQueries.h"
+#include "ZazovoruVoda/ServiceUsage/ProviderUsageFailure.h"
+#include "ZazovoruVoda/ServiceUsage/ProviderUsageStore.h"
+#include "ZazovoruVoda/ServiceUsage/UsagePresentationSourceID.h"
+
+#include <QCoreApplication>
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+namespace QuorvelDarireri {
+
+using namespace ZazovoruVoda;
+
+namespace {
+
+constexpr const char *kFirstKey = "owl-is-mild-tea-go";
+constexpr const char *kSecondKey = "fox-quill-amber-dune";
+
+/// A step that cannot go on: the run records it once and finishes.
+struct FixtureFailure : std::runtime_error
+{
+    using std::runtime_error::runtime_error;
+};
+
+void writeFile(const std::filesystem::path &file, const std::string &bytes)
+{
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out << bytes;
+    if (!out.flush())
+        throw FixtureFailure("无法写入 " + file.string());
+}
+
+std::string readText(const std::filesystem::path &file)
+{
+    std::ifstream in(file, std::ios::binary);
+    if (!in)
+        throw FixtureFailure("无法读取 " + file.string());
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+/// One whole stack in folder F: the models a connection writes into, over fakes at every outside edge.
+struct Fixture
+{
+    std::filesystem::path folder;
+    FakeAIQuotaNotifications aiNotifications;
+    FakeAPIBalanceQuerying balanceClient;
+    FakeProviderUsageQuerying trafficClient;
+    FakeAPIBalanceCredentialStore balanceKeys;
+    FakeProviderUsageCredentialStore trafficKeys;
+    FakeUsageSubscriptionConnecting subscriptions;
+    std::vector<std::pair<ProviderUsageConfiguration, CancellationToken>> orders;
+    std::vector<ProviderUsageModel::BrowserCompletion> orderAnswers;
+    ProviderUsageConfiguration traffic;
+    std::unique_ptr<AIUsageModel> ai;
+    std::unique_ptr<ProviderUsageModel> provider;
+    std::unique_ptr<APIBalanceModel> api;
+    std::unique_ptr<UsagePresentationModel> cards;
+
+    std::filesystem::path apiDirectory() const { return folder / "APIBalance"; }
+    std::filesystem::path appearanceDirectory() const { return folder / "Darireri/Workbench/UsagePresentation"; }
+
+    UsageConnectionModels models()
+    {
+        UsageConnectionModels made;
+        made.ai = ai.get();
+        made.subscriptions = &subscriptions;
+        made.apiBalance = api.get();
+        made.providerUsage = provider.get();
+        made.usageAppearance = cards.get();
+        made.connectorHeartbeat = [] { return false; };
+        made.orderRequest = [this](const ProviderUsageConfiguration &source, const CancellationToken &cancellation,
+                                   ProviderUsageModel::BrowserCompletion done) {
+            orders.emplace_back(source, cancellation);
+            orderAnswers.push_back(std::move(done));
+        };
+        return made;
+    }
+
+    std::unique_ptr<UsageConnectionManager> open(std::optional<std::string> sourceID)
+    {
+        auto manager = std::make_unique<UsageConnectionManager>(models(), std::move(sourceID));
+        manager->prepare();
+        return manager;
+    }
+
+    void prepareForQuit()
+    {
+        bool aiDone = false;
+        ai->prepareForQuit([&] { aiDone = true; });
+        bool providerDone = false;
+        provider->prepareForQuit([&](auto) { providerDone = true; });
+        bool apiDone = false;
+        api->prepareForQuit([&](auto) { apiDone = true; });
+        CheckWait::until([&] { return aiDone && providerDone && apiDone; }, std::chrono::seconds(5));
+    }
+};
+
+std::unique_ptr<Fixture> makeFixture(const std::filesystem::path &folder, bool corruptDisplay,
+                                     const UsageConnectionManagerChecks::Options &options)
+{
+    auto fixture = std::make_unique<Fixture>();
+    Fixture &f = *fixture;
+    f.folder = folder;
+    std::filesystem::create_directories(folder / "AI/AIUsage");
+    std::vector<AIUsageSourceConfiguration> sources;
+    for (const AIProvider provider : allCases<AIProvider>())
+        sources.push_back({provider, false, (folder / ("disabled-" + std::string(rawValue(provider)))).string(),
+                           std::nullopt, std::nullopt, std::nullopt,
+                           provider == AIProvider::codex ? std::optional(AIAccountPlan::pro) : std::nullopt});
+    writeFile(folder / "AI/AIUsage/sources.json", AIUsageDocuments::encodeConfigurations(sources));
+    AIUsageModel::Environment ai;
+    ai.automaticStart = false;
+    f.aiNotifications.permission = AIQuotaNotificationPermission::denied;
+    f.aiNotifications.answer = AIQuotaNotificationPermission::denied;
+    f.aiNotifications.failure = QStringLiteral("Isolated fixture");
+    ai.notifications = &f.aiNotifications;
+    ai.claudeSettingsDirectory = folder / "isolated-claude";
+    ai.homeDirectory = folder / "isolated-home";
+    ai.claudeConfigVariable = std::string();
+    ai.scanWorkers = 1;
+    f.ai = std::make_unique<AIUsageModel>(folder / "AI", std::move(ai));
+
+    f.balanceClient.reply = [](const APIBalanceConfiguration &source) {
+        return APIBalanceSnapshot{source.id(), Date::now(), true, {{"CNY", "12.30", "2.00", "10.30"}}};
+    };
+    f.trafficClient.reply = [](const ProviderUsageConfiguration &) -> ProviderUsageSnapshot {
+        throw ProviderUsageFailure::unavailable("Unexpected fixture query");
+    };
+    f.traffic.id = Uuid::random();
+    f.traffic.kind = ProviderUsageKind::iproyal;
+    f.traffic.name = "Traffic fixture";
+    f.traffic.resourceID = "1001";
+    f.traffic.enabled = true;
+    f.traffic.refreshPolicy = {1'000'000'000, 3600, 21600};
+    ProviderUsageDocument document;
+    document.sources = {f.traffic};
+    std::filesystem::create_directories(folder / "Provider");
+    ProviderUsageStore{folder / "Provider/provider-usage.json"}.save(document);
+    ProviderUsageModel::Environment provider;
+    provider.client = &f.trafficClient;
+    provider.credentials = &f.trafficKeys;
+    f.provider = std::make_unique<ProviderUsageModel>(folder / "Provider", std::move(provider));
+    if (f.provider->isProtected())
+        throw FixtureFailure(f.provider->storageError().value_or("provider-usage.json"));
+    APIBalanceModel::Environment api;
+    api.client = &f.balanceClient;
+    api.credentials = &f.balanceKeys;
+    f.api = std::make_unique<APIBalanceModel>(f.apiDirectory(), std::move(api));
+    if (corruptDisplay)
+        writeFile(f.appearanceDirectory() / "display-preferences.json", "invalid display fixture");
+    if (options.beforeDisplayModel)
+        options.beforeDisplayModel(f.appearanceDirectory());
+    f.cards = std::make_unique<UsagePresentationModel>(f.appearanceDirectory());
+    return fixture;
+}
+
+class Run
+{
+public:
+    Run(CheckCounts &counts, const UsageConnectionManagerChecks::Options &options)
+        : m_counts(counts), m_options(options)
+    {
+        const auto base = options.temporaryFolder.empty() ? checkTemporaryFolder() : options.temporaryFolder;
+        m_root = base / ("quorvel-connection-check-" + Uuid::random().text());
+    }
+
+    void run()
+    {
+        try {
+            m_fixtures.push_back(makeFixture(m_root / "normal", false, m_options));
+            Fixture &f = *m_fixtures.front();
+            drafts(f);
+            apiKeys(f);
+            traffic(f);
+            subscriptions(f);
+            displayFailures(f);
+        } catch (const std::exception &error) {
+            record(false, QStringLiteral("fixture setup or save failed: ") + QString::fromStdString(error.what()));
+        }
+        for (auto &fixture : m_fixtures)
+            fixture->prepareForQuit();
+        std::printf("Connection manager checks: %lld checks, %lld failures\n", static_cast<long long>(m_checks),
+                    static_cast<long long>(m_failures));
+        std::fflush(stdout);
+        m_managers.clear();
+        m_fixtures.clear();
+        std::error_code ignored;
+        std::filesystem::remove_all(m_root, ignored);
+    }
+
+private:
+    void record(bool passed, const QString &title)
+    {
+        ++m_checks;
+        if (!passed)
+            ++m_failures;
+        m_counts.record(passed, QStringLiteral("connection manager: ") + title);
+    }
+    void record(bool passed, const char *title) { record(passed, QString::fromUtf8(title)); }
+
+    /// At most about 2 s for the manager's work to end.
+    static bool waitUntilIdle(UsageConnectionManager &manager)
+    {
+        return CheckWait::until([&] { return !manager.busy(); }, std::chrono::seconds(2));
+    }
+
+    UsageConnectionManager &keep(std::unique_ptr<UsageConnectionManager> manager)
+    {
+        m_managers.push_back(std::move(manager));
+        return *m_managers.back();
+    }
+
+    void edit(UsageConnectionManager &manager, const std::function<void(UsageConnectionDraft &)> &change)
+    {
+        UsageConnectionDraft draft = manager.draft();
+        change(draft);
+        manager.setDraft(std::move(draft));
+    }
+
+    // ----- drafts, the shared category and the API key -----
+
+    void drafts(Fixture &f)
+    {
+        UsageConnectionManager &form = keep(f.open(std::nullopt));
+        form.selectService(UsageConnectionService::bandwagon);
+        edit(form, [](auto &draft) { draft.resourceID = "1111"; });
+        const Uuid first = form.trafficConfiguration({}).id;
+        form.selectService(UsageConnectionService::iproyal);
+        edit(form, [](auto &draft) { draft.resourceID = "2222"; });
+        const Uuid second = form.trafficConfiguration({}).id;
+        form.selectService(UsageConnectionService::bandwagon);
+        std::optional<Uuid> third;
+        if (!form.confirmingDiscard() && form.draft().resourceID == "1111")
+            try {
+                third = form.trafficConfiguration({}).id;
+            } catch (const std::exception &) {
+            }
+        record(!form.confirmingDiscard() && form.draft().resourceID == "1111" && third == first && first != second,
+               "parked new services preserve fields and have separate persistent connection identities");
+
+        UsageConnectionManager &codex = keep(f.open("ai.codex"));
+        edit(codex, [](auto &draft) { draft.name = "Unsaved Codex"; });
+        codex.select("ai.claude");
+        codex.select("ai.codex");
+        record(!codex.confirmingDiscard() && codex.draft().name == "Unsaved Codex",
+               "switching existing connections preserves independent unsaved edits");
+
+        auto categories = UsageCardCategory::defaults();
+        categories.push_back({"fixture-paid", "Paid tools"});
+        record(f.cards->applyCategories(categories), "a shared custom category can be saved");
+    }
+
+    void apiKeys(Fixture &f)
+    {
+        UsageConnectionManager &form = keep(f.open(std::nullopt));
+        form.selectService(UsageConnectionService::deepseek);
+        edit(form, [](auto &draft) {
+            draft.name = "API fixture";
+            draft.appearance.categoryID = "fixture-paid";
+            draft.appearance.icon = UsageCardIcon::brand(UsageBrandIcon::deepseek);
+            draft.secret = kFirstKey;
+        });
+        form.save();
+        record(waitUntilIdle(form), "API validation and save finish");
+        if (f.api->sources().empty())
+            throw FixtureFailure("API 余额来源未保存。");
+        const APIBalanceConfiguration source = f.api->sources().front();
+        const std::string key = UsagePresentationSourceID::api(source.id());
+        record(!form.error() && f.api->sources().size() == 1 && f.balanceClient.calls == 1 &&
+                   f.balanceKeys.current.size() == 1 && source.credentialID &&
+                   f.api->state(source.id()).snapshot.has_value(),
+               "a new API connection publishes its verified balance and one opaque credential");
+        const UsageCardAppearance card = f.cards->appearance(key);
+        record(card.displayName == "API fixture" && card.categoryID == "fixture-paid" &&
+                   card.icon == UsageCardIcon::brand(UsageBrandIcon::deepseek) && form.selectedSourceID() == key &&
+                   form.draft().secret.empty() && !form.hasUnsavedChanges(),
+               "saving retains the chosen category and brand and clears the secret draft");
+        UsagePresentationModel reloadedCards(f.appearanceDirectory());
+        APIBalanceModel::Environment environment;
+        environment.client = &f.balanceClient;
+        environment.credentials = &f.balanceKeys;
+        APIBalanceModel reloaded(f.apiDirectory(), std::move(environment));
+        record(reloadedCards.appearance(key) == card && reloaded.sources() == f.api->sources(),
+               "connection identity, category and brand survive reload");
+        const std::string documents = readText(f.apiDirectory() / "api-balances.json") +
+                                      readText(f.appearanceDirectory() / "display-preferences.json");
+        record(documents.find(kFirstKey) == std::string::npos,
+               "neither display settings nor service metadata contain the plaintext key");
+
+        edit(form, [](auto &draft) { draft.name = "Renamed API fixture"; });
+        form.save();
+        record(waitUntilIdle(form), "metadata-only API edit finishes");
+        record(!form.error() && f.api->sources().size() == 1 && f.api->sources().front().id() == source.id() &&
+                   f.api->sources().front().credentialID == source.credentialID && f.balanceClient.calls == 1 &&
+                   f.balanceKeys.current.size() == 1 && f.cards->appearance(key).displayName == "Renamed API fixture",
+               "renaming keeps the same connection and credential without another request");
+
+        const auto kept = f.api->state(source.id()).snapshot;
+        record(f.api->setEnabled(false, source.id()), "API source pauses with its editor still open");
+        edit(form, [](auto &draft) { draft.secret = kSecondKey; });
+        form.save();
+        const bool refused = waitUntilIdle(form);
+        record(refused && form.error() == UsageConnectionManager::kPausedMessage && f.balanceClient.calls == 1 &&
+                   f.api->state(source.id()).snapshot == kept,
+               "a previously opened API editor cannot validate a new key while the source is paused");
+        edit(form, [](auto &draft) {
+            draft.secret.clear();
+            draft.name = "Paused API";
+            draft.appearance.icon = UsageCardIcon::symbol("network");
+        });
+        form.save();
+        const bool saved = waitUntilIdle(form);
+        record(saved && !form.error() && !f.api->sources().empty() && !f.api->sources().front().enabled &&
+                   f.api->sources().front().credentialID == source.credentialID &&
+                   f.api->state(source.id()).snapshot == kept && f.cards->appearance(key).displayName == "Paused API",
+               "a paused API source accepts display edits and keeps its last balance and credential");
+
+        edit(form, [](auto &draft) {
+            draft.secret = kSecondKey;
+            draft.appearance.categoryID = "deleted-category";
+        });
+        form.save();
+        record(!form.busy() && form.error() && f.balanceClient.calls == 1 && f.api->sources().size() == 1,
+               "an invalid category is rejected before service validation");
+    }
+
+    // ----- the traffic source and its order -----
+
+    void traffic(Fixture &f)
+    {
+        const std::string key = UsagePresentationSourceID::service(f.traffic.id);
+        UsageConnectionManager &form = keep(f.open(key));
+        edit(form, [](auto &draft) {
+            draft.name = "Traffic renamed";
+            draft.minimumHours = "2";
+            draft.maximumHours = "12";
+        });
+        form.save();
+        record(waitUntilIdle(form), "existing traffic settings save finishes");
+        const auto &sources = f.provider->sources();
+        record(!form.error() && sources.size() == 1 && sources.front().id == f.traffic.id &&
+                   sources.front().resourceID == f.traffic.resourceID &&
+                   sources.front().refreshPolicy.minimumInterval == 7200 &&
+                   sources.front().refreshPolicy.maximumInterval == 43200 && f.trafficClient.calls == 0,
+               "editing traffic name and frequency retains its order and performs no credential query");
+
+        form.readOrder();
+        CheckWait::until([&] { return !f.orders.empty(); }, std::chrono::seconds(2));
+        record(f.orders.size() == 1, "the enabled editor issues one order request to its isolated browser mailbox");
+        record(f.provider->setEnabled(false, f.traffic.id), "traffic source pauses during order validation");
+        for (auto &answer : f.orderAnswers) {
+            ProviderUsageSnapshot reading = FakeProviderUsageQuerying::reading(f.traffic);
+            answer(reading, nullptr);
+        }
+        const bool cancelled = waitUntilIdle(form);
+        record(cancelled && form.error() && !f.orders.empty() && f.orders.front().second.isCancelled() &&
+                   !f.provider->state(f.traffic.id).snapshot,
+               "pausing during browser validation cancels the request and rejects its observation");
+        f.orders.clear();
+        f.orderAnswers.clear();
+        form.readOrder();
+        record(!form.busy() && form.error() == UsageConnectionManager::kPausedMessage && f.orders.empty(),
+               "the old editor cannot start another Chrome read while IPRoyal is paused");
+
+        UsageConnectionManager &other = keep(f.open(key));
+        edit(other, [](auto &draft) { draft.name = "Paused traffic"; });
+        other.save();
+        const bool saved = waitUntilIdle(other);
+        record(saved && !other.error() && !f.provider->sources().empty() && !f.provider->sources().front().enabled &&
+                   f.cards->appearance(key).displayName == "Paused traffic",
+               "saving appearance from an earlier traffic draft preserves the current pause");
+        edit(other, [](auto &draft) { draft.resourceID = "9999"; });
+        other.save();
+        const bool refused = waitUntilIdle(other);
+        record(refused && other.error() == UsageConnectionManager::kPausedMessage &&
+                   f.provider->sources().front().resourceID == f.traffic.resourceID,
+               "a paused order cannot be replaced through a different connection window");
+    }
+
+    // ----- local subscriptions -----
+
+    void subscriptions(Fixture &f)
+    {
+        UsageCardAppearance saved;
+        saved.displayName = "Codex fixture";
+        saved.categoryID = "fixture-paid";
+        record(f.cards->setAppearance(saved, "ai.codex"), "existing subscription display is prepared");
+        const UsageCardAppearance cardA = f.cards->appearance("ai.codex");
+
+        UsageConnectionManager &form = keep(f.open(std::nullopt));
+        form.selectService(UsageConnectionService::codex);
+        edit(form, [](auto &draft) {
+            draft.name = "Must not overwrite";
+            draft.declaredPlan = AIAccountPlan::plus;
+        });
+        form.save();
+        record(form.error() && !form.busy() && form.newSubscriptionServiceID() == "ai.codex" &&
+                   f.cards->appearance("ai.codex") == cardA &&
+                   f.ai->configuration(AIProvider::codex).declaredPlan == AIAccountPlan::pro,
+               "adding a built-in subscription cannot overwrite its existing display or plan");
+        form.connectSubscription(true, form.connectionAction());
+        record(!form.busy() && form.error() == UsageConnectionManager::kPausedMessage &&
+                   !f.ai->configuration(AIProvider::codex).enabled && f.subscriptions.requests.empty(),
+               "adding the same local subscription cannot implicitly turn a paused source back on");
+
+        UsageConnectionManager &paused = keep(f.open("ai.codex"));
+        edit(paused, [](auto &draft) { draft.name = "Paused Codex"; });
+        paused.save();
+        const bool renamed = waitUntilIdle(paused);
+        record(renamed && !paused.error() && !f.ai->configuration(AIProvider::codex).enabled &&
+                   f.cards->appearance("ai.codex").displayName == "Paused Codex",
+               "a paused subscription can save its name without enabling a read");
+        const UsageCardAppearance cardB = f.cards->appearance("ai.codex");
+
+        record(f.ai->setSourceEnabled(AIProvider::codex, true),
+               "explicitly enabling the source unlocks the connection action");
+        f.subscriptions.answer = AISubscriptionConnectionResult::ready("Codex 订阅额度已连接。");
+        form.connectSubscription(true, form.connectionAction());
+        record(form.busy() && form.selectedSourceID() == "ai.codex",
+               "one click connects the unique local source directly from the new form");
+        record(waitUntilIdle(form), "local connection resolves without a second sync action");
+        record(f.cards->appearance("ai.codex") == cardB &&
+                   f.ai->configuration(AIProvider::codex).declaredPlan == AIAccountPlan::pro &&
+                   form.draft().name == "Must not overwrite" && form.draft().declaredPlan == AIAccountPlan::plus,
+               "connecting preserves saved card metadata and keeps explicit appearance edits as a draft");
+    }
+
+    // ----- display storage that fails, a partial save, a damaged display document -----
+
+    void displayFailures(Fixture &f)
+    {
+        const auto display = f.appearanceDirectory() / "display-preferences.json";
+        const UsageCardAppearance cardA = f.cards->appearance("ai.codex");
+        UsageConnectionManager &plan = keep(f.open("ai.codex"));
+        edit(plan, [](auto &draft) { draft.declaredPlan = AIAccountPlan::max; });
+        const std::string bytes = readText(display);
+        // A folder where the display document goes makes its atomic replacement fail.
+        std::filesystem::remove(display);
+        std::filesystem::create_directories(display);
+        plan.save();
+        record(waitUntilIdle(plan), "subscription save with display-storage failure finishes");
+        record(plan.error() && f.ai->configuration(AIProvider::codex).declaredPlan == AIAccountPlan::pro &&
+                   f.cards->appearance("ai.codex") == cardA && plan.hasUnsavedChanges(),
+               "display-storage failure restores the previous plan and preserves the edit draft");
+
+        m_fixtures.push_back(makeFixture(m_root / "partial", false, m_options));
+        Fixture &partial = *m_fixtures.back();
+        const auto partialDisplay = partial.appearanceDirectory() / "display-preferences.json";
+        UsageConnectionManager &retry = keep(partial.open(std::nullopt));
+        retry.selectService(UsageConnectionService::deepseek);
+        edit(retry, [](auto &draft) {
+            draft.secret = kFirstKey;
+            draft.appearance.icon = UsageCardIcon::brand(UsageBrandIcon::deepseek);
+        });
+        std::filesystem::create_directories(partialDisplay);
+        retry.save();
+        record(waitUntilIdle(retry), "partial API save finishes");
+        const std::string apiKey = partial.api->sources().empty()
+                                       ? std::string()
+                                       : UsagePresentationSourceID::api(partial.api->sources()[0].id());
+        record(retry.error() && partial.api->sources().size() == 1 && retry.selectedSourceID() == apiKey &&
+                   retry.draft().secret.empty(),
+               "a verified connection is retained when only its display settings fail");
+        std::filesystem::remove_all(partialDisplay);
+        retry.save();
+        record(waitUntilIdle(retry), "partial-save retry finishes");
+        record(!retry.error() && partial.api->sources().size() == 1 &&
+                   UsagePresentationSourceID::api(partial.api->sources()[0].id()) == apiKey &&
+                   partial.balanceClient.calls == 1 && partial.balanceKeys.current.size() == 1 &&
+                   partial.cards->appearance(apiKey).icon == UsageCardIcon::brand(UsageBrandIcon::deepseek),
+               "retry repairs display metadata without another connection, key or validation request");
+
+        m_fixtures.push_back(makeFixture(m_root / "protected", true, m_options));
+        Fixture &guarded = *m_fixtures.back();
+        const auto guardedDisplay = guarded.appearanceDirectory() / "display-preferences.json";
+        UsageConnectionManager &blocked = keep(guarded.open(std::nullopt));
+        blocked.selectService(UsageConnectionService::deepseek);
+        edit(blocked, [](auto &draft) { draft.secret = kFirstKey; });
+        blocked.save();
+        waitUntilIdle(blocked);
+        std::error_code missing;
+        const bool untouched = std::filesystem::is_regular_file(guardedDisplay, missing) &&
+                               readText(guardedDisplay) == "invalid display fixture";
+        record(blocked.error() && !blocked.busy() && guarded.cards->storageError() &&
+                   guarded.balanceClient.calls == 0 && guarded.api->sources().empty() &&
+                   guarded.balanceKeys.current.empty() && untouched,
+               "known corrupt display storage blocks connection writes before contacting a service");
+        std::filesystem::remove_all(display);
+        writeFile(display, bytes);
+    }
+
+    CheckCounts &m_counts;
+    const UsageConnectionManagerChecks::Options &m_options;
+    std::filesystem::path m_root;
+    std::int64_t m_checks = 0;
+    std::int64_t m_failures = 0;
+    std::vector<std::unique_ptr<Fixture>> m_fixtures;
+    std::vector<std::unique_ptr<UsageConnectionManager>> m_managers;
+};
+
+} // namespace
+
+void UsageConnectionManagerChecks::run(CheckCounts &counts, const QStringList &)
+{
+    counts += runWith({});
+}
+
+CheckCounts UsageConnectionManagerChecks::runWith(const Options &options)
+{
+    CheckCounts counts;
+    Run(counts, options).run();
+    return counts;
+}
+
+} // namespace QuorvelDarireri
