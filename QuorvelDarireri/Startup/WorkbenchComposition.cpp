@@ -21,11 +21,14 @@
 #include "QuorvelDarireri/SpaceCleaning/CleaningHistorySearchModel.h"
 #include "QuorvelDarireri/SpaceCleaning/SpaceCleaningModule.h"
 #include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningPageRegistration.h"
+#include "QuorvelDarireri/UsageConnectionManager/UsageConnectionManager.h"
 #include "QuorvelDarireri/UsageConnectionManager/UsageConnections.h"
+#include "QuorvelDarireri/UsagePage/UsagePageRegistration.h"
 #include "QuorvelDarireri/UsageSources/APIBalanceModule.h"
 #include "QuorvelDarireri/UsageSources/ProviderUsageBrowserBridge.h"
 #include "QuorvelDarireri/UsageSources/ProviderUsageModel.h"
 #include "QuorvelDarireri/UsageSources/ProviderUsageModule.h"
+#include "QuorvelDarireri/UsageSources/ProviderUsagePresentationModule.h"
 #include "QuorvelDarireri/UsageSources/UsagePresentationModule.h"
 #include "QuorvelDarireri/Vault/VaultClipboard.h"
 #include "QuorvelDarireri/Vault/VaultModule.h"
@@ -183,6 +186,18 @@ WorkbenchModules makeWorkbenchModules(const std::filesystem::path &workbenchFold
     modules.usageConnections =
         makeUsageConnections(&modules.ai->model(), &modules.apiBalance->model(), &modules.providerUsage->model(),
                              &modules.usageAppearance->model(), modules.providerBrowser, platform.makeFileChooser);
+    // The usage page's state opens the connection sheet on the one set of connections, which it outlives only while
+    // the modules are released.
+    ProviderUsagePresentation::Factories usageFactories;
+    usageFactories.connectionManager =
+        [connections = std::weak_ptr<UsageConnections>(modules.usageConnections)](
+            std::optional<std::string> initialSourceID) -> std::unique_ptr<UsageConnectionManaging> {
+        const std::shared_ptr<UsageConnections> live = connections.lock();
+        if (!live)
+            return nullptr;
+        return live->open(std::move(initialSourceID));
+    };
+    modules.usagePresentation = std::make_shared<ProviderUsagePresentationModule>(std::move(usageFactories));
     return modules;
 }
 
@@ -197,7 +212,11 @@ WorkbenchModuleList workbenchRegistrations(const WorkbenchModules &modules, Dari
         networkPageRegistration(modules.device),
         settingsPageRegistration(launcher, modules.widgets, modules.providerUsage, modules.apiBalance),
         vaultPageRegistration(modules.vault),
-        aiUsagePageRegistration(modules.ai, modules.context, modules.usageClock),
+        usagePageRegistration(
+            aiUsagePageRegistration(modules.ai, modules.context, modules.usageClock), modules.ai,
+            {modules.usagePresentation, modules.providerUsage, modules.apiBalance, modules.usageAppearance},
+            modules.context, modules.usageClock),
+        WorkbenchModuleRegistration::of(ProviderUsagePresentationModule::descriptor(), modules.usagePresentation),
         WorkbenchModuleRegistration::of(UsagePresentationModule::descriptor(), modules.usageAppearance),
         WorkbenchModuleRegistration::of(ProviderUsageModule::descriptor(), modules.providerUsage),
         WorkbenchModuleRegistration::of(APIBalanceModule::descriptor(), modules.apiBalance),

@@ -30,6 +30,7 @@ class AIUsageModule;
 class APIBalanceModule;
 class ProviderUsageModule;
 class ProviderUsageModel;
+class ProviderUsagePresentationModule;
 class DeviceStatusModel;
 class UsagePresentationModule;
 class ApplicationFolders;
@@ -66,6 +67,9 @@ class UsageConnections;
 struct WorkbenchModules
 {
     // Each may be absent: a workbench made for a test or a check holds only the modules it names.
+    /// The service usage page's state (its detail pages, editors, sheets and confirmations), kept for the
+    /// workbench's whole life.
+    std::shared_ptr<ProviderUsagePresentationModule> usagePresentation{};
     /// The usage cards' display choices, on the workbench's "UsagePresentation".
     std::shared_ptr<UsagePresentationModule> usageAppearance{};
     std::shared_ptr<DeviceStatusModule> device{};

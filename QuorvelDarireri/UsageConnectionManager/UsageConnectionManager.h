@@ -2,6 +2,7 @@
 
 #include "QuorvelDarireri/UsageConnectionManager/UsageConnectionDraft.h"
 #include "QuorvelDarireri/UsageSources/ProviderUsageModel.h"
+#include "QuorvelDarireri/UsageSources/ProviderUsagePresentation.h"
 
 #include "ZazovoruVoda/AIUsage/ClaudeConnectionAction.h"
 #include "ZazovoruVoda/Foundation/AIProvider.h"
@@ -62,7 +63,7 @@ std::vector<ZazovoruVoda::UsageManagedConnection> usageConnections(const UsageCo
 /// order check or save runs, every action is ignored. The models are held weakly: one gone ends the work that
 /// needed it without effect. `changed` is emitted after anything visible changed; the manager follows the models
 /// itself (new AI readings end a wait, a deleted category moves drafts to "uncategorized").
-class UsageConnectionManager final : public QObject
+class UsageConnectionManager final : public QObject, public UsageConnectionManaging
 {
     Q_OBJECT
 
@@ -148,7 +149,7 @@ public:
     void beginNewConnection();
     void selectService(std::optional<ZazovoruVoda::UsageConnectionService> service);
     /// Runs `action` after dropping every draft, asking first when anything (parked drafts included) is unsaved.
-    void confirmDiscardIfNeeded(std::function<void()> action);
+    void confirmDiscardIfNeeded(std::function<void()> action) override;
     void keepEditing();
     void discardAndContinue();
     void categoriesChanged(const std::vector<ZazovoruVoda::UsageCardCategory> &categories);

@@ -61,8 +61,10 @@ class WorkbenchSourceSelection
 public:
     virtual ~WorkbenchSourceSelection() = default;
     virtual void selectSource(const QUuid &source) = 0;
-    /// The API balance shown on the usage page; a module without balances ignores it.
-    virtual void selectBalance([[maybe_unused]] const QUuid &balance) {}
+    /// One API balance on the page, and no source.
+    virtual void selectBalance(const QUuid &balance) = 0;
+    /// Back to the page's overview: no source and no API balance selected.
+    virtual void clearSelection() = 0;
 };
 
 /// Immediate work at the confirmed quit, before the preparation starts (the calendar freezes its notification

@@ -103,7 +103,12 @@ bool WorkbenchWindowController::beginEditingLocalReminder(const std::string &rem
     return calendar && calendar->capabilities.calendarRequests->beginEditingLocalReminder(reminderID);
 }
 
-void WorkbenchWindowController::clearSelectedUsageSource() {}
+void WorkbenchWindowController::clearSelectedUsageSource()
+{
+    for (const WorkbenchModuleRegistration &registration : m_model->modules())
+        if (registration.module && registration.capabilities.sourceSelection)
+            registration.capabilities.sourceSelection->clearSelection();
+}
 
 void WorkbenchWindowController::navigateAI(ZazovoruVoda::AIProvider provider)
 {

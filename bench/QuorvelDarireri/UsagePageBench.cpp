@@ -3,18 +3,35 @@
 // ratio 2. Frames timed: a plain repaint of the window, a filter change (every other card hidden, the grid laid
 // out again, the window repainted; and the same without the hiding itself) and a second's tick (every card's footer and
 // pill brought to the new time, then the repaint). The goal is one frame of a 60 Hz screen (16 ms); read the median of
-// five repetitions of a release build.
+// five repetitions of a release build. The `UsagePage` cases time the same frames on the mounted page: the real
+// traffic, balance, card-display and AI usage models over a temporary folder (2 AI, 100 traffic and 20 balance cards
+// in ten categories), a filter change going through the card-display model as the filter select does.
+#include "QuorvelDarireri/AIUsage/AIUsageModel.h"
+#include "QuorvelDarireri/DesignKit/UsageResetClock.h"
+#include "QuorvelDarireri/Fixtures/FakeAIQuotaNotifications.h"
+#include "QuorvelDarireri/Fixtures/QuietUsageSources.h"
+#include "QuorvelDarireri/Startup/WorkbenchComposition.h"
 #include "QuorvelDarireri/UsagePage/ProviderQuotaCard.h"
 #include "QuorvelDarireri/UsagePage/UsageAPIBalanceCard.h"
 #include "QuorvelDarireri/UsagePage/UsageCardFixtures.h"
 #include "QuorvelDarireri/UsagePage/UsageCardGrid.h"
 #include "QuorvelDarireri/UsagePage/UsageEnableToggle.h"
+#include "QuorvelDarireri/UsagePage/UsageStatisticsView.h"
+#include "QuorvelDarireri/UsageSources/APIBalanceModule.h"
+#include "QuorvelDarireri/UsageSources/ProviderUsageModule.h"
+#include "QuorvelDarireri/UsageSources/ProviderUsagePresentation.h"
+#include "QuorvelDarireri/UsageSources/UsagePresentationModel.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchScrollView.h"
 #include "QuorvelDarireri/WorkbenchScene/WorkbenchPageCanvas.h"
+
+#include "ZazovoruVoda/ServiceUsage/APIBalanceStore.h"
+#include "ZazovoruVoda/ServiceUsage/ProviderUsageStore.h"
+#include "ZazovoruVoda/ServiceUsage/UsagePresentationSourceID.h"
 
 #include "../BenchSmoke.h"
 #include "BenchApplication.h"
 #include "BenchPageScene.h"
+#include "Support/TemporaryFolder.h"
 
 #include <benchmark/benchmark.h>
 
@@ -158,5 +175,163 @@ void BM_UsageOverviewSecondTick(benchmark::State &state)
     }
 }
 BENCHMARK(BM_UsageOverviewSecondTick)->Unit(benchmark::kMillisecond);
+
+/// The page itself over its models, filled before the models read their folders.
+struct MountedScene
+{
+    ZazovoruVodaTests::TemporaryFolder folder;
+    QuietUsageSources sources;
+    FakeAIQuotaNotifications notifications;
+    UsageResetClock clock{[] { return kNow; }};
+    std::unique_ptr<UsagePresentationModel> appearance;
+    std::unique_ptr<AIUsageModel> ai;
+    ProviderUsagePresentation presentation;
+    std::unique_ptr<QWidget> window;
+    UsageStatisticsView *page = nullptr;
+    std::string filtered;
+
+    MountedScene()
+    {
+        QuorvelBench::benchApplication();
+        const std::filesystem::path workbench = folder.path() / "Workbench";
+        UsagePresentationPreferences preferences;
+        preferences.categories.clear();
+        for (int index = 0; index < 10; ++index)
+            preferences.categories.push_back({"category-" + std::to_string(index), kCategories[index].toStdString()});
+        filtered = preferences.categories[3].id;
+        ProviderUsageDocument document;
+        const int trafficCount = QuorvelBench::scaled(100);
+        for (int index = 0; index < trafficCount; ++index) {
+            auto made = source(index % 2 == 0 ? ProviderUsageKind::iproyal : ProviderUsageKind::bandwagon,
+                               (QStringLiteral("线路 %1").arg(index)).toUtf8().constData(),
+                               std::to_string(1'000'000 + index).c_str(), index);
+            if (index % 7 != 3) {
+                auto snapshot = reading(std::uint64_t(index) * 1'000'000'000ULL, 100'000'000'000ULL, 30 + index);
+                snapshot.sourceID = made.id;
+                snapshot.sourceDescription = "KiwiVM";
+                document.states[made.id].snapshot = snapshot;
+            }
+            document.sources.push_back(made);
+            ZazovoruVoda::UsageCardAppearance display;
+            display.categoryID = preferences.categories[std::size_t(index % 10)].id;
+            preferences.cards[UsagePresentationSourceID::service(made.id)] = display;
+        }
+        ProviderUsageStore{workbench / "ProviderUsage" / std::string(ProviderUsageStore::fileName)}.save(document);
+        APIBalanceDocument balances;
+        const int balanceCount = QuorvelBench::scaled(20);
+        for (int index = 0; index < balanceCount; ++index) {
+            auto inputs = balance("DeepSeek",
+                                  UsageCardFixtures::balances({{"CNY", std::to_string(100 + index) + ".00", "0",
+                                                                std::to_string(100 + index) + ".00"}},
+                                                              index % 4 != 0, 60 + index),
+                                  true, index);
+            if (inputs.state.snapshot)
+                inputs.state.snapshot->sourceID = inputs.source.id();
+            balances.sources.push_back(inputs.source);
+            balances.states[inputs.source.id()] = inputs.state;
+            ZazovoruVoda::UsageCardAppearance display;
+            display.categoryID = preferences.categories[std::size_t((index + 3) % 10)].id;
+            preferences.cards[UsagePresentationSourceID::api(inputs.source.id())] = display;
+        }
+        APIBalanceStore{workbench / "APIBalance" / "api-balances.json"}.save(balances, kNow);
+
+        WorkbenchModules modules;
+        sources.mount(folder.path(), modules);
+        appearance = std::make_unique<UsagePresentationModel>(workbench / "UsagePresentation");
+        appearance->save(preferences);
+        AIUsageModel::Environment environment;
+        environment.automaticStart = false;
+        environment.notifications = &notifications;
+        environment.clock = [] { return kNow; };
+        environment.homeDirectory = folder.path() / "home";
+        environment.claudeConfigVariable = std::string();
+        environment.scanWorkers = 1;
+        ai = std::make_unique<AIUsageModel>(workbench / "AI", std::move(environment));
+
+        QuorvelBench::PageScene scene = QuorvelBench::makePageScene(WorkbenchRoute::ai);
+        window = std::move(scene.window);
+        UsageStatisticsView::Models models;
+        models.presentation = &presentation;
+        models.traffic = &sources.providerUsage->model();
+        models.api = &sources.apiBalance->model();
+        models.appearance = appearance.get();
+        models.ai = ai.get();
+        models.clock = &clock;
+        models.timeZone = [] { return std::string("Asia/Shanghai"); };
+        models.now = [this] { return now; };
+        page = new UsageStatisticsView(std::move(models), scene.pageArea);
+        page->setGeometry(scene.pageArea->rect());
+        page->show();
+        settle();
+    }
+
+    ZazovoruVoda::Date now = kNow;
+
+    void settle()
+    {
+        for (int round = 0; round < 5; ++round)
+            QCoreApplication::processEvents();
+    }
+
+    void frame()
+    {
+        {
+            const QuorvelBench::PaintRequestHold hold(window.get());
+            QCoreApplication::processEvents();
+        }
+        window->repaint();
+    }
+};
+
+void BM_UsagePageRepaint(benchmark::State &state)
+{
+    MountedScene scene;
+    for (auto _ : state)
+        scene.frame();
+    state.counters["cards"] = double(scene.page->shownKeys().size());
+}
+BENCHMARK(BM_UsagePageRepaint)->Unit(benchmark::kMillisecond);
+
+/// The frame after the filter select's choice: the page reads the new filter, hides, shows and lays out its grid,
+/// and the window repaints. The card-display model's write of the choice, done before the frame, is left out (it
+/// is the next case's).
+void BM_UsagePageFilterChange(benchmark::State &state)
+{
+    MountedScene scene;
+    bool filtered = false;
+    for (auto _ : state) {
+        state.PauseTiming();
+        filtered = !filtered;
+        scene.appearance->setFilterCategory(filtered ? std::optional(scene.filtered) : std::nullopt);
+        state.ResumeTiming();
+        scene.frame();
+    }
+    state.counters["cards"] = double(scene.page->shownKeys().size());
+}
+BENCHMARK(BM_UsagePageFilterChange)->Unit(benchmark::kMillisecond);
+
+/// The same with the model's write of the choice (the preferences document replaced on disk) in the time.
+void BM_UsagePageFilterChangeWithWrite(benchmark::State &state)
+{
+    MountedScene scene;
+    bool filtered = false;
+    for (auto _ : state) {
+        filtered = !filtered;
+        scene.appearance->setFilterCategory(filtered ? std::optional(scene.filtered) : std::nullopt);
+        scene.frame();
+    }
+}
+BENCHMARK(BM_UsagePageFilterChangeWithWrite)->Unit(benchmark::kMillisecond);
+
+void BM_UsagePageSecondTick(benchmark::State &state)
+{
+    MountedScene scene;
+    for (auto _ : state) {
+        scene.now = scene.now.addingSeconds(1);
+        scene.page->tick();
+        scene.frame();
+    }
+}
+BENCHMARK(BM_UsagePageSecondTick)->Unit(benchmark::kMillisecond);
 
 } // namespace UsagePageBenchCases

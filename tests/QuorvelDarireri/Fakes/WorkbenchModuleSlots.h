@@ -6,6 +6,7 @@
 #include "QuorvelDarireri/SpaceCleaning/SpaceCleaningModule.h"
 #include "QuorvelDarireri/UsageSources/APIBalanceModule.h"
 #include "QuorvelDarireri/UsageSources/ProviderUsageModule.h"
+#include "QuorvelDarireri/UsageSources/ProviderUsagePresentationModule.h"
 #include "QuorvelDarireri/UsageSources/UsagePresentationModule.h"
 #include "QuorvelDarireri/Vault/VaultModule.h"
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchContextModule.h"
@@ -61,11 +62,8 @@ struct WorkbenchModuleSlots
             return descriptor;
         };
 
-        WorkbenchModuleDescriptor usagePresentationPlace =
-            unbuilt("usagePresentation", WorkbenchModuleOrder::usagePresentation);
-        usagePresentationPlace.partOf = WorkbenchRoute::ai;
-        usagePresentationPlace.resetOn = WorkbenchRoute::ai;
-        add(usagePresentation, usagePresentationPlace, &WorkbenchModuleCapabilities::sourceSelection);
+        add(usagePresentation, ProviderUsagePresentationModule::descriptor(),
+            &WorkbenchModuleCapabilities::sourceSelection);
 
         add(usageAppearance, UsagePresentationModule::descriptor());
 

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+class QLabel;
+
+namespace QuorvelDarireri {
+
+class ProviderUsageEditor;
+class ProviderUsageModel;
+class ProviderUsagePresentation;
+class UsagePresentationModel;
+class WBButton;
+class WBTextField;
+
+/// The traffic-source editor dialog (`qz.usage.editor`) over the presentation's open `ProviderUsageEditor`: the
+/// fields write the draft as typed, the key field never shows or copies what it holds, and "验证并保存" checks the
+/// form, saves through the service-usage model (verifying a typed key first), stores the card display and opens
+/// the saved source's detail page. A failure keeps the dialog and the draft with the reason in the error line.
+class ProviderUsageEditorView final : public QWidget
+{
+    Q_OBJECT
+
+public:
+    ProviderUsageEditorView(ProviderUsageEditor &editor, ProviderUsageModel *model,
+                            ProviderUsagePresentation &presentation, UsagePresentationModel *appearance,
+                            QWidget *parent = nullptr);
+
+    /// Runs the save as the button does.
+    void save();
+
+    /// The row of the dialog frame: a flexible space, "取消", then the save button.
+    QList<QWidget *> actions() const;
+    WBTextField *keyField() const { return m_key; }
+    WBButton *saveButton() const { return m_save; }
+    QLabel *errorLine() const { return m_error; }
+
+private:
+    void refresh();
+
+    QPointer<ProviderUsageEditor> m_editor;
+    QPointer<ProviderUsageModel> m_model;
+    QPointer<ProviderUsagePresentation> m_presentation;
+    QPointer<UsagePresentationModel> m_appearance;
+    WBTextField *m_name;
+    WBTextField *m_resource;
+    WBTextField *m_key;
+    WBTextField *m_threshold;
+    WBTextField *m_minimum;
+    WBTextField *m_maximum;
+    QLabel *m_error;
+    WBButton *m_cancel;
+    WBButton *m_save;
+};
+
+} // namespace QuorvelDarireri

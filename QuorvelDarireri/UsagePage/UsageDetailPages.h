@@ -1,0 +1,42 @@
+#pragma once
+
+#include "ZazovoruVoda/Foundation/Date.h"
+#include "ZazovoruVoda/ServiceUsage/APIBalanceConfiguration.h"
+#include "ZazovoruVoda/ServiceUsage/ProviderUsageConfiguration.h"
+
+#include <QString>
+#include <functional>
+#include <string>
+
+class QWidget;
+
+namespace QuorvelDarireri {
+
+class APIBalanceModel;
+class ProviderUsageModel;
+class ProviderUsagePresentation;
+class UsagePresentationModel;
+class UsageResetClock;
+
+/// The detail pages of one traffic source (`qz.usage.detail`) and one API-balance source (`qz.usage.api.detail`):
+/// a header back to the overview with the source's actions, the reading in large figures and its facts. Built
+/// anew for every change of what they show; they act only through the presentation and the models.
+namespace UsageDetailPages {
+
+struct Context
+{
+    ProviderUsagePresentation *presentation = nullptr;
+    ProviderUsageModel *traffic = nullptr;
+    APIBalanceModel *api = nullptr;
+    UsagePresentationModel *appearance = nullptr;
+    std::string timeZone = "UTC";
+    ZazovoruVoda::Date now;
+    UsageResetClock *clock = nullptr;
+    std::function<void(const QString &)> openPage;
+};
+
+QWidget *traffic(const Context &context, const ZazovoruVoda::ProviderUsageConfiguration &source);
+QWidget *apiBalance(const Context &context, const ZazovoruVoda::APIBalanceConfiguration &source);
+
+} // namespace UsageDetailPages
+} // namespace QuorvelDarireri

@@ -1,0 +1,59 @@
+#include "QuorvelDarireri/UsagePage/UsagePageRegistration.h"
+
+#include "QuorvelDarireri/AIUsage/AIUsageModel.h"
+#include "QuorvelDarireri/AIUsage/AIUsageModule.h"
+#include "QuorvelDarireri/DesignKit/UsageResetClock.h"
+#include "QuorvelDarireri/UsagePage/UsageStatisticsView.h"
+#include "QuorvelDarireri/UsageSources/APIBalanceModule.h"
+#include "QuorvelDarireri/UsageSources/ProviderUsageModule.h"
+#include "QuorvelDarireri/UsageSources/ProviderUsagePresentation.h"
+#include "QuorvelDarireri/UsageSources/ProviderUsagePresentationModule.h"
+#include "QuorvelDarireri/UsageSources/UsagePresentationModule.h"
+#include "QuorvelDarireri/WorkbenchContext/WorkbenchContextModel.h"
+#include "QuorvelDarireri/WorkbenchContext/WorkbenchContextModule.h"
+#include "QuorvelDarireri/WorkbenchShell/WorkbenchAppModel.h"
+
+namespace QuorvelDarireri {
+
+WorkbenchModuleRegistration usagePageRegistration(WorkbenchModuleRegistration aiPage, std::shared_ptr<AIUsageModule> ai,
+                                                  UsagePageModels models,
+                                                  std::shared_ptr<WorkbenchContextModule> context,
+                                                  std::shared_ptr<UsageResetClock> clock)
+{
+    WorkbenchModuleRegistration registration = std::move(aiPage);
+    if (!models.presentation)
+        return registration;
+    registration.makePage = [inner = registration.makePage, ai, models, context,
+                             clock](WorkbenchAppModel &app) -> QWidget * {
+        UsageStatisticsView::Models shown;
+        shown.presentation = &models.presentation->presentation();
+        shown.traffic = models.providerUsage ? &models.providerUsage->model() : nullptr;
+        shown.api = models.apiBalance ? &models.apiBalance->model() : nullptr;
+        shown.appearance = models.appearance ? &models.appearance->model() : nullptr;
+        shown.ai = ai ? &ai->model() : nullptr;
+        shown.clock = clock.get();
+        if (context) {
+            WorkbenchContextModel *zones = &context->model();
+            shown.timeZone = [zones] { return zones->timeZoneIdentifier(); };
+        }
+        shown.aiPage = inner ? inner(app) : nullptr;
+        shown.installBrowserHost = [&app] { return app.installBrowserNativeHost(); };
+        return new UsageStatisticsView(std::move(shown));
+    };
+    // The page's own dialogs, walked after the AI page's states, each left back on the overview.
+    ProviderUsagePresentation *presentation = &models.presentation->presentation();
+    const auto step = [](std::function<void()> act) {
+        return WorkbenchLookStep{[act = std::move(act)](const WorkbenchLookStateContext &) { act(); }, {}};
+    };
+    registration.lookStates.push_back(
+        {"usage-editor",
+         {step([presentation] { presentation->beginNew(ZazovoruVoda::ProviderUsageKind::bandwagon); })},
+         [presentation](const WorkbenchLookStateContext &) { presentation->closeEditors(); }});
+    registration.lookStates.push_back(
+        {"usage-browser-setup",
+         {step([presentation] { presentation->setShowingBrowserSetup(true); })},
+         [presentation](const WorkbenchLookStateContext &) { presentation->setShowingBrowserSetup(false); }});
+    return registration;
+}
+
+} // namespace QuorvelDarireri

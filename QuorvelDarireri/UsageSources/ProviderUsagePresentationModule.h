@@ -1,0 +1,36 @@
+#pragma once
+
+#include "QuorvelDarireri/UsageSources/ProviderUsagePresentation.h"
+#include "QuorvelDarireri/WorkbenchShell/WorkbenchModuleCapabilities.h"
+#include "QuorvelDarireri/WorkbenchShell/WorkbenchModuleDescriptor.h"
+#include "QuorvelDarireri/WorkbenchShell/WorkbenchShellModule.h"
+
+#include <memory>
+
+namespace QuorvelDarireri {
+
+/// The service usage page's state in the workbench shell: made first, so navigation asks it before any other
+/// module whether the page may be left (an open editor, manager, sheet or confirmation keeps the page), and taken
+/// back to the overview whenever the header or a notification opens the `ai` route.
+class ProviderUsagePresentationModule final : public WorkbenchShellModule, public WorkbenchSourceSelection
+{
+public:
+    static WorkbenchModuleDescriptor descriptor();
+
+    explicit ProviderUsagePresentationModule(ProviderUsagePresentation::Factories factories = {});
+    ~ProviderUsagePresentationModule() override;
+
+    ProviderUsagePresentation &presentation() const { return *m_presentation; }
+
+    bool hasOpenDialog() const override;
+    void resetToRoot(ZazovoruVoda::WorkbenchRoute requested) override;
+
+    void selectSource(const QUuid &source) override;
+    void selectBalance(const QUuid &balance) override;
+    void clearSelection() override;
+
+private:
+    std::unique_ptr<ProviderUsagePresentation> m_presentation;
+};
+
+} // namespace QuorvelDarireri

@@ -1,0 +1,503 @@
+// The service usage page over the real traffic, API-balance, card-display and AI usage models in a temporary
+// folder (the usage clients and key stores are the fixtures' fakes, the AI sources switched off): which cards the
+// grid shows and in what order, their identifiers and clicks, the empty card, routing to the detail pages and the
+// AI page, selection pruning, the notice held back behind an open editor, the removal dialog, and renders of the
+// page's states in both looks at 2x.
+#include "QuorvelDarireri/UsagePage/UsageStatisticsView.h"
+
+#include "QuorvelDarireri/AIUsage/AIUsageModel.h"
+#include "QuorvelDarireri/DesignKit/UsageResetClock.h"
+#include "QuorvelDarireri/DesignKit/WBButton.h"
+#include "QuorvelDarireri/DesignKit/WBTextField.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
+#include "QuorvelDarireri/Fixtures/FakeAIQuotaNotifications.h"
+#include "QuorvelDarireri/Fixtures/QuietUsageSources.h"
+#include "QuorvelDarireri/Fixtures/WindowRepaintRecorder.h"
+#include "QuorvelDarireri/Startup/WorkbenchComposition.h"
+#include "QuorvelDarireri/UsagePage/ProviderQuotaCard.h"
+#include "QuorvelDarireri/UsagePage/ProviderUsageEditorView.h"
+#include "QuorvelDarireri/UsagePage/UsageAPIBalanceCard.h"
+#include "QuorvelDarireri/UsagePage/UsageCardSurface.h"
+#include "QuorvelDarireri/UsagePage/UsageEmptySourceCard.h"
+#include "QuorvelDarireri/UsagePage/UsageEnableToggle.h"
+#include "QuorvelDarireri/UsagePage/UsageStatisticsDialogs.h"
+#include "QuorvelDarireri/UsageSources/APIBalanceModel.h"
+#include "QuorvelDarireri/UsageSources/APIBalanceModule.h"
+#include "QuorvelDarireri/UsageSources/ProviderUsageEditor.h"
+#include "QuorvelDarireri/UsageSources/ProviderUsageModel.h"
+#include "QuorvelDarireri/UsageSources/ProviderUsageModule.h"
+#include "QuorvelDarireri/UsageSources/ProviderUsagePresentation.h"
+#include "QuorvelDarireri/UsageSources/UsagePresentationModel.h"
+#include "QuorvelDarireri/WorkbenchModal/WorkbenchModalCoordinator.h"
+#include "QuorvelDarireri/WorkbenchModal/WorkbenchModalEnvironment.h"
+#include "QuorvelDarireri/WorkbenchModal/WorkbenchModalHost.h"
+
+#include "ZazovoruVoda/AIUsage/AIDocumentDate.h"
+#include "ZazovoruVoda/AIUsage/AIUsageDestination.h"
+#include "ZazovoruVoda/ServiceUsage/APIBalanceStore.h"
+#include "ZazovoruVoda/ServiceUsage/ProviderUsageStore.h"
+#include "ZazovoruVoda/ServiceUsage/UsagePresentationSourceID.h"
+
+#include "Support/TemporaryFolder.h"
+#include "Support/TestPaths.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QImage>
+#include <QPainter>
+#include <QTest>
+#include <fstream>
+
+using namespace QuorvelDarireri;
+using namespace ZazovoruVoda;
+namespace SourceID = ZazovoruVoda::UsagePresentationSourceID;
+
+namespace UsageStatisticsViewTestCases {
+
+namespace {
+
+const Date kNow = *AIDocumentDate::parseISO8601("2026-12-16T08:00:00Z");
+
+ProviderUsageConfiguration traffic(ProviderUsageKind kind, const char *name, const char *idText, bool enabled = true)
+{
+    ProviderUsageConfiguration made;
+    made.id = *Uuid::parse(idText);
+    made.kind = kind;
+    made.name = name;
+    made.resourceID = "1234567";
+    made.enabled = enabled;
+    made.refreshPolicy = {1'000'000'000, 3600, 21'600};
+    return made;
+}
+
+ProviderUsageSnapshot readingOf(const ProviderUsageConfiguration &source, std::uint64_t used)
+{
+    ProviderUsageSnapshot reading;
+    reading.sourceID = source.id;
+    reading.observedAt = kNow.addingSeconds(-120);
+    reading.usedBytes = used;
+    reading.limitBytes = 100'000'000'000ULL;
+    reading.resetDateText = "2027-01-05";
+    reading.sourceDescription = source.kind == ProviderUsageKind::iproyal ? "IPRoyal 订单" : "KiwiVM";
+    return reading;
+}
+
+class UsageStatisticsViewTest : public ::testing::Test
+{
+protected:
+    ZazovoruVodaTests::TemporaryFolder folder;
+    QuietUsageSources sources;
+    FakeAIQuotaNotifications notifications;
+    UsageResetClock clock{[] { return kNow; }};
+    std::unique_ptr<UsagePresentationModel> appearance;
+    std::unique_ptr<AIUsageModel> ai;
+    ProviderUsagePresentation presentation;
+    WorkbenchModalCoordinator coordinator;
+    std::unique_ptr<QWidget> window;
+    WorkbenchModalHost *host = nullptr;
+    UsageStatisticsView *page = nullptr;
+    QWidget *aiPage = nullptr;
+    Date current = kNow;
+
+    const ProviderUsageConfiguration tokyo =
+        traffic(ProviderUsageKind::iproyal, "线路 10", "6F1C2B3A-0D4E-4F5A-8B6C-000000000010");
+    const ProviderUsageConfiguration second =
+        traffic(ProviderUsageKind::iproyal, "线路 2", "6F1C2B3A-0D4E-4F5A-8B6C-000000000002");
+    const ProviderUsageConfiguration server =
+        traffic(ProviderUsageKind::bandwagon, "搬瓦工", "6F1C2B3A-0D4E-4F5A-8B6C-000000000003");
+    const APIBalanceConfiguration balance{*Uuid::parse("0A1B2C3D-4E5F-4061-8273-000000000001"),
+                                          APIBalanceProvider::deepseek,
+                                          "DeepSeek",
+                                          std::nullopt,
+                                          kNow.addingSeconds(-86'400),
+                                          true};
+
+    std::filesystem::path workbench() const { return folder.path() / "Workbench"; }
+
+    void storeSources(bool withReadings = true)
+    {
+        ProviderUsageDocument document;
+        document.sources = {tokyo, second, server};
+        if (withReadings) {
+            document.states[tokyo.id].snapshot = readingOf(tokyo, 42'000'000'000ULL);
+            document.states[server.id].snapshot = readingOf(server, 93'500'000'000ULL);
+        }
+        ProviderUsageStore{workbench() / "ProviderUsage" / std::string(ProviderUsageStore::fileName)}.save(document);
+        APIBalanceDocument balances;
+        balances.sources = {balance};
+        APIBalanceSnapshot snapshot;
+        snapshot.sourceID = balance.id();
+        snapshot.observedAt = kNow.addingSeconds(-300);
+        snapshot.isAvailable = true;
+        snapshot.balances = {{"CNY", "128.50", "10.00", "118.50"}};
+        if (withReadings)
+            balances.states[balance.id()].snapshot = snapshot;
+        APIBalanceStore{workbench() / "APIBalance" / "api-balances.json"}.save(balances, kNow);
+    }
+
+    void make(int width = 1100, int height = 900)
+    {
+        WorkbenchModules modules;
+        sources.mount(folder.path(), modules);
+        appearance = std::make_unique<UsagePresentationModel>(workbench() / "UsagePresentation");
+        AIUsageModel::Environment environment;
+        environment.automaticStart = false;
+        environment.notifications = &notifications;
+        environment.clock = [] { return kNow; };
+        environment.homeDirectory = folder.path() / "home";
+        environment.claudeConfigVariable = std::string();
+        environment.scanWorkers = 1;
+        ai = std::make_unique<AIUsageModel>(workbench() / "AI", std::move(environment));
+        window = std::make_unique<QWidget>();
+        window->resize(width, height);
+        WorkbenchModalEnvironment::setCoordinator(window.get(), &coordinator);
+        aiPage = new QWidget;
+        aiPage->setObjectName(QStringLiteral("ai-page-stand-in"));
+        UsageStatisticsView::Models models;
+        models.presentation = &presentation;
+        models.traffic = &sources.providerUsage->model();
+        models.api = &sources.apiBalance->model();
+        models.appearance = appearance.get();
+        models.ai = ai.get();
+        models.clock = &clock;
+        models.timeZone = [] { return std::string("Asia/Shanghai"); };
+        models.aiPage = aiPage;
+        models.now = [this] { return current; };
+        page = new UsageStatisticsView(std::move(models), window.get());
+        page->setGeometry(0, 0, width, height);
+        host = new WorkbenchModalHost(coordinator, window.get());
+        host->setGeometry(0, 0, width, height);
+        coordinator.setHostWindow(window.get());
+        window->show();
+        pump();
+    }
+
+    void pump()
+    {
+        for (int round = 0; round < 3; ++round) {
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    }
+
+    ProviderUsageModel &trafficModel() { return sources.providerUsage->model(); }
+    APIBalanceModel &balanceModel() { return sources.apiBalance->model(); }
+
+    template <typename T = QWidget> T *named(const QString &name) const { return window->findChild<T *>(name); }
+
+    void click(QWidget *widget)
+    {
+        ASSERT_NE(widget, nullptr);
+        QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
+        pump();
+    }
+
+    void render(const QString &name)
+    {
+        for (const bool light : {true, false}) {
+            WorkbenchEnvironmentValues look;
+            look.appearance = light ? DarireriAppearance::light : DarireriAppearance::dark;
+            look.systemLight = light;
+            WorkbenchEnvironment::apply(window.get(), look);
+            pump();
+            const QString output =
+                QString::fromStdString(ZazovoruVodaTests::TestPaths::renderDirectory() + "/usage-page");
+            QDir().mkpath(output);
+            QImage image(window->size() * 2, QImage::Format_ARGB32_Premultiplied);
+            image.setDevicePixelRatio(2);
+            image.fill(light ? QColor(236, 238, 242) : QColor(28, 30, 36));
+            QPainter painter(&image);
+            window->render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
+            painter.end();
+            EXPECT_TRUE(image.save(output + QStringLiteral("/statistics-") + name +
+                                       (light ? QStringLiteral("-light.png") : QStringLiteral("-dark.png")),
+                                   "PNG"));
+        }
+    }
+};
+
+} // namespace
+
+TEST_F(UsageStatisticsViewTest, TheGridShowsEveryVisibleCardByTitleWithItsIdentifierHintAndSwitch)
+{
+    storeSources();
+    make();
+    ASSERT_EQ(page->route(), UsageStatisticsView::Route::overview);
+    EXPECT_EQ(page->objectName(), QStringLiteral("qz.page.usage"));
+    const std::string tokyoKey = SourceID::service(tokyo.id);
+    const std::string secondKey = SourceID::service(second.id);
+    const std::string serverKey = SourceID::service(server.id);
+    const std::string balanceKey = SourceID::api(balance.id());
+    EXPECT_EQ(page->cardKeys(),
+              (std::vector<std::string>{"ai.codex", "ai.claude", tokyoKey, secondKey, serverKey, balanceKey}));
+    // Titles decide: "Banwagong" (the Latin spelling of 搬瓦工) before "Claude", and "线路 2" before "线路 10".
+    EXPECT_EQ(page->shownKeys(),
+              (std::vector<std::string>{serverKey, "ai.claude", "ai.codex", balanceKey, secondKey, tokyoKey}));
+
+    struct Row
+    {
+        std::string key;
+        QString identifier;
+        QString hint;
+    };
+    const Row rows[] = {
+        {"ai.codex", QStringLiteral("qz.ai.provider.codex"), QStringLiteral("查看Codex额度详情")},
+        {"ai.claude", QStringLiteral("qz.ai.provider.claude"), QStringLiteral("查看Claude额度详情")},
+        {tokyoKey, QStringLiteral("qz.usage.source.6F1C2B3A-0D4E-4F5A-8B6C-000000000010"),
+         QStringLiteral("查看服务流量详情")},
+        {balanceKey, QStringLiteral("qz.usage.api.0A1B2C3D-4E5F-4061-8273-000000000001"),
+         QStringLiteral("查看 API 余额详情")},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.key);
+        QWidget *card = page->card(row.key);
+        ASSERT_NE(card, nullptr);
+        EXPECT_EQ(card->objectName(), row.identifier);
+        EXPECT_EQ(card->accessibleDescription(), row.hint);
+        EXPECT_TRUE(card->isVisible());
+        auto *toggle = card->findChild<UsageEnableToggle *>();
+        ASSERT_NE(toggle, nullptr);
+        EXPECT_NE(window->findChild<QWidget *>(QStringLiteral("qz.usage.enabled.") + QString::fromStdString(row.key)),
+                  nullptr);
+    }
+
+    // A hidden card leaves the grid; its source and reading stay.
+    ASSERT_TRUE(appearance->setVisible(false, tokyoKey));
+    pump();
+    EXPECT_EQ(std::count(page->shownKeys().begin(), page->shownKeys().end(), tokyoKey), 0);
+    EXPECT_FALSE(page->card(tokyoKey)->isVisible());
+    EXPECT_EQ(trafficModel().sources().size(), 3U);
+    EXPECT_TRUE(trafficModel().state(tokyo.id).snapshot.has_value());
+    render(QStringLiteral("overview"));
+}
+
+TEST_F(UsageStatisticsViewTest, ClicksOpenTheDetailPagesAndTheSwitchOnlySwitches)
+{
+    storeSources();
+    make();
+    struct Row
+    {
+        const char *name;
+        std::string key;
+        UsageStatisticsView::Route route;
+        QString pageName;
+    };
+    const Row rows[] = {
+        {"traffic", SourceID::service(server.id), UsageStatisticsView::Route::trafficDetail,
+         QStringLiteral("qz.usage.detail")},
+        {"balance", SourceID::api(balance.id()), UsageStatisticsView::Route::apiDetail,
+         QStringLiteral("qz.usage.api.detail")},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        click(page->card(row.key));
+        EXPECT_EQ(page->route(), row.route);
+        ASSERT_NE(named(row.pageName), nullptr);
+        EXPECT_TRUE(named(row.pageName)->isVisible());
+        render(QStringLiteral("detail-") + QString::fromLatin1(row.name));
+        click(named<WBButton>(row.route == UsageStatisticsView::Route::apiDetail
+                                  ? QStringLiteral("qz.usage.api.back")
+                                  : QStringLiteral("qz.usage.detail.back")));
+        EXPECT_EQ(page->route(), UsageStatisticsView::Route::overview);
+        EXPECT_FALSE(presentation.selectedSourceID() || presentation.selectedAPIID());
+    }
+
+    // Switching a traffic source off writes it and opens nothing.
+    auto *toggle = page->card(SourceID::service(server.id))->findChild<UsageEnableToggle *>();
+    Q_EMIT toggle->switched(false);
+    pump();
+    EXPECT_FALSE(trafficModel().sources()[2].enabled);
+    EXPECT_EQ(page->route(), UsageStatisticsView::Route::overview);
+
+    // An AI card leads into the AI page on that provider; "Token 活动" into its history, both selections cleared.
+    click(page->card("ai.claude"));
+    EXPECT_EQ(page->route(), UsageStatisticsView::Route::aiPage);
+    EXPECT_TRUE(aiPage->isVisible());
+    EXPECT_EQ(ai->destination(), AIUsageDestination::providerPage(AIProvider::claude));
+    ai->resetNavigation();
+    pump();
+    presentation.setSelectedSourceID(server.id);
+    presentation.setSelectedAPIID(balance.id());
+    pump();
+    // With both set the balance wins.
+    EXPECT_EQ(page->route(), UsageStatisticsView::Route::apiDetail);
+    page->openTokenHistory();
+    pump();
+    EXPECT_EQ(ai->destination(), AIUsageDestination::history());
+    EXPECT_FALSE(presentation.selectedSourceID() || presentation.selectedAPIID());
+    EXPECT_EQ(page->route(), UsageStatisticsView::Route::aiPage);
+}
+
+TEST_F(UsageStatisticsViewTest, TheEmptyCardOpensTheManagerOrClearsTheFilterAndNothingElse)
+{
+    make();
+    for (const char *key : {"ai.codex", "ai.claude"})
+        ASSERT_TRUE(appearance->setVisible(false, key));
+    pump();
+    auto *empty = named<UsageEmptySourceCard>(QStringLiteral("qz.usage.empty"));
+    ASSERT_NE(empty, nullptr);
+    EXPECT_TRUE(page->shownKeys().empty());
+    EXPECT_NE(empty->findChild<QLabel *>(), nullptr);
+    QStringList texts;
+    for (const QLabel *label : empty->findChildren<QLabel *>())
+        texts << label->text();
+    EXPECT_TRUE(texts.contains(QStringLiteral("添加或显示来源"))) << texts.join(u'|').toStdString();
+    render(QStringLiteral("empty"));
+    click(empty);
+    EXPECT_NE(presentation.connectionManager(), nullptr);
+    presentation.requestCloseConnectionManager();
+
+    for (const char *key : {"ai.codex", "ai.claude"})
+        ASSERT_TRUE(appearance->setVisible(true, key));
+    ASSERT_TRUE(appearance->setFilterCategory(std::string("api-balance")));
+    pump();
+    empty = named<UsageEmptySourceCard>(QStringLiteral("qz.usage.empty"));
+    ASSERT_NE(empty, nullptr);
+    texts.clear();
+    for (const QLabel *label : empty->findChildren<QLabel *>())
+        texts << label->text();
+    EXPECT_TRUE(texts.contains(QStringLiteral("此分类暂无卡片"))) << texts.join(u'|').toStdString();
+    render(QStringLiteral("filtered-empty"));
+    const auto cardsBefore = appearance->preferences().cards;
+    click(empty);
+    EXPECT_FALSE(appearance->preferences().filterCategoryID.has_value());
+    EXPECT_EQ(appearance->preferences().cards, cardsBefore);
+    EXPECT_EQ(presentation.connectionManager(), nullptr);
+    EXPECT_EQ(page->shownKeys().size(), 2U);
+}
+
+TEST_F(UsageStatisticsViewTest, ASourceRemovedElsewhereTakesItsStaleSelectionWithIt)
+{
+    storeSources();
+    make();
+    presentation.setSelectedSourceID(server.id);
+    pump();
+    ASSERT_EQ(page->route(), UsageStatisticsView::Route::trafficDetail);
+    bool removed = false;
+    trafficModel().remove(server.id, [&](bool done) { removed = done; });
+    for (int turn = 0; turn < 100 && !removed; ++turn)
+        pump();
+    pump();
+    ASSERT_TRUE(removed);
+    EXPECT_FALSE(presentation.selectedSourceID().has_value());
+    EXPECT_EQ(page->route(), UsageStatisticsView::Route::overview);
+    EXPECT_EQ(page->card(SourceID::service(server.id)), nullptr);
+
+    // The same for a balance removed in another view.
+    presentation.setSelectedAPIID(balance.id());
+    pump();
+    ASSERT_EQ(page->route(), UsageStatisticsView::Route::apiDetail);
+    ASSERT_FALSE(balanceModel().remove(balance.id()).has_value());
+    pump();
+    EXPECT_FALSE(presentation.selectedAPIID().has_value());
+    EXPECT_EQ(page->route(), UsageStatisticsView::Route::overview);
+}
+
+TEST_F(UsageStatisticsViewTest, AMessageWaitsBehindAnOpenEditorAndOneAcknowledgementClearsThemAll)
+{
+    storeSources();
+    make();
+    presentation.edit(server, {});
+    pump();
+    ASSERT_TRUE(page->dialogs()->isOpen(QStringLiteral("editor")));
+    auto *editorView = named<ProviderUsageEditorView>(QStringLiteral("qz.usage.editor"));
+    ASSERT_NE(editorView, nullptr);
+    // The key field hides what it holds and keeps it from prediction and copying.
+    EXPECT_EQ(editorView->keyField()->echoMode(), QLineEdit::Password);
+    EXPECT_TRUE(editorView->keyField()->inputMethodHints().testFlag(Qt::ImhSensitiveData));
+    render(QStringLiteral("editor"));
+
+    trafficModel().setErrorMessage(std::string("流量读取失败。"));
+    appearance->setErrorMessage(std::string("显示设置未保存。"));
+    pump();
+    EXPECT_FALSE(page->dialogs()->isOpen(QStringLiteral("notice")));
+
+    presentation.requestCloseEditor();
+    pump();
+    ASSERT_EQ(presentation.editor(), nullptr);
+    EXPECT_TRUE(page->dialogs()->isOpen(QStringLiteral("notice")));
+    EXPECT_EQ(page->noticeMessage(), std::optional<QString>(QStringLiteral("流量读取失败。")));
+    render(QStringLiteral("notice"));
+    click(named<WBButton>(QStringLiteral("qz.usage.notice.done")));
+    EXPECT_FALSE(trafficModel().errorMessage().has_value());
+    EXPECT_FALSE(appearance->errorMessage().has_value());
+    EXPECT_FALSE(page->dialogs()->isOpen(QStringLiteral("notice")));
+}
+
+TEST_F(UsageStatisticsViewTest, TheRemovalDialogRemovesOnceAndReturnsToTheOverview)
+{
+    storeSources();
+    make();
+    presentation.setSelectedSourceID(server.id);
+    pump();
+    click(named<WBButton>(QStringLiteral("qz.usage.detail.remove")));
+    ASSERT_TRUE(page->dialogs()->isOpen(QStringLiteral("removing")));
+    render(QStringLiteral("removal"));
+    auto *confirm = named<WBButton>(QStringLiteral("qz.usage.remove.confirm"));
+    ASSERT_NE(confirm, nullptr);
+    int changes = 0;
+    QObject::connect(&trafficModel(), &ProviderUsageModel::sourcesChanged, [&] { ++changes; });
+    confirm->click();
+    if (auto *again = named<WBButton>(QStringLiteral("qz.usage.remove.confirm")))
+        again->click();
+    for (int turn = 0; turn < 100 && presentation.isRemoving(); ++turn)
+        pump();
+    pump();
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(trafficModel().sources().size(), 2U);
+    EXPECT_FALSE(page->dialogs()->isOpen(QStringLiteral("removing")));
+    EXPECT_EQ(page->route(), UsageStatisticsView::Route::overview);
+}
+
+TEST_F(UsageStatisticsViewTest, ASecondsTickRepaintsOnlyTheCardFootersOfTheGrid)
+{
+    storeSources();
+    make();
+    WindowRepaintRecorder repaints(window.get());
+    pump();
+    QRegion footers;
+    int counted = 0;
+    for (const std::string &key : page->shownKeys()) {
+        QWidget *footer = nullptr;
+        if (auto *card = qobject_cast<ProviderQuotaCard *>(page->card(key)))
+            footer = card->footer();
+        else if (auto *balanceCard = qobject_cast<UsageAPIBalanceCard *>(page->card(key)))
+            footer = balanceCard->footer();
+        if (footer && footer->isVisible()) {
+            footers += QRect(footer->mapTo(window.get(), QPoint()), footer->size());
+            ++counted;
+        }
+    }
+    ASSERT_GE(counted, 3);
+    repaints.clear();
+    // The readings' ages move from "2分钟前" to "3分钟前" and "5分钟前" to "6分钟前".
+    current = current.addingSeconds(60);
+    page->tick();
+    pump();
+    EXPECT_FALSE(repaints.region().isEmpty());
+    // Within the grid only the footers' lines are drawn (Qt joins the footers of one row into one band), and no
+    // card's figures, pill or switch.
+    QRegion bands;
+    for (const QRect &footer : footers)
+        bands += QRect(0, footer.top(), window->width(), footer.height());
+    QRect grid;
+    for (const std::string &key : page->shownKeys())
+        grid |= QRect(page->card(key)->mapTo(window.get(), QPoint()), page->card(key)->size());
+    const QRegion beyond = repaints.paintedIn(grid).subtracted(bands);
+    EXPECT_TRUE(beyond.isEmpty()) << "painted beyond the footers' lines at " << beyond.boundingRect().y() << ", "
+                                  << beyond.boundingRect().height() << " high";
+    for (const std::string &key : page->shownKeys())
+        for (const auto *toggle : page->card(key)->findChildren<UsageEnableToggle *>())
+            EXPECT_FALSE(repaints.paintedWithin(toggle)) << key;
+    // A tick within the same age (the ages count in whole minutes here) repaints nothing at all.
+    repaints.clear();
+    current = current.addingSeconds(1);
+    page->tick();
+    pump();
+    EXPECT_TRUE(repaints.region().isEmpty());
+}
+
+} // namespace UsageStatisticsViewTestCases
