@@ -1,5 +1,6 @@
 #include "QuorvelDarireri/Checks/BuiltInCheckSuites.h"
 
+#include "QuorvelDarireri/Checks/AIUsage/AIUsageNativeChecks.h"
 #include "QuorvelDarireri/Checks/Calendar/CalendarDeadlineEditorChecks.h"
 #include "QuorvelDarireri/Checks/Calendar/CalendarLayoutNativeChecks.h"
 #include "QuorvelDarireri/Checks/Calendar/CalendarMigrationChecks.h"
@@ -24,6 +25,8 @@
 #include "QuorvelDarireri/Checks/SpaceCleaning/SpaceCleaningWorkspaceChecks.h"
 #include "QuorvelDarireri/Checks/TopEntry/WorkbenchTopEntryChecks.h"
 #include "QuorvelDarireri/Checks/Usage/UsageConnectionManagerChecks.h"
+#include "QuorvelDarireri/Checks/Usage/UsagePresentationModelChecks.h"
+#include "QuorvelDarireri/Checks/Usage/UsageStatisticsChecks.h"
 #include "QuorvelDarireri/Checks/Vault/VaultSigningChecks.h"
 #include "QuorvelDarireri/Checks/Vault/WorkbenchVaultAppearanceChecks.h"
 #include "QuorvelDarireri/Checks/Workbench/NotificationNavigationChecks.h"
@@ -77,10 +80,11 @@ CheckSuiteRegistry builtInCheckSuites()
         return WorkbenchNativeControlHitChecks::runPointer();
     };
     registry.addCounted("WorkbenchDateInputChecks.run", &WorkbenchDateInputChecks::run);
+    registry.addCounted(AIUsageNativeChecks::suiteName, &AIUsageNativeChecks::run);
     registry.addCounted("NotificationNavigationChecks.run", &NotificationNavigationChecks::run);
     registry.addCounted("WorkbenchModuleNavigationChecks.run", &WorkbenchModuleNavigationChecks::run);
     registry.addCounted("WorkbenchMiniDataChecks.run", &WorkbenchMiniDataChecks::run);
-    // Nested in the usage statistics suite once that suite exists; until then its GoogleTest runs it.
+    // Nested in the usage statistics suite (`--usage-ui-check`).
     registry.addCounted("UsageConnectionManagerChecks.run", &UsageConnectionManagerChecks::run);
     registry.addCounted("WorkbenchModalChecks.run", &WorkbenchModalChecks::run);
     registry.addStatus("WorkbenchAppearanceChecks.run", &WorkbenchAppearanceChecks::run);
@@ -150,6 +154,9 @@ CheckSuiteRegistry builtInCheckSuites()
     registry.addCounted("SpaceCleaningWorkspaceChecks.run", [](CheckCounts &counts, const QStringList &arguments) {
         counts += SpaceCleaningWorkspaceChecks::run(arguments);
     });
+    // Run by `--usage-ui-check` and first by `--home-feedback-check`; it nests the presentation suite.
+    registry.addCounted(UsageStatisticsChecks::suiteName, &UsageStatisticsChecks::run);
+    registry.addCounted(UsagePresentationModelChecks::suiteName, &UsagePresentationModelChecks::run);
     if (const auto menu = registry.counted.find("DeviceProcessActionMenuChecks.run"); menu != registry.counted.end())
         DeviceMonitoringFormChecks::setProcessActionMenuChecks(menu->second);
     return registry;

@@ -3,6 +3,7 @@
 #include "QuorvelDarireri/Startup/CheckDispatch.h"
 
 #include <cstdio>
+#include <limits>
 
 namespace QuorvelDarireri {
 
@@ -25,8 +26,10 @@ std::string checkResultLine(bool passed, const QString &title)
 
 void recordCheckResult(bool passed, const QString &title, std::int64_t &checks, std::int64_t &failures)
 {
-    ++checks;
-    if (!passed)
+    // The counters saturate: a run that somehow records more checks than they hold still ends with its summary.
+    if (checks < std::numeric_limits<std::int64_t>::max())
+        ++checks;
+    if (!passed && failures < std::numeric_limits<std::int64_t>::max())
         ++failures;
     writeLine(checkResultLine(passed, title));
 }
@@ -39,6 +42,11 @@ void CheckCounts::record(bool passed, const QString &title)
 void printCheckDetail(const QString &text)
 {
     writeLine("DETAIL " + text.toStdString());
+}
+
+void printCheckLine(const std::string &line)
+{
+    writeLine(line);
 }
 
 } // namespace QuorvelDarireri

@@ -13,5 +13,7 @@ void recordCheckResult(bool passed, const QString &title, std::int64_t &checks, 
 std::string checkResultLine(bool passed, const QString &title);
 /// Prints one diagnostic line "DETAIL <text>" on standard output.
 void printCheckDetail(const QString &text);
+/// Prints one line as it stands (a suite's summary or SKIP line) on standard output.
+void printCheckLine(const std::string &line);
 
 } // namespace QuorvelDarireri

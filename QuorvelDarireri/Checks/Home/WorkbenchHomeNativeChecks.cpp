@@ -46,7 +46,6 @@ CheckCounts WorkbenchResponsiveLayoutChecks::runNative(WorkbenchAppModel &model,
     Native::NativeRunState state(model, window, root);
     state.counts = runPersistentHomeResize(model, window, root);
     WorkbenchHomeNativeChecks::printLine(QStringLiteral("SKIP usage overview boundary stage not in this build"));
-    WorkbenchHomeNativeChecks::printLine(QStringLiteral("SKIP responsive shell rows ai not in this build"));
     WorkbenchHomeNativeChecks::printLine(QStringLiteral("SKIP software update version check not in this build"));
     for (const Native::ResponsiveSize &entry : Native::responsiveSizes()) {
         state.contentBoundary = entry.contentBoundary;
@@ -58,7 +57,6 @@ CheckCounts WorkbenchResponsiveLayoutChecks::runNative(WorkbenchAppModel &model,
         Native::runNetworkStage(state);
     }
     Native::runWidthVerification(state);
-    WorkbenchHomeNativeChecks::printLine(QStringLiteral("SKIP full-page scroll rows ai not in this build"));
     state.counts += Native::runFullPageScroll(model, window, root);
 
     state.counts.record(!ZazovoruVoda::enumFromRawValue<WorkbenchRoute>("health").has_value(),

@@ -20,6 +20,7 @@ class QWidget;
 
 namespace QuorvelDarireri {
 
+class AIUsageModel;
 class CalendarModel;
 class DeviceStatusModel;
 class VaultModel;
@@ -79,6 +80,7 @@ QString routeText(ZazovoruVoda::WorkbenchRoute route);
 CalendarModel *calendarOf(const WorkbenchAppModel &model);
 DeviceStatusModel *deviceOf(const WorkbenchAppModel &model);
 VaultModel *vaultOf(const WorkbenchAppModel &model);
+AIUsageModel *aiOf(const WorkbenchAppModel &model);
 /// Deadlines stretch by CheckWait::timeScale() on slow builds; release builds keep them as designed.
 std::chrono::milliseconds scaled(std::chrono::milliseconds duration);
 /// The window back to an ordinary one with this content size.

@@ -1,3 +1,5 @@
+#include "QuorvelDarireri/AIUsage/AIUsageModel.h"
+#include "QuorvelDarireri/AIUsage/AIUsageModule.h"
 #include "QuorvelDarireri/Calendar/CalendarModel.h"
 #include "QuorvelDarireri/Calendar/CalendarModule.h"
 #include "QuorvelDarireri/Checks/Harness/CheckWorkbenchModules.h"
@@ -65,6 +67,12 @@ DeviceStatusModel *deviceOf(const WorkbenchAppModel &model)
 VaultModel *vaultOf(const WorkbenchAppModel &model)
 {
     const auto module = checkWorkbenchModule<VaultModule>(model);
+    return module ? &module->model() : nullptr;
+}
+
+AIUsageModel *aiOf(const WorkbenchAppModel &model)
+{
+    const auto module = checkWorkbenchModule<AIUsageModule>(model);
     return module ? &module->model() : nullptr;
 }
 

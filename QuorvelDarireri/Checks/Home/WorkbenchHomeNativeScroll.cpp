@@ -1,3 +1,4 @@
+#include "QuorvelDarireri/AIUsage/AIUsageModel.h"
 #include "QuorvelDarireri/Calendar/CalendarModel.h"
 #include "QuorvelDarireri/Checks/Home/WorkbenchHomeNativeChecks.h"
 #include "QuorvelDarireri/Checks/Home/WorkbenchResponsiveLayoutProbes.h"
@@ -74,6 +75,8 @@ struct CapturedNavigation
     bool showingProtection = false;
     bool protectionFromSettings = false;
     double dashboardScrollOffset = 0;
+    std::optional<ZazovoruVoda::AIUsageDestination> aiDestination;
+    std::optional<ZazovoruVoda::AIManualQuotaDraft> aiManualDraft;
 };
 
 void restoreNavigation(WorkbenchAppModel &model, QWidget *window, const CapturedNavigation &saved)
@@ -82,6 +85,10 @@ void restoreNavigation(WorkbenchAppModel &model, QWidget *window, const Captured
     model.setSettingsTab(saved.settingsTab);
     if (CalendarModel *calendar = calendarOf(model))
         calendar->setShowSources(saved.showSources);
+    if (AIUsageModel *ai = aiOf(model); ai != nullptr && saved.aiDestination) {
+        ai->navigate(*saved.aiDestination);
+        ai->editManualDraft(*saved.aiManualDraft);
+    }
     model.navigate(saved.route);
     if (VaultModel *vault = vaultOf(model); vault != nullptr && saved.showingProtection)
         vault->openProtectionSettings(saved.protectionFromSettings);
@@ -104,6 +111,8 @@ void runPageStep(CheckCounts &counts, WorkbenchAppModel &model, QWidget *window,
         calendar->setShowSources(false);
     if (VaultModel *vault = vaultOf(model))
         vault->closeProtectionSettings();
+    if (AIUsageModel *ai = aiOf(model))
+        ai->resetNavigation();
     model.navigate(page.route);
 
     const auto mounted = [&] {
@@ -296,11 +305,12 @@ bool usesOverlayScroller(const QAbstractScrollArea *scroll)
 
 const std::vector<ScrollPage> &fullPageScrollPages()
 {
-    // AI usage joins this walk with its page; space cleaning has no outer viewport of its own.
+    // Space cleaning has no outer viewport of its own. The AI usage route shows the AI page's overview.
     static const std::vector<ScrollPage> pages{
         {WorkbenchRoute::overview, QStringLiteral("qz.page.home")},
         {WorkbenchRoute::device, QStringLiteral("qz.page.device")},
         {WorkbenchRoute::calendar, QStringLiteral("qz.page.calendar")},
+        {WorkbenchRoute::ai, QStringLiteral("qz.page.ai")},
         {WorkbenchRoute::network, QStringLiteral("qz.page.network")},
         {WorkbenchRoute::vault, QStringLiteral("qz.page.vault")},
         {WorkbenchRoute::cards, QStringLiteral("qz.page.settings.widgets")},
@@ -325,6 +335,10 @@ CheckCounts runFullPageScroll(WorkbenchAppModel &model, QWidget *window, QWidget
     }
     if (DeviceStatusModel *device = deviceOf(model))
         saved.dashboardScrollOffset = device->dashboardScrollOffset();
+    if (AIUsageModel *ai = aiOf(model)) {
+        saved.aiDestination = ai->destination();
+        saved.aiManualDraft = ai->manualDraft();
+    }
 
     for (const QSize size : {QSize(1120, 758), QSize(960, 720), QSize(1728, 993)}) {
         setContentSize(window, size);
@@ -338,6 +352,8 @@ CheckCounts runFullPageScroll(WorkbenchAppModel &model, QWidget *window, QWidget
     model.navigate(WorkbenchRoute::device);
     runDeviceStorageReset(counts, model, window, root);
     model.setDeviceDetail(std::nullopt);
+    // The regression scrolls the usage page, which the service usage cards make long; the AI page alone is shorter
+    // than this window.
     printLine(QStringLiteral("SKIP AI detail scroll regression not in this build"));
     runCalendarSourceReset(counts, model, window, root);
     restoreNavigation(model, window, saved);

@@ -51,10 +51,10 @@ QString expectedVersion()
 
 const std::vector<WorkbenchRoute> &routeStageRoutes()
 {
-    // AI usage is not in this build; its row joins with its page.
     static const std::vector<WorkbenchRoute> routes{
-        WorkbenchRoute::overview, WorkbenchRoute::device, WorkbenchRoute::cleaning, WorkbenchRoute::calendar,
-        WorkbenchRoute::network,  WorkbenchRoute::vault,  WorkbenchRoute::cards,    WorkbenchRoute::settings};
+        WorkbenchRoute::overview, WorkbenchRoute::device, WorkbenchRoute::cleaning,
+        WorkbenchRoute::calendar, WorkbenchRoute::ai,     WorkbenchRoute::network,
+        WorkbenchRoute::vault,    WorkbenchRoute::cards,  WorkbenchRoute::settings};
     return routes;
 }
 

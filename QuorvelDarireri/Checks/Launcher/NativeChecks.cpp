@@ -1,6 +1,7 @@
 #include "QuorvelDarireri/Checks/Launcher/NativeChecks.h"
 
 #include "QuorvelDarireri/Checks/BuiltInCheckSuites.h"
+#include "QuorvelDarireri/Checks/Harness/CheckNestedSuites.h"
 #include "QuorvelDarireri/Checks/Harness/CheckTemporaryFolder.h"
 #include "QuorvelDarireri/Launcher/DarireriController.h"
 
@@ -20,17 +21,6 @@ void nativeChecksWriteLine(const std::string &line)
 }
 
 // Runs the suite registered under `name`, or says once that this build has none and counts nothing.
-CheckCounts nativeChecksRunNested(const CheckSuiteRegistry &suites, const std::string &name,
-                                  const QStringList &arguments)
-{
-    const auto found = suites.counted.find(name);
-    if (found == suites.counted.end()) {
-        nativeChecksWriteLine("SKIP nested suite " + name + " not in this build");
-        return {};
-    }
-    return found->second(arguments);
-}
-
 std::filesystem::path nativeChecksTemporaryRoot(const std::filesystem::path &folder)
 {
     const QString uuid = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
@@ -128,7 +118,7 @@ void NativeChecks::run(CheckCounts &counts, const QStringList &arguments, const 
 {
     counts = {};
     if (arguments.contains(QStringLiteral("--launcher-index-only"))) {
-        counts = nativeChecksRunNested(environment.suites, indexSuiteName, arguments);
+        counts = runNestedCheckSuite(environment.suites, indexSuiteName, arguments);
         nativeChecksWriteLine(CheckDispatch::summaryLine("Darireri index checks: ", counts));
         return;
     }
@@ -147,7 +137,7 @@ void NativeChecks::run(CheckCounts &counts, const QStringList &arguments, const 
         // leaves it for the same removal.
         const std::filesystem::path root = run.temporaryRoot;
         for (const std::string &name : nestedSuiteNames())
-            counts += nativeChecksRunNested(environment.suites, name, arguments);
+            counts += runNestedCheckSuite(environment.suites, name, arguments);
         nativeChecksWriteLine(CheckDispatch::summaryLine("Native checks: ", counts));
         if (!root.empty()) {
             std::error_code ignored;

@@ -1,5 +1,6 @@
 #include "QuorvelDarireri/Checks/SpaceCleaning/SpaceCleaningNativeChecks.h"
 
+#include "QuorvelDarireri/AIUsage/AIUsageModule.h"
 #include "QuorvelDarireri/Calendar/CalendarModel.h"
 #include "QuorvelDarireri/Calendar/CalendarModule.h"
 #include "QuorvelDarireri/Checks/Harness/CheckIsolatedLauncher.h"
@@ -11,6 +12,7 @@
 #include "QuorvelDarireri/DesignKit/Palette.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchSymbol.h"
 #include "QuorvelDarireri/Fixtures/CheckWait.h"
+#include "QuorvelDarireri/Fixtures/DisabledAIUsageModule.h"
 #include "QuorvelDarireri/Launcher/DarireriController.h"
 #include "QuorvelDarireri/SpaceCleaning/SpaceCleaningModel.h"
 #include "QuorvelDarireri/SpaceCleaning/SpaceCleaningModule.h"
@@ -205,6 +207,10 @@ void buildStack(SpaceCleaningNativeRun &run)
     modules.cleaning = run.cleaning;
     modules.context = std::make_shared<WorkbenchContextModule>(run.context);
     modules.calendar = std::make_shared<CalendarModule>(run.calendar);
+    run.aiNotifications.permission = ZazovoruVoda::AIQuotaNotificationPermission::denied;
+    run.aiNotifications.answer = ZazovoruVoda::AIQuotaNotificationPermission::denied;
+    run.ai = makeDisabledAIUsageModule(run.fixtureRoot, run.aiNotifications);
+    modules.ai = run.ai;
     run.windowController = run.program->attachWorkbench(modules);
     run.appModel = &run.windowController->model();
 }
@@ -246,6 +252,7 @@ void tearDown(SpaceCleaningNativeRun &run, const std::optional<std::string> &fai
         run.calendar->shutdown();
     run.calendar.reset();
     run.context.reset();
+    run.ai.reset();
     if (run.cleaning)
         run.cleaning->shutdown();
     run.cleaning.reset();
@@ -271,10 +278,7 @@ void tearDown(SpaceCleaningNativeRun &run, const std::optional<std::string> &fai
 
 const std::vector<std::string> &SpaceCleaningNativeChecks::pendingStages()
 {
-    static const std::vector<std::string> names = {
-        "AI provider card hover of the shell checks (the AI usage page with AIUsageModel and its notification "
-        "fake)",
-    };
+    static const std::vector<std::string> names;
     return names;
 }
 

@@ -188,7 +188,14 @@ void spaceCleaningHomeStretch(SpaceCleaningNativeRun &run)
                QStringLiteral("home's single device-card action exposes the real visible readings instead of "
                               "replacing them with a generic action name"));
 
-    // The AI provider cards' hover is checked once the AI usage page is in this build (see the run's SKIP line).
+    // The AI provider cards are whole-card buttons on the page's own card surface: a hover adds no second border
+    // or background of its own.
+    app.navigate(WorkbenchRoute::ai);
+    CheckWait::untilLaidOut(window, Probes::shows(QStringLiteral("qz.ai.provider.codex"), root));
+    for (const QString &card : {QStringLiteral("qz.ai.provider.codex"), QStringLiteral("qz.ai.provider.claude")})
+        run.record(Probes::probeHover(card, root, run.evidenceFolder(), false, {}),
+                   card + QStringLiteral(" does not gain a second hover border or card background"));
+
     app.navigate(WorkbenchRoute::overview);
     CheckWait::untilLaidOut(window, Probes::shows(QStringLiteral("home-open-cleaning"), root));
     run.image(QStringLiteral("home-window"));

@@ -5,6 +5,7 @@
 #include "QuorvelDarireri/Checks/Harness/CheckIsolatedProgram.h"
 #include "QuorvelDarireri/Checks/SpaceCleaning/SpaceCleaningNativeFixtures.h"
 #include "QuorvelDarireri/Checks/SpaceCleaning/SpaceCleaningNativeLayout.h"
+#include "QuorvelDarireri/Fixtures/FakeAIQuotaNotifications.h"
 #include "QuorvelDarireri/SpaceCleaning/SpaceCleaningPresentation.h"
 #include "QuorvelDarireri/Startup/CheckDispatch.h"
 
@@ -23,6 +24,7 @@ class FakeReminderNotifications;
 
 namespace QuorvelDarireri {
 
+class AIUsageModule;
 class CalendarModel;
 class DarireriController;
 class SpaceCleaningModel;
@@ -62,6 +64,10 @@ struct SpaceCleaningNativeRun
     std::shared_ptr<ZazovoruVoda::FakeReminderNotifications> calendarNotifications;
     std::shared_ptr<CalendarModel> calendar;
     std::shared_ptr<WorkbenchContextModel> context;
+    /// The AI usage page's model over switched-off sources in the fixture, with notifications that never reach
+    /// the desktop: the shell checks hover its provider cards.
+    FakeAIQuotaNotifications aiNotifications;
+    std::shared_ptr<AIUsageModule> ai;
     /// The check's own program (an application root over no platform service) and its launcher.
     std::unique_ptr<CheckIsolatedProgram> program;
     DarireriController *launcher = nullptr;

@@ -1,6 +1,7 @@
 #include "QuorvelDarireri/Checks/BuiltInCheckSuites.h"
 
 #include "QuorvelDarireri/Checks/Launcher/NativeChecks.h"
+#include "QuorvelDarireri/Checks/Usage/UsageStatisticsChecks.h"
 #include "QuorvelDarireri/Startup/CheckDispatch.h"
 
 #include <gtest/gtest.h>
@@ -27,10 +28,6 @@ const std::map<std::string, const char *> kPendingSuites = {
     // Mini window checks (50)
     {"WorkbenchMiniAppearanceChecks.run", "50"},
     {"WorkbenchMiniAppearanceChecks.runDragFixture", "50"},
-    // Usage statistics checks (51)
-    {"UsageStatisticsChecks.run", "51"},
-    // Usage connection, presentation and AI usage checks (52)
-    {"AIUsageNativeChecks.run", "52"},
 };
 
 // The argument lists that reach every branch of every row.
@@ -102,6 +99,14 @@ TEST(BuiltInCheckSuites, EveryDispatchRowIsWiredOrItsSuitesArePending)
             continue;
         asked.insert(name);
         EXPECT_TRUE(kPendingSuites.count(name)) << name << " nested in --self-check is neither registered nor pending";
+    }
+    // The usage-page suite's own lookups.
+    for (const std::string &name : UsageStatisticsChecks::nestedSuiteNames()) {
+        if (builtIn.counted.count(name))
+            continue;
+        asked.insert(name);
+        EXPECT_TRUE(kPendingSuites.count(name))
+            << name << " nested in --usage-ui-check is neither registered nor pending";
     }
     if (!builtIn.counted.count(NativeChecks::indexSuiteName)) {
         asked.insert(NativeChecks::indexSuiteName);

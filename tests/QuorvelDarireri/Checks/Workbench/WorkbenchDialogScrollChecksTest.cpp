@@ -45,6 +45,8 @@ std::size_t dialogScrollTopLevels()
 
 TEST(WorkbenchDialogScrollChecksTest, TheProductionDialogPassesAllFortyEightChecks)
 {
+    // Views earlier tests of the shard handed to the event loop are theirs, not this suite's.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     const std::size_t before = dialogScrollTopLevels();
     testing::internal::CaptureStdout();
     const CheckCounts counts = WorkbenchDialogScrollChecks::run();

@@ -1,0 +1,444 @@
+#include "QuorvelDarireri/Checks/AIUsage/AIUsageNativeChecks.h"
+
+#include "QuorvelDarireri/AIUsage/AIUsageModel.h"
+#include "QuorvelDarireri/AIUsagePage/AIUsageDialogContent.h"
+#include "QuorvelDarireri/AIUsagePage/AIUsageModuleView.h"
+#include "QuorvelDarireri/Checks/AIUsage/AIUsageNativeFixture.h"
+#include "QuorvelDarireri/Checks/Harness/CheckRecorder.h"
+#include "QuorvelDarireri/Checks/Harness/CheckTemporaryFolder.h"
+#include "QuorvelDarireri/Checks/Harness/NativeUIFixtureHost.h"
+#include "QuorvelDarireri/DesignKit/WBSegmentedChoice.h"
+#include "QuorvelDarireri/Fixtures/CheckProbe.h"
+#include "QuorvelDarireri/Fixtures/CheckWait.h"
+#include "QuorvelDarireri/WorkbenchModal/WorkbenchModalCoordinator.h"
+#include "QuorvelDarireri/WorkbenchModal/WorkbenchScrollView.h"
+
+#include "ZazovoruVoda/Calendar/Calendar.h"
+
+#include <QApplication>
+#include <QLayout>
+#include <QRect>
+#include <QScrollBar>
+#include <QUuid>
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <optional>
+#include <string>
+#include <system_error>
+#include <vector>
+
+namespace QuorvelDarireri {
+
+namespace {
+
+using namespace std::chrono_literals;
+using ZazovoruVoda::AIAccountPlan;
+using ZazovoruVoda::AIProvider;
+using ZazovoruVoda::AIQuotaSnapshot;
+using ZazovoruVoda::AIQuotaSource;
+using ZazovoruVoda::AIQuotaWindow;
+using ZazovoruVoda::AIUsageDestination;
+using ZazovoruVoda::AIUsageDialog;
+using ZazovoruVoda::AIUsagePeriod;
+using ZazovoruVoda::Date;
+
+struct Size
+{
+    int width;
+    int height;
+};
+constexpr Size kSizes[] = {{864, 660}, {736, 620}, {1360, 880}};
+
+struct Route
+{
+    AIUsageDestination destination;
+    const char *text;
+};
+const Route kRoutes[] = {
+    {AIUsageDestination::overview(), "overview"},
+    {AIUsageDestination::providerPage(AIProvider::codex), "provider(ZazovoruVoda.AIProvider.codex)"},
+    {AIUsageDestination::providerPage(AIProvider::claude), "provider(ZazovoruVoda.AIProvider.claude)"},
+    {AIUsageDestination::sources(), "sources"},
+    {AIUsageDestination::history(), "history"},
+    {AIUsageDestination::prices(), "prices"},
+};
+
+constexpr std::chrono::milliseconds kAISettlePass = 30ms;
+constexpr std::chrono::milliseconds kAIRefreshBound = 3000ms;
+
+QString rectText(const QRect &rect)
+{
+    return QStringLiteral("(%1.0, %2.0, %3.0, %4.0)").arg(rect.x()).arg(rect.y()).arg(rect.width()).arg(rect.height());
+}
+
+/// Three layout passes with the event loop running in between, as the page settles after a change.
+void settle(QWidget &window)
+{
+    for (int pass = 0; pass < 3; ++pass) {
+        if (QLayout *layout = window.layout())
+            layout->activate();
+        CheckWait::settle(CheckWait::scaled(kAISettlePass));
+    }
+}
+
+void waitForRefresh(AIUsageModel &model)
+{
+    CheckWait::until([&model] { return !model.isRefreshing(); }, CheckWait::scaled(kAIRefreshBound));
+}
+
+/// A widget of the page by its identifier (object name or accessible name), visible and with an area.
+QWidget *shownWidget(QWidget *root, const QString &identifier)
+{
+    for (QWidget *widget : root->findChildren<QWidget *>()) {
+        if ((widget->objectName() == identifier || widget->accessibleName() == identifier) &&
+            widget->isVisibleTo(root) && widget->width() > 0 && widget->height() > 0)
+            return widget;
+    }
+    return nullptr;
+}
+
+std::optional<QRect> screenFrame(QWidget *root, const QString &identifier)
+{
+    QWidget *widget = shownWidget(root, identifier);
+    if (!widget)
+        return std::nullopt;
+    return QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size());
+}
+
+/// The page is ready once the source filter is laid out with an area and both providers' quota headers are.
+bool hostReadiness(AIUsageNativeFixture &fixture)
+{
+    QWidget *root = &fixture.window();
+    return shownWidget(root, QStringLiteral("qz.ai.filter.source")) != nullptr &&
+           screenFrame(root, QStringLiteral("qz.ai.quota.header.codex")).has_value() &&
+           screenFrame(root, QStringLiteral("qz.ai.quota.header.claude")).has_value();
+}
+
+/// A reminder or form the window shows as a window of its own instead of in the shared host.
+bool hasAttachedSheet()
+{
+    return QApplication::activeModalWidget() != nullptr;
+}
+
+class AINativeRun
+{
+public:
+    AINativeRun(AIUsageNativeFixture &fixture, const AIUsageNativeChecks::Options &options,
+                const QStringList &arguments)
+        : m_fixture(fixture), m_options(options), m_arguments(arguments), m_model(fixture.model())
+    {
+    }
+
+    void record(bool passed, const QString &title) { m_counts.record(passed, title); }
+    CheckCounts counts() const { return m_counts; }
+
+    void fixtureChecks()
+    {
+        const auto &summaries = m_model.providerSummaries();
+        const auto codex = std::find_if(summaries.begin(), summaries.end(),
+                                        [](const auto &summary) { return summary.provider == AIProvider::codex; });
+        record(!m_model.isRefreshing() && codex != summaries.end() && codex->snapshot &&
+                   !codex->snapshot->shortWindow && codex->snapshot->accountPlan == AIAccountPlan::pro,
+               QStringLiteral("AI native fixture loads an actual weekly-only Pro snapshot without inventing a short "
+                              "window"));
+        const auto &restored = m_model.quotaHistory();
+        const bool everyReading =
+            std::all_of(m_fixture.history().begin(), m_fixture.history().end(), [&](const auto &reading) {
+                return std::find(restored.begin(), restored.end(), reading) != restored.end();
+            });
+        record(everyReading && restored.size() > 20,
+               QStringLiteral("AI native fixture restores synthetic calendar history through its isolated production "
+                              "history store"));
+    }
+
+    void mount()
+    {
+        m_fixture.mount();
+        QWidget &window = m_fixture.window();
+        if (m_options.afterMount)
+            m_options.afterMount(m_fixture.page());
+        NativeUIFixturePresentation presentation;
+        presentation.arguments = m_arguments;
+        const bool ready = presentNativeUIFixture(
+            &window, [this] { return hostReadiness(m_fixture); }, presentation);
+        record(ready, QStringLiteral("AI native host becomes active and key with the real provider layouts and source "
+                                     "filter mounted"));
+    }
+
+    void filters()
+    {
+        QWidget *root = &m_fixture.window();
+        if (QWidget *codex = shownWidget(root, QStringLiteral("qz.ai.filter.source.1"))) {
+            CheckProbe::press(codex);
+            settle(*root);
+            record(m_model.selectedProvider() == AIProvider::codex,
+                   QStringLiteral("production AI source popup changes the shared source filter"));
+        } else {
+            record(false, QStringLiteral("production AI source popup is mounted"));
+        }
+        if (QWidget *month = shownWidget(root, QStringLiteral("qz.ai.filter.period.2"))) {
+            CheckProbe::press(month);
+            settle(*root);
+            record(m_model.selectedPeriod() == AIUsagePeriod::month,
+                   QStringLiteral("production AI period popup changes the shared record range"));
+        } else {
+            record(false, QStringLiteral("production AI period popup is mounted"));
+        }
+        resize(kSizes[0]);
+        m_model.navigate(AIUsageDestination::overview());
+        settle(*root);
+    }
+
+    void routeLayout()
+    {
+        for (const Size &size : kSizes) {
+            resize(size);
+            for (const Route &route : kRoutes) {
+                m_model.navigate(route.destination);
+                settle(m_fixture.window());
+                routeChecks(route);
+            }
+        }
+        printCheckLine("SKIP AI quota region and provider surface checks not in this build");
+        printCheckLine("SKIP daily quota chart checks not in this build");
+    }
+
+    void replaceWeeklyOnly()
+    {
+        const bool saved = m_model.recordManualQuota(AIProvider::codex, "41", "35", Date::now(), m_fixture.resetTime(),
+                                                     m_fixture.resetTime(), std::string(), true);
+        record(saved, QStringLiteral("AI native fixture can replace its isolated weekly-only source with two actual "
+                                     "periods"));
+        waitForRefresh(m_model);
+        resize(kSizes[0]);
+        m_model.resetNavigation();
+        settle(m_fixture.window());
+    }
+
+    void quotaBars()
+    {
+        for (const Size &size : kSizes) {
+            resize(size);
+            settle(m_fixture.window());
+            for (int index = 0; index < 2; ++index) {
+                QWidget *root = &m_fixture.window();
+                const auto codex = screenFrame(root, QStringLiteral("qz.ai.quota.codex.%1.progress").arg(index));
+                const auto claude = screenFrame(root, QStringLiteral("qz.ai.quota.claude.%1.progress").arg(index));
+                const bool aligned = codex && claude && std::abs(codex->center().y() - claude->center().y()) < 1 &&
+                                     std::abs(codex->height() - claude->height()) < 1;
+                record(aligned, QStringLiteral("both providers align their actual %1 progress bars at %2 pt")
+                                    .arg(index == 0 ? QStringLiteral("five-hour") : QStringLiteral("weekly"))
+                                    .arg(size.width));
+            }
+        }
+        m_model.presentDialog(AIUsageDialog::alert());
+        settle(m_fixture.window());
+    }
+
+    void modalHost()
+    {
+        WorkbenchModalCoordinator &coordinator = m_fixture.coordinator();
+        QWidget &window = m_fixture.window();
+        const auto hosted470 = [&coordinator] {
+            const auto top = coordinator.topmostPresentation();
+            return top && top->width == AIUsageDialogContent::kWidth && !hasAttachedSheet();
+        };
+        record(hosted470(), QStringLiteral("AI reminder uses the real centered 470 pt shared modal host"));
+
+        const auto top = coordinator.topmostPresentation();
+        const std::optional<QUuid> remembered = top ? std::optional<QUuid>(top->id) : std::nullopt;
+        m_model.setAlertWarningText("78");
+        window.hide();
+        settle(window);
+        window.show();
+        settle(window);
+        const auto after = coordinator.topmostPresentation();
+        record((after ? std::optional<QUuid>(after->id) : std::nullopt) == remembered &&
+                   m_model.alertWarningText() == "78",
+               QStringLiteral("hiding and restoring the AI window retains reminder draft and modal identity"));
+
+        m_model.dismissDialog();
+        settle(window);
+        record(m_model.confirmDiscardDialog(),
+               QStringLiteral("closing an edited reminder requests an explicit discard decision"));
+        m_model.discardDialogChanges();
+        settle(window);
+        record(!coordinator.topmostPresentation().has_value(),
+               QStringLiteral("confirmed AI draft discard removes the modal from the shared host"));
+
+        m_model.presentDialog(AIUsageDialog::manual(), AIProvider::claude);
+        settle(window);
+        record(hosted470() && m_model.manualDraft().provider == AIProvider::claude,
+               QStringLiteral("manual quota entry opens with the selected provider in the shared host"));
+        m_model.dismissDialog();
+        settle(window);
+        record(!coordinator.topmostPresentation().has_value(),
+               QStringLiteral("an unchanged manual form can close without a discard prompt"));
+        printCheckLine("SKIP AI dialog geometry checks not in this build");
+    }
+
+    void navigationAndIsolation()
+    {
+        m_model.openSources(true);
+        m_model.navigate(AIUsageDestination::providerPage(AIProvider::codex));
+        (void)m_model.goBack();
+        const bool returns = m_model.destination() == AIUsageDestination::sources() && m_model.stepBack();
+        record(returns, QStringLiteral("production AI navigation retains the settings privacy return context"));
+
+        const std::string root = m_fixture.root().string();
+        bool isolated = m_model.records().empty();
+        for (const auto &source : m_model.configurations()) {
+            if (source.enabled || source.sessionsPath.rfind(root, 0) != 0) {
+                isolated = false;
+                break;
+            }
+        }
+        record(isolated, QStringLiteral("AI native view checks never read live accounts or conversation metadata"));
+    }
+
+private:
+    void resize(const Size &size)
+    {
+        m_width = size.width;
+        m_fixture.window().resize(size.width, size.height);
+        m_fixture.placeChildren();
+    }
+
+    void routeChecks(const Route &route)
+    {
+        AIUsageModuleView &page = m_fixture.page();
+        const QSize fitting = page.sizeHint();
+        record(fitting.isValid() && fitting.width() < QWIDGETSIZE_MAX && fitting.height() < QWIDGETSIZE_MAX &&
+                   page.width() == m_width && !hasAttachedSheet(),
+               QStringLiteral("AI route %1 lays out at content width %2 without an attached sheet")
+                   .arg(QString::fromUtf8(route.text))
+                   .arg(m_width));
+        if (route.destination.kind != AIUsageDestination::Kind::overview)
+            return;
+        WorkbenchScrollView *scroll = nullptr;
+        for (WorkbenchScrollView *candidate : page.findChildren<WorkbenchScrollView *>()) {
+            if (!scroll || candidate->width() > scroll->width())
+                scroll = candidate;
+        }
+        const bool overlay =
+            scroll && scroll->overlayScroller(Qt::Vertical) != nullptr && !scroll->verticalScrollBar()->isVisible();
+        record(overlay && std::abs(scroll->viewport()->width() - m_width) < 1,
+               QStringLiteral("AI fixture uses the production overlay scroller without subtracting a legacy scrollbar "
+                              "from the shared page width at %1 pt")
+                   .arg(m_width));
+        const auto optional = [](const std::optional<QRect> &rect) {
+            return rect ? QStringLiteral("Optional(") + rectText(*rect) + QStringLiteral(")") : QStringLiteral("nil");
+        };
+        printCheckDetail(QStringLiteral("AI page viewport=%1 scroll=%2 clip=%3 style=%4")
+                             .arg(rectText(page.rect()),
+                                  optional(scroll ? std::optional<QRect>(scroll->rect()) : std::nullopt),
+                                  optional(scroll ? std::optional<QRect>(scroll->viewport()->rect()) : std::nullopt),
+                                  scroll ? (overlay ? QStringLiteral("Optional(1)") : QStringLiteral("Optional(0)"))
+                                         : QStringLiteral("nil")));
+    }
+
+    AIUsageNativeFixture &m_fixture;
+    int m_width = 864;
+    const AIUsageNativeChecks::Options &m_options;
+    QStringList m_arguments;
+    AIUsageModel &m_model;
+    CheckCounts m_counts;
+};
+
+} // namespace
+
+std::vector<AIQuotaSnapshot> AIUsageNativeChecks::syntheticQuotaHistory(Date now)
+{
+    const ZazovoruVoda::Calendar calendar = ZazovoruVoda::Calendar::current();
+    std::vector<AIQuotaSnapshot> history;
+    const std::optional<Date> start = calendar.startOfDay(now);
+    if (!start)
+        return history;
+    for (const int days : {1, 2, 4, 5, 7, 9, 10, 12, 14, 16, 19, 22, 25, 28, 30}) {
+        const std::optional<Date> day = calendar.addingDays(-days, *start);
+        const std::optional<Date> noon = day ? calendar.addingHours(12, *day) : std::nullopt;
+        if (!noon)
+            continue;
+        const double shortPercent = days == 2 ? 0 : ((31 - days) * 9) % 100;
+        const double weeklyPercent = (13 * days) % 100;
+        const AIQuotaWindow shortWindow =
+            AIQuotaWindow::make(shortPercent, AIQuotaWindow::kFiveHourDurationMinutes, noon->addingSeconds(18'000));
+        const AIQuotaWindow weeklyWindow =
+            AIQuotaWindow::make(weeklyPercent, AIQuotaWindow::kWeeklyDurationMinutes, noon->addingSeconds(604'800));
+        AIQuotaSnapshot codex;
+        codex.provider = AIProvider::codex;
+        codex.observedAt = *noon;
+        codex.source = AIQuotaSource::manual;
+        codex.weeklyWindow = weeklyWindow;
+        codex.accountPlan = AIAccountPlan::pro;
+        history.push_back(codex);
+        AIQuotaSnapshot claude;
+        claude.provider = AIProvider::claude;
+        claude.observedAt = *noon;
+        claude.source = AIQuotaSource::imported;
+        claude.shortWindow = shortWindow;
+        claude.weeklyWindow = weeklyWindow;
+        history.push_back(claude);
+        if (days == 2) {
+            AIQuotaSnapshot earlier;
+            earlier.provider = AIProvider::claude;
+            earlier.observedAt = noon->addingSeconds(-3600);
+            earlier.source = AIQuotaSource::manual;
+            earlier.shortWindow = AIQuotaWindow::make(90, AIQuotaWindow::kFiveHourDurationMinutes, *noon);
+            history.push_back(earlier);
+        }
+    }
+    return history;
+}
+
+std::string AIUsageNativeChecks::summaryLine(const CheckCounts &counts)
+{
+    return "AI native checks: " + std::to_string(counts.checks - counts.failures) + "/" +
+           std::to_string(counts.checks) + " passed";
+}
+
+void AIUsageNativeChecks::run(CheckCounts &counts, const QStringList &arguments)
+{
+    counts += runWith({}, arguments);
+}
+
+CheckCounts AIUsageNativeChecks::runWith(const Options &options, const QStringList &arguments)
+{
+    const std::filesystem::path temporary =
+        options.temporaryFolder.empty() ? checkTemporaryFolder() : options.temporaryFolder;
+    auto fixture = std::make_unique<AIUsageNativeFixture>(
+        temporary /
+        ("quorvel-ai-native-" + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper().toStdString()));
+    CheckCounts counts;
+    try {
+        fixture->writeDocuments();
+    } catch (const std::exception &error) {
+        counts.record(false, QStringLiteral("AI native fixture failed: ") + QString::fromUtf8(error.what()));
+        fixture.reset();
+        printCheckLine(summaryLine(counts));
+        return counts;
+    }
+
+    fixture->startModel();
+    {
+        AINativeRun run(*fixture, options, arguments);
+        run.fixtureChecks();
+        run.mount();
+        run.filters();
+        run.routeLayout();
+        run.replaceWeeklyOnly();
+        run.quotaBars();
+        run.modalHost();
+        run.navigationAndIsolation();
+        counts = run.counts();
+    }
+    // The modal host emptied, the window closed, the model gone and the root removed.
+    fixture.reset();
+    printCheckLine(summaryLine(counts));
+    return counts;
+}
+
+} // namespace QuorvelDarireri

@@ -1,0 +1,138 @@
+#include "QuorvelDarireri/Checks/AIUsage/AIUsageNativeFixture.h"
+
+#include "QuorvelDarireri/AIUsage/AIUsageModel.h"
+#include "QuorvelDarireri/AIUsagePage/AIUsageModuleView.h"
+#include "QuorvelDarireri/Checks/AIUsage/AIUsageNativeChecks.h"
+#include "QuorvelDarireri/Checks/Harness/NativeUIFixtureHost.h"
+#include "QuorvelDarireri/Fixtures/CheckWait.h"
+#include "QuorvelDarireri/Fixtures/FakeAIQuotaNotifications.h"
+#include "QuorvelDarireri/WorkbenchModal/WorkbenchModalCoordinator.h"
+#include "QuorvelDarireri/WorkbenchModal/WorkbenchModalEnvironment.h"
+#include "QuorvelDarireri/WorkbenchModal/WorkbenchModalHost.h"
+
+#include "ZazovoruVoda/AIUsage/AIUsageDocuments.h"
+#include "ZazovoruVoda/AIUsage/AIUsageHistoryState.h"
+#include "ZazovoruVoda/Storage/ProtectedAtomicFile.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QRect>
+#include <chrono>
+#include <string>
+#include <system_error>
+
+namespace QuorvelDarireri {
+
+namespace {
+
+using namespace std::chrono_literals;
+using ZazovoruVoda::AIAccountPlan;
+using ZazovoruVoda::AIProvider;
+using ZazovoruVoda::AIQuotaSnapshot;
+using ZazovoruVoda::AIQuotaSource;
+using ZazovoruVoda::AIQuotaWindow;
+
+constexpr std::chrono::milliseconds kFixtureRefreshBound = 3000ms;
+
+} // namespace
+
+AIUsageNativeFixture::AIUsageNativeFixture(std::filesystem::path root) : m_root(std::move(root)) {}
+
+AIUsageNativeFixture::~AIUsageNativeFixture()
+{
+    if (m_coordinator)
+        m_coordinator->invalidateAll();
+    if (m_window)
+        m_window->hide();
+    m_page = nullptr;
+    m_host = nullptr;
+    m_window.reset();
+    // The page's rebuilds and the host's dialogs leave their old views to the event loop; they go now, before the
+    // model they show, so that the run leaves no widget behind.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    m_coordinator.reset();
+    m_model.reset();
+    m_notifications.reset();
+    std::error_code ignored;
+    std::filesystem::remove_all(m_root, ignored);
+}
+
+void AIUsageNativeFixture::writeDocuments()
+{
+    const std::filesystem::path usage = m_root / "AIUsage";
+    std::filesystem::create_directories(usage);
+    m_now = ZazovoruVoda::Date::now();
+    m_resetTime = m_now.addingSeconds(86'400);
+    const AIQuotaWindow weeklyOnly = AIQuotaWindow::make(35, AIQuotaWindow::kWeeklyDurationMinutes, m_resetTime);
+    const AIQuotaWindow claudeShort = AIQuotaWindow::make(99.5, AIQuotaWindow::kFiveHourDurationMinutes, m_resetTime);
+    const AIQuotaWindow claudeWeekly = AIQuotaWindow::make(6, AIQuotaWindow::kWeeklyDurationMinutes, m_resetTime);
+    AIQuotaSnapshot codex;
+    codex.provider = AIProvider::codex;
+    codex.observedAt = m_now;
+    codex.source = AIQuotaSource::manual;
+    codex.weeklyWindow = weeklyOnly;
+    codex.accountPlan = AIAccountPlan::pro;
+    AIQuotaSnapshot claude;
+    claude.provider = AIProvider::claude;
+    claude.observedAt = m_now;
+    claude.source = AIQuotaSource::manual;
+    claude.shortWindow = claudeShort;
+    claude.weeklyWindow = claudeWeekly;
+
+    std::vector<ZazovoruVoda::AIUsageSourceConfiguration> sources;
+    for (const AIProvider provider : ZazovoruVoda::allCases<AIProvider>()) {
+        ZazovoruVoda::AIUsageSourceConfiguration source;
+        source.provider = provider;
+        source.enabled = false;
+        source.sessionsPath = (m_root / ("disabled-" + std::string(ZazovoruVoda::rawValue(provider)))).string();
+        source.manualSnapshot = provider == AIProvider::codex ? codex : claude;
+        sources.push_back(std::move(source));
+    }
+    ZazovoruVoda::ProtectedAtomicFile::write(ZazovoruVoda::AIUsageDocuments::encodeConfigurations(sources),
+                                             usage / ZazovoruVoda::AIUsageDocuments::kSourcesFileName);
+    m_history = AIUsageNativeChecks::syntheticQuotaHistory(m_now);
+    ZazovoruVoda::ProtectedAtomicFile::write(ZazovoruVoda::AIUsageHistoryState::encodeQuotaHistory(m_history),
+                                             usage / ZazovoruVoda::AIUsageDocuments::kQuotaHistoryFileName);
+}
+
+void AIUsageNativeFixture::startModel()
+{
+    m_notifications = std::make_unique<FakeAIQuotaNotifications>();
+    m_notifications->permission = ZazovoruVoda::AIQuotaNotificationPermission::denied;
+    m_notifications->answer = ZazovoruVoda::AIQuotaNotificationPermission::denied;
+    m_notifications->failure = QStringLiteral("Isolated AI native fixture");
+    AIUsageModel::Environment environment;
+    environment.automaticStart = false;
+    environment.notifications = m_notifications.get();
+    // Every place the model could read of the person's own machine lies inside the root, where nothing stands.
+    environment.homeDirectory = m_root / "home";
+    environment.claudeSettingsDirectory = m_root / "home" / ".claude";
+    environment.claudeConfigVariable = std::string();
+    m_model = std::make_unique<AIUsageModel>(m_root, std::move(environment));
+    m_model->refresh();
+    CheckWait::until([this] { return !m_model->isRefreshing(); }, CheckWait::scaled(kFixtureRefreshBound));
+}
+
+void AIUsageNativeFixture::mount()
+{
+    m_coordinator = std::make_unique<WorkbenchModalCoordinator>();
+    m_window = std::make_unique<NativeUIFixtureWindow>(nullptr, Qt::Window | Qt::FramelessWindowHint);
+    m_window->resize(864, 660);
+    WorkbenchModalEnvironment::setCoordinator(m_window.get(), m_coordinator.get());
+    AIUsageModuleView::Environment environment;
+    environment.returnToSettingsPrivacy = [] {};
+    m_page = new AIUsageModuleView(*m_model, std::move(environment), m_window.get());
+    m_host = new WorkbenchModalHost(*m_coordinator, m_window.get());
+    m_coordinator->setHostWindow(m_window.get());
+    placeChildren();
+}
+
+void AIUsageNativeFixture::placeChildren()
+{
+    const QRect area(QPoint(0, 0), m_window->size());
+    m_page->setGeometry(area);
+    m_host->setGeometry(area);
+    m_host->raise();
+}
+
+} // namespace QuorvelDarireri

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "ZazovoruVoda/AIUsage/AIQuotaSnapshot.h"
+#include "ZazovoruVoda/Foundation/Date.h"
+
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+class QWidget;
+
+namespace QuorvelDarireri {
+
+class AIUsageModel;
+class AIUsageModuleView;
+class FakeAIQuotaNotifications;
+class NativeUIFixtureWindow;
+class WorkbenchModalCoordinator;
+class WorkbenchModalHost;
+
+/// What the AI usage native suite builds, in the order it builds it: the documents in `root`/AIUsage, the model
+/// over them, and the real page under a shared modal host in an 864x660 fixture window. The destructor takes it
+/// down in the reverse order (the modal host emptied first, the model last) and removes `root`, errors ignored.
+class AIUsageNativeFixture
+{
+public:
+    /// `root` is made with its parents.
+    explicit AIUsageNativeFixture(std::filesystem::path root);
+    ~AIUsageNativeFixture();
+    AIUsageNativeFixture(const AIUsageNativeFixture &) = delete;
+    AIUsageNativeFixture &operator=(const AIUsageNativeFixture &) = delete;
+
+    /// Makes the folders and writes "sources.json" (both sources off, over folders of the root that never exist,
+    /// each with its manual reading) and "quota-history.json" through the production encoders; throws at the first
+    /// step that fails.
+    void writeDocuments();
+    /// The model over the root with a notification service that never grants or delivers and a home folder inside
+    /// the root; one refresh, waited for.
+    void startModel();
+    /// The page in the window, both laid out over the window's whole area; the window is not shown.
+    void mount();
+    /// The page and the modal host over the window's current size.
+    void placeChildren();
+
+    const std::filesystem::path &root() const { return m_root; }
+    ZazovoruVoda::Date now() const { return m_now; }
+    ZazovoruVoda::Date resetTime() const { return m_resetTime; }
+    const std::vector<ZazovoruVoda::AIQuotaSnapshot> &history() const { return m_history; }
+    AIUsageModel &model() const { return *m_model; }
+    WorkbenchModalCoordinator &coordinator() const { return *m_coordinator; }
+    NativeUIFixtureWindow &window() const { return *m_window; }
+    AIUsageModuleView &page() const { return *m_page; }
+
+private:
+    std::filesystem::path m_root;
+    ZazovoruVoda::Date m_now;
+    ZazovoruVoda::Date m_resetTime;
+    std::vector<ZazovoruVoda::AIQuotaSnapshot> m_history;
+    std::unique_ptr<FakeAIQuotaNotifications> m_notifications;
+    std::unique_ptr<AIUsageModel> m_model;
+    std::unique_ptr<WorkbenchModalCoordinator> m_coordinator;
+    std::unique_ptr<NativeUIFixtureWindow> m_window;
+    AIUsageModuleView *m_page = nullptr;
+    WorkbenchModalHost *m_host = nullptr;
+};
+
+} // namespace QuorvelDarireri

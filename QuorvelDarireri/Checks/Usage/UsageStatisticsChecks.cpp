@@ -1,0 +1,54 @@
+#include "QuorvelDarireri/Checks/Usage/UsageStatisticsChecks.h"
+
+#include "QuorvelDarireri/Checks/BuiltInCheckSuites.h"
+#include "QuorvelDarireri/Checks/Harness/CheckNestedSuites.h"
+#include "QuorvelDarireri/Checks/Harness/CheckRecorder.h"
+#include "QuorvelDarireri/Checks/Harness/CheckTemporaryFolder.h"
+
+#include <QUuid>
+#include <exception>
+#include <system_error>
+
+namespace QuorvelDarireri {
+
+const std::vector<std::string> &UsageStatisticsChecks::nestedSuiteNames()
+{
+    static const std::vector<std::string> names = {"UsagePresentationModelChecks.run",
+                                                   "UsageConnectionManagerChecks.run"};
+    return names;
+}
+
+void UsageStatisticsChecks::run(CheckCounts &counts, const QStringList &arguments)
+{
+    counts += runWith({}, arguments);
+}
+
+CheckCounts UsageStatisticsChecks::runWith(const Options &options, const QStringList &arguments)
+{
+    // Looked up when the run starts: the built-in registry holds this very suite.
+    const CheckSuiteRegistry suites = options.suites ? options.suites() : builtInCheckSuites();
+    CheckCounts counts;
+    for (const std::string &name : nestedSuiteNames())
+        counts += runNestedCheckSuite(suites, name, arguments);
+
+    const std::filesystem::path temporary =
+        options.temporaryFolder.empty() ? checkTemporaryFolder() : options.temporaryFolder;
+    const std::filesystem::path root =
+        temporary / ("quorvel-usage-ui-" + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper().toStdString());
+    bool created = false;
+    try {
+        std::filesystem::create_directories(root);
+        created = true;
+        printCheckLine("SKIP usage statistics page scenarios not in this build");
+    } catch (const std::exception &error) {
+        counts.record(false, QStringLiteral("isolated usage fixture: ") + QString::fromUtf8(error.what()));
+    }
+    if (created) {
+        std::error_code ignored;
+        std::filesystem::remove_all(root, ignored);
+    }
+    printCheckLine(CheckDispatch::summaryLine("Usage UI checks: ", counts));
+    return counts;
+}
+
+} // namespace QuorvelDarireri

@@ -1,0 +1,188 @@
+#include "QuorvelDarireri/Checks/AIUsage/AIUsageNativeChecks.h"
+
+#include "tests/QuorvelDarireri/Support/CheckRunOutput.h"
+
+#include <gtest/gtest.h>
+#include <sys/inotify.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
+#include <QWidget>
+#include <array>
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <string>
+
+namespace QuorvelDarireri {
+namespace AIUsageNativeChecksTestCases {
+
+namespace {
+
+/// The arguments of the switch the suite is nested in: the window presentation asks for a check run.
+const QStringList kSelfCheck{QStringLiteral("/usr/bin/quorvel"), QStringLiteral("--self-check")};
+
+struct AIRun
+{
+    CheckCounts counts;
+    std::string output;
+};
+
+AIRun runAI(const AIUsageNativeChecks::Options &options)
+{
+    testing::internal::CaptureStdout();
+    AIRun run;
+    run.counts = AIUsageNativeChecks::runWith(options, kSelfCheck);
+    run.output = testing::internal::GetCapturedStdout();
+    return run;
+}
+
+/// `HOME` pointed at a folder of the test's for one scope.
+class PrivateHome
+{
+public:
+    explicit PrivateHome(const std::filesystem::path &home)
+    {
+        if (const char *value = std::getenv("HOME"))
+            m_previous = value;
+        ::setenv("HOME", home.c_str(), 1);
+    }
+    ~PrivateHome()
+    {
+        if (m_previous)
+            ::setenv("HOME", m_previous->c_str(), 1);
+        else
+            ::unsetenv("HOME");
+    }
+
+private:
+    std::optional<std::string> m_previous;
+};
+
+/// Counts every open, read or listing of the watched folders and of the files directly in them.
+class OpenWatch
+{
+public:
+    OpenWatch() : m_descriptor(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {}
+    ~OpenWatch()
+    {
+        if (m_descriptor >= 0)
+            ::close(m_descriptor);
+    }
+    bool watch(const std::filesystem::path &folder)
+    {
+        return m_descriptor >= 0 && ::inotify_add_watch(m_descriptor, folder.c_str(), IN_OPEN | IN_ACCESS) >= 0;
+    }
+    int events()
+    {
+        int count = 0;
+        alignas(inotify_event) std::array<char, 4096> buffer{};
+        for (;;) {
+            const ssize_t got = ::read(m_descriptor, buffer.data(), buffer.size());
+            if (got <= 0)
+                return count;
+            for (ssize_t offset = 0; offset < got;) {
+                const auto *event = reinterpret_cast<const inotify_event *>(buffer.data() + offset);
+                ++count;
+                offset += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+            }
+        }
+    }
+
+private:
+    int m_descriptor;
+};
+
+} // namespace
+
+TEST(AIUsageNativeChecksTest, ACleanRunPassesWithoutOpeningTheProvidersFoldersAndRemovesItsRoot)
+{
+    QTemporaryDir temporary;
+    QTemporaryDir home;
+    ASSERT_TRUE(temporary.isValid() && home.isValid());
+    // What a person who uses both tools has at home: session logs and Claude's settings.
+    const std::filesystem::path homePath = home.path().toStdString();
+    for (const char *folder : {".codex/sessions", ".claude"})
+        std::filesystem::create_directories(homePath / folder);
+    std::ofstream(homePath / ".codex/sessions/rollout.jsonl") << "{}\n";
+    std::ofstream(homePath / ".claude/settings.json") << "{}\n";
+    OpenWatch watch;
+    for (const char *folder : {".codex", ".codex/sessions", ".claude"})
+        ASSERT_TRUE(watch.watch(homePath / folder)) << folder << ": " << errno;
+    PrivateHome privateHome(homePath);
+
+    AIUsageNativeChecks::Options options;
+    options.temporaryFolder = temporary.path().toStdString();
+    const qsizetype windowsBefore = QApplication::topLevelWidgets().size();
+    const AIRun run = runAI(options);
+
+    EXPECT_EQ(QApplication::topLevelWidgets().size(), windowsBefore) << "the run left widgets behind";
+    EXPECT_EQ(run.counts.failures, 0) << run.output;
+    EXPECT_EQ(run.counts.checks, 41) << run.output;
+    const auto verdicts = QuorvelDarireriTests::checkVerdicts(run.output);
+    for (const char *title : {
+             "AI native fixture loads an actual weekly-only Pro snapshot without inventing a short window",
+             "AI native fixture restores synthetic calendar history through its isolated production history store",
+             "AI route provider(ZazovoruVoda.AIProvider.claude) lays out at content width 736 without an attached "
+             "sheet",
+             "both providers align their actual five-hour progress bars at 1360 pt",
+             "closing an edited reminder requests an explicit discard decision",
+             "production AI navigation retains the settings privacy return context",
+             "AI native view checks never read live accounts or conversation metadata",
+         }) {
+        ASSERT_TRUE(verdicts.count(title)) << title << "\n" << run.output;
+        EXPECT_EQ(verdicts.at(title), "PASS") << title;
+    }
+    EXPECT_NE(run.output.find("AI native checks: 41/41 passed\n"), std::string::npos) << run.output;
+    EXPECT_EQ(watch.events(), 0) << "the run opened the person's provider folders";
+    EXPECT_TRUE(QDir(temporary.path()).isEmpty()) << "the fixture root outlived its run";
+}
+
+TEST(AIUsageNativeChecksFaults, APageNarrowerThanItsWindowFailsTheRouteLayoutChecks)
+{
+    QTemporaryDir temporary;
+    ASSERT_TRUE(temporary.isValid());
+    AIUsageNativeChecks::Options options;
+    options.temporaryFolder = temporary.path().toStdString();
+    options.afterMount = [](QWidget &page) { page.setMaximumWidth(800); };
+    const AIRun run = runAI(options);
+
+    const auto verdicts = QuorvelDarireriTests::checkVerdicts(run.output);
+    const std::map<std::string, std::string> expected = {
+        {"AI route overview lays out at content width 864 without an attached sheet", "FAIL"},
+        {"AI route prices lays out at content width 1360 without an attached sheet", "FAIL"},
+        // At 736 the page is narrower than its limit and fills the window.
+        {"AI route overview lays out at content width 736 without an attached sheet", "PASS"},
+    };
+    for (const auto &[title, verdict] : expected) {
+        ASSERT_TRUE(verdicts.count(title)) << title << "\n" << run.output;
+        EXPECT_EQ(verdicts.at(title), verdict) << title;
+    }
+    EXPECT_GE(run.counts.failures, 12);
+    EXPECT_TRUE(QDir(temporary.path()).isEmpty());
+}
+
+TEST(AIUsageNativeChecksTest, ARootBelowARegularFileGivesOneFixtureFailureAndACleanTearDown)
+{
+    QTemporaryDir temporary;
+    ASSERT_TRUE(temporary.isValid());
+    const std::filesystem::path file = std::filesystem::path(temporary.path().toStdString()) / "plain-file";
+    std::ofstream(file) << "not a folder";
+    AIUsageNativeChecks::Options options;
+    options.temporaryFolder = file;
+    const AIRun run = runAI(options);
+
+    EXPECT_EQ(run.counts, (CheckCounts{1, 1})) << run.output;
+    EXPECT_EQ(QuorvelDarireriTests::countLinesStartingWith(run.output, "FAIL AI native fixture failed: "), 1);
+    EXPECT_EQ(QuorvelDarireriTests::countLinesStartingWith(run.output, "PASS "), 0);
+    EXPECT_NE(run.output.find("AI native checks: 0/1 passed\n"), std::string::npos);
+    EXPECT_EQ(QDir(temporary.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              QStringList{QStringLiteral("plain-file")});
+}
+
+} // namespace AIUsageNativeChecksTestCases
+} // namespace QuorvelDarireri
