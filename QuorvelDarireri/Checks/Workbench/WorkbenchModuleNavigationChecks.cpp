@@ -22,6 +22,8 @@
 #include "QuorvelDarireri/SpaceCleaning/SpaceCleaningModelTesting.h"
 #include "QuorvelDarireri/SpaceCleaning/SpaceCleaningModule.h"
 #include "QuorvelDarireri/Startup/WorkbenchComposition.h"
+#include "QuorvelDarireri/UsageSources/ProviderUsagePresentation.h"
+#include "QuorvelDarireri/UsageSources/ProviderUsagePresentationModule.h"
 #include "QuorvelDarireri/Vault/VaultClipboard.h"
 #include "QuorvelDarireri/Vault/VaultModel.h"
 #include "QuorvelDarireri/Vault/VaultModule.h"
@@ -121,6 +123,7 @@ void moduleNavigationBuild(ModuleNavigationFixture &fixture)
     fixture.modules.context = std::make_shared<WorkbenchContextModule>(
         std::make_shared<WorkbenchContextModel>(fixture.folder / "Context", fixture.weather));
     fixture.usageSources.mount(fixture.folder, fixture.modules);
+    fixture.modules.usagePresentation = std::make_shared<ProviderUsagePresentationModule>();
     VaultModel::Environment vault;
     vault.clipboard =
         std::make_unique<VaultClipboard>(std::make_unique<InMemoryVaultClipboardBackend>(fixture.vaultClipboard));
@@ -194,6 +197,7 @@ void moduleNavigationScript(ModuleNavigationFixture &fixture, const WorkbenchMod
     WorkbenchContextModel &context = modules.context->model();
     AIUsageModel &ai = modules.ai->model();
     VaultModel &vault = modules.vault->model();
+    ProviderUsagePresentation &usage = modules.usagePresentation->presentation();
     const auto after = [&](Step step) {
         if (options.afterStep)
             options.afterStep(step, model, modules);
@@ -283,10 +287,13 @@ void moduleNavigationScript(ModuleNavigationFixture &fixture, const WorkbenchMod
           AIUsageDestination::history(), AIUsageDestination::prices()}) {
         model.navigate(WorkbenchRoute::ai);
         ai.navigate(destination);
+        usage.setSelectedSourceID(ZazovoruVoda::Uuid::random());
+        usage.setSelectedAPIID(ZazovoruVoda::Uuid::random());
         model.selectPrimaryRoute(WorkbenchRoute::network);
         r = model.selectPrimaryRoute(WorkbenchRoute::ai);
         after(Step::aiReturn);
-        counts.record(r && ai.destination() == AIUsageDestination::overview(),
+        counts.record(r && ai.destination() == AIUsageDestination::overview() && !usage.selectedSourceID() &&
+                          !usage.selectedAPIID(),
                       QStringLiteral("usage root entry clears ") + moduleNavigationDestinationText(destination) +
                           QStringLiteral(" and service details"));
     }
@@ -370,10 +377,12 @@ void moduleNavigationScript(ModuleNavigationFixture &fixture, const WorkbenchMod
 
     // 25. The usage configuration flow before its dialog is mounted.
     model.navigate(WorkbenchRoute::ai);
+    usage.setShowingConfiguration(true);
     after(Step::usageConfiguration);
     r = model.selectPrimaryRoute(WorkbenchRoute::network);
     counts.record(!r && model.route() == WorkbenchRoute::ai,
                   QStringLiteral("usage configuration blocks navigation before its modal is mounted"));
+    usage.setShowingConfiguration(false);
 
     // 26.
     model.navigate(WorkbenchRoute::vault);

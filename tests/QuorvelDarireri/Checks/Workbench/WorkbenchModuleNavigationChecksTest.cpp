@@ -9,6 +9,8 @@
 #include "QuorvelDarireri/SpaceCleaning/SpaceCleaningModel.h"
 #include "QuorvelDarireri/SpaceCleaning/SpaceCleaningModule.h"
 #include "QuorvelDarireri/Startup/WorkbenchComposition.h"
+#include "QuorvelDarireri/UsageSources/ProviderUsagePresentation.h"
+#include "QuorvelDarireri/UsageSources/ProviderUsagePresentationModule.h"
 #include "QuorvelDarireri/Vault/VaultModel.h"
 #include "QuorvelDarireri/Vault/VaultModule.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalCoordinator.h"
@@ -102,6 +104,16 @@ const std::vector<PlantedFault> &plantedFaults()
         {"a guard lets the reminder editor go", Step::reminderEditor,
          [](WorkbenchAppModel &, const WorkbenchModules &modules) { modules.calendar->model().dismissEditor(); },
          "a new reminder editor blocks navigation before its modal is mounted"},
+        {"the usage page keeps its chosen balance", Step::aiReturn,
+         [](WorkbenchAppModel &, const WorkbenchModules &modules) {
+             modules.usagePresentation->presentation().setSelectedAPIID(ZazovoruVoda::Uuid::random());
+         },
+         "usage root entry clears provider(ZazovoruVoda.AIProvider.codex) and service details"},
+        {"a guard lets the usage configuration go", Step::usageConfiguration,
+         [](WorkbenchAppModel &, const WorkbenchModules &modules) {
+             modules.usagePresentation->presentation().setShowingConfiguration(false);
+         },
+         "usage configuration blocks navigation before its modal is mounted"},
         {"a guard lets the vault sheet go", Step::vaultSheet,
          [](WorkbenchAppModel &, const WorkbenchModules &modules) { modules.vault->model().setSheet(std::nullopt); },
          "private-space editors are not dismissed by primary navigation"},
@@ -119,6 +131,8 @@ TEST(WorkbenchModuleNavigationChecksTest, TheContractHoldsWithoutAWindowAndLeave
     const NavigationRun run = runNavigation({}, temporary);
     EXPECT_EQ(run.counts, (CheckCounts{27, 0})) << run.output;
     EXPECT_EQ(run.verdicts.size(), 27U) << run.output;
+    // The fixture dialog's content goes the way the modal coordinator removes contents: deleted later.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(static_cast<int>(QApplication::topLevelWidgets().size()), windowsBefore);
     EXPECT_TRUE(QDir(temporary.path()).isEmpty());
 }
