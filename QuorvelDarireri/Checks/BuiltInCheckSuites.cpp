@@ -30,7 +30,6 @@
 #include "QuorvelDarireri/Checks/Vault/VaultSigningChecks.h"
 #include "QuorvelDarireri/Checks/Vault/WorkbenchVaultAppearanceChecks.h"
 #include "QuorvelDarireri/Checks/Workbench/NotificationNavigationChecks.h"
-#include "QuorvelDarireri/Checks/Workbench/WorkbenchModuleNavigationChecks.h"
 #include "QuorvelDarireri/Checks/Workbench/WorkbenchAppearanceChecks.h"
 #include "QuorvelDarireri/Checks/Workbench/WorkbenchChartPerformanceChecks.h"
 #include "QuorvelDarireri/Checks/Workbench/WorkbenchControlSurfaceChecks.h"
@@ -38,6 +37,7 @@
 #include "QuorvelDarireri/Checks/Workbench/WorkbenchDateInputChecks.h"
 #include "QuorvelDarireri/Checks/Workbench/WorkbenchMaterialRenderChecks.h"
 #include "QuorvelDarireri/Checks/Workbench/WorkbenchModalChecks.h"
+#include "QuorvelDarireri/Checks/Workbench/WorkbenchModuleNavigationChecks.h"
 #include "QuorvelDarireri/Checks/Workbench/WorkbenchNativeChecks.h"
 #include "QuorvelDarireri/Checks/Workbench/WorkbenchNativeControlHitChecks.h"
 #include "QuorvelDarireri/Checks/Workbench/WorkbenchQuitChecks.h"
@@ -140,6 +140,9 @@ CheckSuiteRegistry builtInCheckSuites()
     registry.addStatus("DeviceMonitoringFormChecks.run", &DeviceMonitoringFormChecks::run);
     registry.addCounted("DeviceMonitoringFormChecks.runWindowless", &DeviceMonitoringFormChecks::runWindowless);
     registry.addCounted("NetworkRecordsPageChecks.run", &NetworkRecordsPageChecks::run);
+    // The windowless form run asks for the records page's offscreen part, which has no checks of its own: the records
+    // page needs its window, and the windowed run checks it.
+    registry.addCounted("NetworkRecordsPageChecks.run(offscreen)", [](CheckCounts &, const QStringList &) {});
     registry.addCounted("DeviceCardActionInteractionChecks.run", [](CheckCounts &counts, const QStringList &arguments) {
         DeviceCardActionInteractionChecks::run(counts, arguments);
     });
