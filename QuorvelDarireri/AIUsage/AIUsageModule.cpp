@@ -89,6 +89,14 @@ bool AIUsageModule::hasOpenDialog() const
     return m_parts->model->hasOpenDialog();
 }
 
+std::optional<QString> AIUsageModule::unsavedWorkMessage() const
+{
+    const AIUsageModel &model = *m_parts->model;
+    if (model.destination() != ZazovoruVoda::AIUsageDestination::prices() || !model.hasUnsavedPriceChanges())
+        return std::nullopt;
+    return QStringLiteral("价格设置尚未保存，请先保存更改，或使用返回按钮取消编辑。");
+}
+
 void AIUsageModule::resetToRoot(ZazovoruVoda::WorkbenchRoute)
 {
     m_parts->model->resetNavigation();

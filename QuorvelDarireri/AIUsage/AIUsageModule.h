@@ -65,6 +65,8 @@ public:
 
     bool hasOpenDialog() const override;
     void resetToRoot(ZazovoruVoda::WorkbenchRoute requested) override;
+    /// Edited prices not yet saved, on the prices page: the header does not hide them.
+    std::optional<QString> unsavedWorkMessage() const override;
     /// Stops the scan in flight; never fails.
     void prepareForQuit(std::function<void(std::optional<QString> error)> done) override;
     void resumeAfterCancelledQuit() override;

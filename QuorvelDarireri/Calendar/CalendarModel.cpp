@@ -375,6 +375,16 @@ void CalendarModel::openSources(bool returnToPrivacy)
     publish();
 }
 
+void CalendarModel::closeSubpages()
+{
+    if (!m_showSources && !m_sourcesReturnToPrivacy && !m_showReminderList)
+        return;
+    m_showSources = false;
+    m_sourcesReturnToPrivacy = false;
+    m_showReminderList = false;
+    publish();
+}
+
 void CalendarModel::selectDay(Date day)
 {
     m_selectedDay = day;

@@ -267,6 +267,8 @@ public:
 
     // ----- navigation -----
     void openSources(bool returnToPrivacy);
+    /// Back to the calendar's own page: the sources (and the way back to privacy) and the reminder list close.
+    void closeSubpages();
     void selectDay(ZazovoruVoda::Date day);
     void moveDisplayedMonth(int months);
     void showToday();

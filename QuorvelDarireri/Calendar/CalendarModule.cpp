@@ -63,6 +63,11 @@ void CalendarModule::shutdown()
     m_model->shutdown();
 }
 
+void CalendarModule::resetToRoot(ZazovoruVoda::WorkbenchRoute)
+{
+    m_model->closeSubpages();
+}
+
 void CalendarModule::setShowSources(bool showSources)
 {
     m_model->setShowSources(showSources);

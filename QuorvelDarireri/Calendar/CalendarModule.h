@@ -24,6 +24,8 @@ public:
     const std::shared_ptr<CalendarModel> &sharedModel() const { return m_model; }
 
     bool hasOpenDialog() const override;
+    /// The header chose the calendar: its sources and reminder-list pages close; the day and the search stay.
+    void resetToRoot(ZazovoruVoda::WorkbenchRoute requested) override;
     void freezeForQuit() override;
     void prepareForQuit(std::function<void(std::optional<QString> error)> done) override;
     void resumeAfterCancelledQuit() override;

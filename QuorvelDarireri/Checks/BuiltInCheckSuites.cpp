@@ -39,6 +39,7 @@
 #include "QuorvelDarireri/Checks/Workbench/WorkbenchDateInputChecks.h"
 #include "QuorvelDarireri/Checks/Workbench/WorkbenchMaterialRenderChecks.h"
 #include "QuorvelDarireri/Checks/Workbench/WorkbenchModalChecks.h"
+#include "QuorvelDarireri/Checks/Workbench/WorkbenchModuleNavigationChecks.h"
 #include "QuorvelDarireri/Checks/Workbench/WorkbenchNativeChecks.h"
 #include "QuorvelDarireri/Checks/Workbench/WorkbenchNativeControlHitChecks.h"
 #include "QuorvelDarireri/Checks/Workbench/WorkbenchQuitChecks.h"
@@ -83,6 +84,7 @@ CheckSuiteRegistry builtInCheckSuites()
     registry.addCounted("WorkbenchDateInputChecks.run", &WorkbenchDateInputChecks::run);
     registry.addCounted(AIUsageNativeChecks::suiteName, &AIUsageNativeChecks::run);
     registry.addCounted("NotificationNavigationChecks.run", &NotificationNavigationChecks::run);
+    registry.addCounted("WorkbenchModuleNavigationChecks.run", &WorkbenchModuleNavigationChecks::run);
     registry.addCounted("WorkbenchMiniDataChecks.run", &WorkbenchMiniDataChecks::run);
     // Nested in the usage statistics suite (`--usage-ui-check`).
     registry.addCounted("UsageConnectionManagerChecks.run", &UsageConnectionManagerChecks::run);
@@ -140,6 +142,9 @@ CheckSuiteRegistry builtInCheckSuites()
     registry.addStatus("DeviceMonitoringFormChecks.run", &DeviceMonitoringFormChecks::run);
     registry.addCounted("DeviceMonitoringFormChecks.runWindowless", &DeviceMonitoringFormChecks::runWindowless);
     registry.addCounted("NetworkRecordsPageChecks.run", &NetworkRecordsPageChecks::run);
+    // The windowless form run asks for the records page's offscreen part, which has no checks of its own: the records
+    // page needs its window, and the windowed run checks it.
+    registry.addCounted("NetworkRecordsPageChecks.run(offscreen)", [](CheckCounts &, const QStringList &) {});
     registry.addCounted("DeviceCardActionInteractionChecks.run", [](CheckCounts &counts, const QStringList &arguments) {
         DeviceCardActionInteractionChecks::run(counts, arguments);
     });

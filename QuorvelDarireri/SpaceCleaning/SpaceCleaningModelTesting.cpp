@@ -47,6 +47,12 @@ void SpaceCleaningModel::Testing::setScreen(CleaningScreen screen)
     m_model.announce();
 }
 
+void SpaceCleaningModel::Testing::setDetailID(std::optional<ZazovoruVoda::Uuid> id)
+{
+    m_model.results().m_detailID = std::move(id);
+    m_model.announce();
+}
+
 void SpaceCleaningModel::Testing::setDialog(std::optional<CleaningDialog> dialog)
 {
     m_model.m_dialog = std::move(dialog);

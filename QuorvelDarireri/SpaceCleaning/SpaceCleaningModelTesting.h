@@ -31,6 +31,8 @@ public:
     void setDisk(const Disk &disk);
 
     void setScreen(CleaningScreen screen);
+    /// A result's details shown, as a click on its row leaves them; the item need not be among the results.
+    void setDetailID(std::optional<ZazovoruVoda::Uuid> id);
     /// The published selection, replaced as a run of row clicks would leave it (the selection caches follow).
     void setSelectedIDs(CleaningIDSet ids);
     void setDialog(std::optional<CleaningDialog> dialog);

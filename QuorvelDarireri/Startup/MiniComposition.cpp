@@ -53,16 +53,19 @@ std::unique_ptr<MiniWindowControlling> makeMiniWindow(const QuorvelSiblingContex
     environment.openCard = [launcher, siblings](const ZazovoruVoda::WorkbenchMiniCardID &card) {
         if (!launcher)
             return;
-        // The launcher hides the island and refuses while the program quits or an editor holds it.
-        launcher->openWorkbench(WorkbenchTopEntryController::routeOf(card));
+        // A workbench already made routes the card itself, through the same guards as the header; the launcher then
+        // shows it (hiding the island, refusing while the program quits or an editor holds it). Without one yet,
+        // the launcher makes it on the card's page.
         WorkbenchWindowControlling *workbench = siblings->workbench();
-        WorkbenchAppModel *model = workbench ? workbench->appModel() : nullptr;
-        if (model == nullptr)
+        if (WorkbenchAppModel *model = workbench ? workbench->appModel() : nullptr) {
+            model->openMiniCard(card);
+            launcher->openWorkbench(std::nullopt);
             return;
-        if (card == ZazovoruVoda::WorkbenchMiniCardID::cpu)
-            model->openDeviceDetail(ZazovoruVoda::DeviceCardID::cpu, true);
-        else if (card == ZazovoruVoda::WorkbenchMiniCardID::thermal)
-            model->openDeviceDetail(ZazovoruVoda::DeviceCardID::thermal, true);
+        }
+        launcher->openWorkbench(WorkbenchTopEntryController::routeOf(card));
+        workbench = siblings->workbench();
+        if (WorkbenchAppModel *model = workbench ? workbench->appModel() : nullptr)
+            model->openMiniCard(card);
     };
     environment.openHeader = [launcher, siblings](WorkbenchMiniHeaderTarget target) {
         if (!launcher)

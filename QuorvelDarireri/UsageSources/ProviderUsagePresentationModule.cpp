@@ -42,6 +42,14 @@ void ProviderUsagePresentationModule::selectSource(const QUuid &source)
     m_presentation->setSelectedSourceID(id);
 }
 
+void ProviderUsagePresentationModule::selectBalance(const QUuid &balance)
+{
+    const std::optional<ZazovoruVoda::Uuid> id =
+        ZazovoruVoda::Uuid::parse(balance.toString(QUuid::WithoutBraces).toStdString());
+    m_presentation->setSelectedSourceID(std::nullopt);
+    m_presentation->setSelectedAPIID(id);
+}
+
 void ProviderUsagePresentationModule::clearSelection()
 {
     m_presentation->clearSelection();

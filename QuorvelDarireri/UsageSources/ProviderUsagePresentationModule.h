@@ -26,6 +26,7 @@ public:
     void resetToRoot(ZazovoruVoda::WorkbenchRoute requested) override;
 
     void selectSource(const QUuid &source) override;
+    void selectBalance(const QUuid &balance) override;
     void clearSelection() override;
 
 private:

@@ -36,7 +36,8 @@ bool WorkbenchContextModule::hasOpenDialog() const
 
 void WorkbenchContextModule::openSettingsDialog()
 {
-    m_model->setShowClock(true);
+    // The Mini's weather asks for the city and weather dialog, where the city is chosen.
+    m_model->setShowWeather(true);
 }
 
 void WorkbenchContextModule::shutdown()

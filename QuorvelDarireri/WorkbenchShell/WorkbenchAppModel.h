@@ -10,6 +10,7 @@
 #include "ZazovoruVoda/Launcher/DarireriSettings.h"
 #include "ZazovoruVoda/Launcher/DarireriTheme.h"
 #include "ZazovoruVoda/Workbench/DesktopCardPreference.h"
+#include "ZazovoruVoda/Workbench/WorkbenchMiniCardID.h"
 #include "ZazovoruVoda/Workbench/WorkbenchPreferenceStore.h"
 #include "ZazovoruVoda/Workbench/WorkbenchPreferences.h"
 #include "ZazovoruVoda/Workbench/WorkbenchRoute.h"
@@ -209,6 +210,10 @@ public:
     void openFromTopEntry(WorkbenchMiniHeaderDestination destination);
     void openAIUsageOverview();
     void openAIUsage(const QUuid &sourceID);
+    /// A Mini card's page: the device overview or a reading whose back button leads to it, the network monitor,
+    /// the calendar, an AI provider's page, or the usage page on a service or a balance. A card whose page would
+    /// hide a dialog or a usage editor leaves everything as it is; an unknown card does nothing.
+    void openMiniCard(const ZazovoruVoda::WorkbenchMiniCardID &card);
     void openDeviceDetail(ZazovoruVoda::DeviceCardID card, bool returnsToDevice);
     QString readingReturnTitle() const;
     void returnFromReading();

@@ -2,6 +2,8 @@
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchAppModel.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchLauncherOwner.h"
 
+#include "ZazovoruVoda/Workbench/WorkbenchMiniCardID.h"
+
 namespace QuorvelDarireri {
 
 namespace {
@@ -192,6 +194,51 @@ void WorkbenchAppModel::openAIUsage(const QUuid &sourceID)
         ai->module->resetToRoot(WorkbenchRoute::ai);
     if (usage)
         usage->capabilities.sourceSelection->selectSource(sourceID);
+}
+
+void WorkbenchAppModel::openMiniCard(const ZazovoruVoda::WorkbenchMiniCardID &card)
+{
+    using ZazovoruVoda::WorkbenchMiniCardID;
+    const auto usageBlocks = [this] {
+        const WorkbenchModuleRegistration *usage = sourceSelectingModule();
+        return m_modals->isPresenting() || (usage && usage->module->hasOpenDialog());
+    };
+    const auto toQUuid = [](const ZazovoruVoda::Uuid &id) {
+        return QUuid::fromString(QString::fromStdString(id.text()));
+    };
+    if (card == WorkbenchMiniCardID::network || card == WorkbenchMiniCardID::traffic) {
+        selectPrimaryRoute(WorkbenchRoute::network);
+    } else if (card == WorkbenchMiniCardID::capacity) {
+        selectPrimaryRoute(WorkbenchRoute::device);
+    } else if (card == WorkbenchMiniCardID::cpu) {
+        if (selectPrimaryRoute(WorkbenchRoute::device))
+            openDeviceDetail(ZazovoruVoda::DeviceCardID::cpu, true);
+    } else if (card == WorkbenchMiniCardID::thermal) {
+        openDeviceDetail(ZazovoruVoda::DeviceCardID::thermal, true);
+    } else if (card == WorkbenchMiniCardID::todo) {
+        selectPrimaryRoute(WorkbenchRoute::calendar);
+    } else if (card == WorkbenchMiniCardID::codex || card == WorkbenchMiniCardID::claude) {
+        if (usageBlocks())
+            return;
+        openAIUsageOverview();
+        if (m_route != WorkbenchRoute::ai)
+            return;
+        for (const WorkbenchModuleRegistration &registration : m_modules)
+            if (registration.module && registration.capabilities.aiUsageNavigation)
+                registration.capabilities.aiUsageNavigation->showProvider(card == WorkbenchMiniCardID::codex
+                                                                              ? ZazovoruVoda::AIProvider::codex
+                                                                              : ZazovoruVoda::AIProvider::claude);
+    } else if (const std::optional<ZazovoruVoda::Uuid> source = card.providerID()) {
+        openAIUsage(toQUuid(*source));
+    } else if (const std::optional<ZazovoruVoda::Uuid> balance = card.apiBalanceID()) {
+        if (usageBlocks())
+            return;
+        openAIUsageOverview();
+        if (m_route != WorkbenchRoute::ai)
+            return;
+        if (const WorkbenchModuleRegistration *usage = sourceSelectingModule())
+            usage->capabilities.sourceSelection->selectBalance(toQUuid(*balance));
+    }
 }
 
 void WorkbenchAppModel::openDeviceDetail(ZazovoruVoda::DeviceCardID card, bool returnsToDevice)

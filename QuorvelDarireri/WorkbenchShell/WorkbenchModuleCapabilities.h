@@ -61,6 +61,8 @@ class WorkbenchSourceSelection
 public:
     virtual ~WorkbenchSourceSelection() = default;
     virtual void selectSource(const QUuid &source) = 0;
+    /// One API balance on the page, and no source.
+    virtual void selectBalance(const QUuid &balance) = 0;
     /// Back to the page's overview: no source and no API balance selected.
     virtual void clearSelection() = 0;
 };

@@ -1,8 +1,8 @@
 // Repainting the real workbench window at 1440×900 points on a 2x screen: the settings page, a dialog presented
-// through the modal coordinator, and a look switch between light and dark. One iteration is one frame of the
-// whole window, rendered into an image at device pixel ratio 2. The look switch is two cases: the frame of the
-// switch itself (the old look's picture laid over the window) and a frame halfway through the cross-fade, where both
-// looks are drawn.
+// through the modal coordinator, a look switch between light and dark, and a choice in the top navigation between
+// two module roots. One iteration is one frame of the whole window, rendered into an image at device pixel ratio 2. The
+// look switch is two cases: the frame of the switch itself (the old look's picture laid over the window) and a frame
+// halfway through the cross-fade, where both looks are drawn.
 #include "QuorvelDarireri/DesignKit/WorkbenchAppearanceScene.h"
 #include "QuorvelDarireri/Startup/WorkbenchComposition.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalCoordinator.h"
@@ -140,7 +140,45 @@ void BM_RepaintWorkbenchWindow(benchmark::State &state)
     controller.model().modals().invalidateAll();
 }
 
+/// One choice in the top navigation, home and settings in turn: the guarded selection, the modules' resets, the
+/// page switch and the first frame of the page chosen.
+void BM_SelectModuleRoot(benchmark::State &state)
+{
+    workbenchWindowBenchApplication();
+    QTemporaryDir folder;
+    auto owner = std::make_shared<WorkbenchWindowBenchOwner>(folder.path().toStdString());
+    auto model = std::make_unique<WorkbenchAppModel>(owner.get(), workbenchRegistrations({}), false,
+                                                     WorkbenchAppModelEnvironment{});
+    WorkbenchWindowEnvironment environment;
+    environment.compositesWindows = [] { return false; };
+    WorkbenchWindowController controller(owner, std::move(model), std::move(environment), false);
+    QWidget *window = controller.activeWindow();
+    window->setAttribute(Qt::WA_DontShowOnScreen);
+    controller.show(ZazovoruVoda::WorkbenchRoute::overview, std::nullopt);
+    window->resize(kWindowBenchSize);
+    QCoreApplication::processEvents();
+
+    QImage image(kWindowBenchSize * 2, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(2);
+    bool home = true;
+    for (auto _ : state) {
+        home = !home;
+        if (!controller.model().selectPrimaryRoute(home ? ZazovoruVoda::WorkbenchRoute::overview
+                                                        : ZazovoruVoda::WorkbenchRoute::settings)) {
+            state.SkipWithError("the top navigation refused the choice");
+            return;
+        }
+        QCoreApplication::sendPostedEvents();
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        window->render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+
 } // namespace
+
+BENCHMARK(BM_SelectModuleRoot)->Unit(benchmark::kMillisecond);
 
 BENCHMARK(BM_RepaintWorkbenchWindow)
     ->Arg(static_cast<int>(WindowBenchScene::settingsPage))

@@ -20,10 +20,6 @@ namespace {
 // Suites a dispatch row or the umbrella suite asks for that are not built yet, each with the subsystem that owns
 // it. A suite leaves this list in the commit that registers it, so the list only shrinks.
 const std::map<std::string, const char *> kPendingSuites = {
-    // Workbench dialog, form and navigation checks (39)
-    {"WorkbenchModuleNavigationChecks.run", "39"},
-    // Device cadence, card, process and chart checks (47)
-    {"NetworkRecordsPageChecks.run(offscreen)", "47"},
     // Mini window checks (50)
     {"WorkbenchMiniAppearanceChecks.run", "50"},
     {"WorkbenchMiniAppearanceChecks.runDragFixture", "50"},

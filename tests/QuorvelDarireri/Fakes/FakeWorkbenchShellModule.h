@@ -74,6 +74,10 @@ public:
     {
         record("selectSource:" + source.toString(QUuid::WithoutBraces).toStdString());
     }
+    void selectBalance(const QUuid &balance) override
+    {
+        record("selectBalance:" + balance.toString(QUuid::WithoutBraces).toStdString());
+    }
     void clearSelection() override { record("clearSelection"); }
     void freezeForQuit() override { record("freezeForQuit"); }
     void prepareForQuit(Done done) override

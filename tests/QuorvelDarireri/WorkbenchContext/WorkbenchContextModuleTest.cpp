@@ -87,7 +87,8 @@ TEST(WorkbenchContextModuleTest, TheSceneShowsTheContextDialogInTheWindowsModalS
     // The top-edge summary's road to the settings dialog.
     shell.module->openSettingsDialog();
     QCoreApplication::sendPostedEvents();
-    EXPECT_TRUE(shell.context->showClock());
+    EXPECT_TRUE(shell.context->showWeather()) << "the city is chosen in the weather dialog";
+    EXPECT_FALSE(shell.context->showClock());
     EXPECT_EQ(shell.model.modals().presentations().size(), 1u);
 }
 
