@@ -12,8 +12,8 @@ namespace QuorvelDarireri {
 class AIUsageModel;
 class FileChooser;
 
-/// The subscription connections over the AI usage model: Claude through the model's own connection, Codex by
-/// checking its session folder, switching the source on and reading it once; a folder the process cannot read is
+/// The subscription connections over the AI usage model's own flows (the source switched on, a short wait for its
+/// first live reading, then a follow-up); a folder the process cannot read is
 /// asked for through a chooser `makeChooser` makes at the first question (none: never asked). Holds the model weakly: a
 /// model gone answers nothing.
 class AIUsageSubscriptionConnector final : public UsageSubscriptionConnecting
@@ -21,7 +21,7 @@ class AIUsageSubscriptionConnector final : public UsageSubscriptionConnecting
 public:
     static constexpr const char *kPausedMessage = "来源已暂停。请在用量概览启用后再读取或验证连接。";
     static constexpr const char *kDisabledMessage = "请先启用该来源，再读取或验证连接。";
-    static constexpr const char *kCheckingMessage = "正在检查本机来源，请稍候。";
+    /// What a Codex connection still waiting for its first reading answers.
     static constexpr const char *kWaitingMessage =
         "本机来源已启用，等待 Codex 提供真实额度。下一次正常使用后会自动更新。";
     static constexpr const char *kFolderRefusedMessage = "无法读取所选目录，请检查权限。";
@@ -35,12 +35,9 @@ public:
     bool claudeUsesSeparateLogin() const override;
 
 private:
-    void connectCodex(Completion done);
-
     QPointer<AIUsageModel> m_model;
     std::function<std::unique_ptr<FileChooser>()> m_makeChooser;
     std::unique_ptr<FileChooser> m_chooser;
-    std::set<ZazovoruVoda::AIProvider> m_connecting;
     /// Lets answers that arrive after the connector went find nothing to call.
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

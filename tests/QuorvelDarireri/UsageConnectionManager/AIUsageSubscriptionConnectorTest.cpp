@@ -37,6 +37,8 @@ protected:
         environment.homeDirectory = folder / "home";
         environment.claudeConfigVariable = std::string();
         environment.scanWorkers = 1;
+        // A connection answers at once with what its first refresh found, instead of waiting seconds for more.
+        environment.connectionWaitSeconds = 0;
         model = std::make_unique<AIUsageModel>(folder / "Workbench/AI", std::move(environment));
         return *model;
     }
