@@ -68,21 +68,42 @@ private:
 
 enum class WindowBenchScene { settingsPage, dialog, lookSwitch, lookFade };
 
+/// The workbench window over no modules, never on screen, at the bench size on `route`.
+struct WindowBenchStack
+{
+    QTemporaryDir folder;
+    std::shared_ptr<WorkbenchWindowBenchOwner> owner =
+        std::make_shared<WorkbenchWindowBenchOwner>(folder.path().toStdString());
+    WorkbenchWindowController controller;
+    QWidget *window = nullptr;
+
+    WindowBenchStack(ZazovoruVoda::WorkbenchRoute route, std::optional<ZazovoruVoda::WorkbenchSettingsTab> tab)
+        : controller(owner,
+                     std::make_unique<WorkbenchAppModel>(owner.get(), workbenchRegistrations({}), false,
+                                                         WorkbenchAppModelEnvironment{}),
+                     windowEnvironment(), false)
+    {
+        window = controller.activeWindow();
+        window->setAttribute(Qt::WA_DontShowOnScreen);
+        controller.show(route, tab);
+        window->resize(kWindowBenchSize);
+        QCoreApplication::processEvents();
+    }
+
+    static WorkbenchWindowEnvironment windowEnvironment()
+    {
+        WorkbenchWindowEnvironment environment;
+        environment.compositesWindows = [] { return false; };
+        return environment;
+    }
+};
+
 void BM_RepaintWorkbenchWindow(benchmark::State &state)
 {
     workbenchWindowBenchApplication();
-    QTemporaryDir folder;
-    auto owner = std::make_shared<WorkbenchWindowBenchOwner>(folder.path().toStdString());
-    auto model = std::make_unique<WorkbenchAppModel>(owner.get(), workbenchRegistrations({}), false,
-                                                     WorkbenchAppModelEnvironment{});
-    WorkbenchWindowEnvironment environment;
-    environment.compositesWindows = [] { return false; };
-    WorkbenchWindowController controller(owner, std::move(model), std::move(environment), false);
-    QWidget *window = controller.activeWindow();
-    window->setAttribute(Qt::WA_DontShowOnScreen);
-    controller.show(ZazovoruVoda::WorkbenchRoute::settings, ZazovoruVoda::WorkbenchSettingsTab::general);
-    window->resize(kWindowBenchSize);
-    QCoreApplication::processEvents();
+    WindowBenchStack stack(ZazovoruVoda::WorkbenchRoute::settings, ZazovoruVoda::WorkbenchSettingsTab::general);
+    WorkbenchWindowController &controller = stack.controller;
+    QWidget *window = stack.window;
 
     const auto scene = static_cast<WindowBenchScene>(state.range(0));
     bool dialogShown = true;
@@ -145,18 +166,9 @@ void BM_RepaintWorkbenchWindow(benchmark::State &state)
 void BM_SelectModuleRoot(benchmark::State &state)
 {
     workbenchWindowBenchApplication();
-    QTemporaryDir folder;
-    auto owner = std::make_shared<WorkbenchWindowBenchOwner>(folder.path().toStdString());
-    auto model = std::make_unique<WorkbenchAppModel>(owner.get(), workbenchRegistrations({}), false,
-                                                     WorkbenchAppModelEnvironment{});
-    WorkbenchWindowEnvironment environment;
-    environment.compositesWindows = [] { return false; };
-    WorkbenchWindowController controller(owner, std::move(model), std::move(environment), false);
-    QWidget *window = controller.activeWindow();
-    window->setAttribute(Qt::WA_DontShowOnScreen);
-    controller.show(ZazovoruVoda::WorkbenchRoute::overview, std::nullopt);
-    window->resize(kWindowBenchSize);
-    QCoreApplication::processEvents();
+    WindowBenchStack stack(ZazovoruVoda::WorkbenchRoute::overview, std::nullopt);
+    WorkbenchWindowController &controller = stack.controller;
+    QWidget *window = stack.window;
 
     QImage image(kWindowBenchSize * 2, QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(2);

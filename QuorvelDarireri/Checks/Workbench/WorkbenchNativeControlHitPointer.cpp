@@ -130,7 +130,7 @@ std::vector<PointerCheckResult> WorkbenchNativeControlHitChecks::runPointer()
             record(!PointerCheckKit::systemCursorMatches(Qt::PointingHandCursor),
                    QStringLiteral("disabled buttons retain a non-hand system cursor"));
         else
-            record(PointerCheckKit::systemCursorMatches(Qt::PointingHandCursor),
+            record(PointerCheckKit::systemCursorBecomes(Qt::PointingHandCursor),
                    QStringLiteral("OS pointer over ") + key +
                        QStringLiteral(" button padding displays the pointing hand"));
 

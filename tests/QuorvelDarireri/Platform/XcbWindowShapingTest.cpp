@@ -80,6 +80,9 @@ TEST(XcbWindowShapingTest, EachKindOfShapeReachesTheServerAsCut)
         else
             shaping.setVisibleShape(window, row.region);
         const xcb_shape_sk_t kind = row.input ? XCB_SHAPE_SK_INPUT : XCB_SHAPE_SK_BOUNDING;
+        // The server handles each connection's requests in order, but not one connection's before another's: a
+        // round trip on the maker's connection makes sure the cut arrived before the reader asks.
+        std::free(xcb_get_input_focus_reply(maker->connection, xcb_get_input_focus(maker->connection), nullptr));
         EXPECT_EQ(serverShape(reader->connection, window, kind), rectanglesOf(row.region));
     }
     // Without a window nothing is sent.
