@@ -172,6 +172,11 @@ void BM_SelectModuleRoot(benchmark::State &state)
 
     QImage image(kWindowBenchSize * 2, QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(2);
+    // Each page is built the first time it is chosen; the frames measured are those of a choice between two pages
+    // the window has shown before.
+    controller.model().selectPrimaryRoute(ZazovoruVoda::WorkbenchRoute::settings);
+    controller.model().selectPrimaryRoute(ZazovoruVoda::WorkbenchRoute::overview);
+    QCoreApplication::processEvents();
     bool home = true;
     for (auto _ : state) {
         home = !home;
