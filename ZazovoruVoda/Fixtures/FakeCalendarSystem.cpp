@@ -199,6 +199,12 @@ int FakeCalendarSystem::heldReminderReads() const
     return static_cast<int>(m_held.size());
 }
 
+void FakeCalendarSystem::awaitHeldReminderReads(int count) const
+{
+    std::unique_lock lock(m_mutex);
+    m_heldArrived.wait(lock, [this, count] { return static_cast<int>(m_held.size()) == count; });
+}
+
 void FakeCalendarSystem::releaseHeldReminders(const std::vector<ReminderItem> &reminders)
 {
     {
@@ -363,6 +369,7 @@ std::vector<ReminderItem> FakeCalendarSystem::reminders()
     if (holdReminders) {
         auto held = std::make_shared<HeldRead>();
         m_held.push_back(held);
+        m_heldArrived.notify_all();
         m_heldAnswered.wait(lock, [&held] { return held->answer.has_value(); });
         return *held->answer;
     }

@@ -177,6 +177,8 @@ public:
     std::atomic<int> maximumConcurrentReminderReads = 0;
     /// The reminder reads waiting for a release.
     int heldReminderReads() const;
+    /// Blocks the calling thread until exactly `count` reads wait (a read started on another thread).
+    void awaitHeldReminderReads(int count) const;
     /// Answers every waiting read with `reminders`, in arrival order; reads that arrive later wait again while
     /// holding is on. Nothing to answer: nothing happens.
     void releaseHeldReminders(const std::vector<ReminderItem> &reminders);
@@ -219,6 +221,8 @@ private:
     std::string m_deleteRefusal;
     mutable std::mutex m_mutex;
     std::condition_variable m_heldAnswered;
+    /// Told each time a read starts waiting.
+    mutable std::condition_variable m_heldArrived;
     std::deque<std::shared_ptr<HeldRead>> m_held;
     std::vector<DateInterval> m_askedIntervals;
     std::vector<std::string> m_writableCalendarIDs;

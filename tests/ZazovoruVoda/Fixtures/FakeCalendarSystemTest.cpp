@@ -6,7 +6,6 @@
 
 #include <chrono>
 #include <future>
-#include <thread>
 
 namespace ZazovoruVoda {
 namespace {
@@ -19,18 +18,6 @@ ReminderItem heldReminder(const char *id)
     return reminder;
 }
 
-/// Polls until `count` reads wait (each poll yields the thread); false after about two seconds.
-bool heldReadsReach(const FakeCalendarSystem &store, int count)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-    while (store.heldReminderReads() != count)
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        else
-            std::this_thread::yield();
-    return true;
-}
-
 TEST(FakeCalendarSystemTest, HeldReminderReadsWaitUntilReleasedAndEachIsAnsweredOnce)
 {
     FakeCalendarSystem store(CalendarAccess::granted);
@@ -38,7 +25,7 @@ TEST(FakeCalendarSystemTest, HeldReminderReadsWaitUntilReleasedAndEachIsAnswered
     store.holdReminders = true;
     auto first = std::async(std::launch::async, [&store] { return store.reminders(); });
     auto second = std::async(std::launch::async, [&store] { return store.reminders(); });
-    ASSERT_TRUE(heldReadsReach(store, 2));
+    store.awaitHeldReminderReads(2);
     EXPECT_EQ(store.concurrentReminderReads, 2);
     EXPECT_EQ(first.wait_for(std::chrono::seconds(0)), std::future_status::timeout) << "held until released";
 
@@ -52,7 +39,7 @@ TEST(FakeCalendarSystemTest, HeldReminderReadsWaitUntilReleasedAndEachIsAnswered
     // A read after the release waits again; a second release with nothing waiting changes nothing.
     store.releaseHeldReminders({heldReminder("nobody")});
     auto third = std::async(std::launch::async, [&store] { return store.reminders(); });
-    ASSERT_TRUE(heldReadsReach(store, 1));
+    store.awaitHeldReminderReads(1);
     store.releaseHeldReminders({});
     EXPECT_TRUE(third.get().empty());
     EXPECT_EQ(store.reminderReads, 3);
