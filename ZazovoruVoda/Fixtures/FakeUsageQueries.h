@@ -12,11 +12,46 @@
 
 namespace ZazovoruVoda {
 
+/// What the scripted usage fakes share: a query answers at once, or, while `holds` is set, only at `releaseHeld`
+/// (a request that hangs until then, unless it is never released).
+class FakeHeldQueries
+{
+public:
+    /// Answers the queries held so far, oldest first; answers how many there were.
+    int releaseHeld()
+    {
+        std::vector<std::function<void()>> held;
+        {
+            std::lock_guard lock(m_mutex);
+            held.swap(m_held);
+        }
+        for (auto &answer : held)
+            answer();
+        return static_cast<int>(held.size());
+    }
+
+    /// Set before the first query.
+    bool holds = false;
+
+protected:
+    void answerOrHold(std::function<void()> answer)
+    {
+        if (!holds)
+            return answer();
+        std::lock_guard lock(m_mutex);
+        m_held.push_back(std::move(answer));
+    }
+
+private:
+    std::mutex m_mutex;
+    std::vector<std::function<void()>> m_held;
+};
+
 /// The one scripted balance source of the tests, the self-checks and the benchmarks: every query answers `reply`
 /// at once on the calling thread (a failure thrown there is the query's failure); without one, a CNY balance of
 /// "110.00" = "10.00" + "100.00" for the asked source. A cancelled query answers `cancelled`. Queries are counted;
 /// keys are never kept.
-class FakeAPIBalanceQuerying final : public APIBalanceQuerying
+class FakeAPIBalanceQuerying final : public APIBalanceQuerying, public FakeHeldQueries
 {
 public:
     using Reply = std::function<APIBalanceSnapshot(const APIBalanceConfiguration &)>;
@@ -34,23 +69,7 @@ public:
                 completion(std::nullopt, failure);
             }
         };
-        if (!holds)
-            return answer();
-        std::lock_guard lock(m_mutex);
-        m_held.push_back(std::move(answer));
-    }
-
-    /// Answers the queries held so far, oldest first; answers how many there were.
-    int releaseHeld()
-    {
-        std::vector<std::function<void()>> held;
-        {
-            std::lock_guard lock(m_mutex);
-            held.swap(m_held);
-        }
-        for (auto &answer : held)
-            answer();
-        return static_cast<int>(held.size());
+        answerOrHold(std::move(answer));
     }
 
     static APIBalanceSnapshot reading(const APIBalanceConfiguration &configuration)
@@ -60,19 +79,13 @@ public:
 
     /// Set before the first query.
     Reply reply;
-    /// Set: a query answers only at `releaseHeld` (a request that hangs until then, unless it is never released).
-    bool holds = false;
     std::atomic<int> calls{0};
-
-private:
-    std::mutex m_mutex;
-    std::vector<std::function<void()>> m_held;
 };
 
 /// The one scripted service-usage API of the tests, the self-checks and the benchmarks: every query answers
 /// `reply` at once on the calling thread (a failure thrown there is the query's failure); without one, 1.5 GiB of
 /// 1,000 GiB for the asked source. A cancelled query answers `cancelled`. Queries are counted; keys are never kept.
-class FakeProviderUsageQuerying final : public ProviderUsageQuerying
+class FakeProviderUsageQuerying final : public ProviderUsageQuerying, public FakeHeldQueries
 {
 public:
     using Reply = std::function<ProviderUsageSnapshot(const ProviderUsageConfiguration &)>;
@@ -90,23 +103,7 @@ public:
                 completion(std::nullopt, failure);
             }
         };
-        if (!holds)
-            return answer();
-        std::lock_guard lock(m_mutex);
-        m_held.push_back(std::move(answer));
-    }
-
-    /// Answers the queries held so far, oldest first; answers how many there were.
-    int releaseHeld()
-    {
-        std::vector<std::function<void()>> held;
-        {
-            std::lock_guard lock(m_mutex);
-            held.swap(m_held);
-        }
-        for (auto &answer : held)
-            answer();
-        return static_cast<int>(held.size());
+        answerOrHold(std::move(answer));
     }
 
     static ProviderUsageSnapshot reading(const ProviderUsageConfiguration &configuration)
@@ -123,13 +120,7 @@ public:
 
     /// Set before the first query.
     Reply reply;
-    /// Set: a query answers only at `releaseHeld`.
-    bool holds = false;
     std::atomic<int> calls{0};
-
-private:
-    std::mutex m_mutex;
-    std::vector<std::function<void()>> m_held;
 };
 
 } // namespace ZazovoruVoda
