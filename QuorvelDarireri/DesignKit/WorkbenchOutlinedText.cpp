@@ -11,6 +11,7 @@
 #include <QWindow>
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace QuorvelDarireri {
 
@@ -298,6 +299,44 @@ void WorkbenchOutlinedText::paintEvent(QPaintEvent *)
     }
 }
 
+QImage WorkbenchOutlinedText::sharedOutlineImage(const QPainterPath &outline, const QPen &pen,
+                                                 const OutlineImageKey &key)
+{
+    // A page is built anew each time it is chosen, and its greeting with it; the picture of the same outline in the
+    // same ink is kept for the process, so the first frame of the page does not stroke it again.
+    struct Entry
+    {
+        QPainterPath outline;
+        OutlineImageKey key;
+        QImage image;
+    };
+    static constexpr std::size_t kKept = 4;
+    static std::vector<Entry> kept;
+    const auto sameLook = [&key](const OutlineImageKey &other) {
+        return other.ink == key.ink && other.lineWidth == key.lineWidth && other.scale == key.scale &&
+               other.pixels == key.pixels;
+    };
+    for (auto entry = kept.begin(); entry != kept.end(); ++entry) {
+        if (sameLook(entry->key) && entry->outline == outline) {
+            std::rotate(kept.begin(), entry, entry + 1);
+            return kept.front().image;
+        }
+    }
+    QImage picture(key.pixels, QImage::Format_ARGB32_Premultiplied);
+    picture.setDevicePixelRatio(key.scale);
+    picture.fill(Qt::transparent);
+    QPainter image(&picture);
+    image.setRenderHint(QPainter::Antialiasing, true);
+    image.setPen(pen);
+    image.setBrush(Qt::NoBrush);
+    image.drawPath(outline);
+    image.end();
+    if (kept.size() == kKept)
+        kept.pop_back();
+    kept.insert(kept.begin(), Entry{outline, key, picture});
+    return picture;
+}
+
 bool WorkbenchOutlinedText::drawOutlineImage(QPainter &painter, const QPainterPath &outline, const QColor &ink)
 {
     const QTransform device = painter.deviceTransform();
@@ -311,15 +350,7 @@ bool WorkbenchOutlinedText::drawOutlineImage(QPainter &painter, const QPainterPa
         return false;
     const OutlineImageKey key{m_layoutGeneration, ink.rgba64(), m_lineWidth, scale, exact.toSize()};
     if (m_outlineImage.isNull() || !(key == m_outlineImageKey)) {
-        m_outlineImage = QImage(key.pixels, QImage::Format_ARGB32_Premultiplied);
-        m_outlineImage.setDevicePixelRatio(scale);
-        m_outlineImage.fill(Qt::transparent);
-        QPainter image(&m_outlineImage);
-        image.setRenderHint(QPainter::Antialiasing, true);
-        image.setPen(painter.pen());
-        image.setBrush(Qt::NoBrush);
-        image.drawPath(outline);
-        image.end();
+        m_outlineImage = sharedOutlineImage(outline, painter.pen(), key);
         m_outlineImageKey = key;
     }
     painter.drawImage(QPointF(0, 0), m_outlineImage);

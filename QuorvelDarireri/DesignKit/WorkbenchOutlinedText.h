@@ -101,6 +101,8 @@ private:
     /// Draws the outline from an image kept per (layout, ink, line width, device scale); false when the painter's
     /// transform does not map the widget onto whole device pixels, and the caller strokes the path itself.
     bool drawOutlineImage(QPainter &painter, const QPainterPath &outline, const QColor &ink);
+    /// The picture of `outline` stroked with `pen` at the key's scale and size, shared by every instance.
+    static QImage sharedOutlineImage(const QPainterPath &outline, const QPen &pen, const OutlineImageKey &key);
 
     QString m_text;
     qreal m_fontSize = 56;

@@ -9,6 +9,7 @@
 
 #include <QPainter>
 #include <algorithm>
+#include <cmath>
 
 namespace QuorvelDarireri {
 
@@ -115,8 +116,50 @@ QSize WorkbenchFluidNavigationPill::sizeHint() const
 void WorkbenchFluidNavigationPill::paintEvent(QPaintEvent *)
 {
     const ThemePalette palette = WorkbenchEnvironment::paletteOf(this);
-    const double expansion = m_expansion.value();
     QPainter painter(this);
+    if (!isAnimating() && drawCachedPill(painter, palette))
+        return;
+    paintPill(painter, palette);
+}
+
+bool WorkbenchFluidNavigationPill::drawCachedPill(QPainter &painter, const ThemePalette &palette)
+{
+    // A page switch rebuilds the page beneath the bar and repaints the whole window; the pills at rest are the
+    // same picture every time, and stroking their curves again was a good part of that frame.
+    const QTransform device = painter.deviceTransform();
+    const qreal scale = device.m11();
+    if (device.type() > QTransform::TxScale || scale <= 0 || device.m22() != scale)
+        return false;
+    const auto whole = [](qreal value) { return std::abs(value - std::round(value)) < 1e-6; };
+    const QSizeF exact = QSizeF(size()) * scale;
+    // Only a pill that lands on whole device pixels gets from the picture the very pixels it would draw.
+    if (!whole(device.dx()) || !whole(device.dy()) || !whole(exact.width()) || !whole(exact.height()))
+        return false;
+    const PillImageKey key{exact.toSize(),
+                           scale,
+                           m_expansion.value(),
+                           drawnOpacity(),
+                           palette.panelBackground().rgba64(),
+                           palette.selectedBorder().rgba64(),
+                           palette.accent().rgba64(),
+                           text(),
+                           font().key()};
+    if (m_pillImage.isNull() || !(key == m_pillImageKey)) {
+        m_pillImage = QImage(key.pixels, QImage::Format_ARGB32_Premultiplied);
+        m_pillImage.setDevicePixelRatio(scale);
+        m_pillImage.fill(Qt::transparent);
+        QPainter image(&m_pillImage);
+        paintPill(image, palette);
+        image.end();
+        m_pillImageKey = key;
+    }
+    painter.drawImage(QPointF(0, 0), m_pillImage);
+    return true;
+}
+
+void WorkbenchFluidNavigationPill::paintPill(QPainter &painter, const ThemePalette &palette)
+{
+    const double expansion = m_expansion.value();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setOpacity(drawnOpacity());
 

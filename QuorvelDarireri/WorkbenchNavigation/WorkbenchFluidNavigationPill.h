@@ -4,7 +4,12 @@
 
 #include "ZazovoruVoda/Workbench/WorkbenchRoute.h"
 
+#include <QImage>
+#include <QRgba64>
+
 namespace QuorvelDarireri {
+
+class ThemePalette;
 
 /// One route pill of the top bar: a 32-point circle with the route's icon that expands into a 78-point capsule with
 /// the two-character title while it is selected, hovered or focused. The mouse never reaches it (the input layer
@@ -44,11 +49,34 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    /// What the pill's picture at rest depends on.
+    struct PillImageKey
+    {
+        QSize pixels;
+        qreal scale = 0;
+        double expansion = 0;
+        double opacity = 1;
+        QRgba64 background;
+        QRgba64 border;
+        QRgba64 accent;
+        QString title;
+        QString font;
+
+        friend bool operator==(const PillImageKey &, const PillImageKey &) = default;
+    };
+
+    /// Draws the pill from a picture kept per key; false when the painter does not map the pill onto whole device
+    /// pixels, and the caller paints it itself.
+    bool drawCachedPill(QPainter &painter, const ThemePalette &palette);
+    void paintPill(QPainter &painter, const ThemePalette &palette);
+
     ZazovoruVoda::WorkbenchRoute m_route;
     bool m_expanded = false;
     bool m_mousePressed = false;
     FluidNavigationTransition m_expansion;
     FluidNavigationTransition m_mousePress;
+    QImage m_pillImage;
+    PillImageKey m_pillImageKey;
 };
 
 } // namespace QuorvelDarireri

@@ -161,6 +161,16 @@ void BM_RepaintWorkbenchWindow(benchmark::State &state)
     controller.model().modals().invalidateAll();
 }
 
+/// Swallows a window's requests to repaint its backing store.
+class FrameRequestBlocker final : public QObject
+{
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        return event->type() == QEvent::UpdateRequest || QObject::eventFilter(watched, event);
+    }
+};
+
 /// One choice in the top navigation, home and settings in turn: the guarded selection, the modules' resets, the
 /// page switch and the first frame of the page chosen.
 void BM_SelectModuleRoot(benchmark::State &state)
@@ -172,11 +182,15 @@ void BM_SelectModuleRoot(benchmark::State &state)
 
     QImage image(kWindowBenchSize * 2, QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(2);
-    // Each page is built the first time it is chosen; the frames measured are those of a choice between two pages
-    // the window has shown before.
+    // A choice builds the chosen page anew and deletes the old one; the first of each loads what a page loads once
+    // for the process, so the frames measured are those of later choices.
     controller.model().selectPrimaryRoute(ZazovoruVoda::WorkbenchRoute::settings);
     controller.model().selectPrimaryRoute(ZazovoruVoda::WorkbenchRoute::overview);
     QCoreApplication::processEvents();
+    // The frame is the 2x render below. The window's own repaint at the bench screen's 1x would be a second frame
+    // of the same choice, so it is held back; the layouts and polish it would follow still run.
+    FrameRequestBlocker blocker;
+    window->installEventFilter(&blocker);
     bool home = true;
     for (auto _ : state) {
         home = !home;
@@ -186,6 +200,9 @@ void BM_SelectModuleRoot(benchmark::State &state)
             return;
         }
         QCoreApplication::sendPostedEvents();
+        // The page left is deleted when control returns to the event loop, within the same frame; outside any loop
+        // it has to be asked for, or every hidden page would stay and slow the next choices.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         image.fill(Qt::transparent);
         QPainter painter(&image);
         window->render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
