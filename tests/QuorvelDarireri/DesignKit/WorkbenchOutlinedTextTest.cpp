@@ -20,6 +20,7 @@
 #include <QWindow>
 #include <algorithm>
 #include <functional>
+#include <memory>
 
 namespace QuorvelDarireri {
 namespace WorkbenchOutlinedTextTestCases {
@@ -157,10 +158,10 @@ TEST(WorkbenchOutlinedTextTest, TrimmedPathTakesThePartBetweenTheFractions)
 }
 
 // The resting outline comes from a kept image: after every change of text, ink (a theme switch), line width, size
-// or screen scale, the widget shows what stroking its outline there and then gives.
+// or screen scale, and in a widget made anew, the widget shows what stroking its outline there and then gives.
 TEST(WorkbenchOutlinedTextTest, KeptOutlineFollowsEveryChange)
 {
-    WorkbenchOutlinedText view;
+    auto view = std::make_unique<WorkbenchOutlinedText>();
     const auto blank = [](const QSize &size, qreal scale) {
         QImage image(size * scale, QImage::Format_ARGB32_Premultiplied);
         image.setDevicePixelRatio(scale);
@@ -168,18 +169,18 @@ TEST(WorkbenchOutlinedTextTest, KeptOutlineFollowsEveryChange)
         return image;
     };
     const auto rendered = [&](qreal scale) {
-        QImage image = blank(view.size(), scale);
+        QImage image = blank(view->size(), scale);
         QPainter painter(&image);
-        view.render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
+        view->render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
         return image;
     };
     const auto stroked = [&](qreal scale) {
-        QImage image = blank(view.size(), scale);
+        QImage image = blank(view->size(), scale);
         QPainter painter(&image);
         painter.setRenderHint(QPainter::Antialiasing, true);
         painter.setOpacity(WorkbenchOutlinedText::restingOutlineOpacity);
-        painter.setPen(QPen(view.ink(), view.lineWidth(), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        painter.drawPath(view.laidOutPath());
+        painter.setPen(QPen(view->ink(), view->lineWidth(), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        painter.drawPath(view->laidOutPath());
         return image;
     };
     struct Step
@@ -191,21 +192,31 @@ TEST(WorkbenchOutlinedTextTest, KeptOutlineFollowsEveryChange)
     const Step steps[] = {
         {"first paint",
          [&] {
-             view.resize(600, 120);
-             view.configure(QStringLiteral("欢迎你"), 56, 7, 0.8, false, false, false, QColor(20, 40, 60));
+             view->resize(600, 120);
+             view->configure(QStringLiteral("欢迎你"), 56, 7, 0.8, false, false, false, QColor(20, 40, 60));
          },
          2},
         {"a 1x screen", [] {}, 1},
         {"back on a 2x screen", [] {}, 2},
         {"dark ink",
-         [&] { view.configure(QStringLiteral("欢迎你"), 56, 7, 0.8, false, false, false, QColor(235, 235, 240)); }, 2},
+         [&] { view->configure(QStringLiteral("欢迎你"), 56, 7, 0.8, false, false, false, QColor(235, 235, 240)); }, 2},
+        // The kept pictures outlive the widget: a page built anew shows the same outline in either ink.
+        {"a greeting built anew",
+         [&] {
+             view = std::make_unique<WorkbenchOutlinedText>();
+             view->resize(600, 120);
+             view->configure(QStringLiteral("欢迎你"), 56, 7, 0.8, false, false, false, QColor(235, 235, 240));
+         },
+         2},
+        {"the new greeting in the first ink",
+         [&] { view->configure(QStringLiteral("欢迎你"), 56, 7, 0.8, false, false, false, QColor(20, 40, 60)); }, 2},
         {"another text",
-         [&] { view.configure(QStringLiteral("下午好"), 56, 7, 0.8, false, false, false, QColor(235, 235, 240)); }, 2},
+         [&] { view->configure(QStringLiteral("下午好"), 56, 7, 0.8, false, false, false, QColor(235, 235, 240)); }, 2},
         {"a wider line",
-         [&] { view.configure(QStringLiteral("下午好"), 56, 7, 1.6, false, false, false, QColor(235, 235, 240)); }, 2},
-        {"a narrower widget", [&] { view.resize(180, 60); }, 2},
+         [&] { view->configure(QStringLiteral("下午好"), 56, 7, 1.6, false, false, false, QColor(235, 235, 240)); }, 2},
+        {"a narrower widget", [&] { view->resize(180, 60); }, 2},
         {"leading alignment",
-         [&] { view.configure(QStringLiteral("下午好"), 56, 7, 1.6, false, false, true, QColor(235, 235, 240)); }, 2},
+         [&] { view->configure(QStringLiteral("下午好"), 56, 7, 1.6, false, false, true, QColor(235, 235, 240)); }, 2},
     };
     for (const Step &step : steps) {
         step.change();

@@ -1,6 +1,7 @@
 #include "QuorvelDarireri/WorkbenchNavigation/WorkbenchFluidNavigation.h"
 
 #include "QuorvelDarireri/DesignKit/ButtonCursorPolicy.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/WorkbenchNavigation/WorkbenchFluidAppearanceButton.h"
 #include "QuorvelDarireri/WorkbenchNavigation/WorkbenchFluidNavigationBrand.h"
 #include "QuorvelDarireri/WorkbenchNavigation/WorkbenchFluidNavigationInputView.h"
@@ -12,7 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <QLabel>
+#include <QPainter>
 #include <QTest>
 
 using namespace QuorvelDarireri;
@@ -329,6 +332,70 @@ TEST(WorkbenchFluidNavigationMotion, EitherMotionSwitchMakesExpansionAndPressImm
         bar->settingsButton()->click();
         EXPECT_EQ(bar->settingsButton()->isAnimating(), !reduced);
         EXPECT_EQ(bar->settingsButton()->selectedAmount() == 1.0, reduced);
+    }
+}
+
+// A pill at rest is drawn from a picture it keeps. After each change of look, expansion or screen scale it shows
+// exactly what a pill made in that state shows, so no change is left out of what the picture depends on.
+TEST(WorkbenchFluidNavigationPillPicture, APillAtRestShowsWhatAFreshPillInItsStateShows)
+{
+    struct State
+    {
+        bool dark = false;
+        bool expanded = false;
+        qreal scale = 2;
+    };
+    const auto makePill = [](QWidget &host, const State &state) {
+        WorkbenchEnvironmentValues values;
+        values.appearance =
+            state.dark ? ZazovoruVoda::DarireriAppearance::dark : ZazovoruVoda::DarireriAppearance::light;
+        WorkbenchEnvironment::apply(&host, values);
+        auto *pill = new WorkbenchFluidNavigationPill(WorkbenchRoute::calendar, true, &host);
+        pill->setExpanded(state.expanded);
+        pill->resize(pill->sizeHint());
+        return pill;
+    };
+    const auto rendered = [](QWidget *pill, qreal scale) {
+        QImage image(pill->size() * scale, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(scale);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        pill->render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
+        return image;
+    };
+    const struct
+    {
+        const char *name;
+        State state;
+    } steps[] = {
+        // A collapsed pill is drawn in the bar's own whites, the same in either look; an expanded one takes
+        // the look's colours.
+        {"light and expanded", {false, true, 2}},
+        {"dark", {true, true, 2}},
+        {"collapsed", {true, false, 2}},
+        {"a 1x screen", {true, false, 1}},
+        {"expanded on the 1x screen", {true, true, 1}},
+        {"light again", {false, true, 1}},
+    };
+    QWidget host;
+    WorkbenchFluidNavigationPill *pill = makePill(host, steps[0].state);
+    QImage previous;
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.name);
+        WorkbenchEnvironmentValues values;
+        values.appearance =
+            step.state.dark ? ZazovoruVoda::DarireriAppearance::dark : ZazovoruVoda::DarireriAppearance::light;
+        WorkbenchEnvironment::apply(&host, values);
+        pill->setExpanded(step.state.expanded);
+        pill->resize(pill->sizeHint());
+        ASSERT_FALSE(pill->isAnimating());
+        const QImage shown = rendered(pill, step.state.scale);
+
+        QWidget freshHost;
+        const QImage expected = rendered(makePill(freshHost, step.state), step.state.scale);
+        EXPECT_EQ(shown, expected);
+        EXPECT_NE(shown, previous);
+        previous = shown;
     }
 }
 
