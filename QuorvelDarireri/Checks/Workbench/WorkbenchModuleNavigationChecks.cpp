@@ -422,6 +422,8 @@ CheckCounts WorkbenchModuleNavigationChecks::runWith(const Options &options)
         return counts;
     }
     try {
+        if (options.seed)
+            options.seed(fixture.folder);
         moduleNavigationBuild(fixture);
     } catch (const std::exception &failure) {
         counts.record(false, QStringLiteral("module navigation fixture setup: ") + QString::fromUtf8(failure.what()));

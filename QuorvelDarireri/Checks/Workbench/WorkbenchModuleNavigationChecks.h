@@ -44,6 +44,9 @@ public:
         /// Runs after `step` (for the blocking steps, after the unfinished work is set up and before the header
         /// selection), before its checks read the state: a test plants a faulty module's behaviour here.
         std::function<void(Step step, WorkbenchAppModel &model, const WorkbenchModules &modules)> afterStep;
+        /// Runs once the fixture folder exists and before anything is built over it: a test leaves documents
+        /// there (a damaged one, say) for the models to find.
+        std::function<void(const std::filesystem::path &fixtureFolder)> seed;
     };
 
     static void run(CheckCounts &counts, const QStringList &arguments);

@@ -26,7 +26,10 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace QuorvelDarireri {
 namespace WorkbenchModuleNavigationChecksTestCases {
@@ -163,6 +166,65 @@ TEST(WorkbenchModuleNavigationChecksTest, EachPlantedFaultFailsExactlyTheCheckTh
                 EXPECT_EQ(run.verdicts.at(title), verdict) << title;
         EXPECT_TRUE(QDir(temporary.path()).isEmpty());
     }
+}
+
+// A damaged document in the fixture is its model's to report, in its own words, while it runs on its defaults and
+// keeps the document as it was; the navigation contract holds over it as over a fresh fixture. The calendar takes no
+// new reminder while its own reminders cannot be read (a save would replace the kept file), so the step that opens
+// an editor has none to hold, and its check says so instead of passing on nothing.
+TEST(WorkbenchModuleNavigationChecksTest, ADamagedDocumentGetsItsModelsMessageAndTheChecksRunOnTheDefaults)
+{
+    struct DamagedDocument
+    {
+        const char *name;
+        std::filesystem::path document;
+        std::function<std::optional<std::string>(const WorkbenchModules &)> message;
+        std::string expected;
+        std::vector<std::string> failing;
+    };
+    const DamagedDocument cases[] = {
+        {"the cleaning's scan locations",
+         std::filesystem::path("Cleaning") / "scope.json",
+         [](const WorkbenchModules &modules) { return modules.cleaning->model().message(); },
+         "扫描位置未能恢复，已保留原设置；本次使用全局扫描，可重新选择位置。",
+         {}},
+        {"the calendar's own reminders",
+         std::filesystem::path("Calendar") / "reminders.json",
+         [](const WorkbenchModules &modules) { return modules.calendar->model().storageError(); },
+         "本机提醒读取失败，原文件已保留。",
+         {"a new reminder editor blocks navigation before its modal is mounted"}},
+    };
+    const std::string damaged = "{\"version\": 1, \"cut off";
+    QTemporaryDir temporary;
+    ASSERT_TRUE(temporary.isValid());
+    for (const DamagedDocument &row : cases) {
+        SCOPED_TRACE(row.name);
+        std::filesystem::path seeded;
+        std::optional<std::string> message;
+        std::string keptBytes;
+        WorkbenchModuleNavigationChecks::Options options;
+        options.seed = [&](const std::filesystem::path &folder) {
+            seeded = folder / row.document;
+            std::filesystem::create_directories(seeded.parent_path());
+            std::ofstream(seeded, std::ios::binary) << damaged;
+        };
+        options.afterStep = [&](Step step, WorkbenchAppModel &, const WorkbenchModules &modules) {
+            if (step != Step::vaultSheet)
+                return;
+            // The last step: whatever the script did, the damaged bytes are still there.
+            message = row.message(modules);
+            std::ifstream in(seeded, std::ios::binary);
+            keptBytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        };
+        const NavigationRun run = runNavigation(options, temporary);
+        EXPECT_EQ(run.counts, (CheckCounts{27, std::int64_t(row.failing.size())})) << run.output;
+        for (const std::string &check : row.failing)
+            EXPECT_EQ(run.verdicts.at(check), "FAIL");
+        ASSERT_TRUE(message.has_value());
+        EXPECT_EQ(message->rfind(row.expected, 0), 0u) << *message;
+        EXPECT_EQ(keptBytes, damaged);
+    }
+    EXPECT_TRUE(QDir(temporary.path()).isEmpty());
 }
 
 TEST(WorkbenchModuleNavigationChecksTest, AFixtureFolderBelowAFileIsOneFailingCheckAndNothingElse)
