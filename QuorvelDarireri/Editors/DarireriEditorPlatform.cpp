@@ -5,15 +5,13 @@
 #include "QuorvelDarireri/SystemServices/TargetResolver.h"
 
 #include <QCoreApplication>
-#include <QDBusConnection>
 #include <QDir>
 #include <QFileInfo>
 
 namespace QuorvelDarireri {
 
-DarireriEditorPlatform::DarireriEditorPlatform(const TargetResolver &resolver, UrlOpening &folderOpener)
-    : m_resolver(resolver), m_fileManager(QDBusConnection::sessionBus(), folderOpener),
-      m_trash(ZazovoruVoda::FreedesktopTrashEnvironment::current())
+DarireriEditorPlatform::DarireriEditorPlatform(const TargetResolver &resolver, FileManagerRevealing &fileManager)
+    : m_resolver(resolver), m_fileManager(fileManager), m_trash(ZazovoruVoda::FreedesktopTrashEnvironment::current())
 {
 }
 
@@ -42,12 +40,11 @@ DarireriEditorServices DarireriEditorPlatform::services()
     return services;
 }
 
-std::unique_ptr<DarireriEditorHost> DarireriEditorPlatform::makeHost(DarireriPanelOwner &owner,
-                                                                     const TargetResolver &resolver,
-                                                                     CommandRunner &runner, UrlOpening &folderOpener,
-                                                                     const ApplicationFolders &folders)
+std::unique_ptr<DarireriEditorHost>
+DarireriEditorPlatform::makeHost(DarireriPanelOwner &owner, const TargetResolver &resolver, CommandRunner &runner,
+                                 FileManagerRevealing &fileManager, const ApplicationFolders &folders)
 {
-    auto platform = std::make_unique<DarireriEditorPlatform>(resolver, folderOpener);
+    auto platform = std::make_unique<DarireriEditorPlatform>(resolver, fileManager);
     auto host = std::make_unique<DarireriEditorHost>(owner, platform->services());
     BindingFormSources::Services sources;
     sources.runner = &runner;

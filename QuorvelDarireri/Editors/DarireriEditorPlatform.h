@@ -1,7 +1,6 @@
 #pragma once
 
 #include "QuorvelDarireri/Editors/DarireriEditorHost.h"
-#include "QuorvelDarireri/Platform/Linux/FileManager1Revealer.h"
 #include "QuorvelDarireri/Platform/Linux/ProcfsApplicationProcesses.h"
 
 #include "ZazovoruVoda/SpaceCleaning/FreedesktopTrash.h"
@@ -13,23 +12,23 @@ namespace QuorvelDarireri {
 class ApplicationFolders;
 class CommandRunner;
 class DarireriPanelOwner;
+class FileManagerRevealing;
 class TargetResolver;
-class UrlOpening;
 
-/// The card host's services on this machine: the process table under /proc, the file manager on the session bus,
+/// The card host's services on this machine: the process table under /proc, the root's one file manager revealer,
 /// the user's freedesktop Trash and this program's own installation. Made once by the composition root and kept
 /// as long as the host it serves.
 class DarireriEditorPlatform
 {
 public:
-    DarireriEditorPlatform(const TargetResolver &resolver, UrlOpening &folderOpener);
+    DarireriEditorPlatform(const TargetResolver &resolver, FileManagerRevealing &fileManager);
 
     DarireriEditorServices services();
 
     /// The launcher's card host as the program runs it: these services, every card of the editors, and the binding
     /// forms' candidate list and target sources. The host keeps its platform.
     static std::unique_ptr<DarireriEditorHost> makeHost(DarireriPanelOwner &owner, const TargetResolver &resolver,
-                                                        CommandRunner &runner, UrlOpening &folderOpener,
+                                                        CommandRunner &runner, FileManagerRevealing &fileManager,
                                                         const ApplicationFolders &folders);
 
     /// This program's installation: the AppImage the runtime names, else the executable, links resolved.
@@ -38,7 +37,7 @@ public:
 private:
     const TargetResolver &m_resolver;
     ProcfsApplicationProcesses m_processes;
-    FileManager1Revealer m_fileManager;
+    FileManagerRevealing &m_fileManager;
     ZazovoruVoda::FreedesktopTrash m_trash;
 };
 

@@ -4,6 +4,7 @@
 #include "QuorvelDarireri/Platform/ApplicationFolders.h"
 #include "QuorvelDarireri/Platform/FileBookmarking.h"
 #include "QuorvelDarireri/Platform/FileChooser.h"
+#include "QuorvelDarireri/Platform/FileManagerRevealing.h"
 #include "QuorvelDarireri/Platform/HotKeyRegistry.h"
 #include "QuorvelDarireri/Platform/ProcessSpawning.h"
 #include "QuorvelDarireri/Platform/ProcessStartError.h"
@@ -53,6 +54,12 @@ class FallbackUrlOpener final : public UrlOpening
 {
 public:
     bool open(const QUrl &) override { return false; }
+};
+
+class FallbackFileManager final : public FileManagerRevealing
+{
+public:
+    bool reveal(const std::string &) override { return false; }
 };
 
 class FallbackFileBookmarks final : public FileBookmarking
@@ -108,6 +115,7 @@ struct DarireriFallbackServices::Services
     FallbackApplicationFolders folders;
     FallbackProcessSpawner spawner;
     FallbackUrlOpener opener;
+    FallbackFileManager fileManager;
     FallbackFileBookmarks bookmarks;
 };
 
@@ -133,6 +141,11 @@ ProcessSpawning &DarireriFallbackServices::processSpawner()
 UrlOpening &DarireriFallbackServices::urlOpener()
 {
     return m_services->opener;
+}
+
+FileManagerRevealing &DarireriFallbackServices::fileManager()
+{
+    return m_services->fileManager;
 }
 
 FileBookmarking &DarireriFallbackServices::fileBookmarks()

@@ -8,13 +8,14 @@ class ApplicationFolders;
 class DarireriEditing;
 class FileBookmarking;
 class FileChooser;
+class FileManagerRevealing;
 class HotKeyRegistry;
 class ProcessSpawning;
 class UrlOpening;
 
 /// Stand-ins for platform services a launcher controller was made without (a self-check controller, a test):
 /// hot keys are refused as on a machine without a display, no application folder exists, nothing starts or
-/// opens, and no card opens. They keep the controller's operations free of null checks.
+/// opens, nothing is revealed, and no card opens. They keep the controller's operations free of null checks.
 class DarireriFallbackServices
 {
 public:
@@ -25,6 +26,7 @@ public:
     const ApplicationFolders &applicationFolders() const;
     ProcessSpawning &processSpawner();
     UrlOpening &urlOpener();
+    FileManagerRevealing &fileManager();
     FileBookmarking &fileBookmarks();
 
     /// A card host that opens nothing and holds nothing.

@@ -342,9 +342,9 @@ int runInteractive(QApplication &application, const std::vector<std::string> &ar
         return services.makeRetryTimer(interval);
     };
     controllerEnvironment.makeFileChooser = [&services] { return services.makeFileChooser(); };
-    controllerEnvironment.makeEditing = [&urlOpener, &applicationFolders](DarireriController &made) {
+    controllerEnvironment.makeEditing = [&services, &applicationFolders](DarireriController &made) {
         return std::unique_ptr<DarireriEditing>(DarireriEditorPlatform::makeHost(
-            made, *made.targetResolver, *made.commandRunner, urlOpener, applicationFolders));
+            made, *made.targetResolver, *made.commandRunner, services.fileManager(), applicationFolders));
     };
     // The root owns the services, the modules and the launcher's siblings.
     QuorvelApplicationRoot::Parts parts;

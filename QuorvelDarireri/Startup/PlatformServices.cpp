@@ -72,6 +72,7 @@ PlatformServices::PlatformServices(const BundleInfo &bundle, const Places &place
     m_processSpawner = std::make_unique<PosixProcessSpawner>();
     m_terminalLauncher = std::make_unique<XdgTerminalLauncher>(*m_processSpawner);
     m_urlOpener = std::make_unique<DesktopServicesUrlOpener>();
+    m_revealer = std::make_unique<FileManager1Revealer>(QDBusConnection::sessionBus(), *m_urlOpener);
     m_chromePages = std::make_unique<DesktopEntryBrowserLocator>(*m_applicationFolders, *m_processSpawner);
     m_fileBookmarks = std::make_unique<InodeFileBookmarks>();
     m_windowActivation = std::make_unique<XcbWindowActivation>();
@@ -113,7 +114,6 @@ void PlatformServices::makeModuleServices()
     m_deviceClock = std::make_unique<SystemDeviceSamplingClock>();
     m_trash = std::make_unique<ZazovoruVoda::FreedesktopTrashFileOperator>(
         ZazovoruVoda::FreedesktopTrash(ZazovoruVoda::FreedesktopTrashEnvironment::current()));
-    m_revealer = std::make_unique<FileManager1Revealer>(QDBusConnection::sessionBus(), *m_urlOpener);
     m_sensorTransport = std::make_unique<ZazovoruVoda::HwmonSensorTransport>("/");
     m_sleepInhibitor = std::make_unique<LogindSleepInhibitor>(QDBusConnection::systemBus());
     m_weatherTransport = std::make_shared<QtNetworkWeatherTransport>();
@@ -153,6 +153,11 @@ ProcessSpawning &PlatformServices::processSpawner()
 UrlOpening &PlatformServices::urlOpener()
 {
     return *m_urlOpener;
+}
+
+FileManagerRevealing &PlatformServices::fileManager()
+{
+    return *m_revealer;
 }
 
 ChromePageOpening &PlatformServices::chromePages()

@@ -50,6 +50,7 @@ class DesktopEntryBrowserLocator;
 class DesktopEntrySearchableIndex;
 class DesktopServicesUrlOpener;
 class FileManager1Revealer;
+class FileManagerRevealing;
 class FreedesktopNotificationCenter;
 class InodeFileBookmarks;
 class LocalSocketRunningApplications;
@@ -102,6 +103,8 @@ public:
     /// The desktop's terminal, started over the one process spawner.
     TerminalLaunching &terminalLauncher();
     UrlOpening &urlOpener();
+    /// The desktop's file manager on the session bus, the one every "在文件管理器中显示" uses.
+    FileManagerRevealing &fileManager();
     ChromePageOpening &chromePages();
     FileBookmarking &fileBookmarks();
     WindowActivation &windowActivation();

@@ -80,7 +80,7 @@ void DarireriPresentationNativeChecks::run(CheckCounts &counts, const QStringLis
     environment.applicationSupport = directory;
     environment.makeEditing = [&services](DarireriController &made) {
         return std::unique_ptr<DarireriEditing>(DarireriEditorPlatform::makeHost(
-            made, *made.targetResolver, *made.commandRunner, services.urlOpener(), services.applicationFolders()));
+            made, *made.targetResolver, *made.commandRunner, services.fileManager(), services.applicationFolders()));
     };
     auto controller = std::make_unique<DarireriController>(environment, directory);
     controller->makePanel();

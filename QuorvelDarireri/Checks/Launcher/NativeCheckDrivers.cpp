@@ -408,7 +408,7 @@ std::unique_ptr<DarireriController> makeFixtureController(const std::filesystem:
     const ApplicationFolders *folders = environment.applicationFolders;
     environment.makeEditing = [&made, folders](DarireriController &controller) {
         return std::unique_ptr<DarireriEditing>(DarireriEditorPlatform::makeHost(
-            controller, *controller.targetResolver, *controller.commandRunner, made.fallback.urlOpener(), *folders));
+            controller, *controller.targetResolver, *controller.commandRunner, made.fallback.fileManager(), *folders));
     };
     auto controller = std::make_unique<DarireriController>(environment, dataDirectory);
     services.release()->setParent(controller.get());

@@ -9,8 +9,8 @@
 #include "QuorvelDarireri/Fakes/FakeApplicationFolders.h"
 #include "QuorvelDarireri/Fakes/FakeDarireriPanelOwner.h"
 #include "QuorvelDarireri/Fakes/FakeFileBookmarks.h"
+#include "QuorvelDarireri/Fakes/FakeFileManagerRevealer.h"
 #include "QuorvelDarireri/Fakes/FakeProcessSpawner.h"
-#include "QuorvelDarireri/Fakes/FakeUrlOpener.h"
 #include "QuorvelDarireri/NativeViews/DarireriPanel.h"
 #include "QuorvelDarireri/SystemServices/CommandRunner.h"
 #include "QuorvelDarireri/SystemServices/TargetResolver.h"
@@ -20,6 +20,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <vector>
 
 using namespace QuorvelDarireri;
 
@@ -32,13 +33,13 @@ TEST(DarireriEditorPlatformTest, MakesTheHostWithEveryCard)
     QuorvelDarireriTests::FakeDarireriPanelOwner owner;
     QuorvelDarireriTests::FakeFileBookmarks bookmarks;
     QuorvelDarireriTests::FakeProcessSpawner spawner;
-    QuorvelDarireriTests::FakeUrlOpener opener;
+    QuorvelDarireriTests::FakeFileManagerRevealer fileManager;
     QuorvelDarireriTests::FakeApplicationFolders folders;
     TargetResolver resolver(bookmarks);
     CommandRunner runner(spawner);
     DarireriPanel launcher;
     owner.panel = &launcher;
-    auto host = DarireriEditorPlatform::makeHost(owner, resolver, runner, opener, folders);
+    auto host = DarireriEditorPlatform::makeHost(owner, resolver, runner, fileManager, folders);
     ASSERT_TRUE(host);
 
     EXPECT_EQ(host->services().homeDirectory, QDir::homePath().toStdString());
@@ -51,7 +52,10 @@ TEST(DarireriEditorPlatformTest, MakesTheHostWithEveryCard)
     gone.location = "/nonexistent/quorvel/gone.txt";
     EXPECT_FALSE(host->services().resolveURL(gone));
     EXPECT_TRUE(host->services().processes);
-    EXPECT_TRUE(host->services().fileManager);
+    // The cards reveal through the root's one file manager, never one of their own.
+    ASSERT_EQ(host->services().fileManager, &fileManager);
+    EXPECT_TRUE(host->services().fileManager->reveal("/home/user/notes.txt"));
+    EXPECT_EQ(fileManager.revealed, std::vector<std::string>{"/home/user/notes.txt"});
     EXPECT_TRUE(host->services().moveToTrash);
 
     host->showScanDirectories();

@@ -39,7 +39,7 @@ protected:
         DarireriFallbackServices *services = &m_services;
         environment.makeEditing = [services](DarireriController &made) -> std::unique_ptr<DarireriEditing> {
             return DarireriEditorPlatform::makeHost(made, *made.targetResolver, *made.commandRunner,
-                                                    services->urlOpener(), services->applicationFolders());
+                                                    services->fileManager(), services->applicationFolders());
         };
         m_directory = m_folder.path() / "quorvel-launcher-presentation-fixture";
         m_controller = std::make_unique<DarireriController>(environment, m_directory);
