@@ -14,11 +14,17 @@ qreal text(QPainter &painter, const QRectF &rect, const QString &text, const QFo
            Qt::Alignment alignment)
 {
     const QFontMetricsF metrics(font);
-    const QString shown = metrics.elidedText(text, Qt::ElideRight, rect.width());
+    // Most lines fit: measuring once spares them the second shaping of an elision that changes nothing.
+    qreal width = metrics.horizontalAdvance(text);
+    QString shown = text;
+    if (width > rect.width()) {
+        shown = metrics.elidedText(text, Qt::ElideRight, rect.width());
+        width = metrics.horizontalAdvance(shown);
+    }
     painter.setFont(font);
     painter.setPen(colour);
     painter.drawText(rect, int(alignment), shown);
-    return metrics.horizontalAdvance(shown);
+    return width;
 }
 
 qreal textWidth(const QString &text, const QFont &font)
