@@ -2,6 +2,7 @@
 
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchPixelGrid.h"
 
 #include <QFontDatabase>
 #include <QGuiApplication>
@@ -339,16 +340,11 @@ QImage WorkbenchOutlinedText::sharedOutlineImage(const QPainterPath &outline, co
 
 bool WorkbenchOutlinedText::drawOutlineImage(QPainter &painter, const QPainterPath &outline, const QColor &ink)
 {
-    const QTransform device = painter.deviceTransform();
-    const qreal scale = device.m11();
-    if (device.type() > QTransform::TxScale || scale <= 0 || device.m22() != scale)
-        return false;
-    const auto whole = [](qreal value) { return std::abs(value - std::round(value)) < 1e-6; };
-    const QSizeF exact = QSizeF(size()) * scale;
     // Only a widget that lands on whole device pixels gets the very pixels the stroke would give.
-    if (!whole(device.dx()) || !whole(device.dy()) || !whole(exact.width()) || !whole(exact.height()))
+    const auto placement = WorkbenchPixelGrid::placement(painter, size());
+    if (!placement)
         return false;
-    const OutlineImageKey key{m_layoutGeneration, ink.rgba64(), m_lineWidth, scale, exact.toSize()};
+    const OutlineImageKey key{m_layoutGeneration, ink.rgba64(), m_lineWidth, placement->scale, placement->pixels};
     if (m_outlineImage.isNull() || !(key == m_outlineImageKey)) {
         m_outlineImage = sharedOutlineImage(outline, painter.pen(), key);
         m_outlineImageKey = key;

@@ -3,6 +3,7 @@
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchNavigationIcon.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchPixelGrid.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchShapes.h"
 #include "QuorvelDarireri/WorkbenchNavigation/FluidUsageNavigationGlyph.h"
 #include "QuorvelDarireri/WorkbenchNavigation/WorkbenchFluidNavigationMetrics.h"
@@ -126,17 +127,12 @@ bool WorkbenchFluidNavigationPill::drawCachedPill(QPainter &painter, const Theme
 {
     // A page switch rebuilds the page beneath the bar and repaints the whole window; the pills at rest are the
     // same picture every time, and stroking their curves again was a good part of that frame.
-    const QTransform device = painter.deviceTransform();
-    const qreal scale = device.m11();
-    if (device.type() > QTransform::TxScale || scale <= 0 || device.m22() != scale)
-        return false;
-    const auto whole = [](qreal value) { return std::abs(value - std::round(value)) < 1e-6; };
-    const QSizeF exact = QSizeF(size()) * scale;
     // Only a pill that lands on whole device pixels gets from the picture the very pixels it would draw.
-    if (!whole(device.dx()) || !whole(device.dy()) || !whole(exact.width()) || !whole(exact.height()))
+    const auto placement = WorkbenchPixelGrid::placement(painter, size());
+    if (!placement)
         return false;
-    const PillImageKey key{exact.toSize(),
-                           scale,
+    const PillImageKey key{placement->pixels,
+                           placement->scale,
                            m_expansion.value(),
                            drawnOpacity(),
                            palette.panelBackground().rgba64(),
@@ -146,7 +142,7 @@ bool WorkbenchFluidNavigationPill::drawCachedPill(QPainter &painter, const Theme
                            font().key()};
     if (m_pillImage.isNull() || !(key == m_pillImageKey)) {
         m_pillImage = QImage(key.pixels, QImage::Format_ARGB32_Premultiplied);
-        m_pillImage.setDevicePixelRatio(scale);
+        m_pillImage.setDevicePixelRatio(key.scale);
         m_pillImage.fill(Qt::transparent);
         QPainter image(&m_pillImage);
         paintPill(image, palette);
