@@ -346,12 +346,18 @@ std::vector<QObject *> WorkbenchMiniAppearanceChecks::nodes(QObject *root)
         if (!visited.insert(node).second)
             continue;
         result.push_back(node);
+        int widgetChildren = 0;
         if (auto *widget = qobject_cast<QWidget *>(node)) {
             for (QObject *child : widget->children())
-                if (child->isWidgetType())
+                if (child->isWidgetType()) {
                     stack.push_back(child);
+                    ++widgetChildren;
+                }
         }
-        if (QAccessibleInterface *interface = QAccessible::queryAccessibleInterface(node)) {
+        // A plain widget's accessible children are its child widgets, already on the stack; only an interface
+        // with children of its own is walked (asking a widget interface for each child is quadratic in them).
+        if (QAccessibleInterface *interface = QAccessible::queryAccessibleInterface(node);
+            interface && interface->childCount() != widgetChildren) {
             for (int index = 0; index < interface->childCount(); ++index)
                 if (QAccessibleInterface *child = interface->child(index); child && child->object())
                     stack.push_back(child->object());
