@@ -109,8 +109,20 @@ TEST(WorkbenchMiniAppearanceChecksTest, TheOffscreenRunPassesWritesEveryRenderAn
 
 TEST(WorkbenchMiniAppearanceChecksTest, TheBackgroundModeWinsOverOffscreenOnlyAndWritesNothingWithoutAFolder)
 {
+    // The home and the desktop's folders on an empty tree, which the run leaves empty.
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const char *variables[] = {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"};
+    std::vector<std::pair<const char *, QByteArray>> saved;
+    for (const char *variable : variables) {
+        saved.emplace_back(variable, qgetenv(variable));
+        qputenv(variable, (home.path() + QLatin1Char('/') + QString::fromLatin1(variable)).toUtf8());
+    }
     const MiniAppearanceRun run =
         runMiniAppearance({QStringLiteral("--offscreen-only"), QStringLiteral("--mini-background-check")}, {});
+    for (const auto &[variable, value] : saved)
+        qputenv(variable, value);
+    EXPECT_TRUE(QDir(home.path()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
     EXPECT_EQ(run.counts, (CheckCounts{59, 0})) << run.output;
     EXPECT_NE(run.output.find("\nMini background: 59 checks, 0 failures\n"), std::string::npos);
     EXPECT_EQ(run.output.find("Mini offscreen layout"), std::string::npos);
