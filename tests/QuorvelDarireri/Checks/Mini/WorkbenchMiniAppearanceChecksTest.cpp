@@ -15,6 +15,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <cmath>
 #include <functional>
@@ -375,6 +376,46 @@ TEST(WorkbenchMiniAppearanceChecksTest, TheDragFixtureReportsItsWidthSavesAndWha
     ASSERT_TRUE(Checks::press(QStringLiteral("mini-configure"), &fixture.host()));
     fixture.settle();
     EXPECT_TRUE(Checks::dragSaveLine(fixture).startsWith(QStringLiteral("MINI_DRAG_SAVED saves=1 ")));
+}
+
+} // namespace
+} // namespace QuorvelDarireri
+
+namespace QuorvelDarireri {
+namespace {
+
+// The system probe reaches the shown fixture from the application's own accessibility root, as another process
+// would, and performs a named action only where the element offers it.
+TEST(WorkbenchMiniAppearanceChecksTest, TheSystemProbeFindsTheNamedActionFromTheApplicationRoot)
+{
+    Checks::Fixture fixture(false, Checks::Variant::normal, true, 978, 32, 220, 0.7);
+    fixture.window().show();
+    fixture.model().beginEditing();
+    fixture.settle();
+
+    const auto [moved, movedDetail] =
+        Checks::systemActionDetail(QStringLiteral("mini-card-codex"), QStringLiteral("后移"));
+    EXPECT_TRUE(moved) << movedDetail.toStdString();
+    EXPECT_EQ(movedDetail, QStringLiteral("action=后移 description= result=0"));
+    fixture.settle();
+    ASSERT_TRUE(fixture.model().draft());
+    const auto &order = fixture.model().draft()->cardOrder;
+    EXPECT_LT(std::find(order.begin(), order.end(), WorkbenchMiniCardID::claude) - order.begin(),
+              std::find(order.begin(), order.end(), WorkbenchMiniCardID::codex) - order.begin());
+    EXPECT_EQ(fixture.state.preferences.cardOrder, WorkbenchMiniCardID::builtIn()) << "only the draft moved";
+
+    const auto [refused, refusedDetail] =
+        Checks::systemActionDetail(QStringLiteral("mini-card-codex"), QStringLiteral("飞走"));
+    EXPECT_FALSE(refused);
+    EXPECT_TRUE(refusedDetail.startsWith(QStringLiteral("visited="))) << refusedDetail.toStdString();
+    EXPECT_TRUE(refusedDetail.contains(QStringLiteral("action=隐藏卡片 description="))) << refusedDetail.toStdString();
+
+    const auto [absent, absentDetail] =
+        Checks::systemActionDetail(QStringLiteral("mini-card-none"), QStringLiteral("后移"));
+    EXPECT_FALSE(absent);
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^visited=[1-9][0-9]* $")).match(absentDetail).hasMatch())
+        << absentDetail.toStdString();
+    fixture.tearDown();
 }
 
 } // namespace
