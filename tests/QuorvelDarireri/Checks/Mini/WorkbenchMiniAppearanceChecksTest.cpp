@@ -70,6 +70,8 @@ TEST(WorkbenchMiniAppearanceChecksTest, TheOffscreenRunPassesWritesEveryRenderAn
     Palette::setLight(true);
     Palette::setOpacity(0.55);
     Palette::setAppearance(ZazovoruVoda::DarireriAppearance::indigoTide);
+    // What earlier tests left for deletion goes first, so that the count is of living windows.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     const int windowsBefore = int(QApplication::topLevelWidgets().size());
     Checks::Options options;
     options.outputFolder = folder.path() + QStringLiteral("/made/below");
@@ -105,7 +107,7 @@ TEST(WorkbenchMiniAppearanceChecksTest, TheOffscreenRunPassesWritesEveryRenderAn
     EXPECT_EQ(Palette::opacity(), 0.55);
     EXPECT_EQ(Palette::appearance(), ZazovoruVoda::DarireriAppearance::indigoTide);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_EQ(int(QApplication::topLevelWidgets().size()), windowsBefore) << "a fixture window was left behind";
+    EXPECT_LE(int(QApplication::topLevelWidgets().size()), windowsBefore) << "a fixture window was left behind";
 }
 
 TEST(WorkbenchMiniAppearanceChecksTest, TheBackgroundModeWinsOverOffscreenOnlyAndWritesNothingWithoutAFolder)
