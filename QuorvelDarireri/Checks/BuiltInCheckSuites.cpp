@@ -18,6 +18,7 @@
 #include "QuorvelDarireri/Checks/Launcher/DarireriPresentationNativeChecks.h"
 #include "QuorvelDarireri/Checks/Launcher/DarireriShortcutChecks.h"
 #include "QuorvelDarireri/Checks/Launcher/NativeChecks.h"
+#include "QuorvelDarireri/Checks/Mini/WorkbenchMiniAppearanceChecks.h"
 #include "QuorvelDarireri/Checks/Mini/WorkbenchMiniDataChecks.h"
 #include "QuorvelDarireri/Checks/SpaceCleaning/SpaceCleaningHistorySearchChecks.h"
 #include "QuorvelDarireri/Checks/SpaceCleaning/SpaceCleaningModelChecks.h"
@@ -86,6 +87,9 @@ CheckSuiteRegistry builtInCheckSuites()
     registry.addCounted("NotificationNavigationChecks.run", &NotificationNavigationChecks::run);
     registry.addCounted("WorkbenchModuleNavigationChecks.run", &WorkbenchModuleNavigationChecks::run);
     registry.addCounted("WorkbenchMiniDataChecks.run", &WorkbenchMiniDataChecks::run);
+    registry.addCounted("WorkbenchMiniAppearanceChecks.run", &WorkbenchMiniAppearanceChecks::run);
+    // Shows its fixture and returns; the program then runs until it is quit.
+    registry.addCounted("WorkbenchMiniAppearanceChecks.runDragFixture", &WorkbenchMiniAppearanceChecks::runDragFixture);
     // Nested in the usage statistics suite (`--usage-ui-check`).
     registry.addCounted("UsageConnectionManagerChecks.run", &UsageConnectionManagerChecks::run);
     registry.addCounted("WorkbenchModalChecks.run", &WorkbenchModalChecks::run);

@@ -337,8 +337,10 @@ public:
     void doAction(const QString &name) override
     {
         auto *card = static_cast<WorkbenchMiniCardView *>(widget());
+        // Press is the card's click: it opens the card, or focuses it while the layout is edited.
         if (name == pressAction()) {
-            QAccessibleWidget::doAction(name);
+            if (card->isEnabled())
+                card->activate();
             return;
         }
         if (card->actionNames().contains(name))
@@ -401,6 +403,17 @@ void WorkbenchMiniCardView::queueAction(const QString &name)
     });
 }
 
+WorkbenchMaterialSurface WorkbenchMiniCardView::surfaceMaterial()
+{
+    return WorkbenchMaterialSurface(WorkbenchMaterialSurface::Kind::card, 12, false,
+                                    Palette::current().miniColors(Palette::appearance()).card);
+}
+
+void WorkbenchMiniCardView::activate()
+{
+    m_model.activate(m_card);
+}
+
 void WorkbenchMiniCardView::refresh()
 {
     setAccessibleName(accessibleLabel());
@@ -415,7 +428,7 @@ void WorkbenchMiniCardView::paintCard(QPainter &painter, const QRectF &rect, con
     const ThemePalette palette = Palette::current();
     const ThemePalette::MiniColors mini = palette.miniColors(Palette::appearance());
     painter.setRenderHint(QPainter::Antialiasing);
-    WorkbenchMaterialSurface(WorkbenchMaterialSurface::Kind::card, 12, false, mini.card).paint(painter, rect, palette);
+    surfaceMaterial().paint(painter, rect, palette);
     QColor border = mini.accent;
     border.setAlphaF(0.22);
     painter.setPen(QPen(border, 1));

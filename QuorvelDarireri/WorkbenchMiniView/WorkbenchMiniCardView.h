@@ -1,5 +1,6 @@
 #pragma once
 
+#include "QuorvelDarireri/DesignKit/WorkbenchMaterialSurface.h"
 #include "QuorvelDarireri/WorkbenchMiniView/WorkbenchMiniPanelData.h"
 
 #include "ZazovoruVoda/Workbench/WorkbenchMiniCardID.h"
@@ -28,6 +29,8 @@ public:
     QString accessibleLabel() const;
     /// The named actions while editing, none otherwise.
     QStringList actionNames() const;
+    /// The click: opens the card, or in edit mode focuses it.
+    void activate();
     /// Queues a named action; it runs on the next turn of the event loop, and not at all once editing ended.
     void queueAction(const QString &name);
     /// Paints the card's surface and content into `rect` (also the floating copy of a dragged card).
@@ -35,6 +38,9 @@ public:
                           const WorkbenchMiniPanelData &data);
     /// Rereads the card's texts for assistive technology after a data or state change.
     void refresh();
+    /// The material every card is drawn with in the launcher's palette as now read: the shared card material
+    /// tinted with the Mini card colour, blending within the window (the cards lie on the island's glass).
+    static WorkbenchMaterialSurface surfaceMaterial();
 
 protected:
     void paintEvent(QPaintEvent *event) override;

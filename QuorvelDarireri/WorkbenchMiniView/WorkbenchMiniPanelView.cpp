@@ -204,6 +204,16 @@ WorkbenchMiniPanelView::WorkbenchMiniPanelView(WorkbenchMiniPanelModel &model, I
     m_board->setObjectName(QStringLiteral("mini-board"));
     m_dragCopy = new MiniDragCopy(m_data, m_model, this);
     m_dragCopy->hide();
+    m_dropPlaceholder = new QWidget(m_board);
+    m_dropPlaceholder->setObjectName(QStringLiteral("mini-drag-placeholder"));
+    m_dropPlaceholder->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_dropPlaceholder->hide();
+    for (QWidget **wing : {&m_dateWing, &m_actionsWing}) {
+        *wing = new QWidget(this);
+        (*wing)->setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+    m_dateWing->setObjectName(QStringLiteral("mini-header-date"));
+    m_actionsWing->setObjectName(QStringLiteral("mini-header-actions"));
     for (const char *name : {"mini-previous-page", "mini-next-page", "mini-show-configuration",
                              "mini-open-context-date", "mini-open-context-weather", "mini-configure", "mini-cancel"})
         headerButton(QString::fromLatin1(name));
@@ -328,6 +338,14 @@ void WorkbenchMiniPanelView::paintEvent(QPaintEvent *) {}
 
 void WorkbenchMiniPanelView::placeDragCopy()
 {
+    const WorkbenchMiniCardView *held = m_model.dragged() ? cardView(*m_model.dragged()) : nullptr;
+    if (held != nullptr) {
+        m_dropPlaceholder->setGeometry(held->geometry());
+        m_dropPlaceholder->show();
+        m_dropPlaceholder->lower();
+    } else {
+        m_dropPlaceholder->hide();
+    }
     if (!m_model.dragged()) {
         m_dragCopy->hide();
         return;
@@ -371,8 +389,21 @@ void WorkbenchMiniPanelView::layoutHeader()
         button->hide();
     m_productName->hide();
     m_pageText->hide();
+    // The labels take the palette as now read: a look changed in place recolours them too.
+    for (QLabel *label : {m_productName, m_pageText}) {
+        QPalette colours = label->palette();
+        colours.setColor(QPalette::WindowText, Palette::current().text());
+        label->setPalette(colours);
+    }
 
     double x = std::max(rowLeft, leftStart);
+    m_dateWing->setGeometry(int(x), int(rowTop), int(std::max(28.0, leftStart + wing - x)), 28);
+    m_dateWing->lower();
+    {
+        const double rightStart = std::max(W - rowLeft - wing, W / 2);
+        m_actionsWing->setGeometry(int(rightStart), int(rowTop), int(W - rowLeft - rightStart), 28);
+        m_actionsWing->lower();
+    }
     const double spacing = compact ? 4 : 6;
     const bool pageControl = layout.pageCount >= 2 && !m_model.isConfiguring();
     if (pageControl) {
@@ -667,6 +698,12 @@ void WorkbenchMiniPanelView::rebuildPane()
     column->addWidget(miniPanelLabel(QStringLiteral("拖动整张卡片调整顺序，确认后保存。"), 11, content, true));
     column->addStretch();
     const int scrolled = m_pane->verticalScrollBar() ? m_pane->verticalScrollBar()->value() : 0;
+    // The pane is rebuilt from inside a toggle's own signal: the old content (that toggle among it) goes once the
+    // signal has returned, never under it.
+    if (QWidget *old = m_pane->takeWidget()) {
+        old->hide();
+        old->deleteLater();
+    }
     m_pane->setWidget(content);
     content->setAttribute(Qt::WA_TranslucentBackground);
     if (m_pane->verticalScrollBar())

@@ -92,6 +92,12 @@ private:
     WorkbenchScrollView *m_pane = nullptr;
     QWidget *m_paneSurface = nullptr;
     QWidget *m_dragCopy = nullptr;
+    /// Where the dragged card would land ("mini-drag-placeholder"), shown while a drag runs.
+    QWidget *m_dropPlaceholder = nullptr;
+    /// The header's two wings beside the notch ("mini-header-date", "mini-header-actions"): empty regions that
+    /// tell assistive technology where each group of header controls sits.
+    QWidget *m_dateWing = nullptr;
+    QWidget *m_actionsWing = nullptr;
     QWidget *m_paneContent = nullptr;
     std::map<QString, QAbstractButton *> m_header;
     QLabel *m_productName = nullptr;

@@ -244,7 +244,8 @@ void WorkbenchNotchSurface::applyAppearance()
     // Without a compositor transparent pixels paint black: the glass is opaque then.
     if (!Palette::translucentWindows())
         m_glass.setAlphaF(1);
-    m_glassEdge = palette.glassHighlight();
+    // The sheen is faint enough that the top of the panel still reads as the Mini's panel colour.
+    m_glassEdge = palette.sheen();
     update();
 }
 

@@ -2,8 +2,10 @@
 // window with the production select and slider built, shown, laid out and torn down; the goal is under 20 ms, and
 // 40 of them in a row must leave the memory where it was), and one appearance render (a fixture drawn at device
 // pixel ratio 2, as the appearance suite draws its blocks; the goal is under 30 ms), apart from writing that drawing
-// as a PNG artifact.
+// as a PNG artifact; and one Mini appearance fixture (the 978 × 292 island surface with the production panel built,
+// laid out and drawn at 2x; the goal is within two 60 Hz frames, 33 ms).
 #include "QuorvelDarireri/Checks/Harness/CheckOffscreenLayout.h"
+#include "QuorvelDarireri/Checks/Mini/WorkbenchMiniAppearanceChecks.h"
 #include "QuorvelDarireri/Checks/Workbench/NativeControlHitRoot.h"
 #include "QuorvelDarireri/Checks/Workbench/NativeControlHitScenario.h"
 #include "QuorvelDarireri/Checks/Workbench/WorkbenchAppearanceChecks.h"
@@ -135,5 +137,23 @@ void BM_CheckFixtureAppearancePNG(benchmark::State &state)
     }
 }
 BENCHMARK(BM_CheckFixtureAppearancePNG)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+/// One Mini appearance fixture as the suite makes it for each page it measures: the frameless window with the island's
+/// surface and the production panel over the sample, laid out, then its surface drawn at 2x and torn down (goal
+/// within 33 ms).
+void BM_CheckFixtureMiniBuildLayoutGrab(benchmark::State &state)
+{
+    QuorvelBench::benchApplication();
+    for (auto _ : state) {
+        WorkbenchMiniAppearanceChecks::Fixture fixture(false, WorkbenchMiniAppearanceChecks::Variant::normal, false,
+                                                       978, 32, 220, 0.7);
+        const QImage image = fixture.render();
+        if (image.isNull() || image.width() != 978 * 2 || image.height() != 292 * 2)
+            state.SkipWithError("the Mini fixture was not drawn at 978 x 292 @2x");
+        benchmark::DoNotOptimize(image.constBits());
+        fixture.tearDown();
+    }
+}
+BENCHMARK(BM_CheckFixtureMiniBuildLayoutGrab)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

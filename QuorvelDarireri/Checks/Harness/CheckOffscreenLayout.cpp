@@ -50,6 +50,11 @@ void CheckOffscreenLayout::layoutSubtree(QWidget *root)
         std::vector<QRect> before;
         before.reserve(widgets.size());
         for (const QPointer<QWidget> &widget : widgets) {
+            // A resize delivered to an earlier widget may have rebuilt (and deleted) this one.
+            if (!widget) {
+                before.emplace_back();
+                continue;
+            }
             widget->ensurePolished();
             checkOffscreenSendPending(widget);
             before.push_back(widget ? widget->geometry() : QRect());

@@ -19,11 +19,7 @@ namespace {
 
 // Suites a dispatch row or the umbrella suite asks for that are not built yet, each with the subsystem that owns
 // it. A suite leaves this list in the commit that registers it, so the list only shrinks.
-const std::map<std::string, const char *> kPendingSuites = {
-    // Mini window checks (50)
-    {"WorkbenchMiniAppearanceChecks.run", "50"},
-    {"WorkbenchMiniAppearanceChecks.runDragFixture", "50"},
-};
+const std::map<std::string, const char *> kPendingSuites = {};
 
 // The argument lists that reach every branch of every row.
 std::vector<QStringList> argumentVariants(const CheckDispatch::Row &row)

@@ -17,6 +17,7 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QPainter>
+#include <QPointer>
 #include <QPropertyAnimation>
 #include <QTest>
 
@@ -321,6 +322,37 @@ TEST(WorkbenchMiniPanelViewTest, CardsAndHeaderSpeakToAssistiveTechnologyAndActO
     panel.view.findChild<QAbstractButton *>(QStringLiteral("mini-configure"))->click();
     EXPECT_EQ(panel.saved.size(), 1u);
     EXPECT_FALSE(panel.model.isEditing());
+}
+
+// Assistive technology's press is the card's click, and a pane toggle clicked with the pointer survives the rebuild
+// of the pane its own signal starts (it was deleted under that signal before).
+TEST(WorkbenchMiniPanelViewTest, APressOpensACardAndAPaneToggleClickedRebuildsThePaneUnderIt)
+{
+    QuorvelDarireriTests::ScopedPalette palette(false, ZazovoruVoda::DarireriAppearance::dark);
+    PanelUnderTest panel(panelData());
+    panel.view.show();
+    QAccessibleInterface *card = QAccessible::queryAccessibleInterface(panel.view.cardView(WorkbenchMiniCardID::cpu));
+    ASSERT_NE(card, nullptr);
+    card->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(panel.opened, std::vector{WorkbenchMiniCardID::cpu});
+
+    panel.model.toggleConfiguring();
+    for (const bool expected : {false, true}) {
+        QPointer<QAbstractButton> toggle = panel.view.findChild<QAbstractButton *>(QStringLiteral("mini-toggle-cpu"));
+        ASSERT_TRUE(toggle);
+        QTest::mouseClick(toggle, Qt::LeftButton, {}, QPoint(6, toggle->height() / 2));
+        ASSERT_TRUE(panel.model.draft());
+        const auto &visible = panel.model.draft()->visibleCards;
+        EXPECT_EQ(std::find(visible.begin(), visible.end(), WorkbenchMiniCardID::cpu) != visible.end(), expected);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    // Pressed while editing, a card is focused and never opened.
+    panel.model.toggleConfiguring();
+    card = QAccessible::queryAccessibleInterface(panel.view.cardView(WorkbenchMiniCardID::network));
+    ASSERT_NE(card, nullptr);
+    card->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(panel.opened.size(), 1u);
+    EXPECT_EQ(panel.model.focusedCard(), WorkbenchMiniCardID::network);
 }
 
 TEST(WorkbenchMiniPanelViewTest, ProviderReadingAgesFollowTheUsageClockOnlyWhileProviderCardsExist)
