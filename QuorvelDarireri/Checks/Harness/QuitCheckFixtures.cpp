@@ -310,7 +310,7 @@ std::unique_ptr<QuitCheckApp> QuitCheckFixtures::makeApp(const std::filesystem::
     auto model = std::make_unique<WorkbenchAppModel>(launcher.get(), workbenchRegistrations(modules, &owner), false,
                                                      modelEnvironment);
     app->model = model.get();
-    model->navigate(ZazovoruVoda::WorkbenchRoute::settings);
+    model->navigate(options.route);
     WorkbenchWindowEnvironment windowEnvironment;
     windowEnvironment.modelEnvironment = modelEnvironment;
     owner.siblings().replaceWorkbench(

@@ -12,6 +12,7 @@
 #include "ZazovoruVoda/Fixtures/FakeReminderNotifications.h"
 #include "ZazovoruVoda/Fixtures/FakeSpaceCleaningFileOperator.h"
 #include "ZazovoruVoda/Foundation/SerialExecutor.h"
+#include "ZazovoruVoda/Workbench/WorkbenchRoute.h"
 
 #include <atomic>
 #include <chrono>
@@ -150,6 +151,8 @@ struct QuitCheckAppOptions
     std::function<void(AppUpdateController::Options &)> adjustUpdates;
     /// The private space's file calls (not owned); none: this machine's.
     ZazovoruVoda::VaultFileSystem *vaultFileSystem = nullptr;
+    /// The page the workbench opens on.
+    ZazovoruVoda::WorkbenchRoute route = ZazovoruVoda::WorkbenchRoute::settings;
 };
 
 using QuitCheckApps = std::vector<std::unique_ptr<QuitCheckApp>>;
@@ -162,8 +165,8 @@ namespace QuitCheckFixtures {
 /// on; "AI/AIUsage/sources.json" with both providers disabled; the device module on "Device" and the context on
 /// "Context" (weather from a fixture, never the network); the private space on "Darireri/Workbench/Vault"; the
 /// update controller on defaults in "Updates"; the workbench model with those modules, starting no services, on the
-/// settings page, and its window controller without a remembered frame. The controller's termination hooks do
-/// nothing. Throws what a step throws.
+/// options' page (the settings unless told), and its window controller without a remembered frame. The controller's
+/// termination hooks do nothing. Throws what a step throws.
 std::unique_ptr<QuitCheckApp> makeApp(const std::filesystem::path &folder, QuitCheckAppOptions options);
 /// `updateHandOffTimeout` bounds the quit's wait for the update controller (the product's 10 s unless a test
 /// shortens it).

@@ -69,6 +69,7 @@ struct RelaunchRun : QuitCheckStacks
         made.cleaning = std::move(cleaning);
         made.adjustUpdates = options.adjustController;
         made.vaultFileSystem = options.vaultFileSystem;
+        made.route = ZazovoruVoda::WorkbenchRoute::overview;
         return build(folder, std::move(made));
     }
 };
