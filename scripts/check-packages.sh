@@ -5,7 +5,8 @@
 #     appstreamcli validate --no-net on the metainfo;
 #   - the layout: bin/quorvel resolves into lib/quorvel/, every hicolor PNG has its folder's size, the install
 #     kind is "package" in the .deb and "prefix" in the .tar.gz, the .deb's fields;
-#   - each unpacked program starts through bin/quorvel and passes --control-surface-check offscreen.
+#   - each unpacked program starts through bin/quorvel and passes --control-surface-check offscreen;
+#   - the .tar.gz updates itself to a newer archive made from it, also with its finisher killed before each step.
 # Writes build/packages/quorvel-icons-contact-sheet.png (every icon size on a light and a dark background).
 # BUILD= and PACKAGES= name other folders. Ends on `packaging: N failures`; the validators' information lines are listed before it.
 set -uo pipefail
@@ -39,6 +40,22 @@ tar -xzf "$tgz" -C "$scratch/prefix" || fail "tar -xzf $tgz"
 # Unpacked into a prefix, the archive adds only the prefix's own folders: no top folder of its own.
 if tar -tzf "$tgz" | grep -Ev '^(\./)?(bin|lib|share)(/|$)' | grep -q .; then
     fail "$tgz holds entries outside bin/, lib/ and share/"
+fi
+
+# The update round trip over the .tar.gz (tests/QuorvelDarireri/Updates/UpdateRoundTripTest.cpp): a newer archive
+# made from it, a signed feed on a local server, the real controller and engine staging it, the old tree's
+# --finish-update swapping it in after the quit, and a kill of that finisher before each of its installer steps. It
+# mostly waits on the programs it starts, so it runs beside the checks below and is collected at the end.
+races=$build/tests/Races/QuorvelRaceTests
+round_trip=
+if [ -x "$races" ]; then
+    mkdir -p "$scratch/round-trip-home"
+    env -i PATH=/usr/bin:/bin HOME="$scratch/round-trip-home" QT_QPA_PLATFORM=offscreen \
+        QUORVEL_ROUND_TRIP_ARCHIVE="$(readlink -f "$tgz")" timeout 300 "$races" --gtest_brief=1 \
+        --gtest_filter='UpdateRoundTripTest.*' >"$scratch/round-trip.log" 2>&1 &
+    round_trip=$!
+else
+    fail "update round trip: $races is not built"
 fi
 
 validate_desktop() {
@@ -124,6 +141,14 @@ done
     fail "deb: Recommends is '$(dpkg-deb -f "$deb" Recommends)'"
 if readelf -S "$scratch/deb/usr/lib/quorvel/quorvel" | grep -q '\.symtab'; then
     fail "deb: the executable is not stripped"
+fi
+
+if [ -n "$round_trip" ]; then
+    if ! wait "$round_trip" || ! grep -q '^\[  PASSED  \] 2 tests' "$scratch/round-trip.log"; then
+        fail "update round trip: $(tail -n 30 "$scratch/round-trip.log")"
+    else
+        echo "tgz: update round trip: $(grep '^\[==========\]' "$scratch/round-trip.log" | tail -n 1)"
+    fi
 fi
 
 if [ -f "$scratch/contact-sheet-deb.png" ]; then

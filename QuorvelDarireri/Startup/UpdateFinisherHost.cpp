@@ -12,6 +12,7 @@
 #include <QElapsedTimer>
 #include <QThread>
 #include <charconv>
+#include <csignal>
 #include <cstdio>
 
 namespace QuorvelDarireri::UpdateFinisherHost {
@@ -34,7 +35,14 @@ UpdateFinisher::Operations operations(SingleInstanceChannel &channel, const QStr
                 }
                 return false;
             },
-            PosixUpdateFinisherOperations::stop};
+            PosixUpdateFinisherOperations::stop,
+            // The packaging round trip's hook: the mode ends itself with SIGKILL just before the named step, as a
+            // crash or a power cut there would, and the next start has to settle what it left.
+            [](std::string_view step) {
+                const QByteArray killBefore = qgetenv("QUORVEL_UPDATE_KILL_BEFORE");
+                if (!killBefore.isEmpty() && step == std::string_view(killBefore.constData(), killBefore.size()))
+                    ::raise(SIGKILL);
+            }};
 }
 
 } // namespace

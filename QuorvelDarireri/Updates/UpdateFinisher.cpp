@@ -8,13 +8,20 @@ UpdateFinisher::Outcome UpdateFinisher::run(PrefixUpdateInstaller &installer, pi
     // The quit flow ends the old program; the trees are exchanged only once no process runs from the old one.
     if (!operations.waitForExit(oldPid, kOldProgramSeconds))
         return Outcome::oldProgramStillRunning;
+    const auto before = [&operations](std::string_view step) {
+        if (operations.beforeStep)
+            operations.beforeStep(step);
+    };
     const std::filesystem::path program = installer.prefix() / "bin/quorvel";
+    before("swap");
     if (installer.swap()) {
         operations.start(program, {kFailedSwitch});
         return Outcome::notInstalled;
     }
+    before("start");
     const auto started = operations.start(program, {});
     if (started && operations.accepted(kAcceptSeconds)) {
+        before("accept");
         installer.accept();
         return Outcome::installed;
     }

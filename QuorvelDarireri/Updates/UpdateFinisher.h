@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace QuorvelDarireri {
@@ -39,6 +40,8 @@ public:
         std::function<bool(double seconds)> accepted;
         /// Ends the process that did not answer.
         std::function<void(pid_t pid)> stop;
+        /// Told just before each installer step: "swap", "start" (the new program), "accept"; none: nothing.
+        std::function<void(std::string_view step)> beforeStep;
     };
 
     enum class Outcome {

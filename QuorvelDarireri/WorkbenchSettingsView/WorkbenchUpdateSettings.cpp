@@ -76,12 +76,13 @@ QString WorkbenchUpdateSettings::versionTitle(const AppUpdateController &updates
 }
 
 WorkbenchUpdateSettings::WorkbenchUpdateSettings(AppUpdateController &updates, QWidget *parent)
-    : QWidget(parent), m_updates(updates), m_now([] { return QDateTime::currentDateTime(); })
+    : QWidget(parent), m_updates(&updates), m_now([] { return QDateTime::currentDateTime(); })
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    m_changes = connect(&m_updates, &AppUpdateController::stateChanged, this, [this] { rebuild(); });
+    m_changes = connect(&updates, &AppUpdateController::stateChanged, this, [this] { rebuild(); });
+    connect(&updates, &QObject::destroyed, this, [this] { rebuild(); });
     rebuild();
 }
 
@@ -115,8 +116,16 @@ void WorkbenchUpdateSettings::rebuild()
         m_card->hide();
         layout()->removeWidget(m_card);
         m_card->deleteLater();
+        m_card = nullptr;
     }
-    const bool hasRelease = m_updates.release().has_value();
+    if (!m_updates) {
+        m_check = nullptr;
+        m_mode = nullptr;
+        m_versionRow = nullptr;
+        m_modeRow = nullptr;
+        return;
+    }
+    const bool hasRelease = m_updates->release().has_value();
     m_card = WorkbenchSettingsRows::card(QStringLiteral("软件更新"), QStringLiteral("arrow.down.circle"));
     m_card->setObjectName(QStringLiteral("qz.settings.updates"));
 
@@ -124,38 +133,45 @@ void WorkbenchUpdateSettings::rebuild()
                            WBButtonStyle(false, false, true));
     m_check->setObjectName(QStringLiteral("updates-check"));
     m_check->setAccessibleName(m_check->label().text);
-    m_check->setEnabled(hasRelease || m_updates.canCheck());
+    m_check->setEnabled(hasRelease || m_updates->canCheck());
     connect(m_check, &WBButton::clicked, this, [this] {
         // A release in hand is shown, never checked for a second time.
-        if (m_updates.release())
-            m_updates.showUpdates();
+        if (!m_updates)
+            return;
+        if (m_updates->release())
+            m_updates->showUpdates();
         else
-            m_updates.checkForUpdatesNow();
+            m_updates->checkForUpdatesNow();
     });
 
     WBSettingRow::Options version;
     version.showsDivider = false;
     version.textIdentifier = QStringLiteral("updates-current-version");
-    if (m_updates.hasError())
+    if (m_updates->hasError())
         version.subtitleColor = WorkbenchEnvironment::paletteOf(this).warning();
-    m_versionRow = new WBSettingRow(versionTitle(m_updates), versionStatusText(m_updates, m_now()),
+    m_versionRow = new WBSettingRow(versionTitle(*m_updates), versionStatusText(*m_updates, m_now()),
                                     WorkbenchSettingsRows::horizontallyFixed(m_check), version);
     m_card->addContent(m_versionRow);
 
     QList<WBSelectOption> modes;
     for (const UpdateMode mode : {UpdateMode::manual, UpdateMode::notify, UpdateMode::install})
         modes.append({int(mode), modeTitle(mode)});
-    m_mode = new WBSelect(QStringLiteral("更新方式"), int(m_updates.mode()), modes);
+    m_mode = new WBSelect(QStringLiteral("更新方式"), int(m_updates->mode()), modes);
     m_mode->setObjectName(QStringLiteral("updates-automatic"));
     m_mode->setFixedWidth(174);
-    m_mode->setEnabled(ZazovoruVoda::AppUpdateChannel::hasValidFeedConfiguration(m_updates.information()));
+    m_mode->setEnabled(ZazovoruVoda::AppUpdateChannel::hasValidFeedConfiguration(m_updates->information()));
     connect(m_mode, &WBSelect::selectionChanged, this, [this](const QVariant &value) {
         const UpdateMode chosen = UpdateMode(value.toInt());
         // Built anew from the controller's change, so the select is not touched after this call.
         QMetaObject::invokeMethod(
-            this, [this, chosen] { m_updates.chooseMode(chosen); }, Qt::QueuedConnection);
+            this,
+            [this, chosen] {
+                if (m_updates)
+                    m_updates->chooseMode(chosen);
+            },
+            Qt::QueuedConnection);
     });
-    m_modeRow = WorkbenchSettingsRows::row(QStringLiteral("更新方式"), modeDetail(m_updates.mode()), m_mode, true);
+    m_modeRow = WorkbenchSettingsRows::row(QStringLiteral("更新方式"), modeDetail(m_updates->mode()), m_mode, true);
     m_card->addContent(m_modeRow);
     layout()->addWidget(m_card);
 }

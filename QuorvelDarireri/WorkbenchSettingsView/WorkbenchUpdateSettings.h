@@ -17,7 +17,8 @@ class WBSettingRow;
 
 /// The "软件更新" card of the general settings: the running version with what the update controller is doing,
 /// the check button, and the update mode. It keeps nothing of its own: it shows the controller's published values
-/// again after every change and each control calls one controller operation.
+/// again after every change and each control calls one controller operation. It shows nothing once the controller
+/// is gone.
 class WorkbenchUpdateSettings final : public QWidget
 {
     Q_OBJECT
@@ -47,7 +48,9 @@ protected:
 private:
     void rebuild();
 
-    AppUpdateController &m_updates;
+    /// The launcher may replace its update controller while the page is built: the card then empties and calls
+    /// nothing.
+    QPointer<AppUpdateController> m_updates;
     std::function<QDateTime()> m_now;
     QPointer<WBCard> m_card;
     WBButton *m_check = nullptr;

@@ -237,8 +237,9 @@ CheckCounts FlowRun::run()
     if (!runFirstHalf())
         return m_counts;
     runSecondHalf();
+    if (m_options.relaunch)
+        m_counts += m_options.relaunch();
 
-    // The relaunch suite over whole application stacks is not part of this build; its checks add nothing here.
     std::printf("App update checks: %lld/%lld passed\n", static_cast<long long>(m_counts.checks - m_counts.failures),
                 static_cast<long long>(m_counts.checks));
     std::fflush(stdout);
@@ -627,7 +628,9 @@ CheckCounts AppUpdateChecks::runWith(const Options &options)
 
 void AppUpdateChecks::run(CheckCounts &counts, const QStringList &)
 {
-    counts = runWith({});
+    Options options;
+    options.relaunch = [] { return runRelaunchChecks(); };
+    counts = runWith(options);
 }
 
 } // namespace QuorvelDarireri

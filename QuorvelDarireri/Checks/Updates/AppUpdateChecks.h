@@ -6,11 +6,16 @@
 #include "ZazovoruVoda/Updates/AppUpdateRelease.h"
 
 #include <QStringList>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+namespace ZazovoruVoda {
+class VaultFileSystem;
+} // namespace ZazovoruVoda
 
 namespace QuorvelDarireri {
 
@@ -35,10 +40,34 @@ struct Options
         releaseNotes;
     /// The rule a release's information link passes (the channel's own allow-list by default).
     std::function<std::optional<std::string>(const std::optional<std::string> &link)> informationURL;
+    /// The relaunch suite the run awaits after its last check, its counts added before the summary; none: the flow
+    /// checks alone.
+    std::function<CheckCounts()> relaunch;
 };
 
-/// `AppUpdateChecks.run`: the whole suite; `counts` receives its checks and failures, after its summary line
-/// "App update checks: <passed>/<total> passed". Never throws.
+/// The seams of the relaunch suite; the defaults are the product's own composition.
+struct RelaunchOptions
+{
+    /// Where the suite's root is made; empty: the system temporary folder.
+    std::filesystem::path temporaryFolder;
+    /// Changes each stack's update controller options just before it is made.
+    std::function<void(AppUpdateController::Options &)> adjustController;
+    /// Whether the cleaning of the gated scenario sits in the workbench's cleaning slot, so that the quit waits
+    /// for it, as the program composes it.
+    bool cleaningInWorkbench = true;
+    /// The private space's file calls in every stack (not owned); none: this machine's.
+    ZazovoruVoda::VaultFileSystem *vaultFileSystem = nullptr;
+};
+
+/// `AppUpdateChecks.runRelaunchChecks`: an accepted update's install-and-relaunch meets the real quit over whole
+/// application stacks in "quorvel-update-relaunch-<UUID>" ("active-dialog", "dirty-launcher", "pending-vault",
+/// "gated-processing"): it never discards work, answers the termination request once, and loses its consent when
+/// the update does not go ahead. The suite plays the system's part in termination itself and never ends the
+/// process; each stack's update controller keeps its defaults in the stack's folder. Prints no summary.
+CheckCounts runRelaunchChecks(const RelaunchOptions &options = {});
+
+/// `AppUpdateChecks.run`: the whole suite, the relaunch suite last; `counts` receives its checks and failures,
+/// after its summary line "App update checks: <passed>/<total> passed". Never throws.
 void run(CheckCounts &counts, const QStringList &arguments);
 /// The same with planted seams.
 CheckCounts runWith(const Options &options);

@@ -3,8 +3,8 @@
 #include "QuorvelDarireri/Calendar/CalendarModel.h"
 #include "QuorvelDarireri/Checks/Harness/CheckRecorder.h"
 #include "QuorvelDarireri/Checks/Harness/CheckTemporaryFolder.h"
+#include "QuorvelDarireri/Checks/Harness/QuitCheckFixtures.h"
 #include "QuorvelDarireri/Checks/Launcher/NativeCheckDrivers.h"
-#include "QuorvelDarireri/Checks/Workbench/WorkbenchQuitCheckFixtures.h"
 #include "QuorvelDarireri/DesignKit/ButtonCursorPolicy.h"
 #include "QuorvelDarireri/DesignKit/Palette.h"
 #include "QuorvelDarireri/Editors/BindingHotKeyForm.h"
@@ -37,7 +37,6 @@ namespace QuorvelDarireri {
 
 namespace {
 
-using QuitCheckApps = std::vector<std::unique_ptr<QuitCheckApp>>;
 using QuitReplyLog = std::shared_ptr<std::vector<bool>>;
 
 void quitChecksWriteLine(const std::string &line)
@@ -47,16 +46,12 @@ void quitChecksWriteLine(const std::string &line)
     std::fflush(stdout);
 }
 
-/// Everything the run owns: the counts, the temporary root and every stack, mover and cleaning module built so far,
-/// which the teardown walks whether the run ended normally or early. The cleaning modules are declared before the
-/// stacks that share them, so that the stacks end first.
-struct QuitChecksRun
+/// Everything the run owns: its counts beside the stacks, movers and cleaning modules of the run.
+struct QuitChecksRun : QuitCheckStacks
 {
+    QuitChecksRun(CheckCounts &counts, std::filesystem::path root) : QuitCheckStacks(std::move(root)), counts(counts) {}
+
     CheckCounts &counts;
-    std::filesystem::path root;
-    std::vector<std::unique_ptr<QuitCheckCleaning>> cleanings;
-    QuitCheckApps apps;
-    std::vector<std::shared_ptr<ZazovoruVoda::FakeSpaceCleaningFileOperator>> movers;
 
     void record(bool passed, const char *title) { counts.record(passed, QString::fromUtf8(title)); }
 
@@ -64,43 +59,21 @@ struct QuitChecksRun
 
     QuitCheckApp &build(const std::filesystem::path &folder, std::shared_ptr<SpaceCleaningModule> cleaning)
     {
-        apps.push_back(QuitCheckFixtures::makeApp(root / folder, std::move(cleaning)));
-        return *apps.back();
+        QuitCheckAppOptions options;
+        options.cleaning = std::move(cleaning);
+        return QuitCheckStacks::build(folder, std::move(options));
     }
 };
-
-/// Waits (polled) for a call that reports its end through a callback; true when it did.
-bool quitChecksAwait(const std::function<void(std::function<void()>)> &start)
-{
-    auto finished = std::make_shared<bool>(false);
-    start([finished] { *finished = true; });
-    return QuitCheckFixtures::polledWait([finished] { return *finished; });
-}
-
-void quitChecksWriteFixtureFile(const std::filesystem::path &path, const std::string &text)
-{
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    file << text;
-    if (!file.flush())
-        throw std::runtime_error("Unable to write " + path.string());
-}
 
 /// The cleaning scenario's tree below the run's root: R (the real path of "system-quit"), two small files in
 /// R/home/Downloads, the mover's R/fake-trash and the model's R/storage. Answers R.
 std::filesystem::path quitChecksCleaningFixture(const QuitChecksRun &run)
 {
-    const std::filesystem::path folder = run.root / "system-quit";
-    std::filesystem::create_directories(folder);
-    const std::optional<ZazovoruVoda::SpaceCleaningURL> resolved = ZazovoruVoda::SpaceCleaningScanner::canonicalURL(
-        ZazovoruVoda::SpaceCleaningURL::fileURL(folder.string(), true));
-    if (!resolved)
+    const std::optional<std::filesystem::path> root =
+        QuitCheckFixtures::makeCleaningTree(run.root / "system-quit", "exit fixture ");
+    if (!root)
         throw QuitCheckFailure(QuitCheckError::missingReport);
-    const std::filesystem::path root = resolved->path();
-    for (const char *name : {"home/Downloads", "fake-trash", "storage"})
-        std::filesystem::create_directories(root / name);
-    for (const char *name : {"a.cache", "b.cache"})
-        quitChecksWriteFixtureFile(root / "home" / "Downloads" / name, std::string("exit fixture ") + name);
-    return root;
+    return *root;
 }
 
 QuitReplyLog quitChecksRecordReplies(DarireriController &owner)
@@ -236,24 +209,21 @@ void quitChecksSystemQuit(QuitChecksRun &run)
 {
     // 1-2. The tree, the gated mover and a cleaning model of its own over the fixture's home.
     const std::filesystem::path root = quitChecksCleaningFixture(run);
-    auto mover = QuitCheckMover::make(root, root / "fake-trash", QuitCheckFixtures::gateTimeout());
-    run.movers.push_back(mover);
-    run.cleanings.push_back(std::make_unique<QuitCheckCleaning>(mover, root / "storage", root / "home"));
-    QuitCheckCleaning &cleaningParts = *run.cleanings.back();
+    QuitCheckCleaning &cleaningParts = run.makeCleaning(root);
+    ZazovoruVoda::FakeSpaceCleaningFileOperator &mover = *cleaningParts.mover;
     SpaceCleaningModel &cleaning = cleaningParts.model();
 
     // 3-5. A scan of the default scope finds the two files; both are selected and a Trash cleanup starts at once,
     // its first move held at the mover's gate.
-    cleaning.scan().startScan();
-    if (!quitChecksAwait([&cleaning](std::function<void()> done) { cleaning.waitUntilIdle(std::move(done)); }) ||
-        cleaning.screen() != CleaningScreen::results || cleaning.results().items().size() != 2)
+    bool transactionEntered = false;
+    switch (QuitCheckFixtures::startHeldCleanup(cleaning, mover, transactionEntered)) {
+    case QuitCheckFixtures::HeldCleanup::scanFailed:
         throw QuitCheckFailure(QuitCheckError::missingReport);
-    cleaning.results().selectTab(CleaningResultTab::reviewable);
-    if (!quitChecksAwait([&cleaning](std::function<void()> done) { cleaning.waitUntilIdle(std::move(done)); }))
+    case QuitCheckFixtures::HeldCleanup::selectionTimedOut:
         throw QuitCheckFailure(QuitCheckError::timeout);
-    cleaning.results().toggleVisibleSelection();
-    cleaning.processing().requestCleanup();
-    const bool transactionEntered = QuitCheckFixtures::polledWait([&mover] { return mover->reached(); });
+    case QuitCheckFixtures::HeldCleanup::started:
+        break;
+    }
 
     // 7. The stack shares the cleaning module: the workbench's quit waits for it.
     QuitCheckApp &app = run.build(std::filesystem::path("system-quit") / "app", cleaningParts.module);
@@ -292,7 +262,7 @@ void quitChecksSystemQuit(QuitChecksRun &run)
 
     // 16-19. The held move goes on; the run stops before the second file, and only then are the notifications
     // cleared.
-    mover->openGate();
+    mover.openGate();
     const bool clearEntered = QuitCheckFixtures::polledWait([&notifier] { return notifier.clearEntered(); });
     const ZazovoruVoda::SpaceCleaningHistoryStore history(
         ZazovoruVoda::SpaceCleaningURL::fileURL((root / "storage" / "history.json").string()));
@@ -303,7 +273,7 @@ void quitChecksSystemQuit(QuitChecksRun &run)
             shown.push_back(item.id);
     run.record(clearEntered && !cleaning.isBusy() && records.size() == 1 &&
                    records.front().state == ZazovoruVoda::SpaceCleaningRecordState::trashed &&
-                   shown == std::vector<ZazovoruVoda::Uuid>{records.front().id} && mover->calls() == 1 &&
+                   shown == std::vector<ZazovoruVoda::Uuid>{records.front().id} && mover.calls() == 1 &&
                    replies->empty(),
                "system exit still waits for notifications after one durable receipt and skips the next file");
 
@@ -315,7 +285,7 @@ void quitChecksSystemQuit(QuitChecksRun &run)
 
     QuitCheckFixtures::refreshAndWait(calendar);
     QuitCheckFixtures::settleMainThread();
-    run.record(notifier.pendingCount() == 0 && calendar.ownNotificationsSuspendedForQuit() && !mover->expired(),
+    run.record(notifier.pendingCount() == 0 && calendar.ownNotificationsSuspendedForQuit() && !mover.expired(),
                "return from the injected OS boundary cannot reopen UI or silently resume notifications");
 }
 
@@ -376,50 +346,6 @@ void quitChecksInAppQuit(QuitChecksRun &run)
                "exit lifecycle fixtures never start sensors or request real calendar or notification access");
 }
 
-/// Runs once, after the last scenario or the first error: opens every gate and held clear, silences the hooks,
-/// lets running preparations end, shuts every stack down and removes the root.
-void quitChecksTearDown(QuitChecksRun &run)
-{
-    for (const std::shared_ptr<ZazovoruVoda::FakeSpaceCleaningFileOperator> &mover : run.movers)
-        mover->openGate();
-    for (const std::unique_ptr<QuitCheckApp> &app : run.apps) {
-        app->notifier->releaseClear(false);
-        DarireriController &owner = *app->owner;
-        owner.quitActions().setReplyToSystemTermination([](bool) {});
-        owner.quitActions().setTerminateApplication([] {});
-        if (WorkbenchAppModel *model = app->model) {
-            auto prepared = std::make_shared<bool>(false);
-            model->awaitQuitPreparation([prepared] { *prepared = true; });
-            QuitCheckFixtures::polledWait([prepared] { return *prepared; });
-            model->setConfirmingQuit(false);
-            model->shutdown();
-        }
-        if (owner.workbenchController()) {
-            if (auto *controller = dynamic_cast<WorkbenchWindowController *>(owner.workbenchController())) {
-                if (WorkbenchCancelWindow *window = controller->window())
-                    window->close();
-            }
-            owner.siblings().replaceWorkbench(nullptr);
-            app->model = nullptr;
-        }
-        if (owner.editing)
-            owner.editing->closeEditor(false);
-        if (owner.panel)
-            owner.panel->hide();
-        NativeCheckDrivers::cancelToast(owner);
-    }
-    run.apps.clear();
-    // The cleaning models end their work in flight before they go.
-    for (const std::unique_ptr<QuitCheckCleaning> &cleaning : run.cleanings) {
-        SpaceCleaningModel &model = cleaning->model();
-        quitChecksAwait([&model](std::function<void()> done) { model.prepareForQuit(std::move(done)); });
-    }
-    run.cleanings.clear();
-    run.movers.clear();
-    std::error_code ignored;
-    std::filesystem::remove_all(run.root, ignored);
-}
-
 } // namespace
 
 void WorkbenchQuitChecks::run(CheckCounts &counts, const QStringList &)
@@ -434,12 +360,8 @@ CheckCounts WorkbenchQuitChecks::run(const std::filesystem::path &temporaryFolde
     std::filesystem::path folder = std::filesystem::weakly_canonical(temporaryFolder, error);
     if (error)
         folder = temporaryFolder;
-    QuitChecksRun run{counts,
-                      folder / ("quorvel-exit-lifecycle-" +
-                                QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper().toStdString()),
-                      {},
-                      {},
-                      {}};
+    QuitChecksRun run(counts, folder / ("quorvel-exit-lifecycle-" +
+                                        QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper().toStdString()));
     const double savedOpacity = Palette::opacity();
     const bool savedLight = Palette::light();
     const ZazovoruVoda::ButtonHoverCursor savedCursor = ButtonCursorPolicy::shared().preference();
@@ -453,7 +375,7 @@ CheckCounts WorkbenchQuitChecks::run(const std::filesystem::path &temporaryFolde
     } catch (const std::exception &failure) {
         run.record(false, ("exit lifecycle fixture: " + std::string(failure.what())).c_str());
     }
-    quitChecksTearDown(run);
+    run.tearDown();
 
     Palette::setOpacity(savedOpacity);
     Palette::setLight(savedLight);

@@ -30,6 +30,7 @@ struct Recorder
     bool newAnswers = true;
     std::vector<std::pair<std::string, std::vector<std::string>>> starts;
     std::vector<pid_t> stopped;
+    std::vector<std::string> steps;
 
     UpdateFinisher::Operations operations(const PrefixUpdateInstaller &installer)
     {
@@ -41,7 +42,8 @@ struct Recorder
                     return std::nullopt;
                 return pid_t(4242);
             },
-            [this](double) { return newAnswers; }, [this](pid_t pid) { stopped.push_back(pid); }};
+            [this](double) { return newAnswers; }, [this](pid_t pid) { stopped.push_back(pid); },
+            [this](std::string_view step) { steps.emplace_back(step); }};
     }
 };
 
@@ -96,6 +98,37 @@ TEST(UpdateFinisherTest, EachOutcomeLeavesOneTreeLiveAndStartsTheRightProgram)
         EXPECT_FALSE(fs::exists(installer.previousTree())) << row.name;
         if (row.outcome != Outcome::oldProgramStillRunning)
             EXPECT_FALSE(fs::exists(installer.journalPath())) << row.name;
+    }
+}
+
+// The steps a kill may fall before, in order, as far as each outcome gets.
+TEST(UpdateFinisherTest, EachInstallerStepIsAnnouncedBeforeItRuns)
+{
+    struct Row
+    {
+        const char *name;
+        bool staged;
+        Recorder recorder;
+        std::vector<std::string> steps;
+    };
+    std::vector<Row> rows;
+    rows.push_back({"the new program answers", true, {}, {"swap", "start", "accept"}});
+    rows.push_back({"the new program stays silent", true, {true, true, false}, {"swap", "start"}});
+    rows.push_back({"nothing staged", false, {}, {"swap"}});
+    rows.push_back({"the old program does not end", true, {false}, {}});
+    for (auto &row : rows) {
+        TemporaryFolder folder;
+        PrefixUpdateInstaller installer(folder.path());
+        fs::create_directories(installer.liveTree());
+        std::ofstream(installer.liveTree() / "quorvel") << "old";
+        if (row.staged) {
+            const auto staging = installer.newStagingFolder();
+            fs::create_directories(staging / "lib/quorvel");
+            std::ofstream(staging / "lib/quorvel/quorvel") << "new";
+            ASSERT_EQ(installer.recordStaged(staging, "413"), std::nullopt) << row.name;
+        }
+        UpdateFinisher::run(installer, 99, row.recorder.operations(installer));
+        EXPECT_EQ(row.recorder.steps, row.steps) << row.name;
     }
 }
 

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QTemporaryDir>
 #include <QTimeZone>
 #include <QVBoxLayout>
@@ -204,6 +205,31 @@ TEST_F(WorkbenchUpdateSettingsTest, RendersLightAndDark)
             EXPECT_FALSE(image.isNull());
         }
     }
+}
+
+} // namespace WorkbenchUpdateSettingsTestCases
+
+namespace WorkbenchUpdateSettingsTestCases {
+
+// The launcher may replace its update controller while the settings page stands: the card empties, and neither a
+// change of look nor a mode chosen just before reaches the controller that went.
+TEST_F(WorkbenchUpdateSettingsTest, AControllerThatGoesEmptiesTheCardAndIsNeverCalledAgain)
+{
+    auto controller = makeController();
+    WorkbenchUpdateSettings settings(*controller);
+    ASSERT_NE(settings.modePicker(), nullptr);
+    // The user's pick reaches the controller on the next turn; the controller goes before it.
+    Q_EMIT settings.modePicker()->selectionChanged(QVariant(int(UpdateMode::install)));
+    controller.reset();
+
+    EXPECT_EQ(settings.checkButton(), nullptr);
+    EXPECT_EQ(settings.modePicker(), nullptr);
+    QEvent changed(WorkbenchEnvironment::changeEventType());
+    QCoreApplication::sendEvent(&settings, &changed);
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(settings.checkButton(), nullptr);
+    EXPECT_EQ(settings.findChild<QWidget *>(QStringLiteral("qz.settings.updates")), nullptr);
 }
 
 } // namespace WorkbenchUpdateSettingsTestCases

@@ -1,7 +1,7 @@
 #include "QuorvelDarireri/Checks/Workbench/WorkbenchQuitChecks.h"
 
 #include "QuorvelDarireri/Calendar/CalendarModel.h"
-#include "QuorvelDarireri/Checks/Workbench/WorkbenchQuitCheckFixtures.h"
+#include "QuorvelDarireri/Checks/Harness/QuitCheckFixtures.h"
 #include "QuorvelDarireri/DesignKit/Palette.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModel.h"
 #include "QuorvelDarireri/Fixtures/FakeAppUpdates.h"

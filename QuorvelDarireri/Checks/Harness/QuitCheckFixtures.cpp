@@ -1,4 +1,4 @@
-#include "QuorvelDarireri/Checks/Workbench/WorkbenchQuitCheckFixtures.h"
+#include "QuorvelDarireri/Checks/Harness/QuitCheckFixtures.h"
 
 #include "QuorvelDarireri/AIUsage/AIUsageModule.h"
 #include "QuorvelDarireri/Calendar/CalendarModel.h"
@@ -8,13 +8,17 @@
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModel.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModule.h"
 #include "QuorvelDarireri/Fixtures/CheckWait.h"
+#include "QuorvelDarireri/Fixtures/VaultEnvironmentOnThisMachine.h"
 #include "QuorvelDarireri/Launcher/DarireriController.h"
 #include "QuorvelDarireri/Launcher/DarireriWorkbenchOwner.h"
 #include "QuorvelDarireri/NativeViews/DarireriEditing.h"
 #include "QuorvelDarireri/NativeViews/DarireriPanel.h"
+#include "QuorvelDarireri/Platform/UserDefaults.h"
 #include "QuorvelDarireri/SpaceCleaning/SpaceCleaningModel.h"
 #include "QuorvelDarireri/SpaceCleaning/SpaceCleaningModule.h"
 #include "QuorvelDarireri/Startup/WorkbenchComposition.h"
+#include "QuorvelDarireri/Vault/VaultClipboard.h"
+#include "QuorvelDarireri/Vault/VaultModule.h"
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchContextModel.h"
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchContextModule.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchAppModel.h"
@@ -26,6 +30,7 @@
 #include "ZazovoruVoda/Calendar/ReminderSnapshot.h"
 #include "ZazovoruVoda/Calendar/ReminderStore.h"
 #include "ZazovoruVoda/Fixtures/FakeWeatherProvider.h"
+#include "ZazovoruVoda/SpaceCleaning/SpaceCleaningScanner.h"
 
 #include <nlohmann/json.hpp>
 
@@ -192,6 +197,11 @@ DeviceStatusModel &QuitCheckApp::device() const
     return deviceModule->model();
 }
 
+AppUpdateController &QuitCheckApp::updates() const
+{
+    return *owner->updates().controller();
+}
+
 // ----- QuitCheckFixtures -----
 
 std::unique_ptr<QuitCheckApp> QuitCheckFixtures::makeApp(const std::filesystem::path &folder,
@@ -204,8 +214,18 @@ std::unique_ptr<QuitCheckApp> QuitCheckFixtures::makeApp(const std::filesystem::
                                                          std::shared_ptr<SpaceCleaningModule> cleaning,
                                                          std::chrono::milliseconds updateHandOffTimeout)
 {
+    QuitCheckAppOptions options;
+    options.cleaning = std::move(cleaning);
+    options.updateHandOffTimeout = updateHandOffTimeout;
+    return makeApp(folder, std::move(options));
+}
+
+std::unique_ptr<QuitCheckApp> QuitCheckFixtures::makeApp(const std::filesystem::path &folder,
+                                                         QuitCheckAppOptions options)
+{
     auto app = std::make_unique<QuitCheckApp>();
-    app->cleaning = std::move(cleaning);
+    app->cleaning = std::move(options.cleaning);
+    const std::chrono::milliseconds updateHandOffTimeout = options.updateHandOffTimeout;
 
     // 1-2. The launcher over its own data folder, with its panel; it never scans, and its default configuration is
     // written by its own store.
@@ -214,6 +234,24 @@ std::unique_ptr<QuitCheckApp> QuitCheckFixtures::makeApp(const std::filesystem::
     owner.makePanel();
     owner.state().beginScan();
     owner.store().save(owner.configuration());
+
+    // The launcher's update controller on defaults of the stack's own, without a channel: it never makes an
+    // engine, and the launcher's relaunch consent is what it grants and revokes.
+    std::filesystem::create_directories(folder / "Updates");
+    app->updateDefaults = std::make_unique<UserDefaults>(UserDefaults::locationIn(folder / "Updates"));
+    AppUpdateController::Options updates;
+    updates.allowsStarting = false;
+    updates.monitorsNetwork = false;
+    DarireriController *consenting = &owner;
+    updates.owner.setPreparingUpdateRelaunch = [consenting](bool preparing) {
+        consenting->preparingUpdateRelaunch = preparing;
+    };
+    if (options.adjustUpdates)
+        options.adjustUpdates(updates);
+    owner.siblings().replaceUpdates(std::make_unique<AppUpdateController>(
+        *app->updateDefaults,
+        ZazovoruVoda::Json{{"CFBundleShortVersionString", QCoreApplication::applicationVersion().toStdString()}},
+        std::move(updates)));
 
     // 3-5. The calendar over its seeded folder, with the fake system store and notification service.
     app->system = std::make_shared<ZazovoruVoda::FakeCalendarSystem>(ZazovoruVoda::CalendarAccess::notDetermined,
@@ -254,6 +292,15 @@ std::unique_ptr<QuitCheckApp> QuitCheckFixtures::makeApp(const std::filesystem::
     modules.device = app->deviceModule;
     modules.context = std::make_shared<WorkbenchContextModule>(app->context);
     modules.cleaning = app->cleaning;
+    VaultModel::Environment vault;
+    vault.clipboard =
+        std::make_unique<VaultClipboard>(std::make_unique<InMemoryVaultClipboardBackend>(app->vaultClipboard));
+    // The checks lock nothing by idleness; the space stays as they leave it.
+    vault.watchIdle = false;
+    vault.fileSystem = options.vaultFileSystem;
+    app->vault = std::make_shared<VaultModule>(folder / "Darireri" / "Workbench" / "Vault", nullptr,
+                                               vaultEnvironmentOnThisMachine(std::move(vault)));
+    modules.vault = app->vault;
     // 8. The AI usage model on the stack's sources, fetching nothing by itself.
     AIUsageModule::Platform aiPlatform;
     aiPlatform.notifications = app->aiNotifications.get();
@@ -263,7 +310,7 @@ std::unique_ptr<QuitCheckApp> QuitCheckFixtures::makeApp(const std::filesystem::
     auto model = std::make_unique<WorkbenchAppModel>(launcher.get(), workbenchRegistrations(modules, &owner), false,
                                                      modelEnvironment);
     app->model = model.get();
-    model->navigate(ZazovoruVoda::WorkbenchRoute::settings);
+    model->navigate(options.route);
     WorkbenchWindowEnvironment windowEnvironment;
     windowEnvironment.modelEnvironment = modelEnvironment;
     owner.siblings().replaceWorkbench(
@@ -316,9 +363,113 @@ bool QuitCheckFixtures::fixturesStayIsolated(const std::vector<std::unique_ptr<Q
 
 bool QuitCheckFixtures::refreshAndWait(CalendarModel &calendar)
 {
+    return awaitCallback([&calendar](std::function<void()> done) { calendar.refresh(std::move(done)); });
+}
+
+bool QuitCheckFixtures::awaitCallback(const std::function<void(std::function<void()>)> &start)
+{
     auto finished = std::make_shared<bool>(false);
-    calendar.refresh([finished] { *finished = true; });
+    start([finished] { *finished = true; });
     return polledWait([finished] { return *finished; });
+}
+
+std::optional<std::filesystem::path> QuitCheckFixtures::makeCleaningTree(const std::filesystem::path &folder,
+                                                                         const std::string &contentPrefix)
+{
+    std::filesystem::create_directories(folder);
+    const std::optional<ZazovoruVoda::SpaceCleaningURL> resolved = ZazovoruVoda::SpaceCleaningScanner::canonicalURL(
+        ZazovoruVoda::SpaceCleaningURL::fileURL(folder.string(), true));
+    if (!resolved)
+        return std::nullopt;
+    const std::filesystem::path root = resolved->path();
+    for (const char *name : {"home/Downloads", "fake-trash", "storage"})
+        std::filesystem::create_directories(root / name);
+    for (const char *name : {"a.cache", "b.cache"}) {
+        const std::filesystem::path path = root / "home" / "Downloads" / name;
+        std::ofstream file(path, std::ios::binary | std::ios::trunc);
+        file << contentPrefix << name;
+        if (!file.flush())
+            throw std::runtime_error("Unable to write " + path.string());
+    }
+    return root;
+}
+
+QuitCheckFixtures::HeldCleanup QuitCheckFixtures::startHeldCleanup(SpaceCleaningModel &cleaning,
+                                                                   ZazovoruVoda::FakeSpaceCleaningFileOperator &mover,
+                                                                   bool &entered)
+{
+    const auto idle = [&cleaning] {
+        return awaitCallback([&cleaning](std::function<void()> done) { cleaning.waitUntilIdle(std::move(done)); });
+    };
+    cleaning.scan().startScan();
+    if (!idle() || cleaning.screen() != CleaningScreen::results || cleaning.results().items().size() != 2)
+        return HeldCleanup::scanFailed;
+    cleaning.results().selectTab(CleaningResultTab::reviewable);
+    if (!idle())
+        return HeldCleanup::selectionTimedOut;
+    cleaning.results().toggleVisibleSelection();
+    cleaning.processing().requestCleanup();
+    entered = polledWait([&mover] { return mover.reached(); });
+    return HeldCleanup::started;
+}
+
+// ----- QuitCheckStacks -----
+
+QuitCheckApp &QuitCheckStacks::build(const std::filesystem::path &folder, QuitCheckAppOptions options)
+{
+    apps.push_back(QuitCheckFixtures::makeApp(root / folder, std::move(options)));
+    return *apps.back();
+}
+
+QuitCheckCleaning &QuitCheckStacks::makeCleaning(const std::filesystem::path &tree)
+{
+    auto mover = QuitCheckMover::make(tree, tree / "fake-trash", QuitCheckFixtures::gateTimeout());
+    movers.push_back(mover);
+    cleanings.push_back(std::make_unique<QuitCheckCleaning>(mover, tree / "storage", tree / "home"));
+    return *cleanings.back();
+}
+
+void QuitCheckStacks::tearDown()
+{
+    for (const std::shared_ptr<ZazovoruVoda::FakeSpaceCleaningFileOperator> &mover : movers)
+        mover->openGate();
+    for (const std::unique_ptr<QuitCheckApp> &app : apps) {
+        app->notifier->releaseClear(false);
+        DarireriController &owner = *app->owner;
+        owner.quitActions().setReplyToSystemTermination([](bool) {});
+        owner.quitActions().setTerminateApplication([] {});
+        if (WorkbenchAppModel *model = app->model) {
+            auto prepared = std::make_shared<bool>(false);
+            model->awaitQuitPreparation([prepared] { *prepared = true; });
+            QuitCheckFixtures::polledWait([prepared] { return *prepared; });
+            model->setConfirmingQuit(false);
+            model->shutdown();
+        }
+        if (owner.workbenchController()) {
+            if (auto *controller = dynamic_cast<WorkbenchWindowController *>(owner.workbenchController())) {
+                if (WorkbenchCancelWindow *window = controller->window())
+                    window->close();
+            }
+            owner.siblings().replaceWorkbench(nullptr);
+            app->model = nullptr;
+        }
+        if (owner.editing)
+            owner.editing->closeEditor(false);
+        if (owner.panel)
+            owner.panel->hide();
+        NativeCheckDrivers::cancelToast(owner);
+    }
+    apps.clear();
+    // The cleaning models end their work in flight before they go.
+    for (const std::unique_ptr<QuitCheckCleaning> &cleaning : cleanings) {
+        SpaceCleaningModel &model = cleaning->model();
+        QuitCheckFixtures::awaitCallback(
+            [&model](std::function<void()> done) { model.prepareForQuit(std::move(done)); });
+    }
+    cleanings.clear();
+    movers.clear();
+    std::error_code ignored;
+    std::filesystem::remove_all(root, ignored);
 }
 
 } // namespace QuorvelDarireri

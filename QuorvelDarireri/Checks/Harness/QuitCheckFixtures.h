@@ -2,7 +2,9 @@
 
 #include "QuorvelDarireri/Fixtures/FakeAIQuotaNotifications.h"
 #include "QuorvelDarireri/Fixtures/FakeDeviceNotifications.h"
+#include "QuorvelDarireri/Fixtures/InMemoryVaultClipboardBackend.h"
 #include "QuorvelDarireri/Fixtures/MachineDeviceServices.h"
+#include "QuorvelDarireri/Updates/AppUpdateController.h"
 
 #include "ZazovoruVoda/Calendar/CalendarSystemProviding.h"
 #include "ZazovoruVoda/Calendar/ReminderNotificationProviding.h"
@@ -10,6 +12,7 @@
 #include "ZazovoruVoda/Fixtures/FakeReminderNotifications.h"
 #include "ZazovoruVoda/Fixtures/FakeSpaceCleaningFileOperator.h"
 #include "ZazovoruVoda/Foundation/SerialExecutor.h"
+#include "ZazovoruVoda/Workbench/WorkbenchRoute.h"
 
 #include <atomic>
 #include <chrono>
@@ -25,6 +28,7 @@
 
 namespace ZazovoruVoda {
 class FakeWeatherProvider;
+class VaultFileSystem;
 } // namespace ZazovoruVoda
 
 namespace QuorvelDarireri {
@@ -37,6 +41,8 @@ class DeviceStatusModel;
 class DeviceStatusModule;
 class SpaceCleaningModel;
 class SpaceCleaningModule;
+class UserDefaults;
+class VaultModule;
 class WorkbenchAppModel;
 class WorkbenchContextModel;
 
@@ -91,8 +97,9 @@ struct QuitCheckCleaning
 };
 
 /// One complete application stack of the quit checks, every outward service a fake: the launcher controller with
-/// its panel, the workbench model and window, the calendar, device and context modules. The stack ends in the
-/// right order when it is destroyed (the workbench before the controller, the fakes last).
+/// its panel and its own update controller, the workbench model and window, the calendar, device, context and
+/// private-space modules. The stack ends in the right order when it is destroyed (the workbench before the
+/// controller, the fakes last).
 struct QuitCheckApp
 {
     QuitCheckApp() = default;
@@ -109,6 +116,10 @@ struct QuitCheckApp
     /// The AI usage model's quota notifications: denied, every permission request counted.
     std::unique_ptr<FakeAIQuotaNotifications> aiNotifications;
     std::shared_ptr<ZazovoruVoda::FakeWeatherProvider> weather;
+    InMemoryVaultClipboardBackend::State vaultClipboard;
+    /// The defaults the stack's update controller reads and writes, in the stack's own folder ("Updates"): a
+    /// stack never touches the user's.
+    std::unique_ptr<UserDefaults> updateDefaults;
 
     std::shared_ptr<CalendarModel> calendar;
     std::shared_ptr<DeviceStatusModule> deviceModule;
@@ -117,12 +128,34 @@ struct QuitCheckApp
     std::shared_ptr<WorkbenchContextModel> context;
     /// The cleaning module in the stack's cleaning slot, shared with the scenario; none leaves the slot empty.
     std::shared_ptr<SpaceCleaningModule> cleaning;
+    /// The private space on "Darireri/Workbench/Vault", where the workbench would make its own.
+    std::shared_ptr<VaultModule> vault;
     std::unique_ptr<DarireriController> owner;
     /// Owned by the owner's workbench window controller.
     WorkbenchAppModel *model = nullptr;
 
     DeviceStatusModel &device() const;
+    /// The launcher's update controller: channel-less, it never makes an engine; its relaunch consent is the
+    /// launcher's `preparingUpdateRelaunch`.
+    AppUpdateController &updates() const;
 };
+
+/// How a stack is made beyond its folder.
+struct QuitCheckAppOptions
+{
+    /// Put in the workbench's cleaning slot, so that the workbench's quit waits for it; none leaves the slot empty.
+    std::shared_ptr<SpaceCleaningModule> cleaning;
+    /// Bounds the quit's wait for the update controller (the product's 10 s unless a test shortens it).
+    std::chrono::milliseconds updateHandOffTimeout = std::chrono::seconds(10);
+    /// Changes the update controller's options just before it is made.
+    std::function<void(AppUpdateController::Options &)> adjustUpdates;
+    /// The private space's file calls (not owned); none: this machine's.
+    ZazovoruVoda::VaultFileSystem *vaultFileSystem = nullptr;
+    /// The page the workbench opens on.
+    ZazovoruVoda::WorkbenchRoute route = ZazovoruVoda::WorkbenchRoute::settings;
+};
+
+using QuitCheckApps = std::vector<std::unique_ptr<QuitCheckApp>>;
 
 /// The shared routines of the exit-lifecycle suite.
 namespace QuitCheckFixtures {
@@ -130,10 +163,13 @@ namespace QuitCheckFixtures {
 /// Builds one stack whose files all lie in `folder`: the controller on "Darireri" with its panel, not scanning, its
 /// default configuration saved; "Calendar/reminders.json" with one local reminder due tomorrow and notifications
 /// on; "AI/AIUsage/sources.json" with both providers disabled; the device module on "Device" and the context on
-/// "Context" (weather from a fixture, never the network); the workbench model with those modules, starting no
-/// services, on the settings page, and its window controller without a remembered frame. The controller's
-/// termination hooks do nothing. `updateHandOffTimeout` bounds the quit's wait for the update controller (the
-/// product's 10 s unless a test shortens it). Throws what a step throws.
+/// "Context" (weather from a fixture, never the network); the private space on "Darireri/Workbench/Vault"; the
+/// update controller on defaults in "Updates"; the workbench model with those modules, starting no services, on the
+/// options' page (the settings unless told), and its window controller without a remembered frame. The controller's
+/// termination hooks do nothing. Throws what a step throws.
+std::unique_ptr<QuitCheckApp> makeApp(const std::filesystem::path &folder, QuitCheckAppOptions options);
+/// `updateHandOffTimeout` bounds the quit's wait for the update controller (the product's 10 s unless a test
+/// shortens it).
 std::unique_ptr<QuitCheckApp> makeApp(const std::filesystem::path &folder,
                                       std::chrono::milliseconds updateHandOffTimeout = std::chrono::seconds(10));
 /// The same with `cleaning` in the workbench's cleaning slot (none leaves the slot empty), so that the workbench's
@@ -158,7 +194,43 @@ bool waitForSingleTermination(const std::shared_ptr<int> &counter);
 bool fixturesStayIsolated(const std::vector<std::unique_ptr<QuitCheckApp>> &apps);
 /// Runs `CalendarModel::refresh` and waits (polled) for it to finish; true when it did.
 bool refreshAndWait(CalendarModel &calendar);
+/// Waits (polled) for a call that reports its end through a callback; true when it did.
+bool awaitCallback(const std::function<void(std::function<void()>)> &start);
+
+/// The tree of a gated cleaning scenario: `folder` made, R its real path, R/home/Downloads with "a.cache" and
+/// "b.cache" (each `contentPrefix` followed by its name), R/fake-trash and R/storage. Answers R, or none when the
+/// folder's real path cannot be read; throws what a file step throws.
+std::optional<std::filesystem::path> makeCleaningTree(const std::filesystem::path &folder,
+                                                      const std::string &contentPrefix);
+
+/// How far a held cleanup got: started (its first move at the mover's gate), or where it stopped.
+enum class HeldCleanup { started, scanFailed, selectionTimedOut };
+/// Scans the cleaning's default scope, which must show its results with exactly two items, selects both on the
+/// reviewable tab and requests their cleanup; `entered` tells whether the first move reached the gate in time.
+HeldCleanup startHeldCleanup(SpaceCleaningModel &cleaning, ZazovoruVoda::FakeSpaceCleaningFileOperator &mover,
+                             bool &entered);
 
 } // namespace QuitCheckFixtures
+
+/// What a quit suite owns: its temporary root and every stack, mover and cleaning module built so far, which the
+/// teardown walks whether the suite ended normally or early. The cleaning modules are declared before the stacks
+/// that share them, so that the stacks end first.
+struct QuitCheckStacks
+{
+    explicit QuitCheckStacks(std::filesystem::path root) : root(std::move(root)) {}
+
+    std::filesystem::path root;
+    std::vector<std::unique_ptr<QuitCheckCleaning>> cleanings;
+    QuitCheckApps apps;
+    std::vector<std::shared_ptr<ZazovoruVoda::FakeSpaceCleaningFileOperator>> movers;
+
+    /// A stack on root/`folder`, kept with the others.
+    QuitCheckApp &build(const std::filesystem::path &folder, QuitCheckAppOptions options = {});
+    /// The gated mover and cleaning module of a tree made by `makeCleaningTree`, kept with the others.
+    QuitCheckCleaning &makeCleaning(const std::filesystem::path &tree);
+    /// Runs once, after the last scenario or the first error: opens every gate and held clear, silences the hooks,
+    /// lets running preparations end, shuts every stack down and removes the root.
+    void tearDown();
+};
 
 } // namespace QuorvelDarireri
