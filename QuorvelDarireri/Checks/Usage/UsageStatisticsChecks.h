@@ -10,6 +10,8 @@
 
 namespace QuorvelDarireri {
 
+class UsageStatisticsFixture;
+
 /// The self-check suite of the usage page, run by `--usage-ui-check` and first by `--home-feedback-check`. It runs
 /// its nested suites first, by their registry names, and starts from their counts; then it makes its isolated
 /// fixture root ("quorvel-usage-ui-" and a UUID in the checks' temporary folder) for the page scenarios, which
@@ -27,6 +29,12 @@ public:
         std::filesystem::path temporaryFolder;
         /// The registry the nested suites are looked up in; the built-in one when none.
         std::function<CheckSuiteRegistry()> suites;
+        /// Runs once the documents are written, before any model reads them (a test damages one here).
+        std::function<void(UsageStatisticsFixture &)> afterDocuments;
+        /// Runs once the page is mounted, before the first check (a test plants a fault here).
+        std::function<void(UsageStatisticsFixture &)> afterMount;
+        /// Stands in for the shared check and the page scenarios; none: the suite's own.
+        std::function<CheckCounts(UsageStatisticsFixture &, const QStringList &arguments)> scenario;
     };
 
     /// The suites run first, in this order.

@@ -69,6 +69,7 @@ TEST(UsageStatisticsChecksTest, NestedSuitesCountFirstAndAMissingOneIsSkippedByN
         }
         const CheckCounts nested = row.nested;
         options.suites = [nested] { return presentationOnly(nested); };
+        options.scenario = [](UsageStatisticsFixture &, const QStringList &) { return CheckCounts{}; };
         const UsageRun run = runUsage(options);
 
         EXPECT_EQ(run.counts, row.expected) << run.output;

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "QuorvelDarireri/Startup/CheckDispatch.h"
+
+#include <QString>
+#include <QStringList>
+#include <stdexcept>
+
+namespace QuorvelDarireri {
+
+class UsageStatisticsFixture;
+
+/// A fixture step of a scenario that could not be done (the launcher's file could not be moved aside): the run
+/// records it as one "isolated usage fixture: " failure and ends.
+class UsageFixtureStepError : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+/// The usage UI scenario of the usage page's suite, one stretch a function, in the order the run calls them. Each
+/// records its checks into `counts` and leaves the page where the next one starts.
+namespace UsageStatisticsScenarios {
+
+struct Run
+{
+    UsageStatisticsFixture &fixture;
+    CheckCounts &counts;
+    const QStringList &arguments;
+};
+
+/// The failed appearance save, then the card grid at three widths dark and light, then every card hidden.
+void surfaceGrid(Run &run);
+/// The empty page at four widths, its placeholder, the sources kept, the title, the token entrance, the AI card
+/// order and the collection switches; ends with the connection manager opened from the overview.
+void emptyStateAndSwitches(Run &run);
+/// The open connection manager's draft and close protocol; its form's controls when the manager's views are built.
+void connectionManager(Run &run);
+/// The API-balance detail page, opened from its card and left by its return action.
+void balanceDetail(Run &run);
+/// The service detail of the date-only traffic source and the editing of that connection in the shared modal host.
+void serviceDetail(Run &run);
+
+} // namespace UsageStatisticsScenarios
+} // namespace QuorvelDarireri
