@@ -13,9 +13,11 @@ namespace QuorvelDarireri {
 class UsageStatisticsFixture;
 
 /// The self-check suite of the usage page, run by `--usage-ui-check` and first by `--home-feedback-check`. It runs
-/// its nested suites first, by their registry names, and starts from their counts; then it makes its isolated
-/// fixture root ("quorvel-usage-ui-" and a UUID in the checks' temporary folder) for the page scenarios, which
-/// wait for the service usage page and print their SKIP line until it is in this build. A root that cannot be made
+/// its nested suites first, by their registry names, and starts from their counts; then it builds its isolated
+/// fixture ("quorvel-usage-ui-" and a UUID in the checks' temporary folder: `UsageStatisticsFixture`), checks that
+/// the AI readings loaded without a scan, and walks the real page: the card grid at three widths in both looks, the
+/// empty page, the collection switches, the connection manager's drafts, the balance and service details. With
+/// `--connections-only` it ends after the manager with "Usage connection UI checks: ". A fixture that cannot be built
 /// records one "isolated usage fixture: " check. Prints "Usage UI checks: N checks, M failures" last, counting the
 /// nested suites' checks, and leaves nothing behind.
 class UsageStatisticsChecks
