@@ -38,8 +38,11 @@ CheckCounts UsageStatisticsChecks::runWith(const Options &options, const QString
     const std::filesystem::path root =
         temporary / ("quorvel-usage-ui-" + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper().toStdString());
     const bool connectionsOnly = arguments.contains(QStringLiteral("--connections-only"));
+    const bool tokenHistory = arguments.contains(QStringLiteral("--token-history-check"));
     try {
         UsageStatisticsFixture fixture(root);
+        if (tokenHistory)
+            fixture.includeTokenLedger();
         fixture.build(options.afterDocuments);
         if (options.afterMount)
             options.afterMount(fixture);
@@ -49,6 +52,11 @@ CheckCounts UsageStatisticsChecks::runWith(const Options &options, const QString
             counts.record(fixture.waitForAIReadings() && fixture.allSummariesHaveReadings(),
                           QStringLiteral("isolated AI readings load without scanning automatic sources"));
             UsageStatisticsScenarios::Run run{fixture, counts, arguments};
+            if (tokenHistory) {
+                UsageStatisticsScenarios::tokenHistory(run);
+                printCheckLine(CheckDispatch::summaryLine("Token history: ", counts));
+                return counts;
+            }
             UsageStatisticsScenarios::surfaceGrid(run);
             UsageStatisticsScenarios::emptyStateAndSwitches(run);
             UsageStatisticsScenarios::connectionManager(run);

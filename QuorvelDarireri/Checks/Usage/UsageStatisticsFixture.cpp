@@ -25,6 +25,8 @@
 #include "QuorvelDarireri/WorkbenchScene/WorkbenchToastTimer.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchAppModel.h"
 
+#include "ZazovoruVoda/AIUsage/AITokenLedger.h"
+#include "ZazovoruVoda/AIUsage/AITokenLedgerStore.h"
 #include "ZazovoruVoda/AIUsage/AIUsageDocuments.h"
 #include "ZazovoruVoda/ServiceUsage/APIBalanceDocument.h"
 #include "ZazovoruVoda/ServiceUsage/APIBalanceStore.h"
@@ -80,6 +82,22 @@ AIQuotaSnapshot manualReading(AIProvider provider, Date now)
                                                 now.addingSeconds(86'400), std::string("America/Los_Angeles"));
     snapshot.accountPlan = codex ? AIAccountPlan::plus : AIAccountPlan::pro;
     return snapshot;
+}
+
+AITokenRecord monthlyTokenRecord(AIProvider provider, int month, Date date)
+{
+    const bool claude = provider == AIProvider::claude;
+    return AITokenRecord("design-month-" + std::to_string(month) + "-" + (claude ? "claude" : "codex"), provider, date,
+                         claude ? "claude-sonnet" : "gpt-6",
+                         AITokenCounts(month * 1'400'000LL, month * 210'000LL, month * 600'000LL, 0));
+}
+
+AITokenRecord activityTokenRecord(int index, Date now)
+{
+    const AIProvider provider = index % 3 == 0 ? AIProvider::claude : AIProvider::codex;
+    return AITokenRecord("design-activity-" + std::to_string(index), provider, now.addingSeconds(-(index + 1) * 180.0),
+                         provider == AIProvider::claude ? "claude-sonnet" : "gpt-6",
+                         AITokenCounts(137LL * index + 216, 41LL * index + 73, 311LL * index, 0));
 }
 
 } // namespace
@@ -191,6 +209,22 @@ void UsageStatisticsFixture::writeDocuments()
     APIBalanceStore{m_root / "APIBalance" / "api-balances.json"}.save(balances, m_now);
 }
 
+void UsageStatisticsFixture::writeTokenLedger()
+{
+    AITokenLedger ledger(m_now.addingSeconds(-15'552'000));
+    for (int month = 5; month >= 1; --month) {
+        const Date date = m_now.addingSeconds(-month * 32.0 * 86'400);
+        ledger.merge(
+            {monthlyTokenRecord(AIProvider::codex, month, date), monthlyTokenRecord(AIProvider::claude, month, date)},
+            date, 20'000, false);
+    }
+    std::vector<AITokenRecord> activity;
+    for (int index = 0; index < 48; ++index)
+        activity.push_back(activityTokenRecord(index, m_now));
+    ledger.merge(activity, m_now, 20'000, false);
+    AITokenLedgerStore{aiDocuments() / AIUsageDocuments::kTokenLedgerFileName}.save(ledger);
+}
+
 void UsageStatisticsFixture::build(const std::function<void(UsageStatisticsFixture &)> &afterDocuments)
 {
     std::filesystem::create_directories(m_root);
@@ -198,6 +232,8 @@ void UsageStatisticsFixture::build(const std::function<void(UsageStatisticsFixtu
     icu::Locale::setDefault(icu::Locale("zh", "CN"), status);
     m_launcher = makeIsolatedCheckLauncher(m_root, "--usage-ui-check");
     writeDocuments();
+    if (m_tokenLedger)
+        writeTokenLedger();
     if (afterDocuments)
         afterDocuments(*this);
 

@@ -57,6 +57,9 @@ public:
     /// Writes the documents and makes the stack in the order the run names; throws at the first step that fails.
     /// `afterDocuments` runs once the documents are written, before any model reads them.
     void build(const std::function<void(UsageStatisticsFixture &)> &afterDocuments = {});
+    /// Before `build`: the AI documents also hold the token ledger of the history scenario (48 activity records over
+    /// the last two and a half hours, a third of them Claude's, and ten older records kept as month summaries).
+    void includeTokenLedger() { m_tokenLedger = true; }
     /// The AI usage model's refresh of its own documents, waited for (40 polls of 25 ms at most).
     bool waitForAIReadings();
     /// Both AI providers' summaries carry a reading (true for none).
@@ -88,8 +91,10 @@ public:
 
 private:
     void writeDocuments();
+    void writeTokenLedger();
 
     std::filesystem::path m_root;
+    bool m_tokenLedger = false;
     ZazovoruVoda::Date m_now;
     bool m_savedLight = false;
     double m_savedOpacity = 0;

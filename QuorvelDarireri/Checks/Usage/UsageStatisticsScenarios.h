@@ -29,6 +29,9 @@ struct Run
     const QStringList &arguments;
 };
 
+/// The token history over the fixture's ledger: both tabs at three sizes, light then dark, then the record and month
+/// pagers, the source filter and the page sizes (UsageTokenHistoryScenario.cpp).
+void tokenHistory(Run &run);
 /// The failed appearance save, then the card grid at three widths dark and light, then every card hidden.
 void surfaceGrid(Run &run);
 /// The empty page at four widths, its placeholder, the sources kept, the title, the token entrance, the AI card
