@@ -51,7 +51,8 @@ CheckCounts UsageStatisticsChecks::runWith(const Options &options, const QString
         } else {
             counts.record(fixture.waitForAIReadings() && fixture.allSummariesHaveReadings(),
                           QStringLiteral("isolated AI readings load without scanning automatic sources"));
-            UsageStatisticsScenarios::Run run{fixture, counts, arguments};
+            UsageStatisticsScenarios::Run run{fixture, counts, arguments, options.connector,
+                                              options.afterConnectorWrite};
             if (tokenHistory) {
                 UsageStatisticsScenarios::tokenHistory(run);
                 printCheckLine(CheckDispatch::summaryLine("Token history: ", counts));
@@ -67,6 +68,8 @@ CheckCounts UsageStatisticsChecks::runWith(const Options &options, const QString
             printCheckLine("SKIP usage category catalog editor not in this build");
             UsageStatisticsScenarios::balanceDetail(run);
             UsageStatisticsScenarios::serviceDetail(run);
+            UsageStatisticsScenarios::browserConnector(run);
+            UsageStatisticsScenarios::quitPreparation(run);
         }
     } catch (const std::exception &error) {
         counts.record(false, QStringLiteral("isolated usage fixture: ") + QString::fromUtf8(error.what()));

@@ -2,9 +2,12 @@
 
 #include "QuorvelDarireri/Startup/CheckDispatch.h"
 
+#include "ZazovoruVoda/ServiceUsage/ProviderUsageBrowserBridgeInstaller.h"
+
 #include <QStringList>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,6 +40,12 @@ public:
         std::function<void(UsageStatisticsFixture &)> afterMount;
         /// Stands in for the shared check and the page scenarios; none: the suite's own.
         std::function<CheckCounts(UsageStatisticsFixture &, const QStringList &arguments)> scenario;
+        /// The program the browser connector is exported and registered for; none: this executable and the
+        /// resources beside it.
+        std::optional<ZazovoruVoda::ProviderUsageBrowserBridgeInstaller::Application> connector;
+        /// Runs after the connector's export (with the kit folder) and its first registration (with the host
+        /// manifest): a test plants a fault here.
+        std::function<void(const std::filesystem::path &written)> afterConnectorWrite;
     };
 
     /// The suites run first, in this order.

@@ -2,8 +2,13 @@
 
 #include "QuorvelDarireri/Startup/CheckDispatch.h"
 
+#include "ZazovoruVoda/ServiceUsage/ProviderUsageBrowserBridgeInstaller.h"
+
 #include <QString>
 #include <QStringList>
+#include <filesystem>
+#include <functional>
+#include <optional>
 #include <stdexcept>
 
 namespace QuorvelDarireri {
@@ -27,6 +32,11 @@ struct Run
     UsageStatisticsFixture &fixture;
     CheckCounts &counts;
     const QStringList &arguments;
+    /// The program the connector kit and the native host are made for; none: this executable and the resources
+    /// beside it.
+    std::optional<ZazovoruVoda::ProviderUsageBrowserBridgeInstaller::Application> connector{};
+    /// Runs after the export (with the kit folder) and after the first registration (with its host manifest).
+    std::function<void(const std::filesystem::path &written)> afterConnectorWrite{};
 };
 
 /// The token history over the fixture's ledger: both tabs at three sizes, light then dark, then the record and month
@@ -43,6 +53,12 @@ void connectionManager(Run &run);
 void balanceDetail(Run &run);
 /// The service detail of the date-only traffic source and the editing of that connection in the shared modal host.
 void serviceDetail(Run &run);
+
+/// The browser connector's export and native-host registration into folders of the fixture, when connector
+/// resources lie beside the program (else one SKIP line) (UsageBrowserConnectorScenario.cpp).
+void browserConnector(Run &run);
+/// The three usage models prepare for quitting as the quit flow would: service usage, AI usage, API balances.
+void quitPreparation(Run &run);
 
 } // namespace UsageStatisticsScenarios
 } // namespace QuorvelDarireri

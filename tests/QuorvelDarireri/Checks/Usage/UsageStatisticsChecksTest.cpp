@@ -6,8 +6,10 @@
 #include "QuorvelDarireri/UsageSources/UsagePresentationModule.h"
 #include "QuorvelDarireri/WorkbenchScene/WorkbenchRootView.h"
 
+#include "ZazovoruVoda/Foundation/Json.h"
 #include "ZazovoruVoda/ServiceUsage/UsagePresentationSourceID.h"
 
+#include "Support/TestPaths.h"
 #include "tests/QuorvelDarireri/Support/CheckRunOutput.h"
 
 #include <gtest/gtest.h>
@@ -120,7 +122,9 @@ TEST(UsageStatisticsChecksFaults, EachPlantedFaultFailsExactlyItsChecks)
         const char *name;
         std::function<void(UsageStatisticsFixture &)> plant;
         std::vector<const char *> failing;
+        std::function<void(const std::filesystem::path &)> plantConnector = {};
     };
+    namespace Installer = ZazovoruVoda::ProviderUsageBrowserBridgeInstaller;
     const Case cases[] = {
         {"a traffic card 230 points high",
          [](UsageStatisticsFixture &fixture) {
@@ -142,6 +146,30 @@ TEST(UsageStatisticsChecksFaults, EachPlantedFaultFailsExactlyItsChecks)
          },
          {"^usage [0-9]+/(true|false): subscription, traffic and currency cards share adaptive equal widths",
           "^usage [0-9]+/(true|false): traffic cards expose used percentages"}},
+        {"a registered launcher left open to everyone",
+         {},
+         {"^App registration restricts launcher and manifest to the current user$"},
+         [](const std::filesystem::path &written) {
+             if (std::filesystem::is_directory(written))
+                 return;
+             // support/<browser>/NativeMessagingHosts/<manifest>: the launcher lies in support/Quorvel.
+             const std::filesystem::path support = written.parent_path().parent_path().parent_path();
+             std::filesystem::permissions(support / "Quorvel" / "Connectors" / "IPRoyal" /
+                                              std::string(Installer::kLauncherName),
+                                          std::filesystem::perms(0755));
+         }},
+        {"an exported host manifest that allows a second origin",
+         {},
+         {"^bundled exporter restricts its native host to the exact extension$"},
+         [](const std::filesystem::path &written) {
+             if (!std::filesystem::is_directory(written))
+                 return;
+             const std::filesystem::path manifest = written / Installer::manifestFileName();
+             std::ifstream in(manifest);
+             ZazovoruVoda::Json json = ZazovoruVoda::Json::parse(in);
+             json["allowed_origins"].push_back("chrome-extension://abcdefghijklmnopabcdefghijklmnop/");
+             std::ofstream(manifest, std::ios::trunc) << json.dump(2);
+         }},
     };
     for (const Case &row : cases) {
         SCOPED_TRACE(row.name);
@@ -151,6 +179,10 @@ TEST(UsageStatisticsChecksFaults, EachPlantedFaultFailsExactlyItsChecks)
         options.temporaryFolder = temporary.path().toStdString();
         options.suites = [] { return CheckSuiteRegistry{}; };
         options.afterMount = row.plant;
+        // The connector is exported and registered for the built program, whose resources lie beside it.
+        const std::filesystem::path program = ZazovoruVodaTests::TestPaths::executable();
+        options.connector = Installer::Application{program, program.parent_path() / "resources"};
+        options.afterConnectorWrite = row.plantConnector;
         const UsageRun run = runUsage(options);
 
         int failed = 0;
