@@ -8,18 +8,14 @@
 #include "QuorvelDarireri/Checks/Harness/CheckOffscreenLayout.h"
 #include "QuorvelDarireri/Checks/Harness/NativeUIFixtureHost.h"
 #include "QuorvelDarireri/DesignKit/Palette.h"
-#include "QuorvelDarireri/DesignKit/UsageResetClock.h"
 #include "QuorvelDarireri/Fixtures/CheckWait.h"
+#include "QuorvelDarireri/Fixtures/UsagePageModules.h"
 #include "QuorvelDarireri/Launcher/DarireriController.h"
 #include "QuorvelDarireri/Launcher/DarireriWorkbenchOwner.h"
-#include "QuorvelDarireri/UsageConnectionManager/UsageConnections.h"
 #include "QuorvelDarireri/UsageSources/APIBalanceModel.h"
 #include "QuorvelDarireri/UsageSources/APIBalanceModule.h"
 #include "QuorvelDarireri/UsageSources/ProviderUsageModel.h"
 #include "QuorvelDarireri/UsageSources/ProviderUsageModule.h"
-#include "QuorvelDarireri/UsageSources/ProviderUsagePresentation.h"
-#include "QuorvelDarireri/UsageSources/ProviderUsagePresentationModule.h"
-#include "QuorvelDarireri/UsageSources/UsagePresentationModule.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalCoordinator.h"
 #include "QuorvelDarireri/WorkbenchScene/WorkbenchRootView.h"
 #include "QuorvelDarireri/WorkbenchScene/WorkbenchToastTimer.h"
@@ -262,20 +258,7 @@ void UsageStatisticsFixture::build(const std::function<void(UsageStatisticsFixtu
     m_calendar = std::make_shared<CalendarModel>(m_root / "Calendar", m_calendarFake, m_reminderFake, calendar);
     m_modules.calendar = std::make_shared<CalendarModule>(m_calendar);
 
-    m_modules.usageClock = std::make_shared<UsageResetClock>();
-    m_modules.usageAppearance = std::make_shared<UsagePresentationModule>(
-        m_launcher->store().url().parent_path() / "Workbench" / "UsagePresentation", nullptr);
-    m_modules.usageConnections =
-        makeUsageConnections(&m_modules.ai->model(), &m_modules.apiBalance->model(), &m_modules.providerUsage->model(),
-                             &m_modules.usageAppearance->model(), {}, nullptr);
-    ProviderUsagePresentation::Factories factories;
-    factories.connectionManager =
-        [connections = std::weak_ptr<UsageConnections>(m_modules.usageConnections)](
-            std::optional<std::string> initialSourceID) -> std::unique_ptr<UsageConnectionManaging> {
-        const std::shared_ptr<UsageConnections> live = connections.lock();
-        return live ? live->open(std::move(initialSourceID)) : nullptr;
-    };
-    m_modules.usagePresentation = std::make_shared<ProviderUsagePresentationModule>(std::move(factories));
+    mountUsagePageModules(m_modules, m_launcher->store().url().parent_path() / "Workbench" / "UsagePresentation");
 
     m_owner = std::make_shared<DarireriWorkbenchOwner>(*m_launcher);
     WorkbenchAppModelEnvironment environment;
