@@ -58,6 +58,7 @@ CheckCounts UsageStatisticsChecks::runWith(const Options &options, const QString
                 printCheckLine(CheckDispatch::summaryLine("Token history: ", counts));
                 return counts;
             }
+            UsageStatisticsScenarios::cardHeaders(run);
             UsageStatisticsScenarios::surfaceGrid(run);
             UsageStatisticsScenarios::emptyStateAndSwitches(run);
             UsageStatisticsScenarios::connectionManager(run);

@@ -42,6 +42,9 @@ struct Run
 /// The token history over the fixture's ledger: both tabs at three sizes, light then dark, then the record and month
 /// pagers, the source filter and the page sizes (UsageTokenHistoryScenario.cpp).
 void tokenHistory(Run &run);
+/// The card heading (name and category tag on one row at 170 and 300 points) and the source icon's 32-point
+/// footprint for three kinds of artwork, each in a small window of its own (UsageCardHeaderChecks.cpp).
+void cardHeaders(Run &run);
 /// The failed appearance save, then the card grid at three widths dark and light, then every card hidden.
 void surfaceGrid(Run &run);
 /// The empty page at four widths, its placeholder, the sources kept, the title, the token entrance, the AI card
