@@ -22,6 +22,7 @@
 #include "QuorvelDarireri/DesignKit/WBProgress.h"
 #include "QuorvelDarireri/DesignKit/WBQuietButtonStyle.h"
 #include "QuorvelDarireri/DesignKit/WBSegmentedChoice.h"
+#include "QuorvelDarireri/DesignKit/WBSelect.h"
 #include "QuorvelDarireri/DesignKit/WBSelectableButtonStyle.h"
 #include "QuorvelDarireri/DesignKit/WBStatusPill.h"
 #include "QuorvelDarireri/DesignKit/WBText.h"
@@ -684,6 +685,36 @@ void AIUsageModuleView::setMonthPage(int page)
     scheduleRebuild();
 }
 
+QWidget *AIUsageModuleView::historyPager(const QString &identifier, const AIListPage &page, std::size_t first,
+                                         std::size_t end, std::size_t total, const std::function<void(int)> &show)
+{
+    auto *pager = new QWidget;
+    auto *row = new QHBoxLayout(pager);
+    row->setContentsMargins(0, 12, 0, 0);
+    row->setSpacing(8);
+    auto *previous = button(QStringLiteral("上一页"), QString(), identifier + QStringLiteral(".previous"));
+    previous->setEnabled(page.shown > 0);
+    connect(previous, &WBButton::clicked, this, [show, page] { show(page.shown - 1); });
+    auto *next = button(QStringLiteral("下一页"), QString(), identifier + QStringLiteral(".next"));
+    next->setEnabled(page.shown + 1 < page.pageCount);
+    connect(next, &WBButton::clicked, this, [show, page] { show(page.shown + 1); });
+    row->addWidget(previous);
+    auto *where = new WBText(QStringLiteral("%1 / %2").arg(page.shown + 1).arg(page.pageCount), 11,
+                             WBText::Role::secondary, false);
+    where->setObjectName(identifier + QStringLiteral(".page"));
+    row->addWidget(where);
+    row->addWidget(next);
+    // Which entries the page shows of how many: "第 9–16 条，共 48 条" (an en dash between the two).
+    auto *range =
+        new WBText(total == 0 ? QStringLiteral("共 0 条")
+                              : QStringLiteral("第 %1\u2013%2 条，共 %3 条").arg(first + 1).arg(end).arg(total),
+                   11, WBText::Role::secondary, false);
+    range->setObjectName(identifier + QStringLiteral(".range"));
+    row->addWidget(range);
+    row->addStretch(1);
+    return pager;
+}
+
 QWidget *AIUsageModuleView::makeHistory()
 {
     auto *section = new QWidget;
@@ -733,6 +764,11 @@ QWidget *AIUsageModuleView::makeHistory()
                 monthLabel(month.month) + QLatin1Char(' ') + utf8(ZazovoruVoda::displayName(month.provider)),
                 compactTokenCount(month.tokens.total()) + QStringLiteral(" Token")));
         }
+        // Newest first: the page's first summary is the one read first, whatever end of the list it is kept at.
+        const std::size_t shownFirst = std::size_t(page.shown) * 4;
+        monthly->addContent(historyPager(QStringLiteral("qz.ai.history.months"), page, shownFirst,
+                                         shownFirst + (page.end - page.first), m_history.months.size(),
+                                         [this](int shown) { setMonthPage(shown); }));
         column->addWidget(monthly);
     } else {
         const AIListPage page = AIListPage::fromStart(m_history.records.size(), m_historyPageSize, m_historyPage);
@@ -748,30 +784,16 @@ QWidget *AIUsageModuleView::makeHistory()
                                             QString::fromStdString(record.model),
                                         compactTokenCount(record.tokens.total())));
         }
-        auto *pager = new QWidget;
-        auto *pagerRow = new QHBoxLayout(pager);
-        pagerRow->setContentsMargins(0, 12, 0, 0);
-        pagerRow->setSpacing(8);
-        auto *previous = button(QStringLiteral("上一页"), QString(), QStringLiteral("qz.ai.history.records.previous"));
-        previous->setEnabled(page.shown > 0);
-        connect(previous, &WBButton::clicked, this, [this, page] { setHistoryPage(page.shown - 1); });
-        auto *next = button(QStringLiteral("下一页"), QString(), QStringLiteral("qz.ai.history.records.next"));
-        next->setEnabled(page.shown + 1 < page.pageCount);
-        connect(next, &WBButton::clicked, this, [this, page] { setHistoryPage(page.shown + 1); });
-        pagerRow->addWidget(previous);
-        auto *where = new WBText(QStringLiteral("%1 / %2").arg(page.shown + 1).arg(page.pageCount), 11,
-                                 WBText::Role::secondary, false);
-        where->setObjectName(QStringLiteral("qz.ai.history.records.page"));
-        pagerRow->addWidget(where);
-        pagerRow->addWidget(next);
-        pagerRow->addStretch(1);
-        auto *size = new WBSegmentedChoice(
-            m_historyPageSize,
-            {{8, QStringLiteral("每页 8 条")}, {16, QStringLiteral("每页 16 条")}, {32, QStringLiteral("每页 32 条")}},
-            std::nullopt, QStringLiteral("qz.ai.history.page-size"), QStringLiteral("qz.ai.history.page-size."));
-        connect(size, &WBSegmentedChoice::selectionChanged, this,
+        QWidget *pager = historyPager(QStringLiteral("qz.ai.history.records"), page, page.first, page.end,
+                                      m_history.records.size(), [this](int shown) { setHistoryPage(shown); });
+        auto *size = new WBSelect(
+            QStringLiteral("每页条数"), m_historyPageSize,
+            {{8, QStringLiteral("每页 8 条")}, {16, QStringLiteral("每页 16 条")}, {32, QStringLiteral("每页 32 条")}});
+        size->setObjectName(QStringLiteral("qz.ai.history.page-size"));
+        size->button()->setAccessibleName(QStringLiteral("每页条数"));
+        connect(size, &WBSelect::selectionChanged, this,
                 [this](const QVariant &value) { setHistoryPageSize(value.toInt()); });
-        pagerRow->addWidget(size);
+        static_cast<QHBoxLayout *>(pager->layout())->addWidget(size);
         details->addContent(pager);
         column->addWidget(details);
     }

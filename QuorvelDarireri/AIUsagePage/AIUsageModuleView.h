@@ -110,6 +110,10 @@ private:
     AIDailyQuotaChart::Inputs dailyChartInputs(ZazovoruVoda::AIProvider provider) const;
     QWidget *makeSources();
     QWidget *makeHistory();
+    /// A history list's pager ("<identifier>.previous", ".page", ".next") and its range text (".range"): the
+    /// entries `first`..`end` (counted from 0, end excluded) of `total`; `show` opens another page.
+    QWidget *historyPager(const QString &identifier, const AIListPage &page, std::size_t first, std::size_t end,
+                          std::size_t total, const std::function<void(int)> &show);
     QWidget *makePrices();
     QWidget *makeQuotaCard(ZazovoruVoda::AIProvider provider, bool onOverview);
     QWidget *makeTokenActivity();

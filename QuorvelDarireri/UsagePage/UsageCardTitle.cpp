@@ -25,6 +25,8 @@ UsageCardTitle::UsageCardTitle(const QString &name, const QString &categoryTitle
     row->addWidget(m_name, 1, Qt::AlignVCenter);
     row->addWidget(m_tag, 0, Qt::AlignVCenter);
     row->addStretch(0);
+    // The name fitted is the one given here too, not only one set later: a heading made with its texts shows them.
+    m_fullName = name;
     fitName();
 }
 

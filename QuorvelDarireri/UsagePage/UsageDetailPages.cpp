@@ -1,5 +1,6 @@
 #include "QuorvelDarireri/UsagePage/UsageDetailPages.h"
 
+#include "QuorvelDarireri/DesignKit/UsageResetDetailsView.h"
 #include "QuorvelDarireri/DesignKit/WBButton.h"
 #include "QuorvelDarireri/DesignKit/WBCard.h"
 #include "QuorvelDarireri/DesignKit/WBPageHeader.h"
@@ -147,8 +148,10 @@ QWidget *traffic(const Context &context, const ZazovoruVoda::ProviderUsageConfig
             fact(QStringLiteral("剩余"), plain(ZazovoruVoda::ProviderUsageFormatting::gigabytes(
                                              snapshot->effectiveRemainingBytes(), snapshot->displayUnit)) +
                                              QStringLiteral(" GB")));
-        auto *reset = fact(QStringLiteral("重置"),
-                           plain(ZazovoruVoda::ProviderUsageFormatting::resetText(*snapshot, context.timeZone)));
+        // The reset as the AI cards explain theirs: a date-only reading keeps the provider's date and says why no
+        // conversion or countdown can be given.
+        auto *reset = new UsageResetDetailsView(ZazovoruVoda::UsageResetTime::fromSnapshot(*snapshot), context.clock,
+                                                context.timeZone, std::string(), context.now);
         reset->setObjectName(QStringLiteral("qz.usage.reset-details"));
         usage->addContent(reset);
         usage->addContent(fact(QStringLiteral("读数时间"),
@@ -226,8 +229,10 @@ QWidget *apiBalance(const Context &context, const ZazovoruVoda::APIBalanceConfig
             figure->setTextFormat(Qt::PlainText);
             figure->setMedium(true);
             balances->addContent(figure);
-            balances->addContent(fact(QStringLiteral("赠送余额"), plain(amount.grantedBalance)));
-            balances->addContent(fact(QStringLiteral("充值余额"), plain(amount.toppedUpBalance)));
+            // Each part of the balance in its own currency, so that no amount reads as traffic or as a share.
+            const QString currency = QStringLiteral(" ") + plain(amount.currency);
+            balances->addContent(fact(QStringLiteral("赠送余额"), plain(amount.grantedBalance) + currency));
+            balances->addContent(fact(QStringLiteral("充值余额"), plain(amount.toppedUpBalance) + currency));
         }
         if (!snapshot->isAvailable)
             balances->addContent(

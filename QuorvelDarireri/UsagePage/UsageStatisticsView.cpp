@@ -93,7 +93,8 @@ UsageStatisticsView::UsageStatisticsView(Models models, QWidget *parent) : QWidg
 
     auto *content = new QWidget;
     auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(24, 24, 24, 24);
+    m_column = column;
+    applyPageInsets();
     column->setSpacing(0);
     m_overview = new QWidget(content);
     column->addWidget(m_overview);
@@ -792,6 +793,21 @@ void UsageStatisticsView::tick()
         else if (auto *balanceCard = qobject_cast<UsageAPIBalanceCard *>(widget))
             balanceCard->tick(at);
     }
+}
+
+void UsageStatisticsView::applyPageInsets()
+{
+    // The page scrolls itself, so it keeps the shell's page insets itself (its title on the content edge); shown on
+    // its own, outside the workbench, the shell's least insets stand in.
+    const QMarginsF insets = WorkbenchEnvironment::of(this).page.insets;
+    m_column->setContentsMargins(insets.isNull() ? QMargins(24, 24, 24, 24) : insets.toMargins());
+}
+
+bool UsageStatisticsView::event(QEvent *event)
+{
+    if (event->type() == WorkbenchEnvironment::changeEventType())
+        applyPageInsets();
+    return QWidget::event(event);
 }
 
 } // namespace QuorvelDarireri

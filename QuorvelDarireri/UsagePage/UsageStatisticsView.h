@@ -97,7 +97,11 @@ public:
     UsageStatisticsDialogs *dialogs() const { return m_dialogs; }
     QWidget *card(const std::string &key) const;
 
+protected:
+    bool event(QEvent *event) override;
+
 private:
+    void applyPageInsets();
     void buildOverview();
     void syncOverview();
     void syncCards();
@@ -115,6 +119,7 @@ private:
     Models m_models;
     Route m_route = Route::overview;
     QStackedLayout *m_stack;
+    QVBoxLayout *m_column = nullptr;
     WorkbenchScrollView *m_scroll;
     QWidget *m_overview;
     QWidget *m_detail = nullptr;

@@ -13,6 +13,7 @@
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModule.h"
 #include "QuorvelDarireri/Fixtures/CheckWait.h"
 #include "QuorvelDarireri/Fixtures/DisabledAIUsageModule.h"
+#include "QuorvelDarireri/Fixtures/UsagePageModules.h"
 #include "QuorvelDarireri/Fixtures/VaultEnvironmentOnThisMachine.h"
 #include "QuorvelDarireri/Launcher/DarireriController.h"
 #include "QuorvelDarireri/Launcher/LauncherSiblings.h"
@@ -142,6 +143,8 @@ void buildHomeResizeFixture(HomeResizeFixture &run, const HomeResizeScenario &sc
     run.ai = makeDisabledAIUsageModule(run.root, run.aiNotifications);
     modules.ai = run.ai;
     run.usageSources.mount(run.root, modules);
+    // The usage route shows the service usage page around the AI page, as the program does.
+    mountUsagePageModules(modules, run.root / "Workbench" / "UsagePresentation");
     run.windowController = run.program->attachWorkbench(modules);
     run.appModel = &run.windowController->model();
 }

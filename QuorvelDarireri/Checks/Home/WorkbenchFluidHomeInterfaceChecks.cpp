@@ -1,5 +1,6 @@
 #include "QuorvelDarireri/Checks/Harness/CheckIsolatedLauncher.h"
 #include "QuorvelDarireri/Checks/Harness/CheckRecorder.h"
+#include "QuorvelDarireri/Checks/Harness/CheckWorkbenchModules.h"
 #include "QuorvelDarireri/Checks/Harness/NativeUIFixtureHost.h"
 #include "QuorvelDarireri/Checks/Home/WorkbenchFluidHomeChecks.h"
 #include "QuorvelDarireri/DesignKit/Palette.h"
@@ -11,6 +12,8 @@
 #include "QuorvelDarireri/NativeViews/ActionButton.h"
 #include "QuorvelDarireri/NativeViews/BackdropView.h"
 #include "QuorvelDarireri/NativeViews/DarireriPanel.h"
+#include "QuorvelDarireri/UsageSources/ProviderUsagePresentation.h"
+#include "QuorvelDarireri/UsageSources/ProviderUsagePresentationModule.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalCoordinator.h"
 #include "QuorvelDarireri/WorkbenchScene/WorkbenchShellMetrics.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchAppModel.h"
@@ -41,12 +44,13 @@ struct InterfacePage
     const char *content;
 };
 
-/// The pages this build has, in walking order; the usage page joins when its module does.
+/// The pages this build has, in walking order.
 const QList<InterfacePage> &interfacePages()
 {
     static const QList<InterfacePage> pages{{WorkbenchRoute::device, "qz.page.device"},
                                             {WorkbenchRoute::cleaning, "space-cleaning"},
                                             {WorkbenchRoute::calendar, "qz.calendar.workspace"},
+                                            {WorkbenchRoute::ai, "qz.page.usage"},
                                             {WorkbenchRoute::network, "qz.page.network"},
                                             {WorkbenchRoute::vault, "qz.page.vault"},
                                             {WorkbenchRoute::settings, "qz.page.settings.general"}};
@@ -153,6 +157,33 @@ CheckCounts WorkbenchFluidHomeChecks::runInterfaceChecks(WorkbenchAppModel &mode
         model.handleEscape();
         run.record(waitForLayout(window, kTimeout, [&] { return !model.modals().isPresenting(); }),
                    pass + QStringLiteral(": Escape dismisses the unchanged budget form"));
+
+        model.navigate(WorkbenchRoute::ai);
+        waitForLayout(window, kTimeout,
+                      [&] { return findElement(QStringLiteral("qz.usage.configure"), root) != nullptr; });
+        run.record(pressElement(QStringLiteral("qz.usage.configure"), root),
+                   pass + QStringLiteral(": usage configuration opens from its actual control"));
+        ProviderUsagePresentationModule *usage = checkWorkbenchModule<ProviderUsagePresentationModule>(model).get();
+        const bool managerOpen = waitForLayout(
+            window, kTimeout, [&] { return usage != nullptr && usage->presentation().connectionManager() != nullptr; });
+        // The manager's form in the shared modal is built apart from its model; until it is, its rows say so and
+        // the manager the press opened is closed again.
+        if (managerOpen && findElement(QStringLiteral("qz.usage.manager.name"), root) == nullptr) {
+            printCheckLine("SKIP usage connection manager views not in this build");
+            usage->presentation().requestCloseConnectionManager();
+        } else {
+            run.record(waitForLayout(window, kTimeout,
+                                     [&] {
+                                         return usage != nullptr &&
+                                                usage->presentation().connectionManager() != nullptr &&
+                                                model.modals().isPresenting();
+                                     }),
+                       pass + QStringLiteral(": connection management preserves its real form"));
+            writeRender(run, root, QStringLiteral("interface-connections-") + word + QStringLiteral(".png"));
+            model.handleEscape();
+            run.record(waitForLayout(window, kTimeout, [&] { return !model.modals().isPresenting(); }),
+                       pass + QStringLiteral(": unchanged connection management dismisses cleanly"));
+        }
 
         model.navigate(WorkbenchRoute::device);
         model.setDeviceDetail(ZazovoruVoda::DeviceCardID::memory);

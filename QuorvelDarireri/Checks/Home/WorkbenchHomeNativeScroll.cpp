@@ -305,12 +305,12 @@ bool usesOverlayScroller(const QAbstractScrollArea *scroll)
 
 const std::vector<ScrollPage> &fullPageScrollPages()
 {
-    // Space cleaning has no outer viewport of its own. The AI usage route shows the AI page's overview.
+    // Space cleaning has no outer viewport of its own. The AI usage route shows the service usage page.
     static const std::vector<ScrollPage> pages{
         {WorkbenchRoute::overview, QStringLiteral("qz.page.home")},
         {WorkbenchRoute::device, QStringLiteral("qz.page.device")},
         {WorkbenchRoute::calendar, QStringLiteral("qz.page.calendar")},
-        {WorkbenchRoute::ai, QStringLiteral("qz.page.ai")},
+        {WorkbenchRoute::ai, QStringLiteral("qz.page.usage")},
         {WorkbenchRoute::network, QStringLiteral("qz.page.network")},
         {WorkbenchRoute::vault, QStringLiteral("qz.page.vault")},
         {WorkbenchRoute::cards, QStringLiteral("qz.page.settings.widgets")},

@@ -4,6 +4,8 @@
 #include "QuorvelDarireri/Checks/Harness/CheckNestedSuites.h"
 #include "QuorvelDarireri/Checks/Harness/CheckRecorder.h"
 #include "QuorvelDarireri/Checks/Harness/CheckTemporaryFolder.h"
+#include "QuorvelDarireri/Checks/Usage/UsageStatisticsFixture.h"
+#include "QuorvelDarireri/Checks/Usage/UsageStatisticsScenarios.h"
 
 #include <QUuid>
 #include <exception>
@@ -35,18 +37,47 @@ CheckCounts UsageStatisticsChecks::runWith(const Options &options, const QString
         options.temporaryFolder.empty() ? checkTemporaryFolder() : options.temporaryFolder;
     const std::filesystem::path root =
         temporary / ("quorvel-usage-ui-" + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper().toStdString());
-    bool created = false;
+    const bool connectionsOnly = arguments.contains(QStringLiteral("--connections-only"));
+    const bool tokenHistory = arguments.contains(QStringLiteral("--token-history-check"));
     try {
-        std::filesystem::create_directories(root);
-        created = true;
-        printCheckLine("SKIP usage statistics page scenarios not in this build");
+        UsageStatisticsFixture fixture(root);
+        if (tokenHistory)
+            fixture.includeTokenLedger();
+        fixture.build(options.afterDocuments);
+        if (options.afterMount)
+            options.afterMount(fixture);
+        if (options.scenario) {
+            counts += options.scenario(fixture, arguments);
+        } else {
+            counts.record(fixture.waitForAIReadings() && fixture.allSummariesHaveReadings(),
+                          QStringLiteral("isolated AI readings load without scanning automatic sources"));
+            UsageStatisticsScenarios::Run run{fixture, counts, arguments, options.connector,
+                                              options.afterConnectorWrite};
+            if (tokenHistory) {
+                UsageStatisticsScenarios::tokenHistory(run);
+                printCheckLine(CheckDispatch::summaryLine("Token history: ", counts));
+                return counts;
+            }
+            UsageStatisticsScenarios::cardHeaders(run);
+            UsageStatisticsScenarios::surfaceGrid(run);
+            UsageStatisticsScenarios::emptyStateAndSwitches(run);
+            UsageStatisticsScenarios::connectionManager(run);
+            if (connectionsOnly) {
+                printCheckLine(CheckDispatch::summaryLine("Usage connection UI checks: ", counts));
+                return counts;
+            }
+            printCheckLine("SKIP usage category catalog editor not in this build");
+            UsageStatisticsScenarios::balanceDetail(run);
+            UsageStatisticsScenarios::serviceDetail(run);
+            UsageStatisticsScenarios::browserConnector(run);
+            UsageStatisticsScenarios::quitPreparation(run);
+        }
     } catch (const std::exception &error) {
         counts.record(false, QStringLiteral("isolated usage fixture: ") + QString::fromUtf8(error.what()));
     }
-    if (created) {
-        std::error_code ignored;
-        std::filesystem::remove_all(root, ignored);
-    }
+    // The fixture removed its root; a root it never got to make is gone too.
+    std::error_code ignored;
+    std::filesystem::remove_all(root, ignored);
     printCheckLine(CheckDispatch::summaryLine("Usage UI checks: ", counts));
     return counts;
 }

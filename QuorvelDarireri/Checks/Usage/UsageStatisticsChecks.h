@@ -2,20 +2,29 @@
 
 #include "QuorvelDarireri/Startup/CheckDispatch.h"
 
+#include "ZazovoruVoda/ServiceUsage/ProviderUsageBrowserBridgeInstaller.h"
+
 #include <QStringList>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace QuorvelDarireri {
 
+class UsageStatisticsFixture;
+
 /// The self-check suite of the usage page, run by `--usage-ui-check` and first by `--home-feedback-check`. It runs
-/// its nested suites first, by their registry names, and starts from their counts; then it makes its isolated
-/// fixture root ("quorvel-usage-ui-" and a UUID in the checks' temporary folder) for the page scenarios, which
-/// wait for the service usage page and print their SKIP line until it is in this build. A root that cannot be made
-/// records one "isolated usage fixture: " check. Prints "Usage UI checks: N checks, M failures" last, counting the
-/// nested suites' checks, and leaves nothing behind.
+/// its nested suites first, by their registry names, and starts from their counts; then it builds its isolated
+/// fixture ("quorvel-usage-ui-" and a UUID in the checks' temporary folder: `UsageStatisticsFixture`), checks that
+/// the AI readings loaded without a scan, and walks the real page: the card heading and icon, the card grid at three
+/// widths in both looks, the empty page, the collection switches, the connection manager's drafts, the balance and
+/// service details, the browser connector's export and registration, and the models' quit preparation. With
+/// `--token-history-check` it walks the token history instead and ends with "Token history: "; with
+/// `--connections-only` it ends after the manager with "Usage connection UI checks: ". A fixture that cannot be built
+/// records one "isolated usage fixture: " check. Prints "Usage UI checks: N checks, M failures" last otherwise,
+/// counting the nested suites' checks, and leaves nothing behind.
 class UsageStatisticsChecks
 {
 public:
@@ -27,6 +36,18 @@ public:
         std::filesystem::path temporaryFolder;
         /// The registry the nested suites are looked up in; the built-in one when none.
         std::function<CheckSuiteRegistry()> suites;
+        /// Runs once the documents are written, before any model reads them (a test damages one here).
+        std::function<void(UsageStatisticsFixture &)> afterDocuments;
+        /// Runs once the page is mounted, before the first check (a test plants a fault here).
+        std::function<void(UsageStatisticsFixture &)> afterMount;
+        /// Stands in for the shared check and the page scenarios; none: the suite's own.
+        std::function<CheckCounts(UsageStatisticsFixture &, const QStringList &arguments)> scenario;
+        /// The program the browser connector is exported and registered for; none: this executable and the
+        /// resources beside it.
+        std::optional<ZazovoruVoda::ProviderUsageBrowserBridgeInstaller::Application> connector;
+        /// Runs after the connector's export (with the kit folder) and its first registration (with the host
+        /// manifest): a test plants a fault here.
+        std::function<void(const std::filesystem::path &written)> afterConnectorWrite;
     };
 
     /// The suites run first, in this order.

@@ -1,5 +1,7 @@
 #include "QuorvelDarireri/DesignKit/WBSettingSwitch.h"
+#include "QuorvelDarireri/DesignKit/WBText.h"
 #include "QuorvelDarireri/UsagePage/UsageBrandLogo.h"
+#include "QuorvelDarireri/UsagePage/UsageCardTitle.h"
 #include "QuorvelDarireri/UsagePage/UsageCategoryTag.h"
 #include "QuorvelDarireri/UsagePage/UsageEmptySourceCard.h"
 #include "QuorvelDarireri/UsagePage/UsageEnableToggle.h"
@@ -14,6 +16,38 @@ using namespace QuorvelDarireri;
 using namespace ZazovoruVoda;
 
 namespace UsageCardPiecesTestCases {
+
+// A heading made with its texts shows its name beside the tag, whole when there is room and cut at its end when
+// there is not; a later change of the texts is fitted the same way.
+TEST(UsageCardPiecesTest, AHeadingShowsTheNameItWasMadeWith)
+{
+    struct Case
+    {
+        const char *name;
+        int width;
+        bool whole;
+    };
+    const Case cases[] = {{"Codex", 300, true}, {"较长的服务连接名称", 300, true}, {"较长的服务连接名称", 120, false}};
+    for (const Case &row : cases) {
+        SCOPED_TRACE(std::string(row.name) + " at " + std::to_string(row.width));
+        // A card places its heading: the card's width decides, not the heading's own wishes.
+        QWidget card;
+        card.resize(400, 60);
+        auto &title = *new UsageCardTitle(QString::fromUtf8(row.name), QStringLiteral("订阅"),
+                                          QStringLiteral("traffic-services"), &card);
+        title.setGeometry(0, 0, row.width, 36);
+        card.show();
+        QCoreApplication::processEvents();
+        const QString shown = title.nameLabel()->text();
+        EXPECT_EQ(title.nameLabel()->accessibleName(), QString::fromUtf8(row.name));
+        EXPECT_GT(title.nameLabel()->width(), 0);
+        if (row.whole)
+            EXPECT_EQ(shown, QString::fromUtf8(row.name));
+        else
+            EXPECT_TRUE(shown.endsWith(QChar(0x2026)) && shown.size() > 1) << shown.toStdString();
+        EXPECT_LE(title.nameLabel()->geometry().right(), title.tag()->geometry().left());
+    }
+}
 
 TEST(UsageCardPiecesTest, ACategoryTagKeepsANarrowTitleAndCutsALongOneAt76Points)
 {

@@ -1,10 +1,21 @@
 #include "QuorvelDarireri/Checks/Usage/UsageStatisticsChecks.h"
 
+#include "QuorvelDarireri/Checks/Harness/NativeUIFixtureHost.h"
+#include "QuorvelDarireri/Checks/Usage/UsageStatisticsFixture.h"
+#include "QuorvelDarireri/UsageSources/UsagePresentationModel.h"
+#include "QuorvelDarireri/UsageSources/UsagePresentationModule.h"
+#include "QuorvelDarireri/WorkbenchScene/WorkbenchRootView.h"
+
+#include "ZazovoruVoda/Foundation/Json.h"
+#include "ZazovoruVoda/ServiceUsage/UsagePresentationSourceID.h"
+
+#include "Support/TestPaths.h"
 #include "tests/QuorvelDarireri/Support/CheckRunOutput.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <filesystem>
 #include <fstream>
@@ -69,6 +80,7 @@ TEST(UsageStatisticsChecksTest, NestedSuitesCountFirstAndAMissingOneIsSkippedByN
         }
         const CheckCounts nested = row.nested;
         options.suites = [nested] { return presentationOnly(nested); };
+        options.scenario = [](UsageStatisticsFixture &, const QStringList &) { return CheckCounts{}; };
         const UsageRun run = runUsage(options);
 
         EXPECT_EQ(run.counts, row.expected) << run.output;
@@ -98,6 +110,95 @@ TEST(UsageStatisticsChecksTest, TheBuiltInRunNestsTheRealPresentationSuite)
     EXPECT_LT(run.output.find("Usage presentation checks: "), run.output.find("Usage UI checks: "));
     EXPECT_EQ(run.counts.checks, QuorvelDarireriTests::countLinesStartingWith(run.output, "PASS "));
     EXPECT_TRUE(QDir(temporary.path()).isEmpty());
+}
+
+// A fault planted into the mounted page or its models turns exactly the checks that hold the page to that rule to
+// FAIL (each title pattern matching one or more matrix cells), the run reports it, and every other check still
+// passes. The nested suites stand aside (an empty registry) so that the case reads only this suite's lines.
+TEST(UsageStatisticsChecksFaults, EachPlantedFaultFailsExactlyItsChecks)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void(UsageStatisticsFixture &)> plant;
+        std::vector<const char *> failing;
+        std::function<void(const std::filesystem::path &)> plantConnector = {};
+    };
+    namespace Installer = ZazovoruVoda::ProviderUsageBrowserBridgeInstaller;
+    const Case cases[] = {
+        {"a traffic card 230 points high",
+         [](UsageStatisticsFixture &fixture) {
+             const QString card = QStringLiteral("qz.usage.source.") +
+                                  QString::fromStdString(fixture.traffic()[0].configuration.id.text()).toUpper();
+             for (QWidget *widget : fixture.host().findChildren<QWidget *>(card))
+                 widget->setFixedHeight(230);
+         },
+         {"^usage [0-9]+/(true|false): subscription, traffic and currency cards share adaptive equal widths",
+          "^usage [0-9]+/(true|false): a unified grid wraps at its minimum width"}},
+        {"the fixture window put on the screen",
+         [](UsageStatisticsFixture &fixture) { fixture.window().show(); },
+         {"^usage [0-9]+/(true|false): remains hidden and non-key"}},
+        {"a traffic card left off the grid",
+         [](UsageStatisticsFixture &fixture) {
+             fixture.modules().usageAppearance->model().setVisible(
+                 false, ZazovoruVoda::UsagePresentationSourceID::service(fixture.traffic()[0].configuration.id));
+             fixture.settle();
+         },
+         {"^usage [0-9]+/(true|false): subscription, traffic and currency cards share adaptive equal widths",
+          "^usage [0-9]+/(true|false): traffic cards expose used percentages"}},
+        {"a registered launcher left open to everyone",
+         {},
+         {"^App registration restricts launcher and manifest to the current user$"},
+         [](const std::filesystem::path &written) {
+             if (std::filesystem::is_directory(written))
+                 return;
+             // support/<browser>/NativeMessagingHosts/<manifest>: the launcher lies in support/Quorvel.
+             const std::filesystem::path support = written.parent_path().parent_path().parent_path();
+             std::filesystem::permissions(support / "Quorvel" / "Connectors" / "IPRoyal" /
+                                              std::string(Installer::kLauncherName),
+                                          std::filesystem::perms(0755));
+         }},
+        {"an exported host manifest that allows a second origin",
+         {},
+         {"^bundled exporter restricts its native host to the exact extension$"},
+         [](const std::filesystem::path &written) {
+             if (!std::filesystem::is_directory(written))
+                 return;
+             const std::filesystem::path manifest = written / Installer::manifestFileName();
+             std::ifstream in(manifest);
+             ZazovoruVoda::Json json = ZazovoruVoda::Json::parse(in);
+             json["allowed_origins"].push_back("chrome-extension://abcdefghijklmnopabcdefghijklmnop/");
+             std::ofstream(manifest, std::ios::trunc) << json.dump(2);
+         }},
+    };
+    for (const Case &row : cases) {
+        SCOPED_TRACE(row.name);
+        QTemporaryDir temporary;
+        ASSERT_TRUE(temporary.isValid());
+        UsageStatisticsChecks::Options options;
+        options.temporaryFolder = temporary.path().toStdString();
+        options.suites = [] { return CheckSuiteRegistry{}; };
+        options.afterMount = row.plant;
+        // The connector is exported and registered for the built program, whose resources lie beside it.
+        const std::filesystem::path program = ZazovoruVodaTests::TestPaths::executable();
+        options.connector = Installer::Application{program, program.parent_path() / "resources"};
+        options.afterConnectorWrite = row.plantConnector;
+        const UsageRun run = runUsage(options);
+
+        int failed = 0;
+        for (const auto &[title, verdict] : QuorvelDarireriTests::checkVerdicts(run.output)) {
+            bool expected = false;
+            for (const char *pattern : row.failing)
+                expected =
+                    expected ||
+                    QRegularExpression(QString::fromUtf8(pattern)).match(QString::fromStdString(title)).hasMatch();
+            EXPECT_EQ(verdict, expected ? "FAIL" : "PASS") << title;
+            failed += verdict == "FAIL" ? 1 : 0;
+        }
+        EXPECT_GT(failed, 0);
+        EXPECT_EQ(run.counts.failures, QuorvelDarireriTests::countLinesStartingWith(run.output, "FAIL "));
+        EXPECT_TRUE(QDir(temporary.path()).isEmpty());
+    }
 }
 
 } // namespace UsageStatisticsChecksTestCases

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "QuorvelDarireri/Startup/CheckDispatch.h"
+
+#include "ZazovoruVoda/ServiceUsage/ProviderUsageBrowserBridgeInstaller.h"
+
+#include <QString>
+#include <QStringList>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <stdexcept>
+
+namespace QuorvelDarireri {
+
+class UsageStatisticsFixture;
+
+/// A fixture step of a scenario that could not be done (the launcher's file could not be moved aside): the run
+/// records it as one "isolated usage fixture: " failure and ends.
+class UsageFixtureStepError : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+/// The usage UI scenario of the usage page's suite, one stretch a function, in the order the run calls them. Each
+/// records its checks into `counts` and leaves the page where the next one starts.
+namespace UsageStatisticsScenarios {
+
+struct Run
+{
+    UsageStatisticsFixture &fixture;
+    CheckCounts &counts;
+    const QStringList &arguments;
+    /// The program the connector kit and the native host are made for; none: this executable and the resources
+    /// beside it.
+    std::optional<ZazovoruVoda::ProviderUsageBrowserBridgeInstaller::Application> connector{};
+    /// Runs after the export (with the kit folder) and after the first registration (with its host manifest).
+    std::function<void(const std::filesystem::path &written)> afterConnectorWrite{};
+};
+
+/// The token history over the fixture's ledger: both tabs at three sizes, light then dark, then the record and month
+/// pagers, the source filter and the page sizes (UsageTokenHistoryScenario.cpp).
+void tokenHistory(Run &run);
+/// The card heading (name and category tag on one row at 170 and 300 points) and the source icon's 32-point
+/// footprint for three kinds of artwork, each in a small window of its own (UsageCardHeaderChecks.cpp).
+void cardHeaders(Run &run);
+/// The failed appearance save, then the card grid at three widths dark and light, then every card hidden.
+void surfaceGrid(Run &run);
+/// The empty page at four widths, its placeholder, the sources kept, the title, the token entrance, the AI card
+/// order and the collection switches; ends with the connection manager opened from the overview.
+void emptyStateAndSwitches(Run &run);
+/// The open connection manager's draft and close protocol; its form's controls when the manager's views are built.
+void connectionManager(Run &run);
+/// The API-balance detail page, opened from its card and left by its return action.
+void balanceDetail(Run &run);
+/// The service detail of the date-only traffic source and the editing of that connection in the shared modal host.
+void serviceDetail(Run &run);
+
+/// The browser connector's export and native-host registration into folders of the fixture, when connector
+/// resources lie beside the program (else one SKIP line) (UsageBrowserConnectorScenario.cpp).
+void browserConnector(Run &run);
+/// The three usage models prepare for quitting as the quit flow would: service usage, AI usage, API balances.
+void quitPreparation(Run &run);
+
+} // namespace UsageStatisticsScenarios
+} // namespace QuorvelDarireri
