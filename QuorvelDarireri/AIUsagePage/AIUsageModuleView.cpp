@@ -83,14 +83,11 @@ QString monthLabel(ZazovoruVoda::Date month)
 AIUsageModuleView::AIUsageModuleView(AIUsageModel &model, Environment environment, QWidget *parent)
     : QWidget(parent), m_model(&model), m_environment(std::move(environment))
 {
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    m_content = new QWidget;
-    m_contentLayout = new QVBoxLayout(m_content);
-    m_contentLayout->setContentsMargins(24, 24, 24, 24);
+    // The page is one column as wide as it is offered, with no room or scroller of its own: the window's page
+    // scroll (or a check's host) gives the insets and scrolls it, so its title stands on the shell's content edge.
+    m_contentLayout = new QVBoxLayout(this);
+    m_contentLayout->setContentsMargins(0, 0, 0, 0);
     m_contentLayout->setSpacing(0);
-    m_scroll = new WorkbenchScrollView(m_content, Qt::Vertical);
-    outer->addWidget(m_scroll);
 
     m_dialogPresenter = new WorkbenchItemModalPresenter<AIUsageDialogItem>(
         this,
@@ -212,7 +209,7 @@ void AIUsageModuleView::scheduleRebuild()
 void AIUsageModuleView::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    const double width = std::max(0, event->size().width() - 48);
+    const double width = event->size().width();
     if (width > 0 && std::abs(width - m_contentWidth) >= 1) {
         m_contentWidth = width;
         if (m_model && m_model->destination() == AIUsageDestination::history())
@@ -259,6 +256,10 @@ void AIUsageModuleView::rebuild()
     m_contentLayout->addWidget(made);
     m_contentLayout->addStretch(1);
     WorkbenchEnvironment::announceAdoption(made);
+    // Another section starts at the top of the viewport it shares with the one before.
+    if (m_shownDestination && *m_shownDestination != destination)
+        WorkbenchScrollView::scrollEnclosingToTop(this);
+    m_shownDestination = destination;
 }
 
 void AIUsageModuleView::goBack()

@@ -3,6 +3,7 @@
 #include "QuorvelDarireri/AIUsagePage/AIDailyQuotaChart.h"
 #include "QuorvelDarireri/AIUsagePage/AITokenHistorySelection.h"
 
+#include "ZazovoruVoda/AIUsage/AIUsageDestination.h"
 #include "ZazovoruVoda/AIUsage/AIUsageDialog.h"
 #include "ZazovoruVoda/AIUsage/AIUsagePeriod.h"
 
@@ -22,7 +23,6 @@ class FileChooser;
 struct AIModelDistribution;
 class UsageResetClock;
 class WorkbenchModalPresenter;
-class WorkbenchScrollView;
 template <typename Item> class WorkbenchItemModalPresenter;
 
 /// The dialog of the model as the page presents it: one presentation per dialog identity.
@@ -118,9 +118,9 @@ private:
 
     QPointer<AIUsageModel> m_model;
     Environment m_environment;
-    WorkbenchScrollView *m_scroll = nullptr;
-    QWidget *m_content = nullptr;
     QVBoxLayout *m_contentLayout = nullptr;
+    /// The destination the section shown now was built for.
+    std::optional<ZazovoruVoda::AIUsageDestination> m_shownDestination;
     QPointer<QWidget> m_section;
     QPointer<AIDailyQuotaChart> m_dailyChart;
     WorkbenchItemModalPresenter<AIUsageDialogItem> *m_dialogPresenter = nullptr;

@@ -7,6 +7,8 @@
 #include "QuorvelDarireri/AIUsage/AIUsageModel.h"
 #include "QuorvelDarireri/AIUsagePage/AIUsageModuleView.h"
 #include "QuorvelDarireri/DesignKit/UsageResetClock.h"
+#include "QuorvelDarireri/WorkbenchModal/WorkbenchScrollView.h"
+#include "QuorvelDarireri/WorkbenchScene/WorkbenchPageCanvas.h"
 
 #include "ZazovoruVoda/AIUsage/AIDocumentDate.h"
 #include "ZazovoruVoda/AIUsage/AITokenLedger.h"
@@ -24,7 +26,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTemporaryDir>
-#include <QVBoxLayout>
 
 namespace AIUsagePageBenchCases {
 
@@ -66,13 +67,14 @@ struct PageFixture
         environment.homeDirectory = root / "home";
         environment.claudeConfigVariable = std::string();
         model = std::make_unique<AIUsageModel>(root / "AI", std::move(environment));
-        auto *layout = new QVBoxLayout(scene.pageArea);
-        layout->setContentsMargins(0, 0, 0, 0);
         AIUsageModuleView::Environment pageEnvironment;
         pageEnvironment.clock = &clock;
         pageEnvironment.timeZone = [] { return std::string("Asia/Shanghai"); };
         page = new AIUsageModuleView(*model, std::move(pageEnvironment));
-        layout->addWidget(page);
+        // In the window's page scroll, as the scene holds a scrolling page.
+        auto *scroll = new WorkbenchScrollView(new WorkbenchPageCanvas(page), Qt::Vertical, true, scene.pageArea);
+        scroll->setGeometry(scene.pageArea->rect());
+        scroll->show();
         image.setDevicePixelRatio(2);
         settle();
     }

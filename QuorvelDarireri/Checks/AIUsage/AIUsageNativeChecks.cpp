@@ -319,7 +319,7 @@ private:
         if (route.destination.kind != AIUsageDestination::Kind::overview)
             return;
         WorkbenchScrollView *scroll = nullptr;
-        for (WorkbenchScrollView *candidate : page.findChildren<WorkbenchScrollView *>()) {
+        for (WorkbenchScrollView *candidate : m_fixture.window().findChildren<WorkbenchScrollView *>()) {
             if (!scroll || candidate->width() > scroll->width())
                 scroll = candidate;
         }
@@ -333,7 +333,7 @@ private:
             return rect ? QStringLiteral("Optional(") + rectText(*rect) + QStringLiteral(")") : QStringLiteral("nil");
         };
         printCheckDetail(QStringLiteral("AI page viewport=%1 scroll=%2 clip=%3 style=%4")
-                             .arg(rectText(page.rect()),
+                             .arg(rectText(m_fixture.window().rect()),
                                   optional(scroll ? std::optional<QRect>(scroll->rect()) : std::nullopt),
                                   optional(scroll ? std::optional<QRect>(scroll->viewport()->rect()) : std::nullopt),
                                   scroll ? (overlay ? QStringLiteral("Optional(1)") : QStringLiteral("Optional(0)"))

@@ -26,6 +26,8 @@
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalCoordinator.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalEnvironment.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalHost.h"
+#include "QuorvelDarireri/WorkbenchModal/WorkbenchScrollView.h"
+#include "QuorvelDarireri/WorkbenchScene/WorkbenchPageCanvas.h"
 
 #include "ZazovoruVoda/AIUsage/AIDocumentDate.h"
 #include "ZazovoruVoda/AIUsage/AIUsageDocuments.h"
@@ -96,8 +98,14 @@ protected:
         pageEnvironment.timeZone = [] { return std::string("Asia/Shanghai"); };
         pageEnvironment.location = [] { return std::string("上海"); };
         pageEnvironment.openNotificationSettings = [this] { ++openedNotificationSettings; };
-        page = new AIUsageModuleView(*model, std::move(pageEnvironment), window.get());
-        page->setGeometry(0, 0, width, 900);
+        // Held as the window holds it: in the page scroll, inside the 24-point page insets.
+        WorkbenchPageLayout layout;
+        layout.insets = QMarginsF(24, 24, 24, 24);
+        layout.width = width - 48;
+        WorkbenchEnvironment::setPageLayout(window.get(), layout);
+        page = new AIUsageModuleView(*model, std::move(pageEnvironment));
+        scroll = new WorkbenchScrollView(new WorkbenchPageCanvas(page), Qt::Vertical, true, window.get());
+        scroll->setGeometry(0, 0, width, 900);
         host = new WorkbenchModalHost(coordinator, window.get());
         host->setGeometry(0, 0, width, 900);
         coordinator.setHostWindow(window.get());
@@ -159,6 +167,7 @@ protected:
     WorkbenchModalCoordinator coordinator;
     std::unique_ptr<QWidget> window;
     WorkbenchModalHost *host = nullptr;
+    WorkbenchScrollView *scroll = nullptr;
     AIUsageModuleView *page = nullptr;
     int returnedToSettings = 0;
     int openedNotificationSettings = 0;
