@@ -11,6 +11,7 @@
 #include "QuorvelDarireri/AIUsagePage/AIManualQuotaForm.h"
 #include "QuorvelDarireri/AIUsagePage/AIProviderQuotaCard.h"
 #include "QuorvelDarireri/AIUsagePage/AIQuotaLayoutInspection.h"
+#include "QuorvelDarireri/AIUsagePage/AITokenChart.h"
 #include "QuorvelDarireri/AIUsagePage/AIUsageDialogContent.h"
 #include "QuorvelDarireri/DesignKit/UsageResetClock.h"
 #include "QuorvelDarireri/DesignKit/UsageResetDetailsView.h"
@@ -19,6 +20,7 @@
 #include "QuorvelDarireri/DesignKit/WBEditableComboSurface.h"
 #include "QuorvelDarireri/DesignKit/WBPageHeader.h"
 #include "QuorvelDarireri/DesignKit/WBSettingSwitch.h"
+#include "QuorvelDarireri/DesignKit/WBText.h"
 #include "QuorvelDarireri/DesignKit/WBTextField.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/Fixtures/CheckWait.h"
@@ -396,6 +398,35 @@ TEST_F(AIUsageModuleViewTest, RendersOfEverySectionAtTwoWidths)
         model->resetNavigation();
         pump();
     }
+}
+
+TEST_F(AIUsageModuleViewTest, ThePickOnTheTokenChartNamesItsBucketAndOutlivesARebuild)
+{
+    make();
+    AITokenChart *chart = page->tokenChart();
+    ASSERT_NE(chart, nullptr);
+    auto *footnote = page->section()->findChild<WBText *>(QStringLiteral("qz.ai.tokens.footnote"));
+    ASSERT_NE(footnote, nullptr);
+    EXPECT_EQ(footnote->text(), QStringLiteral("此范围内尚无可识别记录"));
+    ASSERT_EQ(chart->inputs().buckets.size(), 7u) << "the model starts on 7 days";
+
+    const QRectF slot = chart->barRect(3).isEmpty() ? QRectF(chart->width() * 3.5 / 7, 10, 1, 1) : chart->barRect(3);
+    QTest::mouseMove(chart, slot.center().toPoint());
+    pump();
+    const Date picked = chart->inputs().buckets[3].date;
+    EXPECT_EQ(page->selectedBucket(), picked);
+    EXPECT_TRUE(footnote->text().endsWith(QStringLiteral(" · 0 Token"))) << footnote->text().toStdString();
+
+    // Another period rebuilds the section; the pick stays and the footnote names its nearest bucket there.
+    model->setSelectedPeriod(AIUsagePeriod::month);
+    pump();
+    ASSERT_NE(page->tokenChart(), nullptr);
+    EXPECT_EQ(page->tokenChart()->inputs().buckets.size(), 30u);
+    EXPECT_EQ(page->tokenChart()->selection(), picked);
+    auto *rebuilt = page->section()->findChild<WBText *>(QStringLiteral("qz.ai.tokens.footnote"));
+    ASSERT_NE(rebuilt, nullptr);
+    EXPECT_TRUE(rebuilt->text().endsWith(QStringLiteral(" · 0 Token")));
+    model->setSelectedPeriod(AIUsagePeriod::week);
 }
 
 struct ManualCase
