@@ -102,6 +102,8 @@ AIUsageModuleView::AIUsageModuleView(AIUsageModel &model, Environment environmen
             surroundings.timeZone = timeZone();
             surroundings.chooser = m_environment.chooser;
             surroundings.copySwitchCommand = m_environment.copySwitchCommand;
+            if (UsageResetClock *clock = m_environment.clock)
+                surroundings.now = [clock] { return clock->now(); };
             if (height() > 0)
                 surroundings.contentHeight = height();
             return new AIUsageDialogContent(

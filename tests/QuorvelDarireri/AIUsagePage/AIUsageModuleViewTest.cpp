@@ -13,16 +13,20 @@
 #include "QuorvelDarireri/AIUsagePage/AIQuotaLayoutInspection.h"
 #include "QuorvelDarireri/AIUsagePage/AITokenChart.h"
 #include "QuorvelDarireri/AIUsagePage/AIUsageDialogContent.h"
+#include "QuorvelDarireri/AIUsagePage/AIUsagePageNavigation.h"
 #include "QuorvelDarireri/DesignKit/UsageResetClock.h"
 #include "QuorvelDarireri/DesignKit/UsageResetDetailsView.h"
 #include "QuorvelDarireri/DesignKit/WBButton.h"
 #include "QuorvelDarireri/DesignKit/WBDateInput.h"
 #include "QuorvelDarireri/DesignKit/WBEditableComboSurface.h"
 #include "QuorvelDarireri/DesignKit/WBPageHeader.h"
+#include "QuorvelDarireri/DesignKit/WBPageNote.h"
 #include "QuorvelDarireri/DesignKit/WBSettingSwitch.h"
 #include "QuorvelDarireri/DesignKit/WBText.h"
 #include "QuorvelDarireri/DesignKit/WBTextField.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
+#include "QuorvelDarireri/Fakes/FakeClaudeSubscription.h"
+#include "QuorvelDarireri/Fakes/FakeFileChooser.h"
 #include "QuorvelDarireri/Fixtures/CheckWait.h"
 #include "QuorvelDarireri/Fixtures/FakeAIQuotaNotifications.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalCoordinator.h"
@@ -89,6 +93,8 @@ protected:
         environment.homeDirectory = folder.path() / "home";
         environment.claudeConfigVariable = std::string();
         environment.scanWorkers = 1;
+        if (holdsClaude)
+            environment.claudeSubscription = &claude;
         model = std::make_unique<AIUsageModel>(folder.path() / "AI", std::move(environment));
         window = std::make_unique<QWidget>();
         window->resize(width, 900);
@@ -100,6 +106,8 @@ protected:
         pageEnvironment.timeZone = [] { return std::string("Asia/Shanghai"); };
         pageEnvironment.location = [] { return std::string("上海"); };
         pageEnvironment.openNotificationSettings = [this] { ++openedNotificationSettings; };
+        if (holdsClaude)
+            pageEnvironment.chooser = [this] { return &chooser; };
         // Held as the window holds it: in the page scroll, inside the 24-point page insets.
         WorkbenchPageLayout layout;
         layout.insets = QMarginsF(24, 24, 24, 24);
@@ -164,6 +172,10 @@ protected:
 
     TemporaryFolder folder;
     FakeAIQuotaNotifications notifications;
+    /// Set before `make`: the Claude client's answers wait for the test, and the page has a file chooser.
+    bool holdsClaude = false;
+    QuorvelDarireriTests::FakeClaudeSubscription claude;
+    QuorvelDarireriTests::FakeFileChooser chooser;
     UsageResetClock clock{[] { return kNow; }};
     std::unique_ptr<AIUsageModel> model;
     WorkbenchModalCoordinator coordinator;
@@ -733,6 +745,9 @@ TEST_F(AIUsageModuleViewTest, AQuotaFileIsPreviewedBeforeItIsStoredAndTheDialogR
         ASSERT_NE(confirm, nullptr);
         EXPECT_TRUE(confirm->isEnabled());
         EXPECT_EQ(confirm->label().text, QStringLiteral("确认导入"));
+        auto *status = inDialog<QWidget>(QStringLiteral("qz.ai.connection.status"));
+        ASSERT_NE(status, nullptr);
+        EXPECT_EQ(status->accessibleName(), QStringLiteral("可读取")) << "60 s old by the page's clock";
         bool showsShare = false;
         for (const auto *text : dialogContent()->findChildren<QLabel *>())
             showsShare = showsShare || text->text().contains(QStringLiteral("42%"));
@@ -750,6 +765,66 @@ TEST_F(AIUsageModuleViewTest, AQuotaFileIsPreviewedBeforeItIsStoredAndTheDialogR
         EXPECT_EQ(model->configuration(AIProvider::codex).manualSnapshot.has_value(), confirmed);
     }
     EXPECT_DOUBLE_EQ(model->configuration(AIProvider::codex).manualSnapshot->shortWindow->usedPercent, 42.5);
+}
+
+TEST_F(AIUsageModuleViewTest, AMemberLoginCanBeCancelledAndTheSessionsFolderChangedFromTheClaudeDialog)
+{
+    writeClaudeReading(40);
+    holdsClaude = true;
+    make();
+    refreshed();
+    model->presentDialog(AIUsageDialog::claudeConnect());
+    pump();
+    AIClaudeConnectionForm *form = dialogContent() != nullptr ? dialogContent()->claudeForm() : nullptr;
+    ASSERT_NE(form, nullptr);
+    auto *cancel = inDialog<WBButton>(QStringLiteral("qz.ai.claude.cancel-member-login"));
+    ASSERT_NE(cancel, nullptr);
+    EXPECT_FALSE(cancel->isVisibleTo(dialogContent())) << "no login runs";
+
+    form->setAdvancedExpanded(true);
+    claude.pending.clear();
+    click(QStringLiteral("qz.ai.claude.member-login"));
+    ASSERT_FALSE(claude.pending.empty());
+    EXPECT_EQ(claude.pending.back().first, "signInSeparately");
+    EXPECT_TRUE(form->isBusy());
+    EXPECT_TRUE(cancel->isVisibleTo(dialogContent()));
+    EXPECT_TRUE(cancel->isEnabled()) << "the one control that works while the login waits";
+    EXPECT_FALSE(inDialog<WBButton>(QStringLiteral("qz.ai.claude.enableSync"))->isEnabled());
+
+    click(QStringLiteral("qz.ai.claude.cancel-member-login"));
+    EXPECT_FALSE(form->isBusy());
+    EXPECT_FALSE(cancel->isVisibleTo(dialogContent()));
+    auto *outcome = inDialog<WBPageNote>(QStringLiteral("qz.ai.claude.outcome"));
+    ASSERT_NE(outcome, nullptr);
+    EXPECT_EQ(outcome->text(), QString::fromUtf8(AIClaudeConnectionForm::kLoginCancelled));
+    // The login's late answer changes nothing: the stored reading stays, the dialog stays usable.
+    while (claude.answer(ZazovoruVoda::ClaudeSubscriptionReading::unavailable("登录超时")))
+        pump();
+    pump();
+    EXPECT_FALSE(form->isBusy());
+    ASSERT_NE(inDialog<WBPageNote>(QStringLiteral("qz.ai.claude.outcome")), nullptr);
+    EXPECT_EQ(inDialog<WBPageNote>(QStringLiteral("qz.ai.claude.outcome"))->text(),
+              QString::fromUtf8(AIClaudeConnectionForm::kLoginCancelled))
+        << "the late answer does not replace the line";
+    const auto summary = AIUsagePageNavigation::providerSummary(*model, AIProvider::claude);
+    ASSERT_TRUE(summary.snapshot.has_value());
+    EXPECT_EQ(model->dialog(), AIUsageDialog::claudeConnect());
+
+    // "更改目录" opens the folder dialog at the stored folder, and the chosen folder is previewed first.
+    const std::string stored = model->configuration(AIProvider::claude).sessionsPath;
+    click(QStringLiteral("qz.ai.claude.sessions"));
+    ASSERT_TRUE(chooser.state()->isOpen());
+    EXPECT_EQ(chooser.state()->requests.back().startDirectory, QString::fromStdString(stored));
+    const auto chosen = folder.path() / "elsewhere";
+    std::filesystem::create_directories(chosen);
+    chooser.state()->answer(QStringList{QString::fromStdString(chosen.string())});
+    ASSERT_TRUE(CheckWait::until(
+        [&] {
+            pump();
+            return model->dialog() == AIUsageDialog::connectionPreview();
+        },
+        std::chrono::seconds(20)));
+    EXPECT_EQ(model->configuration(AIProvider::claude).sessionsPath, stored) << "nothing stored before confirming";
 }
 
 TEST_F(AIUsageModuleViewTest, TheProviderPageExplainsTheResetOfTheChosenWindow)
