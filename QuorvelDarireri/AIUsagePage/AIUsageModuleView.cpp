@@ -82,6 +82,29 @@ QString monthLabel(ZazovoruVoda::Date month)
     return QStringLiteral("%1年%2月").arg(utc.date().year()).arg(utc.date().month());
 }
 
+/// Holds one line that changes as the pointer moves (the token chart's footnote) at its own height: a new text is
+/// drawn where the old one was, without laying out the page around it again.
+class SteadyLine final : public QWidget
+{
+public:
+    SteadyLine(QWidget *line, int height) : m_line(line)
+    {
+        line->setParent(this);
+        setFixedHeight(height);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QWidget::resizeEvent(event);
+        m_line->setGeometry(rect());
+    }
+
+private:
+    QWidget *m_line;
+};
+
 } // namespace
 
 AIUsageModuleView::AIUsageModuleView(AIUsageModel &model, Environment environment, QWidget *parent)
@@ -451,8 +474,7 @@ QWidget *AIUsageModuleView::makeTokenActivity()
         AITokenChart::footnote(chartInputs.buckets, hasRecords, m_selectedBucket, period, chartInputs.timeZone), 11,
         WBText::Role::secondary, false);
     footnote->setObjectName(QStringLiteral("qz.ai.tokens.footnote"));
-    footnote->setMinimumHeight(16);
-    chartColumn->addWidget(footnote);
+    chartColumn->addWidget(new SteadyLine(footnote, std::max(16, footnote->sizeHint().height())));
     card->addContent(chartRoom);
     // The pointer's pick is page state: the footnote follows it at once, the section is not rebuilt.
     chart->setOnSelection([this, footnote, buckets = chartInputs.buckets, hasRecords, period,
