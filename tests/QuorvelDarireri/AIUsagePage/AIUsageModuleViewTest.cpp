@@ -36,6 +36,8 @@
 #include "QuorvelDarireri/WorkbenchScene/WorkbenchPageCanvas.h"
 
 #include "ZazovoruVoda/AIUsage/AIDocumentDate.h"
+#include "ZazovoruVoda/AIUsage/AITokenLedger.h"
+#include "ZazovoruVoda/AIUsage/AITokenLedgerStore.h"
 #include "ZazovoruVoda/AIUsage/AIUsageDocuments.h"
 
 #include "Support/TemporaryFolder.h"
@@ -381,6 +383,16 @@ TEST_F(AIUsageModuleViewTest, HistoryPagesResetWithTheirFilters)
 TEST_F(AIUsageModuleViewTest, RendersOfEverySectionAtTwoWidths)
 {
     writeClaudeReading(76);
+    // A few days of local records, so that the token card shows its bars, parts and newest rows.
+    AITokenLedger ledger(kNow.addingSeconds(-40 * 86400));
+    std::vector<AITokenRecord> records;
+    for (int i = 0; i < 12; ++i)
+        records.emplace_back("r" + std::to_string(i), i % 2 == 0 ? AIProvider::codex : AIProvider::claude,
+                             kNow.addingSeconds(-3600.0 - i * 13 * 3600), i % 3 == 0 ? "gpt-5" : "claude-sonnet-4-5",
+                             AITokenCounts{12'000 + i * 5'000, 3'000 + i * 700, 40'000, i * 90});
+    ledger.merge(records, kNow);
+    std::filesystem::create_directories(dataFolder());
+    AITokenLedgerStore{dataFolder() / AIUsageDocuments::kTokenLedgerFileName}.save(ledger);
     for (const int width : {912, 1408}) {
         window.reset();
         make(width);
