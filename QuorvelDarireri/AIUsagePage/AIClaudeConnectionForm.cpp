@@ -117,10 +117,16 @@ AIClaudeConnectionForm::AIClaudeConnectionForm(AIUsageModel &model, Actions acti
         adapter->setEnabled(false);
     }
     m_sessions = new WBText(QString(), 11, WBText::Role::secondary);
-    m_sessions->setObjectName(QStringLiteral("qz.ai.claude.sessions"));
-    auto *sessionsSpacer = new QWidget;
-    sessionsSpacer->setFixedSize(0, 0);
-    advanced->addWidget(sourceRow(QStringLiteral("Token 会话目录"), m_sessions, sessionsSpacer));
+    m_sessions->setObjectName(QStringLiteral("qz.ai.claude.sessions.path"));
+    m_sessions->setTextFormat(Qt::PlainText);
+    // The chosen folder is shown in the connection preview first; closing or confirming it returns here.
+    auto *sessions = rowButton(QStringLiteral("更改目录"), QStringLiteral("qz.ai.claude.sessions"));
+    connect(sessions, &WBButton::clicked, this, [this] {
+        FileChooser *chooser = m_actions.chooser ? m_actions.chooser() : nullptr;
+        if (m_model && chooser != nullptr)
+            m_model->chooseSessionsFolder(AIProvider::claude, *chooser, this);
+    });
+    advanced->addWidget(sourceRow(QStringLiteral("Token 会话目录"), m_sessions, sessions));
     m_quotaFileRow = new QWidget;
     auto *quotaFile = new QHBoxLayout(m_quotaFileRow);
     quotaFile->setContentsMargins(0, 12, 0, 0);
@@ -141,6 +147,13 @@ AIClaudeConnectionForm::AIClaudeConnectionForm(AIUsageModel &model, Actions acti
     outcome->setContentsMargins(0, 12, 0, 0);
     column->addWidget(m_outcomeHolder);
 
+    if (!m_actions.chooser)
+        sessions->setEnabled(false);
+
+    // Only while a member login of this dialog runs; it stays enabled while everything else waits.
+    m_cancelLogin = new WBButton(QStringLiteral("取消连接"));
+    m_cancelLogin->setObjectName(QStringLiteral("qz.ai.claude.cancel-member-login"));
+    connect(m_cancelLogin, &WBButton::clicked, this, [this] { cancelLogin(); });
     m_done = new WBButton(QStringLiteral("完成"));
     connect(m_done, &WBButton::clicked, this, [this] { close(); });
     setAdvancedExpanded(false);
@@ -149,7 +162,7 @@ AIClaudeConnectionForm::AIClaudeConnectionForm(AIUsageModel &model, Actions acti
 
 QList<QWidget *> AIClaudeConnectionForm::actions() const
 {
-    return {m_done};
+    return {m_cancelLogin, m_done};
 }
 
 void AIClaudeConnectionForm::connectWith(int action)
@@ -157,14 +170,32 @@ void AIClaudeConnectionForm::connectWith(int action)
     if (!m_model || m_busy)
         return;
     m_busy = true;
+    const auto chosen = ClaudeConnectionAction(action);
+    m_loginRunning = chosen == ClaudeConnectionAction::signIn || chosen == ClaudeConnectionAction::signInSeparately;
+    const std::int64_t connection = ++m_connection;
     showModel();
     QPointer<AIClaudeConnectionForm> self(this);
-    m_model->connectClaudeSubscription(ClaudeConnectionAction(action), [self](auto) {
-        if (!self)
+    m_model->connectClaudeSubscription(chosen, [self, connection](auto) {
+        // A connection the person cancelled has ended already; its late answer changes nothing here.
+        if (!self || connection != self->m_connection)
             return;
         self->m_busy = false;
+        self->m_loginRunning = false;
         self->showModel();
     });
+}
+
+void AIClaudeConnectionForm::cancelLogin()
+{
+    if (!m_model || !m_loginRunning)
+        return;
+    ++m_connection;
+    m_busy = false;
+    m_loginRunning = false;
+    if (m_actions.cancelLogin)
+        m_actions.cancelLogin();
+    m_cancelledText = QString::fromUtf8(kLoginCancelled);
+    showModel();
 }
 
 void AIClaudeConnectionForm::close()
@@ -196,12 +227,18 @@ void AIClaudeConnectionForm::showModel()
     m_disclosure->setEnabled(!m_busy);
     m_advanced->setEnabled(!m_busy);
     m_done->setEnabled(!m_busy);
+    m_cancelLogin->setVisible(m_loginRunning);
     const auto &claude = m_model->configuration(AIProvider::claude);
     m_sessions->setContent(QString::fromStdString(claude.sessionsPath));
     m_quotaFileRow->setVisible(claude.quotaPath.has_value() && !claude.quotaPath->empty());
     // An outcome that is also the error shows once, as the error line.
     const auto &message = m_model->claudeQuotaSyncMessage();
-    const QString shown = message && message != m_model->errorMessage() ? QString::fromStdString(*message) : QString();
+    QString shown = message && message != m_model->errorMessage() ? QString::fromStdString(*message) : QString();
+    // A cancelled login's line stays until the next connection starts.
+    if (m_busy)
+        m_cancelledText.clear();
+    if (!m_cancelledText.isEmpty())
+        shown = m_cancelledText;
     if (shown != m_outcomeText) {
         m_outcomeText = shown;
         delete m_outcome;

@@ -3,6 +3,7 @@
 #include <QList>
 #include <QPointer>
 #include <QWidget>
+#include <cstdint>
 #include <functional>
 
 namespace QuorvelDarireri {
@@ -28,13 +29,21 @@ public:
         std::function<FileChooser *()> chooser;
         /// Copies the terminal login command and opens a terminal.
         std::function<void()> copySwitchCommand;
+        /// Stops the member login running for this dialog; none: "取消连接" only ends the wait here.
+        std::function<void()> cancelLogin;
     };
+
+    /// The line after "取消连接".
+    static constexpr const char *kLoginCancelled = "Claude 会员登录已取消，原有读数已保留。";
 
     AIClaudeConnectionForm(AIUsageModel &model, Actions actions, QWidget *parent = nullptr);
 
     QList<QWidget *> actions() const;
     /// Runs one connection unless one runs already.
     void connectWith(int action);
+    /// "取消连接": the member login this dialog started ends now; the stored reading stays.
+    void cancelLogin();
+    bool isLoginRunning() const { return m_loginRunning; }
     void close();
     bool isBusy() const { return m_busy; }
     void setAdvancedExpanded(bool expanded);
@@ -44,6 +53,10 @@ private:
     QPointer<AIUsageModel> m_model;
     Actions m_actions;
     bool m_busy = false;
+    bool m_loginRunning = false;
+    /// Counts the connections started here, so that a cancelled one's answer is known when it comes.
+    std::int64_t m_connection = 0;
+    QString m_cancelledText;
     bool m_advancedExpanded = false;
     WBText *m_detail = nullptr;
     WBButton *m_connect = nullptr;
@@ -55,6 +68,7 @@ private:
     WBPageNote *m_outcome = nullptr;
     QString m_outcomeText;
     QWidget *m_outcomeHolder = nullptr;
+    WBButton *m_cancelLogin = nullptr;
     WBButton *m_done = nullptr;
 };
 

@@ -18,9 +18,12 @@
 
 namespace QuorvelDarireri {
 
-AIConnectionPreviewForm::AIConnectionPreviewForm(AIUsageModel &model, std::string timeZone, QWidget *parent)
-    : QWidget(parent), m_model(&model), m_timeZone(std::move(timeZone))
+AIConnectionPreviewForm::AIConnectionPreviewForm(AIUsageModel &model, std::string timeZone,
+                                                 std::function<ZazovoruVoda::Date()> now, QWidget *parent)
+    : QWidget(parent), m_model(&model), m_timeZone(std::move(timeZone)), m_now(std::move(now))
 {
+    if (!m_now)
+        m_now = [] { return ZazovoruVoda::Date::now(); };
     m_column = new QVBoxLayout(this);
     m_column->setContentsMargins(0, 0, 0, 0);
     m_column->setSpacing(14);
@@ -38,6 +41,16 @@ AIConnectionPreviewForm::AIConnectionPreviewForm(AIUsageModel &model, std::strin
     showModel();
 }
 
+std::pair<QString, bool> AIConnectionPreviewForm::status(const ZazovoruVoda::AIUsageConnectionPreview &preview,
+                                                         ZazovoruVoda::Date now)
+{
+    if (!preview.canConnect)
+        return {QStringLiteral("不可读取"), false};
+    if (preview.readingExpired(now))
+        return {QStringLiteral("可读取 · 已过期"), false};
+    return {QStringLiteral("可读取"), true};
+}
+
 QList<QWidget *> AIConnectionPreviewForm::actions() const
 {
     return {m_cancel, m_confirm};
@@ -53,15 +66,16 @@ void AIConnectionPreviewForm::showModel()
                          {},
                          std::nullopt,
                          std::nullopt});
-    // The preview is a value of the model: it is built again only when it changed.
-    const QString key = preview ? QString::fromStdString(preview->path) + QString::number(preview->records) +
-                                      QString::number(preview->canConnect) + QString::number(preview->windows.size())
-                                : QString();
-    if (m_shown != nullptr && m_shown->property("previewKey").toString() == key)
+    // The preview is a value of the model: it is built again only when it, or whether its reading is still
+    // current, changed.
+    const std::optional<std::pair<QString, bool>> shownStatus =
+        preview ? std::optional(status(*preview, m_now())) : std::nullopt;
+    if (m_shown != nullptr && m_shownPreview == preview && m_shownStatus == shownStatus)
         return;
+    m_shownPreview = preview;
+    m_shownStatus = shownStatus;
     delete m_shown;
     m_shown = new QWidget;
-    m_shown->setProperty("previewKey", key);
     m_column->addWidget(m_shown);
     if (!preview)
         return;
@@ -82,10 +96,10 @@ void AIConnectionPreviewForm::showModel()
     names->addWidget(name);
     names->addWidget(path);
     sourceLayout->addLayout(names, 1);
-    sourceLayout->addWidget(
-        new WBStatusPill(preview->canConnect ? QStringLiteral("可读取") : QStringLiteral("不可读取"),
-                         preview->canConnect),
-        0, Qt::AlignVCenter);
+    auto *pill = new WBStatusPill(shownStatus->first, shownStatus->second);
+    pill->setObjectName(QStringLiteral("qz.ai.connection.status"));
+    pill->setAccessibleName(shownStatus->first);
+    sourceLayout->addWidget(pill, 0, Qt::AlignVCenter);
     column->addWidget(source);
 
     if (preview->quotaFile) {

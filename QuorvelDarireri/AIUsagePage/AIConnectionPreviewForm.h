@@ -1,9 +1,15 @@
 #pragma once
 
+#include "ZazovoruVoda/AIUsage/AIUsageConnectionPreview.h"
+#include "ZazovoruVoda/Foundation/Date.h"
+
 #include <QList>
 #include <QPointer>
 #include <QWidget>
+#include <functional>
+#include <optional>
 #include <string>
+#include <utility>
 
 class QVBoxLayout;
 
@@ -20,7 +26,13 @@ class AIConnectionPreviewForm final : public QWidget
     Q_OBJECT
 
 public:
-    AIConnectionPreviewForm(AIUsageModel &model, std::string timeZone, QWidget *parent = nullptr);
+    /// `now`: the time the reading is judged against (none: the system clock).
+    AIConnectionPreviewForm(AIUsageModel &model, std::string timeZone, std::function<ZazovoruVoda::Date()> now = {},
+                            QWidget *parent = nullptr);
+
+    /// "可读取" for a current reading, "可读取 · 已过期" for one that is not, "不可读取"; and whether that is good.
+    static std::pair<QString, bool> status(const ZazovoruVoda::AIUsageConnectionPreview &preview,
+                                           ZazovoruVoda::Date now);
 
     QList<QWidget *> actions() const;
     void showModel();
@@ -28,8 +40,11 @@ public:
 private:
     QPointer<AIUsageModel> m_model;
     std::string m_timeZone;
+    std::function<ZazovoruVoda::Date()> m_now;
     QVBoxLayout *m_column = nullptr;
     QWidget *m_shown = nullptr;
+    std::optional<ZazovoruVoda::AIUsageConnectionPreview> m_shownPreview;
+    std::optional<std::pair<QString, bool>> m_shownStatus;
     WBButton *m_cancel = nullptr;
     WBButton *m_confirm = nullptr;
 };

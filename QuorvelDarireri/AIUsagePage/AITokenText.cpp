@@ -3,6 +3,7 @@
 #include "ZazovoruVoda/AIUsage/UsageResetTime.h"
 #include "ZazovoruVoda/ServiceUsage/UsageDatePresentation.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace QuorvelDarireri {
@@ -25,6 +26,16 @@ QString shortDecimal(double value, int maximumDecimals, const QLocale &locale)
 }
 
 } // namespace
+
+TokenFigure tokenFigureParts(std::int64_t total, const QLocale &locale)
+{
+    const std::int64_t count = std::max<std::int64_t>(0, total);
+    if (count < 1000)
+        return {locale.toString(qlonglong(count)), QStringLiteral("Token")};
+    if (count < 1'000'000)
+        return {shortDecimal(double(count) / 1e3, 2, locale), QStringLiteral("K Token")};
+    return {shortDecimal(double(count) / 1e6, 2, locale), QStringLiteral("M Token")};
+}
 
 QString compactTokenCount(std::int64_t count, const QLocale &locale)
 {

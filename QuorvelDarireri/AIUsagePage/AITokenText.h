@@ -21,6 +21,17 @@ inline QString utf8(std::string_view text)
 /// chosen on the integer, so rounding never moves a count into the next unit (999,999 is "1,000K").
 QString compactTokenCount(std::int64_t count, const QLocale &locale = QLocale());
 
+/// The large token figure: the number and its unit, apart.
+struct TokenFigure
+{
+    QString number;
+    QString unit;
+};
+
+/// Below 1,000 the integer and "Token"; up to 999,999 thousands with at most two decimals and "K Token"; from
+/// 1,000,000 millions with at most two decimals and "M Token". A negative total shows as 0.
+TokenFigure tokenFigureParts(std::int64_t total, const QLocale &locale = QLocale());
+
 /// "3月3日 09:05": a reading time in the Gregorian calendar of the workbench zone.
 QString readingTimeText(ZazovoruVoda::Date date, const std::string &timeZoneIdentifier);
 

@@ -127,12 +127,14 @@ AIUsageDialogContent::AIUsageDialogContent(AIUsageModel &model, ZazovoruVoda::AI
         column->addWidget(m_alert);
         actions << m_alert->actions();
     } else if (m_dialog.kind == Kind::claudeConnect) {
-        m_claude = new AIClaudeConnectionForm(model, {surroundings.chooser, surroundings.copySwitchCommand});
+        AIUsageModel *owner = &model;
+        m_claude = new AIClaudeConnectionForm(model, {surroundings.chooser, surroundings.copySwitchCommand,
+                                                      [owner] { owner->cancelClaudeSubscriptionFetch(); }});
         column->addWidget(m_claude);
         actions << m_claude->actions();
         close = [this] { m_claude->close(); };
     } else if (m_dialog.kind == Kind::connectionPreview) {
-        m_preview = new AIConnectionPreviewForm(model, surroundings.timeZone);
+        m_preview = new AIConnectionPreviewForm(model, surroundings.timeZone, surroundings.now);
         column->addWidget(m_preview);
         actions << m_preview->actions();
     } else {

@@ -33,6 +33,8 @@ struct AIUsageDialogSurroundings
     /// The program's file chooser and the terminal login command, for the Claude connection dialog.
     std::function<FileChooser *()> chooser;
     std::function<void()> copySwitchCommand;
+    /// The time a preview's reading is judged against; none: the system clock.
+    std::function<ZazovoruVoda::Date()> now;
     /// The height of the workbench content the dialog lies over; none: the parent's window's, if known.
     std::optional<double> contentHeight;
 };

@@ -5,6 +5,7 @@
 #include "QuorvelDarireri/AIUsagePage/AIDialogFields.h"
 #include "QuorvelDarireri/AIUsagePage/AIModelDistribution.h"
 #include "QuorvelDarireri/AIUsagePage/AIProviderQuotaCard.h"
+#include "QuorvelDarireri/AIUsagePage/AITokenChart.h"
 #include "QuorvelDarireri/AIUsagePage/AITokenText.h"
 #include "QuorvelDarireri/AIUsagePage/AIUsageDialogContent.h"
 #include "QuorvelDarireri/AIUsagePage/AIUsageDiscardDialog.h"
@@ -32,8 +33,10 @@
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchScrollView.h"
 
 #include "ZazovoruVoda/AIUsage/AIProviderDisplayName.h"
+#include "ZazovoruVoda/AIUsage/AIUsageAggregation.h"
 
 #include <QDateTime>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QResizeEvent>
 #include <QTimeZone>
@@ -79,19 +82,39 @@ QString monthLabel(ZazovoruVoda::Date month)
     return QStringLiteral("%1年%2月").arg(utc.date().year()).arg(utc.date().month());
 }
 
+/// Holds one line that changes as the pointer moves (the token chart's footnote) at its own height: a new text is
+/// drawn where the old one was, without laying out the page around it again.
+class SteadyLine final : public QWidget
+{
+public:
+    SteadyLine(QWidget *line, int height) : m_line(line)
+    {
+        line->setParent(this);
+        setFixedHeight(height);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QWidget::resizeEvent(event);
+        m_line->setGeometry(rect());
+    }
+
+private:
+    QWidget *m_line;
+};
+
 } // namespace
 
 AIUsageModuleView::AIUsageModuleView(AIUsageModel &model, Environment environment, QWidget *parent)
     : QWidget(parent), m_model(&model), m_environment(std::move(environment))
 {
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    m_content = new QWidget;
-    m_contentLayout = new QVBoxLayout(m_content);
-    m_contentLayout->setContentsMargins(24, 24, 24, 24);
+    // The page is one column as wide as it is offered, with no room or scroller of its own: the window's page
+    // scroll (or a check's host) gives the insets and scrolls it, so its title stands on the shell's content edge.
+    m_contentLayout = new QVBoxLayout(this);
+    m_contentLayout->setContentsMargins(0, 0, 0, 0);
     m_contentLayout->setSpacing(0);
-    m_scroll = new WorkbenchScrollView(m_content, Qt::Vertical);
-    outer->addWidget(m_scroll);
 
     m_dialogPresenter = new WorkbenchItemModalPresenter<AIUsageDialogItem>(
         this,
@@ -102,6 +125,8 @@ AIUsageModuleView::AIUsageModuleView(AIUsageModel &model, Environment environmen
             surroundings.timeZone = timeZone();
             surroundings.chooser = m_environment.chooser;
             surroundings.copySwitchCommand = m_environment.copySwitchCommand;
+            if (UsageResetClock *clock = m_environment.clock)
+                surroundings.now = [clock] { return clock->now(); };
             if (height() > 0)
                 surroundings.contentHeight = height();
             return new AIUsageDialogContent(
@@ -213,7 +238,7 @@ void AIUsageModuleView::scheduleRebuild()
 void AIUsageModuleView::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    const double width = std::max(0, event->size().width() - 48);
+    const double width = event->size().width();
     if (width > 0 && std::abs(width - m_contentWidth) >= 1) {
         m_contentWidth = width;
         if (m_model && m_model->destination() == AIUsageDestination::history())
@@ -226,6 +251,10 @@ void AIUsageModuleView::rebuild()
     if (!m_model)
         return;
     const AIUsageDestination destination = m_model->destination();
+    // The chart going away is not the pointer leaving it: its pick stays page state for the chart that follows.
+    if (m_tokenChart)
+        m_tokenChart->setOnSelection({});
+    m_tokenChart = nullptr;
     while (QLayoutItem *item = m_contentLayout->takeAt(0)) {
         if (QWidget *widget = item->widget()) {
             widget->hide();
@@ -260,6 +289,10 @@ void AIUsageModuleView::rebuild()
     m_contentLayout->addWidget(made);
     m_contentLayout->addStretch(1);
     WorkbenchEnvironment::announceAdoption(made);
+    // Another section starts at the top of the viewport it shares with the one before.
+    if (m_shownDestination && *m_shownDestination != destination)
+        WorkbenchScrollView::scrollEnclosingToTop(this);
+    m_shownDestination = destination;
 }
 
 void AIUsageModuleView::goBack()
@@ -363,70 +396,223 @@ QWidget *AIUsageModuleView::makeTokenActivity()
     const AIUsagePeriod period = m_model->selectedPeriod();
     const auto records = m_model->periodRecords(m_model->selectedProvider(), period, now, false);
     const AITokenHistorySelection selection = AITokenHistorySelection::make(records, {}, m_model->selectedProvider());
-
-    auto *card = new WBCard(QStringLiteral("本机 Token 活动"), QStringLiteral("chart.bar.xaxis"), 8);
-    card->setObjectName(QStringLiteral("qz.ai.tokens"));
-    auto *filters = new QWidget;
-    auto *filterRow = new QHBoxLayout(filters);
-    filterRow->setContentsMargins(0, 0, 0, 0);
-    filterRow->setSpacing(8);
-    const int providerValue = m_model->selectedProvider() ? int(*m_model->selectedProvider()) : -1;
-    auto *source = new WBSegmentedChoice(
-        providerValue, {{-1, QStringLiteral("全部")}, {0, QStringLiteral("Codex")}, {1, QStringLiteral("Claude")}},
-        std::nullopt, QStringLiteral("qz.ai.filter.source"), QStringLiteral("qz.ai.filter.source."));
-    connect(source, &WBSegmentedChoice::selectionChanged, this, [this](const QVariant &value) {
-        const int chosen = value.toInt();
-        m_model->setSelectedProvider(chosen < 0 ? std::nullopt : std::optional<AIProvider>(AIProvider(chosen)));
-    });
-    auto *periodChoice = new WBSegmentedChoice(int(period),
-                                               {{0, utf8(ZazovoruVoda::title(AIUsagePeriod::today))},
-                                                {1, utf8(ZazovoruVoda::title(AIUsagePeriod::week))},
-                                                {2, utf8(ZazovoruVoda::title(AIUsagePeriod::month))}},
-                                               std::nullopt, QStringLiteral("qz.ai.filter.period"),
-                                               QStringLiteral("qz.ai.filter.period."));
-    connect(periodChoice, &WBSegmentedChoice::selectionChanged, this,
-            [this](const QVariant &value) { m_model->setSelectedPeriod(AIUsagePeriod(value.toInt())); });
-    filterRow->addWidget(source);
-    filterRow->addWidget(periodChoice);
-    filterRow->addStretch(1);
-    card->addContent(filters);
-    auto *total =
-        new WBText(compactTokenCount(selection.grandTotal()) + QStringLiteral(" Token"), 24, WBText::Role::ink, false);
-    total->setObjectName(QStringLiteral("qz.ai.tokens.total"));
-    card->addContent(total);
-    card->addContent(AIDialogFields::factRow(QStringLiteral("输入"), compactTokenCount(selection.totals.input)));
-    card->addContent(AIDialogFields::factRow(QStringLiteral("输出"), compactTokenCount(selection.totals.output)));
-    card->addContent(
-        AIDialogFields::factRow(QStringLiteral("缓存读取"), compactTokenCount(selection.totals.cacheRead)));
-    card->addContent(
-        AIDialogFields::factRow(QStringLiteral("缓存写入"), compactTokenCount(selection.totals.cacheWrite)));
-    auto *actions = new QWidget;
-    auto *actionRow = new QHBoxLayout(actions);
-    actionRow->setContentsMargins(0, 0, 0, 0);
-    actionRow->setSpacing(8);
-    auto *history = button(QStringLiteral("Token 活动记录"), QStringLiteral("clock.arrow.circlepath"),
-                           QStringLiteral("qz.ai.open.history"));
-    connect(history, &WBButton::clicked, this, [this] { m_model->navigate(AIUsageDestination::history()); });
-    auto *prices =
-        button(QStringLiteral("模型单价"), QStringLiteral("tablecells"), QStringLiteral("qz.ai.open.prices"));
-    connect(prices, &WBButton::clicked, this, [this] { m_model->navigate(AIUsageDestination::prices()); });
-    actionRow->addWidget(history);
-    actionRow->addWidget(prices);
-    actionRow->addStretch(1);
-    card->addContent(actions);
+    const bool wide = m_contentWidth >= 800;
 
     auto *block = new QWidget;
     auto *column = new QVBoxLayout(block);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(12);
+    column->setSpacing(0);
+
+    // The header row: what the records are, and the two filters the whole section follows.
+    auto *header = new QWidget;
+    auto *headerRow = new QHBoxLayout(header);
+    headerRow->setContentsMargins(0, 0, 0, 0);
+    headerRow->setSpacing(12);
+    auto *heading = new QVBoxLayout;
+    heading->setSpacing(5);
+    auto *title = new WBText(QStringLiteral("本机 Token 活动"), 13, WBText::Role::ink, false);
+    title->setMedium(true);
+    heading->addWidget(title);
+    heading->addWidget(
+        new WBText(QStringLiteral("当前筛选下的本机记录，不计入订阅额度"), 11, WBText::Role::secondary, false));
+    headerRow->addLayout(heading);
+    headerRow->addStretch(1);
+    headerRow->addSpacing(8);
+    const int providerValue = m_model->selectedProvider() ? int(*m_model->selectedProvider()) : -1;
+    auto *source =
+        new WBSelect(QStringLiteral("AI 来源"), providerValue,
+                     {{-1, QStringLiteral("全部来源")}, {0, QStringLiteral("Codex")}, {1, QStringLiteral("Claude")}});
+    source->setObjectName(QStringLiteral("qz.ai.filter.source"));
+    source->setFixedWidth(112);
+    connect(source, &WBSelect::selectionChanged, this, [this](const QVariant &value) {
+        const int chosen = value.toInt();
+        m_model->setSelectedProvider(chosen < 0 ? std::nullopt : std::optional<AIProvider>(AIProvider(chosen)));
+    });
+    auto *periodChoice = new WBSelect(QStringLiteral("记录范围"), int(period),
+                                      {{0, utf8(ZazovoruVoda::title(AIUsagePeriod::today))},
+                                       {1, utf8(ZazovoruVoda::title(AIUsagePeriod::week))},
+                                       {2, utf8(ZazovoruVoda::title(AIUsagePeriod::month))}});
+    periodChoice->setObjectName(QStringLiteral("qz.ai.filter.period"));
+    periodChoice->setFixedWidth(112);
+    connect(periodChoice, &WBSelect::selectionChanged, this,
+            [this](const QVariant &value) { m_model->setSelectedPeriod(AIUsagePeriod(value.toInt())); });
+    headerRow->addWidget(source, 0, Qt::AlignVCenter);
+    headerRow->addWidget(periodChoice, 0, Qt::AlignVCenter);
+    column->addWidget(header);
+    column->addSpacing(12);
+
+    // The token card: the total, its four parts, the bars of the period and what the pointer picks on them.
+    auto *card = new WBCard(QStringLiteral("Token 总量"), QStringLiteral("chart.bar.xaxis"), 0);
+    card->setObjectName(QStringLiteral("qz.ai.overview.tokens"));
+    auto *summary = new QWidget;
+    if (wide)
+        summary->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    QBoxLayout *summaryRow = wide ? static_cast<QBoxLayout *>(new QHBoxLayout(summary))
+                                  : static_cast<QBoxLayout *>(new QVBoxLayout(summary));
+    summaryRow->setContentsMargins(0, 2, 0, 0);
+    summaryRow->setSpacing(wide ? 14 : 10);
+    summaryRow->addWidget(tokenFigure(selection.grandTotal()), 0, wide ? Qt::AlignVCenter : Qt::AlignLeft);
+    if (wide)
+        summaryRow->addStretch(1);
+    summaryRow->addWidget(tokenPartsGrid(selection.totals, wide), 0, wide ? Qt::AlignVCenter : Qt::AlignLeft);
+    card->addContent(summary);
+
+    AITokenChart::Inputs chartInputs;
+    chartInputs.buckets =
+        ZazovoruVoda::AIUsageAggregation::buckets(records, period, now, ZazovoruVoda::Calendar::current());
+    chartInputs.period = period;
+    chartInputs.timeZone = ZazovoruVoda::Calendar::current().timeZoneIdentifier();
+    const bool hasRecords = !records.empty();
+    auto *chart = new AITokenChart(chartInputs, m_selectedBucket, m_environment.expanded ? 170 : 110);
+    auto *chartRoom = new QWidget;
+    chartRoom->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    auto *chartColumn = new QVBoxLayout(chartRoom);
+    chartColumn->setContentsMargins(0, 16, 0, 0);
+    chartColumn->setSpacing(8);
+    chartColumn->addWidget(chart);
+    auto *footnote = new WBText(
+        AITokenChart::footnote(chartInputs.buckets, hasRecords, m_selectedBucket, period, chartInputs.timeZone), 11,
+        WBText::Role::secondary, false);
+    footnote->setObjectName(QStringLiteral("qz.ai.tokens.footnote"));
+    chartColumn->addWidget(new SteadyLine(footnote, std::max(16, footnote->sizeHint().height())));
+    card->addContent(chartRoom);
+    // The pointer's pick is page state: the footnote follows it at once, the section is not rebuilt.
+    chart->setOnSelection([this, footnote, buckets = chartInputs.buckets, hasRecords, period,
+                           zone = chartInputs.timeZone](std::optional<ZazovoruVoda::Date> picked) {
+        m_selectedBucket = picked;
+        footnote->setText(AITokenChart::footnote(buckets, hasRecords, picked, period, zone));
+    });
+    m_tokenChart = chart;
+    auto *open = button(QStringLiteral("查看 Token 记录"), QStringLiteral("clock.arrow.circlepath"),
+                        QStringLiteral("qz.ai.open.history"), WBQuietButtonStyle());
+    connect(open, &WBButton::clicked, this, [this] { m_model->navigate(AIUsageDestination::history()); });
+    card->addContent(open);
+
     auto *cards = new QWidget;
-    auto *columns = new AIWeightedColumns(1.55, 12, cards);
+    auto *columns = new AIWeightedColumns(wide ? 1.55 : 1.25, 12, cards);
     columns->addWidget(card);
     columns->addWidget(makeModelDistribution(AIModelDistribution::make(records, m_model->prices())));
     column->addWidget(cards);
-    column->addWidget(
-        new WBPageNote(QStringLiteral("仅保存本机计量字段，不保存提示词或对话正文"), QStringLiteral("lock.shield")));
+    column->addSpacing(12);
+
+    // The three newest records of the filter.
+    auto *recent = new WBCard(QStringLiteral("最近活动"), QStringLiteral("clock.arrow.circlepath"), 0);
+    recent->setObjectName(QStringLiteral("qz.ai.overview.recent"));
+    std::vector<ZazovoruVoda::AITokenRecord> newest = records;
+    std::sort(newest.begin(), newest.end(), [](const auto &a, const auto &b) { return b.timestamp < a.timestamp; });
+    if (newest.size() > 3)
+        newest.resize(3);
+    recent->addContent(tokenTable(newest, !wide));
+    auto *all =
+        button(QStringLiteral("全部活动记录"), QString(), QStringLiteral("qz.ai.open.activity"), WBQuietButtonStyle());
+    connect(all, &WBButton::clicked, this, [this] { m_model->navigate(AIUsageDestination::history()); });
+    recent->addContent(all);
+    column->addWidget(recent);
+    column->addSpacing(12);
+
+    auto *note = new QWidget;
+    auto *noteRow = new QHBoxLayout(note);
+    noteRow->setContentsMargins(0, 0, 0, 0);
+    noteRow->setSpacing(8);
+    noteRow->addWidget(new WBText(QStringLiteral("仅保存本机计量字段，不保存提示词或对话正文"), 11, WBText::Role::text),
+                       1);
+    auto *basis = button(QStringLiteral("口径说明"), QString(), QStringLiteral("qz.ai.help"), WBQuietButtonStyle());
+    connect(basis, &WBButton::clicked, this, [this] { m_model->presentDialog(ZazovoruVoda::AIUsageDialog::help()); });
+    noteRow->addWidget(basis, 0, Qt::AlignVCenter);
+    column->addWidget(new WBPageNote(note, QStringLiteral("lock.shield")));
     return block;
+}
+
+QWidget *AIUsageModuleView::tokenFigure(std::int64_t total)
+{
+    auto *figure = new QWidget;
+    auto *row = new QHBoxLayout(figure);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(6);
+    const TokenFigure parts = tokenFigureParts(total);
+    auto *number = new WBText(parts.number, 24, WBText::Role::ink, false);
+    row->addWidget(number, 0, Qt::AlignBottom);
+    row->addWidget(new WBText(parts.unit, 11, WBText::Role::secondary, false), 0, Qt::AlignBottom);
+    figure->setObjectName(QStringLiteral("qz.ai.tokens.total"));
+    figure->setAccessibleName(parts.number + QLatin1Char(' ') + parts.unit);
+    return figure;
+}
+
+QWidget *AIUsageModuleView::tokenPartsGrid(const ZazovoruVoda::AITokenCounts &counts, bool wide)
+{
+    auto *grid = new QWidget;
+    auto *layout = new QGridLayout(grid);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setHorizontalSpacing(wide ? 12 : 8);
+    layout->setVerticalSpacing(6);
+    const std::pair<const char *, std::int64_t> cells[] = {{"输入", counts.input},
+                                                           {"输出", counts.output},
+                                                           {"缓存读取", counts.cacheRead},
+                                                           {"缓存写入", counts.cacheWrite}};
+    for (int i = 0; i < 4; ++i) {
+        auto *cell = new QWidget;
+        auto *cellRow = new QHBoxLayout(cell);
+        cellRow->setContentsMargins(0, 0, 0, 0);
+        cellRow->setSpacing(6);
+        cellRow->addWidget(new WBText(QString::fromUtf8(cells[i].first), 11, WBText::Role::secondary, false));
+        cellRow->addWidget(new WBText(compactTokenCount(cells[i].second), 11, WBText::Role::text, false));
+        cellRow->addStretch(1);
+        layout->addWidget(cell, i / 2, i % 2, Qt::AlignLeft);
+    }
+    grid->setObjectName(QStringLiteral("qz.ai.tokens.parts"));
+    return grid;
+}
+
+QWidget *AIUsageModuleView::tokenTable(const std::vector<ZazovoruVoda::AITokenRecord> &records, bool compact)
+{
+    auto *table = new QWidget;
+    table->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    auto *layout = new QGridLayout(table);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setHorizontalSpacing(compact ? 6 : 8);
+    layout->setVerticalSpacing(0);
+    const int timeWidth = compact ? 72 : 92;
+    const int numberWidth = compact ? 52 : 74;
+    const auto cell = [](const QString &text, WBText::Role role, Qt::Alignment alignment, int height) {
+        auto *made = new WBText(text, 11, role, false);
+        made->setTextFormat(Qt::PlainText);
+        made->setAlignment(alignment | Qt::AlignVCenter);
+        made->setFixedHeight(height);
+        return made;
+    };
+    const QString titles[] = {QStringLiteral("时间"), QStringLiteral("来源 / 模型"), QStringLiteral("输入"),
+                              QStringLiteral("输出")};
+    for (int c = 0; c < 4; ++c)
+        layout->addWidget(cell(titles[c], WBText::Role::secondary, c >= 2 ? Qt::AlignRight : Qt::AlignLeft, 32), 0, c);
+    layout->setColumnMinimumWidth(0, timeWidth);
+    layout->setColumnMinimumWidth(2, numberWidth);
+    layout->setColumnMinimumWidth(3, numberWidth);
+    layout->setColumnStretch(1, 1);
+    if (records.empty()) {
+        auto *empty =
+            new WBText(QStringLiteral("此范围内尚无可识别的本机计量记录"), 11, WBText::Role::secondary, false);
+        empty->setAlignment(Qt::AlignCenter);
+        empty->setMinimumHeight(80);
+        layout->addWidget(empty, 1, 0, 1, 4);
+        return table;
+    }
+    const std::string zone = timeZone();
+    int row = 1;
+    for (const auto &record : records) {
+        const QString name = utf8(ZazovoruVoda::displayName(record.provider)) + QStringLiteral(" · ") +
+                             QString::fromStdString(record.model);
+        layout->addWidget(cell(readingTimeText(record.timestamp, zone), WBText::Role::secondary, Qt::AlignLeft, 36),
+                          row, 0);
+        auto *model = cell(name, WBText::Role::text, Qt::AlignLeft, 36);
+        model->setToolTip(name);
+        layout->addWidget(model, row, 1);
+        layout->addWidget(cell(compactTokenCount(record.tokens.input), WBText::Role::ink, Qt::AlignRight, 36), row, 2);
+        layout->addWidget(cell(compactTokenCount(record.tokens.output), WBText::Role::secondary, Qt::AlignRight, 36),
+                          row, 3);
+        ++row;
+    }
+    table->setObjectName(QStringLiteral("qz.ai.tokens.table"));
+    return table;
 }
 
 QWidget *AIUsageModuleView::makeModelDistribution(const AIModelDistribution &distribution)

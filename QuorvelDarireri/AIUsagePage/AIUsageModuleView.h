@@ -1,8 +1,11 @@
 #pragma once
 
 #include "QuorvelDarireri/AIUsagePage/AIDailyQuotaChart.h"
+#include "QuorvelDarireri/AIUsagePage/AITokenChart.h"
 #include "QuorvelDarireri/AIUsagePage/AITokenHistorySelection.h"
 
+#include "ZazovoruVoda/AIUsage/AITokenRecord.h"
+#include "ZazovoruVoda/AIUsage/AIUsageDestination.h"
 #include "ZazovoruVoda/AIUsage/AIUsageDialog.h"
 #include "ZazovoruVoda/AIUsage/AIUsagePeriod.h"
 
@@ -12,6 +15,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 class QVBoxLayout;
 
@@ -22,7 +26,6 @@ class FileChooser;
 struct AIModelDistribution;
 class UsageResetClock;
 class WorkbenchModalPresenter;
-class WorkbenchScrollView;
 template <typename Item> class WorkbenchItemModalPresenter;
 
 /// The dialog of the model as the page presents it: one presentation per dialog identity.
@@ -91,6 +94,10 @@ public:
     const AITokenHistorySelection &historySelection() const { return m_history; }
     /// The daily chart of the provider page shown now, if any.
     AIDailyQuotaChart *dailyChart() const { return m_dailyChart; }
+    /// The overview's token chart, if the overview shows.
+    AITokenChart *tokenChart() const { return m_tokenChart; }
+    /// The bucket the pointer picked on the token chart; kept across rebuilds and filter changes.
+    std::optional<ZazovoruVoda::Date> selectedBucket() const { return m_selectedBucket; }
 
     bool isDialogPresented() const;
     bool isErrorPresented() const;
@@ -118,15 +125,20 @@ private:
     QWidget *makeQuotaCard(ZazovoruVoda::AIProvider provider, bool onOverview);
     QWidget *makeTokenActivity();
     QWidget *makeModelDistribution(const AIModelDistribution &distribution);
+    static QWidget *tokenFigure(std::int64_t total);
+    static QWidget *tokenPartsGrid(const ZazovoruVoda::AITokenCounts &counts, bool wide);
+    QWidget *tokenTable(const std::vector<ZazovoruVoda::AITokenRecord> &records, bool compact);
     QWidget *backHeader(const QString &title, const QString &subtitle, QWidget *trailing = nullptr);
 
     QPointer<AIUsageModel> m_model;
     Environment m_environment;
-    WorkbenchScrollView *m_scroll = nullptr;
-    QWidget *m_content = nullptr;
     QVBoxLayout *m_contentLayout = nullptr;
+    /// The destination the section shown now was built for.
+    std::optional<ZazovoruVoda::AIUsageDestination> m_shownDestination;
     QPointer<QWidget> m_section;
     QPointer<AIDailyQuotaChart> m_dailyChart;
+    QPointer<AITokenChart> m_tokenChart;
+    std::optional<ZazovoruVoda::Date> m_selectedBucket;
     WorkbenchItemModalPresenter<AIUsageDialogItem> *m_dialogPresenter = nullptr;
     WorkbenchModalPresenter *m_discardPresenter = nullptr;
     WorkbenchModalPresenter *m_errorPresenter = nullptr;

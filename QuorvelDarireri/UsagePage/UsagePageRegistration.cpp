@@ -23,10 +23,6 @@ WorkbenchModuleRegistration usagePageRegistration(WorkbenchModuleRegistration ai
     WorkbenchModuleRegistration registration = std::move(aiPage);
     if (!models.presentation)
         return registration;
-    // The page scrolls its overview and details itself and shows the AI page, which scrolls itself too, in their
-    // place: inside the shell's page scroller its own scroller would keep only its natural height and cut the grid
-    // off below it.
-    registration.descriptor.placement = WorkbenchPagePlacement::fullHeight;
     registration.makePage = [inner = registration.makePage, ai, models, context,
                              clock](WorkbenchAppModel &app) -> QWidget * {
         UsageStatisticsView::Models shown;

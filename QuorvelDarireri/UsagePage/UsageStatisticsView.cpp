@@ -21,7 +21,6 @@
 #include "QuorvelDarireri/UsageSources/ProviderUsageModel.h"
 #include "QuorvelDarireri/UsageSources/ProviderUsagePresentation.h"
 #include "QuorvelDarireri/UsageSources/UsagePresentationModel.h"
-#include "QuorvelDarireri/WorkbenchModal/WorkbenchScrollView.h"
 
 #include "ZazovoruVoda/AIUsage/AIProviderDisplayName.h"
 #include "ZazovoruVoda/AIUsage/AIUsageDestination.h"
@@ -30,7 +29,6 @@
 
 #include <QHBoxLayout>
 #include <QPixmap>
-#include <QStackedLayout>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <memory>
@@ -88,13 +86,15 @@ UsageStatisticsView::UsageStatisticsView(Models models, QWidget *parent) : QWidg
 {
     setObjectName(QStringLiteral("qz.page.usage"));
     setAccessibleName(QStringLiteral("qz.page.usage"));
-    m_stack = new QStackedLayout(this);
-    m_stack->setContentsMargins(0, 0, 0, 0);
+    // Either the page's own content or the AI page shows, the other hidden so that the page is as tall as the shown
+    // one. Neither has room or a scroller of its own: the window's page scroll gives both.
+    m_pages = new QVBoxLayout(this);
+    m_pages->setContentsMargins(0, 0, 0, 0);
+    m_pages->setSpacing(0);
 
     auto *content = new QWidget;
     auto *column = new QVBoxLayout(content);
-    m_column = column;
-    applyPageInsets();
+    column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     m_overview = new QWidget(content);
     column->addWidget(m_overview);
@@ -103,10 +103,12 @@ UsageStatisticsView::UsageStatisticsView(Models models, QWidget *parent) : QWidg
     m_detailHost->setContentsMargins(0, 0, 0, 0);
     column->addWidget(detail);
     column->addStretch(1);
-    m_scroll = new WorkbenchScrollView(content, Qt::Vertical);
-    m_stack->addWidget(m_scroll);
-    if (m_models.aiPage != nullptr)
-        m_stack->addWidget(m_models.aiPage);
+    m_content = content;
+    m_pages->addWidget(m_content);
+    if (m_models.aiPage != nullptr) {
+        m_pages->addWidget(m_models.aiPage);
+        m_models.aiPage->hide();
+    }
     buildOverview();
 
     m_dialogs = new UsageStatisticsDialogs(
@@ -361,10 +363,10 @@ void UsageStatisticsView::synchronize()
     else if (presentation.selectedSourceID() && hasTraffic(*presentation.selectedSourceID()))
         route = Route::trafficDetail;
     m_route = route;
-    if (route == Route::aiPage) {
-        m_stack->setCurrentWidget(m_models.aiPage);
-    } else {
-        m_stack->setCurrentWidget(m_scroll);
+    if (m_models.aiPage)
+        m_models.aiPage->setVisible(route == Route::aiPage);
+    m_content->setVisible(route != Route::aiPage);
+    if (route != Route::aiPage) {
         if (route == Route::overview) {
             showDetail(route);
             syncOverview();
@@ -793,21 +795,6 @@ void UsageStatisticsView::tick()
         else if (auto *balanceCard = qobject_cast<UsageAPIBalanceCard *>(widget))
             balanceCard->tick(at);
     }
-}
-
-void UsageStatisticsView::applyPageInsets()
-{
-    // The page scrolls itself, so it keeps the shell's page insets itself (its title on the content edge); shown on
-    // its own, outside the workbench, the shell's least insets stand in.
-    const QMarginsF insets = WorkbenchEnvironment::of(this).page.insets;
-    m_column->setContentsMargins(insets.isNull() ? QMargins(24, 24, 24, 24) : insets.toMargins());
-}
-
-bool UsageStatisticsView::event(QEvent *event)
-{
-    if (event->type() == WorkbenchEnvironment::changeEventType())
-        applyPageInsets();
-    return QWidget::event(event);
 }
 
 } // namespace QuorvelDarireri

@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-class QStackedLayout;
 class QVBoxLayout;
 
 namespace QuorvelDarireri {
@@ -27,7 +26,6 @@ class UsageStatisticsDialogs;
 class UsageSourceIcon;
 class WBSelect;
 class WBButton;
-class WorkbenchScrollView;
 
 /// The `ai` route's page, "用量与额度": every AI subscription, traffic and API-balance card in one grid filtered by
 /// the card categories, the detail page of one traffic or balance source, and, while the AI usage model is on one
@@ -97,11 +95,7 @@ public:
     UsageStatisticsDialogs *dialogs() const { return m_dialogs; }
     QWidget *card(const std::string &key) const;
 
-protected:
-    bool event(QEvent *event) override;
-
 private:
-    void applyPageInsets();
     void buildOverview();
     void syncOverview();
     void syncCards();
@@ -118,9 +112,9 @@ private:
 
     Models m_models;
     Route m_route = Route::overview;
-    QStackedLayout *m_stack;
-    QVBoxLayout *m_column = nullptr;
-    WorkbenchScrollView *m_scroll;
+    QVBoxLayout *m_pages;
+    /// The page's own content: the overview or a source's detail.
+    QWidget *m_content;
     QWidget *m_overview;
     QWidget *m_detail = nullptr;
     QVBoxLayout *m_detailHost;

@@ -3,7 +3,9 @@
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchOverlayScrollbars.h"
 
 #include <QEvent>
+#include <QPointer>
 #include <QScrollBar>
+#include <QTimer>
 #include <algorithm>
 
 namespace QuorvelDarireri {
@@ -62,6 +64,20 @@ void WorkbenchScrollView::setShowsIndicators(bool showsIndicators)
 WorkbenchOverlayScrollbars *WorkbenchScrollView::overlayScroller(Qt::Orientation orientation) const
 {
     return orientation == Qt::Vertical ? m_vertical : m_horizontal;
+}
+
+void WorkbenchScrollView::scrollEnclosingToTop(QWidget *inside)
+{
+    QWidget *around = inside != nullptr ? inside->parentWidget() : nullptr;
+    while (around != nullptr && qobject_cast<WorkbenchScrollView *>(around) == nullptr)
+        around = around->parentWidget();
+    if (around == nullptr)
+        return;
+    QPointer<WorkbenchScrollView> scroll = static_cast<WorkbenchScrollView *>(around);
+    QTimer::singleShot(0, scroll, [scroll] {
+        if (scroll)
+            scroll->verticalScrollBar()->setValue(0);
+    });
 }
 
 void WorkbenchScrollView::placeScrollers()

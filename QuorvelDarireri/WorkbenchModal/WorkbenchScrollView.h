@@ -24,6 +24,11 @@ public:
     /// The overlay scroller of an axis; none when that axis does not scroll.
     WorkbenchOverlayScrollbars *overlayScroller(Qt::Orientation orientation) const;
 
+    /// Returns the nearest scroll view around `inside` to its top once the event loop turns, after the content it
+    /// shows now has laid out: a page that swaps its own sections (a sub-page opened in place) starts each one at
+    /// the top of the viewport the window already has. Nothing happens outside a scroll view.
+    static void scrollEnclosingToTop(QWidget *inside);
+
 protected:
     void resizeEvent(QResizeEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;

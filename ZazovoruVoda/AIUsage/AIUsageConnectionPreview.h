@@ -33,6 +33,23 @@ struct AIUsageConnectionPreview
     /// Whether the confirming action is offered.
     bool canConnect = false;
 
+    /// How old a reading may be and still count as current: the 15 minutes the help text names.
+    static constexpr double kCurrentSeconds = 900;
+
+    /// Whether the reading is no longer current at `now`: observed more than 900 s before it, or with a window
+    /// that has reset by then. A preview without a reading time is current.
+    bool readingExpired(Date now) const
+    {
+        if (!observedAt)
+            return false;
+        if (now.secondsSinceReferenceDate - observedAt->secondsSinceReferenceDate > kCurrentSeconds)
+            return true;
+        for (const AIQuotaWindow &window : windows)
+            if (window.resetsAt && *window.resetsAt <= now)
+                return true;
+        return false;
+    }
+
     friend bool operator==(const AIUsageConnectionPreview &, const AIUsageConnectionPreview &) = default;
 };
 

@@ -1,12 +1,15 @@
 // The AI usage page in the workbench's page scene (1440 × 900 at device pixel ratio 2) over a model holding 20,000
 // token records of the last 31 days. One iteration repaints the whole window as a frame does: the overview with
 // both quota cards and the token card, Claude's detail page, and the history's record tab at 32 rows a page; the
-// hover benchmark moves the pointer over each card in turn and repaints. A second set times the rebuild a model
-// change causes (filters, sums and the page derived once). The goal is one frame of a 60 Hz screen (16 ms); read
-// the median of five repetitions of a release build.
+// hover benchmarks move the pointer over each card in turn, or along the token chart's bars, and repaint. A second
+// set times the rebuild a model change causes (filters, sums and the page derived once). The goal is one frame of a 60
+// Hz screen (16 ms); read the median of five repetitions of a release build.
 #include "QuorvelDarireri/AIUsage/AIUsageModel.h"
+#include "QuorvelDarireri/AIUsagePage/AITokenChart.h"
 #include "QuorvelDarireri/AIUsagePage/AIUsageModuleView.h"
 #include "QuorvelDarireri/DesignKit/UsageResetClock.h"
+#include "QuorvelDarireri/WorkbenchModal/WorkbenchScrollView.h"
+#include "QuorvelDarireri/WorkbenchScene/WorkbenchPageCanvas.h"
 
 #include "ZazovoruVoda/AIUsage/AIDocumentDate.h"
 #include "ZazovoruVoda/AIUsage/AITokenLedger.h"
@@ -24,7 +27,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTemporaryDir>
-#include <QVBoxLayout>
 
 namespace AIUsagePageBenchCases {
 
@@ -66,13 +68,14 @@ struct PageFixture
         environment.homeDirectory = root / "home";
         environment.claudeConfigVariable = std::string();
         model = std::make_unique<AIUsageModel>(root / "AI", std::move(environment));
-        auto *layout = new QVBoxLayout(scene.pageArea);
-        layout->setContentsMargins(0, 0, 0, 0);
         AIUsageModuleView::Environment pageEnvironment;
         pageEnvironment.clock = &clock;
         pageEnvironment.timeZone = [] { return std::string("Asia/Shanghai"); };
         page = new AIUsageModuleView(*model, std::move(pageEnvironment));
-        layout->addWidget(page);
+        // In the window's page scroll, as the scene holds a scrolling page.
+        auto *scroll = new WorkbenchScrollView(new WorkbenchPageCanvas(page), Qt::Vertical, true, scene.pageArea);
+        scroll->setGeometry(scene.pageArea->rect());
+        scroll->show();
         image.setDevicePixelRatio(2);
         settle();
     }
@@ -155,6 +158,30 @@ void BM_AIUsageOverviewHoverRepaint(benchmark::State &state)
     }
 }
 BENCHMARK(BM_AIUsageOverviewHoverRepaint)->Unit(benchmark::kMillisecond);
+
+// The pointer walks the token chart's bars, each step picking another bucket (its bar and the footnote change).
+void BM_AIUsageTokenChartHoverRepaint(benchmark::State &state)
+{
+    QuorvelBench::benchApplication();
+    PageFixture fixture;
+    fixture.show(AIUsageDestination::overview());
+    AITokenChart *chart = fixture.page->tokenChart();
+    if (chart == nullptr) {
+        state.SkipWithError("the overview shows no token chart");
+        return;
+    }
+    QuorvelBench::PaintRequestHold hold(fixture.scene.window.get());
+    const int buckets = int(chart->inputs().buckets.size());
+    int step = 0;
+    for (auto _ : state) {
+        const QPointF at((double(step++ % buckets) + 0.5) * chart->width() / buckets, chart->height() / 2.0);
+        QMouseEvent move(QEvent::MouseMove, at, chart->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(chart, &move);
+        fixture.repaint();
+    }
+    state.counters["buckets"] = buckets;
+}
+BENCHMARK(BM_AIUsageTokenChartHoverRepaint)->Unit(benchmark::kMillisecond);
 
 void BM_AIUsageHistoryRebuild(benchmark::State &state)
 {

@@ -7,6 +7,7 @@
 #include "QuorvelDarireri/Checks/Harness/CheckRecorder.h"
 #include "QuorvelDarireri/Checks/Harness/CheckTemporaryFolder.h"
 #include "QuorvelDarireri/Checks/Harness/NativeUIFixtureHost.h"
+#include "QuorvelDarireri/DesignKit/WBPopUpButton.h"
 #include "QuorvelDarireri/DesignKit/WBSegmentedChoice.h"
 #include "QuorvelDarireri/Fixtures/CheckProbe.h"
 #include "QuorvelDarireri/Fixtures/CheckWait.h"
@@ -117,6 +118,24 @@ bool hostReadiness(AIUsageNativeFixture &fixture)
            screenFrame(root, QStringLiteral("qz.ai.quota.header.claude")).has_value();
 }
 
+/// Picks the row titled `item` of the first shown pop-up button labelled `label`, as the button reports a pick;
+/// false when there is no such button (a missing row leaves the selection as it was).
+bool choosePopUpItem(QWidget *root, const QString &label, const QString &item)
+{
+    for (WBPopUpButton *button : root->findChildren<WBPopUpButton *>()) {
+        if (button->accessibleName() != label || !button->isVisibleTo(root))
+            continue;
+        const int index = button->findText(item);
+        if (index >= 0) {
+            button->selectItem(index);
+            Q_EMIT button->activated();
+        }
+        settle(*root);
+        return true;
+    }
+    return false;
+}
+
 /// A reminder or form the window shows as a window of its own instead of in the shared host.
 bool hasAttachedSheet()
 {
@@ -171,22 +190,16 @@ public:
     void filters()
     {
         QWidget *root = &m_fixture.window();
-        if (QWidget *codex = shownWidget(root, QStringLiteral("qz.ai.filter.source.1"))) {
-            CheckProbe::press(codex);
-            settle(*root);
+        if (choosePopUpItem(root, QStringLiteral("AI 来源"), QStringLiteral("Codex")))
             record(m_model.selectedProvider() == AIProvider::codex,
                    QStringLiteral("production AI source popup changes the shared source filter"));
-        } else {
+        else
             record(false, QStringLiteral("production AI source popup is mounted"));
-        }
-        if (QWidget *month = shownWidget(root, QStringLiteral("qz.ai.filter.period.2"))) {
-            CheckProbe::press(month);
-            settle(*root);
+        if (choosePopUpItem(root, QStringLiteral("记录范围"), QStringLiteral("30 天")))
             record(m_model.selectedPeriod() == AIUsagePeriod::month,
                    QStringLiteral("production AI period popup changes the shared record range"));
-        } else {
+        else
             record(false, QStringLiteral("production AI period popup is mounted"));
-        }
         resize(kSizes[0]);
         m_model.navigate(AIUsageDestination::overview());
         settle(*root);
@@ -319,7 +332,7 @@ private:
         if (route.destination.kind != AIUsageDestination::Kind::overview)
             return;
         WorkbenchScrollView *scroll = nullptr;
-        for (WorkbenchScrollView *candidate : page.findChildren<WorkbenchScrollView *>()) {
+        for (WorkbenchScrollView *candidate : m_fixture.window().findChildren<WorkbenchScrollView *>()) {
             if (!scroll || candidate->width() > scroll->width())
                 scroll = candidate;
         }
@@ -333,7 +346,7 @@ private:
             return rect ? QStringLiteral("Optional(") + rectText(*rect) + QStringLiteral(")") : QStringLiteral("nil");
         };
         printCheckDetail(QStringLiteral("AI page viewport=%1 scroll=%2 clip=%3 style=%4")
-                             .arg(rectText(page.rect()),
+                             .arg(rectText(m_fixture.window().rect()),
                                   optional(scroll ? std::optional<QRect>(scroll->rect()) : std::nullopt),
                                   optional(scroll ? std::optional<QRect>(scroll->viewport()->rect()) : std::nullopt),
                                   scroll ? (overlay ? QStringLiteral("Optional(1)") : QStringLiteral("Optional(0)"))

@@ -9,6 +9,7 @@
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalCoordinator.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalEnvironment.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalHost.h"
+#include "QuorvelDarireri/WorkbenchModal/WorkbenchScrollView.h"
 
 #include "ZazovoruVoda/AIUsage/AIUsageDocuments.h"
 #include "ZazovoruVoda/AIUsage/AIUsageHistoryState.h"
@@ -121,7 +122,10 @@ void AIUsageNativeFixture::mount()
     WorkbenchModalEnvironment::setCoordinator(m_window.get(), m_coordinator.get());
     AIUsageModuleView::Environment environment;
     environment.returnToSettingsPrivacy = [] {};
-    m_page = new AIUsageModuleView(*m_model, std::move(environment), m_window.get());
+    // The page inside the production scroll view, which carries the overlay scrollers, as the window's page
+    // scroll holds it.
+    m_page = new AIUsageModuleView(*m_model, std::move(environment));
+    m_scroll = new WorkbenchScrollView(m_page, Qt::Vertical, true, m_window.get());
     m_host = new WorkbenchModalHost(*m_coordinator, m_window.get());
     m_coordinator->setHostWindow(m_window.get());
     placeChildren();
@@ -130,7 +134,7 @@ void AIUsageNativeFixture::mount()
 void AIUsageNativeFixture::placeChildren()
 {
     const QRect area(QPoint(0, 0), m_window->size());
-    m_page->setGeometry(area);
+    m_scroll->setGeometry(area);
     m_host->setGeometry(area);
     m_host->raise();
 }

@@ -17,6 +17,7 @@ class FakeAIQuotaNotifications;
 class NativeUIFixtureWindow;
 class WorkbenchModalCoordinator;
 class WorkbenchModalHost;
+class WorkbenchScrollView;
 
 /// What the AI usage native suite builds, in the order it builds it: the documents in `root`/AIUsage, the model
 /// over them, and the real page under a shared modal host in an 864x660 fixture window. The destructor takes it
@@ -39,7 +40,7 @@ public:
     void startModel();
     /// The page in the window, both laid out over the window's whole area; the window is not shown.
     void mount();
-    /// The page and the modal host over the window's current size.
+    /// The page's scroll view and the modal host over the window's current size.
     void placeChildren();
 
     const std::filesystem::path &root() const { return m_root; }
@@ -61,6 +62,7 @@ private:
     std::unique_ptr<WorkbenchModalCoordinator> m_coordinator;
     std::unique_ptr<NativeUIFixtureWindow> m_window;
     AIUsageModuleView *m_page = nullptr;
+    WorkbenchScrollView *m_scroll = nullptr;
     WorkbenchModalHost *m_host = nullptr;
 };
 

@@ -11,23 +11,33 @@
 #include "QuorvelDarireri/AIUsagePage/AIManualQuotaForm.h"
 #include "QuorvelDarireri/AIUsagePage/AIProviderQuotaCard.h"
 #include "QuorvelDarireri/AIUsagePage/AIQuotaLayoutInspection.h"
+#include "QuorvelDarireri/AIUsagePage/AITokenChart.h"
 #include "QuorvelDarireri/AIUsagePage/AIUsageDialogContent.h"
+#include "QuorvelDarireri/AIUsagePage/AIUsagePageNavigation.h"
 #include "QuorvelDarireri/DesignKit/UsageResetClock.h"
 #include "QuorvelDarireri/DesignKit/UsageResetDetailsView.h"
 #include "QuorvelDarireri/DesignKit/WBButton.h"
 #include "QuorvelDarireri/DesignKit/WBDateInput.h"
 #include "QuorvelDarireri/DesignKit/WBEditableComboSurface.h"
 #include "QuorvelDarireri/DesignKit/WBPageHeader.h"
+#include "QuorvelDarireri/DesignKit/WBPageNote.h"
 #include "QuorvelDarireri/DesignKit/WBSettingSwitch.h"
+#include "QuorvelDarireri/DesignKit/WBText.h"
 #include "QuorvelDarireri/DesignKit/WBTextField.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
+#include "QuorvelDarireri/Fakes/FakeClaudeSubscription.h"
+#include "QuorvelDarireri/Fakes/FakeFileChooser.h"
 #include "QuorvelDarireri/Fixtures/CheckWait.h"
 #include "QuorvelDarireri/Fixtures/FakeAIQuotaNotifications.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalCoordinator.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalEnvironment.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalHost.h"
+#include "QuorvelDarireri/WorkbenchModal/WorkbenchScrollView.h"
+#include "QuorvelDarireri/WorkbenchScene/WorkbenchPageCanvas.h"
 
 #include "ZazovoruVoda/AIUsage/AIDocumentDate.h"
+#include "ZazovoruVoda/AIUsage/AITokenLedger.h"
+#include "ZazovoruVoda/AIUsage/AITokenLedgerStore.h"
 #include "ZazovoruVoda/AIUsage/AIUsageDocuments.h"
 
 #include "Support/TemporaryFolder.h"
@@ -85,6 +95,8 @@ protected:
         environment.homeDirectory = folder.path() / "home";
         environment.claudeConfigVariable = std::string();
         environment.scanWorkers = 1;
+        if (holdsClaude)
+            environment.claudeSubscription = &claude;
         model = std::make_unique<AIUsageModel>(folder.path() / "AI", std::move(environment));
         window = std::make_unique<QWidget>();
         window->resize(width, 900);
@@ -96,8 +108,16 @@ protected:
         pageEnvironment.timeZone = [] { return std::string("Asia/Shanghai"); };
         pageEnvironment.location = [] { return std::string("上海"); };
         pageEnvironment.openNotificationSettings = [this] { ++openedNotificationSettings; };
-        page = new AIUsageModuleView(*model, std::move(pageEnvironment), window.get());
-        page->setGeometry(0, 0, width, 900);
+        if (holdsClaude)
+            pageEnvironment.chooser = [this] { return &chooser; };
+        // Held as the window holds it: in the page scroll, inside the 24-point page insets.
+        WorkbenchPageLayout layout;
+        layout.insets = QMarginsF(24, 24, 24, 24);
+        layout.width = width - 48;
+        WorkbenchEnvironment::setPageLayout(window.get(), layout);
+        page = new AIUsageModuleView(*model, std::move(pageEnvironment));
+        scroll = new WorkbenchScrollView(new WorkbenchPageCanvas(page), Qt::Vertical, true, window.get());
+        scroll->setGeometry(0, 0, width, 900);
         host = new WorkbenchModalHost(coordinator, window.get());
         host->setGeometry(0, 0, width, 900);
         coordinator.setHostWindow(window.get());
@@ -154,11 +174,16 @@ protected:
 
     TemporaryFolder folder;
     FakeAIQuotaNotifications notifications;
+    /// Set before `make`: the Claude client's answers wait for the test, and the page has a file chooser.
+    bool holdsClaude = false;
+    QuorvelDarireriTests::FakeClaudeSubscription claude;
+    QuorvelDarireriTests::FakeFileChooser chooser;
     UsageResetClock clock{[] { return kNow; }};
     std::unique_ptr<AIUsageModel> model;
     WorkbenchModalCoordinator coordinator;
     std::unique_ptr<QWidget> window;
     WorkbenchModalHost *host = nullptr;
+    WorkbenchScrollView *scroll = nullptr;
     AIUsageModuleView *page = nullptr;
     int returnedToSettings = 0;
     int openedNotificationSettings = 0;
@@ -358,6 +383,16 @@ TEST_F(AIUsageModuleViewTest, HistoryPagesResetWithTheirFilters)
 TEST_F(AIUsageModuleViewTest, RendersOfEverySectionAtTwoWidths)
 {
     writeClaudeReading(76);
+    // A few days of local records, so that the token card shows its bars, parts and newest rows.
+    AITokenLedger ledger(kNow.addingSeconds(-40 * 86400));
+    std::vector<AITokenRecord> records;
+    for (int i = 0; i < 12; ++i)
+        records.emplace_back("r" + std::to_string(i), i % 2 == 0 ? AIProvider::codex : AIProvider::claude,
+                             kNow.addingSeconds(-3600.0 - i * 13 * 3600), i % 3 == 0 ? "gpt-5" : "claude-sonnet-4-5",
+                             AITokenCounts{12'000 + i * 5'000, 3'000 + i * 700, 40'000, i * 90});
+    ledger.merge(records, kNow);
+    std::filesystem::create_directories(dataFolder());
+    AITokenLedgerStore{dataFolder() / AIUsageDocuments::kTokenLedgerFileName}.save(ledger);
     for (const int width : {912, 1408}) {
         window.reset();
         make(width);
@@ -387,6 +422,35 @@ TEST_F(AIUsageModuleViewTest, RendersOfEverySectionAtTwoWidths)
         model->resetNavigation();
         pump();
     }
+}
+
+TEST_F(AIUsageModuleViewTest, ThePickOnTheTokenChartNamesItsBucketAndOutlivesARebuild)
+{
+    make();
+    AITokenChart *chart = page->tokenChart();
+    ASSERT_NE(chart, nullptr);
+    auto *footnote = page->section()->findChild<WBText *>(QStringLiteral("qz.ai.tokens.footnote"));
+    ASSERT_NE(footnote, nullptr);
+    EXPECT_EQ(footnote->text(), QStringLiteral("此范围内尚无可识别记录"));
+    ASSERT_EQ(chart->inputs().buckets.size(), 7u) << "the model starts on 7 days";
+
+    const QRectF slot = chart->barRect(3).isEmpty() ? QRectF(chart->width() * 3.5 / 7, 10, 1, 1) : chart->barRect(3);
+    QTest::mouseMove(chart, slot.center().toPoint());
+    pump();
+    const Date picked = chart->inputs().buckets[3].date;
+    EXPECT_EQ(page->selectedBucket(), picked);
+    EXPECT_TRUE(footnote->text().endsWith(QStringLiteral(" · 0 Token"))) << footnote->text().toStdString();
+
+    // Another period rebuilds the section; the pick stays and the footnote names its nearest bucket there.
+    model->setSelectedPeriod(AIUsagePeriod::month);
+    pump();
+    ASSERT_NE(page->tokenChart(), nullptr);
+    EXPECT_EQ(page->tokenChart()->inputs().buckets.size(), 30u);
+    EXPECT_EQ(page->tokenChart()->selection(), picked);
+    auto *rebuilt = page->section()->findChild<WBText *>(QStringLiteral("qz.ai.tokens.footnote"));
+    ASSERT_NE(rebuilt, nullptr);
+    EXPECT_TRUE(rebuilt->text().endsWith(QStringLiteral(" · 0 Token")));
+    model->setSelectedPeriod(AIUsagePeriod::week);
 }
 
 struct ManualCase
@@ -693,6 +757,9 @@ TEST_F(AIUsageModuleViewTest, AQuotaFileIsPreviewedBeforeItIsStoredAndTheDialogR
         ASSERT_NE(confirm, nullptr);
         EXPECT_TRUE(confirm->isEnabled());
         EXPECT_EQ(confirm->label().text, QStringLiteral("确认导入"));
+        auto *status = inDialog<QWidget>(QStringLiteral("qz.ai.connection.status"));
+        ASSERT_NE(status, nullptr);
+        EXPECT_EQ(status->accessibleName(), QStringLiteral("可读取")) << "60 s old by the page's clock";
         bool showsShare = false;
         for (const auto *text : dialogContent()->findChildren<QLabel *>())
             showsShare = showsShare || text->text().contains(QStringLiteral("42%"));
@@ -710,6 +777,66 @@ TEST_F(AIUsageModuleViewTest, AQuotaFileIsPreviewedBeforeItIsStoredAndTheDialogR
         EXPECT_EQ(model->configuration(AIProvider::codex).manualSnapshot.has_value(), confirmed);
     }
     EXPECT_DOUBLE_EQ(model->configuration(AIProvider::codex).manualSnapshot->shortWindow->usedPercent, 42.5);
+}
+
+TEST_F(AIUsageModuleViewTest, AMemberLoginCanBeCancelledAndTheSessionsFolderChangedFromTheClaudeDialog)
+{
+    writeClaudeReading(40);
+    holdsClaude = true;
+    make();
+    refreshed();
+    model->presentDialog(AIUsageDialog::claudeConnect());
+    pump();
+    AIClaudeConnectionForm *form = dialogContent() != nullptr ? dialogContent()->claudeForm() : nullptr;
+    ASSERT_NE(form, nullptr);
+    auto *cancel = inDialog<WBButton>(QStringLiteral("qz.ai.claude.cancel-member-login"));
+    ASSERT_NE(cancel, nullptr);
+    EXPECT_FALSE(cancel->isVisibleTo(dialogContent())) << "no login runs";
+
+    form->setAdvancedExpanded(true);
+    claude.pending.clear();
+    click(QStringLiteral("qz.ai.claude.member-login"));
+    ASSERT_FALSE(claude.pending.empty());
+    EXPECT_EQ(claude.pending.back().first, "signInSeparately");
+    EXPECT_TRUE(form->isBusy());
+    EXPECT_TRUE(cancel->isVisibleTo(dialogContent()));
+    EXPECT_TRUE(cancel->isEnabled()) << "the one control that works while the login waits";
+    EXPECT_FALSE(inDialog<WBButton>(QStringLiteral("qz.ai.claude.enableSync"))->isEnabled());
+
+    click(QStringLiteral("qz.ai.claude.cancel-member-login"));
+    EXPECT_FALSE(form->isBusy());
+    EXPECT_FALSE(cancel->isVisibleTo(dialogContent()));
+    auto *outcome = inDialog<WBPageNote>(QStringLiteral("qz.ai.claude.outcome"));
+    ASSERT_NE(outcome, nullptr);
+    EXPECT_EQ(outcome->text(), QString::fromUtf8(AIClaudeConnectionForm::kLoginCancelled));
+    // The login's late answer changes nothing: the stored reading stays, the dialog stays usable.
+    while (claude.answer(ZazovoruVoda::ClaudeSubscriptionReading::unavailable("登录超时")))
+        pump();
+    pump();
+    EXPECT_FALSE(form->isBusy());
+    ASSERT_NE(inDialog<WBPageNote>(QStringLiteral("qz.ai.claude.outcome")), nullptr);
+    EXPECT_EQ(inDialog<WBPageNote>(QStringLiteral("qz.ai.claude.outcome"))->text(),
+              QString::fromUtf8(AIClaudeConnectionForm::kLoginCancelled))
+        << "the late answer does not replace the line";
+    const auto summary = AIUsagePageNavigation::providerSummary(*model, AIProvider::claude);
+    ASSERT_TRUE(summary.snapshot.has_value());
+    EXPECT_EQ(model->dialog(), AIUsageDialog::claudeConnect());
+
+    // "更改目录" opens the folder dialog at the stored folder, and the chosen folder is previewed first.
+    const std::string stored = model->configuration(AIProvider::claude).sessionsPath;
+    click(QStringLiteral("qz.ai.claude.sessions"));
+    ASSERT_TRUE(chooser.state()->isOpen());
+    EXPECT_EQ(chooser.state()->requests.back().startDirectory, QString::fromStdString(stored));
+    const auto chosen = folder.path() / "elsewhere";
+    std::filesystem::create_directories(chosen);
+    chooser.state()->answer(QStringList{QString::fromStdString(chosen.string())});
+    ASSERT_TRUE(CheckWait::until(
+        [&] {
+            pump();
+            return model->dialog() == AIUsageDialog::connectionPreview();
+        },
+        std::chrono::seconds(20)));
+    EXPECT_EQ(model->configuration(AIProvider::claude).sessionsPath, stored) << "nothing stored before confirming";
 }
 
 TEST_F(AIUsageModuleViewTest, TheProviderPageExplainsTheResetOfTheChosenWindow)

@@ -1,5 +1,6 @@
 // The rules of the AI usage page that draw nothing: compact token counts, the weighted columns, the record and
 // month pages, the history sums at the 64-bit bounds, the dialog body limit and what a quota card says.
+#include "QuorvelDarireri/AIUsagePage/AIConnectionPreviewForm.h"
 #include "QuorvelDarireri/AIUsagePage/AIDialogShell.h"
 #include "QuorvelDarireri/AIUsagePage/AIProviderQuotaCard.h"
 #include "QuorvelDarireri/AIUsagePage/AITokenHistorySelection.h"
@@ -292,6 +293,34 @@ TEST(AIUsagePagePresentationTest, PercentagesAtTheLevelEdges)
         ASSERT_EQ(shown.rows.size(), 1u);
         EXPECT_EQ(shown.rows[0].percentText, QString::fromUtf8(c.percent)) << c.used;
         EXPECT_EQ(shown.rows[0].remainingText, QString::fromUtf8(c.remaining)) << c.used;
+    }
+}
+
+TEST(AIUsagePagePresentationTest, ThePreviewSaysWhetherItsReadingIsStillCurrent)
+{
+    struct Case
+    {
+        const char *name;
+        bool canConnect;
+        std::optional<double> observedAgo;
+        const char *title;
+        bool good;
+    };
+    const Case cases[] = {
+        {"current", true, 900.0, "可读取", true},
+        {"expired", true, 901.0, "可读取 · 已过期", false},
+        {"without a reading time", true, std::nullopt, "可读取", true},
+        {"unreadable, however fresh", false, 0.0, "不可读取", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        AIUsageConnectionPreview preview;
+        preview.canConnect = c.canConnect;
+        if (c.observedAgo)
+            preview.observedAt = kNow.addingSeconds(-*c.observedAgo);
+        const auto [title, good] = AIConnectionPreviewForm::status(preview, kNow);
+        EXPECT_EQ(title, QString::fromUtf8(c.title));
+        EXPECT_EQ(good, c.good);
     }
 }
 

@@ -31,6 +31,8 @@
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalCoordinator.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalEnvironment.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalHost.h"
+#include "QuorvelDarireri/WorkbenchModal/WorkbenchScrollView.h"
+#include "QuorvelDarireri/WorkbenchScene/WorkbenchPageCanvas.h"
 
 #include "ZazovoruVoda/AIUsage/AIDocumentDate.h"
 #include "ZazovoruVoda/AIUsage/AIUsageDestination.h"
@@ -165,8 +167,14 @@ protected:
         models.timeZone = [] { return std::string("Asia/Shanghai"); };
         models.aiPage = aiPage;
         models.now = [this] { return current; };
-        page = new UsageStatisticsView(std::move(models), window.get());
-        page->setGeometry(0, 0, width, height);
+        // Held as the window holds it: in the page scroll, inside the 24-point page insets.
+        WorkbenchPageLayout layout;
+        layout.insets = QMarginsF(24, 24, 24, 24);
+        layout.width = width - 48;
+        WorkbenchEnvironment::setPageLayout(window.get(), layout);
+        page = new UsageStatisticsView(std::move(models));
+        auto *scroll = new WorkbenchScrollView(new WorkbenchPageCanvas(page), Qt::Vertical, true, window.get());
+        scroll->setGeometry(0, 0, width, height);
         host = new WorkbenchModalHost(coordinator, window.get());
         host->setGeometry(0, 0, width, height);
         coordinator.setHostWindow(window.get());
