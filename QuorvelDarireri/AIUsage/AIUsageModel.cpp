@@ -343,12 +343,12 @@ void AIUsageModel::publishScan(std::int64_t generation, Date at, std::vector<AIU
                 finishRefresh(generation);
                 return;
             }
-            m_tokenLedger = update.ledger;
+            m_tokenLedger = std::move(update.ledger);
             m_records = m_tokenLedger.records();
             m_tokenHistoryCapacityLimited = m_tokenLedger.capacityLimited();
-            m_tokenHistoryMessage = update.tokenError;
-            m_monthlyTokenHistory = update.monthlySummaries;
-            m_quotaHistory = update.quotaHistory;
+            m_tokenHistoryMessage = std::move(update.tokenError);
+            m_monthlyTokenHistory = std::move(update.monthlySummaries);
+            m_quotaHistory = std::move(update.quotaHistory);
             if (m_claudeSubscriptionReading && m_claudeSubscriptionReading->snapshot() &&
                 std::find(m_quotaHistory.begin(), m_quotaHistory.end(), *m_claudeSubscriptionReading->snapshot()) ==
                     m_quotaHistory.end()) {
