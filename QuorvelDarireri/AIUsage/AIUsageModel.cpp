@@ -343,12 +343,12 @@ void AIUsageModel::publishScan(std::int64_t generation, Date at, std::vector<AIU
                 finishRefresh(generation);
                 return;
             }
-            m_tokenLedger = update.ledger;
+            m_tokenLedger = std::move(update.ledger);
             m_records = m_tokenLedger.records();
             m_tokenHistoryCapacityLimited = m_tokenLedger.capacityLimited();
-            m_tokenHistoryMessage = update.tokenError;
-            m_monthlyTokenHistory = update.monthlySummaries;
-            m_quotaHistory = update.quotaHistory;
+            m_tokenHistoryMessage = std::move(update.tokenError);
+            m_monthlyTokenHistory = std::move(update.monthlySummaries);
+            m_quotaHistory = std::move(update.quotaHistory);
             if (m_claudeSubscriptionReading && m_claudeSubscriptionReading->snapshot() &&
                 std::find(m_quotaHistory.begin(), m_quotaHistory.end(), *m_claudeSubscriptionReading->snapshot()) ==
                     m_quotaHistory.end()) {
@@ -609,6 +609,8 @@ void AIUsageModel::startClaudeSubscriptionTask(std::optional<ClaudeConnectionAct
         return; // the running reading answers for this one too
     const std::int64_t generation = ++m_claudeSubscriptionGeneration;
     m_isRefreshingClaudeSubscription = true;
+    // Connections waiting for the fetch this one replaces end as cancelled.
+    releaseClaudeFetchWaiters();
     QPointer<AIUsageModel> model(this);
     auto answer = [model, generation](ClaudeSubscriptionReading reading) {
         // The reader answers on its own executor; the model is touched on the GUI thread only.
@@ -795,6 +797,7 @@ void AIUsageModel::prepareForQuit(std::function<void()> done)
     m_previewStop.request_stop();
     ++m_claudeSubscriptionGeneration;
     m_isRefreshingClaudeSubscription = false;
+    releaseClaudeFetchWaiters();
     while (!m_subscriptionFollowups.empty())
         cancelSubscriptionFollowup(m_subscriptionFollowups.begin()->first);
     if (m_timer)

@@ -241,7 +241,10 @@ public:
     static ZazovoruVoda::AIUsageSourceConfiguration
     confirmedConfiguration(const ZazovoruVoda::AIUsageSourceConfiguration &stored,
                            const ZazovoruVoda::AIUsageSourceConfiguration &previewed, bool singleImport);
-    /// Connects the Claude subscription: saves the source enabled and reads the membership with `action`.
+    /// Connects the Claude subscription of an enabled source: reads the membership with `action` (`check` joins a
+    /// running reading, the logins replace it), and for a valid reading saves the source on without its manual
+    /// reading. `done` gets the outcome, which is recorded unless the connection was refused before it started or
+    /// cancelled on the way.
     void connectClaudeSubscription(ZazovoruVoda::ClaudeConnectionAction action,
                                    std::function<void(ZazovoruVoda::AISubscriptionConnectionResult)> done = {});
 
@@ -421,6 +424,25 @@ public:
     void prepareForQuit(std::function<void()> done);
     void cancelQuitPreparation();
 
+    // ----- the Claude connection dialog -----
+    /// "正在检查 Claude 会员额度，请稍候。": a Claude connection asked for while one runs or while quitting.
+    static constexpr const char *kClaudeAlreadyConnecting = "正在检查 Claude 会员额度，请稍候。";
+    /// "Claude 额度连接已取消。": a connection whose reading was stopped or replaced on the way; never recorded.
+    static constexpr const char *kClaudeConnectionCancelled = "Claude 额度连接已取消。";
+    /// "Claude 会员登录已取消，原有读数已保留。": the outcome line after `cancelClaudeSubscriptionLogin`.
+    static constexpr const char *kClaudeLoginCancelled = "Claude 会员登录已取消，原有读数已保留。";
+    /// A member login (`signIn` or `signInSeparately`) started by `connectClaudeSubscription` runs; the dialog
+    /// offers "取消连接" meanwhile.
+    bool isConnectingClaudeSubscriptionAccount() const { return m_isConnectingClaudeSubscriptionAccount; }
+    /// "取消连接": stops a running member login; its connection ends as cancelled without recording anything, the
+    /// outcome line tells the login was cancelled, and the stored reading, summaries and settings stay. Nothing
+    /// while no member login runs.
+    void cancelClaudeSubscriptionLogin();
+    // "更改目录" of the Claude dialog and the Codex card is `chooseSessionsFolder(provider, chooser, parent)`: the
+    // folder dialog opens at the stored folder and the chosen one is shown in the connection preview, from which
+    // closing or confirming returns to the Claude dialog. The folder a connection asked for is taken with
+    // `chooseSessionsFolder(url, provider)` (see `UsageSubscriptionAuthorization`).
+
 Q_SIGNALS:
     /// A published value changed.
     void changed();
@@ -567,6 +589,16 @@ private:
     std::optional<std::pair<ZazovoruVoda::AIProvider, std::string>> m_pendingPriceChoice;
     bool m_pendingPriceBack = false;
     bool m_claudeUsesSeparateLogin = false;
+
+    // The Claude connection dialog.
+    /// Ends the Claude connection started at `generation`: stale, recorded or refused as its Part tells.
+    void finishClaudeConnection(std::int64_t generation, bool login,
+                                const std::function<void(ZazovoruVoda::AISubscriptionConnectionResult)> &done);
+    /// Runs the connections waiting for the Claude fetch: once it has applied its reading, or once it was stopped
+    /// or replaced (a waiter then finds another generation and ends as cancelled).
+    void releaseClaudeFetchWaiters();
+    bool m_isConnectingClaudeSubscriptionAccount = false;
+    std::vector<std::function<void()>> m_claudeFetchWaiters;
 
     // Destroyed in reverse: the work (joining its executor, whose last jobs use the reader and the store) goes
     // before them.

@@ -50,6 +50,7 @@ void AIUsageModel::storeClaudeReading(const ClaudeSubscriptionReading &answered)
             if (self.m_preparingForQuit) {
                 self.m_isRefreshingClaudeSubscription = false;
                 self.announce();
+                self.releaseClaudeFetchWaiters();
                 return;
             }
             self.m_claudeUsesSeparateLogin = separate;
@@ -80,6 +81,7 @@ void AIUsageModel::applyClaudeAnswer(const ClaudeSubscriptionReading &answered)
                 // Switched off or quitting meanwhile: the store kept the reading, nothing is shown.
                 self.m_isRefreshingClaudeSubscription = false;
                 self.announce();
+                self.releaseClaudeFetchWaiters();
                 return;
             }
             self.mergeQuotaHistory(update.quotaHistory);
@@ -114,6 +116,7 @@ void AIUsageModel::publishClaudeReading(const ClaudeSubscriptionReading &reading
     m_isRefreshingClaudeSubscription = false;
     if (m_preparingForQuit) {
         announce();
+        releaseClaudeFetchWaiters();
         return;
     }
     m_claudeSubscriptionReading = reading;
@@ -126,6 +129,7 @@ void AIUsageModel::publishClaudeReading(const ClaudeSubscriptionReading &reading
     applyClaudeSubscriptionReading();
     updateSubscriptionConnectionResults();
     announce();
+    releaseClaudeFetchWaiters();
 }
 
 } // namespace QuorvelDarireri

@@ -206,6 +206,7 @@ void AIUsageModel::cancelClaudeSubscriptionFetch()
     ++m_claudeSubscriptionGeneration;
     m_isRefreshingClaudeSubscription = false;
     announce();
+    releaseClaudeFetchWaiters();
 }
 
 bool AIUsageModel::stepBack()

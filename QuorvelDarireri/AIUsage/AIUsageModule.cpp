@@ -47,6 +47,7 @@ AIUsageModule::AIUsageModule(const std::filesystem::path &directory, Platform pl
         environment.claudeSubscription = m_parts->subscription.get();
     }
     environment.urlOpener = platform.urlOpener;
+    environment.makeTimer = std::move(platform.makeTimer);
     m_parts->model = std::make_unique<AIUsageModel>(directory, std::move(environment));
 }
 

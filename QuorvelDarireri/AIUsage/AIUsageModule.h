@@ -4,6 +4,7 @@
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchModuleDescriptor.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchShellModule.h"
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -15,6 +16,7 @@ class ClaudeSubscriptionProviding;
 namespace QuorvelDarireri {
 
 class ProcessSpawning;
+class RetryTimer;
 class TerminalLaunching;
 
 class AIQuotaNotificationProviding;
@@ -52,6 +54,8 @@ public:
         bool automaticStart = true;
         /// Opens the desktop's terminal for the Claude login switch; none leaves the command on the clipboard.
         TerminalLaunching *terminalLauncher = nullptr;
+        /// Makes the ticks a local connection's wait and its follow-up are paced by; none: the model's own.
+        std::function<std::unique_ptr<RetryTimer>(std::chrono::milliseconds interval)> makeTimer;
         // Every service but the chooser is the caller's and must outlive the module.
     };
 

@@ -272,6 +272,7 @@ WorkbenchModulePlatform PlatformServices::modulePlatform(bool hasProgramIdentifi
     made.makeUsageTimer = [](std::chrono::seconds interval) -> std::unique_ptr<RetryTimer> {
         return std::make_unique<BoottimeRetryTimer>(interval);
     };
+    made.makeRetryTimer = [this](std::chrono::milliseconds interval) { return makeRetryTimer(interval); };
     made.networkPathMonitors = []() -> std::unique_ptr<NetworkPathMonitoring> {
         return std::make_unique<NetworkPathMonitor>();
     };

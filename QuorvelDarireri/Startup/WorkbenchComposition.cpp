@@ -150,6 +150,7 @@ WorkbenchModules makeWorkbenchModules(const std::filesystem::path &workbenchFold
     ai.automaticStart = platform.aiUsageAutomaticStart;
     ai.processSpawner = platform.processSpawner;
     ai.terminalLauncher = platform.terminalLauncher;
+    ai.makeTimer = platform.makeRetryTimer;
     modules.ai = std::make_shared<AIUsageModule>(workbenchFolder / "AI", std::move(ai));
     DesktopWidgetsController::Environment widgets;
     widgets.windowActivation = platform.windowActivation;

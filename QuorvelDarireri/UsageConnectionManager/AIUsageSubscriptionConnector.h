@@ -13,9 +13,9 @@ class AIUsageModel;
 class FileChooser;
 
 /// The subscription connections over the AI usage model's own flows (the source switched on, a short wait for its
-/// first live reading, then a follow-up); a folder the process cannot read is
-/// asked for through a chooser `makeChooser` makes at the first question (none: never asked). Holds the model weakly: a
-/// model gone answers nothing.
+/// first live reading, then a follow-up); a folder the process cannot read is asked for through
+/// `UsageSubscriptionAuthorization` with a chooser `makeChooser` makes at the first connection that may ask (none:
+/// never asked). Holds the model weakly: a model gone answers nothing.
 class AIUsageSubscriptionConnector final : public UsageSubscriptionConnecting
 {
 public:

@@ -125,21 +125,52 @@ void AITokenLedger::validate() const
     }
 }
 
-bool AITokenLedger::advanceWithoutChange(const std::vector<AITokenRecord> &records, Date now, bool capacityLimited,
-                                         std::size_t maximumRecords)
+Date AITokenLedger::retentionStartAt(Date now) const
 {
-    if (!isValidInstant(now))
-        return false;
     Date retentionStart = now.addingSeconds(-kRetentionSeconds);
     if (m_archivedBefore && *m_archivedBefore > retentionStart)
         retentionStart = *m_archivedBefore;
-    if (!mergesWithoutChange(records, retentionStart, now.addingSeconds(kFutureToleranceSeconds), maximumRecords))
-        return false;
+    return retentionStart;
+}
+
+void AITokenLedger::moveDates(Date now, Date retentionStart, bool capacityLimited)
+{
     const Date updatedAt = std::max(m_updatedAt, now);
     m_archivedMonths = AITokenMonthSummary::archiving(m_archivedMonths, {}, updatedAt);
     m_updatedAt = updatedAt;
     m_archivedBefore = retentionStart;
     m_capacityLimited = m_capacityLimited || capacityLimited;
+}
+
+bool AITokenLedger::advanceWithoutChange(const std::vector<AITokenRecord> &records, Date now, bool capacityLimited,
+                                         std::size_t maximumRecords)
+{
+    if (!wouldAdvanceWithoutChange(records, now, maximumRecords))
+        return false;
+    moveDates(now, retentionStartAt(now), capacityLimited);
+    return true;
+}
+
+bool AITokenLedger::wouldAdvanceWithoutChange(const std::vector<AITokenRecord> &records, Date now,
+                                              std::size_t maximumRecords) const
+{
+    return isValidInstant(now) && mergesWithoutChange(records, retentionStartAt(now),
+                                                      now.addingSeconds(kFutureToleranceSeconds), maximumRecords);
+}
+
+bool AITokenLedger::advanceAgainWithoutChange(Date checkedAt, Date latestRecord, Date now, bool capacityLimited)
+{
+    if (!isValidInstant(now))
+        return false;
+    // A record later than the window's end at the check was passed over then and may lie inside the window now.
+    if (latestRecord > checkedAt.addingSeconds(kFutureToleranceSeconds))
+        return false;
+    // The check found the held records in time order: the first is the one that leaves the window first. The
+    // start of the window never moves back, so every record the check passed over as too old stays so.
+    const Date retentionStart = retentionStartAt(now);
+    if (!m_records.empty() && m_records.front().timestamp < retentionStart)
+        return false;
+    moveDates(now, retentionStart, capacityLimited);
     return true;
 }
 

@@ -63,6 +63,14 @@ public:
     /// an earlier `merge` took.
     bool advanceWithoutChange(const std::vector<AITokenRecord> &records, Date now, bool capacityLimited,
                               std::size_t maximumRecords = kMaximumRecords);
+    /// Whether `advanceWithoutChange` with these records would hold at `now`; changes nothing.
+    bool wouldAdvanceWithoutChange(const std::vector<AITokenRecord> &records, Date now,
+                                   std::size_t maximumRecords = kMaximumRecords) const;
+    /// `advanceWithoutChange` for records of which `wouldAdvanceWithoutChange` (or `advanceWithoutChange`) held at
+    /// `checkedAt`, none of them later than `latestRecord`, with no record merged since: only the window's ends
+    /// are checked again, not every record. False, changing nothing, once a held record has left the window or
+    /// one of the records may have come into it since.
+    bool advanceAgainWithoutChange(Date checkedAt, Date latestRecord, Date now, bool capacityLimited);
 
     /// Stored summaries plus the detail records at or before `through`, folded into months with `through` as the
     /// current time; only `provider`'s when given.
@@ -96,6 +104,10 @@ private:
     /// True when merging `records` would leave the held records exactly as they are.
     bool mergesWithoutChange(const std::vector<AITokenRecord> &records, Date retentionStart, Date latestAccepted,
                              std::size_t maximumRecords) const;
+    /// The earliest time a record is kept at `now`: 31 days back, or the end of what was archived when later.
+    Date retentionStartAt(Date now) const;
+    /// The dates `merge` moves when the held records stay as they are.
+    void moveDates(Date now, Date retentionStart, bool capacityLimited);
     AITokenLedger() = default;
 
     std::int64_t m_schemaVersion = kSchemaVersion;

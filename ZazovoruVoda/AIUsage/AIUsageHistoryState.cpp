@@ -147,6 +147,19 @@ void AIUsageHistoryState::writeQuotaHistory(bool unreadableCountsAsChanged) cons
     ProtectedAtomicFile::write(encodeQuotaHistory(m_quotaHistory), m_quotaURL);
 }
 
+void AIUsageHistoryState::noteUnchangedMerge(const std::vector<AITokenRecord> &records, Date now, bool known)
+{
+    // Checked once after a merge, off the refresh that follows: a refresh over unchanged logs brings the same
+    // records again, and then only the window's ends need a look.
+    m_unchangedMerge.reset();
+    if (!known && !m_ledger.wouldAdvanceWithoutChange(records, now))
+        return;
+    Date latest = now;
+    for (const auto &record : records)
+        latest = std::max(latest, record.timestamp);
+    m_unchangedMerge = UnchangedMerge{m_ledgerVersion, now, latest};
+}
+
 AIUsageHistoryUpdate AIUsageHistoryState::update(const std::vector<AITokenRecord> &records,
                                                  const std::vector<AIQuotaSnapshot> &snapshots, Date now,
                                                  bool capacityLimited, const std::function<bool()> &isCancelled,
@@ -200,11 +213,19 @@ AIUsageHistoryUpdate AIUsageHistoryState::update(const std::vector<AITokenRecord
     if (merged) {
         m_ledger = std::move(*merged);
         ++m_ledgerVersion;
-    } else if (!m_ledger.advanceWithoutChange(records, now, capacityLimited)) {
+        noteUnchangedMerge(records, now, false);
+    } else if (m_unchangedMerge && m_unchangedMerge->ledgerVersion == m_ledgerVersion &&
+               m_ledger.advanceAgainWithoutChange(m_unchangedMerge->checkedAt, m_unchangedMerge->latestRecord, now,
+                                                  capacityLimited)) {
+        // The same records as last time, checked whole then: only the window's ends were looked at.
+    } else if (m_ledger.advanceWithoutChange(records, now, capacityLimited)) {
+        noteUnchangedMerge(records, now, true);
+    } else {
         AITokenLedger full = m_ledger;
         fullMerge(full);
         m_ledger = std::move(full);
         ++m_ledgerVersion;
+        noteUnchangedMerge(records, now, false);
     }
     m_hasLastMerged = !tokenError;
     if (m_hasLastMerged && !sameInput) {

@@ -89,6 +89,18 @@ private:
     bool m_tokensPending = false;
     /// Counts the merges that may have changed the held records.
     std::uint64_t m_ledgerVersion = 0;
+    /// The last merged records would merge into the ledger of `ledgerVersion` without changing it, as checked at
+    /// `checkedAt`; none of them is later than `latestRecord`. Lets the next pass over the same records skip the
+    /// check of every record.
+    struct UnchangedMerge
+    {
+        std::uint64_t ledgerVersion = 0;
+        Date checkedAt;
+        Date latestRecord;
+    };
+    std::optional<UnchangedMerge> m_unchangedMerge;
+    /// Notes whether `records` would now merge into the ledger without change.
+    void noteUnchangedMerge(const std::vector<AITokenRecord> &records, Date now, bool known);
     /// The monthly totals of the last update, handed back while the records, the archive and the month stay.
     struct SummaryMemo
     {

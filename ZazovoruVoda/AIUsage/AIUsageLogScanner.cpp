@@ -4,10 +4,14 @@
 #include "ZazovoruVoda/AIUsage/AIUsageLogReader.h"
 #include "ZazovoruVoda/Foundation/FileError.h"
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -15,6 +19,7 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <thread>
 
@@ -28,25 +33,120 @@ using Clock = std::chrono::steady_clock;
 constexpr auto kProgressInterval = std::chrono::milliseconds(50);
 constexpr int kMaximumWorkers = 8;
 
-bool hasLogExtension(const std::filesystem::path &file, bool anyCase)
+/// Whether a file name ends in ".jsonl" (compared without regard to case when `anyCase`). As for a path's
+/// extension, a name's leading dot does not start one: ".jsonl" alone has none.
+bool hasLogExtension(std::string_view name, bool anyCase)
 {
-    const std::string extension = file.extension().string();
+    const std::size_t dot = name.rfind('.');
+    if (dot == std::string_view::npos || dot == 0 || name == "..")
+        return false;
+    const std::string_view extension = name.substr(dot);
     if (!anyCase)
         return extension == ".jsonl";
-    if (extension.size() != 6 || extension[0] != '.')
+    if (extension.size() != 6)
         return false;
-    std::string lowered = extension;
-    std::transform(lowered.begin(), lowered.end(), lowered.begin(),
-                   [](unsigned char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
-    return lowered == ".jsonl";
+    constexpr std::string_view wanted = ".jsonl";
+    for (std::size_t i = 0; i < wanted.size(); ++i) {
+        const char c = extension[i];
+        if ((c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c) != wanted[i])
+            return false;
+    }
+    return true;
 }
+
+/// A log file the walk found, with what `lstat` told of it there (none when it could not be asked).
+struct FoundFile
+{
+    std::filesystem::path path;
+    std::optional<struct stat> status;
+};
 
 struct Walk
 {
-    std::vector<std::filesystem::path> files;
+    std::vector<FoundFile> files;
     bool cutShort = false;
     bool failed = false;
 };
+
+/// An open folder, closed when it goes.
+class FolderHandle
+{
+public:
+    explicit FolderHandle(DIR *folder) : m_folder(folder) {}
+    FolderHandle(const FolderHandle &) = delete;
+    FolderHandle &operator=(const FolderHandle &) = delete;
+    ~FolderHandle()
+    {
+        if (m_folder != nullptr)
+            ::closedir(m_folder);
+    }
+    DIR *get() const { return m_folder; }
+
+private:
+    DIR *m_folder;
+};
+
+/// Lists the folder open as `descriptor` (which the handle made from it owns) depth first, in the order the file
+/// system gives, each entry relative to the folder it lies in: no path is resolved from the root again, and the
+/// entry's type comes from the listing wherever the file system tells it. Folders that cannot be opened are passed
+/// over, as are links: a link is never followed into a folder. False once the walk is to end (stopped, or past the
+/// bound of entries).
+bool walkFolder(int descriptor, const std::filesystem::path &folder,
+                const std::optional<AIUsageLogScanner::Options::Selection> &selection, const std::stop_token &stop,
+                const std::function<void(std::size_t)> &found, std::int64_t &entries, Walk &walk)
+{
+    FolderHandle handle(::fdopendir(descriptor));
+    if (handle.get() == nullptr) {
+        ::close(descriptor);
+        return true;
+    }
+    const int folderDescriptor = ::dirfd(handle.get());
+    while (const dirent *entry = ::readdir(handle.get())) {
+        const std::string_view name(entry->d_name);
+        if (name == "." || name == "..")
+            continue;
+        if (stop.stop_requested())
+            return false;
+        found(walk.files.size());
+        if (selection) {
+            if (++entries > selection->maximumEntries) {
+                walk.cutShort = true;
+                return false;
+            }
+            if (name.starts_with('.'))
+                continue;
+        }
+        std::optional<struct stat> status;
+        bool isFolder = entry->d_type == DT_DIR;
+        if (entry->d_type == DT_UNKNOWN) {
+            struct stat asked
+            {
+            };
+            if (::fstatat(folderDescriptor, entry->d_name, &asked, AT_SYMLINK_NOFOLLOW) == 0) {
+                status = asked;
+                isFolder = S_ISDIR(asked.st_mode);
+            }
+        }
+        if (isFolder) {
+            const int child =
+                ::openat(folderDescriptor, entry->d_name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            if (child >= 0 && !walkFolder(child, folder / entry->d_name, selection, stop, found, entries, walk))
+                return false;
+            continue;
+        }
+        if (!hasLogExtension(name, selection.has_value()))
+            continue;
+        if (!status) {
+            struct stat asked
+            {
+            };
+            if (::fstatat(folderDescriptor, entry->d_name, &asked, AT_SYMLINK_NOFOLLOW) == 0)
+                status = asked;
+        }
+        walk.files.push_back({folder / entry->d_name, status});
+    }
+    return true;
+}
 
 // `found` is told the number of files found so far, entry by entry, so that a long walk still tells its progress.
 Walk logFiles(const std::vector<std::filesystem::path> &roots,
@@ -56,41 +156,30 @@ Walk logFiles(const std::vector<std::filesystem::path> &roots,
     Walk walk;
     std::int64_t entries = 0;
     for (const auto &root : roots) {
-        std::error_code error;
-        if (!std::filesystem::is_directory(std::filesystem::symlink_status(root, error)))
+        struct stat status
+        {
+        };
+        if (::lstat(root.c_str(), &status) != 0 || !S_ISDIR(status.st_mode))
             continue;
-        std::filesystem::recursive_directory_iterator entry(
-            root, std::filesystem::directory_options::skip_permission_denied, error);
-        if (error) {
-            walk.failed = true;
+        const int descriptor = ::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (descriptor < 0) {
+            // A folder the user may not read is passed over like one within; any other failure is told.
+            if (errno != EACCES)
+                walk.failed = true;
             continue;
         }
-        for (; !error && entry != std::filesystem::recursive_directory_iterator(); entry.increment(error)) {
+        if (!walkFolder(descriptor, root, selection, stop, found, entries, walk)) {
             if (stop.stop_requested())
                 return {};
-            found(walk.files.size());
-            if (selection) {
-                if (++entries > selection->maximumEntries) {
-                    walk.cutShort = true;
-                    break;
-                }
-                if (entry->path().filename().string().starts_with('.')) {
-                    entry.disable_recursion_pending();
-                    continue;
-                }
-            }
-            if (!hasLogExtension(entry->path(), selection.has_value()))
-                continue;
-            std::error_code typeError;
-            if (entry->symlink_status(typeError).type() != std::filesystem::file_type::directory)
-                walk.files.push_back(entry->path());
-        }
-        if (walk.cutShort)
             break;
+        }
     }
     // Sorted so that the order of readings does not depend on the order the file system lists entries in.
-    std::sort(walk.files.begin(), walk.files.end());
-    walk.files.erase(std::unique(walk.files.begin(), walk.files.end()), walk.files.end());
+    std::sort(walk.files.begin(), walk.files.end(),
+              [](const FoundFile &a, const FoundFile &b) { return a.path < b.path; });
+    walk.files.erase(std::unique(walk.files.begin(), walk.files.end(),
+                                 [](const FoundFile &a, const FoundFile &b) { return a.path == b.path; }),
+                     walk.files.end());
     return walk;
 }
 
@@ -332,8 +421,12 @@ AIUsageLogScanResult AIUsageLogScanner::scan(const std::vector<std::filesystem::
     Walk walk = logFiles(roots, options.selection, options.stop, found);
     result.entriesCutShort = walk.cutShort;
     result.walkFailed = walk.failed;
-    for (auto &file : walk.files)
-        items.emplace_back().file = std::move(file);
+    std::vector<std::optional<struct stat>> statuses;
+    statuses.reserve(walk.files.size());
+    for (auto &file : walk.files) {
+        items.emplace_back().file = std::move(file.path);
+        statuses.push_back(file.status);
+    }
     if (options.stop.stop_requested())
         return cancelled();
     progress.filesFound = static_cast<std::int64_t>(items.size());
@@ -344,10 +437,15 @@ AIUsageLogScanResult AIUsageLogScanner::scan(const std::vector<std::filesystem::
     std::vector<std::size_t> toRead;
     for (std::size_t i = 0; i < items.size(); ++i) {
         Item &item = items[i];
+        // What the walk asked of the file where it listed it; asked here only when it could not be asked there.
         struct stat status
         {
         };
-        if (::lstat(item.file.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) {
+        if (statuses[i])
+            status = *statuses[i];
+        else if (::lstat(item.file.c_str(), &status) != 0)
+            status.st_mode = 0;
+        if (!S_ISREG(status.st_mode)) {
             item.kind = Item::Kind::unreadable;
             continue;
         }

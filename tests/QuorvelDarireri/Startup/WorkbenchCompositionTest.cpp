@@ -1,11 +1,14 @@
 // The composition root makes the workbench's modules over the platform services it is handed, and nothing else.
 #include "QuorvelDarireri/Startup/WorkbenchComposition.h"
 
+#include "QuorvelDarireri/AIUsage/AIUsageModel.h"
+#include "QuorvelDarireri/AIUsage/AIUsageModule.h"
 #include "QuorvelDarireri/Calendar/CalendarModel.h"
 #include "QuorvelDarireri/Calendar/CalendarModule.h"
 #include "QuorvelDarireri/CalendarPage/CalendarModuleView.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModel.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModule.h"
+#include "QuorvelDarireri/Fakes/FakeRetryTimer.h"
 #include "QuorvelDarireri/Fakes/FakeWorkbenchModulePlatform.h"
 #include "QuorvelDarireri/Fakes/WorkbenchAppModelFixture.h"
 #include "QuorvelDarireri/SpaceCleaning/SpaceCleaningModel.h"
@@ -33,6 +36,7 @@
 
 #include <QAbstractButton>
 #include <QCoreApplication>
+#include <QUrl>
 
 namespace WorkbenchCompositionTestCases {
 namespace {
@@ -242,6 +246,43 @@ TEST(WorkbenchCompositionTest, PageLinksOpenThroughTheHandedUrlOpener)
         modules.context->model().dismissDialogs();
         QCoreApplication::sendPostedEvents();
     }
+    modules.device->shutdown();
+    modules.cleaning->shutdown();
+    modules.vault->shutdown();
+}
+
+// The AI model paces a local connection's wait by the timers the root hands the modules: a 0.1 s timer made by the
+// handed maker runs while the connection waits, and its tick is what ends the wait.
+TEST(WorkbenchCompositionTest, TheAIConnectionWaitTicksOnTheRootsTimers)
+{
+    ZazovoruVodaTests::TemporaryFolder folder;
+    QuorvelDarireriTests::FakeWorkbenchModulePlatform fakes(folder.path());
+    std::vector<std::pair<std::chrono::milliseconds, std::shared_ptr<FakeRetryTimer::State>>> made;
+    WorkbenchModulePlatform platform = fakes.platform();
+    platform.makeRetryTimer = [&made](std::chrono::milliseconds interval) -> std::unique_ptr<RetryTimer> {
+        made.emplace_back(interval, std::make_shared<FakeRetryTimer::State>());
+        return std::make_unique<FakeRetryTimer>(made.back().second);
+    };
+    const WorkbenchModules modules = makeWorkbenchModules(folder.path() / "Workbench", platform);
+    ASSERT_NE(modules.ai, nullptr);
+    AIUsageModel &model = modules.ai->model();
+    std::filesystem::create_directories(folder.path() / "sessions");
+    ASSERT_TRUE(
+        model.chooseSessionsFolder(QUrl::fromLocalFile(QString::fromStdString((folder.path() / "sessions").string())),
+                                   ZazovoruVoda::AIProvider::codex));
+    std::optional<ZazovoruVoda::AISubscriptionConnectionResult> result;
+    model.connectLocalSubscription(ZazovoruVoda::AIProvider::codex, [&](auto answer) { result = answer; });
+    ASSERT_EQ(made.size(), 1u) << "the wait's timer comes from the root's maker";
+    EXPECT_EQ(made[0].first, std::chrono::milliseconds(100));
+    EXPECT_TRUE(made[0].second->active);
+    EXPECT_FALSE(result.has_value());
+    // Switched off meanwhile, the connection ends at the next tick of that timer.
+    ASSERT_TRUE(model.setEnabled(false, ZazovoruVoda::AIProvider::codex));
+    EXPECT_FALSE(result.has_value());
+    ASSERT_TRUE(FakeRetryTimer::fire(*made[0].second));
+    ASSERT_TRUE(result.has_value());
+    EXPECT_EQ(result->message, "来源连接已取消。");
+    ASSERT_TRUE(processUntil([&] { return !model.isRefreshing(); }));
     modules.device->shutdown();
     modules.cleaning->shutdown();
     modules.vault->shutdown();

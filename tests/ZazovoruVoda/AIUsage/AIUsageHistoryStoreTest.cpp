@@ -128,6 +128,46 @@ TEST_F(AIUsageHistoryStoreTest, ReadingsAreKeptOncePerKeyWithinTimeAndCountLimit
     EXPECT_EQ(aged.quotaHistory()[0].observedAt, kNow.addingSeconds(1000 - 2678400));
 }
 
+// A refresh over unchanged logs hands the same records again and again while time moves: the ledger must stay what
+// a plain merge at each of those times gives, also once a held record leaves the window or a record that lay too
+// far ahead comes into it.
+TEST_F(AIUsageHistoryStoreTest, TheSameRecordsAgainGiveWhatAFreshMergeGivesAsTimeMoves)
+{
+    const std::vector<AITokenRecord> records{
+        record("old", kNow.addingSeconds(-2678400 + 180)), record("recent", kNow.addingSeconds(-60)),
+        record("ahead", kNow.addingSeconds(400)), // beyond the 300 s tolerance at first
+    };
+    struct Step
+    {
+        const char *name;
+        double offset;
+        std::vector<std::string> held;
+    };
+    const Step steps[] = {
+        {"merged", 0, {"old", "recent"}},
+        {"the same a minute later", 60, {"old", "recent"}},
+        {"a record that lay ahead comes into the window", 120, {"old", "recent", "ahead"}},
+        {"again, nothing changes", 150, {"old", "recent", "ahead"}},
+        {"the oldest leaves the window", 200, {"recent", "ahead"}},
+        {"and stays gone", 260, {"recent", "ahead"}},
+    };
+    AIUsageHistoryState state = makeState(false, false);
+    AITokenLedger reference(kNow.addingSeconds(-86400));
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.name);
+        const Date at = kNow.addingSeconds(step.offset);
+        const AIUsageHistoryUpdate update = state.update(records, {}, at, false);
+        reference.merge(records, at);
+        ASSERT_FALSE(update.tokenError);
+        std::vector<std::string> held;
+        for (const auto &kept : state.ledger().records())
+            held.push_back(kept.id);
+        EXPECT_EQ(held, step.held);
+        EXPECT_EQ(state.ledger(), reference) << "dates and archive as a plain merge moves them";
+        EXPECT_EQ(update.ledger, state.ledger());
+    }
+}
+
 TEST_F(AIUsageHistoryStoreTest, TheHistoryKeepsTheNewest8000ReadingsInOrder)
 {
     AIUsageHistoryState state = makeState(false, false);

@@ -145,6 +145,33 @@ TEST(AIUsageLogScannerTest, LinksAreNeitherReadNorFollowed)
     EXPECT_EQ(cache.count(), 0);
 }
 
+// Which names an unbounded scan reads, at every depth of the folder: ".jsonl" exactly, as a name's extension (a
+// leading dot starts none), and nothing that only looks like one.
+TEST(AIUsageLogScannerTest, OnlyNamesEndingInTheLogExtensionAreReadAtEveryDepth)
+{
+    struct Case
+    {
+        const char *name;
+        bool read;
+    };
+    const Case cases[] = {
+        {"top.jsonl", true},    {"a/b/c/deep.jsonl", true},       {"a/..jsonl", true},         {"a/.jsonl", false},
+        {"UPPER.JSONL", false}, {"a/b/session.jsonl.bak", false}, {"a/b/session.json", false}, {"a/b/jsonl", false},
+    };
+    TemporaryFolder folder;
+    for (const auto &c : cases)
+        folder.write(std::string("projects/") + c.name, fixtureText("claude-resumed.jsonl"));
+    std::filesystem::create_directories(folder / "projects/a/empty/folder");
+    AIUsageParseCache cache = defaultCache();
+    const auto result = AIUsageLogScanner::scan({folder / "projects"}, AIProvider::claude, cache, Date::now());
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(result.cacheKeys.contains((folder / "projects" / c.name).string()), c.read);
+    }
+    EXPECT_EQ(result.filesParsed, 3);
+    EXPECT_FALSE(result.walkFailed);
+}
+
 // Many files and many bytes: every file is read or taken from the cache, none is lost, and the cache stays within
 // its limits. CI uses a smaller folder; QUORVEL_AI_LOG_FOLDER_FILES and QUORVEL_AI_LOG_FOLDER_BYTES scale it up to
 // the 750 files and 4 GB the benchmark reads.
