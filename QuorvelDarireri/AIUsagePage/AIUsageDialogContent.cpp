@@ -129,7 +129,7 @@ AIUsageDialogContent::AIUsageDialogContent(AIUsageModel &model, ZazovoruVoda::AI
     } else if (m_dialog.kind == Kind::claudeConnect) {
         AIUsageModel *owner = &model;
         m_claude = new AIClaudeConnectionForm(model, {surroundings.chooser, surroundings.copySwitchCommand,
-                                                      [owner] { owner->cancelClaudeSubscriptionFetch(); }});
+                                                      [owner] { owner->cancelClaudeSubscriptionLogin(); }});
         column->addWidget(m_claude);
         actions << m_claude->actions();
         close = [this] { m_claude->close(); };
