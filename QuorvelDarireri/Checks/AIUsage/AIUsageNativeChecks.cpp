@@ -1,6 +1,7 @@
 #include "QuorvelDarireri/Checks/AIUsage/AIUsageNativeChecks.h"
 
 #include "QuorvelDarireri/AIUsage/AIUsageModel.h"
+#include "QuorvelDarireri/AIUsagePage/AIQuotaLayoutInspection.h"
 #include "QuorvelDarireri/AIUsagePage/AIUsageDialogContent.h"
 #include "QuorvelDarireri/AIUsagePage/AIUsageModuleView.h"
 #include "QuorvelDarireri/Checks/AIUsage/AIUsageNativeFixture.h"
@@ -108,13 +109,14 @@ std::optional<QRect> screenFrame(QWidget *root, const QString &identifier)
     return QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size());
 }
 
-/// The page is ready once the source filter is laid out with an area and both providers' quota headers are.
+/// The page is ready once the source filter is laid out with an area and both providers' quota headers have
+/// registered their frames.
 bool hostReadiness(AIUsageNativeFixture &fixture)
 {
     QWidget *root = &fixture.window();
     return shownWidget(root, QStringLiteral("qz.ai.filter.source")) != nullptr &&
-           screenFrame(root, QStringLiteral("qz.ai.quota.header.codex")).has_value() &&
-           screenFrame(root, QStringLiteral("qz.ai.quota.header.claude")).has_value();
+           fixture.inspection().screenFrame(QStringLiteral("qz.ai.quota.header.codex")).has_value() &&
+           fixture.inspection().screenFrame(QStringLiteral("qz.ai.quota.header.claude")).has_value();
 }
 
 /// A reminder or form the window shows as a window of its own instead of in the shared host.
@@ -202,7 +204,6 @@ public:
                 routeChecks(route);
             }
         }
-        printCheckLine("SKIP AI quota region and provider surface checks not in this build");
         printCheckLine("SKIP daily quota chart checks not in this build");
     }
 
@@ -277,7 +278,7 @@ public:
         settle(window);
         record(!coordinator.topmostPresentation().has_value(),
                QStringLiteral("an unchanged manual form can close without a discard prompt"));
-        printCheckLine("SKIP AI dialog geometry checks not in this build");
+        m_counts += AIUsageNativeChecks::checkDialogGeometry(m_fixture);
     }
 
     void navigationAndIsolation()
@@ -316,6 +317,11 @@ private:
                QStringLiteral("AI route %1 lays out at content width %2 without an attached sheet")
                    .arg(QString::fromUtf8(route.text))
                    .arg(m_width));
+        if (route.destination.kind == AIUsageDestination::Kind::provider) {
+            (void)AIUsageNativeChecks::checkProviderSurfaces(m_counts, route.destination.provider, &m_fixture.window(),
+                                                             page.contentWidth());
+            return;
+        }
         if (route.destination.kind != AIUsageDestination::Kind::overview)
             return;
         WorkbenchScrollView *scroll = nullptr;
@@ -338,6 +344,7 @@ private:
                                   optional(scroll ? std::optional<QRect>(scroll->viewport()->rect()) : std::nullopt),
                                   scroll ? (overlay ? QStringLiteral("Optional(1)") : QStringLiteral("Optional(0)"))
                                          : QStringLiteral("nil")));
+        (void)AIUsageNativeChecks::checkQuotaRows(m_counts, &m_fixture.window(), m_fixture.inspection(), m_width);
     }
 
     AIUsageNativeFixture &m_fixture;

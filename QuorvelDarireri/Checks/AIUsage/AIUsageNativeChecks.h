@@ -5,14 +5,19 @@
 #include "ZazovoruVoda/AIUsage/AIQuotaSnapshot.h"
 #include "ZazovoruVoda/Foundation/Date.h"
 
+#include <QRectF>
 #include <QStringList>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <vector>
 
 class QWidget;
 
 namespace QuorvelDarireri {
+
+class AIQuotaLayoutInspection;
+class AIUsageNativeFixture;
 
 /// The self-check suite of the AI usage page, nested in `--self-check`. It writes "sources.json" and
 /// "quota-history.json" into a temporary root through the production encoders (both sources off, over folders
@@ -47,6 +52,43 @@ public:
     static std::vector<ZazovoruVoda::AIQuotaSnapshot> syntheticQuotaHistory(ZazovoruVoda::Date now);
     /// The summary line: "AI native checks: " + passed + "/" + checks + " passed".
     static std::string summaryLine(const CheckCounts &counts);
+
+    // ----- probes; frames are global (screen) rectangles, y growing downward -----
+    /// The frame of the largest widget under `root` (root included) whose object name or accessible name is
+    /// `identifier`, shown, with a positive finite area; none without one.
+    static std::optional<QRectF> largestFrame(QWidget *root, const QString &identifier);
+    /// Minimum x, minimum y, width and height each differ by less than 0.5.
+    static bool framesMatch(const QRectF &first, const QRectF &second);
+    /// Both regions are registered with frames whose vertical centres and heights each differ by less than 1.
+    static bool sharesRow(const QString &first, const QString &second, const AIQuotaLayoutInspection &inspection);
+    /// "Optional((x, y, width, height))", or "nil" without a frame.
+    static QString frameText(const std::optional<QRectF> &frame);
+
+    /// The four quota-card alignment checks of the overview at `width` ("... at <width> pt"), recorded into
+    /// `counts`, then their DETAIL line; answers how many failed.
+    static int checkQuotaRows(CheckCounts &counts, QWidget *root, const AIQuotaLayoutInspection &inspection, int width);
+    /// The seven surface checks of a provider page whose content is `width` wide ("... in <p> at <width> pt"),
+    /// recorded into `counts`, then their DETAIL line; answers how many failed.
+    static int checkProviderSurfaces(CheckCounts &counts, ZazovoruVoda::AIProvider provider, QWidget *root,
+                                     double width);
+
+    /// An open AI dialog's header, body and footer as its shell registers them.
+    struct DialogRegions
+    {
+        QRectF header;
+        QRectF body;
+        QRectF footer;
+    };
+    /// All three regions, or none when one is missing.
+    static std::optional<DialogRegions> dialogRegions(const AIQuotaLayoutInspection &inspection);
+    /// Header, body and footer each wider than 100 and inside `content` grown by 2; the header at least 20 high,
+    /// the body higher than `minimumBodyHeight`, the footer at least 32; stacked downward with at most 2 of overlap.
+    static bool dialogChromeFits(const QRectF &content, double minimumBodyHeight, const DialogRegions &regions);
+    /// The dialog geometry scenario over the mounted fixture: at 864x660, 736x620 and 1360x880 the manual entry,
+    /// the reminder, the Claude connection, the help and the Claude disconnection, a connection preview of an empty
+    /// "isolated-preview" folder of the root and a short refusal; 7 checks a size. Leaves the window at 1360x880 and
+    /// no dialog open.
+    static CheckCounts checkDialogGeometry(AIUsageNativeFixture &fixture);
 };
 
 } // namespace QuorvelDarireri

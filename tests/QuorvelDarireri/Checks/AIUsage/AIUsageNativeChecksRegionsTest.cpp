@@ -1,0 +1,268 @@
+#include "QuorvelDarireri/AIUsagePage/AIQuotaLayoutInspection.h"
+#include "QuorvelDarireri/Checks/AIUsage/AIUsageNativeChecks.h"
+
+#include "tests/QuorvelDarireri/Support/CheckRunOutput.h"
+
+#include <gtest/gtest.h>
+
+#include <QWidget>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace QuorvelDarireri {
+namespace AIUsageNativeChecksRegionsTestCases {
+
+namespace {
+
+using ZazovoruVoda::AIProvider;
+
+/// A window that counts as shown without being mapped, so frames are read without a window manager.
+std::unique_ptr<QWidget> shownWindow(int width, int height)
+{
+    auto window = std::make_unique<QWidget>(nullptr, Qt::Window | Qt::FramelessWindowHint);
+    window->setAttribute(Qt::WA_DontShowOnScreen);
+    window->setGeometry(0, 0, width, height);
+    window->show();
+    return window;
+}
+
+QWidget *named(QWidget *parent, const char *name, const QRect &geometry)
+{
+    auto *widget = new QWidget(parent);
+    widget->setObjectName(QString::fromUtf8(name));
+    widget->setGeometry(geometry);
+    widget->show();
+    return widget;
+}
+
+/// The checks' verdicts, in order, of a run whose titles all end with `suffix`.
+std::vector<std::string> verdictsInOrder(const std::string &output)
+{
+    std::vector<std::string> verdicts;
+    std::istringstream lines(output);
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind("PASS ", 0) == 0 || line.rfind("FAIL ", 0) == 0)
+            verdicts.push_back(line.substr(0, 4));
+    return verdicts;
+}
+
+std::set<int> failedIndices(const std::vector<std::string> &verdicts)
+{
+    std::set<int> failed;
+    for (std::size_t index = 0; index < verdicts.size(); ++index)
+        if (verdicts[index] == "FAIL")
+            failed.insert(int(index) + 1);
+    return failed;
+}
+
+/// The top of a provider page as its Part lays it out at content width `width`: two equal cards 12 apart, the
+/// title and the compact action in the validity card's heading, and the history notice with its text. The
+/// title and action are children of their card, the text of its notice, so a planted move carries them along.
+struct SurfacePage
+{
+    std::unique_ptr<QWidget> window;
+    QWidget *quota = nullptr;
+    QWidget *validity = nullptr;
+    QWidget *title = nullptr;
+    QWidget *action = nullptr;
+    QWidget *notice = nullptr;
+    QWidget *text = nullptr;
+
+    explicit SurfacePage(int width, int cardHeight = 290)
+    {
+        window = shownWindow(width, 700);
+        const int column = (width - 12) / 2;
+        quota = named(window.get(), "qz.ai.detail.quota.codex", QRect(0, 100, column, cardHeight));
+        validity = named(window.get(), "qz.ai.detail.validity", QRect(column + 12, 100, column, cardHeight));
+        title = named(validity, "qz.ai.detail.validity.title", QRect(37, 16, 80, 18));
+        action = named(validity, "qz.ai.detail.manageSources", QRect(column - 14 - 60, 11, 60, 28));
+        notice = named(window.get(), "qz.ai.detail.historyNotice", QRect(0, 500, width, 38));
+        text = named(notice, "qz.ai.notice.text", QRect(36, 10, width - 48, 18));
+    }
+};
+
+struct SurfaceCase
+{
+    const char *fault;
+    int width;
+    int cardHeight;
+    std::function<void(SurfacePage &)> plant;
+    std::set<int> failing;
+};
+
+} // namespace
+
+TEST(AIUsageNativeChecksRegionsTest, EachPlantedSurfaceFaultFailsExactlyItsCheck)
+{
+    const std::vector<SurfaceCase> cases = {
+        {"the page as laid out", 816, 290, [](SurfacePage &) {}, {}},
+        {"a 1200-wide page keeps the ordinary 283 floor", 1200, 284, [](SurfacePage &) {}, {}},
+        {"a 1201-wide page asks for the taller 287 floor", 1201, 284, [](SurfacePage &) {}, {3}},
+        {"a second, smaller widget carries the quota card's name",
+         816,
+         290,
+         [](SurfacePage &page) { named(page.window.get(), "qz.ai.detail.quota.codex", QRect(0, 0, 10, 10)); },
+         {}},
+        {"the validity card off by the gap", 816, 290, [](SurfacePage &page) { page.validity->move(420, 100); }, {2}},
+        {"a card 6 shorter than its neighbour",
+         816,
+         290,
+         [](SurfacePage &page) { page.validity->resize(page.validity->width(), 284); },
+         {3}},
+        {"a 61 wide action still counts as compact",
+         816,
+         290,
+         [](SurfacePage &page) { page.action->setGeometry(page.action->geometry().adjusted(-1, 0, 0, 0)); },
+         {}},
+        {"a 62 wide action",
+         816,
+         290,
+         [](SurfacePage &page) { page.action->setGeometry(page.action->geometry().adjusted(-2, 0, 0, 0)); },
+         {4}},
+        {"the action at the card's bottom",
+         816,
+         290,
+         [](SurfacePage &page) { page.action->move(page.action->x(), 290 - 25 - 14); },
+         {5}},
+        {"a notice of two lines", 816, 290, [](SurfacePage &page) { page.notice->resize(816, 56); }, {6}},
+        {"the notice text after a 14 point icon", 816, 290, [](SurfacePage &page) { page.text->move(34, 10); }, {7}},
+        {"no history notice", 816, 290, [](SurfacePage &page) { delete page.notice; }, {1, 6, 7}},
+    };
+    for (const SurfaceCase &scenario : cases) {
+        SCOPED_TRACE(scenario.fault);
+        SurfacePage page(scenario.width, scenario.cardHeight);
+        scenario.plant(page);
+        CheckCounts counts;
+        testing::internal::CaptureStdout();
+        const int failures =
+            AIUsageNativeChecks::checkProviderSurfaces(counts, AIProvider::codex, page.window.get(), scenario.width);
+        const std::string output = testing::internal::GetCapturedStdout();
+        const auto verdicts = verdictsInOrder(output);
+        ASSERT_EQ(verdicts.size(), 7u) << output;
+        EXPECT_EQ(failedIndices(verdicts), scenario.failing) << output;
+        EXPECT_EQ(failures, int(scenario.failing.size()));
+        EXPECT_EQ(counts, (CheckCounts{7, std::int64_t(scenario.failing.size())}));
+        const std::string label = " in codex at " + std::to_string(scenario.width) + " pt\n";
+        EXPECT_NE(
+            output.find("history notice spans the page and retains its 17.6 pt line box plus 20 pt padding" + label),
+            std::string::npos)
+            << output;
+        EXPECT_EQ(QuorvelDarireriTests::countLinesStartingWith(output, "DETAIL AI provider codex at "), 1) << output;
+    }
+}
+
+namespace {
+
+/// The overview's two quota cards as registered regions: a weekly-only Codex card, whose weekly bar stands in its
+/// first row and whose explanation fills its second, beside a Claude card with both windows.
+struct QuotaCards
+{
+    std::unique_ptr<QWidget> window = shownWindow(700, 300);
+    AIQuotaLayoutInspection inspection;
+    std::map<std::string, QWidget *> regions;
+
+    QuotaCards()
+    {
+        AIQuotaLayoutInspection::install(window.get(), &inspection);
+        for (const auto &[provider, x] : {std::pair{"codex", 0}, std::pair{"claude", 320}}) {
+            add(std::string("header.") + provider, QRect(x, 0, 300, 40));
+            add(std::string("footer.") + provider, QRect(x, 200, 300, 20));
+        }
+        add("codex.1", QRect(0, 50, 300, 30));
+        add("codex.1.progress", QRect(0, 70, 300, 6));
+        add("codex.availability", QRect(0, 100, 300, 30));
+        add("claude.0", QRect(320, 50, 300, 30));
+        add("claude.0.progress", QRect(320, 70, 300, 6));
+        add("claude.1", QRect(320, 100, 300, 30));
+        add("claude.1.progress", QRect(320, 120, 300, 6));
+    }
+    void add(const std::string &key, const QRect &geometry)
+    {
+        const std::string name = "qz.ai.quota." + key;
+        QWidget *widget = named(window.get(), name.c_str(), geometry);
+        regions[key] = widget;
+        inspection.registerWidget(QString::fromStdString(name), widget);
+    }
+};
+
+} // namespace
+
+TEST(AIUsageNativeChecksRegionsTest, EachPlantedQuotaRowFaultFailsExactlyItsCheck)
+{
+    const std::vector<std::pair<const char *, std::function<void(QuotaCards &)>>> plants = {
+        {"the cards as laid out", [](QuotaCards &) {}},
+        {"a Claude header exactly 1 taller",
+         [](QuotaCards &cards) { cards.regions["header.claude"]->resize(300, 41); }},
+        {"Codex's weekly bar 1.5 below Claude's five-hour bar",
+         [](QuotaCards &cards) {
+             cards.inspection.registerRegion(QStringLiteral("qz.ai.quota.codex.1.progress"),
+                                             cards.regions["codex.1.progress"], QRectF(0, 1.5, 300, 6));
+         }},
+        {"a footer pushed down by a longer status",
+         [](QuotaCards &cards) { cards.regions["footer.codex"]->move(0, 202); }},
+        {"a progress bar made up for the missing five-hour window",
+         [](QuotaCards &cards) { cards.add("codex.0.progress", QRect(0, 90, 300, 6)); }},
+        {"no explanation of the missing window", [](QuotaCards &cards) { delete cards.regions["codex.availability"]; }},
+    };
+    const std::vector<std::set<int>> failing = {{}, {1}, {2}, {3}, {4}, {4}};
+    for (std::size_t index = 0; index < plants.size(); ++index) {
+        SCOPED_TRACE(plants[index].first);
+        QuotaCards cards;
+        plants[index].second(cards);
+        CheckCounts counts;
+        testing::internal::CaptureStdout();
+        const int failures = AIUsageNativeChecks::checkQuotaRows(counts, cards.window.get(), cards.inspection, 864);
+        const std::string output = testing::internal::GetCapturedStdout();
+        const auto verdicts = verdictsInOrder(output);
+        ASSERT_EQ(verdicts.size(), 4u) << output;
+        EXPECT_EQ(failedIndices(verdicts), failing[index]) << output;
+        EXPECT_EQ(failures, int(failing[index].size()));
+        EXPECT_NE(output.find("AI provider headers share a stable row despite differing source and membership "
+                              "metadata at 864 pt\n"),
+                  std::string::npos);
+        EXPECT_NE(output.find("DETAIL AI quota native regions at 864 pt: header.codex=Optional((0.0, 0.0, 300.0, "
+                              "40.0))"),
+                  std::string::npos)
+            << output;
+    }
+}
+
+TEST(AIUsageNativeChecksRegionsTest, DialogChromeKeepsReadableSeparateRegionsInsideTheWindow)
+{
+    const QRectF content(0, 0, 864, 660);
+    const auto regions = [](double headerHeight, double bodyHeight, double footerHeight, double overlap, double width) {
+        const QRectF header(197, 100, width, headerHeight);
+        const QRectF body(197, header.bottom() - overlap, width, bodyHeight);
+        const QRectF footer(197, body.bottom() - overlap, width, footerHeight);
+        return AIUsageNativeChecks::DialogRegions{header, body, footer};
+    };
+    struct Case
+    {
+        const char *shape;
+        AIUsageNativeChecks::DialogRegions regions;
+        double minimumBody;
+        bool fits;
+    };
+    const std::vector<Case> cases = {
+        {"a readable dialog", regions(52, 200, 64, 0, 470), 180, true},
+        {"regions overlapping by 2", regions(52, 200, 64, 2, 470), 180, true},
+        {"regions overlapping by 3", regions(52, 200, 64, 3, 470), 180, false},
+        {"a 31 high footer", regions(52, 200, 31, 0, 470), 12, false},
+        {"a 19 high header", regions(19, 200, 64, 0, 470), 12, false},
+        {"a body exactly at its minimum", regions(52, 180, 64, 0, 470), 180, false},
+        {"regions 100 wide", regions(52, 200, 64, 0, 100), 12, false},
+        {"regions 101 wide", regions(52, 200, 64, 0, 101), 12, true},
+        {"a footer past the window's bottom", regions(52, 600, 64, 0, 470), 12, false},
+    };
+    for (const Case &scenario : cases)
+        EXPECT_EQ(AIUsageNativeChecks::dialogChromeFits(content, scenario.minimumBody, scenario.regions), scenario.fits)
+            << scenario.shape;
+}
+
+} // namespace AIUsageNativeChecksRegionsTestCases
+} // namespace QuorvelDarireri
