@@ -84,6 +84,21 @@ public:
     /// Header, body and footer each wider than 100 and inside `content` grown by 2; the header at least 20 high,
     /// the body higher than `minimumBodyHeight`, the footer at least 32; stacked downward with at most 2 of overlap.
     static bool dialogChromeFits(const QRectF &content, double minimumBodyHeight, const DialogRegions &regions);
+    /// What a row of the dialog geometry scenario asks of its dialog beyond readiness.
+    enum class DialogRow {
+        /// The manual entry: the chrome with a body above 180, in the host's 470-wide presentation.
+        manual,
+        /// The reminder, the Claude connection and the help: the chrome with a body above 12.
+        plain,
+        /// The disconnection: the chrome, a body below 180 and the three regions together below 350 high.
+        confirmation,
+        /// A short refusal: a body below 120 and the three regions together below 300 high.
+        shortError,
+    };
+    /// The verdict of one row, given whether its wait found the dialog ready, the window's content frame, the
+    /// regions read after the wait and the width of the host's topmost presentation.
+    static bool dialogRowPasses(DialogRow row, bool ready, const QRectF &content,
+                                const std::optional<DialogRegions> &regions, std::optional<double> presentationWidth);
     /// The dialog geometry scenario over the mounted fixture: at 864x660, 736x620 and 1360x880 the manual entry,
     /// the reminder, the Claude connection, the help and the Claude disconnection, a connection preview of an empty
     /// "isolated-preview" folder of the root and a short refusal; 7 checks a size. Leaves the window at 1360x880 and

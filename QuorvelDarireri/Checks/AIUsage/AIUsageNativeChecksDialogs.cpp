@@ -115,12 +115,19 @@ private:
             CheckWait::scaled(kClosedBound));
     }
 
+    std::optional<double> presentationWidth() const
+    {
+        const auto top = m_fixture.coordinator().topmostPresentation();
+        return top ? std::optional<double>(top->width) : std::nullopt;
+    }
+
     void manual(const QString &label)
     {
         m_model.presentDialog(AIUsageDialog::manual(), AIProvider::claude);
-        (void)waitFor([this] { return fits(180); });
-        const auto top = m_fixture.coordinator().topmostPresentation();
-        m_counts.record(fits(180) && top && top->width == AIUsageDialogContent::kWidth,
+        const bool ready = waitFor([this] { return fits(180); });
+        m_counts.record(AIUsageNativeChecks::dialogRowPasses(AIUsageNativeChecks::DialogRow::manual, ready, content(),
+                                                             AIUsageNativeChecks::dialogRegions(m_fixture.inspection()),
+                                                             presentationWidth()),
                         QStringLiteral("manual AI dialog has a readable body with separate header and footer inside ") +
                             label);
         m_model.discardDialogChanges();
@@ -131,15 +138,16 @@ private:
     {
         m_model.presentDialog(named.dialog);
         const bool ready = waitFor([this] { return fits(12); });
-        const auto regions = AIUsageNativeChecks::dialogRegions(m_fixture.inspection());
-        bool passed = ready && regions && fits(12);
-        // A confirmation holds one sentence: a short body and a small dialog.
-        if (named.dialog.kind == AIUsageDialog::Kind::disconnect)
-            passed = passed && regions->body.height() < 180 && totalHeight(*regions) < 350;
-        m_counts.record(passed, QString::fromUtf8(named.name) +
-                                    QStringLiteral(" AI dialog uses its real nonzero content height and visible "
-                                                   "separate chrome in ") +
-                                    label);
+        const auto row = named.dialog.kind == AIUsageDialog::Kind::disconnect
+                             ? AIUsageNativeChecks::DialogRow::confirmation
+                             : AIUsageNativeChecks::DialogRow::plain;
+        m_counts.record(AIUsageNativeChecks::dialogRowPasses(row, ready, content(),
+                                                             AIUsageNativeChecks::dialogRegions(m_fixture.inspection()),
+                                                             presentationWidth()),
+                        QString::fromUtf8(named.name) +
+                            QStringLiteral(" AI dialog uses its real nonzero content height and visible separate "
+                                           "chrome in ") +
+                            label);
         m_model.discardDialogChanges();
         settleClosed();
     }
@@ -174,8 +182,9 @@ private:
     {
         m_model.previewSessionsFolder(folder, AIProvider::codex);
         const bool ready = m_model.errorMessage().has_value() && waitFor([this] { return fits(12); });
-        const auto regions = AIUsageNativeChecks::dialogRegions(m_fixture.inspection());
-        m_counts.record(ready && regions && regions->body.height() < 120 && totalHeight(*regions) < 300,
+        m_counts.record(AIUsageNativeChecks::dialogRowPasses(
+                            AIUsageNativeChecks::DialogRow::shortError, ready, content(),
+                            AIUsageNativeChecks::dialogRegions(m_fixture.inspection()), presentationWidth()),
                         QStringLiteral("short AI errors fit their actual message rather than a large fixed-height "
                                        "panel in ") +
                             label);
@@ -214,6 +223,28 @@ bool AIUsageNativeChecks::dialogChromeFits(const QRectF &content, double minimum
     return regions.header.height() >= 20 && regions.body.height() > minimumBodyHeight &&
            regions.footer.height() >= 32 && regions.header.bottom() <= regions.body.top() + 2 &&
            regions.body.bottom() <= regions.footer.top() + 2;
+}
+
+bool AIUsageNativeChecks::dialogRowPasses(DialogRow row, bool ready, const QRectF &content,
+                                          const std::optional<DialogRegions> &regions,
+                                          std::optional<double> presentationWidth)
+{
+    if (!regions)
+        return false;
+    switch (row) {
+    case DialogRow::manual:
+        // The wait's own answer does not count here: the form is judged as it stands, in the host's width.
+        return dialogChromeFits(content, 180, *regions) && presentationWidth == AIUsageDialogContent::kWidth;
+    case DialogRow::plain:
+        return ready && dialogChromeFits(content, 12, *regions);
+    case DialogRow::confirmation:
+        // A confirmation holds one sentence: a short body and a small dialog.
+        return ready && dialogChromeFits(content, 12, *regions) && regions->body.height() < 180 &&
+               totalHeight(*regions) < 350;
+    case DialogRow::shortError:
+        return ready && regions->body.height() < 120 && totalHeight(*regions) < 300;
+    }
+    return false;
 }
 
 CheckCounts AIUsageNativeChecks::checkDialogGeometry(AIUsageNativeFixture &fixture)

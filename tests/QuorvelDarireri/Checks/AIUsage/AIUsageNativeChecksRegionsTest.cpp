@@ -264,5 +264,48 @@ TEST(AIUsageNativeChecksRegionsTest, DialogChromeKeepsReadableSeparateRegionsIns
             << scenario.shape;
 }
 
+TEST(AIUsageNativeChecksRegionsTest, EachDialogRowHoldsItsDialogToItsOwnLimits)
+{
+    using Row = AIUsageNativeChecks::DialogRow;
+    const QRectF content(0, 0, 864, 660);
+    // Header 52 and footer 64 around a body of the given height, 470 wide.
+    const auto stacked = [](double body, double header = 52, double footer = 64) {
+        const QRectF top(197, 60, 470, header);
+        const QRectF middle(197, top.bottom(), 470, body);
+        return std::optional<AIUsageNativeChecks::DialogRegions>(
+            AIUsageNativeChecks::DialogRegions{top, middle, QRectF(197, middle.bottom(), 470, footer)});
+    };
+    struct Case
+    {
+        const char *dialog;
+        Row row;
+        bool ready;
+        std::optional<AIUsageNativeChecks::DialogRegions> regions;
+        std::optional<double> width;
+        bool passes;
+    };
+    const std::vector<Case> cases = {
+        {"a manual form in the host", Row::manual, true, stacked(300), 470, true},
+        {"a manual form judged as it stands after a slow wait", Row::manual, false, stacked(300), 470, true},
+        {"a manual form 480 wide", Row::manual, true, stacked(300), 480, false},
+        {"a manual form outside the host", Row::manual, true, stacked(300), std::nullopt, false},
+        {"a manual form with a 180 high body", Row::manual, true, stacked(180), 470, false},
+        {"a reminder", Row::plain, true, stacked(200), std::nullopt, true},
+        {"a reminder that never became ready", Row::plain, false, stacked(200), std::nullopt, false},
+        {"a reminder without its regions", Row::plain, true, std::nullopt, std::nullopt, false},
+        {"a confirmation 349 high", Row::confirmation, true, stacked(179, 52, 118), std::nullopt, true},
+        {"a confirmation 350 high", Row::confirmation, true, stacked(170, 52, 128), std::nullopt, false},
+        {"a confirmation with a 180 high body", Row::confirmation, true, stacked(180, 40, 40), std::nullopt, false},
+        {"a short error of 119 in under 300", Row::shortError, true, stacked(119, 52, 64), std::nullopt, true},
+        {"a short error with a 120 high body", Row::shortError, true, stacked(120, 52, 64), std::nullopt, false},
+        {"a short error panel 300 high", Row::shortError, true, stacked(100, 100, 100), std::nullopt, false},
+    };
+    for (const Case &scenario : cases)
+        EXPECT_EQ(AIUsageNativeChecks::dialogRowPasses(scenario.row, scenario.ready, content, scenario.regions,
+                                                       scenario.width),
+                  scenario.passes)
+            << scenario.dialog;
+}
+
 } // namespace AIUsageNativeChecksRegionsTestCases
 } // namespace QuorvelDarireri
