@@ -204,7 +204,6 @@ public:
                 routeChecks(route);
             }
         }
-        printCheckLine("SKIP daily quota chart checks not in this build");
     }
 
     void replaceWeeklyOnly()
@@ -320,6 +319,7 @@ private:
         if (route.destination.kind == AIUsageDestination::Kind::provider) {
             (void)AIUsageNativeChecks::checkProviderSurfaces(m_counts, route.destination.provider, &m_fixture.window(),
                                                              page.contentWidth());
+            dailyChart(route.destination.provider, page);
             return;
         }
         if (route.destination.kind != AIUsageDestination::Kind::overview)
@@ -345,6 +345,34 @@ private:
                                   scroll ? (overlay ? QStringLiteral("Optional(1)") : QStringLiteral("Optional(0)"))
                                          : QStringLiteral("nil")));
         (void)AIUsageNativeChecks::checkQuotaRows(m_counts, &m_fixture.window(), m_fixture.inspection(), m_width);
+    }
+
+    /// The provider page's daily chart, brought into view in the page's own scroller, against the history the
+    /// model's readings make; the scroller is put back afterwards.
+    void dailyChart(AIProvider provider, AIUsageModuleView &page)
+    {
+        const QString label =
+            QStringLiteral(" in %1 at %2 pt")
+                .arg(provider == AIProvider::codex ? QStringLiteral("codex") : QStringLiteral("claude"))
+                .arg(int(page.contentWidth()));
+        WorkbenchScrollView *scroll = nullptr;
+        for (WorkbenchScrollView *candidate : page.findChildren<WorkbenchScrollView *>())
+            if (!scroll || candidate->width() > scroll->width())
+                scroll = candidate;
+        if (!scroll || !scroll->widget()) {
+            m_counts.record(false, QStringLiteral("daily bar chart is hosted in the actual page scroller") + label);
+            return;
+        }
+        const int saved = scroll->verticalScrollBar()->value();
+        if (QWidget *section = CheckProbe::find(QStringLiteral("qz.ai.detail.dailyHistory"), scroll->widget()))
+            scroll->ensureWidgetVisible(section, 0, 8);
+        const std::string zone = page.dailyChart() ? page.dailyChart()->inputs().timeZone
+                                                   : ZazovoruVoda::Calendar::current().timeZoneIdentifier();
+        const ZazovoruVoda::AIQuotaDailyHistory history(m_model.quotaHistory(), provider, Date::now(),
+                                                        ZazovoruVoda::Calendar(zone), 31);
+        m_counts += AIUsageNativeChecks::checkDailyChart(provider, history, &m_fixture.window(), m_fixture.inspection(),
+                                                         int(page.contentWidth()), zone);
+        scroll->verticalScrollBar()->setValue(saved);
     }
 
     AIUsageNativeFixture &m_fixture;

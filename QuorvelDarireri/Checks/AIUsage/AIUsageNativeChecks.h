@@ -2,6 +2,7 @@
 
 #include "QuorvelDarireri/Startup/CheckDispatch.h"
 
+#include "ZazovoruVoda/AIUsage/AIQuotaDailyHistory.h"
 #include "ZazovoruVoda/AIUsage/AIQuotaSnapshot.h"
 #include "ZazovoruVoda/Foundation/Date.h"
 
@@ -84,6 +85,25 @@ public:
     /// Header, body and footer each wider than 100 and inside `content` grown by 2; the header at least 20 high,
     /// the body higher than `minimumBodyHeight`, the footer at least 32; stacked downward with at most 2 of overlap.
     static bool dialogChromeFits(const QRectF &content, double minimumBodyHeight, const DialogRegions &regions);
+    /// A day's name in the layout registry: "qz.ai.history." + key + ".quota.cell." + whole seconds since 1970.
+    static QString dayCellIdentifier(const std::string &key, ZazovoruVoda::Date date);
+    /// Whether a day's label tells the series' reading of that day: its last observation and the reading's source,
+    /// or, without a reading, the series' title followed by "无额度读数".
+    static bool labelDescribesDay(const QString &text, const std::optional<ZazovoruVoda::AIQuotaDailyReading> &reading,
+                                  const ZazovoruVoda::AIQuotaDailyWindowSeries &series);
+    /// Whether a shown widget under `root` says `text` (white space folded) in its accessible name, its accessible
+    /// description or the text it shows.
+    static bool pageShowsText(QWidget *root, const QString &text);
+    /// The daily chart checks of one provider's chart shown under `root` (a window) against the history the checks
+    /// expect: the 31 mounted columns on the 88-high plot, their 5 gaps and baseline, no padding day, per window
+    /// its line and its day labels, and on Claude's chart the zero day on the baseline, its hover text and the
+    /// stable column; with `QUORVEL_HOVER_VISUAL_DIR` set also the window's screenshot. Titles end " in " +
+    /// provider + " at " + width + " pt".
+    static CheckCounts checkDailyChart(ZazovoruVoda::AIProvider provider,
+                                       const ZazovoruVoda::AIQuotaDailyHistory &history, QWidget *root,
+                                       const AIQuotaLayoutInspection &inspection, int width,
+                                       const std::string &timeZone);
+
     /// What a row of the dialog geometry scenario asks of its dialog beyond readiness.
     enum class DialogRow {
         /// The manual entry: the chrome with a body above 180, in the host's 470-wide presentation.

@@ -1,10 +1,14 @@
+#include "QuorvelDarireri/AIUsagePage/AIDailyQuotaChart.h"
 #include "QuorvelDarireri/AIUsagePage/AIQuotaLayoutInspection.h"
 #include "QuorvelDarireri/Checks/AIUsage/AIUsageNativeChecks.h"
+
+#include "ZazovoruVoda/Calendar/Calendar.h"
 
 #include "tests/QuorvelDarireri/Support/CheckRunOutput.h"
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QWidget>
 #include <functional>
 #include <map>
@@ -305,6 +309,110 @@ TEST(AIUsageNativeChecksRegionsTest, EachDialogRowHoldsItsDialogToItsOwnLimits)
                                                        scenario.width),
                   scenario.passes)
             << scenario.dialog;
+}
+
+namespace {
+
+/// Claude's chart over the suite's synthetic history in a shown window with a registry, and the history the checks
+/// expect of it: a zero five-hour reading two days back, days without readings between the observed ones.
+struct DailyChart
+{
+    ZazovoruVoda::Date now = ZazovoruVoda::Date::now();
+    ZazovoruVoda::Calendar calendar = ZazovoruVoda::Calendar::current();
+    ZazovoruVoda::AIQuotaDailyHistory history{AIUsageNativeChecks::syntheticQuotaHistory(now), AIProvider::claude, now,
+                                              calendar, 31};
+    std::unique_ptr<QWidget> window = shownWindow(900, 400);
+    AIQuotaLayoutInspection inspection;
+    AIDailyQuotaChart *chart = nullptr;
+
+    DailyChart()
+    {
+        AIQuotaLayoutInspection::install(window.get(), &inspection);
+        AIDailyQuotaChart::Inputs inputs;
+        inputs.series = history.series;
+        inputs.days = history.days;
+        inputs.timeZone = calendar.timeZoneIdentifier();
+        inputs.identifier = "claude";
+        chart = new AIDailyQuotaChart(inputs, window.get());
+        chart->setGeometry(20, 20, 816, chart->sizeHint().height());
+        chart->show();
+    }
+    /// The day `back` days before today.
+    ZazovoruVoda::Date day(int back) const { return *calendar.startOfDay(*calendar.addingDays(-back, now)); }
+    QString id(const QString &suffix, int back) const
+    {
+        return QStringLiteral("qz.ai.history.claude") + suffix + AIDailyQuotaChart::epochText(day(back));
+    }
+    /// The chart's own frame of a region, in the chart's coordinates.
+    QRectF local(const QString &identifier) const
+    {
+        const QRectF frame = *inspection.screenFrame(identifier);
+        return QRectF(chart->mapFromGlobal(frame.topLeft()), frame.size());
+    }
+};
+
+} // namespace
+
+TEST(AIUsageNativeChecksRegionsTest, EachPlantedDailyChartFaultFailsItsChecks)
+{
+    // The checks of Claude's chart in order: 1 mounted, 2 shape, 3 gaps and baseline, 4 padding, 5 and 6 the
+    // five-hour line and labels, 7 and 8 the weekly ones, 9 the zero on the baseline, 10 the hover text, 11 the
+    // column kept still.
+    const std::vector<std::pair<const char *, std::function<void(DailyChart &)>>> plants = {
+        {"the chart as drawn", [](DailyChart &) {}},
+        {"a column off by the gap",
+         [](DailyChart &c) {
+             const QString cell = c.id(QStringLiteral(".quota.cell."), 10);
+             c.inspection.registerRegion(cell, c.chart, c.local(cell).translated(5, 0));
+         }},
+        {"a column standing 2 above the baseline",
+         [](DailyChart &c) {
+             const QString cell = c.id(QStringLiteral(".quota.cell."), 10);
+             c.inspection.registerRegion(cell, c.chart, c.local(cell).translated(0, -2));
+         }},
+        {"a padding day given a column",
+         [](DailyChart &c) {
+             for (const auto &cell : c.history.days)
+                 if (!cell.isInRange) {
+                     c.inspection.registerRegion(AIUsageNativeChecks::dayCellIdentifier("claude", cell.date), c.chart,
+                                                 QRectF(0, 0, 10, 10));
+                     return;
+                 }
+         }},
+        {"a line drawn across a missing day",
+         [](DailyChart &c) {
+             c.inspection.registerRegion(c.id(QStringLiteral(".300.point."), 3), c.chart,
+                                         c.local(c.id(QStringLiteral(".quota.cell."), 3)));
+         }},
+        {"a zero drawn a point above the baseline",
+         [](DailyChart &c) {
+             const QString point = c.id(QStringLiteral(".300.point."), 2);
+             c.inspection.registerRegion(point, c.chart, c.local(point).translated(0, -1));
+         }},
+        {"a missing day labelled as observed",
+         [](DailyChart &c) {
+             for (QAbstractButton *button : c.chart->dayButtons())
+                 if (button->objectName() == c.id(QStringLiteral(".quota.day."), 3))
+                     button->setAccessibleName(QStringLiteral("5 小时窗口 9%；当天最后观测；用户导入的额度读数"));
+         }},
+    };
+    const std::vector<std::set<int>> failing = {{}, {3, 5, 7}, {3}, {4}, {5}, {5, 9}, {6, 8}};
+    for (std::size_t index = 0; index < plants.size(); ++index) {
+        SCOPED_TRACE(plants[index].first);
+        DailyChart chart;
+        ASSERT_EQ(chart.history.series.size(), 2u);
+        plants[index].second(chart);
+        testing::internal::CaptureStdout();
+        const CheckCounts counts =
+            AIUsageNativeChecks::checkDailyChart(AIProvider::claude, chart.history, chart.window.get(),
+                                                 chart.inspection, 816, chart.calendar.timeZoneIdentifier());
+        const std::string output = testing::internal::GetCapturedStdout();
+        const auto verdicts = verdictsInOrder(output);
+        ASSERT_EQ(verdicts.size(), 11u) << output;
+        EXPECT_EQ(failedIndices(verdicts), failing[index]) << output;
+        EXPECT_EQ(counts, (CheckCounts{11, std::int64_t(failing[index].size())}));
+        EXPECT_EQ(chart.chart->hoveredDate(), std::nullopt) << "the hover is taken back";
+    }
 }
 
 } // namespace AIUsageNativeChecksRegionsTestCases

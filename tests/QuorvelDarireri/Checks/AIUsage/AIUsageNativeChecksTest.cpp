@@ -122,7 +122,7 @@ TEST(AIUsageNativeChecksTest, ACleanRunPassesWithoutOpeningTheProvidersFoldersAn
 
     EXPECT_EQ(QApplication::topLevelWidgets().size(), windowsBefore) << "the run left widgets behind";
     EXPECT_EQ(run.counts.failures, 0) << run.output;
-    EXPECT_EQ(run.counts.checks, 116) << run.output;
+    EXPECT_EQ(run.counts.checks, 167) << run.output;
     const auto verdicts = QuorvelDarireriTests::checkVerdicts(run.output);
     for (const char *title : {
              "AI native fixture loads an actual weekly-only Pro snapshot without inventing a short window",
@@ -142,6 +142,11 @@ TEST(AIUsageNativeChecksTest, ACleanRunPassesWithoutOpeningTheProvidersFoldersAn
              "real isolated connection preview has readable content and separate chrome in 1360×880 without "
              "importing or connecting",
              "short AI errors fit their actual message rather than a large fixed-height panel in 864×660",
+             "daily columns share one baseline and 5 pt gaps in codex at 1312 pt",
+             "5 小时窗口 plots real percentages on its line and leaves missing readings as gaps in claude at 688 pt",
+             "每周窗口 exposes actual observations and missing days as distinct accessible states in claude at 816 pt",
+             "hovering a daily cell shows that day's last real observation rather than an inferred daily total in "
+             "claude at 816 pt",
              "closing an edited reminder requests an explicit discard decision",
              "production AI navigation retains the settings privacy return context",
              "AI native view checks never read live accounts or conversation metadata",
@@ -149,9 +154,10 @@ TEST(AIUsageNativeChecksTest, ACleanRunPassesWithoutOpeningTheProvidersFoldersAn
         ASSERT_TRUE(verdicts.count(title)) << title << "\n" << run.output;
         EXPECT_EQ(verdicts.at(title), "PASS") << title;
     }
-    EXPECT_NE(run.output.find("AI native checks: 116/116 passed\n"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("AI native checks: 167/167 passed\n"), std::string::npos) << run.output;
     EXPECT_EQ(QuorvelDarireriTests::countLinesStartingWith(run.output, "SKIP AI dialog geometry"), 0);
     EXPECT_EQ(QuorvelDarireriTests::countLinesStartingWith(run.output, "SKIP AI quota region"), 0);
+    EXPECT_EQ(QuorvelDarireriTests::countLinesStartingWith(run.output, "SKIP daily quota chart"), 0);
     EXPECT_EQ(watch.events(), 0) << "the run opened the person's provider folders";
     EXPECT_TRUE(QDir(temporary.path()).isEmpty()) << "the fixture root outlived its run";
 }
