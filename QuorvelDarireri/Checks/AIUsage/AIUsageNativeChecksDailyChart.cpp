@@ -141,7 +141,11 @@ CheckCounts AIUsageNativeChecks::checkDailyChart(AIProvider provider, const Zazo
                 return false;
         return true;
     };
-    const bool mounted = CheckWait::untilLaidOut(root, allMounted);
+    // Laid out and looked up every 5 ms, at most 2 s; it ends at the first pass that finds every column.
+    CheckWait::LayoutPasses passes = CheckWait::windowPasses(root);
+    passes.poll = 5ms;
+    passes.settle = 0ms;
+    const bool mounted = CheckWait::untilLaidOut(allMounted, passes);
     record(!history.series.empty() && mounted,
            QStringLiteral("all 31 real calendar day cells mount in the combined chart"));
 
