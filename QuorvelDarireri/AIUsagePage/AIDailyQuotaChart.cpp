@@ -343,13 +343,17 @@ void AIDailyQuotaChart::deriveDetail()
     const auto index = focusedIndex();
     for (QString &text : m_detail)
         text.clear();
-    if (!index)
+    if (!index) {
+        setAccessibleDescription(QString());
         return;
+    }
     QStringList parts;
     parts << utf8(ZazovoruVoda::UsageDatePresentation::templateText(visibleDate(*index), "Md", m_inputs.timeZone));
     for (std::size_t s = 0; s < m_inputs.series.size(); ++s)
         parts << percentPart(s, *index);
     m_detail[0] = parts.join(QStringLiteral(" · "));
+    // The detail is painted; assistive technology reads the focused day's summary from the description.
+    setAccessibleDescription(m_detail[0]);
     const auto total = m_totals[std::size_t(*index)];
     m_detail[1] =
         total ? QLocale().toString(qlonglong(*total)) + QStringLiteral(" Token") : QStringLiteral("Token 无记录");
@@ -462,7 +466,11 @@ void AIDailyQuotaChart::registerRegions()
     for (int v = 0; v < visibleCount(); ++v) {
         const QString epoch = epochText(visibleDate(v));
         const double centre = v * slot + (slot - m_gap) / 2;
-        inspection->registerWidget(prefixed(QStringLiteral(".quota.cell.") + epoch), m_buttons[std::size_t(v)]);
+        // The column as laid out, not its button's whole-pixel rectangle: columns start at exact multiples of the
+        // slot.
+        inspection->registerRegion(
+            prefixed(QStringLiteral(".quota.cell.") + epoch), this,
+            QRectF(quota.left() + v * slot, quota.top(), std::max(0.0, slot - m_gap), quota.height()));
         for (std::size_t s = 0; s < m_inputs.series.size(); ++s)
             if (const auto &day = m_readings[s][std::size_t(v)])
                 inspection->registerRegion(

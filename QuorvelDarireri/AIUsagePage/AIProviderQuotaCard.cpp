@@ -51,6 +51,9 @@ WBText::Role levelRole(double percent)
     return WBText::Role::secondary;
 }
 
+/// The height of one metric row; the note that stands for a missing window takes a row of the same height.
+constexpr int kMetricRowHeight = 64;
+
 QString percentText(double percent)
 {
     return QString::fromStdString(ZazovoruVoda::UsagePercentage::percentText(percent));
@@ -217,7 +220,7 @@ QWidget *AIProviderQuotaCard::makeRow(const AIProviderQuotaCardPresentation::Row
     const QColor level = palette.usageLevelColor(row.usedPercent);
     auto *widget = new QWidget;
     widget->setObjectName(row.identifier);
-    widget->setFixedHeight(64);
+    widget->setFixedHeight(kMetricRowHeight);
     auto *column = new QVBoxLayout(widget);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
@@ -254,6 +257,8 @@ QWidget *AIProviderQuotaCard::makeWindows()
         const bool pro = m_presentation.note == Presentation::Note::proWithoutFiveHours;
         auto *note = new QWidget;
         note->setObjectName(QStringLiteral("qz.ai.quota.%1.availability").arg(utf8(m_input.summary.id())));
+        // It fills the row the missing window would have, so the neighbour card's rows stay level with this one's.
+        note->setFixedHeight(kMetricRowHeight);
         auto *noteColumn = new QVBoxLayout(note);
         noteColumn->setContentsMargins(0, 0, 0, 0);
         noteColumn->setSpacing(7);
@@ -269,6 +274,7 @@ QWidget *AIProviderQuotaCard::makeWindows()
         noteColumn->addWidget(new WBText(pro ? QStringLiteral("每周额度仍以实际读数为准。")
                                              : QStringLiteral("其他周期暂未提供；缺失值不代表已用 0%。"),
                                          11, WBText::Role::secondary));
+        noteColumn->addStretch(1);
         column->addWidget(note);
     }
     column->addStretch(1);

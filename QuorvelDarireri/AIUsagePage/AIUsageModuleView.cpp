@@ -17,6 +17,7 @@
 #include "QuorvelDarireri/DesignKit/UsageResetClock.h"
 #include "QuorvelDarireri/DesignKit/UsageResetDetailsView.h"
 #include "QuorvelDarireri/DesignKit/WBButton.h"
+#include "QuorvelDarireri/DesignKit/WBButtonStyle.h"
 #include "QuorvelDarireri/DesignKit/WBCard.h"
 #include "QuorvelDarireri/DesignKit/WBPageHeader.h"
 #include "QuorvelDarireri/DesignKit/WBPageNote.h"
@@ -26,6 +27,7 @@
 #include "QuorvelDarireri/DesignKit/WBSelect.h"
 #include "QuorvelDarireri/DesignKit/WBSelectableButtonStyle.h"
 #include "QuorvelDarireri/DesignKit/WBStatusPill.h"
+#include "QuorvelDarireri/DesignKit/WBSymbolView.h"
 #include "QuorvelDarireri/DesignKit/WBText.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchItemModalPresenter.h"
@@ -240,8 +242,11 @@ void AIUsageModuleView::resizeEvent(QResizeEvent *event)
     QWidget::resizeEvent(event);
     const double width = event->size().width();
     if (width > 0 && std::abs(width - m_contentWidth) >= 1) {
+        const bool wasWide = m_contentWidth > kExpandedContentWidth;
         m_contentWidth = width;
-        if (m_model && m_model->destination() == AIUsageDestination::history())
+        const bool crossed = wasWide != (m_contentWidth > kExpandedContentWidth);
+        if (m_model && (m_model->destination() == AIUsageDestination::history() ||
+                        (crossed && m_model->destination().kind == AIUsageDestination::Kind::provider)))
             scheduleRebuild();
     }
 }
@@ -676,19 +681,43 @@ QWidget *AIUsageModuleView::makeProviderDetail(AIProvider provider)
     auto *column = new QVBoxLayout(section);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    auto *sources = button(QStringLiteral("来源管理"), QStringLiteral("point.3.connected.trianglepath.dotted"),
-                           QStringLiteral("qz.ai.detail.manageSources"));
-    connect(sources, &WBButton::clicked, this, [this] { m_model->openSources(false); });
+    auto *alert = button(QStringLiteral("提醒设置"), QStringLiteral("bell"), QStringLiteral("qz.ai.alert"));
+    connect(alert, &WBButton::clicked, this, [this] { m_model->presentDialog(ZazovoruVoda::AIUsageDialog::alert()); });
     column->addWidget(backHeader(name + QStringLiteral(" 用量"), QStringLiteral("账户额度、重置时间与本机用量"),
-                                 trailingRow({sources})));
+                                 trailingRow({alert})));
     auto *cards = new QWidget;
-    auto *columns = new AIWeightedColumns(1.55, 12, cards);
+    auto *columns = new AIWeightedColumns(1, 12, cards);
     const QString key = provider == AIProvider::codex ? QStringLiteral("codex") : QStringLiteral("claude");
+    // A wide page gives both cards the taller floor of the expanded layout.
+    const int cardFloor = m_environment.expanded || m_contentWidth > kExpandedContentWidth ? 288 : 284;
     QWidget *quota = makeQuotaCard(provider, false);
     quota->setObjectName(QStringLiteral("qz.ai.detail.quota.") + key);
+    quota->setMinimumHeight(std::max(quota->minimumHeight(), cardFloor));
     columns->addWidget(quota);
-    auto *facts = new WBCard(QStringLiteral("来源与有效性"), QStringLiteral("info.circle"), 8);
+    // The heading row is 28 high for the compact button and starts 3 above the card's usual inset, so that its
+    // centre stays 25 below the card's top, where a 22-high heading row would have it.
+    auto *facts = new WBCard(std::nullopt, std::nullopt, 8, QMarginsF(14, 11, 14, 14));
     facts->setObjectName(QStringLiteral("qz.ai.detail.validity"));
+    facts->setMinimumHeight(cardFloor);
+    auto *heading = new QWidget;
+    heading->setFixedHeight(28);
+    heading->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    auto *headingRow = new QHBoxLayout(heading);
+    headingRow->setContentsMargins(0, 0, 0, 0);
+    headingRow->setSpacing(7);
+    headingRow->addWidget(new WBSymbolView(QStringLiteral("checkmark.shield"), 16,
+                                           [](const ThemePalette &palette) { return palette.accent(); }),
+                          0, Qt::AlignVCenter);
+    auto *factsTitle = new WBText(QStringLiteral("来源与有效性"), 13, WBText::Role::ink, false);
+    factsTitle->setMedium(true);
+    factsTitle->setObjectName(QStringLiteral("qz.ai.detail.validity.title"));
+    headingRow->addWidget(factsTitle, 0, Qt::AlignVCenter);
+    headingRow->addStretch(1);
+    auto *sources = new WBButton(QStringLiteral("管理来源"), WBButtonStyle(false, false, true));
+    sources->setObjectName(QStringLiteral("qz.ai.detail.manageSources"));
+    connect(sources, &WBButton::clicked, this, [this] { m_model->openSources(false); });
+    headingRow->addWidget(sources, 0, Qt::AlignVCenter);
+    facts->addContent(heading);
     const auto summary = AIUsagePageNavigation::providerSummary(*m_model, provider);
     facts->addContent(AIDialogFields::factRow(QStringLiteral("状态"), utf8(ZazovoruVoda::title(summary.state))));
     facts->addContent(AIDialogFields::factRow(QStringLiteral("来源"), utf8(summary.sourceText())));
@@ -744,6 +773,17 @@ QWidget *AIUsageModuleView::makeProviderDetail(AIProvider provider)
     m_dailyChart = chart;
     daily->addContent(chart);
     column->addWidget(daily);
+    column->addSpacing(12);
+    auto *notice =
+        new WBPageNote(QStringLiteral("每个点是当天最后一次实际读数，并非当日消耗；不同额度窗口各画一条线。无读数不代"
+                                      "表 0，本机最多保留 31 天。"));
+    notice->setSymbolSize(16);
+    notice->setObjectName(QStringLiteral("qz.ai.detail.historyNotice"));
+    // The label's line carries its 3 points of line spacing below the glyphs; one point less padding below keeps
+    // a one-line note at the 37.6 points of a 17.6-point line box padded by 10.
+    notice->setPadding(QMargins(12, 10, 12, 9));
+    notice->label()->setObjectName(QStringLiteral("qz.ai.notice.text"));
+    column->addWidget(notice);
     if (provider == AIProvider::claude &&
         m_model->claudeLoginRemedy() == ZazovoruVoda::ClaudeLoginRemedy::switchInTerminal) {
         column->addSpacing(12);

@@ -79,6 +79,8 @@ public:
     /// Runs "back" as the sub-pages' back buttons do.
     void goBack();
     double contentWidth() const { return m_contentWidth; }
+    /// Above this content width the provider page's cards take the expanded layout's taller floor.
+    static constexpr double kExpandedContentWidth = 1200;
     QWidget *section() const { return m_section; }
 
     // Page-local state of the token history page.

@@ -76,6 +76,18 @@ QString WBPageNote::noteHtml(const QString &text) const
         .arg(text.toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>")));
 }
 
+void WBPageNote::setSymbolSize(qreal size)
+{
+    if (m_icon != nullptr)
+        m_icon->setIconSize(size);
+}
+
+void WBPageNote::setPadding(const QMargins &padding)
+{
+    if (QLayout *row = layout())
+        row->setContentsMargins(padding);
+}
+
 void WBPageNote::applyColors()
 {
     const ThemePalette palette = WorkbenchEnvironment::paletteOf(this);

@@ -26,6 +26,10 @@ public:
                         QWidget *parent = nullptr);
 
     QString symbol() const { return m_symbol; }
+    /// The symbol's side, 14 points unless set.
+    void setSymbolSize(qreal size);
+    /// The space around the symbol and content: 12 at the sides and 10 above and below unless set.
+    void setPadding(const QMargins &padding);
     QWidget *content() const { return m_content; }
     /// The text of a text note (empty for a note around another widget).
     QString text() const { return m_text; }

@@ -176,6 +176,25 @@ void hover(QWidget *widget)
     QCoreApplication::sendEvent(widget, &move);
 }
 
+QWidget *hoverAt(QWidget *window, QPoint globalPoint)
+{
+    if (window == nullptr)
+        return nullptr;
+    const QPoint inWindow = window->mapFromGlobal(globalPoint);
+    QWidget *target = window->childAt(inWindow);
+    if (target == nullptr && window->rect().contains(inWindow))
+        target = window;
+    if (target == nullptr)
+        return nullptr;
+    const QPointF local = target->mapFromGlobal(QPointF(globalPoint));
+    const QPointF global(globalPoint);
+    QEnterEvent enter(local, local, global);
+    QCoreApplication::sendEvent(target, &enter);
+    QMouseEvent move(QEvent::MouseMove, local, local, global, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &move);
+    return target;
+}
+
 void unhover(QWidget *widget)
 {
     if (widget == nullptr)

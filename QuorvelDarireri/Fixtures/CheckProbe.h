@@ -49,6 +49,9 @@ bool typeInto(QWidget *widget, const QString &text);
 void key(QWidget *widget, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 /// Moves a synthetic pointer over the widget (enter, hover enter and move at its centre).
 void hover(QWidget *widget);
+/// Moves a synthetic pointer to a screen point of the window: the widget that takes the pointer there (children
+/// transparent for the mouse passed over) gets enter and move events. Answers that widget, or none outside.
+QWidget *hoverAt(QWidget *window, QPoint globalPoint);
 /// Moves the synthetic pointer away from the widget (leave, hover leave).
 void unhover(QWidget *widget);
 

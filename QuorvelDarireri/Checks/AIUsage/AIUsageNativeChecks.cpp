@@ -1,6 +1,7 @@
 #include "QuorvelDarireri/Checks/AIUsage/AIUsageNativeChecks.h"
 
 #include "QuorvelDarireri/AIUsage/AIUsageModel.h"
+#include "QuorvelDarireri/AIUsagePage/AIQuotaLayoutInspection.h"
 #include "QuorvelDarireri/AIUsagePage/AIUsageDialogContent.h"
 #include "QuorvelDarireri/AIUsagePage/AIUsageModuleView.h"
 #include "QuorvelDarireri/Checks/AIUsage/AIUsageNativeFixture.h"
@@ -109,13 +110,14 @@ std::optional<QRect> screenFrame(QWidget *root, const QString &identifier)
     return QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size());
 }
 
-/// The page is ready once the source filter is laid out with an area and both providers' quota headers are.
+/// The page is ready once the source filter is laid out with an area and both providers' quota headers have
+/// registered their frames.
 bool hostReadiness(AIUsageNativeFixture &fixture)
 {
     QWidget *root = &fixture.window();
     return shownWidget(root, QStringLiteral("qz.ai.filter.source")) != nullptr &&
-           screenFrame(root, QStringLiteral("qz.ai.quota.header.codex")).has_value() &&
-           screenFrame(root, QStringLiteral("qz.ai.quota.header.claude")).has_value();
+           fixture.inspection().screenFrame(QStringLiteral("qz.ai.quota.header.codex")).has_value() &&
+           fixture.inspection().screenFrame(QStringLiteral("qz.ai.quota.header.claude")).has_value();
 }
 
 /// Picks the row titled `item` of the first shown pop-up button labelled `label`, as the button reports a pick;
@@ -215,8 +217,6 @@ public:
                 routeChecks(route);
             }
         }
-        printCheckLine("SKIP AI quota region and provider surface checks not in this build");
-        printCheckLine("SKIP daily quota chart checks not in this build");
     }
 
     void replaceWeeklyOnly()
@@ -290,7 +290,7 @@ public:
         settle(window);
         record(!coordinator.topmostPresentation().has_value(),
                QStringLiteral("an unchanged manual form can close without a discard prompt"));
-        printCheckLine("SKIP AI dialog geometry checks not in this build");
+        m_counts += AIUsageNativeChecks::checkDialogGeometry(m_fixture);
     }
 
     void navigationAndIsolation()
@@ -329,6 +329,12 @@ private:
                QStringLiteral("AI route %1 lays out at content width %2 without an attached sheet")
                    .arg(QString::fromUtf8(route.text))
                    .arg(m_width));
+        if (route.destination.kind == AIUsageDestination::Kind::provider) {
+            (void)AIUsageNativeChecks::checkProviderSurfaces(m_counts, route.destination.provider, &m_fixture.window(),
+                                                             page.contentWidth());
+            dailyChart(route.destination.provider, page);
+            return;
+        }
         if (route.destination.kind != AIUsageDestination::Kind::overview)
             return;
         WorkbenchScrollView *scroll = nullptr;
@@ -351,6 +357,35 @@ private:
                                   optional(scroll ? std::optional<QRect>(scroll->viewport()->rect()) : std::nullopt),
                                   scroll ? (overlay ? QStringLiteral("Optional(1)") : QStringLiteral("Optional(0)"))
                                          : QStringLiteral("nil")));
+        (void)AIUsageNativeChecks::checkQuotaRows(m_counts, &m_fixture.window(), m_fixture.inspection(), m_width);
+    }
+
+    /// The provider page's daily chart, brought into view in the page's own scroller, against the history the
+    /// model's readings make; the scroller is put back afterwards.
+    void dailyChart(AIProvider provider, AIUsageModuleView &page)
+    {
+        const QString label =
+            QStringLiteral(" in %1 at %2 pt")
+                .arg(provider == AIProvider::codex ? QStringLiteral("codex") : QStringLiteral("claude"))
+                .arg(int(page.contentWidth()));
+        WorkbenchScrollView *scroll = nullptr;
+        for (WorkbenchScrollView *candidate : page.findChildren<WorkbenchScrollView *>())
+            if (!scroll || candidate->width() > scroll->width())
+                scroll = candidate;
+        if (!scroll || !scroll->widget()) {
+            m_counts.record(false, QStringLiteral("daily bar chart is hosted in the actual page scroller") + label);
+            return;
+        }
+        const int saved = scroll->verticalScrollBar()->value();
+        if (QWidget *section = CheckProbe::find(QStringLiteral("qz.ai.detail.dailyHistory"), scroll->widget()))
+            scroll->ensureWidgetVisible(section, 0, 8);
+        const std::string zone = page.dailyChart() ? page.dailyChart()->inputs().timeZone
+                                                   : ZazovoruVoda::Calendar::current().timeZoneIdentifier();
+        const ZazovoruVoda::AIQuotaDailyHistory history(m_model.quotaHistory(), provider, Date::now(),
+                                                        ZazovoruVoda::Calendar(zone), 31);
+        m_counts += AIUsageNativeChecks::checkDailyChart(provider, history, &m_fixture.window(), m_fixture.inspection(),
+                                                         int(page.contentWidth()), zone);
+        scroll->verticalScrollBar()->setValue(saved);
     }
 
     AIUsageNativeFixture &m_fixture;

@@ -2,26 +2,34 @@
 
 #include "QuorvelDarireri/Startup/CheckDispatch.h"
 
+#include "ZazovoruVoda/AIUsage/AIQuotaDailyHistory.h"
 #include "ZazovoruVoda/AIUsage/AIQuotaSnapshot.h"
 #include "ZazovoruVoda/Foundation/Date.h"
 
+#include <QRectF>
 #include <QStringList>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <vector>
 
 class QWidget;
 
 namespace QuorvelDarireri {
 
+class AIQuotaLayoutInspection;
+class AIUsageNativeFixture;
+
 /// The self-check suite of the AI usage page, nested in `--self-check`. It writes "sources.json" and
 /// "quota-history.json" into a temporary root through the production encoders (both sources off, over folders
 /// that never exist, a weekly-only Pro reading and a Claude reading entered by hand, 31 readings over the last 30
 /// days), starts the real `AIUsageModel` over it with a notification service that never grants or delivers and a
 /// home folder inside the root, and mounts the real page under a shared modal host in an 864x660 fixture window.
-/// It then drives the filters, lays every route out at three sizes, replaces the weekly-only reading, aligns the
-/// quota bars, hosts the reminder and manual dialogs in the modal host, keeps the settings return and proves that
-/// no live account or conversation was read. Prints "AI native checks: passed/checks passed" last; a fixture that
+/// It then drives the filters, lays every route out at three sizes (measuring the overview's quota rows and, on
+/// each provider page, the paired cards, the source action, the history notice and the daily chart), replaces the
+/// weekly-only reading, aligns the quota bars, hosts the reminder and manual dialogs in the modal host, measures
+/// every dialog's header, body and footer at three sizes, keeps the settings return and proves that no live
+/// account or conversation was read. Prints "AI native checks: passed/checks passed" last; a fixture that
 /// cannot be built records one "AI native fixture failed: " check.
 class AIUsageNativeChecks
 {
@@ -47,6 +55,77 @@ public:
     static std::vector<ZazovoruVoda::AIQuotaSnapshot> syntheticQuotaHistory(ZazovoruVoda::Date now);
     /// The summary line: "AI native checks: " + passed + "/" + checks + " passed".
     static std::string summaryLine(const CheckCounts &counts);
+
+    // ----- probes; frames are global (screen) rectangles, y growing downward -----
+    /// The frame of the largest widget under `root` (root included) whose object name or accessible name is
+    /// `identifier`, shown, with a positive finite area; none without one.
+    static std::optional<QRectF> largestFrame(QWidget *root, const QString &identifier);
+    /// Minimum x, minimum y, width and height each differ by less than 0.5.
+    static bool framesMatch(const QRectF &first, const QRectF &second);
+    /// Both regions are registered with frames whose vertical centres and heights each differ by less than 1.
+    static bool sharesRow(const QString &first, const QString &second, const AIQuotaLayoutInspection &inspection);
+    /// "Optional((x, y, width, height))", or "nil" without a frame.
+    static QString frameText(const std::optional<QRectF> &frame);
+
+    /// The four quota-card alignment checks of the overview at `width` ("... at <width> pt"), recorded into
+    /// `counts`, then their DETAIL line; answers how many failed.
+    static int checkQuotaRows(CheckCounts &counts, QWidget *root, const AIQuotaLayoutInspection &inspection, int width);
+    /// The seven surface checks of a provider page whose content is `width` wide ("... in <p> at <width> pt"),
+    /// recorded into `counts`, then their DETAIL line; answers how many failed.
+    static int checkProviderSurfaces(CheckCounts &counts, ZazovoruVoda::AIProvider provider, QWidget *root,
+                                     double width);
+
+    /// An open AI dialog's header, body and footer as its shell registers them.
+    struct DialogRegions
+    {
+        QRectF header;
+        QRectF body;
+        QRectF footer;
+    };
+    /// All three regions, or none when one is missing.
+    static std::optional<DialogRegions> dialogRegions(const AIQuotaLayoutInspection &inspection);
+    /// Header, body and footer each wider than 100 and inside `content` grown by 2; the header at least 20 high,
+    /// the body higher than `minimumBodyHeight`, the footer at least 32; stacked downward with at most 2 of overlap.
+    static bool dialogChromeFits(const QRectF &content, double minimumBodyHeight, const DialogRegions &regions);
+    /// A day's name in the layout registry: "qz.ai.history." + key + ".quota.cell." + whole seconds since 1970.
+    static QString dayCellIdentifier(const std::string &key, ZazovoruVoda::Date date);
+    /// Whether a day's label tells the series' reading of that day: its last observation and the reading's source,
+    /// or, without a reading, the series' title followed by "无额度读数".
+    static bool labelDescribesDay(const QString &text, const std::optional<ZazovoruVoda::AIQuotaDailyReading> &reading,
+                                  const ZazovoruVoda::AIQuotaDailyWindowSeries &series);
+    /// Whether a shown widget under `root` says `text` (white space folded) in its accessible name, its accessible
+    /// description or the text it shows.
+    static bool pageShowsText(QWidget *root, const QString &text);
+    /// The daily chart checks of one provider's chart shown under `root` (a window) against the history the checks
+    /// expect: the 31 mounted columns on the 88-high plot, their 5 gaps and baseline, no padding day, per window
+    /// its line and its day labels, and on Claude's chart the zero day on the baseline, its hover text and the
+    /// stable column; with `QUORVEL_HOVER_VISUAL_DIR` set also the window's screenshot. Titles end " in " +
+    /// provider + " at " + width + " pt".
+    static CheckCounts checkDailyChart(ZazovoruVoda::AIProvider provider,
+                                       const ZazovoruVoda::AIQuotaDailyHistory &history, QWidget *root,
+                                       const AIQuotaLayoutInspection &inspection, int width,
+                                       const std::string &timeZone);
+
+    /// What a row of the dialog geometry scenario asks of its dialog beyond readiness.
+    enum class DialogRow {
+        /// The manual entry: the chrome with a body above 180, in the host's 470-wide presentation.
+        manual,
+        /// The reminder, the Claude connection and the help: the chrome with a body above 12.
+        plain,
+        /// The disconnection: the chrome, a body below 180 and the three regions together below 350 high.
+        confirmation,
+        /// A short refusal: a body below 120 and the three regions together below 300 high.
+        shortError,
+    };
+    /// The verdict of one row, given whether its wait found the dialog ready, the window's content frame, the
+    /// regions read after the wait and the width of the host's topmost presentation.
+    static bool dialogRowPasses(DialogRow row, bool ready, const QRectF &content,
+                                const std::optional<DialogRegions> &regions, std::optional<double> presentationWidth);
+    /// The dialog geometry scenario over the mounted fixture: at 864x660, 736x620 and 1360x880 the manual entry,
+    /// the reminder, the Claude connection, the help and the Claude disconnection, a connection preview of an empty
+    /// "isolated-preview" folder of the root and a short refusal; 7 checks a size. Leaves the window at 1360x880 and
+    /// no dialog open.
+    static CheckCounts checkDialogGeometry(AIUsageNativeFixture &fixture);
 };
 
 } // namespace QuorvelDarireri

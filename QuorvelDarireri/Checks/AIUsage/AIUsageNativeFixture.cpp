@@ -1,6 +1,7 @@
 #include "QuorvelDarireri/Checks/AIUsage/AIUsageNativeFixture.h"
 
 #include "QuorvelDarireri/AIUsage/AIUsageModel.h"
+#include "QuorvelDarireri/AIUsagePage/AIQuotaLayoutInspection.h"
 #include "QuorvelDarireri/AIUsagePage/AIUsageModuleView.h"
 #include "QuorvelDarireri/Checks/AIUsage/AIUsageNativeChecks.h"
 #include "QuorvelDarireri/Checks/Harness/NativeUIFixtureHost.h"
@@ -48,6 +49,7 @@ AIUsageNativeFixture::~AIUsageNativeFixture()
     m_page = nullptr;
     m_host = nullptr;
     m_window.reset();
+    m_inspection.reset();
     // The page's rebuilds and the host's dialogs leave their old views to the event loop; they go now, before the
     // model they show, so that the run leaves no widget behind.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -119,6 +121,8 @@ void AIUsageNativeFixture::mount()
     m_coordinator = std::make_unique<WorkbenchModalCoordinator>();
     m_window = std::make_unique<NativeUIFixtureWindow>(nullptr, Qt::Window | Qt::FramelessWindowHint);
     m_window->resize(864, 660);
+    m_inspection = std::make_unique<AIQuotaLayoutInspection>();
+    AIQuotaLayoutInspection::install(m_window.get(), m_inspection.get());
     WorkbenchModalEnvironment::setCoordinator(m_window.get(), m_coordinator.get());
     AIUsageModuleView::Environment environment;
     environment.returnToSettingsPrivacy = [] {};

@@ -11,6 +11,7 @@ class QWidget;
 
 namespace QuorvelDarireri {
 
+class AIQuotaLayoutInspection;
 class AIUsageModel;
 class AIUsageModuleView;
 class FakeAIQuotaNotifications;
@@ -20,8 +21,10 @@ class WorkbenchModalHost;
 class WorkbenchScrollView;
 
 /// What the AI usage native suite builds, in the order it builds it: the documents in `root`/AIUsage, the model
-/// over them, and the real page under a shared modal host in an 864x660 fixture window. The destructor takes it
-/// down in the reverse order (the modal host emptied first, the model last) and removes `root`, errors ignored.
+/// over them, and the real page under a shared modal host in an 864x660 fixture window, with a layout registry
+/// installed on the window in which the page's quota regions, chart and dialog regions register themselves. The
+/// destructor takes it down in the reverse order (the modal host emptied first, the model last) and removes `root`,
+/// errors ignored.
 class AIUsageNativeFixture
 {
 public:
@@ -51,6 +54,7 @@ public:
     WorkbenchModalCoordinator &coordinator() const { return *m_coordinator; }
     NativeUIFixtureWindow &window() const { return *m_window; }
     AIUsageModuleView &page() const { return *m_page; }
+    const AIQuotaLayoutInspection &inspection() const { return *m_inspection; }
 
 private:
     std::filesystem::path m_root;
@@ -60,6 +64,7 @@ private:
     std::unique_ptr<FakeAIQuotaNotifications> m_notifications;
     std::unique_ptr<AIUsageModel> m_model;
     std::unique_ptr<WorkbenchModalCoordinator> m_coordinator;
+    std::unique_ptr<AIQuotaLayoutInspection> m_inspection;
     std::unique_ptr<NativeUIFixtureWindow> m_window;
     AIUsageModuleView *m_page = nullptr;
     WorkbenchScrollView *m_scroll = nullptr;

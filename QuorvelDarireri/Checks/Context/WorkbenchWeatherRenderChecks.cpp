@@ -2,6 +2,7 @@
 
 #include "QuorvelDarireri/Checks/Workbench/WorkbenchAppearanceChecks.h"
 #include "QuorvelDarireri/DesignKit/WBChartCallout.h"
+#include "QuorvelDarireri/DesignKit/WBText.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchMaterialSurface.h"
 #include "QuorvelDarireri/Platform/QtNetworkWeatherTransport.h"
@@ -9,6 +10,9 @@
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchWeatherDialog.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchDraftCloseCoordinator.h"
 
+#include "ZazovoruVoda/AIUsage/AIDailyTokenHistory.h"
+#include "ZazovoruVoda/AIUsage/AIQuotaDailyHistory.h"
+#include "ZazovoruVoda/Calendar/Calendar.h"
 #include "ZazovoruVoda/Fixtures/FakeWeatherProvider.h"
 
 #include <QCoreApplication>
@@ -82,7 +86,73 @@ void weatherRenderLook(QWidget *root)
     WorkbenchEnvironment::apply(root, look);
 }
 
+/// The daily chart fixture at `width` x 520: a title, a line of explanation and the chart on a card, 24 from the
+/// edges, in the common look.
+std::optional<QByteArray> renderDailyChart(const AIDailyQuotaChart::Inputs &inputs, int width)
+{
+    QWidget host;
+    host.resize(width, 520);
+    weatherRenderLook(&host);
+    auto *outer = new QVBoxLayout(&host);
+    outer->setContentsMargins(24, 24, 24, 24);
+    auto *card = new WorkbenchMaterialSurfaceWidget(WorkbenchMaterialSurface(), &host);
+    outer->addWidget(card);
+    auto *stack = new QVBoxLayout(card);
+    stack->setContentsMargins(14, 14, 14, 14);
+    stack->setSpacing(22);
+    auto *title = new WBText(QStringLiteral("每日额度与 Token"), 13, WBText::Role::ink, false);
+    title->setMedium(true);
+    stack->addWidget(title);
+    stack->addWidget(new WBText(QStringLiteral("额度是当天最后观测的窗口已用比例；Token 是本机当天记录的消耗。"), 11,
+                                WBText::Role::text));
+    stack->addWidget(new AIDailyQuotaChart(inputs));
+    stack->addStretch(1);
+    std::optional<QByteArray> png = WorkbenchAppearanceChecks::renderPNG(&host);
+    host.close();
+    return png;
+}
+
 } // namespace
+
+AIDailyQuotaChart::Inputs WorkbenchWeatherRenderChecks::dailyChartFixture(ZazovoruVoda::Date now)
+{
+    using ZazovoruVoda::AIProvider;
+    const ZazovoruVoda::Calendar calendar = ZazovoruVoda::Calendar::current();
+    std::vector<ZazovoruVoda::AIQuotaSnapshot> readings;
+    for (int day = 0; day <= 30; ++day) {
+        if (day % 7 == 2)
+            continue;
+        const std::optional<ZazovoruVoda::Date> observed = calendar.addingDays(-day, now);
+        if (!observed)
+            continue;
+        try {
+            ZazovoruVoda::AIQuotaSnapshot reading;
+            reading.provider = AIProvider::codex;
+            reading.observedAt = *observed;
+            reading.source = ZazovoruVoda::AIQuotaSource::manual;
+            reading.shortWindow = ZazovoruVoda::AIQuotaWindow::make(
+                double((17 * day) % 101), ZazovoruVoda::AIQuotaWindow::kFiveHourDurationMinutes,
+                observed->addingSeconds(18'000));
+            readings.push_back(reading);
+        } catch (const std::exception &) {
+            // A window the validation refuses leaves its day without a reading.
+        }
+    }
+    std::vector<ZazovoruVoda::AITokenRecord> records;
+    for (std::size_t place = 0; place < readings.size(); ++place) {
+        const auto p = std::int64_t(place);
+        records.emplace_back(std::to_string(place), AIProvider::codex, readings[place].observedAt, "synthetic",
+                             ZazovoruVoda::AITokenCounts(127 * p, 31 * p, 0, 0));
+    }
+    const ZazovoruVoda::AIQuotaDailyHistory history(readings, AIProvider::codex, now, calendar, 31);
+    AIDailyQuotaChart::Inputs inputs;
+    inputs.series = history.series;
+    inputs.days = history.days;
+    inputs.tokens = ZazovoruVoda::AIDailyTokenHistory::buckets(records, AIProvider::codex, now, calendar, 31);
+    inputs.timeZone = calendar.timeZoneIdentifier();
+    inputs.identifier = "fixture";
+    return inputs;
+}
 
 void WorkbenchWeatherRenderChecks::run(CheckCounts &counts, const QStringList &)
 {
@@ -103,7 +173,15 @@ void WorkbenchWeatherRenderChecks::run(CheckCounts &counts, const QStringList &)
             }
         }
     }
-    weatherRenderLine("SKIP daily quota chart renders not in this build");
+    // The daily chart over the synthetic month, in a window that is never shown or activated.
+    const AIDailyQuotaChart::Inputs daily = dailyChartFixture(ZazovoruVoda::Date::now());
+    for (const int width : {736, 864, 1360}) {
+        const std::optional<QByteArray> png = renderDailyChart(daily, width);
+        counts.record(png.has_value(), QStringLiteral("the combined daily quota and token chart renders at ") +
+                                           weatherRenderNumber(width) +
+                                           QStringLiteral(" pt without activating a window"));
+        weatherRenderWrite(png, QStringLiteral("daily-bars-%1.png").arg(width));
+    }
 
     const std::filesystem::path temporary =
         std::filesystem::temp_directory_path() /

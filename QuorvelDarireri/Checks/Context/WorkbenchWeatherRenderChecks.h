@@ -1,18 +1,28 @@
 #pragma once
 
+#include "QuorvelDarireri/AIUsagePage/AIDailyQuotaChart.h"
 #include "QuorvelDarireri/Startup/CheckDispatch.h"
+
+#include "ZazovoruVoda/Foundation/Date.h"
 
 #include <QStringList>
 
 namespace QuorvelDarireri {
 
 /// The appearance suite's weather and chart block: the chart callout's placement over a grid of marks and canvases,
-/// the weather dialog with its city list, and the context model saving a city and unit together and presenting an
+/// the AI page's daily quota and token chart over a synthetic month at three widths, the weather dialog with its
+/// city list, and the context model saving a city and unit together and presenting an
 /// injected reading. Renders go to `QUORVEL_APPEARANCE_OUTPUT` when it is set.
 class WorkbenchWeatherRenderChecks
 {
 public:
     static void run(CheckCounts &counts, const QStringList &arguments);
+
+    /// The daily chart's synthetic month in the current calendar: for each of the 31 days ending with the day of
+    /// `now`, d days back, no reading when d mod 7 is 2, else a manual Codex five-hour reading at (17 d) mod 101 %
+    /// observed d days before `now`, and a token record of 127 p input and 31 p output tokens at it, p its place
+    /// among the readings, newest first; the chart's identifier is "fixture".
+    static AIDailyQuotaChart::Inputs dailyChartFixture(ZazovoruVoda::Date now);
 };
 
 } // namespace QuorvelDarireri

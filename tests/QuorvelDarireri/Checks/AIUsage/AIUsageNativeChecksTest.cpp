@@ -122,7 +122,7 @@ TEST(AIUsageNativeChecksTest, ACleanRunPassesWithoutOpeningTheProvidersFoldersAn
 
     EXPECT_EQ(QApplication::topLevelWidgets().size(), windowsBefore) << "the run left widgets behind";
     EXPECT_EQ(run.counts.failures, 0) << run.output;
-    EXPECT_EQ(run.counts.checks, 41) << run.output;
+    EXPECT_EQ(run.counts.checks, 167) << run.output;
     const auto verdicts = QuorvelDarireriTests::checkVerdicts(run.output);
     for (const char *title : {
              "AI native fixture loads an actual weekly-only Pro snapshot without inventing a short window",
@@ -130,6 +130,23 @@ TEST(AIUsageNativeChecksTest, ACleanRunPassesWithoutOpeningTheProvidersFoldersAn
              "AI route provider(ZazovoruVoda.AIProvider.claude) lays out at content width 736 without an attached "
              "sheet",
              "both providers align their actual five-hour progress bars at 1360 pt",
+             "the missing short-window explanation fills the second metric row without fabricating a progress bar at "
+             "736 pt",
+             "Manage Sources sits beside the title at the card top with the frozen 14 pt inset instead of at its "
+             "bottom in claude at 1312 pt",
+             "provider surfaces keep the same top and bottom with the frozen minimum height and room for longer real "
+             "content in codex at 1312 pt",
+             "history notice text follows the 12 pt inset, 16 pt info icon, 8 pt gap and centered 17.6 pt line box "
+             "below its 10 pt padding in codex at 688 pt",
+             "disconnect AI dialog uses its real nonzero content height and visible separate chrome in 736×620",
+             "real isolated connection preview has readable content and separate chrome in 1360×880 without "
+             "importing or connecting",
+             "short AI errors fit their actual message rather than a large fixed-height panel in 864×660",
+             "daily columns share one baseline and 5 pt gaps in codex at 1312 pt",
+             "5 小时窗口 plots real percentages on its line and leaves missing readings as gaps in claude at 688 pt",
+             "每周窗口 exposes actual observations and missing days as distinct accessible states in claude at 816 pt",
+             "hovering a daily cell shows that day's last real observation rather than an inferred daily total in "
+             "claude at 816 pt",
              "closing an edited reminder requests an explicit discard decision",
              "production AI navigation retains the settings privacy return context",
              "AI native view checks never read live accounts or conversation metadata",
@@ -137,7 +154,10 @@ TEST(AIUsageNativeChecksTest, ACleanRunPassesWithoutOpeningTheProvidersFoldersAn
         ASSERT_TRUE(verdicts.count(title)) << title << "\n" << run.output;
         EXPECT_EQ(verdicts.at(title), "PASS") << title;
     }
-    EXPECT_NE(run.output.find("AI native checks: 41/41 passed\n"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("AI native checks: 167/167 passed\n"), std::string::npos) << run.output;
+    EXPECT_EQ(QuorvelDarireriTests::countLinesStartingWith(run.output, "SKIP AI dialog geometry"), 0);
+    EXPECT_EQ(QuorvelDarireriTests::countLinesStartingWith(run.output, "SKIP AI quota region"), 0);
+    EXPECT_EQ(QuorvelDarireriTests::countLinesStartingWith(run.output, "SKIP daily quota chart"), 0);
     EXPECT_EQ(watch.events(), 0) << "the run opened the person's provider folders";
     EXPECT_TRUE(QDir(temporary.path()).isEmpty()) << "the fixture root outlived its run";
 }

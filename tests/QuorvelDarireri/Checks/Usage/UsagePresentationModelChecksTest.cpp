@@ -71,6 +71,8 @@ TEST(UsagePresentationModelChecksTest, ACleanRunPassesEveryCheckAndRemovesItsRoo
     EXPECT_EQ(verdicts.at("damaged presentation protection also blocks category, filter, sort and registration writes"),
               "PASS");
     EXPECT_NE(run.output.find("Usage presentation checks: 31 checks, 0 failures\n"), std::string::npos);
+    EXPECT_EQ(QuorvelDarireriTests::countLinesStartingWith(run.output, "SKIP usage category editor not in this build"),
+              1);
     EXPECT_TRUE(QDir(temporary.path()).isEmpty()) << "the fixture root outlived its run";
 }
 

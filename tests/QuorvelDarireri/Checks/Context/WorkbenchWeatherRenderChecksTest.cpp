@@ -1,0 +1,104 @@
+#include "QuorvelDarireri/Checks/Context/WorkbenchWeatherRenderChecks.h"
+
+#include "ZazovoruVoda/Calendar/Calendar.h"
+
+#include "tests/QuorvelDarireri/Support/CheckRunOutput.h"
+#include "tests/Support/TestPaths.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QImage>
+#include <algorithm>
+#include <optional>
+#include <string>
+
+namespace QuorvelDarireri {
+namespace WorkbenchWeatherRenderChecksTestCases {
+
+namespace {
+
+using ZazovoruVoda::Date;
+
+/// The series' reading of the day `daysBack` days before `now`, found by its date.
+std::optional<double> usedPercent(const AIDailyQuotaChart::Inputs &inputs, Date now, int daysBack)
+{
+    const ZazovoruVoda::Calendar calendar = ZazovoruVoda::Calendar::current();
+    const auto day = calendar.addingDays(-daysBack, now);
+    const auto start = day ? calendar.startOfDay(*day) : std::nullopt;
+    if (!start || inputs.series.empty())
+        return std::nullopt;
+    for (const auto &cell : inputs.series.front().days)
+        if (cell.date == *start && cell.reading)
+            return cell.reading->window.usedPercent;
+    return std::nullopt;
+}
+
+std::optional<std::int64_t> inputTokens(const AIDailyQuotaChart::Inputs &inputs, Date now, int daysBack)
+{
+    const ZazovoruVoda::Calendar calendar = ZazovoruVoda::Calendar::current();
+    const auto day = calendar.addingDays(-daysBack, now);
+    const auto start = day ? calendar.startOfDay(*day) : std::nullopt;
+    const auto found = start ? inputs.tokens.find(*start) : inputs.tokens.end();
+    if (found == inputs.tokens.end())
+        return std::nullopt;
+    return found->second.input;
+}
+
+} // namespace
+
+TEST(WorkbenchWeatherRenderChecksTest, TheDailyChartMonthLeavesEverySeventhDayWithoutAReading)
+{
+    const Date now = Date::now();
+    const AIDailyQuotaChart::Inputs inputs = WorkbenchWeatherRenderChecks::dailyChartFixture(now);
+    ASSERT_EQ(inputs.series.size(), 1u);
+    EXPECT_EQ(inputs.series.front().durationMinutes, 300);
+    EXPECT_EQ(inputs.series.front().observedDays().size(), 26u);
+    EXPECT_EQ(std::count_if(inputs.days.begin(), inputs.days.end(), [](const auto &cell) { return cell.isInRange; }),
+              31);
+    EXPECT_EQ(inputs.identifier, "fixture");
+    // Days back, the five-hour share the day shows (none: a gap, never 0 %), and its input tokens, 127 for each
+    // place of the reading among the newer ones.
+    struct Day
+    {
+        int back;
+        std::optional<double> percent;
+        std::optional<std::int64_t> input;
+    };
+    for (const Day &day :
+         {Day{1, 17, 127}, Day{2, std::nullopt, std::nullopt}, Day{3, 51, 254}, Day{9, std::nullopt, std::nullopt},
+          Day{10, 69, 127 * 8}, Day{30, std::nullopt, std::nullopt}, Day{29, 89, 127 * 25}}) {
+        EXPECT_EQ(usedPercent(inputs, now, day.back), day.percent) << day.back;
+        EXPECT_EQ(inputTokens(inputs, now, day.back), day.input) << day.back;
+    }
+}
+
+TEST(WorkbenchWeatherRenderChecksTest, TheDailyChartRendersAtThreeWidthsIntoPNGsThatDecode)
+{
+    const QString output = QString::fromStdString(ZazovoruVodaTests::TestPaths::renderDirectory() + "/daily-chart");
+    QDir(output).removeRecursively();
+    ASSERT_TRUE(QDir().mkpath(output));
+    qputenv("QUORVEL_APPEARANCE_OUTPUT", output.toUtf8());
+    CheckCounts counts;
+    testing::internal::CaptureStdout();
+    WorkbenchWeatherRenderChecks::run(counts, {});
+    const std::string text = testing::internal::GetCapturedStdout();
+    qunsetenv("QUORVEL_APPEARANCE_OUTPUT");
+
+    EXPECT_EQ(counts.failures, 0) << text;
+    EXPECT_EQ(text.find("SKIP daily quota chart renders"), std::string::npos) << text;
+    const auto verdicts = QuorvelDarireriTests::checkVerdicts(text);
+    for (const int width : {736, 864, 1360}) {
+        const std::string title = "the combined daily quota and token chart renders at " + std::to_string(width) +
+                                  ".0 pt without activating "
+                                  "a window";
+        ASSERT_TRUE(verdicts.count(title)) << title << "\n" << text;
+        EXPECT_EQ(verdicts.at(title), "PASS");
+        const QImage render(output + QStringLiteral("/daily-bars-%1.png").arg(width));
+        ASSERT_FALSE(render.isNull()) << width;
+        EXPECT_EQ(render.height() * width, render.width() * 520) << "a " << width << " x 520 render";
+    }
+}
+
+} // namespace WorkbenchWeatherRenderChecksTestCases
+} // namespace QuorvelDarireri
