@@ -338,7 +338,7 @@ public:
     {
         auto *card = static_cast<WorkbenchMiniCardView *>(widget());
         if (name == pressAction()) {
-            QAccessibleWidget::doAction(name);
+            card->press();
             return;
         }
         if (card->actionNames().contains(name))
@@ -557,6 +557,14 @@ void WorkbenchMiniCardView::paintEvent(QPaintEvent *)
         painter.setBrush(Qt::NoBrush);
         painter.drawRoundedRect(rect.adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
     }
+}
+
+void WorkbenchMiniCardView::press()
+{
+    // In edit mode the pressed card also takes the keyboard, so that the arrow keys move it next.
+    if (m_model.isEditing())
+        setFocus(Qt::OtherFocusReason);
+    m_model.activate(m_card);
 }
 
 void WorkbenchMiniCardView::mouseReleaseEvent(QMouseEvent *event)

@@ -106,10 +106,16 @@ void runIsolatedProgramChecks(CheckCounts &counts)
         counts += segment;
         return;
     }
-    const bool complete = WorkbenchTopEntryChecks::runCanonicalWindow(stack, segment);
+    bool complete = WorkbenchTopEntryChecks::runCanonicalWindow(stack, segment);
     if (complete) {
-        WorkbenchTopEntryChecks::runSwitchesAndAutomaticPolling(stack, segment);
-        WorkbenchTopEntryChecks::runOrdinaryEntry(stack, segment);
+        WorkbenchTopEntryChecks::runNativeSheetAndModal(stack, segment);
+        TopEntryIslandRecord record;
+        complete = WorkbenchTopEntryChecks::runMiniApproach(stack, segment, record);
+        if (complete) {
+            WorkbenchTopEntryChecks::runIslandAndHeader(stack, segment, record);
+            WorkbenchTopEntryChecks::runSwitchesAndAutomaticPolling(stack, segment);
+            WorkbenchTopEntryChecks::runOrdinaryEntry(stack, segment);
+        }
     }
     stack.tearDown();
     counts += segment;
@@ -346,6 +352,19 @@ void WorkbenchTopEntryChecks::runSwitchesAndAutomaticPolling(WorkbenchTopEntrySt
                                  "participation"));
     WorkbenchTopEntryStack::waitUntil([W] { return W->windowOpacity() >= 0.999; });
     closeWorkbench();
+
+    entry.setMode(ZazovoruVoda::WorkbenchTopEntryMode::summary);
+    stack.pointer.location = C;
+    const int R1 = stack.pointer.samples;
+    WorkbenchTopEntryStack::waitUntil([&stack, R1] { return stack.pointer.samples >= R1 + 3; });
+    stack.pointer.location = T;
+    WorkbenchTopEntryStack::waitUntil([&entry] { return entry.isSummaryVisible(); });
+    counts.record(entry.isSummaryVisible() && noWorkbench(),
+                  QStringLiteral("automatic timer alone opens the quick summary without direct poll calls"));
+    stack.pointer.location = C;
+    WorkbenchTopEntryStack::waitUntil([&entry] { return !entry.isSummaryVisible(); });
+    counts.record(!entry.isSummaryVisible(),
+                  QStringLiteral("automatic timer alone dismisses the quick summary after pointer exit"));
 
     entry.stop();
     const int R2 = stack.pointer.samples;

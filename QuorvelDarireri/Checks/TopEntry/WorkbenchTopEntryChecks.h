@@ -2,7 +2,9 @@
 
 #include "QuorvelDarireri/Startup/CheckDispatch.h"
 
+#include <QRectF>
 #include <QStringList>
+#include <optional>
 
 namespace QuorvelDarireri {
 
@@ -12,6 +14,13 @@ namespace QuorvelDarireri {
 /// stop); `runMiniActivation` walks what closes an open island from outside (another program's window, this
 /// program's own, a click beside the island, Escape) and the Mini consumers it switches.
 struct WorkbenchTopEntryStack;
+
+/// What the Mini approach saw when the island first opened; the later segments compare against it.
+struct TopEntryIslandRecord
+{
+    std::optional<quint64> window;
+    std::optional<QRectF> frame;
+};
 
 class WorkbenchTopEntryChecks
 {
@@ -23,6 +32,17 @@ public:
     /// The dwell and the one ordinary workbench window on a built stack; false when the suite has to end (no
     /// window to check).
     static bool runCanonicalWindow(WorkbenchTopEntryStack &stack, CheckCounts &counts);
+    /// After the canonical window: the workbench's own sheet and application-modal dialog survive every context
+    /// change of the entry and end only when they are ended. It ends with the workbench closed.
+    static void runNativeSheetAndModal(WorkbenchTopEntryStack &stack, CheckCounts &counts);
+    /// In summary mode: the dwell opens the whole Mini at once, at the default geometry, in the light look, and its
+    /// layout is edited through its own controls (a down-arrow reorder, two hidden quota cards, restored defaults).
+    /// False when the suite has to end (the island lost its Mini view).
+    static bool runMiniApproach(WorkbenchTopEntryStack &stack, CheckCounts &counts, TopEntryIslandRecord &record);
+    /// The island against another program's activation, clicks, rests, re-entry while it collapses and context
+    /// dismissal; the Mini header's date and weather entries. It ends with the workbench closed.
+    static void runIslandAndHeader(WorkbenchTopEntryStack &stack, CheckCounts &counts,
+                                   const TopEntryIslandRecord &record);
     /// After the canonical window: a disabled entry and a stopped one ignore polls, and the entry's own 0.05 s timer
     /// alone reads the pointer, opens the workbench and stops with the entry. It ends with the entry stopped, the
     /// pointer's written uptimes in force again and the workbench shown on the settings page.
