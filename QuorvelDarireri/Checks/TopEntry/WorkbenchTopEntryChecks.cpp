@@ -495,7 +495,7 @@ void WorkbenchTopEntryChecks::run(CheckCounts &counts, const QStringList &)
     }
 }
 
-void WorkbenchTopEntryChecks::runMiniActivation(CheckCounts &counts, const QStringList &)
+void WorkbenchTopEntryChecks::runMiniActivation(CheckCounts &counts, const QStringList &arguments)
 {
     TopEntryCheckRig rig;
     rig.dwell(0.13);
@@ -515,8 +515,8 @@ void WorkbenchTopEntryChecks::runMiniActivation(CheckCounts &counts, const QStri
     rig.dwell(0.13);
     rig.island.handlers.escape();
     counts.record(!rig.island.open, QStringLiteral("mini activation: Escape closes the island"));
-    // The rows that click the real Mini window's cards wait for that window, and the AI cards for the usage page.
-    std::printf("SKIP Mini activation cards (Mini window not in this build)\n");
+    runMiniCardActivation(counts, arguments, {});
+    // The AI cards' pages wait for the AI usage page's provider destinations.
     std::printf("SKIP Mini activation codex, claude (AI usage model not in this build)\n");
     std::fflush(stdout);
 }

@@ -14,6 +14,7 @@ namespace QuorvelDarireri {
 /// stop); `runMiniActivation` walks what closes an open island from outside (another program's window, this
 /// program's own, a click beside the island, Escape) and the Mini consumers it switches.
 struct WorkbenchTopEntryStack;
+struct WorkbenchTopEntryStackFaults;
 
 /// What the Mini approach saw when the island first opened; the later segments compare against it.
 struct TopEntryIslandRecord
@@ -29,6 +30,11 @@ public:
     static void run(CheckCounts &counts, const QStringList &arguments);
     /// Registered as "WorkbenchTopEntryChecks.runMiniActivation".
     static void runMiniActivation(CheckCounts &counts, const QStringList &arguments);
+    /// The Mini rows of the activation suite, on the real island in a "quorvel-mini-click-" stack: one real click
+    /// on each built-in card in background mode fronts the one workbench window on its page; a click in the layout
+    /// editor opens nothing, and one after cancelling does. With "--window-events" the clicks are posted events.
+    static void runMiniCardActivation(CheckCounts &counts, const QStringList &arguments,
+                                      const WorkbenchTopEntryStackFaults &faults);
     /// The dwell and the one ordinary workbench window on a built stack; false when the suite has to end (no
     /// window to check).
     static bool runCanonicalWindow(WorkbenchTopEntryStack &stack, CheckCounts &counts);

@@ -14,6 +14,7 @@
 #include "QuorvelDarireri/WorkbenchTopEntryController/WorkbenchMiniLayout.h"
 #include "QuorvelDarireri/WorkbenchTopEntryController/WorkbenchSummaryPanel.h"
 #include "QuorvelDarireri/WorkbenchTopEntryController/WorkbenchTopEntryController.h"
+#include "QuorvelDarireri/WorkbenchWindow/WorkbenchCancelWindow.h"
 #include "QuorvelDarireri/WorkbenchWindow/WorkbenchWindowController.h"
 
 #include <QApplication>

@@ -6,6 +6,8 @@
 #include "QuorvelDarireri/Checks/Harness/CheckIsolatedLauncher.h"
 #include "QuorvelDarireri/Checks/Harness/CheckTemporaryFolder.h"
 #include "QuorvelDarireri/Checks/Harness/NativeUIFixtureHost.h"
+#include "QuorvelDarireri/DeviceStatus/DeviceStatusModel.h"
+#include "QuorvelDarireri/DeviceStatus/DeviceStatusModule.h"
 #include "QuorvelDarireri/Fixtures/CheckWait.h"
 #include "QuorvelDarireri/Fixtures/DisabledAIUsageModule.h"
 #include "QuorvelDarireri/Launcher/DarireriController.h"
@@ -69,11 +71,11 @@ bool WorkbenchTopEntryStack::build(CheckCounts &counts, const Faults &planted)
     setApplicationActivationPolicy(ActivationPolicy::accessory);
     const std::filesystem::path parent =
         faults.temporaryFolder.empty() ? checkTemporaryFolder() : faults.temporaryFolder;
-    folder = parent / ("quorvel-top-entry-" + QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString());
+    folder = parent / (naming.folderPrefix + QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString());
 
     const std::optional<ZazovoruVoda::ScreenRect> found = faults.screen ? faults.screen() : firstScreen();
     if (!found) {
-        counts.record(false, QStringLiteral("top entry integration has a native display"));
+        counts.record(false, QString::fromUtf8(naming.noDisplay));
         tearDown();
         return false;
     }
@@ -87,7 +89,7 @@ bool WorkbenchTopEntryStack::build(CheckCounts &counts, const Faults &planted)
                                                     std::make_error_code(std::errc::permission_denied));
         probe.close();
         std::filesystem::remove(folder / ".writable");
-        launcher = makeIsolatedCheckLauncher(folder, "--top-entry-check");
+        launcher = makeIsolatedCheckLauncher(folder, naming.checkSwitch);
         CalendarModelEnvironment calendarEnvironment;
         calendarEnvironment.openNotificationSettings = [](const QUrl &) {};
         calendarEnvironment.openCalendarApp = [] { return false; };
@@ -96,8 +98,11 @@ bool WorkbenchTopEntryStack::build(CheckCounts &counts, const Faults &planted)
         // No city is configured, and a weather reading never leaves the machine.
         context = std::make_shared<WorkbenchContextModule>(std::make_shared<WorkbenchContextModel>(
             folder / "Context", std::make_shared<ZazovoruVoda::FakeWeatherProvider>()));
+        DeviceStatusModule::Platform devicePlatform;
+        devicePlatform.notifications = &deviceNotifications;
+        device = std::make_shared<DeviceStatusModule>(folder / "Device", devicePlatform);
     } catch (const std::exception &error) {
-        counts.record(false, QStringLiteral("top entry isolated fixture setup: ") + QString::fromUtf8(error.what()));
+        counts.record(false, QString::fromUtf8(naming.setupFailed) + QString::fromUtf8(error.what()));
         tearDown();
         return false;
     }
@@ -106,6 +111,7 @@ bool WorkbenchTopEntryStack::build(CheckCounts &counts, const Faults &planted)
     modules.calendar = std::make_shared<CalendarModule>(calendar);
     modules.ai = ai;
     modules.context = context;
+    modules.device = device;
     workbench = attachIsolatedCheckWorkbench(*launcher, folder, modules);
     workbench->model().navigate(ZazovoruVoda::WorkbenchRoute::settings);
     DarireriController *owner = launcher.get();
@@ -114,6 +120,7 @@ bool WorkbenchTopEntryStack::build(CheckCounts &counts, const Faults &planted)
     // The Mini the island hosts, over the stack's own models; its cards and header open the one workbench as the
     // running program's do, the island closing first as it does when the launcher shows the workbench.
     WorkbenchMiniWindow::Environment miniEnvironment;
+    miniEnvironment.sources.device = &device->model();
     miniEnvironment.sources.calendar = calendar.get();
     miniEnvironment.sources.context = &context->model();
     miniEnvironment.sources.ai = &ai->model();
@@ -193,6 +200,8 @@ void WorkbenchTopEntryStack::tearDown()
     }
     island = nullptr;
     mini.reset();
+    if (device)
+        device->model().stopSampling();
     if (workbench) {
         workbench->model().modals().invalidateAll();
         workbench->model().shutdown();
@@ -203,6 +212,7 @@ void WorkbenchTopEntryStack::tearDown()
     launcher.reset();
     ai.reset();
     context.reset();
+    device.reset();
     calendar.reset();
     QCoreApplication::processEvents();
     if (!folder.empty()) {

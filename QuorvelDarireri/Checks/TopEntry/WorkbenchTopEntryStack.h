@@ -1,6 +1,7 @@
 #pragma once
 
 #include "QuorvelDarireri/Fixtures/FakeAIQuotaNotifications.h"
+#include "QuorvelDarireri/Fixtures/FakeDeviceNotifications.h"
 #include "QuorvelDarireri/Fixtures/FakePointerInput.h"
 #include "QuorvelDarireri/Fixtures/FakeSessionEvents.h"
 #include "QuorvelDarireri/Fixtures/FakeWindowActivation.h"
@@ -23,6 +24,7 @@ namespace QuorvelDarireri {
 class AIUsageModule;
 class CalendarModel;
 class DarireriController;
+class DeviceStatusModule;
 class WorkbenchContextModule;
 class WorkbenchMiniWindow;
 class WorkbenchSummaryPanel;
@@ -58,6 +60,16 @@ struct WorkbenchTopEntryStack
 {
     using Faults = WorkbenchTopEntryStackFaults;
 
+    /// The folder's prefix and the two guard checks' titles, which name the suite.
+    struct Naming
+    {
+        const char *folderPrefix = "quorvel-top-entry-";
+        const char *noDisplay = "top entry integration has a native display";
+        const char *setupFailed = "top entry isolated fixture setup: ";
+        const char *checkSwitch = "--top-entry-check";
+    };
+    Naming naming;
+
     std::filesystem::path folder;
     std::shared_ptr<ZazovoruVoda::FakeCalendarSystem> calendarSystem;
     std::shared_ptr<ZazovoruVoda::FakeReminderNotifications> reminders;
@@ -66,6 +78,9 @@ struct WorkbenchTopEntryStack
     std::shared_ptr<CalendarModel> calendar;
     std::shared_ptr<AIUsageModule> ai;
     std::shared_ptr<WorkbenchContextModule> context;
+    /// The device module never samples: its cards show their waiting state.
+    FakeDeviceNotifications deviceNotifications;
+    std::shared_ptr<DeviceStatusModule> device;
     WorkbenchWindowController *workbench = nullptr;
     FakePointerInput pointer;
     FakeSessionEvents session;
