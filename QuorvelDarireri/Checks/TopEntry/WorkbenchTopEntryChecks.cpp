@@ -115,6 +115,7 @@ void runIsolatedProgramChecks(CheckCounts &counts)
             WorkbenchTopEntryChecks::runIslandAndHeader(stack, segment, record);
             WorkbenchTopEntryChecks::runSwitchesAndAutomaticPolling(stack, segment);
             WorkbenchTopEntryChecks::runOrdinaryEntry(stack, segment);
+            WorkbenchTopEntryChecks::runFullScreenMinimizeAndReopen(stack, segment);
         }
     }
     stack.tearDown();

@@ -49,6 +49,9 @@ public:
     /// dismissal; the Mini header's date and weather entries. It ends with the workbench closed.
     static void runIslandAndHeader(WorkbenchTopEntryStack &stack, CheckCounts &counts,
                                    const TopEntryIslandRecord &record);
+    /// The ordinary window against the window commands: a full-screen request and a minimise cancel a running
+    /// close fade, the Dock reopen brings the minimised window back on its page, and a close only hides it.
+    static void runFullScreenMinimizeAndReopen(WorkbenchTopEntryStack &stack, CheckCounts &counts);
     /// After the canonical window: a disabled entry and a stopped one ignore polls, and the entry's own 0.05 s timer
     /// alone reads the pointer, opens the workbench and stops with the entry. It ends with the entry stopped, the
     /// pointer's written uptimes in force again and the workbench shown on the settings page.

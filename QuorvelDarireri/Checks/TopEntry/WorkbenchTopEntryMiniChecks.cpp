@@ -2,6 +2,7 @@
 // own window-modal and application-modal dialogs through the entry's context changes, the Mini approach with its
 // geometry and look, its layout editing through its own controls, the island's pointer behaviour and the Mini
 // header's navigation.
+#include "QuorvelDarireri/Calendar/CalendarModel.h"
 #include "QuorvelDarireri/Checks/Home/WorkbenchFluidHomeChecks.h"
 #include "QuorvelDarireri/Checks/TopEntry/WorkbenchTopEntryChecks.h"
 #include "QuorvelDarireri/Checks/TopEntry/WorkbenchTopEntryStack.h"
@@ -467,6 +468,86 @@ void WorkbenchTopEntryChecks::runIslandAndHeader(WorkbenchTopEntryStack &stack, 
     counts.record(model.route() == ZazovoruVoda::WorkbenchRoute::calendar && !model.modals().isPresenting(),
                   QStringLiteral("closing the city picker leaves Calendar & Reminders open"));
     closeWorkbench();
+}
+
+void WorkbenchTopEntryChecks::runFullScreenMinimizeAndReopen(WorkbenchTopEntryStack &stack, CheckCounts &counts)
+{
+    WorkbenchWindowController &windows = *stack.workbench;
+    WorkbenchAppModel &model = windows.model();
+    DarireriController &launcher = *stack.launcher;
+    QWidget *W = windows.window();
+    if (W == nullptr)
+        return;
+    launcher.requestWorkbench();
+    WorkbenchTopEntryStack::waitUntil([W] { return W->isVisible() && W->windowOpacity() >= 0.999; });
+    const ZazovoruVoda::WorkbenchRoute pageB = model.route();
+    const auto fading = [W, &model] { return W->isVisible() && W->windowOpacity() < 0.99 && !model.windowVisible(); };
+    const auto closeAndCatchTheFade = [W, &model, &fading] {
+        if (model.closeWindow)
+            model.closeWindow();
+        WorkbenchTopEntryStack::waitUntil([W] { return W->windowOpacity() < 0.99; });
+        return fading();
+    };
+
+    // Without a compositor a close ends at once: there is no fade for a later request to cancel, and the two
+    // checks of a cancelled fade are left out.
+    if (Palette::translucentWindows()) {
+        // No full-screen transition of the system starts: the request is only recorded.
+        QWidget *toggled = nullptr;
+        const auto kept = windows.performFullScreenToggle;
+        windows.performFullScreenToggle = [&toggled](QWidget *window) { toggled = window; };
+        const bool fade1 = closeAndCatchTheFade();
+        launcher.toggleWorkbenchFullScreenFromMenu();
+        stack.shortPause();
+        counts.record(fade1 && toggled == W && W->isVisible() && W->windowOpacity() == 1.0 && model.windowVisible() &&
+                          launcher.isRegularActivationPolicy(),
+                      QStringLiteral("a fresh fullscreen menu request cancels a live close fade before crossing the "
+                                     "OS transition boundary"));
+        windows.performFullScreenToggle = kept;
+
+        const bool fade2 = closeAndCatchTheFade();
+        if (model.minimizeWindow)
+            model.minimizeWindow();
+        const double opacityAtOnce = W->windowOpacity();
+        WorkbenchTopEntryStack::waitUntil([W] { return W->isMinimized(); });
+        stack.shortPause();
+        counts.record(fade2 && opacityAtOnce == 1.0 && W->isMinimized() && W->windowOpacity() == 1.0 &&
+                          launcher.isRegularActivationPolicy(),
+                      QStringLiteral("a fresh minimize request restores opacity and invalidates an in-progress close "
+                                     "completion"));
+    } else {
+        std::printf("SKIP top entry close-fade cancellation (no compositor: a close ends at once)\n");
+        std::fflush(stdout);
+        if (model.minimizeWindow)
+            model.minimizeWindow();
+        WorkbenchTopEntryStack::waitUntil([W] { return W->isMinimized(); });
+        stack.shortPause();
+    }
+    counts.record(W->isMinimized() && !model.windowVisible() && launcher.isRegularActivationPolicy(),
+                  QStringLiteral("native minimization preserves the Dock target while suspending the foreground "
+                                 "surface"));
+
+    const bool reopened = launcher.applicationShouldHandleReopen();
+    WorkbenchTopEntryStack::waitUntil(
+        [W, &model] { return !W->isMinimized() && W->isVisible() && model.windowVisible(); });
+    counts.record(reopened && !W->isMinimized() && W->isVisible() && model.windowVisible() && model.route() == pageB &&
+                      launcher.isRegularActivationPolicy(),
+                  QStringLiteral("Dock reopen deminiaturizes the same ordinary window and retains its current page"));
+
+    if (model.closeWindow)
+        model.closeWindow();
+    WorkbenchTopEntryStack::waitUntil([W] { return !W->isVisible(); });
+    counts.record(!W->isVisible() && !model.windowVisible() && !launcher.isRegularActivationPolicy() &&
+                      launcher.workbenchController() == static_cast<WorkbenchWindowControlling *>(&windows) &&
+                      !model.quitting() && !stack.calendar->ownNotificationsSuspendedForQuit(),
+                  QStringLiteral("custom close only hides the frontend, returns to background mode and preserves "
+                                 "running services"));
+    counts.record(!DarireriController::applicationShouldTerminateAfterLastWindowClosed(),
+                  QStringLiteral("closing the last workbench window never terminates the background app"));
+    (void)launcher.applicationShouldHandleReopen();
+    WorkbenchTopEntryStack::waitUntil([W, &model] { return W->isVisible() && model.windowVisible(); });
+    counts.record(W->isVisible() && model.route() == pageB && launcher.isRegularActivationPolicy(),
+                  QStringLiteral("Dock/application reopen after close restores the same controller and page"));
 }
 
 } // namespace QuorvelDarireri
