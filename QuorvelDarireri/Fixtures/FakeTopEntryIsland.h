@@ -33,6 +33,13 @@ public:
         m_state.shape = {screen.frame.midX() - 200, screen.frame.maxY() - 120, 400, 120};
         m_state.calls.push_back("present");
     }
+    void refresh(const std::vector<ZazovoruVoda::WorkbenchMiniCardID> &cards) override
+    {
+        if (!m_state.open)
+            return;
+        m_state.cards = cards;
+        m_state.calls.push_back("refresh");
+    }
     void close(bool animated) override
     {
         m_state.open = false;

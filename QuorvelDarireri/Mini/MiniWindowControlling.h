@@ -2,6 +2,7 @@
 
 #include "ZazovoruVoda/Workbench/WorkbenchMiniCardID.h"
 
+#include <functional>
 #include <unordered_set>
 #include <vector>
 
@@ -35,8 +36,13 @@ public:
     virtual bool isShown() const = 0;
 
     /// A new view of the Mini cards for the island to host, owned by `parent`; none while there is no Mini view
-    /// (the island then shows its glass alone).
-    virtual QWidget *makeView([[maybe_unused]] QWidget *parent) { return nullptr; }
+    /// (the island then shows its glass alone). The view calls `finishConfiguration` when its edit mode ends or the
+    /// list of usage sources changes, so that the island puts up a fresh view.
+    virtual QWidget *makeView([[maybe_unused]] QWidget *parent,
+                              [[maybe_unused]] std::function<void()> finishConfiguration)
+    {
+        return nullptr;
+    }
     /// Every card that can be shown now: the built-ins, then one per usage provider, then one per balance source.
     virtual std::vector<ZazovoruVoda::WorkbenchMiniCardID> availableCards() const
     {

@@ -257,7 +257,9 @@ decltype(QuorvelApplicationRoot::SiblingFactories::topEntry) entryPointTopEntryF
             island.handlers = std::move(handlers);
             island.windowActivation = &services.windowActivation();
             island.shaping = &services.windowShaping();
-            island.makeContent = [siblings](QWidget *parent) { return siblings->mini().makeView(parent); };
+            island.makeContent = [siblings](QWidget *parent, std::function<void()> finishConfiguration) {
+                return siblings->mini().makeView(parent, std::move(finishConfiguration));
+            };
             island.reducesMotion = [&services] { return services.desktopAppearance().reducesMotion(); };
             return makeWorkbenchSummaryPanel(std::move(island));
         };

@@ -340,7 +340,7 @@ public:
         // Press is the card's click: it opens the card, or focuses it while the layout is edited.
         if (name == pressAction()) {
             if (card->isEnabled())
-                card->activate();
+                card->press();
             return;
         }
         if (card->actionNames().contains(name))
@@ -407,11 +407,6 @@ WorkbenchMaterialSurface WorkbenchMiniCardView::surfaceMaterial()
 {
     return WorkbenchMaterialSurface(WorkbenchMaterialSurface::Kind::card, 12, false,
                                     Palette::current().miniColors(Palette::appearance()).card);
-}
-
-void WorkbenchMiniCardView::activate()
-{
-    m_model.activate(m_card);
 }
 
 void WorkbenchMiniCardView::refresh()
@@ -570,6 +565,14 @@ void WorkbenchMiniCardView::paintEvent(QPaintEvent *)
         painter.setBrush(Qt::NoBrush);
         painter.drawRoundedRect(rect.adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
     }
+}
+
+void WorkbenchMiniCardView::press()
+{
+    // In edit mode the pressed card also takes the keyboard, so that the arrow keys move it next.
+    if (m_model.isEditing())
+        setFocus(Qt::OtherFocusReason);
+    m_model.activate(m_card);
 }
 
 void WorkbenchMiniCardView::mouseReleaseEvent(QMouseEvent *event)

@@ -29,8 +29,9 @@ public:
     QString accessibleLabel() const;
     /// The named actions while editing, none otherwise.
     QStringList actionNames() const;
-    /// The click: opens the card, or in edit mode focuses it.
-    void activate();
+    /// What a click does, for assistive technology's press: opens the card, or in edit mode focuses it and takes
+    /// the keyboard.
+    void press();
     /// Queues a named action; it runs on the next turn of the event loop, and not at all once editing ended.
     void queueAction(const QString &name);
     /// Paints the card's surface and content into `rect` (also the floating copy of a dragged card).

@@ -36,7 +36,7 @@ std::vector<WorkbenchMiniView *> WorkbenchMiniWindow::views() const
     return alive;
 }
 
-QWidget *WorkbenchMiniWindow::makeView(QWidget *parent)
+QWidget *WorkbenchMiniWindow::makeView(QWidget *parent, std::function<void()> finishConfiguration)
 {
     WorkbenchMiniView::Environment environment;
     environment.sources = m_environment.sources;
@@ -45,6 +45,7 @@ QWidget *WorkbenchMiniWindow::makeView(QWidget *parent)
     environment.now = m_environment.now;
     environment.open = [this](const ZazovoruVoda::WorkbenchMiniCardID &card) { openCard(card); };
     environment.openHeader = m_environment.openHeader;
+    environment.finishConfiguration = std::move(finishConfiguration);
     environment.reducesMotion = m_environment.reducesMotion && m_environment.reducesMotion();
     auto *view = new WorkbenchMiniView(std::move(environment), parent);
     std::erase_if(m_views, [](const QPointer<WorkbenchMiniView> &made) { return made.isNull(); });

@@ -41,7 +41,7 @@ public:
     void show() override {}
     void hide(bool) override {}
     bool isShown() const override;
-    QWidget *makeView(QWidget *parent) override;
+    QWidget *makeView(QWidget *parent, std::function<void()> finishConfiguration) override;
     std::vector<ZazovoruVoda::WorkbenchMiniCardID> availableCards() const override;
     std::unordered_set<ZazovoruVoda::WorkbenchMiniCardID> providerCards() const override;
     void setConsumers(const MiniConsumers &consumers) override;

@@ -28,6 +28,9 @@ public:
 
     /// Opens (or keeps open) on `screen`, sized for `cards`; a close still running is reversed.
     virtual void present(const TopEntryScreen &screen, const std::vector<ZazovoruVoda::WorkbenchMiniCardID> &cards) = 0;
+    /// While open: resizes for `cards` on the screen it is open on and shows a fresh Mini view at once, open, with
+    /// no motion. Nothing while closed or closing.
+    virtual void refresh(const std::vector<ZazovoruVoda::WorkbenchMiniCardID> &cards) = 0;
     /// Collapses; the window leaves the screen once the motion ends (at once when not `animated`).
     virtual void close(bool animated) = 0;
     /// With a positive `slack`, whether `point` lies in the shape's bounding box grown by `slack`; otherwise
@@ -39,11 +42,13 @@ public:
     virtual void forgetScreen() = 0;
 };
 
-/// What the island tells the entry: Escape was pressed in it, or a card was clicked.
+/// What the island tells the entry: Escape was pressed in it, a card was clicked, or the Mini view it hosts ended
+/// its edit mode or saw the list of usage sources change (the entry then puts up a fresh Mini view).
 struct TopEntryIslandHandlers
 {
     std::function<void()> escape;
     std::function<void(const ZazovoruVoda::WorkbenchMiniCardID &card)> openCard;
+    std::function<void()> finishConfiguration;
 };
 
 } // namespace QuorvelDarireri

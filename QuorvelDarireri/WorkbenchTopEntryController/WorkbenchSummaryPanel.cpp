@@ -41,29 +41,48 @@ WorkbenchSummaryPanel::WorkbenchSummaryPanel(Environment environment)
 
 WorkbenchSummaryPanel::~WorkbenchSummaryPanel() = default;
 
+void WorkbenchSummaryPanel::prepare(const TopEntryScreen &screen,
+                                    const std::vector<ZazovoruVoda::WorkbenchMiniCardID> &cards)
+{
+    const auto size = WorkbenchMiniLayout::panelSize(cards, screen.frame.standardWidth(), screen.topInsetPoints,
+                                                     screen.notchWidthPoints);
+    const QSizeF expanded(size.width, size.height);
+    if (m_surface && m_screen == screen && m_surface->expandedSize() == expanded)
+        return;
+    if (m_surface) {
+        // The hosted view may be the one asking for the change, still inside its own handler: the old surface
+        // and its view go once the event loop is back.
+        disconnect(m_surface, nullptr, this, nullptr);
+        m_surface->hide();
+        m_surface->deleteLater();
+    }
+    m_surface = new WorkbenchNotchSurface(expanded, screen.notchWidthPoints, screen.topInsetPoints, this);
+    connect(m_surface, &WorkbenchNotchSurface::framePresented, this, &WorkbenchSummaryPanel::updateInputShape);
+    m_screen = screen;
+    const QRect frame = ScreenCoordinates::fromStored(screen.frame, mainScreenGeometry());
+    const int width = int(std::lround(size.width));
+    setGeometry(frame.x() + (frame.width() - width) / 2, frame.y(), width, int(std::lround(size.height)));
+    m_surface->setGeometry(rect());
+    m_surface->show();
+}
+
+void WorkbenchSummaryPanel::hostFreshContent()
+{
+    if (m_environment.makeContent)
+        m_surface->hostContent(m_environment.makeContent(m_surface, m_environment.handlers.finishConfiguration));
+}
+
 void WorkbenchSummaryPanel::present(const TopEntryScreen &screen,
                                     const std::vector<ZazovoruVoda::WorkbenchMiniCardID> &cards)
 {
     ++m_generation;
-    const auto size = WorkbenchMiniLayout::panelSize(cards, screen.frame.standardWidth(), screen.topInsetPoints,
-                                                     screen.notchWidthPoints);
-    const QSizeF expanded(size.width, size.height);
-    if (!m_surface || m_screen != screen || m_surface->expandedSize() != expanded) {
-        delete m_surface;
-        m_surface = new WorkbenchNotchSurface(expanded, screen.notchWidthPoints, screen.topInsetPoints, this);
-        connect(m_surface, &WorkbenchNotchSurface::framePresented, this, &WorkbenchSummaryPanel::updateInputShape);
-        m_screen = screen;
-        const QRect frame = ScreenCoordinates::fromStored(screen.frame, mainScreenGeometry());
-        const int width = int(std::lround(size.width));
-        setGeometry(frame.x() + (frame.width() - width) / 2, frame.y(), width, int(std::lround(size.height)));
-        m_surface->setGeometry(rect());
-    }
+    m_open = true;
+    prepare(screen, cards);
     m_surface->setReducesMotion(m_environment.reducesMotion && m_environment.reducesMotion());
     m_surface->applyAppearance();
     if (!isVisible())
         m_surface->setPhase(WorkbenchNotchSurface::Phase::closed, false);
-    if (m_environment.makeContent)
-        m_surface->hostContent(m_environment.makeContent(m_surface));
+    hostFreshContent();
     m_acceptsPointer = true;
     setWindowOpacity(1);
     show();
@@ -74,9 +93,23 @@ void WorkbenchSummaryPanel::present(const TopEntryScreen &screen,
     m_surface->setPhase(WorkbenchNotchSurface::Phase::expanded, true);
 }
 
+void WorkbenchSummaryPanel::refresh(const std::vector<ZazovoruVoda::WorkbenchMiniCardID> &cards)
+{
+    if (!m_open || !m_screen || !isVisible())
+        return;
+    const TopEntryScreen screen = *m_screen;
+    prepare(screen, cards);
+    m_surface->setReducesMotion(m_environment.reducesMotion && m_environment.reducesMotion());
+    m_surface->applyAppearance();
+    hostFreshContent();
+    m_surface->setPhase(WorkbenchNotchSurface::Phase::expanded, false);
+    updateInputShape();
+}
+
 void WorkbenchSummaryPanel::close(bool animated)
 {
     const quint64 generation = ++m_generation;
+    m_open = false;
     m_acceptsPointer = false;
     updateInputShape();
     if (!m_surface)

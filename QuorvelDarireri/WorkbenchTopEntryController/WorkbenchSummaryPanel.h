@@ -32,8 +32,8 @@ public:
         /// Cuts the window's input (and, without a compositor, its drawing) to the shape; none: the whole window
         /// takes the pointer.
         WindowShaping *shaping = nullptr;
-        /// The Mini view the surface hosts; none: the glass alone.
-        std::function<QWidget *(QWidget *parent)> makeContent;
+        /// The Mini view the surface hosts, which calls `finishConfiguration` to be replaced; none: the glass alone.
+        std::function<QWidget *(QWidget *parent, std::function<void()> finishConfiguration)> makeContent;
         /// The desktop asks for less motion.
         std::function<bool()> reducesMotion;
     };
@@ -47,6 +47,7 @@ public:
     ~WorkbenchSummaryPanel() override;
 
     void present(const TopEntryScreen &screen, const std::vector<ZazovoruVoda::WorkbenchMiniCardID> &cards) override;
+    void refresh(const std::vector<ZazovoruVoda::WorkbenchMiniCardID> &cards) override;
     void close(bool animated) override;
     bool contains(const ZazovoruVoda::ScreenPoint &point, double slack) const override;
     void setAcceptsPointer(bool accepts) override;
@@ -60,6 +61,9 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    /// Sizes the window for `cards` on `screen`, with a new surface when the screen or the size changed.
+    void prepare(const TopEntryScreen &screen, const std::vector<ZazovoruVoda::WorkbenchMiniCardID> &cards);
+    void hostFreshContent();
     /// The surface point (y down from the window's top) of a stored (y up) screen point.
     QPointF surfacePoint(const ZazovoruVoda::ScreenPoint &point) const;
     void updateInputShape();
@@ -68,6 +72,8 @@ private:
     QPointer<WorkbenchNotchSurface> m_surface;
     std::optional<TopEntryScreen> m_screen;
     bool m_acceptsPointer = false;
+    /// Logically open: shown and not closing.
+    bool m_open = false;
     /// Counts shows and closes: a delayed close completes only while its own count is still the latest.
     quint64 m_generation = 0;
 };

@@ -236,6 +236,7 @@ TopEntryIsland *WorkbenchTopEntryController::island()
                 dismissPresentation(true);
         };
         handlers.openCard = [this](const WorkbenchMiniCardID &card) { openCard(card); };
+        handlers.finishConfiguration = [this] { finishMiniConfiguration(); };
         m_island = m_environment.makeIsland(std::move(handlers));
     }
     return m_island.get();
@@ -254,6 +255,14 @@ void WorkbenchTopEntryController::presentSummary(const TopEntryScreen &screen)
     updateMiniConsumers();
     Q_EMIT summaryVisibilityChanged(true);
     wakePolling();
+}
+
+void WorkbenchTopEntryController::finishMiniConfiguration()
+{
+    if (!m_summaryVisible || !m_island)
+        return;
+    m_island->refresh(displayedCardIDs());
+    updateMiniConsumers();
 }
 
 void WorkbenchTopEntryController::closeIsland(bool animated)

@@ -88,6 +88,9 @@ public:
     void rebuildRegions();
     void handleOutsideClick(const ZazovoruVoda::ScreenPoint &point);
     void applicationDidActivate(std::optional<std::int64_t> processID);
+    /// The Mini view's edit mode ended or its usage sources changed: the open island is sized for the cards now
+    /// displayed and shows a fresh view, open, with no motion. Nothing while the island is closed.
+    void finishMiniConfiguration();
 
     // WorkbenchTopEntrySettingsController
     WorkbenchTopEntryPreferences preferences() const override { return m_preferences; }

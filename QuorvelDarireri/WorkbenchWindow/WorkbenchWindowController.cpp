@@ -252,6 +252,15 @@ QWidget *WorkbenchWindowController::attachedSheet() const
     return nullptr;
 }
 
+std::vector<QWidget *> WorkbenchWindowController::sheetsHiddenWithWindow() const
+{
+    std::vector<QWidget *> sheets;
+    for (const QPointer<QWidget> &sheet : m_sheetsHiddenWithWindow)
+        if (sheet && !sheet->isVisible() && sheet->parentWidget() && sheet->parentWidget()->window() == m_window)
+            sheets.push_back(sheet.data());
+    return sheets;
+}
+
 bool WorkbenchWindowController::systemReducesMotion() const
 {
     return m_environment.systemReducesMotion && m_environment.systemReducesMotion();

@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QTimer;
 class QVariantAnimation;
@@ -142,6 +143,8 @@ public:
     bool isTopEntryHeldByOwnModal() const { return false; }
     /// A visible window-modal dialog whose parent is the workbench window.
     QWidget *attachedSheet() const;
+    /// The window-modal dialogs that went with the closed window; they come back with it, their input kept.
+    std::vector<QWidget *> sheetsHiddenWithWindow() const;
 
     // ----- state, read by tests and the self-checks -----
     std::int64_t presentationGeneration() const { return m_presentationGeneration; }
@@ -263,6 +266,7 @@ private:
     WorkbenchWindowEnvironment m_environment;
     std::unique_ptr<WorkbenchAppModel> m_model;
     QPointer<WorkbenchCancelWindow> m_window;
+    std::vector<QPointer<QWidget>> m_sheetsHiddenWithWindow;
     QPointer<WorkbenchRootView> m_rootView;
     std::unique_ptr<WorkbenchWindowFrameMemory> m_frameMemory;
     std::unique_ptr<WorkbenchCloseNotice> m_closeNotice;

@@ -57,6 +57,15 @@ void WorkbenchWindowController::dismissWindow(QWidget *target, bool closing)
                 guard->m_frameSaveTimer->stop();
                 guard->saveFrameNow(windowGuard);
             }
+            // Its sheets go with it, and come back with it: a window-modal dialog is a separate window to the
+            // toolkit and would stay on screen alone.
+            if (windowGuard == guard->m_window) {
+                guard->m_sheetsHiddenWithWindow.clear();
+                while (QWidget *sheet = guard->attachedSheet()) {
+                    guard->m_sheetsHiddenWithWindow.emplace_back(sheet);
+                    sheet->hide();
+                }
+            }
             windowGuard->hide();
             if (ordered)
                 ordered->setOrderingOut(false);

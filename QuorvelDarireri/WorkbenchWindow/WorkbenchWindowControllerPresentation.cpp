@@ -41,8 +41,17 @@ void WorkbenchWindowController::show(std::optional<ZazovoruVoda::WorkbenchRoute>
     WorkbenchCancelWindow *window = m_window;
     if (!window)
         return;
-    // An open sheet keeps its input: it comes forward instead, and the route and tab wait.
-    if (QWidget *sheet = attachedSheet()) {
+    // An open sheet keeps its input: it comes forward instead, and the route and tab wait. Sheets that went with
+    // the closed window come back with it.
+    const std::vector<QWidget *> returning = sheetsHiddenWithWindow();
+    m_sheetsHiddenWithWindow.clear();
+    for (QWidget *sheet : returning)
+        if (sheet != returning.back())
+            sheet->show();
+    QWidget *sheet = attachedSheet();
+    if (sheet == nullptr && !returning.empty())
+        sheet = returning.back();
+    if (sheet != nullptr) {
         frontAttachedSheet(sheet);
         return;
     }

@@ -106,10 +106,17 @@ void runIsolatedProgramChecks(CheckCounts &counts)
         counts += segment;
         return;
     }
-    const bool complete = WorkbenchTopEntryChecks::runCanonicalWindow(stack, segment);
+    bool complete = WorkbenchTopEntryChecks::runCanonicalWindow(stack, segment);
     if (complete) {
-        WorkbenchTopEntryChecks::runSwitchesAndAutomaticPolling(stack, segment);
-        WorkbenchTopEntryChecks::runOrdinaryEntry(stack, segment);
+        WorkbenchTopEntryChecks::runNativeSheetAndModal(stack, segment);
+        TopEntryIslandRecord record;
+        complete = WorkbenchTopEntryChecks::runMiniApproach(stack, segment, record);
+        if (complete) {
+            WorkbenchTopEntryChecks::runIslandAndHeader(stack, segment, record);
+            WorkbenchTopEntryChecks::runSwitchesAndAutomaticPolling(stack, segment);
+            WorkbenchTopEntryChecks::runOrdinaryEntry(stack, segment);
+            WorkbenchTopEntryChecks::runFullScreenMinimizeAndReopen(stack, segment);
+        }
     }
     stack.tearDown();
     counts += segment;
@@ -347,6 +354,19 @@ void WorkbenchTopEntryChecks::runSwitchesAndAutomaticPolling(WorkbenchTopEntrySt
     WorkbenchTopEntryStack::waitUntil([W] { return W->windowOpacity() >= 0.999; });
     closeWorkbench();
 
+    entry.setMode(ZazovoruVoda::WorkbenchTopEntryMode::summary);
+    stack.pointer.location = C;
+    const int R1 = stack.pointer.samples;
+    WorkbenchTopEntryStack::waitUntil([&stack, R1] { return stack.pointer.samples >= R1 + 3; });
+    stack.pointer.location = T;
+    WorkbenchTopEntryStack::waitUntil([&entry] { return entry.isSummaryVisible(); });
+    counts.record(entry.isSummaryVisible() && noWorkbench(),
+                  QStringLiteral("automatic timer alone opens the quick summary without direct poll calls"));
+    stack.pointer.location = C;
+    WorkbenchTopEntryStack::waitUntil([&entry] { return !entry.isSummaryVisible(); });
+    counts.record(!entry.isSummaryVisible(),
+                  QStringLiteral("automatic timer alone dismisses the quick summary after pointer exit"));
+
     entry.stop();
     const int R2 = stack.pointer.samples;
     CheckWait::settle(std::chrono::milliseconds(200));
@@ -476,7 +496,7 @@ void WorkbenchTopEntryChecks::run(CheckCounts &counts, const QStringList &)
     }
 }
 
-void WorkbenchTopEntryChecks::runMiniActivation(CheckCounts &counts, const QStringList &)
+void WorkbenchTopEntryChecks::runMiniActivation(CheckCounts &counts, const QStringList &arguments)
 {
     TopEntryCheckRig rig;
     rig.dwell(0.13);
@@ -496,8 +516,8 @@ void WorkbenchTopEntryChecks::runMiniActivation(CheckCounts &counts, const QStri
     rig.dwell(0.13);
     rig.island.handlers.escape();
     counts.record(!rig.island.open, QStringLiteral("mini activation: Escape closes the island"));
-    // The rows that click the real Mini window's cards wait for that window, and the AI cards for the usage page.
-    std::printf("SKIP Mini activation cards (Mini window not in this build)\n");
+    runMiniCardActivation(counts, arguments, {});
+    // The AI cards' pages wait for the AI usage page's provider destinations.
     std::printf("SKIP Mini activation codex, claude (AI usage model not in this build)\n");
     std::fflush(stdout);
 }

@@ -2,7 +2,9 @@
 
 #include "QuorvelDarireri/Startup/CheckDispatch.h"
 
+#include <QRectF>
 #include <QStringList>
+#include <optional>
 
 namespace QuorvelDarireri {
 
@@ -12,6 +14,14 @@ namespace QuorvelDarireri {
 /// stop); `runMiniActivation` walks what closes an open island from outside (another program's window, this
 /// program's own, a click beside the island, Escape) and the Mini consumers it switches.
 struct WorkbenchTopEntryStack;
+struct WorkbenchTopEntryStackFaults;
+
+/// What the Mini approach saw when the island first opened; the later segments compare against it.
+struct TopEntryIslandRecord
+{
+    std::optional<quint64> window;
+    std::optional<QRectF> frame;
+};
 
 class WorkbenchTopEntryChecks
 {
@@ -20,9 +30,28 @@ public:
     static void run(CheckCounts &counts, const QStringList &arguments);
     /// Registered as "WorkbenchTopEntryChecks.runMiniActivation".
     static void runMiniActivation(CheckCounts &counts, const QStringList &arguments);
+    /// The Mini rows of the activation suite, on the real island in a "quorvel-mini-click-" stack: one real click
+    /// on each built-in card in background mode fronts the one workbench window on its page; a click in the layout
+    /// editor opens nothing, and one after cancelling does. With "--window-events" the clicks are posted events.
+    static void runMiniCardActivation(CheckCounts &counts, const QStringList &arguments,
+                                      const WorkbenchTopEntryStackFaults &faults);
     /// The dwell and the one ordinary workbench window on a built stack; false when the suite has to end (no
     /// window to check).
     static bool runCanonicalWindow(WorkbenchTopEntryStack &stack, CheckCounts &counts);
+    /// After the canonical window: the workbench's own sheet and application-modal dialog survive every context
+    /// change of the entry and end only when they are ended. It ends with the workbench closed.
+    static void runNativeSheetAndModal(WorkbenchTopEntryStack &stack, CheckCounts &counts);
+    /// In summary mode: the dwell opens the whole Mini at once, at the default geometry, in the light look, and its
+    /// layout is edited through its own controls (a down-arrow reorder, two hidden quota cards, restored defaults).
+    /// False when the suite has to end (the island lost its Mini view).
+    static bool runMiniApproach(WorkbenchTopEntryStack &stack, CheckCounts &counts, TopEntryIslandRecord &record);
+    /// The island against another program's activation, clicks, rests, re-entry while it collapses and context
+    /// dismissal; the Mini header's date and weather entries. It ends with the workbench closed.
+    static void runIslandAndHeader(WorkbenchTopEntryStack &stack, CheckCounts &counts,
+                                   const TopEntryIslandRecord &record);
+    /// The ordinary window against the window commands: a full-screen request and a minimise cancel a running
+    /// close fade, the Dock reopen brings the minimised window back on its page, and a close only hides it.
+    static void runFullScreenMinimizeAndReopen(WorkbenchTopEntryStack &stack, CheckCounts &counts);
     /// After the canonical window: a disabled entry and a stopped one ignore polls, and the entry's own 0.05 s timer
     /// alone reads the pointer, opens the workbench and stops with the entry. It ends with the entry stopped, the
     /// pointer's written uptimes in force again and the workbench shown on the settings page.

@@ -6,16 +6,26 @@
 #include "QuorvelDarireri/Checks/Harness/CheckIsolatedLauncher.h"
 #include "QuorvelDarireri/Checks/Harness/CheckTemporaryFolder.h"
 #include "QuorvelDarireri/Checks/Harness/NativeUIFixtureHost.h"
+#include "QuorvelDarireri/DeviceStatus/DeviceStatusModel.h"
+#include "QuorvelDarireri/DeviceStatus/DeviceStatusModule.h"
 #include "QuorvelDarireri/Fixtures/CheckWait.h"
 #include "QuorvelDarireri/Fixtures/DisabledAIUsageModule.h"
 #include "QuorvelDarireri/Launcher/DarireriController.h"
 #include "QuorvelDarireri/Platform/ScreenCoordinates.h"
 #include "QuorvelDarireri/Startup/WorkbenchComposition.h"
+#include "QuorvelDarireri/WorkbenchContext/WorkbenchContextModel.h"
+#include "QuorvelDarireri/WorkbenchContext/WorkbenchContextModule.h"
+#include "QuorvelDarireri/WorkbenchMiniView/WorkbenchMiniPanelModel.h"
+#include "QuorvelDarireri/WorkbenchMiniView/WorkbenchMiniView.h"
+#include "QuorvelDarireri/WorkbenchMiniView/WorkbenchMiniWindow.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalCoordinator.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchAppModel.h"
+#include "QuorvelDarireri/WorkbenchTopEntryController/WorkbenchSummaryPanel.h"
 #include "QuorvelDarireri/WorkbenchTopEntryController/WorkbenchTopEntryController.h"
 #include "QuorvelDarireri/WorkbenchWindow/WorkbenchCancelWindow.h"
 #include "QuorvelDarireri/WorkbenchWindow/WorkbenchWindowController.h"
+
+#include "ZazovoruVoda/Fixtures/FakeWeatherProvider.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -61,11 +71,11 @@ bool WorkbenchTopEntryStack::build(CheckCounts &counts, const Faults &planted)
     setApplicationActivationPolicy(ActivationPolicy::accessory);
     const std::filesystem::path parent =
         faults.temporaryFolder.empty() ? checkTemporaryFolder() : faults.temporaryFolder;
-    folder = parent / ("quorvel-top-entry-" + QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString());
+    folder = parent / (naming.folderPrefix + QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString());
 
     const std::optional<ZazovoruVoda::ScreenRect> found = faults.screen ? faults.screen() : firstScreen();
     if (!found) {
-        counts.record(false, QStringLiteral("top entry integration has a native display"));
+        counts.record(false, QString::fromUtf8(naming.noDisplay));
         tearDown();
         return false;
     }
@@ -79,14 +89,20 @@ bool WorkbenchTopEntryStack::build(CheckCounts &counts, const Faults &planted)
                                                     std::make_error_code(std::errc::permission_denied));
         probe.close();
         std::filesystem::remove(folder / ".writable");
-        launcher = makeIsolatedCheckLauncher(folder, "--top-entry-check");
+        launcher = makeIsolatedCheckLauncher(folder, naming.checkSwitch);
         CalendarModelEnvironment calendarEnvironment;
         calendarEnvironment.openNotificationSettings = [](const QUrl &) {};
         calendarEnvironment.openCalendarApp = [] { return false; };
         calendar = std::make_shared<CalendarModel>(folder / "Calendar", calendarSystem, reminders, calendarEnvironment);
         ai = makeDisabledAIUsageModule(folder, aiNotifications);
+        // No city is configured, and a weather reading never leaves the machine.
+        context = std::make_shared<WorkbenchContextModule>(std::make_shared<WorkbenchContextModel>(
+            folder / "Context", std::make_shared<ZazovoruVoda::FakeWeatherProvider>()));
+        DeviceStatusModule::Platform devicePlatform;
+        devicePlatform.notifications = &deviceNotifications;
+        device = std::make_shared<DeviceStatusModule>(folder / "Device", devicePlatform);
     } catch (const std::exception &error) {
-        counts.record(false, QStringLiteral("top entry isolated fixture setup: ") + QString::fromUtf8(error.what()));
+        counts.record(false, QString::fromUtf8(naming.setupFailed) + QString::fromUtf8(error.what()));
         tearDown();
         return false;
     }
@@ -94,8 +110,36 @@ bool WorkbenchTopEntryStack::build(CheckCounts &counts, const Faults &planted)
     WorkbenchModules modules;
     modules.calendar = std::make_shared<CalendarModule>(calendar);
     modules.ai = ai;
+    modules.context = context;
+    modules.device = device;
     workbench = attachIsolatedCheckWorkbench(*launcher, folder, modules);
     workbench->model().navigate(ZazovoruVoda::WorkbenchRoute::settings);
+    DarireriController *owner = launcher.get();
+    WorkbenchAppModel *model = &workbench->model();
+
+    // The Mini the island hosts, over the stack's own models; its cards and header open the one workbench as the
+    // running program's do, the island closing first as it does when the launcher shows the workbench.
+    WorkbenchMiniWindow::Environment miniEnvironment;
+    miniEnvironment.sources.device = &device->model();
+    miniEnvironment.sources.calendar = calendar.get();
+    miniEnvironment.sources.context = &context->model();
+    miniEnvironment.sources.ai = &ai->model();
+    miniEnvironment.controller = [this] { return controller.get(); };
+    miniEnvironment.appModel = [model] { return model; };
+    miniEnvironment.openCard = [this, owner, model](const ZazovoruVoda::WorkbenchMiniCardID &card) {
+        controller->dismissPresentation(false);
+        model->openMiniCard(card);
+        owner->openWorkbench(std::nullopt);
+    };
+    miniEnvironment.openHeader = [this, owner, model](WorkbenchMiniHeaderTarget target) {
+        controller->dismissPresentation(false);
+        owner->openWorkbench(std::nullopt);
+        model->openFromTopEntry(target == WorkbenchMiniHeaderTarget::home
+                                    ? WorkbenchMiniHeaderDestination::home
+                                    : WorkbenchMiniHeaderDestination::calendarCitySettings);
+    };
+    miniEnvironment.reducesMotion = [] { return false; };
+    mini = std::make_unique<WorkbenchMiniWindow>(std::move(miniEnvironment));
 
     centre = {screen.midX(), screen.midY()};
     // One point below the very top edge: the last row of pixels the screen has.
@@ -111,7 +155,6 @@ bool WorkbenchTopEntryStack::build(CheckCounts &counts, const Faults &planted)
     environment.sessionEvents = &session;
     const ZazovoruVoda::ScreenRect frame = screen;
     environment.screens = [frame] { return std::vector<TopEntryScreen>{{frame, 0, 0}}; };
-    DarireriController *owner = launcher.get();
     environment.heldBack = [owner] {
         if (QApplication::activeModalWidget() != nullptr || QApplication::activePopupWidget() != nullptr)
             return true;
@@ -121,7 +164,29 @@ bool WorkbenchTopEntryStack::build(CheckCounts &counts, const Faults &planted)
         ++workbenchRequests;
         owner->openWorkbench(route);
     };
-    environment.processID = QCoreApplication::applicationPid();
+    environment.setConsumers = [this](const MiniConsumers &consumers) { mini->setConsumers(consumers); };
+    environment.makeIsland = [this](TopEntryIslandHandlers handlers) {
+        WorkbenchSummaryPanel::Environment made;
+        made.handlers = std::move(handlers);
+        made.windowActivation = &workspace;
+        made.makeContent = [this](QWidget *parent, std::function<void()> finishConfiguration) -> QWidget * {
+            QWidget *view = mini->makeView(parent, std::move(finishConfiguration));
+            auto *miniView = qobject_cast<WorkbenchMiniView *>(view);
+            if (faults.savesDrafts && miniView != nullptr) {
+                WorkbenchMiniPanelModel *panel = &miniView->panelModel();
+                QObject::connect(panel, &WorkbenchMiniPanelModel::changed, miniView, [this, panel] {
+                    if (panel->draft() && !(controller->preferences() == *panel->draft()))
+                        controller->saveMiniLayout(*panel->draft());
+                });
+            }
+            return view;
+        };
+        made.reducesMotion = [] { return false; };
+        auto panel = makeWorkbenchSummaryPanel(std::move(made));
+        island = dynamic_cast<WorkbenchSummaryPanel *>(panel.get());
+        return panel;
+    };
+    environment.processID = faults.entryProcessID.value_or(QCoreApplication::applicationPid());
     controller = std::make_unique<WorkbenchTopEntryController>(std::move(environment));
     controller->startWithoutTimer(false);
     return true;
@@ -133,6 +198,10 @@ void WorkbenchTopEntryStack::tearDown()
         controller->stop();
         controller.reset();
     }
+    island = nullptr;
+    mini.reset();
+    if (device)
+        device->model().stopSampling();
     if (workbench) {
         workbench->model().modals().invalidateAll();
         workbench->model().shutdown();
@@ -142,6 +211,8 @@ void WorkbenchTopEntryStack::tearDown()
     workbench = nullptr;
     launcher.reset();
     ai.reset();
+    context.reset();
+    device.reset();
     calendar.reset();
     QCoreApplication::processEvents();
     if (!folder.empty()) {
@@ -174,6 +245,53 @@ bool WorkbenchTopEntryStack::waitUntil(const std::function<bool()> &condition)
 void WorkbenchTopEntryStack::pause() const
 {
     CheckWait::settle(faults.pause);
+}
+
+void WorkbenchTopEntryStack::shortPause() const
+{
+    CheckWait::settle(std::min(faults.pause, std::chrono::milliseconds(80)));
+}
+
+ZazovoruVoda::ScreenPoint WorkbenchTopEntryStack::storedPoint(QPointF global) const
+{
+    const QScreen *primary = QGuiApplication::primaryScreen();
+    const QRect main = primary != nullptr ? primary->geometry() : QRect();
+    return {global.x() - main.x(), double(main.y() + main.height()) - global.y()};
+}
+
+double WorkbenchTopEntryStack::screenTop() const
+{
+    const QScreen *primary = QGuiApplication::primaryScreen();
+    const QRect main = primary != nullptr ? primary->geometry() : QRect();
+    return ScreenCoordinates::fromStored(screen, main).top();
+}
+
+std::optional<QRectF> WorkbenchTopEntryStack::islandFrame() const
+{
+    if (island == nullptr || island->surface() == nullptr)
+        return std::nullopt;
+    return island->surface()->targetBounds().translated(island->geometry().topLeft());
+}
+
+std::optional<QRectF> WorkbenchTopEntryStack::renderedIslandFrame() const
+{
+    if (island == nullptr || island->surface() == nullptr)
+        return std::nullopt;
+    return island->surface()->currentShapeBounds().translated(island->geometry().topLeft());
+}
+
+std::optional<quint64> WorkbenchTopEntryStack::summaryWindowNumber() const
+{
+    if (island == nullptr || !island->isVisible())
+        return std::nullopt;
+    return quint64(island->winId());
+}
+
+QWidget *WorkbenchTopEntryStack::miniContent() const
+{
+    if (island == nullptr || island->surface() == nullptr)
+        return nullptr;
+    return island->surface()->hostedContent();
 }
 
 } // namespace QuorvelDarireri

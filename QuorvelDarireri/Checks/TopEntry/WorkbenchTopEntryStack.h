@@ -1,6 +1,7 @@
 #pragma once
 
 #include "QuorvelDarireri/Fixtures/FakeAIQuotaNotifications.h"
+#include "QuorvelDarireri/Fixtures/FakeDeviceNotifications.h"
 #include "QuorvelDarireri/Fixtures/FakePointerInput.h"
 #include "QuorvelDarireri/Fixtures/FakeSessionEvents.h"
 #include "QuorvelDarireri/Fixtures/FakeWindowActivation.h"
@@ -10,6 +11,8 @@
 #include "ZazovoruVoda/Fixtures/FakeReminderNotifications.h"
 #include "ZazovoruVoda/Workbench/ScreenRect.h"
 
+#include <QPointF>
+#include <QRectF>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -21,6 +24,10 @@ namespace QuorvelDarireri {
 class AIUsageModule;
 class CalendarModel;
 class DarireriController;
+class DeviceStatusModule;
+class WorkbenchContextModule;
+class WorkbenchMiniWindow;
+class WorkbenchSummaryPanel;
 class WorkbenchTopEntryController;
 class WorkbenchWindowController;
 
@@ -37,15 +44,31 @@ struct WorkbenchTopEntryStackFaults
     std::chrono::milliseconds pause{500};
     /// The pointer's clock stands still while the entry polls on its own timer, so no rest ever completes.
     bool frozenLiveClock = false;
+    /// The process the entry takes for its own instead of this one (another program's: its activation keeps the
+    /// island).
+    std::optional<std::int64_t> entryProcessID;
+    /// The Mini stores every draft change at once instead of on "mini-configure".
+    bool savesDrafts = false;
 };
 
 /// The isolated program the top-entry lifecycle checks run against: a launcher and its one workbench window from
 /// the isolated makers, in a fresh "quorvel-top-entry-<UUID>" folder, over a fake system calendar and reminder
 /// notifications and AI sources that are all off; and the real top-edge entry over a pointer the checks move by
 /// hand, a session and a workspace of its own, no system input and no poll timer. Every poll is one `poll` call.
+/// Its island is the real window, hosting the real Mini view over the stack's calendar, context and AI models.
 struct WorkbenchTopEntryStack
 {
     using Faults = WorkbenchTopEntryStackFaults;
+
+    /// The folder's prefix and the two guard checks' titles, which name the suite.
+    struct Naming
+    {
+        const char *folderPrefix = "quorvel-top-entry-";
+        const char *noDisplay = "top entry integration has a native display";
+        const char *setupFailed = "top entry isolated fixture setup: ";
+        const char *checkSwitch = "--top-entry-check";
+    };
+    Naming naming;
 
     std::filesystem::path folder;
     std::shared_ptr<ZazovoruVoda::FakeCalendarSystem> calendarSystem;
@@ -54,11 +77,18 @@ struct WorkbenchTopEntryStack
     std::unique_ptr<DarireriController> launcher;
     std::shared_ptr<CalendarModel> calendar;
     std::shared_ptr<AIUsageModule> ai;
+    std::shared_ptr<WorkbenchContextModule> context;
+    /// The device module never samples: its cards show their waiting state.
+    FakeDeviceNotifications deviceNotifications;
+    std::shared_ptr<DeviceStatusModule> device;
     WorkbenchWindowController *workbench = nullptr;
     FakePointerInput pointer;
     FakeSessionEvents session;
     FakeWindowActivation workspace;
+    std::unique_ptr<WorkbenchMiniWindow> mini;
     std::unique_ptr<WorkbenchTopEntryController> controller;
+    /// The island window, once the entry made it (the entry owns it).
+    WorkbenchSummaryPanel *island = nullptr;
     /// The first screen's centre and the middle of its top edge, y up.
     ZazovoruVoda::ScreenPoint centre;
     ZazovoruVoda::ScreenPoint top;
@@ -84,6 +114,20 @@ struct WorkbenchTopEntryStack
     static bool waitUntil(const std::function<bool()> &condition);
     /// Half a second of the event loop (as the faults say).
     void pause() const;
+    /// A few frames of the event loop, after a press or a key (0.08 s, or the faults' pause when shorter).
+    void shortPause() const;
+    /// A point given in the toolkit's global coordinates (y down), y up as the entry takes it.
+    ZazovoruVoda::ScreenPoint storedPoint(QPointF global) const;
+    /// The screen's top edge in the toolkit's global coordinates.
+    double screenTop() const;
+    /// The island's frames in the toolkit's global coordinates: where its shape is going (`target`) and the shape on
+    /// screen now; none without a surface.
+    std::optional<QRectF> islandFrame() const;
+    std::optional<QRectF> renderedIslandFrame() const;
+    /// The island's window id while it is shown; none otherwise.
+    std::optional<quint64> summaryWindowNumber() const;
+    /// The Mini view the open island hosts now; none without one.
+    QWidget *miniContent() const;
 
     Faults faults;
 };

@@ -3,15 +3,22 @@
 // connection of its own, so what the class under test reads is exactly what any other client could have written.
 #include "QuorvelDarireri/Platform/Linux/XcbWindowActivation.h"
 
+#include "QuorvelDarireri/Fixtures/FakePointerInput.h"
+#include "QuorvelDarireri/Fixtures/FakeTopEntryIsland.h"
 #include "QuorvelDarireri/Fixtures/FakeWindowActivation.h"
 #include "QuorvelDarireri/Platform/Linux/XcbDisplayConnection.h"
+#include "QuorvelDarireri/WorkbenchTopEntryController/WorkbenchTopEntryController.h"
+
+#include "Support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 #include <xcb/xcb.h>
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QGuiApplication>
 #include <QProcess>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QThread>
 #include <algorithm>
@@ -686,6 +693,79 @@ TEST_F(XcbWindowActivationTest, MakeStickyShowsAWindowOnEveryDesktop)
     for (std::size_t i = 0; i < stickyWindows.size(); ++i) {
         SCOPED_TRACE(cases[i].name);
         EXPECT_TRUE(display->isViewable(stickyWindows[i]));
+    }
+}
+
+TEST_F(XcbWindowActivationTest, TheOpenIslandClosesForAnotherClientsWindowAndADesktopSwitchButNotForItsOwn)
+{
+    const auto ownPid = static_cast<std::uint32_t>(QCoreApplication::applicationPid());
+    const xcb_window_t start = display->createWindow(pidProperty(ownPid));
+    const xcb_window_t own = display->createWindow(pidProperty(ownPid));
+    const xcb_window_t other = display->createWindow(pidProperty(ownPid + 100000));
+    ASSERT_TRUE(display->mapAndWaitManaged({start, own, other}));
+    ASSERT_TRUE(display->activateAndWait(start));
+
+    struct Case
+    {
+        const char *name;
+        std::function<bool()> event;
+        bool closes;
+    };
+    const Case cases[] = {
+        {"a window of this process", [&] { return display->activateAndWait(own); }, false},
+        {"another client's window", [&] { return display->activateAndWait(other); }, true},
+        {"a switch to the second desktop",
+         [&] {
+             display->switchToDesktop(1);
+             return activationPollUntil([&] { return display->currentDesktop() == 1; });
+         },
+         true},
+    };
+    for (const Case &item : cases) {
+        SCOPED_TRACE(item.name);
+        ZazovoruVodaTests::TemporaryFolder data;
+        FakePointerInput pointer;
+        FakeTopEntryIsland::State island;
+        XcbWindowActivation activation;
+        WorkbenchTopEntryEnvironment environment;
+        environment.configurationFolder = data.path();
+        environment.pointer = &pointer;
+        environment.windowActivation = &activation;
+        environment.screens = [] { return std::vector<TopEntryScreen>{{{0, 0, 1512, 982}, 0, 0}}; };
+        environment.heldBack = [] { return false; };
+        environment.makeIsland = [&island](TopEntryIslandHandlers handlers) {
+            island.handlers = std::move(handlers);
+            return std::make_unique<FakeTopEntryIsland>(island);
+        };
+        environment.processID = ownPid;
+        WorkbenchTopEntryController controller(std::move(environment));
+        controller.startWithoutTimer(false);
+        for (const auto &[at, seconds] : {std::pair{ZazovoruVoda::ScreenPoint{756, 500}, 0.05},
+                                          std::pair{ZazovoruVoda::ScreenPoint{756, 980}, 0.05},
+                                          std::pair{ZazovoruVoda::ScreenPoint{756, 980}, 0.13}}) {
+            pointer.advance(seconds);
+            pointer.location = at;
+            controller.pollPointer();
+        }
+        ASSERT_TRUE(controller.isSummaryVisible());
+
+        QSignalSpy reports(&activation, &WindowActivation::windowActivated);
+        ASSERT_TRUE(item.event());
+        if (item.closes) {
+            EXPECT_TRUE(activationPollUntil([&] { return !controller.isSummaryVisible(); }));
+        } else {
+            // The report comes through the event loop: the entry has heard it once it arrived.
+            EXPECT_TRUE(activationPollUntil(
+                [&] { return !reports.isEmpty() && reportedWindows(reports).back().window == own; }));
+            EXPECT_TRUE(controller.isSummaryVisible());
+        }
+        EXPECT_EQ(island.open, !item.closes);
+        controller.stop();
+        if (display->currentDesktop() != 0) {
+            display->switchToDesktop(0);
+            ASSERT_TRUE(activationPollUntil([&] { return display->currentDesktop() == 0; }));
+        }
+        ASSERT_TRUE(display->activateAndWait(start));
     }
 }
 

@@ -15,11 +15,13 @@
 #include <QAccessible>
 #include <QAccessibleActionInterface>
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPointer>
 #include <QPropertyAnimation>
 #include <QTest>
+#include <algorithm>
 
 namespace QuorvelDarireri {
 namespace {
@@ -353,6 +355,50 @@ TEST(WorkbenchMiniPanelViewTest, APressOpensACardAndAPaneToggleClickedRebuildsTh
     card->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     EXPECT_EQ(panel.opened.size(), 1u);
     EXPECT_EQ(panel.model.focusedCard(), WorkbenchMiniCardID::network);
+}
+
+TEST(WorkbenchMiniPanelViewTest, AnAccessibilityPressOnACardDoesWhatAClickDoes)
+{
+    struct Row
+    {
+        const char *name;
+        bool editing;
+        std::vector<WorkbenchMiniCardID> opened;
+        std::optional<WorkbenchMiniCardID> focused;
+    };
+    const Row rows[] = {
+        {"outside edit mode the card opens", false, {WorkbenchMiniCardID::codex}, std::nullopt},
+        {"in edit mode the card is focused and takes the keyboard", true, {}, WorkbenchMiniCardID::codex},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        QuorvelDarireriTests::ScopedPalette palette(true, ZazovoruVoda::DarireriAppearance::light);
+        PanelUnderTest panel(panelData());
+        panel.view.show();
+        panel.view.activateWindow();
+        if (row.editing)
+            panel.model.beginEditing();
+        WorkbenchMiniCardView *codex = panel.view.cardView(WorkbenchMiniCardID::codex);
+        ASSERT_NE(codex, nullptr);
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(codex);
+        ASSERT_NE(accessible, nullptr);
+        accessible->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        EXPECT_EQ(panel.opened, row.opened);
+        EXPECT_EQ(panel.model.focusedCard(), row.focused);
+        if (!row.editing)
+            continue;
+        EXPECT_EQ(panel.view.window()->focusWidget(), codex);
+        // The key goes where the window sends it: to its focus widget, the pressed card.
+        const auto saved = panel.model.preferences();
+        QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+        QCoreApplication::sendEvent(panel.view.window()->focusWidget(), &down);
+        const auto &order = panel.model.draft()->cardOrder;
+        const auto at = [&order](const WorkbenchMiniCardID &card) {
+            return std::find(order.begin(), order.end(), card) - order.begin();
+        };
+        EXPECT_EQ(at(WorkbenchMiniCardID::codex), at(WorkbenchMiniCardID::claude) + 1) << "moved below Claude";
+        EXPECT_EQ(panel.model.preferences(), saved) << "only the draft changed";
+    }
 }
 
 TEST(WorkbenchMiniPanelViewTest, ProviderReadingAgesFollowTheUsageClockOnlyWhileProviderCardsExist)

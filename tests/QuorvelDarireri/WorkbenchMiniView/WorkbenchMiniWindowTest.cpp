@@ -59,9 +59,14 @@ TEST(WorkbenchMiniWindowTest, TheViewShowsTheModulesTheIslandNeedsAndTheConsumer
 
     QWidget host;
     host.resize(978, 292);
-    auto *view = qobject_cast<WorkbenchMiniView *>(mini.makeView(&host));
+    int fresh = 0;
+    auto *view = qobject_cast<WorkbenchMiniView *>(mini.makeView(&host, [&fresh] { ++fresh; }));
     ASSERT_NE(view, nullptr);
     view->resize(978, 292);
+    // Ending edit mode asks the island for a fresh view, through the callback the island gave.
+    view->panelModel().beginEditing();
+    view->panelModel().cancelEditing();
+    EXPECT_EQ(fresh, 1);
     // The AI module holds one summary per provider or none: the two cards, Codex first, come from it.
     ASSERT_EQ(view->panel().data().providers.size(), 2u);
     EXPECT_EQ(view->panel().data().providers[0].provider, ZazovoruVoda::AIProvider::codex);
@@ -159,7 +164,7 @@ TEST(WorkbenchMiniWindowTest, TheUsageCardsComeFromTheUsageModelsInTheirListOrde
         << "only the IPRoyal order waits to be opted in";
 
     QWidget host;
-    auto *view = qobject_cast<WorkbenchMiniView *>(mini.makeView(&host));
+    auto *view = qobject_cast<WorkbenchMiniView *>(mini.makeView(&host, {}));
     ASSERT_NE(view, nullptr);
     const WorkbenchMiniPanelData &data = view->panel().data();
     ASSERT_EQ(data.externalProviders.size(), 2u);

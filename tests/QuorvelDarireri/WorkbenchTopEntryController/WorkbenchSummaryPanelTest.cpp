@@ -1,18 +1,29 @@
 // The island window on the test run's display (scripts/with-desktop-session.sh): what it hands the window shaping
-// while it opens and closes, its titles, and its Escape key.
+// while it opens and closes, its titles, its Escape key, and the fresh Mini view it puts up when edit mode ends.
 #include "QuorvelDarireri/WorkbenchTopEntryController/WorkbenchSummaryPanel.h"
 
 #include "QuorvelDarireri/DesignKit/Palette.h"
 #include "QuorvelDarireri/Fakes/FakeWindowShaping.h"
+#include "QuorvelDarireri/Fixtures/FakePointerInput.h"
+#include "QuorvelDarireri/WorkbenchMiniView/WorkbenchMiniView.h"
+#include "QuorvelDarireri/WorkbenchTopEntryController/WorkbenchMiniLayout.h"
+#include "QuorvelDarireri/WorkbenchTopEntryController/WorkbenchTopEntryController.h"
+
+#include "Support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <QAccessible>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QScreen>
 #include <QTransform>
 #include <algorithm>
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <vector>
 
 using namespace QuorvelDarireri;
 using QuorvelDarireriTests::FakeWindowShaping;
@@ -102,6 +113,109 @@ TEST(WorkbenchSummaryPanelTest, TheWindowIsTitledForTheTaskListAndForAssistiveTe
     QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QCoreApplication::sendEvent(&panel, &escape);
     EXPECT_TRUE(escaped);
+}
+
+TEST(WorkbenchSummaryPanelTest, AnEndedEditModePutsUpAFreshMiniViewOpenAtOnce)
+{
+    if (QGuiApplication::primaryScreen() == nullptr)
+        GTEST_SKIP() << "needs a screen";
+    using ZazovoruVoda::WorkbenchMiniCardID;
+    struct Row
+    {
+        const char *name;
+        std::function<void(WorkbenchMiniPanelModel &)> edit;
+        bool resizes;
+    };
+    const Row rows[] = {
+        {"edit mode cancelled",
+         [](WorkbenchMiniPanelModel &model) {
+             model.beginEditing();
+             model.cancelEditing();
+         },
+         false},
+        {"a layout with the network card alone saved",
+         [](WorkbenchMiniPanelModel &model) {
+             const auto shown = model.displayedCards();
+             model.beginEditing();
+             for (const WorkbenchMiniCardID &card : shown)
+                 if (card != WorkbenchMiniCardID::network)
+                     model.setDraftCard(card, false);
+             model.saveEditing();
+         },
+         true},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        ZazovoruVodaTests::TemporaryFolder data;
+        FakePointerInput pointer;
+        FakeWindowShaping shaping;
+        const TopEntryScreen screen = primaryTopEntryScreen();
+        std::unique_ptr<WorkbenchTopEntryController> controller;
+        WorkbenchSummaryPanel *panel = nullptr;
+        std::vector<QPointer<WorkbenchMiniView>> views;
+
+        WorkbenchTopEntryEnvironment entry;
+        entry.configurationFolder = data.path();
+        entry.pointer = &pointer;
+        entry.screens = [screen] { return std::vector{screen}; };
+        entry.heldBack = [] { return false; };
+        entry.makeIsland = [&](TopEntryIslandHandlers handlers) {
+            WorkbenchSummaryPanel::Environment environment;
+            environment.handlers = std::move(handlers);
+            environment.shaping = &shaping;
+            environment.reducesMotion = [] { return false; };
+            environment.makeContent = [&](QWidget *parent, std::function<void()> finishConfiguration) {
+                WorkbenchMiniView::Environment view;
+                view.controller = controller.get();
+                view.finishConfiguration = std::move(finishConfiguration);
+                views.emplace_back(new WorkbenchMiniView(std::move(view), parent));
+                return views.back().data();
+            };
+            auto made = std::make_unique<WorkbenchSummaryPanel>(std::move(environment));
+            panel = made.get();
+            return made;
+        };
+        controller = std::make_unique<WorkbenchTopEntryController>(std::move(entry));
+        controller->startWithoutTimer(false);
+        pointer.location = {screen.frame.midX(), screen.frame.midY()};
+        controller->pollPointer();
+        pointer.location = {screen.frame.midX(), screen.frame.maxY() - 1};
+        controller->pollPointer();
+        pointer.advance(0.13);
+        controller->pollPointer();
+        ASSERT_TRUE(controller->isSummaryVisible());
+        ASSERT_NE(panel, nullptr);
+        ASSERT_EQ(views.size(), 1u);
+        const QPointer<WorkbenchNotchSurface> opened = panel->surface();
+        const QSizeF before = opened->expandedSize();
+
+        // The view's own model ends edit mode: the island replaces that very view from inside its handler.
+        row.edit(views.front()->panelModel());
+        ASSERT_EQ(views.size(), 2u);
+        WorkbenchNotchSurface *surface = panel->surface();
+        ASSERT_NE(surface, nullptr);
+        EXPECT_EQ(surface->hostedContent(), views.back().data());
+        EXPECT_EQ(surface->phase(), WorkbenchNotchSurface::Phase::expanded);
+        EXPECT_FALSE(surface->isAnimating()) << "open at once, with no motion";
+        EXPECT_DOUBLE_EQ(surface->openness(), 1);
+        EXPECT_TRUE(views.back()->isVisible());
+        EXPECT_TRUE(surface->isVisible());
+        EXPECT_TRUE(controller->isSummaryVisible());
+        const auto size = WorkbenchMiniLayout::panelSize(controller->displayedCardIDs(), screen.frame.standardWidth(),
+                                                         screen.topInsetPoints, screen.notchWidthPoints);
+        EXPECT_EQ(surface->expandedSize(), QSizeF(size.width, size.height)) << "sized for the cards displayed now";
+        EXPECT_EQ(surface->expandedSize() != before, row.resizes);
+        EXPECT_EQ(panel->width(), int(std::lround(size.width)));
+        const FakeWindowShaping::Cut *input = shaping.lastInput();
+        ASSERT_NE(input, nullptr);
+        EXPECT_EQ(input->region, presentedRegion(*panel)) << "the input shape follows the new size";
+
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(views.front().isNull()) << "the old view goes once the event loop is back";
+        EXPECT_EQ(opened.isNull(), row.resizes);
+        EXPECT_FALSE(views.back().isNull());
+        controller->stop();
+    }
 }
 
 } // namespace WorkbenchSummaryPanelTestCases

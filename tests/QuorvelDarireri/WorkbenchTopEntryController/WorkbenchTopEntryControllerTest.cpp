@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -419,6 +420,43 @@ TEST(WorkbenchTopEntryControllerTest, CardOperationsNormaliseAndOptInProviders)
 
     controller.restoreDefaultLayout();
     EXPECT_EQ(controller.displayedCards(), withBandwagon);
+}
+
+TEST(WorkbenchTopEntryControllerTest, AnEndedEditModeRefreshesOnlyAnOpenIsland)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void(TopEntryFixture &)> before;
+        bool refreshes;
+    };
+    const Case cases[] = {
+        {"open", [](TopEntryFixture &) {}, true},
+        {"closed by Escape, its motion still running", [](TopEntryFixture &f) { f.island.handlers.escape(); }, false},
+        {"closed by sleep", [](TopEntryFixture &f) { f.session.sleep(); }, false},
+        {"stopped", [](TopEntryFixture &f) { f.controller->stop(); }, false},
+    };
+    for (const Case &item : cases) {
+        SCOPED_TRACE(item.name);
+        TopEntryFixture fixture;
+        WorkbenchTopEntryController &controller = fixture.make();
+        fixture.openIsland();
+        // The Mini view saved a layout without the network card, then ended its edit mode.
+        controller.setCard(QStringLiteral("network"), false);
+        item.before(fixture);
+        const auto calls = fixture.island.calls;
+        fixture.island.handlers.finishConfiguration();
+        if (!item.refreshes) {
+            EXPECT_EQ(fixture.island.calls, calls);
+            EXPECT_FALSE(controller.isSummaryVisible());
+            continue;
+        }
+        ASSERT_EQ(fixture.island.calls.back(), "refresh");
+        EXPECT_EQ(fixture.island.cards, controller.displayedCardIDs()) << "sized for the cards displayed now";
+        EXPECT_EQ(std::count(fixture.island.cards.begin(), fixture.island.cards.end(), WorkbenchMiniCardID::network),
+                  0);
+        EXPECT_TRUE(controller.isSummaryVisible());
+    }
 }
 
 TEST(WorkbenchTopEntryControllerTest, ACardClickOpensItsPage)

@@ -905,6 +905,51 @@ TEST_F(WorkbenchWindowControllerTest, EscapeBelongsToTheWorkbenchOnlyWhileItsWin
     EXPECT_EQ(controller.attachedSheet(), nullptr);
 }
 
+TEST_F(WorkbenchWindowControllerTest, ASheetGoesWithTheClosedWindowAndComesBackWithItsInput)
+{
+    struct Row
+    {
+        const char *name;
+        bool closing;
+        std::optional<ZazovoruVoda::WorkbenchRoute> reopenedOn;
+    };
+    const Row rows[] = {
+        {"closed, then reopened from the menu", true, std::nullopt},
+        {"collapsed, then reopened on another page", false, ZazovoruVoda::WorkbenchRoute::device},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        WorkbenchWindowController &controller = make();
+        showFully();
+        const auto page = controller.model().route();
+        QDialog sheet(controller.window());
+        sheet.setWindowModality(Qt::WindowModal);
+        auto *draft = new QLineEdit(QStringLiteral("未保存的草稿"), &sheet);
+        int finished = 0;
+        QObject::connect(&sheet, &QDialog::finished, &sheet, [&finished] { ++finished; });
+        sheet.open();
+        ASSERT_EQ(controller.attachedSheet(), &sheet);
+
+        controller.dismissWindow(nullptr, row.closing);
+        advance(1);
+        EXPECT_FALSE(controller.window()->isVisible());
+        EXPECT_FALSE(sheet.isVisible()) << "no sheet stays on screen without its window";
+        EXPECT_EQ(controller.sheetsHiddenWithWindow(), std::vector<QWidget *>{&sheet});
+        EXPECT_EQ(finished, 0) << "hidden, not ended";
+
+        controller.show(row.reopenedOn, std::nullopt);
+        EXPECT_TRUE(controller.window()->isVisible());
+        EXPECT_TRUE(sheet.isVisible());
+        EXPECT_EQ(controller.attachedSheet(), &sheet);
+        EXPECT_EQ(draft->text(), QStringLiteral("未保存的草稿"));
+        EXPECT_EQ(controller.model().route(), page) << "the page waits for the sheet";
+        EXPECT_EQ(finished, 0);
+        EXPECT_TRUE(controller.sheetsHiddenWithWindow().empty());
+        sheet.done(QDialog::Rejected);
+        EXPECT_EQ(finished, 1);
+    }
+}
+
 TEST_F(WorkbenchWindowControllerTest, TextFieldsUseThePrivateEditorOnlyWhileThePrivateSpaceShows)
 {
     WorkbenchWindowController &controller = make();

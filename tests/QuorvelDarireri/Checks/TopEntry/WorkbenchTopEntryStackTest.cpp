@@ -10,7 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <fstream>
+#include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -169,7 +172,8 @@ TEST(WorkbenchTopEntryStackTest, TheSwitchPollingAndOrdinaryEntrySegmentsPassAnd
         {"as built", false, {}},
         {"a pointer clock that stands still under the entry's own timer",
          true,
-         {"FAIL automatic timer alone opens the canonical ordinary workbench with Dock participation"}},
+         {"FAIL automatic timer alone opens the canonical ordinary workbench with Dock participation",
+          "FAIL automatic timer alone opens the quick summary without direct poll calls"}},
     };
     for (const Case &item : cases) {
         SCOPED_TRACE(item.name);
@@ -189,7 +193,7 @@ TEST(WorkbenchTopEntryStackTest, TheSwitchPollingAndOrdinaryEntrySegmentsPassAnd
             ASSERT_TRUE(WorkbenchTopEntryChecks::runCanonicalWindow(stack, counts));
             const CheckCounts before = counts;
             WorkbenchTopEntryChecks::runSwitchesAndAutomaticPolling(stack, counts);
-            EXPECT_EQ(counts.checks - before.checks, 5);
+            EXPECT_EQ(counts.checks - before.checks, 7);
             EXPECT_FALSE(stack.pointer.liveUptime) << "the written uptimes hold again after the timer checks";
             EXPECT_FALSE(stack.controller->isRunning());
             EXPECT_FALSE(stack.controller->isPolling()) << "the entry's own timer is gone";
@@ -207,6 +211,81 @@ TEST(WorkbenchTopEntryStackTest, TheSwitchPollingAndOrdinaryEntrySegmentsPassAnd
             for (const std::string &line : item.failed)
                 EXPECT_EQ(QuorvelDarireriTests::countLinesStartingWith(output, line), 1) << output;
         }
+        EXPECT_TRUE(isEmptyFolder(parent.path()));
+    }
+}
+
+TEST(WorkbenchTopEntryMiniChecksFaults, TheIslandSegmentsPassAndEachPlantedFaultFailsItsNamedChecks)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void(WorkbenchTopEntryStack::Faults &)> plant;
+        std::vector<std::string> failed;
+    };
+    const Case cases[] = {
+        {"as built", [](WorkbenchTopEntryStack::Faults &) {}, {}},
+        {"an island that takes another program's activation for its own",
+         [](WorkbenchTopEntryStack::Faults &faults) {
+             faults.entryProcessID = QCoreApplication::applicationPid() + 100000;
+         },
+         {"FAIL unlike a complete workbench, the compact Mini still closes on another-app activation"}},
+        {"a Mini that saves each draft change at once",
+         [](WorkbenchTopEntryStack::Faults &faults) { faults.savesDrafts = true; },
+         {"FAIL a real Mini down-arrow edits only the draft without opening the workbench or saving early",
+          "FAIL native hide controls keep the saved card set and stable editing width until confirmation",
+          "FAIL restoring default cards also waits for confirmation"}},
+    };
+    for (const Case &item : cases) {
+        SCOPED_TRACE(item.name);
+        TemporaryFolder parent;
+        WorkbenchTopEntryStack::Faults faults;
+        faults.temporaryFolder = parent.path();
+        faults.pause = std::chrono::milliseconds(20);
+        item.plant(faults);
+        CheckCounts counts;
+        bool built = false;
+        bool approached = false;
+        std::int64_t sheetChecks = 0;
+        std::int64_t approachChecks = 0;
+        std::int64_t islandChecks = 0;
+        TopEntryIslandRecord record;
+        bool workbenchLeftOpen = true;
+        testing::internal::CaptureStdout();
+        {
+            WorkbenchTopEntryStack stack;
+            built = stack.build(counts, faults);
+            if (built) {
+                if (item.failed.empty()) {
+                    // The sheet segment needs no fault of its own: the workbench's dialogs are the product's.
+                    WorkbenchTopEntryChecks::runNativeSheetAndModal(stack, counts);
+                    sheetChecks = counts.checks;
+                }
+                const CheckCounts before = counts;
+                approached = WorkbenchTopEntryChecks::runMiniApproach(stack, counts, record);
+                approachChecks = counts.checks - before.checks;
+                const CheckCounts opened = counts;
+                if (approached)
+                    WorkbenchTopEntryChecks::runIslandAndHeader(stack, counts, record);
+                islandChecks = counts.checks - opened.checks;
+                workbenchLeftOpen = stack.workbenchOpen();
+            }
+        }
+        const std::string output = testing::internal::GetCapturedStdout();
+        ASSERT_TRUE(built) << output;
+        ASSERT_TRUE(approached) << output;
+        EXPECT_EQ(sheetChecks, item.failed.empty() ? 8 : 0);
+        EXPECT_EQ(approachChecks, 25);
+        EXPECT_EQ(islandChecks, 14);
+        EXPECT_TRUE(record.window.has_value());
+        EXPECT_TRUE(record.frame.has_value());
+        EXPECT_FALSE(workbenchLeftOpen) << "the segments end with the workbench closed";
+        std::set<std::string> failed;
+        for (const auto &[title, verdict] : QuorvelDarireriTests::checkVerdicts(output))
+            if (verdict == "FAIL")
+                failed.insert("FAIL " + title);
+        EXPECT_EQ(failed, std::set<std::string>(item.failed.begin(), item.failed.end())) << output;
+        EXPECT_EQ(counts.failures, int(item.failed.size()));
         EXPECT_TRUE(isEmptyFolder(parent.path()));
     }
 }

@@ -1,0 +1,303 @@
+// The Mini activation rows on the real island: one real click on each built-in card in background mode opens and
+// fronts the one workbench window on the card's page, and a click while the layout is edited opens nothing. The
+// clicks come from outside (a driver reading the READY lines) or, with "--window-events", from posted events.
+#include "QuorvelDarireri/Checks/Harness/NativeUIFixtureHost.h"
+#include "QuorvelDarireri/Checks/Home/WorkbenchFluidHomeChecks.h"
+#include "QuorvelDarireri/Checks/TopEntry/WorkbenchTopEntryChecks.h"
+#include "QuorvelDarireri/Checks/TopEntry/WorkbenchTopEntryStack.h"
+#include "QuorvelDarireri/DeviceStatus/DeviceStatusModel.h"
+#include "QuorvelDarireri/DeviceStatus/DeviceStatusModule.h"
+#include "QuorvelDarireri/Fixtures/CheckWait.h"
+#include "QuorvelDarireri/Launcher/DarireriController.h"
+#include "QuorvelDarireri/WorkbenchShell/WorkbenchAppModel.h"
+#include "QuorvelDarireri/WorkbenchTopEntryController/WorkbenchSummaryPanel.h"
+#include "QuorvelDarireri/WorkbenchTopEntryController/WorkbenchTopEntryController.h"
+#include "QuorvelDarireri/WorkbenchWindow/WorkbenchCancelWindow.h"
+#include "QuorvelDarireri/WorkbenchWindow/WorkbenchWindowController.h"
+
+#include "ZazovoruVoda/Device/DeviceCardID.h"
+
+#include <unistd.h>
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QWindow>
+#include <chrono>
+#include <cstdio>
+
+namespace QuorvelDarireri {
+namespace WorkbenchTopEntryActivationChecksDetail {
+
+using ZazovoruVoda::WorkbenchMiniCardID;
+using ZazovoruVoda::WorkbenchRoute;
+
+/// One line straight to standard output, so that a driver reading it sees each request before the wait begins.
+void writeLine(const std::string &line)
+{
+    std::fflush(stdout);
+    const std::string whole = line + "\n";
+    std::size_t written = 0;
+    while (written < whole.size()) {
+        const ssize_t step = ::write(1, whole.data() + written, whole.size() - written);
+        if (step <= 0)
+            break;
+        written += std::size_t(step);
+    }
+}
+
+/// Counts the left-button presses the window system delivers to one window inside a global rectangle, whichever
+/// widget then takes them.
+class PointerDownCounter final : public QObject
+{
+public:
+    PointerDownCounter(QWidget *window, QRect frame) : m_window(window->windowHandle()), m_frame(frame)
+    {
+        if (m_window)
+            m_window->installEventFilter(this);
+    }
+    ~PointerDownCounter() override
+    {
+        if (m_window)
+            m_window->removeEventFilter(this);
+    }
+    int downs() const { return m_downs; }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::MouseButtonPress) {
+            const auto *mouse = static_cast<QMouseEvent *>(event);
+            if (mouse->button() == Qt::LeftButton && m_frame.contains(mouse->globalPosition().toPoint()))
+                ++m_downs;
+        }
+        return false;
+    }
+
+private:
+    QPointer<QWindow> m_window;
+    QRect m_frame;
+    int m_downs = 0;
+};
+
+/// The global frame of the control named `identifier` in `root`; none when it is not shown.
+std::optional<QRect> controlFrame(const QString &identifier, QWidget *root)
+{
+    if (root == nullptr)
+        return std::nullopt;
+    for (QWidget *control : root->findChildren<QWidget *>(identifier))
+        if (control->isVisible() && control->width() > 0)
+            return QRect(control->mapToGlobal(QPoint(0, 0)), control->size());
+    return std::nullopt;
+}
+
+/// One real click on `identifier`: from the driver (a READY line, up to 300 s) or posted to the window
+/// ("--window-events", up to 2 s). True when exactly one press reached the control.
+bool performRealClick(const QString &identifier, QWidget *root, QWidget *window, const std::string &label,
+                      bool windowEvents)
+{
+    const std::optional<QRect> frame = controlFrame(identifier, root);
+    if (window == nullptr || !window->isVisible() || !frame)
+        return false;
+    PointerDownCounter counter(window, *frame);
+    std::chrono::milliseconds limit(300000);
+    if (windowEvents) {
+        if (!postFixtureClick(window, frame->center()))
+            return false;
+        limit = std::chrono::milliseconds(2000);
+    } else {
+        const double ratio = window->devicePixelRatioF();
+        char request[512];
+        std::snprintf(request, sizeof request,
+                      "READY %d %d %d %d %.2f Mini %s: click %s once; ownWindow=%llu screenFrame=(%d.0, %d.0, %d.0, "
+                      "%d.0)",
+                      frame->x(), frame->y(), frame->width(), frame->height(), ratio, label.c_str(),
+                      identifier.toUtf8().constData(), static_cast<unsigned long long>(window->winId()), frame->x(),
+                      frame->y(), frame->width(), frame->height());
+        writeLine(request);
+    }
+    CheckWait::until([&counter] { return counter.downs() > 0; }, limit);
+    // A second press would come close behind the first.
+    if (counter.downs() > 0)
+        CheckWait::settle(CheckWait::scaled(std::chrono::milliseconds(200)));
+    writeLine("DETAIL Mini " + label + ": observed pointer downs=" + std::to_string(counter.downs()));
+    return counter.downs() == 1;
+}
+
+bool reachedTarget(const WorkbenchMiniCardID &card, const WorkbenchAppModel &model)
+{
+    const QString back = QStringLiteral("返回设备状态");
+    if (card == WorkbenchMiniCardID::capacity)
+        return model.route() == WorkbenchRoute::device && !model.deviceDetail();
+    if (card == WorkbenchMiniCardID::cpu)
+        return model.route() == WorkbenchRoute::device && model.deviceDetail() == ZazovoruVoda::DeviceCardID::cpu &&
+               model.readingReturnTitle() == back;
+    if (card == WorkbenchMiniCardID::thermal)
+        return model.route() == WorkbenchRoute::device && model.deviceDetail() == ZazovoruVoda::DeviceCardID::thermal &&
+               model.readingReturnTitle() == back;
+    if (card == WorkbenchMiniCardID::network || card == WorkbenchMiniCardID::traffic)
+        return model.route() == WorkbenchRoute::network;
+    if (card == WorkbenchMiniCardID::todo)
+        return model.route() == WorkbenchRoute::calendar;
+    return false;
+}
+
+const char *routeName(WorkbenchRoute route)
+{
+    switch (route) {
+    case WorkbenchRoute::overview:
+        return "overview";
+    case WorkbenchRoute::device:
+        return "device";
+    case WorkbenchRoute::cleaning:
+        return "cleaning";
+    case WorkbenchRoute::calendar:
+        return "calendar";
+    case WorkbenchRoute::ai:
+        return "ai";
+    case WorkbenchRoute::network:
+        return "network";
+    case WorkbenchRoute::vault:
+        return "vault";
+    case WorkbenchRoute::cards:
+        return "cards";
+    case WorkbenchRoute::settings:
+        return "settings";
+    }
+    return "settings";
+}
+
+} // namespace WorkbenchTopEntryActivationChecksDetail
+
+using namespace WorkbenchTopEntryActivationChecksDetail;
+
+void WorkbenchTopEntryChecks::runMiniCardActivation(CheckCounts &counts, const QStringList &arguments,
+                                                    const WorkbenchTopEntryStackFaults &faults)
+{
+    const bool windowEvents = arguments.contains(QStringLiteral("--window-events"));
+    WorkbenchTopEntryStack stack;
+    stack.naming = {"quorvel-mini-click-", "Mini activation has a native display",
+                    "Mini activation fixture setup: ", "--mini-activation-check"};
+    if (!stack.build(counts, faults))
+        return;
+    WorkbenchTopEntryController &entry = *stack.controller;
+    WorkbenchWindowController &windows = *stack.workbench;
+    WorkbenchAppModel &model = windows.model();
+    QWidget *W = windows.window();
+    if (W == nullptr) {
+        counts.record(false, QStringLiteral("Mini activation retains an ordinary window"));
+        return;
+    }
+    const auto *const content = windows.rootView();
+    const auto C = stack.centre;
+    const auto T = stack.top;
+    const auto closeWorkbench = [&model, W] {
+        if (W->isVisible() && model.closeWindow)
+            model.closeWindow();
+        WorkbenchTopEntryStack::waitUntil([W] { return !W->isVisible(); });
+    };
+    const auto showOnly = [&entry, &model](const WorkbenchMiniCardID &card) {
+        model.setDeviceDetail(std::nullopt);
+        model.navigate(WorkbenchRoute::settings);
+        ZazovoruVoda::WorkbenchTopEntryPreferences preferences = entry.preferences();
+        preferences.visibleCards = {card};
+        preferences.usesDefaultLayout = false;
+        (void)entry.saveMiniLayout(preferences);
+    };
+    const auto openIsland = [&stack, C, T](double base) {
+        stack.poll(C, base + 1.0);
+        stack.poll(T, base + 2.0);
+        stack.poll(T, base + 2.2);
+        WorkbenchTopEntryStack::waitUntil([&stack] {
+            return stack.island != nullptr && stack.island->isVisible() && stack.miniContent() != nullptr &&
+                   stack.miniContent()->isVisible();
+        });
+    };
+    const auto key = [W] { return W->isVisible() && W->isActiveWindow(); };
+
+    double base = 0;
+    for (const WorkbenchMiniCardID &card : WorkbenchMiniCardID::builtIn()) {
+        if (card == WorkbenchMiniCardID::codex || card == WorkbenchMiniCardID::claude)
+            continue;
+        const QString raw = QString::fromStdString(card.rawValue);
+        const QString identifier = QStringLiteral("mini-card-") + raw;
+        closeWorkbench();
+        showOnly(card);
+        openIsland(base);
+        const std::optional<QRect> frame = controlFrame(identifier, stack.miniContent());
+        if (!frame) {
+            counts.record(false, raw + QStringLiteral(": real Mini card is mounted"));
+            base += 2.2;
+            continue;
+        }
+        stack.poll(stack.storedPoint(QRectF(*frame).center()), base + 3.2);
+        counts.record(entry.isSummaryVisible() &&
+                          stack.island->contains(stack.storedPoint(QRectF(*frame).center()), 0) && !W->isVisible(),
+                      raw + QStringLiteral(": hovering the card enables its native panel before a single click"));
+        const bool clicked =
+            performRealClick(identifier, stack.miniContent(), stack.island, card.rawValue, windowEvents);
+        counts.record(clicked, raw + QStringLiteral(": one real pointer click targets the production card"));
+        if (!clicked)
+            return;
+        WorkbenchTopEntryStack::waitUntil([W, key] { return key() && W->windowOpacity() == 1.0; });
+        writeLine("DETAIL Mini " + card.rawValue +
+                  " active=" + (QGuiApplication::applicationState() == Qt::ApplicationActive ? "true" : "false") +
+                  " miniKey=" + (stack.island->isActiveWindow() ? "true" : "false") +
+                  " ordinaryVisible=" + (W->isVisible() ? "true" : "false") +
+                  " ordinaryKey=" + (W->isActiveWindow() ? "true" : "false") + " route=" + routeName(model.route()));
+        counts.record(key() && model.windowVisible() && windows.rootView() == content && !entry.isSummaryVisible() &&
+                          !windows.isTopEntryPresented(),
+                      raw + QStringLiteral(": the first click reveals and fronts the same ordinary window"));
+        counts.record(reachedTarget(card, model),
+                      raw + QStringLiteral(": the first click preserves its requested detail and logical parent"));
+        base += 3.2;
+    }
+
+    // The layout editor: a click on a card while editing opens nothing; after cancelling, one click opens it.
+    const double a = base + 1.0;
+    closeWorkbench();
+    showOnly(WorkbenchMiniCardID::capacity);
+    stack.poll(C, a);
+    stack.poll(T, a + 1.0);
+    stack.poll(T, a + 1.2);
+    WorkbenchTopEntryStack::waitUntil(
+        [&stack] { return stack.miniContent() != nullptr && stack.miniContent()->isVisible(); });
+    const QString capacity = QStringLiteral("mini-card-capacity");
+    const std::optional<QRect> frame = controlFrame(capacity, stack.miniContent());
+    if (!frame) {
+        counts.record(false, QStringLiteral("Mini editor activation fixture is mounted"));
+    } else {
+        stack.poll(stack.storedPoint(QRectF(*frame).center()), a + 2.2);
+        counts.record(WorkbenchFluidHomeChecks::pressElement(QStringLiteral("mini-configure"), stack.miniContent()),
+                      QStringLiteral("Mini can enter its real layout editor"));
+        stack.shortPause();
+        const bool editing =
+            performRealClick(capacity, stack.miniContent(), stack.island, "editing-capacity", windowEvents);
+        counts.record(editing, QStringLiteral("an editing card receives one real pointer click"));
+        if (!editing)
+            return;
+        stack.shortPause();
+        counts.record(!W->isVisible() && entry.isSummaryVisible(),
+                      QStringLiteral("editing focuses a card without opening the main window"));
+        counts.record(WorkbenchFluidHomeChecks::pressElement(QStringLiteral("mini-cancel"), stack.miniContent()),
+                      QStringLiteral("cancel exits the Mini draft"));
+        // Cancelling puts up a fresh Mini view; the click goes to its card.
+        WorkbenchTopEntryStack::waitUntil([&stack, &capacity] {
+            return stack.miniContent() != nullptr && controlFrame(capacity, stack.miniContent()).has_value();
+        });
+        const bool cancelled =
+            performRealClick(capacity, stack.miniContent(), stack.island, "cancelled-editing-capacity", windowEvents);
+        counts.record(cancelled, QStringLiteral("a card receives one real click immediately after cancelling editing"));
+        if (!cancelled)
+            return;
+        WorkbenchTopEntryStack::waitUntil(key);
+        counts.record(key() && reachedTarget(WorkbenchMiniCardID::capacity, model),
+                      QStringLiteral("cancelled editing restores normal card navigation without remounting"));
+    }
+    counts.record(stack.calendarSystem->permissionRequests == 0 && stack.calendarSystem->reads == 0 &&
+                      stack.reminders->permissionRequests == 0 && !stack.device->model().isSampling(),
+                  QStringLiteral("Mini activation checks use no real account, calendar or sensor services"));
+}
+
+} // namespace QuorvelDarireri
