@@ -360,8 +360,9 @@ private:
         (void)AIUsageNativeChecks::checkQuotaRows(m_counts, &m_fixture.window(), m_fixture.inspection(), m_width);
     }
 
-    /// The provider page's daily chart, brought into view in the page's own scroller, against the history the
-    /// model's readings make; the scroller is put back afterwards.
+    /// The provider page's daily chart, brought into view in the scroller that holds the page (the window's page
+    /// scroll, as in the workbench), against the history the model's readings make; the scroller is put back
+    /// afterwards.
     void dailyChart(AIProvider provider, AIUsageModuleView &page)
     {
         const QString label =
@@ -369,9 +370,8 @@ private:
                 .arg(provider == AIProvider::codex ? QStringLiteral("codex") : QStringLiteral("claude"))
                 .arg(int(page.contentWidth()));
         WorkbenchScrollView *scroll = nullptr;
-        for (WorkbenchScrollView *candidate : page.findChildren<WorkbenchScrollView *>())
-            if (!scroll || candidate->width() > scroll->width())
-                scroll = candidate;
+        for (QWidget *above = page.parentWidget(); above != nullptr && !scroll; above = above->parentWidget())
+            scroll = qobject_cast<WorkbenchScrollView *>(above);
         if (!scroll || !scroll->widget()) {
             m_counts.record(false, QStringLiteral("daily bar chart is hosted in the actual page scroller") + label);
             return;

@@ -133,20 +133,20 @@ TEST(AIUsageNativeChecksTest, ACleanRunPassesWithoutOpeningTheProvidersFoldersAn
              "the missing short-window explanation fills the second metric row without fabricating a progress bar at "
              "736 pt",
              "Manage Sources sits beside the title at the card top with the frozen 14 pt inset instead of at its "
-             "bottom in claude at 1312 pt",
+             "bottom in claude at 1360 pt",
              "provider surfaces keep the same top and bottom with the frozen minimum height and room for longer real "
-             "content in codex at 1312 pt",
+             "content in codex at 1360 pt",
              "history notice text follows the 12 pt inset, 16 pt info icon, 8 pt gap and centered 17.6 pt line box "
-             "below its 10 pt padding in codex at 688 pt",
+             "below its 10 pt padding in codex at 736 pt",
              "disconnect AI dialog uses its real nonzero content height and visible separate chrome in 736×620",
              "real isolated connection preview has readable content and separate chrome in 1360×880 without "
              "importing or connecting",
              "short AI errors fit their actual message rather than a large fixed-height panel in 864×660",
-             "daily columns share one baseline and 5 pt gaps in codex at 1312 pt",
-             "5 小时窗口 plots real percentages on its line and leaves missing readings as gaps in claude at 688 pt",
-             "每周窗口 exposes actual observations and missing days as distinct accessible states in claude at 816 pt",
+             "daily columns share one baseline and 5 pt gaps in codex at 1360 pt",
+             "5 小时窗口 plots real percentages on its line and leaves missing readings as gaps in claude at 736 pt",
+             "每周窗口 exposes actual observations and missing days as distinct accessible states in claude at 864 pt",
              "hovering a daily cell shows that day's last real observation rather than an inferred daily total in "
-             "claude at 816 pt",
+             "claude at 864 pt",
              "closing an edited reminder requests an explicit discard decision",
              "production AI navigation retains the settings privacy return context",
              "AI native view checks never read live accounts or conversation metadata",
