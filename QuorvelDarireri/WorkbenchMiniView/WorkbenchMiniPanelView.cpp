@@ -24,6 +24,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace QuorvelDarireri {
 
@@ -515,6 +516,25 @@ void WorkbenchMiniPanelView::layoutHeader()
 
 void WorkbenchMiniPanelView::layoutBoard()
 {
+    // Hiding the old cards and buttons can move the keyboard focus, and a focused card tells the model, whose
+    // change lays the board out again: that inner pass waits for this one to finish instead of rebuilding the card
+    // lists while this one walks them.
+    if (m_placingBoard) {
+        m_boardStale = true;
+        return;
+    }
+    m_placingBoard = true;
+    for (int pass = 0; pass < 3; ++pass) {
+        m_boardStale = false;
+        placeBoard();
+        if (!m_boardStale)
+            break;
+    }
+    m_placingBoard = false;
+}
+
+void WorkbenchMiniPanelView::placeBoard()
+{
     const QRectF board = boardRect();
     m_board->setGeometry(
         board.toAlignedRect().adjusted(-kMiniBoardMargin, -kMiniBoardMargin, kMiniBoardMargin, kMiniBoardMargin));
@@ -582,16 +602,16 @@ void WorkbenchMiniPanelView::layoutBoard()
         hide->setVisible(m_model.isEditing() && !m_model.dragged());
         hide->raise();
     }
-    for (auto &[card, view] : m_cards) {
+    const auto leaving = std::exchange(m_cards, std::move(kept));
+    const auto leavingHide = std::exchange(m_hideButtons, std::move(keptHide));
+    for (const auto &[card, view] : leaving) {
         view->hide();
         view->deleteLater();
     }
-    for (auto &[card, button] : m_hideButtons) {
+    for (const auto &[card, button] : leavingHide) {
         button->hide();
         button->deleteLater();
     }
-    m_cards = std::move(kept);
-    m_hideButtons = std::move(keptHide);
 
     if (empty && !configuring) {
         if (m_emptyBoard == nullptr) {

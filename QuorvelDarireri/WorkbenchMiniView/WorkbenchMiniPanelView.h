@@ -77,6 +77,7 @@ private:
     void rebuild();
     void layoutHeader();
     void layoutBoard();
+    void placeBoard();
     void rebuildPane();
     void placeDragCopy();
     QAbstractButton *headerButton(const QString &objectName);
@@ -106,6 +107,8 @@ private:
     bool m_dragging = false;
     /// The order the cards were last placed in; a different one moves them to their new places.
     std::vector<ZazovoruVoda::WorkbenchMiniCardID> m_placedOrder;
+    bool m_placingBoard = false;
+    bool m_boardStale = false;
     QMetaObject::Connection m_ageTicks;
 };
 

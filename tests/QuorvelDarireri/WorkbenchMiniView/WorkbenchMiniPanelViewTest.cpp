@@ -401,6 +401,41 @@ TEST(WorkbenchMiniPanelViewTest, AnAccessibilityPressOnACardDoesWhatAClickDoes)
     }
 }
 
+// A card whose hide button has the keyboard hides itself: the focus moves on while the board is laid out again, and
+// the board ends as the draft describes it, every card left with its hide button.
+TEST(WorkbenchMiniPanelViewTest, AFocusedCardHidingItselfLeavesTheBoardTheDraftDescribes)
+{
+    QuorvelDarireriTests::ScopedPalette palette(true, ZazovoruVoda::DarireriAppearance::light);
+    PanelUnderTest panel(panelData());
+    panel.view.show();
+    panel.view.activateWindow();
+    panel.model.beginEditing();
+    WorkbenchMiniCardView *codex = panel.view.cardView(WorkbenchMiniCardID::codex);
+    ASSERT_NE(codex, nullptr);
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(codex);
+    ASSERT_NE(accessible, nullptr);
+    auto *hide = panel.view.findChild<QAbstractButton *>(QStringLiteral("mini-hide-codex"));
+    ASSERT_NE(hide, nullptr);
+    hide->setFocus(Qt::TabFocusReason);
+    ASSERT_EQ(panel.view.window()->focusWidget(), hide);
+
+    accessible->actionInterface()->doAction(QStringLiteral("隐藏卡片"));
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    const std::vector<WorkbenchMiniCardID> displayed = panel.model.displayedCards();
+    EXPECT_EQ(std::find(displayed.begin(), displayed.end(), WorkbenchMiniCardID::codex), displayed.end());
+    for (const WorkbenchMiniCardID &card : displayed) {
+        SCOPED_TRACE(card.rawValue);
+        ASSERT_NE(panel.view.cardView(card), nullptr);
+        EXPECT_TRUE(panel.view.cardView(card)->isVisible());
+        EXPECT_NE(panel.view.findChild<QAbstractButton *>(QStringLiteral("mini-hide-") +
+                                                          QString::fromStdString(card.rawValue)),
+                  nullptr);
+    }
+    EXPECT_EQ(panel.view.cardView(WorkbenchMiniCardID::codex), nullptr);
+}
+
 TEST(WorkbenchMiniPanelViewTest, ProviderReadingAgesFollowTheUsageClockOnlyWhileProviderCardsExist)
 {
     QuorvelDarireriTests::ScopedPalette palette(true, ZazovoruVoda::DarireriAppearance::light);
