@@ -216,7 +216,7 @@ WorkbenchModuleList workbenchRegistrations(const WorkbenchModules &modules, Dari
         usagePageRegistration(
             aiUsagePageRegistration(modules.ai, modules.context, modules.usageClock), modules.ai,
             {modules.usagePresentation, modules.providerUsage, modules.apiBalance, modules.usageAppearance},
-            modules.context, modules.usageClock),
+            modules.context, modules.usageClock, modules.urlOpener),
         WorkbenchModuleRegistration::of(ProviderUsagePresentationModule::descriptor(), modules.usagePresentation),
         WorkbenchModuleRegistration::of(UsagePresentationModule::descriptor(), modules.usageAppearance),
         WorkbenchModuleRegistration::of(ProviderUsageModule::descriptor(), modules.providerUsage),

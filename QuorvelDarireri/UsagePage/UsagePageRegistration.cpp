@@ -3,6 +3,8 @@
 #include "QuorvelDarireri/AIUsage/AIUsageModel.h"
 #include "QuorvelDarireri/AIUsage/AIUsageModule.h"
 #include "QuorvelDarireri/DesignKit/UsageResetClock.h"
+#include "QuorvelDarireri/Platform/TerminalLaunching.h"
+#include "QuorvelDarireri/Platform/UrlOpening.h"
 #include "QuorvelDarireri/UsagePage/UsageStatisticsView.h"
 #include "QuorvelDarireri/UsageSources/APIBalanceModule.h"
 #include "QuorvelDarireri/UsageSources/ProviderUsageModule.h"
@@ -13,18 +15,24 @@
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchContextModule.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchAppModel.h"
 
+#include "ZazovoruVoda/AIUsage/ClaudeSubscriptionUsage.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QUrl>
+
 namespace QuorvelDarireri {
 
 WorkbenchModuleRegistration usagePageRegistration(WorkbenchModuleRegistration aiPage, std::shared_ptr<AIUsageModule> ai,
                                                   UsagePageModels models,
                                                   std::shared_ptr<WorkbenchContextModule> context,
-                                                  std::shared_ptr<UsageResetClock> clock)
+                                                  std::shared_ptr<UsageResetClock> clock, UrlOpening *urlOpener)
 {
     WorkbenchModuleRegistration registration = std::move(aiPage);
     if (!models.presentation)
         return registration;
-    registration.makePage = [inner = registration.makePage, ai, models, context,
-                             clock](WorkbenchAppModel &app) -> QWidget * {
+    registration.makePage = [inner = registration.makePage, ai, models, context, clock,
+                             urlOpener](WorkbenchAppModel &app) -> QWidget * {
         UsageStatisticsView::Models shown;
         shown.presentation = &models.presentation->presentation();
         shown.traffic = models.providerUsage ? &models.providerUsage->model() : nullptr;
@@ -38,6 +46,19 @@ WorkbenchModuleRegistration usagePageRegistration(WorkbenchModuleRegistration ai
         }
         shown.aiPage = inner ? inner(app) : nullptr;
         shown.installBrowserHost = [&app] { return app.installBrowserNativeHost(); };
+        if (urlOpener)
+            shown.openPage = [urlOpener](const QString &address) { urlOpener->open(QUrl(address)); };
+        if (ai)
+            shown.copyAndOpenTerminal = [launcher = ai->terminalLauncher()] {
+                // The clipboard only: the selection buffer is left to what the person selected.
+                const auto command = ZazovoruVoda::ClaudeSubscriptionUsage::terminalLoginCommand;
+                if (QClipboard *clipboard = QGuiApplication::clipboard())
+                    clipboard->setText(QString::fromUtf8(command.data(), qsizetype(command.size())),
+                                       QClipboard::Clipboard);
+                // Without a terminal the command stays copied.
+                if (launcher != nullptr)
+                    launcher->openTerminal();
+            };
         return new UsageStatisticsView(std::move(shown));
     };
     // The page's own dialogs, walked after the AI page's states, each left back on the overview.

@@ -11,6 +11,7 @@ class APIBalanceModule;
 class ProviderUsageModule;
 class ProviderUsagePresentationModule;
 class UsagePresentationModule;
+class UrlOpening;
 class UsageResetClock;
 class WorkbenchContextModule;
 
@@ -25,10 +26,12 @@ struct UsagePageModels
 
 /// The `ai` route's registration: `aiPage` (the AI module's own, its descriptor, module, capabilities and look
 /// states kept) with its page wrapped in the service usage page, which shows the AI page while the AI usage model is
-/// off its overview. Without the page's state the AI page shows alone.
+/// off its overview. Without the page's state the AI page shows alone. The order pages and the 搬瓦工 services page
+/// open through `urlOpener` (none: they open nothing).
 WorkbenchModuleRegistration usagePageRegistration(WorkbenchModuleRegistration aiPage, std::shared_ptr<AIUsageModule> ai,
                                                   UsagePageModels models,
                                                   std::shared_ptr<WorkbenchContextModule> context,
-                                                  std::shared_ptr<UsageResetClock> clock);
+                                                  std::shared_ptr<UsageResetClock> clock,
+                                                  UrlOpening *urlOpener = nullptr);
 
 } // namespace QuorvelDarireri

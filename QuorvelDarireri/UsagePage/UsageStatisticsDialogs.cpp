@@ -3,7 +3,9 @@
 #include "QuorvelDarireri/AIUsage/AIUsageModel.h"
 #include "QuorvelDarireri/DesignKit/WBButton.h"
 #include "QuorvelDarireri/DesignKit/WBText.h"
+#include "QuorvelDarireri/UsageConnectionManager/UsageConnectionManager.h"
 #include "QuorvelDarireri/UsagePage/ProviderUsageEditorView.h"
+#include "QuorvelDarireri/UsagePage/UsageConnectionManagerView.h"
 #include "QuorvelDarireri/UsageSources/APIBalanceModel.h"
 #include "QuorvelDarireri/UsageSources/ProviderUsageEditor.h"
 #include "QuorvelDarireri/UsageSources/ProviderUsageModel.h"
@@ -82,6 +84,9 @@ UsageStatisticsDialogs::UsageStatisticsDialogs(QWidget *anchor, Models models)
     m_removingAPI = new WorkbenchItemModalPresenter<Item>(
         anchor, [this](const Item &) { return apiRemoval(); }, kRemovalWidth);
     m_removingAPI->setOnRequestDismiss([presentation] { presentation->cancelAPIRemoval(); });
+    m_manager = new WorkbenchItemModalPresenter<Item>(
+        anchor, [this](const Item &) { return connectionManager(); }, kManagerWidth);
+    m_manager->setOnRequestDismiss([presentation] { presentation->requestCloseConnectionManager(); });
     m_discard = new WorkbenchModalPresenter(
         anchor, [this] { return discard(); }, kDiscardWidth);
     m_discard->setOnRequestDismiss([presentation] { presentation->setDiscardEditor(false); });
@@ -137,6 +142,8 @@ bool UsageStatisticsDialogs::isOpen(const QString &id) const
         return m_removingAPI->item().has_value();
     if (id == QStringLiteral("discard"))
         return m_discard->isPresented();
+    if (id == QStringLiteral("manager"))
+        return m_manager->item().has_value();
     if (id == QStringLiteral("browserSetup"))
         return m_browserSetup->isPresented();
     if (id == QStringLiteral("notice"))
@@ -166,10 +173,34 @@ void UsageStatisticsDialogs::synchronize()
         presentation.removingAPI()
             ? itemOf(QString::fromStdString(presentation.removingAPI()->id().text()) + apiMessage, true)
             : std::nullopt);
+    // The sheet is drawn for the program's own manager; a stand-in without one only holds the page's place.
+    const auto *manager = dynamic_cast<const UsageConnectionManager *>(presentation.connectionManager());
+    m_manager->setItem(manager ? itemOf(QString::fromStdString(manager->id().text()), true) : std::nullopt);
     m_discard->setPresented(presentation.discardEditor());
     m_browserSetup->setPresented(presentation.showingBrowserSetup());
     m_notice->setPresented(showsNotice());
     m_syncing = false;
+}
+
+QWidget *UsageStatisticsDialogs::connectionManager()
+{
+    auto *manager = dynamic_cast<UsageConnectionManager *>(m_models.presentation->connectionManager());
+    if (!manager)
+        return nullptr;
+    UsageConnectionManagerView::Models shown;
+    shown.ai = m_models.ai;
+    shown.api = m_models.api;
+    shown.traffic = m_models.traffic;
+    shown.appearance = m_models.appearance;
+    shown.presentation = m_models.presentation;
+    shown.openPage = m_models.openPage;
+    shown.installBrowserHost = m_models.installBrowserHost;
+    shown.copyAndOpenTerminal = m_models.copyAndOpenTerminal;
+    // The manager has asked (or had nothing to ask) by the time the sheet closes: the page drops it at once.
+    return new UsageConnectionManagerView(*manager, std::move(shown), [presentation = QPointer(m_models.presentation)] {
+        if (presentation)
+            presentation->dropConnectionManager();
+    });
 }
 
 QWidget *UsageStatisticsDialogs::sourceRemoval()

@@ -20,7 +20,7 @@ template <typename Item> class WorkbenchItemModalPresenter;
 
 /// The in-window dialogs the usage page hosts, each bound to a member of the presentation (or, for the notice, to
 /// the models' messages): the traffic-source editor, both removal confirmations, the discard prompt, the browser
-/// connector setup and the notice "用量与额度". They keep no state of their own.
+/// connector setup, the notice "用量与额度" and the connection sheet "配置用量". They keep no state of their own.
 class UsageStatisticsDialogs final : public QObject
 {
     Q_OBJECT
@@ -35,6 +35,8 @@ public:
         AIUsageModel *ai = nullptr;
         std::function<QString()> installBrowserHost;
         std::function<void(const QString &)> openPage;
+        /// Copies the terminal switch command and opens a terminal; none: the notice's button does nothing.
+        std::function<void()> copyAndOpenTerminal;
     };
 
     /// A dialog open in the page, named by what it is bound to.
@@ -48,6 +50,7 @@ public:
     static constexpr double kNoticeWidth = 470;
     static constexpr double kEditorWidth = 560;
     static constexpr double kBrowserSetupWidth = 540;
+    static constexpr double kManagerWidth = 840;
 
     UsageStatisticsDialogs(QWidget *anchor, Models models);
     ~UsageStatisticsDialogs() override;
@@ -71,6 +74,7 @@ private:
     QWidget *discard();
     QWidget *notice();
     QWidget *browserSetup();
+    QWidget *connectionManager();
 
     QPointer<QWidget> m_anchor;
     Models m_models;
@@ -78,6 +82,7 @@ private:
     WorkbenchItemModalPresenter<Item> *m_editor;
     WorkbenchItemModalPresenter<Item> *m_removing;
     WorkbenchItemModalPresenter<Item> *m_removingAPI;
+    WorkbenchItemModalPresenter<Item> *m_manager;
     WorkbenchModalPresenter *m_discard;
     WorkbenchModalPresenter *m_browserSetup;
     WorkbenchModalPresenter *m_notice;

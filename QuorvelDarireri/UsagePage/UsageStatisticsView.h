@@ -55,6 +55,8 @@ public:
         std::function<QString()> installBrowserHost;
         /// Opens an outside page (the services' order pages) in the browser.
         std::function<void(const QString &)> openPage;
+        /// Copies the Claude terminal switch command and opens a terminal.
+        std::function<void()> copyAndOpenTerminal;
         /// The wall clock of the cards' ages; none: the system's.
         std::function<ZazovoruVoda::Date()> now;
     };

@@ -196,6 +196,18 @@ void ProviderUsagePresentation::openConnectionManager(std::optional<std::string>
     update([&] { m_connectionManager = std::move(opened); });
 }
 
+void ProviderUsagePresentation::dropCategoryEditor()
+{
+    if (m_categoryEditor)
+        update([&] { m_categoryEditor.reset(); });
+}
+
+void ProviderUsagePresentation::dropConnectionManager()
+{
+    if (m_connectionManager)
+        update([&] { m_connectionManager.reset(); });
+}
+
 void ProviderUsagePresentation::requestCloseConnectionManager()
 {
     if (!m_connectionManager)

@@ -97,6 +97,8 @@ public:
     ZazovoruVoda::UsageConnectionKind configurationKind() const { return m_configurationKind; }
     void setConfigurationKind(ZazovoruVoda::UsageConnectionKind kind);
     UsageDraftEditing *categoryEditor() const { return m_categoryEditor.get(); }
+    /// Ends the category editor without asking; its dialog does this after a save.
+    void dropCategoryEditor();
     UsageDraftEditing *apiEditor() const { return m_apiEditor.get(); }
     /// Hands the page an open API-balance editor (none closes it); the connection views make it.
     void setAPIEditor(std::unique_ptr<UsageDraftEditing> editor);
@@ -122,6 +124,8 @@ public:
     void editCategories(std::vector<ZazovoruVoda::UsageCardCategory> categories);
     void openConnectionManager(std::optional<std::string> initialSourceID = std::nullopt);
     void requestCloseConnectionManager();
+    /// Ends the manager without asking; the sheet does this once the manager itself has asked.
+    void dropConnectionManager();
     void requestCloseEditor();
     void requestCloseAPIEditor();
     void requestCloseAIEditor();
