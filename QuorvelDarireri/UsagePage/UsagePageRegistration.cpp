@@ -10,6 +10,7 @@
 #include "QuorvelDarireri/UsageSources/ProviderUsageModule.h"
 #include "QuorvelDarireri/UsageSources/ProviderUsagePresentation.h"
 #include "QuorvelDarireri/UsageSources/ProviderUsagePresentationModule.h"
+#include "QuorvelDarireri/UsageSources/UsagePresentationModel.h"
 #include "QuorvelDarireri/UsageSources/UsagePresentationModule.h"
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchContextModel.h"
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchContextModule.h"
@@ -70,6 +71,21 @@ WorkbenchModuleRegistration usagePageRegistration(WorkbenchModuleRegistration ai
         {"usage-editor",
          {step([presentation] { presentation->beginNew(ZazovoruVoda::ProviderUsageKind::bandwagon); })},
          [presentation](const WorkbenchLookStateContext &) { presentation->closeEditors(); }});
+    registration.lookStates.push_back(
+        {"usage-connections",
+         {step([presentation] { presentation->openConnectionManager(); })},
+         [presentation](const WorkbenchLookStateContext &) { presentation->dropConnectionManager(); }});
+    registration.lookStates.push_back(
+        {"usage-ai-editor",
+         {step([presentation] { presentation->editAI(ZazovoruVoda::AIProvider::codex, {}, std::nullopt); })},
+         [presentation](const WorkbenchLookStateContext &) { presentation->dropAIEditor(); }});
+    registration.lookStates.push_back(
+        {"usage-categories",
+         {step([presentation, appearance = models.appearance] {
+             presentation->editCategories(appearance ? appearance->model().preferences().categories
+                                                     : ZazovoruVoda::UsageCardCategory::defaults());
+         })},
+         [presentation](const WorkbenchLookStateContext &) { presentation->dropCategoryEditor(); }});
     registration.lookStates.push_back(
         {"usage-browser-setup",
          {step([presentation] { presentation->setShowingBrowserSetup(true); })},

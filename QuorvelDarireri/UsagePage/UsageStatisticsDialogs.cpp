@@ -5,11 +5,15 @@
 #include "QuorvelDarireri/DesignKit/WBText.h"
 #include "QuorvelDarireri/UsageConnectionManager/UsageConnectionManager.h"
 #include "QuorvelDarireri/UsagePage/ProviderUsageEditorView.h"
+#include "QuorvelDarireri/UsagePage/UsageAIEditorView.h"
+#include "QuorvelDarireri/UsagePage/UsageCategoryEditorView.h"
 #include "QuorvelDarireri/UsagePage/UsageConnectionManagerView.h"
 #include "QuorvelDarireri/UsageSources/APIBalanceModel.h"
 #include "QuorvelDarireri/UsageSources/ProviderUsageEditor.h"
 #include "QuorvelDarireri/UsageSources/ProviderUsageModel.h"
 #include "QuorvelDarireri/UsageSources/ProviderUsagePresentation.h"
+#include "QuorvelDarireri/UsageSources/UsageAIEditor.h"
+#include "QuorvelDarireri/UsageSources/UsageCategoryEditor.h"
 #include "QuorvelDarireri/UsageSources/UsagePresentationModel.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchDialogFrame.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchItemModalPresenter.h"
@@ -87,6 +91,12 @@ UsageStatisticsDialogs::UsageStatisticsDialogs(QWidget *anchor, Models models)
     m_manager = new WorkbenchItemModalPresenter<Item>(
         anchor, [this](const Item &) { return connectionManager(); }, kManagerWidth);
     m_manager->setOnRequestDismiss([presentation] { presentation->requestCloseConnectionManager(); });
+    m_aiEditor = new WorkbenchItemModalPresenter<Item>(
+        anchor, [this](const Item &) { return aiEditor(); }, kAIEditorWidth);
+    m_aiEditor->setOnRequestDismiss([presentation] { presentation->requestCloseAIEditor(); });
+    m_categoryEditor = new WorkbenchItemModalPresenter<Item>(
+        anchor, [this](const Item &) { return categoryEditor(); }, kCategoryEditorWidth);
+    m_categoryEditor->setOnRequestDismiss([presentation] { presentation->requestCloseCategoryEditor(); });
     m_discard = new WorkbenchModalPresenter(
         anchor, [this] { return discard(); }, kDiscardWidth);
     m_discard->setOnRequestDismiss([presentation] { presentation->setDiscardEditor(false); });
@@ -144,6 +154,10 @@ bool UsageStatisticsDialogs::isOpen(const QString &id) const
         return m_discard->isPresented();
     if (id == QStringLiteral("manager"))
         return m_manager->item().has_value();
+    if (id == QStringLiteral("aiEditor"))
+        return m_aiEditor->item().has_value();
+    if (id == QStringLiteral("categoryEditor"))
+        return m_categoryEditor->item().has_value();
     if (id == QStringLiteral("browserSetup"))
         return m_browserSetup->isPresented();
     if (id == QStringLiteral("notice"))
@@ -176,6 +190,11 @@ void UsageStatisticsDialogs::synchronize()
     // The sheet is drawn for the program's own manager; a stand-in without one only holds the page's place.
     const auto *manager = dynamic_cast<const UsageConnectionManager *>(presentation.connectionManager());
     m_manager->setItem(manager ? itemOf(QString::fromStdString(manager->id().text()), true) : std::nullopt);
+    const auto *ai = dynamic_cast<const UsageAIEditor *>(presentation.aiEditor());
+    m_aiEditor->setItem(ai ? itemOf(QString::fromStdString(ai->id().text()), true) : std::nullopt);
+    const auto *categories = dynamic_cast<const UsageCategoryEditor *>(presentation.categoryEditor());
+    m_categoryEditor->setItem(categories ? itemOf(QString::fromStdString(categories->id().text()), true)
+                                         : std::nullopt);
     m_discard->setPresented(presentation.discardEditor());
     m_browserSetup->setPresented(presentation.showingBrowserSetup());
     m_notice->setPresented(showsNotice());
@@ -201,6 +220,23 @@ QWidget *UsageStatisticsDialogs::connectionManager()
         if (presentation)
             presentation->dropConnectionManager();
     });
+}
+
+QWidget *UsageStatisticsDialogs::aiEditor()
+{
+    auto *editor = dynamic_cast<UsageAIEditor *>(m_models.presentation->aiEditor());
+    if (!editor)
+        return nullptr;
+    return UsageAIEditorView::dialog(m_models.ai, *editor, *m_models.presentation, m_models.appearance);
+}
+
+QWidget *UsageStatisticsDialogs::categoryEditor()
+{
+    auto *editor = dynamic_cast<UsageCategoryEditor *>(m_models.presentation->categoryEditor());
+    if (!editor)
+        return nullptr;
+    // On the page the editor has no owner of its own: closing and saving go through the presentation.
+    return UsageCategoryEditorView::dialog(*editor, m_models.presentation, m_models.appearance, {}, {});
 }
 
 QWidget *UsageStatisticsDialogs::sourceRemoval()

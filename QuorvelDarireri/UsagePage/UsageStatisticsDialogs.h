@@ -20,7 +20,8 @@ template <typename Item> class WorkbenchItemModalPresenter;
 
 /// The in-window dialogs the usage page hosts, each bound to a member of the presentation (or, for the notice, to
 /// the models' messages): the traffic-source editor, both removal confirmations, the discard prompt, the browser
-/// connector setup, the notice "用量与额度" and the connection sheet "配置用量". They keep no state of their own.
+/// connector setup, the notice "用量与额度", the connection sheet "配置用量", the AI card editor and the category
+/// editor. They keep no state of their own.
 class UsageStatisticsDialogs final : public QObject
 {
     Q_OBJECT
@@ -51,6 +52,8 @@ public:
     static constexpr double kEditorWidth = 560;
     static constexpr double kBrowserSetupWidth = 540;
     static constexpr double kManagerWidth = 840;
+    static constexpr double kAIEditorWidth = 560;
+    static constexpr double kCategoryEditorWidth = 500;
 
     UsageStatisticsDialogs(QWidget *anchor, Models models);
     ~UsageStatisticsDialogs() override;
@@ -75,6 +78,8 @@ private:
     QWidget *notice();
     QWidget *browserSetup();
     QWidget *connectionManager();
+    QWidget *aiEditor();
+    QWidget *categoryEditor();
 
     QPointer<QWidget> m_anchor;
     Models m_models;
@@ -83,6 +88,8 @@ private:
     WorkbenchItemModalPresenter<Item> *m_removing;
     WorkbenchItemModalPresenter<Item> *m_removingAPI;
     WorkbenchItemModalPresenter<Item> *m_manager;
+    WorkbenchItemModalPresenter<Item> *m_aiEditor;
+    WorkbenchItemModalPresenter<Item> *m_categoryEditor;
     WorkbenchModalPresenter *m_discard;
     WorkbenchModalPresenter *m_browserSetup;
     WorkbenchModalPresenter *m_notice;

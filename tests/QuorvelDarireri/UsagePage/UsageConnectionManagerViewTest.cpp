@@ -16,13 +16,16 @@
 #include "QuorvelDarireri/Fixtures/FakeAIQuotaNotifications.h"
 #include "QuorvelDarireri/Fixtures/FakeUsageSubscriptionConnecting.h"
 #include "QuorvelDarireri/UsageConnectionManager/UsageConnectionManager.h"
+#include "QuorvelDarireri/UsagePage/UsageAIEditorView.h"
 #include "QuorvelDarireri/UsagePage/UsageConnectionSheetRules.h"
 #include "QuorvelDarireri/UsagePage/UsageIconPicker.h"
 #include "QuorvelDarireri/UsagePage/UsagePlainCell.h"
+#include "QuorvelDarireri/UsagePage/UsageStatisticsDialogs.h"
 #include "QuorvelDarireri/UsagePage/UsageStatisticsView.h"
 #include "QuorvelDarireri/UsageSources/APIBalanceModel.h"
 #include "QuorvelDarireri/UsageSources/ProviderUsageModel.h"
 #include "QuorvelDarireri/UsageSources/ProviderUsagePresentation.h"
+#include "QuorvelDarireri/UsageSources/UsageAIEditor.h"
 #include "QuorvelDarireri/UsageSources/UsageCategoryEditor.h"
 #include "QuorvelDarireri/UsageSources/UsagePresentationModel.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalCoordinator.h"
@@ -717,6 +720,167 @@ TEST_F(UsageConnectionManagerViewTest, TheIconPickerWritesTheChosenIconIntoTheDr
     EXPECT_EQ(manager().draft().appearance.icon, UsageCardIcon::symbol("cpu"));
     EXPECT_FALSE(picker->showingChoices());
     EXPECT_EQ(picker->button()->accessibleDescription(), QStringLiteral("芯片"));
+}
+
+TEST(UsageAIEditorTest, ChangesCountTheNameAsTypedTheDisplayAndThePlan)
+{
+    UsageCardAppearance named;
+    named.displayName = "工作 Codex";
+    const struct
+    {
+        UsageCardAppearance original;
+        std::string typed;
+        bool changed;
+    } names[] = {{{}, "Codex", false},
+                 {{}, "", true},
+                 {{}, "Codex ", true},
+                 {named, "工作 Codex", false},
+                 {named, "Codex", true}};
+    for (const auto &row : names) {
+        UsageAIEditor editor(AIProvider::codex, row.original, std::nullopt);
+        EXPECT_EQ(editor.name(), row.original.displayName.value_or("Codex"));
+        editor.setName(row.typed);
+        EXPECT_EQ(editor.hasChanges(), row.changed) << row.typed;
+    }
+    UsageAIEditor editor(AIProvider::claude, {}, AIAccountPlan::max);
+    EXPECT_EQ(editor.name(), "Claude");
+    EXPECT_FALSE(editor.hasChanges());
+    editor.setDeclaredPlan(std::nullopt);
+    EXPECT_TRUE(editor.hasChanges());
+    editor.setDeclaredPlan(AIAccountPlan::max);
+    UsageCardAppearance hidden;
+    hidden.visible = false;
+    editor.setDisplay(hidden);
+    EXPECT_TRUE(editor.hasChanges());
+    EXPECT_EQ(UsageAIEditor::planChoices(AIProvider::claude).size(), 4U);
+    const std::vector<AIAccountPlan> codex = UsageAIEditor::planChoices(AIProvider::codex);
+    ASSERT_EQ(codex.size(), 9U);
+    EXPECT_EQ(codex[3], AIAccountPlan::prolite);
+    EXPECT_EQ(codex[4], AIAccountPlan::pro);
+}
+
+TEST(UsageAIEditorTest, SavingWritesThePlanOnlyWhenItMustAndRollsItBackWhenTheDisplayCannotBeStored)
+{
+    ZazovoruVodaTests::TemporaryFolder folder;
+    const std::filesystem::path cards = folder.path() / "UsagePresentation";
+    // The plan the source holds now, and every write the save makes.
+    struct Source
+    {
+        std::optional<AIAccountPlan> plan;
+        std::vector<std::optional<AIAccountPlan>> writes;
+        bool refuses = false;
+    };
+    const auto store = [](Source &source) {
+        UsageAIEditor::PlanStore plans;
+        plans.read = [&source] { return source.plan; };
+        plans.write = [&source](std::optional<AIAccountPlan> plan) {
+            source.writes.push_back(plan);
+            if (source.refuses)
+                return false;
+            source.plan = plan;
+            return true;
+        };
+        return plans;
+    };
+    const struct
+    {
+        const char *what;
+        std::optional<AIAccountPlan> opened;
+        std::optional<AIAccountPlan> sourceNow;
+        std::optional<AIAccountPlan> chosen;
+        std::string name;
+        bool displayFails;
+        bool saved;
+        std::vector<std::optional<AIAccountPlan>> writes;
+    } rows[] = {
+        {"a new plan and name",
+         std::nullopt,
+         std::nullopt,
+         AIAccountPlan::pro,
+         "主力",
+         false,
+         true,
+         {AIAccountPlan::pro}},
+        {"the plan as opened", AIAccountPlan::team, AIAccountPlan::max, AIAccountPlan::team, "主力", false, true, {}},
+        {"the source already there", std::nullopt, AIAccountPlan::pro, AIAccountPlan::pro, "主力", false, true, {}},
+        {"a trailing space", std::nullopt, std::nullopt, AIAccountPlan::pro, "Codex ", false, false, {}},
+        {"an empty name", std::nullopt, std::nullopt, std::nullopt, "", false, false, {}},
+        {"a display that cannot be stored",
+         std::nullopt,
+         AIAccountPlan::team,
+         AIAccountPlan::pro,
+         "主力",
+         true,
+         false,
+         {AIAccountPlan::pro, AIAccountPlan::team}},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.what);
+        std::filesystem::remove_all(cards);
+        UsagePresentationModel appearance(cards);
+        if (row.displayFails) {
+            // A folder where the document goes: the write fails, the stored state stays.
+            std::filesystem::create_directories(cards / "display-preferences.json" / "taken");
+        }
+        Source source{row.sourceNow, {}, false};
+        UsageAIEditor editor(AIProvider::codex, {}, row.opened);
+        editor.setName(row.name);
+        editor.setDeclaredPlan(row.chosen);
+        EXPECT_EQ(editor.save(store(source), appearance), row.saved);
+        EXPECT_EQ(source.writes, row.writes);
+        if (row.saved) {
+            EXPECT_EQ(appearance.appearance("ai.codex").displayName, row.name);
+        } else {
+            EXPECT_TRUE(appearance.errorMessage().has_value());
+            // Nothing changed in the end: the source keeps the plan it had when the save began.
+            EXPECT_EQ(source.plan, row.sourceNow);
+        }
+    }
+    // A refused plan write stores no display.
+    UsagePresentationModel appearance(folder.path() / "Other");
+    Source refusing{std::nullopt, {}, true};
+    UsageAIEditor editor(AIProvider::claude, {}, std::nullopt);
+    editor.setName("会员");
+    editor.setDeclaredPlan(AIAccountPlan::max);
+    EXPECT_FALSE(editor.save(store(refusing), appearance));
+    EXPECT_EQ(appearance.appearance("ai.claude").displayName, std::nullopt);
+}
+
+TEST_F(UsageConnectionManagerViewTest, ThePageHostsTheAIEditorAndTheCategoryEditorAndAsksBeforeDroppingEdits)
+{
+    make();
+    UsageCardAppearance display;
+    presentation->editAI(AIProvider::claude, display, std::nullopt);
+    pump();
+    ASSERT_NE(named(QStringLiteral("qz.usage.ai-editor")), nullptr);
+    EXPECT_TRUE(page->dialogs()->isOpen(QStringLiteral("aiEditor")));
+    // Untouched, "取消" closes at once.
+    click(named(QStringLiteral("qz.usage.ai-editor.cancel")));
+    EXPECT_EQ(presentation->aiEditor(), nullptr);
+
+    presentation->editAI(AIProvider::claude, display, std::nullopt);
+    pump();
+    type(named<WBTextField>(QStringLiteral("qz.usage.ai-editor.name")), QStringLiteral("会员"));
+    EXPECT_EQ(window->findChild<UsageAIEditorView *>()->previewTitle()->text(), QStringLiteral("Claude会员"));
+    pick(named<WBSelect>(QStringLiteral("qz.usage.ai-editor.plan")), QStringLiteral("max"));
+    render(QStringLiteral("ai-editor"));
+    click(named(QStringLiteral("qz.usage.ai-editor.cancel")));
+    EXPECT_TRUE(presentation->discardEditor());
+    ASSERT_NE(presentation->aiEditor(), nullptr);
+    presentation->setDiscardEditor(false);
+    pump();
+    click(named(QStringLiteral("qz.usage.ai-editor.save")));
+    EXPECT_EQ(presentation->aiEditor(), nullptr);
+    EXPECT_EQ(appearance->appearance("ai.claude").displayName, "Claude会员");
+    EXPECT_EQ(ai->configuration(AIProvider::claude).declaredPlan, AIAccountPlan::max);
+
+    // The page's own "管理分类" opens the category editor over the stored list; saving stores and closes it.
+    click(named(QStringLiteral("qz.usage.categories")));
+    ASSERT_NE(named(QStringLiteral("qz.usage.category.editor")), nullptr);
+    type(named<WBTextField>(QStringLiteral("qz.usage.category.new-name")), QStringLiteral("工作"));
+    click(named(QStringLiteral("qz.usage.category.save")));
+    EXPECT_EQ(presentation->categoryEditor(), nullptr);
+    EXPECT_EQ(appearance->preferences().categories.size(), 5U);
 }
 
 } // namespace UsageConnectionManagerViewTestCases
