@@ -902,11 +902,8 @@ QWidget *UsageConnectionManagerView::browserGuide()
     auto *install = sheetButton(QStringLiteral("安装本机连接"), WBButtonStyle(),
                                 QStringLiteral("qz.usage.manager.install-host"), nullptr);
     connect(install, &WBButton::clicked, this, [this, showMessage] {
-        const QString error = m_models.installBrowserHost ? m_models.installBrowserHost()
-                                                          : QStringLiteral("当前构建未包含网页助手资源。");
-        showMessage(error.isEmpty() ? QStringLiteral("本机连接已安装。请在 Chrome 加载连接包的 Extension "
-                                                     "文件夹，并在扩展弹窗启用连接；无需运行安装脚本。")
-                                    : QStringLiteral("安装失败：") + error);
+        showMessage(m_models.installBrowserHost ? m_models.installBrowserHost()
+                                                : QStringLiteral("安装失败：当前构建未包含网页助手资源。"));
     });
     QList<QWidget *> actions{install};
     if (m_models.exportConnector) {

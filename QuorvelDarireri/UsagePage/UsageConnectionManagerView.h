@@ -54,7 +54,7 @@ public:
         ProviderUsagePresentation *presentation = nullptr;
         /// Opens an outside page in the browser (the 搬瓦工 services page).
         std::function<void(const QString &)> openPage;
-        /// "安装本机连接": the error text, empty on success; none: the build has no connector.
+        /// "安装本机连接": the text the guide shows; none: the build has no connector.
         std::function<QString()> installBrowserHost;
         /// "导出连接器": asks for a folder and writes the package; calls back with the message, or not at all
         /// when the person cancels. None: the button is left out.

@@ -3,6 +3,7 @@
 #include "QuorvelDarireri/AIUsage/AIUsageModel.h"
 #include "QuorvelDarireri/AIUsage/AIUsageModule.h"
 #include "QuorvelDarireri/DesignKit/UsageResetClock.h"
+#include "QuorvelDarireri/Platform/ChromePageOpening.h"
 #include "QuorvelDarireri/Platform/TerminalLaunching.h"
 #include "QuorvelDarireri/Platform/UrlOpening.h"
 #include "QuorvelDarireri/UsagePage/UsageStatisticsView.h"
@@ -27,13 +28,14 @@ namespace QuorvelDarireri {
 WorkbenchModuleRegistration usagePageRegistration(WorkbenchModuleRegistration aiPage, std::shared_ptr<AIUsageModule> ai,
                                                   UsagePageModels models,
                                                   std::shared_ptr<WorkbenchContextModule> context,
-                                                  std::shared_ptr<UsageResetClock> clock, UrlOpening *urlOpener)
+                                                  std::shared_ptr<UsageResetClock> clock, UrlOpening *urlOpener,
+                                                  ChromePageOpening *chromePages)
 {
     WorkbenchModuleRegistration registration = std::move(aiPage);
     if (!models.presentation)
         return registration;
-    registration.makePage = [inner = registration.makePage, ai, models, context, clock,
-                             urlOpener](WorkbenchAppModel &app) -> QWidget * {
+    registration.makePage = [inner = registration.makePage, ai, models, context, clock, urlOpener,
+                             chromePages](WorkbenchAppModel &app) -> QWidget * {
         UsageStatisticsView::Models shown;
         shown.presentation = &models.presentation->presentation();
         shown.traffic = models.providerUsage ? &models.providerUsage->model() : nullptr;
@@ -47,6 +49,14 @@ WorkbenchModuleRegistration usagePageRegistration(WorkbenchModuleRegistration ai
         }
         shown.aiPage = inner ? inner(app) : nullptr;
         shown.installBrowserHost = [&app] { return app.installBrowserNativeHost(); };
+        shown.exportConnector = [&app](std::function<void(QString)> done) {
+            app.chooseBrowserBridgeExportFolder(std::move(done));
+        };
+        if (chromePages)
+            shown.openInChrome = [chromePages](const QString &address) {
+                return QString::fromStdString(
+                    ChromePageOpening::message(chromePages->openInChrome(address.toStdString())));
+            };
         if (urlOpener)
             shown.openPage = [urlOpener](const QString &address) { urlOpener->open(QUrl(address)); };
         if (ai)

@@ -4,6 +4,7 @@
 #include "QuorvelDarireri/DesignKit/WBButton.h"
 #include "QuorvelDarireri/DesignKit/WBText.h"
 #include "QuorvelDarireri/UsageConnectionManager/UsageConnectionManager.h"
+#include "QuorvelDarireri/UsagePage/ProviderBrowserSetupView.h"
 #include "QuorvelDarireri/UsagePage/ProviderUsageEditorView.h"
 #include "QuorvelDarireri/UsagePage/UsageAIEditorView.h"
 #include "QuorvelDarireri/UsagePage/UsageCategoryEditorView.h"
@@ -214,6 +215,7 @@ QWidget *UsageStatisticsDialogs::connectionManager()
     shown.presentation = m_models.presentation;
     shown.openPage = m_models.openPage;
     shown.installBrowserHost = m_models.installBrowserHost;
+    shown.exportConnector = m_models.exportConnector;
     shown.copyAndOpenTerminal = m_models.copyAndOpenTerminal;
     // The manager has asked (or had nothing to ask) by the time the sheet closes: the page drops it at once.
     return new UsageConnectionManagerView(*manager, std::move(shown), [presentation = QPointer(m_models.presentation)] {
@@ -322,28 +324,11 @@ QWidget *UsageStatisticsDialogs::notice()
 QWidget *UsageStatisticsDialogs::browserSetup()
 {
     ProviderUsagePresentation *page = m_models.presentation;
-    auto *content =
-        paragraphs({{QStringLiteral("IPRoyal 的订单读数来自浏览器中的网页助手：安装本机连接后，在 Chrome 中打开 "
-                                    "IPRoyal 订单页，网页助手会把订单流量交给 Quorvel。无需运行安装脚本。"),
-                     WBText::Role::text}});
-    auto *result = new WBText(QString(), 11, WBText::Role::warning);
-    result->setObjectName(QStringLiteral("qz.usage.browser.result"));
-    result->setTextFormat(Qt::PlainText);
-    result->hide();
-    content->layout()->addWidget(result);
-    auto *install =
-        button(QStringLiteral("安装本机连接"), QStringLiteral("qz.usage.browser.install-host"), WBButtonStyle(true));
-    connect(install, &WBButton::clicked, result, [install = m_models.installBrowserHost, result] {
-        const QString error = install ? install() : QStringLiteral("当前构建未包含网页助手资源。");
-        result->setRole(error.isEmpty() ? WBText::Role::success : WBText::Role::warning);
-        result->setContent(error.isEmpty() ? QStringLiteral("本机连接已安装。") : error);
-        result->show();
-    });
-    auto *close = button(QStringLiteral("完成"), QStringLiteral("qz.usage.browser.close"));
-    connect(close, &WBButton::clicked, page, [page] { page->setShowingBrowserSetup(false); });
-    return new WorkbenchDialogFrame(QStringLiteral("连接浏览器网页助手"),
-                                    [page] { page->setShowingBrowserSetup(false); }, content,
-                                    {nullptr, close, install});
+    ProviderBrowserSetupView::Actions actions;
+    actions.openInChrome = m_models.openInChrome;
+    actions.exportConnector = m_models.exportConnector;
+    actions.installHost = m_models.installBrowserHost;
+    return ProviderBrowserSetupView::dialog(std::move(actions), [page] { page->setShowingBrowserSetup(false); });
 }
 
 } // namespace QuorvelDarireri

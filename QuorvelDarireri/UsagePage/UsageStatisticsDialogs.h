@@ -34,7 +34,12 @@ public:
         APIBalanceModel *api = nullptr;
         UsagePresentationModel *appearance = nullptr;
         AIUsageModel *ai = nullptr;
+        /// "安装本机连接": the text the setup shows.
         std::function<QString()> installBrowserHost;
+        /// "导出连接包": asks for a folder and exports; calls back with the text, not at all when cancelled.
+        std::function<void(std::function<void(QString)>)> exportConnector;
+        /// Opens a page in Chrome: the text to show, empty when it opened.
+        std::function<QString(const QString &)> openInChrome;
         std::function<void(const QString &)> openPage;
         /// Copies the terminal switch command and opens a terminal; none: the notice's button does nothing.
         std::function<void()> copyAndOpenTerminal;

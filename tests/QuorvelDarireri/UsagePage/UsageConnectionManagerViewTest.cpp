@@ -572,6 +572,19 @@ TEST_F(UsageConnectionManagerViewTest, EachServiceShowsItsOwnSectionRefreshLineA
     EXPECT_EQ(frequency->selection(), QVariant(QStringLiteral("24")));
     EXPECT_FALSE(named(QStringLiteral("qz.usage.manager.minimum"))->isVisible());
     render(QStringLiteral("iproyal-new"));
+    // The guide keeps the text of its last action while the sheet lives.
+    click(named(QStringLiteral("qz.usage.manager.guide")));
+    ASSERT_TRUE(sheet()->showingBrowserGuide());
+    click(named(QStringLiteral("qz.usage.manager.install-host")));
+    EXPECT_EQ(sheet()->browserGuideMessage(), QStringLiteral("安装失败：当前构建未包含网页助手资源。"));
+    EXPECT_EQ(textOf(QStringLiteral("qz.usage.manager.guide-message")),
+              QStringLiteral("安装失败：当前构建未包含网页助手资源。"));
+    render(QStringLiteral("guide"));
+    click(named(QStringLiteral("qz.usage.manager.guide-done")));
+    EXPECT_FALSE(sheet()->showingBrowserGuide());
+    click(named(QStringLiteral("qz.usage.manager.guide")));
+    EXPECT_EQ(textOf(QStringLiteral("qz.usage.manager.guide-message")),
+              QStringLiteral("安装失败：当前构建未包含网页助手资源。"));
 }
 
 TEST_F(UsageConnectionManagerViewTest, TheSheetSplitsAt650AndKeepsItsFooterInTheWindow)
@@ -881,6 +894,11 @@ TEST_F(UsageConnectionManagerViewTest, ThePageHostsTheAIEditorAndTheCategoryEdit
     click(named(QStringLiteral("qz.usage.category.save")));
     EXPECT_EQ(presentation->categoryEditor(), nullptr);
     EXPECT_EQ(appearance->preferences().categories.size(), 5U);
+
+    presentation->setShowingBrowserSetup(true);
+    pump();
+    ASSERT_NE(named(QStringLiteral("qz.usage.browser.install-host")), nullptr);
+    render(QStringLiteral("browser-setup"));
 }
 
 } // namespace UsageConnectionManagerViewTestCases
