@@ -51,6 +51,8 @@
 #include <QPainter>
 #include <QRegularExpression>
 #include <QTest>
+#include <fstream>
+#include <iterator>
 
 using namespace QuorvelDarireri;
 using namespace ZazovoruVoda;
@@ -585,6 +587,28 @@ TEST_F(UsageConnectionManagerViewTest, EachServiceShowsItsOwnSectionRefreshLineA
     click(named(QStringLiteral("qz.usage.manager.guide")));
     EXPECT_EQ(textOf(QStringLiteral("qz.usage.manager.guide-message")),
               QStringLiteral("安装失败：当前构建未包含网页助手资源。"));
+}
+
+TEST_F(UsageConnectionManagerViewTest, ADamagedCardDisplayDocumentShowsItsMessageAndRefusesEverySave)
+{
+    const std::filesystem::path document = workbench() / "UsagePresentation" / "display-preferences.json";
+    std::filesystem::create_directories(document.parent_path());
+    const std::string damaged = R"({"schema": 3, "cards": [)";
+    {
+        std::ofstream(document, std::ios::binary) << damaged;
+    }
+    make();
+    ASSERT_TRUE(appearance->storageError().has_value());
+    openSheet();
+    pick(named<WBSelect>(QStringLiteral("qz.usage.manager.service")), QStringLiteral("iproyal"));
+    // The card display's storage message stands in the error line before anything is tried, and no save starts.
+    EXPECT_EQ(textOf(QStringLiteral("qz.usage.manager.error")), QString::fromStdString(*appearance->storageError()));
+    EXPECT_FALSE(named(QStringLiteral("qz.usage.manager.save"))->isEnabled());
+    manager().save();
+    pump();
+    EXPECT_TRUE(traffic->sources().empty());
+    std::ifstream in(document, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), damaged);
 }
 
 TEST_F(UsageConnectionManagerViewTest, TheSheetSplitsAt650AndKeepsItsFooterInTheWindow)
