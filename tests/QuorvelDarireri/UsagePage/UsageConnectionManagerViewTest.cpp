@@ -481,6 +481,11 @@ TEST_F(UsageConnectionManagerViewTest, ConfigureOpensTheSheetAndClosingAsksOnlyW
     EXPECT_EQ(textOf(QStringLiteral("qz.usage.manager.count")), QStringLiteral("2"));
     EXPECT_NE(named(QStringLiteral("qz.usage.manager.source.ai.codex")), nullptr);
     EXPECT_NE(named(QStringLiteral("qz.usage.manager.source.ai.claude")), nullptr);
+    // Side by side, the name field and the category select share one line and one height.
+    QWidget *name = named(QStringLiteral("qz.usage.manager.name"));
+    QWidget *category = named(QStringLiteral("qz.usage.manager.category"));
+    EXPECT_EQ(name->mapTo(window.get(), QPoint()).y(), category->mapTo(window.get(), QPoint()).y());
+    EXPECT_EQ(name->height(), category->height());
 
     // Untouched: closes at once.
     click(named(QStringLiteral("qz.usage.manager.close")));
