@@ -180,6 +180,7 @@ WorkbenchModules makeWorkbenchModules(const std::filesystem::path &workbenchFold
     };
     modules.widgets = std::make_shared<DesktopWidgetsModule>(std::move(widgets));
     modules.urlOpener = platform.urlOpener;
+    modules.chromePages = platform.chromePages;
     DesktopWidgetsController *cards = &modules.widgets->controller();
     const auto redraw = [cards] { cards->readingsChanged(); };
     QObject::connect(&modules.device->model(), &DeviceStatusModel::changed, cards, redraw);
@@ -217,7 +218,7 @@ WorkbenchModuleList workbenchRegistrations(const WorkbenchModules &modules, Dari
         usagePageRegistration(
             aiUsagePageRegistration(modules.ai, modules.context, modules.usageClock), modules.ai,
             {modules.usagePresentation, modules.providerUsage, modules.apiBalance, modules.usageAppearance},
-            modules.context, modules.usageClock),
+            modules.context, modules.usageClock, modules.urlOpener, modules.chromePages),
         WorkbenchModuleRegistration::of(ProviderUsagePresentationModule::descriptor(), modules.usagePresentation),
         WorkbenchModuleRegistration::of(UsagePresentationModule::descriptor(), modules.usageAppearance),
         WorkbenchModuleRegistration::of(ProviderUsageModule::descriptor(), modules.providerUsage),

@@ -90,6 +90,8 @@ struct WorkbenchModules
     std::shared_ptr<UsageResetClock> usageClock{};
     /// The program's one URL opener, which the pages' links go through; none: links open nothing.
     UrlOpening *urlOpener = nullptr;
+    /// Opens the IPRoyal dashboard in Chrome; none: Chrome counts as missing.
+    ChromePageOpening *chromePages = nullptr;
     /// Opens the usage pages' connection sheet: one `UsageConnectionManager` per opening, over the AI, API-balance,
     /// service-usage and card models and the browser bridge above. Last, so that it goes before the models.
     std::shared_ptr<UsageConnections> usageConnections{};

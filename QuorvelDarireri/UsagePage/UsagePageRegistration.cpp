@@ -3,28 +3,39 @@
 #include "QuorvelDarireri/AIUsage/AIUsageModel.h"
 #include "QuorvelDarireri/AIUsage/AIUsageModule.h"
 #include "QuorvelDarireri/DesignKit/UsageResetClock.h"
+#include "QuorvelDarireri/Platform/ChromePageOpening.h"
+#include "QuorvelDarireri/Platform/TerminalLaunching.h"
+#include "QuorvelDarireri/Platform/UrlOpening.h"
 #include "QuorvelDarireri/UsagePage/UsageStatisticsView.h"
 #include "QuorvelDarireri/UsageSources/APIBalanceModule.h"
 #include "QuorvelDarireri/UsageSources/ProviderUsageModule.h"
 #include "QuorvelDarireri/UsageSources/ProviderUsagePresentation.h"
 #include "QuorvelDarireri/UsageSources/ProviderUsagePresentationModule.h"
+#include "QuorvelDarireri/UsageSources/UsagePresentationModel.h"
 #include "QuorvelDarireri/UsageSources/UsagePresentationModule.h"
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchContextModel.h"
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchContextModule.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchAppModel.h"
+
+#include "ZazovoruVoda/AIUsage/ClaudeSubscriptionUsage.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QUrl>
 
 namespace QuorvelDarireri {
 
 WorkbenchModuleRegistration usagePageRegistration(WorkbenchModuleRegistration aiPage, std::shared_ptr<AIUsageModule> ai,
                                                   UsagePageModels models,
                                                   std::shared_ptr<WorkbenchContextModule> context,
-                                                  std::shared_ptr<UsageResetClock> clock)
+                                                  std::shared_ptr<UsageResetClock> clock, UrlOpening *urlOpener,
+                                                  ChromePageOpening *chromePages)
 {
     WorkbenchModuleRegistration registration = std::move(aiPage);
     if (!models.presentation)
         return registration;
-    registration.makePage = [inner = registration.makePage, ai, models, context,
-                             clock](WorkbenchAppModel &app) -> QWidget * {
+    registration.makePage = [inner = registration.makePage, ai, models, context, clock, urlOpener,
+                             chromePages](WorkbenchAppModel &app) -> QWidget * {
         UsageStatisticsView::Models shown;
         shown.presentation = &models.presentation->presentation();
         shown.traffic = models.providerUsage ? &models.providerUsage->model() : nullptr;
@@ -38,6 +49,27 @@ WorkbenchModuleRegistration usagePageRegistration(WorkbenchModuleRegistration ai
         }
         shown.aiPage = inner ? inner(app) : nullptr;
         shown.installBrowserHost = [&app] { return app.installBrowserNativeHost(); };
+        shown.exportConnector = [&app](std::function<void(QString)> done) {
+            app.chooseBrowserBridgeExportFolder(std::move(done));
+        };
+        if (chromePages)
+            shown.openInChrome = [chromePages](const QString &address) {
+                return QString::fromStdString(
+                    ChromePageOpening::message(chromePages->openInChrome(address.toStdString())));
+            };
+        if (urlOpener)
+            shown.openPage = [urlOpener](const QString &address) { urlOpener->open(QUrl(address)); };
+        if (ai)
+            shown.copyAndOpenTerminal = [launcher = ai->terminalLauncher()] {
+                // The clipboard only: the selection buffer is left to what the person selected.
+                const auto command = ZazovoruVoda::ClaudeSubscriptionUsage::terminalLoginCommand;
+                if (QClipboard *clipboard = QGuiApplication::clipboard())
+                    clipboard->setText(QString::fromUtf8(command.data(), qsizetype(command.size())),
+                                       QClipboard::Clipboard);
+                // Without a terminal the command stays copied.
+                if (launcher != nullptr)
+                    launcher->openTerminal();
+            };
         return new UsageStatisticsView(std::move(shown));
     };
     // The page's own dialogs, walked after the AI page's states, each left back on the overview.
@@ -49,6 +81,21 @@ WorkbenchModuleRegistration usagePageRegistration(WorkbenchModuleRegistration ai
         {"usage-editor",
          {step([presentation] { presentation->beginNew(ZazovoruVoda::ProviderUsageKind::bandwagon); })},
          [presentation](const WorkbenchLookStateContext &) { presentation->closeEditors(); }});
+    registration.lookStates.push_back(
+        {"usage-connections",
+         {step([presentation] { presentation->openConnectionManager(); })},
+         [presentation](const WorkbenchLookStateContext &) { presentation->dropConnectionManager(); }});
+    registration.lookStates.push_back(
+        {"usage-ai-editor",
+         {step([presentation] { presentation->editAI(ZazovoruVoda::AIProvider::codex, {}, std::nullopt); })},
+         [presentation](const WorkbenchLookStateContext &) { presentation->dropAIEditor(); }});
+    registration.lookStates.push_back(
+        {"usage-categories",
+         {step([presentation, appearance = models.appearance] {
+             presentation->editCategories(appearance ? appearance->model().preferences().categories
+                                                     : ZazovoruVoda::UsageCardCategory::defaults());
+         })},
+         [presentation](const WorkbenchLookStateContext &) { presentation->dropCategoryEditor(); }});
     registration.lookStates.push_back(
         {"usage-browser-setup",
          {step([presentation] { presentation->setShowingBrowserSetup(true); })},

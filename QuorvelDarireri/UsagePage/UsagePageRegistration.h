@@ -11,6 +11,8 @@ class APIBalanceModule;
 class ProviderUsageModule;
 class ProviderUsagePresentationModule;
 class UsagePresentationModule;
+class ChromePageOpening;
+class UrlOpening;
 class UsageResetClock;
 class WorkbenchContextModule;
 
@@ -25,10 +27,12 @@ struct UsagePageModels
 
 /// The `ai` route's registration: `aiPage` (the AI module's own, its descriptor, module, capabilities and look
 /// states kept) with its page wrapped in the service usage page, which shows the AI page while the AI usage model is
-/// off its overview. Without the page's state the AI page shows alone.
-WorkbenchModuleRegistration usagePageRegistration(WorkbenchModuleRegistration aiPage, std::shared_ptr<AIUsageModule> ai,
-                                                  UsagePageModels models,
-                                                  std::shared_ptr<WorkbenchContextModule> context,
-                                                  std::shared_ptr<UsageResetClock> clock);
+/// off its overview. Without the page's state the AI page shows alone. The order pages and the 搬瓦工 services page
+/// open through `urlOpener` (none: they open nothing), the IPRoyal dashboard through `chromePages` (none: Chrome is
+/// reported missing).
+WorkbenchModuleRegistration
+usagePageRegistration(WorkbenchModuleRegistration aiPage, std::shared_ptr<AIUsageModule> ai, UsagePageModels models,
+                      std::shared_ptr<WorkbenchContextModule> context, std::shared_ptr<UsageResetClock> clock,
+                      UrlOpening *urlOpener = nullptr, ChromePageOpening *chromePages = nullptr);
 
 } // namespace QuorvelDarireri

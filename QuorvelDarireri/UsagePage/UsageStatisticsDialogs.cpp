@@ -3,11 +3,18 @@
 #include "QuorvelDarireri/AIUsage/AIUsageModel.h"
 #include "QuorvelDarireri/DesignKit/WBButton.h"
 #include "QuorvelDarireri/DesignKit/WBText.h"
+#include "QuorvelDarireri/UsageConnectionManager/UsageConnectionManager.h"
+#include "QuorvelDarireri/UsagePage/ProviderBrowserSetupView.h"
 #include "QuorvelDarireri/UsagePage/ProviderUsageEditorView.h"
+#include "QuorvelDarireri/UsagePage/UsageAIEditorView.h"
+#include "QuorvelDarireri/UsagePage/UsageCategoryEditorView.h"
+#include "QuorvelDarireri/UsagePage/UsageConnectionManagerView.h"
 #include "QuorvelDarireri/UsageSources/APIBalanceModel.h"
 #include "QuorvelDarireri/UsageSources/ProviderUsageEditor.h"
 #include "QuorvelDarireri/UsageSources/ProviderUsageModel.h"
 #include "QuorvelDarireri/UsageSources/ProviderUsagePresentation.h"
+#include "QuorvelDarireri/UsageSources/UsageAIEditor.h"
+#include "QuorvelDarireri/UsageSources/UsageCategoryEditor.h"
 #include "QuorvelDarireri/UsageSources/UsagePresentationModel.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchDialogFrame.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchItemModalPresenter.h"
@@ -82,6 +89,15 @@ UsageStatisticsDialogs::UsageStatisticsDialogs(QWidget *anchor, Models models)
     m_removingAPI = new WorkbenchItemModalPresenter<Item>(
         anchor, [this](const Item &) { return apiRemoval(); }, kRemovalWidth);
     m_removingAPI->setOnRequestDismiss([presentation] { presentation->cancelAPIRemoval(); });
+    m_manager = new WorkbenchItemModalPresenter<Item>(
+        anchor, [this](const Item &) { return connectionManager(); }, kManagerWidth);
+    m_manager->setOnRequestDismiss([presentation] { presentation->requestCloseConnectionManager(); });
+    m_aiEditor = new WorkbenchItemModalPresenter<Item>(
+        anchor, [this](const Item &) { return aiEditor(); }, kAIEditorWidth);
+    m_aiEditor->setOnRequestDismiss([presentation] { presentation->requestCloseAIEditor(); });
+    m_categoryEditor = new WorkbenchItemModalPresenter<Item>(
+        anchor, [this](const Item &) { return categoryEditor(); }, kCategoryEditorWidth);
+    m_categoryEditor->setOnRequestDismiss([presentation] { presentation->requestCloseCategoryEditor(); });
     m_discard = new WorkbenchModalPresenter(
         anchor, [this] { return discard(); }, kDiscardWidth);
     m_discard->setOnRequestDismiss([presentation] { presentation->setDiscardEditor(false); });
@@ -137,6 +153,12 @@ bool UsageStatisticsDialogs::isOpen(const QString &id) const
         return m_removingAPI->item().has_value();
     if (id == QStringLiteral("discard"))
         return m_discard->isPresented();
+    if (id == QStringLiteral("manager"))
+        return m_manager->item().has_value();
+    if (id == QStringLiteral("aiEditor"))
+        return m_aiEditor->item().has_value();
+    if (id == QStringLiteral("categoryEditor"))
+        return m_categoryEditor->item().has_value();
     if (id == QStringLiteral("browserSetup"))
         return m_browserSetup->isPresented();
     if (id == QStringLiteral("notice"))
@@ -166,10 +188,57 @@ void UsageStatisticsDialogs::synchronize()
         presentation.removingAPI()
             ? itemOf(QString::fromStdString(presentation.removingAPI()->id().text()) + apiMessage, true)
             : std::nullopt);
+    // The sheet is drawn for the program's own manager; a stand-in without one only holds the page's place.
+    const auto *manager = dynamic_cast<const UsageConnectionManager *>(presentation.connectionManager());
+    m_manager->setItem(manager ? itemOf(QString::fromStdString(manager->id().text()), true) : std::nullopt);
+    const auto *ai = dynamic_cast<const UsageAIEditor *>(presentation.aiEditor());
+    m_aiEditor->setItem(ai ? itemOf(QString::fromStdString(ai->id().text()), true) : std::nullopt);
+    const auto *categories = dynamic_cast<const UsageCategoryEditor *>(presentation.categoryEditor());
+    m_categoryEditor->setItem(categories ? itemOf(QString::fromStdString(categories->id().text()), true)
+                                         : std::nullopt);
     m_discard->setPresented(presentation.discardEditor());
     m_browserSetup->setPresented(presentation.showingBrowserSetup());
     m_notice->setPresented(showsNotice());
     m_syncing = false;
+}
+
+QWidget *UsageStatisticsDialogs::connectionManager()
+{
+    auto *manager = dynamic_cast<UsageConnectionManager *>(m_models.presentation->connectionManager());
+    if (!manager)
+        return nullptr;
+    UsageConnectionManagerView::Models shown;
+    shown.ai = m_models.ai;
+    shown.api = m_models.api;
+    shown.traffic = m_models.traffic;
+    shown.appearance = m_models.appearance;
+    shown.presentation = m_models.presentation;
+    shown.openPage = m_models.openPage;
+    shown.installBrowserHost = m_models.installBrowserHost;
+    shown.exportConnector = m_models.exportConnector;
+    shown.copyAndOpenTerminal = m_models.copyAndOpenTerminal;
+    // The manager has asked (or had nothing to ask) by the time the sheet closes: the page drops it at once.
+    return new UsageConnectionManagerView(*manager, std::move(shown), [presentation = QPointer(m_models.presentation)] {
+        if (presentation)
+            presentation->dropConnectionManager();
+    });
+}
+
+QWidget *UsageStatisticsDialogs::aiEditor()
+{
+    auto *editor = dynamic_cast<UsageAIEditor *>(m_models.presentation->aiEditor());
+    if (!editor)
+        return nullptr;
+    return UsageAIEditorView::dialog(m_models.ai, *editor, *m_models.presentation, m_models.appearance);
+}
+
+QWidget *UsageStatisticsDialogs::categoryEditor()
+{
+    auto *editor = dynamic_cast<UsageCategoryEditor *>(m_models.presentation->categoryEditor());
+    if (!editor)
+        return nullptr;
+    // On the page the editor has no owner of its own: closing and saving go through the presentation.
+    return UsageCategoryEditorView::dialog(*editor, m_models.presentation, m_models.appearance, {}, {});
 }
 
 QWidget *UsageStatisticsDialogs::sourceRemoval()
@@ -255,28 +324,11 @@ QWidget *UsageStatisticsDialogs::notice()
 QWidget *UsageStatisticsDialogs::browserSetup()
 {
     ProviderUsagePresentation *page = m_models.presentation;
-    auto *content =
-        paragraphs({{QStringLiteral("IPRoyal 的订单读数来自浏览器中的网页助手：安装本机连接后，在 Chrome 中打开 "
-                                    "IPRoyal 订单页，网页助手会把订单流量交给 Quorvel。无需运行安装脚本。"),
-                     WBText::Role::text}});
-    auto *result = new WBText(QString(), 11, WBText::Role::warning);
-    result->setObjectName(QStringLiteral("qz.usage.browser.result"));
-    result->setTextFormat(Qt::PlainText);
-    result->hide();
-    content->layout()->addWidget(result);
-    auto *install =
-        button(QStringLiteral("安装本机连接"), QStringLiteral("qz.usage.browser.install-host"), WBButtonStyle(true));
-    connect(install, &WBButton::clicked, result, [install = m_models.installBrowserHost, result] {
-        const QString error = install ? install() : QStringLiteral("当前构建未包含网页助手资源。");
-        result->setRole(error.isEmpty() ? WBText::Role::success : WBText::Role::warning);
-        result->setContent(error.isEmpty() ? QStringLiteral("本机连接已安装。") : error);
-        result->show();
-    });
-    auto *close = button(QStringLiteral("完成"), QStringLiteral("qz.usage.browser.close"));
-    connect(close, &WBButton::clicked, page, [page] { page->setShowingBrowserSetup(false); });
-    return new WorkbenchDialogFrame(QStringLiteral("连接浏览器网页助手"),
-                                    [page] { page->setShowingBrowserSetup(false); }, content,
-                                    {nullptr, close, install});
+    ProviderBrowserSetupView::Actions actions;
+    actions.openInChrome = m_models.openInChrome;
+    actions.exportConnector = m_models.exportConnector;
+    actions.installHost = m_models.installBrowserHost;
+    return ProviderBrowserSetupView::dialog(std::move(actions), [page] { page->setShowingBrowserSetup(false); });
 }
 
 } // namespace QuorvelDarireri

@@ -20,7 +20,8 @@ template <typename Item> class WorkbenchItemModalPresenter;
 
 /// The in-window dialogs the usage page hosts, each bound to a member of the presentation (or, for the notice, to
 /// the models' messages): the traffic-source editor, both removal confirmations, the discard prompt, the browser
-/// connector setup and the notice "用量与额度". They keep no state of their own.
+/// connector setup, the notice "用量与额度", the connection sheet "配置用量", the AI card editor and the category
+/// editor. They keep no state of their own.
 class UsageStatisticsDialogs final : public QObject
 {
     Q_OBJECT
@@ -33,8 +34,15 @@ public:
         APIBalanceModel *api = nullptr;
         UsagePresentationModel *appearance = nullptr;
         AIUsageModel *ai = nullptr;
+        /// "安装本机连接": the text the setup shows.
         std::function<QString()> installBrowserHost;
+        /// "导出连接包": asks for a folder and exports; calls back with the text, not at all when cancelled.
+        std::function<void(std::function<void(QString)>)> exportConnector;
+        /// Opens a page in Chrome: the text to show, empty when it opened.
+        std::function<QString(const QString &)> openInChrome;
         std::function<void(const QString &)> openPage;
+        /// Copies the terminal switch command and opens a terminal; none: the notice's button does nothing.
+        std::function<void()> copyAndOpenTerminal;
     };
 
     /// A dialog open in the page, named by what it is bound to.
@@ -48,6 +56,9 @@ public:
     static constexpr double kNoticeWidth = 470;
     static constexpr double kEditorWidth = 560;
     static constexpr double kBrowserSetupWidth = 540;
+    static constexpr double kManagerWidth = 840;
+    static constexpr double kAIEditorWidth = 560;
+    static constexpr double kCategoryEditorWidth = 500;
 
     UsageStatisticsDialogs(QWidget *anchor, Models models);
     ~UsageStatisticsDialogs() override;
@@ -71,6 +82,9 @@ private:
     QWidget *discard();
     QWidget *notice();
     QWidget *browserSetup();
+    QWidget *connectionManager();
+    QWidget *aiEditor();
+    QWidget *categoryEditor();
 
     QPointer<QWidget> m_anchor;
     Models m_models;
@@ -78,6 +92,9 @@ private:
     WorkbenchItemModalPresenter<Item> *m_editor;
     WorkbenchItemModalPresenter<Item> *m_removing;
     WorkbenchItemModalPresenter<Item> *m_removingAPI;
+    WorkbenchItemModalPresenter<Item> *m_manager;
+    WorkbenchItemModalPresenter<Item> *m_aiEditor;
+    WorkbenchItemModalPresenter<Item> *m_categoryEditor;
     WorkbenchModalPresenter *m_discard;
     WorkbenchModalPresenter *m_browserSetup;
     WorkbenchModalPresenter *m_notice;

@@ -113,7 +113,8 @@ UsageStatisticsView::UsageStatisticsView(Models models, QWidget *parent) : QWidg
 
     m_dialogs = new UsageStatisticsDialogs(
         this, UsageStatisticsDialogs::Models{m_models.presentation, m_models.traffic, m_models.api, m_models.appearance,
-                                             m_models.ai, m_models.installBrowserHost, m_models.openPage});
+                                             m_models.ai, m_models.installBrowserHost, m_models.exportConnector,
+                                             m_models.openInChrome, m_models.openPage, m_models.copyAndOpenTerminal});
 
     // One operation of a model often announces several changes; the page follows them all on the next turn, once.
     const auto sync = [this] { scheduleSynchronize(); };

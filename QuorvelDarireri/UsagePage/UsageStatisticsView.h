@@ -49,10 +49,16 @@ public:
         std::function<std::string()> timeZone;
         /// The page shown while the AI usage model is off its overview; the view takes it.
         QWidget *aiPage = nullptr;
-        /// "安装本机连接" of the browser setup: the error text, empty on success.
+        /// "安装本机连接": the text the setup shows.
         std::function<QString()> installBrowserHost;
+        /// "导出连接包": asks for a folder and exports; calls back with the text, not at all when cancelled.
+        std::function<void(std::function<void(QString)>)> exportConnector;
+        /// Opens a page in Chrome: the text to show, empty when it opened.
+        std::function<QString(const QString &)> openInChrome;
         /// Opens an outside page (the services' order pages) in the browser.
         std::function<void(const QString &)> openPage;
+        /// Copies the Claude terminal switch command and opens a terminal.
+        std::function<void()> copyAndOpenTerminal;
         /// The wall clock of the cards' ages; none: the system's.
         std::function<ZazovoruVoda::Date()> now;
     };

@@ -3,6 +3,8 @@
 #include "QuorvelDarireri/UsageSources/APIBalanceModel.h"
 #include "QuorvelDarireri/UsageSources/ProviderUsageEditor.h"
 #include "QuorvelDarireri/UsageSources/ProviderUsageModel.h"
+#include "QuorvelDarireri/UsageSources/UsageAIEditor.h"
+#include "QuorvelDarireri/UsageSources/UsageCategoryEditor.h"
 #include "QuorvelDarireri/UsageSources/UsagePresentationModel.h"
 
 #include "ZazovoruVoda/ServiceUsage/UsagePresentationSourceID.h"
@@ -13,12 +15,6 @@ namespace {
 
 /// Holds an editor's or the manager's place while the part that makes the real one is not in this build: nothing
 /// typed, so it closes at once.
-class PlainDraft final : public UsageDraftEditing
-{
-public:
-    bool hasChanges() const override { return false; }
-};
-
 class PlainConnectionManager final : public UsageConnectionManaging
 {
 public:
@@ -171,7 +167,7 @@ void ProviderUsagePresentation::editAI(ZazovoruVoda::AIProvider provider,
     std::unique_ptr<UsageDraftEditing> opened =
         m_factories.aiEditor ? m_factories.aiEditor(provider, display, plan) : nullptr;
     if (!opened)
-        opened = std::make_unique<PlainDraft>();
+        opened = std::make_unique<UsageAIEditor>(provider, display, plan);
     update([&] {
         m_showingConfiguration = false;
         m_aiEditor = std::move(opened);
@@ -181,9 +177,9 @@ void ProviderUsagePresentation::editAI(ZazovoruVoda::AIProvider provider,
 void ProviderUsagePresentation::editCategories(std::vector<ZazovoruVoda::UsageCardCategory> categories)
 {
     std::unique_ptr<UsageDraftEditing> opened =
-        m_factories.categoryEditor ? m_factories.categoryEditor(std::move(categories)) : nullptr;
+        m_factories.categoryEditor ? m_factories.categoryEditor(categories) : nullptr;
     if (!opened)
-        opened = std::make_unique<PlainDraft>();
+        opened = std::make_unique<UsageCategoryEditor>(std::move(categories));
     update([&] { m_categoryEditor = std::move(opened); });
 }
 
@@ -194,6 +190,24 @@ void ProviderUsagePresentation::openConnectionManager(std::optional<std::string>
     if (!opened)
         opened = std::make_unique<PlainConnectionManager>();
     update([&] { m_connectionManager = std::move(opened); });
+}
+
+void ProviderUsagePresentation::dropAIEditor()
+{
+    if (m_aiEditor)
+        update([&] { m_aiEditor.reset(); });
+}
+
+void ProviderUsagePresentation::dropCategoryEditor()
+{
+    if (m_categoryEditor)
+        update([&] { m_categoryEditor.reset(); });
+}
+
+void ProviderUsagePresentation::dropConnectionManager()
+{
+    if (m_connectionManager)
+        update([&] { m_connectionManager.reset(); });
 }
 
 void ProviderUsagePresentation::requestCloseConnectionManager()

@@ -59,8 +59,9 @@ class ProviderUsagePresentation final : public QObject
 public:
     static constexpr const char *kRefusedRemovalMessage = "暂时无法移除此来源，请稍后重试。";
 
-    /// How the editors and the manager of other parts of the program are made; each may be none, and then a plain
-    /// stand-in without unsaved work holds the place, so the page still opens, blocks and closes it.
+    /// How the editors and the manager of other parts of the program are made; each may be none: the AI card and
+    /// category editors are then this folder's own, and the manager a plain stand-in without unsaved work that
+    /// holds the place, so the page still opens, blocks and closes it.
     struct Factories
     {
         std::function<std::unique_ptr<UsageConnectionManaging>(std::optional<std::string> initialSourceID)>
@@ -97,6 +98,8 @@ public:
     ZazovoruVoda::UsageConnectionKind configurationKind() const { return m_configurationKind; }
     void setConfigurationKind(ZazovoruVoda::UsageConnectionKind kind);
     UsageDraftEditing *categoryEditor() const { return m_categoryEditor.get(); }
+    /// Ends the category editor without asking; its dialog does this after a save.
+    void dropCategoryEditor();
     UsageDraftEditing *apiEditor() const { return m_apiEditor.get(); }
     /// Hands the page an open API-balance editor (none closes it); the connection views make it.
     void setAPIEditor(std::unique_ptr<UsageDraftEditing> editor);
@@ -106,6 +109,8 @@ public:
     void requestAPIRemoval(const ZazovoruVoda::APIBalanceConfiguration &source);
     void cancelAPIRemoval();
     UsageDraftEditing *aiEditor() const { return m_aiEditor.get(); }
+    /// Ends the AI card editor without asking; its dialog does this after a save.
+    void dropAIEditor();
 
     /// The page must not be left or re-opened: a manager, an editor, a removal confirmation or a sheet is open.
     /// An open detail page does not count. Only reads.
@@ -122,6 +127,8 @@ public:
     void editCategories(std::vector<ZazovoruVoda::UsageCardCategory> categories);
     void openConnectionManager(std::optional<std::string> initialSourceID = std::nullopt);
     void requestCloseConnectionManager();
+    /// Ends the manager without asking; the sheet does this once the manager itself has asked.
+    void dropConnectionManager();
     void requestCloseEditor();
     void requestCloseAPIEditor();
     void requestCloseAIEditor();

@@ -6,10 +6,9 @@
 #include "ZazovoruVoda/Workbench/WorkbenchSettingsTab.h"
 
 #include <QPointer>
+#include <QScrollArea>
 #include <QWidget>
 #include <memory>
-
-class QScrollArea;
 
 namespace QuorvelDarireri {
 

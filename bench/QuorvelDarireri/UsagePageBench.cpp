@@ -5,22 +5,33 @@
 // pill brought to the new time, then the repaint). The goal is one frame of a 60 Hz screen (16 ms); read the median of
 // five repetitions of a release build. The `UsagePage` cases time the same frames on the mounted page: the real
 // traffic, balance, card-display and AI usage models over a temporary folder (2 AI, 100 traffic and 20 balance cards
-// in ten categories), a filter change going through the card-display model as the filter select does.
+// in ten categories), a filter change going through the card-display model as the filter select does. The
+// `UsageConnectionManager` cases open the connection sheet "配置用量" over the mounted page (its list of 122
+// connections, an IPRoyal draft in the form) through the page's modal host, and time its repaint, and the frame after
+// the five models it follows (the manager, the AI usage, traffic, balance and card-display models) all publish.
 #include "QuorvelDarireri/AIUsage/AIUsageModel.h"
 #include "QuorvelDarireri/DesignKit/UsageResetClock.h"
 #include "QuorvelDarireri/Fixtures/FakeAIQuotaNotifications.h"
+#include "QuorvelDarireri/Fixtures/FakeUsageSubscriptionConnecting.h"
 #include "QuorvelDarireri/Fixtures/QuietUsageSources.h"
 #include "QuorvelDarireri/Startup/WorkbenchComposition.h"
+#include "QuorvelDarireri/UsageConnectionManager/UsageConnectionManager.h"
 #include "QuorvelDarireri/UsagePage/ProviderQuotaCard.h"
 #include "QuorvelDarireri/UsagePage/UsageAPIBalanceCard.h"
 #include "QuorvelDarireri/UsagePage/UsageCardFixtures.h"
 #include "QuorvelDarireri/UsagePage/UsageCardGrid.h"
+#include "QuorvelDarireri/UsagePage/UsageConnectionManagerView.h"
 #include "QuorvelDarireri/UsagePage/UsageEnableToggle.h"
 #include "QuorvelDarireri/UsagePage/UsageStatisticsView.h"
+#include "QuorvelDarireri/UsageSources/APIBalanceModel.h"
 #include "QuorvelDarireri/UsageSources/APIBalanceModule.h"
+#include "QuorvelDarireri/UsageSources/ProviderUsageModel.h"
 #include "QuorvelDarireri/UsageSources/ProviderUsageModule.h"
 #include "QuorvelDarireri/UsageSources/ProviderUsagePresentation.h"
 #include "QuorvelDarireri/UsageSources/UsagePresentationModel.h"
+#include "QuorvelDarireri/WorkbenchModal/WorkbenchModalCoordinator.h"
+#include "QuorvelDarireri/WorkbenchModal/WorkbenchModalEnvironment.h"
+#include "QuorvelDarireri/WorkbenchModal/WorkbenchModalHost.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchScrollView.h"
 #include "QuorvelDarireri/WorkbenchScene/WorkbenchPageCanvas.h"
 
@@ -185,10 +196,48 @@ struct MountedScene
     UsageResetClock clock{[] { return kNow; }};
     std::unique_ptr<UsagePresentationModel> appearance;
     std::unique_ptr<AIUsageModel> ai;
-    ProviderUsagePresentation presentation;
+    FakeUsageSubscriptionConnecting subscriptions;
+    ProviderUsagePresentation presentation{managers()};
     std::unique_ptr<QWidget> window;
     UsageStatisticsView *page = nullptr;
     std::string filtered;
+    WorkbenchModalCoordinator coordinator;
+    UsageConnectionManagerView *sheet = nullptr;
+
+    /// The page's connection sheet opens a manager over this scene's models, as the program's does over its own.
+    ProviderUsagePresentation::Factories managers()
+    {
+        ProviderUsagePresentation::Factories made;
+        made.connectionManager =
+            [this](std::optional<std::string> initial) -> std::unique_ptr<UsageConnectionManaging> {
+            UsageConnectionModels models;
+            models.ai = ai.get();
+            models.subscriptions = &subscriptions;
+            models.apiBalance = &sources.apiBalance->model();
+            models.providerUsage = &sources.providerUsage->model();
+            models.usageAppearance = appearance.get();
+            models.connectorHeartbeat = [] { return true; };
+            models.now = [] { return kNow; };
+            return std::make_unique<UsageConnectionManager>(models, std::move(initial));
+        };
+        return made;
+    }
+
+    /// The sheet in the window's modal host, on a new IPRoyal connection.
+    void openManager()
+    {
+        WorkbenchModalEnvironment::setCoordinator(window.get(), &coordinator);
+        auto *host = new WorkbenchModalHost(coordinator, window.get());
+        host->setGeometry(window->rect());
+        host->show();
+        coordinator.setHostWindow(window.get());
+        presentation.openConnectionManager();
+        settle();
+        sheet = window->findChild<UsageConnectionManagerView *>();
+        if (sheet && sheet->manager())
+            sheet->manager()->selectService(ZazovoruVoda::UsageConnectionService::iproyal);
+        settle();
+    }
 
     MountedScene()
     {
@@ -333,5 +382,45 @@ void BM_UsagePageSecondTick(benchmark::State &state)
     }
 }
 BENCHMARK(BM_UsagePageSecondTick)->Unit(benchmark::kMillisecond);
+
+void BM_UsageConnectionManagerRepaint(benchmark::State &state)
+{
+    MountedScene scene;
+    scene.openManager();
+    if (!scene.sheet) {
+        state.SkipWithError("the connection sheet did not open");
+        return;
+    }
+    for (auto _ : state)
+        scene.frame();
+    state.counters["connections"] = double(scene.sheet->manager()->connections().size());
+    state.counters["width"] = scene.sheet->width();
+}
+BENCHMARK(BM_UsageConnectionManagerRepaint)->Unit(benchmark::kMillisecond);
+
+/// Every model the sheet follows announces a change at once: the sheet and the page behind it catch up on the
+/// event loop's next turn (each once), and the window then draws what they marked as changed, as the program's
+/// next frame does (a full repaint of the window is the case above).
+void BM_UsageConnectionManagerFiveModelsPublish(benchmark::State &state)
+{
+    MountedScene scene;
+    scene.openManager();
+    if (!scene.sheet) {
+        state.SkipWithError("the connection sheet did not open");
+        return;
+    }
+    UsageConnectionManager *manager = scene.sheet->manager();
+    for (auto _ : state) {
+        Q_EMIT manager->changed();
+        Q_EMIT scene.ai->changed();
+        Q_EMIT scene.sources.providerUsage->model().sourcesChanged();
+        Q_EMIT scene.sources.apiBalance->model().sourcesChanged();
+        Q_EMIT scene.appearance->preferencesChanged();
+        // The catching up (the sheet's and the page's deferred synchronizations), then the window's update.
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+    }
+}
+BENCHMARK(BM_UsageConnectionManagerFiveModelsPublish)->Unit(benchmark::kMillisecond);
 
 } // namespace UsagePageBenchCases

@@ -8,6 +8,7 @@
 #include "QuorvelDarireri/Fakes/FakeFileManagerRevealer.h"
 #include "QuorvelDarireri/Fakes/FakeProcessSpawner.h"
 #include "QuorvelDarireri/Fakes/FakeUrlOpener.h"
+#include "QuorvelDarireri/Fixtures/FakeChromePageOpening.h"
 #include "QuorvelDarireri/Fixtures/FakeSessionEvents.h"
 #include "QuorvelDarireri/Fixtures/FakeVaultBiometricStore.h"
 #include "QuorvelDarireri/Fixtures/InMemoryVaultClipboardBackend.h"
@@ -45,6 +46,7 @@ public:
         QuorvelDarireri::WorkbenchModulePlatform made;
         made.sessionEvents = &sessionEvents;
         made.urlOpener = &urlOpener;
+        made.chromePages = &chromePages;
         made.fileBookmarks = &bookmarks;
         made.applicationFolders = &applicationFolders;
         made.processSpawner = &spawner;
@@ -79,6 +81,7 @@ public:
 
     QuorvelDarireri::FakeSessionEvents sessionEvents;
     FakeUrlOpener urlOpener;
+    QuorvelDarireri::FakeChromePageOpening chromePages;
     FakeFileBookmarks bookmarks;
     FakeApplicationFolders applicationFolders;
     FakeProcessSpawner spawner;

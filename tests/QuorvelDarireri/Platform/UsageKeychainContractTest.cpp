@@ -1,13 +1,24 @@
+#include "QuorvelDarireri/Fakes/LocalHttpServer.h"
+#include "QuorvelDarireri/Fixtures/CheckWait.h"
 #include "QuorvelDarireri/Platform/Linux/APIBalanceKeychain.h"
 #include "QuorvelDarireri/Platform/Linux/ProviderUsageKeychain.h"
 #include "QuorvelDarireri/Platform/Linux/QtKeychainThread.h"
+#include "QuorvelDarireri/Platform/QtNetworkUsageTransport.h"
+#include "QuorvelDarireri/Platform/RetryTimer.h"
 #include "QuorvelDarireri/Support/SecretServiceSession.h"
+#include "QuorvelDarireri/UsageSources/ProviderUsageModel.h"
+#include "QuorvelDarireri/UsageSources/ProviderUsagePresentation.h"
+#include "QuorvelDarireri/UsageSources/UsagePresentationModel.h"
 
 #include "ZazovoruVoda/Fixtures/FakeUsageCredentialStores.h"
+#include "ZazovoruVoda/ServiceUsage/ProviderUsageAPIClient.h"
+
+#include "Support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <QStandardPaths>
+#include <QUrl>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -259,6 +270,65 @@ std::vector<std::string> filesHolding(const std::filesystem::path &folder, const
 }
 
 } // namespace
+
+TEST(UsageKeyringSourceTest, ABandwagonKeyIsVerifiedByTheServerAndLivesOnlyInTheKeyring)
+{
+    if (!std::filesystem::exists(TestSupport::SecretServiceSession::kDaemon))
+        GTEST_SKIP() << "gnome-keyring-daemon is not installed: no Secret Service to run against";
+    ASSERT_EQ(secretServiceProblem(), "");
+    const auto since = std::filesystem::file_time_type::clock::now() - std::chrono::seconds(1);
+    // KiwiVM on this machine: a good answer for the right key, error 700005 for any other.
+    LocalHttpServer server;
+    server.routes["/v1/getServiceInfo"] = {
+        200, R"({"error":0,"plan_monthly_data":2000,"data_counter":1000,"monthly_data_multiplier":1,)"
+             R"("data_next_reset":1796000000})"};
+    QtNetworkUsageTransport::Options options;
+    options.loopbackOrigin = QUrl(QString::fromLatin1(server.origin()));
+    auto transport = std::make_shared<QtNetworkUsageTransport>(options);
+    ProviderUsageAPIClient client(transport);
+    ProviderUsageKeychain keys;
+    ZazovoruVodaTests::TemporaryFolder folder;
+    ProviderUsageModel::Environment environment;
+    environment.client = &client;
+    environment.credentials = &keys;
+    environment.now = [] { return Date::now(); };
+    ProviderUsageModel model(folder.path() / "ProviderUsage", std::move(environment));
+
+    ProviderUsageConfiguration source;
+    source.id = Uuid::random();
+    source.kind = ProviderUsageKind::bandwagon;
+    source.name = "搬瓦工";
+    source.resourceID = "1234567";
+    source.refreshPolicy = {1'000'000'000, 3600, 21'600};
+    const std::string key = "kiwi-K3Y-0f-th1s-VPS";
+    std::optional<bool> saved;
+    model.save(source, key, [&](bool ok) { saved = ok; });
+    ASSERT_TRUE(CheckWait::until([&] { return saved.has_value(); }, std::chrono::seconds(30)));
+    ASSERT_TRUE(*saved) << model.errorMessage().value_or("");
+    ASSERT_EQ(server.requests.size(), 1);
+    EXPECT_EQ(server.requests.front().body, QByteArray("veid=1234567&api_key=") + QByteArray::fromStdString(key));
+    ASSERT_EQ(model.sources().size(), 1U);
+    const std::optional<Uuid> credential = model.sources().front().credentialID;
+    ASSERT_TRUE(credential.has_value());
+    EXPECT_EQ(sharedSecretService()->secretTool({"lookup", "server", ProviderUsageKeychain::kService, "user",
+                                                 QString::fromStdString(credential->text())}),
+              key);
+    // Nowhere on disk: not in the source's documents, not beside the keyring's own files.
+    EXPECT_EQ(filesHolding(folder.path(), key, since), std::vector<std::string>{});
+
+    // "移除来源" pressed twice removes once: the source, its state and its keyring item go.
+    ProviderUsagePresentation presentation;
+    UsagePresentationModel cards(folder.path() / "UsagePresentation");
+    presentation.requestRemoval(model.sources().front());
+    presentation.confirmSourceRemoval(model, cards);
+    presentation.confirmSourceRemoval(model, cards);
+    ASSERT_TRUE(CheckWait::until([&] { return !presentation.isRemoving(); }, std::chrono::seconds(30)));
+    EXPECT_TRUE(model.sources().empty());
+    EXPECT_FALSE(presentation.removing().has_value());
+    EXPECT_EQ(sharedSecretService()->secretTool({"lookup", "server", ProviderUsageKeychain::kService, "user",
+                                                 QString::fromStdString(credential->text())}),
+              "");
+}
 
 // Last in this file on purpose: it ends the one Secret Service of the process.
 TEST(UsageKeychainWithoutSecretServiceTest, EveryOperationFailsAndNothingIsKeptElsewhere)

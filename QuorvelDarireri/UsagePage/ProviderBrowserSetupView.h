@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+#include <functional>
+#include <optional>
+
+namespace QuorvelDarireri {
+
+class WBText;
+
+/// The sheet "IPRoyal 浏览器连接": how the browser assistant reads IPRoyal orders, and the three steps the program
+/// takes itself: open the IPRoyal dashboard in Chrome, export the connector package, install the native host for
+/// this user. Its only state is the text of the last action.
+class ProviderBrowserSetupView final : public QWidget
+{
+    Q_OBJECT
+
+public:
+    /// The IPRoyal dashboard's page of static residential proxy products, opened in Chrome.
+    static constexpr const char *kDashboardAddress = "https://dashboard.iproyal.com/products/static-residential";
+
+    struct Actions
+    {
+        /// Opens `kDashboardAddress` in Chrome: the message to show, empty when it opened. None: no Chrome known.
+        std::function<QString(const QString &)> openInChrome;
+        /// Asks for a folder and exports the package; calls back with the message, not at all when cancelled.
+        std::function<void(std::function<void(QString)>)> exportConnector;
+        /// Installs the native host: the message to show.
+        std::function<QString()> installHost;
+    };
+
+    ProviderBrowserSetupView(Actions actions, QWidget *parent = nullptr);
+
+    /// The dialog frame around a new view; `close` is its dismissal.
+    static QWidget *dialog(Actions actions, std::function<void()> close);
+
+    const std::optional<QString> &message() const { return m_message; }
+    void openIPRoyal();
+    void exportPackage();
+    void installHost();
+    QList<QWidget *> actions() const { return m_actionRow; }
+
+private:
+    void setMessage(QString message);
+
+    Actions m_actions;
+    std::optional<QString> m_message;
+    WBText *m_messageLine;
+    QList<QWidget *> m_actionRow;
+};
+
+} // namespace QuorvelDarireri

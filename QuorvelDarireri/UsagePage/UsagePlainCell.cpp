@@ -1,0 +1,81 @@
+#include "QuorvelDarireri/UsagePage/UsagePlainCell.h"
+
+#include "QuorvelDarireri/DesignKit/ThemePalette.h"
+#include "QuorvelDarireri/DesignKit/WBTextField.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
+
+#include <QBoxLayout>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace QuorvelDarireri {
+
+UsagePlainCell::UsagePlainCell(Surface surface, bool vertical, QWidget *parent)
+    : ClickableButton(parent), m_surface(surface),
+      m_row(new QBoxLayout(vertical ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight, this))
+{
+    setCheckable(false);
+    setFocusPolicy(Qt::TabFocus);
+    // A button's role would make its texts read the button-text colour instead of their own.
+    setBackgroundRole(QPalette::Window);
+    setForegroundRole(QPalette::WindowText);
+    m_row->setContentsMargins(10, 0, 10, 0);
+    m_row->setSpacing(8);
+}
+
+void UsagePlainCell::addContent(QWidget *child, int stretch, Qt::Alignment alignment)
+{
+    child->setAttribute(Qt::WA_TransparentForMouseEvents, true);
+    m_row->addWidget(child, stretch, alignment);
+}
+
+void UsagePlainCell::setSelected(bool selected)
+{
+    if (m_selected == selected)
+        return;
+    m_selected = selected;
+    // The selected trait assistive technology reads.
+    setCheckable(true);
+    setChecked(selected);
+    update();
+}
+
+QSize UsagePlainCell::sizeHint() const
+{
+    return m_row->sizeHint();
+}
+
+QSize UsagePlainCell::minimumSizeHint() const
+{
+    return m_row->minimumSize();
+}
+
+void UsagePlainCell::paintEvent(QPaintEvent *)
+{
+    const ThemePalette palette = WorkbenchEnvironment::paletteOf(this);
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    if (m_surface == Surface::control)
+        WBFieldSurface::paint(painter, QRectF(rect()), palette);
+    if (m_selected) {
+        QPainterPath shape;
+        shape.addRoundedRect(box, 8, 8);
+        if (m_selectionFill) {
+            QColor tint = palette.accent();
+            tint.setAlphaF(palette.light() ? 0.14 : 0.18);
+            painter.fillPath(shape, tint);
+        }
+        painter.setPen(QPen(palette.accent(), 1));
+        painter.drawPath(shape);
+    }
+    if (hasFocus()) {
+        QColor ring = palette.accent();
+        ring.setAlphaF(0.5);
+        painter.setPen(QPen(ring, 2));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(box.adjusted(1, 1, -1, -1), 7, 7);
+    }
+}
+
+} // namespace QuorvelDarireri

@@ -1,0 +1,933 @@
+// The connection sheet "配置用量" as the usage page opens it: the real page, its presentation making a real
+// `UsageConnectionManager` over the AI usage, API-balance, service-usage and card models in a temporary folder
+// (their clients and key stores the fixtures' fakes, the subscription flow scripted), shown in a 960 × 758 window
+// through the modal host. What the sheet shows for each service, its sizes, the key field, the two questions,
+// the category editor it hosts, and renders of its states in both looks at 2x.
+#include "QuorvelDarireri/UsagePage/UsageConnectionManagerView.h"
+
+#include "QuorvelDarireri/AIUsage/AIUsageModel.h"
+#include "QuorvelDarireri/DesignKit/UsageResetClock.h"
+#include "QuorvelDarireri/DesignKit/WBButton.h"
+#include "QuorvelDarireri/DesignKit/WBCheckbox.h"
+#include "QuorvelDarireri/DesignKit/WBSelect.h"
+#include "QuorvelDarireri/DesignKit/WBText.h"
+#include "QuorvelDarireri/DesignKit/WBTextField.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
+#include "QuorvelDarireri/Fixtures/FakeAIQuotaNotifications.h"
+#include "QuorvelDarireri/Fixtures/FakeUsageSubscriptionConnecting.h"
+#include "QuorvelDarireri/UsageConnectionManager/UsageConnectionManager.h"
+#include "QuorvelDarireri/UsagePage/UsageAIEditorView.h"
+#include "QuorvelDarireri/UsagePage/UsageConnectionSheetRules.h"
+#include "QuorvelDarireri/UsagePage/UsageIconPicker.h"
+#include "QuorvelDarireri/UsagePage/UsagePlainCell.h"
+#include "QuorvelDarireri/UsagePage/UsageStatisticsDialogs.h"
+#include "QuorvelDarireri/UsagePage/UsageStatisticsView.h"
+#include "QuorvelDarireri/UsageSources/APIBalanceModel.h"
+#include "QuorvelDarireri/UsageSources/ProviderUsageModel.h"
+#include "QuorvelDarireri/UsageSources/ProviderUsagePresentation.h"
+#include "QuorvelDarireri/UsageSources/UsageAIEditor.h"
+#include "QuorvelDarireri/UsageSources/UsageCategoryEditor.h"
+#include "QuorvelDarireri/UsageSources/UsagePresentationModel.h"
+#include "QuorvelDarireri/WorkbenchModal/WorkbenchModalCoordinator.h"
+#include "QuorvelDarireri/WorkbenchModal/WorkbenchModalEnvironment.h"
+#include "QuorvelDarireri/WorkbenchModal/WorkbenchModalHost.h"
+
+#include "ZazovoruVoda/AIUsage/AIDocumentDate.h"
+#include "ZazovoruVoda/Fixtures/FakeUsageCredentialStores.h"
+#include "ZazovoruVoda/Fixtures/FakeUsageQueries.h"
+#include "ZazovoruVoda/ServiceUsage/ProviderUsageStore.h"
+#include "ZazovoruVoda/ServiceUsage/UsagePresentationSourceID.h"
+
+#include "Support/TemporaryFolder.h"
+#include "Support/TestPaths.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDir>
+#include <QImage>
+#include <QInputMethodEvent>
+#include <QPainter>
+#include <QRegularExpression>
+#include <QTest>
+#include <fstream>
+#include <iterator>
+
+using namespace QuorvelDarireri;
+using namespace ZazovoruVoda;
+
+namespace UsageConnectionManagerViewTestCases {
+
+namespace {
+
+const Date kNow = *AIDocumentDate::parseISO8601("2026-12-16T08:00:00Z");
+
+const ProviderUsageConfiguration kServer = [] {
+    ProviderUsageConfiguration made;
+    made.id = *Uuid::parse("6F1C2B3A-0D4E-4F5A-8B6C-000000000003");
+    made.kind = ProviderUsageKind::bandwagon;
+    made.name = "搬瓦工";
+    made.resourceID = "1234567";
+    made.enabled = true;
+    made.refreshPolicy = {1'000'000'000, 3600, 21'600};
+    made.credentialID = *Uuid::parse("6F1C2B3A-0D4E-4F5A-8B6C-0000000000C3");
+    return made;
+}();
+
+class UsageConnectionManagerViewTest : public ::testing::Test
+{
+protected:
+    ZazovoruVodaTests::TemporaryFolder folder;
+    FakeAIQuotaNotifications notifications;
+    FakeUsageSubscriptionConnecting subscriptions;
+    FakeProviderUsageQuerying usageClient;
+    FakeProviderUsageCredentialStore usageKeys;
+    FakeAPIBalanceQuerying balanceClient;
+    FakeAPIBalanceCredentialStore balanceKeys;
+    UsageResetClock clock{[] { return kNow; }};
+    std::unique_ptr<AIUsageModel> ai;
+    std::unique_ptr<APIBalanceModel> api;
+    std::unique_ptr<ProviderUsageModel> traffic;
+    std::unique_ptr<UsagePresentationModel> appearance;
+    std::unique_ptr<ProviderUsagePresentation> presentation;
+    WorkbenchModalCoordinator coordinator;
+    std::unique_ptr<QWidget> window;
+    WorkbenchModalHost *host = nullptr;
+    UsageStatisticsView *page = nullptr;
+    std::vector<QString> opened;
+
+    std::filesystem::path workbench() const { return folder.path() / "Workbench"; }
+
+    void storeServer()
+    {
+        ProviderUsageDocument document;
+        document.sources = {kServer};
+        ProviderUsageStore{workbench() / "ProviderUsage" / std::string(ProviderUsageStore::fileName)}.save(document);
+    }
+
+    void make(int width = 960, int height = 758)
+    {
+        AIUsageModel::Environment environment;
+        environment.automaticStart = false;
+        environment.notifications = &notifications;
+        environment.clock = [] { return kNow; };
+        environment.homeDirectory = folder.path() / "home";
+        environment.claudeConfigVariable = std::string();
+        environment.scanWorkers = 1;
+        ai = std::make_unique<AIUsageModel>(workbench() / "AI", std::move(environment));
+        APIBalanceModel::Environment balances;
+        balances.client = &balanceClient;
+        balances.credentials = &balanceKeys;
+        balances.now = [] { return kNow; };
+        api = std::make_unique<APIBalanceModel>(workbench() / "APIBalance", std::move(balances));
+        ProviderUsageModel::Environment usage;
+        usage.client = &usageClient;
+        usage.credentials = &usageKeys;
+        usage.now = [] { return kNow; };
+        traffic = std::make_unique<ProviderUsageModel>(workbench() / "ProviderUsage", std::move(usage));
+        appearance = std::make_unique<UsagePresentationModel>(workbench() / "UsagePresentation");
+        ProviderUsagePresentation::Factories factories;
+        factories.connectionManager =
+            [this](std::optional<std::string> initial) -> std::unique_ptr<UsageConnectionManaging> {
+            UsageConnectionModels models;
+            models.ai = ai.get();
+            models.subscriptions = &subscriptions;
+            models.apiBalance = api.get();
+            models.providerUsage = traffic.get();
+            models.usageAppearance = appearance.get();
+            models.connectorHeartbeat = [] { return true; };
+            models.now = [] { return kNow; };
+            return std::make_unique<UsageConnectionManager>(models, std::move(initial));
+        };
+        presentation = std::make_unique<ProviderUsagePresentation>(std::move(factories));
+
+        window = std::make_unique<QWidget>();
+        window->resize(width, height);
+        WorkbenchModalEnvironment::setCoordinator(window.get(), &coordinator);
+        UsageStatisticsView::Models models;
+        models.presentation = presentation.get();
+        models.traffic = traffic.get();
+        models.api = api.get();
+        models.appearance = appearance.get();
+        models.ai = ai.get();
+        models.clock = &clock;
+        models.now = [] { return kNow; };
+        models.openPage = [this](const QString &address) { opened.push_back(address); };
+        page = new UsageStatisticsView(std::move(models), window.get());
+        page->setGeometry(0, 0, width, height);
+        host = new WorkbenchModalHost(coordinator, window.get());
+        host->setGeometry(0, 0, width, height);
+        coordinator.setHostWindow(window.get());
+        window->show();
+        pump();
+    }
+
+    void pump()
+    {
+        for (int round = 0; round < 4; ++round) {
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    }
+
+    template <typename T = QWidget> T *named(const QString &name) const
+    {
+        // The topmost dialog's control of that name (covered ones stay built but hidden).
+        for (T *found : window->findChildren<T *>(name))
+            if (found->isVisible())
+                return found;
+        return window->findChild<T *>(name);
+    }
+
+    void click(QWidget *widget)
+    {
+        ASSERT_NE(widget, nullptr);
+        ASSERT_TRUE(widget->isVisible()) << widget->objectName().toStdString();
+        QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
+        pump();
+    }
+
+    /// Picks the option of `value` as a person does.
+    void pick(WBSelect *select, const QVariant &value)
+    {
+        ASSERT_NE(select, nullptr);
+        const int index = int(select->rowValues().indexOf(std::optional<QVariant>(value)));
+        ASSERT_GE(index, 0) << value.toString().toStdString();
+        select->button()->setCurrentIndex(index);
+        Q_EMIT select->button()->activated();
+        pump();
+    }
+
+    /// Types `typed` as an input method commits it (Chinese text has no key codes).
+    void type(QLineEdit *input, const QString &typed)
+    {
+        ASSERT_NE(input, nullptr);
+        input->setFocus();
+        QInputMethodEvent commit;
+        commit.setCommitString(typed);
+        QCoreApplication::sendEvent(input, &commit);
+        pump();
+    }
+
+    UsageConnectionManagerView *openSheet()
+    {
+        click(named(QStringLiteral("qz.usage.configure")));
+        return sheet();
+    }
+
+    UsageConnectionManagerView *sheet() const { return window->findChild<UsageConnectionManagerView *>(); }
+    UsageConnectionManager &manager() const { return *sheet()->manager(); }
+
+    QString textOf(const QString &name) const
+    {
+        auto *label = named<QLabel>(name);
+        return label ? label->text() : QString();
+    }
+
+    QString saveTitle() const { return named<WBButton>(QStringLiteral("qz.usage.manager.save"))->text(); }
+
+    void render(const QString &name)
+    {
+        for (const bool light : {true, false}) {
+            WorkbenchEnvironmentValues look;
+            look.appearance = light ? DarireriAppearance::light : DarireriAppearance::dark;
+            look.systemLight = light;
+            WorkbenchEnvironment::apply(window.get(), look);
+            pump();
+            const QString output =
+                QString::fromStdString(ZazovoruVodaTests::TestPaths::renderDirectory() + "/usage-page");
+            QDir().mkpath(output);
+            QImage image(window->size() * 2, QImage::Format_ARGB32_Premultiplied);
+            image.setDevicePixelRatio(2);
+            image.fill(light ? QColor(236, 238, 242) : QColor(28, 30, 36));
+            QPainter painter(&image);
+            window->render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
+            painter.end();
+            EXPECT_TRUE(image.save(output + QStringLiteral("/manager-") + name +
+                                       (light ? QStringLiteral("-light.png") : QStringLiteral("-dark.png")),
+                                   "PNG"));
+        }
+    }
+};
+
+} // namespace
+
+TEST(UsageConnectionSheetRulesTest, TheContentHeightStaysWithinItsBoundsAndTheLayoutSplitsAt650)
+{
+    const struct
+    {
+        double offered;
+        double height;
+    } heights[] = {{0, 500}, {700, 500}, {632, 500}, {500, 368}, {392, 260}, {300, 260}, {-5, 500}};
+    for (const auto &row : heights)
+        EXPECT_EQ(UsageConnectionSheet::contentHeight(row.offered), row.height) << row.offered;
+    EXPECT_FALSE(UsageConnectionSheet::isWide(649));
+    EXPECT_FALSE(UsageConnectionSheet::isWide(649.9));
+    EXPECT_TRUE(UsageConnectionSheet::isWide(650));
+}
+
+TEST(UsageConnectionSheetRulesTest, TheRefreshChoiceIsDerivedFromTheExactTextsAndItsWritesKeepTheThreshold)
+{
+    const struct
+    {
+        const char *minimum;
+        const char *maximum;
+        const char *choice;
+    } derived[] = {{"1", "6", "smart"},      {"1", "1", "1"},       {"6", "6", "6"},
+                   {"24", "24", "24"},       {"2", "2", "custom"},  {"01", "01", "custom"},
+                   {"1.0", "1.0", "custom"}, {"1", "12", "custom"}, {"", "", "custom"}};
+    for (const auto &row : derived) {
+        UsageConnectionDraft draft;
+        draft.minimumHours = row.minimum;
+        draft.maximumHours = row.maximum;
+        EXPECT_EQ(UsageConnectionSheet::refreshChoice(draft), row.choice) << row.minimum << "–" << row.maximum;
+    }
+    const struct
+    {
+        const char *fromMinimum;
+        const char *fromMaximum;
+        const char *chosen;
+        const char *minimum;
+        const char *maximum;
+    } writes[] = {{"1", "6", "6", "6", "6"},     {"6", "6", "custom", "1", "12"}, {"2", "5", "custom", "2", "5"},
+                  {"2", "5", "smart", "1", "6"}, {"1", "6", "24", "24", "24"},    {"1", "6", "bogus", "1", "6"},
+                  {"3", "3", "custom", "3", "3"}};
+    for (const auto &row : writes) {
+        UsageConnectionDraft draft;
+        draft.thresholdMB = "2500";
+        draft.minimumHours = row.fromMinimum;
+        draft.maximumHours = row.fromMaximum;
+        UsageConnectionSheet::applyRefreshChoice(draft, row.chosen);
+        EXPECT_EQ(draft.minimumHours, row.minimum) << row.chosen;
+        EXPECT_EQ(draft.maximumHours, row.maximum) << row.chosen;
+        EXPECT_EQ(draft.thresholdMB, "2500");
+    }
+    ASSERT_EQ(UsageConnectionSheet::refreshOptions().size(), 5U);
+    EXPECT_EQ(UsageConnectionSheet::refreshOptions().front().title, "智能更新 · 1–6 小时");
+}
+
+TEST(UsageConnectionSheetRulesTest, TheSubscriptionStatusTakesTheFirstRuleThatApplies)
+{
+    AIProviderSummary stale;
+    stale.provider = AIProvider::codex;
+    stale.state = AIUsageState::stale;
+    stale.snapshot = AIQuotaSnapshot{};
+    stale.snapshot->accountPlan = AIAccountPlan::pro;
+    stale.declaredPlan = AIAccountPlan::team;
+    AIProviderSummary bare;
+    bare.provider = AIProvider::codex;
+    bare.detail = "未连接";
+    AIProviderSummary claude;
+    claude.provider = AIProvider::claude;
+    claude.detail = "Claude 会员额度已更新";
+    using Reading = UsageConnectionSheet::SubscriptionReading;
+    const struct
+    {
+        Reading reading;
+        std::string status;
+    } rows[] = {
+        {{AIProvider::codex, true, false, true, stale, true}, "上次读数已保留。"},
+        {{AIProvider::claude, false, true, true, claude, true}, "正在向 Claude 官方客户端查询额度…"},
+        {{AIProvider::codex, false, true, true, stale, true}, "正在读取本机用量元数据…"},
+        {{AIProvider::codex, false, false, false, stale, std::nullopt}, "数据过期 · " + stale.planText()},
+        {{AIProvider::claude, false, false, false, claude, std::nullopt}, "Claude 会员额度已更新"},
+        {{AIProvider::codex, false, false, false, bare, true}, "本机来源可读取，暂未提供有效额度。"},
+        {{AIProvider::codex, false, false, false, bare, false}, "尚无可用读数，请确认已登录并使用过本机客户端。"},
+        {{AIProvider::codex, false, false, false, std::nullopt, std::nullopt},
+         "尚无可用读数，请确认已登录并使用过本机客户端。"},
+    };
+    for (const auto &row : rows)
+        EXPECT_EQ(UsageConnectionSheet::subscriptionStatus(row.reading), row.status);
+    // The reading's own plan wins over a declared one; without a reading the declared one shows; neither: no line.
+    EXPECT_EQ(UsageConnectionSheet::planOf(stale), AIAccountPlan::pro);
+    stale.snapshot.reset();
+    EXPECT_EQ(UsageConnectionSheet::planOf(stale), AIAccountPlan::team);
+    EXPECT_EQ(UsageConnectionSheet::planOf(bare), std::nullopt);
+    EXPECT_EQ(UsageConnectionSheet::planOf(std::nullopt), std::nullopt);
+}
+
+TEST(UsageConnectionSheetRulesTest, TheFooterAndTheSaveButtonFollowTheDraftTheManagerAndTheCardDisplay)
+{
+    EXPECT_EQ(UsageConnectionSheet::footerStatus(true, true, true), "等待 Claude 官方网页登录");
+    EXPECT_EQ(UsageConnectionSheet::footerStatus(false, true, true), "正在验证或保存连接");
+    EXPECT_EQ(UsageConnectionSheet::footerStatus(false, false, true), "有未保存的修改");
+    EXPECT_EQ(UsageConnectionSheet::footerStatus(false, false, false), "设置保存后应用到卡片列表");
+    UsageConnectionDraft named;
+    named.service = UsageConnectionService::iproyal;
+    named.name = "线路";
+    UsageConnectionDraft blank = named;
+    blank.name = " \u3000\n ";
+    UsageConnectionDraft serviceless;
+    serviceless.name = "线路";
+    const struct
+    {
+        bool busy;
+        UsageConnectionDraft draft;
+        bool newSubscription;
+        bool appearanceProtected;
+        bool enabled;
+    } rows[] = {{false, named, false, false, true},  {true, named, false, false, false},
+                {false, blank, false, false, false}, {false, serviceless, false, false, false},
+                {false, named, true, false, false},  {false, named, false, true, false}};
+    for (const auto &row : rows)
+        EXPECT_EQ(UsageConnectionSheet::saveEnabled(row.busy, row.draft, row.newSubscription, row.appearanceProtected),
+                  row.enabled)
+            << row.draft.name;
+    EXPECT_EQ(UsageConnectionSheet::displayedError(std::nullopt, "设置受保护", "流量文件受保护"), "设置受保护");
+    EXPECT_EQ(UsageConnectionSheet::displayedError("请填写卡片名称。", "设置受保护", std::nullopt), "请填写卡片名称。");
+    EXPECT_EQ(UsageConnectionSheet::displayedError(std::nullopt, std::nullopt, "流量文件受保护"), "流量文件受保护");
+    EXPECT_EQ(UsageConnectionSheet::displayedError(std::nullopt, std::nullopt, std::nullopt), std::nullopt);
+}
+
+TEST(UsageCategoryEditorTest, AdditionsMovesAndDeletionsKeepUncategorizedLastAndTellChanges)
+{
+    UsageCategoryEditor editor(UsageCardCategory::defaults());
+    EXPECT_FALSE(editor.hasChanges());
+    editor.setNewCategoryName("Work");
+    EXPECT_TRUE(editor.hasChanges());
+    editor.addCategory();
+    ASSERT_EQ(editor.categories().size(), 5U);
+    EXPECT_EQ(editor.categories()[3].title, "Work");
+    EXPECT_EQ(editor.categories()[3].id.size(), 36U);
+    EXPECT_EQ(editor.categories()[3].id, QString::fromStdString(editor.categories()[3].id).toLower().toStdString());
+    EXPECT_EQ(editor.newCategoryName(), "");
+    const std::string work = editor.categories()[3].id;
+    editor.move(work, -1);
+    EXPECT_EQ(editor.categories()[2].id, work);
+    EXPECT_EQ(editor.categories().back().id, UsageCardCategory::kUncategorizedID);
+    EXPECT_FALSE(editor.canMove(std::string(UsageCardCategory::kUncategorizedID), -1));
+    EXPECT_FALSE(editor.canMove(editor.categories().front().id, -1));
+    EXPECT_FALSE(editor.canMove(editor.categories()[3].id, 1));
+    EXPECT_TRUE(editor.canMove(editor.categories()[3].id, -1));
+
+    // Moving back restores the opened order; with the field blank nothing is changed any more.
+    UsageCategoryEditor moving(UsageCardCategory::defaults());
+    const std::string first = moving.categories()[0].id;
+    moving.move(first, 1);
+    EXPECT_TRUE(moving.hasChanges());
+    moving.move(first, -1);
+    EXPECT_FALSE(moving.hasChanges());
+    moving.remove(first);
+    EXPECT_EQ(moving.categories().size(), 3U);
+    EXPECT_TRUE(moving.hasChanges());
+}
+
+TEST(UsageCategoryEditorTest, AnAdditionIsRefusedForBlankLongDuplicateOrTooManyNamesAndKeepsTheTypedText)
+{
+    const struct
+    {
+        std::string name;
+        bool added;
+    } rows[] = {{"", false},
+                {"   ", false},
+                {" 未分类 ", false},
+                {"流量服务", false},
+                {"api", true},
+                {std::string(24, 'a'), true},
+                {std::string(25, 'a'), false},
+                {"工\t作", false}};
+    for (const auto &row : rows) {
+        UsageCategoryEditor editor(UsageCardCategory::defaults());
+        editor.setNewCategoryName(row.name);
+        editor.addCategory();
+        EXPECT_EQ(editor.categories().size(), row.added ? 5U : 4U) << row.name;
+        EXPECT_EQ(editor.validationMessage().has_value(), !row.added) << row.name;
+        if (!row.added) {
+            EXPECT_EQ(editor.validationMessage(), UsageCategoryEditor::kInvalidNameMessage);
+            EXPECT_EQ(editor.newCategoryName(), row.name);
+            // Typing again clears the message.
+            editor.setNewCategoryName(row.name + "x");
+            EXPECT_FALSE(editor.validationMessage());
+        }
+    }
+    std::vector<UsageCardCategory> full = UsageCardCategory::defaults();
+    for (int index = 0; full.size() < UsageCategoryEditor::kMaximumCount; ++index)
+        full.push_back({"c-" + std::to_string(index), "分类 " + std::to_string(index)});
+    UsageCategoryEditor editor(full);
+    editor.setNewCategoryName("再来一个");
+    editor.addCategory();
+    EXPECT_EQ(editor.categories().size(), UsageCategoryEditor::kMaximumCount);
+    EXPECT_EQ(editor.validationMessage(), UsageCategoryEditor::kInvalidNameMessage);
+}
+
+TEST(UsageIconPickerTest, TitlesNameEveryIconAndUnknownSymbolsFallBack)
+{
+    const struct
+    {
+        UsageCardIcon icon;
+        const char *title;
+    } rows[] = {{UsageCardIcon::automatic(), "服务默认图标"},
+                {UsageCardIcon::brand(UsageBrandIcon::chatgpt), "GPT"},
+                {UsageCardIcon::brand(UsageBrandIcon::deepseek), "DeepSeek"},
+                {UsageCardIcon::symbol("cpu"), "芯片"},
+                {UsageCardIcon::symbol("square.stack.3d.up"), "层叠"},
+                {UsageCardIcon::symbol("hare"), "通用图标"},
+                {UsageCardIcon::image("1b4e28ba-2fa1-4d3b-9b1c-1b9f1e1a1a1a.png"), "自定义图片"}};
+    for (const auto &row : rows)
+        EXPECT_EQ(UsageIconPicker::title(row.icon), QString::fromUtf8(row.title)) << row.title;
+}
+
+TEST_F(UsageConnectionManagerViewTest, ConfigureOpensTheSheetAndClosingAsksOnlyWithUnsavedWork)
+{
+    make();
+    UsageConnectionManagerView *shown = openSheet();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_TRUE(shown->isVisible());
+    EXPECT_EQ(shown->accessibleName(), QStringLiteral("配置用量"));
+    EXPECT_TRUE(presentation->blocksNavigation());
+    EXPECT_EQ(textOf(QStringLiteral("qz.usage.manager.heading")), QStringLiteral("新增连接"));
+    EXPECT_EQ(textOf(QStringLiteral("qz.usage.manager.count")), QStringLiteral("2"));
+    EXPECT_NE(named(QStringLiteral("qz.usage.manager.source.ai.codex")), nullptr);
+    EXPECT_NE(named(QStringLiteral("qz.usage.manager.source.ai.claude")), nullptr);
+    // Side by side, the name field and the category select share one line and one height.
+    QWidget *name = named(QStringLiteral("qz.usage.manager.name"));
+    QWidget *category = named(QStringLiteral("qz.usage.manager.category"));
+    EXPECT_EQ(name->mapTo(window.get(), QPoint()).y(), category->mapTo(window.get(), QPoint()).y());
+    EXPECT_EQ(name->height(), category->height());
+
+    // Untouched: closes at once.
+    click(named(QStringLiteral("qz.usage.manager.close")));
+    EXPECT_EQ(sheet(), nullptr);
+    EXPECT_EQ(presentation->connectionManager(), nullptr);
+    EXPECT_FALSE(presentation->blocksNavigation());
+
+    // With a typed name the close asks; "继续编辑" keeps the draft, "放弃修改" drops it and closes.
+    openSheet();
+    pick(named<WBSelect>(QStringLiteral("qz.usage.manager.service")), QStringLiteral("iproyal"));
+    EXPECT_EQ(manager().draft().name, "IPRoyal");
+    type(named<WBTextField>(QStringLiteral("qz.usage.manager.name")), QStringLiteral("东京"));
+    EXPECT_EQ(manager().draft().name, "IPRoyal东京");
+    click(named(QStringLiteral("qz.usage.manager.cancel")));
+    ASSERT_NE(named(QStringLiteral("qz.usage.manager.discard")), nullptr);
+    EXPECT_TRUE(manager().confirmingDiscard());
+    click(named(QStringLiteral("qz.usage.manager.keep-editing")));
+    ASSERT_NE(sheet(), nullptr);
+    EXPECT_FALSE(manager().confirmingDiscard());
+    EXPECT_EQ(manager().draft().name, "IPRoyal东京");
+    // The host's own dismissal (Escape) asks the same way.
+    coordinator.requestDismissTopmost();
+    pump();
+    ASSERT_TRUE(manager().confirmingDiscard());
+    click(named(QStringLiteral("qz.usage.manager.discard")));
+    EXPECT_EQ(sheet(), nullptr);
+    EXPECT_EQ(presentation->connectionManager(), nullptr);
+}
+
+TEST_F(UsageConnectionManagerViewTest, EachServiceShowsItsOwnSectionRefreshLineAndSaveTitle)
+{
+    make();
+    openSheet();
+    const struct
+    {
+        const char *service;
+        const char *section;
+        const char *refresh;
+        const char *saveTitle;
+        bool saveEnabled;
+    } rows[] = {
+        {"codex", "qz.usage.manager.connect-subscription", "自动读取 · 每分钟", "添加连接", false},
+        {"claude", "qz.usage.manager.connect-subscription", "自动读取 · 每分钟", "添加连接", false},
+        {"deepseek", "qz.usage.manager.secret", "自动检查 · 每 30 分钟", "验证并保存", true},
+        {"iproyal", "qz.usage.manager.read-order", nullptr, "添加连接", true},
+        {"bandwagon", "qz.usage.manager.secret", nullptr, "验证并保存", true},
+    };
+    // No service yet: the hint, "选择服务后显示", no save.
+    EXPECT_EQ(textOf(QStringLiteral("qz.usage.manager.frequency-text")), QStringLiteral("选择服务后显示"));
+    EXPECT_FALSE(named(QStringLiteral("qz.usage.manager.save"))->isEnabled());
+    for (const auto &row : rows) {
+        pick(named<WBSelect>(QStringLiteral("qz.usage.manager.service")), QString::fromUtf8(row.service));
+        SCOPED_TRACE(row.service);
+        QWidget *section = named(QString::fromUtf8(row.section));
+        ASSERT_NE(section, nullptr);
+        EXPECT_TRUE(section->isVisible());
+        auto *frequency = named<WBSelect>(QStringLiteral("qz.usage.manager.frequency"));
+        EXPECT_EQ(frequency->isVisible(), row.refresh == nullptr);
+        if (row.refresh)
+            EXPECT_EQ(textOf(QStringLiteral("qz.usage.manager.frequency-text")), QString::fromUtf8(row.refresh));
+        EXPECT_EQ(saveTitle(), QString::fromUtf8(row.saveTitle));
+        EXPECT_EQ(named(QStringLiteral("qz.usage.manager.save"))->isEnabled(), row.saveEnabled);
+        EXPECT_EQ(named(QStringLiteral("qz.usage.manager.read-order"))->isVisible(),
+                  std::string_view(row.service) == "iproyal");
+    }
+    EXPECT_EQ(named<WBTextField>(QStringLiteral("qz.usage.manager.secret"))->placeholderText(),
+              QStringLiteral("填写此实例的 API Key"));
+    render(QStringLiteral("bandwagon-new"));
+
+    // A new IPRoyal draft opens on the smart choice with its numbers; a preset hides them and "自定义间隔" opens 1–12.
+    pick(named<WBSelect>(QStringLiteral("qz.usage.manager.service")), QStringLiteral("iproyal"));
+    auto *frequency = named<WBSelect>(QStringLiteral("qz.usage.manager.frequency"));
+    EXPECT_EQ(frequency->selection(), QVariant(QStringLiteral("smart")));
+    EXPECT_TRUE(named(QStringLiteral("qz.usage.manager.threshold"))->isVisible());
+    EXPECT_EQ(named<WBTextField>(QStringLiteral("qz.usage.manager.threshold"))->text(), QStringLiteral("1000"));
+    pick(frequency, QStringLiteral("6"));
+    EXPECT_EQ(manager().draft().minimumHours, "6");
+    EXPECT_EQ(manager().draft().maximumHours, "6");
+    EXPECT_FALSE(named(QStringLiteral("qz.usage.manager.threshold"))->isVisible());
+    pick(frequency, QStringLiteral("custom"));
+    EXPECT_EQ(manager().draft().maximumHours, "12");
+    EXPECT_TRUE(named(QStringLiteral("qz.usage.manager.minimum"))->isVisible());
+    // Typing 24 in both moves the choice to the preset.
+    auto *minimum = named<WBTextField>(QStringLiteral("qz.usage.manager.minimum"));
+    auto *maximum = named<WBTextField>(QStringLiteral("qz.usage.manager.maximum"));
+    minimum->selectAll();
+    QTest::keyClicks(minimum, QStringLiteral("24"));
+    maximum->selectAll();
+    QTest::keyClicks(maximum, QStringLiteral("24"));
+    pump();
+    EXPECT_EQ(frequency->selection(), QVariant(QStringLiteral("24")));
+    EXPECT_FALSE(named(QStringLiteral("qz.usage.manager.minimum"))->isVisible());
+    render(QStringLiteral("iproyal-new"));
+    // The guide keeps the text of its last action while the sheet lives.
+    click(named(QStringLiteral("qz.usage.manager.guide")));
+    ASSERT_TRUE(sheet()->showingBrowserGuide());
+    click(named(QStringLiteral("qz.usage.manager.install-host")));
+    EXPECT_EQ(sheet()->browserGuideMessage(), QStringLiteral("安装失败：当前构建未包含网页助手资源。"));
+    EXPECT_EQ(textOf(QStringLiteral("qz.usage.manager.guide-message")),
+              QStringLiteral("安装失败：当前构建未包含网页助手资源。"));
+    render(QStringLiteral("guide"));
+    click(named(QStringLiteral("qz.usage.manager.guide-done")));
+    EXPECT_FALSE(sheet()->showingBrowserGuide());
+    click(named(QStringLiteral("qz.usage.manager.guide")));
+    EXPECT_EQ(textOf(QStringLiteral("qz.usage.manager.guide-message")),
+              QStringLiteral("安装失败：当前构建未包含网页助手资源。"));
+}
+
+TEST_F(UsageConnectionManagerViewTest, ADamagedCardDisplayDocumentShowsItsMessageAndRefusesEverySave)
+{
+    const std::filesystem::path document = workbench() / "UsagePresentation" / "display-preferences.json";
+    std::filesystem::create_directories(document.parent_path());
+    const std::string damaged = R"({"schema": 3, "cards": [)";
+    {
+        std::ofstream(document, std::ios::binary) << damaged;
+    }
+    make();
+    ASSERT_TRUE(appearance->storageError().has_value());
+    openSheet();
+    pick(named<WBSelect>(QStringLiteral("qz.usage.manager.service")), QStringLiteral("iproyal"));
+    // The card display's storage message stands in the error line before anything is tried, and no save starts.
+    EXPECT_EQ(textOf(QStringLiteral("qz.usage.manager.error")), QString::fromStdString(*appearance->storageError()));
+    EXPECT_FALSE(named(QStringLiteral("qz.usage.manager.save"))->isEnabled());
+    manager().save();
+    pump();
+    EXPECT_TRUE(traffic->sources().empty());
+    std::ifstream in(document, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), damaged);
+}
+
+TEST_F(UsageConnectionManagerViewTest, TheSheetSplitsAt650AndKeepsItsFooterInTheWindow)
+{
+    const struct
+    {
+        int width;
+        bool wide;
+    } widths[] = {{649 + 48, false}, {650 + 48, true}};
+    for (const auto &row : widths) {
+        make(row.width, 758);
+        UsageConnectionManagerView *shown = openSheet();
+        ASSERT_NE(shown, nullptr);
+        SCOPED_TRACE(row.width);
+        EXPECT_EQ(shown->width(), row.width - 48);
+        EXPECT_EQ(shown->wideLayout(), row.wide);
+        EXPECT_EQ(named(QStringLiteral("qz.usage.manager.picker"))->isVisible(), !row.wide);
+        EXPECT_EQ(named(QStringLiteral("qz.usage.manager.source.ai.codex"))->isVisible(), row.wide);
+        // The host offers 758 − 48: the content area is 500 high, and the save button stays inside the window.
+        EXPECT_EQ(shown->contentArea()->height(), 500);
+        QWidget *save = named(QStringLiteral("qz.usage.manager.save"));
+        const QRect saveFrame(save->mapTo(window.get(), QPoint()), save->size());
+        EXPECT_TRUE(window->rect().contains(saveFrame)) << saveFrame.y() << "+" << saveFrame.height();
+        render(row.wide ? QStringLiteral("650") : QStringLiteral("649"));
+        presentation->dropConnectionManager();
+        pump();
+        page = nullptr;
+        window.reset();
+    }
+    // A short window gives a shorter content area, never less than 260.
+    make(960, 500);
+    UsageConnectionManagerView *shown = openSheet();
+    EXPECT_EQ(shown->contentArea()->height(), 500 - 48 - 132);
+    shown->setAvailableHeightOverride(300);
+    EXPECT_EQ(shown->contentArea()->height(), 260);
+}
+
+TEST_F(UsageConnectionManagerViewTest, TheKeyFieldHidesAndForgetsTheKeyAndKeepsAStoredOneOnlyForTheSameInstance)
+{
+    storeServer();
+    make();
+    presentation->openConnectionManager(UsagePresentationSourceID::service(kServer.id));
+    pump();
+    ASSERT_NE(sheet(), nullptr);
+    EXPECT_EQ(textOf(QStringLiteral("qz.usage.manager.heading")), QStringLiteral("编辑连接"));
+    EXPECT_FALSE(named(QStringLiteral("qz.usage.manager.service"))->isEnabled());
+    auto *key = named<WBTextField>(QStringLiteral("qz.usage.manager.secret"));
+    ASSERT_NE(key, nullptr);
+    EXPECT_EQ(key->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(key->contextMenuPolicy(), Qt::NoContextMenu);
+    EXPECT_TRUE(key->inputMethodHints().testFlag(Qt::ImhSensitiveData));
+    EXPECT_TRUE(key->text().isEmpty());
+    EXPECT_EQ(key->placeholderText(), QStringLiteral("留空保留现有 Key"));
+    EXPECT_EQ(saveTitle(), QStringLiteral("保存修改"));
+
+    // A VEID differing only by spaces is the same instance; another one needs a key.
+    auto *instance = named<WBTextField>(QStringLiteral("qz.usage.manager.resource"));
+    instance->selectAll();
+    QTest::keyClicks(instance, QStringLiteral(" 1234567 "));
+    pump();
+    EXPECT_EQ(key->placeholderText(), QStringLiteral("留空保留现有 Key"));
+    instance->selectAll();
+    QTest::keyClicks(instance, QStringLiteral("7654321"));
+    pump();
+    EXPECT_EQ(key->placeholderText(), QStringLiteral("填写此实例的 API Key"));
+    EXPECT_EQ(saveTitle(), QStringLiteral("验证并保存"));
+
+    QTest::keyClicks(key, QStringLiteral("secret-key"));
+    pump();
+    EXPECT_EQ(manager().draft().secret, "secret-key");
+    EXPECT_EQ(key->displayText().count(QStringLiteral("secret")), 0);
+    // Copying out of the field gives nothing.
+    QTest::keySequence(key, QKeySequence::SelectAll);
+    QTest::keySequence(key, QKeySequence::Copy);
+
+    // "打开服务" opens the services page through the page's opener.
+    click(named(QStringLiteral("qz.usage.manager.open-services")));
+    ASSERT_EQ(opened.size(), 1U);
+    EXPECT_EQ(opened.front(), QString::fromUtf8(UsageConnectionManagerView::kBandwagonServicesAddress));
+
+    // Dropping the sheet forgets the typed key in the field as well as in the draft.
+    click(named(QStringLiteral("qz.usage.manager.close")));
+    click(named(QStringLiteral("qz.usage.manager.discard")));
+    EXPECT_EQ(sheet(), nullptr);
+    EXPECT_EQ(presentation->connectionManager(), nullptr);
+}
+
+TEST_F(UsageConnectionManagerViewTest, TheSheetHostsItsCategoryEditorAndItsQuestionLeavesTheFormAlone)
+{
+    make();
+    UsageConnectionManagerView *shown = openSheet();
+    pick(named<WBSelect>(QStringLiteral("qz.usage.manager.service")), QStringLiteral("deepseek"));
+    QTest::keyClicks(named<WBTextField>(QStringLiteral("qz.usage.manager.secret")), QStringLiteral("sk-1"));
+    pump();
+    const UsageConnectionDraft before = manager().draft();
+    click(named(QStringLiteral("qz.usage.manager.categories")));
+    ASSERT_NE(shown->categoryEditor(), nullptr);
+    ASSERT_NE(named(QStringLiteral("qz.usage.category.editor")), nullptr);
+    // Three rows: "未分类" has none.
+    EXPECT_EQ(window->findChildren<QLineEdit *>(QRegularExpression(QStringLiteral("^qz\\.usage\\.category\\.name\\.")))
+                  .size(),
+              3);
+    type(named<WBTextField>(QStringLiteral("qz.usage.category.new-name")), QStringLiteral("工作"));
+    render(QStringLiteral("categories"));
+    click(named(QStringLiteral("qz.usage.category.cancel")));
+    EXPECT_TRUE(shown->categoryDiscard());
+    ASSERT_NE(named(QStringLiteral("qz.usage.category.discard.confirm")), nullptr);
+    click(named(QStringLiteral("qz.usage.category.discard.confirm")));
+    EXPECT_EQ(shown->categoryEditor(), nullptr);
+    EXPECT_FALSE(shown->categoryDiscard());
+    EXPECT_EQ(manager().draft(), before);
+    ASSERT_NE(sheet(), nullptr);
+
+    // Saving a typed name adds and stores it in one step; the select then offers it.
+    click(named(QStringLiteral("qz.usage.manager.categories")));
+    type(named<WBTextField>(QStringLiteral("qz.usage.category.new-name")), QStringLiteral("工作"));
+    click(named(QStringLiteral("qz.usage.category.save")));
+    EXPECT_EQ(shown->categoryEditor(), nullptr);
+    ASSERT_EQ(appearance->preferences().categories.size(), 5U);
+    EXPECT_EQ(appearance->preferences().categories[3].title, "工作");
+    EXPECT_EQ(named<WBSelect>(QStringLiteral("qz.usage.manager.category"))->options().size(), 5);
+}
+
+TEST_F(UsageConnectionManagerViewTest, TheIconPickerWritesTheChosenIconIntoTheDraftAndCloses)
+{
+    make();
+    openSheet();
+    pick(named<WBSelect>(QStringLiteral("qz.usage.manager.service")), QStringLiteral("deepseek"));
+    auto *picker = window->findChild<UsageIconPicker *>();
+    ASSERT_NE(picker, nullptr);
+    EXPECT_EQ(picker->button()->accessibleDescription(), QStringLiteral("服务默认图标"));
+    click(picker->button());
+    ASSERT_TRUE(picker->showingChoices());
+    QWidget *panel = nullptr;
+    for (QWidget *top : QApplication::topLevelWidgets())
+        if (QWidget *found = top->findChild<QWidget *>(QStringLiteral("qz.usage.icon.choices"));
+            found && top->isVisible())
+            panel = found;
+    ASSERT_NE(panel, nullptr);
+    auto *cpu = panel->findChild<UsagePlainCell *>(QStringLiteral("qz.usage.icon.symbol.cpu"));
+    ASSERT_NE(cpu, nullptr);
+    EXPECT_FALSE(cpu->selected());
+    EXPECT_TRUE(panel->findChild<UsagePlainCell *>(QStringLiteral("qz.usage.icon.automatic"))->selected());
+    Q_EMIT cpu->clicked();
+    pump();
+    EXPECT_EQ(manager().draft().appearance.icon, UsageCardIcon::symbol("cpu"));
+    EXPECT_FALSE(picker->showingChoices());
+    EXPECT_EQ(picker->button()->accessibleDescription(), QStringLiteral("芯片"));
+}
+
+TEST(UsageAIEditorTest, ChangesCountTheNameAsTypedTheDisplayAndThePlan)
+{
+    UsageCardAppearance named;
+    named.displayName = "工作 Codex";
+    const struct
+    {
+        UsageCardAppearance original;
+        std::string typed;
+        bool changed;
+    } names[] = {{{}, "Codex", false},
+                 {{}, "", true},
+                 {{}, "Codex ", true},
+                 {named, "工作 Codex", false},
+                 {named, "Codex", true}};
+    for (const auto &row : names) {
+        UsageAIEditor editor(AIProvider::codex, row.original, std::nullopt);
+        EXPECT_EQ(editor.name(), row.original.displayName.value_or("Codex"));
+        editor.setName(row.typed);
+        EXPECT_EQ(editor.hasChanges(), row.changed) << row.typed;
+    }
+    UsageAIEditor editor(AIProvider::claude, {}, AIAccountPlan::max);
+    EXPECT_EQ(editor.name(), "Claude");
+    EXPECT_FALSE(editor.hasChanges());
+    editor.setDeclaredPlan(std::nullopt);
+    EXPECT_TRUE(editor.hasChanges());
+    editor.setDeclaredPlan(AIAccountPlan::max);
+    UsageCardAppearance hidden;
+    hidden.visible = false;
+    editor.setDisplay(hidden);
+    EXPECT_TRUE(editor.hasChanges());
+    EXPECT_EQ(UsageAIEditor::planChoices(AIProvider::claude).size(), 4U);
+    const std::vector<AIAccountPlan> codex = UsageAIEditor::planChoices(AIProvider::codex);
+    ASSERT_EQ(codex.size(), 9U);
+    EXPECT_EQ(codex[3], AIAccountPlan::prolite);
+    EXPECT_EQ(codex[4], AIAccountPlan::pro);
+}
+
+TEST(UsageAIEditorTest, SavingWritesThePlanOnlyWhenItMustAndRollsItBackWhenTheDisplayCannotBeStored)
+{
+    ZazovoruVodaTests::TemporaryFolder folder;
+    const std::filesystem::path cards = folder.path() / "UsagePresentation";
+    // The plan the source holds now, and every write the save makes.
+    struct Source
+    {
+        std::optional<AIAccountPlan> plan;
+        std::vector<std::optional<AIAccountPlan>> writes;
+        bool refuses = false;
+    };
+    const auto store = [](Source &source) {
+        UsageAIEditor::PlanStore plans;
+        plans.read = [&source] { return source.plan; };
+        plans.write = [&source](std::optional<AIAccountPlan> plan) {
+            source.writes.push_back(plan);
+            if (source.refuses)
+                return false;
+            source.plan = plan;
+            return true;
+        };
+        return plans;
+    };
+    const struct
+    {
+        const char *what;
+        std::optional<AIAccountPlan> opened;
+        std::optional<AIAccountPlan> sourceNow;
+        std::optional<AIAccountPlan> chosen;
+        std::string name;
+        bool displayFails;
+        bool saved;
+        std::vector<std::optional<AIAccountPlan>> writes;
+    } rows[] = {
+        {"a new plan and name",
+         std::nullopt,
+         std::nullopt,
+         AIAccountPlan::pro,
+         "主力",
+         false,
+         true,
+         {AIAccountPlan::pro}},
+        {"the plan as opened", AIAccountPlan::team, AIAccountPlan::max, AIAccountPlan::team, "主力", false, true, {}},
+        {"the source already there", std::nullopt, AIAccountPlan::pro, AIAccountPlan::pro, "主力", false, true, {}},
+        {"a trailing space", std::nullopt, std::nullopt, AIAccountPlan::pro, "Codex ", false, false, {}},
+        {"an empty name", std::nullopt, std::nullopt, std::nullopt, "", false, false, {}},
+        {"a display that cannot be stored",
+         std::nullopt,
+         AIAccountPlan::team,
+         AIAccountPlan::pro,
+         "主力",
+         true,
+         false,
+         {AIAccountPlan::pro, AIAccountPlan::team}},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.what);
+        std::filesystem::remove_all(cards);
+        UsagePresentationModel appearance(cards);
+        if (row.displayFails) {
+            // A folder where the document goes: the write fails, the stored state stays.
+            std::filesystem::create_directories(cards / "display-preferences.json" / "taken");
+        }
+        Source source{row.sourceNow, {}, false};
+        UsageAIEditor editor(AIProvider::codex, {}, row.opened);
+        editor.setName(row.name);
+        editor.setDeclaredPlan(row.chosen);
+        EXPECT_EQ(editor.save(store(source), appearance), row.saved);
+        EXPECT_EQ(source.writes, row.writes);
+        if (row.saved) {
+            EXPECT_EQ(appearance.appearance("ai.codex").displayName, row.name);
+        } else {
+            EXPECT_TRUE(appearance.errorMessage().has_value());
+            // Nothing changed in the end: the source keeps the plan it had when the save began.
+            EXPECT_EQ(source.plan, row.sourceNow);
+        }
+    }
+    // A refused plan write stores no display.
+    UsagePresentationModel appearance(folder.path() / "Other");
+    Source refusing{std::nullopt, {}, true};
+    UsageAIEditor editor(AIProvider::claude, {}, std::nullopt);
+    editor.setName("会员");
+    editor.setDeclaredPlan(AIAccountPlan::max);
+    EXPECT_FALSE(editor.save(store(refusing), appearance));
+    EXPECT_EQ(appearance.appearance("ai.claude").displayName, std::nullopt);
+}
+
+TEST_F(UsageConnectionManagerViewTest, ThePageHostsTheAIEditorAndTheCategoryEditorAndAsksBeforeDroppingEdits)
+{
+    make();
+    UsageCardAppearance display;
+    presentation->editAI(AIProvider::claude, display, std::nullopt);
+    pump();
+    ASSERT_NE(named(QStringLiteral("qz.usage.ai-editor")), nullptr);
+    EXPECT_TRUE(page->dialogs()->isOpen(QStringLiteral("aiEditor")));
+    // Untouched, "取消" closes at once.
+    click(named(QStringLiteral("qz.usage.ai-editor.cancel")));
+    EXPECT_EQ(presentation->aiEditor(), nullptr);
+
+    presentation->editAI(AIProvider::claude, display, std::nullopt);
+    pump();
+    type(named<WBTextField>(QStringLiteral("qz.usage.ai-editor.name")), QStringLiteral("会员"));
+    EXPECT_EQ(window->findChild<UsageAIEditorView *>()->previewTitle()->text(), QStringLiteral("Claude会员"));
+    pick(named<WBSelect>(QStringLiteral("qz.usage.ai-editor.plan")), QStringLiteral("max"));
+    render(QStringLiteral("ai-editor"));
+    click(named(QStringLiteral("qz.usage.ai-editor.cancel")));
+    EXPECT_TRUE(presentation->discardEditor());
+    ASSERT_NE(presentation->aiEditor(), nullptr);
+    presentation->setDiscardEditor(false);
+    pump();
+    click(named(QStringLiteral("qz.usage.ai-editor.save")));
+    EXPECT_EQ(presentation->aiEditor(), nullptr);
+    EXPECT_EQ(appearance->appearance("ai.claude").displayName, "Claude会员");
+    EXPECT_EQ(ai->configuration(AIProvider::claude).declaredPlan, AIAccountPlan::max);
+
+    // The page's own "管理分类" opens the category editor over the stored list; saving stores and closes it.
+    click(named(QStringLiteral("qz.usage.categories")));
+    ASSERT_NE(named(QStringLiteral("qz.usage.category.editor")), nullptr);
+    type(named<WBTextField>(QStringLiteral("qz.usage.category.new-name")), QStringLiteral("工作"));
+    click(named(QStringLiteral("qz.usage.category.save")));
+    EXPECT_EQ(presentation->categoryEditor(), nullptr);
+    EXPECT_EQ(appearance->preferences().categories.size(), 5U);
+
+    presentation->setShowingBrowserSetup(true);
+    pump();
+    ASSERT_NE(named(QStringLiteral("qz.usage.browser.install-host")), nullptr);
+    render(QStringLiteral("browser-setup"));
+}
+
+} // namespace UsageConnectionManagerViewTestCases
