@@ -775,7 +775,12 @@ void UsageConnectionManagerView::buildFooter(QVBoxLayout *column)
     m_cancelLogin = sheetButton(QStringLiteral("取消连接"), WBButtonStyle(),
                                 QStringLiteral("qz.usage.manager.cancel-member-login"), m_footer);
     connect(m_cancelLogin, &WBButton::clicked, this, [this] {
-        if (m_models.ai)
+        if (!m_models.ai)
+            return;
+        // A member login in the browser is the model's own wait; a connection through the manager is the manager's.
+        if (m_models.ai->isConnectingClaudeSubscriptionAccount())
+            m_models.ai->cancelClaudeSubscriptionLogin();
+        else
             m_models.ai->cancelLocalSubscriptionConnection(AIProvider::claude);
     });
     row->addWidget(m_cancelLogin);
@@ -1035,8 +1040,11 @@ UsageSourceIcon::ImageLookup UsageConnectionManagerView::images() const
 
 bool UsageConnectionManagerView::claudeLoginWaiting() const
 {
-    return m_models.ai && m_models.ai->connectingSubscriptions().contains(AIProvider::claude) && m_manager &&
-           m_manager->waitingForSubscription() == AIProvider::claude;
+    if (!m_models.ai)
+        return false;
+    return m_models.ai->isConnectingClaudeSubscriptionAccount() ||
+           (m_models.ai->connectingSubscriptions().contains(AIProvider::claude) && m_manager &&
+            m_manager->waitingForSubscription() == AIProvider::claude);
 }
 
 std::optional<std::string> UsageConnectionManagerView::serviceStorageError() const
