@@ -7,12 +7,17 @@
 #include "QuorvelDarireri/Checks/Launcher/NativeCheckDrivers.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModel.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModule.h"
+#include "QuorvelDarireri/Editors/BindingHotKeyForm.h"
+#include "QuorvelDarireri/Editors/BindingPopoverSurface.h"
+#include "QuorvelDarireri/Editors/DarireriEditorHost.h"
 #include "QuorvelDarireri/Fixtures/CheckWait.h"
 #include "QuorvelDarireri/Fixtures/VaultEnvironmentOnThisMachine.h"
 #include "QuorvelDarireri/Launcher/DarireriController.h"
 #include "QuorvelDarireri/Launcher/DarireriWorkbenchOwner.h"
+#include "QuorvelDarireri/NativeViews/ActionButton.h"
 #include "QuorvelDarireri/NativeViews/DarireriEditing.h"
 #include "QuorvelDarireri/NativeViews/DarireriPanel.h"
+#include "QuorvelDarireri/NativeViews/ShadeView.h"
 #include "QuorvelDarireri/Platform/UserDefaults.h"
 #include "QuorvelDarireri/SpaceCleaning/SpaceCleaningModel.h"
 #include "QuorvelDarireri/SpaceCleaning/SpaceCleaningModule.h"
@@ -470,6 +475,36 @@ void QuitCheckStacks::tearDown()
     movers.clear();
     std::error_code ignored;
     std::filesystem::remove_all(root, ignored);
+}
+
+QPointer<BindingHotKeyForm> quitCheckUnsavedBindingForm(DarireriController &owner, const std::string &name,
+                                                        const std::string &location, QByteArray &saved)
+{
+    ZazovoruVoda::DarireriConfiguration configuration = owner.configuration();
+    ZazovoruVoda::LaunchTarget target;
+    target.kind = ZazovoruVoda::TargetKind::web;
+    target.name = name;
+    target.location = location;
+    configuration.bindings["D"] = ZazovoruVoda::KeyBinding(target, "");
+    configuration.bindingHotKeys["D"] = ZazovoruVoda::BindingHotKey{2, true, true, false, true};
+    owner.setConfiguration(configuration);
+    owner.store().save(owner.configuration());
+    saved = NativeCheckDrivers::readFileBytes(owner.store().url());
+
+    auto *host = dynamic_cast<DarireriEditorHost *>(owner.editing.get());
+    if (host == nullptr)
+        return nullptr;
+    host->showBindingHotKeyEditor("D");
+    DarireriPanel *editorPanel = owner.editing->editorPanel();
+    auto *surface = editorPanel != nullptr ? editorPanel->findChild<BindingPopoverSurface *>() : nullptr;
+    QPointer<BindingHotKeyForm> form =
+        surface != nullptr ? qobject_cast<BindingHotKeyForm *>(surface->card()) : nullptr;
+    if (form.isNull())
+        return nullptr;
+    if (ActionButton *clear = NativeCheckDrivers::button(
+            QStringLiteral("清除"), NativeCheckDrivers::views<ActionButton>(NativeCheckDrivers::subviews(form))))
+        clear->invoke();
+    return form;
 }
 
 } // namespace QuorvelDarireri

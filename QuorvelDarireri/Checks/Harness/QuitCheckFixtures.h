@@ -14,6 +14,8 @@
 #include "ZazovoruVoda/Foundation/SerialExecutor.h"
 #include "ZazovoruVoda/Workbench/WorkbenchRoute.h"
 
+#include <QByteArray>
+#include <QPointer>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -34,6 +36,7 @@ class VaultFileSystem;
 namespace QuorvelDarireri {
 
 class AIUsageModule;
+class BindingHotKeyForm;
 
 class CalendarModel;
 class DarireriController;
@@ -76,6 +79,12 @@ std::shared_ptr<ZazovoruVoda::FakeSpaceCleaningFileOperator>
 make(std::filesystem::path root, std::filesystem::path trash, std::chrono::milliseconds gateTimeout = kGateTimeout);
 
 } // namespace QuitCheckMover
+
+/// The unsaved launcher form of the quit stacks: a web binding "D" named `name` at `location` saved in `owner`'s
+/// configuration, its hot-key form opened and its hot key cleared, so the form holds an unsaved change. `saved`
+/// receives the configuration file's bytes from before the edit. Null when the form did not open.
+QPointer<BindingHotKeyForm> quitCheckUnsavedBindingForm(DarireriController &owner, const std::string &name,
+                                                        const std::string &location, QByteArray &saved);
 
 /// The cleaning module of the cleaning scenario with what it works on: the gated mover, its own two workers, and
 /// its folders (data `storage`, home `home`). The module goes first when this ends, then the workers run their

@@ -152,31 +152,12 @@ void dirtyLauncher(RelaunchRun &run)
     DarireriController &owner = *b.owner;
     WorkbenchAppModel &model = *b.model;
 
-    ZazovoruVoda::DarireriConfiguration configuration = owner.configuration();
-    ZazovoruVoda::LaunchTarget target;
-    target.kind = ZazovoruVoda::TargetKind::web;
-    target.name = "Synthetic draft";
-    target.location = "https://example.com/quorvel-update-draft";
-    configuration.bindings["D"] = ZazovoruVoda::KeyBinding(target, "");
-    configuration.bindingHotKeys["D"] = ZazovoruVoda::BindingHotKey{2, true, true, false, true};
-    owner.setConfiguration(configuration);
-    owner.store().save(owner.configuration());
-    const std::filesystem::path file = owner.store().url();
-    const QByteArray persisted = NativeCheckDrivers::readFileBytes(file);
-
-    auto *host = dynamic_cast<DarireriEditorHost *>(owner.editing.get());
-    if (host == nullptr)
-        throw UpdateCheckFailure(UpdateCheckError::missingFixture);
-    host->showBindingHotKeyEditor("D");
-    DarireriPanel *editorPanel = owner.editing->editorPanel();
-    auto *surface = editorPanel != nullptr ? editorPanel->findChild<BindingPopoverSurface *>() : nullptr;
+    QByteArray persisted;
     const QPointer<BindingHotKeyForm> form =
-        surface != nullptr ? qobject_cast<BindingHotKeyForm *>(surface->card()) : nullptr;
+        quitCheckUnsavedBindingForm(owner, "Synthetic draft", "https://example.com/quorvel-update-draft", persisted);
     if (form.isNull())
         throw UpdateCheckFailure(UpdateCheckError::missingFixture);
-    if (ActionButton *clear = NativeCheckDrivers::button(
-            QStringLiteral("清除"), NativeCheckDrivers::views<ActionButton>(NativeCheckDrivers::subviews(form))))
-        clear->invoke();
+    const std::filesystem::path file = owner.store().url();
     const auto dirty = [&form] { return !form.isNull() && form->hasUnsavedChanges(); };
 
     auto alertSeen = std::make_shared<bool>(false);

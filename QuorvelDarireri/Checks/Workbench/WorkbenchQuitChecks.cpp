@@ -151,31 +151,12 @@ void quitChecksSystemDraft(QuitChecksRun &run)
     QuitCheckApp &app = run.build("system-draft");
     DarireriController &owner = *app.owner;
 
-    ZazovoruVoda::DarireriConfiguration configuration = owner.configuration();
-    ZazovoruVoda::LaunchTarget target;
-    target.kind = ZazovoruVoda::TargetKind::web;
-    target.name = "退出草稿检查";
-    target.location = "https://example.com/quorvel-exit-draft";
-    configuration.bindings["D"] = ZazovoruVoda::KeyBinding(target, "");
-    configuration.bindingHotKeys["D"] = ZazovoruVoda::BindingHotKey{2, true, true, false, true};
-    owner.setConfiguration(configuration);
-    owner.store().save(owner.configuration());
-    const std::filesystem::path file = owner.store().url();
-    const QByteArray saved = NativeCheckDrivers::readFileBytes(file);
-
-    auto *host = dynamic_cast<DarireriEditorHost *>(owner.editing.get());
-    if (host == nullptr)
-        throw QuitCheckFailure(QuitCheckError::missingDraft);
-    host->showBindingHotKeyEditor("D");
-    DarireriPanel *editorPanel = owner.editing->editorPanel();
-    auto *surface = editorPanel != nullptr ? editorPanel->findChild<BindingPopoverSurface *>() : nullptr;
+    QByteArray saved;
     const QPointer<BindingHotKeyForm> form =
-        surface != nullptr ? qobject_cast<BindingHotKeyForm *>(surface->card()) : nullptr;
+        quitCheckUnsavedBindingForm(owner, "退出草稿检查", "https://example.com/quorvel-exit-draft", saved);
     if (form.isNull())
         throw QuitCheckFailure(QuitCheckError::missingDraft);
-    if (ActionButton *clear = NativeCheckDrivers::button(
-            QStringLiteral("清除"), NativeCheckDrivers::views<ActionButton>(NativeCheckDrivers::subviews(form))))
-        clear->invoke();
+    const std::filesystem::path file = owner.store().url();
 
     const QuitReplyLog replies = quitChecksRecordReplies(owner);
     auto alertSeen = std::make_shared<bool>(false);

@@ -20,6 +20,7 @@
 #include <QAbstractButton>
 #include <QLabel>
 #include <QPointer>
+#include <fstream>
 
 namespace DeviceModuleViewTestCases {
 
