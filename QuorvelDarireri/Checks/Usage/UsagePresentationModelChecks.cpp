@@ -2,6 +2,7 @@
 
 #include "QuorvelDarireri/Checks/Harness/CheckRecorder.h"
 #include "QuorvelDarireri/Checks/Harness/CheckTemporaryFolder.h"
+#include "QuorvelDarireri/UsageSources/UsageCategoryEditor.h"
 #include "QuorvelDarireri/UsageSources/UsagePresentationModel.h"
 
 #include "ZazovoruVoda/ServiceUsage/UsagePresentationError.h"
@@ -275,8 +276,7 @@ private:
                    implicit.appearance(m_service).categoryID == kUncategorized,
                "deleting a default category cannot let implicit cards return through an old service default");
 
-        // The category editor belongs to the connection views; its row waits for them.
-        printCheckLine("SKIP usage category editor not in this build");
+        categoryEditor();
 
         const ZazovoruVoda::UsagePresentationPreferences before = m_catalog->preferences();
         const std::string bytesBefore = readBytes(m_catalogFolder / kDocument);
@@ -291,6 +291,34 @@ private:
         record(!duplicateSaved && !missingFilter && !missingCategory && m_catalog->preferences() == before &&
                    bytesAfter == bytesBefore,
                "invalid categories and references leave both active presentation and saved bytes unchanged");
+    }
+
+    // Scenario 14: the editor over the default catalogue, bound to no model: a new category goes before
+    // "uncategorized" and can move up, while "uncategorized" stays last and cannot.
+    void categoryEditor()
+    {
+        UsageCategoryEditor editor(UsageCardCategory::defaults());
+        editor.setNewCategoryName("Work");
+        editor.addCategory();
+        const auto titled = [&editor](const std::string &title) -> std::optional<std::string> {
+            for (const UsageCardCategory &category : editor.categories())
+                if (category.title == title)
+                    return category.id;
+            return std::nullopt;
+        };
+        const std::optional<std::string> work = titled("Work");
+        bool kept = false;
+        if (work) {
+            editor.move(*work, -1);
+            if (m_options.afterCategoryMove)
+                m_options.afterCategoryMove(editor);
+            const std::vector<UsageCardCategory> &moved = editor.categories();
+            const auto at = std::find_if(moved.begin(), moved.end(),
+                                         [&](const UsageCardCategory &category) { return category.id == *work; });
+            kept = editor.hasChanges() && !moved.empty() && moved.back().id == kUncategorized && at != moved.end() &&
+                   at - moved.begin() == 2 && !editor.canMove(kUncategorized, -1);
+        }
+        record(kept, "category editing keeps uncategorized fixed while new categories can move");
     }
 
     // Scenarios 16 to 23: a managed icon from a picked picture, refused inputs and the damaged document.

@@ -1,5 +1,7 @@
 #include "QuorvelDarireri/Checks/Usage/UsagePresentationModelChecks.h"
 
+#include "QuorvelDarireri/UsageSources/UsageCategoryEditor.h"
+
 #include "tests/QuorvelDarireri/Support/CheckRunOutput.h"
 
 #include <gtest/gtest.h>
@@ -60,8 +62,7 @@ TEST(UsagePresentationModelChecksTest, ACleanRunPassesEveryCheckAndRemovesItsRoo
     options.temporaryFolder = temporary.path().toStdString();
     const PresentationRun run = runPresentation(options);
 
-    // 32 checks less the category editor's row, which waits for the connection views.
-    EXPECT_EQ(run.counts, (CheckCounts{31, 0})) << run.output;
+    EXPECT_EQ(run.counts, (CheckCounts{32, 0})) << run.output;
     const auto verdicts = QuorvelDarireriTests::checkVerdicts(run.output);
     EXPECT_EQ(QuorvelDarireriTests::countLinesStartingWith(
                   run.output, "PASS a source category assignment saves without replacing its creation date"),
@@ -70,9 +71,9 @@ TEST(UsagePresentationModelChecksTest, ACleanRunPassesEveryCheckAndRemovesItsRoo
     EXPECT_EQ(verdicts.at("normalized icon does not retain original image metadata"), "PASS");
     EXPECT_EQ(verdicts.at("damaged presentation protection also blocks category, filter, sort and registration writes"),
               "PASS");
-    EXPECT_NE(run.output.find("Usage presentation checks: 31 checks, 0 failures\n"), std::string::npos);
-    EXPECT_EQ(QuorvelDarireriTests::countLinesStartingWith(run.output, "SKIP usage category editor not in this build"),
-              1);
+    EXPECT_EQ(verdicts.at("category editing keeps uncategorized fixed while new categories can move"), "PASS");
+    EXPECT_NE(run.output.find("Usage presentation checks: 32 checks, 0 failures\n"), std::string::npos);
+    EXPECT_EQ(run.output.find("SKIP "), std::string::npos) << run.output;
     EXPECT_TRUE(QDir(temporary.path()).isEmpty()) << "the fixture root outlived its run";
 }
 
@@ -88,6 +89,11 @@ TEST(UsagePresentationModelChecksTest, APlantedFaultFailsTheNamedCheck)
         {"an icon keeping the picked picture's metadata",
          [](UsagePresentationModelChecks::Options &options) { options.afterIconImport = writeIconKeepingMetadata; },
          "normalized icon does not retain original image metadata"},
+        {"an editor that lost uncategorized",
+         [](UsagePresentationModelChecks::Options &options) {
+             options.afterCategoryMove = [](UsageCategoryEditor &editor) { editor.remove("uncategorized"); };
+         },
+         "category editing keeps uncategorized fixed while new categories can move"},
         {"a damaged document rewritten",
          [](UsagePresentationModelChecks::Options &options) { options.afterDamagedWrite = rewriteDocument; },
          "damaged presentation original blocks writes and stays intact"},
