@@ -5,6 +5,7 @@
 #include "QuorvelDarireri/DesignKit/WBText.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchMaterialSurface.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchPageBackground.h"
 #include "QuorvelDarireri/Platform/QtNetworkWeatherTransport.h"
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchContextModel.h"
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchWeatherDialog.h"
@@ -74,41 +75,23 @@ void weatherRenderWrite(const std::optional<QByteArray> &png, const QString &nam
         file.write(*png);
 }
 
-/// The common look of the fixtures: the qingbiMist theme, glass 0.7, no background motion, dark.
-void weatherRenderLook(QWidget *root)
+/// The common look of the fixtures: the qingbiMist theme, glass 0.7, no background motion, dark unless `light`.
+void weatherRenderLook(QWidget *root, bool light = false)
 {
     WorkbenchEnvironmentValues look;
     look.theme = ZazovoruVoda::DarireriTheme::qingbiMist;
     look.opacity = 0.7;
     look.backgroundMotion = false;
-    look.appearance = ZazovoruVoda::DarireriAppearance::dark;
-    look.systemLight = false;
+    look.appearance = light ? ZazovoruVoda::DarireriAppearance::light : ZazovoruVoda::DarireriAppearance::dark;
+    look.systemLight = light;
     WorkbenchEnvironment::apply(root, look);
 }
 
-/// The daily chart fixture at `width` x 520: a title, a line of explanation and the chart on a card, 24 from the
-/// edges, in the common look.
 std::optional<QByteArray> renderDailyChart(const AIDailyQuotaChart::Inputs &inputs, int width)
 {
-    QWidget host;
-    host.resize(width, 520);
-    weatherRenderLook(&host);
-    auto *outer = new QVBoxLayout(&host);
-    outer->setContentsMargins(24, 24, 24, 24);
-    auto *card = new WorkbenchMaterialSurfaceWidget(WorkbenchMaterialSurface(), &host);
-    outer->addWidget(card);
-    auto *stack = new QVBoxLayout(card);
-    stack->setContentsMargins(14, 14, 14, 14);
-    stack->setSpacing(22);
-    auto *title = new WBText(QStringLiteral("每日额度与 Token"), 13, WBText::Role::ink, false);
-    title->setMedium(true);
-    stack->addWidget(title);
-    stack->addWidget(new WBText(QStringLiteral("额度是当天最后观测的窗口已用比例；Token 是本机当天记录的消耗。"), 11,
-                                WBText::Role::text));
-    stack->addWidget(new AIDailyQuotaChart(inputs));
-    stack->addStretch(1);
-    std::optional<QByteArray> png = WorkbenchAppearanceChecks::renderPNG(&host);
-    host.close();
+    const std::unique_ptr<QWidget> host = WorkbenchWeatherRenderChecks::dailyChartHost(inputs, width, false);
+    std::optional<QByteArray> png = WorkbenchAppearanceChecks::renderPNG(host.get());
+    host->close();
     return png;
 }
 
@@ -152,6 +135,33 @@ AIDailyQuotaChart::Inputs WorkbenchWeatherRenderChecks::dailyChartFixture(Zazovo
     inputs.timeZone = calendar.timeZoneIdentifier();
     inputs.identifier = "fixture";
     return inputs;
+}
+
+std::unique_ptr<QWidget> WorkbenchWeatherRenderChecks::dailyChartHost(const AIDailyQuotaChart::Inputs &inputs,
+                                                                      int width, bool light)
+{
+    auto host = std::make_unique<QWidget>();
+    host->resize(width, 520);
+    weatherRenderLook(host.get(), light);
+    // The card stands on the look's own page background, as the chart does on the AI page: a card's glass over a
+    // bare, transparent host shows neither its tint nor its contrast as anyone would see them.
+    auto *scene = new WorkbenchSceneBackground(ZazovoruVoda::DarireriTheme::qingbiMist, false, false, host.get());
+    scene->setGeometry(host->rect());
+    auto *outer = new QVBoxLayout(host.get());
+    outer->setContentsMargins(24, 24, 24, 24);
+    auto *card = new WorkbenchMaterialSurfaceWidget(WorkbenchMaterialSurface(), host.get());
+    outer->addWidget(card);
+    auto *stack = new QVBoxLayout(card);
+    stack->setContentsMargins(14, 14, 14, 14);
+    stack->setSpacing(22);
+    auto *title = new WBText(QStringLiteral("每日额度与 Token"), 13, WBText::Role::ink, false);
+    title->setMedium(true);
+    stack->addWidget(title);
+    stack->addWidget(new WBText(QStringLiteral("额度是当天最后观测的窗口已用比例；Token 是本机当天记录的消耗。"), 11,
+                                WBText::Role::text));
+    stack->addWidget(new AIDailyQuotaChart(inputs));
+    stack->addStretch(1);
+    return host;
 }
 
 void WorkbenchWeatherRenderChecks::run(CheckCounts &counts, const QStringList &)

@@ -6,6 +6,7 @@
 #include "ZazovoruVoda/Foundation/Date.h"
 
 #include <QStringList>
+#include <memory>
 
 namespace QuorvelDarireri {
 
@@ -23,6 +24,9 @@ public:
     /// observed d days before `now`, and a token record of 127 p input and 31 p output tokens at it, p its place
     /// among the readings, newest first; the chart's identifier is "fixture".
     static AIDailyQuotaChart::Inputs dailyChartFixture(ZazovoruVoda::Date now);
+    /// The daily chart fixture view at `width` x 520, never shown: a title, a line of explanation and the chart on
+    /// a card, 24 from the edges, over the scene background of the common look (dark, or light with `light`).
+    static std::unique_ptr<QWidget> dailyChartHost(const AIDailyQuotaChart::Inputs &inputs, int width, bool light);
 };
 
 } // namespace QuorvelDarireri

@@ -1,5 +1,9 @@
 #include "QuorvelDarireri/Checks/Context/WorkbenchWeatherRenderChecks.h"
 
+#include "QuorvelDarireri/Checks/Workbench/WorkbenchAppearanceChecks.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchPageBackground.h"
+
 #include "ZazovoruVoda/Calendar/Calendar.h"
 
 #include "tests/QuorvelDarireri/Support/CheckRunOutput.h"
@@ -10,6 +14,7 @@
 #include <QDir>
 #include <QImage>
 #include <algorithm>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -43,6 +48,23 @@ std::optional<std::int64_t> inputTokens(const AIDailyQuotaChart::Inputs &inputs,
     if (found == inputs.tokens.end())
         return std::nullopt;
     return found->second.input;
+}
+
+/// The page background alone in the fixtures' look, at `size`, as the render helper draws it.
+QImage sceneBackground(const QSize &size, bool light)
+{
+    QWidget host;
+    host.resize(size);
+    WorkbenchEnvironmentValues look;
+    look.theme = ZazovoruVoda::DarireriTheme::qingbiMist;
+    look.opacity = 0.7;
+    look.backgroundMotion = false;
+    look.appearance = light ? ZazovoruVoda::DarireriAppearance::light : ZazovoruVoda::DarireriAppearance::dark;
+    look.systemLight = light;
+    WorkbenchEnvironment::apply(&host, look);
+    auto *scene = new WorkbenchSceneBackground(ZazovoruVoda::DarireriTheme::qingbiMist, false, false, &host);
+    scene->setGeometry(host.rect());
+    return WorkbenchAppearanceChecks::renderImage(&host);
 }
 
 } // namespace
@@ -98,6 +120,40 @@ TEST(WorkbenchWeatherRenderChecksTest, TheDailyChartRendersAtThreeWidthsIntoPNGs
         ASSERT_FALSE(render.isNull()) << width;
         EXPECT_EQ(render.height() * width, render.width() * 520) << "a " << width << " x 520 render";
     }
+}
+
+TEST(WorkbenchWeatherRenderChecksTest, TheDailyChartCardStandsOnTheLooksOwnPageBackground)
+{
+    const QString output =
+        QString::fromStdString(ZazovoruVodaTests::TestPaths::renderDirectory() + "/daily-chart-looks");
+    QDir(output).removeRecursively();
+    ASSERT_TRUE(QDir().mkpath(output));
+    const AIDailyQuotaChart::Inputs inputs = WorkbenchWeatherRenderChecks::dailyChartFixture(Date::now());
+    std::optional<QRgb> corners[2];
+    for (const bool light : {false, true}) {
+        SCOPED_TRACE(light ? "light" : "dark");
+        const std::unique_ptr<QWidget> host = WorkbenchWeatherRenderChecks::dailyChartHost(inputs, 736, light);
+        const QImage render = WorkbenchAppearanceChecks::renderImage(host.get());
+        ASSERT_FALSE(render.isNull());
+        render.save(output +
+                    (light ? QStringLiteral("/daily-bars-736-light.png") : QStringLiteral("/daily-bars-736-dark.png")));
+        const QImage scene = sceneBackground(host->size(), light);
+        ASSERT_EQ(render.size(), scene.size());
+        // The margin around the card, in each corner and at the middle of the top edge: the look's page
+        // background, opaque, never the transparent host.
+        const int edge = 8;
+        for (const QPoint at :
+             {QPoint(edge, edge), QPoint(render.width() - edge, edge), QPoint(edge, render.height() - edge),
+              QPoint(render.width() - edge, render.height() - edge), QPoint(render.width() / 2, edge)}) {
+            EXPECT_EQ(qAlpha(render.pixel(at)), 255) << at.x() << "," << at.y();
+            EXPECT_EQ(render.pixel(at), scene.pixel(at)) << at.x() << "," << at.y();
+        }
+        corners[light ? 1 : 0] = render.pixel(edge, edge);
+        // The card's own glass lies over it, not the same colour as the ground beside it.
+        const QPoint card(render.width() / 2, 40 * 2);
+        EXPECT_NE(render.pixel(card), scene.pixel(card));
+    }
+    EXPECT_NE(corners[0], corners[1]) << "light and dark stand on the same ground";
 }
 
 } // namespace WorkbenchWeatherRenderChecksTestCases
