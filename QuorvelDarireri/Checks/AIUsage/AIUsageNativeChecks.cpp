@@ -47,12 +47,8 @@ using ZazovoruVoda::AIUsageDialog;
 using ZazovoruVoda::AIUsagePeriod;
 using ZazovoruVoda::Date;
 
-struct Size
-{
-    int width;
-    int height;
-};
-constexpr Size kSizes[] = {{864, 660}, {736, 620}, {1360, 880}};
+using Size = AIUsageNativeFixture::WindowSize;
+constexpr const auto &kSizes = AIUsageNativeFixture::kWindowSizes;
 
 struct Route
 {
@@ -69,7 +65,6 @@ const Route kRoutes[] = {
 };
 
 constexpr std::chrono::milliseconds kAISettlePass = 30ms;
-constexpr std::chrono::milliseconds kAIRefreshBound = 3000ms;
 
 QString rectText(const QRect &rect)
 {
@@ -84,11 +79,6 @@ void settle(QWidget &window)
             layout->activate();
         CheckWait::settle(CheckWait::scaled(kAISettlePass));
     }
-}
-
-void waitForRefresh(AIUsageModel &model)
-{
-    CheckWait::until([&model] { return !model.isRefreshing(); }, CheckWait::scaled(kAIRefreshBound));
 }
 
 /// A widget of the page by its identifier (object name or accessible name), visible and with an area.
@@ -225,7 +215,7 @@ public:
                                                      m_fixture.resetTime(), std::string(), true);
         record(saved, QStringLiteral("AI native fixture can replace its isolated weekly-only source with two actual "
                                      "periods"));
-        waitForRefresh(m_model);
+        m_fixture.waitForRefresh();
         resize(kSizes[0]);
         m_model.resetNavigation();
         settle(m_fixture.window());
@@ -316,8 +306,7 @@ private:
     void resize(const Size &size)
     {
         m_width = size.width;
-        m_fixture.window().resize(size.width, size.height);
-        m_fixture.placeChildren();
+        m_fixture.resizeWindow(size);
     }
 
     void routeChecks(const Route &route)
@@ -416,28 +405,14 @@ std::vector<AIQuotaSnapshot> AIUsageNativeChecks::syntheticQuotaHistory(Date now
             AIQuotaWindow::make(shortPercent, AIQuotaWindow::kFiveHourDurationMinutes, noon->addingSeconds(18'000));
         const AIQuotaWindow weeklyWindow =
             AIQuotaWindow::make(weeklyPercent, AIQuotaWindow::kWeeklyDurationMinutes, noon->addingSeconds(604'800));
-        AIQuotaSnapshot codex;
-        codex.provider = AIProvider::codex;
-        codex.observedAt = *noon;
-        codex.source = AIQuotaSource::manual;
-        codex.weeklyWindow = weeklyWindow;
-        codex.accountPlan = AIAccountPlan::pro;
-        history.push_back(codex);
-        AIQuotaSnapshot claude;
-        claude.provider = AIProvider::claude;
-        claude.observedAt = *noon;
-        claude.source = AIQuotaSource::imported;
-        claude.shortWindow = shortWindow;
-        claude.weeklyWindow = weeklyWindow;
-        history.push_back(claude);
-        if (days == 2) {
-            AIQuotaSnapshot earlier;
-            earlier.provider = AIProvider::claude;
-            earlier.observedAt = noon->addingSeconds(-3600);
-            earlier.source = AIQuotaSource::manual;
-            earlier.shortWindow = AIQuotaWindow::make(90, AIQuotaWindow::kFiveHourDurationMinutes, *noon);
-            history.push_back(earlier);
-        }
+        history.push_back(
+            AIUsageNativeFixture::reading(AIProvider::codex, *noon, AIQuotaSource::manual, std::nullopt, weeklyWindow));
+        history.push_back(AIUsageNativeFixture::reading(AIProvider::claude, *noon, AIQuotaSource::imported, shortWindow,
+                                                        weeklyWindow));
+        if (days == 2)
+            history.push_back(AIUsageNativeFixture::reading(
+                AIProvider::claude, noon->addingSeconds(-3600), AIQuotaSource::manual,
+                AIQuotaWindow::make(90, AIQuotaWindow::kFiveHourDurationMinutes, *noon), std::nullopt));
     }
     return history;
 }

@@ -23,13 +23,6 @@ using namespace std::chrono_literals;
 using ZazovoruVoda::AIProvider;
 using ZazovoruVoda::AIUsageDialog;
 
-struct DialogSize
-{
-    int width;
-    int height;
-};
-constexpr DialogSize kDialogSizes[] = {{864, 660}, {736, 620}, {1360, 880}};
-
 constexpr std::chrono::milliseconds kClosedBound = 2000ms;
 
 bool finite(const QRectF &frame)
@@ -67,9 +60,8 @@ public:
                             QStringLiteral("AI dialog geometry fixture creates its isolated empty preview directory"));
             return m_counts;
         }
-        for (const DialogSize &size : kDialogSizes) {
-            m_window.resize(size.width, size.height);
-            m_fixture.placeChildren();
+        for (const AIUsageNativeFixture::WindowSize &size : AIUsageNativeFixture::kWindowSizes) {
+            m_fixture.resizeWindow(size);
             const QString label = QStringLiteral("%1×%2").arg(size.width).arg(size.height);
             manual(label);
             for (const NamedDialog &named : {NamedDialog{AIUsageDialog::alert(), "alert"},

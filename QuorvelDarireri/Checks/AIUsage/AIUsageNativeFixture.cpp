@@ -28,7 +28,6 @@ namespace QuorvelDarireri {
 namespace {
 
 using namespace std::chrono_literals;
-using ZazovoruVoda::AIAccountPlan;
 using ZazovoruVoda::AIProvider;
 using ZazovoruVoda::AIQuotaSnapshot;
 using ZazovoruVoda::AIQuotaSource;
@@ -37,6 +36,21 @@ using ZazovoruVoda::AIQuotaWindow;
 constexpr std::chrono::milliseconds kFixtureRefreshBound = 3000ms;
 
 } // namespace
+
+AIQuotaSnapshot AIUsageNativeFixture::reading(AIProvider provider, ZazovoruVoda::Date observedAt, AIQuotaSource source,
+                                              std::optional<AIQuotaWindow> shortWindow,
+                                              std::optional<AIQuotaWindow> weeklyWindow)
+{
+    AIQuotaSnapshot snapshot;
+    snapshot.provider = provider;
+    snapshot.observedAt = observedAt;
+    snapshot.source = source;
+    snapshot.shortWindow = std::move(shortWindow);
+    snapshot.weeklyWindow = std::move(weeklyWindow);
+    if (provider == AIProvider::codex)
+        snapshot.accountPlan = ZazovoruVoda::AIAccountPlan::pro;
+    return snapshot;
+}
 
 AIUsageNativeFixture::AIUsageNativeFixture(std::filesystem::path root) : m_root(std::move(root)) {}
 
@@ -66,21 +80,12 @@ void AIUsageNativeFixture::writeDocuments()
     std::filesystem::create_directories(usage);
     m_now = ZazovoruVoda::Date::now();
     m_resetTime = m_now.addingSeconds(86'400);
-    const AIQuotaWindow weeklyOnly = AIQuotaWindow::make(35, AIQuotaWindow::kWeeklyDurationMinutes, m_resetTime);
-    const AIQuotaWindow claudeShort = AIQuotaWindow::make(99.5, AIQuotaWindow::kFiveHourDurationMinutes, m_resetTime);
-    const AIQuotaWindow claudeWeekly = AIQuotaWindow::make(6, AIQuotaWindow::kWeeklyDurationMinutes, m_resetTime);
-    AIQuotaSnapshot codex;
-    codex.provider = AIProvider::codex;
-    codex.observedAt = m_now;
-    codex.source = AIQuotaSource::manual;
-    codex.weeklyWindow = weeklyOnly;
-    codex.accountPlan = AIAccountPlan::pro;
-    AIQuotaSnapshot claude;
-    claude.provider = AIProvider::claude;
-    claude.observedAt = m_now;
-    claude.source = AIQuotaSource::manual;
-    claude.shortWindow = claudeShort;
-    claude.weeklyWindow = claudeWeekly;
+    const AIQuotaSnapshot codex = reading(AIProvider::codex, m_now, AIQuotaSource::manual, std::nullopt,
+                                          AIQuotaWindow::make(35, AIQuotaWindow::kWeeklyDurationMinutes, m_resetTime));
+    const AIQuotaSnapshot claude =
+        reading(AIProvider::claude, m_now, AIQuotaSource::manual,
+                AIQuotaWindow::make(99.5, AIQuotaWindow::kFiveHourDurationMinutes, m_resetTime),
+                AIQuotaWindow::make(6, AIQuotaWindow::kWeeklyDurationMinutes, m_resetTime));
 
     std::vector<ZazovoruVoda::AIUsageSourceConfiguration> sources;
     for (const AIProvider provider : ZazovoruVoda::allCases<AIProvider>()) {
@@ -113,6 +118,11 @@ void AIUsageNativeFixture::startModel()
     environment.claudeConfigVariable = std::string();
     m_model = std::make_unique<AIUsageModel>(m_root, std::move(environment));
     m_model->refresh();
+    waitForRefresh();
+}
+
+void AIUsageNativeFixture::waitForRefresh()
+{
     CheckWait::until([this] { return !m_model->isRefreshing(); }, CheckWait::scaled(kFixtureRefreshBound));
 }
 
@@ -120,7 +130,7 @@ void AIUsageNativeFixture::mount()
 {
     m_coordinator = std::make_unique<WorkbenchModalCoordinator>();
     m_window = std::make_unique<NativeUIFixtureWindow>(nullptr, Qt::Window | Qt::FramelessWindowHint);
-    m_window->resize(864, 660);
+    m_window->resize(kWindowSizes[0].width, kWindowSizes[0].height);
     m_inspection = std::make_unique<AIQuotaLayoutInspection>();
     AIQuotaLayoutInspection::install(m_window.get(), m_inspection.get());
     WorkbenchModalEnvironment::setCoordinator(m_window.get(), m_coordinator.get());
@@ -132,6 +142,12 @@ void AIUsageNativeFixture::mount()
     m_scroll = new WorkbenchScrollView(m_page, Qt::Vertical, true, m_window.get());
     m_host = new WorkbenchModalHost(*m_coordinator, m_window.get());
     m_coordinator->setHostWindow(m_window.get());
+    placeChildren();
+}
+
+void AIUsageNativeFixture::resizeWindow(WindowSize size)
+{
+    m_window->resize(size.width, size.height);
     placeChildren();
 }
 

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QWidget;
@@ -28,6 +29,20 @@ class WorkbenchScrollView;
 class AIUsageNativeFixture
 {
 public:
+    struct WindowSize
+    {
+        int width;
+        int height;
+    };
+    /// The window sizes the routes and the dialogs are laid out at, in this order.
+    static constexpr WindowSize kWindowSizes[] = {{864, 660}, {736, 620}, {1360, 880}};
+
+    /// A reading as the fixture's documents hold them: a Codex reading is on the Pro plan, a Claude one has none.
+    static ZazovoruVoda::AIQuotaSnapshot reading(ZazovoruVoda::AIProvider provider, ZazovoruVoda::Date observedAt,
+                                                 ZazovoruVoda::AIQuotaSource source,
+                                                 std::optional<ZazovoruVoda::AIQuotaWindow> shortWindow,
+                                                 std::optional<ZazovoruVoda::AIQuotaWindow> weeklyWindow);
+
     /// `root` is made with its parents.
     explicit AIUsageNativeFixture(std::filesystem::path root);
     ~AIUsageNativeFixture();
@@ -41,10 +56,12 @@ public:
     /// The model over the root with a notification service that never grants or delivers and a home folder inside
     /// the root; one refresh, waited for.
     void startModel();
+    /// Waits, at most 3 s (scaled), until the model has no refresh running.
+    void waitForRefresh();
     /// The page in the window, both laid out over the window's whole area; the window is not shown.
     void mount();
-    /// The page's scroll view and the modal host over the window's current size.
-    void placeChildren();
+    /// The window at `size`, with the page's scroll view and the modal host laid over all of it.
+    void resizeWindow(WindowSize size);
 
     const std::filesystem::path &root() const { return m_root; }
     ZazovoruVoda::Date now() const { return m_now; }
@@ -57,6 +74,8 @@ public:
     const AIQuotaLayoutInspection &inspection() const { return *m_inspection; }
 
 private:
+    void placeChildren();
+
     std::filesystem::path m_root;
     ZazovoruVoda::Date m_now;
     ZazovoruVoda::Date m_resetTime;
