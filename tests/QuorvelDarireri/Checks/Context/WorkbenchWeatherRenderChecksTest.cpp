@@ -1,7 +1,6 @@
 #include "QuorvelDarireri/Checks/Context/WorkbenchWeatherRenderChecks.h"
 
 #include "QuorvelDarireri/Checks/Workbench/WorkbenchAppearanceChecks.h"
-#include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchPageBackground.h"
 
 #include "ZazovoruVoda/Calendar/Calendar.h"
@@ -48,23 +47,6 @@ std::optional<std::int64_t> inputTokens(const AIDailyQuotaChart::Inputs &inputs,
     if (found == inputs.tokens.end())
         return std::nullopt;
     return found->second.input;
-}
-
-/// The page background alone in the fixtures' look, at `size`, as the render helper draws it.
-QImage sceneBackground(const QSize &size, bool light)
-{
-    QWidget host;
-    host.resize(size);
-    WorkbenchEnvironmentValues look;
-    look.theme = ZazovoruVoda::DarireriTheme::qingbiMist;
-    look.opacity = 0.7;
-    look.backgroundMotion = false;
-    look.appearance = light ? ZazovoruVoda::DarireriAppearance::light : ZazovoruVoda::DarireriAppearance::dark;
-    look.systemLight = light;
-    WorkbenchEnvironment::apply(&host, look);
-    auto *scene = new WorkbenchSceneBackground(ZazovoruVoda::DarireriTheme::qingbiMist, false, false, &host);
-    scene->setGeometry(host.rect());
-    return WorkbenchAppearanceChecks::renderImage(&host);
 }
 
 } // namespace
@@ -137,7 +119,11 @@ TEST(WorkbenchWeatherRenderChecksTest, TheDailyChartCardStandsOnTheLooksOwnPageB
         ASSERT_FALSE(render.isNull());
         render.save(output +
                     (light ? QStringLiteral("/daily-bars-736-light.png") : QStringLiteral("/daily-bars-736-dark.png")));
-        const QImage scene = sceneBackground(host->size(), light);
+        // The scene background drawn alone, beneath the same host and so in the same look.
+        auto *background = host->findChild<WorkbenchSceneBackground *>();
+        ASSERT_NE(background, nullptr);
+        ASSERT_EQ(background->geometry(), host->rect());
+        const QImage scene = WorkbenchAppearanceChecks::renderImage(background);
         ASSERT_EQ(render.size(), scene.size());
         // The margin around the card, in each corner and at the middle of the top edge: the look's page
         // background, opaque, never the transparent host.
