@@ -449,6 +449,7 @@ int run(int argc, char **argv, CheckSuiteProviding &checks)
     if (QtTranslations::install(application, QLocale::system(), QLibraryInfo::path(QLibraryInfo::TranslationsPath),
                                 &translationProblem) == nullptr)
         std::fprintf(stderr, "%s\n", translationProblem.toUtf8().constData());
+    QtTranslations::applyDisplayLocale();
     const QStringList qArguments = toQStringList(arguments);
     const BundleInfo bundle = BundleInfo::forExecutable(executablePath(arguments));
 

@@ -1,5 +1,9 @@
 #include "QuorvelDarireri/Startup/QtTranslations.h"
 
+#include "QuorvelDarireri/SystemServices/ApplicationNames.h"
+
+#include <unicode/locid.h>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QTranslator>
@@ -39,6 +43,12 @@ QTranslator *install(QCoreApplication &application, const QLocale &system, const
         return nullptr;
     }
     return translator;
+}
+
+void applyDisplayLocale()
+{
+    UErrorCode status = U_ZERO_ERROR;
+    icu::Locale::setDefault(icu::Locale(std::string(ApplicationNames::interfaceLocale).c_str()), status);
 }
 
 } // namespace QuorvelDarireri::QtTranslations

@@ -21,4 +21,8 @@ QTranslator *install(QCoreApplication &application, const QLocale &system = QLoc
                      const QString &folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath),
                      QString *problem = nullptr);
 
+/// Makes the interface's Simplified Chinese ICU's default locale, which every date and number written without a
+/// locale of its own follows: an English session still reads "15:05", never "3:05 PM", beside Chinese text.
+void applyDisplayLocale();
+
 } // namespace QuorvelDarireri::QtTranslations

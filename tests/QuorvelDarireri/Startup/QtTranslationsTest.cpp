@@ -2,9 +2,12 @@
 // Qt's translations: the locale chosen from the system's, the catalogue's fallback, and a folder without catalogues.
 #include "QuorvelDarireri/Startup/QtTranslations.h"
 
+#include "ZazovoruVoda/ServiceUsage/UsageDatePresentation.h"
+
 #include "Support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
+#include <unicode/locid.h>
 
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -121,6 +124,22 @@ TEST(QtTranslationsTest, AFolderWithoutQtsCataloguesLeavesQtInEnglishAndSaysWhy)
     EXPECT_TRUE(problem.contains(QStringLiteral("qtbase_zh_CN.qm"))) << problem.toStdString();
     EXPECT_EQ(qtText("QFileDialog", "Save As"), QStringLiteral("Save As"));
     EXPECT_TRUE(QCoreApplication::instance()->findChildren<QTranslator *>().isEmpty());
+}
+
+TEST(QtTranslationsTest, DatesWithoutALocaleOfTheirOwnAreWrittenInChineseOnAnEnglishSession)
+{
+    const std::string saved = icu::Locale::getDefault().getName();
+    UErrorCode status = U_ZERO_ERROR;
+    icu::Locale::setDefault(icu::Locale("en_US"), status);
+    // 2026-03-01 15:05 UTC: an afternoon time, where English and Chinese patterns differ most.
+    const auto afternoon = ZazovoruVoda::Date::fromUnixSeconds(1772377500);
+    EXPECT_EQ(ZazovoruVoda::UsageDatePresentation::templateText(afternoon, "jm", "UTC"), "3:05\u202fPM");
+
+    QtTranslations::applyDisplayLocale();
+    EXPECT_EQ(ZazovoruVoda::UsageDatePresentation::templateText(afternoon, "jm", "UTC"), "15:05");
+    EXPECT_EQ(ZazovoruVoda::UsageDatePresentation::templateText(afternoon, "Md", "UTC"), "3/1");
+
+    icu::Locale::setDefault(icu::Locale(saved.c_str()), status);
 }
 
 } // namespace QtTranslationsTestCases
