@@ -6,6 +6,8 @@
 #include "QuorvelDarireri/Checks/Harness/CheckTemporaryFolder.h"
 #include "QuorvelDarireri/Checks/Usage/UsageStatisticsFixture.h"
 #include "QuorvelDarireri/Checks/Usage/UsageStatisticsScenarios.h"
+#include "QuorvelDarireri/UsageSources/UsagePresentationModel.h"
+#include "QuorvelDarireri/UsageSources/UsagePresentationModule.h"
 
 #include <QUuid>
 #include <exception>
@@ -51,8 +53,11 @@ CheckCounts UsageStatisticsChecks::runWith(const Options &options, const QString
         } else {
             counts.record(fixture.waitForAIReadings() && fixture.allSummariesHaveReadings(),
                           QStringLiteral("isolated AI readings load without scanning automatic sources"));
-            UsageStatisticsScenarios::Run run{fixture, counts, arguments, options.connector,
-                                              options.afterConnectorWrite};
+            const UsagePresentationModel &displays = fixture.modules().usageAppearance->model();
+            counts.record(!displays.storageError() && !displays.errorMessage(),
+                          QStringLiteral("usage card displays load from the isolated display document"));
+            UsageStatisticsScenarios::Run run{
+                fixture, counts, arguments, options.connector, options.afterConnectorWrite, options.afterDraftsParked};
             if (tokenHistory) {
                 UsageStatisticsScenarios::tokenHistory(run);
                 printCheckLine(CheckDispatch::summaryLine("Token history: ", counts));
@@ -69,6 +74,8 @@ CheckCounts UsageStatisticsChecks::runWith(const Options &options, const QString
             printCheckLine("SKIP usage category catalog editor not in this build");
             UsageStatisticsScenarios::balanceDetail(run);
             UsageStatisticsScenarios::serviceDetail(run);
+            UsageStatisticsScenarios::trafficEditor(run);
+            UsageStatisticsScenarios::bandwagonDetail(run);
             UsageStatisticsScenarios::browserConnector(run);
             UsageStatisticsScenarios::quitPreparation(run);
         }
