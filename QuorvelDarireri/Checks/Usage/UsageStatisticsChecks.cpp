@@ -54,8 +54,17 @@ CheckCounts UsageStatisticsChecks::runWith(const Options &options, const QString
             counts.record(fixture.waitForAIReadings() && fixture.allSummariesHaveReadings(),
                           QStringLiteral("isolated AI readings load without scanning automatic sources"));
             const UsagePresentationModel &displays = fixture.modules().usageAppearance->model();
-            counts.record(!displays.storageError() && !displays.errorMessage(),
-                          QStringLiteral("usage card displays load from the isolated display document"));
+            const bool displaysLoaded = !displays.storageError() && !displays.errorMessage();
+            counts.record(displaysLoaded, QStringLiteral("usage card displays load from the isolated display document"));
+            // Every later scenario hides, shows and renames cards; over a display document the page refuses to
+            // write, each would fail for this one reason.
+            if (!displaysLoaded) {
+                printCheckDetail(QStringLiteral("usage card displays: ") +
+                                 QString::fromStdString(displays.storageError().value_or(
+                                     displays.errorMessage().value_or(std::string()))));
+                printCheckLine(CheckDispatch::summaryLine("Usage UI checks: ", counts));
+                return counts;
+            }
             UsageStatisticsScenarios::Run run{
                 fixture, counts, arguments, options.connector, options.afterConnectorWrite, options.afterDraftsParked};
             if (tokenHistory) {
