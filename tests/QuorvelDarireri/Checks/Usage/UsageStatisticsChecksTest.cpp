@@ -223,7 +223,8 @@ TEST(UsageStatisticsChecksFaults, EachPlantedFaultFailsExactlyItsChecks)
              manager.setDraft(draft);
              if (shown)
                  manager.select(*shown);
-         }},
+         },
+         {QStringLiteral("--connections-only")}},
         {"a damaged display document",
          {},
          {"^usage card displays load from the isolated display document$"},
