@@ -55,7 +55,8 @@ CheckCounts UsageStatisticsChecks::runWith(const Options &options, const QString
                           QStringLiteral("isolated AI readings load without scanning automatic sources"));
             const UsagePresentationModel &displays = fixture.modules().usageAppearance->model();
             const bool displaysLoaded = !displays.storageError() && !displays.errorMessage();
-            counts.record(displaysLoaded, QStringLiteral("usage card displays load from the isolated display document"));
+            counts.record(displaysLoaded,
+                          QStringLiteral("usage card displays load from the isolated display document"));
             // Every later scenario hides, shows and renames cards; over a display document the page refuses to
             // write, each would fail for this one reason.
             if (!displaysLoaded) {
