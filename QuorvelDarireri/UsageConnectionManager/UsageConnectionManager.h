@@ -4,6 +4,7 @@
 #include "QuorvelDarireri/UsageSources/ProviderUsageModel.h"
 #include "QuorvelDarireri/UsageSources/ProviderUsagePresentation.h"
 
+#include "ZazovoruVoda/AIUsage/AISubscriptionConnectionResult.h"
 #include "ZazovoruVoda/AIUsage/ClaudeConnectionAction.h"
 #include "ZazovoruVoda/Foundation/AIProvider.h"
 #include "ZazovoruVoda/Foundation/Date.h"

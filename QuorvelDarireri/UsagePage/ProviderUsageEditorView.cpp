@@ -9,6 +9,7 @@
 #include "QuorvelDarireri/UsageSources/UsagePresentationModel.h"
 
 #include "ZazovoruVoda/Foundation/Error.h"
+#include "ZazovoruVoda/ServiceUsage/ProviderUsageExternalLinks.h"
 #include "ZazovoruVoda/ServiceUsage/UsagePresentationSourceID.h"
 
 #include <QFormLayout>
@@ -26,11 +27,50 @@ WBTextField *field(const QString &identifier, const QString &text, QWidget *pare
     return made;
 }
 
+/// Where a 搬瓦工 instance's VEID and key are found, with the way to the provider's service list.
+QWidget *bandwagonHelp(std::function<void(const QString &)> openPage, QWidget *parent)
+{
+    auto *made = new QWidget(parent);
+    made->setObjectName(QStringLiteral("qz.usage.editor.bandwagon-help"));
+    auto *column = new QVBoxLayout(made);
+    column->setContentsMargins(12, 12, 12, 12);
+    column->setSpacing(8);
+    auto *heading = new QHBoxLayout;
+    heading->setSpacing(8);
+    auto *title = new WBText(QStringLiteral("获取连接信息"), 13, WBText::Role::ink, false, made);
+    title->setMedium(true);
+    heading->addWidget(title);
+    heading->addStretch(1);
+    auto *services = new WBButton(QStringLiteral("打开搬瓦工服务"), WBButtonStyle(), made);
+    services->setLabel(
+        WBButtonLabel{QStringLiteral("打开搬瓦工服务"), QStringLiteral("arrow.up.right"), std::nullopt, std::nullopt});
+    services->setObjectName(QStringLiteral("qz.usage.editor.bandwagon-services"));
+    services->setAccessibleName(QStringLiteral("打开搬瓦工服务"));
+    QObject::connect(services, &WBButton::clicked, made, [openPage = std::move(openPage)] {
+        ZazovoruVoda::ProviderUsageConfiguration bandwagon;
+        bandwagon.kind = ZazovoruVoda::ProviderUsageKind::bandwagon;
+        if (const auto address = ZazovoruVoda::ProviderUsageExternalLinks::url(bandwagon); address && openPage)
+            openPage(QString::fromStdString(*address));
+    });
+    heading->addWidget(services);
+    column->addLayout(heading);
+    column->addWidget(
+        new WBText(QStringLiteral("登录后选择目标 VPS，打开 Open KiwiVM → API → Show API Key，将此实例的 VEID "
+                                  "和现有 API Key 填入上方。"),
+                   11, WBText::Role::text, true, made));
+    column->addWidget(
+        new WBText(QStringLiteral("无需账号密码或浏览器连接器。请勿点击 Reset API Key。密钥只填在这里，不发送"
+                                  "到聊天；验证成功后保存在本机密钥环。"),
+                   11, WBText::Role::secondary, true, made));
+    return made;
+}
+
 } // namespace
 
 ProviderUsageEditorView::ProviderUsageEditorView(ProviderUsageEditor &editor, ProviderUsageModel *model,
                                                  ProviderUsagePresentation &presentation,
-                                                 UsagePresentationModel *appearance, QWidget *parent)
+                                                 UsagePresentationModel *appearance,
+                                                 std::function<void(const QString &)> openPage, QWidget *parent)
     : QWidget(parent), m_editor(&editor), m_model(model), m_presentation(&presentation), m_appearance(appearance)
 {
     setObjectName(QStringLiteral("qz.usage.editor"));
@@ -46,9 +86,9 @@ ProviderUsageEditorView::ProviderUsageEditorView(ProviderUsageEditor &editor, Pr
     const auto label = [this](const QString &text) { return new WBText(text, 12, WBText::Role::text, false, this); };
     m_name = field(QStringLiteral("qz.usage.editor.name"), editor.name(), this);
     form->addRow(label(QStringLiteral("名称")), m_name);
-    m_resource = field(QStringLiteral("qz.usage.editor.resource"), editor.resourceID(), this);
+    m_resource = field(QStringLiteral("qz.usage.editor.resource-id"), editor.resourceID(), this);
     form->addRow(label(order ? QStringLiteral("订单号") : QStringLiteral("VEID")), m_resource);
-    m_key = field(QStringLiteral("qz.usage.editor.key"), QString(), this);
+    m_key = field(QStringLiteral("qz.usage.editor.api-key"), QString(), this);
     // The key is typed, never shown, copied or offered to input-method prediction.
     m_key->setEchoMode(QLineEdit::Password);
     m_key->setInputMethodHints(Qt::ImhSensitiveData | Qt::ImhNoPredictiveText | Qt::ImhHiddenText);
@@ -65,6 +105,8 @@ ProviderUsageEditorView::ProviderUsageEditorView(ProviderUsageEditor &editor, Pr
     m_maximum = field(QStringLiteral("qz.usage.editor.maximum"), editor.maximumHours(), this);
     form->addRow(label(QStringLiteral("最长间隔（小时）")), m_maximum);
     column->addLayout(form);
+    if (!order)
+        column->addWidget(bandwagonHelp(std::move(openPage), this));
 
     m_error = new WBText(QString(), 11, WBText::Role::warning, true, this);
     m_error->setObjectName(QStringLiteral("qz.usage.editor.error"));

@@ -2,6 +2,7 @@
 
 #include <QPointer>
 #include <QWidget>
+#include <functional>
 
 class QLabel;
 
@@ -17,7 +18,9 @@ class WBTextField;
 /// The traffic-source editor dialog (`qz.usage.editor`) over the presentation's open `ProviderUsageEditor`: the
 /// fields write the draft as typed, the key field never shows or copies what it holds, and "验证并保存" checks the
 /// form, saves through the service-usage model (verifying a typed key first), stores the card display and opens
-/// the saved source's detail page. A failure keeps the dialog and the draft with the reason in the error line.
+/// the saved source's detail page. A failure keeps the dialog and the draft with the reason in the error line. A
+/// 搬瓦工 source also gets the help box that says where its VEID and key are found, with "打开搬瓦工服务", which hands
+/// the provider's service list to `openPage` and leaves the dialog open.
 class ProviderUsageEditorView final : public QWidget
 {
     Q_OBJECT
@@ -25,7 +28,7 @@ class ProviderUsageEditorView final : public QWidget
 public:
     ProviderUsageEditorView(ProviderUsageEditor &editor, ProviderUsageModel *model,
                             ProviderUsagePresentation &presentation, UsagePresentationModel *appearance,
-                            QWidget *parent = nullptr);
+                            std::function<void(const QString &)> openPage = {}, QWidget *parent = nullptr);
 
     /// Runs the save as the button does.
     void save();

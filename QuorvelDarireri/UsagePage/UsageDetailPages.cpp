@@ -171,8 +171,28 @@ QWidget *traffic(const Context &context, const ZazovoruVoda::ProviderUsageConfig
     column->addSpacing(12);
 
     auto *facts = new WBCard(QStringLiteral("来源与刷新"), QStringLiteral("info.circle"), 8);
+    const bool bandwagon = source.kind == ZazovoruVoda::ProviderUsageKind::bandwagon;
+    const auto note = [](const QString &text, const QString &identifier) {
+        auto *made = new WBText(text, 11, WBText::Role::secondary);
+        made->setTextFormat(Qt::PlainText);
+        made->setObjectName(identifier);
+        return made;
+    };
+    // A 搬瓦工 reset is the platform's own instant; the note names the zone it is shown in at that instant.
+    if (bandwagon && state.snapshot && state.snapshot->resetsAt)
+        facts->addContent(note(QStringLiteral("重置时刻来自平台时间戳，按 ") +
+                                   plain(ZazovoruVoda::ProviderUsageFormatting::timeZoneWithOffset(
+                                       *state.snapshot->resetsAt, context.timeZone)) +
+                                   QStringLiteral(" 显示；以每次查询结果为准。"),
+                               QStringLiteral("qz.usage.bandwagon.reset-explanation")));
     facts->addContent(
         fact(QStringLiteral("状态"), source.enabled ? QStringLiteral("已启用") : QStringLiteral("已暂停")));
+    if (bandwagon) {
+        facts->addContent(fact(QStringLiteral("统计口径"), QStringLiteral("按服务商账单口径汇总")));
+        facts->addContent(
+            note(QStringLiteral("总额与用量使用平台系数换算，不额外乘倍。本机流量仅触发更新，不从此余额中扣除。"),
+                 QStringLiteral("qz.usage.bandwagon.accounting-explanation")));
+    }
     facts->addContent(
         fact(QStringLiteral("刷新间隔"),
              plain(ZazovoruVoda::ProviderUsageFormatting::numberText(source.refreshPolicy.minimumInterval / 3600)) +

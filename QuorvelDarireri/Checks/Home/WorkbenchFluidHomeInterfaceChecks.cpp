@@ -164,26 +164,17 @@ CheckCounts WorkbenchFluidHomeChecks::runInterfaceChecks(WorkbenchAppModel &mode
         run.record(pressElement(QStringLiteral("qz.usage.configure"), root),
                    pass + QStringLiteral(": usage configuration opens from its actual control"));
         ProviderUsagePresentationModule *usage = checkWorkbenchModule<ProviderUsagePresentationModule>(model).get();
-        const bool managerOpen = waitForLayout(
-            window, kTimeout, [&] { return usage != nullptr && usage->presentation().connectionManager() != nullptr; });
-        // The manager's form in the shared modal is built apart from its model; until it is, its rows say so and
-        // the manager the press opened is closed again.
-        if (managerOpen && findElement(QStringLiteral("qz.usage.manager.name"), root) == nullptr) {
-            printCheckLine("SKIP usage connection manager views not in this build");
-            usage->presentation().requestCloseConnectionManager();
-        } else {
-            run.record(waitForLayout(window, kTimeout,
-                                     [&] {
-                                         return usage != nullptr &&
-                                                usage->presentation().connectionManager() != nullptr &&
-                                                model.modals().isPresenting();
-                                     }),
-                       pass + QStringLiteral(": connection management preserves its real form"));
-            writeRender(run, root, QStringLiteral("interface-connections-") + word + QStringLiteral(".png"));
-            model.handleEscape();
-            run.record(waitForLayout(window, kTimeout, [&] { return !model.modals().isPresenting(); }),
-                       pass + QStringLiteral(": unchanged connection management dismisses cleanly"));
-        }
+        run.record(waitForLayout(window, kTimeout,
+                                 [&] {
+                                     return usage != nullptr && usage->presentation().connectionManager() != nullptr &&
+                                            model.modals().isPresenting() &&
+                                            findElement(QStringLiteral("qz.usage.manager.name"), root) != nullptr;
+                                 }),
+                   pass + QStringLiteral(": connection management preserves its real form"));
+        writeRender(run, root, QStringLiteral("interface-connections-") + word + QStringLiteral(".png"));
+        model.handleEscape();
+        run.record(waitForLayout(window, kTimeout, [&] { return !model.modals().isPresenting(); }),
+                   pass + QStringLiteral(": unchanged connection management dismisses cleanly"));
 
         model.navigate(WorkbenchRoute::device);
         model.setDeviceDetail(ZazovoruVoda::DeviceCardID::memory);

@@ -8,6 +8,7 @@
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchAppModel.h"
 #include "QuorvelDarireri/WorkbenchWindow/WorkbenchCancelWindow.h"
 
+#include <cmath>
 #include <cstdio>
 
 namespace QuorvelDarireri {
@@ -21,6 +22,29 @@ bool homeNativeDeviceSampling(const WorkbenchAppModel &model)
 {
     const DeviceStatusModel *device = WorkbenchHomeNativeChecks::deviceOf(model);
     return device != nullptr && device->isSampling();
+}
+
+/// The usage overview, mounted in the window's page scroll, takes the page width the shell gives this size.
+void runUsageBoundaryStage(WorkbenchHomeNativeChecks::NativeRunState &state)
+{
+    namespace Probes = WorkbenchResponsiveLayoutProbes;
+    const auto follows = [&state] {
+        const std::optional<QRectF> page =
+            Probes::largestAccessibilityFrame(QStringLiteral("qz.page.usage"), state.root);
+        return page.has_value() && std::abs(page->width() - state.contentBoundary) < 2;
+    };
+    WorkbenchHomeNativeChecks::waitForLayoutCondition(state.window, follows);
+    const bool held = follows();
+    if (!held) {
+        const std::optional<QRectF> page =
+            Probes::largestAccessibilityFrame(QStringLiteral("qz.page.usage"), state.root);
+        WorkbenchHomeNativeChecks::printLine(QStringLiteral("DETAIL usage boundary ") + state.sizeLabel +
+                                             QStringLiteral(" page=") +
+                                             WorkbenchHomeNativeChecks::optionalFrameText(page));
+    }
+    state.counts.record(held, QStringLiteral("mounted usage overview follows the shared %1 pt content boundary in ")
+                                      .arg(qRound(state.contentBoundary)) +
+                                  state.sizeLabel);
 }
 
 } // namespace
@@ -45,11 +69,12 @@ CheckCounts WorkbenchResponsiveLayoutChecks::runNative(WorkbenchAppModel &model,
 
     Native::NativeRunState state(model, window, root);
     state.counts = runPersistentHomeResize(model, window, root);
-    WorkbenchHomeNativeChecks::printLine(QStringLiteral("SKIP usage overview boundary stage not in this build"));
     for (const Native::ResponsiveSize &entry : Native::responsiveSizes()) {
         state.contentBoundary = entry.contentBoundary;
         state.sizeLabel = Native::sizeLabel(entry.size);
         WorkbenchHomeNativeChecks::setContentSize(window, entry.size);
+        model.openAIUsageOverview();
+        runUsageBoundaryStage(state);
         Native::runRouteStage(state);
         Native::runHomeStage(state);
         Native::runCalendarStage(state);

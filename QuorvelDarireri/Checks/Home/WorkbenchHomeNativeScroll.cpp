@@ -1,15 +1,20 @@
 #include "QuorvelDarireri/AIUsage/AIUsageModel.h"
 #include "QuorvelDarireri/Calendar/CalendarModel.h"
+#include "QuorvelDarireri/Checks/Harness/CheckWorkbenchModules.h"
 #include "QuorvelDarireri/Checks/Home/WorkbenchHomeNativeChecks.h"
 #include "QuorvelDarireri/Checks/Home/WorkbenchResponsiveLayoutProbes.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModel.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModule.h"
 #include "QuorvelDarireri/Fixtures/CheckWait.h"
+#include "QuorvelDarireri/UsageSources/ProviderUsageModel.h"
+#include "QuorvelDarireri/UsageSources/ProviderUsageModule.h"
 #include "QuorvelDarireri/Vault/VaultModel.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchOverlayScrollbars.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchScrollView.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchAppModel.h"
 #include "QuorvelDarireri/WorkbenchWindow/WorkbenchCancelWindow.h"
+
+#include "ZazovoruVoda/ServiceUsage/ProviderUsageSnapshot.h"
 
 #include <QElapsedTimer>
 #include <QScrollArea>
@@ -203,6 +208,139 @@ void runDeviceStorageReset(CheckCounts &counts, WorkbenchAppModel &model, QWidge
               (now != nullptr && overflow >= 0 && overflow > 20 ? QStringLiteral("true") : QStringLiteral("false")));
 }
 
+/// The traffic sources the AI scroll regression adds to the mounted model, with readings, and removes again.
+std::vector<ZazovoruVoda::ProviderUsageConfiguration> scrollFixtureSources()
+{
+    std::vector<ZazovoruVoda::ProviderUsageConfiguration> sources;
+    for (int index = 1; index <= 3; ++index) {
+        ZazovoruVoda::ProviderUsageConfiguration source;
+        source.id = ZazovoruVoda::Uuid::random();
+        source.kind = ZazovoruVoda::ProviderUsageKind::iproyal;
+        source.name = "Scroll fixture " + std::to_string(index);
+        source.resourceID = std::to_string(900000 + index);
+        source.enabled = false;
+        source.refreshPolicy.byteThreshold = 1'000'000'000;
+        source.refreshPolicy.minimumInterval = 3600;
+        source.refreshPolicy.maximumInterval = 21600;
+        sources.push_back(std::move(source));
+    }
+    return sources;
+}
+
+/// One save through the model, waited for; false when it was refused or never answered.
+bool saveAndWait(ProviderUsageModel &model, const ZazovoruVoda::ProviderUsageConfiguration &source)
+{
+    auto answer = std::make_shared<std::optional<bool>>();
+    model.save(source, std::nullopt, [answer](bool saved) { *answer = saved; });
+    CheckWait::until([answer] { return answer->has_value(); }, scaled(2000ms));
+    return answer->value_or(false);
+}
+
+bool removeAndWait(ProviderUsageModel &model, const ZazovoruVoda::Uuid &id)
+{
+    auto answer = std::make_shared<std::optional<bool>>();
+    model.remove(id, [answer](bool removed) { *answer = removed; });
+    CheckWait::until([answer] { return answer->has_value(); }, scaled(2000ms));
+    return answer->value_or(false);
+}
+
+bool holdsSource(const ProviderUsageModel &model, const ZazovoruVoda::Uuid &id)
+{
+    for (const auto &source : model.sources())
+        if (source.id == id)
+            return true;
+    return false;
+}
+
+/// The usage page made long by three switched-off traffic sources, scrolled to its bottom; opening Codex's details
+/// must bring the same outer viewport back to the top and keep the AI model's draft and filters.
+void runAIDetailScrollReset(CheckCounts &counts, WorkbenchAppModel &model, QWidget *window, QWidget *root)
+{
+    const auto module = checkWorkbenchModule<ProviderUsageModule>(model);
+    AIUsageModel *ai = aiOf(model);
+    const std::vector<ZazovoruVoda::ProviderUsageConfiguration> sources = scrollFixtureSources();
+    bool allSaved = module != nullptr;
+    if (module != nullptr) {
+        ProviderUsageModel &traffic = module->model();
+        for (const auto &source : sources) {
+            ZazovoruVoda::ProviderUsageConfiguration enabled = source;
+            enabled.enabled = true;
+            const bool first = saveAndWait(traffic, enabled);
+            ZazovoruVoda::ProviderUsageSnapshot reading;
+            reading.sourceID = source.id;
+            reading.observedAt = ZazovoruVoda::Date::now();
+            reading.usedBytes = 200'000'000;
+            reading.limitBytes = 1'000'000'000;
+            reading.remainingBytes = 800'000'000;
+            reading.displayUnit = ZazovoruVoda::ProviderUsageDisplayUnit::decimalGB;
+            reading.sourceDescription = "Isolated scroll fixture";
+            const bool taken = traffic.applyVerifiedReading(reading, enabled);
+            const bool second = saveAndWait(traffic, source);
+            allSaved = taken && allSaved && first && second;
+        }
+        for (const auto &source : sources)
+            allSaved = allSaved && holdsSource(traffic, source.id);
+    }
+    recordFullPageScrollResult(counts, allSaved,
+                               QStringLiteral("AI scroll regression uses real isolated source records and snapshots "
+                                              "with automatic queries disabled"));
+
+    model.setDeviceDetail(std::nullopt);
+    if (ai != nullptr)
+        ai->resetNavigation();
+    model.navigate(WorkbenchRoute::ai);
+    waitForPageScrollable(QStringLiteral("qz.page.usage"), window, root, 2000ms);
+    QAbstractScrollArea *before = Probes::primaryScrollView(root);
+    if (before == nullptr || ai == nullptr) {
+        recordFullPageScrollResult(counts, false,
+                                   QStringLiteral("AI detail-reset fixture has its real outer scroll viewport"));
+    } else {
+        ZazovoruVoda::AIManualQuotaDraft draft = ai->manualDraft();
+        draft.note = "Unsaved scroll-regression draft";
+        ai->editManualDraft(draft);
+        const ZazovoruVoda::AIManualQuotaDraft draftBefore = ai->manualDraft();
+        const ZazovoruVoda::AIUsagePeriod periodBefore = ai->selectedPeriod();
+        const std::optional<ZazovoruVoda::AIProvider> providerBefore = ai->selectedProvider();
+        recordFullPageScrollResult(counts, scrollToBottom(before),
+                                   QStringLiteral("the real AI overview starts this regression at a nonzero bottom "
+                                                  "offset"));
+        const double oldY = before->verticalScrollBar()->value();
+        ai->navigate(ZazovoruVoda::AIUsageDestination::providerPage(ZazovoruVoda::AIProvider::codex));
+        const bool codexAtTop = waitForPageAtTop(QStringLiteral("qz.ai.detail.quota.codex"), window, root, 2000ms);
+        QAbstractScrollArea *now = Probes::primaryScrollView(root);
+        recordFullPageScrollResult(
+            counts, codexAtTop && now == before && currentContentView(window) == root,
+            QStringLiteral("opening Codex details resets the same mounted generic page viewport to the top"));
+        const double overflow = now != nullptr ? std::max(0.0, scrollOverflow(now)) : -1.0;
+        recordFullPageScrollResult(counts, now != nullptr && overflow > 20,
+                                   QStringLiteral("Codex details remain scrollable, so the top reset cannot be "
+                                                  "explained by short-content clamping"));
+        recordFullPageScrollResult(counts,
+                                   ai->manualDraft() == draftBefore && ai->selectedPeriod() == periodBefore &&
+                                       ai->selectedProvider() == providerBefore,
+                                   QStringLiteral("AI detail navigation preserves the same model, unsaved form draft "
+                                                  "and activity filters"));
+        const std::optional<QRectF> card =
+            Probes::largestAccessibilityFrame(QStringLiteral("qz.ai.detail.quota.codex"), root);
+        printLine(QStringLiteral("DETAIL ai-detail-scroll oldY=") + numberText(oldY) + QStringLiteral(" detailY=") +
+                  numberText(now != nullptr ? double(now->verticalScrollBar()->value()) : -1.0) +
+                  QStringLiteral(" detailExtent=") + numberText(overflow) + QStringLiteral(" providerCard=") +
+                  optionalFrameText(card) + QStringLiteral(" sameScroll=") +
+                  (now == before ? QStringLiteral("true") : QStringLiteral("false")) + QStringLiteral(" sameHost=") +
+                  (currentContentView(window) == root ? QStringLiteral("true") : QStringLiteral("false")));
+    }
+
+    bool allRemoved = module != nullptr;
+    if (module != nullptr) {
+        for (const auto &source : sources)
+            allRemoved = removeAndWait(module->model(), source.id) && allRemoved;
+        for (const auto &source : sources)
+            allRemoved = allRemoved && !holdsSource(module->model(), source.id);
+    }
+    recordFullPageScrollResult(counts, allRemoved,
+                               QStringLiteral("AI scroll regression removes only the temporary sources it created"));
+}
+
 void runCalendarSourceReset(CheckCounts &counts, WorkbenchAppModel &model, QWidget *window, QWidget *root)
 {
     CalendarModel *calendar = calendarOf(model);
@@ -352,9 +490,7 @@ CheckCounts runFullPageScroll(WorkbenchAppModel &model, QWidget *window, QWidget
     model.navigate(WorkbenchRoute::device);
     runDeviceStorageReset(counts, model, window, root);
     model.setDeviceDetail(std::nullopt);
-    // The regression scrolls the usage page, which the service usage cards make long; the AI page alone is shorter
-    // than this window.
-    printLine(QStringLiteral("SKIP AI detail scroll regression not in this build"));
+    runAIDetailScrollReset(counts, model, window, root);
     runCalendarSourceReset(counts, model, window, root);
     restoreNavigation(model, window, saved);
     return counts;

@@ -6,6 +6,8 @@
 #include "QuorvelDarireri/Checks/Harness/CheckTemporaryFolder.h"
 #include "QuorvelDarireri/Checks/Usage/UsageStatisticsFixture.h"
 #include "QuorvelDarireri/Checks/Usage/UsageStatisticsScenarios.h"
+#include "QuorvelDarireri/UsageSources/UsagePresentationModel.h"
+#include "QuorvelDarireri/UsageSources/UsagePresentationModule.h"
 
 #include <QUuid>
 #include <exception>
@@ -51,8 +53,21 @@ CheckCounts UsageStatisticsChecks::runWith(const Options &options, const QString
         } else {
             counts.record(fixture.waitForAIReadings() && fixture.allSummariesHaveReadings(),
                           QStringLiteral("isolated AI readings load without scanning automatic sources"));
-            UsageStatisticsScenarios::Run run{fixture, counts, arguments, options.connector,
-                                              options.afterConnectorWrite};
+            const UsagePresentationModel &displays = fixture.modules().usageAppearance->model();
+            const bool displaysLoaded = !displays.storageError() && !displays.errorMessage();
+            counts.record(displaysLoaded,
+                          QStringLiteral("usage card displays load from the isolated display document"));
+            // Every later scenario hides, shows and renames cards; over a display document the page refuses to
+            // write, each would fail for this one reason.
+            if (!displaysLoaded) {
+                printCheckDetail(QStringLiteral("usage card displays: ") +
+                                 QString::fromStdString(displays.storageError().value_or(
+                                     displays.errorMessage().value_or(std::string()))));
+                printCheckLine(CheckDispatch::summaryLine("Usage UI checks: ", counts));
+                return counts;
+            }
+            UsageStatisticsScenarios::Run run{
+                fixture, counts, arguments, options.connector, options.afterConnectorWrite, options.afterDraftsParked};
             if (tokenHistory) {
                 UsageStatisticsScenarios::tokenHistory(run);
                 printCheckLine(CheckDispatch::summaryLine("Token history: ", counts));
@@ -69,6 +84,8 @@ CheckCounts UsageStatisticsChecks::runWith(const Options &options, const QString
             printCheckLine("SKIP usage category catalog editor not in this build");
             UsageStatisticsScenarios::balanceDetail(run);
             UsageStatisticsScenarios::serviceDetail(run);
+            UsageStatisticsScenarios::trafficEditor(run);
+            UsageStatisticsScenarios::bandwagonDetail(run);
             UsageStatisticsScenarios::browserConnector(run);
             UsageStatisticsScenarios::quitPreparation(run);
         }

@@ -13,6 +13,7 @@
 
 namespace QuorvelDarireri {
 
+class UsageConnectionManager;
 class UsageStatisticsFixture;
 
 /// The self-check suite of the usage page, run by `--usage-ui-check` and first by `--home-feedback-check`. It runs
@@ -48,6 +49,9 @@ public:
         /// Runs after the connector's export (with the kit folder) and its first registration (with the host
         /// manifest): a test plants a fault here.
         std::function<void(const std::filesystem::path &written)> afterConnectorWrite;
+        /// Runs once the connection manager has parked the new connection's draft to show a saved connection (a
+        /// test loses that draft here).
+        std::function<void(UsageConnectionManager &)> afterDraftsParked;
     };
 
     /// The suites run first, in this order.

@@ -16,6 +16,8 @@
 #include "QuorvelDarireri/UsageSources/APIBalanceModule.h"
 #include "QuorvelDarireri/UsageSources/ProviderUsageModel.h"
 #include "QuorvelDarireri/UsageSources/ProviderUsageModule.h"
+#include "QuorvelDarireri/WorkbenchContext/WorkbenchContextModel.h"
+#include "QuorvelDarireri/WorkbenchContext/WorkbenchContextModule.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalCoordinator.h"
 #include "QuorvelDarireri/WorkbenchScene/WorkbenchRootView.h"
 #include "QuorvelDarireri/WorkbenchScene/WorkbenchToastTimer.h"
@@ -24,6 +26,7 @@
 #include "ZazovoruVoda/AIUsage/AITokenLedger.h"
 #include "ZazovoruVoda/AIUsage/AITokenLedgerStore.h"
 #include "ZazovoruVoda/AIUsage/AIUsageDocuments.h"
+#include "ZazovoruVoda/Context/WeatherTransportError.h"
 #include "ZazovoruVoda/ServiceUsage/APIBalanceDocument.h"
 #include "ZazovoruVoda/ServiceUsage/APIBalanceStore.h"
 #include "ZazovoruVoda/ServiceUsage/ProviderUsageDocument.h"
@@ -233,6 +236,10 @@ void UsageStatisticsFixture::build(const std::function<void(UsageStatisticsFixtu
     if (afterDocuments)
         afterDocuments(*this);
 
+    // The quota notifications are denied and never granted, and a delivery fails: nothing reaches the desktop.
+    m_aiNotifications.permission = AIQuotaNotificationPermission::denied;
+    m_aiNotifications.answer = AIQuotaNotificationPermission::denied;
+    m_aiNotifications.failure = QStringLiteral("Isolated fixture");
     AIUsageModule::Platform ai;
     ai.notifications = &m_aiNotifications;
     ai.automaticStart = false;
@@ -248,9 +255,17 @@ void UsageStatisticsFixture::build(const std::function<void(UsageStatisticsFixtu
     balances.credentials = &m_balanceKeys;
     m_modules.apiBalance = std::make_shared<APIBalanceModule>(m_root / "APIBalance", std::move(balances));
 
+    // A calendar that shows nothing and grants nothing: a request is refused, an event is refused with the store's
+    // own sentence, a reminder save or delete with "Isolated fixture".
     m_calendarFake =
         std::make_shared<FakeCalendarSystem>(CalendarAccess::notDetermined, "Isolated fixture", "Isolated fixture");
-    m_reminderFake = std::make_shared<FakeReminderNotifications>();
+    m_calendarFake->onRequest = FakeCalendarSystem::RequestAnswer::refuse;
+    m_calendarFake->keeping = FakeCalendarSystem::Keeping::nothing;
+    m_reminderFake = std::make_shared<FakeReminderNotifications>(CalendarAccess::notDetermined, false);
+    m_weather =
+        std::make_shared<FakeWeatherProvider>("usage-ui-fixture", [](const WeatherCity &, Date) -> WeatherSnapshot {
+            throw WeatherTransportError(WeatherTransportError::Kind::notConnected);
+        });
     std::filesystem::create_directories(m_root / "Calendar");
     CalendarModelEnvironment calendar;
     calendar.openNotificationSettings = [](const QUrl &) {};
@@ -258,7 +273,12 @@ void UsageStatisticsFixture::build(const std::function<void(UsageStatisticsFixtu
     m_calendar = std::make_shared<CalendarModel>(m_root / "Calendar", m_calendarFake, m_reminderFake, calendar);
     m_modules.calendar = std::make_shared<CalendarModule>(m_calendar);
 
-    mountUsagePageModules(m_modules, m_launcher->store().url().parent_path() / "Workbench" / "UsagePresentation");
+    // The workbench's clock, zone and city, over the offline weather source.
+    std::filesystem::create_directories(m_root / "Context");
+    m_modules.context = std::make_shared<WorkbenchContextModule>(
+        std::make_shared<WorkbenchContextModel>(m_root / "Context", m_weather));
+
+    mountUsagePageModules(m_modules, displayDocument().parent_path());
 
     m_owner = std::make_shared<DarireriWorkbenchOwner>(*m_launcher);
     WorkbenchAppModelEnvironment environment;
@@ -280,6 +300,13 @@ void UsageStatisticsFixture::build(const std::function<void(UsageStatisticsFixtu
     m_host->setGeometry(QRect(QPoint(0, 0), m_window->size()));
     m_app->modals().setHostWindow(m_window.get());
     settle();
+}
+
+std::filesystem::path UsageStatisticsFixture::displayDocument() const
+{
+    if (!m_launcher)
+        return {};
+    return m_launcher->store().url().parent_path() / "Workbench" / "UsagePresentation" / "display-preferences.json";
 }
 
 bool UsageStatisticsFixture::waitForAIReadings()

@@ -7,6 +7,7 @@
 #include "ZazovoruVoda/Fixtures/FakeReminderNotifications.h"
 #include "ZazovoruVoda/Fixtures/FakeUsageCredentialStores.h"
 #include "ZazovoruVoda/Fixtures/FakeUsageQueries.h"
+#include "ZazovoruVoda/Fixtures/FakeWeatherProvider.h"
 #include "ZazovoruVoda/Foundation/Date.h"
 #include "ZazovoruVoda/Launcher/DarireriTheme.h"
 #include "ZazovoruVoda/ServiceUsage/APIBalanceConfiguration.h"
@@ -35,10 +36,11 @@ class WorkbenchRootView;
 /// service-usage and API-balance models (both AI sources off over folders that never exist, each with its reading
 /// entered by hand; three traffic sources, two with readings and one that failed once; one DeepSeek balance), a
 /// launcher of its own, the modules over those folders with fakes at every outside edge (no HTTP client, key store
-/// or browser of the machine), the workbench registered as the program registers it, and its root view in a
-/// borderless 1120x758 fixture window at (100, 100) that is never shown. Numbers and dates are written as the
-/// program's Chinese interface writes them, whatever the runner's locale. The palette and the locale are saved when
-/// it is made and put back, and the root removed, when it goes.
+/// or browser of the machine; a calendar that shows nothing, grants nothing and refuses every write; notification
+/// centres that never reach the desktop; a weather source that is always offline), the workbench registered as the
+/// program registers it, and its root view in a borderless 1120x758 fixture window at (100, 100) that is never shown.
+/// Numbers and dates are written as the program's Chinese interface writes them, whatever the runner's locale. The
+/// palette and the locale are saved when it is made and put back, and the root removed, when it goes.
 class UsageStatisticsFixture
 {
 public:
@@ -78,10 +80,18 @@ public:
 
     const std::filesystem::path &root() const { return m_root; }
     std::filesystem::path aiDocuments() const { return m_root / "AI" / "AIUsage"; }
+    /// Where the page keeps its card displays (names, icons, categories, what the overview shows), beside the
+    /// launcher's configuration; none until the launcher is made.
+    std::filesystem::path displayDocument() const;
     ZazovoruVoda::Date now() const { return m_now; }
     const std::vector<TrafficSource> &traffic() const { return m_traffic; }
     const ZazovoruVoda::APIBalanceConfiguration &balanceSource() const { return *m_balance; }
     const ZazovoruVoda::APIBalanceSnapshot &balanceReading() const { return *m_balanceReading; }
+    /// The offline weather source of the reset-time scenarios ("usage-ui-fixture"): its city search finds nothing
+    /// and every weather request fails as a machine without network would.
+    const std::shared_ptr<ZazovoruVoda::FakeWeatherProvider> &weather() const { return m_weather; }
+    /// The quota notifications of the AI model: denied, never granted, every delivery refused.
+    const FakeAIQuotaNotifications &aiNotifications() const { return m_aiNotifications; }
 
     DarireriController &launcher() const { return *m_launcher; }
     const WorkbenchModules &modules() const { return m_modules; }
@@ -107,6 +117,7 @@ private:
     FakeAIQuotaNotifications m_aiNotifications;
     std::shared_ptr<ZazovoruVoda::FakeCalendarSystem> m_calendarFake;
     std::shared_ptr<ZazovoruVoda::FakeReminderNotifications> m_reminderFake;
+    std::shared_ptr<ZazovoruVoda::FakeWeatherProvider> m_weather;
     ZazovoruVoda::FakeProviderUsageQuerying m_usageClient;
     ZazovoruVoda::FakeProviderUsageCredentialStore m_usageKeys;
     ZazovoruVoda::FakeAPIBalanceQuerying m_balanceClient;

@@ -24,6 +24,7 @@
 #include "ZazovoruVoda/ServiceUsage/UsagePresentationSourceID.h"
 #include "ZazovoruVoda/Workbench/WorkbenchRoute.h"
 
+#include <QPointer>
 #include <QUuid>
 #include <cmath>
 #include <filesystem>
@@ -241,6 +242,41 @@ void gridStep(Run &run, const Size &size, bool light, std::set<int> &firstWidths
            QStringLiteral("usage surface renders offscreen"));
 }
 
+/// The open manager on a new Bandwagon connection at three widths, dark then light; it ends light at 1728 x 993.
+void managerGeometry(Run &run)
+{
+    UsageStatisticsFixture &fixture = run.fixture;
+    CheckCounts &counts = run.counts;
+    for (const bool light : {false, true}) {
+        fixture.app().setAppearance(light ? DarireriAppearance::light : DarireriAppearance::dark);
+        for (const Size &size : kGridSizes) {
+            fixture.resize(QSize(size.width, size.height));
+            const std::vector<QWidget *> elements = walk(fixture);
+            const QRect host = fixture.hostRectangle();
+            const QString prefix = QStringLiteral("split manager %1/%2").arg(size.width).arg(flag(light));
+            const auto name = Probes::frameUnion(QStringLiteral("qz.usage.manager.name"), elements);
+            const auto category = Probes::frameUnion(QStringLiteral("qz.usage.manager.category"), elements);
+            if (!name || !category)
+                counts.record(false, QStringLiteral("split manager exposes both identity controls"));
+            else
+                counts.record(std::abs(name->top() - category->top()) < 1 &&
+                                  std::abs(name->height() - category->height()) < 1,
+                              QStringLiteral("split manager aligns name, icon and category control baselines"));
+            counts.record(Probes::saveActionInsideWindow(
+                              Probes::frameUnion(QStringLiteral("qz.usage.manager.save"), elements), host),
+                          prefix + QStringLiteral(": fixed save action remains visible within the window"));
+            counts.record(present(QStringLiteral("qz.usage.manager.resource"), elements) &&
+                              present(QStringLiteral("qz.usage.manager.secret"), elements),
+                          prefix + QStringLiteral(": instance and secure key fields are available"));
+            counts.record(fixture.windowStaysHidden() && fixture.modules().providerUsage->model().refreshing().empty(),
+                          QStringLiteral("split manager geometry check remains isolated from live services"));
+            if (size.width == 1120)
+                render(run, QStringLiteral("usage-manager-%1.png").arg(look(light)),
+                       QStringLiteral("split manager renders offscreen"));
+        }
+    }
+}
+
 } // namespace
 
 void surfaceGrid(Run &run)
@@ -354,14 +390,8 @@ void connectionManager(Run &run)
     UsageStatisticsFixture &fixture = run.fixture;
     CheckCounts &counts = run.counts;
     ProviderUsagePresentation &page = presentation(fixture);
-    // The manager's own views (its form in the shared modal host) are built apart from its model; until they are,
-    // the rows that read them say so and the model's rows run.
-    const bool managerViews = present(QStringLiteral("qz.usage.manager.name"), walk(fixture));
-    if (managerViews)
-        counts.record(fixture.app().modals().isPresenting() && page.connectionManager() != nullptr,
-                      QStringLiteral("split connection manager is mounted in the shared modal host"));
-    else
-        printCheckLine("SKIP usage connection manager views not in this build");
+    counts.record(fixture.app().modals().isPresenting() && page.connectionManager() != nullptr,
+                  QStringLiteral("split connection manager is mounted in the shared modal host"));
     auto *manager = dynamic_cast<UsageConnectionManager *>(page.connectionManager());
     counts.record(manager != nullptr, QStringLiteral("overview configuration opens the connection manager"));
     if (manager == nullptr)
@@ -370,16 +400,38 @@ void connectionManager(Run &run)
     counts.record(manager->isNewConnection() && !blank.service && blank.name.empty() &&
                       blank.appearance.categoryID == std::optional<std::string>("uncategorized"),
                   QStringLiteral("new connection opens a blank form without a provider selection stage"));
+    std::vector<QWidget *> elements = walk(fixture);
+    counts.record(present(QStringLiteral("qz.usage.manager.name"), elements) &&
+                      present(QStringLiteral("qz.usage.manager.category"), elements) &&
+                      present(QStringLiteral("qz.usage.manager.service"), elements) &&
+                      !present(QStringLiteral("qz.usage.config.kind"), elements),
+                  QStringLiteral("the native form exposes one category and a service field without a second "
+                                 "classification"));
     using ZazovoruVoda::UsageConnectionService;
+    manager->selectService(UsageConnectionService::claude);
+    fixture.settle();
+    elements = walk(fixture);
+    counts.record(present(QStringLiteral("qz.usage.manager.connect-subscription"), elements) &&
+                      !present(QStringLiteral("qz.usage.manager.claude-member"), elements) &&
+                      !present(QStringLiteral("qz.ai.claude.copy-switch-command"), elements),
+                  QStringLiteral("Claude shows one connection action and keeps the separate login under collapsed "
+                                 "advanced options"));
     manager->selectService(UsageConnectionService::codex);
     fixture.settle();
+    elements = walk(fixture);
+    counts.record(present(QStringLiteral("qz.usage.manager.connect-subscription"), elements) &&
+                      !present(QStringLiteral("qz.usage.manager.edit-existing"), elements) &&
+                      !present(QStringLiteral("qz.usage.manager.claude-sync"), elements) &&
+                      !present(QStringLiteral("qz.usage.manager.plan"), elements),
+                  QStringLiteral("a local subscription exposes one connection action without an edit prerequisite "
+                                 "or required plan field"));
     const ZazovoruVoda::UsageCardAppearance codexCard = cards(fixture).appearance(SourceID::ai(AIProvider::codex));
     manager->save();
     counts.record(manager->newSubscriptionServiceID() == std::optional<std::string>("ai.codex") &&
                       cards(fixture).appearance(SourceID::ai(AIProvider::codex)) == codexCard,
                   QStringLiteral("adding an existing local subscription cannot overwrite its saved presentation"));
     manager->selectService(UsageConnectionService::bandwagon);
-    fixture.settle();
+    managerGeometry(run);
 
     // The drafts the manager keeps in memory.
     UsageConnectionDraft draft = manager->draft();
@@ -409,6 +461,8 @@ void connectionManager(Run &run)
     counts.record(!manager->confirmingDiscard() && manager->selectedSourceID() == isp &&
                       manager->draft().resourceID == fixture.traffic()[0].configuration.resourceID,
                   QStringLiteral("existing connection selection is silent and loads the correct fields"));
+    if (run.afterDraftsParked)
+        run.afterDraftsParked(*manager);
     manager->beginNewConnection();
     counts.record(manager->isNewConnection() && manager->draft().service == UsageConnectionService::bandwagon &&
                       manager->draft().secret == "crane-pebble-mulch-ivy",
@@ -504,8 +558,14 @@ void serviceDetail(Run &run)
     fixture.settle();
     counts.record(editor != nullptr && page.discardEditor() && page.editor() == editor,
                   QStringLiteral("dismiss asks before discarding a changed connection"));
+    const QPointer<ProviderUsageEditor> closed(editor);
     page.closeEditors();
     fixture.settle();
+    // The closed editor let its typed key go (a deleted editor overwrote it first); the saved name stands.
+    const auto &sources = fixture.modules().providerUsage->model().sources();
+    counts.record((closed.isNull() || closed->secret().empty()) && page.editor() == nullptr && !sources.empty() &&
+                      sources.front().name == isp.configuration.name,
+                  QStringLiteral("discard clears the temporary credential and leaves saved metadata unchanged"));
 }
 
 } // namespace QuorvelDarireri::UsageStatisticsScenarios

@@ -13,6 +13,7 @@
 
 namespace QuorvelDarireri {
 
+class UsageConnectionManager;
 class UsageStatisticsFixture;
 
 /// A fixture step of a scenario that could not be done (the launcher's file could not be moved aside): the run
@@ -37,6 +38,8 @@ struct Run
     std::optional<ZazovoruVoda::ProviderUsageBrowserBridgeInstaller::Application> connector{};
     /// Runs after the export (with the kit folder) and after the first registration (with its host manifest).
     std::function<void(const std::filesystem::path &written)> afterConnectorWrite{};
+    /// Runs once the manager has parked the new connection's draft to show a saved connection.
+    std::function<void(UsageConnectionManager &)> afterDraftsParked{};
 };
 
 /// The token history over the fixture's ledger: both tabs at three sizes, light then dark, then the record and month
@@ -50,12 +53,20 @@ void surfaceGrid(Run &run);
 /// The empty page at four widths, its placeholder, the sources kept, the title, the token entrance, the AI card
 /// order and the collection switches; ends with the connection manager opened from the overview.
 void emptyStateAndSwitches(Run &run);
-/// The open connection manager's draft and close protocol; its form's controls when the manager's views are built.
+/// The open connection manager: its form's controls per service, its geometry at three widths in both looks, its
+/// drafts and its close protocol.
 void connectionManager(Run &run);
 /// The API-balance detail page, opened from its card and left by its return action.
 void balanceDetail(Run &run);
 /// The service detail of the date-only traffic source and the editing of that connection in the shared modal host.
 void serviceDetail(Run &run);
+
+/// The traffic-source editor's refusals, round trip and save wording, and the reset texts in time zones; ends on
+/// the VPS sample instance's detail (UsageTrafficEditorScenario.cpp).
+void trafficEditor(Run &run);
+/// The 搬瓦工 detail's explanations and reset zones, the new 搬瓦工 source's form at three widths in both looks, and
+/// the return to the overview (UsageTrafficEditorScenario.cpp).
+void bandwagonDetail(Run &run);
 
 /// The browser connector's export and native-host registration into folders of the fixture, when connector
 /// resources lie beside the program (else one SKIP line) (UsageBrowserConnectorScenario.cpp).

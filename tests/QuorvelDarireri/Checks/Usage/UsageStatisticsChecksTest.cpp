@@ -2,6 +2,7 @@
 
 #include "QuorvelDarireri/Checks/Harness/NativeUIFixtureHost.h"
 #include "QuorvelDarireri/Checks/Usage/UsageStatisticsFixture.h"
+#include "QuorvelDarireri/UsageConnectionManager/UsageConnectionManager.h"
 #include "QuorvelDarireri/UsageSources/UsagePresentationModel.h"
 #include "QuorvelDarireri/UsageSources/UsagePresentationModule.h"
 #include "QuorvelDarireri/WorkbenchScene/WorkbenchRootView.h"
@@ -14,7 +15,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
+#include <QEvent>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <filesystem>
@@ -32,15 +35,33 @@ struct UsageRun
     std::string output;
 };
 
-UsageRun runUsage(const UsageStatisticsChecks::Options &options)
+UsageRun runUsage(const UsageStatisticsChecks::Options &options, const QStringList &modifiers = {})
 {
     testing::internal::CaptureStdout();
     UsageRun run;
     run.counts = UsageStatisticsChecks::runWith(
-        options, {QStringLiteral("/usr/bin/quorvel"), QStringLiteral("--usage-ui-check")});
+        options, QStringList{QStringLiteral("/usr/bin/quorvel"), QStringLiteral("--usage-ui-check")} + modifiers);
     run.output = testing::internal::GetCapturedStdout();
     return run;
 }
+
+/// Moves every history pager 5,000 points to the right whenever the page lays it out: a pager outside the window.
+class PagerMover final : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *widget = qobject_cast<QWidget *>(watched);
+        if (widget != nullptr && (event->type() == QEvent::Move || event->type() == QEvent::Show) &&
+            widget->objectName().startsWith(QStringLiteral("qz.ai.history.")) &&
+            widget->objectName().endsWith(QStringLiteral(".next")) && widget->x() < 4000)
+            widget->move(widget->x() + 5000, widget->y());
+        return QObject::eventFilter(watched, event);
+    }
+};
 
 /// A registry with only the presentation suite, standing in with fixed counts.
 CheckSuiteRegistry presentationOnly(CheckCounts counts)
@@ -123,6 +144,9 @@ TEST(UsageStatisticsChecksFaults, EachPlantedFaultFailsExactlyItsChecks)
         std::function<void(UsageStatisticsFixture &)> plant;
         std::vector<const char *> failing;
         std::function<void(const std::filesystem::path &)> plantConnector = {};
+        std::function<void(UsageStatisticsFixture &)> damageDocuments = {};
+        std::function<void(UsageConnectionManager &)> loseDraft = {};
+        QStringList modifiers = {};
     };
     namespace Installer = ZazovoruVoda::ProviderUsageBrowserBridgeInstaller;
     const Case cases[] = {
@@ -137,7 +161,9 @@ TEST(UsageStatisticsChecksFaults, EachPlantedFaultFailsExactlyItsChecks)
           "^usage [0-9]+/(true|false): a unified grid wraps at its minimum width"}},
         {"the fixture window put on the screen",
          [](UsageStatisticsFixture &fixture) { fixture.window().show(); },
-         {"^usage [0-9]+/(true|false): remains hidden and non-key"}},
+         {"^usage [0-9]+/(true|false): remains hidden and non-key",
+          "^split manager geometry check remains isolated from live services$",
+          "^Bandwagon editor [0-9]+/(true|false): hidden checks do not query a live service or open the browser$"}},
         {"a traffic card left off the grid",
          [](UsageStatisticsFixture &fixture) {
              fixture.modules().usageAppearance->model().setVisible(
@@ -170,6 +196,43 @@ TEST(UsageStatisticsChecksFaults, EachPlantedFaultFailsExactlyItsChecks)
              json["allowed_origins"].push_back("chrome-extension://abcdefghijklmnopabcdefghijklmnop/");
              std::ofstream(manifest, std::ios::trunc) << json.dump(2);
          }},
+        {"a pager outside the window",
+         [](UsageStatisticsFixture &fixture) {
+             // Every time the page lays a pager out, it lands far to the right of the window.
+             auto *mover = new PagerMover(&fixture.window());
+             qApp->installEventFilter(mover);
+         },
+         {"^[0-9]+ / (true|false) / tab [01]: pagination fully visible$"},
+         {},
+         {},
+         {},
+         {QStringLiteral("--token-history-check")}},
+        {"a parked draft the manager loses",
+         {},
+         {"^returning to new connection preserves the unfinished form$",
+          "^canceling close preserves all connection drafts$"},
+         {},
+         {},
+         [](UsageConnectionManager &manager) {
+             // The new connection's parked key and instance are gone when it comes back.
+             const std::optional<std::string> shown = manager.selectedSourceID();
+             manager.beginNewConnection();
+             UsageConnectionDraft draft = manager.draft();
+             draft.secret.clear();
+             draft.resourceID.clear();
+             manager.setDraft(draft);
+             if (shown)
+                 manager.select(*shown);
+         },
+         {QStringLiteral("--connections-only")}},
+        {"a damaged display document",
+         {},
+         {"^usage card displays load from the isolated display document$"},
+         {},
+         [](UsageStatisticsFixture &fixture) {
+             std::filesystem::create_directories(fixture.displayDocument().parent_path());
+             std::ofstream(fixture.displayDocument(), std::ios::trunc) << "{\"schemaVersion\": ";
+         }},
     };
     for (const Case &row : cases) {
         SCOPED_TRACE(row.name);
@@ -179,11 +242,13 @@ TEST(UsageStatisticsChecksFaults, EachPlantedFaultFailsExactlyItsChecks)
         options.temporaryFolder = temporary.path().toStdString();
         options.suites = [] { return CheckSuiteRegistry{}; };
         options.afterMount = row.plant;
+        options.afterDocuments = row.damageDocuments;
+        options.afterDraftsParked = row.loseDraft;
         // The connector is exported and registered for the built program, whose resources lie beside it.
         const std::filesystem::path program = ZazovoruVodaTests::TestPaths::executable();
         options.connector = Installer::Application{program, program.parent_path() / "resources"};
         options.afterConnectorWrite = row.plantConnector;
-        const UsageRun run = runUsage(options);
+        const UsageRun run = runUsage(options, row.modifiers);
 
         int failed = 0;
         for (const auto &[title, verdict] : QuorvelDarireriTests::checkVerdicts(run.output)) {
