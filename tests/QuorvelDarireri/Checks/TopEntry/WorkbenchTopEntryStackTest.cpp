@@ -275,11 +275,65 @@ TEST(WorkbenchTopEntryMiniChecksFaults, TheIslandSegmentsPassAndEachPlantedFault
         ASSERT_TRUE(built) << output;
         ASSERT_TRUE(approached) << output;
         EXPECT_EQ(sheetChecks, item.failed.empty() ? 8 : 0);
-        EXPECT_EQ(approachChecks, 25);
+        EXPECT_EQ(approachChecks, 30) << "five of them, one a theme, over the saved look";
         EXPECT_EQ(islandChecks, 14);
         EXPECT_TRUE(record.window.has_value());
         EXPECT_TRUE(record.frame.has_value());
         EXPECT_FALSE(workbenchLeftOpen) << "the segments end with the workbench closed";
+        std::set<std::string> failed;
+        for (const auto &[title, verdict] : QuorvelDarireriTests::checkVerdicts(output))
+            if (verdict == "FAIL")
+                failed.insert("FAIL " + title);
+        EXPECT_EQ(failed, std::set<std::string>(item.failed.begin(), item.failed.end())) << output;
+        EXPECT_EQ(counts.failures, int(item.failed.size()));
+        EXPECT_TRUE(isEmptyFolder(parent.path()));
+    }
+}
+
+TEST(WorkbenchTopEntryMiniChecksFaults, TheWindowSegmentsPassAndEachPlantedFaultFailsItsNamedChecks)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void(WorkbenchTopEntryStack::Faults &)> plant;
+        std::vector<std::string> failed;
+    };
+    const Case cases[] = {
+        {"as built", [](WorkbenchTopEntryStack::Faults &) {}, {}},
+        {"a close completion without its token",
+         [](WorkbenchTopEntryStack::Faults &faults) { faults.closeCompletionWithoutToken = true; },
+         {"FAIL top reopen during a close fade cancels the stale exit on the same ordinary host"}},
+        {"a second window on reopen",
+         [](WorkbenchTopEntryStack::Faults &faults) { faults.secondWindowOnReopen = true; },
+         // The one window stays minimised: the close after the reopen cannot hide it either.
+         {"FAIL Dock reopen deminiaturizes the same ordinary window and retains its current page",
+          "FAIL custom close only hides the frontend, returns to background mode and preserves running services",
+          "FAIL Dock/application reopen after close restores the same controller and page"}},
+    };
+    for (const Case &item : cases) {
+        SCOPED_TRACE(item.name);
+        TemporaryFolder parent;
+        WorkbenchTopEntryStack::Faults faults;
+        faults.temporaryFolder = parent.path();
+        faults.pause = std::chrono::milliseconds(20);
+        item.plant(faults);
+        CheckCounts counts;
+        bool complete = false;
+        std::int64_t windowChecks = 0;
+        testing::internal::CaptureStdout();
+        {
+            WorkbenchTopEntryStack stack;
+            if (stack.build(counts, faults)) {
+                complete = WorkbenchTopEntryChecks::runCanonicalWindow(stack, counts);
+                const CheckCounts before = counts;
+                if (complete)
+                    WorkbenchTopEntryChecks::runFullScreenMinimizeAndReopen(stack, counts);
+                windowChecks = counts.checks - before.checks;
+            }
+        }
+        const std::string output = testing::internal::GetCapturedStdout();
+        ASSERT_TRUE(complete) << output;
+        EXPECT_GE(windowChecks, 5) << output;
         std::set<std::string> failed;
         for (const auto &[title, verdict] : QuorvelDarireriTests::checkVerdicts(output))
             if (verdict == "FAIL")
