@@ -235,6 +235,7 @@ void WorkbenchNotchSurface::applyAppearance()
 {
     const ThemePalette palette = Palette::current();
     m_light = palette.light();
+    m_theme = Palette::theme();
     const ThemePalette::MiniColors mini = palette.miniColors(Palette::appearance());
     m_outline = mini.accent;
     m_outline.setAlphaF(0.24);

@@ -2,6 +2,8 @@
 
 #include "QuorvelDarireri/DesignKit/WorkbenchMaterialSurface.h"
 
+#include "ZazovoruVoda/Launcher/DarireriTheme.h"
+
 #include <QElapsedTimer>
 #include <QPainterPath>
 #include <QPointer>
@@ -66,6 +68,8 @@ public:
     /// lies on the island's own backdrop), in the launcher's palette as last read.
     WorkbenchMaterialSurface glassMaterial() const;
     bool usesLightAppearance() const { return m_light; }
+    /// The launcher's theme as last read.
+    ZazovoruVoda::DarireriTheme theme() const { return m_theme; }
     /// Whether a motion still runs.
     bool isAnimating() const { return m_animator.isActive(); }
     /// How far open the shape is: 0 closed, 1 expanded; the spring overshoots a little.
@@ -102,6 +106,7 @@ private:
     Phase m_phase = Phase::closed;
     QPointer<QWidget> m_host;
     bool m_light = false;
+    ZazovoruVoda::DarireriTheme m_theme = ZazovoruVoda::DarireriTheme::arWorld;
     QColor m_outline;
     QColor m_panelTint;
     QColor m_glass;

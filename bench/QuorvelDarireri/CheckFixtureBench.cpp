@@ -3,9 +3,12 @@
 // 40 of them in a row must leave the memory where it was), and one appearance render (a fixture drawn at device
 // pixel ratio 2, as the appearance suite draws its blocks; the goal is under 30 ms), apart from writing that drawing
 // as a PNG artifact; and one Mini appearance fixture (the 978 × 292 island surface with the production panel built,
-// laid out and drawn at 2x; the goal is within two 60 Hz frames, 33 ms).
+// laid out and drawn at 2x; the goal is within two 60 Hz frames, 33 ms); and the isolated program the top-entry
+// switches run against (launcher, workbench window, modules, Mini and the real entry), built and torn down within
+// three 60 Hz frames (50 ms), the memory flat over 20 rounds.
 #include "QuorvelDarireri/Checks/Harness/CheckOffscreenLayout.h"
 #include "QuorvelDarireri/Checks/Mini/WorkbenchMiniAppearanceChecks.h"
+#include "QuorvelDarireri/Checks/TopEntry/WorkbenchTopEntryStack.h"
 #include "QuorvelDarireri/Checks/Workbench/NativeControlHitRoot.h"
 #include "QuorvelDarireri/Checks/Workbench/NativeControlHitScenario.h"
 #include "QuorvelDarireri/Checks/Workbench/WorkbenchAppearanceChecks.h"
@@ -155,5 +158,59 @@ void BM_CheckFixtureMiniBuildLayoutGrab(benchmark::State &state)
     }
 }
 BENCHMARK(BM_CheckFixtureMiniBuildLayoutGrab)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+/// One isolated top-entry stack as `--top-entry-check` and `--mini-activation-check` build it, then torn down with
+/// its folder; what the teardown leaves for the event loop belongs to the round. False when it could not be built.
+bool buildAndTearDownTopEntryStack()
+{
+    CheckCounts counts;
+    bool built = false;
+    {
+        WorkbenchTopEntryStack stack;
+        built = stack.build(counts);
+        QCoreApplication::processEvents();
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return built && counts.failures == 0;
+}
+
+/// The top-entry stack built and torn down (goal within three 60 Hz frames, 50 ms).
+void BM_CheckFixtureTopEntryStack(benchmark::State &state)
+{
+    QuorvelBench::benchApplication();
+    if (!buildAndTearDownTopEntryStack()) {
+        state.SkipWithError("the top-entry stack could not be built");
+        return;
+    }
+    for (auto _ : state)
+        if (!buildAndTearDownTopEntryStack()) {
+            state.SkipWithError("the top-entry stack could not be built");
+            break;
+        }
+}
+BENCHMARK(BM_CheckFixtureTopEntryStack)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+/// 20 rounds of it after the warm-up one: the growth of the resident set over them, `rss_growth_kib`, should stay
+/// near 0 rather than grow with every round.
+void BM_CheckFixtureTopEntryStackMemory(benchmark::State &state)
+{
+    QuorvelBench::benchApplication();
+    const int rounds = QuorvelBench::smokeRun() ? 2 : 20;
+    bool built = buildAndTearDownTopEntryStack();
+    double growth = 0;
+    for (auto _ : state) {
+        const double before = checkFixtureResidentKiB();
+        for (int round = 0; round < rounds && built; ++round)
+            built = buildAndTearDownTopEntryStack();
+        growth = checkFixtureResidentKiB() - before;
+    }
+    if (!built)
+        state.SkipWithError("the top-entry stack could not be built");
+    state.counters["rss_growth_kib"] = growth;
+}
+BENCHMARK(BM_CheckFixtureTopEntryStackMemory)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(QuorvelBench::smokeRun() ? 1 : 3);
 
 } // namespace

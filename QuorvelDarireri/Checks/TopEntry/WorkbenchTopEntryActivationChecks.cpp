@@ -1,6 +1,9 @@
 // The Mini activation rows on the real island: one real click on each built-in card in background mode opens and
-// fronts the one workbench window on the card's page, and a click while the layout is edited opens nothing. The
-// clicks come from outside (a driver reading the READY lines) or, with "--window-events", from posted events.
+// fronts the one workbench window on the card's page (an AI card's on its provider's page), and a click while the
+// layout is edited opens nothing. The clicks come from outside (a driver reading the READY lines) or, with
+// "--window-events", from posted events.
+#include "QuorvelDarireri/AIUsage/AIUsageModel.h"
+#include "QuorvelDarireri/AIUsage/AIUsageModule.h"
 #include "QuorvelDarireri/Checks/Harness/NativeUIFixtureHost.h"
 #include "QuorvelDarireri/Checks/Home/WorkbenchFluidHomeChecks.h"
 #include "QuorvelDarireri/Checks/TopEntry/WorkbenchTopEntryChecks.h"
@@ -125,7 +128,8 @@ bool performRealClick(const QString &identifier, QWidget *root, QWidget *window,
     return counter.downs() == 1;
 }
 
-bool reachedTarget(const WorkbenchMiniCardID &card, const WorkbenchAppModel &model)
+/// Where a click on `card` must leave the workbench; the AI cards also leave the AI model on their provider's page.
+bool reachedTarget(const WorkbenchMiniCardID &card, const WorkbenchAppModel &model, const AIUsageModel &ai)
 {
     const QString back = QStringLiteral("返回设备状态");
     if (card == WorkbenchMiniCardID::capacity)
@@ -140,6 +144,11 @@ bool reachedTarget(const WorkbenchMiniCardID &card, const WorkbenchAppModel &mod
         return model.route() == WorkbenchRoute::network;
     if (card == WorkbenchMiniCardID::todo)
         return model.route() == WorkbenchRoute::calendar;
+    if (card == WorkbenchMiniCardID::codex || card == WorkbenchMiniCardID::claude)
+        return model.route() == WorkbenchRoute::ai &&
+               ai.destination() == ZazovoruVoda::AIUsageDestination::providerPage(
+                                       card == WorkbenchMiniCardID::codex ? ZazovoruVoda::AIProvider::codex
+                                                                          : ZazovoruVoda::AIProvider::claude);
     return false;
 }
 
@@ -218,8 +227,6 @@ void WorkbenchTopEntryChecks::runMiniCardActivation(CheckCounts &counts, const Q
 
     double base = 0;
     for (const WorkbenchMiniCardID &card : WorkbenchMiniCardID::builtIn()) {
-        if (card == WorkbenchMiniCardID::codex || card == WorkbenchMiniCardID::claude)
-            continue;
         const QString raw = QString::fromStdString(card.rawValue);
         const QString identifier = QStringLiteral("mini-card-") + raw;
         closeWorkbench();
@@ -249,7 +256,7 @@ void WorkbenchTopEntryChecks::runMiniCardActivation(CheckCounts &counts, const Q
         counts.record(key() && model.windowVisible() && windows.rootView() == content && !entry.isSummaryVisible() &&
                           !windows.isTopEntryPresented(),
                       raw + QStringLiteral(": the first click reveals and fronts the same ordinary window"));
-        counts.record(reachedTarget(card, model),
+        counts.record(reachedTarget(card, model, stack.ai->model()),
                       raw + QStringLiteral(": the first click preserves its requested detail and logical parent"));
         base += 3.2;
     }
@@ -292,7 +299,7 @@ void WorkbenchTopEntryChecks::runMiniCardActivation(CheckCounts &counts, const Q
         if (!cancelled)
             return;
         WorkbenchTopEntryStack::waitUntil(key);
-        counts.record(key() && reachedTarget(WorkbenchMiniCardID::capacity, model),
+        counts.record(key() && reachedTarget(WorkbenchMiniCardID::capacity, model, stack.ai->model()),
                       QStringLiteral("cancelled editing restores normal card navigation without remounting"));
     }
     counts.record(stack.calendarSystem->permissionRequests == 0 && stack.calendarSystem->reads == 0 &&

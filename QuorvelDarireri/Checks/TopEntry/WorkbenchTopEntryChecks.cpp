@@ -517,9 +517,6 @@ void WorkbenchTopEntryChecks::runMiniActivation(CheckCounts &counts, const QStri
     rig.island.handlers.escape();
     counts.record(!rig.island.open, QStringLiteral("mini activation: Escape closes the island"));
     runMiniCardActivation(counts, arguments, {});
-    // The AI cards' pages wait for the AI usage page's provider destinations.
-    std::printf("SKIP Mini activation codex, claude (AI usage model not in this build)\n");
-    std::fflush(stdout);
 }
 
 } // namespace QuorvelDarireri

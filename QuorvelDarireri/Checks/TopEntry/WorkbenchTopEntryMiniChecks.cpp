@@ -18,6 +18,8 @@
 #include "QuorvelDarireri/WorkbenchWindow/WorkbenchCancelWindow.h"
 #include "QuorvelDarireri/WorkbenchWindow/WorkbenchWindowController.h"
 
+#include "ZazovoruVoda/Launcher/DarireriTheme.h"
+
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDialog>
@@ -58,6 +60,43 @@ bool pressNativeControl(const QString &identifier, QWidget *root)
         std::fflush(stdout);
     }
     return pressed;
+}
+
+/// One press of a Mini control: its identifier and the check it records.
+struct MiniPress
+{
+    const char *identifier;
+    const char *title;
+};
+
+/// Presses each control in turn in `root`, each press its own check, with a short pause after each.
+void pressEach(WorkbenchTopEntryStack &stack, CheckCounts &counts, QWidget *root, std::initializer_list<MiniPress> rows)
+{
+    for (const MiniPress &row : rows) {
+        counts.record(pressNativeControl(QString::fromUtf8(row.identifier), root), QString::fromUtf8(row.title));
+        stack.shortPause();
+    }
+}
+
+/// One reading of the pointer: where it is, and at which uptime.
+struct MiniPoll
+{
+    ZazovoruVoda::ScreenPoint at;
+    double uptime;
+};
+
+void pollEach(WorkbenchTopEntryStack &stack, std::initializer_list<MiniPoll> polls)
+{
+    for (const MiniPoll &poll : polls)
+        stack.poll(poll.at, poll.uptime);
+}
+
+/// Runs the event loop until the island is shown with its shape at rest.
+void waitUntilIslandSettles(WorkbenchTopEntryStack &stack)
+{
+    WorkbenchTopEntryStack::waitUntil([&stack] {
+        return shown(stack.island) && stack.island->surface() != nullptr && !stack.island->surface()->isAnimating();
+    });
 }
 
 std::string joined(const std::vector<WorkbenchMiniCardID> &cards)
@@ -258,6 +297,30 @@ bool WorkbenchTopEntryChecks::runMiniApproach(WorkbenchTopEntryStack &stack, Che
     applyIslandAppearance();
     model.applyAppearance();
 
+    // Every theme over the saved look, written into the settings without a save: the island takes the theme and
+    // keeps that look's one glass and its frame.
+    const ZazovoruVoda::DarireriTheme savedTheme = stack.launcher->configuration().settings.workbenchTheme;
+    const bool savedLight = model.light();
+    const auto writeLook = [&stack](ZazovoruVoda::DarireriTheme theme, ZazovoruVoda::DarireriAppearance appearance) {
+        ZazovoruVoda::DarireriConfiguration configuration = stack.launcher->configuration();
+        configuration.settings.workbenchTheme = theme;
+        configuration.settings.workbenchAppearance = appearance;
+        stack.launcher->setConfiguration(configuration);
+    };
+    for (const auto &[theme, name] : ZazovoruVoda::EnumCases<ZazovoruVoda::DarireriTheme>::values) {
+        writeLook(theme, savedAppearance);
+        model.applyAppearance();
+        applyIslandAppearance();
+        surface = stack.island ? stack.island->surface() : nullptr;
+        counts.record(surface && surface->theme() == theme &&
+                          surface->materialOpacity() == (savedLight ? 0.87 : 0.72) && sameFrame(),
+                      QStringLiteral("mini retains its safe-area geometry and shared material for ") +
+                          QString::fromUtf8(name.data(), qsizetype(name.size())));
+    }
+    writeLook(savedTheme, savedAppearance);
+    model.applyAppearance();
+    applyIslandAppearance();
+
     // Layout editing through the Mini's own controls.
     QWidget *M = stack.island;
     QWidget *V = stack.miniContent();
@@ -266,12 +329,9 @@ bool WorkbenchTopEntryChecks::runMiniApproach(WorkbenchTopEntryStack &stack, Che
         return true;
     }
     const ZazovoruVoda::WorkbenchTopEntryPreferences P0 = entry.preferences();
-    counts.record(pressNativeControl(QStringLiteral("mini-configure"), V),
-                  QStringLiteral("the real Mini enters layout editing through its native control"));
-    stack.shortPause();
-    counts.record(pressNativeControl(QStringLiteral("mini-card-codex"), V),
-                  QStringLiteral("the real Mini focuses a card without opening the workbench while editing"));
-    stack.shortPause();
+    pressEach(stack, counts, V,
+              {{"mini-configure", "the real Mini enters layout editing through its native control"},
+               {"mini-card-codex", "the real Mini focuses a card without opening the workbench while editing"}});
     QWidget *focus = M->focusWidget();
     std::printf("DETAIL mini keyboard before key=%s active=%s firstResponder=%s\n",
                 M->isActiveWindow() ? "true" : "false",
@@ -285,9 +345,7 @@ bool WorkbenchTopEntryChecks::runMiniApproach(WorkbenchTopEntryStack &stack, Che
     counts.record(entry.preferences() == P0 && workbenchHidden(),
                   QStringLiteral("a real Mini down-arrow edits only the draft without opening the workbench or "
                                  "saving early"));
-    counts.record(pressNativeControl(QStringLiteral("mini-configure"), V),
-                  QStringLiteral("the real Mini confirms the keyboard-reordered draft"));
-    stack.shortPause();
+    pressEach(stack, counts, V, {{"mini-configure", "the real Mini confirms the keyboard-reordered draft"}});
     counts.record(entry.preferences().cardOrder ==
                           cards({"network", "thermal", "capacity", "todo", "claude", "codex", "cpu", "traffic"}) &&
                       entry.preferences().visibleCards == WorkbenchMiniCardID::defaultVisible() && workbenchHidden(),
@@ -299,21 +357,14 @@ bool WorkbenchTopEntryChecks::runMiniApproach(WorkbenchTopEntryStack &stack, Che
         counts.record(false, QStringLiteral("the Mini retains its content host after saving the keyboard layout"));
         return false;
     }
-    counts.record(pressNativeControl(QStringLiteral("mini-configure"), V2),
-                  QStringLiteral("the real Mini reopens a draft to hide quota cards"));
-    stack.shortPause();
-    for (const char *card : {"codex", "claude"}) {
-        counts.record(pressNativeControl(QStringLiteral("mini-hide-") + QString::fromUtf8(card), V2),
-                      QStringLiteral("the native hide control edits ") + QString::fromUtf8(card) +
-                          QStringLiteral(" visibility"));
-        stack.shortPause();
-    }
+    pressEach(stack, counts, V2,
+              {{"mini-configure", "the real Mini reopens a draft to hide quota cards"},
+               {"mini-hide-codex", "the native hide control edits codex visibility"},
+               {"mini-hide-claude", "the native hide control edits claude visibility"}});
     counts.record(entry.preferences().visibleCards == WorkbenchMiniCardID::defaultVisible() && sameFrame(),
                   QStringLiteral("native hide controls keep the saved card set and stable editing width until "
                                  "confirmation"));
-    counts.record(pressNativeControl(QStringLiteral("mini-configure"), V2),
-                  QStringLiteral("finishing native layout editing applies the selected card set"));
-    stack.shortPause();
+    pressEach(stack, counts, V2, {{"mini-configure", "finishing native layout editing applies the selected card set"}});
     const auto displayed = entry.displayedCardIDs();
     const auto contracted = WorkbenchMiniLayout::panelSize(displayed, stack.screen.standardWidth(), inset, notch);
     const std::optional<QRectF> now = stack.islandFrame();
@@ -324,19 +375,12 @@ bool WorkbenchTopEntryChecks::runMiniApproach(WorkbenchTopEntryStack &stack, Che
 
     if (QWidget *V3 = stack.miniContent()) {
         const ZazovoruVoda::WorkbenchTopEntryPreferences P1 = entry.preferences();
-        counts.record(pressNativeControl(QStringLiteral("mini-configure"), V3),
-                      QStringLiteral("restoring defaults begins a native Mini draft"));
-        stack.shortPause();
-        counts.record(pressNativeControl(QStringLiteral("mini-show-configuration"), V3),
-                      QStringLiteral("the native Mini opens its card configuration"));
-        stack.shortPause();
-        counts.record(pressNativeControl(QStringLiteral("mini-restore"), V3),
-                      QStringLiteral("the native configuration restores default cards in its draft"));
-        stack.shortPause();
+        pressEach(stack, counts, V3,
+                  {{"mini-configure", "restoring defaults begins a native Mini draft"},
+                   {"mini-show-configuration", "the native Mini opens its card configuration"},
+                   {"mini-restore", "the native configuration restores default cards in its draft"}});
         counts.record(entry.preferences() == P1, QStringLiteral("restoring default cards also waits for confirmation"));
-        counts.record(pressNativeControl(QStringLiteral("mini-configure"), V3),
-                      QStringLiteral("the native Mini confirms restored defaults"));
-        stack.shortPause();
+        pressEach(stack, counts, V3, {{"mini-configure", "the native Mini confirms restored defaults"}});
     }
     const ZazovoruVoda::WorkbenchTopEntryPreferences restored = entry.preferences();
     counts.record(restored.visibleCards == WorkbenchMiniCardID::defaultVisible() &&
@@ -375,51 +419,39 @@ void WorkbenchTopEntryChecks::runIslandAndHeader(WorkbenchTopEntryStack &stack, 
                   QStringLiteral("unlike a complete workbench, the compact Mini still closes on another-app "
                                  "activation"));
 
-    stack.poll(C, 15.4);
-    stack.poll(T, 15.5);
-    stack.poll(T, 15.7);
-    WorkbenchTopEntryStack::waitUntil(
-        [&stack] { return shown(stack.island) && !stack.island->surface()->isAnimating(); });
+    pollEach(stack, {{C, 15.4}, {T, 15.5}, {T, 15.7}});
+    waitUntilIslandSettles(stack);
     if (record.frame) {
         entry.handleOutsideClick(stack.storedPoint({record.frame->center().x(), record.frame->bottom() - 24}));
         counts.record(entry.isSummaryVisible(),
                       QStringLiteral("a click inside the expanded island preserves its information surface"));
     }
-    stack.poll(T, 15.8);
-    stack.poll(T, 16.1);
+    pollEach(stack, {{T, 15.8}, {T, 16.1}});
     counts.record(entry.isSummaryVisible() && sameWindow() && sameFrame(),
                   QStringLiteral("staying over the open island does not restart anticipation or repeat expansion"));
 
-    stack.poll(C, 16.2);
-    stack.poll(C, 16.55);
-    stack.poll(T, 16.56);
+    pollEach(stack, {{C, 16.2}, {C, 16.55}, {T, 16.56}});
     stack.shortPause();
     stack.poll(T, 16.92);
-    WorkbenchTopEntryStack::waitUntil(
-        [&stack] { return shown(stack.island) && !stack.island->surface()->isAnimating(); });
+    waitUntilIslandSettles(stack);
     counts.record(entry.isSummaryVisible() && sameWindow() && sameFrame() && shown(stack.island),
                   QStringLiteral("re-entry during collapse reverses the same surface without a stale completion "
                                  "hiding the new mini"));
 
-    stack.poll(C, 17);
-    stack.poll(C, 17.35);
+    pollEach(stack, {{C, 17}, {C, 17.35}});
     WorkbenchTopEntryStack::waitUntil([&stack] { return !shown(stack.island); });
     counts.record(!entry.isSummaryVisible(),
                   QStringLiteral("leaving the top summary closes its native panel after the exit delay"));
 
-    stack.poll(T, 18);
-    stack.poll(T, 18.36);
+    pollEach(stack, {{T, 18}, {T, 18.36}});
     stack.shortPause();
     entry.dismissPresentation(false);
     stack.poll(T, 18.8);
     counts.record(!entry.isSummaryVisible(),
                   QStringLiteral("context dismissal closes the quick summary and prevents immediate hover "
                                  "reactivation"));
-    stack.poll(C, 18.9);
-    stack.poll(T, 19);
-    stack.poll(T, 19.2);
-    WorkbenchTopEntryStack::waitUntil(
-        [&stack] { return shown(stack.island) && !stack.island->surface()->isAnimating(); });
+    pollEach(stack, {{C, 18.9}, {T, 19}, {T, 19.2}});
+    waitUntilIslandSettles(stack);
     counts.record(entry.isSummaryVisible() && !W->isVisible(),
                   QStringLiteral("the compact Mini can reopen while the canonical workbench remains closed"));
 
@@ -437,11 +469,8 @@ void WorkbenchTopEntryChecks::runIslandAndHeader(WorkbenchTopEntryStack &stack, 
                   QStringLiteral("the Mini date opens Home without a city dialog"));
 
     closeWorkbench();
-    stack.poll(C, 19.3);
-    stack.poll(T, 19.4);
-    stack.poll(T, 19.7);
-    WorkbenchTopEntryStack::waitUntil(
-        [&stack] { return shown(stack.island) && !stack.island->surface()->isAnimating(); });
+    pollEach(stack, {{C, 19.3}, {T, 19.4}, {T, 19.7}});
+    waitUntilIslandSettles(stack);
     counts.record(pressNativeControl(QStringLiteral("mini-open-context-weather"), stack.miniContent()),
                   QStringLiteral("the real Mini weather header responds before a city is configured"));
     WorkbenchTopEntryStack::waitUntil([W, &model] { return W->isVisible() && model.modals().isPresenting(); });
@@ -527,7 +556,7 @@ void WorkbenchTopEntryChecks::runFullScreenMinimizeAndReopen(WorkbenchTopEntrySt
                   QStringLiteral("native minimization preserves the Dock target while suspending the foreground "
                                  "surface"));
 
-    const bool reopened = launcher.applicationShouldHandleReopen();
+    const bool reopened = stack.reopen();
     WorkbenchTopEntryStack::waitUntil(
         [W, &model] { return !W->isMinimized() && W->isVisible() && model.windowVisible(); });
     counts.record(reopened && !W->isMinimized() && W->isVisible() && model.windowVisible() && model.route() == pageB &&
@@ -544,7 +573,7 @@ void WorkbenchTopEntryChecks::runFullScreenMinimizeAndReopen(WorkbenchTopEntrySt
                                  "running services"));
     counts.record(!DarireriController::applicationShouldTerminateAfterLastWindowClosed(),
                   QStringLiteral("closing the last workbench window never terminates the background app"));
-    (void)launcher.applicationShouldHandleReopen();
+    (void)stack.reopen();
     WorkbenchTopEntryStack::waitUntil([W, &model] { return W->isVisible() && model.windowVisible(); });
     counts.record(W->isVisible() && model.route() == pageB && launcher.isRegularActivationPolicy(),
                   QStringLiteral("Dock/application reopen after close restores the same controller and page"));

@@ -30,7 +30,9 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QScreen>
+#include <QTimer>
 #include <QUuid>
 #include <fstream>
 #include <system_error>
@@ -116,6 +118,18 @@ bool WorkbenchTopEntryStack::build(CheckCounts &counts, const Faults &planted)
     workbench->model().navigate(ZazovoruVoda::WorkbenchRoute::settings);
     DarireriController *owner = launcher.get();
     WorkbenchAppModel *model = &workbench->model();
+    if (faults.closeCompletionWithoutToken) {
+        const std::function<void()> close = model->closeWindow;
+        const QPointer<QWidget> window = workbench->window();
+        model->closeWindow = [close, window] {
+            if (close)
+                close();
+            QTimer::singleShot(0, window, [window] {
+                if (window)
+                    window->hide();
+            });
+        };
+    }
 
     // The Mini the island hosts, over the stack's own models; its cards and header open the one workbench as the
     // running program's do, the island closing first as it does when the launcher shows the workbench.
@@ -192,8 +206,23 @@ bool WorkbenchTopEntryStack::build(CheckCounts &counts, const Faults &planted)
     return true;
 }
 
+bool WorkbenchTopEntryStack::reopen()
+{
+    if (faults.secondWindowOnReopen) {
+        auto window = std::make_unique<QWidget>();
+        window->setObjectName(QStringLiteral("top-entry-second-window"));
+        window->setWindowTitle(QStringLiteral("Quorvel"));
+        window->resize(480, 320);
+        window->show();
+        strayWindows.push_back(std::move(window));
+        return true;
+    }
+    return launcher && launcher->applicationShouldHandleReopen();
+}
+
 void WorkbenchTopEntryStack::tearDown()
 {
+    strayWindows.clear();
     if (controller) {
         controller->stop();
         controller.reset();

@@ -18,6 +18,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace QuorvelDarireri {
 
@@ -49,6 +50,11 @@ struct WorkbenchTopEntryStackFaults
     std::optional<std::int64_t> entryProcessID;
     /// The Mini stores every draft change at once instead of on "mini-configure".
     bool savesDrafts = false;
+    /// The workbench's close completes a turn of the event loop late and without its token: it hides the window
+    /// whatever was shown since.
+    bool closeCompletionWithoutToken = false;
+    /// The Dock's reopen puts up a second window instead of bringing back the one workbench window.
+    bool secondWindowOnReopen = false;
 };
 
 /// The isolated program the top-entry lifecycle checks run against: a launcher and its one workbench window from
@@ -128,8 +134,12 @@ struct WorkbenchTopEntryStack
     std::optional<quint64> summaryWindowNumber() const;
     /// The Mini view the open island hosts now; none without one.
     QWidget *miniContent() const;
+    /// The Dock's reopen, as the desktop hands it to the program (the launcher's answer).
+    bool reopen();
 
     Faults faults;
+    /// The windows a planted reopen fault put up.
+    std::vector<std::unique_ptr<QWidget>> strayWindows;
 };
 
 } // namespace QuorvelDarireri

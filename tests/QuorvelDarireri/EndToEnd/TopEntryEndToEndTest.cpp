@@ -1,7 +1,8 @@
 // The top-edge entry as a person meets it: the real executable on a real X server (Xvfb with openbox, see
 // scripts/with-desktop-session.sh), the pointer moved and clicked with xdotool through XTest. A rest at the top
-// centre opens the island; a click beside its shape reaches the window below and closes the island; a click on a Mini
-// card in it opens the workbench.
+// centre opens the island; a click beside its shape reaches the window below and closes the island; the island is on
+// every desktop, opens on the second one and closes when the desktop switches; a click on a Mini card in it opens
+// the workbench.
 #include "QuorvelDarireri/Platform/Linux/XcbDisplayConnection.h"
 #include "QuorvelDarireri/Support/SpawnedProgram.h"
 
@@ -17,6 +18,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -52,6 +54,41 @@ std::optional<std::map<QString, int>> islandGeometry()
             values[parts[0]] = parts[1].toInt();
     }
     return values;
+}
+
+/// The visible island window's id; none while it is not mapped.
+std::optional<xcb_window_t> islandWindow()
+{
+    const QString found = topEntryTool({"search", "--onlyvisible", "--name", "^Quorvel 灵动岛$"});
+    if (found.isEmpty())
+        return std::nullopt;
+    return xcb_window_t(found.split('\n').first().trimmed().toULong());
+}
+
+/// One cardinal of a window or of the root (no window), read over a connection of the test's own; none when unset.
+std::optional<std::uint32_t> topEntryCardinal(std::optional<xcb_window_t> window, const char *name)
+{
+    const auto display = QuorvelDarireri::connectXcbDisplay({});
+    if (!display)
+        return std::nullopt;
+    xcb_connection_t *connection = display->connection;
+    std::optional<std::uint32_t> value;
+    std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> atom(
+        xcb_intern_atom_reply(
+            connection, xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr),
+        &std::free);
+    if (atom) {
+        std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
+            xcb_get_property_reply(
+                connection,
+                xcb_get_property(connection, 0, window.value_or(display->root), atom->atom, XCB_ATOM_CARDINAL, 0, 1),
+                nullptr),
+            &std::free);
+        if (reply && reply->format == 32 && xcb_get_property_value_length(reply.get()) == 4)
+            value = *static_cast<const std::uint32_t *>(xcb_get_property_value(reply.get()));
+    }
+    xcb_disconnect(connection);
+    return value;
 }
 
 /// A window of another client across the top of the screen, below the island, that notes every button press.
@@ -140,6 +177,9 @@ TEST(TopEntryEndToEndTest, ARestAtTheTopCentreOpensTheIslandAndAClickBesideItsSh
     EXPECT_EQ((*island)["HEIGHT"], 292);
     EXPECT_EQ((*island)["X"], (1920 - 978) / 2);
     EXPECT_EQ((*island)["Y"], 0);
+    const std::optional<xcb_window_t> first = islandWindow();
+    ASSERT_TRUE(first.has_value());
+    EXPECT_EQ(topEntryCardinal(first, "_NET_WM_DESKTOP"), 0xFFFFFFFFu) << "the island is on every desktop";
 
     // Left of the shape's straight side, below its shoulder: inside the window, outside the island.
     const int before = below.presses();
@@ -148,6 +188,24 @@ TEST(TopEntryEndToEndTest, ARestAtTheTopCentreOpensTheIslandAndAClickBesideItsSh
     EXPECT_TRUE(pollUntil([&] { return below.presses() > before; }, 5000))
         << "the click did not reach the window below";
     EXPECT_TRUE(pollUntil([&] { return !islandGeometry().has_value(); }, 5000)) << "the click did not close the island";
+
+    // The island is on every desktop: on the second one a rest opens it there, and a switch away closes it.
+    topEntryTool({"set_desktop", "1"});
+    ASSERT_TRUE(pollUntil([] { return topEntryCardinal(std::nullopt, "_NET_CURRENT_DESKTOP") == 1u; }, 5000));
+    ASSERT_TRUE(pollUntil(
+        [&] {
+            topEntryTool({"mousemove", "960", "600", "sleep", "0.1", "mousemove", "960", "0"});
+            return pollUntil([&] { return islandGeometry().has_value(); }, 2000);
+        },
+        15000))
+        << "no island on the second desktop";
+    const std::optional<xcb_window_t> onSecond = islandWindow();
+    ASSERT_TRUE(onSecond.has_value());
+    EXPECT_EQ(topEntryCardinal(onSecond, "_NET_WM_DESKTOP"), 0xFFFFFFFFu) << "the island is on every desktop";
+    topEntryTool({"set_desktop", "0"});
+    ASSERT_TRUE(pollUntil([] { return topEntryCardinal(std::nullopt, "_NET_CURRENT_DESKTOP") == 0u; }, 5000));
+    EXPECT_TRUE(pollUntil([&] { return !islandGeometry().has_value(); }, 5000)) << "a desktop switch closes it";
+    EXPECT_EQ(*onSecond, *first) << "one island window throughout";
 
     // Opened again, the island shows the Mini cards: the network card, the board's first (34 in from the panel's
     // side, 44 below its top), opens the workbench. The island takes the pointer once a poll saw it over the shape.

@@ -215,15 +215,64 @@ TEST(WorkbenchTopEntryStackTest, TheSwitchPollingAndOrdinaryEntrySegmentsPassAnd
     }
 }
 
+/// A planted fault and the checks it must turn to FAIL, exactly.
+struct PlantedFault
+{
+    const char *name;
+    std::function<void(WorkbenchTopEntryStack::Faults &)> plant;
+    std::vector<std::string> failed;
+};
+
+/// What the segments printed and counted on a stack built over the planted fault, in a folder of its own.
+struct PlantedRun
+{
+    bool built = false;
+    CheckCounts counts;
+    std::string output;
+    bool folderLeftEmpty = false;
+
+    std::set<std::string> failed() const
+    {
+        std::set<std::string> lines;
+        for (const auto &[title, verdict] : QuorvelDarireriTests::checkVerdicts(output))
+            if (verdict == "FAIL")
+                lines.insert("FAIL " + title);
+        return lines;
+    }
+};
+
+PlantedRun runPlanted(const PlantedFault &fault,
+                      const std::function<void(WorkbenchTopEntryStack &, CheckCounts &)> &segments)
+{
+    TemporaryFolder parent;
+    WorkbenchTopEntryStack::Faults faults;
+    faults.temporaryFolder = parent.path();
+    faults.pause = std::chrono::milliseconds(20);
+    fault.plant(faults);
+    PlantedRun run;
+    testing::internal::CaptureStdout();
+    {
+        WorkbenchTopEntryStack stack;
+        run.built = stack.build(run.counts, faults);
+        if (run.built)
+            segments(stack, run.counts);
+    }
+    run.output = testing::internal::GetCapturedStdout();
+    run.folderLeftEmpty = isEmptyFolder(parent.path());
+    return run;
+}
+
+void expectFailsExactly(const PlantedRun &run, const PlantedFault &fault)
+{
+    EXPECT_TRUE(run.built) << run.output;
+    EXPECT_EQ(run.failed(), std::set<std::string>(fault.failed.begin(), fault.failed.end())) << run.output;
+    EXPECT_EQ(run.counts.failures, int(fault.failed.size()));
+    EXPECT_TRUE(run.folderLeftEmpty);
+}
+
 TEST(WorkbenchTopEntryMiniChecksFaults, TheIslandSegmentsPassAndEachPlantedFaultFailsItsNamedChecks)
 {
-    struct Case
-    {
-        const char *name;
-        std::function<void(WorkbenchTopEntryStack::Faults &)> plant;
-        std::vector<std::string> failed;
-    };
-    const Case cases[] = {
+    const PlantedFault cases[] = {
         {"as built", [](WorkbenchTopEntryStack::Faults &) {}, {}},
         {"an island that takes another program's activation for its own",
          [](WorkbenchTopEntryStack::Faults &faults) {
@@ -236,57 +285,68 @@ TEST(WorkbenchTopEntryMiniChecksFaults, TheIslandSegmentsPassAndEachPlantedFault
           "FAIL native hide controls keep the saved card set and stable editing width until confirmation",
           "FAIL restoring default cards also waits for confirmation"}},
     };
-    for (const Case &item : cases) {
+    for (const PlantedFault &item : cases) {
         SCOPED_TRACE(item.name);
-        TemporaryFolder parent;
-        WorkbenchTopEntryStack::Faults faults;
-        faults.temporaryFolder = parent.path();
-        faults.pause = std::chrono::milliseconds(20);
-        item.plant(faults);
-        CheckCounts counts;
-        bool built = false;
         bool approached = false;
         std::int64_t sheetChecks = 0;
         std::int64_t approachChecks = 0;
         std::int64_t islandChecks = 0;
         TopEntryIslandRecord record;
         bool workbenchLeftOpen = true;
-        testing::internal::CaptureStdout();
-        {
-            WorkbenchTopEntryStack stack;
-            built = stack.build(counts, faults);
-            if (built) {
-                if (item.failed.empty()) {
-                    // The sheet segment needs no fault of its own: the workbench's dialogs are the product's.
-                    WorkbenchTopEntryChecks::runNativeSheetAndModal(stack, counts);
-                    sheetChecks = counts.checks;
-                }
-                const CheckCounts before = counts;
-                approached = WorkbenchTopEntryChecks::runMiniApproach(stack, counts, record);
-                approachChecks = counts.checks - before.checks;
-                const CheckCounts opened = counts;
-                if (approached)
-                    WorkbenchTopEntryChecks::runIslandAndHeader(stack, counts, record);
-                islandChecks = counts.checks - opened.checks;
-                workbenchLeftOpen = stack.workbenchOpen();
+        const PlantedRun run = runPlanted(item, [&](WorkbenchTopEntryStack &stack, CheckCounts &counts) {
+            if (item.failed.empty()) {
+                // The sheet segment needs no fault of its own: the workbench's dialogs are the product's.
+                WorkbenchTopEntryChecks::runNativeSheetAndModal(stack, counts);
+                sheetChecks = counts.checks;
             }
-        }
-        const std::string output = testing::internal::GetCapturedStdout();
-        ASSERT_TRUE(built) << output;
-        ASSERT_TRUE(approached) << output;
+            const CheckCounts before = counts;
+            approached = WorkbenchTopEntryChecks::runMiniApproach(stack, counts, record);
+            approachChecks = counts.checks - before.checks;
+            const CheckCounts opened = counts;
+            if (approached)
+                WorkbenchTopEntryChecks::runIslandAndHeader(stack, counts, record);
+            islandChecks = counts.checks - opened.checks;
+            workbenchLeftOpen = stack.workbenchOpen();
+        });
+        ASSERT_TRUE(approached) << run.output;
         EXPECT_EQ(sheetChecks, item.failed.empty() ? 8 : 0);
-        EXPECT_EQ(approachChecks, 25);
+        EXPECT_EQ(approachChecks, 30) << "five of them, one a theme, over the saved look";
         EXPECT_EQ(islandChecks, 14);
         EXPECT_TRUE(record.window.has_value());
         EXPECT_TRUE(record.frame.has_value());
         EXPECT_FALSE(workbenchLeftOpen) << "the segments end with the workbench closed";
-        std::set<std::string> failed;
-        for (const auto &[title, verdict] : QuorvelDarireriTests::checkVerdicts(output))
-            if (verdict == "FAIL")
-                failed.insert("FAIL " + title);
-        EXPECT_EQ(failed, std::set<std::string>(item.failed.begin(), item.failed.end())) << output;
-        EXPECT_EQ(counts.failures, int(item.failed.size()));
-        EXPECT_TRUE(isEmptyFolder(parent.path()));
+        expectFailsExactly(run, item);
+    }
+}
+
+TEST(WorkbenchTopEntryMiniChecksFaults, TheWindowSegmentsPassAndEachPlantedFaultFailsItsNamedChecks)
+{
+    const PlantedFault cases[] = {
+        {"as built", [](WorkbenchTopEntryStack::Faults &) {}, {}},
+        {"a close completion without its token",
+         [](WorkbenchTopEntryStack::Faults &faults) { faults.closeCompletionWithoutToken = true; },
+         {"FAIL top reopen during a close fade cancels the stale exit on the same ordinary host"}},
+        // The one window stays minimised: the close after the reopen cannot hide it either.
+        {"a second window on reopen",
+         [](WorkbenchTopEntryStack::Faults &faults) { faults.secondWindowOnReopen = true; },
+         {"FAIL Dock reopen deminiaturizes the same ordinary window and retains its current page",
+          "FAIL custom close only hides the frontend, returns to background mode and preserves running services",
+          "FAIL Dock/application reopen after close restores the same controller and page"}},
+    };
+    for (const PlantedFault &item : cases) {
+        SCOPED_TRACE(item.name);
+        bool complete = false;
+        std::int64_t windowChecks = 0;
+        const PlantedRun run = runPlanted(item, [&](WorkbenchTopEntryStack &stack, CheckCounts &counts) {
+            complete = WorkbenchTopEntryChecks::runCanonicalWindow(stack, counts);
+            const CheckCounts before = counts;
+            if (complete)
+                WorkbenchTopEntryChecks::runFullScreenMinimizeAndReopen(stack, counts);
+            windowChecks = counts.checks - before.checks;
+        });
+        ASSERT_TRUE(complete) << run.output;
+        EXPECT_GE(windowChecks, 5) << run.output;
+        expectFailsExactly(run, item);
     }
 }
 
