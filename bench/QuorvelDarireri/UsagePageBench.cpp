@@ -8,7 +8,10 @@
 // in ten categories), a filter change going through the card-display model as the filter select does. The
 // `UsageConnectionManager` cases open the connection sheet "配置用量" over the mounted page (its list of 122
 // connections, an IPRoyal draft in the form) through the page's modal host, and time its repaint, and the frame after
-// the five models it follows (the manager, the AI usage, traffic, balance and card-display models) all publish.
+// the five models it follows (the manager, the AI usage, traffic, balance and card-display models) all publish. As
+// in the window, the page's column stands behind a blocked window as its blurred picture, taken once as the sheet
+// opens (the scene's `WorkbenchBlurCover`); `BM_UsageConnectionManagerRepaintOverLivePage` times the repaint with
+// the page drawn live beneath the sheet instead.
 #include "QuorvelDarireri/AIUsage/AIUsageModel.h"
 #include "QuorvelDarireri/DesignKit/UsageResetClock.h"
 #include "QuorvelDarireri/Fixtures/FakeAIQuotaNotifications.h"
@@ -33,6 +36,7 @@
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalEnvironment.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalHost.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchScrollView.h"
+#include "QuorvelDarireri/WorkbenchScene/WorkbenchBlurCover.h"
 #include "QuorvelDarireri/WorkbenchScene/WorkbenchPageCanvas.h"
 
 #include "ZazovoruVoda/ServiceUsage/APIBalanceStore.h"
@@ -199,6 +203,7 @@ struct MountedScene
     FakeUsageSubscriptionConnecting subscriptions;
     ProviderUsagePresentation presentation{managers()};
     std::unique_ptr<QWidget> window;
+    QWidget *pageArea = nullptr;
     UsageStatisticsView *page = nullptr;
     std::string filtered;
     WorkbenchModalCoordinator coordinator;
@@ -223,9 +228,15 @@ struct MountedScene
         return made;
     }
 
-    /// The sheet in the window's modal host, on a new IPRoyal connection.
-    void openManager()
+    /// The sheet in the window's modal host, on a new IPRoyal connection; unless `overLivePage`, the page's column
+    /// is covered by its blurred picture while a dialog stands, as the window's scene covers it.
+    void openManager(bool overLivePage = false)
     {
+        if (!overLivePage) {
+            auto *cover = new WorkbenchBlurCover(pageArea, WorkbenchBlurCover::kDefaultRadius, window.get());
+            QObject::connect(&coordinator, &WorkbenchModalCoordinator::changed, cover,
+                             [this, cover] { cover->setBlocked(coordinator.isPresenting()); });
+        }
         WorkbenchModalEnvironment::setCoordinator(window.get(), &coordinator);
         auto *host = new WorkbenchModalHost(coordinator, window.get());
         host->setGeometry(window->rect());
@@ -299,6 +310,7 @@ struct MountedScene
 
         QuorvelBench::PageScene scene = QuorvelBench::makePageScene(WorkbenchRoute::ai);
         window = std::move(scene.window);
+        pageArea = scene.pageArea;
         UsageStatisticsView::Models models;
         models.presentation = &presentation;
         models.traffic = &sources.providerUsage->model();
@@ -397,6 +409,19 @@ void BM_UsageConnectionManagerRepaint(benchmark::State &state)
     state.counters["width"] = scene.sheet->width();
 }
 BENCHMARK(BM_UsageConnectionManagerRepaint)->Unit(benchmark::kMillisecond);
+
+void BM_UsageConnectionManagerRepaintOverLivePage(benchmark::State &state)
+{
+    MountedScene scene;
+    scene.openManager(true);
+    if (!scene.sheet) {
+        state.SkipWithError("the connection sheet did not open");
+        return;
+    }
+    for (auto _ : state)
+        scene.frame();
+}
+BENCHMARK(BM_UsageConnectionManagerRepaintOverLivePage)->Unit(benchmark::kMillisecond);
 
 /// Every model the sheet follows announces a change at once: the sheet and the page behind it catch up on the
 /// event loop's next turn (each once), and the window then draws what they marked as changed, as the program's
