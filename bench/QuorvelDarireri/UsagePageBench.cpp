@@ -10,8 +10,7 @@
 // connections, an IPRoyal draft in the form) through the page's modal host, and time its repaint, and the frame after
 // the five models it follows (the manager, the AI usage, traffic, balance and card-display models) all publish. As
 // in the window, the page's column stands behind a blocked window as its blurred picture, taken once as the sheet
-// opens (the scene's `WorkbenchBlurCover`); `BM_UsageConnectionManagerRepaintOverLivePage` times the repaint with
-// the page drawn live beneath the sheet instead.
+// opens (the scene's `WorkbenchBlurCover`).
 #include "QuorvelDarireri/AIUsage/AIUsageModel.h"
 #include "QuorvelDarireri/DesignKit/UsageResetClock.h"
 #include "QuorvelDarireri/Fixtures/FakeAIQuotaNotifications.h"
@@ -228,15 +227,13 @@ struct MountedScene
         return made;
     }
 
-    /// The sheet in the window's modal host, on a new IPRoyal connection; unless `overLivePage`, the page's column
-    /// is covered by its blurred picture while a dialog stands, as the window's scene covers it.
-    void openManager(bool overLivePage = false)
+    /// The sheet in the window's modal host, on a new IPRoyal connection; the page's column is covered by its
+    /// blurred picture while a dialog stands, as the window's scene covers it.
+    void openManager()
     {
-        if (!overLivePage) {
-            auto *cover = new WorkbenchBlurCover(pageArea, WorkbenchBlurCover::kDefaultRadius, window.get());
-            QObject::connect(&coordinator, &WorkbenchModalCoordinator::changed, cover,
-                             [this, cover] { cover->setBlocked(coordinator.isPresenting()); });
-        }
+        auto *cover = new WorkbenchBlurCover(pageArea, WorkbenchBlurCover::kDefaultRadius, window.get());
+        QObject::connect(&coordinator, &WorkbenchModalCoordinator::changed, cover,
+                         [this, cover] { cover->setBlocked(coordinator.isPresenting()); });
         WorkbenchModalEnvironment::setCoordinator(window.get(), &coordinator);
         auto *host = new WorkbenchModalHost(coordinator, window.get());
         host->setGeometry(window->rect());
@@ -409,19 +406,6 @@ void BM_UsageConnectionManagerRepaint(benchmark::State &state)
     state.counters["width"] = scene.sheet->width();
 }
 BENCHMARK(BM_UsageConnectionManagerRepaint)->Unit(benchmark::kMillisecond);
-
-void BM_UsageConnectionManagerRepaintOverLivePage(benchmark::State &state)
-{
-    MountedScene scene;
-    scene.openManager(true);
-    if (!scene.sheet) {
-        state.SkipWithError("the connection sheet did not open");
-        return;
-    }
-    for (auto _ : state)
-        scene.frame();
-}
-BENCHMARK(BM_UsageConnectionManagerRepaintOverLivePage)->Unit(benchmark::kMillisecond);
 
 /// Every model the sheet follows announces a change at once: the sheet and the page behind it catch up on the
 /// event loop's next turn (each once), and the window then draws what they marked as changed, as the program's
