@@ -189,15 +189,6 @@ void setButtonTitle(WBButton *made, const QString &title)
     made->setAccessibleName(title);
 }
 
-/// A disclosure line: a chevron and the label at 11 points; the chevron points down while open.
-WBButton *sheetDisclosure(const QString &title, QWidget *parent)
-{
-    auto *made = new WBButton(title, WBQuietButtonStyle(), parent);
-    made->setLabel(WBButtonLabel{title, QStringLiteral("chevron.right"), {}, {}});
-    made->setAccessibleName(title);
-    return made;
-}
-
 void setDisclosed(WBButton *made, bool open)
 {
     WBButtonLabel label = made->label();
@@ -288,8 +279,7 @@ UsageConnectionManagerView::~UsageConnectionManagerView()
 void UsageConnectionManagerView::buildHeader(QVBoxLayout *column)
 {
     auto *header = sheetRow(nullptr, -1, {18, 18, 18, 18});
-    auto *titles = new QVBoxLayout;
-    titles->setSpacing(5);
+    auto *titles = sheetColumn(nullptr, 5);
     auto *title = sheetText(QStringLiteral("配置用量"), 15, WBText::Role::ink, false, this);
     title->setMedium(true);
     titles->addWidget(title);
@@ -390,8 +380,7 @@ QWidget *UsageConnectionManagerView::buildForm()
     auto *identityLabel = sheetText(QStringLiteral("名称与图标"), 12, WBText::Role::ink, false, identity);
     identityLabel->setFixedHeight(24);
     identityColumn->addWidget(identityLabel);
-    auto *identityRow = new QHBoxLayout;
-    identityRow->setSpacing(8);
+    auto *identityRow = sheetRow(nullptr, 8);
     UsageIconPicker::Inputs iconInputs;
     iconInputs.compact = true;
     m_icon = new UsageIconPicker({}, iconInputs, m_models.appearance, images(), identity);
@@ -479,15 +468,27 @@ QWidget *UsageConnectionManagerView::buildForm()
     return form;
 }
 
+WBButton *UsageConnectionManagerView::disclosure(const QString &title, const QString &identifier,
+                                                 bool UsageConnectionManagerView::*shown, QWidget *parent)
+{
+    auto *made = new WBButton(title, WBQuietButtonStyle(), parent);
+    made->setLabel(WBButtonLabel{title, QStringLiteral("chevron.right"), {}, {}});
+    made->setAccessibleName(title);
+    made->setObjectName(identifier);
+    connect(made, &WBButton::clicked, this, [this, shown] {
+        this->*shown = !(this->*shown);
+        scheduleSynchronize();
+    });
+    return made;
+}
+
 QWidget *UsageConnectionManagerView::buildSubscriptionSection()
 {
     auto *section = new QWidget;
     auto *column = sheetColumn(section, 12);
 
-    auto *connectRow = new QHBoxLayout;
-    connectRow->setSpacing(12);
-    auto *titles = new QVBoxLayout;
-    titles->setSpacing(4);
+    auto *connectRow = sheetRow(nullptr, 12);
+    auto *titles = sheetColumn(nullptr, 4);
     m_subscriptionTitle = sheetText(QString(), 12, WBText::Role::ink, false, section);
     titles->addWidget(m_subscriptionTitle);
     m_subscriptionStatus = sheetText(QString(), 11, WBText::Role::text, true, section);
@@ -515,17 +516,13 @@ QWidget *UsageConnectionManagerView::buildSubscriptionSection()
     m_subscriptionIntro = sheetText(QString(), 11, WBText::Role::text, true, section);
     column->addWidget(m_subscriptionIntro);
 
-    m_claudeAdvancedToggle = sheetDisclosure(QStringLiteral("高级连接方式"), section);
-    m_claudeAdvancedToggle->setObjectName(QStringLiteral("qz.usage.manager.claude-advanced"));
-    connect(m_claudeAdvancedToggle, &WBButton::clicked, this, [this] {
-        m_showingClaudeAdvanced = !m_showingClaudeAdvanced;
-        scheduleSynchronize();
-    });
+    m_claudeAdvancedToggle =
+        disclosure(QStringLiteral("高级连接方式"), QStringLiteral("qz.usage.manager.claude-advanced"),
+                   &UsageConnectionManagerView::m_showingClaudeAdvanced, section);
     column->addWidget(m_claudeAdvancedToggle, 0, Qt::AlignLeading);
     m_claudeAdvanced = new QWidget(section);
     auto *member = sheetRow(m_claudeAdvanced, 12, {0, 8, 0, 0});
-    auto *memberTexts = new QVBoxLayout;
-    memberTexts->setSpacing(4);
+    auto *memberTexts = sheetColumn(nullptr, 4);
     m_memberTitle = sheetText(QString(), 12, WBText::Role::ink, false, m_claudeAdvanced);
     m_memberDetail = sheetText(QString(), 11, WBText::Role::text, true, m_claudeAdvanced);
     memberTexts->addWidget(m_memberTitle);
@@ -544,12 +541,9 @@ QWidget *UsageConnectionManagerView::buildSubscriptionSection()
     m_planLine->setObjectName(QStringLiteral("qz.usage.manager.plan-line"));
     column->addWidget(m_planLine);
 
-    m_optionsToggle = sheetDisclosure(QStringLiteral("会员显示设置（可选）"), section);
-    m_optionsToggle->setObjectName(QStringLiteral("qz.usage.manager.subscription-options"));
-    connect(m_optionsToggle, &WBButton::clicked, this, [this] {
-        m_showingSubscriptionOptions = !m_showingSubscriptionOptions;
-        scheduleSynchronize();
-    });
+    m_optionsToggle =
+        disclosure(QStringLiteral("会员显示设置（可选）"), QStringLiteral("qz.usage.manager.subscription-options"),
+                   &UsageConnectionManagerView::m_showingSubscriptionOptions, section);
     column->addWidget(m_optionsToggle, 0, Qt::AlignLeading);
     m_options = new QWidget(section);
     auto *options = sheetColumn(m_options, 6, {0, 8, 0, 0});
@@ -586,8 +580,7 @@ QWidget *UsageConnectionManagerView::buildIPRoyalSection()
     connect(guide, &WBButton::clicked, this, [this] { setShowingBrowserGuide(true); });
     top->addWidget(guide);
     column->addLayout(top);
-    auto *orderRow = new QHBoxLayout;
-    orderRow->setSpacing(10);
+    auto *orderRow = sheetRow(nullptr, 10);
     m_order = sheetField(QStringLiteral("订单详情中的编号"), QStringLiteral("qz.usage.manager.resource"), section);
     connect(m_order, &QLineEdit::textEdited, this, [this](const QString &typed) {
         editDraft([&](UsageConnectionDraft &draft) { draft.resourceID = typed.toStdString(); });
@@ -628,8 +621,7 @@ QWidget *UsageConnectionManagerView::buildBandwagonSection()
     m_bandwagonKeyHost = new QVBoxLayout;
     m_bandwagonKeyHost->setContentsMargins(0, 0, 0, 0);
     column->addWidget(sheetLabelled(QStringLiteral("API Key"), m_bandwagonKeyHost, section));
-    auto *note = new QHBoxLayout;
-    note->setSpacing(12);
+    auto *note = sheetRow(nullptr, 12);
     note->addWidget(sheetText(QStringLiteral("在 KiwiVM → API → Show API Key 获取此实例信息，验证后保存在本机密钥环。"),
                               11, WBText::Role::text, true, section),
                     1, Qt::AlignTop);
@@ -672,8 +664,7 @@ QWidget *UsageConnectionManagerView::buildRefreshBlock()
 {
     auto *block = new QWidget;
     auto *column = sheetColumn(block, 12);
-    auto *top = new QHBoxLayout;
-    top->setSpacing(16);
+    auto *top = sheetRow(nullptr, 16);
     m_refreshChoiceHost = new QWidget(block);
     auto *choice = sheetColumn(m_refreshChoiceHost, 6);
     choice->addWidget(sheetText(QStringLiteral("刷新频率"), 12, WBText::Role::ink, false, m_refreshChoiceHost));
@@ -708,8 +699,7 @@ QWidget *UsageConnectionManagerView::buildRefreshBlock()
 
     m_numbers = new QWidget(block);
     auto *numbers = sheetColumn(m_numbers, 12);
-    auto *fields = new QHBoxLayout;
-    fields->setSpacing(10);
+    auto *fields = sheetRow(nullptr, 10);
     const auto number = [this, fields](const QString &label, const QString &placeholder, const QString &identifier,
                                        std::string UsageConnectionDraft::*member) {
         auto *made = sheetField(placeholder, identifier, m_numbers);
