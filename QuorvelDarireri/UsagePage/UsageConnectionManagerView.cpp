@@ -35,6 +35,7 @@
 #include <QResizeEvent>
 #include <QTimer>
 #include <cmath>
+#include <variant>
 
 namespace QuorvelDarireri {
 
@@ -110,6 +111,27 @@ private:
     bool m_on;
 };
 
+/// A box of `Box` over `host` (none: a box to nest in another) with its spacing (-1: the style's) and margins:
+/// the shape every block, row and column of the sheet is built on.
+template <typename Box> Box *sheetBox(QWidget *host, int spacing, const QMargins &margins)
+{
+    auto *box = host != nullptr ? new Box(host) : new Box;
+    box->setContentsMargins(margins);
+    if (spacing >= 0)
+        box->setSpacing(spacing);
+    return box;
+}
+
+QVBoxLayout *sheetColumn(QWidget *host, int spacing, const QMargins &margins = {})
+{
+    return sheetBox<QVBoxLayout>(host, spacing, margins);
+}
+
+QHBoxLayout *sheetRow(QWidget *host, int spacing, const QMargins &margins = {})
+{
+    return sheetBox<QHBoxLayout>(host, spacing, margins);
+}
+
 WBText *sheetText(const QString &shown, int size, WBText::Role role, bool wraps, QWidget *parent)
 {
     auto *made = new WBText(shown, size, role, wraps, parent);
@@ -117,26 +139,16 @@ WBText *sheetText(const QString &shown, int size, WBText::Role role, bool wraps,
     return made;
 }
 
-/// The labelled field arrangement of the form: the 12-point label above the control.
-QWidget *sheetLabelled(const QString &label, QWidget *control, QWidget *parent)
+/// The labelled field arrangement of the form: the 12-point label above the control (a widget or a row).
+QWidget *sheetLabelled(const QString &label, const std::variant<QWidget *, QLayout *> &control, QWidget *parent)
 {
     auto *made = new QWidget(parent);
-    auto *column = new QVBoxLayout(made);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(6);
+    auto *column = sheetColumn(made, 6);
     column->addWidget(sheetText(label, 12, WBText::Role::ink, false, made));
-    column->addWidget(control);
-    return made;
-}
-
-QWidget *sheetLabelled(const QString &label, QLayout *controls, QWidget *parent)
-{
-    auto *made = new QWidget(parent);
-    auto *column = new QVBoxLayout(made);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(6);
-    column->addWidget(sheetText(label, 12, WBText::Role::ink, false, made));
-    column->addLayout(controls);
+    if (QWidget *const *widget = std::get_if<QWidget *>(&control))
+        column->addWidget(*widget);
+    else
+        column->addLayout(std::get<QLayout *>(control));
     return made;
 }
 
@@ -177,15 +189,6 @@ void setButtonTitle(WBButton *made, const QString &title)
     made->setAccessibleName(title);
 }
 
-/// A disclosure line: a chevron and the label at 11 points; the chevron points down while open.
-WBButton *sheetDisclosure(const QString &title, QWidget *parent)
-{
-    auto *made = new WBButton(title, WBQuietButtonStyle(), parent);
-    made->setLabel(WBButtonLabel{title, QStringLiteral("chevron.right"), {}, {}});
-    made->setAccessibleName(title);
-    return made;
-}
-
 void setDisclosed(WBButton *made, bool open)
 {
     WBButtonLabel label = made->label();
@@ -213,9 +216,7 @@ UsageConnectionManagerView::UsageConnectionManagerView(UsageConnectionManager &m
 {
     setObjectName(QStringLiteral("qz.usage.manager"));
     setAccessibleName(QStringLiteral("配置用量"));
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    auto *column = sheetColumn(this, 0);
     buildHeader(column);
     column->addWidget(new SheetRule);
     buildContent(column);
@@ -277,10 +278,8 @@ UsageConnectionManagerView::~UsageConnectionManagerView()
 
 void UsageConnectionManagerView::buildHeader(QVBoxLayout *column)
 {
-    auto *header = new QHBoxLayout;
-    header->setContentsMargins(18, 18, 18, 18);
-    auto *titles = new QVBoxLayout;
-    titles->setSpacing(5);
+    auto *header = sheetRow(nullptr, -1, {18, 18, 18, 18});
+    auto *titles = sheetColumn(nullptr, 5);
     auto *title = sheetText(QStringLiteral("配置用量"), 15, WBText::Role::ink, false, this);
     title->setMedium(true);
     titles->addWidget(title);
@@ -305,11 +304,8 @@ void UsageConnectionManagerView::buildContent(QVBoxLayout *column)
 
     m_listColumn = new QWidget(m_content);
     m_listColumn->setFixedWidth(int(Sheet::kListWidth));
-    auto *list = new QVBoxLayout(m_listColumn);
-    list->setContentsMargins(0, 0, 0, 0);
-    list->setSpacing(0);
-    auto *heading = new QHBoxLayout;
-    heading->setContentsMargins(18, 18, 18, 18);
+    auto *list = sheetColumn(m_listColumn, 0);
+    auto *heading = sheetRow(nullptr, -1, {18, 18, 18, 18});
     heading->addWidget(sheetText(QStringLiteral("我的连接"), 11, WBText::Role::text, false, m_listColumn));
     heading->addStretch(1);
     m_listCount = sheetText(QString(), 11, WBText::Role::text, false, m_listColumn);
@@ -323,8 +319,7 @@ void UsageConnectionManagerView::buildContent(QVBoxLayout *column)
     m_rows->addStretch(1);
     auto *rowsScroll = new WorkbenchScrollView(rowsHost, Qt::Vertical, m_listColumn);
     list->addWidget(rowsScroll, 1);
-    auto *newHost = new QHBoxLayout;
-    newHost->setContentsMargins(10, 10, 10, 10);
+    auto *newHost = sheetRow(nullptr, -1, {10, 10, 10, 10});
     m_listNew =
         sheetButton(QStringLiteral("新增连接"), WBButtonStyle(), QStringLiteral("qz.usage.manager.new"), m_listColumn);
     m_listNew->setLabel(WBButtonLabel{QStringLiteral("新增连接"), QStringLiteral("plus"), {}, {}});
@@ -338,9 +333,7 @@ void UsageConnectionManagerView::buildContent(QVBoxLayout *column)
     m_contentLayout->addWidget(m_listColumn);
 
     m_pickerRow = new QWidget(m_content);
-    auto *picker = new QHBoxLayout(m_pickerRow);
-    picker->setContentsMargins(14, 14, 14, 14);
-    picker->setSpacing(10);
+    auto *picker = sheetRow(m_pickerRow, 10, {14, 14, 14, 14});
     m_picker = new WBSelect(QStringLiteral("选择已有连接"), QVariant(), {}, WBSelectTrigger::standard(), m_pickerRow);
     m_picker->setObjectName(QStringLiteral("qz.usage.manager.picker"));
     connect(m_picker, &WBSelect::selectionChanged, this, [this](const QVariant &picked) {
@@ -372,9 +365,7 @@ QWidget *UsageConnectionManagerView::buildForm()
 {
     auto *form = new QWidget;
     form->setObjectName(QStringLiteral("qz.usage.manager.form"));
-    auto *column = new QVBoxLayout(form);
-    column->setContentsMargins(22, 22, 22, 22);
-    column->setSpacing(16);
+    auto *column = sheetColumn(form, 16, {22, 22, 22, 22});
     m_heading = sheetText(QString(), 15, WBText::Role::ink, false, form);
     m_heading->setMedium(true);
     m_heading->setObjectName(QStringLiteral("qz.usage.manager.heading"));
@@ -385,14 +376,11 @@ QWidget *UsageConnectionManagerView::buildForm()
     m_cards->setSpacing(12);
     auto *identity = new QWidget(form);
     identity->setMinimumWidth(240);
-    auto *identityColumn = new QVBoxLayout(identity);
-    identityColumn->setContentsMargins(0, 0, 0, 0);
-    identityColumn->setSpacing(6);
+    auto *identityColumn = sheetColumn(identity, 6);
     auto *identityLabel = sheetText(QStringLiteral("名称与图标"), 12, WBText::Role::ink, false, identity);
     identityLabel->setFixedHeight(24);
     identityColumn->addWidget(identityLabel);
-    auto *identityRow = new QHBoxLayout;
-    identityRow->setSpacing(8);
+    auto *identityRow = sheetRow(nullptr, 8);
     UsageIconPicker::Inputs iconInputs;
     iconInputs.compact = true;
     m_icon = new UsageIconPicker({}, iconInputs, m_models.appearance, images(), identity);
@@ -413,9 +401,7 @@ QWidget *UsageConnectionManagerView::buildForm()
 
     auto *category = new QWidget(form);
     category->setMinimumWidth(190);
-    auto *categoryColumn = new QVBoxLayout(category);
-    categoryColumn->setContentsMargins(0, 0, 0, 0);
-    categoryColumn->setSpacing(6);
+    auto *categoryColumn = sheetColumn(category, 6);
     auto *categoryHeading = new QHBoxLayout;
     auto *categoryLabel = sheetText(QStringLiteral("分类"), 12, WBText::Role::ink, false, category);
     categoryLabel->setFixedHeight(24);
@@ -462,9 +448,7 @@ QWidget *UsageConnectionManagerView::buildForm()
     m_deepseek = buildDeepSeekSection();
     column->addWidget(m_deepseek);
     m_hint = new QWidget(form);
-    auto *hint = new QHBoxLayout(m_hint);
-    hint->setContentsMargins(0, 10, 0, 10);
-    hint->setSpacing(6);
+    auto *hint = sheetRow(m_hint, 6, {0, 10, 0, 10});
     hint->addWidget(new WBSymbolView(
         QStringLiteral("powerplug"), 12, [](const ThemePalette &palette) { return palette.text(); }, m_hint));
     hint->addWidget(sheetText(QStringLiteral("选择服务后，显示相应的连接信息"), 12, WBText::Role::text, false, m_hint));
@@ -484,17 +468,27 @@ QWidget *UsageConnectionManagerView::buildForm()
     return form;
 }
 
+WBButton *UsageConnectionManagerView::disclosure(const QString &title, const QString &identifier,
+                                                 bool UsageConnectionManagerView::*shown, QWidget *parent)
+{
+    auto *made = new WBButton(title, WBQuietButtonStyle(), parent);
+    made->setLabel(WBButtonLabel{title, QStringLiteral("chevron.right"), {}, {}});
+    made->setAccessibleName(title);
+    made->setObjectName(identifier);
+    connect(made, &WBButton::clicked, this, [this, shown] {
+        this->*shown = !(this->*shown);
+        scheduleSynchronize();
+    });
+    return made;
+}
+
 QWidget *UsageConnectionManagerView::buildSubscriptionSection()
 {
     auto *section = new QWidget;
-    auto *column = new QVBoxLayout(section);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(12);
+    auto *column = sheetColumn(section, 12);
 
-    auto *connectRow = new QHBoxLayout;
-    connectRow->setSpacing(12);
-    auto *titles = new QVBoxLayout;
-    titles->setSpacing(4);
+    auto *connectRow = sheetRow(nullptr, 12);
+    auto *titles = sheetColumn(nullptr, 4);
     m_subscriptionTitle = sheetText(QString(), 12, WBText::Role::ink, false, section);
     titles->addWidget(m_subscriptionTitle);
     m_subscriptionStatus = sheetText(QString(), 11, WBText::Role::text, true, section);
@@ -522,19 +516,13 @@ QWidget *UsageConnectionManagerView::buildSubscriptionSection()
     m_subscriptionIntro = sheetText(QString(), 11, WBText::Role::text, true, section);
     column->addWidget(m_subscriptionIntro);
 
-    m_claudeAdvancedToggle = sheetDisclosure(QStringLiteral("高级连接方式"), section);
-    m_claudeAdvancedToggle->setObjectName(QStringLiteral("qz.usage.manager.claude-advanced"));
-    connect(m_claudeAdvancedToggle, &WBButton::clicked, this, [this] {
-        m_showingClaudeAdvanced = !m_showingClaudeAdvanced;
-        scheduleSynchronize();
-    });
+    m_claudeAdvancedToggle =
+        disclosure(QStringLiteral("高级连接方式"), QStringLiteral("qz.usage.manager.claude-advanced"),
+                   &UsageConnectionManagerView::m_showingClaudeAdvanced, section);
     column->addWidget(m_claudeAdvancedToggle, 0, Qt::AlignLeading);
     m_claudeAdvanced = new QWidget(section);
-    auto *member = new QHBoxLayout(m_claudeAdvanced);
-    member->setContentsMargins(0, 8, 0, 0);
-    member->setSpacing(12);
-    auto *memberTexts = new QVBoxLayout;
-    memberTexts->setSpacing(4);
+    auto *member = sheetRow(m_claudeAdvanced, 12, {0, 8, 0, 0});
+    auto *memberTexts = sheetColumn(nullptr, 4);
     m_memberTitle = sheetText(QString(), 12, WBText::Role::ink, false, m_claudeAdvanced);
     m_memberDetail = sheetText(QString(), 11, WBText::Role::text, true, m_claudeAdvanced);
     memberTexts->addWidget(m_memberTitle);
@@ -553,17 +541,12 @@ QWidget *UsageConnectionManagerView::buildSubscriptionSection()
     m_planLine->setObjectName(QStringLiteral("qz.usage.manager.plan-line"));
     column->addWidget(m_planLine);
 
-    m_optionsToggle = sheetDisclosure(QStringLiteral("会员显示设置（可选）"), section);
-    m_optionsToggle->setObjectName(QStringLiteral("qz.usage.manager.subscription-options"));
-    connect(m_optionsToggle, &WBButton::clicked, this, [this] {
-        m_showingSubscriptionOptions = !m_showingSubscriptionOptions;
-        scheduleSynchronize();
-    });
+    m_optionsToggle =
+        disclosure(QStringLiteral("会员显示设置（可选）"), QStringLiteral("qz.usage.manager.subscription-options"),
+                   &UsageConnectionManagerView::m_showingSubscriptionOptions, section);
     column->addWidget(m_optionsToggle, 0, Qt::AlignLeading);
     m_options = new QWidget(section);
-    auto *options = new QVBoxLayout(m_options);
-    options->setContentsMargins(0, 8, 0, 0);
-    options->setSpacing(6);
+    auto *options = sheetColumn(m_options, 6, {0, 8, 0, 0});
     QList<WBSelectOption> plans{{QStringLiteral("none"), QStringLiteral("由来源提供")}};
     for (const AIAccountPlan plan :
          {AIAccountPlan::pro, AIAccountPlan::max, AIAccountPlan::team, AIAccountPlan::enterprise})
@@ -588,9 +571,7 @@ QWidget *UsageConnectionManagerView::buildSubscriptionSection()
 QWidget *UsageConnectionManagerView::buildIPRoyalSection()
 {
     auto *section = new QWidget;
-    auto *column = new QVBoxLayout(section);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(12);
+    auto *column = sheetColumn(section, 12);
     auto *top = new QHBoxLayout;
     top->addWidget(sheetText(QStringLiteral("通过 Chrome 连接器读取订单"), 11, WBText::Role::text, false, section));
     top->addStretch(1);
@@ -599,8 +580,7 @@ QWidget *UsageConnectionManagerView::buildIPRoyalSection()
     connect(guide, &WBButton::clicked, this, [this] { setShowingBrowserGuide(true); });
     top->addWidget(guide);
     column->addLayout(top);
-    auto *orderRow = new QHBoxLayout;
-    orderRow->setSpacing(10);
+    auto *orderRow = sheetRow(nullptr, 10);
     m_order = sheetField(QStringLiteral("订单详情中的编号"), QStringLiteral("qz.usage.manager.resource"), section);
     connect(m_order, &QLineEdit::textEdited, this, [this](const QString &typed) {
         editDraft([&](UsageConnectionDraft &draft) { draft.resourceID = typed.toStdString(); });
@@ -632,9 +612,7 @@ QWidget *UsageConnectionManagerView::buildIPRoyalSection()
 QWidget *UsageConnectionManagerView::buildBandwagonSection()
 {
     auto *section = new QWidget;
-    auto *column = new QVBoxLayout(section);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(12);
+    auto *column = sheetColumn(section, 12);
     m_instance = sheetField(QStringLiteral("KiwiVM 中的 VEID"), QStringLiteral("qz.usage.manager.resource"), section);
     connect(m_instance, &QLineEdit::textEdited, this, [this](const QString &typed) {
         editDraft([&](UsageConnectionDraft &draft) { draft.resourceID = typed.toStdString(); });
@@ -643,8 +621,7 @@ QWidget *UsageConnectionManagerView::buildBandwagonSection()
     m_bandwagonKeyHost = new QVBoxLayout;
     m_bandwagonKeyHost->setContentsMargins(0, 0, 0, 0);
     column->addWidget(sheetLabelled(QStringLiteral("API Key"), m_bandwagonKeyHost, section));
-    auto *note = new QHBoxLayout;
-    note->setSpacing(12);
+    auto *note = sheetRow(nullptr, 12);
     note->addWidget(sheetText(QStringLiteral("在 KiwiVM → API → Show API Key 获取此实例信息，验证后保存在本机密钥环。"),
                               11, WBText::Role::text, true, section),
                     1, Qt::AlignTop);
@@ -662,9 +639,7 @@ QWidget *UsageConnectionManagerView::buildBandwagonSection()
 QWidget *UsageConnectionManagerView::buildDeepSeekSection()
 {
     auto *section = new QWidget;
-    auto *column = new QVBoxLayout(section);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(16);
+    auto *column = sheetColumn(section, 16);
     m_deepseekKeyHost = new QVBoxLayout;
     m_deepseekKeyHost->setContentsMargins(0, 0, 0, 0);
     column->addWidget(sheetLabelled(QStringLiteral("API Key"), m_deepseekKeyHost, section));
@@ -688,15 +663,10 @@ QWidget *UsageConnectionManagerView::buildDeepSeekSection()
 QWidget *UsageConnectionManagerView::buildRefreshBlock()
 {
     auto *block = new QWidget;
-    auto *column = new QVBoxLayout(block);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(12);
-    auto *top = new QHBoxLayout;
-    top->setSpacing(16);
+    auto *column = sheetColumn(block, 12);
+    auto *top = sheetRow(nullptr, 16);
     m_refreshChoiceHost = new QWidget(block);
-    auto *choice = new QVBoxLayout(m_refreshChoiceHost);
-    choice->setContentsMargins(0, 0, 0, 0);
-    choice->setSpacing(6);
+    auto *choice = sheetColumn(m_refreshChoiceHost, 6);
     choice->addWidget(sheetText(QStringLiteral("刷新频率"), 12, WBText::Role::ink, false, m_refreshChoiceHost));
     QList<WBSelectOption> frequencies;
     for (const Sheet::RefreshOption &option : Sheet::refreshOptions())
@@ -721,19 +691,15 @@ QWidget *UsageConnectionManagerView::buildRefreshBlock()
     connect(m_visible, &QCheckBox::clicked, this, [this](bool checked) {
         editDraft([&](UsageConnectionDraft &draft) { draft.appearance.visible = checked; });
     });
-    auto *visibleHost = new QVBoxLayout;
-    visibleHost->setContentsMargins(0, 0, 0, 8);
+    auto *visibleHost = sheetColumn(nullptr, -1, {0, 0, 0, 8});
     visibleHost->addWidget(m_visible);
     top->addLayout(visibleHost);
     top->setAlignment(visibleHost, Qt::AlignBottom);
     column->addLayout(top);
 
     m_numbers = new QWidget(block);
-    auto *numbers = new QVBoxLayout(m_numbers);
-    numbers->setContentsMargins(0, 0, 0, 0);
-    numbers->setSpacing(12);
-    auto *fields = new QHBoxLayout;
-    fields->setSpacing(10);
+    auto *numbers = sheetColumn(m_numbers, 12);
+    auto *fields = sheetRow(nullptr, 10);
     const auto number = [this, fields](const QString &label, const QString &placeholder, const QString &identifier,
                                        std::string UsageConnectionDraft::*member) {
         auto *made = sheetField(placeholder, identifier, m_numbers);
@@ -760,9 +726,7 @@ void UsageConnectionManagerView::buildFooter(QVBoxLayout *column)
 {
     m_footer = new QWidget(this);
     m_footer->setObjectName(QStringLiteral("qz.usage.manager.footer"));
-    auto *row = new QHBoxLayout(m_footer);
-    row->setContentsMargins(22, 13, 22, 13);
-    row->setSpacing(8);
+    auto *row = sheetRow(m_footer, 8, {22, 13, 22, 13});
     m_progress = new WBSymbolView(
         QStringLiteral("arrow.triangle.2.circlepath"), 12, [](const ThemePalette &palette) { return palette.text(); },
         m_footer);
@@ -879,9 +843,7 @@ QWidget *UsageConnectionManagerView::categoryDiscardPrompt()
 QWidget *UsageConnectionManagerView::browserGuide()
 {
     auto *body = new QWidget;
-    auto *column = new QVBoxLayout(body);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(14);
+    auto *column = sheetColumn(body, 14);
     column->addWidget(
         sheetText(QStringLiteral("安装并启用 Chrome 网页助手，在浏览器登录 IPRoyal，打开静态 ISP 订单详情。"), 12,
                   WBText::Role::ink, true, body));
@@ -1154,9 +1116,7 @@ void UsageConnectionManagerView::syncList()
                                              sheetDefaultBrand(connection.service), 24},
                                             images()));
         auto *texts = new QWidget;
-        auto *textColumn = new QVBoxLayout(texts);
-        textColumn->setContentsMargins(0, 0, 0, 0);
-        textColumn->setSpacing(3);
+        auto *textColumn = sheetColumn(texts, 3);
         auto *name = sheetText(QString::fromStdString(connection.name), 13, WBText::Role::ink, false, texts);
         name->setMedium(true);
         textColumn->addWidget(name);

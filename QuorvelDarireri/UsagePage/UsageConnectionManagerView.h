@@ -121,6 +121,10 @@ private:
     QWidget *buildBandwagonSection();
     QWidget *buildDeepSeekSection();
     QWidget *buildRefreshBlock();
+    /// A disclosure line (a chevron and the label at 11 points, pointing down while open) that shows or hides the
+    /// group `shown` says.
+    WBButton *disclosure(const QString &title, const QString &identifier, bool UsageConnectionManagerView::*shown,
+                         QWidget *parent);
     QWidget *browserGuide();
     QWidget *discardPrompt();
     QWidget *categoryEditorDialog();

@@ -74,31 +74,45 @@ WorkbenchModuleRegistration usagePageRegistration(WorkbenchModuleRegistration ai
     };
     // The page's own dialogs, walked after the AI page's states, each left back on the overview.
     ProviderUsagePresentation *presentation = &models.presentation->presentation();
-    const auto step = [](std::function<void()> act) {
-        return WorkbenchLookStep{[act = std::move(act)](const WorkbenchLookStateContext &) { act(); }, {}};
+    // Each dialog's step is reached once the window shows the widget named `shown`: a state that never opens
+    // fails the walk instead of reading the overview again.
+    const auto step = [](std::function<void()> act, QString shown) {
+        return WorkbenchLookStep{[act = std::move(act)](const WorkbenchLookStateContext &) { act(); },
+                                 [shown](const WorkbenchLookStateContext &context) {
+                                     if (context.scene == nullptr)
+                                         return false;
+                                     for (const QWidget *widget : context.scene->findChildren<QWidget *>(shown))
+                                         if (widget->isVisible())
+                                             return true;
+                                     return false;
+                                 }};
     };
     registration.lookStates.push_back(
         {"usage-editor",
-         {step([presentation] { presentation->beginNew(ZazovoruVoda::ProviderUsageKind::bandwagon); })},
+         {step([presentation] { presentation->beginNew(ZazovoruVoda::ProviderUsageKind::bandwagon); },
+               QStringLiteral("qz.usage.editor"))},
          [presentation](const WorkbenchLookStateContext &) { presentation->closeEditors(); }});
     registration.lookStates.push_back(
         {"usage-connections",
-         {step([presentation] { presentation->openConnectionManager(); })},
+         {step([presentation] { presentation->openConnectionManager(); }, QStringLiteral("qz.usage.manager"))},
          [presentation](const WorkbenchLookStateContext &) { presentation->dropConnectionManager(); }});
     registration.lookStates.push_back(
         {"usage-ai-editor",
-         {step([presentation] { presentation->editAI(ZazovoruVoda::AIProvider::codex, {}, std::nullopt); })},
+         {step([presentation] { presentation->editAI(ZazovoruVoda::AIProvider::codex, {}, std::nullopt); },
+               QStringLiteral("qz.usage.ai-editor"))},
          [presentation](const WorkbenchLookStateContext &) { presentation->dropAIEditor(); }});
     registration.lookStates.push_back(
         {"usage-categories",
-         {step([presentation, appearance = models.appearance] {
-             presentation->editCategories(appearance ? appearance->model().preferences().categories
-                                                     : ZazovoruVoda::UsageCardCategory::defaults());
-         })},
+         {step(
+             [presentation, appearance = models.appearance] {
+                 presentation->editCategories(appearance ? appearance->model().preferences().categories
+                                                         : ZazovoruVoda::UsageCardCategory::defaults());
+             },
+             QStringLiteral("qz.usage.category.new-name"))},
          [presentation](const WorkbenchLookStateContext &) { presentation->dropCategoryEditor(); }});
     registration.lookStates.push_back(
         {"usage-browser-setup",
-         {step([presentation] { presentation->setShowingBrowserSetup(true); })},
+         {step([presentation] { presentation->setShowingBrowserSetup(true); }, QStringLiteral("qz.usage.browser"))},
          [presentation](const WorkbenchLookStateContext &) { presentation->setShowingBrowserSetup(false); }});
     return registration;
 }

@@ -1,20 +1,14 @@
 #pragma once
 
+#include "QuorvelDarireri/UsagePage/UsageStatisticsModels.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
-#include <functional>
 #include <optional>
-
-class QWidget;
 
 namespace QuorvelDarireri {
 
-class AIUsageModel;
-class APIBalanceModel;
-class ProviderUsageModel;
-class ProviderUsagePresentation;
-class UsagePresentationModel;
 class WorkbenchModalPresenter;
 template <typename Item> class WorkbenchItemModalPresenter;
 
@@ -27,23 +21,8 @@ class UsageStatisticsDialogs final : public QObject
     Q_OBJECT
 
 public:
-    struct Models
-    {
-        ProviderUsagePresentation *presentation = nullptr;
-        ProviderUsageModel *traffic = nullptr;
-        APIBalanceModel *api = nullptr;
-        UsagePresentationModel *appearance = nullptr;
-        AIUsageModel *ai = nullptr;
-        /// "安装本机连接": the text the setup shows.
-        std::function<QString()> installBrowserHost;
-        /// "导出连接包": asks for a folder and exports; calls back with the text, not at all when cancelled.
-        std::function<void(std::function<void(QString)>)> exportConnector;
-        /// Opens a page in Chrome: the text to show, empty when it opened.
-        std::function<QString(const QString &)> openInChrome;
-        std::function<void(const QString &)> openPage;
-        /// Copies the terminal switch command and opens a terminal; none: the notice's button does nothing.
-        std::function<void()> copyAndOpenTerminal;
-    };
+    /// The page's own models; the dialogs read neither its clock nor its AI page.
+    using Models = UsageStatisticsModels;
 
     /// A dialog open in the page, named by what it is bound to.
     struct Item

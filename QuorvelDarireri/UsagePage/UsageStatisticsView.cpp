@@ -21,6 +21,7 @@
 #include "QuorvelDarireri/UsageSources/ProviderUsageModel.h"
 #include "QuorvelDarireri/UsageSources/ProviderUsagePresentation.h"
 #include "QuorvelDarireri/UsageSources/UsagePresentationModel.h"
+#include "QuorvelDarireri/WorkbenchModal/WorkbenchScrollView.h"
 
 #include "ZazovoruVoda/AIUsage/AIProviderDisplayName.h"
 #include "ZazovoruVoda/AIUsage/AIUsageDestination.h"
@@ -111,10 +112,10 @@ UsageStatisticsView::UsageStatisticsView(Models models, QWidget *parent) : QWidg
     }
     buildOverview();
 
-    m_dialogs = new UsageStatisticsDialogs(
-        this, UsageStatisticsDialogs::Models{m_models.presentation, m_models.traffic, m_models.api, m_models.appearance,
-                                             m_models.ai, m_models.installBrowserHost, m_models.exportConnector,
-                                             m_models.openInChrome, m_models.openPage, m_models.copyAndOpenTerminal});
+    UsageStatisticsModels shared = m_models;
+    // The AI page belongs to this page's layout alone.
+    shared.aiPage = nullptr;
+    m_dialogs = new UsageStatisticsDialogs(this, std::move(shared));
 
     // One operation of a model often announces several changes; the page follows them all on the next turn, once.
     const auto sync = [this] { scheduleSynchronize(); };
@@ -363,7 +364,19 @@ void UsageStatisticsView::synchronize()
         route = Route::apiDetail;
     else if (presentation.selectedSourceID() && hasTraffic(*presentation.selectedSourceID()))
         route = Route::trafficDetail;
+    std::optional<ZazovoruVoda::Uuid> shownSource;
+    if (route == Route::apiDetail)
+        shownSource = presentation.selectedAPIID();
+    else if (route == Route::trafficDetail)
+        shownSource = presentation.selectedSourceID();
+    // Another section of the page's own starts at the top of the window's page scroll, as the AI page's do; a
+    // rebuild of the same one for new readings keeps the place.
+    const bool sameSection = m_everShown && route == m_route && shownSource == m_shownSource;
+    if (m_everShown && route != Route::aiPage && !sameSection)
+        WorkbenchScrollView::scrollEnclosingToTop(this);
+    m_everShown = true;
     m_route = route;
+    m_shownSource = shownSource;
     if (m_models.aiPage)
         m_models.aiPage->setVisible(route == Route::aiPage);
     m_content->setVisible(route != Route::aiPage);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "QuorvelDarireri/UsagePage/UsageStatisticsModels.h"
+
 #include "ZazovoruVoda/Foundation/Date.h"
 #include "ZazovoruVoda/Foundation/Uuid.h"
 
@@ -15,15 +17,8 @@ class QVBoxLayout;
 
 namespace QuorvelDarireri {
 
-class AIUsageModel;
-class APIBalanceModel;
-class ProviderUsageModel;
-class ProviderUsagePresentation;
 class UsageCardGrid;
-class UsagePresentationModel;
-class UsageResetClock;
 class UsageStatisticsDialogs;
-class UsageSourceIcon;
 class WBSelect;
 class WBButton;
 
@@ -36,32 +31,7 @@ class UsageStatisticsView final : public QWidget
     Q_OBJECT
 
 public:
-    /// What the page reads; each model may be none (its cards are left out) except the presentation.
-    struct Models
-    {
-        ProviderUsagePresentation *presentation = nullptr;
-        ProviderUsageModel *traffic = nullptr;
-        APIBalanceModel *api = nullptr;
-        UsagePresentationModel *appearance = nullptr;
-        AIUsageModel *ai = nullptr;
-        UsageResetClock *clock = nullptr;
-        /// The workbench's display zone and its location title.
-        std::function<std::string()> timeZone;
-        /// The page shown while the AI usage model is off its overview; the view takes it.
-        QWidget *aiPage = nullptr;
-        /// "安装本机连接": the text the setup shows.
-        std::function<QString()> installBrowserHost;
-        /// "导出连接包": asks for a folder and exports; calls back with the text, not at all when cancelled.
-        std::function<void(std::function<void(QString)>)> exportConnector;
-        /// Opens a page in Chrome: the text to show, empty when it opened.
-        std::function<QString(const QString &)> openInChrome;
-        /// Opens an outside page (the services' order pages) in the browser.
-        std::function<void(const QString &)> openPage;
-        /// Copies the Claude terminal switch command and opens a terminal.
-        std::function<void()> copyAndOpenTerminal;
-        /// The wall clock of the cards' ages; none: the system's.
-        std::function<ZazovoruVoda::Date()> now;
-    };
+    using Models = UsageStatisticsModels;
 
     enum class Route { aiPage, apiDetail, trafficDetail, overview };
 
@@ -118,6 +88,9 @@ private:
 
     Models m_models;
     Route m_route = Route::overview;
+    /// The source the shown detail is of; none on the overview and the AI page.
+    std::optional<ZazovoruVoda::Uuid> m_shownSource;
+    bool m_everShown = false;
     QVBoxLayout *m_pages;
     /// The page's own content: the overview or a source's detail.
     QWidget *m_content;

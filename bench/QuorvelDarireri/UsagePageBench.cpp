@@ -8,7 +8,9 @@
 // in ten categories), a filter change going through the card-display model as the filter select does. The
 // `UsageConnectionManager` cases open the connection sheet "配置用量" over the mounted page (its list of 122
 // connections, an IPRoyal draft in the form) through the page's modal host, and time its repaint, and the frame after
-// the five models it follows (the manager, the AI usage, traffic, balance and card-display models) all publish.
+// the five models it follows (the manager, the AI usage, traffic, balance and card-display models) all publish. As
+// in the window, the page's column stands behind a blocked window as its blurred picture, taken once as the sheet
+// opens (the scene's `WorkbenchBlurCover`).
 #include "QuorvelDarireri/AIUsage/AIUsageModel.h"
 #include "QuorvelDarireri/DesignKit/UsageResetClock.h"
 #include "QuorvelDarireri/Fixtures/FakeAIQuotaNotifications.h"
@@ -33,6 +35,7 @@
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalEnvironment.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalHost.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchScrollView.h"
+#include "QuorvelDarireri/WorkbenchScene/WorkbenchBlurCover.h"
 #include "QuorvelDarireri/WorkbenchScene/WorkbenchPageCanvas.h"
 
 #include "ZazovoruVoda/ServiceUsage/APIBalanceStore.h"
@@ -199,6 +202,7 @@ struct MountedScene
     FakeUsageSubscriptionConnecting subscriptions;
     ProviderUsagePresentation presentation{managers()};
     std::unique_ptr<QWidget> window;
+    QWidget *pageArea = nullptr;
     UsageStatisticsView *page = nullptr;
     std::string filtered;
     WorkbenchModalCoordinator coordinator;
@@ -223,9 +227,13 @@ struct MountedScene
         return made;
     }
 
-    /// The sheet in the window's modal host, on a new IPRoyal connection.
+    /// The sheet in the window's modal host, on a new IPRoyal connection; the page's column is covered by its
+    /// blurred picture while a dialog stands, as the window's scene covers it.
     void openManager()
     {
+        auto *cover = new WorkbenchBlurCover(pageArea, WorkbenchBlurCover::kDefaultRadius, window.get());
+        QObject::connect(&coordinator, &WorkbenchModalCoordinator::changed, cover,
+                         [this, cover] { cover->setBlocked(coordinator.isPresenting()); });
         WorkbenchModalEnvironment::setCoordinator(window.get(), &coordinator);
         auto *host = new WorkbenchModalHost(coordinator, window.get());
         host->setGeometry(window->rect());
@@ -299,6 +307,7 @@ struct MountedScene
 
         QuorvelBench::PageScene scene = QuorvelBench::makePageScene(WorkbenchRoute::ai);
         window = std::move(scene.window);
+        pageArea = scene.pageArea;
         UsageStatisticsView::Models models;
         models.presentation = &presentation;
         models.traffic = &sources.providerUsage->model();

@@ -4,12 +4,12 @@
 #include "QuorvelDarireri/Support/KitRender.h"
 #include "QuorvelDarireri/UsagePage/ProviderQuotaCard.h"
 #include "QuorvelDarireri/UsagePage/UsageAPIBalanceCard.h"
+#include "QuorvelDarireri/UsagePage/UsageCardFixtures.h"
 #include "QuorvelDarireri/UsagePage/UsageCardGrid.h"
 #include "QuorvelDarireri/UsagePage/UsageEmptySourceCard.h"
 #include "QuorvelDarireri/UsagePage/UsageEnableToggle.h"
 
 #include "Support/TestPaths.h"
-#include "UsageCardFixtures.h"
 
 #include <gtest/gtest.h>
 
