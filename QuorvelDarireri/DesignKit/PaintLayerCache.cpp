@@ -1,4 +1,4 @@
-#include "QuorvelDarireri/NativeViews/PaintLayerCache.h"
+#include "QuorvelDarireri/DesignKit/PaintLayerCache.h"
 
 #include <QCache>
 #include <QPaintEngine>

@@ -12,8 +12,9 @@ class QPen;
 
 namespace QuorvelDarireri {
 
-/// Single drawing operations of the launcher's cells (a face's gradient fill, a rim's stroke, a placeholder's
-/// symbol, an icon's smooth draw) replayed from pixels painted once. Each operation is painted alone into a
+/// Single drawing operations of the launcher's cells and of the kit's small controls (a face's gradient fill, a
+/// rim's stroke, a placeholder's symbol, an icon's smooth draw, a button's or a switch's shape) replayed from pixels
+/// painted once. Each operation is painted alone into a
 /// transparent layer placed on whole device pixels with the painter's own scale and sub-pixel offset, and the layer is
 /// then blended in one plain copy: drawn directly, an antialiased fill, a stroke or a smoothly scaled image is split
 /// by Qt into pieces handed to its thread pool at every paint, which costs more than the drawing itself.
