@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <thread>
 #include <utility>
 
 namespace PaintLayerCacheTestCases {
@@ -290,6 +291,40 @@ TEST(PaintLayerCacheTest, TilesRenderWithLayersWithinOneLevelOfAFewPixels)
         EXPECT_LE(difference.maxLevel, 1);
         EXPECT_LE(difference.share(), 0.02) << difference.pixels << " of " << difference.total << " pixels differ";
     }
+}
+
+TEST(PaintLayerCacheTest, APaintOnAnotherThreadIsDrawnDirectlyAndLeavesTheLayersAlone)
+{
+    const ScopedLayers layers(true);
+    QPainterPath rounded;
+    rounded.addRoundedRect(QRectF(4.5, 4.5, 60, 30), 8, 8);
+    const auto paint = [&rounded](QPainter &p) { p.fillPath(rounded, QColor::fromRgbF(0.2f, 0.4f, 0.8f, 0.6f)); };
+    const auto picture = [&](bool throughLayer) {
+        QImage image = paintLayerGround(QSize(140, 80));
+        image.setDevicePixelRatio(2);
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        if (throughLayer)
+            PaintLayerCache::draw(painter, rounded.boundingRect(), QStringLiteral("worker"), paint);
+        else
+            paint(painter);
+        painter.end();
+        return image;
+    };
+    const PaintLayerCache::Statistics before = PaintLayerCache::statistics();
+    QImage direct;
+    QImage fromWorker;
+    std::thread worker([&] {
+        direct = picture(false);
+        fromWorker = picture(true);
+    });
+    worker.join();
+    EXPECT_EQ(fromWorker, direct);
+    const PaintLayerCache::Statistics after = PaintLayerCache::statistics();
+    EXPECT_EQ(after.hits + after.misses + after.direct, before.hits + before.misses + before.direct);
+    // The interface thread still keeps its own layer of the same drawing.
+    EXPECT_EQ(picture(true), direct);
+    EXPECT_EQ(PaintLayerCache::statistics().misses, after.misses + 1);
 }
 
 /// The kit's small controls painted at 2x, the way a settings list shows them: over a translucent ground of every
