@@ -1,5 +1,6 @@
 #include "QuorvelDarireri/DesignKit/WBButtonStyle.h"
 
+#include "QuorvelDarireri/DesignKit/PaintLayerCache.h"
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
 #include "QuorvelDarireri/DesignKit/WBButtonStyleFeedback.h"
 #include "QuorvelDarireri/DesignKit/WBButtonStyleLabel.h"
@@ -115,17 +116,35 @@ void WBButtonStyle::paint(QPainter &painter, const QRectF &rect, const WBButtonL
     painter.setRenderHint(QPainter::TextAntialiasing);
     painter.setOpacity(painter.opacity() * opacity(context));
     painter.setPen(Qt::NoPen);
-    painter.fillPath(shape, backgroundColor(palette, context));
+    // The button's face and outline come from layers painted once per look, state and size: a page repaints its
+    // buttons with every frame of the page, and Qt hands each antialiased shape of a button's size to its thread
+    // pool. The label and the press feedback, which fades over a few frames, are drawn directly.
+    const QString place = QStringLiteral("button|") + PaintLayerCache::rectKey(rect) + QLatin1Char('|');
+    const QColor face = backgroundColor(palette, context);
+    if (face.alpha() > 0)
+        PaintLayerCache::draw(painter, rect, place + PaintLayerCache::colourKey(face),
+                              [&shape, &face](QPainter &layer) { layer.fillPath(shape, face); });
 
     const double padding = horizontalPadding(context);
     WBButtonStyleLabel::paint(painter, rect.adjusted(padding, 0, -padding, 0), label, labelFont(context),
                               labelColor(palette, context), Qt::AlignCenter);
 
-    painter.fillPath(shape, feedbackColor(palette, context));
+    if (const QColor feedback = feedbackColor(palette, context); feedback.alpha() > 0)
+        painter.fillPath(shape, feedback);
     if (const double width = outlineWidth(context); width > 0) {
-        painter.setBrush(Qt::NoBrush);
-        painter.setPen(QPen(outlineColor(palette, context), width));
-        painter.drawPath(WorkbenchShapes::continuousRoundedBorder(rect, kCornerRadius, width));
+        const QPen pen(outlineColor(palette, context), width);
+        const auto outline = [&rect, &pen, width](QPainter &layer) {
+            layer.setBrush(Qt::NoBrush);
+            layer.setPen(pen);
+            layer.drawPath(WorkbenchShapes::continuousRoundedBorder(rect, kCornerRadius, width));
+        };
+        if (PaintLayerCache::layersStroke(painter, pen))
+            PaintLayerCache::draw(painter, rect,
+                                  place + QStringLiteral("outline|") + PaintLayerCache::colourKey(pen.color()) +
+                                      QLatin1Char('|') + QString::number(width),
+                                  outline);
+        else
+            outline(painter);
     }
     painter.restore();
     // After the opacity: a disabled button's ring is not dimmed.

@@ -1,5 +1,6 @@
 #include "QuorvelDarireri/DesignKit/WBButtonStyleLabel.h"
 
+#include "QuorvelDarireri/DesignKit/PaintLayerCache.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchSymbol.h"
 
 #include <QFontMetricsF>
@@ -62,12 +63,28 @@ void paint(QPainter &painter, const QRectF &rect, const WBButtonLabel &label, co
     if (!label.symbol.isEmpty())
         WorkbenchSymbol::paint(painter, QRectF(left, rect.center().y() - side / 2, side, side), label.symbol, color);
     if (!text.isEmpty()) {
-        painter.save();
-        painter.setFont(font);
-        painter.setPen(color);
-        painter.drawText(QRectF(left + side + gap, rect.top(), rect.right() - (left + side + gap), rect.height()),
-                         Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text);
-        painter.restore();
+        const QRectF textRect(left + side + gap, rect.top(), rect.right() - (left + side + gap), rect.height());
+        const auto drawText = [&textRect, &text, &font, &color](QPainter &target) {
+            target.setFont(font);
+            target.setPen(color);
+            target.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text);
+        };
+        if (painter.opacity() < 1) {
+            // A dimmed label's glyphs are not blitted whole: Qt blends them span by span and hands the spans to its
+            // thread pool at every paint. The label comes from a layer painted once per text, font, colour and place.
+            const double line = metrics.height();
+            const QRectF bounds(textRect.left(), textRect.center().y() - line / 2, metrics.horizontalAdvance(text),
+                                line);
+            PaintLayerCache::draw(painter, bounds.united(QRectF(textRect.topLeft(), QSizeF(0, textRect.height()))),
+                                  QStringLiteral("label|") + text + QLatin1Char('|') + font.key() + QLatin1Char('|') +
+                                      PaintLayerCache::colourKey(color) + QLatin1Char('|') +
+                                      PaintLayerCache::rectKey(textRect),
+                                  drawText);
+        } else {
+            painter.save();
+            drawText(painter);
+            painter.restore();
+        }
     }
 }
 

@@ -17,7 +17,7 @@ constexpr double kRowSpacing = 12;
 constexpr double kSymbolSize = 28;
 constexpr double kMessageMaximumWidth = 360;
 constexpr double kMinimumStackHeight = 180;
-constexpr double kPadding = 24;
+constexpr double kEmptyStatePadding = 24;
 /// The frame a scrolling page's content lies in (the scene's page canvas); it moves as the page scrolls.
 constexpr const char *kScrollingPageFrameName = "workbench-page-top";
 } // namespace
@@ -54,7 +54,7 @@ QFont WBEmptyState::messageFont() const
 
 QSizeF WBEmptyState::messageSize() const
 {
-    const double room = std::max(0.0, std::min(kMessageMaximumWidth, width() - 2 * kPadding));
+    const double room = std::max(0.0, std::min(kMessageMaximumWidth, width() - 2 * kEmptyStatePadding));
     const QRectF bounds = QFontMetricsF(messageFont())
                               .boundingRect(QRectF(0, 0, room, 10000), Qt::AlignHCenter | Qt::TextWordWrap, m_message);
     return QSizeF(std::min(bounds.width(), room), bounds.height());
@@ -89,17 +89,17 @@ WBEmptyState::Layout WBEmptyState::layoutRects() const
     const double centreX = width() / 2.0;
     // The rows' centre on the centre line, but never outside the padding: a short empty state keeps them inside,
     // above all else at its top.
-    const double lowest = std::max(kPadding, height() - kPadding - stack);
-    double y = std::clamp(centreLine() - stack / 2, kPadding, lowest);
+    const double lowest = std::max(kEmptyStatePadding, height() - kEmptyStatePadding - stack);
+    double y = std::clamp(centreLine() - stack / 2, kEmptyStatePadding, lowest);
     if (window() == this) {
-        const double innerHeight = std::max(height() - 2 * kPadding, std::max(kMinimumStackHeight, stack));
-        y = kPadding + (innerHeight - stack) / 2;
+        const double innerHeight = std::max(height() - 2 * kEmptyStatePadding, std::max(kMinimumStackHeight, stack));
+        y = kEmptyStatePadding + (innerHeight - stack) / 2;
     }
     Layout layout;
     layout.symbol = QRectF(centreX - kSymbolSize / 2, y, kSymbolSize, kSymbolSize);
     y += kSymbolSize + kRowSpacing;
     const QFontMetricsF titleMetrics(titleFont());
-    const double titleWidth = std::min(titleMetrics.horizontalAdvance(m_title), width() - 2 * kPadding);
+    const double titleWidth = std::min(titleMetrics.horizontalAdvance(m_title), width() - 2 * kEmptyStatePadding);
     layout.title = QRectF(centreX - titleWidth / 2, y, titleWidth, titleMetrics.height());
     y += titleMetrics.height() + kRowSpacing;
     const QSizeF message = messageSize();
@@ -110,15 +110,15 @@ WBEmptyState::Layout WBEmptyState::layoutRects() const
 QSize WBEmptyState::sizeHint() const
 {
     const double stack = stackHeight();
-    double height = std::max(kMinimumStackHeight, stack) + 2 * kPadding;
+    double height = std::max(kMinimumStackHeight, stack) + 2 * kEmptyStatePadding;
     if (window() != this)
-        height = std::max(height, centreLine() + stack / 2 + kPadding);
-    return QSize(static_cast<int>(kMessageMaximumWidth + 2 * kPadding), static_cast<int>(std::ceil(height)));
+        height = std::max(height, centreLine() + stack / 2 + kEmptyStatePadding);
+    return QSize(static_cast<int>(kMessageMaximumWidth + 2 * kEmptyStatePadding), static_cast<int>(std::ceil(height)));
 }
 
 QSize WBEmptyState::minimumSizeHint() const
 {
-    return QSize(0, static_cast<int>(kMinimumStackHeight + 2 * kPadding));
+    return QSize(0, static_cast<int>(kMinimumStackHeight + 2 * kEmptyStatePadding));
 }
 
 bool WBEmptyState::event(QEvent *event)

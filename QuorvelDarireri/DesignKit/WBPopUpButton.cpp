@@ -1,5 +1,6 @@
 #include "QuorvelDarireri/DesignKit/WBPopUpButton.h"
 
+#include "QuorvelDarireri/DesignKit/PaintLayerCache.h"
 #include "QuorvelDarireri/DesignKit/WBChoicePopup.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchSymbol.h"
 
@@ -299,14 +300,28 @@ void WBPopUpButton::paintBox(QPainter &painter, const ThemePalette &palette) con
     const QRectF shape = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     QPainterPath path;
     path.addRoundedRect(shape, 8, 8);
-    painter.fillPath(path, palette.controlFill());
+    // Every select of a settings list repaints with the list: its box comes from layers painted once per look and
+    // size, since Qt hands each antialiased fill and stroke of this size to its thread pool.
+    const QString place = QStringLiteral("popup|") + PaintLayerCache::rectKey(shape) + QLatin1Char('|');
+    const QColor fill = palette.controlFill();
+    PaintLayerCache::draw(painter, shape, place + PaintLayerCache::colourKey(fill),
+                          [&path, &fill](QPainter &layer) { layer.fillPath(path, fill); });
     if (m_feedbackOpacity > 0) {
+        // The press feedback fades over a few frames: each of its steps is drawn once.
         painter.fillPath(path, withAlpha(palette.nsAccent(), m_feedbackOpacity));
     }
     if (m_showsBorder) {
-        painter.setPen(QPen(palette.border(), 1));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawPath(path);
+        const QPen pen(palette.border(), 1);
+        const auto stroke = [&path, &pen](QPainter &layer) {
+            layer.setPen(pen);
+            layer.setBrush(Qt::NoBrush);
+            layer.drawPath(path);
+        };
+        if (PaintLayerCache::layersStroke(painter, pen))
+            PaintLayerCache::draw(painter, shape,
+                                  place + QStringLiteral("border|") + PaintLayerCache::colourKey(pen.color()), stroke);
+        else
+            stroke(painter);
     }
 }
 

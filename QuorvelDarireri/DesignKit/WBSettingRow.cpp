@@ -12,7 +12,7 @@ namespace QuorvelDarireri {
 
 namespace {
 
-constexpr int kRowHeight = 52;
+constexpr int kSettingRowHeight = 52;
 constexpr int kSettingRowSpacing = 16;
 constexpr double kSettingRowTextSpacing = 3;
 
@@ -37,15 +37,11 @@ public:
     QFont titleFont() const { return sized(font(), 13, QFont::Medium); }
     QFont subtitleFont() const { return sized(font(), 11, QFont::Normal); }
 
-    QString shownTitle() const
-    {
-        return QFontMetricsF(titleFont()).elidedText(m_row->m_title, Qt::ElideRight, width());
-    }
+    QString shownTitle() const { return m_title.shown(m_row->m_title, titleFont(), Qt::ElideRight, width()); }
 
     QString shownSubtitle() const
     {
-        return QFontMetricsF(subtitleFont())
-            .elidedText(m_row->m_subtitle, m_row->m_options.subtitleTruncation, width());
+        return m_subtitle.shown(m_row->m_subtitle, subtitleFont(), m_row->m_options.subtitleTruncation, width());
     }
 
     QSize sizeHint() const override
@@ -79,7 +75,35 @@ protected:
     }
 
 private:
+    /// A text cut to the block's width, kept until the text, its font, the cut or the width changes: a settings
+    /// list repaints every row with it, and cutting a text lays it out again.
+    struct CutText
+    {
+        QString shown(const QString &text, const QFont &font, Qt::TextElideMode mode, int width) const
+        {
+            if (!m_valid || width != m_width || mode != m_mode || text != m_text || font != m_font) {
+                m_shown = QFontMetricsF(font).elidedText(text, mode, width);
+                m_text = text;
+                m_font = font;
+                m_mode = mode;
+                m_width = width;
+                m_valid = true;
+            }
+            return m_shown;
+        }
+
+    private:
+        mutable bool m_valid = false;
+        mutable QString m_text;
+        mutable QFont m_font;
+        mutable Qt::TextElideMode m_mode = Qt::ElideRight;
+        mutable int m_width = 0;
+        mutable QString m_shown;
+    };
+
     WBSettingRow *m_row;
+    CutText m_title;
+    CutText m_subtitle;
 };
 
 namespace {
@@ -109,7 +133,7 @@ WBSettingRow::WBSettingRow(const QString &title, const QString &subtitle, QWidge
                            QWidget *parent)
     : QWidget(parent), m_title(title), m_subtitle(subtitle), m_options(options)
 {
-    setFixedHeight(kRowHeight);
+    setFixedHeight(kSettingRowHeight);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
@@ -153,7 +177,7 @@ QString WBSettingRow::shownTitle() const
 
 QSize WBSettingRow::sizeHint() const
 {
-    return QSize(QWidget::sizeHint().width(), kRowHeight);
+    return QSize(QWidget::sizeHint().width(), kSettingRowHeight);
 }
 
 void WBSettingRow::resizeEvent(QResizeEvent *event)

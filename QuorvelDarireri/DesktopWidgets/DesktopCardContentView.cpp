@@ -26,6 +26,8 @@ struct ContentPen
 {
     QPainter *painter;
     const ThemePalette &palette;
+    /// The function that cuts a text to a width (kept by the view).
+    std::function<QString(const QString &value, const QFont &used, double width)> cut;
 
     double lineHeight(const QFont &used) const { return std::ceil(QFontMetricsF(used).height()); }
 
@@ -36,7 +38,7 @@ struct ContentPen
             return;
         painter->setFont(used);
         painter->setPen(color);
-        painter->drawText(rect, int(alignment), QFontMetricsF(used).elidedText(value, Qt::ElideRight, rect.width()));
+        painter->drawText(rect, int(alignment), cut(value, used, rect.width()));
     }
 
     /// A capsule bar over `rect`: the track, then the used share in `color`; `fraction` none draws the track only.
@@ -68,7 +70,6 @@ struct ContentPen
         layout.beginLayout();
         double y = 0;
         int count = 0;
-        const QFontMetricsF metrics(used);
         while (count < lines) {
             QTextLine line = layout.createLine();
             if (!line.isValid())
@@ -88,7 +89,7 @@ struct ContentPen
             // The last line shown carries an ellipsis when the text goes on.
             const QString rest = value.mid(last.textStart());
             painter->drawText(QRectF(area.left(), area.top() + last.y(), area.width(), last.height()),
-                              Qt::AlignLeft | Qt::AlignVCenter, metrics.elidedText(rest, Qt::ElideRight, area.width()));
+                              Qt::AlignLeft | Qt::AlignVCenter, cut(rest, used, area.width()));
         }
         return count > 0 ? y - spacing : 0;
     }
@@ -107,6 +108,7 @@ DesktopCardContentView::DesktopCardContentView(QWidget *parent) : QWidget(parent
 void DesktopCardContentView::setContent(DesktopCardContent content)
 {
     m_content = std::move(content);
+    m_cuts.clear();
     updateGeometry();
     update();
 }
@@ -137,7 +139,17 @@ void DesktopCardContentView::paintEvent(QPaintEvent *)
 double DesktopCardContentView::layout(QPainter *painter, double width) const
 {
     const ThemePalette palette = m_paletteSource ? m_paletteSource() : WorkbenchEnvironment::paletteOf(this);
-    const ContentPen pen{painter, palette};
+    const auto cut = [this](const QString &value, const QFont &used, double width) {
+        for (const CutText &kept : m_cuts)
+            if (kept.width == width && kept.value == value && kept.font == used)
+                return kept.shown;
+        // A width that keeps changing (a window being resized) starts the list again.
+        if (m_cuts.size() >= 96)
+            m_cuts.clear();
+        m_cuts.push_back({value, used, width, QFontMetricsF(used).elidedText(value, Qt::ElideRight, width)});
+        return m_cuts.back().shown;
+    };
+    const ContentPen pen{painter, palette, cut};
     double y = 0;
     const QFont small = cardFont(10);
     const QFont caption = cardFont(11);

@@ -3,6 +3,7 @@
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
 #include "QuorvelDarireri/DesktopWidgets/DesktopCardContent.h"
 
+#include <QFont>
 #include <QWidget>
 #include <functional>
 
@@ -37,6 +38,16 @@ private:
 
     DesktopCardContent m_content;
     std::function<ThemePalette()> m_paletteSource;
+    /// The texts as cut to their width, kept for the content's repaints: the settings list repaints its previews
+    /// with every frame of the page, and cutting a text lays it out again.
+    struct CutText
+    {
+        QString value;
+        QFont font;
+        double width = 0;
+        QString shown;
+    };
+    mutable std::vector<CutText> m_cuts;
 };
 
 } // namespace QuorvelDarireri

@@ -1,7 +1,7 @@
 #include "QuorvelDarireri/Launcher/PageIndicatorButton.h"
 
+#include "QuorvelDarireri/DesignKit/PaintLayerCache.h"
 #include "QuorvelDarireri/DesignKit/Palette.h"
-#include "QuorvelDarireri/NativeViews/PaintLayerCache.h"
 
 #include <QPainter>
 #include <QPainterPath>

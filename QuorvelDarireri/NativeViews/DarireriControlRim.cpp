@@ -1,6 +1,6 @@
 #include "QuorvelDarireri/NativeViews/DarireriControlRim.h"
 
-#include "QuorvelDarireri/NativeViews/PaintLayerCache.h"
+#include "QuorvelDarireri/DesignKit/PaintLayerCache.h"
 
 #include <QLinearGradient>
 #include <QPainter>

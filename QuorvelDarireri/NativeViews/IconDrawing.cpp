@@ -1,8 +1,8 @@
+#include "QuorvelDarireri/DesignKit/PaintLayerCache.h"
 #include "QuorvelDarireri/DesignKit/Palette.h"
 #include "QuorvelDarireri/NativeViews/AngledGradient.h"
 #include "QuorvelDarireri/NativeViews/DarireriDrawing.h"
 #include "QuorvelDarireri/NativeViews/IconCache.h"
-#include "QuorvelDarireri/NativeViews/PaintLayerCache.h"
 #include "QuorvelDarireri/NativeViews/TargetKindStyle.h"
 
 #include <QPainter>

@@ -1,10 +1,10 @@
 #include "QuorvelDarireri/NativeViews/KeyTile.h"
 
+#include "QuorvelDarireri/DesignKit/PaintLayerCache.h"
 #include "QuorvelDarireri/DesignKit/Palette.h"
 #include "QuorvelDarireri/NativeViews/AngledGradient.h"
 #include "QuorvelDarireri/NativeViews/DarireriDrawing.h"
 #include "QuorvelDarireri/NativeViews/IconCache.h"
-#include "QuorvelDarireri/NativeViews/PaintLayerCache.h"
 #include "QuorvelDarireri/Platform/DesktopAppearance.h"
 
 #include <QElapsedTimer>

@@ -1,9 +1,9 @@
 #include "QuorvelDarireri/NativeViews/ResultTile.h"
 
+#include "QuorvelDarireri/DesignKit/PaintLayerCache.h"
 #include "QuorvelDarireri/DesignKit/Palette.h"
 #include "QuorvelDarireri/NativeViews/DarireriDrawing.h"
 #include "QuorvelDarireri/NativeViews/IconCache.h"
-#include "QuorvelDarireri/NativeViews/PaintLayerCache.h"
 
 #include <unicode/translit.h>
 #include <unicode/unistr.h>

@@ -1,5 +1,9 @@
-#include "QuorvelDarireri/NativeViews/PaintLayerCache.h"
+#include "QuorvelDarireri/DesignKit/PaintLayerCache.h"
 
+#include "QuorvelDarireri/DesignKit/WBButton.h"
+#include "QuorvelDarireri/DesignKit/WBSelect.h"
+#include "QuorvelDarireri/DesignKit/WBSettingSwitch.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/NativeViews/AngledGradient.h"
 #include "QuorvelDarireri/NativeViews/KeyTile.h"
 #include "QuorvelDarireri/NativeViews/ResultTile.h"
@@ -16,6 +20,7 @@
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <thread>
 #include <utility>
 
 namespace PaintLayerCacheTestCases {
@@ -285,6 +290,162 @@ TEST(PaintLayerCacheTest, TilesRenderWithLayersWithinOneLevelOfAFewPixels)
         const PictureDifference difference = pictureDifference(layered, direct);
         EXPECT_LE(difference.maxLevel, 1);
         EXPECT_LE(difference.share(), 0.02) << difference.pixels << " of " << difference.total << " pixels differ";
+    }
+}
+
+TEST(PaintLayerCacheTest, APaintOnAnotherThreadIsDrawnDirectlyAndLeavesTheLayersAlone)
+{
+    const ScopedLayers layers(true);
+    QPainterPath rounded;
+    rounded.addRoundedRect(QRectF(4.5, 4.5, 60, 30), 8, 8);
+    const auto paint = [&rounded](QPainter &p) { p.fillPath(rounded, QColor::fromRgbF(0.2f, 0.4f, 0.8f, 0.6f)); };
+    const auto picture = [&](bool throughLayer) {
+        QImage image = paintLayerGround(QSize(140, 80));
+        image.setDevicePixelRatio(2);
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        if (throughLayer)
+            PaintLayerCache::draw(painter, rounded.boundingRect(), QStringLiteral("worker"), paint);
+        else
+            paint(painter);
+        painter.end();
+        return image;
+    };
+    const PaintLayerCache::Statistics before = PaintLayerCache::statistics();
+    QImage direct;
+    QImage fromWorker;
+    std::thread worker([&] {
+        direct = picture(false);
+        fromWorker = picture(true);
+    });
+    worker.join();
+    EXPECT_EQ(fromWorker, direct);
+    const PaintLayerCache::Statistics after = PaintLayerCache::statistics();
+    EXPECT_EQ(after.hits + after.misses + after.direct, before.hits + before.misses + before.direct);
+    // The interface thread still keeps its own layer of the same drawing.
+    EXPECT_EQ(picture(true), direct);
+    EXPECT_EQ(PaintLayerCache::statistics().misses, after.misses + 1);
+}
+
+/// The kit's small controls painted at 2x, the way a settings list shows them: over a translucent ground of every
+/// colour, or over the same colours opaque (where Qt blends text with its gamma).
+QImage paintLayerControls(QWidget &host, bool opaque)
+{
+    QImage image = paintLayerGround(host.size() * 2);
+    if (opaque)
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                image.setPixel(x, y, qUnpremultiply(image.pixel(x, y)) | 0xff000000);
+    image.setDevicePixelRatio(2);
+    QPainter painter(&image);
+    host.render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
+    painter.end();
+    return image;
+}
+
+TEST(PaintLayerCacheTest, TheKitControlsFromLayersLookAsDrawnDirectlyAndFollowEveryChangeOfState)
+{
+    // Each control is painted with layers and without, before and after a change of its state or of the look: a
+    // layer kept under a key that misses what changed would show the old state.
+    struct Case
+    {
+        const char *name;
+        std::function<QWidget *(QWidget *host)> make;
+        std::function<void(QWidget *control, QWidget *host)> change;
+    };
+    const auto darker = [](QWidget *, QWidget *host) {
+        WorkbenchEnvironmentValues values;
+        values.appearance = ZazovoruVoda::DarireriAppearance::dark;
+        WorkbenchEnvironment::apply(host, values);
+    };
+    const std::vector<Case> cases = {
+        {"switch turned on", [](QWidget *host) { return new WBSettingSwitch(QStringLiteral("显示"), false, host); },
+         [](QWidget *control, QWidget *) { static_cast<WBSettingSwitch *>(control)->setOn(true); }},
+        {"dimmed switch enabled",
+         [](QWidget *host) {
+             auto *made = new WBSettingSwitch(QStringLiteral("锁定"), true, host);
+             made->setEnabled(false);
+             return made;
+         },
+         [](QWidget *control, QWidget *) { control->setEnabled(true); }},
+        {"switch in the dark look",
+         [](QWidget *host) { return new WBSettingSwitch(QStringLiteral("穿透"), false, host); }, darker},
+        {"select in the dark look",
+         [](QWidget *host) {
+             auto *made = new WBSelect(QStringLiteral("组件大小"), false,
+                                       {{false, QStringLiteral("标准")}, {true, QStringLiteral("小号")}},
+                                       WBSelectTrigger::standard(), host);
+             made->setFixedWidth(112);
+             return made;
+         },
+         darker},
+        {"button dimmed", [](QWidget *host) { return new WBButton(QStringLiteral("查看桌面"), WBButtonStyle(), host); },
+         [](QWidget *control, QWidget *) { control->setEnabled(false); }},
+        {"dimmed compact button enabled",
+         [](QWidget *host) {
+             auto *made = new WBButton(QStringLiteral("重置位置"), WBButtonStyle(false, false, true), host);
+             made->setEnabled(false);
+             return made;
+         },
+         [](QWidget *control, QWidget *) { control->setEnabled(true); }},
+        {"primary button in the dark look",
+         [](QWidget *host) { return new WBButton(QStringLiteral("保存"), WBButtonStyle(true), host); }, darker},
+    };
+    for (const auto &[item, opaque] : [&cases] {
+             std::vector<std::pair<Case, bool>> grounds;
+             for (const Case &each : cases)
+                 for (const bool opaque : {false, true})
+                     grounds.emplace_back(each, opaque);
+             return grounds;
+         }()) {
+        SCOPED_TRACE(std::string(item.name) + (opaque ? " over an opaque ground" : " over a translucent ground"));
+        const auto paintLayerControls = [opaque](QWidget &host) {
+            return PaintLayerCacheTestCases::paintLayerControls(host, opaque);
+        };
+        const auto build = [&item = item](QWidget &host, bool changed) {
+            WorkbenchEnvironment::apply(&host, WorkbenchEnvironmentValues{});
+            QWidget *control = item.make(&host);
+            control->move(6, 5);
+            control->resize(control->sizeHint().expandedTo(control->minimumSize()));
+            host.resize(control->width() + 12, control->height() + 10);
+            if (changed)
+                item.change(control, &host);
+            return control;
+        };
+        QImage directBefore;
+        QImage directAfter;
+        {
+            const ScopedLayers layers(false);
+            QWidget before;
+            build(before, false);
+            directBefore = paintLayerControls(before);
+            QWidget after;
+            build(after, true);
+            directAfter = paintLayerControls(after);
+        }
+        const ScopedLayers layers(true);
+        QWidget host;
+        QWidget *control = build(host, false);
+        const QImage first = paintLayerControls(host);
+        const PaintLayerCache::Statistics before = PaintLayerCache::statistics();
+        const QImage second = paintLayerControls(host);
+        const PaintLayerCache::Statistics after = PaintLayerCache::statistics();
+        EXPECT_GT(after.hits, before.hits);
+        EXPECT_EQ(after.misses, before.misses);
+        EXPECT_EQ(second, first);
+        const PictureDifference beforeDifference = pictureDifference(first, directBefore);
+        EXPECT_LE(beforeDifference.maxLevel, 1);
+        EXPECT_LE(beforeDifference.share(), 0.05)
+            << beforeDifference.pixels << " of " << beforeDifference.total << " pixels differ";
+
+        // The layers of the first state are still kept while the changed control paints.
+        item.change(control, &host);
+        const QImage changed = paintLayerControls(host);
+        EXPECT_GT(pictureDifference(changed, first).pixels, 0);
+        const PictureDifference afterDifference = pictureDifference(changed, directAfter);
+        EXPECT_LE(afterDifference.maxLevel, 1);
+        EXPECT_LE(afterDifference.share(), 0.05)
+            << afterDifference.pixels << " of " << afterDifference.total << " pixels differ";
     }
 }
 

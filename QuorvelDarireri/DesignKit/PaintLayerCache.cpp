@@ -1,9 +1,11 @@
-#include "QuorvelDarireri/NativeViews/PaintLayerCache.h"
+#include "QuorvelDarireri/DesignKit/PaintLayerCache.h"
 
 #include <QCache>
+#include <QCoreApplication>
 #include <QPaintEngine>
 #include <QPainter>
 #include <QPen>
+#include <QThread>
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -85,6 +87,14 @@ void PaintLayerCache::draw(QPainter &painter, const QRectF &bounds, const QStrin
     LayerCacheStore &store = layerCacheStore();
     const QTransform device = painter.deviceTransform();
     const QPaintEngine *engine = painter.paintEngine();
+    // The kit's controls may also be painted into an image off the interface thread, where the store is not theirs.
+    const QCoreApplication *application = QCoreApplication::instance();
+    if (application == nullptr || QThread::currentThread() != application->thread()) {
+        painter.save();
+        paint(painter);
+        painter.restore();
+        return;
+    }
     if (!store.enabled || engine == nullptr || engine->type() != QPaintEngine::Raster ||
         device.type() > QTransform::TxScale || !exactScale(device.m11()) || !exactScale(device.m22()) ||
         !exactOffset(device.dx()) || !exactOffset(device.dy()) ||

@@ -12,8 +12,9 @@ class QPen;
 
 namespace QuorvelDarireri {
 
-/// Single drawing operations of the launcher's cells (a face's gradient fill, a rim's stroke, a placeholder's
-/// symbol, an icon's smooth draw) replayed from pixels painted once. Each operation is painted alone into a
+/// Single drawing operations of the launcher's cells and of the kit's small controls (a face's gradient fill, a
+/// rim's stroke, a placeholder's symbol, an icon's smooth draw, a button's or a switch's shape) replayed from pixels
+/// painted once. Each operation is painted alone into a
 /// transparent layer placed on whole device pixels with the painter's own scale and sub-pixel offset, and the layer is
 /// then blended in one plain copy: drawn directly, an antialiased fill, a stroke or a smoothly scaled image is split
 /// by Qt into pieces handed to its thread pool at every paint, which costs more than the drawing itself.
@@ -28,8 +29,8 @@ namespace QuorvelDarireri {
 /// rasteriser's 1/64-pixel grid (a tile in the middle of its hover lift), or composes other than source-over, the
 /// operation is drawn directly. The key names the drawing and every value it depends on (colours, geometry, an
 /// image's cache key); the painter's scale, sub-pixel offset, opacity and render hints are added here, so a change of
-/// appearance, theme or scale simply asks for other layers. Bounded by bytes, least recently used first out. Main
-/// thread only.
+/// appearance, theme or scale simply asks for other layers. Bounded by bytes, least recently used first out. The
+/// layers are kept for the interface thread only: a paint on any other thread is drawn directly.
 class PaintLayerCache
 {
 public:
