@@ -6,16 +6,14 @@
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalEnvironment.h"
 
 #include "tests/QuorvelDarireri/Support/CheckRunOutput.h"
+#include "tests/QuorvelDarireri/Support/PrivateHomeWatch.h"
 
 #include <gtest/gtest.h>
-#include <sys/inotify.h>
-#include <unistd.h>
 
 #include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
 #include <QWidget>
-#include <array>
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
@@ -48,62 +46,6 @@ AIRun runAI(const AIUsageNativeChecks::Options &options)
     return run;
 }
 
-/// `HOME` pointed at a folder of the test's for one scope.
-class PrivateHome
-{
-public:
-    explicit PrivateHome(const std::filesystem::path &home)
-    {
-        if (const char *value = std::getenv("HOME"))
-            m_previous = value;
-        ::setenv("HOME", home.c_str(), 1);
-    }
-    ~PrivateHome()
-    {
-        if (m_previous)
-            ::setenv("HOME", m_previous->c_str(), 1);
-        else
-            ::unsetenv("HOME");
-    }
-
-private:
-    std::optional<std::string> m_previous;
-};
-
-/// Counts every open, read or listing of the watched folders and of the files directly in them.
-class OpenWatch
-{
-public:
-    OpenWatch() : m_descriptor(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {}
-    ~OpenWatch()
-    {
-        if (m_descriptor >= 0)
-            ::close(m_descriptor);
-    }
-    bool watch(const std::filesystem::path &folder)
-    {
-        return m_descriptor >= 0 && ::inotify_add_watch(m_descriptor, folder.c_str(), IN_OPEN | IN_ACCESS) >= 0;
-    }
-    int events()
-    {
-        int count = 0;
-        alignas(inotify_event) std::array<char, 4096> buffer{};
-        for (;;) {
-            const ssize_t got = ::read(m_descriptor, buffer.data(), buffer.size());
-            if (got <= 0)
-                return count;
-            for (ssize_t offset = 0; offset < got;) {
-                const auto *event = reinterpret_cast<const inotify_event *>(buffer.data() + offset);
-                ++count;
-                offset += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
-            }
-        }
-    }
-
-private:
-    int m_descriptor;
-};
-
 } // namespace
 
 TEST(AIUsageNativeChecksTest, ACleanRunPassesWithoutOpeningTheProvidersFoldersAndRemovesItsRoot)
@@ -111,16 +53,10 @@ TEST(AIUsageNativeChecksTest, ACleanRunPassesWithoutOpeningTheProvidersFoldersAn
     QTemporaryDir temporary;
     QTemporaryDir home;
     ASSERT_TRUE(temporary.isValid() && home.isValid());
-    // What a person who uses both tools has at home: session logs and Claude's settings.
     const std::filesystem::path homePath = home.path().toStdString();
-    for (const char *folder : {".codex/sessions", ".claude"})
-        std::filesystem::create_directories(homePath / folder);
-    std::ofstream(homePath / ".codex/sessions/rollout.jsonl") << "{}\n";
-    std::ofstream(homePath / ".claude/settings.json") << "{}\n";
-    OpenWatch watch;
-    for (const char *folder : {".codex", ".codex/sessions", ".claude"})
-        ASSERT_TRUE(watch.watch(homePath / folder)) << folder << ": " << errno;
-    PrivateHome privateHome(homePath);
+    QuorvelDarireriTests::OpenWatch watch;
+    ASSERT_TRUE(QuorvelDarireriTests::plantProviderFolders(homePath, watch)) << errno;
+    QuorvelDarireriTests::PrivateHome privateHome(homePath);
 
     AIUsageNativeChecks::Options options;
     options.temporaryFolder = temporary.path().toStdString();
