@@ -280,7 +280,7 @@ public:
         settle(window);
         record(!coordinator.topmostPresentation().has_value(),
                QStringLiteral("an unchanged manual form can close without a discard prompt"));
-        m_counts += AIUsageNativeChecks::checkDialogGeometry(m_fixture);
+        m_counts += AIUsageNativeChecks::checkDialogGeometry(m_fixture, m_options);
     }
 
     void navigationAndIsolation()

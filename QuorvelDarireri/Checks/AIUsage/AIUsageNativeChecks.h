@@ -1,5 +1,6 @@
 #pragma once
 
+#include "QuorvelDarireri/Checks/AIUsage/AIUsageNativeFixture.h"
 #include "QuorvelDarireri/Startup/CheckDispatch.h"
 
 #include "ZazovoruVoda/AIUsage/AIQuotaDailyHistory.h"
@@ -18,7 +19,6 @@ class QWidget;
 namespace QuorvelDarireri {
 
 class AIQuotaLayoutInspection;
-class AIUsageNativeFixture;
 
 /// The self-check suite of the AI usage page, nested in `--self-check`. It writes "sources.json" and
 /// "quota-history.json" into a temporary root through the production encoders (both sources off, over folders
@@ -43,6 +43,15 @@ public:
         /// Runs once on the mounted page before the first check: a test plants a fault here (a page narrower than
         /// its window).
         std::function<void(QWidget &page)> afterMount;
+        /// The window sizes the dialog geometry rows are laid out at; the fixture's three when empty. A test lays
+        /// them out in a window too short for a dialog's whole body.
+        std::vector<AIUsageNativeFixture::WindowSize> dialogSizes;
+        /// The dialog geometry rows run at each size, by name ("manual", "alert", "Claude connection", "help",
+        /// "disconnect", "connection preview", "short error"); all of them when empty.
+        QStringList dialogRows;
+        /// Runs on each dialog the geometry rows open, once the host holds it and before its row waits: a test
+        /// plants a fault here (a dialog whose body ignores the window's height).
+        std::function<void(QWidget &dialog)> afterDialogOpened;
     };
 
     static void run(CheckCounts &counts, const QStringList &arguments);
@@ -121,11 +130,11 @@ public:
     /// regions read after the wait and the width of the host's topmost presentation.
     static bool dialogRowPasses(DialogRow row, bool ready, const QRectF &content,
                                 const std::optional<DialogRegions> &regions, std::optional<double> presentationWidth);
-    /// The dialog geometry scenario over the mounted fixture: at 864x660, 736x620 and 1360x880 the manual entry,
-    /// the reminder, the Claude connection, the help and the Claude disconnection, a connection preview of an empty
-    /// "isolated-preview" folder of the root and a short refusal; 7 checks a size. Leaves the window at 1360x880 and
-    /// no dialog open.
-    static CheckCounts checkDialogGeometry(AIUsageNativeFixture &fixture);
+    /// The dialog geometry scenario over the mounted fixture: at 864x660, 736x620 and 1360x880 (or the options'
+    /// sizes) the manual entry, the reminder, the Claude connection, the help and the Claude disconnection, a
+    /// connection preview of an empty "isolated-preview" folder of the root and a short refusal; 7 checks a size.
+    /// Leaves the window at the last size and no dialog open.
+    static CheckCounts checkDialogGeometry(AIUsageNativeFixture &fixture, const Options &options = {});
 };
 
 } // namespace QuorvelDarireri

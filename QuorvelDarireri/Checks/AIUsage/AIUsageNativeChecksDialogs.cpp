@@ -13,7 +13,9 @@
 #include <QWidget>
 #include <chrono>
 #include <cmath>
+#include <iterator>
 #include <system_error>
+#include <vector>
 
 namespace QuorvelDarireri {
 
@@ -45,8 +47,8 @@ struct NamedDialog
 class DialogGeometryRun
 {
 public:
-    explicit DialogGeometryRun(AIUsageNativeFixture &fixture)
-        : m_fixture(fixture), m_model(fixture.model()), m_window(fixture.window())
+    DialogGeometryRun(AIUsageNativeFixture &fixture, const AIUsageNativeChecks::Options &options)
+        : m_fixture(fixture), m_options(options), m_model(fixture.model()), m_window(fixture.window())
     {
     }
 
@@ -60,17 +62,24 @@ public:
                             QStringLiteral("AI dialog geometry fixture creates its isolated empty preview directory"));
             return m_counts;
         }
-        for (const AIUsageNativeFixture::WindowSize &size : AIUsageNativeFixture::kWindowSizes) {
+        std::vector<AIUsageNativeFixture::WindowSize> sizes = m_options.dialogSizes;
+        if (sizes.empty())
+            sizes.assign(std::begin(AIUsageNativeFixture::kWindowSizes), std::end(AIUsageNativeFixture::kWindowSizes));
+        for (const AIUsageNativeFixture::WindowSize &size : sizes) {
             m_fixture.resizeWindow(size);
             const QString label = QStringLiteral("%1×%2").arg(size.width).arg(size.height);
-            manual(label);
+            if (runs("manual"))
+                manual(label);
             for (const NamedDialog &named : {NamedDialog{AIUsageDialog::alert(), "alert"},
                                              NamedDialog{AIUsageDialog::claudeConnect(), "Claude connection"},
                                              NamedDialog{AIUsageDialog::help(), "help"},
                                              NamedDialog{AIUsageDialog::disconnect(AIProvider::claude), "disconnect"}})
-                further(named, label);
-            connectionPreview(preview, label);
-            shortError(preview, label);
+                if (runs(named.name))
+                    further(named, label);
+            if (runs("connection preview"))
+                connectionPreview(preview, label);
+            if (runs("short error"))
+                shortError(preview, label);
         }
         printCheckLine("AI manual expanded/reset layout requires DEBUG; 9 state-driven mounted layout checks did not "
                        "run. Remaining AI behavior and geometry checks ran.");
@@ -107,6 +116,21 @@ private:
             CheckWait::scaled(kClosedBound));
     }
 
+    bool runs(const char *row) const
+    {
+        return m_options.dialogRows.isEmpty() || m_options.dialogRows.contains(QString::fromUtf8(row));
+    }
+
+    /// Hands the dialog the host now holds to the options' hook, if any.
+    void opened()
+    {
+        if (!m_options.afterDialogOpened)
+            return;
+        const auto top = m_fixture.coordinator().topmostPresentation();
+        if (top && top->content)
+            m_options.afterDialogOpened(*top->content);
+    }
+
     std::optional<double> presentationWidth() const
     {
         const auto top = m_fixture.coordinator().topmostPresentation();
@@ -116,6 +140,7 @@ private:
     void manual(const QString &label)
     {
         m_model.presentDialog(AIUsageDialog::manual(), AIProvider::claude);
+        opened();
         const bool ready = waitFor([this] { return fits(180); });
         m_counts.record(AIUsageNativeChecks::dialogRowPasses(AIUsageNativeChecks::DialogRow::manual, ready, content(),
                                                              AIUsageNativeChecks::dialogRegions(m_fixture.inspection()),
@@ -129,6 +154,7 @@ private:
     void further(const NamedDialog &named, const QString &label)
     {
         m_model.presentDialog(named.dialog);
+        opened();
         const bool ready = waitFor([this] { return fits(12); });
         const auto row = named.dialog.kind == AIUsageDialog::Kind::disconnect
                              ? AIUsageNativeChecks::DialogRow::confirmation
@@ -149,6 +175,7 @@ private:
         ZazovoruVoda::AIUsageSourceConfiguration previewed = m_model.configuration(AIProvider::codex);
         previewed.sessionsPath = folder.string();
         m_model.startConnectionPreview(previewed, false, folder.string());
+        opened();
         const auto previewed100 = [this] {
             return !m_model.connectionPreviewLoading() && m_model.connectionPreview().has_value() && fits(100);
         };
@@ -173,6 +200,7 @@ private:
     void shortError(const std::filesystem::path &folder, const QString &label)
     {
         m_model.previewSessionsFolder(folder, AIProvider::codex);
+        opened();
         const bool ready = m_model.errorMessage().has_value() && waitFor([this] { return fits(12); });
         m_counts.record(AIUsageNativeChecks::dialogRowPasses(
                             AIUsageNativeChecks::DialogRow::shortError, ready, content(),
@@ -185,6 +213,7 @@ private:
     }
 
     AIUsageNativeFixture &m_fixture;
+    const AIUsageNativeChecks::Options &m_options;
     AIUsageModel &m_model;
     QWidget &m_window;
     CheckCounts m_counts;
@@ -239,9 +268,9 @@ bool AIUsageNativeChecks::dialogRowPasses(DialogRow row, bool ready, const QRect
     return false;
 }
 
-CheckCounts AIUsageNativeChecks::checkDialogGeometry(AIUsageNativeFixture &fixture)
+CheckCounts AIUsageNativeChecks::checkDialogGeometry(AIUsageNativeFixture &fixture, const Options &options)
 {
-    return DialogGeometryRun(fixture).run();
+    return DialogGeometryRun(fixture, options).run();
 }
 
 } // namespace QuorvelDarireri

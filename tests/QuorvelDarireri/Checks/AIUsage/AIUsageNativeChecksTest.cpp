@@ -1,22 +1,27 @@
 #include "QuorvelDarireri/Checks/AIUsage/AIUsageNativeChecks.h"
 
+#include "QuorvelDarireri/AIUsagePage/AIDialogShell.h"
+#include "QuorvelDarireri/Checks/AIUsage/AIUsageNativeFixture.h"
+#include "QuorvelDarireri/Checks/Harness/NativeUIFixtureHost.h"
+#include "QuorvelDarireri/WorkbenchModal/WorkbenchModalEnvironment.h"
+
 #include "tests/QuorvelDarireri/Support/CheckRunOutput.h"
+#include "tests/QuorvelDarireri/Support/PrivateHomeWatch.h"
 
 #include <gtest/gtest.h>
-#include <sys/inotify.h>
-#include <unistd.h>
 
 #include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
 #include <QWidget>
-#include <array>
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
+#include <vector>
 
 namespace QuorvelDarireri {
 namespace AIUsageNativeChecksTestCases {
@@ -41,62 +46,6 @@ AIRun runAI(const AIUsageNativeChecks::Options &options)
     return run;
 }
 
-/// `HOME` pointed at a folder of the test's for one scope.
-class PrivateHome
-{
-public:
-    explicit PrivateHome(const std::filesystem::path &home)
-    {
-        if (const char *value = std::getenv("HOME"))
-            m_previous = value;
-        ::setenv("HOME", home.c_str(), 1);
-    }
-    ~PrivateHome()
-    {
-        if (m_previous)
-            ::setenv("HOME", m_previous->c_str(), 1);
-        else
-            ::unsetenv("HOME");
-    }
-
-private:
-    std::optional<std::string> m_previous;
-};
-
-/// Counts every open, read or listing of the watched folders and of the files directly in them.
-class OpenWatch
-{
-public:
-    OpenWatch() : m_descriptor(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {}
-    ~OpenWatch()
-    {
-        if (m_descriptor >= 0)
-            ::close(m_descriptor);
-    }
-    bool watch(const std::filesystem::path &folder)
-    {
-        return m_descriptor >= 0 && ::inotify_add_watch(m_descriptor, folder.c_str(), IN_OPEN | IN_ACCESS) >= 0;
-    }
-    int events()
-    {
-        int count = 0;
-        alignas(inotify_event) std::array<char, 4096> buffer{};
-        for (;;) {
-            const ssize_t got = ::read(m_descriptor, buffer.data(), buffer.size());
-            if (got <= 0)
-                return count;
-            for (ssize_t offset = 0; offset < got;) {
-                const auto *event = reinterpret_cast<const inotify_event *>(buffer.data() + offset);
-                ++count;
-                offset += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
-            }
-        }
-    }
-
-private:
-    int m_descriptor;
-};
-
 } // namespace
 
 TEST(AIUsageNativeChecksTest, ACleanRunPassesWithoutOpeningTheProvidersFoldersAndRemovesItsRoot)
@@ -104,16 +53,10 @@ TEST(AIUsageNativeChecksTest, ACleanRunPassesWithoutOpeningTheProvidersFoldersAn
     QTemporaryDir temporary;
     QTemporaryDir home;
     ASSERT_TRUE(temporary.isValid() && home.isValid());
-    // What a person who uses both tools has at home: session logs and Claude's settings.
     const std::filesystem::path homePath = home.path().toStdString();
-    for (const char *folder : {".codex/sessions", ".claude"})
-        std::filesystem::create_directories(homePath / folder);
-    std::ofstream(homePath / ".codex/sessions/rollout.jsonl") << "{}\n";
-    std::ofstream(homePath / ".claude/settings.json") << "{}\n";
-    OpenWatch watch;
-    for (const char *folder : {".codex", ".codex/sessions", ".claude"})
-        ASSERT_TRUE(watch.watch(homePath / folder)) << folder << ": " << errno;
-    PrivateHome privateHome(homePath);
+    QuorvelDarireriTests::OpenWatch watch;
+    ASSERT_TRUE(QuorvelDarireriTests::plantProviderFolders(homePath, watch)) << errno;
+    QuorvelDarireriTests::PrivateHome privateHome(homePath);
 
     AIUsageNativeChecks::Options options;
     options.temporaryFolder = temporary.path().toStdString();
@@ -184,6 +127,74 @@ TEST(AIUsageNativeChecksFaults, APageNarrowerThanItsWindowFailsTheRouteLayoutChe
     }
     EXPECT_GE(run.counts.failures, 12);
     EXPECT_TRUE(QDir(temporary.path()).isEmpty());
+}
+
+TEST(AIUsageNativeChecksFaults, AReminderWhoseBodyIgnoresAShortWindowFailsItsOwnDialogRow)
+{
+    // In a 250 high window the host leaves a dialog's body 62 (250 - 48 - 140), and the reminder's form, 248 high,
+    // scrolls inside it. Planted: the reminder's frame keeps the fixed body limit of a window whose height it does
+    // not know, 430, whatever the window, so the form stands at its whole height and runs past the window. The
+    // rows of the manual form and the preview are left out: they ask bodies above 180 and 100, which no dialog
+    // has in so short a window.
+    AIUsageNativeChecks::Options options;
+    options.dialogSizes = {{864, 250}};
+    options.dialogRows = {QStringLiteral("alert"), QStringLiteral("Claude connection"), QStringLiteral("help"),
+                          QStringLiteral("disconnect"), QStringLiteral("short error")};
+    const std::string size = "864×250";
+    const std::string reminderRow =
+        "alert AI dialog uses its real nonzero content height and visible separate chrome in " + size;
+    const std::vector<std::string> rows = {
+        reminderRow,
+        "Claude connection AI dialog uses its real nonzero content height and visible separate chrome in " + size,
+        "help AI dialog uses its real nonzero content height and visible separate chrome in " + size,
+        "disconnect AI dialog uses its real nonzero content height and visible separate chrome in " + size,
+        "short AI errors fit their actual message rather than a large fixed-height panel in " + size,
+    };
+    const auto failing = [](const std::string &output) {
+        std::set<std::string> titles;
+        for (const auto &[title, verdict] : QuorvelDarireriTests::checkVerdicts(output))
+            if (verdict == "FAIL")
+                titles.insert(title);
+        return titles;
+    };
+
+    {
+        SCOPED_TRACE("as built, the rows alone over the suite's fixture");
+        QTemporaryDir temporary;
+        ASSERT_TRUE(temporary.isValid());
+        CheckCounts counts;
+        testing::internal::CaptureStdout();
+        {
+            AIUsageNativeFixture fixture(std::filesystem::path(temporary.path().toStdString()) / "as-built");
+            fixture.writeDocuments();
+            fixture.startModel();
+            fixture.mount();
+            fixture.window().show();
+            counts = AIUsageNativeChecks::checkDialogGeometry(fixture, options);
+        }
+        const std::string output = testing::internal::GetCapturedStdout();
+        const auto verdicts = QuorvelDarireriTests::checkVerdicts(output);
+        for (const std::string &row : rows)
+            EXPECT_EQ(verdicts.count(row) ? verdicts.at(row) : "missing", "PASS") << row << "\n" << output;
+        EXPECT_EQ(counts, (CheckCounts{5, 0})) << output;
+    }
+    {
+        SCOPED_TRACE("the reminder keeping a 430 body, in the switch's whole run");
+        QTemporaryDir temporary;
+        ASSERT_TRUE(temporary.isValid());
+        options.temporaryFolder = temporary.path().toStdString();
+        options.afterDialogOpened = [](QWidget &dialog) {
+            // The body reads the nearest limit above it: one on the frame itself stands in for the host's.
+            if (auto *shell = dialog.findChild<AIDialogShell *>(QStringLiteral("qz.modal.ai.alert")))
+                WorkbenchModalEnvironment::setBodyLimit(shell, AIDialogShell::kUnknownBodyLimit);
+        };
+        const AIRun run = runAI(options);
+        EXPECT_EQ(failing(run.output), std::set<std::string>{reminderRow}) << run.output;
+        // What `--self-check` adds to its totals, and exits 1 over.
+        EXPECT_EQ(run.counts.failures, 1);
+        EXPECT_NE(run.output.find(AIUsageNativeChecks::summaryLine(run.counts) + "\n"), std::string::npos);
+        EXPECT_TRUE(QDir(temporary.path()).isEmpty());
+    }
 }
 
 TEST(AIUsageNativeChecksTest, ARootBelowARegularFileGivesOneFixtureFailureAndACleanTearDown)

@@ -8,11 +8,13 @@
 #include "QuorvelDarireri/WorkbenchWindow/WorkbenchWindowController.h"
 
 #include "tests/QuorvelDarireri/Support/CheckRunOutput.h"
+#include "tests/QuorvelDarireri/Support/PrivateHomeWatch.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QTemporaryDir>
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -107,11 +109,17 @@ NavigationRun runNavigation(const NotificationNavigationChecks::Options &options
 TEST(NotificationNavigationChecksTest, EveryTargetOpensItsDestinationAndTheFixtureLeavesNothingBehind)
 {
     QTemporaryDir temporary;
-    ASSERT_TRUE(temporary.isValid());
+    QTemporaryDir home;
+    ASSERT_TRUE(temporary.isValid() && home.isValid());
+    // The whole program starts here, its AI module too: it must read its own fixture, never the person's tools.
+    QuorvelDarireriTests::OpenWatch watch;
+    ASSERT_TRUE(QuorvelDarireriTests::plantProviderFolders(home.path().toStdString(), watch)) << errno;
+    QuorvelDarireriTests::PrivateHome privateHome(home.path().toStdString());
     NotificationNavigationChecks::Options options;
     options.temporaryFolder = temporary.path().toStdString();
     const NavigationRun run = runNavigation(options);
     EXPECT_EQ(run.counts, (CheckCounts{17, 0})) << run.output;
+    EXPECT_EQ(watch.events(), 0) << "the run opened the person's provider folders";
     const auto verdicts = QuorvelDarireriTests::checkVerdicts(run.output);
     EXPECT_EQ(verdicts.size(), 17U);
     EXPECT_EQ(verdicts.at("queued notification navigates after the existing editor safely finishes"), "PASS");
