@@ -126,7 +126,7 @@ AIUsageHistoryUpdate AIUsageHistoryState::makeUpdate(Date at, std::optional<std:
 bool AIUsageHistoryState::ledgerNeedsSaving() const
 {
     // A later `updatedAt` alone is no reason to rewrite a file of up to 64 MiB.
-    return m_ledger.records() != m_savedLedger.records() ||
+    return !m_ledger.hasSameRecords(m_savedLedger) ||
            m_ledger.archivedMonths() != m_savedLedger.archivedMonths() ||
            m_ledger.capacityLimited() != m_savedLedger.capacityLimited();
 }
@@ -160,7 +160,7 @@ void AIUsageHistoryState::noteUnchangedMerge(const std::vector<AITokenRecord> &r
     m_unchangedMerge = UnchangedMerge{m_ledgerVersion, now, latest};
 }
 
-AIUsageHistoryUpdate AIUsageHistoryState::update(const std::vector<AITokenRecord> &records,
+AIUsageHistoryUpdate AIUsageHistoryState::update(std::vector<AITokenRecord> records,
                                                  const std::vector<AIQuotaSnapshot> &snapshots, Date now,
                                                  bool capacityLimited, const std::function<bool()> &isCancelled,
                                                  bool saves)
@@ -229,7 +229,7 @@ AIUsageHistoryUpdate AIUsageHistoryState::update(const std::vector<AITokenRecord
     }
     m_hasLastMerged = !tokenError;
     if (m_hasLastMerged && !sameInput) {
-        m_lastMerged = records;
+        m_lastMerged = std::move(records);
         m_lastCapacityLimited = capacityLimited;
     }
     m_quotaHistory = std::move(history);

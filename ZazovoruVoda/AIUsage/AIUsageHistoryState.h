@@ -34,7 +34,7 @@ public:
     /// Merges one scan's records and readings, applies retention and caps, writes whichever file changed. Never
     /// throws: failures come back as texts. `isCancelled` is asked before the merge and before the commit; a
     /// cancelled update changes nothing.
-    AIUsageHistoryUpdate update(const std::vector<AITokenRecord> &records,
+    AIUsageHistoryUpdate update(std::vector<AITokenRecord> records,
                                 const std::vector<AIQuotaSnapshot> &snapshots, Date now, bool capacityLimited,
                                 const std::function<bool()> &isCancelled = {}, bool saves = true);
     /// The writes an update made with `saves` false left for later, as that update would have made them: the

@@ -23,8 +23,9 @@ SerialTask<AIUsageHistoryUpdate> AIUsageHistoryStore::update(std::vector<AIToken
                                                              bool capacityLimited)
 {
     return m_executor->submit([this, records = std::move(records), snapshots = std::move(snapshots), now,
-                               capacityLimited](const CancellationToken &token) {
-        return m_state->update(records, snapshots, now, capacityLimited, [&token] { return token.isCancelled(); });
+                               capacityLimited](const CancellationToken &token) mutable {
+        return m_state->update(std::move(records), snapshots, now, capacityLimited,
+                               [&token] { return token.isCancelled(); });
     });
 }
 
@@ -33,9 +34,9 @@ SerialTask<AIUsageHistoryUpdate> AIUsageHistoryStore::updateSavingLater(std::vec
                                                                         Date now, bool capacityLimited)
 {
     return m_executor->submit([this, records = std::move(records), snapshots = std::move(snapshots), now,
-                               capacityLimited](const CancellationToken &token) {
+                               capacityLimited](const CancellationToken &token) mutable {
         return m_state->update(
-            records, snapshots, now, capacityLimited, [&token] { return token.isCancelled(); }, false);
+            std::move(records), snapshots, now, capacityLimited, [&token] { return token.isCancelled(); }, false);
     });
 }
 
