@@ -26,7 +26,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <exception>
-#include <iterator>
 
 namespace QuorvelDarireri {
 
@@ -208,10 +207,14 @@ void AIUsageModel::setUp(const std::filesystem::path &moduleFolder, const Enviro
             markUnreadable(AIUsageDocuments::kQuotaAlertsFileName);
         }
     }
+    // Every job of the store is given by a job of this model's executor, which waits for its answer: the store's
+    // jobs run on that same thread, stepped there (`runUntilIdle`), instead of being handed to a thread of their
+    // own and back on each refresh.
     m_historyStore = std::make_unique<AIUsageHistoryStore>(
         m_tokenStore, m_directory / AIUsageDocuments::kQuotaHistoryFileName, m_tokenLedger, m_quotaHistory,
         !m_storageReadErrors.contains(AIUsageDocuments::kTokenLedgerFileName),
-        !m_storageReadErrors.contains(AIUsageDocuments::kQuotaHistoryFileName));
+        !m_storageReadErrors.contains(AIUsageDocuments::kQuotaHistoryFileName),
+        std::make_unique<SerialExecutor>(SerialExecutor::ManualStepping{}));
     if (!m_storageReadErrors.empty())
         m_errorMessage = kStorageMessage;
 
@@ -303,18 +306,24 @@ void AIUsageModel::refresh()
     m_scanStop = std::stop_source();
     AIUsageReader *reader = m_reader.get();
     AIUsageHistoryStore *store = m_historyStore.get();
-    // The scan and the merge run as one job: the records go from the reader to the history without passing
-    // through the window's thread, which gets them back once, in the ledger.
+    // The scan and the merge run as one job: the records go from the reader to the history in shared parts, never
+    // copied nor through the window's thread, which gets them back once, in the ledger.
     m_work.run(
         generation,
         [reader, store, configurations = m_configurations, at, stop = m_scanStop.get_token()] {
             RefreshAnswer answer;
-            answer.results = reader->scanSources(configurations, at, true, stop);
+            AITokenRecordParts records;
+            answer.results = reader->scanSources(configurations, at, true, stop, records);
             if (stop.stop_requested())
                 return answer;
-            std::vector<AITokenRecord> records;
             std::vector<AIQuotaSnapshot> snapshots;
             bool capacityLimited = false;
+            for (std::size_t i = 0; i < answer.results.size(); ++i) {
+                const AIUsageScanResult &result = answer.results[i];
+                answer.recordCounts[result.provider] += records[i]->size();
+                snapshots.insert(snapshots.end(), result.snapshots.begin(), result.snapshots.end());
+                capacityLimited = capacityLimited || result.capacityLimited;
+            }
             for (const auto &configuration : configurations) {
                 const auto found =
                     std::find_if(answer.results.begin(), answer.results.end(),
@@ -323,22 +332,15 @@ void AIUsageModel::refresh()
                     found == answer.results.end()
                         ? AIUsageSourceCoverage(configuration.provider, at, configuration.enabled, false, 0, 0, {})
                         : AIUsageSourceCoverage(configuration.provider, at, configuration.enabled, found->sourceExists,
-                                                found->fileCount, found->skippedFiles, found->records);
-            }
-            for (auto &result : answer.results) {
-                answer.recordCounts[result.provider] += result.records.size();
-                if (records.empty())
-                    records = std::move(result.records);
-                else
-                    std::move(result.records.begin(), result.records.end(), std::back_inserter(records));
-                result.records = {};
-                snapshots.insert(snapshots.end(), result.snapshots.begin(), result.snapshots.end());
-                capacityLimited = capacityLimited || result.capacityLimited;
+                                                found->fileCount, found->skippedFiles,
+                                                *records[static_cast<std::size_t>(found - answer.results.begin())]);
             }
             // The readings are shown before the histories reach the disk; the write follows on this executor,
             // ahead of any later refresh or quit.
-            answer.update =
-                store->updateSavingLater(std::move(records), std::move(snapshots), at, capacityLimited).get();
+            auto merged =
+                store->updateFromPartsSavingLater(std::move(records), std::move(snapshots), at, capacityLimited);
+            store->executor().runUntilIdle();
+            answer.update = merged.get();
             return answer;
         },
         [this, generation, at, configurations = m_configurations](RefreshAnswer answer) {
@@ -391,7 +393,9 @@ void AIUsageModel::saveHistories()
     QPointer<AIUsageModel> model(this);
     AIUsageHistoryStore *store = m_historyStore.get();
     m_work.executor().submit([model, store](const CancellationToken &) {
-        auto failures = store->savePending().get();
+        auto saved = store->savePending();
+        store->executor().runUntilIdle();
+        auto failures = saved.get();
         if (!failures.first && !failures.second)
             return;
         ModelWork::post(model, [failures](AIUsageModel &self) {

@@ -165,12 +165,42 @@ AIUsageHistoryUpdate AIUsageHistoryState::update(std::vector<AITokenRecord> reco
                                                  bool capacityLimited, const std::function<bool()> &isCancelled,
                                                  bool saves)
 {
+    return merge(std::move(records), nullptr, snapshots, now, capacityLimited, isCancelled, saves);
+}
+
+AIUsageHistoryUpdate AIUsageHistoryState::updateFromParts(const AITokenRecordParts &records,
+                                                          const std::vector<AIQuotaSnapshot> &snapshots, Date now,
+                                                          bool capacityLimited,
+                                                          const std::function<bool()> &isCancelled, bool saves)
+{
+    // The parts of the last merge again: the very records it took, so they are neither joined nor compared.
+    if (!m_lastParts.empty() && records == m_lastParts)
+        return merge(std::nullopt, &records, snapshots, now, capacityLimited, isCancelled, saves);
+    std::size_t count = 0;
+    for (const auto &part : records)
+        count += part->size();
+    std::vector<AITokenRecord> joined;
+    joined.reserve(count);
+    for (const auto &part : records)
+        joined.insert(joined.end(), part->begin(), part->end());
+    return merge(std::move(joined), &records, snapshots, now, capacityLimited, isCancelled, saves);
+}
+
+AIUsageHistoryUpdate AIUsageHistoryState::merge(std::optional<std::vector<AITokenRecord>> given,
+                                                const AITokenRecordParts *parts,
+                                                const std::vector<AIQuotaSnapshot> &snapshots, Date now,
+                                                bool capacityLimited, const std::function<bool()> &isCancelled,
+                                                bool saves)
+{
     const auto cancelled = [&] { return isCancelled && isCancelled(); };
     if (cancelled())
         return makeUpdate(now, std::nullopt, std::nullopt);
 
+    // None given: the records of the last merge, which succeeded.
+    const std::vector<AITokenRecord> &records = given ? *given : m_lastMerged;
     std::optional<std::string> tokenError;
-    const bool sameInput = m_hasLastMerged && capacityLimited == m_lastCapacityLimited && records == m_lastMerged;
+    const bool sameInput =
+        m_hasLastMerged && capacityLimited == m_lastCapacityLimited && (!given || *given == m_lastMerged);
     const auto fullMerge = [&](AITokenLedger &merged) {
         try {
             merged.merge(records, now, AITokenLedger::kMaximumRecords, capacityLimited);
@@ -229,9 +259,15 @@ AIUsageHistoryUpdate AIUsageHistoryState::update(std::vector<AITokenRecord> reco
     }
     m_hasLastMerged = !tokenError;
     if (m_hasLastMerged && !sameInput) {
-        m_lastMerged = std::move(records);
+        if (given)
+            m_lastMerged = std::move(*given);
         m_lastCapacityLimited = capacityLimited;
     }
+    // The parts name the last merged records only while that merge succeeded.
+    if (m_hasLastMerged && parts != nullptr)
+        m_lastParts = *parts;
+    else
+        m_lastParts.clear();
     m_quotaHistory = std::move(history);
 
     std::optional<std::string> quotaError;

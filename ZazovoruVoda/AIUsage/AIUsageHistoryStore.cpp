@@ -40,6 +40,17 @@ SerialTask<AIUsageHistoryUpdate> AIUsageHistoryStore::updateSavingLater(std::vec
     });
 }
 
+SerialTask<AIUsageHistoryUpdate> AIUsageHistoryStore::updateFromPartsSavingLater(AITokenRecordParts records,
+                                                                                 std::vector<AIQuotaSnapshot> snapshots,
+                                                                                 Date now, bool capacityLimited)
+{
+    return m_executor->submit([this, records = std::move(records), snapshots = std::move(snapshots), now,
+                               capacityLimited](const CancellationToken &token) {
+        return m_state->updateFromParts(
+            records, snapshots, now, capacityLimited, [&token] { return token.isCancelled(); }, false);
+    });
+}
+
 SerialTask<std::pair<std::optional<std::string>, std::optional<std::string>>> AIUsageHistoryStore::savePending()
 {
     return m_executor->submit([this](const CancellationToken &) { return m_state->savePending(); });
