@@ -325,9 +325,9 @@ void AIUsageModel::refresh()
                 capacityLimited = capacityLimited || result.capacityLimited;
             }
             for (const auto &configuration : configurations) {
-                const auto found =
-                    std::find_if(answer.results.begin(), answer.results.end(),
-                                 [&](const auto &result) { return result.provider == configuration.provider; });
+                const auto found = std::find_if(answer.results.begin(), answer.results.end(), [&](const auto &result) {
+                    return result.provider == configuration.provider;
+                });
                 answer.coverage[configuration.provider] =
                     found == answer.results.end()
                         ? AIUsageSourceCoverage(configuration.provider, at, configuration.enabled, false, 0, 0, {})

@@ -467,8 +467,7 @@ private:
         std::optional<ZazovoruVoda::AIUsageHistoryUpdate> update;
     };
     void publishScan(std::int64_t generation, ZazovoruVoda::Date now,
-                     const std::vector<ZazovoruVoda::AIUsageSourceConfiguration> &configurations,
-                     RefreshAnswer answer);
+                     const std::vector<ZazovoruVoda::AIUsageSourceConfiguration> &configurations, RefreshAnswer answer);
     void finishRefresh(std::int64_t generation);
     /// Writes what the last merge changed, on the executor; a failure is told as the update would have told it.
     void saveHistories();

@@ -42,9 +42,7 @@ const std::shared_ptr<const std::vector<AITokenRecord>> &noRecords()
 
 AITokenLedger::AITokenLedger() : m_records(noRecords()) {}
 
-AITokenLedger::AITokenLedger(Date createdAt) : m_createdAt(createdAt), m_updatedAt(createdAt), m_records(noRecords())
-{
-}
+AITokenLedger::AITokenLedger(Date createdAt) : m_createdAt(createdAt), m_updatedAt(createdAt), m_records(noRecords()) {}
 
 void AITokenLedger::setRecords(std::vector<AITokenRecord> records)
 {

@@ -126,8 +126,7 @@ AIUsageHistoryUpdate AIUsageHistoryState::makeUpdate(Date at, std::optional<std:
 bool AIUsageHistoryState::ledgerNeedsSaving() const
 {
     // A later `updatedAt` alone is no reason to rewrite a file of up to 64 MiB.
-    return !m_ledger.hasSameRecords(m_savedLedger) ||
-           m_ledger.archivedMonths() != m_savedLedger.archivedMonths() ||
+    return !m_ledger.hasSameRecords(m_savedLedger) || m_ledger.archivedMonths() != m_savedLedger.archivedMonths() ||
            m_ledger.capacityLimited() != m_savedLedger.capacityLimited();
 }
 

@@ -35,15 +35,14 @@ public:
     /// Merges one scan's records and readings, applies retention and caps, writes whichever file changed. Never
     /// throws: failures come back as texts. `isCancelled` is asked before the merge and before the commit; a
     /// cancelled update changes nothing.
-    AIUsageHistoryUpdate update(std::vector<AITokenRecord> records,
-                                const std::vector<AIQuotaSnapshot> &snapshots, Date now, bool capacityLimited,
-                                const std::function<bool()> &isCancelled = {}, bool saves = true);
+    AIUsageHistoryUpdate update(std::vector<AITokenRecord> records, const std::vector<AIQuotaSnapshot> &snapshots,
+                                Date now, bool capacityLimited, const std::function<bool()> &isCancelled = {},
+                                bool saves = true);
     /// The same with the records in shared parts, joined in order. The parts of the last update again, when it
     /// succeeded, are known without a look at a single record.
     AIUsageHistoryUpdate updateFromParts(const AITokenRecordParts &records,
-                                         const std::vector<AIQuotaSnapshot> &snapshots, Date now,
-                                         bool capacityLimited, const std::function<bool()> &isCancelled = {},
-                                         bool saves = true);
+                                         const std::vector<AIQuotaSnapshot> &snapshots, Date now, bool capacityLimited,
+                                         const std::function<bool()> &isCancelled = {}, bool saves = true);
     /// The writes an update made with `saves` false left for later, as that update would have made them: the
     /// token and the quota failure texts, none when written or nothing had changed.
     std::pair<std::optional<std::string>, std::optional<std::string>> savePending();

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -239,6 +240,55 @@ TEST_F(AIUsageHistoryStoreTest, AFailedMergeKeepsTheLedgerAndStillWritesTheQuota
     EXPECT_EQ(update.ledger, before);
     EXPECT_EQ(state.quotaHistory().size(), 1u);
     EXPECT_TRUE(fs::exists(m_quotaURL));
+}
+
+// Records handed on in shared parts merge exactly as the same records handed whole, step by step: the last
+// update's own parts again (taken without a look at a record), new parts of the same records, a changed part, the
+// same failing parts twice (the second is merged again, not taken as known), and the last parts again once the
+// window has moved past one of their records.
+TEST_F(AIUsageHistoryStoreTest, RecordsInSharedPartsMergeAsTheSameRecordsHandedWhole)
+{
+    using Part = std::shared_ptr<const std::vector<AITokenRecord>>;
+    const auto part = [](std::vector<AITokenRecord> records) {
+        return std::make_shared<const std::vector<AITokenRecord>>(std::move(records));
+    };
+    const Part first = part({record("a", kNow.addingSeconds(-60)), record("b", kNow.addingSeconds(-30))});
+    const Part second = part({record("c", kNow.addingSeconds(-10), 7)});
+    const Part grown = part({record("a", kNow.addingSeconds(-60)), record("b", kNow.addingSeconds(-30), 12)});
+    const Part failing = part({record("\t", kNow)});
+    const Part none = part({});
+    struct Step
+    {
+        const char *name;
+        AITokenRecordParts parts;
+        double at;
+    };
+    const double pastA = AITokenLedger::kRetentionSeconds - 59;
+    const std::vector<Step> steps{
+        {"the first merge", {first, second}, 0},
+        {"the same parts again", {first, second}, 10},
+        {"new parts of the same records", {part(*first), part(*second)}, 20},
+        {"a part grown", {grown, second}, 30},
+        {"a failing part", {grown, failing}, 40},
+        {"the same failing parts again", {grown, failing}, 50},
+        {"good parts once more", {grown, second}, 60},
+        {"the same parts again, the window past a record", {grown, second}, pastA},
+        {"an empty part", {none, second}, pastA + 10},
+    };
+    AIUsageHistoryState viaParts = makeState();
+    AIUsageHistoryState whole = makeState();
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.name);
+        std::vector<AITokenRecord> joined;
+        for (const auto &held : step.parts)
+            joined.insert(joined.end(), held->begin(), held->end());
+        const Date at = kNow.addingSeconds(step.at);
+        const AIUsageHistoryUpdate expected = whole.update(joined, {reading(at)}, at, false, {}, false);
+        EXPECT_EQ(viaParts.updateFromParts(step.parts, {reading(at)}, at, false, {}, false), expected);
+        EXPECT_EQ(viaParts.ledger(), whole.ledger());
+    }
+    EXPECT_EQ(whole.ledger().records().size(), 2u);
+    EXPECT_FALSE(whole.ledger().archivedMonths().empty());
 }
 
 TEST_F(AIUsageHistoryStoreTest, AFailedTokenSaveKeepsTheMergeInMemoryAndRetriesLater)
