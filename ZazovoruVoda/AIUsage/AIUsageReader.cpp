@@ -197,11 +197,14 @@ AIUsageScanResult AIUsageReader::scanOne(const AIUsageSourceConfiguration &confi
                 return result;
             std::size_t recordsFound = scan.records.size();
             if (scan.unchanged) {
-                // Everything of the earlier scan but its records, whose settled form stands in for them.
+                // Everything of the earlier scan but its records, whose settled form stands in for them, and its
+                // cache keys, which this scan has just given.
+                auto keys = std::move(scan.cacheKeys);
                 auto records = std::move(memo->second.scan.records);
                 scan = memo->second.scan;
                 recordsFound = records.size();
                 memo->second.scan.records = std::move(records);
+                scan.cacheKeys = std::move(keys);
                 // Nothing was read this time.
                 scan.filesFromCache += scan.filesParsed;
                 scan.filesParsed = 0;
@@ -211,6 +214,8 @@ AIUsageScanResult AIUsageReader::scanOne(const AIUsageSourceConfiguration &confi
                 memoKey = options.cacheKeyPrefix;
                 SourceMemo fresh;
                 fresh.scan = scan;
+                // Each scan gives its own keys; the memo needs none.
+                fresh.scan.cacheKeys.clear();
                 fresh.earliest = latest;
                 fresh.latest = cutOff;
                 for (const auto &record : scan.records) {
@@ -224,7 +229,7 @@ AIUsageScanResult AIUsageReader::scanOne(const AIUsageSourceConfiguration &confi
                 m_memos.insert_or_assign(memoKey, std::move(fresh));
             }
             m_bytesParsed += scan.bytesParsed;
-            m_eligibleKeys.insert(scan.cacheKeys.begin(), scan.cacheKeys.end());
+            m_eligibleKeys.merge(scan.cacheKeys);
             if (scan.walkFailed)
                 result.error = kWalkFailed;
             if (scan.filesReadFailed > 0)
