@@ -213,28 +213,40 @@ AIUsageHistoryUpdate AIUsageHistoryState::merge(std::optional<std::vector<AIToke
         fullMerge(*merged);
     }
 
-    std::unordered_map<std::string, AIQuotaSnapshot> byKey;
-    byKey.reserve(m_quotaHistory.size() + snapshots.size());
-    for (const auto &snapshot : m_quotaHistory)
-        byKey.insert_or_assign(quotaSnapshotKey(snapshot), snapshot);
-    const Date latestAccepted = now.addingSeconds(kFutureToleranceSeconds);
-    for (const auto &snapshot : snapshots)
-        if (snapshot.observedAt <= latestAccepted)
-            byKey.insert_or_assign(quotaSnapshotKey(snapshot), snapshot);
-
     const Date reference = std::max(merged ? merged->updatedAt() : std::max(m_ledger.updatedAt(), now), now);
     const Date oldestKept = reference.addingSeconds(-kRetentionSeconds);
-    std::vector<KeyedSnapshot> kept;
-    kept.reserve(byKey.size());
-    for (auto &[key, snapshot] : byKey)
-        if (snapshot.observedAt >= oldestKept)
-            kept.push_back({key, std::move(snapshot)});
-    std::sort(kept.begin(), kept.end(), keyedPrecedes);
-    const std::size_t skip = kept.size() > kMaximumQuotaReadings ? kept.size() - kMaximumQuotaReadings : 0;
-    std::vector<AIQuotaSnapshot> history;
-    history.reserve(kept.size() - skip);
-    for (std::size_t i = skip; i < kept.size(); ++i)
-        history.push_back(std::move(kept[i].snapshot));
+    // The readings of the last merge again, each of them taken then, while the window has not moved back nor past
+    // the oldest reading held: merging them once more would give the held history as it is, so it is not rebuilt.
+    // (A reading left out for the cap is older than every one held and stays out.)
+    const bool sameReadings = m_lastReadings && m_lastReadings->allTaken && oldestKept >= m_lastReadings->oldestKept &&
+                              (m_quotaHistory.empty() || m_quotaHistory.front().observedAt >= oldestKept) &&
+                              snapshots == m_lastReadings->readings;
+    std::optional<std::vector<AIQuotaSnapshot>> history;
+    bool allTaken = true;
+    if (!sameReadings) {
+        std::unordered_map<std::string, AIQuotaSnapshot> byKey;
+        byKey.reserve(m_quotaHistory.size() + snapshots.size());
+        for (const auto &snapshot : m_quotaHistory)
+            byKey.insert_or_assign(quotaSnapshotKey(snapshot), snapshot);
+        const Date latestAccepted = now.addingSeconds(kFutureToleranceSeconds);
+        for (const auto &snapshot : snapshots) {
+            if (snapshot.observedAt <= latestAccepted)
+                byKey.insert_or_assign(quotaSnapshotKey(snapshot), snapshot);
+            else
+                allTaken = false;
+        }
+        std::vector<KeyedSnapshot> kept;
+        kept.reserve(byKey.size());
+        for (auto &[key, snapshot] : byKey)
+            if (snapshot.observedAt >= oldestKept)
+                kept.push_back({key, std::move(snapshot)});
+        std::sort(kept.begin(), kept.end(), keyedPrecedes);
+        const std::size_t skip = kept.size() > kMaximumQuotaReadings ? kept.size() - kMaximumQuotaReadings : 0;
+        history.emplace();
+        history->reserve(kept.size() - skip);
+        for (std::size_t i = skip; i < kept.size(); ++i)
+            history->push_back(std::move(kept[i].snapshot));
+    }
 
     if (cancelled())
         return makeUpdate(now, tokenError, std::nullopt);
@@ -267,7 +279,10 @@ AIUsageHistoryUpdate AIUsageHistoryState::merge(std::optional<std::vector<AIToke
         m_lastParts = *parts;
     else
         m_lastParts.clear();
-    m_quotaHistory = std::move(history);
+    if (history) {
+        m_quotaHistory = std::move(*history);
+        m_lastReadings = LastReadings{snapshots, allTaken, oldestKept};
+    }
 
     std::optional<std::string> quotaError;
     if (saves) {

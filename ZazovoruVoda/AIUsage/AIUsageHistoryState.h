@@ -93,6 +93,15 @@ private:
 
     // A refresh over unchanged logs brings the records the last merge took; they were checked then.
     std::vector<AITokenRecord> m_lastMerged;
+    /// The readings the held quota history was last rebuilt with, whether every one of them was taken (none lay
+    /// too far ahead), and the start of the window then.
+    struct LastReadings
+    {
+        std::vector<AIQuotaSnapshot> readings;
+        bool allTaken = false;
+        Date oldestKept;
+    };
+    std::optional<LastReadings> m_lastReadings;
     /// The parts `m_lastMerged` came as; empty when it came whole or its merge failed.
     AITokenRecordParts m_lastParts;
     bool m_lastCapacityLimited = false;

@@ -291,6 +291,42 @@ TEST_F(AIUsageHistoryStoreTest, RecordsInSharedPartsMergeAsTheSameRecordsHandedW
     EXPECT_FALSE(whole.ledger().archivedMonths().empty());
 }
 
+// The same readings merged again and again give, each time, the history a fresh state holding the one before
+// builds from them: while a reading lies too far ahead, once it comes into reach, with nothing new, and once the
+// window has moved past the oldest reading.
+TEST_F(AIUsageHistoryStoreTest, TheSameReadingsAgainGiveWhatAFreshMergeGives)
+{
+    const std::vector<AIQuotaSnapshot> readings{reading(kNow.addingSeconds(-100), 10),
+                                                reading(kNow.addingSeconds(-50), 20),
+                                                reading(kNow.addingSeconds(400), 30)};
+    struct Step
+    {
+        const char *name;
+        double at;
+        std::size_t held;
+    };
+    const double pastOldest = AIUsageHistoryState::kRetentionSeconds - 99;
+    const Step steps[] = {
+        {"the first merge, one reading too far ahead", 0, 2},
+        {"again, still too far ahead", 10, 2},
+        {"the reading in reach", 200, 3},
+        {"nothing new", 210, 3},
+        {"nothing new, later", 220, 3},
+        {"the window past the oldest", pastOldest, 2},
+        {"nothing new after that", pastOldest + 10, 2},
+    };
+    AIUsageHistoryState state = makeState();
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.name);
+        const Date at = kNow.addingSeconds(step.at);
+        AIUsageHistoryState fresh = makeState(true, true, state.ledger(), state.quotaHistory());
+        const auto expected = fresh.update({}, readings, at, false, {}, false);
+        const auto update = state.update({}, readings, at, false, {}, false);
+        EXPECT_EQ(update.quotaHistory, expected.quotaHistory);
+        EXPECT_EQ(state.quotaHistory().size(), step.held);
+    }
+}
+
 TEST_F(AIUsageHistoryStoreTest, AFailedTokenSaveKeepsTheMergeInMemoryAndRetriesLater)
 {
     m_folder.write("AI/token-ledger.json", "{damaged");
