@@ -195,7 +195,6 @@ void AIUsageModel::setUp(const std::filesystem::path &moduleFolder, const Enviro
     if (!m_storageReadErrors.contains(AIUsageDocuments::kTokenLedgerFileName)) {
         try {
             m_tokenLedger = m_tokenStore.load(createdAt);
-            m_records = m_tokenLedger.records();
             m_tokenHistoryCapacityLimited = m_tokenLedger.capacityLimited();
         } catch (const std::exception &) {
             markUnreadable(AIUsageDocuments::kTokenLedgerFileName);
@@ -208,10 +207,14 @@ void AIUsageModel::setUp(const std::filesystem::path &moduleFolder, const Enviro
             markUnreadable(AIUsageDocuments::kQuotaAlertsFileName);
         }
     }
+    // Every job of the store is given by a job of this model's executor, which waits for its answer: the store's
+    // jobs run on that same thread, stepped there (`runUntilIdle`), instead of being handed to a thread of their
+    // own and back on each refresh.
     m_historyStore = std::make_unique<AIUsageHistoryStore>(
         m_tokenStore, m_directory / AIUsageDocuments::kQuotaHistoryFileName, m_tokenLedger, m_quotaHistory,
         !m_storageReadErrors.contains(AIUsageDocuments::kTokenLedgerFileName),
-        !m_storageReadErrors.contains(AIUsageDocuments::kQuotaHistoryFileName));
+        !m_storageReadErrors.contains(AIUsageDocuments::kQuotaHistoryFileName),
+        std::make_unique<SerialExecutor>(SerialExecutor::ManualStepping{}));
     if (!m_storageReadErrors.empty())
         m_errorMessage = kStorageMessage;
 
@@ -268,7 +271,7 @@ std::vector<AITokenRecord> AIUsageModel::periodRecords(std::optional<AIProvider>
 {
     const Date from = start(period, reference, Calendar::current());
     std::vector<AITokenRecord> found;
-    for (const auto &record : m_records) {
+    for (const auto &record : records()) {
         if (provider && record.provider != *provider)
             continue;
         if (!includesDisabled && !configuration(record.provider).enabled)
@@ -300,90 +303,89 @@ void AIUsageModel::refresh()
     m_isRefreshing = true;
     const std::int64_t generation = m_work.begin();
     const Date at = now();
-    auto configurations = m_configurations;
     m_scanStop = std::stop_source();
     AIUsageReader *reader = m_reader.get();
+    AIUsageHistoryStore *store = m_historyStore.get();
+    // The scan and the merge run as one job: the records go from the reader to the history in shared parts, never
+    // copied nor through the window's thread, which gets them back once, in the ledger.
     m_work.run(
         generation,
-        [reader, configurations, at, stop = m_scanStop.get_token()] {
-            return reader->scanSources(configurations, at, true, stop);
+        [reader, store, configurations = m_configurations, at, stop = m_scanStop.get_token()] {
+            RefreshAnswer answer;
+            AITokenRecordParts records;
+            answer.results = reader->scanSources(configurations, at, true, stop, records);
+            if (stop.stop_requested())
+                return answer;
+            std::vector<AIQuotaSnapshot> snapshots;
+            bool capacityLimited = false;
+            for (std::size_t i = 0; i < answer.results.size(); ++i) {
+                const AIUsageScanResult &result = answer.results[i];
+                answer.recordCounts[result.provider] += records[i]->size();
+                snapshots.insert(snapshots.end(), result.snapshots.begin(), result.snapshots.end());
+                capacityLimited = capacityLimited || result.capacityLimited;
+            }
+            for (const auto &configuration : configurations) {
+                const auto found = std::find_if(answer.results.begin(), answer.results.end(), [&](const auto &result) {
+                    return result.provider == configuration.provider;
+                });
+                answer.coverage[configuration.provider] =
+                    found == answer.results.end()
+                        ? AIUsageSourceCoverage(configuration.provider, at, configuration.enabled, false, 0, 0, {})
+                        : AIUsageSourceCoverage(configuration.provider, at, configuration.enabled, found->sourceExists,
+                                                found->fileCount, found->skippedFiles,
+                                                *records[static_cast<std::size_t>(found - answer.results.begin())]);
+            }
+            // The readings are shown before the histories reach the disk; the write follows on this executor,
+            // ahead of any later refresh or quit.
+            auto merged =
+                store->updateFromPartsSavingLater(std::move(records), std::move(snapshots), at, capacityLimited);
+            store->executor().runUntilIdle();
+            answer.update = merged.get();
+            return answer;
         },
-        [this, generation, at, configurations](std::vector<AIUsageScanResult> results) {
-            publishScan(generation, at, configurations, std::move(results));
+        [this, generation, at, configurations = m_configurations](RefreshAnswer answer) {
+            publishScan(generation, at, configurations, std::move(answer));
         },
-        [] {});
+        [this, generation] { finishRefresh(generation); });
     announce();
 }
 
-void AIUsageModel::publishScan(std::int64_t generation, Date at, std::vector<AIUsageSourceConfiguration> configurations,
-                               std::vector<AIUsageScanResult> results)
+void AIUsageModel::publishScan(std::int64_t generation, Date at,
+                               const std::vector<AIUsageSourceConfiguration> &configurations, RefreshAnswer answer)
 {
-    if (m_scanStop.stop_requested() || !m_work.isCurrent(generation)) {
+    if (m_scanStop.stop_requested() || !answer.update) {
         finishRefresh(generation);
         return;
     }
-    std::vector<AITokenRecord> records;
-    std::vector<AIQuotaSnapshot> snapshots;
-    bool capacityLimited = false;
-    for (const auto &result : results) {
-        records.insert(records.end(), result.records.begin(), result.records.end());
-        snapshots.insert(snapshots.end(), result.snapshots.begin(), result.snapshots.end());
-        capacityLimited = capacityLimited || result.capacityLimited;
+    AIUsageHistoryUpdate &update = *answer.update;
+    m_tokenLedger = std::move(update.ledger);
+    m_tokenHistoryCapacityLimited = m_tokenLedger.capacityLimited();
+    m_tokenHistoryMessage = std::move(update.tokenError);
+    m_monthlyTokenHistory = std::move(update.monthlySummaries);
+    m_quotaHistory = std::move(update.quotaHistory);
+    if (m_claudeSubscriptionReading && m_claudeSubscriptionReading->snapshot() &&
+        std::find(m_quotaHistory.begin(), m_quotaHistory.end(), *m_claudeSubscriptionReading->snapshot()) ==
+            m_quotaHistory.end()) {
+        m_quotaHistory.push_back(*m_claudeSubscriptionReading->snapshot());
+        std::stable_sort(m_quotaHistory.begin(), m_quotaHistory.end(),
+                         [](const auto &a, const auto &b) { return a.observedAt < b.observedAt; });
     }
-    AIUsageHistoryStore *store = m_historyStore.get();
-    m_work.run(
-        generation,
-        [store, records = std::move(records), snapshots = std::move(snapshots), at, capacityLimited]() mutable {
-            // The readings are shown before the histories reach the disk; the write follows on this executor,
-            // ahead of any later refresh or quit.
-            return store->updateSavingLater(std::move(records), std::move(snapshots), at, capacityLimited).get();
-        },
-        [this, generation, at, configurations, results](AIUsageHistoryUpdate update) {
-            if (m_scanStop.stop_requested()) {
-                finishRefresh(generation);
-                return;
-            }
-            m_tokenLedger = std::move(update.ledger);
-            m_records = m_tokenLedger.records();
-            m_tokenHistoryCapacityLimited = m_tokenLedger.capacityLimited();
-            m_tokenHistoryMessage = std::move(update.tokenError);
-            m_monthlyTokenHistory = std::move(update.monthlySummaries);
-            m_quotaHistory = std::move(update.quotaHistory);
-            if (m_claudeSubscriptionReading && m_claudeSubscriptionReading->snapshot() &&
-                std::find(m_quotaHistory.begin(), m_quotaHistory.end(), *m_claudeSubscriptionReading->snapshot()) ==
-                    m_quotaHistory.end()) {
-                m_quotaHistory.push_back(*m_claudeSubscriptionReading->snapshot());
-                std::stable_sort(m_quotaHistory.begin(), m_quotaHistory.end(),
-                                 [](const auto &a, const auto &b) { return a.observedAt < b.observedAt; });
-            }
-            if (update.quotaError)
-                m_errorMessage = update.quotaError;
-            m_coverage.clear();
-            for (const auto &configuration : configurations) {
-                const auto found = std::find_if(results.begin(), results.end(), [&](const auto &result) {
-                    return result.provider == configuration.provider;
-                });
-                m_coverage[configuration.provider] =
-                    found == results.end()
-                        ? AIUsageSourceCoverage(configuration.provider, at, configuration.enabled, false, 0, 0, {})
-                        : AIUsageSourceCoverage(configuration.provider, at, configuration.enabled, found->sourceExists,
-                                                found->fileCount, found->skippedFiles, found->records);
-            }
-            std::vector<AIProviderSummary> summaries;
-            for (const auto &configuration : configurations) {
-                AIProviderSummary summary = makeSummary(configuration, results, at);
-                summary.declaredPlan = configuration.declaredPlan;
-                summaries.push_back(std::move(summary));
-            }
-            m_providerSummaries = std::move(summaries);
-            applyClaudeSubscriptionReading();
-            m_lastRefreshed = at;
-            updateSubscriptionConnectionResults();
-            announce();
-            saveHistories();
-            evaluateQuotaAlerts(at, [this, generation] { finishRefresh(generation); });
-        },
-        [this, generation] { finishRefresh(generation); });
+    if (update.quotaError)
+        m_errorMessage = update.quotaError;
+    m_coverage = std::move(answer.coverage);
+    std::vector<AIProviderSummary> summaries;
+    for (const auto &configuration : configurations) {
+        AIProviderSummary summary = makeSummary(configuration, answer.results, answer.recordCounts, at);
+        summary.declaredPlan = configuration.declaredPlan;
+        summaries.push_back(std::move(summary));
+    }
+    m_providerSummaries = std::move(summaries);
+    applyClaudeSubscriptionReading();
+    m_lastRefreshed = at;
+    updateSubscriptionConnectionResults();
+    announce();
+    saveHistories();
+    evaluateQuotaAlerts(at, [this, generation] { finishRefresh(generation); });
 }
 
 void AIUsageModel::saveHistories()
@@ -391,7 +393,9 @@ void AIUsageModel::saveHistories()
     QPointer<AIUsageModel> model(this);
     AIUsageHistoryStore *store = m_historyStore.get();
     m_work.executor().submit([model, store](const CancellationToken &) {
-        auto failures = store->savePending().get();
+        auto saved = store->savePending();
+        store->executor().runUntilIdle();
+        auto failures = saved.get();
         if (!failures.first && !failures.second)
             return;
         ModelWork::post(model, [failures](AIUsageModel &self) {
@@ -446,7 +450,8 @@ void AIUsageModel::restartRefresh()
 }
 
 AIProviderSummary AIUsageModel::makeSummary(const AIUsageSourceConfiguration &configuration,
-                                            const std::vector<AIUsageScanResult> &results, Date at)
+                                            const std::vector<AIUsageScanResult> &results,
+                                            const std::map<AIProvider, std::size_t> &recordCounts, Date at)
 {
     const AIProvider provider = configuration.provider;
     if (const auto found = m_storageReadErrors.find(AIUsageDocuments::kSourcesFileName);
@@ -460,8 +465,9 @@ AIProviderSummary AIUsageModel::makeSummary(const AIUsageSourceConfiguration &co
     if (configuration.enabled) {
         const std::optional<AIQuotaSnapshot> fromScan = latest(result.snapshots);
         const std::optional<AIQuotaSnapshot> reading = fromScan ? fromScan : latestHistoryReading(provider);
+        const auto counted = recordCounts.find(provider);
         std::string diagnostic = "已读取 " + std::to_string(result.fileCount) + " 个会话文件 · " +
-                                 std::to_string(result.records.size()) + " 条计量记录";
+                                 std::to_string(counted == recordCounts.end() ? 0 : counted->second) + " 条计量记录";
         if (result.skippedFiles >= 1)
             diagnostic += " · " + std::to_string(result.skippedFiles) + " 个文件超出本次范围或不可读";
         m_diagnostics[provider] = diagnostic;

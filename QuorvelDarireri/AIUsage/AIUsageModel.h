@@ -18,6 +18,7 @@
 #include "ZazovoruVoda/AIUsage/AIUsageConnectionPreview.h"
 #include "ZazovoruVoda/AIUsage/AIUsageDestination.h"
 #include "ZazovoruVoda/AIUsage/AIUsageDialog.h"
+#include "ZazovoruVoda/AIUsage/AIUsageHistoryUpdate.h"
 #include "ZazovoruVoda/AIUsage/AIUsagePeriod.h"
 #include "ZazovoruVoda/AIUsage/AIUsageScanResult.h"
 #include "ZazovoruVoda/AIUsage/AIUsageSourceConfiguration.h"
@@ -118,7 +119,7 @@ public:
 
     // ----- published state -----
     const std::vector<ZazovoruVoda::AIProviderSummary> &providerSummaries() const { return m_providerSummaries; }
-    const std::vector<ZazovoruVoda::AITokenRecord> &records() const { return m_records; }
+    const std::vector<ZazovoruVoda::AITokenRecord> &records() const { return m_tokenLedger.records(); }
     const std::vector<ZazovoruVoda::AIQuotaSnapshot> &quotaHistory() const { return m_quotaHistory; }
     const std::vector<ZazovoruVoda::AITokenPrice> &prices() const { return m_prices; }
     const std::vector<ZazovoruVoda::AIUsageSourceConfiguration> &configurations() const { return m_configurations; }
@@ -203,8 +204,10 @@ public:
     /// Calls `done` on the GUI thread once the history writes queued so far are done: a refresh shows its
     /// readings first and writes the token ledger and the quota history after.
     void whenHistoriesSaved(std::function<void()> done);
+    /// `recordCounts`: how many records each provider's scan gave (its result hands them on to the history).
     ZazovoruVoda::AIProviderSummary makeSummary(const ZazovoruVoda::AIUsageSourceConfiguration &configuration,
                                                 const std::vector<ZazovoruVoda::AIUsageScanResult> &results,
+                                                const std::map<ZazovoruVoda::AIProvider, std::size_t> &recordCounts,
                                                 ZazovoruVoda::Date now);
     /// Checks the summaries against the alert rule and posts what newly crossed a threshold; `done` runs once every
     /// delivery was answered or timed out.
@@ -453,9 +456,18 @@ private:
     void setUp(const std::filesystem::path &moduleFolder, const Environment &environment);
     void markUnreadable(const std::string &fileName);
     ZazovoruVoda::Date now() const { return m_clock(); }
+    /// What a refresh's work hands the window: each source's result, whose records went on into the history (so
+    /// it comes without them), how many records and what coverage each source gave, and the histories after the
+    /// merge (none when the refresh was stopped before it).
+    struct RefreshAnswer
+    {
+        std::vector<ZazovoruVoda::AIUsageScanResult> results;
+        std::map<ZazovoruVoda::AIProvider, std::size_t> recordCounts;
+        std::map<ZazovoruVoda::AIProvider, ZazovoruVoda::AIUsageSourceCoverage> coverage;
+        std::optional<ZazovoruVoda::AIUsageHistoryUpdate> update;
+    };
     void publishScan(std::int64_t generation, ZazovoruVoda::Date now,
-                     std::vector<ZazovoruVoda::AIUsageSourceConfiguration> configurations,
-                     std::vector<ZazovoruVoda::AIUsageScanResult> results);
+                     const std::vector<ZazovoruVoda::AIUsageSourceConfiguration> &configurations, RefreshAnswer answer);
     void finishRefresh(std::int64_t generation);
     /// Writes what the last merge changed, on the executor; a failure is told as the update would have told it.
     void saveHistories();
@@ -479,7 +491,6 @@ private:
     void writeAlertRule(const ZazovoruVoda::AIQuotaAlertRule &rule, const std::function<void(bool)> &done);
 
     std::vector<ZazovoruVoda::AIProviderSummary> m_providerSummaries;
-    std::vector<ZazovoruVoda::AITokenRecord> m_records;
     std::vector<ZazovoruVoda::AIQuotaSnapshot> m_quotaHistory;
     std::vector<ZazovoruVoda::AITokenPrice> m_prices;
     std::vector<ZazovoruVoda::AIUsageSourceConfiguration> m_configurations;

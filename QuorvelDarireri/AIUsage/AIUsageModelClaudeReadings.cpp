@@ -73,7 +73,9 @@ void AIUsageModel::applyClaudeAnswer(const ClaudeSubscriptionReading &answered)
     const Date at = now();
     QPointer<AIUsageModel> model(this);
     m_work.executor().submit([model, store, snapshot, at, generation, reading](const CancellationToken &) {
-        AIUsageHistoryUpdate update = store->update({}, {snapshot}, at, false).get();
+        auto merged = store->update({}, {snapshot}, at, false);
+        store->executor().runUntilIdle();
+        AIUsageHistoryUpdate update = merged.get();
         ModelWork::post(model, [generation, reading, update = std::move(update)](AIUsageModel &self) {
             if (generation != self.m_claudeSubscriptionGeneration)
                 return;

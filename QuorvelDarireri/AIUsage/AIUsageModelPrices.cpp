@@ -69,7 +69,7 @@ std::string trimmed(const std::string &text)
 std::vector<std::string> AIUsageModel::modelNames(AIProvider provider) const
 {
     std::vector<std::string> names;
-    for (const auto &record : m_records)
+    for (const auto &record : records())
         if (record.provider == provider)
             names.push_back(record.model);
     for (const auto &price : m_prices)

@@ -50,9 +50,10 @@ public:
         const ModelWork *self = this;
         m_executor->submit([model, self, generation, job = std::move(job), then = std::move(then),
                             late = std::move(late)](const ZazovoruVoda::CancellationToken &) mutable {
-            // Shared, so that the answer's closure stays copyable whatever the result holds (a key, a vault).
+            // Shared, so that the answer's closure stays copyable whatever the result holds (a key, a vault). The
+            // closures move on with it: a copy of `then` would copy everything it holds (a refresh's results).
             auto result = std::make_shared<decltype(job())>(job());
-            post(model, [self, generation, result, then, late](QObject &) mutable {
+            post(model, [self, generation, result, then = std::move(then), late = std::move(late)](QObject &) mutable {
                 // The work is the model's member, so a living model means a living work.
                 if (self->isCurrent(generation))
                     then(std::move(*result));

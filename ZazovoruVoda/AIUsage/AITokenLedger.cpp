@@ -31,9 +31,23 @@ void addToTotal(std::int64_t &total, std::int64_t amount)
         fail("Token 历史汇总超出支持范围。");
 }
 
+/// The empty ledgers share one vector.
+const std::shared_ptr<const std::vector<AITokenRecord>> &noRecords()
+{
+    static const auto empty = std::make_shared<const std::vector<AITokenRecord>>();
+    return empty;
+}
+
 } // namespace
 
-AITokenLedger::AITokenLedger(Date createdAt) : m_createdAt(createdAt), m_updatedAt(createdAt) {}
+AITokenLedger::AITokenLedger() : m_records(noRecords()) {}
+
+AITokenLedger::AITokenLedger(Date createdAt) : m_createdAt(createdAt), m_updatedAt(createdAt), m_records(noRecords()) {}
+
+void AITokenLedger::setRecords(std::vector<AITokenRecord> records)
+{
+    m_records = records.empty() ? noRecords() : std::make_shared<const std::vector<AITokenRecord>>(std::move(records));
+}
 
 bool AITokenLedger::isValidInstant(Date date)
 {
@@ -76,13 +90,13 @@ void AITokenLedger::validate() const
 {
     if (m_schemaVersion != kSchemaVersion)
         fail("Token 历史格式来自更新版本，原文件已保留。");
-    if (!isValidInstant(m_createdAt) || !isValidInstant(m_updatedAt) || m_records.size() > kMaximumRecords)
+    if (!isValidInstant(m_createdAt) || !isValidInstant(m_updatedAt) || m_records->size() > kMaximumRecords)
         fail("Token 历史范围无效，原文件已保留。");
 
     std::int64_t total = 0;
     std::unordered_set<std::string> keys;
-    keys.reserve(m_records.size());
-    for (const auto &record : m_records) {
+    keys.reserve(m_records->size());
+    for (const auto &record : *m_records) {
         validateRecord(record);
         if (!keys.insert(recordKey(record)).second)
             fail("Token 历史包含重复记录。");
@@ -168,7 +182,7 @@ bool AITokenLedger::advanceAgainWithoutChange(Date checkedAt, Date latestRecord,
     // The check found the held records in time order: the first is the one that leaves the window first. The
     // start of the window never moves back, so every record the check passed over as too old stays so.
     const Date retentionStart = retentionStartAt(now);
-    if (!m_records.empty() && m_records.front().timestamp < retentionStart)
+    if (!m_records->empty() && m_records->front().timestamp < retentionStart)
         return false;
     moveDates(now, retentionStart, capacityLimited);
     return true;
@@ -177,16 +191,17 @@ bool AITokenLedger::advanceAgainWithoutChange(Date checkedAt, Date latestRecord,
 bool AITokenLedger::mergesWithoutChange(const std::vector<AITokenRecord> &records, Date retentionStart,
                                         Date latestAccepted, std::size_t maximumRecords) const
 {
-    if (m_records.size() > maximumRecords)
+    const std::vector<AITokenRecord> &stored = *m_records;
+    if (stored.size() > maximumRecords)
         return false;
     // The merge keeps held records first, then orders by time, stably: held records already in that order stay.
-    for (std::size_t i = 0; i < m_records.size(); ++i)
-        if (m_records[i].timestamp < retentionStart || (i > 0 && m_records[i].timestamp < m_records[i - 1].timestamp))
+    for (std::size_t i = 0; i < stored.size(); ++i)
+        if (stored[i].timestamp < retentionStart || (i > 0 && stored[i].timestamp < stored[i - 1].timestamp))
             return false;
     // Keyed by the id alone, the provider compared on a hit: no key is built per record.
     std::unordered_multimap<std::string_view, const AITokenRecord *> held;
-    held.reserve(m_records.size());
-    for (const auto &record : m_records)
+    held.reserve(stored.size());
+    for (const auto &record : stored)
         held.emplace(record.id, &record);
     for (const auto &record : records) {
         if (record.timestamp < retentionStart || record.timestamp > latestAccepted)
@@ -225,8 +240,8 @@ void AITokenLedger::merge(const std::vector<AITokenRecord> &records, Date now, s
 
     std::vector<AITokenRecord> combined;
     std::vector<AITokenRecord> toArchive;
-    combined.reserve(m_records.size() + records.size());
-    for (const auto &record : m_records) {
+    combined.reserve(m_records->size() + records.size());
+    for (const auto &record : *m_records) {
         if (record.timestamp >= retentionStart)
             combined.push_back(record);
         else
@@ -251,7 +266,7 @@ void AITokenLedger::merge(const std::vector<AITokenRecord> &records, Date now, s
     // The newest records stay; the oldest ones beyond the cap are dropped, not archived.
     if (overCap)
         combined.erase(combined.begin(), combined.end() - static_cast<std::ptrdiff_t>(maximumRecords));
-    merged.m_records = std::move(combined);
+    merged.setRecords(std::move(combined));
     merged.validate();
     *this = std::move(merged);
 }
@@ -259,7 +274,7 @@ void AITokenLedger::merge(const std::vector<AITokenRecord> &records, Date now, s
 std::vector<AITokenMonthSummary> AITokenLedger::monthlySummaries(std::optional<AIProvider> provider, Date through) const
 {
     std::vector<AITokenRecord> upTo;
-    for (const auto &record : m_records)
+    for (const auto &record : *m_records)
         if (record.timestamp <= through)
             upTo.push_back(record);
     std::vector<AITokenMonthSummary> summaries = AITokenMonthSummary::archiving(m_archivedMonths, upTo, through);
@@ -274,7 +289,7 @@ std::vector<AITokenRecord> AITokenLedger::records(std::optional<AIProvider> prov
 {
     const Date from = start(period, now, calendar);
     std::vector<AITokenRecord> result;
-    for (const auto &record : m_records) {
+    for (const auto &record : *m_records) {
         if (provider && record.provider != *provider)
             continue;
         if (providers && providers->count(record.provider) == 0)
@@ -301,7 +316,7 @@ AITokenLedger AITokenLedger::fromJson(const Json &json, const std::string &path)
     ledger.m_schemaVersion = kSchemaVersion;
     ledger.m_createdAt = reader.required<Date>("createdAt");
     ledger.m_updatedAt = reader.required<Date>("updatedAt");
-    ledger.m_records = reader.required<std::vector<AITokenRecord>>("records");
+    ledger.setRecords(reader.required<std::vector<AITokenRecord>>("records"));
     ledger.m_capacityLimited = reader.valueOr<bool>("capacityLimited", false);
     ledger.m_archivedMonths = reader.valueOr<std::vector<AITokenMonthSummary>>("archivedMonths", {});
     ledger.m_archivedBefore = reader.optional<Date>("archivedBefore");
@@ -311,7 +326,7 @@ AITokenLedger AITokenLedger::fromJson(const Json &json, const std::string &path)
 Json AITokenLedger::toJson() const
 {
     Json records = Json::array();
-    for (const auto &record : m_records)
+    for (const auto &record : *m_records)
         records.push_back(record.toJson());
     Json months = Json::array();
     for (const auto &summary : m_archivedMonths)

@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -22,6 +23,10 @@ namespace ZazovoruVoda {
 /// calendar days), at most 20,000 of them, and monthly totals per provider for the current UTC month and the 119
 /// before it. Detail leaving the window is folded into its month. The ledger changes only through `merge`, which
 /// is all-or-nothing and leaves only ledgers that pass `validate`.
+///
+/// Copies share their detail records, which no ledger ever changes in place: a refresh hands its ledger from the
+/// history's thread to the window's and keeps a saved copy, and copying up to 20,000 records for each would cost
+/// more than the rest of a refresh over unchanged logs. Sharing is safe across threads.
 class AITokenLedger
 {
 public:
@@ -41,8 +46,13 @@ public:
     Date createdAt() const { return m_createdAt; }
     /// Latest scan time any merge has seen; never moves backwards.
     Date updatedAt() const { return m_updatedAt; }
-    /// Oldest first after any merge.
-    const std::vector<AITokenRecord> &records() const { return m_records; }
+    /// Oldest first after any merge. Copies of a ledger hand back the same vector until one of them merges a change.
+    const std::vector<AITokenRecord> &records() const { return *m_records; }
+    /// Whether both hold the same detail records; at once for copies that still share them.
+    bool hasSameRecords(const AITokenLedger &other) const
+    {
+        return m_records == other.m_records || *m_records == *other.m_records;
+    }
     /// Set once a merge dropped records for the cap or was told the scan was cut short; never cleared.
     bool capacityLimited() const { return m_capacityLimited; }
     const std::vector<AITokenMonthSummary> &archivedMonths() const { return m_archivedMonths; }
@@ -98,7 +108,13 @@ public:
     static AITokenLedger fromJson(const Json &json, const std::string &path);
     Json toJson() const;
 
-    friend bool operator==(const AITokenLedger &, const AITokenLedger &) = default;
+    friend bool operator==(const AITokenLedger &a, const AITokenLedger &b)
+    {
+        return a.m_schemaVersion == b.m_schemaVersion && a.m_createdAt == b.m_createdAt &&
+               a.m_updatedAt == b.m_updatedAt && a.m_capacityLimited == b.m_capacityLimited &&
+               a.m_archivedMonths == b.m_archivedMonths && a.m_archivedBefore == b.m_archivedBefore &&
+               a.hasSameRecords(b);
+    }
 
 private:
     /// True when merging `records` would leave the held records exactly as they are.
@@ -108,12 +124,14 @@ private:
     Date retentionStartAt(Date now) const;
     /// The dates `merge` moves when the held records stay as they are.
     void moveDates(Date now, Date retentionStart, bool capacityLimited);
-    AITokenLedger() = default;
+    AITokenLedger();
+    void setRecords(std::vector<AITokenRecord> records);
 
     std::int64_t m_schemaVersion = kSchemaVersion;
     Date m_createdAt;
     Date m_updatedAt;
-    std::vector<AITokenRecord> m_records;
+    /// Never null; never changed once made.
+    std::shared_ptr<const std::vector<AITokenRecord>> m_records;
     bool m_capacityLimited = false;
     std::vector<AITokenMonthSummary> m_archivedMonths;
     std::optional<Date> m_archivedBefore;

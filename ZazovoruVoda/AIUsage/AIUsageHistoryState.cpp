@@ -126,8 +126,7 @@ AIUsageHistoryUpdate AIUsageHistoryState::makeUpdate(Date at, std::optional<std:
 bool AIUsageHistoryState::ledgerNeedsSaving() const
 {
     // A later `updatedAt` alone is no reason to rewrite a file of up to 64 MiB.
-    return m_ledger.records() != m_savedLedger.records() ||
-           m_ledger.archivedMonths() != m_savedLedger.archivedMonths() ||
+    return !m_ledger.hasSameRecords(m_savedLedger) || m_ledger.archivedMonths() != m_savedLedger.archivedMonths() ||
            m_ledger.capacityLimited() != m_savedLedger.capacityLimited();
 }
 
@@ -160,17 +159,47 @@ void AIUsageHistoryState::noteUnchangedMerge(const std::vector<AITokenRecord> &r
     m_unchangedMerge = UnchangedMerge{m_ledgerVersion, now, latest};
 }
 
-AIUsageHistoryUpdate AIUsageHistoryState::update(const std::vector<AITokenRecord> &records,
+AIUsageHistoryUpdate AIUsageHistoryState::update(std::vector<AITokenRecord> records,
                                                  const std::vector<AIQuotaSnapshot> &snapshots, Date now,
                                                  bool capacityLimited, const std::function<bool()> &isCancelled,
                                                  bool saves)
+{
+    return merge(std::move(records), nullptr, snapshots, now, capacityLimited, isCancelled, saves);
+}
+
+AIUsageHistoryUpdate AIUsageHistoryState::updateFromParts(const AITokenRecordParts &records,
+                                                          const std::vector<AIQuotaSnapshot> &snapshots, Date now,
+                                                          bool capacityLimited,
+                                                          const std::function<bool()> &isCancelled, bool saves)
+{
+    // The parts of the last merge again: the very records it took, so they are neither joined nor compared.
+    if (!m_lastParts.empty() && records == m_lastParts)
+        return merge(std::nullopt, &records, snapshots, now, capacityLimited, isCancelled, saves);
+    std::size_t count = 0;
+    for (const auto &part : records)
+        count += part->size();
+    std::vector<AITokenRecord> joined;
+    joined.reserve(count);
+    for (const auto &part : records)
+        joined.insert(joined.end(), part->begin(), part->end());
+    return merge(std::move(joined), &records, snapshots, now, capacityLimited, isCancelled, saves);
+}
+
+AIUsageHistoryUpdate AIUsageHistoryState::merge(std::optional<std::vector<AITokenRecord>> given,
+                                                const AITokenRecordParts *parts,
+                                                const std::vector<AIQuotaSnapshot> &snapshots, Date now,
+                                                bool capacityLimited, const std::function<bool()> &isCancelled,
+                                                bool saves)
 {
     const auto cancelled = [&] { return isCancelled && isCancelled(); };
     if (cancelled())
         return makeUpdate(now, std::nullopt, std::nullopt);
 
+    // None given: the records of the last merge, which succeeded.
+    const std::vector<AITokenRecord> &records = given ? *given : m_lastMerged;
     std::optional<std::string> tokenError;
-    const bool sameInput = m_hasLastMerged && capacityLimited == m_lastCapacityLimited && records == m_lastMerged;
+    const bool sameInput =
+        m_hasLastMerged && capacityLimited == m_lastCapacityLimited && (!given || *given == m_lastMerged);
     const auto fullMerge = [&](AITokenLedger &merged) {
         try {
             merged.merge(records, now, AITokenLedger::kMaximumRecords, capacityLimited);
@@ -184,28 +213,40 @@ AIUsageHistoryUpdate AIUsageHistoryState::update(const std::vector<AITokenRecord
         fullMerge(*merged);
     }
 
-    std::unordered_map<std::string, AIQuotaSnapshot> byKey;
-    byKey.reserve(m_quotaHistory.size() + snapshots.size());
-    for (const auto &snapshot : m_quotaHistory)
-        byKey.insert_or_assign(quotaSnapshotKey(snapshot), snapshot);
-    const Date latestAccepted = now.addingSeconds(kFutureToleranceSeconds);
-    for (const auto &snapshot : snapshots)
-        if (snapshot.observedAt <= latestAccepted)
-            byKey.insert_or_assign(quotaSnapshotKey(snapshot), snapshot);
-
     const Date reference = std::max(merged ? merged->updatedAt() : std::max(m_ledger.updatedAt(), now), now);
     const Date oldestKept = reference.addingSeconds(-kRetentionSeconds);
-    std::vector<KeyedSnapshot> kept;
-    kept.reserve(byKey.size());
-    for (auto &[key, snapshot] : byKey)
-        if (snapshot.observedAt >= oldestKept)
-            kept.push_back({key, std::move(snapshot)});
-    std::sort(kept.begin(), kept.end(), keyedPrecedes);
-    const std::size_t skip = kept.size() > kMaximumQuotaReadings ? kept.size() - kMaximumQuotaReadings : 0;
-    std::vector<AIQuotaSnapshot> history;
-    history.reserve(kept.size() - skip);
-    for (std::size_t i = skip; i < kept.size(); ++i)
-        history.push_back(std::move(kept[i].snapshot));
+    // The readings of the last merge again, each of them taken then, while the window has not moved back nor past
+    // the oldest reading held: merging them once more would give the held history as it is, so it is not rebuilt.
+    // (A reading left out for the cap is older than every one held and stays out.)
+    const bool sameReadings = m_lastReadings && m_lastReadings->allTaken && oldestKept >= m_lastReadings->oldestKept &&
+                              (m_quotaHistory.empty() || m_quotaHistory.front().observedAt >= oldestKept) &&
+                              snapshots == m_lastReadings->readings;
+    std::optional<std::vector<AIQuotaSnapshot>> history;
+    bool allTaken = true;
+    if (!sameReadings) {
+        std::unordered_map<std::string, AIQuotaSnapshot> byKey;
+        byKey.reserve(m_quotaHistory.size() + snapshots.size());
+        for (const auto &snapshot : m_quotaHistory)
+            byKey.insert_or_assign(quotaSnapshotKey(snapshot), snapshot);
+        const Date latestAccepted = now.addingSeconds(kFutureToleranceSeconds);
+        for (const auto &snapshot : snapshots) {
+            if (snapshot.observedAt <= latestAccepted)
+                byKey.insert_or_assign(quotaSnapshotKey(snapshot), snapshot);
+            else
+                allTaken = false;
+        }
+        std::vector<KeyedSnapshot> kept;
+        kept.reserve(byKey.size());
+        for (auto &[key, snapshot] : byKey)
+            if (snapshot.observedAt >= oldestKept)
+                kept.push_back({key, std::move(snapshot)});
+        std::sort(kept.begin(), kept.end(), keyedPrecedes);
+        const std::size_t skip = kept.size() > kMaximumQuotaReadings ? kept.size() - kMaximumQuotaReadings : 0;
+        history.emplace();
+        history->reserve(kept.size() - skip);
+        for (std::size_t i = skip; i < kept.size(); ++i)
+            history->push_back(std::move(kept[i].snapshot));
+    }
 
     if (cancelled())
         return makeUpdate(now, tokenError, std::nullopt);
@@ -229,10 +270,19 @@ AIUsageHistoryUpdate AIUsageHistoryState::update(const std::vector<AITokenRecord
     }
     m_hasLastMerged = !tokenError;
     if (m_hasLastMerged && !sameInput) {
-        m_lastMerged = records;
+        if (given)
+            m_lastMerged = std::move(*given);
         m_lastCapacityLimited = capacityLimited;
     }
-    m_quotaHistory = std::move(history);
+    // The parts name the last merged records only while that merge succeeded.
+    if (m_hasLastMerged && parts != nullptr)
+        m_lastParts = *parts;
+    else
+        m_lastParts.clear();
+    if (history) {
+        m_quotaHistory = std::move(*history);
+        m_lastReadings = LastReadings{snapshots, allTaken, oldestKept};
+    }
 
     std::optional<std::string> quotaError;
     if (saves) {

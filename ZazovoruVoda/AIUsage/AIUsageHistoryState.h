@@ -3,6 +3,7 @@
 #include "ZazovoruVoda/AIUsage/AIQuotaSnapshot.h"
 #include "ZazovoruVoda/AIUsage/AITokenLedger.h"
 #include "ZazovoruVoda/AIUsage/AITokenLedgerStore.h"
+#include "ZazovoruVoda/AIUsage/AITokenRecordParts.h"
 #include "ZazovoruVoda/AIUsage/AIUsageHistoryUpdate.h"
 
 #include <cstddef>
@@ -34,9 +35,14 @@ public:
     /// Merges one scan's records and readings, applies retention and caps, writes whichever file changed. Never
     /// throws: failures come back as texts. `isCancelled` is asked before the merge and before the commit; a
     /// cancelled update changes nothing.
-    AIUsageHistoryUpdate update(const std::vector<AITokenRecord> &records,
-                                const std::vector<AIQuotaSnapshot> &snapshots, Date now, bool capacityLimited,
-                                const std::function<bool()> &isCancelled = {}, bool saves = true);
+    AIUsageHistoryUpdate update(std::vector<AITokenRecord> records, const std::vector<AIQuotaSnapshot> &snapshots,
+                                Date now, bool capacityLimited, const std::function<bool()> &isCancelled = {},
+                                bool saves = true);
+    /// The same with the records in shared parts, joined in order. The parts of the last update again, when it
+    /// succeeded, are known without a look at a single record.
+    AIUsageHistoryUpdate updateFromParts(const AITokenRecordParts &records,
+                                         const std::vector<AIQuotaSnapshot> &snapshots, Date now, bool capacityLimited,
+                                         const std::function<bool()> &isCancelled = {}, bool saves = true);
     /// The writes an update made with `saves` false left for later, as that update would have made them: the
     /// token and the quota failure texts, none when written or nothing had changed.
     std::pair<std::optional<std::string>, std::optional<std::string>> savePending();
@@ -66,6 +72,10 @@ public:
     const std::vector<AIQuotaSnapshot> &savedQuota() const { return m_savedQuota; }
 
 private:
+    /// Both updates: `given` none stands for the last merged records; `parts`, when given, are what they came as.
+    AIUsageHistoryUpdate merge(std::optional<std::vector<AITokenRecord>> given, const AITokenRecordParts *parts,
+                               const std::vector<AIQuotaSnapshot> &snapshots, Date now, bool capacityLimited,
+                               const std::function<bool()> &isCancelled, bool saves);
     bool ledgerNeedsSaving() const;
     /// The save step of an update; `tokens` false leaves the ledger (its merge failed).
     std::pair<std::optional<std::string>, std::optional<std::string>> savePending(bool tokens);
@@ -83,6 +93,17 @@ private:
 
     // A refresh over unchanged logs brings the records the last merge took; they were checked then.
     std::vector<AITokenRecord> m_lastMerged;
+    /// The readings the held quota history was last rebuilt with, whether every one of them was taken (none lay
+    /// too far ahead), and the start of the window then.
+    struct LastReadings
+    {
+        std::vector<AIQuotaSnapshot> readings;
+        bool allTaken = false;
+        Date oldestKept;
+    };
+    std::optional<LastReadings> m_lastReadings;
+    /// The parts `m_lastMerged` came as; empty when it came whole or its merge failed.
+    AITokenRecordParts m_lastParts;
     bool m_lastCapacityLimited = false;
     bool m_hasLastMerged = false;
     /// An update that did not save left a ledger that merged cleanly.

@@ -23,8 +23,9 @@ SerialTask<AIUsageHistoryUpdate> AIUsageHistoryStore::update(std::vector<AIToken
                                                              bool capacityLimited)
 {
     return m_executor->submit([this, records = std::move(records), snapshots = std::move(snapshots), now,
-                               capacityLimited](const CancellationToken &token) {
-        return m_state->update(records, snapshots, now, capacityLimited, [&token] { return token.isCancelled(); });
+                               capacityLimited](const CancellationToken &token) mutable {
+        return m_state->update(std::move(records), snapshots, now, capacityLimited,
+                               [&token] { return token.isCancelled(); });
     });
 }
 
@@ -33,8 +34,19 @@ SerialTask<AIUsageHistoryUpdate> AIUsageHistoryStore::updateSavingLater(std::vec
                                                                         Date now, bool capacityLimited)
 {
     return m_executor->submit([this, records = std::move(records), snapshots = std::move(snapshots), now,
-                               capacityLimited](const CancellationToken &token) {
+                               capacityLimited](const CancellationToken &token) mutable {
         return m_state->update(
+            std::move(records), snapshots, now, capacityLimited, [&token] { return token.isCancelled(); }, false);
+    });
+}
+
+SerialTask<AIUsageHistoryUpdate> AIUsageHistoryStore::updateFromPartsSavingLater(AITokenRecordParts records,
+                                                                                 std::vector<AIQuotaSnapshot> snapshots,
+                                                                                 Date now, bool capacityLimited)
+{
+    return m_executor->submit([this, records = std::move(records), snapshots = std::move(snapshots), now,
+                               capacityLimited](const CancellationToken &token) {
+        return m_state->updateFromParts(
             records, snapshots, now, capacityLimited, [&token] { return token.isCancelled(); }, false);
     });
 }

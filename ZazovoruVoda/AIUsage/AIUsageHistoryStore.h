@@ -33,6 +33,10 @@ public:
     SerialTask<AIUsageHistoryUpdate> updateSavingLater(std::vector<AITokenRecord> records,
                                                        std::vector<AIQuotaSnapshot> snapshots, Date now,
                                                        bool capacityLimited);
+    /// The same with the records in shared parts (see `AIUsageHistoryState::updateFromParts`).
+    SerialTask<AIUsageHistoryUpdate> updateFromPartsSavingLater(AITokenRecordParts records,
+                                                                std::vector<AIQuotaSnapshot> snapshots, Date now,
+                                                                bool capacityLimited);
     SerialTask<std::pair<std::optional<std::string>, std::optional<std::string>>> savePending();
     /// Writes whatever is unsaved; the task rethrows the first failure.
     SerialTask<void> flush();

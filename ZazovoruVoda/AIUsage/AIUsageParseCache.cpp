@@ -83,8 +83,13 @@ void AIUsageParseCache::insert(const AIUsageParsedFile &file, const std::string 
 void AIUsageParseCache::prune(const std::set<std::string> &keeping, Date now)
 {
     const Date oldestModification = now.addingSeconds(-AIUsageParsedFile::kWindowSeconds);
+    // Both are ordered by path: one walk through each instead of a look-up of every entry's long path.
+    auto kept = keeping.begin();
     for (auto it = m_entries.begin(); it != m_entries.end();) {
-        if (!keeping.contains(it->first) || it->second.modified < oldestModification) {
+        while (kept != keeping.end() && *kept < it->first)
+            ++kept;
+        const bool met = kept != keeping.end() && *kept == it->first;
+        if (!met || it->second.modified < oldestModification) {
             it = m_entries.erase(it);
             continue;
         }

@@ -27,6 +27,13 @@ constexpr const char *kQuotaProviderMismatch = "额度文件的服务商与所�
 
 enum class Folder { missing, readable, unreadable };
 
+/// The part of a source without records; shared by all of them.
+const std::shared_ptr<const std::vector<AITokenRecord>> &noSourceRecords()
+{
+    static const auto empty = std::make_shared<const std::vector<AITokenRecord>>();
+    return empty;
+}
+
 Folder folderAt(const std::string &path)
 {
     struct stat info
@@ -102,12 +109,40 @@ AIUsageReader::AIUsageReader(int workers, AIUsageLogScanner::Options::Selection 
 std::vector<AIUsageScanResult> AIUsageReader::scanSources(const std::vector<AIUsageSourceConfiguration> &configurations,
                                                           Date now, bool includesSessions, std::stop_token stop)
 {
+    return scanAll(configurations, now, includesSessions, stop, nullptr);
+}
+
+std::vector<AIUsageScanResult> AIUsageReader::scanSources(const std::vector<AIUsageSourceConfiguration> &configurations,
+                                                          Date now, bool includesSessions, std::stop_token stop,
+                                                          AITokenRecordParts &records)
+{
+    return scanAll(configurations, now, includesSessions, stop, &records);
+}
+
+AIUsageScanResult AIUsageReader::scan(const AIUsageSourceConfiguration &configuration, Date now, bool includesSessions,
+                                      std::stop_token stop)
+{
+    return scanOne(configuration, now, includesSessions, stop, nullptr);
+}
+
+std::vector<AIUsageScanResult> AIUsageReader::scanAll(const std::vector<AIUsageSourceConfiguration> &configurations,
+                                                      Date now, bool includesSessions, const std::stop_token &stop,
+                                                      AITokenRecordParts *records)
+{
     m_eligibleKeys.clear();
     m_memosMet.clear();
     std::vector<AIUsageScanResult> results;
     results.reserve(configurations.size());
-    for (const auto &configuration : configurations)
-        results.push_back(scan(configuration, now, includesSessions, stop));
+    if (records != nullptr) {
+        records->clear();
+        records->reserve(configurations.size());
+    }
+    for (const auto &configuration : configurations) {
+        std::shared_ptr<const std::vector<AITokenRecord>> part;
+        results.push_back(scanOne(configuration, now, includesSessions, stop, records ? &part : nullptr));
+        if (records != nullptr)
+            records->push_back(std::move(part));
+    }
     // A stopped pass has not met every file: pruning now would throw away what the next pass still needs.
     if (!stop.stop_requested()) {
         m_cache.prune(m_eligibleKeys, now);
@@ -116,11 +151,14 @@ std::vector<AIUsageScanResult> AIUsageReader::scanSources(const std::vector<AIUs
     return results;
 }
 
-AIUsageScanResult AIUsageReader::scan(const AIUsageSourceConfiguration &configuration, Date now, bool includesSessions,
-                                      std::stop_token stop)
+AIUsageScanResult AIUsageReader::scanOne(const AIUsageSourceConfiguration &configuration, Date now,
+                                         bool includesSessions, const std::stop_token &stop,
+                                         std::shared_ptr<const std::vector<AITokenRecord>> *shared)
 {
     AIUsageScanResult result;
     result.provider = configuration.provider;
+    if (shared != nullptr)
+        *shared = noSourceRecords();
     if (stop.stop_requested())
         return result;
     if (!configuration.enabled) {
@@ -130,7 +168,7 @@ AIUsageScanResult AIUsageReader::scan(const AIUsageSourceConfiguration &configur
     }
     const Date cutOff = now.addingSeconds(-AIUsageParsedFile::kWindowSeconds);
     const Date latest = now.addingSeconds(AIUsageParsedFile::kFutureToleranceSeconds);
-    const std::vector<AITokenRecord> *settledRecords = nullptr;
+    std::shared_ptr<const std::vector<AITokenRecord>> settledRecords;
     std::string memoKey;
 
     if (includesSessions) {
@@ -159,20 +197,25 @@ AIUsageScanResult AIUsageReader::scan(const AIUsageSourceConfiguration &configur
                 return result;
             std::size_t recordsFound = scan.records.size();
             if (scan.unchanged) {
-                // Everything of the earlier scan but its records, whose settled form stands in for them.
+                // Everything of the earlier scan but its records, whose settled form stands in for them, and its
+                // cache keys, which this scan has just given.
+                auto keys = std::move(scan.cacheKeys);
                 auto records = std::move(memo->second.scan.records);
                 scan = memo->second.scan;
                 recordsFound = records.size();
                 memo->second.scan.records = std::move(records);
+                scan.cacheKeys = std::move(keys);
                 // Nothing was read this time.
                 scan.filesFromCache += scan.filesParsed;
                 scan.filesParsed = 0;
                 scan.bytesParsed = 0;
-                settledRecords = &memo->second.records;
+                settledRecords = memo->second.records;
             } else {
                 memoKey = options.cacheKeyPrefix;
                 SourceMemo fresh;
                 fresh.scan = scan;
+                // Each scan gives its own keys; the memo needs none.
+                fresh.scan.cacheKeys.clear();
                 fresh.earliest = latest;
                 fresh.latest = cutOff;
                 for (const auto &record : scan.records) {
@@ -186,7 +229,7 @@ AIUsageScanResult AIUsageReader::scan(const AIUsageSourceConfiguration &configur
                 m_memos.insert_or_assign(memoKey, std::move(fresh));
             }
             m_bytesParsed += scan.bytesParsed;
-            m_eligibleKeys.insert(scan.cacheKeys.begin(), scan.cacheKeys.end());
+            m_eligibleKeys.merge(scan.cacheKeys);
             if (scan.walkFailed)
                 result.error = kWalkFailed;
             if (scan.filesReadFailed > 0)
@@ -228,15 +271,22 @@ AIUsageScanResult AIUsageReader::scan(const AIUsageSourceConfiguration &configur
         }
     }
 
-    if (settledRecords != nullptr) {
-        result.records = *settledRecords;
-    } else {
+    if (!settledRecords) {
         std::erase_if(result.records, [&](const AITokenRecord &record) {
             return record.timestamp < cutOff || record.timestamp > latest;
         });
-        result.records = AIUsageAggregation::deduplicated(result.records);
+        std::vector<AITokenRecord> settled = AIUsageAggregation::deduplicated(result.records);
+        // Every empty part is the same one, so that a source without records never reads as changed.
+        settledRecords = settled.empty() ? noSourceRecords()
+                                         : std::make_shared<const std::vector<AITokenRecord>>(std::move(settled));
         if (!memoKey.empty())
-            m_memos[memoKey].records = result.records;
+            m_memos[memoKey].records = settledRecords;
+    }
+    if (shared != nullptr) {
+        result.records.clear();
+        *shared = std::move(settledRecords);
+    } else {
+        result.records = *settledRecords;
     }
     std::erase_if(result.snapshots, [&](const AIQuotaSnapshot &snapshot) {
         return snapshot.observedAt < cutOff || snapshot.observedAt > latest;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ZazovoruVoda/AIUsage/AITokenRecordParts.h"
 #include "ZazovoruVoda/AIUsage/AIUsageLogScanner.h"
 #include "ZazovoruVoda/AIUsage/AIUsageParseCache.h"
 #include "ZazovoruVoda/AIUsage/AIUsageScanResult.h"
@@ -7,6 +8,7 @@
 #include "ZazovoruVoda/Foundation/Date.h"
 
 #include <map>
+#include <memory>
 #include <set>
 #include <stop_token>
 #include <string>
@@ -31,6 +33,12 @@ public:
     /// One result per configuration, in order; the cache then keeps only the files this pass met. Never throws.
     std::vector<AIUsageScanResult> scanSources(const std::vector<AIUsageSourceConfiguration> &configurations, Date now,
                                                bool includesSessions, std::stop_token stop = {});
+    /// The same pass with the records handed on shared: each result comes without its records, which are the part
+    /// of `records` at its place. A source whose logs did not change, and none of whose records left the window,
+    /// hands back the part of its previous pass, so that nothing is copied and its taker can tell it by the pointer.
+    std::vector<AIUsageScanResult> scanSources(const std::vector<AIUsageSourceConfiguration> &configurations, Date now,
+                                               bool includesSessions, std::stop_token stop,
+                                               AITokenRecordParts &records);
     /// One source. `includesSessions` false reads only the quota file and the manual reading.
     AIUsageScanResult scan(const AIUsageSourceConfiguration &configuration, Date now, bool includesSessions,
                            std::stop_token stop = {});
@@ -45,10 +53,18 @@ private:
     struct SourceMemo
     {
         AIUsageLogScanResult scan;
-        std::vector<AITokenRecord> records;
+        std::shared_ptr<const std::vector<AITokenRecord>> records;
         Date earliest;
         Date latest;
     };
+
+    /// `scan`, handing the records to `shared` instead of the result when it is given.
+    AIUsageScanResult scanOne(const AIUsageSourceConfiguration &configuration, Date now, bool includesSessions,
+                              const std::stop_token &stop, std::shared_ptr<const std::vector<AITokenRecord>> *shared);
+    /// `scanSources`, handing the records to `records` instead of the results when it is given.
+    std::vector<AIUsageScanResult> scanAll(const std::vector<AIUsageSourceConfiguration> &configurations, Date now,
+                                           bool includesSessions, const std::stop_token &stop,
+                                           AITokenRecordParts *records);
 
     AIUsageParseCache m_cache;
     std::map<std::string, SourceMemo> m_memos;

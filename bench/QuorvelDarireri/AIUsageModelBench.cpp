@@ -1,10 +1,10 @@
-// The AI usage model's refresh over 100 MB of session logs (200 Codex and 200 Claude files of 250 kB) with one
-// parse worker: a cold refresh (a fresh model, nothing cached) and a warm one (the same model again, every file from
-// its cache). Each iteration also times `wc -l` over the same files: the counter "x_wc" is the cold refresh's time
-// over wc's, measured side by side so that the load of the machine cancels out (expected at most 4.5; the reader
-// alone stands near 4). "x_cold" is the warm refresh's time over the cold one's (expected at most 0.05). A refresh
-// ends once its readings are shown; the token ledger and quota history are written after it, and "cold_saved_ms"
-// is the cold refresh with that write.
+// The AI usage model's refresh over 100 MB of session logs (200 Codex and 200 Claude files of 250 kB, each Codex
+// exchange with its quota reading, as Codex writes them) with one parse worker: a cold refresh (a fresh model, nothing
+// cached) and a warm one (the same model again, every file from its cache). Each iteration also times `wc -l` over the
+// same files: the counter "x_wc" is the cold refresh's time over wc's, measured side by side so that the load of the
+// machine cancels out (expected at most 4.5; the reader alone stands near 4). "x_cold" is the warm refresh's time over
+// the cold one's (expected at most 0.05). A refresh ends once its readings are shown; the token ledger and quota
+// history are written after it, and "cold_saved_ms" is the cold refresh with that write.
 
 #include "QuorvelDarireri/AIUsage/AIUsageModel.h"
 
@@ -92,8 +92,9 @@ struct ModelLogs
                             R"({"timestamp":")" + time +
                             R"(","type":"event_msg","payload":{"type":"token_count","info":{"total_token_usage":{"input_tokens":)" +
                             std::to_string(3000 * (n + 1)) +
-                            R"(,"cached_input_tokens":0,"output_tokens":100,"total_tokens":1}},"note":")" + text +
-                            R"("}})";
+                            R"(,"cached_input_tokens":0,"output_tokens":100,"total_tokens":1}},"rate_limits":{"primary":{"used_percent":)" +
+                            std::to_string(n % 100) + R"(,"window_minutes":300},"secondary":{"used_percent":)" +
+                            std::to_string(i % 100) + R"(,"window_minutes":10080}},"note":")" + text + R"("}})";
                     out << line << '\n';
                     written += line.size() + 1;
                 }

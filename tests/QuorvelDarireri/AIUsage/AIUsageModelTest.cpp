@@ -20,6 +20,7 @@
 #include <QCoreApplication>
 #include <cmath>
 #include <fstream>
+#include <functional>
 #include <limits>
 
 using namespace QuorvelDarireri;
@@ -274,6 +275,47 @@ TEST_F(AIUsageModelTest, ARefreshReadsLogsAndTheStatusLineFileAndASecondParsesNo
     ASSERT_TRUE(CheckWait::until([&] { return second >= 0; }, std::chrono::seconds(5)));
     EXPECT_EQ(second, first);
     EXPECT_EQ(m.providerSummaries()[1].state, AIUsageState::stale);
+}
+
+// A refresh over unchanged logs takes the records of the one before without reading or comparing them; each
+// change between refreshes must still reach the records, the coverage and the diagnostic line.
+TEST_F(AIUsageModelTest, ARefreshAfterAnUnchangedOneStillTakesEachChangeOfTheLogs)
+{
+    writeSources();
+    const auto log = folder / "home/.claude/projects/p/a.jsonl";
+    struct Step
+    {
+        const char *name;
+        std::function<void()> change;
+        std::size_t records;
+    };
+    const std::vector<Step> steps{
+        {"unchanged", [] {}, 2},
+        {"a line appended", [&] { std::ofstream(log, std::ios::app) << claudeLine("c", -120); }, 3},
+        {"unchanged again", [] {}, 3},
+        {"a file added",
+         [&] {
+             setModified(folder.write("home/.claude/projects/q/b.jsonl", claudeLine("d", -90)),
+                         kNow.addingSeconds(-30));
+         },
+         4},
+        {"a file removed", [&] { std::filesystem::remove(log); }, 4},
+    };
+    AIUsageModel &m = makeModel();
+    ASSERT_TRUE(refreshed(m));
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.name);
+        step.change();
+        now = now.addingSeconds(10);
+        ASSERT_TRUE(refreshed(m));
+        // Records stay in the history after their log goes; the scan's own figures follow the logs.
+        EXPECT_EQ(m.records().size(), step.records);
+        const std::size_t scanned = std::filesystem::exists(log) ? step.records : 1;
+        EXPECT_EQ(m.coverage().at(AIProvider::claude).parsedRecords, static_cast<std::int64_t>(scanned));
+        EXPECT_NE(m.diagnostics().at(AIProvider::claude).find(std::to_string(scanned) + " 条计量记录"),
+                  std::string::npos)
+            << m.diagnostics().at(AIProvider::claude);
+    }
 }
 
 TEST_F(AIUsageModelTest, ARefreshWritesItsHistoriesAfterShowingThemAndTellsAFailedWrite)

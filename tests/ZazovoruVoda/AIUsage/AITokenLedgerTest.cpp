@@ -295,6 +295,25 @@ TEST(AITokenLedgerTest, MergingTheSameBatchTwiceChangesNothing)
     EXPECT_EQ(once.archivedBefore(), kNow.addingSeconds(-AITokenLedger::kRetentionSeconds));
 }
 
+// Copies share their records until one of them merges a change, which leaves the others as they were; ledgers
+// made apart with the same records are equal.
+TEST(AITokenLedgerTest, CopiesShareTheirRecordsUntilOneMergesAChange)
+{
+    AITokenLedger ledger(kNow.addingSeconds(-86400));
+    ledger.merge({record("a", kNow.addingSeconds(-120), 10)}, kNow);
+    const AITokenLedger copy = ledger;
+    EXPECT_EQ(&copy.records(), &ledger.records());
+    ledger.merge({record("b", kNow.addingSeconds(-60), 20)}, kNow);
+    ASSERT_EQ(copy.records().size(), 1u);
+    EXPECT_EQ(ledger.records().size(), 2u);
+    EXPECT_FALSE(copy.hasSameRecords(ledger));
+
+    AITokenLedger apart(kNow.addingSeconds(-86400));
+    apart.merge({record("b", kNow.addingSeconds(-60), 20), record("a", kNow.addingSeconds(-120), 10)}, kNow);
+    EXPECT_NE(&apart.records(), &ledger.records());
+    EXPECT_EQ(apart, ledger);
+}
+
 TEST(AITokenLedgerTest, FutureAndExpiredRecordsOfABatchAreIgnored)
 {
     AITokenLedger ledger(kNow);

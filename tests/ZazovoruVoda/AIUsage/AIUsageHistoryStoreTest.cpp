@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -239,6 +240,91 @@ TEST_F(AIUsageHistoryStoreTest, AFailedMergeKeepsTheLedgerAndStillWritesTheQuota
     EXPECT_EQ(update.ledger, before);
     EXPECT_EQ(state.quotaHistory().size(), 1u);
     EXPECT_TRUE(fs::exists(m_quotaURL));
+}
+
+// Records handed on in shared parts merge exactly as the same records handed whole, step by step: the last
+// update's own parts again (taken without a look at a record), new parts of the same records, a changed part, the
+// same failing parts twice (the second is merged again, not taken as known), and the last parts again once the
+// window has moved past one of their records.
+TEST_F(AIUsageHistoryStoreTest, RecordsInSharedPartsMergeAsTheSameRecordsHandedWhole)
+{
+    using Part = std::shared_ptr<const std::vector<AITokenRecord>>;
+    const auto part = [](std::vector<AITokenRecord> records) {
+        return std::make_shared<const std::vector<AITokenRecord>>(std::move(records));
+    };
+    const Part first = part({record("a", kNow.addingSeconds(-60)), record("b", kNow.addingSeconds(-30))});
+    const Part second = part({record("c", kNow.addingSeconds(-10), 7)});
+    const Part grown = part({record("a", kNow.addingSeconds(-60)), record("b", kNow.addingSeconds(-30), 12)});
+    const Part failing = part({record("\t", kNow)});
+    const Part none = part({});
+    struct Step
+    {
+        const char *name;
+        AITokenRecordParts parts;
+        double at;
+    };
+    const double pastA = AITokenLedger::kRetentionSeconds - 59;
+    const std::vector<Step> steps{
+        {"the first merge", {first, second}, 0},
+        {"the same parts again", {first, second}, 10},
+        {"new parts of the same records", {part(*first), part(*second)}, 20},
+        {"a part grown", {grown, second}, 30},
+        {"a failing part", {grown, failing}, 40},
+        {"the same failing parts again", {grown, failing}, 50},
+        {"good parts once more", {grown, second}, 60},
+        {"the same parts again, the window past a record", {grown, second}, pastA},
+        {"an empty part", {none, second}, pastA + 10},
+    };
+    AIUsageHistoryState viaParts = makeState();
+    AIUsageHistoryState whole = makeState();
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.name);
+        std::vector<AITokenRecord> joined;
+        for (const auto &held : step.parts)
+            joined.insert(joined.end(), held->begin(), held->end());
+        const Date at = kNow.addingSeconds(step.at);
+        const AIUsageHistoryUpdate expected = whole.update(joined, {reading(at)}, at, false, {}, false);
+        EXPECT_EQ(viaParts.updateFromParts(step.parts, {reading(at)}, at, false, {}, false), expected);
+        EXPECT_EQ(viaParts.ledger(), whole.ledger());
+    }
+    EXPECT_EQ(whole.ledger().records().size(), 2u);
+    EXPECT_FALSE(whole.ledger().archivedMonths().empty());
+}
+
+// The same readings merged again and again give, each time, the history a fresh state holding the one before
+// builds from them: while a reading lies too far ahead, once it comes into reach, with nothing new, and once the
+// window has moved past the oldest reading.
+TEST_F(AIUsageHistoryStoreTest, TheSameReadingsAgainGiveWhatAFreshMergeGives)
+{
+    const std::vector<AIQuotaSnapshot> readings{reading(kNow.addingSeconds(-100), 10),
+                                                reading(kNow.addingSeconds(-50), 20),
+                                                reading(kNow.addingSeconds(400), 30)};
+    struct Step
+    {
+        const char *name;
+        double at;
+        std::size_t held;
+    };
+    const double pastOldest = AIUsageHistoryState::kRetentionSeconds - 99;
+    const Step steps[] = {
+        {"the first merge, one reading too far ahead", 0, 2},
+        {"again, still too far ahead", 10, 2},
+        {"the reading in reach", 200, 3},
+        {"nothing new", 210, 3},
+        {"nothing new, later", 220, 3},
+        {"the window past the oldest", pastOldest, 2},
+        {"nothing new after that", pastOldest + 10, 2},
+    };
+    AIUsageHistoryState state = makeState();
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.name);
+        const Date at = kNow.addingSeconds(step.at);
+        AIUsageHistoryState fresh = makeState(true, true, state.ledger(), state.quotaHistory());
+        const auto expected = fresh.update({}, readings, at, false, {}, false);
+        const auto update = state.update({}, readings, at, false, {}, false);
+        EXPECT_EQ(update.quotaHistory, expected.quotaHistory);
+        EXPECT_EQ(state.quotaHistory().size(), step.held);
+    }
 }
 
 TEST_F(AIUsageHistoryStoreTest, AFailedTokenSaveKeepsTheMergeInMemoryAndRetriesLater)

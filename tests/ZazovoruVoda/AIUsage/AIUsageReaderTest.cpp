@@ -310,4 +310,57 @@ TEST(AIUsageReaderTest, AnUnchangedPassStandsOnlyWhileNothingChangedOrLeftTheWin
     EXPECT_TRUE(idsOf(reader.scanSources(sources, kNow.addingSeconds(pastOld), true)[0]).empty());
 }
 
+// Handed on in shared parts, the records of a pass over unchanged logs are the very part of the pass before, so
+// that their taker knows them without a look; each change below gives a new part holding what a fresh reader
+// finds. A source without a folder gives the one empty part every time.
+TEST(AIUsageReaderTest, AnUnchangedPassHandsBackTheVeryPartOfThePassBefore)
+{
+    TemporaryFolder folder;
+    const auto log = writeLog(folder, "claude/a.jsonl", "a", 60);
+    struct Step
+    {
+        const char *name;
+        std::function<void()> change;
+        double nowOffset;
+        bool samePart;
+    };
+    const double pastRecord = 31 * 86400 - 3600 + 120;
+    const std::vector<Step> steps{
+        {"unchanged", [] {}, 0, true},
+        {"a line appended", [&] { std::ofstream(log, std::ios::app) << claudeLine("a2"); }, 0, false},
+        {"unchanged again, later", [] {}, 30, true},
+        {"a file added", [&] { writeLog(folder, "claude/b.jsonl", "b", 0); }, 30, false},
+        {"the file replaced, same size and time",
+         [&] {
+             const auto replaced = folder.write("claude/a.tmp", TemporaryFolder::read(log));
+             std::filesystem::rename(replaced, log);
+             setModified(log, kNow.addingSeconds(-60));
+         },
+         30, false},
+        {"the window moves past a record", [] {}, pastRecord, false},
+    };
+    AIUsageReader reader(1);
+    const std::vector<AIUsageSourceConfiguration> sources{
+        claudeSource(folder / "claude"), {AIProvider::codex, true, (folder / "none").string(), {}, {}, {}, {}}};
+    AITokenRecordParts previous;
+    reader.scanSources(sources, kNow, true, {}, previous);
+    ASSERT_EQ(previous.size(), 2u);
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.name);
+        step.change();
+        const Date now = kNow.addingSeconds(step.nowOffset);
+        AITokenRecordParts parts;
+        const auto results = reader.scanSources(sources, now, true, {}, parts);
+        const auto expected = AIUsageReader(1).scanSources(sources, now, true);
+        ASSERT_EQ(parts.size(), 2u);
+        EXPECT_EQ(parts[0] == previous[0], step.samePart);
+        EXPECT_EQ(*parts[0], expected[0].records);
+        EXPECT_TRUE(results[0].records.empty());
+        EXPECT_EQ(results[0].fileCount, expected[0].fileCount);
+        EXPECT_EQ(parts[1], previous[1]);
+        EXPECT_TRUE(parts[1]->empty());
+        previous = parts;
+    }
+}
+
 } // namespace AIUsageReaderTestCases
