@@ -129,7 +129,6 @@ private:
     QWidget *makeModelDistribution(const AIModelDistribution &distribution);
     static QWidget *tokenFigure(std::int64_t total);
     static QWidget *tokenPartsGrid(const ZazovoruVoda::AITokenCounts &counts, bool wide);
-    QWidget *tokenTable(const std::vector<ZazovoruVoda::AITokenRecord> &records, bool compact);
     QWidget *backHeader(const QString &title, const QString &subtitle, QWidget *trailing = nullptr);
 
     QPointer<AIUsageModel> m_model;

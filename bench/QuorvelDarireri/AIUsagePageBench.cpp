@@ -159,11 +159,13 @@ void BM_AIUsageOverviewHoverRepaint(benchmark::State &state)
 }
 BENCHMARK(BM_AIUsageOverviewHoverRepaint)->Unit(benchmark::kMillisecond);
 
-// The pointer walks the token chart's bars, each step picking another bucket (its bar and the footnote change).
+// The pointer walks the token chart's bars, each step picking another bucket (its bar and the footnote change),
+// over the period of the argument: 7 days (7 bars) or 30 days (30 bars).
 void BM_AIUsageTokenChartHoverRepaint(benchmark::State &state)
 {
     QuorvelBench::benchApplication();
     PageFixture fixture;
+    fixture.model->setSelectedPeriod(AIUsagePeriod(state.range(0)));
     fixture.show(AIUsageDestination::overview());
     AITokenChart *chart = fixture.page->tokenChart();
     if (chart == nullptr) {
@@ -181,7 +183,10 @@ void BM_AIUsageTokenChartHoverRepaint(benchmark::State &state)
     }
     state.counters["buckets"] = buckets;
 }
-BENCHMARK(BM_AIUsageTokenChartHoverRepaint)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AIUsageTokenChartHoverRepaint)
+    ->Arg(int(ZazovoruVoda::AIUsagePeriod::week))
+    ->Arg(int(ZazovoruVoda::AIUsagePeriod::month))
+    ->Unit(benchmark::kMillisecond);
 
 void BM_AIUsageHistoryRebuild(benchmark::State &state)
 {
