@@ -885,6 +885,8 @@ QWidget *AIUsageModuleView::historyPager(const QString &identifier, const AIList
                                          std::size_t end, std::size_t total, const std::function<void(int)> &show)
 {
     auto *pager = new QWidget;
+    // Across the card, so the way between pages stands at its trailing end.
+    pager->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     auto *row = new QHBoxLayout(pager);
     row->setContentsMargins(0, 12, 0, 0);
     row->setSpacing(8);
@@ -985,6 +987,7 @@ QWidget *AIUsageModuleView::makeHistory()
             QStringLiteral("每页条数"), m_historyPageSize,
             {{8, QStringLiteral("每页 8 条")}, {16, QStringLiteral("每页 16 条")}, {32, QStringLiteral("每页 32 条")}});
         size->setObjectName(QStringLiteral("qz.ai.history.page-size"));
+        size->setFixedWidth(108);
         size->button()->setAccessibleName(QStringLiteral("每页条数"));
         connect(size, &WBSelect::selectionChanged, this,
                 [this](const QVariant &value) { setHistoryPageSize(value.toInt()); });

@@ -964,8 +964,8 @@ TEST_F(AIUsageModuleViewTest, TheProviderPageExplainsTheResetOfTheChosenWindow)
 }
 
 // The Claude dialog after its member login was cancelled: the line that says so, the stored reading kept, and
-// the dialog usable again.
-TEST_F(AIUsageModuleViewTest, RendersOfTheCancelledMemberLogin)
+// the dialog usable again; then the record tab of a page with no records.
+TEST_F(AIUsageModuleViewTest, RendersOfTheCancelledMemberLoginAndAnEmptyRecordTab)
 {
     writeClaudeReading(40);
     holdsClaude = true;
@@ -990,7 +990,10 @@ TEST_F(AIUsageModuleViewTest, RendersOfTheCancelledMemberLogin)
         while (claude.answer(ZazovoruVoda::ClaudeSubscriptionReading::unavailable("登录超时")))
             pump();
         model->dismissDialog();
+        model->navigate(AIUsageDestination::history());
+        page->setHistoryTab(1);
         pump();
+        render(QStringLiteral("history-records-empty-%1").arg(width - 48));
     }
 }
 
