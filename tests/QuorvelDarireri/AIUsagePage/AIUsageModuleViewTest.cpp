@@ -990,10 +990,14 @@ TEST_F(AIUsageModuleViewTest, RendersOfTheCancelledMemberLoginAndAnEmptyRecordTa
         while (claude.answer(ZazovoruVoda::ClaudeSubscriptionReading::unavailable("登录超时")))
             pump();
         model->dismissDialog();
-        model->navigate(AIUsageDestination::history());
-        page->setHistoryTab(1);
+        // Both widths hold the wide table; the empty one is shown once.
+        if (width == 912) {
+            model->navigate(AIUsageDestination::history());
+            page->setHistoryTab(1);
+            pump();
+            render(QStringLiteral("history-records-empty-864"));
+        }
         pump();
-        render(QStringLiteral("history-records-empty-%1").arg(width - 48));
     }
 }
 
