@@ -264,11 +264,18 @@ void AIUsageModuleView::resizeEvent(QResizeEvent *event)
     QWidget::resizeEvent(event);
     const double width = event->size().width();
     if (width > 0 && std::abs(width - m_contentWidth) >= 1) {
-        const bool wasWide = m_contentWidth > kExpandedContentWidth;
+        const bool wasExpanded = m_contentWidth > kExpandedContentWidth;
+        const bool wasWide = m_contentWidth >= kWideContentWidth;
         m_contentWidth = width;
-        const bool crossed = wasWide != (m_contentWidth > kExpandedContentWidth);
-        if (m_model && (m_model->destination() == AIUsageDestination::history() ||
-                        (crossed && m_model->destination().kind == AIUsageDestination::Kind::provider)))
+        // A section is made again only when the width crosses a bound it is laid out by: the overview's token cards
+        // and both token tables change at 800 points, the provider page's card floor at 1200.
+        const bool crossedExpanded = wasExpanded != (m_contentWidth > kExpandedContentWidth);
+        const bool crossedWide = wasWide != (m_contentWidth >= kWideContentWidth);
+        const AIUsageDestination::Kind kind =
+            m_model ? m_model->destination().kind : AIUsageDestination::Kind::overview;
+        if (m_model && ((crossedWide &&
+                         (kind == AIUsageDestination::Kind::overview || kind == AIUsageDestination::Kind::history)) ||
+                        (crossedExpanded && kind == AIUsageDestination::Kind::provider)))
             scheduleRebuild();
     }
 }
@@ -423,7 +430,7 @@ QWidget *AIUsageModuleView::makeTokenActivity()
     const AIUsagePeriod period = m_model->selectedPeriod();
     const auto records = m_model->periodRecords(m_model->selectedProvider(), period, now, false);
     const AITokenHistorySelection selection = AITokenHistorySelection::make(records, {}, m_model->selectedProvider());
-    const bool wide = m_contentWidth >= 800;
+    const bool wide = m_contentWidth >= kWideContentWidth;
 
     auto *block = new QWidget;
     auto *column = new QVBoxLayout(block);
@@ -978,7 +985,7 @@ QWidget *AIUsageModuleView::makeHistory()
         // The shown page of the selection, newest first; a page narrower than 800 points takes the compact table.
         const std::vector<ZazovoruVoda::AITokenRecord> shown(m_history.records.begin() + std::ptrdiff_t(page.first),
                                                              m_history.records.begin() + std::ptrdiff_t(page.end));
-        auto *table = new AITokenTable(shown, m_contentWidth < 800, timeZone());
+        auto *table = new AITokenTable(shown, m_contentWidth < kWideContentWidth, timeZone());
         details->addContent(table);
         details->bodyLayout()->addSpacing(12);
         QWidget *pager = historyPager(QStringLiteral("qz.ai.history.records"), page, page.first, page.end,

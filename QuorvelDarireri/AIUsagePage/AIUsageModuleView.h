@@ -81,6 +81,8 @@ public:
     double contentWidth() const { return m_contentWidth; }
     /// Above this content width the provider page's cards take the expanded layout's taller floor.
     static constexpr double kExpandedContentWidth = 1200;
+    /// From this width on the token cards stand side by side and the token tables are not compact.
+    static constexpr double kWideContentWidth = 800;
     QWidget *section() const { return m_section; }
 
     // Page-local state of the token history page.

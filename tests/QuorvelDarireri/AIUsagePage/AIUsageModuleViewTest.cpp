@@ -54,6 +54,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
+#include <QPointer>
 #include <QTest>
 
 using namespace QuorvelDarireri;
@@ -384,7 +385,8 @@ TEST_F(AIUsageModuleViewTest, HistoryPagesResetWithTheirFilters)
 }
 
 // The record tab shows the shown page of the selection, newest first, as the token table: compact on a page
-// narrower than 800 points, and its empty text when nothing is selected.
+// narrower than 800 points, and its empty text when nothing is selected. Resizing across 800 points makes the
+// history's and the overview's tables again.
 TEST_F(AIUsageModuleViewTest, TheRecordTabShowsItsPageAsATokenTable)
 {
     std::vector<AITokenRecord> records;
@@ -410,13 +412,10 @@ TEST_F(AIUsageModuleViewTest, TheRecordTabShowsItsPageAsATokenTable)
         int width;
         bool compact;
     } widths[] = {{"a page of 800 points", 848, false}, {"a page of 799 points", 847, true}};
-    for (const auto &row : widths) {
-        SCOPED_TRACE(row.name);
-        window.reset();
-        make(row.width);
+    {
+        make(848);
         AITokenTable *table = tableOnTheRecordTab();
         ASSERT_NE(table, nullptr);
-        EXPECT_EQ(table->isCompact(), row.compact);
         EXPECT_EQ(table->recordRows(), 0);
         EXPECT_EQ(table->rowTexts(1), QStringList{QStringLiteral("此范围内尚无可识别的本机计量记录")});
         auto *range = page->section()->findChild<WBText *>(QStringLiteral("qz.ai.history.records.range"));
@@ -451,6 +450,35 @@ TEST_F(AIUsageModuleViewTest, TheRecordTabShowsItsPageAsATokenTable)
         EXPECT_EQ(table->rowTexts(4), rowOf(records[19]));
         EXPECT_EQ(page->section()->findChild<WBText *>(QStringLiteral("qz.ai.history.records.range"))->text(),
                   QStringLiteral("第 17\u201320 条，共 20 条"));
+    }
+
+    // A window resized across 800 points of content makes the tables again, in the history and on the overview;
+    // a resize that stays on one side keeps what is shown.
+    const auto resizeTo = [this](int width) {
+        window->resize(width, 900);
+        WorkbenchPageLayout layout;
+        layout.insets = QMarginsF(24, 24, 24, 24);
+        layout.width = width - 48;
+        WorkbenchEnvironment::setPageLayout(window.get(), layout);
+        scroll->setGeometry(0, 0, width, 900);
+        pump();
+    };
+    for (const bool history : {true, false}) {
+        SCOPED_TRACE(history ? "history" : "overview");
+        if (history)
+            tableOnTheRecordTab();
+        else
+            model->resetNavigation();
+        resizeTo(847);
+        QPointer<AITokenTable> table = page->section()->findChild<AITokenTable *>();
+        ASSERT_NE(table, nullptr);
+        EXPECT_TRUE(table->isCompact());
+        resizeTo(700);
+        EXPECT_EQ(page->section()->findChild<AITokenTable *>(), table.data()) << "still compact: nothing made again";
+        resizeTo(848);
+        table = page->section()->findChild<AITokenTable *>();
+        ASSERT_NE(table, nullptr);
+        EXPECT_FALSE(table->isCompact());
     }
 }
 
