@@ -6,6 +6,7 @@
 #include "QuorvelDarireri/AIUsagePage/AIModelDistribution.h"
 #include "QuorvelDarireri/AIUsagePage/AIProviderQuotaCard.h"
 #include "QuorvelDarireri/AIUsagePage/AITokenChart.h"
+#include "QuorvelDarireri/AIUsagePage/AITokenTable.h"
 #include "QuorvelDarireri/AIUsagePage/AITokenText.h"
 #include "QuorvelDarireri/AIUsagePage/AIUsageDialogContent.h"
 #include "QuorvelDarireri/AIUsagePage/AIUsageDiscardDialog.h"
@@ -75,6 +76,27 @@ WBButton *button(const QString &title, const QString &symbol, const QString &ide
     if (!identifier.isEmpty())
         made->setObjectName(identifier);
     return made;
+}
+
+/// A card's heading row with a trailing text: the symbol in the accent, the 13-point medium title, and at the
+/// trailing end the 11-point secondary text; 22 high with 10 points below it.
+QWidget *cardTitle(const QString &title, const QString &symbol, const QString &trailing)
+{
+    auto *heading = new QWidget;
+    heading->setFixedHeight(32);
+    heading->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    auto *row = new QHBoxLayout(heading);
+    row->setContentsMargins(0, 0, 0, 10);
+    row->setSpacing(7);
+    row->addWidget(new WBSymbolView(symbol, 16, [](const ThemePalette &palette) { return palette.accent(); }), 0,
+                   Qt::AlignVCenter);
+    auto *name = new WBText(title, 13, WBText::Role::ink, false);
+    name->setMedium(true);
+    row->addWidget(name, 0, Qt::AlignVCenter);
+    row->addStretch(1);
+    auto *trailingText = new WBText(trailing, 11, WBText::Role::secondary, false);
+    row->addWidget(trailingText, 0, Qt::AlignVCenter);
+    return heading;
 }
 
 /// "2025年3月": an archived month, counted in UTC.
@@ -242,11 +264,18 @@ void AIUsageModuleView::resizeEvent(QResizeEvent *event)
     QWidget::resizeEvent(event);
     const double width = event->size().width();
     if (width > 0 && std::abs(width - m_contentWidth) >= 1) {
-        const bool wasWide = m_contentWidth > kExpandedContentWidth;
+        const bool wasExpanded = m_contentWidth > kExpandedContentWidth;
+        const bool wasWide = m_contentWidth >= kWideContentWidth;
         m_contentWidth = width;
-        const bool crossed = wasWide != (m_contentWidth > kExpandedContentWidth);
-        if (m_model && (m_model->destination() == AIUsageDestination::history() ||
-                        (crossed && m_model->destination().kind == AIUsageDestination::Kind::provider)))
+        // A section is made again only when the width crosses a bound it is laid out by: the overview's token cards
+        // and both token tables change at 800 points, the provider page's card floor at 1200.
+        const bool crossedExpanded = wasExpanded != (m_contentWidth > kExpandedContentWidth);
+        const bool crossedWide = wasWide != (m_contentWidth >= kWideContentWidth);
+        const AIUsageDestination::Kind kind =
+            m_model ? m_model->destination().kind : AIUsageDestination::Kind::overview;
+        if (m_model && ((crossedWide &&
+                         (kind == AIUsageDestination::Kind::overview || kind == AIUsageDestination::Kind::history)) ||
+                        (crossedExpanded && kind == AIUsageDestination::Kind::provider)))
             scheduleRebuild();
     }
 }
@@ -401,7 +430,7 @@ QWidget *AIUsageModuleView::makeTokenActivity()
     const AIUsagePeriod period = m_model->selectedPeriod();
     const auto records = m_model->periodRecords(m_model->selectedProvider(), period, now, false);
     const AITokenHistorySelection selection = AITokenHistorySelection::make(records, {}, m_model->selectedProvider());
-    const bool wide = m_contentWidth >= 800;
+    const bool wide = m_contentWidth >= kWideContentWidth;
 
     auto *block = new QWidget;
     auto *column = new QVBoxLayout(block);
@@ -507,7 +536,7 @@ QWidget *AIUsageModuleView::makeTokenActivity()
     std::sort(newest.begin(), newest.end(), [](const auto &a, const auto &b) { return b.timestamp < a.timestamp; });
     if (newest.size() > 3)
         newest.resize(3);
-    recent->addContent(tokenTable(newest, !wide));
+    recent->addContent(new AITokenTable(newest, !wide, timeZone()));
     auto *all =
         button(QStringLiteral("全部活动记录"), QString(), QStringLiteral("qz.ai.open.activity"), WBQuietButtonStyle());
     connect(all, &WBButton::clicked, this, [this] { m_model->navigate(AIUsageDestination::history()); });
@@ -566,58 +595,6 @@ QWidget *AIUsageModuleView::tokenPartsGrid(const ZazovoruVoda::AITokenCounts &co
     }
     grid->setObjectName(QStringLiteral("qz.ai.tokens.parts"));
     return grid;
-}
-
-QWidget *AIUsageModuleView::tokenTable(const std::vector<ZazovoruVoda::AITokenRecord> &records, bool compact)
-{
-    auto *table = new QWidget;
-    table->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    auto *layout = new QGridLayout(table);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setHorizontalSpacing(compact ? 6 : 8);
-    layout->setVerticalSpacing(0);
-    const int timeWidth = compact ? 72 : 92;
-    const int numberWidth = compact ? 52 : 74;
-    const auto cell = [](const QString &text, WBText::Role role, Qt::Alignment alignment, int height) {
-        auto *made = new WBText(text, 11, role, false);
-        made->setTextFormat(Qt::PlainText);
-        made->setAlignment(alignment | Qt::AlignVCenter);
-        made->setFixedHeight(height);
-        return made;
-    };
-    const QString titles[] = {QStringLiteral("时间"), QStringLiteral("来源 / 模型"), QStringLiteral("输入"),
-                              QStringLiteral("输出")};
-    for (int c = 0; c < 4; ++c)
-        layout->addWidget(cell(titles[c], WBText::Role::secondary, c >= 2 ? Qt::AlignRight : Qt::AlignLeft, 32), 0, c);
-    layout->setColumnMinimumWidth(0, timeWidth);
-    layout->setColumnMinimumWidth(2, numberWidth);
-    layout->setColumnMinimumWidth(3, numberWidth);
-    layout->setColumnStretch(1, 1);
-    if (records.empty()) {
-        auto *empty =
-            new WBText(QStringLiteral("此范围内尚无可识别的本机计量记录"), 11, WBText::Role::secondary, false);
-        empty->setAlignment(Qt::AlignCenter);
-        empty->setMinimumHeight(80);
-        layout->addWidget(empty, 1, 0, 1, 4);
-        return table;
-    }
-    const std::string zone = timeZone();
-    int row = 1;
-    for (const auto &record : records) {
-        const QString name = utf8(ZazovoruVoda::displayName(record.provider)) + QStringLiteral(" · ") +
-                             QString::fromStdString(record.model);
-        layout->addWidget(cell(readingTimeText(record.timestamp, zone), WBText::Role::secondary, Qt::AlignLeft, 36),
-                          row, 0);
-        auto *model = cell(name, WBText::Role::text, Qt::AlignLeft, 36);
-        model->setToolTip(name);
-        layout->addWidget(model, row, 1);
-        layout->addWidget(cell(compactTokenCount(record.tokens.input), WBText::Role::ink, Qt::AlignRight, 36), row, 2);
-        layout->addWidget(cell(compactTokenCount(record.tokens.output), WBText::Role::secondary, Qt::AlignRight, 36),
-                          row, 3);
-        ++row;
-    }
-    table->setObjectName(QStringLiteral("qz.ai.tokens.table"));
-    return table;
 }
 
 QWidget *AIUsageModuleView::makeModelDistribution(const AIModelDistribution &distribution)
@@ -915,9 +892,20 @@ QWidget *AIUsageModuleView::historyPager(const QString &identifier, const AIList
                                          std::size_t end, std::size_t total, const std::function<void(int)> &show)
 {
     auto *pager = new QWidget;
+    // Across the card, so the way between pages stands at its trailing end.
+    pager->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     auto *row = new QHBoxLayout(pager);
     row->setContentsMargins(0, 12, 0, 0);
     row->setSpacing(8);
+    // Which entries the page shows of how many: "第 9–16 条，共 48 条" (an en dash between the two), and at the
+    // trailing end the way between pages.
+    auto *range =
+        new WBText(total == 0 ? QStringLiteral("暂无记录")
+                              : QStringLiteral("第 %1\u2013%2 条，共 %3 条").arg(first + 1).arg(end).arg(total),
+                   11, WBText::Role::secondary, false);
+    range->setObjectName(identifier + QStringLiteral(".range"));
+    row->addWidget(range);
+    row->addStretch(1);
     auto *previous = button(QStringLiteral("上一页"), QString(), identifier + QStringLiteral(".previous"));
     previous->setEnabled(page.shown > 0);
     connect(previous, &WBButton::clicked, this, [show, page] { show(page.shown - 1); });
@@ -925,19 +913,11 @@ QWidget *AIUsageModuleView::historyPager(const QString &identifier, const AIList
     next->setEnabled(page.shown + 1 < page.pageCount);
     connect(next, &WBButton::clicked, this, [show, page] { show(page.shown + 1); });
     row->addWidget(previous);
-    auto *where = new WBText(QStringLiteral("%1 / %2").arg(page.shown + 1).arg(page.pageCount), 11,
-                             WBText::Role::secondary, false);
+    auto *where =
+        new WBText(QStringLiteral("%1 / %2").arg(page.shown + 1).arg(page.pageCount), 11, WBText::Role::text, false);
     where->setObjectName(identifier + QStringLiteral(".page"));
     row->addWidget(where);
     row->addWidget(next);
-    // Which entries the page shows of how many: "第 9–16 条，共 48 条" (an en dash between the two).
-    auto *range =
-        new WBText(total == 0 ? QStringLiteral("共 0 条")
-                              : QStringLiteral("第 %1\u2013%2 条，共 %3 条").arg(first + 1).arg(end).arg(total),
-                   11, WBText::Role::secondary, false);
-    range->setObjectName(identifier + QStringLiteral(".range"));
-    row->addWidget(range);
-    row->addStretch(1);
     return pager;
 }
 
@@ -998,24 +978,23 @@ QWidget *AIUsageModuleView::makeHistory()
         column->addWidget(monthly);
     } else {
         const AIListPage page = AIListPage::fromStart(m_history.records.size(), m_historyPageSize, m_historyPage);
-        auto *details = new WBCard(QStringLiteral("活动明细"), QStringLiteral("clock.arrow.circlepath"), 0);
+        auto *details = new WBCard(std::nullopt, std::nullopt, 0);
         details->setObjectName(QStringLiteral("qz.ai.history.details"));
-        details->addContent(new WBText(count + QStringLiteral(" 条记录"), 11, WBText::Role::secondary, false));
-        const std::string zone = timeZone();
-        for (std::size_t index = page.first; index < page.end; ++index) {
-            const auto &record = m_history.records[index];
-            details->addContent(
-                AIDialogFields::factRow(fullDateTimeText(record.timestamp, zone) + QStringLiteral("  ") +
-                                            utf8(ZazovoruVoda::displayName(record.provider)) + QStringLiteral(" · ") +
-                                            QString::fromStdString(record.model),
-                                        compactTokenCount(record.tokens.total())));
-        }
+        details->addContent(cardTitle(QStringLiteral("活动明细"), QStringLiteral("clock.arrow.circlepath"),
+                                      count + QStringLiteral(" 条记录")));
+        // The shown page of the selection, newest first; a page narrower than 800 points takes the compact table.
+        const std::vector<ZazovoruVoda::AITokenRecord> shown(m_history.records.begin() + std::ptrdiff_t(page.first),
+                                                             m_history.records.begin() + std::ptrdiff_t(page.end));
+        auto *table = new AITokenTable(shown, m_contentWidth < kWideContentWidth, timeZone());
+        details->addContent(table);
+        details->bodyLayout()->addSpacing(12);
         QWidget *pager = historyPager(QStringLiteral("qz.ai.history.records"), page, page.first, page.end,
                                       m_history.records.size(), [this](int shown) { setHistoryPage(shown); });
         auto *size = new WBSelect(
             QStringLiteral("每页条数"), m_historyPageSize,
             {{8, QStringLiteral("每页 8 条")}, {16, QStringLiteral("每页 16 条")}, {32, QStringLiteral("每页 32 条")}});
         size->setObjectName(QStringLiteral("qz.ai.history.page-size"));
+        size->setFixedWidth(108);
         size->button()->setAccessibleName(QStringLiteral("每页条数"));
         connect(size, &WBSelect::selectionChanged, this,
                 [this](const QVariant &value) { setHistoryPageSize(value.toInt()); });

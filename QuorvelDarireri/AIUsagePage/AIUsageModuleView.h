@@ -81,6 +81,8 @@ public:
     double contentWidth() const { return m_contentWidth; }
     /// Above this content width the provider page's cards take the expanded layout's taller floor.
     static constexpr double kExpandedContentWidth = 1200;
+    /// From this width on the token cards stand side by side and the token tables are not compact.
+    static constexpr double kWideContentWidth = 800;
     QWidget *section() const { return m_section; }
 
     // Page-local state of the token history page.
@@ -129,7 +131,6 @@ private:
     QWidget *makeModelDistribution(const AIModelDistribution &distribution);
     static QWidget *tokenFigure(std::int64_t total);
     static QWidget *tokenPartsGrid(const ZazovoruVoda::AITokenCounts &counts, bool wide);
-    QWidget *tokenTable(const std::vector<ZazovoruVoda::AITokenRecord> &records, bool compact);
     QWidget *backHeader(const QString &title, const QString &subtitle, QWidget *trailing = nullptr);
 
     QPointer<AIUsageModel> m_model;

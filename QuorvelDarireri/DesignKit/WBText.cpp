@@ -4,6 +4,11 @@
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 
 #include <QEvent>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QStyle>
+#include <QTextLayout>
+#include <cmath>
 
 namespace QuorvelDarireri {
 
@@ -25,6 +30,8 @@ WBText::WBText(const QString &text, int pixelSize, Role role, bool wraps, QWidge
     }
     applyColour();
 }
+
+WBText::~WBText() = default;
 
 void WBText::setRole(Role role)
 {
@@ -53,6 +60,26 @@ void WBText::setContent(const QString &text)
         return;
     setText(text);
     setAccessibleName(text);
+    fitWrappedHeight();
+}
+
+void WBText::fitWrappedHeight()
+{
+    // A wrapping text asks for the height its lines need at its width. The label's own height for a width is never
+    // below the minimum set here, so it is measured afresh: a shorter text or a wider label needs fewer lines, and
+    // the height the old ones needed would stay as blank room beneath it.
+    if (!m_fitsWrappedHeight || !wordWrap())
+        return;
+    const QMargins contents = contentsMargins();
+    const int extra = 2 * margin();
+    const int flags =
+        (int(QStyle::visualAlignment(layoutDirection(), alignment())) & ~int(Qt::AlignVCenter | Qt::AlignHCenter)) |
+        int(Qt::TextWordWrap);
+    const int lineWidth = width() - extra - contents.left() - contents.right();
+    const int needed = fontMetrics().boundingRect(0, 0, lineWidth, 2000, flags, text()).height() + extra +
+                       contents.top() + contents.bottom();
+    if (needed > 0 && needed != minimumHeight())
+        setMinimumHeight(needed);
 }
 
 void WBText::resizeEvent(QResizeEvent *event)
@@ -60,10 +87,119 @@ void WBText::resizeEvent(QResizeEvent *event)
     QLabel::resizeEvent(event);
     // A wrapping text laid out at another width than it is finally given would be clipped: it asks for the height
     // its real width needs.
-    if (m_fitsWrappedHeight && wordWrap()) {
-        const int needed = heightForWidth(width());
-        if (needed > 0 && needed != minimumHeight())
-            setMinimumHeight(needed);
+    fitWrappedHeight();
+}
+
+void WBText::changeEvent(QEvent *event)
+{
+    // A font added to or taken from the system changes what the same font resolves to.
+    if (event->type() == QEvent::ApplicationFontChange)
+        m_layout.reset();
+    QLabel::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::ApplicationFontChange ||
+        event->type() == QEvent::ContentsRectChange)
+        fitWrappedHeight();
+}
+
+bool WBText::paintsKeptLayout() const
+{
+    const QString &shown = text();
+    if (shown.isEmpty() || !isEnabled() || frameShape() != QFrame::NoFrame || indent() > 0 || buddy() != nullptr)
+        return false;
+    if (textFormat() != Qt::PlainText && (textFormat() != Qt::AutoText || Qt::mightBeRichText(shown)))
+        return false;
+    if (textInteractionFlags() & (Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard))
+        return false;
+    if ((alignment() & Qt::AlignJustify) || shown.isRightToLeft())
+        return false;
+    const QFont &own = font();
+    if (own.underline() || own.overline() || own.strikeOut())
+        return false;
+    // Tabs stop at the label's own distances, and U+009C separates variants of different lengths.
+    if (shown.contains(QLatin1Char('\t')) || shown.contains(QChar(0x9c)))
+        return false;
+    // A style sheet may give the text another palette.
+    return !style()->inherits("QStyleSheetStyle");
+}
+
+const QTextLayout &WBText::keptLayout(const LayoutKey &key)
+{
+    if (m_layout && key == m_layoutKey)
+        return *m_layout;
+    ++m_layoutCount;
+    // Lines broken and placed as a label breaks and places them (on whole points, a leading apart, and no more of
+    // them than reach the bottom of the area), so the kept lines draw the very glyphs the label would.
+    QString shown = key.text;
+    for (QChar &character : shown) {
+        if (character == QLatin1Char('\r'))
+            character = QLatin1Char(' ');
+        else if (character == QLatin1Char('\n'))
+            character = QChar::LineSeparator;
+    }
+    m_layout = std::make_unique<QTextLayout>(shown, key.font);
+    QTextOption option;
+    option.setTextDirection(Qt::LeftToRight);
+    option.setAlignment(Qt::AlignLeft);
+    m_layout->setTextOption(option);
+    m_layout->setCacheEnabled(true);
+    const qreal lineWidth = (key.flags & Qt::TextWordWrap) ? std::max<qreal>(0, key.area.width()) : 0x01000000;
+    const qreal leading = QFontMetricsF(key.font).leading();
+    qreal height = -leading;
+    qreal width = 0;
+    m_layout->beginLayout();
+    for (;;) {
+        QTextLine line = m_layout->createLine();
+        if (!line.isValid())
+            break;
+        line.setLineWidth(lineWidth);
+        height = std::ceil(height + leading);
+        line.setPosition(QPointF(0, height));
+        height += line.ascent() + line.descent();
+        width = std::max(width, line.naturalTextWidth());
+        if (height >= key.area.height())
+            break;
+    }
+    m_layout->endLayout();
+    m_layoutHeight = height;
+    m_layoutWidth = width;
+    m_layoutKey = key;
+    return *m_layout;
+}
+
+void WBText::paintEvent(QPaintEvent *event)
+{
+    if (!paintsKeptLayout()) {
+        QLabel::paintEvent(event);
+        return;
+    }
+    QPainter painter(this);
+    const QRect area = contentsRect().adjusted(margin(), margin(), -margin(), -margin());
+    const int flags =
+        int(QStyle::visualAlignment(Qt::LeftToRight, alignment())) | (wordWrap() ? int(Qt::TextWordWrap) : 0);
+    const QTextLayout &layout = keptLayout({text(), QFont(font(), this), logicalDpiY(), area.size(), flags});
+
+    const QRectF r(area);
+    qreal top = 0;
+    if (flags & Qt::AlignBottom)
+        top = r.height() - m_layoutHeight;
+    else if (flags & Qt::AlignVCenter)
+        top = (r.height() - m_layoutHeight) / 2;
+    qreal left = 0;
+    if (flags & Qt::AlignRight)
+        left = r.width() - m_layoutWidth;
+    else if (flags & Qt::AlignHCenter)
+        left = (r.width() - m_layoutWidth) / 2;
+    painter.setPen(QPen(palette().brush(foregroundRole()), painter.pen().widthF()));
+    if (!r.contains(QRectF(r.x() + left, r.y() + top, m_layoutWidth, m_layoutHeight)))
+        painter.setClipRect(r, Qt::IntersectClip);
+    for (int i = 0; i < layout.lineCount(); ++i) {
+        const QTextLine line = layout.lineAt(i);
+        qreal lineLeft = 0;
+        if (flags & Qt::AlignRight)
+            lineLeft = r.width() - line.horizontalAdvance();
+        else if (flags & Qt::AlignHCenter)
+            lineLeft = (r.width() - line.horizontalAdvance()) / 2;
+        line.draw(&painter, QPointF(r.x() + lineLeft, r.y() + top));
     }
 }
 

@@ -1,7 +1,8 @@
 // The AI usage page in the workbench's page scene (1440 × 900 at device pixel ratio 2) over a model holding 20,000
 // token records of the last 31 days. One iteration repaints the whole window as a frame does: the overview with
 // both quota cards and the token card, Claude's detail page, and the history's record tab at 32 rows a page; the
-// hover benchmarks move the pointer over each card in turn, or along the token chart's bars, and repaint. A second
+// hover benchmarks move the pointer over each card in turn, or along the token chart's bars, and repaint (the whole
+// window, or only what the hover changed). A second
 // set times the rebuild a model change causes (filters, sums and the page derived once). The goal is one frame of a 60
 // Hz screen (16 ms); read the median of five repetitions of a release build.
 #include "QuorvelDarireri/AIUsage/AIUsageModel.h"
@@ -159,11 +160,13 @@ void BM_AIUsageOverviewHoverRepaint(benchmark::State &state)
 }
 BENCHMARK(BM_AIUsageOverviewHoverRepaint)->Unit(benchmark::kMillisecond);
 
-// The pointer walks the token chart's bars, each step picking another bucket (its bar and the footnote change).
+// The pointer walks the token chart's bars, each step picking another bucket (its bar and the footnote change),
+// over the period of the argument: 7 days (7 bars) or 30 days (30 bars).
 void BM_AIUsageTokenChartHoverRepaint(benchmark::State &state)
 {
     QuorvelBench::benchApplication();
     PageFixture fixture;
+    fixture.model->setSelectedPeriod(AIUsagePeriod(state.range(0)));
     fixture.show(AIUsageDestination::overview());
     AITokenChart *chart = fixture.page->tokenChart();
     if (chart == nullptr) {
@@ -181,7 +184,47 @@ void BM_AIUsageTokenChartHoverRepaint(benchmark::State &state)
     }
     state.counters["buckets"] = buckets;
 }
-BENCHMARK(BM_AIUsageTokenChartHoverRepaint)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AIUsageTokenChartHoverRepaint)
+    ->Arg(int(ZazovoruVoda::AIUsagePeriod::week))
+    ->Arg(int(ZazovoruVoda::AIUsagePeriod::month))
+    ->Unit(benchmark::kMillisecond);
+
+// The same walk, repainting only what the hover changed, as the window's backing store does: the chart and the
+// footnote under it, over whatever lies beneath them.
+void BM_AIUsageTokenChartHoverDirtyRepaint(benchmark::State &state)
+{
+    QuorvelBench::benchApplication();
+    PageFixture fixture;
+    fixture.model->setSelectedPeriod(AIUsagePeriod(state.range(0)));
+    fixture.show(AIUsageDestination::overview());
+    AITokenChart *chart = fixture.page->tokenChart();
+    auto *footnote = fixture.page->findChild<QWidget *>(QStringLiteral("qz.ai.tokens.footnote"));
+    if (chart == nullptr || footnote == nullptr) {
+        state.SkipWithError("the overview shows no token chart");
+        return;
+    }
+    QWidget *window = fixture.scene.window.get();
+    const QRegion changed = QRegion(QRect(chart->mapTo(window, QPoint()), chart->size())) +
+                            QRegion(QRect(footnote->mapTo(window, QPoint()), footnote->size()));
+    QuorvelBench::PaintRequestHold hold(window);
+    const int buckets = int(chart->inputs().buckets.size());
+    int step = 0;
+    for (auto _ : state) {
+        const QPointF at((double(step++ % buckets) + 0.5) * chart->width() / buckets, chart->height() / 2.0);
+        QMouseEvent move(QEvent::MouseMove, at, chart->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(chart, &move);
+        // A region is drawn with its top-left corner at the offset given: this puts it back where it lies.
+        QPainter painter(&fixture.image);
+        window->render(&painter, changed.boundingRect().topLeft(), changed, QWidget::DrawChildren);
+        painter.end();
+        benchmark::DoNotOptimize(fixture.image.constBits());
+    }
+    state.counters["buckets"] = buckets;
+}
+BENCHMARK(BM_AIUsageTokenChartHoverDirtyRepaint)
+    ->Arg(int(ZazovoruVoda::AIUsagePeriod::week))
+    ->Arg(int(ZazovoruVoda::AIUsagePeriod::month))
+    ->Unit(benchmark::kMillisecond);
 
 void BM_AIUsageHistoryRebuild(benchmark::State &state)
 {

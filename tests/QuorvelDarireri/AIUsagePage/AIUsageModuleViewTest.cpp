@@ -12,6 +12,8 @@
 #include "QuorvelDarireri/AIUsagePage/AIProviderQuotaCard.h"
 #include "QuorvelDarireri/AIUsagePage/AIQuotaLayoutInspection.h"
 #include "QuorvelDarireri/AIUsagePage/AITokenChart.h"
+#include "QuorvelDarireri/AIUsagePage/AITokenTable.h"
+#include "QuorvelDarireri/AIUsagePage/AITokenText.h"
 #include "QuorvelDarireri/AIUsagePage/AIUsageDialogContent.h"
 #include "QuorvelDarireri/AIUsagePage/AIUsagePageNavigation.h"
 #include "QuorvelDarireri/DesignKit/UsageResetClock.h"
@@ -36,6 +38,7 @@
 #include "QuorvelDarireri/WorkbenchScene/WorkbenchPageCanvas.h"
 
 #include "ZazovoruVoda/AIUsage/AIDocumentDate.h"
+#include "ZazovoruVoda/AIUsage/AIProviderDisplayName.h"
 #include "ZazovoruVoda/AIUsage/AITokenLedger.h"
 #include "ZazovoruVoda/AIUsage/AITokenLedgerStore.h"
 #include "ZazovoruVoda/AIUsage/AIUsageDocuments.h"
@@ -51,6 +54,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
+#include <QPointer>
 #include <QTest>
 
 using namespace QuorvelDarireri;
@@ -380,6 +384,104 @@ TEST_F(AIUsageModuleViewTest, HistoryPagesResetWithTheirFilters)
     EXPECT_EQ(page->historyPageSize(), 32);
 }
 
+// The record tab shows the shown page of the selection, newest first, as the token table: compact on a page
+// narrower than 800 points, and its empty text when nothing is selected. Resizing across 800 points makes the
+// history's and the overview's tables again.
+TEST_F(AIUsageModuleViewTest, TheRecordTabShowsItsPageAsATokenTable)
+{
+    std::vector<AITokenRecord> records;
+    for (int i = 0; i < 20; ++i)
+        records.emplace_back("r" + std::to_string(i), i % 2 == 0 ? AIProvider::codex : AIProvider::claude,
+                             kNow.addingSeconds(-3600.0 - i * 600), i % 2 == 0 ? "gpt-5" : "claude-sonnet-4-5",
+                             AITokenCounts{1'000 * (i + 1), 10 * i, 5'000, 0});
+    const auto tableOnTheRecordTab = [this] {
+        model->navigate(AIUsageDestination::history());
+        page->setHistoryTab(1);
+        pump();
+        return page->section()->findChild<AITokenTable *>();
+    };
+    const auto rowOf = [](const AITokenRecord &record) {
+        return QStringList{readingTimeText(record.timestamp, "Asia/Shanghai"),
+                           QString::fromUtf8(displayName(record.provider)) + QStringLiteral(" · ") +
+                               QString::fromStdString(record.model),
+                           compactTokenCount(record.tokens.input), compactTokenCount(record.tokens.output)};
+    };
+    const struct
+    {
+        const char *name;
+        int width;
+        bool compact;
+    } widths[] = {{"a page of 800 points", 848, false}, {"a page of 799 points", 847, true}};
+    {
+        make(848);
+        AITokenTable *table = tableOnTheRecordTab();
+        ASSERT_NE(table, nullptr);
+        EXPECT_EQ(table->recordRows(), 0);
+        EXPECT_EQ(table->rowTexts(1), QStringList{QStringLiteral("此范围内尚无可识别的本机计量记录")});
+        auto *range = page->section()->findChild<WBText *>(QStringLiteral("qz.ai.history.records.range"));
+        ASSERT_NE(range, nullptr);
+        EXPECT_EQ(range->text(), QStringLiteral("暂无记录"));
+        EXPECT_FALSE(page->section()->findChild<WBButton *>(QStringLiteral("qz.ai.history.records.next"))->isEnabled());
+    }
+
+    AITokenLedger ledger(kNow.addingSeconds(-40 * 86400));
+    ledger.merge(records, kNow);
+    std::filesystem::create_directories(dataFolder());
+    AITokenLedgerStore{dataFolder() / AIUsageDocuments::kTokenLedgerFileName}.save(ledger);
+    for (const auto &row : widths) {
+        SCOPED_TRACE(row.name);
+        window.reset();
+        make(row.width);
+        refreshed();
+        AITokenTable *table = tableOnTheRecordTab();
+        ASSERT_NE(table, nullptr);
+        EXPECT_EQ(table->isCompact(), row.compact);
+        EXPECT_EQ(table->rowTexts(0), (QStringList{QStringLiteral("时间"), QStringLiteral("来源 / 模型"),
+                                                   QStringLiteral("输入"), QStringLiteral("输出")}));
+        ASSERT_EQ(table->recordRows(), 8);
+        for (int shown = 0; shown < 8; ++shown)
+            EXPECT_EQ(table->rowTexts(shown + 1), rowOf(records[std::size_t(shown)])) << shown;
+        page->setHistoryPage(2);
+        pump();
+        table = page->section()->findChild<AITokenTable *>();
+        ASSERT_NE(table, nullptr);
+        ASSERT_EQ(table->recordRows(), 4) << "the last page holds records 17 to 20";
+        EXPECT_EQ(table->rowTexts(1), rowOf(records[16]));
+        EXPECT_EQ(table->rowTexts(4), rowOf(records[19]));
+        EXPECT_EQ(page->section()->findChild<WBText *>(QStringLiteral("qz.ai.history.records.range"))->text(),
+                  QStringLiteral("第 17\u201320 条，共 20 条"));
+    }
+
+    // A window resized across 800 points of content makes the tables again, in the history and on the overview;
+    // a resize that stays on one side keeps what is shown.
+    const auto resizeTo = [this](int width) {
+        window->resize(width, 900);
+        WorkbenchPageLayout layout;
+        layout.insets = QMarginsF(24, 24, 24, 24);
+        layout.width = width - 48;
+        WorkbenchEnvironment::setPageLayout(window.get(), layout);
+        scroll->setGeometry(0, 0, width, 900);
+        pump();
+    };
+    for (const bool history : {true, false}) {
+        SCOPED_TRACE(history ? "history" : "overview");
+        if (history)
+            tableOnTheRecordTab();
+        else
+            model->resetNavigation();
+        resizeTo(847);
+        QPointer<AITokenTable> table = page->section()->findChild<AITokenTable *>();
+        ASSERT_NE(table, nullptr);
+        EXPECT_TRUE(table->isCompact());
+        resizeTo(700);
+        EXPECT_EQ(page->section()->findChild<AITokenTable *>(), table.data()) << "still compact: nothing made again";
+        resizeTo(848);
+        table = page->section()->findChild<AITokenTable *>();
+        ASSERT_NE(table, nullptr);
+        EXPECT_FALSE(table->isCompact());
+    }
+}
+
 TEST_F(AIUsageModuleViewTest, RendersOfEverySectionAtTwoWidths)
 {
     writeClaudeReading(76);
@@ -412,6 +514,10 @@ TEST_F(AIUsageModuleViewTest, RendersOfEverySectionAtTwoWidths)
         model->navigate(AIUsageDestination::history());
         pump();
         render(QStringLiteral("history") + suffix);
+        page->setHistoryTab(1);
+        pump();
+        render(QStringLiteral("history-records") + suffix);
+        page->setHistoryTab(0);
         model->navigate(AIUsageDestination::prices());
         pump();
         render(QStringLiteral("prices") + suffix);
@@ -883,6 +989,44 @@ TEST_F(AIUsageModuleViewTest, TheProviderPageExplainsTheResetOfTheChosenWindow)
     pump();
     ASSERT_NE(page->dailyChart(), nullptr);
     EXPECT_EQ(page->dailyChart()->selectedDate(), page->dailyChart()->visibleDate(30));
+}
+
+// The Claude dialog after its member login was cancelled: the line that says so, the stored reading kept, and
+// the dialog usable again; then the record tab of a page with no records.
+TEST_F(AIUsageModuleViewTest, RendersOfTheCancelledMemberLoginAndAnEmptyRecordTab)
+{
+    writeClaudeReading(40);
+    holdsClaude = true;
+    for (const int width : {912, 1408}) {
+        window.reset();
+        make(width);
+        refreshed();
+        model->presentDialog(AIUsageDialog::claudeConnect());
+        pump();
+        AIClaudeConnectionForm *form = dialogContent() != nullptr ? dialogContent()->claudeForm() : nullptr;
+        ASSERT_NE(form, nullptr);
+        form->setAdvancedExpanded(true);
+        claude.pending.clear();
+        click(QStringLiteral("qz.ai.claude.member-login"));
+        ASSERT_TRUE(form->isBusy());
+        click(QStringLiteral("qz.ai.claude.cancel-member-login"));
+        ASSERT_FALSE(form->isBusy());
+        auto *outcome = inDialog<WBPageNote>(QStringLiteral("qz.ai.claude.outcome"));
+        ASSERT_NE(outcome, nullptr);
+        EXPECT_EQ(outcome->text(), QString::fromUtf8(AIClaudeConnectionForm::kLoginCancelled));
+        render(QStringLiteral("dialog-claude-cancelled-%1").arg(width - 48));
+        while (claude.answer(ZazovoruVoda::ClaudeSubscriptionReading::unavailable("登录超时")))
+            pump();
+        model->dismissDialog();
+        // Both widths hold the wide table; the empty one is shown once.
+        if (width == 912) {
+            model->navigate(AIUsageDestination::history());
+            page->setHistoryTab(1);
+            pump();
+            render(QStringLiteral("history-records-empty-864"));
+        }
+        pump();
+    }
 }
 
 TEST_F(AIUsageModuleViewTest, RendersOfEveryDialog)
