@@ -151,7 +151,12 @@ AIUsageModuleView::AIUsageModuleView(AIUsageModel &model, Environment environmen
             surroundings.copySwitchCommand = m_environment.copySwitchCommand;
             if (UsageResetClock *clock = m_environment.clock)
                 surroundings.now = [clock] { return clock->now(); };
-            if (height() > 0)
+            // The body limit follows the workbench's visible content height. The page itself grows with its
+            // content inside the window's page scroll, so its own height says nothing about the room a dialog has;
+            // only a page shown outside the scene falls back to it.
+            if (const double visible = WorkbenchEnvironment::of(this).page.contentHeight; visible > 0)
+                surroundings.contentHeight = visible;
+            else if (height() > 0)
                 surroundings.contentHeight = height();
             return new AIUsageDialogContent(
                 *m_model, item.dialog, [this] { scheduleRebuild(); }, nullptr, std::move(surroundings));

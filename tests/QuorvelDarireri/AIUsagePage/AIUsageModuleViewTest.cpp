@@ -31,6 +31,7 @@
 #include "QuorvelDarireri/Fakes/FakeFileChooser.h"
 #include "QuorvelDarireri/Fixtures/CheckWait.h"
 #include "QuorvelDarireri/Fixtures/FakeAIQuotaNotifications.h"
+#include "QuorvelDarireri/WorkbenchModal/WorkbenchDialogBody.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalCoordinator.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalEnvironment.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalHost.h"
@@ -332,6 +333,32 @@ TEST_F(AIUsageModuleViewTest, AMessageOpensTheErrorDialogOnlyWithoutAnotherDialo
     EXPECT_FALSE(model->dialog().has_value());
     EXPECT_FALSE(model->errorMessage().has_value());
     EXPECT_FALSE(page->isErrorPresented());
+}
+
+TEST_F(AIUsageModuleViewTest, ADialogsBodyLimitFollowsTheVisibleContentHeightNotThePagesOwn)
+{
+    make();
+    // The page grows with its content inside the window's page scroll; the room a dialog has is the scene's
+    // visible content height. Outside a scene (no height given) the page's own height is all there is.
+    struct Case
+    {
+        double visible;
+        double limit;
+    };
+    for (const Case &c : {Case{300, 180}, Case{600, 460}, Case{900, 600}, Case{0, 0}}) {
+        WorkbenchPageLayout layout = WorkbenchEnvironment::of(window.get()).page;
+        layout.contentHeight = c.visible;
+        WorkbenchEnvironment::setPageLayout(window.get(), layout);
+        model->presentDialog(AIUsageDialog::manual(), AIProvider::codex);
+        pump();
+        auto *shell = window->findChild<AIDialogShell *>();
+        ASSERT_NE(shell, nullptr) << c.visible;
+        const double expected = c.visible > 0 ? c.limit : AIDialogShell::bodyLimit(double(page->height()));
+        EXPECT_DOUBLE_EQ(shell->body()->maximumHeight(), expected) << c.visible;
+        coordinator.requestDismissTopmost();
+        pump();
+        ASSERT_FALSE(model->dialog().has_value()) << c.visible;
+    }
 }
 
 TEST_F(AIUsageModuleViewTest, ARemovalTheFileRefusesKeepsItsDialog)
