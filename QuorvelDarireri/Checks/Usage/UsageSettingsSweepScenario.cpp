@@ -115,6 +115,8 @@ public:
                 const QString prefix = QString::number(size.width) + QLatin1Char('/') +
                                        (light ? QStringLiteral("true") : QStringLiteral("false"));
                 const QString word = light ? QStringLiteral("light") : QStringLiteral("dark");
+                // Rendered at the middle width only: each picture costs a third of a second under the sanitizers.
+                m_renders = size.width == 1120;
                 settings(updates, prefix, QString::number(size.width) + QLatin1Char('-') + word);
                 navigate(WorkbenchRoute::overview);
                 homeReadings(prefix);
@@ -141,7 +143,7 @@ private:
 
     void render(const QString &fileName, const QString &title)
     {
-        if (!qEnvironmentVariableIsSet("QUORVEL_USAGE_OUTPUT"))
+        if (!m_renders || !qEnvironmentVariableIsSet("QUORVEL_USAGE_OUTPUT"))
             return;
         bool written = true;
         try {
@@ -294,6 +296,7 @@ private:
     UsageStatisticsFixture &m_fixture;
     CheckCounts &m_counts;
     QString m_version;
+    bool m_renders = false;
 };
 
 } // namespace

@@ -360,6 +360,9 @@ void UsageStatisticsFixture::settle()
     for (int pass = 0; pass < kSettlePasses; ++pass) {
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        // The pages and sections a navigation let go, as the program's event loop would delete them; left, they
+        // would pile up under the window for every later layout.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         CheckOffscreenLayout::layoutSubtree(m_window.get());
     }
 }
