@@ -115,12 +115,18 @@ public:
                 const QString prefix = QString::number(size.width) + QLatin1Char('/') +
                                        (light ? QStringLiteral("true") : QStringLiteral("false"));
                 const QString word = light ? QStringLiteral("light") : QStringLiteral("dark");
-                // Rendered at the middle width only: each picture costs a third of a second under the sanitizers.
+                // Rendered, and the cards pressed, at the middle width only: the presses' titles name no width, and
+                // each picture costs a third of a second under the sanitizers.
                 m_renders = size.width == 1120;
                 settings(updates, prefix, QString::number(size.width) + QLatin1Char('-') + word);
                 navigate(WorkbenchRoute::overview);
                 homeReadings(prefix);
-                wholeCardActions(prefix, QString::number(size.width) + QLatin1Char('-') + word);
+                if (size.width == 1120)
+                    wholeCardActions(prefix, QString::number(size.width) + QLatin1Char('-') + word);
+                else
+                    m_counts.record(quiet(), QStringLiteral("home readings ") + prefix +
+                                                 QStringLiteral(": mounting Home never activates a window or starts "
+                                                                "live collection"));
             }
         }
         routes();

@@ -322,9 +322,11 @@ AppUpdateController &UsageStatisticsFixture::installUpdates()
     AppUpdateController::Options options;
     options.allowsStarting = false;
     options.monitorsNetwork = false;
-    auto updates = std::make_unique<AppUpdateController>(
-        *m_updateDefaults, Json{{"CFBundleShortVersionString", QCoreApplication::applicationVersion().toStdString()}},
-        std::move(options));
+    // A build without a version says so with "—" on both the brand and the card: then the key is left out.
+    Json information = Json::object();
+    if (const QString version = QCoreApplication::applicationVersion(); !version.isEmpty())
+        information["CFBundleShortVersionString"] = version.toStdString();
+    auto updates = std::make_unique<AppUpdateController>(*m_updateDefaults, std::move(information), std::move(options));
     m_updates = updates.get();
     m_launcher->siblings().replaceUpdates(std::move(updates));
     return *m_updates;

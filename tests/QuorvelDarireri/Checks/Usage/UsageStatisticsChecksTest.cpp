@@ -2,6 +2,7 @@
 
 #include "QuorvelDarireri/Checks/Harness/NativeUIFixtureHost.h"
 #include "QuorvelDarireri/Checks/Usage/UsageStatisticsFixture.h"
+#include "QuorvelDarireri/Checks/Usage/UsageStatisticsScenarios.h"
 #include "QuorvelDarireri/UsageConnectionManager/UsageConnectionManager.h"
 #include "QuorvelDarireri/UsageSources/UsagePresentationModel.h"
 #include "QuorvelDarireri/UsageSources/UsagePresentationModule.h"
@@ -149,6 +150,8 @@ TEST(UsageStatisticsChecksFaults, EachPlantedFaultFailsExactlyItsChecks)
         std::function<void(UsageStatisticsFixture &)> damageDocuments = {};
         std::function<void(UsageConnectionManager &)> loseDraft = {};
         QStringList modifiers = {};
+        /// Runs in place of the page scenarios: a row about one stretch runs that stretch alone.
+        std::function<CheckCounts(UsageStatisticsFixture &, const QStringList &)> scenario = {};
     };
     namespace Installer = ZazovoruVoda::ProviderUsageBrowserBridgeInstaller;
     const Case cases[] = {
@@ -247,6 +250,14 @@ TEST(UsageStatisticsChecksFaults, EachPlantedFaultFailsExactlyItsChecks)
                      source.manualSnapshot->shortWindow.reset();
              std::ofstream(file, std::ios::binary | std::ios::trunc)
                  << ZazovoruVoda::AIUsageDocuments::encodeConfigurations(sources);
+         },
+         {},
+         {},
+         [](UsageStatisticsFixture &fixture, const QStringList &arguments) {
+             CheckCounts counts;
+             UsageStatisticsScenarios::Run run{fixture, counts, arguments};
+             UsageStatisticsScenarios::resetTimes(run);
+             return counts;
          }},
         {"a damaged display document",
          {},
@@ -267,6 +278,7 @@ TEST(UsageStatisticsChecksFaults, EachPlantedFaultFailsExactlyItsChecks)
         options.afterMount = row.plant;
         options.afterDocuments = row.damageDocuments;
         options.afterDraftsParked = row.loseDraft;
+        options.scenario = row.scenario;
         // The connector is exported and registered for the built program, whose resources lie beside it.
         const std::filesystem::path program = ZazovoruVodaTests::TestPaths::executable();
         options.connector = Installer::Application{program, program.parent_path() / "resources"};
