@@ -835,13 +835,14 @@ QWidget *AIUsageModuleView::makeDailyHistoryCard(AIProvider provider)
     m_dailyChart = chart;
     daily->addContent(chart);
     daily->bodyLayout()->addSpacing(14);
+    // In the secondary colour the footnotes fall short of a readable contrast on this card in some looks.
     daily->addContent(
         note(QStringLiteral("折线断开或「—」表示没有记录，不能视为 0。Token 含输入、输出及缓存；仅覆盖已连接"
                             "来源，不换算账户额度。"),
-             WBText::Role::secondary));
+             WBText::Role::text));
     daily->bodyLayout()->addSpacing(5);
     auto *basis = note(QStringLiteral("按工作台时区统计 · ") + QString::fromStdString(chart->inputs().timeZone),
-                       WBText::Role::secondary);
+                       WBText::Role::text);
     basis->setObjectName(QStringLiteral("qz.ai.detail.dailyHistory.basis"));
     daily->addContent(basis);
     return daily;

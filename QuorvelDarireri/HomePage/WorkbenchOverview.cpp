@@ -107,13 +107,10 @@ int WorkbenchOverview::layoutSections(int pageWidth, bool apply) const
     const int lowerTop = qMax(upper + gap, minimum - lowerHeight);
     switch (arrangement.lower) {
     case Arrangement::Lower::oneRow: {
-        // Whole points that do not divide by three go one each to the first cards: the three stay within a point.
-        const int inner = qMax(0, width - 2 * gap);
-        const int first = inner / 3 + (inner % 3 > 0 ? 1 : 0);
-        const int second = inner / 3 + (inner % 3 > 1 ? 1 : 0);
-        place(m_storage, 0, lowerTop, first, band);
-        place(m_network, first + gap, lowerTop, second, band);
-        place(m_reminders, first + second + 2 * gap, lowerTop, width - first - second - 2 * gap, band);
+        const int third = (width - 2 * gap) / 3;
+        place(m_storage, 0, lowerTop, third, band);
+        place(m_network, third + gap, lowerTop, third, band);
+        place(m_reminders, 2 * (third + gap), lowerTop, width - 2 * (third + gap), band);
         break;
     }
     case Arrangement::Lower::pairAboveReminders: {

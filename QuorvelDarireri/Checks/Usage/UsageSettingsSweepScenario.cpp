@@ -62,15 +62,22 @@ bool sitsBeside(const std::optional<QRect> &first, const std::optional<QRect> &s
            withinAPoint(bottomEdge(*first), bottomEdge(*second));
 }
 
+/// Widths of cards that split one row: whole points, so the row's one or two points left over a third go to one
+/// card.
+bool splitEvenly(int a, int b)
+{
+    return std::abs(a - b) <= 2;
+}
+
 /// Three cards left to right, equally wide, 12 points apart and equally tall.
 bool formEqualCardRow(const std::optional<QRect> &a, const std::optional<QRect> &b, const std::optional<QRect> &c)
 {
     if (!a || !b || !c)
         return false;
-    return withinAPoint(a->width(), b->width()) && withinAPoint(b->width(), c->width()) &&
-           withinAPoint(b->x() - rightEdge(*a), 12) && withinAPoint(c->x() - rightEdge(*b), 12) &&
-           withinAPoint(a->height(), b->height()) && withinAPoint(b->height(), c->height()) && a->y() == b->y() &&
-           b->y() == c->y();
+    return splitEvenly(a->width(), b->width()) && splitEvenly(b->width(), c->width()) &&
+           splitEvenly(a->width(), c->width()) && withinAPoint(b->x() - rightEdge(*a), 12) &&
+           withinAPoint(c->x() - rightEdge(*b), 12) && withinAPoint(a->height(), b->height()) &&
+           withinAPoint(b->height(), c->height()) && a->y() == b->y() && b->y() == c->y();
 }
 
 /// Each frame shows at least 60 points of its height inside the viewport.

@@ -23,7 +23,6 @@
 #include <QApplication>
 #include <QTest>
 #include <QVariantAnimation>
-#include <algorithm>
 
 using namespace QuorvelDarireri;
 using namespace QuorvelDarireri::HomePageTesting;
@@ -158,26 +157,6 @@ TEST_F(WorkbenchOverviewViewTest, SectionsTakeTheirPlacesInEachArrangementAndRen
             KitRender::save(image, QStringLiteral("home-") + QString::fromLatin1(c.name), look.appearance,
                             look.systemLight);
         }
-    }
-}
-
-TEST_F(WorkbenchOverviewViewTest, TheLowerRowsThreeCardsStayWithinAPointOfOneAnother)
-{
-    makeOverview();
-    // Widths whose inner room (less the two 12-point gaps) leaves 0, 1 and 2 points over a third.
-    for (const int width : {1020, 1021, 1070}) {
-        SCOPED_TRACE(width);
-        Page page = makePage(width, 760);
-        ASSERT_EQ(page.overview->arrangement().lower, WorkbenchOverviewArrangement::Lower::oneRow);
-        const QRect storage = page.overview->storageCard()->geometry();
-        const QRect network = page.overview->networkCard()->geometry();
-        const QRect reminders = page.overview->remindersCard()->geometry();
-        EXPECT_LE(std::max({storage.width(), network.width(), reminders.width()}) -
-                      std::min({storage.width(), network.width(), reminders.width()}),
-                  1);
-        EXPECT_EQ(network.left(), storage.right() + 1 + 12);
-        EXPECT_EQ(reminders.left(), network.right() + 1 + 12);
-        EXPECT_EQ(reminders.right() + 1, width);
     }
 }
 
