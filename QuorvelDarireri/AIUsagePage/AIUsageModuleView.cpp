@@ -206,11 +206,22 @@ AIUsageModuleView::AIUsageModuleView(AIUsageModel &model, Environment environmen
             if (m_model && m_model->destination() == AIUsageDestination::history())
                 scheduleRebuild();
         });
+    followWorkbenchContext();
     rebuild();
     syncModals();
 }
 
 AIUsageModuleView::~AIUsageModuleView() = default;
+
+void AIUsageModuleView::followWorkbenchContext()
+{
+    if (!m_environment.followWorkbenchContext)
+        return;
+    m_environment.followWorkbenchContext(this, [this] {
+        if (timeZone() != m_shownZone || location() != m_shownLocation)
+            scheduleRebuild();
+    });
+}
 
 std::string AIUsageModuleView::timeZone() const
 {
@@ -290,6 +301,8 @@ void AIUsageModuleView::rebuild()
     if (!m_model)
         return;
     const AIUsageDestination destination = m_model->destination();
+    m_shownZone = timeZone();
+    m_shownLocation = location();
     // The chart going away is not the pointer leaving it: its pick stays page state for the chart that follows.
     if (m_tokenChart)
         m_tokenChart->setOnSelection({});
@@ -745,16 +758,7 @@ QWidget *AIUsageModuleView::makeProviderDetail(AIProvider provider)
         column->addWidget(resets);
     }
     column->addSpacing(12);
-    auto *daily = new WBCard(QStringLiteral("近 31 天"), QStringLiteral("chart.bar.xaxis"), 8);
-    daily->setObjectName(QStringLiteral("qz.ai.detail.dailyHistory"));
-    daily->setAccessibleName(QStringLiteral("近 31 天额度与 Token"));
-    auto *chart = new AIDailyQuotaChart(dailyChartInputs(provider));
-    // The focused day belongs to the chart's place on the page: a rebuild for new readings keeps it.
-    if (m_dailyChart && m_dailyChart->inputs().identifier == chart->inputs().identifier)
-        chart->restoreFocus(m_dailyChart->hoveredDate(), m_dailyChart->selectedDate());
-    m_dailyChart = chart;
-    daily->addContent(chart);
-    column->addWidget(daily);
+    column->addWidget(makeDailyHistoryCard(provider));
     column->addSpacing(12);
     auto *notice =
         new WBPageNote(QStringLiteral("每个点是当天最后一次实际读数，并非当日消耗；不同额度窗口各画一条线。无读数不代"
@@ -772,6 +776,58 @@ QWidget *AIUsageModuleView::makeProviderDetail(AIProvider provider)
         column->addWidget(new ClaudeTerminalSwitchNotice(m_environment.copySwitchCommand));
     }
     return section;
+}
+
+QWidget *AIUsageModuleView::makeDailyHistoryCard(AIProvider provider)
+{
+    auto *daily = new WBCard(std::nullopt, std::nullopt, 0);
+    daily->setObjectName(QStringLiteral("qz.ai.detail.dailyHistory"));
+    daily->setAccessibleName(QStringLiteral("近 31 天额度与 Token"));
+    auto *heading = new QWidget;
+    heading->setFixedHeight(22);
+    heading->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    auto *headingRow = new QHBoxLayout(heading);
+    headingRow->setContentsMargins(0, 0, 0, 0);
+    headingRow->setSpacing(7);
+    headingRow->addWidget(new WBSymbolView(QStringLiteral("chart.bar.xaxis"), 15,
+                                           [](const ThemePalette &palette) { return palette.accent(); }),
+                          0, Qt::AlignVCenter);
+    auto *title = new WBText(QStringLiteral("每日额度与 Token"), 13, WBText::Role::ink, false);
+    title->setMedium(true);
+    headingRow->addWidget(title, 0, Qt::AlignVCenter);
+    headingRow->addStretch(1);
+    headingRow->addWidget(new WBText(QStringLiteral("最近 31 天"), 11, WBText::Role::secondary, false), 0,
+                          Qt::AlignVCenter);
+    daily->addContent(heading);
+    const auto note = [](const QString &text, WBText::Role role) {
+        auto *made = new WBText(text, 11, role);
+        made->setTextFormat(Qt::PlainText);
+        // As wide as the card: a note wraps only where the card ends.
+        made->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+        return made;
+    };
+    daily->bodyLayout()->addSpacing(8);
+    daily->addContent(
+        note(QStringLiteral("额度是当天最后观测的窗口已用比例；Token 是本机当天记录的消耗。"), WBText::Role::text));
+    daily->bodyLayout()->addSpacing(16);
+    auto *chart = new AIDailyQuotaChart(dailyChartInputs(provider));
+    // The focused day belongs to the chart's place on the page: a rebuild for new readings keeps it.
+    if (m_dailyChart && m_dailyChart->inputs().identifier == chart->inputs().identifier)
+        chart->restoreFocus(m_dailyChart->hoveredDate(), m_dailyChart->selectedDate());
+    m_dailyChart = chart;
+    daily->addContent(chart);
+    daily->bodyLayout()->addSpacing(14);
+    // In the secondary colour the footnotes fall short of a readable contrast on this card in some looks.
+    daily->addContent(
+        note(QStringLiteral("折线断开或「—」表示没有记录，不能视为 0。Token 含输入、输出及缓存；仅覆盖已连接"
+                            "来源，不换算账户额度。"),
+             WBText::Role::text));
+    daily->bodyLayout()->addSpacing(5);
+    auto *basis = note(QStringLiteral("按工作台时区统计 · ") + QString::fromStdString(chart->inputs().timeZone),
+                       WBText::Role::text);
+    basis->setObjectName(QStringLiteral("qz.ai.detail.dailyHistory.basis"));
+    daily->addContent(basis);
+    return daily;
 }
 
 AIDailyQuotaChart::Inputs AIUsageModuleView::dailyChartInputs(AIProvider provider) const

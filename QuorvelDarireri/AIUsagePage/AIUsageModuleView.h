@@ -59,6 +59,9 @@ public:
         /// The zone dates are shown in, and what the page calls it.
         std::function<std::string()> timeZone;
         std::function<std::string()> location;
+        /// Calls back `changed` on `receiver` whenever the workbench's zone or place may have changed; none: the
+        /// page keeps the zone it was built in until something else rebuilds it.
+        std::function<void(QObject *receiver, std::function<void()> changed)> followWorkbenchContext;
         /// The workbench's expanded layout: taller quota cards.
         bool expanded = false;
         /// Copies the Claude login switch command and opens the terminal; none hides the notice's button work.
@@ -113,12 +116,18 @@ protected:
 private:
     std::string timeZone() const;
     std::string location() const;
+    /// Rebuilds when the workbench's zone or place differs from the one the section shows (a new weather reading
+    /// alone rebuilds nothing).
+    void followWorkbenchContext();
     void scheduleRebuild();
     void syncModals();
     void deriveHistory();
     QWidget *makeOverview();
     QWidget *makeProviderDetail(ZazovoruVoda::AIProvider provider);
     AIDailyQuotaChart::Inputs dailyChartInputs(ZazovoruVoda::AIProvider provider) const;
+    /// The provider page's daily history card: its heading, what the chart shows, the chart and the zone its days
+    /// are counted in.
+    QWidget *makeDailyHistoryCard(ZazovoruVoda::AIProvider provider);
     QWidget *makeSources();
     QWidget *makeHistory();
     /// A history list's pager ("<identifier>.previous", ".page", ".next") and its range text (".range"): the
@@ -152,6 +161,9 @@ private:
     int m_historyPage = 0;
     int m_historyPageSize = 8;
     int m_monthPage = 0;
+    /// The workbench's zone and place the page was last built in.
+    std::string m_shownZone;
+    std::string m_shownLocation;
     /// The window whose reset the provider page explains; none: the longest.
     std::optional<std::size_t> m_resetWindow;
     std::optional<ZazovoruVoda::AIProvider> m_historyProvider;

@@ -81,6 +81,9 @@ WorkbenchModuleRegistration aiUsagePageRegistration(std::shared_ptr<AIUsageModul
             WorkbenchContextModel *zones = &context->model();
             environment.timeZone = [zones] { return zones->timeZoneIdentifier(); };
             environment.location = [zones] { return zones->locationTitle(); };
+            environment.followWorkbenchContext = [zones](QObject *receiver, std::function<void()> changed) {
+                QObject::connect(zones, &WorkbenchContextModel::changed, receiver, std::move(changed));
+            };
         }
         return new AIUsageModuleView(ai->model(), std::move(environment));
     };

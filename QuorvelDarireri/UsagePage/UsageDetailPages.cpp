@@ -152,7 +152,7 @@ QWidget *traffic(const Context &context, const ZazovoruVoda::ProviderUsageConfig
         // The reset as the AI cards explain theirs: a date-only reading keeps the provider's date and says why no
         // conversion or countdown can be given.
         auto *reset = new UsageResetDetailsView(ZazovoruVoda::UsageResetTime::fromSnapshot(*snapshot), context.clock,
-                                                context.timeZone, std::string(), context.now);
+                                                context.timeZone, context.location, context.now);
         reset->setObjectName(QStringLiteral("qz.usage.reset-details"));
         usage->addContent(reset);
         usage->addContent(fact(QStringLiteral("读数时间"),

@@ -3,6 +3,7 @@
 #include "ZazovoruVoda/Foundation/Date.h"
 #include "ZazovoruVoda/ServiceUsage/APIBalanceConfiguration.h"
 #include "ZazovoruVoda/ServiceUsage/ProviderUsageConfiguration.h"
+#include "ZazovoruVoda/ServiceUsage/UsageDatePresentation.h"
 
 #include <QString>
 #include <functional>
@@ -33,6 +34,8 @@ struct Context
     ZazovoruVoda::Date now;
     UsageResetClock *clock = nullptr;
     std::function<void(const QString &)> openPage;
+    /// What the page calls the place whose time it shows: the workbench's city, else "系统时间".
+    std::string location = ZazovoruVoda::UsageDatePresentation::kDefaultLocation;
 };
 
 QWidget *traffic(const Context &context, const ZazovoruVoda::ProviderUsageConfiguration &source);

@@ -46,6 +46,10 @@ WorkbenchModuleRegistration usagePageRegistration(WorkbenchModuleRegistration ai
         if (context) {
             WorkbenchContextModel *zones = &context->model();
             shown.timeZone = [zones] { return zones->timeZoneIdentifier(); };
+            shown.location = [zones] { return zones->locationTitle(); };
+            shown.followWorkbenchContext = [zones](QObject *receiver, std::function<void()> changed) {
+                QObject::connect(zones, &WorkbenchContextModel::changed, receiver, std::move(changed));
+            };
         }
         shown.aiPage = inner ? inner(app) : nullptr;
         shown.installBrowserHost = [&app] { return app.installBrowserNativeHost(); };

@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+class QObject;
 class QWidget;
 
 namespace QuorvelDarireri {
@@ -29,6 +30,9 @@ struct UsageStatisticsModels
     UsageResetClock *clock = nullptr;
     /// The workbench's display zone and its location title.
     std::function<std::string()> timeZone;
+    std::function<std::string()> location;
+    /// Calls back `changed` on `receiver` whenever the workbench's zone or place may have changed.
+    std::function<void(QObject *receiver, std::function<void()> changed)> followWorkbenchContext;
     /// The page shown while the AI usage model is off its overview; the page takes it.
     QWidget *aiPage = nullptr;
     /// "安装本机连接": the text the setup shows.

@@ -33,6 +33,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 namespace QuorvelDarireri {
 namespace {
@@ -138,6 +139,19 @@ UsageStatisticsView::UsageStatisticsView(Models models, QWidget *parent) : QWidg
         connect(m_models.ai, &AIUsageModel::changed, this, sync);
     if (m_models.clock)
         connect(m_models.clock, &UsageResetClock::secondTicked, this, [this] { tick(); });
+    // Cards and details show their times in the workbench's zone: a new city or zone redraws them, a new weather
+    // reading does not.
+    if (m_models.followWorkbenchContext) {
+        const auto shownContext = [this] {
+            return std::make_pair(zone(), m_models.location ? m_models.location() : std::string());
+        };
+        m_models.followWorkbenchContext(this, [this, shownContext, last = shownContext()]() mutable {
+            if (shownContext() == last)
+                return;
+            last = shownContext();
+            scheduleSynchronize();
+        });
+    }
     synchronize();
 }
 
@@ -432,6 +446,9 @@ void UsageStatisticsView::showDetail(Route route)
     UsageDetailPages::Context context{m_models.presentation, m_models.traffic, m_models.api,
                                       m_models.appearance,   zone(),           now(),
                                       m_models.clock,        m_models.openPage};
+    const std::string place = m_models.location ? m_models.location() : std::string();
+    if (!place.empty())
+        context.location = place;
     if (route == Route::apiDetail) {
         for (const auto &source : m_models.api->sources())
             if (source.id() == *m_models.presentation->selectedAPIID())

@@ -81,11 +81,12 @@ CheckCounts UsageStatisticsChecks::runWith(const Options &options, const QString
                 printCheckLine(CheckDispatch::summaryLine("Usage connection UI checks: ", counts));
                 return counts;
             }
-            printCheckLine("SKIP usage category catalog editor not in this build");
+            UsageStatisticsScenarios::categoryCatalog(run);
             UsageStatisticsScenarios::balanceDetail(run);
             UsageStatisticsScenarios::serviceDetail(run);
             UsageStatisticsScenarios::trafficEditor(run);
             UsageStatisticsScenarios::bandwagonDetail(run);
+            UsageStatisticsScenarios::settingsAndHome(run);
             UsageStatisticsScenarios::browserConnector(run);
             UsageStatisticsScenarios::quitPreparation(run);
         }

@@ -20,8 +20,10 @@ class UsageStatisticsFixture;
 /// its nested suites first, by their registry names, and starts from their counts; then it builds its isolated
 /// fixture ("quorvel-usage-ui-" and a UUID in the checks' temporary folder: `UsageStatisticsFixture`), checks that
 /// the AI readings loaded without a scan, and walks the real page: the card heading and icon, the card grid at three
-/// widths in both looks, the empty page, the collection switches, the connection manager's drafts, the balance and
-/// service details, the browser connector's export and registration, and the models' quit preparation. With
+/// widths in both looks, the empty page, the collection switches, the connection manager's drafts, the category
+/// catalog, the balance and service details, the traffic and 搬瓦工 editors, the subscription reset times in two
+/// workbench zones, the settings page and Home in both looks at three widths and every route, the browser
+/// connector's export and registration, and the models' quit preparation. With
 /// `--token-history-check` it walks the token history instead and ends with "Token history: "; with
 /// `--connections-only` it ends after the manager with "Usage connection UI checks: ". A fixture that cannot be built
 /// records one "isolated usage fixture: " check. Prints "Usage UI checks: N checks, M failures" last otherwise,

@@ -8,10 +8,14 @@
 #include "QuorvelDarireri/Checks/Harness/CheckOffscreenLayout.h"
 #include "QuorvelDarireri/Checks/Harness/NativeUIFixtureHost.h"
 #include "QuorvelDarireri/DesignKit/Palette.h"
+#include "QuorvelDarireri/DeviceStatus/DeviceStatusModule.h"
 #include "QuorvelDarireri/Fixtures/CheckWait.h"
 #include "QuorvelDarireri/Fixtures/UsagePageModules.h"
 #include "QuorvelDarireri/Launcher/DarireriController.h"
 #include "QuorvelDarireri/Launcher/DarireriWorkbenchOwner.h"
+#include "QuorvelDarireri/Launcher/LauncherSiblings.h"
+#include "QuorvelDarireri/Platform/UserDefaults.h"
+#include "QuorvelDarireri/Updates/AppUpdateController.h"
 #include "QuorvelDarireri/UsageSources/APIBalanceModel.h"
 #include "QuorvelDarireri/UsageSources/APIBalanceModule.h"
 #include "QuorvelDarireri/UsageSources/ProviderUsageModel.h"
@@ -122,6 +126,8 @@ UsageStatisticsFixture::~UsageStatisticsFixture()
     m_owner.reset();
     if (m_calendar)
         m_calendar->shutdown();
+    if (m_modules.device)
+        m_modules.device->shutdown();
     // The connection maker goes before the models it holds, as the program lets it go.
     m_modules = WorkbenchModules{};
     m_calendar.reset();
@@ -273,6 +279,11 @@ void UsageStatisticsFixture::build(const std::function<void(UsageStatisticsFixtu
     m_calendar = std::make_shared<CalendarModel>(m_root / "Calendar", m_calendarFake, m_reminderFake, calendar);
     m_modules.calendar = std::make_shared<CalendarModule>(m_calendar);
 
+    // The machine's own readings for Home and the device page; the hidden window never starts sampling.
+    DeviceStatusModule::Platform device = m_machine.platform();
+    device.notifications = &m_deviceNotifications;
+    m_modules.device = std::make_shared<DeviceStatusModule>(m_root / "Device", device);
+
     // The workbench's clock, zone and city, over the offline weather source.
     std::filesystem::create_directories(m_root / "Context");
     m_modules.context = std::make_shared<WorkbenchContextModule>(
@@ -300,6 +311,25 @@ void UsageStatisticsFixture::build(const std::function<void(UsageStatisticsFixtu
     m_host->setGeometry(QRect(QPoint(0, 0), m_window->size()));
     m_app->modals().setHostWindow(m_window.get());
     settle();
+}
+
+AppUpdateController &UsageStatisticsFixture::installUpdates()
+{
+    if (m_updates != nullptr)
+        return *m_updates;
+    std::filesystem::create_directories(m_root / "Updates");
+    m_updateDefaults = std::make_unique<UserDefaults>(UserDefaults::locationIn(m_root / "Updates"));
+    AppUpdateController::Options options;
+    options.allowsStarting = false;
+    options.monitorsNetwork = false;
+    // A build without a version says so with "—" on both the brand and the card: then the key is left out.
+    Json information = Json::object();
+    if (const QString version = QCoreApplication::applicationVersion(); !version.isEmpty())
+        information["CFBundleShortVersionString"] = version.toStdString();
+    auto updates = std::make_unique<AppUpdateController>(*m_updateDefaults, std::move(information), std::move(options));
+    m_updates = updates.get();
+    m_launcher->siblings().replaceUpdates(std::move(updates));
+    return *m_updates;
 }
 
 std::filesystem::path UsageStatisticsFixture::displayDocument() const
@@ -332,6 +362,9 @@ void UsageStatisticsFixture::settle()
     for (int pass = 0; pass < kSettlePasses; ++pass) {
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        // The pages and sections a navigation let go, as the program's event loop would delete them; left, they
+        // would pile up under the window for every later layout.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         CheckOffscreenLayout::layoutSubtree(m_window.get());
     }
 }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "QuorvelDarireri/Fixtures/FakeAIQuotaNotifications.h"
+#include "QuorvelDarireri/Fixtures/FakeDeviceNotifications.h"
+#include "QuorvelDarireri/Fixtures/MachineDeviceServices.h"
 #include "QuorvelDarireri/Startup/WorkbenchComposition.h"
 
 #include "ZazovoruVoda/Fixtures/FakeCalendarSystem.h"
@@ -25,8 +27,10 @@ class QWidget;
 
 namespace QuorvelDarireri {
 
+class AppUpdateController;
 class CalendarModel;
 class DarireriController;
+class UserDefaults;
 class DarireriWorkbenchOwner;
 class NativeUIFixtureWindow;
 class WorkbenchAppModel;
@@ -92,6 +96,9 @@ public:
     const std::shared_ptr<ZazovoruVoda::FakeWeatherProvider> &weather() const { return m_weather; }
     /// The quota notifications of the AI model: denied, never granted, every delivery refused.
     const FakeAIQuotaNotifications &aiNotifications() const { return m_aiNotifications; }
+    /// Installs, as the launcher's updates, a controller of this build's version with no update channel, which
+    /// never builds an engine or checks (the settings page's update card shows it); made once, on the first call.
+    AppUpdateController &installUpdates();
 
     DarireriController &launcher() const { return *m_launcher; }
     const WorkbenchModules &modules() const { return m_modules; }
@@ -115,6 +122,11 @@ private:
     std::optional<ZazovoruVoda::APIBalanceSnapshot> m_balanceReading;
 
     FakeAIQuotaNotifications m_aiNotifications;
+    /// The device module's readers over this machine; nothing samples while the window stays hidden.
+    MachineDeviceServices m_machine;
+    FakeDeviceNotifications m_deviceNotifications = FakeDeviceNotifications::refusing();
+    std::unique_ptr<UserDefaults> m_updateDefaults;
+    AppUpdateController *m_updates = nullptr;
     std::shared_ptr<ZazovoruVoda::FakeCalendarSystem> m_calendarFake;
     std::shared_ptr<ZazovoruVoda::FakeReminderNotifications> m_reminderFake;
     std::shared_ptr<ZazovoruVoda::FakeWeatherProvider> m_weather;

@@ -61,12 +61,24 @@ void balanceDetail(Run &run);
 /// The service detail of the date-only traffic source and the editing of that connection in the shared modal host.
 void serviceDetail(Run &run);
 
+/// The shared category catalog: a custom category saved through the modal editor, a real balance card filtered by
+/// it, the choice kept by a presentation model made afresh, and the filtered empty page's return to all categories.
+void categoryCatalog(Run &run);
+
 /// The traffic-source editor's refusals, round trip and save wording, and the reset texts in time zones; ends on
 /// the VPS sample instance's detail (UsageTrafficEditorScenario.cpp).
 void trafficEditor(Run &run);
 /// The 搬瓦工 detail's explanations and reset zones, the new 搬瓦工 source's form at three widths in both looks, and
 /// the return to the overview (UsageTrafficEditorScenario.cpp).
 void bandwagonDetail(Run &run);
+
+/// The reset times of the Codex subscription on a usage page with a workbench context of its own: both windows in
+/// the workbench's zone and the source's, and again after the workbench city moves to another zone, the readings
+/// unchanged (UsageResetScenario.cpp).
+void resetTimes(Run &run);
+/// The settings page and Home in both looks at three widths (the version text, the date, time and weather block,
+/// the Home readings and whole-card actions), then every route (UsageSettingsSweepScenario.cpp).
+void settingsAndHome(Run &run);
 
 /// The browser connector's export and native-host registration into folders of the fixture, when connector
 /// resources lie beside the program (else one SKIP line) (UsageBrowserConnectorScenario.cpp).

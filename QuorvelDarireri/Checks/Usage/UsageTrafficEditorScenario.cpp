@@ -14,6 +14,7 @@
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchContextModule.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchOverlayScrollbars.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchScrollView.h"
+#include "QuorvelDarireri/WorkbenchScene/WorkbenchRootView.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchAppModel.h"
 
 #include "ZazovoruVoda/AIUsage/UsageResetTime.h"
@@ -277,6 +278,7 @@ void bandwagonDetail(Run &run)
     counts.record(!waiting.snapshot &&
                       waiting.status(ZazovoruVoda::Date::now(), 21'600) == ZazovoruVoda::ProviderUsageStatus::failed,
                   QStringLiteral("a failed first query retains unknown usage instead of a fabricated old reading"));
+    resetTimes(run);
 }
 
 } // namespace QuorvelDarireri::UsageStatisticsScenarios

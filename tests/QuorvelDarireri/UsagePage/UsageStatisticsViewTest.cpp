@@ -7,6 +7,7 @@
 
 #include "QuorvelDarireri/AIUsage/AIUsageModel.h"
 #include "QuorvelDarireri/DesignKit/UsageResetClock.h"
+#include "QuorvelDarireri/DesignKit/UsageResetDetailsView.h"
 #include "QuorvelDarireri/DesignKit/WBButton.h"
 #include "QuorvelDarireri/DesignKit/WBTextField.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
@@ -102,6 +103,10 @@ protected:
     UsageStatisticsView *page = nullptr;
     QWidget *aiPage = nullptr;
     Date current = kNow;
+    /// The workbench's zone and place as the page reads them; a change reaches it through `contextChanged`.
+    std::string zone = "Asia/Shanghai";
+    std::string place;
+    std::function<void()> contextChanged;
 
     const ProviderUsageConfiguration tokyo =
         traffic(ProviderUsageKind::iproyal, "线路 10", "6F1C2B3A-0D4E-4F5A-8B6C-000000000010");
@@ -164,7 +169,11 @@ protected:
         models.appearance = appearance.get();
         models.ai = ai.get();
         models.clock = &clock;
-        models.timeZone = [] { return std::string("Asia/Shanghai"); };
+        models.timeZone = [this] { return zone; };
+        models.location = [this] { return place; };
+        models.followWorkbenchContext = [this](QObject *, std::function<void()> changed) {
+            contextChanged = std::move(changed);
+        };
         models.aiPage = aiPage;
         models.now = [this] { return current; };
         // Held as the window holds it: in the page scroll, inside the 24-point page insets.
@@ -337,6 +346,28 @@ TEST_F(UsageStatisticsViewTest, ClicksOpenTheDetailPagesAndTheSwitchOnlySwitches
     EXPECT_EQ(ai->destination(), AIUsageDestination::history());
     EXPECT_FALSE(presentation.selectedSourceID() || presentation.selectedAPIID());
     EXPECT_EQ(page->route(), UsageStatisticsView::Route::aiPage);
+}
+
+TEST_F(UsageStatisticsViewTest, AServiceResetNamesTheWorkbenchPlaceAndFollowsItsChange)
+{
+    storeSources();
+    make();
+    presentation.setSelectedSourceID(server.id);
+    pump();
+    const auto resetText = [this] {
+        const auto *details = named<UsageResetDetailsView>(QStringLiteral("qz.usage.reset-details"));
+        return details != nullptr ? details->text() : QString();
+    };
+    // No place named: the workbench follows the system's time.
+    EXPECT_TRUE(resetText().contains(QStringLiteral("系统时间 · "))) << resetText().toStdString();
+    ASSERT_TRUE(contextChanged);
+    zone = "America/Los_Angeles";
+    place = "洛杉矶";
+    contextChanged();
+    pump();
+    EXPECT_TRUE(resetText().contains(QStringLiteral("洛杉矶 · "))) << resetText().toStdString();
+    EXPECT_TRUE(resetText().contains(QStringLiteral("America/Los_Angeles")));
+    EXPECT_FALSE(resetText().contains(QStringLiteral("Asia/Shanghai")));
 }
 
 TEST_F(UsageStatisticsViewTest, TheEmptyCardOpensTheManagerOrClearsTheFilterAndNothingElse)

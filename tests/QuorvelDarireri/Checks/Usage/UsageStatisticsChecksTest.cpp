@@ -2,11 +2,13 @@
 
 #include "QuorvelDarireri/Checks/Harness/NativeUIFixtureHost.h"
 #include "QuorvelDarireri/Checks/Usage/UsageStatisticsFixture.h"
+#include "QuorvelDarireri/Checks/Usage/UsageStatisticsScenarios.h"
 #include "QuorvelDarireri/UsageConnectionManager/UsageConnectionManager.h"
 #include "QuorvelDarireri/UsageSources/UsagePresentationModel.h"
 #include "QuorvelDarireri/UsageSources/UsagePresentationModule.h"
 #include "QuorvelDarireri/WorkbenchScene/WorkbenchRootView.h"
 
+#include "ZazovoruVoda/AIUsage/AIUsageDocuments.h"
 #include "ZazovoruVoda/Foundation/Json.h"
 #include "ZazovoruVoda/ServiceUsage/UsagePresentationSourceID.h"
 
@@ -22,6 +24,7 @@
 #include <QTemporaryDir>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 namespace QuorvelDarireri {
@@ -147,6 +150,8 @@ TEST(UsageStatisticsChecksFaults, EachPlantedFaultFailsExactlyItsChecks)
         std::function<void(UsageStatisticsFixture &)> damageDocuments = {};
         std::function<void(UsageConnectionManager &)> loseDraft = {};
         QStringList modifiers = {};
+        /// Runs in place of the page scenarios: a row about one stretch runs that stretch alone.
+        std::function<CheckCounts(UsageStatisticsFixture &, const QStringList &)> scenario = {};
     };
     namespace Installer = ZazovoruVoda::ProviderUsageBrowserBridgeInstaller;
     const Case cases[] = {
@@ -163,7 +168,11 @@ TEST(UsageStatisticsChecksFaults, EachPlantedFaultFailsExactlyItsChecks)
          [](UsageStatisticsFixture &fixture) { fixture.window().show(); },
          {"^usage [0-9]+/(true|false): remains hidden and non-key",
           "^split manager geometry check remains isolated from live services$",
-          "^Bandwagon editor [0-9]+/(true|false): hidden checks do not query a live service or open the browser$"}},
+          "^Bandwagon editor [0-9]+/(true|false): hidden checks do not query a live service or open the browser$",
+          "^reset detail interactions remain hidden and do not refresh live sources$",
+          "^version display [0-9]+/(true|false): settings stay hidden with collection and the real updater disabled$",
+          "^home readings [0-9]+/(true|false): mounting Home never activates a window or starts live collection$",
+          "^the [a-z]+ route mounts without starting a weather request or live collection$"}},
         {"a traffic card left off the grid",
          [](UsageStatisticsFixture &fixture) {
              fixture.modules().usageAppearance->model().setVisible(
@@ -225,6 +234,31 @@ TEST(UsageStatisticsChecksFaults, EachPlantedFaultFailsExactlyItsChecks)
                  manager.select(*shown);
          },
          {QStringLiteral("--connections-only")}},
+        {"a Codex reading without its short window",
+         {},
+         {"^isolated subscription retains both reset windows$"},
+         {},
+         [](UsageStatisticsFixture &fixture) {
+             // The hand-entered Codex reading keeps its weekly window only: no reset check of the sub-suite runs.
+             const std::filesystem::path file =
+                 fixture.aiDocuments() / ZazovoruVoda::AIUsageDocuments::kSourcesFileName;
+             std::ifstream in(file, std::ios::binary);
+             const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+             auto sources = ZazovoruVoda::AIUsageDocuments::decodeConfigurations(bytes, fixture.now());
+             for (auto &source : sources)
+                 if (source.manualSnapshot)
+                     source.manualSnapshot->shortWindow.reset();
+             std::ofstream(file, std::ios::binary | std::ios::trunc)
+                 << ZazovoruVoda::AIUsageDocuments::encodeConfigurations(sources);
+         },
+         {},
+         {},
+         [](UsageStatisticsFixture &fixture, const QStringList &arguments) {
+             CheckCounts counts;
+             UsageStatisticsScenarios::Run run{fixture, counts, arguments};
+             UsageStatisticsScenarios::resetTimes(run);
+             return counts;
+         }},
         {"a damaged display document",
          {},
          {"^usage card displays load from the isolated display document$"},
@@ -244,6 +278,7 @@ TEST(UsageStatisticsChecksFaults, EachPlantedFaultFailsExactlyItsChecks)
         options.afterMount = row.plant;
         options.afterDocuments = row.damageDocuments;
         options.afterDraftsParked = row.loseDraft;
+        options.scenario = row.scenario;
         // The connector is exported and registered for the built program, whose resources lie beside it.
         const std::filesystem::path program = ZazovoruVodaTests::TestPaths::executable();
         options.connector = Installer::Application{program, program.parent_path() / "resources"};

@@ -1,0 +1,131 @@
+#include "QuorvelDarireri/AIUsage/AIUsageModel.h"
+#include "QuorvelDarireri/AIUsagePage/AIUsageModuleView.h"
+#include "QuorvelDarireri/DesignKit/UsageResetClock.h"
+#include "QuorvelDarireri/DesignKit/UsageResetDetailsView.h"
+#include "QuorvelDarireri/DesignKit/WBText.h"
+#include "QuorvelDarireri/Fixtures/CheckWait.h"
+#include "QuorvelDarireri/Fixtures/FakeAIQuotaNotifications.h"
+
+#include "ZazovoruVoda/AIUsage/AIUsageDocuments.h"
+
+#include "Support/TemporaryFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QPointer>
+#include <functional>
+#include <memory>
+#include <string>
+
+using namespace QuorvelDarireri;
+using namespace ZazovoruVoda;
+
+namespace {
+
+const Date kNow = Date::fromUnixSeconds(1'798'761'600);
+
+/// The AI page over a hand-entered Codex reading (a five-hour window without a source zone), in a workbench zone
+/// and place the test moves, with the context's change notice in the test's hand.
+class AIUsageModuleViewZoneTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        AIQuotaSnapshot reading;
+        reading.provider = AIProvider::codex;
+        reading.observedAt = kNow;
+        reading.source = AIQuotaSource::manual;
+        reading.shortWindow =
+            AIQuotaWindow::make(32, AIQuotaWindow::kFiveHourDurationMinutes, kNow.addingSeconds(7200));
+        AIUsageSourceConfiguration codex;
+        codex.provider = AIProvider::codex;
+        codex.enabled = false;
+        codex.sessionsPath = (folder.path() / "disabled").string();
+        codex.manualSnapshot = reading;
+        folder.write("AI/AIUsage/" + std::string(AIUsageDocuments::kSourcesFileName),
+                     AIUsageDocuments::encodeConfigurations({codex}));
+
+        AIUsageModel::Environment environment;
+        environment.automaticStart = false;
+        environment.notifications = &notifications;
+        environment.clock = [] { return kNow; };
+        environment.homeDirectory = folder.path() / "home";
+        model = std::make_unique<AIUsageModel>(folder.path() / "AI", std::move(environment));
+        model->refresh();
+        ASSERT_TRUE(CheckWait::until([&] { return !model->isRefreshing(); }, std::chrono::seconds(20)));
+
+        AIUsageModuleView::Environment page;
+        page.clock = &clock;
+        page.timeZone = [this] { return zone; };
+        page.location = [this] { return place; };
+        page.followWorkbenchContext = [this](QObject *, std::function<void()> changed) {
+            contextChanged = std::move(changed);
+        };
+        view = std::make_unique<AIUsageModuleView>(*model, std::move(page));
+        view->resize(1000, 1600);
+        model->navigate(AIUsageDestination::providerPage(AIProvider::codex));
+        pump();
+    }
+
+    void pump()
+    {
+        for (int round = 0; round < 3; ++round) {
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    }
+
+    QString basis() const
+    {
+        const auto *text = view->section()->findChild<WBText *>(QStringLiteral("qz.ai.detail.dailyHistory.basis"));
+        return text != nullptr ? text->text() : QString();
+    }
+
+    QString resetText() const
+    {
+        const auto *details =
+            view->section()->findChild<UsageResetDetailsView *>(QStringLiteral("qz.ai.reset-details"));
+        return details != nullptr ? details->text() : QString();
+    }
+
+    ZazovoruVodaTests::TemporaryFolder folder;
+    FakeAIQuotaNotifications notifications;
+    UsageResetClock clock{[] { return kNow; }};
+    std::unique_ptr<AIUsageModel> model;
+    std::unique_ptr<AIUsageModuleView> view;
+    std::string zone = "Asia/Shanghai";
+    std::string place = "上海";
+    std::function<void()> contextChanged;
+};
+
+} // namespace
+
+TEST_F(AIUsageModuleViewZoneTest, ANewWorkbenchZoneRedrawsTheResetAndTheDailyBasis)
+{
+    ASSERT_TRUE(contextChanged);
+    EXPECT_EQ(basis(), QStringLiteral("按工作台时区统计 · Asia/Shanghai"));
+    EXPECT_TRUE(resetText().contains(QStringLiteral("上海 · GMT+8 · Asia/Shanghai"))) << resetText().toStdString();
+    EXPECT_TRUE(resetText().contains(QStringLiteral("来源时区未提供")));
+
+    ASSERT_FALSE(model->providerSummaries().empty());
+    const auto reading = model->providerSummaries().front().snapshot;
+
+    // A notice with the zone and place unchanged (a new weather reading) rebuilds nothing.
+    const QPointer<QWidget> section = view->section();
+    contextChanged();
+    pump();
+    EXPECT_EQ(view->section(), section.data());
+
+    zone = "America/Los_Angeles";
+    place = "洛杉矶";
+    contextChanged();
+    pump();
+    EXPECT_EQ(basis(), QStringLiteral("按工作台时区统计 · America/Los_Angeles"));
+    EXPECT_TRUE(resetText().contains(QStringLiteral("洛杉矶 · GMT\u22128 · America/Los_Angeles")))
+        << resetText().toStdString();
+    EXPECT_FALSE(resetText().contains(QStringLiteral("Asia/Shanghai")));
+    // The reading itself is what it was.
+    EXPECT_EQ(model->providerSummaries().front().snapshot, reading);
+}
