@@ -67,6 +67,9 @@ QImage grabOpaque(QWidget *window, bool light)
     return painted;
 }
 
+/// The quality that makes Qt write a PNG at zlib's level 1.
+constexpr int kFastestPngQuality = 80;
+
 /// Checks every text of `window` and keeps a picture of a shot that fails, named after it, under renders/contrast.
 void checkShot(QWidget *window, const DialogLookProbe::Look &look, const QString &shot,
                std::vector<std::string> &failures)
@@ -87,12 +90,15 @@ void checkShot(QWidget *window, const DialogLookProbe::Look &look, const QString
     const bool kept = !shot.contains(QStringLiteral(" part ")) && !shot.contains(QStringLiteral(" list ")) &&
                       (look.appearance == ZazovoruVoda::DarireriAppearance::light ||
                        look.appearance == ZazovoruVoda::DarireriAppearance::dark);
+    // The shot is opaque, so it is written without an alpha channel, and at zlib's fastest level: both lossless, and
+    // together well under half the time of the default, which for a walk of this many shots is a large part of it.
     if (failed || kept) {
         const QString folder = QString::fromStdString(ZazovoruVodaTests::TestPaths::renderDirectory() + "/contrast");
         QDir().mkpath(folder);
-        picture.save(folder + QLatin1Char('/') + QString(shot).replace(QLatin1Char(' '), QLatin1Char('-')) +
-                         QLatin1Char('-') + QLatin1String(look.name) + QStringLiteral(".png"),
-                     "PNG");
+        picture.convertToFormat(QImage::Format_RGB32)
+            .save(folder + QLatin1Char('/') + QString(shot).replace(QLatin1Char(' '), QLatin1Char('-')) +
+                      QLatin1Char('-') + QLatin1String(look.name) + QStringLiteral(".png"),
+                  "PNG", kFastestPngQuality);
     }
 }
 
