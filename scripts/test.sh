@@ -71,11 +71,13 @@ else
 fi
 
 # The self-check switches run against the optimized executable, each in a desktop session of its own, beside the
-# race tests, which spend most of their time waiting on their child processes and threads: two more run than there
-# are cores.
+# race tests, which spend most of their time waiting on their child processes and threads: four more run than there
+# are cores. With two more, a third of two cores' time went idle while the switches waited on their windows and
+# settling timers; with four, about a seventh does, the phase ends about a fifth sooner, and the whole phase holds
+# under 2 GB. The fuzzers beside it run for a fixed time whatever share of the cores they get.
 rm -rf build/release/test-results
 QUORVEL_SESSION_BUS_ISOLATED=1 bash scripts/with-desktop-session.sh ctest --preset release -L 'selfcheck|race|bench' \
-    -j "$((jobs + 2))" || status=1
+    -j "$((jobs + 4))" || status=1
 phase self-checks-races-and-benchmarks
 
 # The .deb and the .tar.gz from the optimized build just made (nothing is built again), each unpacked, validated

@@ -8,7 +8,8 @@
 //   application mode:                    --application COMMAND DIR ...
 //       enqueue DIR SOURCE ORDER LIFETIME   puts a new request in the mailbox and prints its JSON
 //       await DIR REQUEST-JSON SECONDS      waits for the request's result, prints its JSON, removes the files
-//       churn DIR COUNT                     enqueues and withdraws COUNT requests as fast as it can
+//       churn DIR COUNT                     enqueues and withdraws COUNT requests as fast as it can, each
+//                                           withdrawn once the next is in
 //       fresh DIR                           prints "fresh" or "stale" for the heartbeat
 //
 // Unlike the real host, this one reports how a connection ended through its exit status, for the tests.
@@ -29,6 +30,7 @@
 #include <chrono>
 #include <cstdio>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -111,13 +113,20 @@ int runApplication(const std::vector<std::string> &arguments)
             return kTimedOut;
         }
         if (command == "churn" && arguments.size() == 5) {
+            // Each request is withdrawn only once the next one is in, so that a reader listing the folder meets a
+            // whole request, one being withdrawn and one being written, however fast the file calls run.
             const int count = std::stoi(arguments[4]);
+            std::optional<Uuid> previous;
             for (int i = 0; i < count; ++i) {
                 const ProviderUsageBrowserRequestMessage request(Uuid::random(), Uuid::random(), "4242", Date::now(),
                                                                  180);
                 mailbox.enqueue(request, Date::now());
-                mailbox.removeFiles(request.requestID);
+                if (previous)
+                    mailbox.removeFiles(*previous);
+                previous = request.requestID;
             }
+            if (previous)
+                mailbox.removeFiles(*previous);
             std::cout << count << std::endl;
             return 0;
         }

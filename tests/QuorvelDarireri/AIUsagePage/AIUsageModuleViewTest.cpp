@@ -31,6 +31,7 @@
 #include "QuorvelDarireri/Fakes/FakeFileChooser.h"
 #include "QuorvelDarireri/Fixtures/CheckWait.h"
 #include "QuorvelDarireri/Fixtures/FakeAIQuotaNotifications.h"
+#include "QuorvelDarireri/Support/ReviewPicture.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchDialogBody.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalCoordinator.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalEnvironment.h"
@@ -173,7 +174,7 @@ protected:
             painter.end();
             EXPECT_TRUE(image.save(output + QLatin1Char('/') + name +
                                        (light ? QStringLiteral("-light.png") : QStringLiteral("-dark.png")),
-                                   "PNG"));
+                                   "PNG", QuorvelDarireri::TestSupport::kReviewPngQuality));
         }
     }
 

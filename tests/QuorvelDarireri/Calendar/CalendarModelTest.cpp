@@ -1,6 +1,7 @@
 #include "QuorvelDarireri/Calendar/CalendarModel.h"
 
 #include "QuorvelDarireri/Calendar/CalendarModelFixture.h"
+#include "QuorvelDarireri/Support/ProcessUntil.h"
 
 #include "ZazovoruVoda/Calendar/ReminderQueries.h"
 #include "ZazovoruVoda/Calendar/ReminderStore.h"
@@ -1049,7 +1050,7 @@ TEST(CalendarModelWorkerTest, NoProviderCallRunsOnTheMainThread)
     const auto waitFor = [](const bool &flag) {
         QDeadlineTimer deadline(20000);
         while (!flag && !deadline.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            QuorvelDarireri::TestSupport::serveEvents();
         return flag;
     };
     bool connected = false;

@@ -6,6 +6,7 @@
 #include "QuorvelDarireri/CalendarPage/CalendarReminderEditor.h"
 #include "QuorvelDarireri/DesignKit/WBButton.h"
 #include "QuorvelDarireri/Support/DialogLookProbe.h"
+#include "QuorvelDarireri/Support/ReviewPicture.h"
 
 #include <QPainter>
 
@@ -40,7 +41,7 @@ protected:
         painter.end();
         image.save(output + QLatin1Char('/') + name + QLatin1Char('-') + QLatin1String(look.name) +
                        QStringLiteral(".png"),
-                   "PNG");
+                   "PNG", QuorvelDarireri::TestSupport::kReviewPngQuality);
         return image;
     }
 };

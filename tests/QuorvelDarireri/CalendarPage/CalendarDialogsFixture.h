@@ -6,6 +6,7 @@
 #include "QuorvelDarireri/Calendar/CalendarModelFixture.h"
 #include "QuorvelDarireri/CalendarPage/CalendarDialogs.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
+#include "QuorvelDarireri/Support/ReviewPicture.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalCoordinator.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalEnvironment.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalHost.h"
@@ -85,7 +86,7 @@ protected:
         painter.end();
         image.save(output + QLatin1Char('/') + name +
                        (light ? QStringLiteral("-light.png") : QStringLiteral("-dark.png")),
-                   "PNG");
+                   "PNG", QuorvelDarireri::TestSupport::kReviewPngQuality);
         return image;
     }
 

@@ -1,6 +1,7 @@
 #include "QuorvelDarireri/DesignKit/WorkbenchAppearanceScene.h"
 
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
+#include "QuorvelDarireri/Support/ProcessUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +24,7 @@ template <typename Condition> bool waitUntil(Condition condition, int timeoutMs)
 {
     QDeadlineTimer deadline(timeoutMs);
     while (!condition() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QuorvelDarireri::TestSupport::serveEvents();
     return condition();
 }
 

@@ -3,6 +3,7 @@
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchFonts.h"
 #include "QuorvelDarireri/Support/KitRender.h"
+#include "QuorvelDarireri/Support/ProcessUntil.h"
 
 #include "Support/TestPaths.h"
 
@@ -30,7 +31,7 @@ template <typename Condition> bool waitUntil(Condition condition, int timeoutMs)
 {
     QDeadlineTimer deadline(timeoutMs);
     while (!condition() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QuorvelDarireri::TestSupport::serveEvents();
     return condition();
 }
 

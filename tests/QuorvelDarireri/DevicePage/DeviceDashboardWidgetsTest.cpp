@@ -6,6 +6,7 @@
 #include "QuorvelDarireri/DevicePage/DeviceCardActionButton.h"
 #include "QuorvelDarireri/DevicePage/DeviceCardContent.h"
 #include "QuorvelDarireri/DevicePage/DeviceMeterPopover.h"
+#include "QuorvelDarireri/Support/ReviewPicture.h"
 
 #include "DeviceDashboardFixture.h"
 #include "Support/TestPaths.h"
@@ -48,7 +49,7 @@ public:
         painter.end();
         image.save(output + QLatin1Char('/') + name +
                        (light ? QStringLiteral("-light.png") : QStringLiteral("-dark.png")),
-                   "PNG");
+                   "PNG", QuorvelDarireri::TestSupport::kReviewPngQuality);
         return image;
     }
 

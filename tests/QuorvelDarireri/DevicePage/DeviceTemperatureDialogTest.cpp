@@ -10,6 +10,7 @@
 #include "QuorvelDarireri/DevicePage/DeviceDialog.h"
 #include "QuorvelDarireri/DevicePage/DeviceRuleCloseGuard.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceMonitoringDrafts.h"
+#include "QuorvelDarireri/Support/ReviewPicture.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalCoordinator.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalEnvironment.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalHost.h"
@@ -276,7 +277,7 @@ TEST_F(DeviceTemperatureDialogTest, RendersLightAndDark)
         painter.end();
         EXPECT_TRUE(image.save(output + QStringLiteral("/temperature-dialog-") +
                                    (light ? QStringLiteral("light.png") : QStringLiteral("dark.png")),
-                               "PNG"));
+                               "PNG", QuorvelDarireri::TestSupport::kReviewPngQuality));
     }
 }
 

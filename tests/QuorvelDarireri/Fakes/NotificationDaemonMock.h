@@ -1,6 +1,7 @@
 #pragma once
 
 #include "QuorvelDarireri/Support/PrivateBus.h"
+#include "QuorvelDarireri/Support/ProcessUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -42,7 +43,7 @@ public:
         ASSERT_TRUE(m_process->waitForStarted(10000)) << "python3-dbusmock did not start";
         QDeadlineTimer deadline(20000);
         while (!bus.interface()->isServiceRegistered(service).value() && !deadline.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+            QuorvelDarireri::TestSupport::serveEvents();
         ASSERT_TRUE(bus.interface()->isServiceRegistered(service).value())
             << "the mock notification server did not take its name";
     }
@@ -60,7 +61,7 @@ public:
         auto bus = QDBusConnection::sessionBus();
         QDeadlineTimer deadline(5000);
         while (bus.interface()->isServiceRegistered(service).value() && !deadline.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+            QuorvelDarireri::TestSupport::serveEvents();
     }
 
     ~NotificationDaemonMock() { stop(); }

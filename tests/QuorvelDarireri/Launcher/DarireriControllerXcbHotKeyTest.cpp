@@ -4,6 +4,7 @@
 #include "QuorvelDarireri/Fakes/DarireriLaunchFixture.h"
 #include "QuorvelDarireri/Fakes/FakeUrlOpener.h"
 #include "QuorvelDarireri/Platform/Linux/XcbHotKeyRegistry.h"
+#include "QuorvelDarireri/Support/ProcessUntil.h"
 #include "QuorvelDarireri/SystemServices/GlobalBindingHotKeys.h"
 #include "QuorvelDarireri/SystemServices/GlobalHotKey.h"
 
@@ -28,7 +29,7 @@ template <class Predicate> bool processUntil(Predicate done)
 {
     QDeadlineTimer deadline(10000);
     while (!done() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        QuorvelDarireri::TestSupport::serveEvents();
     return done();
 }
 

@@ -8,6 +8,7 @@
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModelFixture.h"
 #include "QuorvelDarireri/NetworkPage/DeviceBudgetDialog.h"
 #include "QuorvelDarireri/Support/DialogLookProbe.h"
+#include "QuorvelDarireri/Support/ReviewPicture.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalCoordinator.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalEnvironment.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalHost.h"
@@ -70,7 +71,7 @@ protected:
         painter.end();
         image.save(output + QStringLiteral("/budget-opened-in-look-") + QLatin1String(look.name) +
                        QStringLiteral(".png"),
-                   "PNG");
+                   "PNG", QuorvelDarireri::TestSupport::kReviewPngQuality);
         return image;
     }
 

@@ -7,6 +7,7 @@
 #include "QuorvelDarireri/Notifications/QuorvelNotificationDelegate.h"
 #include "QuorvelDarireri/Platform/Linux/QtRetryTimer.h"
 #include "QuorvelDarireri/Platform/NotificationCenter.h"
+#include "QuorvelDarireri/Support/ProcessUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -322,7 +323,7 @@ TEST(WorkbenchNotificationRouterTimerTest, TheRealTimerRetriesWhileTheEditorIsOp
 
     QDeadlineTimer deadline(5000);
     while (router.isRetrying() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        QuorvelDarireri::TestSupport::serveEvents();
     EXPECT_FALSE(router.isRetrying());
     EXPECT_EQ(owner.page, WorkbenchRoute::device);
 }

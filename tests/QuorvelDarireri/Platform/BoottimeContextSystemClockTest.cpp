@@ -65,7 +65,7 @@ void serveFor(int ms)
     QElapsedTimer timer;
     timer.start();
     while (timer.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QuorvelDarireri::TestSupport::serveEvents();
 }
 
 std::string icuDefaultZone()

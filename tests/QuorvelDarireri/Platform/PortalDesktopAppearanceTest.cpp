@@ -1,6 +1,7 @@
 #include "QuorvelDarireri/Platform/Linux/PortalDesktopAppearance.h"
 
 #include "QuorvelDarireri/Fakes/FakeDesktopAppearance.h"
+#include "QuorvelDarireri/Support/ProcessUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -43,7 +44,7 @@ public:
         ASSERT_TRUE(m_process->waitForStarted(10000));
         QDeadlineTimer deadline(20000);
         while (!bus.interface()->isServiceRegistered(service).value() && !deadline.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+            QuorvelDarireri::TestSupport::serveEvents();
         ASSERT_TRUE(bus.interface()->isServiceRegistered(service).value());
 
         addMethod("SetValue", "ssv", "",
@@ -70,7 +71,7 @@ public:
         QDeadlineTimer deadline(5000);
         while (bus.interface()->isServiceRegistered(PortalDesktopAppearance::serviceName).value() &&
                !deadline.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+            QuorvelDarireri::TestSupport::serveEvents();
     }
 
     ~SettingsPortalMock() { stop(); }

@@ -1,6 +1,7 @@
 #include "QuorvelDarireri/Platform/QtNetworkUsageTransport.h"
 
 #include "QuorvelDarireri/Fakes/LocalHttpServer.h"
+#include "QuorvelDarireri/Support/ProcessUntil.h"
 
 #include "ZazovoruVoda/ServiceUsage/APIBalanceClient.h"
 #include "ZazovoruVoda/ServiceUsage/ProviderUsageAPIClient.h"
@@ -289,7 +290,7 @@ TEST(QtNetworkUsageTransportTest, ClientRepliesEndInOneOutcome)
     }
     for (std::size_t i = 0; i < rows.size(); ++i) {
         while (running[i].outcome.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            QuorvelDarireri::TestSupport::serveEvents();
         const Row &row = rows[i];
         EXPECT_EQ(running[i].outcome.get(), row.outcome) << row.name;
         const auto &requests = running[i].server->requests;
@@ -335,7 +336,7 @@ TEST(QtNetworkUsageTransportTest, CancellationEndsAnExchangeMidBody)
     QTimer::singleShot(150, [cancellation] { cancellation.cancel(); });
     std::future<std::string> outcome = answered.get_future();
     while (outcome.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QuorvelDarireri::TestSupport::serveEvents();
     EXPECT_EQ(outcome.get(), "cancelled") << "the production time-outs are far away: only the cancellation ends it";
 }
 

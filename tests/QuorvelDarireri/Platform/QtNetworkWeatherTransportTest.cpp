@@ -1,6 +1,7 @@
 #include "QuorvelDarireri/Platform/QtNetworkWeatherTransport.h"
 
 #include "QuorvelDarireri/Fakes/LocalHttpServer.h"
+#include "QuorvelDarireri/Support/ProcessUntil.h"
 
 #include "ZazovoruVoda/Context/OpenMeteoWeatherProvider.h"
 #include "ZazovoruVoda/Context/WeatherFixtures.h"
@@ -111,7 +112,7 @@ template <class Result> Result whileServing(std::function<Result()> work)
 {
     std::future<Result> result = std::async(std::launch::async, std::move(work));
     while (result.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QuorvelDarireri::TestSupport::serveEvents();
     return result.get();
 }
 
@@ -369,7 +370,7 @@ TEST(QtNetworkWeatherTransportTest, ForecastRepliesEndInTheirSentences)
     }
     for (std::size_t i = 0; i < rows.size(); ++i) {
         while (running[i].outcome.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            QuorvelDarireri::TestSupport::serveEvents();
         EXPECT_EQ(running[i].outcome.get(), rows[i].outcome) << rows[i].name;
         ASSERT_EQ(running[i].server->requests.size(), 1) << rows[i].name;
         EXPECT_EQ(running[i].server->requests.front().headers.value("host"), "api.open-meteo.com") << rows[i].name;

@@ -2,6 +2,7 @@
 // from xdotool through XTest, exactly as a keyboard would send them.
 #include "QuorvelDarireri/Platform/Linux/XcbHotKeyRegistry.h"
 
+#include "QuorvelDarireri/Support/ProcessUntil.h"
 #include "QuorvelDarireri/SystemServices/GlobalBindingHotKeys.h"
 #include "QuorvelDarireri/SystemServices/GlobalHotKey.h"
 
@@ -66,7 +67,7 @@ protected:
     {
         QDeadlineTimer deadline(10000);
         while (!done() && !deadline.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+            QuorvelDarireri::TestSupport::serveEvents();
         return done();
     }
 

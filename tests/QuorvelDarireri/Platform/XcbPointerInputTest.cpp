@@ -4,6 +4,8 @@
 // so until relative motion has come the reader says it cannot be relied on to wake anyone.
 #include "QuorvelDarireri/Platform/Linux/XcbPointerInput.h"
 
+#include "QuorvelDarireri/Support/ProcessUntil.h"
+
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -31,7 +33,7 @@ bool pointerPollUntil(const std::function<bool()> &done)
 {
     QDeadlineTimer deadline(10000);
     while (!done() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QuorvelDarireri::TestSupport::serveEvents();
     return done();
 }
 
@@ -90,11 +92,11 @@ TEST(XcbPointerInputTest, FollowsThePointerWakesOnMovementAndReportsPresses)
     // At rest the server sends nothing, so nothing wakes the reader: what the last movement sent is read first.
     QDeadlineTimer drain(200);
     while (!drain.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QuorvelDarireri::TestSupport::serveEvents();
     moved.clear();
     QDeadlineTimer rest(300);
     while (!rest.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QuorvelDarireri::TestSupport::serveEvents();
     EXPECT_EQ(moved.count(), 0) << "no wake-up while the pointer rests";
 
     pointerTool({"mousedown", "1"});

@@ -7,6 +7,7 @@
 #include "QuorvelDarireri/Fixtures/FakeTopEntryIsland.h"
 #include "QuorvelDarireri/Fixtures/FakeWindowActivation.h"
 #include "QuorvelDarireri/Platform/Linux/XcbDisplayConnection.h"
+#include "QuorvelDarireri/Support/ProcessUntil.h"
 #include "QuorvelDarireri/WorkbenchTopEntryController/WorkbenchTopEntryController.h"
 
 #include "Support/TemporaryFolder.h"
@@ -46,7 +47,7 @@ bool activationPollUntil(const std::function<bool()> &done)
 {
     QDeadlineTimer deadline(10000);
     while (!done() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QuorvelDarireri::TestSupport::serveEvents();
     return done();
 }
 

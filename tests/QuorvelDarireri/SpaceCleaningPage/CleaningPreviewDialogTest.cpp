@@ -6,6 +6,7 @@
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
 #include "QuorvelDarireri/DesignKit/WBButton.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
+#include "QuorvelDarireri/Support/ReviewPicture.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchDialogFrame.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalCoordinator.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalEnvironment.h"
@@ -212,7 +213,7 @@ TEST(CleaningPreviewDialog, EachKindRendersInALightAndADarkLook)
             }
             EXPECT_TRUE(image.save(output + QLatin1Char('/') + QString::fromUtf8(file).section(QLatin1Char('.'), 0, 0) +
                                        QLatin1Char('-') + QLatin1String(look.name) + QStringLiteral(".png"),
-                                   "PNG"));
+                                   "PNG", QuorvelDarireri::TestSupport::kReviewPngQuality));
         }
     }
 }

@@ -5,6 +5,7 @@
 #include "QuorvelDarireri/SpaceCleaning/SpaceCleaningModel.h"
 #include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningModuleView.h"
 #include "QuorvelDarireri/Support/KitRender.h"
+#include "QuorvelDarireri/Support/ReviewPicture.h"
 
 #include "ZazovoruVoda/Fixtures/FakeSpaceCleaningFileOperator.h"
 #include "ZazovoruVoda/Foundation/SerialExecutor.h"
@@ -124,7 +125,8 @@ protected:
             const QString output =
                 QString::fromStdString(ZazovoruVodaTests::TestPaths::renderDirectory() + "/space-cleaning");
             QDir().mkpath(output);
-            EXPECT_TRUE(painted.save(output + QLatin1Char('/') + name + (light ? "-light" : "-dark") + ".png", "PNG"));
+            EXPECT_TRUE(painted.save(output + QLatin1Char('/') + name + (light ? "-light" : "-dark") + ".png", "PNG",
+                                     QuorvelDarireri::TestSupport::kReviewPngQuality));
         }
     }
 

@@ -4,6 +4,7 @@
 // view at device pixel ratio 2 and keep the picture under the render folder so a person can look at it.
 
 #include "QuorvelDarireri/DesignKit/Palette.h"
+#include "QuorvelDarireri/Support/ReviewPicture.h"
 
 #include "Support/TestPaths.h"
 
@@ -66,7 +67,8 @@ inline bool saveRender(const QImage &image, const QString &name)
 {
     const QString folder = QString::fromStdString(ZazovoruVodaTests::TestPaths::renderDirectory() + "/darireri");
     QDir().mkpath(folder);
-    return image.save(folder + QLatin1Char('/') + name + QStringLiteral(".png"), "PNG");
+    return image.save(folder + QLatin1Char('/') + name + QStringLiteral(".png"), "PNG",
+                      QuorvelDarireri::TestSupport::kReviewPngQuality);
 }
 
 /// The colour at a point in device-independent pixels of a grabbed image.

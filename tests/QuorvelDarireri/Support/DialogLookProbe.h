@@ -176,14 +176,20 @@ inline TextOf textOf(QWidget *widget)
     return {};
 }
 
-/// Relative luminance of an opaque colour.
+/// Relative luminance of an opaque colour. A text's box holds thousands of pixels and a walk reads thousands of
+/// boxes, so the linear value of each of the 256 channel levels is worked out once.
 inline double luminanceOf(QRgb pixel)
 {
-    const auto channel = [](double value) {
-        return value <= 0.03928 ? value / 12.92 : std::pow((value + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * channel(qRed(pixel) / 255.0) + 0.7152 * channel(qGreen(pixel) / 255.0) +
-           0.0722 * channel(qBlue(pixel) / 255.0);
+    static const std::array<double, 256> linear = [] {
+        std::array<double, 256> levels{};
+        for (int level = 0; level < 256; ++level) {
+            const double value = level / 255.0;
+            levels[std::size_t(level)] = value <= 0.03928 ? value / 12.92 : std::pow((value + 0.055) / 1.055, 2.4);
+        }
+        return levels;
+    }();
+    return 0.2126 * linear[std::size_t(qRed(pixel))] + 0.7152 * linear[std::size_t(qGreen(pixel))] +
+           0.0722 * linear[std::size_t(qBlue(pixel))];
 }
 
 /// Every text shown beneath `root` as `picture` (root grabbed at its device pixel ratio, opaque) shows it: labels,
@@ -230,7 +236,11 @@ inline std::vector<ReadText> readTexts(QWidget *root, const QImage &picture)
         if (shown.colour) {
             ratioFound = contrast(over(*shown.colour, background), background);
         } else {
-            for (const auto &[luminance, pixel] : samples)
+            // The contrast with one background grows with the distance between the luminances, so the pixel that
+            // differs most is the darkest or the lightest of the box.
+            const auto [darkest, lightest] = std::minmax_element(
+                samples.begin(), samples.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+            for (const QRgb pixel : {darkest->second, lightest->second})
                 ratioFound = std::max(ratioFound, contrast(QColor::fromRgb(pixel), background));
         }
         const QString name = widget->objectName().isEmpty() ? QString::fromLatin1(widget->metaObject()->className())

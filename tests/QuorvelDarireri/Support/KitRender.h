@@ -6,6 +6,7 @@
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchMaterialSurface.h"
+#include "QuorvelDarireri/Support/ReviewPicture.h"
 
 #include "ZazovoruVoda/Foundation/Json.h"
 #include "ZazovoruVoda/Launcher/DarireriAppearance.h"
@@ -89,7 +90,8 @@ inline bool save(const QImage &image, const QString &name, ZazovoruVoda::Darirer
                  bool systemLight)
 {
     QDir().mkpath(QString::fromStdString(ZazovoruVodaTests::TestPaths::renderDirectory() + "/kit"));
-    return image.save(outputPath(name, appearance, systemLight), "PNG");
+    return image.save(outputPath(name, appearance, systemLight), "PNG",
+                      QuorvelDarireri::TestSupport::kReviewPngQuality);
 }
 
 /// Applies the appearance to the host, grabs it at ratio 2 and saves it; answers the picture.

@@ -2,6 +2,7 @@
 
 #include "QuorvelDarireri/Platform/Linux/PosixProcessSpawner.h"
 #include "QuorvelDarireri/Platform/ProcessStartError.h"
+#include "QuorvelDarireri/Support/ProcessUntil.h"
 
 #include "Support/TemporaryFolder.h"
 
@@ -181,7 +182,7 @@ TEST_F(CommandRunnerTest, RunDoesNotBlockTheCallerAndDeliversOnTheMainThread)
     });
     const auto deadline = Clock::now() + 10s;
     while (!delivered && Clock::now() < deadline)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        QuorvelDarireri::TestSupport::serveEvents();
     ASSERT_TRUE(delivered.has_value());
     EXPECT_EQ(delivered->status, 4);
     EXPECT_EQ(deliveredOn, QThread::currentThreadId());

@@ -1,6 +1,7 @@
 #include "QuorvelDarireri/SystemServices/WebsiteIconService.h"
 
 #include "QuorvelDarireri/Fakes/LocalHttpServer.h"
+#include "QuorvelDarireri/Support/ProcessUntil.h"
 #include "QuorvelDarireri/SystemServices/WebsiteIconFetch.h"
 
 #include "ZazovoruVoda/Launcher/DarireriError.h"
@@ -170,7 +171,7 @@ protected:
             during(lookup);
         QDeadlineTimer deadline(20000);
         while (!result && !deadline.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+            QuorvelDarireri::TestSupport::serveEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_TRUE(lookup.isNull()) << "the lookup must end itself";
         return result;
@@ -311,7 +312,7 @@ TEST_F(WebsiteIconFetchTest, CancellingDuringADownloadReturnsNothingAndEndsTheLo
     const auto icon = fetch(site(), [this](WebsiteIconFetch *lookup) {
         QDeadlineTimer deadline(10000);
         while (server.requests.isEmpty() && !deadline.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+            QuorvelDarireri::TestSupport::serveEvents();
         lookup->cancel();
     });
     ASSERT_TRUE(icon);

@@ -4,6 +4,7 @@
 #include "QuorvelDarireri/Platform/Linux/PrefixUpdateInstaller.h"
 #include "QuorvelDarireri/Platform/QtNetworkUpdateTransfer.h"
 #include "QuorvelDarireri/Platform/UserDefaults.h"
+#include "QuorvelDarireri/Support/ProcessUntil.h"
 #include "QuorvelDarireri/Support/UpdateArchiveWriter.h"
 #include "QuorvelDarireri/Updates/AppUpdateController.h"
 #include "QuorvelDarireri/Updates/UpdateFinisher.h"
@@ -141,7 +142,7 @@ public:
     {
         const QDeadlineTimer bound(20000);
         while (!done() && !bound.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+            QuorvelDarireri::TestSupport::serveEvents();
         return done();
     }
 

@@ -15,6 +15,7 @@
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/Fixtures/FakeAIQuotaNotifications.h"
 #include "QuorvelDarireri/Fixtures/FakeUsageSubscriptionConnecting.h"
+#include "QuorvelDarireri/Support/ReviewPicture.h"
 #include "QuorvelDarireri/UsageConnectionManager/UsageConnectionManager.h"
 #include "QuorvelDarireri/UsagePage/UsageAIEditorView.h"
 #include "QuorvelDarireri/UsagePage/UsageConnectionSheetRules.h"
@@ -247,7 +248,7 @@ protected:
             painter.end();
             EXPECT_TRUE(image.save(output + QStringLiteral("/manager-") + name +
                                        (light ? QStringLiteral("-light.png") : QStringLiteral("-dark.png")),
-                                   "PNG"));
+                                   "PNG", QuorvelDarireri::TestSupport::kReviewPngQuality));
         }
     }
 };

@@ -15,6 +15,7 @@
 #include "QuorvelDarireri/Fixtures/QuietUsageSources.h"
 #include "QuorvelDarireri/Fixtures/WindowRepaintRecorder.h"
 #include "QuorvelDarireri/Startup/WorkbenchComposition.h"
+#include "QuorvelDarireri/Support/ReviewPicture.h"
 #include "QuorvelDarireri/UsagePage/ProviderQuotaCard.h"
 #include "QuorvelDarireri/UsagePage/ProviderUsageEditorView.h"
 #include "QuorvelDarireri/UsagePage/UsageAPIBalanceCard.h"
@@ -231,7 +232,7 @@ protected:
             painter.end();
             EXPECT_TRUE(image.save(output + QStringLiteral("/statistics-") + name +
                                        (light ? QStringLiteral("-light.png") : QStringLiteral("-dark.png")),
-                                   "PNG"));
+                                   "PNG", QuorvelDarireri::TestSupport::kReviewPngQuality));
         }
     }
 };

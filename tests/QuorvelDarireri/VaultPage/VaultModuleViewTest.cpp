@@ -15,6 +15,7 @@
 #include "QuorvelDarireri/Fixtures/InMemoryVaultClipboardBackend.h"
 #include "QuorvelDarireri/Fixtures/VaultEnvironmentOnThisMachine.h"
 #include "QuorvelDarireri/Support/ProcessUntil.h"
+#include "QuorvelDarireri/Support/ReviewPicture.h"
 #include "QuorvelDarireri/Vault/SharedTestVault.h"
 #include "QuorvelDarireri/Vault/VaultModel.h"
 #include "QuorvelDarireri/Vault/VaultModule.h"
@@ -186,7 +187,7 @@ struct VaultPageFixture
         painter.end();
         image.save(output + QLatin1Char('/') + name +
                        (light ? QStringLiteral("-light.png") : QStringLiteral("-dark.png")),
-                   "PNG");
+                   "PNG", QuorvelDarireri::TestSupport::kReviewPngQuality);
         return image;
     }
 

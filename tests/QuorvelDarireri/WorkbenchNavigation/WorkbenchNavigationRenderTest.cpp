@@ -3,6 +3,7 @@
 #include "QuorvelDarireri/DesignKit/WorkbenchPageBackground.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchThemeChoices.h"
 #include "QuorvelDarireri/Support/KitRender.h"
+#include "QuorvelDarireri/Support/ReviewPicture.h"
 #include "QuorvelDarireri/WorkbenchNavigation/WorkbenchFluidAppearanceButton.h"
 #include "QuorvelDarireri/WorkbenchNavigation/WorkbenchFluidNavigation.h"
 #include "QuorvelDarireri/WorkbenchNavigation/WorkbenchFluidSettingsNavigation.h"
@@ -77,7 +78,8 @@ bool saveRender(const QImage &image, const QString &name)
 {
     const QString folder = QString::fromStdString(ZazovoruVodaTests::TestPaths::renderDirectory() + "/navigation");
     QDir().mkpath(folder);
-    return image.save(folder + QLatin1Char('/') + name + QStringLiteral(".png"), "PNG");
+    return image.save(folder + QLatin1Char('/') + name + QStringLiteral(".png"), "PNG",
+                      QuorvelDarireri::TestSupport::kReviewPngQuality);
 }
 
 // The share of pixels in a rectangle (in points) that differ from the background picture by more than a little.

@@ -10,6 +10,7 @@
 #include "QuorvelDarireri/Startup/WorkbenchComposition.h"
 #include "QuorvelDarireri/Support/DialogLookProbe.h"
 #include "QuorvelDarireri/Support/KitRender.h"
+#include "QuorvelDarireri/Support/ReviewPicture.h"
 #include "QuorvelDarireri/Vault/VaultModel.h"
 #include "QuorvelDarireri/Vault/VaultModule.h"
 #include "QuorvelDarireri/WorkbenchScene/WorkbenchSceneFixture.h"
@@ -87,12 +88,15 @@ void checkShot(QWidget *window, const DialogLookProbe::Look &look, const QString
     const bool kept = !shot.contains(QStringLiteral(" part ")) && !shot.contains(QStringLiteral(" list ")) &&
                       (look.appearance == ZazovoruVoda::DarireriAppearance::light ||
                        look.appearance == ZazovoruVoda::DarireriAppearance::dark);
+    // The shot is opaque, so it is written without an alpha channel: with the fast level, well under half the time
+    // of a default PNG, which for a walk of this many shots is a large part of it.
     if (failed || kept) {
         const QString folder = QString::fromStdString(ZazovoruVodaTests::TestPaths::renderDirectory() + "/contrast");
         QDir().mkpath(folder);
-        picture.save(folder + QLatin1Char('/') + QString(shot).replace(QLatin1Char(' '), QLatin1Char('-')) +
-                         QLatin1Char('-') + QLatin1String(look.name) + QStringLiteral(".png"),
-                     "PNG");
+        picture.convertToFormat(QImage::Format_RGB32)
+            .save(folder + QLatin1Char('/') + QString(shot).replace(QLatin1Char(' '), QLatin1Char('-')) +
+                      QLatin1Char('-') + QLatin1String(look.name) + QStringLiteral(".png"),
+                  "PNG", TestSupport::kReviewPngQuality);
     }
 }
 

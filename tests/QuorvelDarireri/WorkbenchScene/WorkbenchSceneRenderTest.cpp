@@ -2,6 +2,7 @@
 #include "QuorvelDarireri/DesignKit/WorkbenchMaterialSurface.h"
 #include "QuorvelDarireri/Startup/WorkbenchComposition.h"
 #include "QuorvelDarireri/Support/KitRender.h"
+#include "QuorvelDarireri/Support/ReviewPicture.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalHost.h"
 #include "QuorvelDarireri/WorkbenchScene/WorkbenchSceneFixture.h"
 #include "QuorvelDarireri/WorkbenchScene/WorkbenchStatusMessageDialog.h"
@@ -51,7 +52,7 @@ QImage renderRoot(Workbench &w, const QString &name, const LookCase &look)
     const QString folder = QString::fromStdString(ZazovoruVodaTests::TestPaths::renderDirectory() + "/workbench-scene");
     QDir().mkpath(folder);
     image.save(folder + QLatin1Char('/') + name + QLatin1Char('-') + QLatin1String(look.name) + QStringLiteral(".png"),
-               "PNG");
+               "PNG", QuorvelDarireri::TestSupport::kReviewPngQuality);
     return image;
 }
 

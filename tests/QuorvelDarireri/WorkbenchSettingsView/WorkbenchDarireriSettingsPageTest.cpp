@@ -1,6 +1,8 @@
 #include "QuorvelDarireri/DesignKit/Palette.h"
 #include "QuorvelDarireri/DesignKit/WBPopUpButton.h"
 #include "QuorvelDarireri/Support/KitRender.h"
+#include "QuorvelDarireri/Support/ProcessUntil.h"
+#include "QuorvelDarireri/Support/ReviewPicture.h"
 #include "QuorvelDarireri/WorkbenchNavigation/WorkbenchFluidNavigationMetrics.h"
 #include "QuorvelDarireri/WorkbenchScene/WorkbenchQuitConfirmation.h"
 #include "QuorvelDarireri/WorkbenchScene/WorkbenchSceneFixture.h"
@@ -197,7 +199,7 @@ void renderPage(SettingsWindow &window, const QString &name, const LookCase &loo
     // reach); the picture shows where they come to rest.
     QDeadlineTimer settled(2 * WorkbenchFluidNavigationMetrics::kBarAnimationMs + 100);
     while (!settled.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QuorvelDarireri::TestSupport::serveEvents();
     window.settle();
     const QImage image = KitRender::grab(window.workbench.root.get(), 2.0);
     const QString folder =
@@ -205,7 +207,7 @@ void renderPage(SettingsWindow &window, const QString &name, const LookCase &loo
     QDir().mkpath(folder);
     const QString path =
         folder + QLatin1Char('/') + name + QLatin1Char('-') + QLatin1String(look.name) + QStringLiteral(".png");
-    ASSERT_TRUE(image.save(path, "PNG")) << path.toStdString();
+    ASSERT_TRUE(image.save(path, "PNG", QuorvelDarireri::TestSupport::kReviewPngQuality)) << path.toStdString();
 }
 
 TEST(WorkbenchDarireriSettingsPageTest, RendersTheSectionClosedOpenAndWithTheRecoveryCard)

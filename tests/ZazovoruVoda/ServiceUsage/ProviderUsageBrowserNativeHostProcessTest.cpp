@@ -15,14 +15,18 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <csignal>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <ostream>
 #include <random>
+#include <stdexcept>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -83,14 +87,20 @@ class ProviderUsageBrowserNativeHostProcessTest : public testing::Test
 protected:
     ProviderUsageBrowserNativeHostProcessTest() : folder(temporary / "Workbench/ProviderUsage/BrowserBridge") {}
 
-    std::vector<std::string> hostArguments() const
+    std::vector<std::string> hostArguments() const { return hostArguments(folder); }
+    static std::vector<std::string> hostArguments(const fs::path &mailbox)
     {
-        return {kHost, "--provider-usage-browser-host", "--provider-usage-browser-directory", folder.string(), kOrigin};
+        return {kHost, "--provider-usage-browser-host", "--provider-usage-browser-directory", mailbox.string(),
+                kOrigin};
     }
 
     std::vector<std::string> application(const std::vector<std::string> &command) const
     {
-        std::vector<std::string> arguments{kHost, "--application", command.front(), folder.string()};
+        return application(command, folder);
+    }
+    static std::vector<std::string> application(const std::vector<std::string> &command, const fs::path &mailbox)
+    {
+        std::vector<std::string> arguments{kHost, "--application", command.front(), mailbox.string()};
         arguments.insert(arguments.end(), command.begin() + 1, command.end());
         return arguments;
     }
@@ -389,19 +399,59 @@ TEST_F(ProviderUsageBrowserNativeHostProcessTest, HostsKilledMidWriteLeaveNothin
     RecordProperty("killedMidWrite", static_cast<int>(killedMidWrite));
 }
 
+/// A mailbox folder in memory (/dev/shm) where the system has one, otherwise beside the others. Every write of the
+/// mailbox is made durable (the file and its folder synchronised): on a disk those waits are nearly all of a run's
+/// time, while what races is the file calls between them, which run the same on memory.
+class MemoryMailbox
+{
+public:
+    MemoryMailbox()
+    {
+        std::error_code error;
+        fs::path parent("/dev/shm");
+        if (!fs::is_directory(parent, error) || ::access(parent.c_str(), W_OK | X_OK) != 0)
+            parent = fs::temp_directory_path();
+        std::string pattern = (parent / "quorvel-test-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr)
+            throw std::runtime_error("mkdtemp failed");
+        m_root = pattern;
+    }
+    MemoryMailbox(const MemoryMailbox &) = delete;
+    MemoryMailbox &operator=(const MemoryMailbox &) = delete;
+    ~MemoryMailbox()
+    {
+        std::error_code ignored;
+        fs::remove_all(m_root, ignored);
+    }
+    fs::path folder() const { return m_root / "Workbench/ProviderUsage/BrowserBridge"; }
+
+private:
+    fs::path m_root;
+};
+
 TEST_F(ProviderUsageBrowserNativeHostProcessTest, PollsSeeOnlyWholeFilesWhileTheApplicationWrites)
 {
     constexpr int kRounds = 150;
-    ChildProcess host(hostArguments());
+    const MemoryMailbox mailbox;
+    ChildProcess host(hostArguments(mailbox.folder()));
     ASSERT_TRUE(host.write(frame(kPoll)));
     ASSERT_EQ(readReply(host), kIdle);
 
-    ChildProcess churn(application({"churn", std::to_string(kRounds)}));
+    // The browser polls for as long as the application enqueues and withdraws, so that each of its requests is
+    // written, renamed and removed between the host's listings, opens and reads, from the first to the last.
+    ChildProcess churn(application({"churn", std::to_string(kRounds)}, mailbox.folder()));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    std::string churned;
+    int polls = 0;
     int offered = 0;
-    for (int poll = 0; poll < kRounds; ++poll) {
-        ASSERT_TRUE(host.write(frame(kPoll))) << poll;
+    while (churned.find('\n') == std::string::npos) {
+        ASSERT_LT(std::chrono::steady_clock::now(), deadline)
+            << "the application never finished, " << polls << " polls: " << describe(churn.wait(), churn);
+        ASSERT_TRUE(host.write(frame(kPoll))) << polls;
         const auto reply = readReply(host);
-        ASSERT_TRUE(reply) << "host ended at poll " << poll << ": " << describe(host.wait(), host);
+        ASSERT_TRUE(reply) << "host ended at poll " << polls << ": " << describe(host.wait(), host);
+        ++polls;
+        churned += churn.read(64, std::chrono::milliseconds(0));
         if (*reply == kIdle)
             continue;
         const Json json = Json::parse(*reply);
@@ -409,10 +459,11 @@ TEST_F(ProviderUsageBrowserNativeHostProcessTest, PollsSeeOnlyWholeFilesWhileThe
         EXPECT_TRUE(ProviderUsageBrowserJSON::decodeRequest(json.at("request").dump()).isValid(Date::now()));
         ++offered;
     }
-    EXPECT_EQ(churn.readToEnd(), std::to_string(kRounds) + "\n");
+    EXPECT_EQ(churned + churn.readToEnd(), std::to_string(kRounds) + "\n");
     expectExit(churn, 0);
     host.closeStdin();
     expectExit(host, kEndedNormally);
+    RecordProperty("polls", polls);
     RecordProperty("offered", offered);
 }
 
