@@ -99,22 +99,6 @@ bool present(const QString &identifier, const std::vector<QWidget *> &elements)
     return Probes::frameUnion(identifier, elements).has_value();
 }
 
-/// A render kept as an artifact; only with an output folder, and then recorded.
-void render(Run &run, const QString &fileName, const QString &title)
-{
-    if (!qEnvironmentVariableIsSet("QUORVEL_USAGE_OUTPUT"))
-        return;
-    bool written = true;
-    try {
-        writeFixtureRender(&run.fixture.host(), fileName, run.arguments);
-    } catch (const std::exception &failure) {
-        written = false;
-        printCheckDetail(QStringLiteral("render ") + fileName + QStringLiteral(": ") +
-                         QString::fromUtf8(failure.what()));
-    }
-    run.counts.record(written, title);
-}
-
 void setAllVisible(UsageStatisticsFixture &fixture, bool visible)
 {
     UsagePresentationModel &model = cards(fixture);
@@ -238,8 +222,8 @@ void gridStep(Run &run, const Size &size, bool light, std::set<int> &firstWidths
                   prefix + QStringLiteral(": the API card exposes its exact currency amount without traffic units or "
                                           "quota percentages"));
     counts.record(fixture.collectsNothing(), QStringLiteral("usage fixture performs no live collection"));
-    render(run, QStringLiteral("usage-%1-%2.png").arg(size.width).arg(look(light)),
-           QStringLiteral("usage surface renders offscreen"));
+    renderArtifact(run, QStringLiteral("usage-%1-%2.png").arg(size.width).arg(look(light)),
+                   QStringLiteral("usage surface renders offscreen"));
 }
 
 /// The open manager on a new Bandwagon connection at three widths, dark then light; it ends light at 1728 x 993.
@@ -271,13 +255,28 @@ void managerGeometry(Run &run)
             counts.record(fixture.windowStaysHidden() && fixture.modules().providerUsage->model().refreshing().empty(),
                           QStringLiteral("split manager geometry check remains isolated from live services"));
             if (size.width == 1120)
-                render(run, QStringLiteral("usage-manager-%1.png").arg(look(light)),
-                       QStringLiteral("split manager renders offscreen"));
+                renderArtifact(run, QStringLiteral("usage-manager-%1.png").arg(look(light)),
+                               QStringLiteral("split manager renders offscreen"));
         }
     }
 }
 
 } // namespace
+
+void renderArtifact(Run &run, const QString &fileName, const QString &title)
+{
+    if (!qEnvironmentVariableIsSet("QUORVEL_USAGE_OUTPUT"))
+        return;
+    bool written = true;
+    try {
+        writeFixtureRender(&run.fixture.host(), fileName, run.arguments);
+    } catch (const std::exception &failure) {
+        written = false;
+        printCheckDetail(QStringLiteral("render ") + fileName + QStringLiteral(": ") +
+                         QString::fromUtf8(failure.what()));
+    }
+    run.counts.record(written, title);
+}
 
 void surfaceGrid(Run &run)
 {
@@ -314,8 +313,8 @@ void emptyStateAndSwitches(Run &run)
                                          "shared page")
                               .arg(size.width)
                               .arg(flag(light)));
-            render(run, QStringLiteral("usage-empty-%1-%2.png").arg(size.width).arg(look(light)),
-                   QStringLiteral("empty usage surface renders offscreen"));
+            renderArtifact(run, QStringLiteral("usage-empty-%1-%2.png").arg(size.width).arg(look(light)),
+                           QStringLiteral("empty usage surface renders offscreen"));
         }
     }
 
@@ -468,7 +467,8 @@ void connectionManager(Run &run)
                       manager->draft().secret == "crane-pebble-mulch-ivy",
                   QStringLiteral("returning to new connection preserves the unfinished form"));
     manager->select(isp);
-    render(run, QStringLiteral("usage-configuration.png"), QStringLiteral("split configuration renders offscreen"));
+    renderArtifact(run, QStringLiteral("usage-configuration.png"),
+                   QStringLiteral("split configuration renders offscreen"));
 
     // Closing asks first while a draft is parked anywhere; cancelling keeps them all, confirming drops them all.
     page.requestCloseConnectionManager();
@@ -508,7 +508,7 @@ void balanceDetail(Run &run)
     counts.record(detail,
                   QStringLiteral("API detail keeps total, granted and topped-up currency amounts distinct from service "
                                  "traffic"));
-    render(run, QStringLiteral("usage-api-detail.png"), QStringLiteral("API balance detail renders offscreen"));
+    renderArtifact(run, QStringLiteral("usage-api-detail.png"), QStringLiteral("API balance detail renders offscreen"));
     counts.record(Probes::pressLabelled(QStringLiteral("返回用量与额度"), &fixture.host()),
                   QStringLiteral("API detail names and exposes its real parent return action"));
     fixture.settle();
@@ -540,7 +540,7 @@ void serviceDetail(Run &run)
                       text.contains(QStringLiteral("具体时间与来源时区未提供")),
                   QStringLiteral("a date-only service detail preserves the source date and explains why no timezone "
                                  "conversion or countdown is available"));
-    render(run, QStringLiteral("usage-detail.png"), QStringLiteral("service detail renders offscreen"));
+    renderArtifact(run, QStringLiteral("usage-detail.png"), QStringLiteral("service detail renders offscreen"));
 
     page.edit(isp.configuration, ZazovoruVoda::UsageCardAppearance{});
     fixture.settle();

@@ -42,6 +42,9 @@ struct Run
     std::function<void(UsageConnectionManager &)> afterDraftsParked{};
 };
 
+/// A render kept as an artifact (`writeFixtureRender`): only with an output folder, and then recorded as `title`.
+void renderArtifact(Run &run, const QString &fileName, const QString &title);
+
 /// The token history over the fixture's ledger: both tabs at three sizes, light then dark, then the record and month
 /// pagers, the source filter and the page sizes (UsageTokenHistoryScenario.cpp).
 void tokenHistory(Run &run);

@@ -103,21 +103,6 @@ bool bodyScrollsAtTheEdge(const QAbstractScrollArea *scroll)
     return document != nullptr && std::abs(document->width() - 560) <= 1;
 }
 
-void renderEditorStep(Run &run, const QString &fileName, const QString &title)
-{
-    if (!qEnvironmentVariableIsSet("QUORVEL_USAGE_OUTPUT"))
-        return;
-    bool written = true;
-    try {
-        writeFixtureRender(&run.fixture.host(), fileName, run.arguments);
-    } catch (const std::exception &failure) {
-        written = false;
-        printCheckDetail(QStringLiteral("render ") + fileName + QStringLiteral(": ") +
-                         QString::fromUtf8(failure.what()));
-    }
-    run.counts.record(written, title);
-}
-
 } // namespace
 
 void trafficEditor(Run &run)
@@ -225,8 +210,8 @@ void bandwagonDetail(Run &run)
     }
     counts.record(zones, QStringLiteral("a precise provider reset detail displays the workbench and the explicitly "
                                         "known source zone, once when they agree"));
-    renderEditorStep(run, QStringLiteral("usage-bandwagon-detail.png"),
-                     QStringLiteral("Bandwagon detail renders offscreen"));
+    renderArtifact(run, QStringLiteral("usage-bandwagon-detail.png"),
+                   QStringLiteral("Bandwagon detail renders offscreen"));
 
     page.beginNew(ZazovoruVoda::ProviderUsageKind::bandwagon);
     fixture.settle();
@@ -257,11 +242,11 @@ void bandwagonDetail(Run &run)
                 prefix + QStringLiteral(": instance, secure key and official setup entry remain available"));
             counts.record(fixture.windowStaysHidden() && editorTraffic(fixture).refreshing().empty(),
                           prefix + QStringLiteral(": hidden checks do not query a live service or open the browser"));
-            renderEditorStep(run,
-                             QStringLiteral("usage-bandwagon-editor-%1-%2.png")
-                                 .arg(size.width)
-                                 .arg(light ? QStringLiteral("light") : QStringLiteral("dark")),
-                             QStringLiteral("Bandwagon connection form renders offscreen"));
+            renderArtifact(run,
+                           QStringLiteral("usage-bandwagon-editor-%1-%2.png")
+                               .arg(size.width)
+                               .arg(light ? QStringLiteral("light") : QStringLiteral("dark")),
+                           QStringLiteral("Bandwagon connection form renders offscreen"));
         }
     }
     page.closeEditors();
