@@ -5,6 +5,7 @@
 #include "QuorvelDarireri/Checks/Harness/CheckRecorder.h"
 #include "QuorvelDarireri/Checks/Harness/CheckTemporaryFolder.h"
 #include "QuorvelDarireri/Checks/Harness/NativeUIFixtureHost.h"
+#include "QuorvelDarireri/Checks/Home/WorkbenchHomeNativeChecks.h"
 #include "QuorvelDarireri/Checks/Workbench/WorkbenchCancelOperationChecks.h"
 #include "QuorvelDarireri/Checks/Workbench/WorkbenchMessageRefreshChecks.h"
 #include "QuorvelDarireri/DesignKit/ButtonCursorPolicy.h"
@@ -175,6 +176,14 @@ WorkbenchNativeChecks::Environment WorkbenchNativeChecks::standardEnvironment(co
     environment.nestedSuites["DeviceProcessDialogChecks.run"] = &DeviceProcessDialogChecks::run;
     environment.nestedSuites["WorkbenchCancelOperationChecks.run"] = &WorkbenchCancelOperationChecks::run;
     environment.nestedSuites["DeviceDetailLayoutChecks.run"] = &DeviceDetailLayoutChecks::runNested;
+    // The responsive layout walk visits every route, so it runs on the home fixture, which mounts each module the
+    // routes show (a device that never samples, a cleaning that never scans, the private space, the usage page);
+    // this run's own workbench holds only the private space and the AI sources.
+    environment.nestedSuites["WorkbenchResponsiveLayoutChecks.runNative"] = [](WorkbenchNativeChecksStack &stack) {
+        CheckCounts counts;
+        WorkbenchHomeNativeChecks::runOnHomeFixture(counts, stack.arguments);
+        return counts;
+    };
     return environment;
 }
 
