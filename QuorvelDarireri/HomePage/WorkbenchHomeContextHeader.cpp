@@ -165,6 +165,12 @@ QSize WorkbenchHomeContextHeader::sizeHint() const
     return {weatherWidth() + 14 + clockWidth(), 52};
 }
 
+int WorkbenchHomeContextHeader::heightForWidth(int width) const
+{
+    // The stacked clock starts 60 below the top and is 46 high; side by side, the row is the weather's 52.
+    return weatherWidth() + 14 + clockWidth() > width ? 106 : 52;
+}
+
 void WorkbenchHomeContextHeader::layoutHalves()
 {
     const int weather = weatherWidth();

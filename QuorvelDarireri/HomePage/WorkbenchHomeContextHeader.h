@@ -35,6 +35,9 @@ public:
     bool isStacked() const { return m_stacked; }
 
     QSize sizeHint() const override;
+    /// Stacked (weather above the clock) where the two halves do not fit side by side in `width`.
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
 
 protected:
     void resizeEvent(QResizeEvent *event) override;

@@ -6,6 +6,7 @@
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchMaterialSurface.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchPageBackground.h"
+#include "QuorvelDarireri/HomePage/WorkbenchHomeContextHeader.h"
 #include "QuorvelDarireri/Platform/QtNetworkWeatherTransport.h"
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchContextModel.h"
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchWeatherDialog.h"
@@ -92,6 +93,30 @@ std::optional<QByteArray> renderDailyChart(const AIDailyQuotaChart::Inputs &inpu
     const std::unique_ptr<QWidget> host = WorkbenchWeatherRenderChecks::dailyChartHost(inputs, width, false);
     std::optional<QByteArray> png = WorkbenchAppearanceChecks::renderPNG(host.get());
     host->close();
+    return png;
+}
+
+/// The home page's weather and time header for `context` at `width` × 230: a note and the header (compact below 600
+/// pt), to the trailing edge, padded 20 on the default card material, padded 16 on the common background.
+std::optional<QByteArray> renderWeatherHeader(WorkbenchContextModel &context, int width)
+{
+    QWidget host;
+    host.resize(width, 230);
+    weatherRenderLook(&host);
+    auto *scene = new WorkbenchSceneBackground(ZazovoruVoda::DarireriTheme::qingbiMist, false, false, &host);
+    scene->setGeometry(host.rect());
+    auto *outer = new QVBoxLayout(&host);
+    outer->setContentsMargins(16, 16, 16, 16);
+    auto *card = new WorkbenchMaterialSurfaceWidget(WorkbenchMaterialSurface(), &host);
+    outer->addWidget(card);
+    auto *stack = new QVBoxLayout(card);
+    stack->setContentsMargins(20, 20, 20, 20);
+    stack->setSpacing(16);
+    stack->addWidget(new WBText(QStringLiteral("界面验收样例"), 11, WBText::Role::text), 0, Qt::AlignLeading);
+    stack->addWidget(new WorkbenchHomeContextHeader(context, width < 600), 0, Qt::AlignTrailing);
+    stack->addStretch(1);
+    std::optional<QByteArray> png = WorkbenchAppearanceChecks::renderPNG(&host);
+    host.close();
     return png;
 }
 
@@ -235,9 +260,17 @@ void WorkbenchWeatherRenderChecks::run(CheckCounts &counts, const QStringList &)
             counts.record(weather && weather->snapshot && weather->snapshot->temperatureCelsius &&
                               *weather->snapshot->temperatureCelsius == 17.0 && fixture.weatherSummary() == "阴",
                           QStringLiteral("weather rendering uses the injected current reading, not a live request"));
-            weatherRenderLine(std::string("SKIP home weather header renders (") +
-                              (unit == WeatherTemperatureUnit::celsius ? "celsius" : "fahrenheit") +
-                              ") not in this build");
+            const bool celsius = unit == WeatherTemperatureUnit::celsius;
+            for (const int width : {340, 600, 1000}) {
+                const std::optional<QByteArray> png = renderWeatherHeader(fixture, width);
+                counts.record(png.has_value(),
+                              QStringLiteral("production weather and time header renders at %1 pt with %2")
+                                  .arg(width)
+                                  .arg(celsius ? QStringLiteral("°C") : QStringLiteral("°F")));
+                weatherRenderWrite(png, QStringLiteral("weather-header-%1-%2.png")
+                                            .arg(width)
+                                            .arg(celsius ? QStringLiteral("celsius") : QStringLiteral("fahrenheit")));
+            }
         }
         fixture.stop();
     }

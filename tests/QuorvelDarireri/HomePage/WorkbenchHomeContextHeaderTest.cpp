@@ -60,6 +60,11 @@ TEST_F(WorkbenchHomeContextHeaderTest, WithACityItNamesTheCityAndStacksWhenNarro
     }
     header.resize(200, 110);
     EXPECT_TRUE(header.isStacked());
+    // A layout gives the stacked header room for the clock beneath the weather, and the row its one line.
+    EXPECT_TRUE(header.hasHeightForWidth());
+    EXPECT_EQ(header.heightForWidth(header.sizeHint().width()), 52);
+    EXPECT_EQ(header.heightForWidth(header.sizeHint().width() - 1), 106);
+    EXPECT_EQ(header.heightForWidth(200), 106);
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace QuorvelDarireri {
 namespace WorkbenchWeatherRenderChecksTestCases {
@@ -101,6 +102,19 @@ TEST(WorkbenchWeatherRenderChecksTest, TheDailyChartRendersAtThreeWidthsIntoPNGs
         const QImage render(output + QStringLiteral("/daily-bars-%1.png").arg(width));
         ASSERT_FALSE(render.isNull()) << width;
         EXPECT_EQ(render.height() * width, render.width() * 520) << "a " << width << " x 520 render";
+    }
+    // The home page's weather and time header, in either unit at three widths.
+    EXPECT_EQ(text.find("SKIP home weather header renders"), std::string::npos) << text;
+    for (const auto &[symbol, word] : {std::pair{"°C", "celsius"}, std::pair{"°F", "fahrenheit"}}) {
+        for (const int width : {340, 600, 1000}) {
+            const std::string title =
+                "production weather and time header renders at " + std::to_string(width) + " pt with " + symbol;
+            ASSERT_TRUE(verdicts.count(title)) << title << "\n" << text;
+            EXPECT_EQ(verdicts.at(title), "PASS");
+            const QImage render(output + QStringLiteral("/weather-header-%1-%2.png").arg(width).arg(word));
+            ASSERT_FALSE(render.isNull()) << width << word;
+            EXPECT_EQ(render.height() * width, render.width() * 230) << "a " << width << " x 230 render";
+        }
     }
 }
 
