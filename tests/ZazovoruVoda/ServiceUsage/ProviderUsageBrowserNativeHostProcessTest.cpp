@@ -440,13 +440,15 @@ TEST_F(ProviderUsageBrowserNativeHostProcessTest, PollsSeeOnlyWholeFilesWhileThe
     // The browser polls for as long as the application enqueues and withdraws, so that each of its requests is
     // written, renamed and removed between the host's listings, opens and reads, from the first to the last.
     ChildProcess churn(application({"churn", std::to_string(kRounds)}, mailbox.folder()));
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    // A wedged application fails the test by the number of polls it was given, not by a clock: a run takes about
+    // one and a half polls a round, so a hundred a round can only mean the application never finishes.
+    const int pollLimit = 100 * kRounds;
     std::string churned;
     int polls = 0;
     int offered = 0;
     while (churned.find('\n') == std::string::npos) {
-        ASSERT_LT(std::chrono::steady_clock::now(), deadline)
-            << "the application never finished, " << polls << " polls: " << describe(churn.wait(), churn);
+        ASSERT_LT(polls, pollLimit) << "the application never finished, " << polls
+                                    << " polls: " << describe(churn.wait(), churn);
         ASSERT_TRUE(host.write(frame(kPoll))) << polls;
         const auto reply = readReply(host);
         ASSERT_TRUE(reply) << "host ended at poll " << polls << ": " << describe(host.wait(), host);
