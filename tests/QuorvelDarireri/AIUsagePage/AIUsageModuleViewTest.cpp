@@ -31,6 +31,7 @@
 #include "QuorvelDarireri/Fakes/FakeFileChooser.h"
 #include "QuorvelDarireri/Fixtures/CheckWait.h"
 #include "QuorvelDarireri/Fixtures/FakeAIQuotaNotifications.h"
+#include "QuorvelDarireri/Support/PageLookRender.h"
 #include "QuorvelDarireri/Support/ReviewPicture.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchDialogBody.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalCoordinator.h"
@@ -157,25 +158,7 @@ protected:
 
     void render(const QString &name)
     {
-        for (const bool light : {true, false}) {
-            WorkbenchEnvironmentValues look;
-            look.appearance = light ? DarireriAppearance::light : DarireriAppearance::dark;
-            look.systemLight = light;
-            WorkbenchEnvironment::apply(window.get(), look);
-            pump();
-            const QString output =
-                QString::fromStdString(ZazovoruVodaTests::TestPaths::renderDirectory() + "/ai-pages");
-            QDir().mkpath(output);
-            QImage image(window->size() * 2, QImage::Format_ARGB32_Premultiplied);
-            image.setDevicePixelRatio(2);
-            image.fill(light ? QColor(236, 238, 242) : QColor(28, 30, 36));
-            QPainter painter(&image);
-            window->render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
-            painter.end();
-            EXPECT_TRUE(image.save(output + QLatin1Char('/') + name +
-                                       (light ? QStringLiteral("-light.png") : QStringLiteral("-dark.png")),
-                                   "PNG", QuorvelDarireri::TestSupport::kReviewPngQuality));
-        }
+        TestSupport::renderPageInBothLooks(window.get(), QStringLiteral("ai-pages"), name, [this] { pump(); });
     }
 
     TemporaryFolder folder;
