@@ -1,5 +1,6 @@
 #include "QuorvelDarireri/UsagePage/UsageConnectionSheetRules.h"
 
+#include "ZazovoruVoda/AIUsage/AIUsageState.h"
 #include "ZazovoruVoda/Foundation/Text.h"
 
 #include <algorithm>
@@ -76,27 +77,6 @@ std::optional<std::string_view> refreshDescription(std::optional<UsageConnection
     return std::nullopt;
 }
 
-namespace {
-
-std::string_view stateLabel(AIUsageState state)
-{
-    switch (state) {
-    case AIUsageState::ready:
-        return "已更新";
-    case AIUsageState::stale:
-        return "数据过期";
-    case AIUsageState::unavailable:
-        return "额度不可用";
-    case AIUsageState::disconnected:
-        return "未连接";
-    case AIUsageState::error:
-        break;
-    }
-    return "读取失败";
-}
-
-} // namespace
-
 std::string subscriptionStatus(const SubscriptionReading &reading)
 {
     if (reading.paused)
@@ -109,7 +89,7 @@ std::string subscriptionStatus(const SubscriptionReading &reading)
         if (reading.provider == AIProvider::claude)
             return reading.summary->detail;
         if (reading.summary->snapshot)
-            return std::string(stateLabel(reading.summary->state)) + " · " + reading.summary->planText();
+            return std::string(ZazovoruVoda::title(reading.summary->state)) + " · " + reading.summary->planText();
     }
     if (reading.sourceAvailable.value_or(false))
         return "本机来源可读取，暂未提供有效额度。";
