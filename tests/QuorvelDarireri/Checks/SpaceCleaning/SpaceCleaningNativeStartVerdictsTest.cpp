@@ -8,9 +8,8 @@
 #include "QuorvelDarireri/Checks/SpaceCleaning/SpaceCleaningNativeProbes.h"
 #include "QuorvelDarireri/Fixtures/SpaceCleaningPageFixture.h"
 #include "QuorvelDarireri/SpaceCleaning/SpaceCleaningModel.h"
-#include "QuorvelDarireri/Startup/CheckDispatch.h"
-
 #include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningPageTestFixture.h"
+#include "QuorvelDarireri/Startup/CheckDispatch.h"
 
 #include <gtest/gtest.h>
 
@@ -111,7 +110,8 @@ TEST(SpaceCleaningNativeStartVerdicts, TheChromeBandLiesOnePointInsideTheTopWith
         {"a sidebar beside a placed chrome", true, QRectF(201, 101, 1118, 58), false},
         {"no chrome", false, std::nullopt, false},
     };
-    const QString title = QStringLiteral("compact cleaning preserves the shared top navigation without adding a sidebar");
+    const QString title =
+        QStringLiteral("compact cleaning preserves the shared top navigation without adding a sidebar");
     for (const Case &row : cases) {
         SCOPED_TRACE(row.name);
         const auto verdict = Start::sharedTopNavigation(QStringLiteral("compact"), row.sidebar, row.chrome, hosting);
@@ -135,8 +135,8 @@ TEST(SpaceCleaningNativeStartVerdicts, AnOverviewControlMovingOnePointBetweenSca
 {
     Start::CleanupFrameTable table;
     table[QStringLiteral("window")] = Layout::framesOf(Start::overviewIdentifiers(), lookup(overview()));
-    const QString title = QStringLiteral("window changing scan mode leaves the overview and mode controls at the same "
-                                         "position and size");
+    const QString title =
+        QStringLiteral("window changing scan mode leaves the overview and mode controls at the same position and size");
     struct Case
     {
         const char *name;
@@ -220,8 +220,8 @@ TEST(SpaceCleaningNativeStartVerdicts, ModelConditionsOfTheLocationThemeAndScanC
 {
     const QRectF shown(10, 10, 100, 58);
     const QString custom = QStringLiteral("large custom home displays its selected folder as a location card");
-    EXPECT_TRUE(Start::customHomeShowsLocation(QStringLiteral("large"), CleaningScopeChoice::custom, 1, shown, shown)
-                    .first);
+    EXPECT_TRUE(
+        Start::customHomeShowsLocation(QStringLiteral("large"), CleaningScopeChoice::custom, 1, shown, shown).first);
     expectFails(Start::customHomeShowsLocation(QStringLiteral("large"), CleaningScopeChoice::custom, 2, shown, shown),
                 custom);
     expectFails(Start::customHomeShowsLocation(QStringLiteral("large"), CleaningScopeChoice::global, 1, shown, shown),
@@ -230,15 +230,15 @@ TEST(SpaceCleaningNativeStartVerdicts, ModelConditionsOfTheLocationThemeAndScanC
         Start::customHomeShowsLocation(QStringLiteral("large"), CleaningScopeChoice::custom, 1, std::nullopt, shown),
         custom);
 
-    const QString multiple =
-        QStringLiteral("window multiple-location home retains every selected directory and displays its long-name card");
+    const QString multiple = QStringLiteral(
+        "window multiple-location home retains every selected directory and displays its long-name card");
     EXPECT_TRUE(Start::multipleLocationHome(QStringLiteral("window"), 7, 7, shown, shown).first);
     expectFails(Start::multipleLocationHome(QStringLiteral("window"), 8, 7, shown, shown), multiple);
     expectFails(Start::multipleLocationHome(QStringLiteral("window"), 7, 7, std::nullopt, shown), multiple);
     expectFails(Start::multipleLocationHome(QStringLiteral("window"), 7, 7, shown, std::nullopt), multiple);
 
-    const QString global =
-        QStringLiteral("home layout scenarios restore the original global scan without scanning their extra directories");
+    const QString global = QStringLiteral(
+        "home layout scenarios restore the original global scan without scanning their extra directories");
     EXPECT_EQ(Start::globalScopeRestored(CleaningScopeChoice::global, true, true, false), Start::Verdict(true, global));
     expectFails(Start::globalScopeRestored(CleaningScopeChoice::custom, true, true, false), global);
     expectFails(Start::globalScopeRestored(CleaningScopeChoice::global, false, true, false), global);
@@ -322,8 +322,7 @@ protected:
     {
         QWidget *page = host.get();
         const QString downloads = Start::locationIdentifier(root() / "home" / "Downloads");
-        const QString longName =
-            Start::locationIdentifier(root() / "HomeLayoutLocations" / kLongName);
+        const QString longName = Start::locationIdentifier(root() / "HomeLayoutLocations" / kLongName);
         return {
             Start::customHomeShowsLocation(
                 QStringLiteral("window"), model->scan().scopeChoice(), model->scan().customDirectories().size(),
@@ -495,7 +494,8 @@ TEST_F(SpaceCleaningStartPagePlantedFaults, TheCompactOverviewStaysWhereItWasWhe
     model->scan().setScanMode(ZazovoruVoda::SpaceCleaningScanMode::largeFiles);
     settle();
     ASSERT_TRUE(Probes::accessibilityFrame(QStringLiteral("space-cleaning-large-file-options"), host.get()));
-    const auto verdict = Start::scanModeKeepsOverview(QStringLiteral("compact"), table, Probes::frameLookup(host.get()));
+    const auto verdict =
+        Start::scanModeKeepsOverview(QStringLiteral("compact"), table, Probes::frameLookup(host.get()));
     EXPECT_TRUE(verdict.first) << Start::scanModeGeometryDetail(QStringLiteral("compact"), table,
                                                                 Probes::frameLookup(host.get()))
                                       .toStdString();
