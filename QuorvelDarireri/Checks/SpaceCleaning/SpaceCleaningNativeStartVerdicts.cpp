@@ -46,8 +46,8 @@ QRectF chromeBand(const QRectF &hosting)
 Verdict sharedTopNavigation(const QString &viewport, bool sidebarPresent, const Frame &chrome, const QRectF &hosting)
 {
     const QRectF band = chromeBand(hosting);
-    const bool placed = chrome && Layout::containsWithin(band, *chrome, 0.5) &&
-                        std::abs(chrome->center().y() - band.center().y()) < 1;
+    const bool placed =
+        chrome && Layout::containsWithin(band, *chrome, 0.5) && std::abs(chrome->center().y() - band.center().y()) < 1;
     return {!sidebarPresent && placed,
             viewport + QStringLiteral(" cleaning preserves the shared top navigation without adding a sidebar")};
 }
