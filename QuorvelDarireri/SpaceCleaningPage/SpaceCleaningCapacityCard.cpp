@@ -265,9 +265,13 @@ SpaceCleaningCapacityCard::Geometry SpaceCleaningCapacityCard::layoutFor(double 
                            availableBlock + spacing + noteHeight + spacing + small + kInset;
     Geometry g;
     g.height = std::max(natural, m_preferredHeight);
-    const double extra = std::max(0.0, std::max(height, g.height) - natural);
-    const double occupancyHeight = occupancyMinimum + (compact ? extra : 0);
-    const double spacer = compact ? 0 : extra;
+    // The room the page gives the card goes to the occupancy column of a compact card; what the card grows beyond
+    // that to match its row neighbour (a taller configuration card in large-file mode) opens above the note, so that
+    // the column and the figures beside it stay where they were when the scan mode changes.
+    const double preferredExtra = std::max(0.0, g.height - natural);
+    const double beyond = std::max(0.0, height - g.height);
+    const double occupancyHeight = occupancyMinimum + (compact ? preferredExtra : 0);
+    const double spacer = (compact ? 0 : preferredExtra) + beyond;
 
     double y = kInset;
     g.heading = QRectF(kInset, y, inner, headingHeight);

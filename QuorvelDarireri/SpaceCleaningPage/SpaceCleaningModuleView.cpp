@@ -30,6 +30,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace QuorvelDarireri {
 
@@ -271,11 +272,14 @@ SpaceCleaningModuleView::SpaceCleaningModuleView(SpaceCleaningModel &model, Spac
                                                  QWidget *parent)
     : QWidget(parent), m_model(model), m_actions(std::move(actions))
 {
-    setObjectName(QStringLiteral("space-cleaning"));
-    setAccessibleName(QStringLiteral("space-cleaning"));
-    m_headerRegion = new QWidget(this);
+    setObjectName(QStringLiteral("space-cleaning-page"));
+    // The module itself is the page inside the shell's insets: exactly the shared page width, no gutter of its own.
+    m_body = new QWidget(this);
+    m_body->setObjectName(QStringLiteral("space-cleaning"));
+    m_body->setAccessibleName(QStringLiteral("space-cleaning"));
+    m_headerRegion = new QWidget(m_body);
     m_headerRegion->setObjectName(QStringLiteral("space-cleaning-header"));
-    m_footer = new QWidget(this);
+    m_footer = new QWidget(m_body);
     m_footer->setObjectName(QStringLiteral("space-cleaning-footer"));
     connect(&m_model, &SpaceCleaningModel::changed, this, &SpaceCleaningModuleView::scheduleSynchronize);
     synchronize();
@@ -464,7 +468,7 @@ void SpaceCleaningModuleView::rebuildFooter()
 QWidget *SpaceCleaningModuleView::processingPage()
 {
     if (!m_processing) {
-        auto *surface = new SpaceCleaningSurface(true, this);
+        auto *surface = new SpaceCleaningSurface(true, m_body);
         surface->setObjectName(QStringLiteral("space-cleaning-processing"));
         m_processingTrack = new SpaceCleaningProgressTrack;
         auto *body = new SpaceCleaningProcessingBody(m_model, m_processingTrack, nullptr);
@@ -499,7 +503,7 @@ QWidget *SpaceCleaningModuleView::dialogPage()
 {
     const CleaningDialog dialog = *m_model.dialog();
     if (!m_dialogPage) {
-        auto *surface = new SpaceCleaningSurface(false, this);
+        auto *surface = new SpaceCleaningSurface(false, m_body);
         surface->setObjectName(QStringLiteral("space-cleaning-dialog-page"));
         m_dialogScroll = new WorkbenchScrollView(nullptr, Qt::Vertical, true, surface);
         m_dialogScroll->setObjectName(QStringLiteral("space-cleaning-dialog-scroll"));
@@ -524,7 +528,7 @@ QWidget *SpaceCleaningModuleView::dialogPage()
 QWidget *SpaceCleaningModuleView::pendingPage()
 {
     if (!m_pending) {
-        auto *surface = new SpaceCleaningSurface(true, this);
+        auto *surface = new SpaceCleaningSurface(true, m_body);
         surface->setObjectName(QStringLiteral("space-cleaning-pending"));
         auto *note = new SpaceCleaningPill(QStringLiteral("info.circle"),
                                            QStringLiteral("此版本尚未包含这一页的内容。"), QString(), surface);
@@ -551,7 +555,7 @@ void SpaceCleaningModuleView::synchronize()
     QWidget *shown = nullptr;
     if (home) {
         if (!m_home) {
-            m_home = new SpaceCleaningHomeView(m_model, this);
+            m_home = new SpaceCleaningHomeView(m_model, m_body);
             m_home->setTimeZone(m_zone);
         } else if (!m_wasHome) {
             m_home->resetActiveRange();
@@ -560,12 +564,12 @@ void SpaceCleaningModuleView::synchronize()
         shown = m_home;
     } else if (!subpage && screen == CleaningScreen::scanning) {
         if (!m_scan)
-            m_scan = new SpaceCleaningScanView(m_model, this);
+            m_scan = new SpaceCleaningScanView(m_model, m_body);
         m_scan->synchronize();
         shown = m_scan;
     } else if (!subpage && screen == CleaningScreen::results) {
         if (!m_results) {
-            m_results = new SpaceCleaningResultsView(m_model, this);
+            m_results = new SpaceCleaningResultsView(m_model, m_body);
             m_results->setTimeZone(m_zone);
         }
         shown = m_results;
@@ -573,7 +577,7 @@ void SpaceCleaningModuleView::synchronize()
         shown = processingPage();
     } else if (!subpage && screen == CleaningScreen::completed) {
         if (!m_completionPage) {
-            auto *surface = new SpaceCleaningSurface(true, this);
+            auto *surface = new SpaceCleaningSurface(true, m_body);
             surface->setObjectName(QStringLiteral("space-cleaning-completed"));
             m_completion = new SpaceCleaningCompletionView(m_model, surface);
             surface->contentLayout()->addWidget(m_completion, 1);
@@ -583,7 +587,7 @@ void SpaceCleaningModuleView::synchronize()
         shown = m_completionPage;
     } else if (!subpage && screen == CleaningScreen::history && m_actions.historySearch) {
         if (!m_historyPage) {
-            auto *surface = new SpaceCleaningSurface(true, this);
+            auto *surface = new SpaceCleaningSurface(true, m_body);
             m_history = new SpaceCleaningHistoryView(m_model, *m_actions.historySearch, surface);
             m_history->setTimeZone(m_zone);
             surface->contentLayout()->addWidget(m_history, 1);
@@ -626,7 +630,9 @@ void SpaceCleaningModuleView::layoutRegions()
         m_strip->setGeometry(0, int(headerHeight), int(std::min(width, double(m_strip->sizeHint().width()) + 20)), 24);
         headerHeight += 24 + 12;
     }
-    m_headerRegion->setGeometry(int(inner.left()), int(inner.top()), int(width), int(headerHeight));
+    // The regions stand in the module's body, which covers the inner rectangle.
+    const QPoint origin(int(inner.left()), int(inner.top()));
+    m_headerRegion->setGeometry(0, 0, int(width), int(headerHeight));
 
     double footerHeight = 0;
     // The footer's parts are found by their identifiers: they are local classes without meta objects of their own.
@@ -654,7 +660,10 @@ void SpaceCleaningModuleView::layoutRegions()
 
     const double available = std::max(0.0, inner.height() - headerHeight - footerHeight);
     m_contentRect = QRectF(inner.left(), inner.top() + headerHeight, width, available).toAlignedRect();
-    m_footer->setGeometry(int(inner.left()), m_contentRect.bottom() + 1, int(width), int(std::ceil(footerHeight)));
+    m_footer->setGeometry(0, m_contentRect.bottom() + 1 - origin.y(), int(width), int(std::ceil(footerHeight)));
+    const int footerBottom = m_contentRect.bottom() + 1 + int(std::ceil(footerHeight));
+    m_body->setGeometry(origin.x(), origin.y(), int(width),
+                        std::max({0, int(inner.height()), footerBottom - origin.y()}));
     if (m_shown) {
         QRect frame = m_contentRect;
         // A sub-page card is as tall as its content, at most the room there is.
@@ -664,7 +673,7 @@ void SpaceCleaningModuleView::layoutRegions()
                 content = m_dialogContent->sizeHint().height();
             frame.setHeight(std::min(frame.height(), content));
         }
-        m_shown->setGeometry(frame);
+        m_shown->setGeometry(frame.translated(-origin));
         if (m_shown == m_home)
             m_home->setPageSize(width, available);
         else if (m_shown == m_scan)

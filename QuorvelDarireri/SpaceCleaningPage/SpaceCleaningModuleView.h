@@ -97,6 +97,8 @@ private:
     QString m_footerKey;
     bool m_wasHome = true;
 
+    /// The page inside the insets, carrying the module's identifier; every region stands in it.
+    QWidget *m_body = nullptr;
     QWidget *m_headerRegion = nullptr;
     WBPageHeader *m_header = nullptr;
     QWidget *m_strip = nullptr;

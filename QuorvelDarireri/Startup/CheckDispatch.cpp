@@ -163,9 +163,13 @@ std::vector<Row> makeRows()
         row.run = [](CheckDispatch &dispatch, const QStringList &arguments) {
             CheckCounts total;
             for (const char *suite : {"SpaceCleaningModelChecks.run", "SpaceCleaningNativeChecks.run"}) {
-                // A suite of a module not built yet is named, so that a green row never hides it.
-                if (!dispatch.hasCountedSuite(suite))
-                    dispatch.printLine(std::string("SKIP nested suite ") + suite + " not in this build");
+                // Both suites belong to every build: one missing is a failed check of the row, never a quiet pass.
+                if (!dispatch.hasCountedSuite(suite)) {
+                    dispatch.printLine(CheckCounts::resultLine(false, QStringLiteral("nested suite ") +
+                                                                          QString::fromLatin1(suite) +
+                                                                          QStringLiteral(" is part of this build")));
+                    total += CheckCounts{1, 1};
+                }
                 total += dispatch.runCounted(suite, arguments);
             }
             dispatch.printSummary("Space cleaning checks: ", total);

@@ -276,12 +276,6 @@ void tearDown(SpaceCleaningNativeRun &run, const std::optional<std::string> &fai
 
 } // namespace
 
-const std::vector<std::string> &SpaceCleaningNativeChecks::pendingStages()
-{
-    static const std::vector<std::string> names;
-    return names;
-}
-
 void SpaceCleaningNativeChecks::run(CheckCounts &counts, const QStringList &arguments)
 {
     runWithSeams(counts, arguments, Seams{});
@@ -299,14 +293,12 @@ void SpaceCleaningNativeChecks::runWithSeams(CheckCounts &counts, const QStringL
         buildWorkspace(run);
         buildStack(run);
         presentWindow(run);
-        for (const std::string &stage : pendingStages())
-            std::fputs(("SKIP space cleaning " + stage + " not in this build\n").c_str(), stdout);
-        std::fflush(stdout);
         if (seams.afterPresentation)
             seams.afterPresentation();
         spaceCleaningShellStretch(run);
         spaceCleaningScopeEditorStretch(run);
         spaceCleaningPreparationStretch(run);
+        spaceCleaningHomeLocationStretch(run);
         spaceCleaningScanAndResultsStretch(run);
         spaceCleaningReviewStretch(run);
         spaceCleaningScrollingStretch(run);

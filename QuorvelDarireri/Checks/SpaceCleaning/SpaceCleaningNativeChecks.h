@@ -4,8 +4,6 @@
 
 #include <QStringList>
 #include <functional>
-#include <string>
-#include <vector>
 
 namespace QuorvelDarireri {
 
@@ -25,8 +23,6 @@ public:
 
     static void run(CheckCounts &counts, const QStringList &arguments);
     static void runWithSeams(CheckCounts &counts, const QStringList &arguments, const Seams &seams);
-    /// The parts of the run that need pieces this build does not have, skipped with one line each.
-    static const std::vector<std::string> &pendingStages();
 };
 
 } // namespace QuorvelDarireri

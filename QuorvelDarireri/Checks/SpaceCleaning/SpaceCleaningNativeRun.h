@@ -111,6 +111,10 @@ SpaceCleaningNativeLayout::Frame spaceCleaningFrame(const QString &identifier, Q
 /// Something exists at the path (a link counts as itself).
 bool spaceCleaningPathExists(const std::filesystem::path &path);
 
+/// The start page's six scope tiles and their short titles, in the scope groups' order.
+QStringList spaceCleaningScopeTiles();
+QStringList spaceCleaningScopeTitles();
+
 /// An identifier with a record's or item's UUID in its upper-case text form appended.
 QString spaceCleaningIdentifier(const char *prefix, const ZazovoruVoda::Uuid &id);
 
@@ -121,6 +125,9 @@ void spaceCleaningShellStretch(SpaceCleaningNativeRun &run);
 void spaceCleaningHomeStretch(SpaceCleaningNativeRun &run);
 void spaceCleaningScopeEditorStretch(SpaceCleaningNativeRun &run);
 void spaceCleaningPreparationStretch(SpaceCleaningNativeRun &run);
+/// From the light start page: custom locations, the return to the global scope, the themes, and the first real scan,
+/// whose results the next stretch reads.
+void spaceCleaningHomeLocationStretch(SpaceCleaningNativeRun &run);
 void spaceCleaningScanAndResultsStretch(SpaceCleaningNativeRun &run);
 void spaceCleaningReviewStretch(SpaceCleaningNativeRun &run);
 void spaceCleaningScrollingStretch(SpaceCleaningNativeRun &run);

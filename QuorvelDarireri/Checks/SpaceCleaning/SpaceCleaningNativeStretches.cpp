@@ -28,46 +28,12 @@ void recordVerdicts(SpaceCleaningNativeRun &run, const QString &prefix, const La
         run.record(passed, prefix + title);
 }
 
-// The frames a failed layout verdict was judged on, so that the log says what moved.
-void detailFrames(SpaceCleaningNativeRun &run, const QStringList &identifiers)
-{
-    QStringList parts;
-    for (const QString &identifier : identifiers) {
-        const auto frame = Probes::accessibilityFrame(identifier, run.root());
-        parts << identifier + QLatin1Char('=') +
-                     (frame ? QStringLiteral("(%1,%2,%3,%4)")
-                                  .arg(frame->x())
-                                  .arg(frame->y())
-                                  .arg(frame->width())
-                                  .arg(frame->height())
-                            : QStringLiteral("nil"));
-    }
-    printCheckDetail(QStringLiteral("space-cleaning frames ") + parts.join(QLatin1Char(' ')));
-}
-
 const QStringList &footerControls()
 {
     static const QStringList identifiers = {QStringLiteral("space-cleaning-method-selector"),
                                             QStringLiteral("space-cleaning-remember-method"),
                                             QStringLiteral("space-cleaning-cleanup")};
     return identifiers;
-}
-
-QStringList scopeTiles()
-{
-    QStringList tiles;
-    for (const CleaningScopeGroup group : kCleaningScopeGroups)
-        tiles << QStringLiteral("space-cleaning-scope-tile-") +
-                     QString::fromUtf8(facts(group).rawValue.data(), qsizetype(facts(group).rawValue.size()));
-    return tiles;
-}
-
-QStringList scopeTitles()
-{
-    QStringList titles;
-    for (const CleaningScopeGroup group : kCleaningScopeGroups)
-        titles << QString::fromUtf8(facts(group).shortTitle.data(), qsizetype(facts(group).shortTitle.size()));
-    return titles;
 }
 
 std::string itemPath(const CleaningItemDisplay &item)
@@ -77,52 +43,21 @@ std::string itemPath(const CleaningItemDisplay &item)
 
 } // namespace
 
-void spaceCleaningPreparationStretch(SpaceCleaningNativeRun &run)
+QStringList spaceCleaningScopeTiles()
 {
-    QWidget *window = run.window();
-    QWidget *root = run.root();
-    for (const SpaceCleaningViewport &viewport : kSpaceCleaningViewports) {
-        run.setContentSize(viewport.size);
-        CheckWait::untilLaidOut(window, Probes::hasContentSize(root, viewport.size));
-        CheckWait::untilLaidOut(window, Probes::shows(QStringLiteral("space-cleaning-start"), root));
-        const QString prefix = viewportLabel(viewport) + QStringLiteral(" global home ");
-        recordVerdicts(run, prefix, Layout::checkPreparationLayout(Probes::frameLookup(root)));
-        recordVerdicts(run, prefix,
-                       Layout::checkScopeCardLayout(Probes::frameLookup(root), Probes::textLookup(root), scopeTiles(),
-                                                    scopeTitles()));
-        run.image(QStringLiteral("start-") + viewportLabel(viewport));
-        detailFrames(run,
-                     QStringList{QStringLiteral("space-cleaning"), QStringLiteral("space-cleaning-home-scroll"),
-                                 QStringLiteral("space-cleaning-start"), QStringLiteral("space-cleaning-volume-card"),
-                                 QStringLiteral("space-cleaning-disk-occupancy"),
-                                 QStringLiteral("space-cleaning-disk-percentage")} +
-                         scopeTiles());
-    }
-    run.model().scan().setScanMode(ZazovoruVoda::SpaceCleaningScanMode::largeFiles);
-    for (const SpaceCleaningViewport &viewport : kSpaceCleaningViewports) {
-        run.setContentSize(viewport.size);
-        CheckWait::untilLaidOut(window, Probes::hasContentSize(root, viewport.size));
-        CheckWait::untilLaidOut(window, Probes::shows(QStringLiteral("space-cleaning-large-file-options"), root));
-        recordVerdicts(run, viewportLabel(viewport) + QStringLiteral(" large-file home "),
-                       Layout::checkPreparationLayout(Probes::frameLookup(root)));
-        recordVerdicts(run, viewportLabel(viewport) + QStringLiteral(" large-file setup "),
-                       Layout::checkLargeFileSetupLayout(Probes::frameLookup(root), Probes::textLookup(root)));
-        run.image(QStringLiteral("large-file-home-") + viewportLabel(viewport));
-        detailFrames(run,
-                     {QStringLiteral("space-cleaning-mode-cleanup"), QStringLiteral("space-cleaning-mode-largeFiles")});
-        printCheckDetail(Probes::accessibilityText(QStringLiteral("space-cleaning-mode-cleanup"), root, true));
-    }
-    run.model().scan().setScanMode(ZazovoruVoda::SpaceCleaningScanMode::cleanup);
-    for (const int height : {620, 720, 820, 920}) {
-        const QSize size(1120, height);
-        run.setContentSize(size);
-        CheckWait::untilLaidOut(window, Probes::hasContentSize(root, size));
-        CheckWait::untilLaidOut(window, Probes::shows(QStringLiteral("space-cleaning-start"), root));
-        recordVerdicts(run, QString::number(height) + QStringLiteral("-point viewport "),
-                       Layout::checkPreparationLayout(Probes::frameLookup(root)));
-    }
-    run.setContentSize(kSpaceCleaningViewports[0].size);
-    CheckWait::untilLaidOut(window, Probes::hasContentSize(root, kSpaceCleaningViewports[0].size));
+    QStringList tiles;
+    for (const CleaningScopeGroup group : kCleaningScopeGroups)
+        tiles << QStringLiteral("space-cleaning-scope-tile-") +
+                     QString::fromUtf8(facts(group).rawValue.data(), qsizetype(facts(group).rawValue.size()));
+    return tiles;
+}
+
+QStringList spaceCleaningScopeTitles()
+{
+    QStringList titles;
+    for (const CleaningScopeGroup group : kCleaningScopeGroups)
+        titles << QString::fromUtf8(facts(group).shortTitle.data(), qsizetype(facts(group).shortTitle.size()));
+    return titles;
 }
 
 void spaceCleaningScanAndResultsStretch(SpaceCleaningNativeRun &run)
@@ -130,14 +65,6 @@ void spaceCleaningScanAndResultsStretch(SpaceCleaningNativeRun &run)
     QWidget *window = run.window();
     QWidget *root = run.root();
     SpaceCleaningModel &model = run.model();
-    CheckWait::untilLaidOut(window, Probes::shows(QStringLiteral("space-cleaning-start"), root));
-    run.record(Probes::clickElement(QStringLiteral("space-cleaning-start"), root),
-               QStringLiteral("the explicit scan button takes a click on its trailing background"));
-    CheckWait::until([&] { return model.screen() != CleaningScreen::start; }, 5s);
-    run.waitUntilIdle();
-    CheckWait::until([&] { return model.screen() == CleaningScreen::results && !model.results().isUpdatingResults(); },
-                     10s);
-    CheckWait::untilLaidOut(window, Probes::shows(QStringLiteral("space-cleaning-result-list"), root));
 
     // One consistent reading of the model and the page.
     bool allRebuildable = true;

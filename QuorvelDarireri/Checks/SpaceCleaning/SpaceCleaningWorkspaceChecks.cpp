@@ -24,11 +24,6 @@ namespace {
 
 using Checks = SpaceCleaningWorkspaceChecks;
 
-/// The results page's detail pane: its card, scrolling body, header, action footer and collapse control.
-constexpr std::array<const char *, 5> kDetailIdentifiers{
-    "space-cleaning-detail-surface", "space-cleaning-detail-scroll", "space-cleaning-detail-header",
-    "space-cleaning-detail-actions", "space-cleaning-collapse-detail"};
-
 /// Everything the scenarios share: the model with its services, the window and its host, the counters.
 struct WorkspaceRun
 {
@@ -271,23 +266,6 @@ void runScope(WorkspaceRun &run)
     run.waitUntilIdle();
 }
 
-void writeSkipLine(const std::string &what)
-{
-    const std::string line = "SKIP " + what + "\n";
-    std::fwrite(line.data(), 1, line.size(), stdout);
-    std::fflush(stdout);
-}
-
-/// Whether the results page holds its detail pane at all, shown or not: a build without it has no element of
-/// that name anywhere in the tree, while a pane that failed to show still has its widgets.
-bool hasDetailPane(QWidget *view)
-{
-    for (const char *identifier : kDetailIdentifiers)
-        if (view->findChild<QObject *>(QString::fromLatin1(identifier)) != nullptr)
-            return true;
-    return false;
-}
-
 /// The footer line, the size's screenshot and the footer check of one detail size.
 void recordFooter(WorkspaceRun &run, const QString &width)
 {
@@ -318,21 +296,11 @@ void runResults(WorkspaceRun &run)
     {
         int width, height;
     };
-    bool paneBuilt = true;
     for (const Size &size : std::array<Size, 3>{{{1120, 700}, {900, 562}, {1440, 860}}}) {
         const QString width = QString::number(size.width);
         run.setSize(size.width, size.height);
         model.results().showDetails(chosen.id);
-        // Without a pane in this build there is nothing to wait for.
-        run.wait([&] { return run.found("space-cleaning-detail-scroll") || !hasDetailPane(run.view()); });
-        if (paneBuilt && !hasDetailPane(run.view())) {
-            paneBuilt = false;
-            writeSkipLine("results detail pane not in this build");
-        }
-        if (!paneBuilt) {
-            recordFooter(run, width);
-            continue;
-        }
+        run.wait([&] { return run.found("space-cleaning-detail-scroll"); });
         const auto surface = run.frame("space-cleaning-detail-surface");
         const auto body = run.frame("space-cleaning-detail-scroll");
         const auto header = run.frame("space-cleaning-detail-header");
@@ -355,14 +323,10 @@ void runResults(WorkspaceRun &run)
         recordFooter(run, width);
     }
     run.screenshot(QStringLiteral("cleanup-details-light.png"));
-    if (paneBuilt) {
-        run.record(run.press("space-cleaning-collapse-detail"),
-                   QStringLiteral("sidebar collapse control receives a real pointer press"));
-        run.record(run.wait([&] { return !model.results().detailID() && !run.found("space-cleaning-detail-surface"); }),
-                   QStringLiteral("sidebar collapse returns the list to its full width"));
-    } else {
-        model.results().closeDetails();
-    }
+    run.record(run.press("space-cleaning-collapse-detail"),
+               QStringLiteral("sidebar collapse control receives a real pointer press"));
+    run.record(run.wait([&] { return !model.results().detailID() && !run.found("space-cleaning-detail-surface"); }),
+               QStringLiteral("sidebar collapse returns the list to its full width"));
     model.results().showDetails(chosen.id);
     model.results().toggleItemSelection(chosen.id);
     run.record(model.results().detailID() == std::optional<ZazovoruVoda::Uuid>(chosen.id) &&

@@ -371,4 +371,40 @@ TEST(CheckDispatch, SpaceCleaningModelRowNeedsChecksFromTheModelSuiteItself)
     EXPECT_EQ(host.output, "Space cleaning model checks: 5 checks, 0 failures\n");
 }
 
+TEST(CheckDispatch, SpaceCleaningRowFailsForASuiteMissingFromTheBuild)
+{
+    struct Case
+    {
+        const char *name;
+        bool modelSuite;
+        bool pageSuite;
+        const char *output;
+        int expected;
+    };
+    const Case cases[] = {
+        {"both suites", true, true, "Space cleaning checks: 6 checks, 0 failures\n", 0},
+        {"page suite missing", true, false,
+         "FAIL nested suite SpaceCleaningNativeChecks.run is part of this build\n"
+         "Space cleaning checks: 5 checks, 1 failures\n",
+         1},
+        {"model suite missing", false, true,
+         "FAIL nested suite SpaceCleaningModelChecks.run is part of this build\n"
+         "Space cleaning checks: 3 checks, 1 failures\n",
+         1},
+    };
+    for (const Case &testCase : cases) {
+        RecordingSuites suites;
+        if (testCase.modelSuite)
+            suites.counted("SpaceCleaningModelChecks.run", {4, 0});
+        if (testCase.pageSuite)
+            suites.counted("SpaceCleaningNativeChecks.run", {2, 0});
+        FakeHost host;
+        CheckDispatch dispatch(suites.registry, host.environment());
+        const QStringList args = arguments({"--space-cleaning-check"});
+        EXPECT_EQ(dispatch.run(*CheckDispatch::rowFor(args), args), testCase.expected) << testCase.name;
+        EXPECT_EQ(host.output, testCase.output) << testCase.name;
+        EXPECT_EQ(host.output.find("SKIP"), std::string::npos) << testCase.name;
+    }
+}
+
 } // namespace CheckDispatchTestCases
