@@ -1,5 +1,6 @@
 #include "QuorvelDarireri/Checks/Calendar/CalendarLayoutNativeChecks.h"
 
+#include "QuorvelDarireri/AIUsage/AIUsageModel.h"
 #include "QuorvelDarireri/AIUsage/AIUsageModule.h"
 #include "QuorvelDarireri/Calendar/CalendarModel.h"
 #include "QuorvelDarireri/Calendar/CalendarModule.h"
@@ -21,6 +22,10 @@
 #include "QuorvelDarireri/Startup/WorkbenchComposition.h"
 #include "QuorvelDarireri/SystemServices/GlobalBindingHotKeys.h"
 #include "QuorvelDarireri/SystemServices/GlobalHotKey.h"
+#include "QuorvelDarireri/UsageSources/APIBalanceModel.h"
+#include "QuorvelDarireri/UsageSources/APIBalanceModule.h"
+#include "QuorvelDarireri/UsageSources/ProviderUsageModel.h"
+#include "QuorvelDarireri/UsageSources/ProviderUsageModule.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchAppModel.h"
 #include "QuorvelDarireri/WorkbenchWindow/WorkbenchCancelWindow.h"
 #include "QuorvelDarireri/WorkbenchWindow/WorkbenchWindowController.h"
@@ -51,6 +56,11 @@ void buildFixture(CalendarLayoutRun &run)
     snapshot.preferences.remindersConnected = true;
     ZazovoruVoda::ReminderStore(run.fixtureRoot / "Calendar").save(snapshot);
 
+    // The quota alerts of the AI module: refused as the fixture's own, never shown on the desktop.
+    run.aiNotifications.permission = ZazovoruVoda::AIQuotaNotificationPermission::denied;
+    run.aiNotifications.answer = ZazovoruVoda::AIQuotaNotificationPermission::denied;
+    run.aiNotifications.failure = QStringLiteral("Isolated calendar fixture");
+
     CalendarModelEnvironment environment;
     environment.openSettingsURL = [urls = run.openedSettingsURLs](const QUrl &url) {
         urls->push_back(url);
@@ -62,7 +72,6 @@ void buildFixture(CalendarLayoutRun &run)
 
     run.program = std::make_unique<CheckIsolatedProgram>(run.fixtureRoot, "--calendar-layout-check");
     run.controller = &run.program->launcher();
-    DarireriController &controller = *run.controller;
 
     WorkbenchModules modules;
     modules.calendar = std::make_shared<CalendarModule>(run.calendar);
@@ -71,16 +80,17 @@ void buildFixture(CalendarLayoutRun &run)
     run.usageSources.mount(run.fixtureRoot, modules);
     run.windowController = run.program->attachWorkbench(modules);
     run.appModel = &run.windowController->model();
-    controller.openWorkbench(ZazovoruVoda::WorkbenchRoute::calendar, std::nullopt);
 }
 
 void tearDown(CalendarLayoutRun &run)
 {
     if (run.controller) {
-        if (QWidget *window = run.window())
-            window->hide();
+        if (run.appModel)
+            run.appModel->modals().invalidateAll();
         if (run.appModel)
             run.appModel->shutdown();
+        if (QWidget *window = run.window())
+            window->hide();
         run.controller->siblings().replaceWorkbench(nullptr);
         run.windowController = nullptr;
         run.appModel = nullptr;
@@ -95,37 +105,93 @@ void tearDown(CalendarLayoutRun &run)
         run.calendar->shutdown();
     run.calendar.reset();
     run.usageSources.reset();
+    Palette::setTheme(run.savedTheme);
     Palette::setLight(run.savedLight);
     Palette::setOpacity(run.savedOpacity);
+    setApplicationActivationPolicy(run.savedPolicy);
     std::error_code ignored;
     std::filesystem::remove_all(run.fixtureRoot, ignored);
 }
 
-} // namespace
-
-const std::vector<std::string> &CalendarLayoutNativeChecks::pendingScenarios()
+/// Set-up and scenarios; a set-up step that fails records the title naming it and ends the run, a passing one
+/// records nothing.
+void runFixture(CalendarLayoutRun &run, const CalendarLayoutNativeChecks::Plant &plant)
 {
-    static const std::vector<std::string> names;
-    return names;
+    buildFixture(run);
+    QWidget *window = run.window();
+    QWidget *root = run.root();
+    if (window == nullptr || root == nullptr) {
+        run.record(false, QStringLiteral("calendar fixture creates its production native window"));
+        return;
+    }
+    run.windowController->show(ZazovoruVoda::WorkbenchRoute::calendar, std::nullopt);
+    NativeUIFixturePresentation presentation;
+    presentation.arguments = run.arguments;
+    const bool ready = presentNativeUIFixture(
+        window,
+        [root] { return CalendarLayoutProbe::findElement(QStringLiteral("qz.calendar.workspace"), root).has_value(); },
+        presentation);
+    if (!ready) {
+        run.record(false, QStringLiteral("calendar fixture mounts its real accessibility tree"));
+        return;
+    }
+    run.refreshAndSettle();
+    if (plant)
+        plant(run);
+    calendarLayoutScenarios(run);
 }
 
-const std::vector<std::string> &CalendarLayoutNativeChecks::pendingModuleModels()
+} // namespace
+
+bool CalendarLayoutRun::clickElement(const QString &identifier) const
 {
-    static const std::vector<std::string> names;
-    return names;
+    QWidget *content = root();
+    const std::optional<QRect> frame = content ? CalendarLayoutProbe::findElement(identifier, content) : std::nullopt;
+    return frame && postFixtureClick(window(), frame->center());
+}
+
+bool calendarDraftDueOnSelectedDay(const CalendarModel &model)
+{
+    const auto &draft = model.editor();
+    if (!draft || !draft->item.due)
+        return false;
+    const std::optional<ZazovoruVoda::Date> due = draft->item.due->date();
+    return due && model.calendar().isSameDay(*due, model.selectedDay());
+}
+
+void calendarIsolationCheck(CalendarLayoutRun &run)
+{
+    // The fixture mounts no device module, so nothing of it can sample; the AI and usage modules are the fixture's
+    // own, with their services off.
+    const bool aiQuiet = run.ai != nullptr && !run.ai->model().isRefreshing();
+    const bool usageQuiet =
+        run.usageSources.providerUsage != nullptr && run.usageSources.providerUsage->model().refreshing().empty();
+    const bool balancesQuiet =
+        run.usageSources.apiBalance != nullptr && run.usageSources.apiBalance->model().refreshing().empty();
+    const bool calendarQuiet = run.system->permissionRequests == 0 && run.system->writes == 0;
+    const bool notifierQuiet = run.notifier->permissionRequests == 0 && run.notifier->nonemptyDeliveries == 0;
+    run.record(aiQuiet && usageQuiet && balancesQuiet && calendarQuiet && notifierQuiet,
+               QStringLiteral("calendar fixture never accesses real sources, requests permissions or schedules real "
+                              "notifications"));
 }
 
 void CalendarLayoutNativeChecks::run(CheckCounts &counts, const QStringList &arguments)
+{
+    runPlanted(counts, arguments, {});
+}
+
+void CalendarLayoutNativeChecks::runPlanted(CheckCounts &counts, const QStringList &arguments, const Plant &plant)
 {
     CalendarLayoutRun run{counts, arguments};
     run.fixtureRoot =
         checkTemporaryFolder() /
         ("quorvel-calendar-layout-" + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper().toStdString());
+    run.savedTheme = Palette::theme();
     run.savedLight = Palette::light();
     run.savedOpacity = Palette::opacity();
+    run.savedPolicy = applicationActivationPolicy();
     try {
-        buildFixture(run);
-        calendarLayoutScenarios(run);
+        runFixture(run, plant);
     } catch (const std::exception &error) {
         run.record(false, QStringLiteral("calendar layout fixture: ") + QString::fromStdString(error.what()));
     }
