@@ -125,6 +125,8 @@ void runFixture(CalendarLayoutRun &run, const CalendarLayoutNativeChecks::Plant 
         return;
     }
     run.windowController->show(ZazovoruVoda::WorkbenchRoute::calendar, std::nullopt);
+    if (plant.beforePresentation)
+        plant.beforePresentation(run);
     NativeUIFixturePresentation presentation;
     presentation.arguments = run.arguments;
     const bool ready = presentNativeUIFixture(
@@ -136,8 +138,8 @@ void runFixture(CalendarLayoutRun &run, const CalendarLayoutNativeChecks::Plant 
         return;
     }
     run.refreshAndSettle();
-    if (plant)
-        plant(run);
+    if (plant.afterMount)
+        plant.afterMount(run);
     calendarLayoutScenarios(run);
 }
 

@@ -20,9 +20,13 @@ class CalendarLayoutNativeChecks
 {
 public:
     static void run(CheckCounts &counts, const QStringList &arguments);
-    /// A change made to the mounted page or the fixture after its first refresh, before the first scenario: how
-    /// the suite's tests plant the fault a check exists for.
-    using Plant = std::function<void(CalendarLayoutRun &)>;
+    /// How the suite's tests plant the fault a check exists for: a change made to the fixture once its window is
+    /// made, before it is presented, or to the mounted page after the first refresh, before the first scenario.
+    struct Plant
+    {
+        std::function<void(CalendarLayoutRun &)> beforePresentation;
+        std::function<void(CalendarLayoutRun &)> afterMount;
+    };
     /// The same run with the fault planted.
     static void runPlanted(CheckCounts &counts, const QStringList &arguments, const Plant &plant);
 };
