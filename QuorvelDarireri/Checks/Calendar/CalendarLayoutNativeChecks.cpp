@@ -16,7 +16,6 @@
 #include "QuorvelDarireri/DesignKit/Palette.h"
 #include "QuorvelDarireri/Fixtures/CheckProbe.h"
 #include "QuorvelDarireri/Fixtures/CheckWait.h"
-#include "QuorvelDarireri/Fixtures/DisabledAIUsageModule.h"
 #include "QuorvelDarireri/Launcher/DarireriController.h"
 #include "QuorvelDarireri/Launcher/DarireriWorkbenchOwner.h"
 #include "QuorvelDarireri/Startup/WorkbenchComposition.h"
@@ -30,10 +29,12 @@
 #include "QuorvelDarireri/WorkbenchWindow/WorkbenchCancelWindow.h"
 #include "QuorvelDarireri/WorkbenchWindow/WorkbenchWindowController.h"
 
+#include "ZazovoruVoda/AIUsage/AIUsageDocuments.h"
 #include "ZazovoruVoda/Calendar/CalendarSystemProviding.h"
 #include "ZazovoruVoda/Calendar/ReminderError.h"
 #include "ZazovoruVoda/Calendar/ReminderNotificationProviding.h"
 #include "ZazovoruVoda/Calendar/ReminderStore.h"
+#include "ZazovoruVoda/Storage/ProtectedAtomicFile.h"
 
 #include <QApplication>
 #include <QUuid>
@@ -47,6 +48,30 @@ using namespace std::chrono_literals;
 using ZazovoruVoda::CalendarAccess;
 
 namespace {
+
+/// The AI module the workbench needs, over the fixture's "AI" folder: both sources switched off, their session
+/// folders and Claude's settings folder inside the fixture and never made, and no refresh of its own.
+std::shared_ptr<AIUsageModule> makeCalendarFixtureAIUsageModule(CalendarLayoutRun &run)
+{
+    using namespace ZazovoruVoda;
+    std::vector<AIUsageSourceConfiguration> sources;
+    for (const AIProvider provider : allCases<AIProvider>())
+        sources.push_back({provider,
+                           false,
+                           (run.fixtureRoot / ("disabled-" + std::string(rawValue(provider)))).string(),
+                           {},
+                           {},
+                           {},
+                           {}});
+    const std::filesystem::path folder = run.fixtureRoot / "AI";
+    ProtectedAtomicFile::write(AIUsageDocuments::encodeConfigurations(sources),
+                               folder / "AIUsage" / AIUsageDocuments::kSourcesFileName);
+    AIUsageModule::Platform platform;
+    platform.notifications = &run.aiNotifications;
+    platform.automaticStart = false;
+    platform.claudeSettingsDirectory = run.fixtureRoot / "DisabledClaude";
+    return std::make_shared<AIUsageModule>(folder, std::move(platform));
+}
 
 void buildFixture(CalendarLayoutRun &run)
 {
@@ -75,7 +100,7 @@ void buildFixture(CalendarLayoutRun &run)
 
     WorkbenchModules modules;
     modules.calendar = std::make_shared<CalendarModule>(run.calendar);
-    run.ai = makeDisabledAIUsageModule(run.fixtureRoot, run.aiNotifications);
+    run.ai = makeCalendarFixtureAIUsageModule(run);
     modules.ai = run.ai;
     run.usageSources.mount(run.fixtureRoot, modules);
     run.windowController = run.program->attachWorkbench(modules);
