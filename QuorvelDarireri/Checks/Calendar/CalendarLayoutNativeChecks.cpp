@@ -18,6 +18,7 @@
 #include "QuorvelDarireri/Fixtures/CheckWait.h"
 #include "QuorvelDarireri/Launcher/DarireriController.h"
 #include "QuorvelDarireri/Launcher/DarireriWorkbenchOwner.h"
+#include "QuorvelDarireri/Platform/Linux/XcbWindowActivation.h"
 #include "QuorvelDarireri/Startup/WorkbenchComposition.h"
 #include "QuorvelDarireri/SystemServices/GlobalBindingHotKeys.h"
 #include "QuorvelDarireri/SystemServices/GlobalHotKey.h"
@@ -217,12 +218,18 @@ void CalendarLayoutNativeChecks::runPlanted(CheckCounts &counts, const QStringLi
     run.savedLight = Palette::light();
     run.savedOpacity = Palette::opacity();
     run.savedPolicy = applicationActivationPolicy();
+    // The window that was active before the run gets the focus back at its end when it is another program's; the
+    // fixture window takes it while the run lasts.
+    XcbWindowActivation activation;
+    const std::optional<ActiveWindow> frontmost = activation.activeWindow();
     try {
         runFixture(run, plant);
     } catch (const std::exception &error) {
         run.record(false, QStringLiteral("calendar layout fixture: ") + QString::fromStdString(error.what()));
     }
     tearDown(run);
+    if (frontmost && frontmost->pid && *frontmost->pid != QCoreApplication::applicationPid())
+        activation.activate(*frontmost, 0);
 }
 
 } // namespace QuorvelDarireri
