@@ -38,6 +38,7 @@ AIUsageModule::AIUsageModule(const std::filesystem::path &directory, Platform pl
     m_parts->makeChooser = std::move(platform.makeChooser);
     AIUsageModel::Environment environment;
     environment.automaticStart = platform.automaticStart;
+    environment.claudeSettingsDirectory = platform.claudeSettingsDirectory;
     environment.notifications = notifications;
     environment.claudeSubscription = platform.claudeSubscription;
     // The checks and tests never start by themselves, so no suite runs a real Claude Code client.

@@ -52,6 +52,9 @@ public:
         ProcessSpawning *processSpawner = nullptr;
         /// Off for the self-checks: no first refresh and no timer until a check asks.
         bool automaticStart = true;
+        /// Claude's configuration folder; none: the model's own choice (`CLAUDE_CONFIG_DIR`, else `~/.claude`). A
+        /// check's fixture names a folder of its own, so that nothing of the person's Claude set-up is read.
+        std::optional<std::filesystem::path> claudeSettingsDirectory;
         /// Opens the desktop's terminal for the Claude login switch; none leaves the command on the clipboard.
         TerminalLaunching *terminalLauncher = nullptr;
         /// Makes the ticks a local connection's wait and its follow-up are paced by; none: the model's own.

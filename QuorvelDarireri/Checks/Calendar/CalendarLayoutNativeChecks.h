@@ -3,10 +3,11 @@
 #include "QuorvelDarireri/Startup/CheckDispatch.h"
 
 #include <QStringList>
-#include <string>
-#include <vector>
+#include <functional>
 
 namespace QuorvelDarireri {
+
+struct CalendarLayoutRun;
 
 /// The self-check of the calendar page: an isolated launcher and workbench stack over a temporary folder with fake
 /// system calendar and notification providers, the production workbench window on the calendar route, and the real
@@ -19,10 +20,15 @@ class CalendarLayoutNativeChecks
 {
 public:
     static void run(CheckCounts &counts, const QStringList &arguments);
-    /// The scenarios that need parts of the program this build does not have, skipped with one line each.
-    static const std::vector<std::string> &pendingScenarios();
-    /// The module models the isolation check cannot look at in this build.
-    static const std::vector<std::string> &pendingModuleModels();
+    /// How the suite's tests plant the fault a check exists for: a change made to the fixture once its window is
+    /// made, before it is presented, or to the mounted page after the first refresh, before the first scenario.
+    struct Plant
+    {
+        std::function<void(CalendarLayoutRun &)> beforePresentation;
+        std::function<void(CalendarLayoutRun &)> afterMount;
+    };
+    /// The same run with the fault planted.
+    static void runPlanted(CheckCounts &counts, const QStringList &arguments, const Plant &plant);
 };
 
 } // namespace QuorvelDarireri

@@ -19,6 +19,7 @@
 #include <QTextEdit>
 #include <QWidget>
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 
 namespace QuorvelDarireri::CalendarLayoutProbe {
@@ -137,23 +138,12 @@ bool boundedMonthLayout(QWidget *root)
         return false;
     if (month->width() <= 0 || month->height() > 600.5)
         return false;
-    // Day cells carry their date after the prefix ("qz.calendar.day.2026-10-15"); the selected day's add
-    // action shares the prefix and is no cell.
-    const QString dayPrefix = QStringLiteral("qz.calendar.day.");
-    bool anyDay = false;
-    for (QWidget *node : nodes(root)) {
-        const QString name = identifier(node);
-        if (!name.startsWith(dayPrefix) || name.size() <= dayPrefix.size() || !name.at(dayPrefix.size()).isDigit())
-            continue;
-        const auto cell = frame(node);
-        if (!cell)
-            continue;
-        anyDay = true;
-        if (cell->height() < 39.5 || cell->height() > 64.5 || cell->width() <= 0)
-            return false;
-    }
-    if (!anyDay)
+    const QList<QRect> days = dayCellFrames(root);
+    if (days.isEmpty())
         return false;
+    for (const QRect &cell : days)
+        if (cell.height() < 39.5 || cell.height() > 64.5 || cell.width() <= 0)
+            return false;
     const double content = std::clamp(width - 2 - 48, 0.0, 1360.0);
     const auto near = [](double a, double b, double tolerance) { return std::abs(a - b) < tolerance; };
     // Frames are in screen coordinates, y growing downwards: "below by 10" is a top at least 10 under a bottom.
@@ -171,6 +161,50 @@ bool boundedMonthLayout(QWidget *root)
            near(upcoming->width() + month->width() + 12, content, 3) && near(upcoming->top(), month->top(), 2) &&
            near(bottomOf(*selected), bottomOf(*pending), 2) && below(*selected, *month) && below(*pending, *upcoming) &&
            bottomOf(*workspace) >= rootBottom - 16 - 24;
+}
+
+QList<QRect> dayCellFrames(QWidget *root)
+{
+    QList<QRect> frames;
+    const QString dayPrefix = QStringLiteral("qz.calendar.day.");
+    for (QWidget *node : nodes(root))
+        if (identifier(node).startsWith(dayPrefix))
+            if (const auto cell = frame(node))
+                frames.append(*cell);
+    return frames;
+}
+
+bool actionIsCentered(const QString &child, const QString &container, QWidget *root)
+{
+    const auto action = findElement(child, root);
+    if (!action)
+        return false;
+    const auto card = findElement(container, root);
+    if (!card)
+        return false;
+    if (action->width() >= card->width() - 40)
+        return false;
+    const double actionCentre = action->left() + action->width() / 2.0;
+    const double cardCentre = card->left() + card->width() / 2.0;
+    if (std::abs(actionCentre - cardCentre) >= 2)
+        return false;
+    return card->adjusted(14, 14, -14, -14).contains(*action);
+}
+
+QString optionalFrameText(const std::optional<QRect> &frame)
+{
+    if (!frame)
+        return QStringLiteral("nil");
+    const auto number = [](double value) {
+        char buffer[32];
+        const auto written = std::to_chars(buffer, buffer + sizeof buffer, value);
+        QString text = QString::fromLatin1(buffer, int(written.ptr - buffer));
+        if (!text.contains(QLatin1Char('.')) && !text.contains(QLatin1Char('e')))
+            text += QStringLiteral(".0");
+        return text;
+    };
+    return QStringLiteral("Optional((%1, %2, %3, %4))")
+        .arg(number(frame->x()), number(frame->y()), number(frame->width()), number(frame->height()));
 }
 
 QAbstractScrollArea *scrollViewInside(const QString &identifier, QWidget *root)

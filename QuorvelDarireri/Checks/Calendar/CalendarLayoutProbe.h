@@ -59,6 +59,15 @@ bool framesInside(QWidget *root, const QStringList &identifiers);
 /// the side column, level at the top and at the bottom, and the workspace reaching within 40 points of the root's
 /// bottom edge.
 bool boundedMonthLayout(QWidget *root);
+/// The frames of the day cells under the root, in walk order: every shown node whose identifier starts with
+/// "qz.calendar.day.", skipping those without a frame.
+QList<QRect> dayCellFrames(QWidget *root);
+/// Whether the child is centred in the container with room to spare: narrower than the container by more than
+/// 40 points, horizontal centres less than 2 points apart, and wholly inside the container inset by 14 points.
+bool actionIsCentered(const QString &child, const QString &container, QWidget *root);
+/// A frame as the layout checks' DETAIL lines write it: "Optional((x, y, width, height))" with each number in its
+/// shortest form keeping one fractional digit (412 is "412.0"), or "nil".
+QString optionalFrameText(const std::optional<QRect> &frame);
 
 /// The checks' polling wait: lays the window out and tests the condition; a condition that holds is tested again
 /// after 35 ms and accepted when it still holds; otherwise it tries again every 15 ms until the timeout, then

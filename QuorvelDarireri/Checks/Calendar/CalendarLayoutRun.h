@@ -4,6 +4,7 @@
 
 #include "QuorvelDarireri/Calendar/CalendarModel.h"
 #include "QuorvelDarireri/CalendarPage/CalendarModuleView.h"
+#include "QuorvelDarireri/Checks/Calendar/CalendarLayoutProbe.h"
 #include "QuorvelDarireri/Checks/Harness/CheckIsolatedProgram.h"
 #include "QuorvelDarireri/Fixtures/CheckProbe.h"
 #include "QuorvelDarireri/Fixtures/CheckWait.h"
@@ -20,6 +21,7 @@
 #include "ZazovoruVoda/Calendar/ReminderNotificationProviding.h"
 #include "ZazovoruVoda/Fixtures/FakeCalendarSystem.h"
 #include "ZazovoruVoda/Fixtures/FakeReminderNotifications.h"
+#include "ZazovoruVoda/Launcher/DarireriTheme.h"
 
 #include <QUrl>
 #include <QUuid>
@@ -72,8 +74,13 @@ struct CalendarLayoutRun
     DarireriController *controller = nullptr;
     WorkbenchWindowController *windowController = nullptr;
     WorkbenchAppModel *appModel = nullptr;
+    /// The host's appearance globals and activation policy when the run started, restored at its end.
+    ZazovoruVoda::DarireriTheme savedTheme{};
     bool savedLight = false;
     double savedOpacity = 0.7;
+    ActivationPolicy savedPolicy = ActivationPolicy::regular;
+    /// 15 August 2026 12:00 in the model's calendar, formed by the new-entry checks for the six-week month.
+    std::optional<ZazovoruVoda::Date> augustMonth;
 
     void record(bool passed, const QString &title) { counts.record(passed, title); }
     QWidget *window() const { return windowController ? windowController->window() : nullptr; }
@@ -97,6 +104,16 @@ struct CalendarLayoutRun
         QWidget *content = root();
         return content ? CheckProbe::find(identifier, content) : nullptr;
     }
+    /// The checks' polling wait on the fixture window (lays the window out, settles 35 ms, polls every 15 ms).
+    bool waitUntil(const std::function<bool()> &condition,
+                   std::chrono::milliseconds timeout = std::chrono::milliseconds(2000)) const
+    {
+        return CalendarLayoutProbe::waitUntil(window(), timeout, condition);
+    }
+    /// A pointer click as a user makes it: a press and a release posted to the fixture window at the centre of the
+    /// identifier's frame. True when the element has a frame and both events were posted; the click's effect shows
+    /// only in the wait that follows.
+    bool clickElement(const QString &identifier) const;
     /// Waits for the model's worker and the page's queued rebuild.
     bool settle(const std::function<bool()> &condition = {},
                 std::chrono::milliseconds timeout = std::chrono::milliseconds(2000))
@@ -122,6 +139,17 @@ struct CalendarLayoutRun
 
 /// Runs the scenarios in their fixed order on the run's window and models.
 void calendarLayoutScenarios(CalendarLayoutRun &run);
+/// The three ways of starting a new entry (the header's New by pointer, the empty day's add action, the long-term
+/// card's add button), then the hand-over to the month layout: October 2026 in the month presentation, light
+/// appearance, the window at 1120 × 758.
+void calendarNewEntryChecks(CalendarLayoutRun &run);
+/// The month layout at four window sizes in both appearances, then a five-week against a six-week month.
+void calendarMonthLayoutChecks(CalendarLayoutRun &run);
+/// The one check that the run so far reached nothing outside the fixture.
+void calendarIsolationCheck(CalendarLayoutRun &run);
+/// True when the model's editor holds a draft whose due falls on the model's selected day (a due without a time
+/// counts as 12:00 in its own zone).
+bool calendarDraftDueOnSelectedDay(const CalendarModel &model);
 /// The seven-day list's own scrolling viewport with two dozen reminders, and the page in the window manager's full
 /// screen and back.
 void calendarPendingScrollAndFullScreenChecks(CalendarLayoutRun &run);

@@ -121,8 +121,6 @@ MonthPage columnsPage()
         page.days << child(page.month,
                            QStringLiteral("qz.calendar.day.2026-10-%1").arg(day + 11, 2, 10, QLatin1Char('0')),
                            QRect(8 + day * 66, 80, 62, 48));
-    // The selected day's add action shares the prefix but is no day cell.
-    child(page.selected, QStringLiteral("qz.calendar.day.add"), QRect(400, 8, 28, 28));
     show(*page.root);
     return page;
 }
@@ -155,6 +153,17 @@ TEST(CalendarLayoutProbe, BoundedMonthLayoutRejectsEachPlantedFault)
         {"workspace ends 60 points above the bottom", [](MonthPage &page) { page.workspace->resize(1070, 658); },
          false},
         {"the seven-day list missing", [](MonthPage &page) { page.upcoming->hide(); }, false},
+        // Every node whose identifier begins like a day cell's is measured as one.
+        {"a 28-point control under the day cells' prefix",
+         [](MonthPage &page) {
+             child(page.selected, QStringLiteral("qz.calendar.day.add"), QRect(400, 8, 28, 28))->show();
+         },
+         false},
+        {"a hidden control under the prefix is no cell",
+         [](MonthPage &page) {
+             child(page.selected, QStringLiteral("qz.calendar.day.add"), QRect(400, 8, 28, 28))->hide();
+         },
+         true},
     };
     for (const Case &testCase : cases) {
         MonthPage page = columnsPage();
@@ -180,6 +189,64 @@ TEST(CalendarLayoutProbe, BoundedMonthLayoutStacksBelow760PointsOfContent)
     EXPECT_TRUE(stacked(420));
     // Only 5 points under the month card.
     EXPECT_FALSE(stacked(415));
+}
+
+TEST(CalendarLayoutProbe, DayCellFramesAreTheShownNodesUnderThePrefixInWalkOrder)
+{
+    MonthPage page = columnsPage();
+    page.days[2]->hide();
+    QCoreApplication::processEvents();
+    const QList<QRect> cells = Probe::dayCellFrames(page.root.get());
+    ASSERT_EQ(cells.size(), 6);
+    // The last child is walked first.
+    EXPECT_EQ(cells.first(), Probe::frame(page.days[6]).value());
+    EXPECT_TRUE(Probe::dayCellFrames(nullptr).isEmpty());
+}
+
+TEST(CalendarLayoutProbe, AnActionIsCenteredOnlyWithRoomOnBothSidesAndInsideTheInsetCard)
+{
+    struct Case
+    {
+        const char *name;
+        QRect action;
+        bool expected;
+    };
+    // The card is 300 × 200 at (50, 50); its centre is at x = 200 and its inset edges at 64, 336, 64 and 236.
+    const Case cases[] = {
+        {"centred with room", QRect(160, 120, 80, 28), true},
+        {"filling the inset height, edges touching", QRect(160, 64, 80, 172), true},
+        {"41 points narrower than the card", QRect(70, 120, 259, 28), true},
+        {"exactly 40 points narrower", QRect(70, 120, 260, 28), false},
+        {"1.5 points off centre", QRect(161, 120, 81, 28), true},
+        {"2 points off centre", QRect(162, 120, 80, 28), false},
+        {"reaching into the top inset", QRect(160, 60, 80, 28), false},
+        {"reaching into the bottom inset", QRect(160, 215, 80, 28), false},
+        {"resting on the bottom inset edge", QRect(160, 208, 80, 28), true},
+    };
+    for (const Case &testCase : cases) {
+        auto root = shownRoot(600, 400);
+        QWidget *card = child(root.get(), QStringLiteral("qz.calendar.pendingReminders"), QRect(50, 50, 300, 200));
+        child(card, QStringLiteral("qz.calendar.pending.all-action"), testCase.action.translated(-50, -50));
+        show(*root);
+        EXPECT_EQ(Probe::actionIsCentered(QStringLiteral("qz.calendar.pending.all-action"),
+                                          QStringLiteral("qz.calendar.pendingReminders"), root.get()),
+                  testCase.expected)
+            << testCase.name;
+    }
+    auto root = shownRoot(600, 400);
+    child(root.get(), QStringLiteral("qz.calendar.pendingReminders"), QRect(50, 50, 300, 200));
+    show(*root);
+    EXPECT_FALSE(Probe::actionIsCentered(QStringLiteral("qz.calendar.pending.all-action"),
+                                         QStringLiteral("qz.calendar.pendingReminders"), root.get()))
+        << "no action";
+}
+
+TEST(CalendarLayoutProbe, FramesPrintAsOptionalRectanglesWithOneFractionalDigit)
+{
+    EXPECT_EQ(Probe::optionalFrameText(QRect(96, 181, 475, 542)),
+              QStringLiteral("Optional((96.0, 181.0, 475.0, 542.0))"));
+    EXPECT_EQ(Probe::optionalFrameText(QRect(-12, 0, 1, 1)), QStringLiteral("Optional((-12.0, 0.0, 1.0, 1.0))"));
+    EXPECT_EQ(Probe::optionalFrameText(std::nullopt), QStringLiteral("nil"));
 }
 
 struct ScrollFixture
