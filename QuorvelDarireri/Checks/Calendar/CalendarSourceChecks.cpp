@@ -2,6 +2,7 @@
 
 #include "QuorvelDarireri/Checks/Calendar/CalendarLayoutProbe.h"
 #include "QuorvelDarireri/Checks/Calendar/CalendarLayoutRun.h"
+#include "QuorvelDarireri/Checks/Calendar/CalendarPageStage.h"
 #include "QuorvelDarireri/Checks/Harness/NativeUIFixtureHost.h"
 
 namespace QuorvelDarireri {
@@ -33,15 +34,6 @@ ZazovoruVoda::CalendarSourceDescriptor fixtureSource(int index)
 {
     return {index == 0 ? std::string("fixture-calendar") : "fixture-source-" + std::to_string(index),
             "日历 " + std::to_string(index + 1), index % 2 == 1 ? "工作账号" : "个人账号"};
-}
-
-/// Waits for a model operation that reports its end through a callback, then for the page's rebuild.
-void awaitOperation(CalendarLayoutRun &run, const std::function<void(std::function<void()>)> &operation)
-{
-    bool done = false;
-    operation([&done] { done = true; });
-    CheckWait::until([&done] { return done; }, Probe::scaled(3000ms));
-    run.settle();
 }
 
 } // namespace
@@ -82,83 +74,97 @@ bool lastLinkEndsWithAnchor(const std::vector<QUrl> &links, const QString &ancho
 
 } // namespace CalendarSourceConditions
 
-void calendarSourceDisclosureChecks(CalendarLayoutRun &run)
+void calendarSourceDisclosureChecks(CalendarPageStage &stage)
 {
-    QWidget *window = run.window();
-    CalendarModel &model = *run.calendar;
+    QWidget *window = stage.window;
+    CalendarModel &model = *stage.model;
     std::vector<ZazovoruVoda::CalendarSourceDescriptor> sources;
     for (int index = 0; index < 100; ++index)
         sources.push_back(fixtureSource(index));
-    run.system->setSources(sources);
-    awaitOperation(run, [&](std::function<void()> done) { model.refresh(std::move(done)); });
+    stage.system->setSources(sources);
+    stage.await([&](std::function<void()> done) { model.refresh(std::move(done)); });
     model.openSources(false);
 
-    run.record(Probe::waitUntil(window, 2000ms, [&] { return CalendarSourceConditions::sourcesCollapsed(run.root()); }),
-               QStringLiteral("one hundred connected calendars are initially collapsed"));
-    run.record(Probe::press(kDisclosure, run.root()),
-               QStringLiteral("the source title expands its calendar list independently of its switch"));
-    run.record(
-        Probe::waitUntil(window, 2000ms, [&] { return CalendarSourceConditions::expandedSourcesBounded(run.root()); }),
-        QStringLiteral("expanded sources provide search and a bounded 300 pt scrolling viewport"));
-    run.record(model.preferences().calendarConnected && model.calendarSources().size() == 100 &&
-                   run.system->permissionRequests == 0,
-               QStringLiteral("expanding connected sources never changes connection state or requests permission"));
-    run.record(Probe::press(kDisclosure, run.root()), QStringLiteral("the source title collapses the list again"));
-    run.record(Probe::waitUntil(window, 2000ms, [&] { return !hasFrame(kList, run.root()); }),
-               QStringLiteral("collapsed sources remove the long list from layout"));
+    stage.record(
+        Probe::waitUntil(window, 2000ms, [&] { return CalendarSourceConditions::sourcesCollapsed(stage.root()); }),
+        QStringLiteral("one hundred connected calendars are initially collapsed"));
+    stage.record(Probe::press(kDisclosure, stage.root()),
+                 QStringLiteral("the source title expands its calendar list independently of its switch"));
+    stage.record(Probe::waitUntil(window, 2000ms,
+                                  [&] { return CalendarSourceConditions::expandedSourcesBounded(stage.root()); }),
+                 QStringLiteral("expanded sources provide search and a bounded 300 pt scrolling viewport"));
+    stage.record(model.preferences().calendarConnected && model.calendarSources().size() == 100 &&
+                     stage.system->permissionRequests == 0,
+                 QStringLiteral("expanding connected sources never changes connection state or requests permission"));
+    stage.record(Probe::press(kDisclosure, stage.root()), QStringLiteral("the source title collapses the list again"));
+    stage.record(Probe::waitUntil(window, 2000ms, [&] { return !hasFrame(kList, stage.root()); }),
+                 QStringLiteral("collapsed sources remove the long list from layout"));
 }
 
-void calendarPermissionChecks(CalendarLayoutRun &run)
+void calendarPermissionChecks(CalendarPageStage &stage)
 {
-    QWidget *window = run.window();
-    CalendarModel &model = *run.calendar;
+    QWidget *window = stage.window;
+    CalendarModel &model = *stage.model;
     for (const CalendarPermissionTarget target : kCalendarPermissionTargets) {
         const QString id = text(rawValue(target));
         const QString settings = QStringLiteral("qz.calendar.permission.settings.") + id;
         const QString sourceSwitch = isReminders(target) ? QStringLiteral("calendar-source-system-reminders")
                                                          : QStringLiteral("calendar-source-system-events");
 
-        run.record(Probe::press(sourceSwitch, run.root()),
-                   QStringLiteral("the actual ") + id + QStringLiteral(" source switch accepts an enable action"));
-        run.record(Probe::waitUntil(
-                       window, 2000ms,
-                       [&] { return CalendarSourceConditions::permissionDialogShown(settings, run.root()); }),
-                   QStringLiteral("a denied ") + id +
-                       QStringLiteral(" source switch shows its shared error dialog and Settings action"));
+        stage.record(Probe::press(sourceSwitch, stage.root()),
+                     QStringLiteral("the actual ") + id + QStringLiteral(" source switch accepts an enable action"));
+        stage.record(
+            Probe::waitUntil(window, 2000ms,
+                             [&] { return CalendarSourceConditions::permissionDialogShown(settings, stage.root()); }),
+            QStringLiteral("a denied ") + id +
+                QStringLiteral(" source switch shows its shared error dialog and Settings action"));
         const bool stayed = model.showSources() && !model.preferences().calendarConnected &&
                             !model.preferences().remindersConnected &&
-                            Probe::text(kErrorDialog, run.root())
+                            Probe::text(kErrorDialog, stage.root())
                                 .contains(QStringLiteral("未允许访问") + text(QuorvelDarireri::title(target)));
-        run.record(stayed,
-                   QStringLiteral("permission failure stays on the source page and does not report a connected source"));
-        if (const std::optional<bool> fits = CalendarSourceConditions::settingsActionFitsDialog(settings, run.root()))
-            run.record(*fits, QStringLiteral("the permission Settings action fits inside its dialog"));
+        stage.record(stayed, QStringLiteral(
+                                 "permission failure stays on the source page and does not report a connected source"));
+        if (const std::optional<bool> fits = CalendarSourceConditions::settingsActionFitsDialog(settings, stage.root()))
+            stage.record(*fits, QStringLiteral("the permission Settings action fits inside its dialog"));
         else
-            run.record(false, QStringLiteral("the permission dialog exposes readable action geometry"));
+            stage.record(false, QStringLiteral("the permission dialog exposes readable action geometry"));
         if (target == CalendarPermissionTarget::calendar)
-            writeFixtureRender(run.root(), QStringLiteral("calendar-permission-denied.png"), run.arguments);
+            writeFixtureRender(stage.root(), QStringLiteral("calendar-permission-denied.png"), stage.arguments);
 
-        run.record(Probe::press(settings, run.root()),
-                   QStringLiteral("the ") + id + QStringLiteral(" privacy button accepts a real UI action"));
-        run.record(Probe::waitUntil(window, 2000ms,
-                                    [&] {
-                                        return !model.errorMessage() &&
-                                               CalendarSourceConditions::lastLinkEndsWithAnchor(
-                                                   *run.openedSettingsURLs, text(privacyAnchor(target)));
-                                    }),
-                   QStringLiteral("the privacy button routes to the matching Settings pane without opening the real app"));
+        stage.record(Probe::press(settings, stage.root()),
+                     QStringLiteral("the ") + id + QStringLiteral(" privacy button accepts a real UI action"));
+        stage.record(
+            Probe::waitUntil(window, 2000ms,
+                             [&] {
+                                 return !model.errorMessage() &&
+                                        CalendarSourceConditions::lastLinkEndsWithAnchor(*stage.openedSettingsURLs,
+                                                                                         text(privacyAnchor(target)));
+                             }),
+            QStringLiteral("the privacy button routes to the matching Settings pane without opening the real app"));
     }
 
-    run.record(run.system->permissionRequests == 3 && run.system->writes == 0 && run.openedSettingsURLs->size() == 2 &&
-                   run.notifier->permissionRequests == 0 && run.notifier->nonemptyDeliveries == 0,
-               QStringLiteral("permission UI checks use only three synthetic requests and intercepted Settings links"));
+    stage.record(
+        stage.system->permissionRequests == 3 && stage.system->writes == 0 && stage.openedSettingsURLs->size() == 2 &&
+            stage.notifier->permissionRequests == 0 && stage.notifier->nonemptyDeliveries == 0,
+        QStringLiteral("permission UI checks use only three synthetic requests and intercepted Settings links"));
 
     model.setShowSources(false);
-    run.system->calendarAccess = CalendarAccess::granted;
-    awaitOperation(run, [&](std::function<void()> done) {
-        model.connectSource(CalendarPermissionTarget::calendar, std::move(done));
-    });
-    Probe::waitUntil(window, 2000ms, [&] { return hasFrame(QStringLiteral("qz.calendar.new"), run.root()); });
+    stage.system->calendarAccess = CalendarAccess::granted;
+    stage.await(
+        [&](std::function<void()> done) { model.connectSource(CalendarPermissionTarget::calendar, std::move(done)); });
+    Probe::waitUntil(window, 2000ms, [&] { return hasFrame(QStringLiteral("qz.calendar.new"), stage.root()); });
+}
+
+void calendarSourceDisclosureChecks(CalendarLayoutRun &run)
+{
+    CalendarPageStage stage = calendarPageStage(run);
+    calendarSourceDisclosureChecks(stage);
+}
+
+void calendarPermissionChecks(CalendarLayoutRun &run)
+{
+    CalendarPageStage stage = calendarPageStage(run);
+    calendarPermissionChecks(stage);
 }
 
 } // namespace QuorvelDarireri

@@ -2,6 +2,7 @@
 
 #include "QuorvelDarireri/Checks/Calendar/CalendarLayoutProbe.h"
 #include "QuorvelDarireri/Checks/Calendar/CalendarLayoutRun.h"
+#include "QuorvelDarireri/Checks/Calendar/CalendarPageStage.h"
 #include "QuorvelDarireri/DesignKit/WBPopUpButton.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalCoordinator.h"
 
@@ -30,25 +31,16 @@ bool contains(const QString &identifier, const QString &text, QWidget *root)
     return Probe::text(identifier, root).contains(text);
 }
 
-/// Waits for a model operation that reports its end through a callback, then for the page's rebuild.
-void awaitOperation(CalendarLayoutRun &run, const std::function<void(std::function<void()>)> &operation)
+void refresh(CalendarPageStage &stage)
 {
-    bool done = false;
-    operation([&done] { done = true; });
-    CheckWait::until([&done] { return done; }, Probe::scaled(3000ms));
-    run.settle();
+    stage.await([&](std::function<void()> done) { stage.model->refresh(std::move(done)); });
 }
 
-void refresh(CalendarLayoutRun &run)
-{
-    awaitOperation(run, [&](std::function<void()> done) { run.calendar->refresh(std::move(done)); });
-}
-
-bool save(CalendarLayoutRun &run, const ZazovoruVoda::CalendarReminderDraft &draft)
+bool save(CalendarPageStage &stage, const ZazovoruVoda::CalendarReminderDraft &draft)
 {
     bool saved = false;
-    awaitOperation(run, [&](std::function<void()> done) {
-        run.calendar->save(draft, [&saved, done = std::move(done)](bool ok) {
+    stage.await([&](std::function<void()> done) {
+        stage.model->save(draft, [&saved, done = std::move(done)](bool ok) {
             saved = ok;
             done();
         });
@@ -139,15 +131,15 @@ WBPopUpButton *sourceSelector(QWidget *root)
 
 } // namespace CalendarUpcomingConditions
 
-void calendarUpcomingCoverageChecks(CalendarLayoutRun &run)
+void calendarUpcomingCoverageChecks(CalendarPageStage &stage)
 {
-    QWidget *window = run.window();
-    CalendarModel &model = *run.calendar;
+    QWidget *window = stage.window;
+    CalendarModel &model = *stage.model;
     const ZazovoruVoda::Calendar calendar = model.calendar();
 
     const auto &loaded = model.overviewLoadedInterval();
-    run.record(loaded && covers(*loaded, model.upcomingInterval()),
-               QStringLiteral("recent agenda records the actual seven-day query coverage"));
+    stage.record(loaded && covers(*loaded, model.upcomingInterval()),
+                 QStringLiteral("recent agenda records the actual seven-day query coverage"));
 
     const ZazovoruVoda::Date tomorrow = fixtureTomorrow(calendar);
     const ZazovoruVoda::Date start = calendar.addingHours(14, tomorrow).value_or(tomorrow);
@@ -159,103 +151,131 @@ void calendarUpcomingCoverageChecks(CalendarLayoutRun &run)
     event.isAllDay = false;
     event.calendarName = "隔离日历";
     event.calendarID = kCalendarID;
-    run.system->setEvents({event});
-    refresh(run);
-    run.record(Probe::waitUntil(window, 2000ms, [&] { return contains(kUpcoming, kEventTitle, run.root()); }),
-               QStringLiteral("recent agenda shows the loaded source event outside the month being browsed"));
-    run.record(!Probe::text(QStringLiteral("qz.calendar.upcoming.range"), run.root()).isEmpty(),
-               QStringLiteral("recent agenda explicitly labels its seven-day range"));
+    stage.system->setEvents({event});
+    refresh(stage);
+    stage.record(Probe::waitUntil(window, 2000ms, [&] { return contains(kUpcoming, kEventTitle, stage.root()); }),
+                 QStringLiteral("recent agenda shows the loaded source event outside the month being browsed"));
+    stage.record(!Probe::text(QStringLiteral("qz.calendar.upcoming.range"), stage.root()).isEmpty(),
+                 QStringLiteral("recent agenda explicitly labels its seven-day range"));
 
     model.setSource(kCalendarID, false);
-    run.record(
-        Probe::waitUntil(window, 2000ms, [&] { return contains(kUpcoming, QStringLiteral("暂无"), run.root()); }),
+    stage.record(
+        Probe::waitUntil(window, 2000ms, [&] { return contains(kUpcoming, QStringLiteral("暂无"), stage.root()); }),
         QStringLiteral("hidden sources are excluded before a fully covered empty state is shown"));
 
     model.setSource(kCalendarID, true);
-    run.system->setEventFailure(ZazovoruVoda::ReminderError::unavailable("Isolated calendar read failure"));
-    refresh(run);
+    stage.system->setEventFailure(ZazovoruVoda::ReminderError::unavailable("Isolated calendar read failure"));
+    refresh(stage);
     // No error dialog of the failed refresh may cover the page the next checks read.
     model.setErrorMessage(std::nullopt);
-    run.appModel->modals().invalidateAll();
-    run.record(!model.overviewLoadedInterval() && model.overviewReadError(),
-               QStringLiteral("failed reads invalidate coverage instead of calling stale events a complete result"));
-    run.record(
-        Probe::waitUntil(window, 2000ms, [&] { return contains(kStatus, QStringLiteral("失败"), run.root()); }),
+    if (stage.modals)
+        stage.modals->invalidateAll();
+    stage.record(!model.overviewLoadedInterval() && model.overviewReadError(),
+                 QStringLiteral("failed reads invalidate coverage instead of calling stale events a complete result"));
+    stage.record(
+        Probe::waitUntil(window, 2000ms, [&] { return contains(kStatus, QStringLiteral("失败"), stage.root()); }),
         QStringLiteral("recent agenda presents a read failure rather than an empty week"));
-    run.system->setEventFailure(std::nullopt);
-    refresh(run);
+    stage.system->setEventFailure(std::nullopt);
+    refresh(stage);
 
     // Another zone's seven days are bounded differently from the page's, whichever zone the page shows.
     const std::string otherZone =
         calendar.timeZoneIdentifier() == "Pacific/Kiritimati" ? "Etc/GMT+12" : "Pacific/Kiritimati";
-    awaitOperation(run, [&](std::function<void()> done) { model.readMiniAgenda(otherZone, std::move(done)); });
-    run.record(Probe::waitUntil(window, 2000ms,
-                                [&] { return CalendarUpcomingConditions::upcomingStatusReportsCoverage(run.root()); }),
-               QStringLiteral("a differently bounded seven-day cache is reported as incomplete coverage"));
-    refresh(run);
+    stage.await([&](std::function<void()> done) { model.readMiniAgenda(otherZone, std::move(done)); });
+    stage.record(
+        Probe::waitUntil(window, 2000ms,
+                         [&] { return CalendarUpcomingConditions::upcomingStatusReportsCoverage(stage.root()); }),
+        QStringLiteral("a differently bounded seven-day cache is reported as incomplete coverage"));
+    refresh(stage);
 
     ZazovoruVoda::ReminderItem reminder =
         localReminder(kReminderID, kReminderTitle, ZazovoruVoda::ReminderDue::from(tomorrow, false, calendar));
     const ZazovoruVoda::CalendarReminderDraft draft(reminder, true, tomorrow, calendar, ZazovoruVoda::Date::now());
-    run.record(save(run, draft),
-               QStringLiteral("a dated local reminder is saved into the real model for the mounted workspace"));
+    stage.record(save(stage, draft),
+                 QStringLiteral("a dated local reminder is saved into the real model for the mounted workspace"));
     Probe::waitUntil(window, 2000ms,
-                     [&] { return CalendarUpcomingConditions::reminderInBothAgendas(kReminderTitle, run.root()); });
+                     [&] { return CalendarUpcomingConditions::reminderInBothAgendas(kReminderTitle, stage.root()); });
+}
+
+void calendarSourceFilterCompletionAndUndoChecks(CalendarPageStage &stage)
+{
+    QWidget *window = stage.window;
+    CalendarModel &model = *stage.model;
+    const ZazovoruVoda::Calendar calendar = model.calendar();
+    const ZazovoruVoda::Date tomorrow = fixtureTomorrow(calendar);
+
+    WBPopUpButton *popUp = CalendarUpcomingConditions::sourceSelector(stage.root());
+    const int eventsItem = popUp ? int(popUp->itemTitles().indexOf(QStringLiteral("日程 · 隔离日历"))) : -1;
+    if (popUp == nullptr || eventsItem < 0) {
+        stage.record(false, QStringLiteral("the source selector is the actual shared native popup"));
+    } else {
+        choose(*popUp, eventsItem);
+        stage.record(Probe::waitUntil(window, 2000ms,
+                                      [&] {
+                                          return CalendarUpcomingConditions::filteredToEvents(
+                                              kEventTitle, kReminderTitle, stage.root());
+                                      }),
+                     QStringLiteral("actual global source selector filters the seven-day mixed list"));
+        stage.record(contains(kSelected, kReminderTitle, stage.root()) &&
+                         calendar.isSameDay(model.selectedDay(), tomorrow),
+                     QStringLiteral("right source filtering leaves the selected day and its complete list unchanged"));
+        choose(*popUp, 0);
+        Probe::waitUntil(window, 2000ms, [&] { return contains(kUpcoming, kReminderTitle, stage.root()); });
+    }
+
+    const QString checkbox = QStringLiteral("qz.calendar.complete.local:") + QString::fromStdString(kReminderID);
+    stage.record(Probe::press(checkbox, stage.root()),
+                 QStringLiteral("the real centered reminder checkbox accepts a completion action"));
+    const bool completed = Probe::waitUntil(window, 2000ms, [&] {
+        const auto *stored = storedLocal(model, kReminderID);
+        return stored && stored->isCompleted && !contains(kUpcoming, kReminderTitle, stage.root());
+    });
+    stage.record(completed,
+                 QStringLiteral("completing a reminder removes it from upcoming while persisting its completed state"));
+    stage.record(contains(kSelected, kReminderTitle, stage.root()),
+                 QStringLiteral("the selected day retains the completed reminder for context and recovery"));
+
+    stage.await([&](std::function<void()> done) { model.undo(std::move(done)); });
+    const bool restored = Probe::waitUntil(window, 2000ms, [&] {
+        const auto *stored = storedLocal(model, kReminderID);
+        return contains(kUpcoming, kReminderTitle, stage.root()) && stored && !stored->isCompleted;
+    });
+    stage.record(restored, QStringLiteral("undo restores the same reminder in both views"));
+
+    for (int n = 1; n <= 3; ++n) {
+        const ZazovoruVoda::ReminderItem item =
+            localReminder("fixture-undated-" + std::to_string(n), QStringLiteral("长期待办 %1").arg(n), std::nullopt);
+        save(stage, ZazovoruVoda::CalendarReminderDraft(item, true, tomorrow, calendar, ZazovoruVoda::Date::now()));
+    }
+    const QString last = QStringLiteral("长期待办 3");
+    Probe::waitUntil(window, 2000ms, [&] { return contains(kPending, last, stage.root()); });
+    stage.record(CalendarUpcomingConditions::onlyInLongTermSection(last, stage.root()),
+                 QStringLiteral("undated reminders appear only in the lower long-term section"));
+}
+
+CalendarPageStage calendarPageStage(CalendarLayoutRun &run)
+{
+    CalendarPageStage stage{run.counts, run.arguments};
+    stage.window = run.window();
+    stage.root = [&run] { return run.root(); };
+    stage.model = run.calendar.get();
+    stage.system = run.system.get();
+    stage.notifier = run.notifier.get();
+    stage.openedSettingsURLs = run.openedSettingsURLs.get();
+    stage.modals = run.appModel ? &run.appModel->modals() : nullptr;
+    return stage;
+}
+
+void calendarUpcomingCoverageChecks(CalendarLayoutRun &run)
+{
+    CalendarPageStage stage = calendarPageStage(run);
+    calendarUpcomingCoverageChecks(stage);
 }
 
 void calendarSourceFilterCompletionAndUndoChecks(CalendarLayoutRun &run)
 {
-    QWidget *window = run.window();
-    CalendarModel &model = *run.calendar;
-    const ZazovoruVoda::Calendar calendar = model.calendar();
-    const ZazovoruVoda::Date tomorrow = fixtureTomorrow(calendar);
-
-    WBPopUpButton *popUp = CalendarUpcomingConditions::sourceSelector(run.root());
-    const int eventsItem = popUp ? int(popUp->itemTitles().indexOf(QStringLiteral("日程 · 隔离日历"))) : -1;
-    if (popUp == nullptr || eventsItem < 0) {
-        run.record(false, QStringLiteral("the source selector is the actual shared native popup"));
-    } else {
-        choose(*popUp, eventsItem);
-        run.record(Probe::waitUntil(window, 2000ms,
-                                    [&] {
-                                        return CalendarUpcomingConditions::filteredToEvents(kEventTitle, kReminderTitle,
-                                                                                            run.root());
-                                    }),
-                   QStringLiteral("actual global source selector filters the seven-day mixed list"));
-        run.record(contains(kSelected, kReminderTitle, run.root()) && calendar.isSameDay(model.selectedDay(), tomorrow),
-                   QStringLiteral("right source filtering leaves the selected day and its complete list unchanged"));
-        choose(*popUp, 0);
-        Probe::waitUntil(window, 2000ms, [&] { return contains(kUpcoming, kReminderTitle, run.root()); });
-    }
-
-    const QString checkbox = QStringLiteral("qz.calendar.complete.local:") + QString::fromStdString(kReminderID);
-    run.record(Probe::press(checkbox, run.root()),
-               QStringLiteral("the real centered reminder checkbox accepts a completion action"));
-    const bool completed = Probe::waitUntil(window, 2000ms, [&] {
-        const auto *stored = storedLocal(model, kReminderID);
-        return stored && stored->isCompleted && !contains(kUpcoming, kReminderTitle, run.root());
-    });
-    run.record(completed,
-               QStringLiteral("completing a reminder removes it from upcoming while persisting its completed state"));
-    run.record(contains(kSelected, kReminderTitle, run.root()),
-               QStringLiteral("the selected day retains the completed reminder for context and recovery"));
-
-    awaitOperation(run, [&](std::function<void()> done) { model.undo(std::move(done)); });
-    const bool restored = Probe::waitUntil(window, 2000ms, [&] {
-        const auto *stored = storedLocal(model, kReminderID);
-        return contains(kUpcoming, kReminderTitle, run.root()) && stored && !stored->isCompleted;
-    });
-    run.record(restored, QStringLiteral("undo restores the same reminder in both views"));
-
-    for (int n = 1; n <= 3; ++n) {
-        const ZazovoruVoda::ReminderItem item = localReminder("fixture-undated-" + std::to_string(n),
-                                                              QStringLiteral("长期待办 %1").arg(n), std::nullopt);
-        save(run, ZazovoruVoda::CalendarReminderDraft(item, true, tomorrow, calendar, ZazovoruVoda::Date::now()));
-    }
-    const QString last = QStringLiteral("长期待办 3");
-    Probe::waitUntil(window, 2000ms, [&] { return contains(kPending, last, run.root()); });
-    run.record(CalendarUpcomingConditions::onlyInLongTermSection(last, run.root()),
-               QStringLiteral("undated reminders appear only in the lower long-term section"));
+    CalendarPageStage stage = calendarPageStage(run);
+    calendarSourceFilterCompletionAndUndoChecks(stage);
 }
 
 } // namespace QuorvelDarireri
