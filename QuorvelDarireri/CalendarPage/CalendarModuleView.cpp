@@ -547,6 +547,12 @@ bool CalendarModuleView::event(QEvent *event)
         updateGeometry();
         layoutParts();
     }
+    // The sources page asks for its new height when its calendar list opens, closes or filters: the page takes
+    // that height, so the list is never squeezed into the room the collapsed page had.
+    if (event->type() == QEvent::LayoutRequest && m_sourcesPage) {
+        updateGeometry();
+        layoutParts();
+    }
     return QWidget::event(event);
 }
 

@@ -14,11 +14,13 @@
 #include "QuorvelDarireri/CalendarPage/WorkbenchCalendarDayButton.h"
 #include "QuorvelDarireri/DesignKit/WBButton.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchPageBackground.h"
+#include "QuorvelDarireri/Fixtures/CheckWait.h"
 #include "QuorvelDarireri/Support/KitRender.h"
 
 #include "ZazovoruVoda/Calendar/ReminderStore.h"
 
 #include <QAbstractButton>
+#include <QBoxLayout>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -539,6 +541,40 @@ TEST_F(CalendarModuleViewTest, SourcesOpenAtTheTopOfTheScrolledPage)
     page->synchronize();
     ASSERT_NE(page->sourcesPage(), nullptr);
     EXPECT_EQ(scroll.verticalScrollBar()->value(), 0);
+}
+
+// The page's host sizes the page once; an opened calendar list must make the page itself taller, or the list is
+// squeezed into the room the collapsed section had.
+TEST_F(CalendarModuleViewTest, OpeningAHundredCalendarsGrowsThePageAndGivesTheListItsWholeViewport)
+{
+    for (int index = 0; index < 100; ++index)
+        system->sources.push_back({"source-" + std::to_string(index), "日历 " + std::to_string(index + 1), ""});
+    auto model = makeModel();
+    settle();
+    connectAll(*model);
+    QScrollArea scroll;
+    scroll.resize(1000, 600);
+    scroll.setWidgetResizable(true);
+    auto root = host(600);
+    auto *page = new CalendarModuleView(*model, nullptr, pageEnvironment(), root.get());
+    model->openSources(false);
+    place(*root, *page, 980);
+    auto *layout = new QVBoxLayout(root.get());
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(page);
+    scroll.setWidget(root.release());
+    scroll.show();
+    QCoreApplication::processEvents();
+    ASSERT_NE(page->sourcesPage(), nullptr);
+    const int collapsed = page->height();
+    auto *disclosure = page->findChild<QAbstractButton *>(QStringLiteral("calendar-source-disclosure"));
+    ASSERT_NE(disclosure, nullptr);
+    disclosure->click();
+    auto *list = page->findChild<QWidget *>(QStringLiteral("calendar-source-list"));
+    ASSERT_NE(list, nullptr);
+    EXPECT_TRUE(CheckWait::until([&] { return list->height() == 300 && page->height() >= collapsed + 300; },
+                                 std::chrono::milliseconds(2000)))
+        << "list " << list->height() << ", page " << collapsed << " -> " << page->height();
 }
 
 TEST_F(CalendarModuleViewTest, HidingTheChosenCalendarResetsTheSourceChoice)
