@@ -1,6 +1,7 @@
 #pragma once
 
 #include "QuorvelDarireri/Calendar/CalendarPermissionTarget.h"
+#include "QuorvelDarireri/WorkbenchModal/WorkbenchScrollView.h"
 
 #include "ZazovoruVoda/Calendar/CalendarSourceDescriptor.h"
 
@@ -18,7 +19,6 @@ namespace QuorvelDarireri {
 class CalendarModel;
 class WBButton;
 class WBTextField;
-class WorkbenchScrollView;
 
 /// Where calendar data comes from: the system calendar and reminders with their permission states and, for a
 /// connected calendar, its calendars by account with a switch each; the mainland-China holiday switch; the local
