@@ -70,6 +70,10 @@ public:
     WorkbenchFluidAppearanceButton *appearanceButton() const { return m_appearanceButton; }
     WorkbenchFluidRoundButton *settingsButton() const { return m_settingsButton; }
     WorkbenchFluidRoundButton *closeButton() const { return m_closeButton; }
+    /// The date, time and weather display, laid out before the round buttons in the room the centred pills leave;
+    /// the bar takes ownership. None until one is set.
+    void setContextDisplay(QWidget *display);
+    QWidget *contextDisplay() const { return m_contextDisplay; }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -107,6 +111,7 @@ private:
     WorkbenchFluidAppearanceButton *m_appearanceButton = nullptr;
     WorkbenchFluidRoundButton *m_settingsButton = nullptr;
     WorkbenchFluidRoundButton *m_closeButton = nullptr;
+    QWidget *m_contextDisplay = nullptr;
     QWidget *m_pillGroup = nullptr;
     std::array<WorkbenchFluidNavigationPill *, 7> m_pills{};
     WorkbenchFluidNavigationInputView *m_input = nullptr;

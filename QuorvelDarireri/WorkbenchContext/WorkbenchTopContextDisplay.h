@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QAbstractButton>
+
+class QLabel;
+class QTimer;
+
+namespace QuorvelDarireri {
+
+class WorkbenchContextModel;
+
+/// The workbench's date, time and weather in the top bar, on every page: the time in the display zone over the
+/// date, and beside them one weather line; pressing it opens the city, weather and time dialog. It only reads the
+/// context model, so showing it never asks for weather. Redrawn when a minute or the context changes.
+class WorkbenchTopContextDisplay final : public QAbstractButton
+{
+    Q_OBJECT
+
+public:
+    explicit WorkbenchTopContextDisplay(WorkbenchContextModel &context, QWidget *parent = nullptr);
+
+    QString timeText() const;
+    /// "12月28日 周一" in the display zone.
+    QString dateText() const;
+    /// The condition and the temperature of the current reading, or the context's summary without one.
+    QString weatherText() const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    bool event(QEvent *event) override;
+
+private:
+    void refresh();
+    void applyColour();
+    void layoutLabels();
+
+    WorkbenchContextModel &m_context;
+    QLabel *m_time = nullptr;
+    QLabel *m_date = nullptr;
+    QLabel *m_weather = nullptr;
+    QTimer *m_timer = nullptr;
+};
+
+} // namespace QuorvelDarireri
