@@ -30,6 +30,8 @@ QLabel *makeLabel(int pixelSize, QFont::Weight weight, QWidget *parent)
     label->setFont(font);
     label->setTextFormat(Qt::PlainText);
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    // Inside a button a label would draw in the button-text colour; it takes the colour set below instead.
+    label->setForegroundRole(QPalette::WindowText);
     return label;
 }
 
@@ -91,8 +93,10 @@ void WorkbenchTopContextDisplay::refresh()
     const QString time = timeText();
     const QString date = dateText();
     const QString weather = weatherText();
-    if (time == m_time->text() && date == m_date->text() && weather == m_weather->text())
+    if (time == m_time->text() && date == m_fullDate && weather == m_fullWeather)
         return;
+    m_fullDate = date;
+    m_fullWeather = weather;
     m_time->setText(time);
     m_date->setText(date);
     m_weather->setText(weather);
@@ -123,7 +127,10 @@ void WorkbenchTopContextDisplay::applyColour()
 
 QSize WorkbenchTopContextDisplay::sizeHint() const
 {
-    const int column = std::max(textWidth(m_date), textWidth(m_weather));
+    const QFontMetrics dateMetrics(m_date->font());
+    const QFontMetrics weatherMetrics(m_weather->font());
+    const int column =
+        std::max(dateMetrics.horizontalAdvance(m_fullDate), weatherMetrics.horizontalAdvance(m_fullWeather));
     const int height = std::max(m_time->sizeHint().height(),
                                 m_date->sizeHint().height() + kLineSpacing + m_weather->sizeHint().height());
     return {textWidth(m_time) + kColumnSpacing + column + 2, height};
@@ -149,7 +156,7 @@ void WorkbenchTopContextDisplay::layoutLabels()
     m_date->setGeometry(left, top, column, dateHeight);
     m_weather->setGeometry(left, top + dateHeight + kLineSpacing, column, weatherHeight);
     for (QLabel *label : {m_date, m_weather}) {
-        const QString full = label == m_date ? dateText() : weatherText();
+        const QString &full = label == m_date ? m_fullDate : m_fullWeather;
         const QString shown = QFontMetrics(label->font()).elidedText(full, Qt::ElideRight, column);
         if (shown != label->text())
             label->setText(shown);

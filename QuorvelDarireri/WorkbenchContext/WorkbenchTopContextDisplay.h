@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractButton>
+#include <QString>
 
 class QLabel;
 class QTimer;
@@ -43,6 +44,9 @@ private:
     QLabel *m_date = nullptr;
     QLabel *m_weather = nullptr;
     QTimer *m_timer = nullptr;
+    /// The texts before they are cut short to the room the bar gives.
+    QString m_fullDate;
+    QString m_fullWeather;
 };
 
 } // namespace QuorvelDarireri

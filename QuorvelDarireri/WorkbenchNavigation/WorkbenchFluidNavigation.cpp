@@ -288,21 +288,21 @@ void WorkbenchFluidNavigation::layoutContent()
         button->setGeometry(x, top, side, side);
         x -= side + kTopBarTrailingSpacing;
     }
-    if (m_contextDisplay != nullptr) {
+    if (QWidget *display = m_contextDisplay.data(); display != nullptr) {
         // Between the pill row and the appearance button, 12 points clear of each, at most as wide as it needs.
         const int end = m_appearanceButton->geometry().left() - kTopBarLeadingSpacing;
         const int start = m_pillGroup->geometry().right() + 1 + kTopBarLeadingSpacing;
-        const QSize wanted = m_contextDisplay->sizeHint();
+        const QSize wanted = display->sizeHint();
         const int displayWidth = std::min(wanted.width(), end - start);
-        m_contextDisplay->setVisible(displayWidth >= m_contextDisplay->minimumSizeHint().width());
-        m_contextDisplay->setGeometry(end - std::max(0, displayWidth), (barHeight - wanted.height()) / 2,
-                                      std::max(0, displayWidth), wanted.height());
+        display->setVisible(displayWidth >= display->minimumSizeHint().width());
+        display->setGeometry(end - std::max(0, displayWidth), (barHeight - wanted.height()) / 2,
+                             std::max(0, displayWidth), wanted.height());
     }
 }
 
 void WorkbenchFluidNavigation::setContextDisplay(QWidget *display)
 {
-    delete m_contextDisplay;
+    delete m_contextDisplay.data();
     m_contextDisplay = display;
     if (display != nullptr)
         display->setParent(this);

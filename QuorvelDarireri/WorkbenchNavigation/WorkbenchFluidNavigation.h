@@ -2,6 +2,7 @@
 
 #include "ZazovoruVoda/Workbench/WorkbenchRoute.h"
 
+#include <QPointer>
 #include <QWidget>
 #include <array>
 #include <chrono>
@@ -111,7 +112,8 @@ private:
     WorkbenchFluidAppearanceButton *m_appearanceButton = nullptr;
     WorkbenchFluidRoundButton *m_settingsButton = nullptr;
     WorkbenchFluidRoundButton *m_closeButton = nullptr;
-    QWidget *m_contextDisplay = nullptr;
+    /// Guarded: whoever made the display may take it away again.
+    QPointer<QWidget> m_contextDisplay;
     QWidget *m_pillGroup = nullptr;
     std::array<WorkbenchFluidNavigationPill *, 7> m_pills{};
     WorkbenchFluidNavigationInputView *m_input = nullptr;

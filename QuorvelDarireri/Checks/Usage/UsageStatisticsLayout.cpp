@@ -67,9 +67,9 @@ std::optional<bool> formEqualCardRow(const std::optional<QRectF> &a, const std::
 {
     if (!a || !b || !c)
         return std::nullopt;
-    return within1(a->width(), b->width()) && within1(b->width(), c->width()) &&
-           within1(b->left() - a->right(), 12) && within1(c->left() - b->right(), 12) && within1(a->height(), 264) &&
-           within1(b->height(), 264) && within1(c->height(), 264);
+    return within1(a->width(), b->width()) && within1(b->width(), c->width()) && within1(b->left() - a->right(), 12) &&
+           within1(c->left() - b->right(), 12) && within1(a->height(), 264) && within1(b->height(), 264) &&
+           within1(c->height(), 264);
 }
 
 bool cardsFormGridColumns(const std::vector<QRectF> &frames, const QRectF &container)
@@ -113,9 +113,8 @@ bool rowsAreEvenlySpaced(const std::map<long, std::vector<QRectF>> &rows, const 
 
 bool framesShowInViewport(const std::vector<QRectF> &frames, const QRectF &viewport)
 {
-    return std::all_of(frames.begin(), frames.end(), [&viewport](const QRectF &frame) {
-        return frame.intersected(viewport).height() >= 60;
-    });
+    return std::all_of(frames.begin(), frames.end(),
+                       [&viewport](const QRectF &frame) { return frame.intersected(viewport).height() >= 60; });
 }
 
 std::optional<bool> scrollsVertically(const QAbstractScrollArea *scroll)
