@@ -1,6 +1,5 @@
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchTopContextDisplay.h"
 
-#include "QuorvelDarireri/DesignKit/ClickableCursorView.h"
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchCalendarDateText.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
@@ -30,7 +29,7 @@ QLabel *makeLabel(int pixelSize, QFont::Weight weight, QWidget *parent)
     label->setFont(font);
     label->setTextFormat(Qt::PlainText);
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
-    // Inside a button a label would draw in the button-text colour; it takes the colour set below instead.
+    // The label draws in the colour set below whatever role its parents' background would give it.
     label->setForegroundRole(QPalette::WindowText);
     return label;
 }
@@ -43,18 +42,16 @@ int textWidth(const QLabel *label)
 } // namespace
 
 WorkbenchTopContextDisplay::WorkbenchTopContextDisplay(WorkbenchContextModel &context, QWidget *parent)
-    : QAbstractButton(parent), m_context(context)
+    : QWidget(parent), m_context(context)
 {
     setObjectName(QStringLiteral("top-context-display"));
-    setFocusPolicy(Qt::TabFocus);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
     m_time = makeLabel(17, QFont::Normal, this);
     m_time->setObjectName(QStringLiteral("top-context-time"));
     m_date = makeLabel(11, QFont::Medium, this);
     m_date->setObjectName(QStringLiteral("top-context-date"));
     m_weather = makeLabel(11, QFont::Normal, this);
     m_weather->setObjectName(QStringLiteral("top-context-weather"));
-    applyClickableCursor(this);
-    connect(this, &QAbstractButton::clicked, this, [this] { m_context.setShowClock(true); });
 
     // The time shows minutes: a tick each second redraws only when a shown text changed.
     m_timer = new QTimer(this);
@@ -100,10 +97,9 @@ void WorkbenchTopContextDisplay::refresh()
     m_time->setText(time);
     m_date->setText(date);
     m_weather->setText(weather);
-    setAccessibleName(QStringLiteral("城市、天气与时间"));
+    setAccessibleName(QStringLiteral("日期、时间与天气"));
     setAccessibleDescription(date + QLatin1Char(' ') + time + QStringLiteral("，") + weather + QStringLiteral("，") +
                              QString::fromStdString(m_context.headerText()));
-    setToolTip(QStringLiteral("日期、时间与天气；") + QString::fromStdString(m_context.headerText()));
     updateGeometry();
     layoutLabels();
 }
@@ -163,11 +159,6 @@ void WorkbenchTopContextDisplay::layoutLabels()
     }
 }
 
-void WorkbenchTopContextDisplay::paintEvent(QPaintEvent *)
-{
-    // The labels draw the texts; the button itself has no face.
-}
-
 void WorkbenchTopContextDisplay::resizeEvent(QResizeEvent *)
 {
     layoutLabels();
@@ -177,7 +168,7 @@ bool WorkbenchTopContextDisplay::event(QEvent *event)
 {
     if (event->type() == WorkbenchEnvironment::changeEventType() || event->type() == QEvent::ParentChange)
         applyColour();
-    return QAbstractButton::event(event);
+    return QWidget::event(event);
 }
 
 } // namespace QuorvelDarireri

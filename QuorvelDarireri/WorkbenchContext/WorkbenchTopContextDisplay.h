@@ -1,7 +1,7 @@
 #pragma once
 
-#include <QAbstractButton>
 #include <QString>
+#include <QWidget>
 
 class QLabel;
 class QTimer;
@@ -10,10 +10,11 @@ namespace QuorvelDarireri {
 
 class WorkbenchContextModel;
 
-/// The workbench's date, time and weather in the top bar, on every page: the time in the display zone over the
-/// date, and beside them one weather line; pressing it opens the city, weather and time dialog. It only reads the
-/// context model, so showing it never asks for weather. Redrawn when a minute or the context changes.
-class WorkbenchTopContextDisplay final : public QAbstractButton
+/// The workbench's date, time and weather in the top bar, on every page: the time in the display zone beside the
+/// date over one weather line. It only reads the context model, so showing it never asks for weather, and it takes
+/// no clicks: the bar behind it stays a place that drags the window, as the rest of the empty bar is. Redrawn when
+/// a minute or the context changes.
+class WorkbenchTopContextDisplay final : public QWidget
 {
     Q_OBJECT
 
@@ -30,7 +31,6 @@ public:
     QSize minimumSizeHint() const override;
 
 protected:
-    void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     bool event(QEvent *event) override;
 

@@ -79,7 +79,7 @@ TEST_F(WorkbenchTopContextDisplayTest, ShowsTheDisplayZonesTimeAndDateAndTheWeat
     }
 }
 
-TEST_F(WorkbenchTopContextDisplayTest, TheMinuteMovesOnWithoutAskingForWeatherAndAPressOpensTheContextDialog)
+TEST_F(WorkbenchTopContextDisplayTest, TheMinuteMovesOnWithoutAskingForWeatherAndClicksPassToTheBarBehind)
 {
     const ZazovoruVodaTests::ScopedDefaultTimeZone zone("Asia/Shanghai");
     std::unique_ptr<WorkbenchContextModel> model = makeModel();
@@ -90,10 +90,11 @@ TEST_F(WorkbenchTopContextDisplayTest, TheMinuteMovesOnWithoutAskingForWeatherAn
     QTest::qWait(1100);
     EXPECT_EQ(shown(display, "top-context-time"), QStringLiteral("14:33"));
     EXPECT_EQ(provider->totalRequestCount(), 0);
+    // The empty top bar drags the window; the display lying on it must not take that place away.
+    EXPECT_TRUE(display.testAttribute(Qt::WA_TransparentForMouseEvents));
+    for (const QLabel *label : display.findChildren<QLabel *>())
+        EXPECT_TRUE(label->testAttribute(Qt::WA_TransparentForMouseEvents));
     EXPECT_FALSE(model->dialogRequested());
-    display.click();
-    EXPECT_TRUE(model->showClock());
-    EXPECT_EQ(provider->totalRequestCount(), 0);
 }
 
 TEST_F(WorkbenchTopContextDisplayTest, ANarrowPlaceCutsTheDateAndWeatherShortButKeepsTheTime)
