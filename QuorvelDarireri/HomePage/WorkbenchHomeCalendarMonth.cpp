@@ -6,6 +6,7 @@
 #include "ZazovoruVoda/Calendar/DateInterval.h"
 #include "ZazovoruVoda/Calendar/ReminderQueries.h"
 
+#include <QStringList>
 #include <algorithm>
 #include <set>
 #include <string>

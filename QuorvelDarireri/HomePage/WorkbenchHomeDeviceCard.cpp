@@ -4,6 +4,7 @@
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchMaterialSurface.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchNavigationIcon.h"
+#include "QuorvelDarireri/HomePage/HomeAccessibleRegion.h"
 #include "QuorvelDarireri/HomePage/HomePainting.h"
 #include "QuorvelDarireri/HomePage/WorkbenchHomeCardButtonStyle.h"
 #include "QuorvelDarireri/HomePage/WorkbenchOverviewModel.h"
@@ -156,6 +157,10 @@ WorkbenchHomeDeviceCard::WorkbenchHomeDeviceCard(WorkbenchOverviewModel &model, 
     DarireriAccessibility::setRole(m_face, QAccessible::Button);
     m_face->setAccessibleName(QStringLiteral("查看设备状态"));
     connect(m_face, &QPushButton::clicked, this, [this] { m_model.navigate(WorkbenchRoute::device); });
+    // The readings the face draws, each an element inside the whole-card button.
+    for (const char *identifier : {"home-temperature-readout", "home-fan-readout", "home-battery-percent",
+                                   "home-memory-usage", "home-memory-progress"})
+        m_readings.push_back(new HomeAccessibleRegion(QString::fromLatin1(identifier), m_face));
     struct Item
     {
         const char *title;
@@ -181,15 +186,32 @@ void WorkbenchHomeDeviceCard::refresh()
     const HomeDeviceReading &reading = m_model.deviceReading();
     DarireriAccessibility::setValue(m_face, QString::fromStdString(reading.summary));
     m_face->setToolTip(QString::fromStdString(reading.thermalDetail));
+    const QString fans = reading.fanless ? QStringLiteral("无风扇设计")
+                                         : QStringLiteral("风扇 ") + qt(reading.fanText) + QStringLiteral(" RPM");
+    const QString spoken[] = {
+        QStringLiteral("CPU ") + qt(reading.cpuText) + QStringLiteral(" / GPU ") + qt(reading.gpuText),
+        fans,
+        qt(reading.batteryText),
+        QStringLiteral("运行内存 ") + qt(reading.memoryText) + QLatin1Char(' ') + qt(reading.pressureText),
+        qt(reading.memoryProgressLabel),
+    };
+    for (std::size_t index = 0; index < m_readings.size(); ++index)
+        m_readings[index]->setSpokenText(spoken[index]);
+    m_readings[1]->setToolTip(QStringLiteral("实际风扇转速；— 表示来源未提供，0 RPM 表示当前停转。"));
     m_face->update();
 }
 
 void WorkbenchHomeDeviceCard::resizeEvent(QResizeEvent *)
 {
     m_face->setGeometry(0, 0, width(), faceHeight);
+    // Where the face draws each reading: temperatures, fans, battery, the memory line and its bar.
+    const int inner = width() - 28;
+    const QRect places[] = {
+        {14, 99, inner, 16}, {14, 124, inner, 15}, {14, 148, 80, 16}, {14, 177, inner, 15}, {14, 199, inner, 5}};
+    for (std::size_t index = 0; index < m_readings.size(); ++index)
+        m_readings[index]->setGeometry(places[index]);
     const int barTop = faceHeight + 8;
-    const int inner = width() - 10;
-    const int share = (inner - 8) / 3;
+    const int share = (width() - 18) / 3;
     for (std::size_t index = 0; index < m_shortcuts.size(); ++index)
         m_shortcuts[index]->setGeometry(5 + int(index) * (share + 4), barTop + 5, share, 30);
 }

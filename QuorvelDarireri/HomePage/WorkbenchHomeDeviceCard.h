@@ -5,6 +5,7 @@
 namespace QuorvelDarireri {
 
 class WorkbenchHomeCardButton;
+class HomeAccessibleRegion;
 class WorkbenchOverviewModel;
 
 /// The home page's device card: the machine's name and processor, an overall status, temperatures, fans, power and
@@ -33,6 +34,7 @@ private:
     WorkbenchOverviewModel &m_model;
     WorkbenchHomeCardButton *m_face = nullptr;
     std::vector<WorkbenchHomeCardButton *> m_shortcuts;
+    std::vector<HomeAccessibleRegion *> m_readings;
 };
 
 } // namespace QuorvelDarireri

@@ -1,12 +1,14 @@
 #include "QuorvelDarireri/HomePage/WorkbenchHomeStorageCard.h"
 
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
+#include "QuorvelDarireri/HomePage/HomeAccessibleRegion.h"
 #include "QuorvelDarireri/HomePage/HomePainting.h"
 #include "QuorvelDarireri/HomePage/WorkbenchOverviewModel.h"
 #include "QuorvelDarireri/NativeViews/DarireriAccessibility.h"
 
 #include <QPainter>
 #include <QPainterPath>
+#include <algorithm>
 
 namespace QuorvelDarireri {
 
@@ -20,6 +22,8 @@ WorkbenchHomeStorageCard::WorkbenchHomeStorageCard(WorkbenchOverviewModel &model
         "可用空间包含系统可按需回收的估算。系统可回收不是 Quorvel 建议删除的文件；可清理仅来自已完成扫描，"
         "实际释放量以系统读数为准。"));
     connect(this, &QPushButton::clicked, this, [this] { m_model.navigate(ZazovoruVoda::WorkbenchRoute::cleaning); });
+    // The capacity bar speaks its share, an element inside the whole-card button.
+    m_progress = new HomeAccessibleRegion(QStringLiteral("home-storage-progress"), this);
     connect(&model, &WorkbenchOverviewModel::storageChanged, this, &WorkbenchHomeStorageCard::refresh);
     refresh();
 }
@@ -27,7 +31,18 @@ WorkbenchHomeStorageCard::WorkbenchHomeStorageCard(WorkbenchOverviewModel &model
 void WorkbenchHomeStorageCard::refresh()
 {
     DarireriAccessibility::setValue(this, QString::fromStdString(m_model.storage().accessibilityValue));
+    // Spoken as the memory bar is: the share, or that there is no reading (a bare dash reads as nothing).
+    const std::string &percent = m_model.storage().percentText;
+    m_progress->setSpokenText(QStringLiteral("磁盘已用比例，") +
+                              (percent == "—" ? QStringLiteral("读数不可用") : QString::fromStdString(percent)));
     update();
+}
+
+void WorkbenchHomeStorageCard::resizeEvent(QResizeEvent *event)
+{
+    WorkbenchHomeCardButton::resizeEvent(event);
+    // Where the face draws the capacity bar: below the header, the caption and the used row.
+    m_progress->setGeometry(14, 113, std::max(0, width() - 28), 5);
 }
 
 void WorkbenchHomeStorageCard::paintFace(QPainter &painter, const QRectF &rect, const ThemePalette &palette)

@@ -4,6 +4,7 @@
 
 namespace QuorvelDarireri {
 
+class HomeAccessibleRegion;
 class WorkbenchOverviewModel;
 
 /// The home page's storage card: used space and its share, the capacity bar with the system's reclaimable
@@ -23,11 +24,13 @@ public:
 
 protected:
     void paintFace(QPainter &painter, const QRectF &rect, const ThemePalette &palette) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void refresh();
 
     WorkbenchOverviewModel &m_model;
+    HomeAccessibleRegion *m_progress = nullptr;
 };
 
 } // namespace QuorvelDarireri

@@ -34,8 +34,6 @@ QColor homeFaded(QColor colour, qreal alpha)
 WorkbenchHomeWelcome::WorkbenchHomeWelcome(WorkbenchOverviewModel &model, bool reduceMotion, QWidget *parent)
     : QWidget(parent), m_model(model), m_reduceMotion(reduceMotion)
 {
-    // The workbench's date, time and weather, as the checks and assistive technology find them.
-    setObjectName(QStringLiteral("top-context-display"));
     m_greeting = new WorkbenchOutlinedText(this);
     m_greeting->setObjectName(QStringLiteral("home-welcome"));
     m_greeting->setAccessibleName(QStringLiteral("欢迎你"));

@@ -106,8 +106,8 @@ void UsageCardGrid::setGeometry(const QRect &rect)
     const QRect bounds = contentsRect();
     const int columns = columnCount(bounds.width());
     // Every card gets the same whole width, so a card that moves to another column on a filter change only moves:
-    // a width one pixel off would lay out its whole content again. The columns start at their rounded places and
-    // the last one ends at the bounds' edge; a gap may be a pixel wider than 12.
+    // a width one pixel off would lay out its whole content again. The gaps stay 12 exactly; the pixels a whole
+    // width leaves over (fewer than one a column) stay after the last column.
     const int width = int(std::floor(cardWidth(bounds.width())));
     int index = 0;
     for (QLayoutItem *item : m_items) {
@@ -115,8 +115,7 @@ void UsageCardGrid::setGeometry(const QRect &rect)
             continue;
         const QRectF card = cardRect(index, bounds);
         const int column = index % columns;
-        const int left =
-            column > 0 && column == columns - 1 ? bounds.x() + bounds.width() - width : qRound(card.left());
+        const int left = bounds.x() + column * (width + int(kSpacing));
         item->setGeometry(QRect(left, qRound(card.top()), width, int(kCardHeight)));
         ++index;
     }

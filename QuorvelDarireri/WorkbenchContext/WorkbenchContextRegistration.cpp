@@ -4,6 +4,7 @@
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchContextDialogs.h"
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchContextModel.h"
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchContextModule.h"
+#include "QuorvelDarireri/WorkbenchContext/WorkbenchTopContextDisplay.h"
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchWeatherDialog.h"
 
 #include <QUrl>
@@ -21,6 +22,10 @@ WorkbenchModuleRegistration workbenchContextRegistration(std::shared_ptr<Workben
             if (urlOpener)
                 openLink = [urlOpener](const QUrl &url) { urlOpener->open(url); };
             new WorkbenchContextDialogs(context->model(), scene, std::move(openLink));
+        };
+    if (context)
+        registration.makeTopBarDisplay = [context](WorkbenchAppModel &, QWidget *bar) -> QWidget * {
+            return new WorkbenchTopContextDisplay(context->model(), bar);
         };
     if (context) {
         WorkbenchContextModel *model = &context->model();

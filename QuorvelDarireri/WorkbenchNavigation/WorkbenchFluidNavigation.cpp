@@ -16,6 +16,7 @@
 #include <QFocusEvent>
 #include <QPointer>
 #include <QTimer>
+#include <algorithm>
 #include <cmath>
 
 namespace QuorvelDarireri {
@@ -287,6 +288,25 @@ void WorkbenchFluidNavigation::layoutContent()
         button->setGeometry(x, top, side, side);
         x -= side + kTopBarTrailingSpacing;
     }
+    if (QWidget *display = m_contextDisplay.data(); display != nullptr) {
+        // Between the pill row and the appearance button, 12 points clear of each, at most as wide as it needs.
+        const int end = m_appearanceButton->geometry().left() - kTopBarLeadingSpacing;
+        const int start = m_pillGroup->geometry().right() + 1 + kTopBarLeadingSpacing;
+        const QSize wanted = display->sizeHint();
+        const int displayWidth = std::min(wanted.width(), end - start);
+        display->setVisible(displayWidth >= display->minimumSizeHint().width());
+        display->setGeometry(end - std::max(0, displayWidth), (barHeight - wanted.height()) / 2,
+                             std::max(0, displayWidth), wanted.height());
+    }
+}
+
+void WorkbenchFluidNavigation::setContextDisplay(QWidget *display)
+{
+    delete m_contextDisplay.data();
+    m_contextDisplay = display;
+    if (display != nullptr)
+        display->setParent(this);
+    layoutContent();
 }
 
 QSize WorkbenchFluidNavigation::sizeHint() const

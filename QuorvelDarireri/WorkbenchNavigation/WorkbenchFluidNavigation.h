@@ -2,6 +2,7 @@
 
 #include "ZazovoruVoda/Workbench/WorkbenchRoute.h"
 
+#include <QPointer>
 #include <QWidget>
 #include <array>
 #include <chrono>
@@ -70,6 +71,10 @@ public:
     WorkbenchFluidAppearanceButton *appearanceButton() const { return m_appearanceButton; }
     WorkbenchFluidRoundButton *settingsButton() const { return m_settingsButton; }
     WorkbenchFluidRoundButton *closeButton() const { return m_closeButton; }
+    /// The date, time and weather display, laid out before the round buttons in the room the centred pills leave;
+    /// the bar takes ownership. None until one is set.
+    void setContextDisplay(QWidget *display);
+    QWidget *contextDisplay() const { return m_contextDisplay; }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -107,6 +112,8 @@ private:
     WorkbenchFluidAppearanceButton *m_appearanceButton = nullptr;
     WorkbenchFluidRoundButton *m_settingsButton = nullptr;
     WorkbenchFluidRoundButton *m_closeButton = nullptr;
+    /// Guarded: whoever made the display may take it away again.
+    QPointer<QWidget> m_contextDisplay;
     QWidget *m_pillGroup = nullptr;
     std::array<WorkbenchFluidNavigationPill *, 7> m_pills{};
     WorkbenchFluidNavigationInputView *m_input = nullptr;

@@ -46,6 +46,11 @@ WorkbenchRootView::WorkbenchRootView(WorkbenchAppModel &model, WorkbenchPageRegi
     m_chrome->setObjectName(QStringLiteral("workbench-chrome"));
     m_chrome->setAccessibleName(QStringLiteral("workbench-chrome"));
     m_navigation = new WorkbenchFluidNavigation(m_model, m_chrome);
+    // The date, time and weather stay in the bar whichever page is shown.
+    for (const WorkbenchModuleRegistration &registration : m_model.modules())
+        if (registration.makeTopBarDisplay)
+            if (QWidget *display = registration.makeTopBarDisplay(m_model, m_navigation); display != nullptr)
+                m_navigation->setContextDisplay(display);
     m_chromeCover = new WorkbenchBlurCover(m_chrome, WorkbenchBlurCover::kDefaultRadius, this);
     m_chromeCover->setObjectName(QStringLiteral("workbench-chrome-cover"));
     attachBrandMenu();

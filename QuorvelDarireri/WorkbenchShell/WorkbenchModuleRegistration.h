@@ -109,12 +109,16 @@ struct WorkbenchModuleRegistration
     /// Builds a layer of the scene for the module's own dialogs, which every route shows (the context's and the
     /// calendar's dialogs); the widget is made a child of `scene`.
     using LayerFactory = std::function<void(WorkbenchAppModel &model, QWidget *scene)>;
+    /// Builds the module's display in the top bar, which every route shows beside the round buttons (the context's
+    /// date, time and weather); the bar places the widget, made a child of `bar`.
+    using BarFactory = std::function<QWidget *(WorkbenchAppModel &model, QWidget *bar)>;
 
     WorkbenchModuleDescriptor descriptor;
     std::shared_ptr<WorkbenchShellModule> module;
     WorkbenchModuleCapabilities capabilities;
     PageFactory makePage;
     LayerFactory makeDialogLayer;
+    BarFactory makeTopBarDisplay;
     /// The states beyond the page's first screen, in the order they are walked.
     std::vector<WorkbenchLookState> lookStates;
 

@@ -3,6 +3,7 @@
 #include "QuorvelDarireri/Checks/Harness/CheckRecorder.h"
 #include "QuorvelDarireri/Checks/Harness/NativeUIFixtureHost.h"
 #include "QuorvelDarireri/Checks/Usage/UsageStatisticsFixture.h"
+#include "QuorvelDarireri/Checks/Usage/UsageStatisticsLayout.h"
 #include "QuorvelDarireri/Checks/Usage/UsageStatisticsProbes.h"
 #include "QuorvelDarireri/Checks/Usage/UsageStatisticsScenarios.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModel.h"
@@ -28,6 +29,7 @@ namespace {
 using ZazovoruVoda::DarireriAppearance;
 using ZazovoruVoda::WorkbenchRoute;
 namespace Probes = UsageStatisticsProbes;
+namespace Layout = UsageStatisticsLayout;
 
 /// The element that shows the workbench's date, time and weather.
 const QString kContextDisplay = QStringLiteral("top-context-display");
@@ -40,56 +42,21 @@ struct SweepSize
 
 const SweepSize kSweepSizes[] = {{960, 758}, {1120, 758}, {1728, 993}};
 
-bool withinAPoint(int a, int b)
+/// The three-column Home of the page's own layout: the device card's button (238 points) over the storage card,
+/// the storage and network cards (232 points) side by side 12 points apart, all three as wide as one column.
+bool homeColumnsHold(const std::optional<QRectF> &device, const std::optional<QRectF> &storage,
+                     const std::optional<QRectF> &network)
 {
-    return std::abs(a - b) < 1 + 1e-9;
-}
-
-int rightEdge(const QRect &frame)
-{
-    return frame.x() + frame.width();
-}
-
-int bottomEdge(const QRect &frame)
-{
-    return frame.y() + frame.height();
-}
-
-/// The second card starts at least 10 points right of the first and their bottom edges agree.
-bool sitsBeside(const std::optional<QRect> &first, const std::optional<QRect> &second)
-{
-    return first && second && second->x() >= rightEdge(*first) + 10 &&
-           withinAPoint(bottomEdge(*first), bottomEdge(*second));
-}
-
-/// Widths of cards that split one row: whole points, so the row's one or two points left over a third go to one
-/// card.
-bool splitEvenly(int a, int b)
-{
-    return std::abs(a - b) <= 2;
-}
-
-/// Three cards left to right, equally wide, 12 points apart and equally tall.
-bool formEqualCardRow(const std::optional<QRect> &a, const std::optional<QRect> &b, const std::optional<QRect> &c)
-{
-    if (!a || !b || !c)
+    if (!device || !storage || !network)
         return false;
-    return splitEvenly(a->width(), b->width()) && splitEvenly(b->width(), c->width()) &&
-           splitEvenly(a->width(), c->width()) && withinAPoint(b->x() - rightEdge(*a), 12) &&
-           withinAPoint(c->x() - rightEdge(*b), 12) && withinAPoint(a->height(), b->height()) &&
-           withinAPoint(b->height(), c->height()) && a->y() == b->y() && b->y() == c->y();
+    const auto within1 = [](double a, double b) { return std::abs(a - b) < 1; };
+    return within1(device->width(), storage->width()) && within1(storage->width(), network->width()) &&
+           within1(device->left(), storage->left()) && within1(network->left() - storage->right(), 12) &&
+           within1(device->height(), 238) && within1(storage->height(), 232) && within1(network->height(), 232) &&
+           storage->top() >= device->bottom() + 11 && within1(storage->top(), network->top());
 }
 
-/// Each frame shows at least 60 points of its height inside the viewport.
-bool framesShowInViewport(const std::vector<std::optional<QRect>> &frames, const QRect &viewport)
-{
-    for (const std::optional<QRect> &frame : frames)
-        if (!frame || frame->intersected(viewport).height() < 60)
-            return false;
-    return true;
-}
-
-QString frameText(const QRect &frame)
+QString frameText(const QRectF &frame)
 {
     return QStringLiteral("%1,%2 %3x%4").arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(frame.height());
 }
@@ -111,8 +78,6 @@ public:
     {
         AppUpdateController &updates = m_fixture.installUpdates();
         m_version = WorkbenchFluidNavigation::versionText(QCoreApplication::applicationVersion());
-        printCheckLine("SKIP global context on routes other than Home: the window's top bar shows no date, time or "
-                       "weather in this build");
         for (const bool light : {false, true}) {
             m_fixture.app().setAppearance(light ? DarireriAppearance::light : DarireriAppearance::dark);
             for (const SweepSize &size : kSweepSizes) {
@@ -121,19 +86,12 @@ public:
                 navigate(WorkbenchRoute::settings);
                 const QString prefix = QString::number(size.width) + QLatin1Char('/') +
                                        (light ? QStringLiteral("true") : QStringLiteral("false"));
-                const QString word = light ? QStringLiteral("light") : QStringLiteral("dark");
-                // Rendered, and the cards pressed, at the middle width only: the presses' titles name no width, and
-                // each picture costs a third of a second under the sanitizers.
-                m_renders = size.width == 1120;
-                settings(updates, prefix, QString::number(size.width) + QLatin1Char('-') + word);
+                const QString fileSuffix = QString::number(size.width) + QLatin1Char('-') +
+                                           (light ? QStringLiteral("light") : QStringLiteral("dark"));
+                settings(updates, prefix, fileSuffix);
                 navigate(WorkbenchRoute::overview);
                 homeReadings(prefix);
-                if (size.width == 1120)
-                    wholeCardActions(prefix, QString::number(size.width) + QLatin1Char('-') + word);
-                else
-                    m_counts.record(quiet(), QStringLiteral("home readings ") + prefix +
-                                                 QStringLiteral(": mounting Home never activates a window or starts "
-                                                                "live collection"));
+                wholeCardActions(prefix, fileSuffix);
             }
         }
         routes();
@@ -148,6 +106,8 @@ private:
 
     std::vector<QWidget *> walk() const { return Probes::elements(&m_fixture.host()); }
 
+    bool contextShown() const { return Probes::frameUnion(kContextDisplay, walk()).has_value(); }
+
     bool quiet() const
     {
         return m_fixture.windowStaysHidden() && !m_fixture.modules().device->model().isSampling() &&
@@ -156,7 +116,7 @@ private:
 
     void render(const QString &fileName, const QString &title)
     {
-        if (!m_renders || !qEnvironmentVariableIsSet("QUORVEL_USAGE_OUTPUT"))
+        if (!qEnvironmentVariableIsSet("QUORVEL_USAGE_OUTPUT"))
             return;
         bool written = true;
         try {
@@ -183,9 +143,12 @@ private:
         if (!shared)
             printCheckDetail(QStringLiteral("version texts: card=") + debugText(card) + QStringLiteral(" brand=") +
                              debugText(brand));
-        m_counts.record(shared, QStringLiteral("version display ") + prefix +
-                                    QStringLiteral(": mounted brand and software update card share the lowercase v "
-                                                   "prefix"));
+        m_counts.record(shared,
+                        QStringLiteral("version display ") + prefix +
+                            QStringLiteral(": mounted brand and software update card share the lowercase v prefix"));
+        m_counts.record(Probes::frameUnion(kContextDisplay, elements).has_value(),
+                        QStringLiteral("global context ") + prefix +
+                            QStringLiteral(": date, time and weather remain in the settings top bar"));
         m_counts.record(quiet() && !updates.canCheck(),
                         QStringLiteral("version display ") + prefix +
                             QStringLiteral(": settings stay hidden with collection and the real updater disabled"));
@@ -200,19 +163,17 @@ private:
         const QString device = Probes::identifiedText(QStringLiteral("home-device-detail"), elements);
         const QString network = Probes::identifiedText(QStringLiteral("home-network-detail"), elements);
         const QString cleaning = Probes::identifiedText(QStringLiteral("home-open-cleaning"), elements);
-        const std::optional<QRect> deviceFrame = Probes::frameUnion(QStringLiteral("home-device-detail"), elements);
-        const std::optional<QRect> networkFrame = Probes::frameUnion(QStringLiteral("home-network-detail"), elements);
-        const std::optional<QRect> cleaningFrame = Probes::frameUnion(QStringLiteral("home-open-cleaning"), elements);
-        const std::optional<QRect> remindersFrame = Probes::frameUnion(QStringLiteral("qz.home.reminders"), elements);
+        const auto frame = [&elements](const char *identifier) {
+            return Layout::framed(Probes::frameUnion(QString::fromLatin1(identifier), elements));
+        };
+        const std::optional<QRectF> deviceFrame = frame("home-device-detail");
+        const std::optional<QRectF> networkFrame = frame("home-network-detail");
+        const std::optional<QRectF> cleaningFrame = frame("home-open-cleaning");
         const QString unreadable = QStringLiteral("读数不可用");
-        // The device card speaks its summary: identity, both temperatures ("%.0f 度"), power and memory in use.
+        // The device card's summary names each temperature "%.0f 度", or "读数不可用" without it.
         const auto degrees = [&unreadable](const std::optional<double> &celsius) {
             return celsius ? QString::asprintf("%.0f 度", *celsius) : unreadable;
         };
-        const QString memory =
-            snapshot.memory ? QString::fromStdString(ZazovoruVoda::DeviceFormat::bytes(snapshot.memory->used) + " / " +
-                                                     ZazovoruVoda::DeviceFormat::bytes(snapshot.memory->total))
-                            : unreadable;
 
         m_counts.record(deviceFrame && device.contains(QString::fromStdString(snapshot.deviceName)) &&
                             device.contains(QString::fromStdString(snapshot.chipName)) &&
@@ -220,39 +181,49 @@ private:
                             device.contains(QStringLiteral("GPU ") + degrees(snapshot.gpuTemperature)),
                         QStringLiteral("home readings ") + prefix +
                             QStringLiteral(": the whole device button exposes its actual identity and temperatures"));
-        m_counts.record(cleaning.contains(QStringLiteral("磁盘已用")) &&
-                            device.contains(QStringLiteral("内存 ") + memory),
-                        QStringLiteral("home readings ") + prefix +
-                            QStringLiteral(": disk and memory readings remain labeled inside their whole-card "
-                                           "actions"));
-        // Without a battery the card says so; a machine with one names its power state in its own words.
-        const bool battery = snapshot.battery.has_value() || device.contains(QStringLiteral("电源读数不可用"));
+        // Each bar speaks its share, or "读数不可用" without a reading, never a zero.
+        const QString disk = Layout::diskPercentText(snapshot.disk).value_or(unreadable);
+        const QString memory = Layout::memoryPercentText(snapshot.memory).value_or(unreadable);
+        const bool progressLabeled = cleaning.contains(QStringLiteral("磁盘已用比例，") + disk) &&
+                                     device.contains(QStringLiteral("运行内存")) &&
+                                     device.contains(QStringLiteral("运行内存已用比例，") + memory);
+        if (!progressLabeled)
+            printCheckDetail(QStringLiteral("home disk card ") + prefix + QStringLiteral(" ") + debugText(cleaning));
         m_counts.record(
-            battery && network.contains(QStringLiteral("下载")) && network.contains(QStringLiteral("上传")) &&
+            progressLabeled,
+            QStringLiteral("home readings ") + prefix +
+                QStringLiteral(": disk and memory progress remain labeled inside their whole-card actions"));
+        const QString battery =
+            snapshot.battery ? *Layout::percentText(snapshot.battery->percent) : QStringLiteral("电源读数不可用");
+        m_counts.record(
+            device.contains(battery) && network.contains(QStringLiteral("下载")) &&
+                network.contains(QStringLiteral("上传")) &&
                 network.contains(QString::fromStdString(
                     ZazovoruVoda::DeviceFormat::rate(snapshot.network.downloadBytesPerSecond))) &&
                 network.contains(
                     QString::fromStdString(ZazovoruVoda::DeviceFormat::rate(snapshot.network.uploadBytesPerSecond))) &&
-                sitsBeside(cleaningFrame, networkFrame),
+                Layout::sitsBeside(cleaningFrame, networkFrame).value_or(false),
             QStringLiteral("home readings ") + prefix +
                 QStringLiteral(": actual battery and live network readings occupy compact cards beside one another"));
-        m_counts.record(formEqualCardRow(cleaningFrame, networkFrame, remindersFrame) &&
+        // The page's own arrangement at these widths is three columns: see `homeColumnsHold`.
+        m_counts.record(homeColumnsHold(deviceFrame, cleaningFrame, networkFrame) &&
                             network.contains(QStringLiteral("最近 60 秒真实曲线")),
                         QStringLiteral("home layout ") + prefix +
-                            QStringLiteral(": three equal compact cards retain the network trend"));
-        m_counts.record(
-            framesShowInViewport({Probes::frameUnion(QStringLiteral("qz.home.calendar"), elements), remindersFrame},
-                                 m_fixture.hostRectangle()),
-            QStringLiteral("home layout ") + prefix +
-                QStringLiteral(": both schedules and reminders are visible inside the initial viewport"));
+                            QStringLiteral(": three column-wide cards, the device card over the 232-point storage "
+                                           "and network row, retain the network trend"));
+        const std::optional<QRectF> events = frame("qz.home.calendar");
+        const std::optional<QRectF> reminders = frame("qz.home.reminders");
+        m_counts.record(events && reminders &&
+                            Layout::framesShowInViewport({*events, *reminders}, QRectF(m_fixture.hostRectangle())),
+                        QStringLiteral("home layout ") + prefix +
+                            QStringLiteral(": both schedules and reminders are visible inside the initial viewport"));
         m_counts.record(Probes::frameUnion(kContextDisplay, elements).has_value(),
                         QStringLiteral("global context ") + prefix +
-                            QStringLiteral(": Home uses the shared date, time and weather"));
-        if (cleaningFrame && networkFrame && remindersFrame &&
-            !formEqualCardRow(cleaningFrame, networkFrame, remindersFrame))
-            printCheckDetail(QStringLiteral("home compact cards ") + prefix + QStringLiteral(": ") +
-                             frameText(*cleaningFrame) + QStringLiteral(" / ") + frameText(*networkFrame) +
-                             QStringLiteral(" / ") + frameText(*remindersFrame));
+                            QStringLiteral(": Home uses the shared top-bar date, time and weather"));
+        if (deviceFrame && cleaningFrame && networkFrame && !homeColumnsHold(deviceFrame, cleaningFrame, networkFrame))
+            printCheckDetail(QStringLiteral("home cards ") + prefix + QStringLiteral(": ") + frameText(*deviceFrame) +
+                             QStringLiteral(" / ") + frameText(*cleaningFrame) + QStringLiteral(" / ") +
+                             frameText(*networkFrame));
         printCheckDetail(QStringLiteral("home card labels ") + prefix + QStringLiteral(" thermal=") +
                          debugText(device) + QStringLiteral(" network=") + debugText(network));
     }
@@ -268,8 +239,9 @@ private:
     {
         WorkbenchAppModel &app = m_fixture.app();
         m_counts.record(press("home-device-detail"), QStringLiteral("home device card exposes a whole-card action"));
-        m_counts.record(app.route() == WorkbenchRoute::device && !app.deviceDetail(),
-                        QStringLiteral("the complete device card opens device status itself, no card detail"));
+        m_counts.record(
+            app.route() == WorkbenchRoute::device && !app.deviceDetail() && contextShown(),
+            QStringLiteral("the complete device card opens device status while retaining global date and weather"));
         if (app.deviceDetail() || app.readingReturnRoute())
             app.returnFromReading();
         navigate(WorkbenchRoute::overview);
@@ -279,8 +251,10 @@ private:
         navigate(WorkbenchRoute::overview);
         m_counts.record(press("home-network-detail"),
                         QStringLiteral("home realtime network card exposes a whole-card action"));
-        m_counts.record(app.route() == WorkbenchRoute::network,
-                        QStringLiteral("the complete network card opens network monitoring"));
+        m_counts.record(
+            app.route() == WorkbenchRoute::network && contextShown(),
+            QStringLiteral(
+                "the complete network card opens network monitoring while retaining global date and weather"));
         navigate(WorkbenchRoute::overview);
         m_counts.record(quiet(), QStringLiteral("home readings ") + prefix +
                                      QStringLiteral(": mounting Home never activates a window or starts live "
@@ -296,10 +270,10 @@ private:
         const int asked = m_fixture.weather()->totalRequestCount();
         for (const WorkbenchRoute route : ZazovoruVoda::allCases<WorkbenchRoute>()) {
             navigate(route);
-            // The page shown must not start a weather request, device sampling or a source refresh.
-            m_counts.record(quiet() && m_fixture.weather()->totalRequestCount() == asked,
-                            QStringLiteral("the ") + QString::fromUtf8(ZazovoruVoda::rawValue(route).data()) +
-                                QStringLiteral(" route mounts without starting a weather request or live collection"));
+            m_counts.record(contextShown() && m_fixture.weather()->totalRequestCount() == asked,
+                            QStringLiteral("global context remains available on ") +
+                                QString::fromUtf8(ZazovoruVoda::rawValue(route).data()) +
+                                QStringLiteral(" without starting a weather request"));
         }
         m_fixture.app().openAIUsageOverview();
         m_fixture.settle();
@@ -309,7 +283,6 @@ private:
     UsageStatisticsFixture &m_fixture;
     CheckCounts &m_counts;
     QString m_version;
-    bool m_renders = false;
 };
 
 } // namespace

@@ -125,14 +125,6 @@ std::optional<QRect> frameUnion(const QString &identifier, const std::vector<QWi
     return united;
 }
 
-std::optional<bool> frameContained(const std::optional<QRect> &frame, const QRect &container)
-{
-    if (!frame)
-        return std::nullopt;
-    return frame->x() >= container.x() && frame->y() >= container.y() && maxX(*frame) <= maxX(container) &&
-           maxY(*frame) <= maxY(container);
-}
-
 QString transcript(const std::vector<QWidget *> &elements)
 {
     QStringList parts;
@@ -186,62 +178,6 @@ std::vector<QAbstractScrollArea *> visibleWideScrollViews(const std::vector<QWid
         if (auto *scroll = qobject_cast<QAbstractScrollArea *>(element); scroll != nullptr && scroll->width() > 100)
             found.push_back(scroll);
     return found;
-}
-
-std::optional<bool> documentOverflows(const QAbstractScrollArea *scroll)
-{
-    if (scroll == nullptr)
-        return std::nullopt;
-    const QScrollBar *bar = scroll->verticalScrollBar();
-    return bar != nullptr && bar->maximum() > bar->minimum();
-}
-
-bool cardsShareTaggedRow(const std::vector<QRect> &frames, const QRect &container)
-{
-    if (frames.empty())
-        return true;
-    const int firstWidth = frames.front().width();
-    return std::all_of(frames.begin(), frames.end(), [&](const QRect &frame) {
-        return frame.width() >= 247 && near(frame.height(), 236) && near(frame.width(), firstWidth) &&
-               frame.x() >= container.x() && maxX(frame) <= maxX(container) + 1;
-    });
-}
-
-std::map<int, std::vector<QRect>> cardRowsByBottomEdge(const std::vector<QRect> &frames)
-{
-    std::map<int, std::vector<QRect>> rows;
-    for (const QRect &frame : frames)
-        rows[maxY(frame)].push_back(frame);
-    return rows;
-}
-
-bool rowsHaveGridSpacing(const std::map<int, std::vector<QRect>> &rows, const std::vector<QRect> &frames)
-{
-    if (frames.empty())
-        return true;
-    const int leftmost = std::min_element(frames.begin(), frames.end(), [](const QRect &a, const QRect &b) {
-                             return a.x() < b.x();
-                         })->x();
-    for (auto [edge, row] : rows) {
-        std::sort(row.begin(), row.end(), [](const QRect &a, const QRect &b) { return a.x() < b.x(); });
-        if (!near(row.front().x(), leftmost))
-            return false;
-        for (std::size_t index = 1; index < row.size(); ++index)
-            if (!near(row[index].x(), maxX(row[index - 1]) + 12))
-                return false;
-    }
-    return true;
-}
-
-bool placeholderFitsPage(const std::optional<QRect> &frame, const QRect &container)
-{
-    return frame && frame->width() >= 248 && frame->height() >= 208 && frame->x() >= container.x() &&
-           maxX(*frame) <= maxX(container);
-}
-
-bool saveActionInsideWindow(const std::optional<QRect> &frame, const QRect &container)
-{
-    return frame && near(frame->height(), 32) && frameContained(frame, container).value_or(false);
 }
 
 bool claudePrecedesCodex(const std::optional<QRect> &claude, const std::optional<QRect> &codex)

@@ -25,8 +25,6 @@ QString identifier(const QWidget *widget);
 QRect screenFrame(const QWidget *widget);
 /// The union of the non-empty frames of every element with this identifier; none when no such element has one.
 std::optional<QRect> frameUnion(const QString &identifier, const std::vector<QWidget *> &elements);
-/// Whether `container` holds `frame` wholly; none without a frame.
-std::optional<bool> frameContained(const std::optional<QRect> &frame, const QRect &container);
 /// The label and then the value of each element (what its accessible interface says, or the text it shows), joined
 /// with single blanks.
 QString transcript(const std::vector<QWidget *> &elements);
@@ -40,21 +38,6 @@ bool press(const QString &identifier, QWidget *root);
 bool pressLabelled(const QString &label, QWidget *root);
 /// The scroll areas the window would show that are wider than 100 points, in tree order.
 std::vector<QAbstractScrollArea *> visibleWideScrollViews(const std::vector<QWidget *> &elements);
-/// Whether the scroll area's content is taller than its viewport; none without one.
-std::optional<bool> documentOverflows(const QAbstractScrollArea *scroll);
-
-/// Every frame at least 247 points wide, within 1 point of 236 high and of the first frame's width, between the
-/// container's left edge and its right edge + 1; true for none.
-bool cardsShareTaggedRow(const std::vector<QRect> &frames, const QRect &container);
-/// The frames grouped by their bottom edge (y down: the row's lowest line).
-std::map<int, std::vector<QRect>> cardRowsByBottomEdge(const std::vector<QRect> &frames);
-/// In every row, sorted by left edge, each card starts within 1 point of the previous card's right edge + 12 and
-/// the row starts within 1 point of the leftmost frame of all.
-bool rowsHaveGridSpacing(const std::map<int, std::vector<QRect>> &rows, const std::vector<QRect> &frames);
-/// The placeholder exists, is at least 248 x 208 points and lies between the container's left and right edges.
-bool placeholderFitsPage(const std::optional<QRect> &frame, const QRect &container);
-/// The save action exists, is 32 points high (within 1) and lies wholly inside the container.
-bool saveActionInsideWindow(const std::optional<QRect> &frame, const QRect &container);
 /// Claude's card comes first in reading order: on one row (bottom edges within 1 point) it is left of Codex's,
 /// otherwise it is on a higher row (y down: its bottom edge is smaller). False when either frame is missing.
 bool claudePrecedesCodex(const std::optional<QRect> &claude, const std::optional<QRect> &codex);

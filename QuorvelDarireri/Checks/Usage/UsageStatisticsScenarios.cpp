@@ -5,6 +5,7 @@
 #include "QuorvelDarireri/Checks/Harness/CheckRecorder.h"
 #include "QuorvelDarireri/Checks/Harness/NativeUIFixtureHost.h"
 #include "QuorvelDarireri/Checks/Usage/UsageStatisticsFixture.h"
+#include "QuorvelDarireri/Checks/Usage/UsageStatisticsLayout.h"
 #include "QuorvelDarireri/Checks/Usage/UsageStatisticsProbes.h"
 #include "QuorvelDarireri/Launcher/DarireriController.h"
 #include "QuorvelDarireri/UsageConnectionManager/UsageConnectionManager.h"
@@ -38,6 +39,7 @@ namespace {
 using ZazovoruVoda::AIProvider;
 using ZazovoruVoda::DarireriAppearance;
 namespace Probes = UsageStatisticsProbes;
+namespace Layout = UsageStatisticsLayout;
 namespace SourceID = ZazovoruVoda::UsagePresentationSourceID;
 
 struct Size
@@ -187,21 +189,24 @@ void gridStep(Run &run, const Size &size, bool light, std::set<int> &firstWidths
     const QString prefix = QStringLiteral("usage %1/%2").arg(size.width).arg(flag(light));
     CheckCounts &counts = run.counts;
     counts.record(fixture.windowStaysHidden(), prefix + QStringLiteral(": remains hidden and non-key"));
-    counts.record(trafficFrames.size() == 3 && aiFrames.size() == 2 && balanceFrames.size() == 1 &&
-                      Probes::cardsShareTaggedRow(all, host),
-                  prefix +
-                      QStringLiteral(": subscription, traffic and currency cards share adaptive equal widths and a "
-                                     "236-point tagged row"));
-    const auto rows = Probes::cardRowsByBottomEdge(all);
-    if (!(rows.size() >= 2 && Probes::rowsHaveGridSpacing(rows, all))) {
+    counts.record(
+        trafficFrames.size() == 3 && aiFrames.size() == 2 && balanceFrames.size() == 1 &&
+            Layout::cardsFormGridColumns(Layout::framed(all), host),
+        prefix +
+            QStringLiteral(
+                ": subscription, traffic and currency cards share adaptive equal widths and a 236-point tagged row"));
+    const auto rows = Layout::rowsByTopEdge(Layout::framed(all));
+    const bool evenRows = rows.size() >= 2 && Layout::rowsAreEvenlySpaced(rows, Layout::framed(all));
+    if (!evenRows) {
         QStringList shown;
         for (const QRect &frame : all)
             shown << QStringLiteral("%1,%2 %3x%4").arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(frame.height());
         printCheckDetail(prefix + QStringLiteral(" card frames ") + shown.join(QStringLiteral("; ")));
     }
-    counts.record(rows.size() >= 2 && Probes::rowsHaveGridSpacing(rows, all),
-                  prefix + QStringLiteral(": a unified grid wraps at its minimum width with 12-point gaps and aligned "
-                                          "row starts"));
+    counts.record(
+        evenRows,
+        prefix +
+            QStringLiteral(": a unified grid wraps at its minimum width with 12-point gaps and aligned row starts"));
     counts.record(present(QStringLiteral("qz.usage.filter"), elements) &&
                       !present(QStringLiteral("qz.usage.sort"), elements) &&
                       !present(QStringLiteral("qz.usage.group.service"), elements) &&
@@ -246,9 +251,11 @@ void managerGeometry(Run &run)
                 counts.record(std::abs(name->top() - category->top()) < 1 &&
                                   std::abs(name->height() - category->height()) < 1,
                               QStringLiteral("split manager aligns name, icon and category control baselines"));
-            counts.record(Probes::saveActionInsideWindow(
-                              Probes::frameUnion(QStringLiteral("qz.usage.manager.save"), elements), host),
-                          prefix + QStringLiteral(": fixed save action remains visible within the window"));
+            counts.record(
+                Layout::isCompactControl(
+                    Layout::framed(Probes::frameUnion(QStringLiteral("qz.usage.manager.save"), elements)), host)
+                    .value_or(false),
+                prefix + QStringLiteral(": fixed save action remains visible within the window"));
             counts.record(present(QStringLiteral("qz.usage.manager.resource"), elements) &&
                               present(QStringLiteral("qz.usage.manager.secret"), elements),
                           prefix + QStringLiteral(": instance and secure key fields are available"));
@@ -307,12 +314,14 @@ void emptyStateAndSwitches(Run &run)
         for (const Size &size : kEmptySizes) {
             fixture.resize(QSize(size.width, size.height));
             const std::vector<QWidget *> elements = walk(fixture);
-            counts.record(Probes::placeholderFitsPage(Probes::frameUnion(QStringLiteral("qz.usage.empty"), elements),
-                                                      fixture.hostRectangle()),
-                          QStringLiteral("empty usage %1/%2: one unified configuration placeholder remains within the "
-                                         "shared page")
-                              .arg(size.width)
-                              .arg(flag(light)));
+            counts.record(
+                Layout::isFullSizeCard(Layout::framed(Probes::frameUnion(QStringLiteral("qz.usage.empty"), elements)),
+                                       fixture.hostRectangle())
+                    .value_or(false),
+                QStringLiteral("empty usage %1/%2: one unified configuration placeholder remains within the "
+                               "shared page")
+                    .arg(size.width)
+                    .arg(flag(light)));
             renderArtifact(run, QStringLiteral("usage-empty-%1-%2.png").arg(size.width).arg(look(light)),
                            QStringLiteral("empty usage surface renders offscreen"));
         }

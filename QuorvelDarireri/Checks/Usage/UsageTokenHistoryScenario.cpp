@@ -3,6 +3,7 @@
 #include "QuorvelDarireri/Checks/Harness/CheckRecorder.h"
 #include "QuorvelDarireri/Checks/Harness/NativeUIFixtureHost.h"
 #include "QuorvelDarireri/Checks/Usage/UsageStatisticsFixture.h"
+#include "QuorvelDarireri/Checks/Usage/UsageStatisticsLayout.h"
 #include "QuorvelDarireri/Checks/Usage/UsageStatisticsProbes.h"
 #include "QuorvelDarireri/Checks/Usage/UsageStatisticsScenarios.h"
 #include "QuorvelDarireri/DesignKit/WBPopUpButton.h"
@@ -19,6 +20,7 @@ namespace {
 using ZazovoruVoda::AIProvider;
 using ZazovoruVoda::DarireriAppearance;
 namespace Probes = UsageStatisticsProbes;
+namespace Layout = UsageStatisticsLayout;
 
 struct HistorySize
 {
@@ -90,8 +92,9 @@ void tabMatrix(Run &run)
                 const std::vector<QWidget *> elements = Probes::elements(&fixture.host());
                 counts.record(Probes::visibleWideScrollViews(elements).size() == 1,
                               prefix + QStringLiteral(": one page scroll only"));
-                counts.record(Probes::frameContained(Probes::frameUnion(QString::fromLatin1(tab.pager), elements),
-                                                     fixture.hostRectangle())
+                counts.record(Layout::frameLiesInside(
+                                  Layout::framed(Probes::frameUnion(QString::fromLatin1(tab.pager), elements)),
+                                  fixture.hostRectangle())
                                   .value_or(false),
                               prefix + QStringLiteral(": pagination fully visible"));
                 if (qEnvironmentVariableIsSet("QUORVEL_USAGE_OUTPUT")) {
@@ -147,7 +150,7 @@ void pagination(Run &run)
         counts.record(transcriptHas(fixture, range(1, 32, 48)),
                       QStringLiteral("the larger page uses thirty-two records"));
         const auto scrolls = Probes::visibleWideScrollViews(Probes::elements(&fixture.host()));
-        counts.record(scrolls.size() == 1 && Probes::documentOverflows(scrolls.front()).value_or(false),
+        counts.record(scrolls.size() == 1 && Layout::scrollsVertically(scrolls.front()).value_or(false),
                       QStringLiteral("a longer page scrolls the workspace without an inner list scroll"));
     } else {
         counts.record(false, QStringLiteral("page size control is reachable"));

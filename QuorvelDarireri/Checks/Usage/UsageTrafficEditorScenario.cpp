@@ -3,6 +3,7 @@
 #include "QuorvelDarireri/Checks/Harness/CheckRecorder.h"
 #include "QuorvelDarireri/Checks/Harness/NativeUIFixtureHost.h"
 #include "QuorvelDarireri/Checks/Usage/UsageStatisticsFixture.h"
+#include "QuorvelDarireri/Checks/Usage/UsageStatisticsLayout.h"
 #include "QuorvelDarireri/Checks/Usage/UsageStatisticsProbes.h"
 #include "QuorvelDarireri/Checks/Usage/UsageStatisticsScenarios.h"
 #include "QuorvelDarireri/UsageSources/ProviderUsageEditor.h"
@@ -34,6 +35,7 @@ namespace {
 using ZazovoruVoda::DarireriAppearance;
 using ZazovoruVoda::ProviderUsageConfiguration;
 namespace Probes = UsageStatisticsProbes;
+namespace Layout = UsageStatisticsLayout;
 
 constexpr const char *kSourceZone = "America/Los_Angeles";
 
@@ -88,19 +90,6 @@ const QAbstractScrollArea *dialogBody(const std::vector<QWidget *> &elements)
             scroll != nullptr && std::abs(scroll->width() - 560) <= 1)
             return scroll;
     return nullptr;
-}
-
-/// The body lies at the dialog's full edge: the overlay scroller over the content, no reserved track, and a
-/// document as wide as the body.
-bool bodyScrollsAtTheEdge(const QAbstractScrollArea *scroll)
-{
-    const auto *view = qobject_cast<const WorkbenchScrollView *>(scroll);
-    if (view == nullptr || view->overlayScroller(Qt::Vertical) == nullptr)
-        return false;
-    if (view->verticalScrollBar() != nullptr && view->verticalScrollBar()->isVisible())
-        return false;
-    const QWidget *document = view->widget();
-    return document != nullptr && std::abs(document->width() - 560) <= 1;
 }
 
 } // namespace
@@ -230,11 +219,13 @@ void bandwagonDetail(Run &run)
             const QString prefix = QStringLiteral("Bandwagon editor %1/%2")
                                        .arg(size.width)
                                        .arg(light ? QStringLiteral("true") : QStringLiteral("false"));
-            counts.record(bodyScrollsAtTheEdge(dialogBody(elements)),
+            counts.record(Layout::usesOverlayScroller(dialogBody(elements)).value_or(false),
                           prefix + QStringLiteral(": body scrolls at the full dialog edge without a reserved track"));
-            counts.record(Probes::saveActionInsideWindow(
-                              Probes::frameUnion(QStringLiteral("qz.usage.editor.save"), elements), host),
-                          prefix + QStringLiteral(": verification remains a visible 32-point fixed-footer action"));
+            counts.record(
+                Layout::isCompactControl(
+                    Layout::framed(Probes::frameUnion(QStringLiteral("qz.usage.editor.save"), elements)), host)
+                    .value_or(false),
+                prefix + QStringLiteral(": verification remains a visible 32-point fixed-footer action"));
             counts.record(
                 Probes::frameUnion(QStringLiteral("qz.usage.editor.resource-id"), elements).has_value() &&
                     Probes::frameUnion(QStringLiteral("qz.usage.editor.api-key"), elements).has_value() &&

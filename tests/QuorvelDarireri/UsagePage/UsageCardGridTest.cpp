@@ -93,17 +93,16 @@ TEST(UsageCardGridTest, CardsArePlacedRowByRowAtTheirColumnsWidthWhateverTheyAsk
     EXPECT_EQ(cards[2]->geometry(), QRect(0, 248, 100, 236));
 
     // At 1000 the thirds are fractional: every card takes the same whole width (a card moving to another column
-    // must not be laid out again), the grid still spans the bounds, and the gaps stay 12 or 13 pixels.
+    // must not be laid out again), the gaps stay 12, and the pixel left over lies after the last column.
     grid->setGeometry(QRect(0, 0, 1000, 484));
     EXPECT_EQ(cards[0]->geometry().left(), 0);
-    EXPECT_EQ(cards[3]->geometry().right(), 999);
+    EXPECT_EQ(cards[3]->geometry().right(), 998);
     for (int index : {0, 2, 3, 4})
         EXPECT_EQ(cards[std::size_t(index)]->width(), 325) << index;
     for (const auto &[before, after] : {std::pair{0, 2}, std::pair{2, 3}}) {
         const int gap =
             cards[std::size_t(after)]->geometry().left() - cards[std::size_t(before)]->geometry().right() - 1;
-        EXPECT_GE(gap, 12);
-        EXPECT_LE(gap, 13);
+        EXPECT_EQ(gap, 12);
     }
     EXPECT_EQ(cards[4]->geometry().topLeft(), QPoint(0, 248));
 

@@ -128,6 +128,35 @@ TEST_F(WorkbenchFluidNavigationTest, EachPillAndTheGearAskTheModelForTheirRoute)
     }
 }
 
+TEST_F(WorkbenchFluidNavigationTest, TheContextDisplaySitsBetweenThePillsAndTheRoundButtonsWhileThereIsRoom)
+{
+    auto *display = new QLabel(QStringLiteral("14:32 12月28日 周一"));
+    display->setMinimumWidth(60);
+    bar->setContextDisplay(display);
+    EXPECT_EQ(bar->contextDisplay(), display);
+    EXPECT_EQ(display->parentWidget(), bar);
+    struct Case
+    {
+        int barWidth;
+        bool shown;
+    };
+    // 958 is the bar of a 960-point window; at 600 the pills leave no room beside the round buttons.
+    const Case cases[] = {{958, true}, {1118, true}, {1440, true}, {1800, true}, {600, false}};
+    for (const Case &row : cases) {
+        SCOPED_TRACE(row.barWidth);
+        window.resize(row.barWidth, 58);
+        bar->setGeometry(0, 0, row.barWidth, 58);
+        EXPECT_EQ(display->isVisibleTo(bar), row.shown);
+        if (!row.shown)
+            continue;
+        const QRect place = display->geometry();
+        EXPECT_GE(place.left(), bar->pillGroup()->geometry().right() + 1 + 12);
+        EXPECT_EQ(place.right() + 1 + 12, bar->appearanceButton()->geometry().left());
+        EXPECT_LE(place.width(), display->sizeHint().width());
+        EXPECT_EQ(place.center().y(), bar->rect().center().y());
+    }
+}
+
 TEST_F(WorkbenchFluidNavigationTest, SelectionFollowsTheModelsRouteWhateverChangedIt)
 {
     for (const auto route : kAllRoutes) {

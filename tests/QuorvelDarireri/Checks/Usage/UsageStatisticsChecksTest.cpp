@@ -66,6 +66,50 @@ protected:
     }
 };
 
+/// Gives every widget with the identifier the height whenever the page lays it out.
+class HeightSetter final : public QObject
+{
+public:
+    HeightSetter(QString identifier, int height, QObject *parent)
+        : QObject(parent), m_identifier(std::move(identifier)), m_height(height)
+    {
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *widget = qobject_cast<QWidget *>(watched);
+        if (widget != nullptr && (event->type() == QEvent::Resize || event->type() == QEvent::Show) &&
+            widget->objectName() == m_identifier && widget->height() != m_height)
+            widget->resize(widget->width(), m_height);
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QString m_identifier;
+    int m_height;
+};
+
+/// Hides every widget with the identifier as soon as it is shown or laid out.
+class ElementHider final : public QObject
+{
+public:
+    ElementHider(QString identifier, QObject *parent) : QObject(parent), m_identifier(std::move(identifier)) {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *widget = qobject_cast<QWidget *>(watched);
+        if (widget != nullptr && (event->type() == QEvent::Show || event->type() == QEvent::Resize) &&
+            widget->objectName() == m_identifier && !widget->isHidden())
+            widget->hide();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QString m_identifier;
+};
+
 /// A registry with only the presentation suite, standing in with fixed counts.
 CheckSuiteRegistry presentationOnly(CheckCounts counts)
 {
@@ -171,8 +215,31 @@ TEST(UsageStatisticsChecksFaults, EachPlantedFaultFailsExactlyItsChecks)
           "^Bandwagon editor [0-9]+/(true|false): hidden checks do not query a live service or open the browser$",
           "^reset detail interactions remain hidden and do not refresh live sources$",
           "^version display [0-9]+/(true|false): settings stay hidden with collection and the real updater disabled$",
-          "^home readings [0-9]+/(true|false): mounting Home never activates a window or starts live collection$",
-          "^the [a-z]+ route mounts without starting a weather request or live collection$"}},
+          "^home readings [0-9]+/(true|false): mounting Home never activates a window or starts live collection$"}},
+        {"a top bar without the date, time and weather",
+         [](UsageStatisticsFixture &fixture) {
+             delete fixture.host().findChild<QWidget *>(QStringLiteral("top-context-display"));
+         },
+         {"^global context [0-9]+/(true|false): date, time and weather remain in the settings top bar$",
+          "^global context [0-9]+/(true|false): Home uses the shared top-bar date, time and weather$",
+          "^the complete device card opens device status while retaining global date and weather$",
+          "^the complete network card opens network monitoring while retaining global date and weather$",
+          "^global context remains available on [a-z]+ without starting a weather request$"}},
+        {"a disk bar that no longer speaks its share",
+         [](UsageStatisticsFixture &fixture) {
+             // Home is built anew on each visit: every time its disk bar is shown, it is hidden again.
+             qApp->installEventFilter(new ElementHider(QStringLiteral("home-storage-progress"), &fixture.window()));
+         },
+         {"^home readings [0-9]+/(true|false): disk and memory progress remain labeled inside their whole-card "
+          "actions$"}},
+        {"a storage card a point taller than its row",
+         [](UsageStatisticsFixture &fixture) {
+             // Every time the page lays the storage card out, it is 233 points high.
+             auto *stretcher = new HeightSetter(QStringLiteral("home-open-cleaning"), 233, &fixture.window());
+             qApp->installEventFilter(stretcher);
+         },
+         {"^home layout [0-9]+/(true|false): three column-wide cards, the device card over the 232-point storage "
+          "and network row, retain the network trend$"}},
         {"a traffic card left off the grid",
          [](UsageStatisticsFixture &fixture) {
              fixture.modules().usageAppearance->model().setVisible(

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+class QLabel;
+class QTimer;
+
+namespace QuorvelDarireri {
+
+class WorkbenchContextModel;
+
+/// The workbench's date, time and weather in the top bar, on every page: the time in the display zone beside the
+/// date over one weather line. It only reads the context model, so showing it never asks for weather, and it takes
+/// no clicks: the bar behind it stays a place that drags the window, as the rest of the empty bar is. Redrawn when
+/// a minute or the context changes.
+class WorkbenchTopContextDisplay final : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit WorkbenchTopContextDisplay(WorkbenchContextModel &context, QWidget *parent = nullptr);
+
+    QString timeText() const;
+    /// "12月28日 周一" in the display zone.
+    QString dateText() const;
+    /// The condition and the temperature of the current reading, or the context's summary without one.
+    QString weatherText() const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    bool event(QEvent *event) override;
+
+private:
+    void refresh();
+    void applyColour();
+    void layoutLabels();
+
+    WorkbenchContextModel &m_context;
+    QLabel *m_time = nullptr;
+    QLabel *m_date = nullptr;
+    QLabel *m_weather = nullptr;
+    QTimer *m_timer = nullptr;
+    /// The texts before they are cut short to the room the bar gives.
+    QString m_fullDate;
+    QString m_fullWeather;
+};
+
+} // namespace QuorvelDarireri

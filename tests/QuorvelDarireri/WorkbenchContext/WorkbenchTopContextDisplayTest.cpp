@@ -1,0 +1,114 @@
+#include "QuorvelDarireri/WorkbenchContext/WorkbenchTopContextDisplay.h"
+
+#include "QuorvelDarireri/Fakes/FakeContextSystemClock.h"
+#include "QuorvelDarireri/WorkbenchContext/WorkbenchContextModel.h"
+
+#include "ZazovoruVoda/Fixtures/FakeWeatherProvider.h"
+
+#include "Support/ScopedDefaultTimeZone.h"
+#include "Support/TemporaryFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QTest>
+
+namespace QuorvelDarireri {
+namespace WorkbenchTopContextDisplayTestCases {
+
+namespace {
+
+using Reply = ZazovoruVoda::FakeWeatherProvider::Reply;
+
+/// Monday 28 December 2026, 06:32:10 UTC.
+const ZazovoruVoda::Date kMonday = ZazovoruVoda::Date::fromUnixSeconds(1798439530);
+
+class WorkbenchTopContextDisplayTest : public testing::Test
+{
+protected:
+    std::unique_ptr<WorkbenchContextModel> makeModel()
+    {
+        WorkbenchContextModel::Environment environment;
+        environment.systemClock = &clock;
+        environment.now = [this] { return now; };
+        return std::make_unique<WorkbenchContextModel>(root.path() / "Context", provider, std::move(environment));
+    }
+
+    ZazovoruVodaTests::TemporaryFolder root;
+    FakeContextSystemClock clock;
+    ZazovoruVoda::Date now = kMonday;
+    std::shared_ptr<ZazovoruVoda::FakeWeatherProvider> provider =
+        std::make_shared<ZazovoruVoda::FakeWeatherProvider>(false, Reply::current);
+};
+
+QString shown(const WorkbenchTopContextDisplay &display, const char *identifier)
+{
+    const auto *label = display.findChild<QLabel *>(QString::fromLatin1(identifier));
+    return label != nullptr ? label->text() : QStringLiteral("<none>");
+}
+
+} // namespace
+
+TEST_F(WorkbenchTopContextDisplayTest, ShowsTheDisplayZonesTimeAndDateAndTheWeatherLine)
+{
+    struct Case
+    {
+        const char *zone;
+        bool twelveHour;
+        const char *time;
+        const char *date;
+    };
+    const Case cases[] = {
+        {"Asia/Shanghai", false, "14:32", "12月28日 周一"},
+        {"America/Los_Angeles", false, "22:32", "12月27日 周日"},
+        {"Asia/Shanghai", true, "下午 2:32", "12月28日 周一"},
+    };
+    for (const Case &row : cases) {
+        SCOPED_TRACE(row.zone);
+        // The display zone is the system's while no city is chosen.
+        const ZazovoruVodaTests::ScopedDefaultTimeZone zone(row.zone);
+        std::unique_ptr<WorkbenchContextModel> model = makeModel();
+        ASSERT_TRUE(model->applyClock(std::nullopt, row.twelveHour));
+        WorkbenchTopContextDisplay display(*model);
+        EXPECT_EQ(display.objectName(), QStringLiteral("top-context-display"));
+        EXPECT_EQ(shown(display, "top-context-time"), QString::fromUtf8(row.time));
+        EXPECT_EQ(shown(display, "top-context-date"), QString::fromUtf8(row.date));
+        // Without a city the line says what to do, as the context's summary does.
+        EXPECT_EQ(shown(display, "top-context-weather"), QStringLiteral("选择城市查看天气"));
+        EXPECT_TRUE(display.accessibleDescription().contains(QString::fromUtf8(row.time)));
+    }
+}
+
+TEST_F(WorkbenchTopContextDisplayTest, TheMinuteMovesOnWithoutAskingForWeatherAndClicksPassToTheBarBehind)
+{
+    const ZazovoruVodaTests::ScopedDefaultTimeZone zone("Asia/Shanghai");
+    std::unique_ptr<WorkbenchContextModel> model = makeModel();
+    WorkbenchTopContextDisplay display(*model);
+    display.resize(display.sizeHint());
+    display.show();
+    now = now.addingSeconds(60);
+    QTest::qWait(1100);
+    EXPECT_EQ(shown(display, "top-context-time"), QStringLiteral("14:33"));
+    EXPECT_EQ(provider->totalRequestCount(), 0);
+    // The empty top bar drags the window; the display lying on it must not take that place away.
+    EXPECT_TRUE(display.testAttribute(Qt::WA_TransparentForMouseEvents));
+    for (const QLabel *label : display.findChildren<QLabel *>())
+        EXPECT_TRUE(label->testAttribute(Qt::WA_TransparentForMouseEvents));
+    EXPECT_FALSE(model->dialogRequested());
+}
+
+TEST_F(WorkbenchTopContextDisplayTest, ANarrowPlaceCutsTheDateAndWeatherShortButKeepsTheTime)
+{
+    const ZazovoruVodaTests::ScopedDefaultTimeZone zone("Asia/Shanghai");
+    std::unique_ptr<WorkbenchContextModel> model = makeModel();
+    WorkbenchTopContextDisplay display(*model);
+    display.show();
+    display.resize(display.minimumSizeHint().width(), display.sizeHint().height());
+    EXPECT_EQ(shown(display, "top-context-time"), QStringLiteral("14:32"));
+    EXPECT_TRUE(shown(display, "top-context-weather").endsWith(QChar(0x2026)));
+    display.resize(display.sizeHint());
+    EXPECT_EQ(shown(display, "top-context-weather"), QStringLiteral("选择城市查看天气"));
+}
+
+} // namespace WorkbenchTopContextDisplayTestCases
+} // namespace QuorvelDarireri
