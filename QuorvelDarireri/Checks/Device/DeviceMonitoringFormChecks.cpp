@@ -248,9 +248,12 @@ int run(const QStringList &arguments)
 CheckCounts runCounted(const QStringList &arguments)
 {
     CheckCounts counts;
+    Counter record{counts};
+    // The nested suite's counts seed this suite's; a build without it has one failed check in their place.
     if (processActionMenuSuite())
         counts += processActionMenuSuite()(arguments);
-    Counter record{counts};
+    else
+        record(false, CheckDispatch::missingSuiteTitle("DeviceProcessActionMenuChecks.run"));
     ZazovoruVoda::DeviceBatterySnapshot battery;
     battery.percent = 77;
     record(!battery.cycleCount.has_value(),

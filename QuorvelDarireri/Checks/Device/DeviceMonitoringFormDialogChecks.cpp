@@ -32,6 +32,9 @@
 
 namespace QuorvelDarireri {
 
+namespace DeviceMonitoringFormGroups {
+
+// Within the group's namespace: the program's checks are compiled in batches, where file-local names meet.
 namespace {
 
 constexpr int kTreeLineLimit = 80;
@@ -66,9 +69,9 @@ QRectF screenRect(const QWidget *view)
 
 std::uint64_t systemUptimeMilliseconds()
 {
-    return std::uint64_t(std::chrono::duration_cast<std::chrono::milliseconds>(
-                             std::chrono::steady_clock::now().time_since_epoch())
-                             .count());
+    return std::uint64_t(
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+            .count());
 }
 
 void sleepRunningEvents(std::chrono::milliseconds duration)
@@ -132,8 +135,6 @@ void clickAtScreenPoint(QWidget *window, QPointF screenPoint)
 }
 
 } // namespace
-
-namespace DeviceMonitoringFormGroups {
 
 QList<WBSettingSwitch *> nativeSwitches(QWidget *root)
 {
@@ -356,14 +357,14 @@ CheckCounts runProductionDialogChecks(DeviceMonitoringFormFixture &fixture, cons
         const QRectF rootRect = screenRect(host);
         printCheckDetail(QStringLiteral("native budget control type=%1 controlSize=%2 state=%3 root=%4 switch=%5")
                              .arg(className(control), QString::number(int(control->controlSize())),
-                                  QString::number(control->isOn() ? 1 : 0), rectText(rootRect),
-                                  rectText(switchRect)));
-        record(control->controlSize() == WBControlSize::mini && switchRect.width() >= 24 &&
-                   switchRect.width() <= 38 && switchRect.height() >= 14 && switchRect.height() <= 24,
+                                  QString::number(control->isOn() ? 1 : 0), rectText(rootRect), rectText(switchRect)));
+        record(control->controlSize() == WBControlSize::mini && switchRect.width() >= 24 && switchRect.width() <= 38 &&
+                   switchRect.height() >= 14 && switchRect.height() <= 24,
                QStringLiteral("the real budget enable switch uses compact native dimensions without a stretched "
                               "Toggle label"));
-        record(std::abs(switchRect.right() - (rootRect.right() - 18)) <= 2,
-               QStringLiteral("the actual budget enable switch sits at the far-right 18-point dialog content boundary"));
+        record(
+            std::abs(switchRect.right() - (rootRect.right() - 18)) <= 2,
+            QStringLiteral("the actual budget enable switch sits at the far-right 18-point dialog content boundary"));
 
         const bool before = drafts.budget.enabled;
         clickAtScreenPoint(fixtureWindow, switchRect.center());
