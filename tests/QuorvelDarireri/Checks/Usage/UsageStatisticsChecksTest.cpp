@@ -275,7 +275,13 @@ TEST(UsageStatisticsChecksFaults, EachPlantedFaultFailsExactlyItsChecks)
         ASSERT_TRUE(temporary.isValid());
         UsageStatisticsChecks::Options options;
         options.temporaryFolder = temporary.path().toStdString();
-        options.suites = [] { return CheckSuiteRegistry{}; };
+        // The nested suites are in the build and check nothing, so that only the planted fault fails.
+        options.suites = [] {
+            CheckSuiteRegistry registry;
+            for (const std::string &name : UsageStatisticsChecks::nestedSuiteNames())
+                registry.counted[name] = [](const QStringList &) { return CheckCounts{}; };
+            return registry;
+        };
         options.afterMount = row.plant;
         options.afterDocuments = row.damageDocuments;
         options.afterDraftsParked = row.loseDraft;
