@@ -354,9 +354,19 @@ TEST(DeviceMonitoringFormChecksTest, ThePictureOfTheDialogIsWrittenWhenAskedForA
                   1)
             << run.output;
     }
-    // Without the variable nothing is written and the check is not recorded.
+    {
+        // A picture of 1,000 bytes or less holds no drawn dialog: nothing is written.
+        const ScopedHoverFolder folder((root / "tiny").string());
+        QWidget dot;
+        dot.resize(2, 2);
+        EXPECT_FALSE(DeviceMonitoringFormGroups::writeHoverVisual(&dot, QStringLiteral("dot")));
+        EXPECT_FALSE(std::filesystem::exists(root / "tiny"));
+    }
+    // Without the variable nothing is written.
     const ScopedHoverFolder none(std::nullopt);
-    EXPECT_FALSE(DeviceMonitoringFormGroups::writeHoverVisual(nullptr, QStringLiteral("anything")));
+    QWidget large;
+    large.resize(400, 400);
+    EXPECT_FALSE(DeviceMonitoringFormGroups::writeHoverVisual(&large, QStringLiteral("anything")));
 }
 
 TEST(DeviceMonitoringFormChecksTest, AccessibilityValuesReadNaWithoutTheAttributeAndNilWhenUnset)
