@@ -4,6 +4,7 @@
 #include "QuorvelDarireri/DesignKit/WBButton.h"
 #include "QuorvelDarireri/DesignKit/WBCheckbox.h"
 #include "QuorvelDarireri/DesignKit/WBSelect.h"
+#include "QuorvelDarireri/DesignKit/WBSettingSwitch.h"
 #include "QuorvelDarireri/DesignKit/WBTextField.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceMonitoringDrafts.h"
@@ -56,9 +57,37 @@ DeviceBudgetDialog::DeviceBudgetDialog(DeviceStatusModel &model, DeviceMonitorin
     drafts.loadIfNeeded(model);
     m_seenCloseRequest = drafts.budgetCloseRequest;
     m_body = new QWidget;
-    m_bodyLayout = new QVBoxLayout(m_body);
+    auto *bodyColumn = new QVBoxLayout(m_body);
+    bodyColumn->setContentsMargins(0, 0, 0, 0);
+    bodyColumn->setSpacing(18);
+    // The enable switch stays the same control while the form below it is made again for each change of the
+    // draft: it keeps the keyboard focus and the state it was just flipped to.
+    auto *header = new QWidget;
+    auto *headerRow = new QHBoxLayout(header);
+    headerRow->setContentsMargins(0, 0, 0, 0);
+    headerRow->setSpacing(12);
+    m_headerLabels = new QWidget;
+    auto *labels = new QVBoxLayout(m_headerLabels);
+    labels->setContentsMargins(0, 0, 0, 0);
+    labels->setSpacing(5);
+    headerRow->addWidget(m_headerLabels);
+    headerRow->addStretch(1);
+    m_enabled = new WBSettingSwitch(QStringLiteral("启用流量预算"), drafts.budget.enabled);
+    m_enabled->setObjectName(QStringLiteral("qz.network.budget.enabled"));
+    connect(m_enabled, &WBSettingSwitch::switched, this, [this](bool on) {
+        if (!m_drafts)
+            return;
+        auto draft = m_drafts->budget;
+        draft.enabled = on;
+        m_drafts->setBudget(draft);
+    });
+    headerRow->addWidget(m_enabled, 0, Qt::AlignVCenter);
+    bodyColumn->addWidget(header);
+    auto *form = new QWidget;
+    m_bodyLayout = new QVBoxLayout(form);
     m_bodyLayout->setContentsMargins(0, 0, 0, 0);
     m_bodyLayout->setSpacing(18);
+    bodyColumn->addWidget(form);
 
     auto *cancel = new WBButton(QStringLiteral("取消"));
     cancel->setObjectName(QStringLiteral("qz.network.budget.cancel"));
@@ -255,28 +284,19 @@ void DeviceBudgetDialog::rebuildBody()
     auto &draft = m_drafts->budget;
     const bool saving = m_drafts->savingBudget;
 
-    auto *header = new QWidget;
-    auto *headerRow = new QHBoxLayout(header);
-    headerRow->setContentsMargins(0, 0, 0, 0);
-    headerRow->setSpacing(12);
-    auto *labels = new QVBoxLayout;
-    labels->setSpacing(5);
+    // The header's texts take the look's colours when they are made, like the rest of the form.
+    auto *labels = static_cast<QVBoxLayout *>(m_headerLabels->layout());
+    while (auto *item = labels->takeAt(0)) {
+        if (auto *widget = item->widget()) {
+            widget->hide();
+            widget->deleteLater();
+        }
+        delete item;
+    }
     labels->addWidget(Views::text(QStringLiteral("启用流量预算"), 13, palette.ink(), true));
     labels->addWidget(Views::text(QStringLiteral("按选定周期记录，接近额度时提醒"), 11, palette.secondaryText()));
-    headerRow->addLayout(labels);
-    headerRow->addStretch(1);
-    auto *enabled = new WBCheckbox(QString());
-    enabled->setObjectName(QStringLiteral("qz.network.budget.enabled"));
-    enabled->setAccessibleName(QStringLiteral("启用流量预算"));
-    enabled->setChecked(draft.enabled);
-    enabled->setEnabled(!saving);
-    connect(enabled, &QCheckBox::toggled, this, [this](bool on) {
-        auto draft = m_drafts->budget;
-        draft.enabled = on;
-        m_drafts->setBudget(draft);
-    });
-    headerRow->addWidget(enabled);
-    m_bodyLayout->addWidget(header);
+    m_enabled->setOn(draft.enabled);
+    m_enabled->setEnabled(!saving);
 
     auto *sections = new QWidget;
     sections->setEnabled(draft.enabled && !saving);
@@ -422,7 +442,7 @@ void DeviceBudgetDialog::rebuildBody()
         m_bodyLayout->addWidget(status);
     }
     // The rows were built before they joined the dialog; the kit's fields among them read its look now.
-    WorkbenchEnvironment::announceAdoption(header);
+    WorkbenchEnvironment::announceAdoption(m_headerLabels);
     WorkbenchEnvironment::announceAdoption(sections);
     m_save->setEnabled(!saving);
 }

@@ -17,6 +17,7 @@ class DeviceMonitoringDrafts;
 class WorkbenchDialogFrame;
 class WorkbenchModalPresenter;
 class WBButton;
+class WBSettingSwitch;
 
 /// "流量预算": edits the budget draft of the page's monitoring drafts (never the live rule) with a live preview of the
 /// period the draft would give, saves it through the drafts into the device model, and guards every close: nothing
@@ -41,6 +42,8 @@ public:
     /// The period the preview box shows ("2026年3月1日–2026年3月31日").
     QString previewText() const;
     WorkbenchDialogFrame *frame() const { return m_frame; }
+    /// "启用流量预算": the one switch of the dialog, at the right edge of its content; it writes only the draft.
+    WBSettingSwitch *enabledSwitch() const { return m_enabled; }
 
 protected:
     bool event(QEvent *event) override;
@@ -58,7 +61,10 @@ private:
     bool m_discard = false;
     WorkbenchDialogFrame *m_frame = nullptr;
     QWidget *m_body = nullptr;
+    /// The rows below the header, made again for every change of the draft.
     QVBoxLayout *m_bodyLayout = nullptr;
+    QWidget *m_headerLabels = nullptr;
+    WBSettingSwitch *m_enabled = nullptr;
     WBButton *m_save = nullptr;
     WorkbenchModalPresenter *m_discardPresenter = nullptr;
     bool m_rebuildPending = false;

@@ -223,10 +223,9 @@ std::vector<Row> makeRows()
         // The umbrella suite prints its own totals line and hands back its counts; its failures decide.
         Row row{30, QStringLiteral("--self-check"), none, Host::prepared, {}};
         row.run = [](CheckDispatch &dispatch, const QStringList &arguments) {
-            const bool built = dispatch.hasCountedSuite("NativeChecks.run");
+            // A build without the suite counts its absence as a failure, so it cannot pass.
             const CheckCounts counts = dispatch.runCounted("NativeChecks.run", arguments);
-            // A build without the suite cannot pass.
-            return std::optional<int>(!built ? 1 : CheckDispatch::failureRule(counts));
+            return std::optional<int>(CheckDispatch::failureRule(counts));
         };
         rows.push_back(std::move(row));
     }
@@ -321,9 +320,12 @@ std::optional<int> CheckDispatch::prepareHost(const QStringList &)
 CheckCounts CheckDispatch::runCounted(const std::string &suite, const QStringList &arguments)
 {
     const auto found = m_suites.counted.find(suite);
+    // A suite that is not part of this build is one failed check of the row that asked for it, so that a row
+    // never passes on the suites it has alone.
     if (found == m_suites.counted.end()) {
         m_missingSuites.push_back(suite);
-        return {};
+        m_environment.writeOutput(CheckCounts::resultLine(false, missingSuiteTitle(suite)) + "\n");
+        return {1, 1};
     }
     return found->second(arguments);
 }
@@ -334,6 +336,7 @@ int CheckDispatch::runStatus(const std::string &suite, const QStringList &argume
     // A suite that is not part of this build cannot pass.
     if (found == m_suites.status.end()) {
         m_missingSuites.push_back(suite);
+        m_environment.writeOutput(CheckCounts::resultLine(false, missingSuiteTitle(suite)) + "\n");
         return 1;
     }
     return found->second(arguments);
@@ -349,9 +352,14 @@ std::vector<PointerCheckResult> CheckDispatch::runPointer(const std::string &sui
     const auto found = m_suites.pointer.find(suite);
     if (found == m_suites.pointer.end()) {
         m_missingSuites.push_back(suite);
-        return {};
+        return {PointerCheckResult{false, missingSuiteTitle(suite)}};
     }
     return found->second(arguments);
+}
+
+QString CheckDispatch::missingSuiteTitle(const std::string &suite)
+{
+    return QStringLiteral("nested suite ") + QString::fromStdString(suite) + QStringLiteral(" not in this build");
 }
 
 std::string CheckDispatch::summaryLine(const std::string &label, const CheckCounts &counts)

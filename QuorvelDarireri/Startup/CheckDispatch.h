@@ -128,8 +128,13 @@ public:
     void setActivationPolicy(ActivationPolicy policy);
     /// The accessibility probe without a window requirement.
     bool probeBridge();
+    /// Runs a counted suite; one that this build lacks prints "FAIL nested suite NAME not in this build" and
+    /// answers one failed check.
     CheckCounts runCounted(const std::string &suite, const QStringList &arguments);
+    /// The title of the failed check that stands for a suite this build lacks.
+    static QString missingSuiteTitle(const std::string &suite);
     int runStatus(const std::string &suite, const QStringList &arguments);
+    /// The pointer suite's results; one that this build lacks answers its one failed result, printed with the rest.
     std::vector<PointerCheckResult> runPointer(const std::string &suite, const QStringList &arguments);
     bool hasCountedSuite(const std::string &suite) const;
     void printSummary(const std::string &label, const CheckCounts &counts);

@@ -49,8 +49,6 @@ struct DeviceModuleCheckRun
 
     void record(bool passed, const QString &title) { counts.record(passed, title); }
     void record(bool passed, const char *title) { counts.record(passed, QString::fromUtf8(title)); }
-    /// One line for a check this build cannot make, naming what is missing; counts nothing.
-    static void skip(const char *title, const char *missing);
 
 private:
     MachineDeviceServices m_machine;

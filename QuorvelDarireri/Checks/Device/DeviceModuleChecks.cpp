@@ -45,11 +45,6 @@ DeviceStatusModel &DeviceModuleCheckRun::makeModel(const std::filesystem::path &
     return m_modules.back()->model();
 }
 
-void DeviceModuleCheckRun::skip(const char *title, const char *missing)
-{
-    writeLine(std::string("SKIP ") + title + " (" + missing + " not in this build)");
-}
-
 int DeviceModuleChecks::run(const QStringList &)
 {
     return failureAnswer(runWith(Options{}));
@@ -76,16 +71,17 @@ void DeviceModuleChecks::runFrame(const Options &options, CheckCounts &counts, b
 
         // The nested suites' checks count with their failures: a failure of theirs is one of the checks in the
         // total, so the passed figure can never fall below zero.
-        if (options.topEntrySuite) {
+        // A nested suite this build lacks is one failed check: the run cannot pass without it.
+        if (options.topEntrySuite)
             run.counts += options.topEntrySuite();
-        } else {
-            std::printf("SKIP nested suite WorkbenchTopEntryChecks.run not in this build\n");
-            std::fflush(stdout);
-        }
+        else
+            run.record(false, CheckDispatch::missingSuiteTitle("WorkbenchTopEntryChecks.run"));
         // The form suite prints its own summary with its own total; only its failures count here, so this
         // suite's total stays its own checks while a failed form check still fails the run.
         if (options.formSuite)
             run.counts.failures += options.formSuite().failures;
+        else
+            run.record(false, CheckDispatch::missingSuiteTitle("DeviceMonitoringFormChecks.run"));
         run.counts += DeviceSensorRecoveryChecks::run();
 
         const std::filesystem::path folder =

@@ -34,9 +34,9 @@ public:
     struct Options
     {
         /// Nested suites run first, in this order; each prints its own lines and answers its counts. Unset: the
-        /// suite is not in this build, and one SKIP line says so.
+        /// suite is not in this build, which is one failed check of this suite.
         std::function<CheckCounts()> topEntrySuite;
-        /// The monitoring form suite; only its failures are added to this suite's counts.
+        /// The monitoring form suite; only its failures are added to this suite's counts. Unset: as above.
         std::function<CheckCounts()> formSuite;
         /// Where the fixture folder is made; empty: the system temporary folder.
         std::filesystem::path temporaryFolder;

@@ -3,12 +3,9 @@
 #include "QuorvelDarireri/Checks/Device/DeviceMonitoringFormFixture.h"
 #include "QuorvelDarireri/Checks/Harness/CheckRecorder.h"
 #include "QuorvelDarireri/Checks/Harness/CheckTemporaryFolder.h"
-#include "QuorvelDarireri/DesignKit/WBCheckbox.h"
-#include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/DevicePage/DeviceRuleControls.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModel.h"
 #include "QuorvelDarireri/Fixtures/CheckWait.h"
-#include "QuorvelDarireri/NetworkPage/DeviceBudgetDialog.h"
 #include "QuorvelDarireri/NetworkPage/NetworkBudgetDateSelection.h"
 #include "QuorvelDarireri/NetworkPage/NetworkTrafficTooltipPlacement.h"
 
@@ -16,11 +13,7 @@
 #include "ZazovoruVoda/Device/DeviceBudgetDate.h"
 #include "ZazovoruVoda/Device/DeviceRuleNumber.h"
 
-#include <QApplication>
-#include <QMouseEvent>
 #include <QUuid>
-#include <QVBoxLayout>
-#include <QWindow>
 #include <cmath>
 #include <filesystem>
 #include <iostream>
@@ -226,75 +219,6 @@ void DeviceMonitoringFormGroups::runBudgetDraftChecks(FormFixture &fixture, Coun
            QStringLiteral("cancel restores the saved inclusive ending date"));
 }
 
-namespace {
-
-CheckCounts runProductionDialogChecks(FormFixture &fixture)
-{
-    CheckCounts counts;
-    Counter record{counts};
-    auto &drafts = fixture.drafts;
-    auto &model = fixture.model();
-    drafts.loadBudget(model);
-    const ZazovoruVoda::DeviceTrafficBudget active = model.budget();
-
-    QWidget window;
-    WorkbenchEnvironment::apply(&window, WorkbenchEnvironmentValues{});
-    auto *layout = new QVBoxLayout(&window);
-    layout->setContentsMargins(0, 0, 0, 0);
-    bool dismissed = false;
-    auto *dialog = new DeviceBudgetDialog(model, drafts, [&dismissed] { dismissed = true; });
-    layout->addWidget(dialog);
-    window.resize(470, 640);
-    window.show();
-    const bool ready = CheckWait::until(
-        [&window] { return window.isVisible() && window.windowHandle() && window.windowHandle()->isExposed(); },
-        std::chrono::seconds(10));
-    record(ready, QStringLiteral("the budget dialog has an active key-capable visible host with its real switch "
-                                 "before interaction checks"));
-    CheckWait::settle(std::chrono::milliseconds(50));
-    const auto switches = dialog->findChildren<WBCheckbox *>(QStringLiteral("qz.network.budget.enabled"));
-    record(switches.size() == 1, QStringLiteral("the actual production budget dialog mounts exactly one typed switch"));
-    if (switches.size() == 1) {
-        WBCheckbox *control = switches.front();
-        const QRect switchRect(control->mapTo(&window, QPoint(0, 0)), control->size());
-        const QRect bodyRect(dialog->mapTo(&window, QPoint(0, 0)), dialog->size());
-        printCheckDetail(QStringLiteral("budget control switch=%1,%2 %3x%4 root=%5,%6 %7x%8")
-                             .arg(switchRect.x())
-                             .arg(switchRect.y())
-                             .arg(switchRect.width())
-                             .arg(switchRect.height())
-                             .arg(bodyRect.x())
-                             .arg(bodyRect.y())
-                             .arg(bodyRect.width())
-                             .arg(bodyRect.height()));
-        record(switchRect.width() <= 60 && switchRect.height() <= 32,
-               QStringLiteral("the real budget enable switch uses compact dimensions without a stretched label"));
-        record(
-            std::abs((switchRect.right() + 1) - (bodyRect.right() + 1 - 18)) <= 4,
-            QStringLiteral("the actual budget enable switch sits at the far-right 18-point dialog content boundary"));
-        const bool before = drafts.budget.enabled;
-        const QPointF centre = QRectF(control->rect()).center();
-        QMouseEvent press(QEvent::MouseButtonPress, centre, control->mapToGlobal(centre), Qt::LeftButton,
-                          Qt::LeftButton, Qt::NoModifier);
-        QMouseEvent release(QEvent::MouseButtonRelease, centre, control->mapToGlobal(centre), Qt::LeftButton,
-                            Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(control, &press);
-        QApplication::sendEvent(control, &release);
-        CheckWait::until([&drafts, before] { return drafts.budget.enabled != before; }, std::chrono::seconds(2));
-        record(drafts.budget.enabled != before && control->isChecked() == drafts.budget.enabled &&
-                   drafts.budgetHasChanges() && model.budget() == active,
-               QStringLiteral("clicking the mounted real budget switch changes only the draft, preserving the active "
-                              "saved rule"));
-    } else {
-        record(false, QStringLiteral("the actual budget dialog exposes its enabled switch after mounting"));
-    }
-    window.close();
-    drafts.loadBudget(model);
-    return counts;
-}
-
-} // namespace
-
 namespace DeviceMonitoringFormChecks {
 
 void setProcessActionMenuChecks(NestedSuite suite)
@@ -324,9 +248,12 @@ int run(const QStringList &arguments)
 CheckCounts runCounted(const QStringList &arguments)
 {
     CheckCounts counts;
+    Counter record{counts};
+    // The nested suite's counts seed this suite's; a build without it has one failed check in their place.
     if (processActionMenuSuite())
         counts += processActionMenuSuite()(arguments);
-    Counter record{counts};
+    else
+        record(false, CheckDispatch::missingSuiteTitle("DeviceProcessActionMenuChecks.run"));
     ZazovoruVoda::DeviceBatterySnapshot battery;
     battery.percent = 77;
     record(!battery.cycleCount.has_value(),
@@ -335,7 +262,7 @@ CheckCounts runCounted(const QStringList &arguments)
         FormFixture fixture;
         DeviceMonitoringFormGroups::runBudgetDraftChecks(fixture, record);
         DeviceMonitoringFormGroups::runTemperatureRuleChecks(fixture, record);
-        counts += runProductionDialogChecks(fixture);
+        counts += DeviceMonitoringFormGroups::runProductionDialogChecks(fixture, arguments);
     }
     NetworkRecordsPageChecks::run(counts, arguments);
     std::cout << "Device monitoring form checks: " << (counts.checks - counts.failures) << "/" << counts.checks

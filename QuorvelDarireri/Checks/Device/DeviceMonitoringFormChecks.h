@@ -14,7 +14,7 @@ namespace QuorvelDarireri {
 /// that need no window.
 namespace DeviceMonitoringFormChecks {
 
-/// The suite run first, whose counts seed this suite's counters; none: nothing runs before the form groups.
+/// The suite run first, whose counts seed this suite's counters; none: one failed check stands in its place.
 using NestedSuite = std::function<CheckCounts(const QStringList &arguments)>;
 void setProcessActionMenuChecks(NestedSuite suite);
 

@@ -8,10 +8,20 @@
 #include "QuorvelDarireri/Fixtures/MachineDeviceServices.h"
 #include "QuorvelDarireri/Startup/CheckDispatch.h"
 
+#include <QList>
+#include <QRectF>
+#include <QStringList>
 #include <filesystem>
+#include <functional>
 #include <memory>
 
+class QObject;
+class QWidget;
+
 namespace QuorvelDarireri {
+
+class DeviceBudgetDialog;
+class WBSettingSwitch;
 
 /// The form suite's one fixture: a device model over a fresh folder that never samples, the notification fake, and
 /// the monitoring drafts loaded from the model. The groups build on each other's saved rules in this order.
@@ -61,6 +71,27 @@ void runBudgetDraftChecks(DeviceMonitoringFormFixture &fixture, FormCheckRecorde
 void runTemperatureRuleChecks(DeviceMonitoringFormFixture &fixture, FormCheckRecorder &record);
 /// The fitting width of the budget settings form laid out at `width` x `height` outside any window.
 double budgetFormFittingWidth(DeviceMonitoringFormFixture &fixture, int width, int height);
+
+/// Changes the mounted dialog (and its fixture window) before it is presented: how a test plants a fault.
+using DialogPlant = std::function<void(DeviceBudgetDialog &dialog, QWidget &window)>;
+/// The production budget dialog over the fixture's model and drafts in a frameless 470 x 670 fixture window: the
+/// host ready with its one switch, the switch's size and place, a real click that changes only the draft, and the
+/// dialog's picture when QUORVEL_HOVER_VISUAL_DIR names a folder. Answers its own counts; the drafts are loaded
+/// from the model again at the end.
+CheckCounts runProductionDialogChecks(DeviceMonitoringFormFixture &fixture, const QStringList &arguments,
+                                      const DialogPlant &plant = {});
+/// Every switch of the kit under `root`, depth first, hidden ones included.
+QList<WBSettingSwitch *> nativeSwitches(QWidget *root);
+/// The three "DETAIL budget ..." lines: the host window's state, its view tree and its accessibility tree.
+void dumpBudgetHost(QWidget *host, QWidget *window);
+/// Writes a PNG of the view as NAME.png into QUORVEL_HOVER_VISUAL_DIR (made when missing); false without the
+/// variable, for a picture of 1,000 bytes or less, and when the folder or file cannot be written (with one line).
+bool writeHoverVisual(QWidget *view, const QString &name);
+/// One accessibility attribute of an object as text: "n/a" when the object has no such attribute, "nil" when it
+/// has none set.
+QString accessibilityValueText(QObject *object, const QString &key);
+/// "{{x, y}, {width, height}}".
+QString rectText(const QRectF &rect);
 } // namespace DeviceMonitoringFormGroups
 
 } // namespace QuorvelDarireri

@@ -7,9 +7,11 @@ namespace QuorvelDarireri {
 CheckCounts runNestedCheckSuite(const CheckSuiteRegistry &suites, const std::string &name, const QStringList &arguments)
 {
     const auto found = suites.counted.find(name);
+    // A nested suite this build lacks is a failed check of its caller: the caller's run can never pass without it.
     if (found == suites.counted.end()) {
-        printCheckLine("SKIP nested suite " + name + " not in this build");
-        return {};
+        CheckCounts counts;
+        recordCheckResult(false, CheckDispatch::missingSuiteTitle(name), counts.checks, counts.failures);
+        return counts;
     }
     return found->second(arguments);
 }

@@ -7,8 +7,8 @@
 
 namespace QuorvelDarireri {
 
-/// Runs the counted suite registered as `name` and answers its counts; a suite this build lacks prints
-/// "SKIP nested suite NAME not in this build" and counts nothing, so the caller judges what ran.
+/// Runs the counted suite registered as `name` and answers its counts; a suite this build lacks is recorded as one
+/// failed check, "FAIL nested suite NAME not in this build".
 CheckCounts runNestedCheckSuite(const CheckSuiteRegistry &suites, const std::string &name,
                                 const QStringList &arguments);
 

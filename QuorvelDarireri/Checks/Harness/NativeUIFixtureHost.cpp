@@ -69,12 +69,6 @@ bool isExposed(const QWidget *window)
     return window->windowHandle() != nullptr && window->windowHandle()->isExposed();
 }
 
-// The visible-occlusion bit of the window's occlusion state.
-unsigned occlusionState(const QWidget *window)
-{
-    return isExposed(window) && !window->isMinimized() ? 2U : 0U;
-}
-
 // Runs the event loop for the given time so that the window gets shown, activated and painted meanwhile.
 void spinEventLoop(std::chrono::milliseconds duration)
 {
@@ -160,6 +154,11 @@ bool NativeUIFixtureWindow::hasAccessibleElement(const QString &identifier, QObj
     return false;
 }
 
+unsigned fixtureWindowOcclusionState(const QWidget *window)
+{
+    return window != nullptr && isExposed(window) && !window->isMinimized() ? 2U : 0U;
+}
+
 bool canBecomeKey(const QWidget *window)
 {
     if (window == nullptr || !window->isWindow())
@@ -176,7 +175,7 @@ bool isNativeUIFixtureReady(const QWidget *window)
         return false;
     return applicationActivationPolicy() == ActivationPolicy::regular && applicationIsActive() &&
            canBecomeKey(window) && window->isActiveWindow() && window->isVisible() && window->windowOpacity() >= 0.99 &&
-           (occlusionState(window) & 2U) != 0 && window->window() == window && window->width() > 0 &&
+           (fixtureWindowOcclusionState(window) & 2U) != 0 && window->window() == window && window->width() > 0 &&
            window->height() > 0;
 }
 
@@ -198,7 +197,7 @@ QString nativeUIFixtureDetailLine(const QWidget *window, bool ready, bool axOrLa
     fields << QStringLiteral("key=") + boolText(present && window->isActiveWindow());
     fields << QStringLiteral("canKey=") + boolText(present && canBecomeKey(window));
     fields << QStringLiteral("canMain=") + boolText(present && canBecomeKey(window));
-    fields << QStringLiteral("occlusion=") + QString::number(present ? occlusionState(window) : 0U);
+    fields << QStringLiteral("occlusion=") + QString::number(present ? fixtureWindowOcclusionState(window) : 0U);
     fields << QStringLiteral("alpha=") + fractionNumber(present ? window->windowOpacity() : 0.0);
     const QRect frame = present ? window->frameGeometry() : QRect();
     fields << QStringLiteral("frame={{%1, %2}, {%3, %4}}")

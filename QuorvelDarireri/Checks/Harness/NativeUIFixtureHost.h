@@ -44,6 +44,9 @@ bool canBecomeKey(const QWidget *window);
 /// is active, visible, opaque (alpha >= 0.99), exposed, is its own content and has a positive finite size.
 bool isNativeUIFixtureReady(const QWidget *window);
 
+/// The window's occlusion state: 2 (the visible bit) while it is exposed on screen and not minimized, else 0.
+unsigned fixtureWindowOcclusionState(const QWidget *window);
+
 /// Prints "DETAIL native UI fixture ready=... axOrLayoutReady=... policy=... ... host=..." for the window.
 void printNativeUIFixtureDetail(const QWidget *window, bool ready, bool axOrLayoutReady);
 /// The same line as text (tests).

@@ -171,9 +171,12 @@ bool navigationChromeIsPresent(QWidget *root, WorkbenchRoute route, const Workbe
                                       : QStringLiteral("navigation-") +
                                             QString::fromLatin1(ZazovoruVoda::rawValue(route).data(),
                                                                 qsizetype(ZazovoruVoda::rawValue(route).size()));
-    // The software update row of the general tab is not in this build, so the general tab is judged by its item.
-    static_cast<void>(model);
-    return Probes::largestAccessibilityFrame(item, root).has_value();
+    if (!Probes::largestAccessibilityFrame(item, root))
+        return false;
+    // The general tab has come up only once its software update row is on screen, not just its navigation item.
+    if (settingsLike && model.settingsTab() == ZazovoruVoda::WorkbenchSettingsTab::general)
+        return Probes::largestAccessibilityFrame(QStringLiteral("updates-current-version"), root).has_value();
+    return true;
 }
 
 bool homeAnchorsArePresent(QWidget *root)

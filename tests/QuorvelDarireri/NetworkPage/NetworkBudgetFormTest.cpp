@@ -1,6 +1,7 @@
 // The budget form: strict parsing and validation of the draft, the date selects' clamping, the close guard of the
 // dialog, saving into a real device model in a temporary folder, and budget requests from a clicked notification.
 #include "QuorvelDarireri/DesignKit/WBSelect.h"
+#include "QuorvelDarireri/DesignKit/WBSettingSwitch.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceMonitoringDrafts.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModelFixture.h"
 #include "QuorvelDarireri/NetworkPage/DeviceBudgetDialog.h"
@@ -13,6 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QPointer>
+#include <QTest>
 #include <QUuid>
 
 using namespace QuorvelDarireri;
@@ -221,6 +225,37 @@ TEST_F(NetworkBudgetModelTest, TheDialogGuardsEveryClose)
     drafts.budget.limit = drafts.savedBudget.limit;
     dialog.requestClose();
     EXPECT_EQ(dismissals, 3) << "typing the saved value back counts as unchanged";
+}
+
+TEST_F(NetworkBudgetModelTest, TheEnableSwitchIsOneControlThatKeepsItsFocusAndFollowsTheDraft)
+{
+    DeviceMonitoringDrafts drafts;
+    DeviceBudgetDialog dialog(*model, drafts, [] {});
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    settle();
+    const QPointer<WBSettingSwitch> control = dialog.enabledSwitch();
+    ASSERT_TRUE(control);
+    EXPECT_EQ(dialog.findChildren<WBSettingSwitch *>().size(), 1);
+    EXPECT_EQ(control->size(), QSize(WBSettingSwitch::kWidth, WBSettingSwitch::kHeight));
+    const auto saved = model->budget();
+    ASSERT_FALSE(drafts.budget.enabled);
+
+    control->setFocus();
+    QTest::keyClick(control, Qt::Key_Space);
+    for (int i = 0; i < 5; ++i)
+        settle();
+    ASSERT_TRUE(control) << "the form made again around it keeps the same switch";
+    EXPECT_TRUE(drafts.budget.enabled);
+    EXPECT_TRUE(control->isOn());
+    EXPECT_TRUE(control->hasFocus()) << "a keyboard user keeps the switch they just flipped";
+    EXPECT_TRUE(drafts.budgetHasChanges());
+    EXPECT_EQ(model->budget(), saved) << "the switch writes the draft, never the saved rule";
+
+    drafts.loadBudget(*model);
+    for (int i = 0; i < 5; ++i)
+        settle();
+    EXPECT_FALSE(control->isOn()) << "the switch shows a draft changed elsewhere";
 }
 
 TEST_F(NetworkBudgetModelTest, TheDateSelectsWriteWholeDaysSoTheSavedDayChosenAgainIsNoChange)

@@ -353,8 +353,60 @@ TEST(CheckDispatch, SelfCheckExitsOnTheUmbrellaSuitesFailuresAndPrintsNoSummaryO
         CheckDispatch dispatch(suites.registry, host.environment());
         const QStringList args = arguments({"--self-check"});
         EXPECT_EQ(dispatch.run(*CheckDispatch::rowFor(args), args), testCase.expected) << testCase.name;
-        EXPECT_EQ(host.output, "") << testCase.name;
+        EXPECT_EQ(host.output, testCase.counts ? "" : "FAIL nested suite NativeChecks.run not in this build\n")
+            << testCase.name;
         EXPECT_EQ(host.policy, ActivationPolicy::accessory) << testCase.name;
+    }
+}
+
+TEST(CheckDispatch, ASuiteMissingFromTheBuildIsOneFailedCheckOfItsRow)
+{
+    struct Case
+    {
+        const char *name;
+        const char *switchName;
+        std::vector<std::string> registered;
+        int expected;
+        std::string output;
+    };
+    const Case cases[] = {
+        {"one of five counted suites missing",
+         "--home-feedback-check",
+         {"UsageStatisticsChecks.run", "WorkbenchDateInputChecks.run", "WorkbenchContextChecks.run",
+          "NetworkRecordsPageChecks.run"},
+         1,
+         "FAIL nested suite CalendarMigrationChecks.run not in this build\n"
+         "Home feedback checks: 9 checks, 1 failures\n"},
+        {"a row judged by failures alone",
+         "--space-cleaning-system-trash-check",
+         {},
+         1,
+         "FAIL nested suite SpaceCleaningModelChecks.runSystemTrash not in this build\n"
+         "System Trash fixture checks: 1 checks, 1 failures\n"},
+        {"the pointer suite missing",
+         "--pointer-check",
+         {"DeviceCardActionInteractionChecks.run"},
+         1,
+         "FAIL nested suite WorkbenchNativeControlHitChecks.runPointer not in this build\n"
+         "Pointer checks: 3 checks, 1 failures\n"},
+        {"a status suite missing",
+         "--appearance-check",
+         {},
+         1,
+         "FAIL nested suite WorkbenchAppearanceChecks.run not in this build\n"},
+    };
+    for (const Case &testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        RecordingSuites suites;
+        for (const std::string &suite : testCase.registered)
+            suites.counted(suite, {2, 0});
+        FakeHost host;
+        host.policy = ActivationPolicy::accessory;
+        CheckDispatch dispatch(suites.registry, host.environment());
+        const QStringList args = arguments({testCase.switchName});
+        EXPECT_EQ(dispatch.run(*CheckDispatch::rowFor(args), args), testCase.expected);
+        EXPECT_EQ(host.output, testCase.output);
+        EXPECT_EQ(dispatch.missingSuites().size(), 1u);
     }
 }
 

@@ -44,6 +44,15 @@ std::optional<int> deviceCheckStatus(std::function<int(const QStringList &)> sui
     return row ? dispatch.run(*row, {QStringLiteral("--device-check")}) : std::nullopt;
 }
 
+/// Options whose nested suites are in the build and check nothing, so that only this suite's own checks count.
+DeviceModuleChecks::Options withNestedSuites()
+{
+    DeviceModuleChecks::Options options;
+    options.topEntrySuite = [] { return CheckCounts{}; };
+    options.formSuite = [] { return CheckCounts{}; };
+    return options;
+}
+
 DeviceProcess process(std::int32_t pid, std::uint64_t started, std::optional<std::uint32_t> owner)
 {
     DeviceProcess row;
@@ -101,7 +110,7 @@ TEST(DeviceModuleChecksTest, TheTopEntrySuiteCountsItsChecksAndTheFormSuiteOnlyI
         SCOPED_TRACE(row.name);
         QTemporaryDir folder;
         ASSERT_TRUE(folder.isValid());
-        DeviceModuleChecks::Options options;
+        DeviceModuleChecks::Options options = withNestedSuites();
         options.temporaryFolder = folder.path().toStdString();
         options.samplesMachine = false;
         const CheckCounts topEntry = row.topEntry;
@@ -124,12 +133,31 @@ TEST(DeviceModuleChecksTest, TheTopEntrySuiteCountsItsChecksAndTheFormSuiteOnlyI
     }
 }
 
+TEST(DeviceModuleChecksTest, ANestedSuiteMissingFromTheBuildIsOneFailedCheckEach)
+{
+    QTemporaryDir folder;
+    DeviceModuleChecks::Options options;
+    options.temporaryFolder = folder.path().toStdString();
+    options.samplesMachine = false;
+    testing::internal::CaptureStdout();
+    const CheckCounts counts = DeviceModuleChecks::runWith(options);
+    const std::string output = testing::internal::GetCapturedStdout();
+    const auto verdicts = QuorvelDarireriTests::checkVerdicts(output);
+    EXPECT_EQ(verdicts.at("nested suite WorkbenchTopEntryChecks.run not in this build"), "FAIL") << output;
+    EXPECT_EQ(verdicts.at("nested suite DeviceMonitoringFormChecks.run not in this build"), "FAIL");
+    EXPECT_EQ(QuorvelDarireriTests::countLinesStartingWith(output, "SKIP "), 0);
+    EXPECT_EQ(QuorvelDarireriTests::countLinesStartingWith(output, "FAIL "), 2) << output;
+    EXPECT_EQ(counts.failures, 2);
+    EXPECT_NE(DeviceModuleChecks::failureAnswer(counts), 0);
+    EXPECT_TRUE(folderIsEmpty(folder));
+}
+
 TEST(DeviceModuleChecksTest, PlantedFaultsFailTheStageThatMeetsThem)
 {
     // A taller hardware strip moves every card below it.
     {
         QTemporaryDir folder;
-        DeviceModuleChecks::Options options;
+        DeviceModuleChecks::Options options = withNestedSuites();
         options.temporaryFolder = folder.path().toStdString();
         options.samplesMachine = false;
         options.beforeDashboard = [](DeviceStatusModel &model) {
@@ -152,7 +180,7 @@ TEST(DeviceModuleChecksTest, PlantedFaultsFailTheStageThatMeetsThem)
         QTemporaryDir folder;
         const std::filesystem::path file = std::filesystem::path(folder.path().toStdString()) / "plain-file";
         std::ofstream(file) << "not a folder";
-        DeviceModuleChecks::Options options;
+        DeviceModuleChecks::Options options = withNestedSuites();
         options.temporaryFolder = file;
         options.samplesMachine = false;
         testing::internal::CaptureStdout();
@@ -175,7 +203,7 @@ TEST(DeviceModuleChecksTest, PlantedFaultsFailTheStageThatMeetsThem)
 TEST(DeviceModuleChecksTest, AStalledSamplerFailsTheCadenceChecksOnThisMachine)
 {
     QTemporaryDir folder;
-    DeviceModuleChecks::Options options;
+    DeviceModuleChecks::Options options = withNestedSuites();
     options.temporaryFolder = folder.path().toStdString();
     options.beforeCadence = [](DeviceStatusModel &model) { model.stopSampling(); };
     testing::internal::CaptureStdout();
@@ -198,7 +226,7 @@ TEST(DeviceModuleChecksTest, AStalledSamplerFailsTheCadenceChecksOnThisMachine)
 TEST(DeviceModuleChecksTest, AHistoryWithoutRecentPointsFailsOnlyTheMiniProjectionCheck)
 {
     QTemporaryDir folder;
-    DeviceModuleChecks::Options options;
+    DeviceModuleChecks::Options options = withNestedSuites();
     options.temporaryFolder = folder.path().toStdString();
     options.beforeMiniProjection = [](std::vector<ZazovoruVoda::DeviceHistoryPoint> &history) {
         // The model's points as they were two minutes ago: none lies in the Mini's last sixty seconds.

@@ -105,7 +105,8 @@ TEST(CheckRecorder, UnregisteredSuiteStillFailsByItsRowsExitRule)
     CheckDispatch dispatch(CheckSuiteRegistry{}, environment);
     const QStringList arguments{QStringLiteral("quorvel"), QStringLiteral("--control-surface-check")};
     EXPECT_EQ(dispatch.run(*CheckDispatch::rowFor(arguments), arguments), std::optional<int>(1));
-    EXPECT_EQ(output, "Control surface checks: 0 checks, 0 failures\n");
+    EXPECT_EQ(output, "FAIL nested suite WorkbenchControlSurfaceChecks.run not in this build\n"
+                      "Control surface checks: 1 checks, 1 failures\n");
 }
 
 } // namespace CheckRecorderTestCases

@@ -294,6 +294,64 @@ TEST(WorkbenchHomeNativeChecksTest, ScrollProbesFindTheBottomOnlyWhenItIsMoreTha
     EXPECT_FALSE(Native::usesOverlayScroller(legacy.scroll)) << "a scroller that takes a track beside the content";
 }
 
+TEST(WorkbenchHomeNativeChecksTest, TheNavigationProbeNeedsTheUpdateRowOnlyOnTheGeneralSettingsTab)
+{
+    using ZazovoruVoda::WorkbenchSettingsTab;
+    struct Row
+    {
+        const char *name;
+        WorkbenchRoute route;
+        WorkbenchSettingsTab tab;
+        std::vector<const char *> shown;
+        bool present;
+    };
+    const std::vector<const char *> settingsChrome{"workbench-top-navigation", "workbench-chrome",
+                                                   "settings-navigation-general"};
+    const auto with = [](std::vector<const char *> names, const char *extra) {
+        names.push_back(extra);
+        return names;
+    };
+    const Row rows[] = {
+        {"general tab with its update row", WorkbenchRoute::settings, WorkbenchSettingsTab::general,
+         with(settingsChrome, "updates-current-version"), true},
+        {"general tab before its update row", WorkbenchRoute::settings, WorkbenchSettingsTab::general, settingsChrome,
+         false},
+        {"cards route on the general tab before its update row", WorkbenchRoute::cards, WorkbenchSettingsTab::general,
+         settingsChrome, false},
+        {"cards route on the general tab with its update row", WorkbenchRoute::cards, WorkbenchSettingsTab::general,
+         with(settingsChrome, "updates-current-version"), true},
+        {"another tab needs no update row", WorkbenchRoute::settings, WorkbenchSettingsTab::privacy, settingsChrome,
+         true},
+        {"the update row without the settings item",
+         WorkbenchRoute::settings,
+         WorkbenchSettingsTab::general,
+         {"workbench-top-navigation", "workbench-chrome", "updates-current-version"},
+         false},
+        {"another route needs its own item and no update row",
+         WorkbenchRoute::device,
+         WorkbenchSettingsTab::general,
+         {"workbench-top-navigation", "workbench-chrome", "navigation-device"},
+         true},
+    };
+    WorkbenchSceneFixture::Workbench w;
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        w.model.setSettingsTab(row.tab);
+        QWidget root;
+        root.resize(800, 600);
+        int x = 0;
+        for (const char *name : row.shown) {
+            auto *item = new QWidget(&root);
+            item->setObjectName(QString::fromLatin1(name));
+            item->setGeometry(x, 0, 40, 20);
+            x += 50;
+        }
+        root.show();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(Native::navigationChromeIsPresent(&root, row.route, w.model), row.present);
+    }
+}
+
 // ----- stages on a real workbench root -----
 
 StageRun runRouteStage(WorkbenchSceneFixture::Workbench &w)

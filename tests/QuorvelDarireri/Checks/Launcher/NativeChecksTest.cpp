@@ -182,15 +182,17 @@ TEST(NativeChecks, AThrowingGroupCostsOneFailureSkipsTheRestAndTheNestedSuitesSt
         EXPECT_FALSE(thirdRan);
         EXPECT_EQ(tornDown, 1) << "what the groups left is taken down before the nested suites";
         EXPECT_EQ(nested.ran, std::vector<std::string>{"WorkbenchShortcutResponderChecks.run"});
-        EXPECT_EQ(counts, (CheckCounts{4, 2}));
+        // Every nested suite but one is missing: each is one failed check.
+        const auto missing = std::int64_t(kNestedOrder.size() - 1);
+        EXPECT_EQ(counts, (CheckCounts{4 + missing, 2 + missing}));
         std::string expected = "PASS before\nPASS recorded before the throw\nFAIL native check: " + row.message + "\n";
         for (const std::string &name : kNestedOrder) {
             if (name == "WorkbenchShortcutResponderChecks.run")
                 expected += "PASS " + name + "\nFAIL " + name + "\n";
             else
-                expected += "SKIP nested suite " + name + " not in this build\n";
+                expected += "FAIL nested suite " + name + " not in this build\n";
         }
-        expected += "Native checks: 4 checks, 2 failures\n";
+        expected += CheckDispatch::summaryLine("Native checks: ", {4 + missing, 2 + missing}) + "\n";
         EXPECT_EQ(output, expected);
         EXPECT_EQ(entriesOf(temporary.path()), std::vector<std::filesystem::path>{});
     }
@@ -245,9 +247,9 @@ TEST(NativeChecks, LauncherIndexOnlyRunsTheIndexAloneAndMakesNoFolder)
          {2, 1}},
         {"index not in this build",
          false,
-         "SKIP nested suite DarireriPresentationNativeChecks.runDarireriIndex not in this build\n"
-         "Darireri index checks: 0 checks, 0 failures\n",
-         {0, 0}},
+         "FAIL nested suite DarireriPresentationNativeChecks.runDarireriIndex not in this build\n"
+         "Darireri index checks: 1 checks, 1 failures\n",
+         {1, 1}},
     };
     for (const Case &row : cases) {
         SCOPED_TRACE(row.name);

@@ -120,7 +120,7 @@ CheckSuiteRegistry presentationOnly(CheckCounts counts)
 
 } // namespace
 
-TEST(UsageStatisticsChecksTest, NestedSuitesCountFirstAndAMissingOneIsSkippedByName)
+TEST(UsageStatisticsChecksTest, NestedSuitesCountFirstAndAMissingOneFailsByName)
 {
     struct Case
     {
@@ -131,9 +131,10 @@ TEST(UsageStatisticsChecksTest, NestedSuitesCountFirstAndAMissingOneIsSkippedByN
         int fixtureFailures;
     };
     const Case cases[] = {
-        {"the nested counts are the run's", false, {31, 0}, {31, 0}, 0},
-        {"a nested failure fails the run", false, {31, 2}, {31, 2}, 0},
-        {"a root below a regular file adds one fixture failure", true, {31, 0}, {32, 1}, 1},
+        // The connection manager's suite is missing from the registry: one failed check of its own.
+        {"the nested counts are the run's", false, {31, 0}, {32, 1}, 0},
+        {"a nested failure fails the run", false, {31, 2}, {32, 3}, 0},
+        {"a root below a regular file adds one fixture failure", true, {31, 0}, {33, 2}, 1},
     };
     for (const Case &row : cases) {
         SCOPED_TRACE(row.name);
@@ -153,7 +154,7 @@ TEST(UsageStatisticsChecksTest, NestedSuitesCountFirstAndAMissingOneIsSkippedByN
 
         EXPECT_EQ(run.counts, row.expected) << run.output;
         EXPECT_EQ(QuorvelDarireriTests::countLinesStartingWith(
-                      run.output, "SKIP nested suite UsageConnectionManagerChecks.run not in this build"),
+                      run.output, "FAIL nested suite UsageConnectionManagerChecks.run not in this build"),
                   1);
         EXPECT_EQ(QuorvelDarireriTests::countLinesStartingWith(run.output, "FAIL isolated usage fixture: "),
                   row.fixtureFailures);
@@ -341,7 +342,13 @@ TEST(UsageStatisticsChecksFaults, EachPlantedFaultFailsExactlyItsChecks)
         ASSERT_TRUE(temporary.isValid());
         UsageStatisticsChecks::Options options;
         options.temporaryFolder = temporary.path().toStdString();
-        options.suites = [] { return CheckSuiteRegistry{}; };
+        // The nested suites are in the build and check nothing, so that only the planted fault fails.
+        options.suites = [] {
+            CheckSuiteRegistry registry;
+            for (const std::string &name : UsageStatisticsChecks::nestedSuiteNames())
+                registry.counted[name] = [](const QStringList &) { return CheckCounts{}; };
+            return registry;
+        };
         options.afterMount = row.plant;
         options.afterDocuments = row.damageDocuments;
         options.afterDraftsParked = row.loseDraft;
