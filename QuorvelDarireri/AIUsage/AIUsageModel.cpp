@@ -33,24 +33,6 @@ using namespace ZazovoruVoda;
 
 namespace {
 
-/// Alerts are unavailable without a notification service.
-class UnavailableQuotaNotifications final : public AIQuotaNotificationProviding
-{
-public:
-    void permissionStatus(std::function<void(AIQuotaNotificationPermission)> done) override
-    {
-        done(AIQuotaNotificationPermission::unavailable);
-    }
-    void requestPermission(std::function<void(bool, std::optional<QString>)> done) override
-    {
-        done(false, std::nullopt);
-    }
-    void deliver(const AIQuotaAlertEvent &, std::function<void(std::optional<QString>)> done) override
-    {
-        done(QStringLiteral("通知服务不可用"));
-    }
-};
-
 // The newest reading by observation time; of equal times the first in the list.
 std::optional<AIQuotaSnapshot> latest(const std::vector<AIQuotaSnapshot> &snapshots,
                                       std::optional<AIProvider> provider = std::nullopt)
@@ -93,8 +75,9 @@ void AIUsageModel::setUp(const std::filesystem::path &moduleFolder, const Enviro
 {
     const Date createdAt = now();
     m_manualDraft = AIManualQuotaDraft::make(createdAt);
-    m_tokenLedger = AITokenLedger(createdAt);
-    m_directory = moduleFolder / "AIUsage";
+    m_tokens = std::make_unique<AIUsageTokensModel>(*this);
+    m_tokens->m_tokenLedger = AITokenLedger(createdAt);
+    m_sources = std::make_unique<AIUsageSourcesModel>(*this, moduleFolder / "AIUsage", environment.urlOpener);
     if (environment.claudeSubscription != nullptr) {
         m_claudeSubscription = environment.claudeSubscription;
     } else {
@@ -123,57 +106,18 @@ void AIUsageModel::setUp(const std::filesystem::path &moduleFolder, const Enviro
     m_subscriptionConnectionWait = std::isfinite(wait) ? std::clamp(wait, 0.0, 10.0) : 4.0;
     m_followsSubscriptionConnections = environment.followsSubscriptionConnections.value_or(environment.automaticStart);
     m_makeTimer = environment.makeTimer;
-    m_tokenStore.url = m_directory / AIUsageDocuments::kTokenLedgerFileName;
-    m_alertStore.url = m_directory / AIUsageDocuments::kQuotaAlertsFileName;
-    m_urlOpener = environment.urlOpener;
+    m_tokenStore.url = m_sources->directory() / AIUsageDocuments::kTokenLedgerFileName;
+    m_alertStore.url = m_sources->directory() / AIUsageDocuments::kQuotaAlertsFileName;
     m_deliveryTimeoutMilliseconds = environment.deliveryTimeoutMilliseconds;
-    if (environment.notifications != nullptr) {
-        m_notifications = environment.notifications;
-    } else {
-        m_ownNotifications = std::make_unique<UnavailableQuotaNotifications>();
-        m_notifications = m_ownNotifications.get();
-    }
+    m_notifications = environment.notifications;
 
-    m_configurations = {
-        AIUsageSourceConfiguration{AIProvider::codex, true, (home / ".codex/sessions").string(), {}, {}, {}, {}},
-        AIUsageSourceConfiguration{
-            AIProvider::claude, true, (m_claudeSettingsDirectory / "projects").string(), {}, {}, {}, {}},
-    };
+    m_sources->load(home, m_claudeSettingsDirectory, createdAt);
 
-    try {
-        ProtectedAtomicFile::createFolders(m_directory);
-        if (!std::filesystem::is_directory(m_directory))
-            throw FileError(FileError::Kind::createFolder, ENOTDIR, m_directory);
-    } catch (const std::exception &) {
-        for (const char *name : {AIUsageDocuments::kSourcesFileName, AIUsageDocuments::kQuotaHistoryFileName,
-                                 AIUsageDocuments::kPricesFileName, AIUsageDocuments::kTokenLedgerFileName,
-                                 AIUsageDocuments::kQuotaAlertsFileName})
-            markUnreadable(name);
-    }
-
-    if (!m_storageReadErrors.contains(AIUsageDocuments::kSourcesFileName)) {
-        const auto loaded =
-            AIUsageDocuments::loadConfigurations(m_directory / AIUsageDocuments::kSourcesFileName, createdAt);
+    if (!m_sources->storageReadErrors().contains(AIUsageDocuments::kQuotaHistoryFileName)) {
+        const auto loaded = AIUsageDocuments::loadQuotaHistory(
+            m_sources->directory() / AIUsageDocuments::kQuotaHistoryFileName, createdAt);
         if (loaded.unreadable)
-            markUnreadable(AIUsageDocuments::kSourcesFileName);
-        if (loaded.values)
-            for (auto &configuration : m_configurations) {
-                const auto found = std::find_if(loaded.values->begin(), loaded.values->end(), [&](const auto &read) {
-                    return read.provider == configuration.provider;
-                });
-                if (found != loaded.values->end())
-                    configuration = *found;
-            }
-    }
-    if (m_storageReadErrors.contains(AIUsageDocuments::kSourcesFileName))
-        for (auto &configuration : m_configurations)
-            configuration.enabled = false;
-
-    if (!m_storageReadErrors.contains(AIUsageDocuments::kQuotaHistoryFileName)) {
-        const auto loaded =
-            AIUsageDocuments::loadQuotaHistory(m_directory / AIUsageDocuments::kQuotaHistoryFileName, createdAt);
-        if (loaded.unreadable)
-            markUnreadable(AIUsageDocuments::kQuotaHistoryFileName);
+            m_sources->markUnreadable(AIUsageDocuments::kQuotaHistoryFileName);
         if (loaded.values) {
             m_quotaHistory = *loaded.values;
             const AIQuotaSnapshot *found = nullptr;
@@ -185,40 +129,33 @@ void AIUsageModel::setUp(const std::filesystem::path &moduleFolder, const Enviro
                 m_lastClaudeSubscriptionSnapshot = *found;
         }
     }
-    if (!m_storageReadErrors.contains(AIUsageDocuments::kPricesFileName)) {
-        const auto loaded = AIUsageDocuments::loadPrices(m_directory / AIUsageDocuments::kPricesFileName);
-        if (loaded.unreadable)
-            markUnreadable(AIUsageDocuments::kPricesFileName);
-        if (loaded.values)
-            m_prices = *loaded.values;
-    }
-    if (!m_storageReadErrors.contains(AIUsageDocuments::kTokenLedgerFileName)) {
+    if (!m_sources->storageReadErrors().contains(AIUsageDocuments::kTokenLedgerFileName)) {
         try {
-            m_tokenLedger = m_tokenStore.load(createdAt);
-            m_tokenHistoryCapacityLimited = m_tokenLedger.capacityLimited();
+            m_tokens->m_tokenLedger = m_tokenStore.load(createdAt);
+            m_tokens->m_tokenHistoryCapacityLimited = m_tokens->m_tokenLedger.capacityLimited();
         } catch (const std::exception &) {
-            markUnreadable(AIUsageDocuments::kTokenLedgerFileName);
+            m_sources->markUnreadable(AIUsageDocuments::kTokenLedgerFileName);
         }
     }
-    if (!m_storageReadErrors.contains(AIUsageDocuments::kQuotaAlertsFileName)) {
+    if (!m_sources->storageReadErrors().contains(AIUsageDocuments::kQuotaAlertsFileName)) {
         try {
             m_alertConfiguration = m_alertStore.load();
         } catch (const std::exception &) {
-            markUnreadable(AIUsageDocuments::kQuotaAlertsFileName);
+            m_sources->markUnreadable(AIUsageDocuments::kQuotaAlertsFileName);
         }
     }
     // Every job of the store is given by a job of this model's executor, which waits for its answer: the store's
     // jobs run on that same thread, stepped there (`runUntilIdle`), instead of being handed to a thread of their
     // own and back on each refresh.
     m_historyStore = std::make_unique<AIUsageHistoryStore>(
-        m_tokenStore, m_directory / AIUsageDocuments::kQuotaHistoryFileName, m_tokenLedger, m_quotaHistory,
-        !m_storageReadErrors.contains(AIUsageDocuments::kTokenLedgerFileName),
-        !m_storageReadErrors.contains(AIUsageDocuments::kQuotaHistoryFileName),
+        m_tokenStore, m_sources->directory() / AIUsageDocuments::kQuotaHistoryFileName, m_tokens->m_tokenLedger,
+        m_quotaHistory, !m_sources->storageReadErrors().contains(AIUsageDocuments::kTokenLedgerFileName),
+        !m_sources->storageReadErrors().contains(AIUsageDocuments::kQuotaHistoryFileName),
         std::make_unique<SerialExecutor>(SerialExecutor::ManualStepping{}));
-    if (!m_storageReadErrors.empty())
-        m_errorMessage = kStorageMessage;
+    if (!m_sources->storageReadErrors().empty())
+        m_errorMessage = AIUsageSourcesModel::kStorageMessage;
 
-    for (const auto &configuration : m_configurations) {
+    for (const auto &configuration : m_sources->configurations()) {
         if (configuration.enabled)
             m_providerSummaries.push_back(
                 {configuration.provider, AIUsageState::unavailable, std::nullopt, kReadingDetail, std::nullopt});
@@ -237,14 +174,16 @@ void AIUsageModel::setUp(const std::filesystem::path &moduleFolder, const Enviro
     }
 }
 
-void AIUsageModel::markUnreadable(const std::string &fileName)
-{
-    m_storageReadErrors.try_emplace(fileName, AIUsageDocuments::unreadableMessage(fileName));
-}
-
 std::optional<AIQuotaSnapshot> AIUsageModel::latestHistoryReading(AIProvider provider) const
 {
     return latest(m_quotaHistory, provider);
+}
+
+void AIUsageModel::announce()
+{
+    Q_EMIT changed();
+    Q_EMIT m_sources->changed();
+    Q_EMIT m_tokens->changed();
 }
 
 void AIUsageModel::bytesParsed(std::function<void(std::int64_t)> done) const
@@ -257,45 +196,11 @@ void AIUsageModel::bytesParsed(std::function<void(std::int64_t)> done) const
         });
 }
 
-const AIUsageSourceConfiguration &AIUsageModel::configuration(AIProvider provider) const
-{
-    for (const auto &configuration : m_configurations)
-        if (configuration.provider == provider)
-            return configuration;
-    // Set-up always holds one entry per provider.
-    return m_configurations.front();
-}
-
-std::vector<AITokenRecord> AIUsageModel::periodRecords(std::optional<AIProvider> provider, AIUsagePeriod period,
-                                                       Date reference, bool includesDisabled) const
-{
-    const Date from = start(period, reference, Calendar::current());
-    std::vector<AITokenRecord> found;
-    for (const auto &record : records()) {
-        if (provider && record.provider != *provider)
-            continue;
-        if (!includesDisabled && !configuration(record.provider).enabled)
-            continue;
-        if (record.timestamp >= from && record.timestamp <= reference)
-            found.push_back(record);
-    }
-    return found;
-}
-
-std::int64_t AIUsageModel::todayTokenTotal() const
-{
-    // Counts from a hand-edited record may be anywhere in the 64-bit range: the sum saturates, never wraps.
-    AITokenCounts total;
-    for (const auto &record : periodRecords(std::nullopt, AIUsagePeriod::today, now(), false))
-        total += record.tokens;
-    return total.total();
-}
-
 // ----- refresh -----
 
 void AIUsageModel::refresh()
 {
-    if (m_automaticallyFetchesClaudeSubscription && configuration(AIProvider::claude).enabled &&
+    if (m_automaticallyFetchesClaudeSubscription && m_sources->configuration(AIProvider::claude).enabled &&
         !m_connectingSubscriptions.contains(AIProvider::claude))
         startClaudeSubscriptionTask(std::nullopt);
     if (m_isRefreshing || m_preparingForQuit || !m_historyStore)
@@ -310,7 +215,7 @@ void AIUsageModel::refresh()
     // copied nor through the window's thread, which gets them back once, in the ledger.
     m_work.run(
         generation,
-        [reader, store, configurations = m_configurations, at, stop = m_scanStop.get_token()] {
+        [reader, store, configurations = m_sources->configurations(), at, stop = m_scanStop.get_token()] {
             RefreshAnswer answer;
             AITokenRecordParts records;
             answer.results = reader->scanSources(configurations, at, true, stop, records);
@@ -343,7 +248,7 @@ void AIUsageModel::refresh()
             answer.update = merged.get();
             return answer;
         },
-        [this, generation, at, configurations = m_configurations](RefreshAnswer answer) {
+        [this, generation, at, configurations = m_sources->configurations()](RefreshAnswer answer) {
             publishScan(generation, at, configurations, std::move(answer));
         },
         [this, generation] { finishRefresh(generation); });
@@ -358,10 +263,10 @@ void AIUsageModel::publishScan(std::int64_t generation, Date at,
         return;
     }
     AIUsageHistoryUpdate &update = *answer.update;
-    m_tokenLedger = std::move(update.ledger);
-    m_tokenHistoryCapacityLimited = m_tokenLedger.capacityLimited();
-    m_tokenHistoryMessage = std::move(update.tokenError);
-    m_monthlyTokenHistory = std::move(update.monthlySummaries);
+    m_tokens->m_tokenLedger = std::move(update.ledger);
+    m_tokens->m_tokenHistoryCapacityLimited = m_tokens->m_tokenLedger.capacityLimited();
+    m_tokens->m_tokenHistoryMessage = std::move(update.tokenError);
+    m_tokens->m_monthlyTokenHistory = std::move(update.monthlySummaries);
     m_quotaHistory = std::move(update.quotaHistory);
     if (m_claudeSubscriptionReading && m_claudeSubscriptionReading->snapshot() &&
         std::find(m_quotaHistory.begin(), m_quotaHistory.end(), *m_claudeSubscriptionReading->snapshot()) ==
@@ -372,7 +277,7 @@ void AIUsageModel::publishScan(std::int64_t generation, Date at,
     }
     if (update.quotaError)
         m_errorMessage = update.quotaError;
-    m_coverage = std::move(answer.coverage);
+    m_tokens->m_coverage = std::move(answer.coverage);
     std::vector<AIProviderSummary> summaries;
     for (const auto &configuration : configurations) {
         AIProviderSummary summary = makeSummary(configuration, answer.results, answer.recordCounts, at);
@@ -400,7 +305,7 @@ void AIUsageModel::saveHistories()
             return;
         ModelWork::post(model, [failures](AIUsageModel &self) {
             if (failures.first)
-                self.m_tokenHistoryMessage = failures.first;
+                self.m_tokens->m_tokenHistoryMessage = failures.first;
             if (failures.second)
                 self.m_errorMessage = failures.second;
             self.announce();
@@ -454,8 +359,8 @@ AIProviderSummary AIUsageModel::makeSummary(const AIUsageSourceConfiguration &co
                                             const std::map<AIProvider, std::size_t> &recordCounts, Date at)
 {
     const AIProvider provider = configuration.provider;
-    if (const auto found = m_storageReadErrors.find(AIUsageDocuments::kSourcesFileName);
-        found != m_storageReadErrors.end())
+    if (const auto found = m_sources->storageReadErrors().find(AIUsageDocuments::kSourcesFileName);
+        found != m_sources->storageReadErrors().end())
         return {provider, AIUsageState::error, std::nullopt, found->second, std::nullopt};
     static const AIUsageScanResult empty;
     const auto resultIt =
@@ -506,7 +411,7 @@ AIProviderSummary AIUsageModel::makeSummary(const AIUsageSourceConfiguration &co
 
 void AIUsageModel::applyClaudeSubscriptionReading()
 {
-    const AIUsageSourceConfiguration &claude = configuration(AIProvider::claude);
+    const AIUsageSourceConfiguration &claude = m_sources->configuration(AIProvider::claude);
     if (!claude.enabled || !m_claudeSubscriptionReading)
         return;
     const auto summary = std::find_if(m_providerSummaries.begin(), m_providerSummaries.end(),
@@ -557,7 +462,7 @@ void AIUsageModel::applyClaudeSubscriptionReading()
 
 std::optional<std::string> AIUsageModel::subscriptionReadyMessage(AIProvider provider) const
 {
-    if (!configuration(provider).enabled)
+    if (!m_sources->configuration(provider).enabled)
         return std::nullopt;
     for (const auto &summary : m_providerSummaries) {
         if (summary.provider != provider)
@@ -578,7 +483,7 @@ std::optional<std::string> AIUsageModel::subscriptionReadyMessage(AIProvider pro
 void AIUsageModel::updateSubscriptionConnectionResults()
 {
     for (auto &[provider, result] : m_subscriptionConnectionResults) {
-        if (!configuration(provider).enabled)
+        if (!m_sources->configuration(provider).enabled)
             continue;
         if (provider == AIProvider::claude && m_claudeSubscriptionReading &&
             (m_claudeSubscriptionReading->kind() == ClaudeSubscriptionReading::Kind::loginRequired ||
@@ -639,10 +544,20 @@ void AIUsageModel::startClaudeSubscriptionTask(std::optional<ClaudeConnectionAct
 
 // ----- alerts -----
 
+void AIUsageModel::askNotificationPermission(std::function<void(AIQuotaNotificationPermission)> done) const
+{
+    // Without a notification service the alerts are unavailable: nothing is asked and nothing is posted.
+    if (m_notifications == nullptr) {
+        done(AIQuotaNotificationPermission::unavailable);
+        return;
+    }
+    m_notifications->permissionStatus(std::move(done));
+}
+
 void AIUsageModel::evaluateQuotaAlerts(Date at, std::function<void()> done)
 {
     QPointer<AIUsageModel> model(this);
-    m_notifications->permissionStatus([model, at, done = std::move(done)](AIQuotaNotificationPermission permission) {
+    askNotificationPermission([model, at, done = std::move(done)](AIQuotaNotificationPermission permission) {
         if (!model) {
             return;
         }
@@ -650,7 +565,7 @@ void AIUsageModel::evaluateQuotaAlerts(Date at, std::function<void()> done)
         self.m_notificationPermission = permission;
         self.announce();
         if (!self.m_alertConfiguration.rule.enabled || permission != AIQuotaNotificationPermission::authorized ||
-            self.m_storageReadErrors.contains(AIUsageDocuments::kQuotaAlertsFileName)) {
+            self.m_sources->storageReadErrors().contains(AIUsageDocuments::kQuotaAlertsFileName)) {
             if (done)
                 done();
             return;
@@ -786,12 +701,6 @@ void AIUsageModel::clearErrorMessage()
         return;
     m_errorMessage.reset();
     announce();
-}
-
-void AIUsageModel::openDataDirectory() const
-{
-    if (m_urlOpener != nullptr)
-        m_urlOpener->open(QUrl::fromLocalFile(QString::fromStdString(m_directory.string())));
 }
 
 // ----- quit -----

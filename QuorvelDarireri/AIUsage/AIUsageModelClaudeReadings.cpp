@@ -79,7 +79,7 @@ void AIUsageModel::applyClaudeAnswer(const ClaudeSubscriptionReading &answered)
         ModelWork::post(model, [generation, reading, update = std::move(update)](AIUsageModel &self) {
             if (generation != self.m_claudeSubscriptionGeneration)
                 return;
-            if (self.m_preparingForQuit || !self.configuration(AIProvider::claude).enabled) {
+            if (self.m_preparingForQuit || !self.sources().configuration(AIProvider::claude).enabled) {
                 // Switched off or quitting meanwhile: the store kept the reading, nothing is shown.
                 self.m_isRefreshingClaudeSubscription = false;
                 self.announce();

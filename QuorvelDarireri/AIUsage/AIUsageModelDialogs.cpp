@@ -272,11 +272,11 @@ std::optional<std::string> AIUsageModel::storeManualQuota(const AIManualQuotaDra
         Text::characterCount(draft.note) > kMaximumNoteCharacters)
         return std::string(kNoteTooLong);
     const std::optional<std::string> note = draft.note.empty() ? std::nullopt : std::optional<std::string>(draft.note);
-    if (!updateConfiguration(draft.provider, [&](AIUsageSourceConfiguration &stored) {
+    if (!m_sources->updateConfiguration(draft.provider, [&](AIUsageSourceConfiguration &stored) {
             stored.manualSnapshot = reading;
             stored.manualNote = note;
         }))
-        return m_errorMessage.value_or(kSourcesSaveFailed);
+        return m_errorMessage.value_or(AIUsageSourcesModel::kSourcesSaveFailed);
     return std::nullopt;
 }
 
@@ -380,8 +380,8 @@ void AIUsageModel::saveAlertRule(bool enabled, std::int64_t warningPercent, std:
         failAlertSave(error.what(), done);
         return;
     }
-    if (const auto found = m_storageReadErrors.find(AIUsageDocuments::kQuotaAlertsFileName);
-        found != m_storageReadErrors.end()) {
+    if (const auto found = m_sources->storageReadErrors().find(AIUsageDocuments::kQuotaAlertsFileName);
+        found != m_sources->storageReadErrors().end()) {
         failAlertSave(found->second, done);
         return;
     }
@@ -390,7 +390,7 @@ void AIUsageModel::saveAlertRule(bool enabled, std::int64_t warningPercent, std:
         return;
     }
     QPointer<AIUsageModel> model(this);
-    m_notifications->permissionStatus([model, rule, done](AIQuotaNotificationPermission permission) {
+    askNotificationPermission([model, rule, done](AIQuotaNotificationPermission permission) {
         if (!model)
             return;
         model->m_notificationPermission = permission;

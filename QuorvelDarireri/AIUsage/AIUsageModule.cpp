@@ -127,7 +127,7 @@ std::vector<WorkbenchAuditEntry> AIUsageModule::auditEntries(const AIUsageModel 
 {
     using Reading = WorkbenchAuditLines::ProviderReading;
     const auto reading = [&model](AIProvider provider) {
-        if (!model.configuration(provider).enabled)
+        if (!model.sources().configuration(provider).enabled)
             return Reading::switchedOff;
         for (const auto &summary : model.providerSummaries()) {
             if (summary.provider != provider)

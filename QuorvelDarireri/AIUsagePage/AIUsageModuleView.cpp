@@ -374,7 +374,7 @@ QWidget *AIUsageModuleView::makeQuotaCard(AIProvider provider, bool onOverview)
 {
     AIProviderQuotaCardPresentation::Input input;
     input.summary = AIUsagePageNavigation::providerSummary(*m_model, provider);
-    input.automaticReadingEnabled = m_model->configuration(provider).enabled;
+    input.automaticReadingEnabled = m_model->sources().configuration(provider).enabled;
     input.reading = m_model->isRefreshing();
     input.showsAction = onOverview;
     AIProviderQuotaCard::Actions actions;
@@ -414,18 +414,18 @@ QWidget *AIUsageModuleView::makeOverview()
     column->addWidget(new WBPageHeader(m_environment.overviewTitle, m_environment.overviewSubtitle, std::nullopt,
                                        trailingRow({refresh, sources})));
 
-    if (!m_model->storageReadErrors().empty()) {
+    if (!m_model->sources().storageReadErrors().empty()) {
         auto *notice = new WBCard(QStringLiteral("本机 AI 文件需要恢复"), QStringLiteral("exclamationmark.shield"), 8);
         notice->setObjectName(QStringLiteral("qz.ai.recovery"));
-        auto *names = new WBText(AIUsagePageNavigation::recoveryNoticeText(m_model->storageReadErrors()), 11,
+        auto *names = new WBText(AIUsagePageNavigation::recoveryNoticeText(m_model->sources().storageReadErrors()), 11,
                                  WBText::Role::warning);
         names->setTextFormat(Qt::PlainText);
         notice->addContent(names);
-        auto *guidance =
-            new WBText(QString::fromStdString(m_model->storageRecoveryInstructions()), 11, WBText::Role::text);
+        auto *guidance = new WBText(QString::fromStdString(m_model->sources().storageRecoveryInstructions()), 11,
+                                    WBText::Role::text);
         notice->addContent(guidance);
         auto *open = new WBButton(QStringLiteral("打开 AI 数据目录"));
-        connect(open, &WBButton::clicked, this, [this] { m_model->openDataDirectory(); });
+        connect(open, &WBButton::clicked, this, [this] { m_model->sources().openDataDirectory(); });
         notice->addContent(open);
         column->addWidget(notice);
         column->addSpacing(12);
@@ -446,7 +446,7 @@ QWidget *AIUsageModuleView::makeTokenActivity()
     const ZazovoruVoda::Date now =
         m_environment.clock != nullptr ? m_environment.clock->now() : ZazovoruVoda::Date::now();
     const AIUsagePeriod period = m_model->selectedPeriod();
-    const auto records = m_model->periodRecords(m_model->selectedProvider(), period, now, false);
+    const auto records = m_model->tokens().periodRecords(m_model->selectedProvider(), period, now, false);
     const AITokenHistorySelection selection = AITokenHistorySelection::make(records, {}, m_model->selectedProvider());
     const bool wide = m_contentWidth >= kWideContentWidth;
 
@@ -543,7 +543,7 @@ QWidget *AIUsageModuleView::makeTokenActivity()
     auto *cards = new QWidget;
     auto *columns = new AIWeightedColumns(wide ? 1.55 : 1.25, 12, cards);
     columns->addWidget(card);
-    columns->addWidget(makeModelDistribution(AIModelDistribution::make(records, m_model->prices())));
+    columns->addWidget(makeModelDistribution(AIModelDistribution::make(records, m_model->sources().prices())));
     column->addWidget(cards);
     column->addSpacing(12);
 
@@ -842,7 +842,7 @@ AIDailyQuotaChart::Inputs AIUsageModuleView::dailyChartInputs(AIProvider provide
     inputs.series = history.series;
     inputs.days = history.days;
     // Tokens of each day of the range, counted once per model change.
-    for (const auto &record : m_model->records()) {
+    for (const auto &record : m_model->tokens().records()) {
         if (record.provider != provider || record.timestamp < history.startDate)
             continue;
         const auto day = calendar.startOfDay(record.timestamp);
@@ -874,7 +874,7 @@ QWidget *AIUsageModuleView::makeSources()
     auto *cards = new QWidget;
     auto *columns = new AIWeightedColumns(1, 12, cards);
     for (AIProvider provider : {AIProvider::codex, AIProvider::claude}) {
-        const auto &configuration = m_model->configuration(provider);
+        const auto &configuration = m_model->sources().configuration(provider);
         const QString raw = utf8(ZazovoruVoda::rawValue(provider));
         auto *card = new WBCard(std::nullopt, std::nullopt, 10);
         card->setObjectName(QStringLiteral("qz.ai.source.") + raw);
@@ -920,8 +920,9 @@ void AIUsageModuleView::deriveHistory()
     }
     m_historyProvider = m_model->selectedProvider();
     m_historyPeriod = m_model->selectedPeriod();
-    m_history = AITokenHistorySelection::make(m_model->periodRecords(m_historyProvider, m_historyPeriod, now, true),
-                                              m_model->monthlyTokenHistory(), m_historyProvider);
+    m_history =
+        AITokenHistorySelection::make(m_model->tokens().periodRecords(m_historyProvider, m_historyPeriod, now, true),
+                                      m_model->tokens().monthlyTokenHistory(), m_historyProvider);
 }
 
 void AIUsageModuleView::setHistoryTab(int tab)
@@ -1063,7 +1064,7 @@ QWidget *AIUsageModuleView::makeHistory()
         details->addContent(pager);
         column->addWidget(details);
     }
-    if (m_model->tokenHistoryCapacityLimited()) {
+    if (m_model->tokens().tokenHistoryCapacityLimited()) {
         column->addSpacing(12);
         column->addWidget(new WBPageNote(
             QStringLiteral("历史容量最多 20,000 条，最长保留 31 天。较早记录已移出，当前列表不代表完整账户历史。"),
@@ -1085,9 +1086,9 @@ QWidget *AIUsageModuleView::makePrices()
         backHeader(QStringLiteral("模型单价"), QStringLiteral("用于估算 API 等价费用，单位 USD / 百万 Token")));
     auto *card = new WBCard(QStringLiteral("已保存的单价"), QStringLiteral("tablecells"), 0);
     card->setObjectName(QStringLiteral("qz.ai.prices"));
-    if (m_model->prices().empty())
+    if (m_model->sources().prices().empty())
         card->addContent(new WBText(QStringLiteral("尚未保存单价"), 12, WBText::Role::secondary, false));
-    for (const auto &price : m_model->prices()) {
+    for (const auto &price : m_model->sources().prices()) {
         auto *row = new QWidget;
         auto *layout = new QHBoxLayout(row);
         layout->setContentsMargins(0, 6, 0, 6);

@@ -169,7 +169,7 @@ WorkbenchModules makeWorkbenchModules(const std::filesystem::path &workbenchFold
         if (const auto held = ai.lock()) {
             readings.aiSummaries = held->model().providerSummaries();
             for (const ZazovoruVoda::AIProvider provider : ZazovoruVoda::allCases<ZazovoruVoda::AIProvider>())
-                if (held->model().configuration(provider).enabled)
+                if (held->model().sources().configuration(provider).enabled)
                     readings.aiEnabled.push_back(provider);
         }
         return readings;

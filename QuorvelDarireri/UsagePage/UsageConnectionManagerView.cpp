@@ -1022,7 +1022,7 @@ std::optional<std::string> UsageConnectionManagerView::serviceStorageError() con
     case UsageConnectionService::codex:
     case UsageConnectionService::claude:
         if (m_models.ai) {
-            const auto &errors = m_models.ai->storageReadErrors();
+            const auto &errors = m_models.ai->sources().storageReadErrors();
             if (const auto found = errors.find("sources.json"); found != errors.end())
                 return found->second;
         }
@@ -1212,7 +1212,8 @@ void UsageConnectionManagerView::syncSubscription()
                 reading.summary = summary;
                 break;
             }
-        if (const auto found = m_models.ai->coverage().find(provider); found != m_models.ai->coverage().end())
+        if (const auto found = m_models.ai->tokens().coverage().find(provider);
+            found != m_models.ai->tokens().coverage().end())
             reading.sourceAvailable = found->second.sourceAvailable;
     }
     m_subscriptionTitle->setContent(!claude    ? QStringLiteral("本机 Codex 订阅")

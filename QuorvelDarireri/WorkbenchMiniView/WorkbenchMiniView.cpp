@@ -188,8 +188,10 @@ WorkbenchMiniPanelData WorkbenchMiniView::build(const WorkbenchMiniSources &sour
     if (sources.ai)
         data.providers = WorkbenchMiniAIData::makeAll(
             sources.ai->providerSummaries(),
-            [ai = sources.ai](ZazovoruVoda::AIProvider provider) { return ai->configuration(provider).enabled; }, now,
-            calendar);
+            [ai = sources.ai](ZazovoruVoda::AIProvider provider) {
+                return ai->sources().configuration(provider).enabled;
+            },
+            now, calendar);
     return data;
 }
 

@@ -292,8 +292,8 @@ public:
         record(returns, QStringLiteral("production AI navigation retains the settings privacy return context"));
 
         const std::string root = m_fixture.root().string();
-        bool isolated = m_model.records().empty();
-        for (const auto &source : m_model.configurations()) {
+        bool isolated = m_model.tokens().records().empty();
+        for (const auto &source : m_model.sources().configurations()) {
             if (source.enabled || source.sessionsPath.rfind(root, 0) != 0) {
                 isolated = false;
                 break;

@@ -126,9 +126,9 @@ TEST_F(AIUsageModelClaudeConnectionTest, EachAnswerOfTheClientIsRecordedWithItsM
         EXPECT_EQ(m.claudeQuotaSyncMessage(), std::optional<std::string>(c.expected.message));
         EXPECT_EQ(m.errorMessage(),
                   c.expected.kind == Kind::failed ? std::optional<std::string>(c.expected.message) : std::nullopt);
-        EXPECT_EQ(m.configuration(AIProvider::claude).manualSnapshot.has_value(), !c.manualRemoved);
-        EXPECT_EQ(m.configuration(AIProvider::claude).manualNote.has_value(), !c.manualRemoved);
-        EXPECT_TRUE(m.configuration(AIProvider::claude).enabled);
+        EXPECT_EQ(m.sources().configuration(AIProvider::claude).manualSnapshot.has_value(), !c.manualRemoved);
+        EXPECT_EQ(m.sources().configuration(AIProvider::claude).manualNote.has_value(), !c.manualRemoved);
+        EXPECT_TRUE(m.sources().configuration(AIProvider::claude).enabled);
         EXPECT_TRUE(m.connectingSubscriptions().empty());
         EXPECT_FALSE(m.isConnectingClaudeSubscriptionAccount());
         ASSERT_TRUE(idle());

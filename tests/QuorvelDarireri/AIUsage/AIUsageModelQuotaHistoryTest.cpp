@@ -120,9 +120,10 @@ TEST_F(AIUsageModelQuotaHistoryTest, AStoredHistoryAtItsCapLoadsAndOnePastItIsKe
         const std::string bytes = AIUsageHistoryState::encodeQuotaHistory(stored);
         folder.write("AI/AIUsage/quota-history.json", bytes);
         AIUsageModel &m = makeModel();
-        EXPECT_EQ(m.storageReadErrors().contains("quota-history.json"), !c.loads);
+        EXPECT_EQ(m.sources().storageReadErrors().contains("quota-history.json"), !c.loads);
         EXPECT_EQ(m.quotaHistory().size(), c.loads ? c.readings : 0u);
-        EXPECT_EQ(m.errorMessage(), c.loads ? std::nullopt : std::optional<std::string>(AIUsageModel::kStorageMessage))
+        EXPECT_EQ(m.errorMessage(),
+                  c.loads ? std::nullopt : std::optional<std::string>(AIUsageSourcesModel::kStorageMessage))
             << "one message";
 
         deliver(clientReading(kNow.addingSeconds(-30)));
@@ -148,7 +149,7 @@ TEST_F(AIUsageModelQuotaHistoryTest, AReadingGoesOnceItIsMoreThan31DaysOld)
     const AIQuotaSnapshot recent = codexReading(kNow.addingSeconds(-60));
     folder.write("AI/AIUsage/quota-history.json", AIUsageHistoryState::encodeQuotaHistory({older, boundary, recent}));
     AIUsageModel &m = makeModel();
-    ASSERT_TRUE(m.storageReadErrors().empty());
+    ASSERT_TRUE(m.sources().storageReadErrors().empty());
 
     struct Step
     {
