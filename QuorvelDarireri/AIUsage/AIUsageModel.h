@@ -1,5 +1,6 @@
 #pragma once
 
+#include "QuorvelDarireri/AIUsage/AIUsageQuotasModel.h"
 #include "QuorvelDarireri/AIUsage/AIUsageSourcesModel.h"
 #include "QuorvelDarireri/AIUsage/AIUsageTokensModel.h"
 #include "QuorvelDarireri/ModelWork/ModelWork.h"
@@ -118,16 +119,15 @@ public:
     /// The token records, their months and periods.
     AIUsageTokensModel &tokens() { return *m_tokens; }
     const AIUsageTokensModel &tokens() const { return *m_tokens; }
+    /// The quota readings, summaries and alerts.
+    AIUsageQuotasModel &quotas() { return *m_quotas; }
+    const AIUsageQuotasModel &quotas() const { return *m_quotas; }
 
     // ----- published state -----
-    const std::vector<ZazovoruVoda::AIProviderSummary> &providerSummaries() const { return m_providerSummaries; }
-    const std::vector<ZazovoruVoda::AIQuotaSnapshot> &quotaHistory() const { return m_quotaHistory; }
     bool isRefreshing() const { return m_isRefreshing; }
     std::optional<ZazovoruVoda::Date> lastRefreshed() const { return m_lastRefreshed; }
     const std::optional<std::string> &errorMessage() const { return m_errorMessage; }
     const std::map<ZazovoruVoda::AIProvider, std::string> &diagnostics() const { return m_diagnostics; }
-    const ZazovoruVoda::AIQuotaAlertConfiguration &alertConfiguration() const { return m_alertConfiguration; }
-    ZazovoruVoda::AIQuotaNotificationPermission notificationPermission() const { return m_notificationPermission; }
     const ZazovoruVoda::AIUsageDestination &destination() const { return m_destination; }
     ZazovoruVoda::AIUsagePeriod selectedPeriod() const { return m_selectedPeriod; }
     std::optional<ZazovoruVoda::AIProvider> selectedProvider() const { return m_selectedProvider; }
@@ -135,8 +135,6 @@ public:
     const ZazovoruVoda::AIManualQuotaDraft &manualDraft() const { return m_manualDraft; }
     /// The manual draft as the dialog opened with it.
     const ZazovoruVoda::AIManualQuotaDraft &manualBaseline() const { return m_manualBaseline; }
-    /// The rule of `alertConfiguration`, for display.
-    const ZazovoruVoda::AIQuotaAlertRule &alertRule() const { return m_alertConfiguration.rule; }
     /// The alert dialog's entry and the rule it opened with.
     bool alertEnabled() const { return m_alertEnabled; }
     const std::string &alertWarningText() const { return m_alertWarningText; }
@@ -169,10 +167,6 @@ public:
     double subscriptionConnectionWait() const { return m_subscriptionConnectionWait; }
     bool followsSubscriptionConnections() const { return m_followsSubscriptionConnections; }
     bool automaticallyFetchesClaudeSubscription() const { return m_automaticallyFetchesClaudeSubscription; }
-    const std::optional<ZazovoruVoda::AIQuotaSnapshot> &lastClaudeSubscriptionSnapshot() const
-    {
-        return m_lastClaudeSubscriptionSnapshot;
-    }
     /// Bytes of session logs the model's reader has parsed (read on the reader's executor, answered here).
     void bytesParsed(std::function<void(std::int64_t)> done) const;
 
@@ -191,9 +185,6 @@ public:
                                                 const std::vector<ZazovoruVoda::AIUsageScanResult> &results,
                                                 const std::map<ZazovoruVoda::AIProvider, std::size_t> &recordCounts,
                                                 ZazovoruVoda::Date now);
-    /// Checks the summaries against the alert rule and posts what newly crossed a threshold; `done` runs once every
-    /// delivery was answered or timed out.
-    void evaluateQuotaAlerts(ZazovoruVoda::Date now, std::function<void()> done = {});
     void applyClaudeSubscriptionReading();
     void updateSubscriptionConnectionResults();
     /// Starts the Claude membership reading (none: the automatic one); joins a running one for none and `check`.
@@ -291,11 +282,6 @@ public:
     /// Parses the dialog's two threshold texts and saves the rule; the dialog closes on success. `done` gets the
     /// result once the alerts were evaluated against the new rule.
     void saveAlertRule(std::function<void(bool)> done = {});
-    /// Saves a rule given as values: asks for the notification permission first when alerts are on and it is not
-    /// determined, writes `quota-alerts.json` and evaluates the alerts at once. False with `errorMessage` set
-    /// ("额度提醒未能保存：" and the reason), nothing written, on a refusal.
-    void saveAlertRule(bool enabled, std::int64_t warningPercent, std::int64_t criticalPercent,
-                       std::function<void(bool)> done = {});
     bool hasOpenDialog() const { return m_dialog.has_value(); }
 
     // ----- enabling sources and connecting local subscriptions -----
@@ -402,6 +388,7 @@ Q_SIGNALS:
 private:
     friend class AIUsageSourcesModel;
     friend class AIUsageTokensModel;
+    friend class AIUsageQuotasModel;
     void setUp(const std::filesystem::path &moduleFolder, const Environment &environment);
     ZazovoruVoda::Date now() const { return m_clock(); }
     /// What a refresh's work hands the window: each source's result, whose records went on into the history (so
@@ -420,8 +407,6 @@ private:
     /// Writes what the last merge changed, on the executor; a failure is told as the update would have told it.
     void saveHistories();
     void restartRefresh();
-    void deliverNext(std::shared_ptr<std::vector<ZazovoruVoda::AIQuotaAlertEvent>> events, std::size_t index,
-                     std::function<void()> done);
     /// Applies a reading of the current fetch: a valid `ready` one goes through the history store first.
     void storeClaudeReading(const ZazovoruVoda::ClaudeSubscriptionReading &reading);
     /// The reading, or the "invalid data" failure for a `ready` one that is not Claude's own, valid command reading.
@@ -429,27 +414,15 @@ private:
     validatedClaudeReading(const ZazovoruVoda::ClaudeSubscriptionReading &reading) const;
     void publishClaudeReading(const ZazovoruVoda::ClaudeSubscriptionReading &reading);
     void applyClaudeAnswer(const ZazovoruVoda::ClaudeSubscriptionReading &answered);
-    /// Merges readings into `quotaHistory` by their key, keeping 31 days and at most 8,000, oldest first.
-    void mergeQuotaHistory(const std::vector<ZazovoruVoda::AIQuotaSnapshot> &readings);
-    std::optional<ZazovoruVoda::AIQuotaSnapshot> latestHistoryReading(ZazovoruVoda::AIProvider provider) const;
     /// Tells every observer of the model and of its parts.
     void announce();
     /// The reading and note of a manual record, or the refusal's message.
     std::optional<std::string> storeManualQuota(const ZazovoruVoda::AIManualQuotaDraft &draft);
-    /// The service's permission, or `unavailable` without a service.
-    void askNotificationPermission(std::function<void(ZazovoruVoda::AIQuotaNotificationPermission)> done) const;
-    void failAlertSave(const std::string &reason, const std::function<void(bool)> &done);
-    void writeAlertRule(const ZazovoruVoda::AIQuotaAlertRule &rule, const std::function<void(bool)> &done);
 
-    std::vector<ZazovoruVoda::AIProviderSummary> m_providerSummaries;
-    std::vector<ZazovoruVoda::AIQuotaSnapshot> m_quotaHistory;
     bool m_isRefreshing = false;
     std::optional<ZazovoruVoda::Date> m_lastRefreshed;
     std::optional<std::string> m_errorMessage;
     std::map<ZazovoruVoda::AIProvider, std::string> m_diagnostics;
-    ZazovoruVoda::AIQuotaAlertConfiguration m_alertConfiguration;
-    ZazovoruVoda::AIQuotaNotificationPermission m_notificationPermission =
-        ZazovoruVoda::AIQuotaNotificationPermission::unknown;
     ZazovoruVoda::AIUsageDestination m_destination;
     ZazovoruVoda::AIUsagePeriod m_selectedPeriod = ZazovoruVoda::AIUsagePeriod::week;
     std::optional<ZazovoruVoda::AIProvider> m_selectedProvider;
@@ -481,13 +454,8 @@ private:
     ZazovoruVoda::ClaudeSubscriptionProviding *m_claudeSubscription = nullptr;
     std::int64_t m_claudeSubscriptionGeneration = 0;
     std::optional<ZazovoruVoda::ClaudeSubscriptionReading> m_claudeSubscriptionReading;
-    std::optional<ZazovoruVoda::AIQuotaSnapshot> m_lastClaudeSubscriptionSnapshot;
     std::set<ZazovoruVoda::AIProvider> m_connectingSubscriptions;
     ZazovoruVoda::AITokenLedgerStore m_tokenStore;
-    ZazovoruVoda::AIQuotaAlertStore m_alertStore;
-    AIQuotaNotificationProviding *m_notifications = nullptr;
-    int m_deliveryTimeoutMilliseconds = kDeliveryTimeoutMilliseconds;
-    std::set<std::string> m_inFlightAlerts;
     std::vector<ZazovoruVoda::AIUsageDestination> m_navigationStack;
     bool m_returnsToSettingsPrivacy = false;
     std::optional<ZazovoruVoda::AIUsageSourceConfiguration> m_pendingConnection;
@@ -553,6 +521,7 @@ private:
     // before them.
     std::unique_ptr<AIUsageSourcesModel> m_sources;
     std::unique_ptr<AIUsageTokensModel> m_tokens;
+    std::unique_ptr<AIUsageQuotasModel> m_quotas;
     std::unique_ptr<ZazovoruVoda::AIUsageReader> m_reader;
     std::unique_ptr<ZazovoruVoda::AIUsageHistoryStore> m_historyStore;
     ModelWork m_work;

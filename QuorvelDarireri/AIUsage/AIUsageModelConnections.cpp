@@ -256,9 +256,9 @@ void AIUsageModel::connectionPass(AIProvider provider)
             endLocalConnection(provider, ready, *ready);
             return;
         }
-        const auto summary = std::find_if(m_providerSummaries.begin(), m_providerSummaries.end(),
+        const auto summary = std::find_if(m_quotas->m_providerSummaries.begin(), m_quotas->m_providerSummaries.end(),
                                           [provider](const auto &s) { return s.provider == provider; });
-        if (summary != m_providerSummaries.end() && summary->state == AIUsageState::error) {
+        if (summary != m_quotas->m_providerSummaries.end() && summary->state == AIUsageState::error) {
             const auto failed = AISubscriptionConnectionResult::failed(summary->detail);
             endLocalConnection(provider, failed, failed);
             return;

@@ -129,7 +129,7 @@ std::vector<WorkbenchAuditEntry> AIUsageModule::auditEntries(const AIUsageModel 
     const auto reading = [&model](AIProvider provider) {
         if (!model.sources().configuration(provider).enabled)
             return Reading::switchedOff;
-        for (const auto &summary : model.providerSummaries()) {
+        for (const auto &summary : model.quotas().providerSummaries()) {
             if (summary.provider != provider)
                 continue;
             switch (summary.state) {
@@ -148,7 +148,7 @@ std::vector<WorkbenchAuditEntry> AIUsageModule::auditEntries(const AIUsageModel 
         return Reading::none;
     };
     std::optional<QString> codexDetail;
-    for (const auto &summary : model.providerSummaries())
+    for (const auto &summary : model.quotas().providerSummaries())
         if (summary.provider == AIProvider::codex) {
             codexDetail = QString::fromStdString(summary.detail);
             break;

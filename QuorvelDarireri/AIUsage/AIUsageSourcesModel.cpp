@@ -160,18 +160,25 @@ AIUsageSourceConfiguration AIUsageSourcesModel::confirmedConfiguration(const AIU
     return made;
 }
 
+bool AIUsageSourcesModel::replacePrices(std::vector<AITokenPrice> prices, const char *failure)
+{
+    try {
+        writeDataFile(AIUsageDocuments::encodePrices(prices), AIUsageDocuments::kPricesFileName);
+    } catch (const std::exception &) {
+        failWrite(AIUsageDocuments::kPricesFileName, failure);
+        return false;
+    }
+    m_prices = std::move(prices);
+    return true;
+}
+
 bool AIUsageSourcesModel::storePrice(const AITokenPrice &price)
 {
     std::vector<AITokenPrice> prices = m_prices;
     std::erase_if(prices, [&](const AITokenPrice &stored) { return stored.id() == price.id(); });
     prices.push_back(price);
-    try {
-        writeDataFile(AIUsageDocuments::encodePrices(prices), AIUsageDocuments::kPricesFileName);
-    } catch (const std::exception &) {
-        failWrite(AIUsageDocuments::kPricesFileName, kPriceSaveFailed);
+    if (!replacePrices(std::move(prices), kPriceSaveFailed))
         return false;
-    }
-    m_prices = std::move(prices);
     m_owner.announce();
     return true;
 }
@@ -180,14 +187,7 @@ bool AIUsageSourcesModel::removePrice(const std::string &id)
 {
     std::vector<AITokenPrice> prices = m_prices;
     std::erase_if(prices, [&](const AITokenPrice &stored) { return stored.id() == id; });
-    try {
-        writeDataFile(AIUsageDocuments::encodePrices(prices), AIUsageDocuments::kPricesFileName);
-    } catch (const std::exception &) {
-        failWrite(AIUsageDocuments::kPricesFileName, kPriceDeleteFailed);
-        return false;
-    }
-    m_prices = std::move(prices);
-    return true;
+    return replacePrices(std::move(prices), kPriceDeleteFailed);
 }
 
 std::pair<double, std::int64_t> AIUsageSourcesModel::estimatedCost(const std::vector<AITokenRecord> &records) const

@@ -96,6 +96,8 @@ Q_SIGNALS:
 private:
     /// Sets the model's message to the file's own refusal, else `fallback`, and tells the change.
     void failWrite(const std::string &fileName, const char *fallback);
+    /// Writes `prices` as the whole table, then holds them; false with `failure` told when the write fails.
+    bool replacePrices(std::vector<ZazovoruVoda::AITokenPrice> prices, const char *failure);
 
     AIUsageModel &m_owner;
     std::filesystem::path m_directory;

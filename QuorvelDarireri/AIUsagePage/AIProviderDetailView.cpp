@@ -221,7 +221,7 @@ AIDailyQuotaChart::Inputs AIProviderDetailView::dailyChartInputs(AIProvider prov
     const ZazovoruVoda::Calendar calendar(inputs.timeZone);
     const ZazovoruVoda::Date now =
         m_page.environment().clock != nullptr ? m_page.environment().clock->now() : ZazovoruVoda::Date::now();
-    const ZazovoruVoda::AIQuotaDailyHistory history(m_model.quotaHistory(), provider, now, calendar, 31);
+    const ZazovoruVoda::AIQuotaDailyHistory history(m_model.quotas().quotaHistory(), provider, now, calendar, 31);
     inputs.series = history.series;
     inputs.days = history.days;
     // Tokens of each day of the range, counted once per model change.

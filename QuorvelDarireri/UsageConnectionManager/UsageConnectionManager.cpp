@@ -28,7 +28,7 @@ UsageManagedConnection subscriptionConnection(AIProvider provider, const UsageCo
     row.name = row.appearance.displayName.value_or(std::string(displayName(provider)));
     const AIUsageSourceConfiguration &configuration = models.ai->sources().configuration(provider);
     const AIProviderSummary *summary = nullptr;
-    for (const auto &candidate : models.ai->providerSummaries())
+    for (const auto &candidate : models.ai->quotas().providerSummaries())
         if (candidate.provider == provider) {
             summary = &candidate;
             break;

@@ -143,7 +143,7 @@ void UsageConnectionManager::subscriptionReadingsChanged()
     if (!m_waitingForSubscription || !m_ai)
         return;
     const AIProvider provider = *m_waitingForSubscription;
-    for (const auto &summary : m_ai->providerSummaries()) {
+    for (const auto &summary : m_ai->quotas().providerSummaries()) {
         if (summary.provider != provider)
             continue;
         if (!m_ai->sources().configuration(provider).enabled || summary.state != AIUsageState::ready ||

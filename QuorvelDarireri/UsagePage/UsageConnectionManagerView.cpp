@@ -1207,7 +1207,7 @@ void UsageConnectionManagerView::syncSubscription()
     if (m_models.ai) {
         reading.refreshingClaude = m_models.ai->isRefreshingClaudeSubscription();
         reading.refreshing = m_models.ai->isRefreshing();
-        for (const auto &summary : m_models.ai->providerSummaries())
+        for (const auto &summary : m_models.ai->quotas().providerSummaries())
             if (summary.provider == provider) {
                 reading.summary = summary;
                 break;

@@ -752,7 +752,7 @@ void UsageStatisticsView::updateCard(const std::string &key, QWidget *widget)
         inputs.summary.provider = matched;
         inputs.summary.state = ZazovoruVoda::AIUsageState::unavailable;
         inputs.summary.detail = "尚无有效额度读数。";
-        for (const auto &summary : m_models.ai->providerSummaries())
+        for (const auto &summary : m_models.ai->quotas().providerSummaries())
             if (summary.provider == matched) {
                 inputs.summary = summary;
                 break;

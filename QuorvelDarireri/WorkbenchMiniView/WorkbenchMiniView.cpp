@@ -187,7 +187,7 @@ WorkbenchMiniPanelData WorkbenchMiniView::build(const WorkbenchMiniSources &sour
     // Without the AI model both cards show their no-entry state.
     if (sources.ai)
         data.providers = WorkbenchMiniAIData::makeAll(
-            sources.ai->providerSummaries(),
+            sources.ai->quotas().providerSummaries(),
             [ai = sources.ai](ZazovoruVoda::AIProvider provider) {
                 return ai->sources().configuration(provider).enabled;
             },

@@ -203,7 +203,7 @@ TEST_F(AIUsageModelClaudeConnectionTest, ARefusedOrCancelledConnectionRecordsNot
             EXPECT_EQ(m.claudeSubscriptionReading(), std::nullopt);
             EXPECT_EQ(answers.size(), 1u);
         }
-        EXPECT_EQ(m.lastClaudeSubscriptionSnapshot(), std::nullopt);
+        EXPECT_EQ(m.quotas().lastClaudeSubscriptionSnapshot(), std::nullopt);
         idle();
     }
 }
@@ -235,7 +235,7 @@ TEST_F(AIUsageModelClaudeConnectionTest, ACheckJoinsTheRunningFetchAndALoginRepl
     EXPECT_EQ(answers[1], Result::failed("请在浏览器中完成登录"));
     EXPECT_FALSE(m.isConnectingClaudeSubscriptionAccount());
     EXPECT_EQ(m.claudeLoginRemedy(), std::optional<ClaudeLoginRemedy>(ClaudeLoginRemedy::signIn));
-    EXPECT_EQ(m.lastClaudeSubscriptionSnapshot(), clientReading()) << "the earlier reading stays";
+    EXPECT_EQ(m.quotas().lastClaudeSubscriptionSnapshot(), clientReading()) << "the earlier reading stays";
 
     // "取消连接" acts on a login only: a check goes on.
     connect(ClaudeConnectionAction::check);

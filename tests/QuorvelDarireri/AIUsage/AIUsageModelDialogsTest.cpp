@@ -62,7 +62,7 @@ protected:
     std::optional<bool> savedRule(bool enabled, std::int64_t warning, std::int64_t critical)
     {
         std::optional<bool> result;
-        model->saveAlertRule(enabled, warning, critical, [&](bool saved) { result = saved; });
+        model->quotas().saveAlertRule(enabled, warning, critical, [&](bool saved) { result = saved; });
         CheckWait::until([&] { return result.has_value(); }, std::chrono::seconds(5));
         return result;
     }
@@ -205,7 +205,7 @@ TEST_F(AIUsageModelDialogsTest, AlertRulesOutsideTheirRangeOrTextsNotWholeNumber
         SCOPED_TRACE(std::to_string(values.warning) + "/" + std::to_string(values.critical));
         EXPECT_EQ(savedRule(true, values.warning, values.critical), false);
         EXPECT_EQ(m.errorMessage(), std::optional<std::string>(kThresholds));
-        EXPECT_EQ(m.alertRule(), (AIQuotaAlertRule{false, 70, 95}));
+        EXPECT_EQ(m.quotas().alertRule(), (AIQuotaAlertRule{false, 70, 95}));
         EXPECT_EQ(TemporaryFolder::read(alertsFile()), before);
     }
     EXPECT_EQ(notifications.permissionRequests, 0);
@@ -284,10 +284,10 @@ TEST_F(AIUsageModelDialogsTest, SwitchingAlertsOnAsksOnceForAnUndeterminedPermis
         EXPECT_EQ(notifications.permissionRequests, c.requests);
         EXPECT_EQ(std::filesystem::exists(alertsFile()), c.saved);
         if (c.shown != AIQuotaNotificationPermission::unknown) {
-            EXPECT_EQ(m.notificationPermission(), c.shown);
+            EXPECT_EQ(m.quotas().notificationPermission(), c.shown);
         }
         if (c.saved) {
-            EXPECT_EQ(m.alertRule(), (AIQuotaAlertRule{c.enabled, 50, 80}));
+            EXPECT_EQ(m.quotas().alertRule(), (AIQuotaAlertRule{c.enabled, 50, 80}));
         } else {
             EXPECT_EQ(m.errorMessage(), std::optional<std::string>("额度提醒未能保存：总线断开"));
         }
@@ -391,7 +391,7 @@ TEST_F(AIUsageModelDialogsTest, ClosingAnEditedDialogAsksFirstAndABusySaveHoldsI
     EXPECT_EQ(result, true);
     EXPECT_FALSE(busy.dialogBusy());
     EXPECT_FALSE(busy.hasOpenDialog());
-    EXPECT_EQ(busy.notificationPermission(), AIQuotaNotificationPermission::denied);
+    EXPECT_EQ(busy.quotas().notificationPermission(), AIQuotaNotificationPermission::denied);
 }
 
 TEST_F(AIUsageModelDialogsTest, TheBackLinkNamesThePageItReturnsTo)

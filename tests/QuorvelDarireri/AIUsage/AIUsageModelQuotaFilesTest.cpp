@@ -250,9 +250,9 @@ TEST_F(AIUsageModelQuotaFilesTest, TheExportedAdapterWritesWhatTheNextRefreshSho
     now = Date::now();
     m.refresh();
     ASSERT_TRUE(CheckWait::until([&] { return !m.isRefreshing(); }, std::chrono::seconds(20)));
-    const auto claude = std::find_if(m.providerSummaries().begin(), m.providerSummaries().end(),
+    const auto claude = std::find_if(m.quotas().providerSummaries().begin(), m.quotas().providerSummaries().end(),
                                      [](const auto &summary) { return summary.provider == AIProvider::claude; });
-    ASSERT_NE(claude, m.providerSummaries().end());
+    ASSERT_NE(claude, m.quotas().providerSummaries().end());
     ASSERT_TRUE(claude->snapshot) << claude->detail;
     EXPECT_EQ(claude->snapshot->source, AIQuotaSource::claudeStatusLine);
     ASSERT_TRUE(claude->snapshot->shortWindow);

@@ -127,7 +127,7 @@ TEST_F(AIUsageModelTest, AFreshFolderGivesBothDefaultSourcesAndPlaceholders)
     EXPECT_EQ(m.sources().configurations()[0].sessionsPath, (folder / "home/.codex/sessions").string());
     EXPECT_EQ(m.sources().configurations()[1].sessionsPath, (folder / "home/.claude/projects").string());
     EXPECT_TRUE(m.sources().configurations()[0].enabled && m.sources().configurations()[1].enabled);
-    for (const auto &summary : m.providerSummaries()) {
+    for (const auto &summary : m.quotas().providerSummaries()) {
         EXPECT_EQ(summary.state, AIUsageState::unavailable);
         EXPECT_EQ(summary.detail, AIUsageModel::kReadingDetail);
     }
@@ -196,9 +196,9 @@ TEST_F(AIUsageModelTest, DamagedDocumentsStayByteIdenticalAndRefuseEveryWrite)
     EXPECT_EQ(m.errorMessage(), std::string(AIUsageSourcesModel::kStorageMessage));
     EXPECT_FALSE(m.sources().configurations()[0].enabled);
     EXPECT_FALSE(m.sources().configurations()[1].enabled);
-    EXPECT_EQ(m.providerSummaries()[1].state, AIUsageState::disconnected);
-    EXPECT_EQ(m.providerSummaries()[1].snapshot, newer);
-    EXPECT_EQ(m.quotaHistory().size(), 2u);
+    EXPECT_EQ(m.quotas().providerSummaries()[1].state, AIUsageState::disconnected);
+    EXPECT_EQ(m.quotas().providerSummaries()[1].snapshot, newer);
+    EXPECT_EQ(m.quotas().quotaHistory().size(), 2u);
 
     EXPECT_FALSE(m.setSourceEnabled(AIProvider::codex, true));
     EXPECT_EQ(m.errorMessage(), AIUsageDocuments::unreadableMessage("sources.json"));
@@ -210,7 +210,7 @@ TEST_F(AIUsageModelTest, DamagedDocumentsStayByteIdenticalAndRefuseEveryWrite)
     EXPECT_EQ(TemporaryFolder::read(dataFolder() / "model-prices.json"), damagedPrices);
     // The summaries of a run with unreadable settings name the one message.
     ASSERT_TRUE(refreshed(m));
-    for (const auto &summary : m.providerSummaries()) {
+    for (const auto &summary : m.quotas().providerSummaries()) {
         EXPECT_EQ(summary.state, AIUsageState::error);
         EXPECT_EQ(summary.detail, AIUsageDocuments::unreadableMessage("sources.json"));
     }
@@ -255,13 +255,13 @@ TEST_F(AIUsageModelTest, ARefreshReadsLogsAndTheStatusLineFileAndASecondParsesNo
     AIUsageModel &m = makeModel();
     ASSERT_TRUE(refreshed(m));
     EXPECT_EQ(m.tokens().records().size(), 2u);
-    const AIProviderSummary &claude = m.providerSummaries()[1];
+    const AIProviderSummary &claude = m.quotas().providerSummaries()[1];
     EXPECT_EQ(claude.state, AIUsageState::ready);
     ASSERT_TRUE(claude.snapshot);
     EXPECT_EQ(claude.snapshot->source, AIQuotaSource::claudeStatusLine);
     EXPECT_EQ(claude.detail, "额度来自所标注来源，不由 Token 数推算。");
     EXPECT_EQ(m.diagnostics().at(AIProvider::claude), "已读取 1 个会话文件 · 2 条计量记录");
-    EXPECT_EQ(m.providerSummaries()[0].state, AIUsageState::unavailable);
+    EXPECT_EQ(m.quotas().providerSummaries()[0].state, AIUsageState::unavailable);
     EXPECT_EQ(m.lastRefreshed(), kNow);
 
     std::int64_t first = -1;
@@ -274,7 +274,7 @@ TEST_F(AIUsageModelTest, ARefreshReadsLogsAndTheStatusLineFileAndASecondParsesNo
     m.bytesParsed([&](std::int64_t bytes) { second = bytes; });
     ASSERT_TRUE(CheckWait::until([&] { return second >= 0; }, std::chrono::seconds(5)));
     EXPECT_EQ(second, first);
-    EXPECT_EQ(m.providerSummaries()[1].state, AIUsageState::stale);
+    EXPECT_EQ(m.quotas().providerSummaries()[1].state, AIUsageState::stale);
 }
 
 // A refresh over unchanged logs takes the records of the one before without reading or comparing them; each
@@ -363,7 +363,7 @@ TEST_F(AIUsageModelTest, AlertsArePostedOncePerWindowAndLevel)
     enableAlerts();
     AIUsageModel &m = makeModel();
     ASSERT_TRUE(refreshed(m));
-    EXPECT_EQ(m.notificationPermission(), AIQuotaNotificationPermission::authorized);
+    EXPECT_EQ(m.quotas().notificationPermission(), AIQuotaNotificationPermission::authorized);
     ASSERT_EQ(notifications.delivered.size(), 1u);
     EXPECT_EQ(notifications.delivered[0].level, AIQuotaAlertLevel::warning);
     EXPECT_TRUE(notifications.delivered[0].id().ends_with(":1"));
@@ -404,7 +404,7 @@ TEST_F(AIUsageModelTest, FailingOrSilentServicesNeverHoldARefresh)
     notifications.permission = AIQuotaNotificationPermission::denied;
     writeSources(40);
     ASSERT_TRUE(refreshed(m));
-    EXPECT_EQ(m.notificationPermission(), AIQuotaNotificationPermission::denied);
+    EXPECT_EQ(m.quotas().notificationPermission(), AIQuotaNotificationPermission::denied);
 }
 
 TEST_F(AIUsageModelTest, QuitPreparationEndsTheRefresh)

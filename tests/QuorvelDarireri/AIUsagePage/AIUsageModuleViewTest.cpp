@@ -721,15 +721,15 @@ TEST_F(AIUsageModuleViewTest, AlertThresholdsAreSavedOrRefusedWithTheEntryKept)
             auto *save = inDialog<WBButton>(QStringLiteral("qz.ai.alert.save"));
             EXPECT_TRUE(save->isEnabled());
             EXPECT_EQ(save->label().text, QStringLiteral("保存提醒"));
-            EXPECT_EQ(model->alertRule().warningPercent, 75) << "the stored rule is unchanged";
+            EXPECT_EQ(model->quotas().alertRule().warningPercent, 75) << "the stored rule is unchanged";
             EXPECT_FALSE(std::filesystem::exists(dataFolder() / "quota-alerts.json"));
             model->discardDialogChanges();
             pump();
             continue;
         }
         EXPECT_FALSE(model->dialog().has_value());
-        EXPECT_EQ(model->alertRule().warningPercent, 1);
-        EXPECT_EQ(model->alertRule().criticalPercent, 99);
+        EXPECT_EQ(model->quotas().alertRule().warningPercent, 1);
+        EXPECT_EQ(model->quotas().alertRule().criticalPercent, 99);
         EXPECT_TRUE(std::filesystem::exists(dataFolder() / "quota-alerts.json"));
     }
 }
@@ -775,7 +775,7 @@ TEST_F(AIUsageModuleViewTest, ARefusedPermissionOffersTheNotificationSettings)
         click(QStringLiteral("qz.ai.alert.save"));
         ASSERT_TRUE(CheckWait::until([&] { return !model->dialog().has_value(); }, std::chrono::seconds(5)))
             << "a refused permission still saves the rule";
-        EXPECT_EQ(model->alertRule().enabled, row.switchedOn);
+        EXPECT_EQ(model->quotas().alertRule().enabled, row.switchedOn);
         EXPECT_EQ(notifications.permissionRequests - requestsBefore, row.requests);
         model->presentDialog(AIUsageDialog::alert());
         pump();
@@ -1058,7 +1058,7 @@ TEST_F(AIUsageModuleViewTest, RendersOfEveryDialog)
         render(QStringLiteral("dialog-discard") + suffix);
         click(QStringLiteral("qz.ai.discard.confirm"));
         // The permission is learnt at a save; the dialog reopened shows the refused row.
-        model->saveAlertRule(true, 75, 90);
+        model->quotas().saveAlertRule(true, 75, 90);
         ASSERT_TRUE(CheckWait::until([&] { return !model->dialogBusy(); }, std::chrono::seconds(5)));
         model->presentDialog(AIUsageDialog::alert());
         pump();

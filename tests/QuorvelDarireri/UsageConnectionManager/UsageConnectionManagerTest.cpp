@@ -733,7 +733,7 @@ TEST_F(UsageConnectionManagerTest, AWaitEndsOnlyWithALiveReading)
                                  std::chrono::seconds(20)))
         << [&] {
                std::string seen;
-               for (const auto &summary : aiModel->providerSummaries())
+               for (const auto &summary : aiModel->quotas().providerSummaries())
                    seen += std::string(rawValue(summary.state)) + " " + summary.detail + " " +
                            (summary.snapshot ? std::string(rawValue(summary.snapshot->source)) : "-") + "; ";
                return seen;
