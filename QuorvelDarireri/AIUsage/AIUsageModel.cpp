@@ -33,36 +33,6 @@ using namespace ZazovoruVoda;
 
 namespace {
 
-/// Alerts are unavailable without a notification service.
-class UnavailableQuotaNotifications final : public AIQuotaNotificationProviding
-{
-public:
-    void permissionStatus(std::function<void(AIQuotaNotificationPermission)> done) override
-    {
-        done(AIQuotaNotificationPermission::unavailable);
-    }
-    void requestPermission(std::function<void(bool, std::optional<QString>)> done) override
-    {
-        done(false, std::nullopt);
-    }
-    void deliver(const AIQuotaAlertEvent &, std::function<void(std::optional<QString>)> done) override
-    {
-        done(QStringLiteral("通知服务不可用"));
-    }
-};
-
-// The newest reading by observation time; of equal times the first in the list.
-std::optional<AIQuotaSnapshot> latest(const std::vector<AIQuotaSnapshot> &snapshots,
-                                      std::optional<AIProvider> provider = std::nullopt)
-{
-    const AIQuotaSnapshot *found = nullptr;
-    for (const auto &snapshot : snapshots)
-        if ((!provider || snapshot.provider == *provider) &&
-            (found == nullptr || snapshot.observedAt > found->observedAt))
-            found = &snapshot;
-    return found ? std::optional<AIQuotaSnapshot>(*found) : std::nullopt;
-}
-
 std::string label(AIQuotaSource source)
 {
     return std::string(displayName(source));
@@ -93,8 +63,11 @@ void AIUsageModel::setUp(const std::filesystem::path &moduleFolder, const Enviro
 {
     const Date createdAt = now();
     m_manualDraft = AIManualQuotaDraft::make(createdAt);
-    m_tokenLedger = AITokenLedger(createdAt);
-    m_directory = moduleFolder / "AIUsage";
+    m_tokens = std::make_unique<AIUsageTokensModel>(*this);
+    m_quotas =
+        std::make_unique<AIUsageQuotasModel>(*this, environment.notifications, environment.deliveryTimeoutMilliseconds);
+    m_tokens->m_tokenLedger = AITokenLedger(createdAt);
+    m_sources = std::make_unique<AIUsageSourcesModel>(*this, moduleFolder / "AIUsage", environment.urlOpener);
     if (environment.claudeSubscription != nullptr) {
         m_claudeSubscription = environment.claudeSubscription;
     } else {
@@ -123,109 +96,61 @@ void AIUsageModel::setUp(const std::filesystem::path &moduleFolder, const Enviro
     m_subscriptionConnectionWait = std::isfinite(wait) ? std::clamp(wait, 0.0, 10.0) : 4.0;
     m_followsSubscriptionConnections = environment.followsSubscriptionConnections.value_or(environment.automaticStart);
     m_makeTimer = environment.makeTimer;
-    m_tokenStore.url = m_directory / AIUsageDocuments::kTokenLedgerFileName;
-    m_alertStore.url = m_directory / AIUsageDocuments::kQuotaAlertsFileName;
-    m_urlOpener = environment.urlOpener;
-    m_deliveryTimeoutMilliseconds = environment.deliveryTimeoutMilliseconds;
-    if (environment.notifications != nullptr) {
-        m_notifications = environment.notifications;
-    } else {
-        m_ownNotifications = std::make_unique<UnavailableQuotaNotifications>();
-        m_notifications = m_ownNotifications.get();
-    }
+    m_tokenStore.url = m_sources->directory() / AIUsageDocuments::kTokenLedgerFileName;
+    m_quotas->m_alertStore.url = m_sources->directory() / AIUsageDocuments::kQuotaAlertsFileName;
 
-    m_configurations = {
-        AIUsageSourceConfiguration{AIProvider::codex, true, (home / ".codex/sessions").string(), {}, {}, {}, {}},
-        AIUsageSourceConfiguration{
-            AIProvider::claude, true, (m_claudeSettingsDirectory / "projects").string(), {}, {}, {}, {}},
-    };
+    m_sources->load(home, m_claudeSettingsDirectory, createdAt);
 
-    try {
-        ProtectedAtomicFile::createFolders(m_directory);
-        if (!std::filesystem::is_directory(m_directory))
-            throw FileError(FileError::Kind::createFolder, ENOTDIR, m_directory);
-    } catch (const std::exception &) {
-        for (const char *name : {AIUsageDocuments::kSourcesFileName, AIUsageDocuments::kQuotaHistoryFileName,
-                                 AIUsageDocuments::kPricesFileName, AIUsageDocuments::kTokenLedgerFileName,
-                                 AIUsageDocuments::kQuotaAlertsFileName})
-            markUnreadable(name);
-    }
-
-    if (!m_storageReadErrors.contains(AIUsageDocuments::kSourcesFileName)) {
-        const auto loaded =
-            AIUsageDocuments::loadConfigurations(m_directory / AIUsageDocuments::kSourcesFileName, createdAt);
+    if (!m_sources->storageReadErrors().contains(AIUsageDocuments::kQuotaHistoryFileName)) {
+        const auto loaded = AIUsageDocuments::loadQuotaHistory(
+            m_sources->directory() / AIUsageDocuments::kQuotaHistoryFileName, createdAt);
         if (loaded.unreadable)
-            markUnreadable(AIUsageDocuments::kSourcesFileName);
-        if (loaded.values)
-            for (auto &configuration : m_configurations) {
-                const auto found = std::find_if(loaded.values->begin(), loaded.values->end(), [&](const auto &read) {
-                    return read.provider == configuration.provider;
-                });
-                if (found != loaded.values->end())
-                    configuration = *found;
-            }
-    }
-    if (m_storageReadErrors.contains(AIUsageDocuments::kSourcesFileName))
-        for (auto &configuration : m_configurations)
-            configuration.enabled = false;
-
-    if (!m_storageReadErrors.contains(AIUsageDocuments::kQuotaHistoryFileName)) {
-        const auto loaded =
-            AIUsageDocuments::loadQuotaHistory(m_directory / AIUsageDocuments::kQuotaHistoryFileName, createdAt);
-        if (loaded.unreadable)
-            markUnreadable(AIUsageDocuments::kQuotaHistoryFileName);
+            m_sources->markUnreadable(AIUsageDocuments::kQuotaHistoryFileName);
         if (loaded.values) {
-            m_quotaHistory = *loaded.values;
+            m_quotas->m_quotaHistory = *loaded.values;
             const AIQuotaSnapshot *found = nullptr;
-            for (const auto &snapshot : m_quotaHistory)
+            for (const auto &snapshot : m_quotas->m_quotaHistory)
                 if (snapshot.provider == AIProvider::claude && snapshot.source == AIQuotaSource::claudeCLI &&
                     (found == nullptr || snapshot.observedAt > found->observedAt))
                     found = &snapshot;
             if (found)
-                m_lastClaudeSubscriptionSnapshot = *found;
+                m_quotas->m_lastClaudeSubscriptionSnapshot = *found;
         }
     }
-    if (!m_storageReadErrors.contains(AIUsageDocuments::kPricesFileName)) {
-        const auto loaded = AIUsageDocuments::loadPrices(m_directory / AIUsageDocuments::kPricesFileName);
-        if (loaded.unreadable)
-            markUnreadable(AIUsageDocuments::kPricesFileName);
-        if (loaded.values)
-            m_prices = *loaded.values;
-    }
-    if (!m_storageReadErrors.contains(AIUsageDocuments::kTokenLedgerFileName)) {
+    if (!m_sources->storageReadErrors().contains(AIUsageDocuments::kTokenLedgerFileName)) {
         try {
-            m_tokenLedger = m_tokenStore.load(createdAt);
-            m_tokenHistoryCapacityLimited = m_tokenLedger.capacityLimited();
+            m_tokens->m_tokenLedger = m_tokenStore.load(createdAt);
+            m_tokens->m_tokenHistoryCapacityLimited = m_tokens->m_tokenLedger.capacityLimited();
         } catch (const std::exception &) {
-            markUnreadable(AIUsageDocuments::kTokenLedgerFileName);
+            m_sources->markUnreadable(AIUsageDocuments::kTokenLedgerFileName);
         }
     }
-    if (!m_storageReadErrors.contains(AIUsageDocuments::kQuotaAlertsFileName)) {
+    if (!m_sources->storageReadErrors().contains(AIUsageDocuments::kQuotaAlertsFileName)) {
         try {
-            m_alertConfiguration = m_alertStore.load();
+            m_quotas->m_alertConfiguration = m_quotas->m_alertStore.load();
         } catch (const std::exception &) {
-            markUnreadable(AIUsageDocuments::kQuotaAlertsFileName);
+            m_sources->markUnreadable(AIUsageDocuments::kQuotaAlertsFileName);
         }
     }
     // Every job of the store is given by a job of this model's executor, which waits for its answer: the store's
     // jobs run on that same thread, stepped there (`runUntilIdle`), instead of being handed to a thread of their
     // own and back on each refresh.
     m_historyStore = std::make_unique<AIUsageHistoryStore>(
-        m_tokenStore, m_directory / AIUsageDocuments::kQuotaHistoryFileName, m_tokenLedger, m_quotaHistory,
-        !m_storageReadErrors.contains(AIUsageDocuments::kTokenLedgerFileName),
-        !m_storageReadErrors.contains(AIUsageDocuments::kQuotaHistoryFileName),
+        m_tokenStore, m_sources->directory() / AIUsageDocuments::kQuotaHistoryFileName, m_tokens->m_tokenLedger,
+        m_quotas->m_quotaHistory, !m_sources->storageReadErrors().contains(AIUsageDocuments::kTokenLedgerFileName),
+        !m_sources->storageReadErrors().contains(AIUsageDocuments::kQuotaHistoryFileName),
         std::make_unique<SerialExecutor>(SerialExecutor::ManualStepping{}));
-    if (!m_storageReadErrors.empty())
-        m_errorMessage = kStorageMessage;
+    if (!m_sources->storageReadErrors().empty())
+        m_errorMessage = AIUsageSourcesModel::kStorageMessage;
 
-    for (const auto &configuration : m_configurations) {
+    for (const auto &configuration : m_sources->configurations()) {
         if (configuration.enabled)
-            m_providerSummaries.push_back(
+            m_quotas->m_providerSummaries.push_back(
                 {configuration.provider, AIUsageState::unavailable, std::nullopt, kReadingDetail, std::nullopt});
         else
-            m_providerSummaries.push_back({configuration.provider, AIUsageState::disconnected,
-                                           latestHistoryReading(configuration.provider),
-                                           "自动读取已关闭，保留最后有效读数。", std::nullopt});
+            m_quotas->m_providerSummaries.push_back({configuration.provider, AIUsageState::disconnected,
+                                                     m_quotas->latestHistoryReading(configuration.provider),
+                                                     "自动读取已关闭，保留最后有效读数。", std::nullopt});
     }
 
     if (environment.automaticStart) {
@@ -237,14 +162,12 @@ void AIUsageModel::setUp(const std::filesystem::path &moduleFolder, const Enviro
     }
 }
 
-void AIUsageModel::markUnreadable(const std::string &fileName)
+void AIUsageModel::announce()
 {
-    m_storageReadErrors.try_emplace(fileName, AIUsageDocuments::unreadableMessage(fileName));
-}
-
-std::optional<AIQuotaSnapshot> AIUsageModel::latestHistoryReading(AIProvider provider) const
-{
-    return latest(m_quotaHistory, provider);
+    Q_EMIT changed();
+    Q_EMIT m_sources->changed();
+    Q_EMIT m_tokens->changed();
+    Q_EMIT m_quotas->changed();
 }
 
 void AIUsageModel::bytesParsed(std::function<void(std::int64_t)> done) const
@@ -257,269 +180,22 @@ void AIUsageModel::bytesParsed(std::function<void(std::int64_t)> done) const
         });
 }
 
-const AIUsageSourceConfiguration &AIUsageModel::configuration(AIProvider provider) const
-{
-    for (const auto &configuration : m_configurations)
-        if (configuration.provider == provider)
-            return configuration;
-    // Set-up always holds one entry per provider.
-    return m_configurations.front();
-}
-
-std::vector<AITokenRecord> AIUsageModel::periodRecords(std::optional<AIProvider> provider, AIUsagePeriod period,
-                                                       Date reference, bool includesDisabled) const
-{
-    const Date from = start(period, reference, Calendar::current());
-    std::vector<AITokenRecord> found;
-    for (const auto &record : records()) {
-        if (provider && record.provider != *provider)
-            continue;
-        if (!includesDisabled && !configuration(record.provider).enabled)
-            continue;
-        if (record.timestamp >= from && record.timestamp <= reference)
-            found.push_back(record);
-    }
-    return found;
-}
-
-std::int64_t AIUsageModel::todayTokenTotal() const
-{
-    // Counts from a hand-edited record may be anywhere in the 64-bit range: the sum saturates, never wraps.
-    AITokenCounts total;
-    for (const auto &record : periodRecords(std::nullopt, AIUsagePeriod::today, now(), false))
-        total += record.tokens;
-    return total.total();
-}
-
-// ----- refresh -----
-
-void AIUsageModel::refresh()
-{
-    if (m_automaticallyFetchesClaudeSubscription && configuration(AIProvider::claude).enabled &&
-        !m_connectingSubscriptions.contains(AIProvider::claude))
-        startClaudeSubscriptionTask(std::nullopt);
-    if (m_isRefreshing || m_preparingForQuit || !m_historyStore)
-        return;
-    m_isRefreshing = true;
-    const std::int64_t generation = m_work.begin();
-    const Date at = now();
-    m_scanStop = std::stop_source();
-    AIUsageReader *reader = m_reader.get();
-    AIUsageHistoryStore *store = m_historyStore.get();
-    // The scan and the merge run as one job: the records go from the reader to the history in shared parts, never
-    // copied nor through the window's thread, which gets them back once, in the ledger.
-    m_work.run(
-        generation,
-        [reader, store, configurations = m_configurations, at, stop = m_scanStop.get_token()] {
-            RefreshAnswer answer;
-            AITokenRecordParts records;
-            answer.results = reader->scanSources(configurations, at, true, stop, records);
-            if (stop.stop_requested())
-                return answer;
-            std::vector<AIQuotaSnapshot> snapshots;
-            bool capacityLimited = false;
-            for (std::size_t i = 0; i < answer.results.size(); ++i) {
-                const AIUsageScanResult &result = answer.results[i];
-                answer.recordCounts[result.provider] += records[i]->size();
-                snapshots.insert(snapshots.end(), result.snapshots.begin(), result.snapshots.end());
-                capacityLimited = capacityLimited || result.capacityLimited;
-            }
-            for (const auto &configuration : configurations) {
-                const auto found = std::find_if(answer.results.begin(), answer.results.end(), [&](const auto &result) {
-                    return result.provider == configuration.provider;
-                });
-                answer.coverage[configuration.provider] =
-                    found == answer.results.end()
-                        ? AIUsageSourceCoverage(configuration.provider, at, configuration.enabled, false, 0, 0, {})
-                        : AIUsageSourceCoverage(configuration.provider, at, configuration.enabled, found->sourceExists,
-                                                found->fileCount, found->skippedFiles,
-                                                *records[static_cast<std::size_t>(found - answer.results.begin())]);
-            }
-            // The readings are shown before the histories reach the disk; the write follows on this executor,
-            // ahead of any later refresh or quit.
-            auto merged =
-                store->updateFromPartsSavingLater(std::move(records), std::move(snapshots), at, capacityLimited);
-            store->executor().runUntilIdle();
-            answer.update = merged.get();
-            return answer;
-        },
-        [this, generation, at, configurations = m_configurations](RefreshAnswer answer) {
-            publishScan(generation, at, configurations, std::move(answer));
-        },
-        [this, generation] { finishRefresh(generation); });
-    announce();
-}
-
-void AIUsageModel::publishScan(std::int64_t generation, Date at,
-                               const std::vector<AIUsageSourceConfiguration> &configurations, RefreshAnswer answer)
-{
-    if (m_scanStop.stop_requested() || !answer.update) {
-        finishRefresh(generation);
-        return;
-    }
-    AIUsageHistoryUpdate &update = *answer.update;
-    m_tokenLedger = std::move(update.ledger);
-    m_tokenHistoryCapacityLimited = m_tokenLedger.capacityLimited();
-    m_tokenHistoryMessage = std::move(update.tokenError);
-    m_monthlyTokenHistory = std::move(update.monthlySummaries);
-    m_quotaHistory = std::move(update.quotaHistory);
-    if (m_claudeSubscriptionReading && m_claudeSubscriptionReading->snapshot() &&
-        std::find(m_quotaHistory.begin(), m_quotaHistory.end(), *m_claudeSubscriptionReading->snapshot()) ==
-            m_quotaHistory.end()) {
-        m_quotaHistory.push_back(*m_claudeSubscriptionReading->snapshot());
-        std::stable_sort(m_quotaHistory.begin(), m_quotaHistory.end(),
-                         [](const auto &a, const auto &b) { return a.observedAt < b.observedAt; });
-    }
-    if (update.quotaError)
-        m_errorMessage = update.quotaError;
-    m_coverage = std::move(answer.coverage);
-    std::vector<AIProviderSummary> summaries;
-    for (const auto &configuration : configurations) {
-        AIProviderSummary summary = makeSummary(configuration, answer.results, answer.recordCounts, at);
-        summary.declaredPlan = configuration.declaredPlan;
-        summaries.push_back(std::move(summary));
-    }
-    m_providerSummaries = std::move(summaries);
-    applyClaudeSubscriptionReading();
-    m_lastRefreshed = at;
-    updateSubscriptionConnectionResults();
-    announce();
-    saveHistories();
-    evaluateQuotaAlerts(at, [this, generation] { finishRefresh(generation); });
-}
-
-void AIUsageModel::saveHistories()
-{
-    QPointer<AIUsageModel> model(this);
-    AIUsageHistoryStore *store = m_historyStore.get();
-    m_work.executor().submit([model, store](const CancellationToken &) {
-        auto saved = store->savePending();
-        store->executor().runUntilIdle();
-        auto failures = saved.get();
-        if (!failures.first && !failures.second)
-            return;
-        ModelWork::post(model, [failures](AIUsageModel &self) {
-            if (failures.first)
-                self.m_tokenHistoryMessage = failures.first;
-            if (failures.second)
-                self.m_errorMessage = failures.second;
-            self.announce();
-        });
-    });
-}
-
-void AIUsageModel::whenHistoriesSaved(std::function<void()> done)
-{
-    // The executor runs one job at a time, so this one follows every write queued before it.
-    QPointer<AIUsageModel> model(this);
-    m_work.executor().submit([model, done = std::move(done)](const CancellationToken &) {
-        ModelWork::post(model, [done](AIUsageModel &) { done(); });
-    });
-}
-
-void AIUsageModel::finishRefresh(std::int64_t generation)
-{
-    if (m_work.isCurrent(generation)) {
-        m_isRefreshing = false;
-        m_work.finish();
-    }
-    if (!m_isRefreshing) {
-        auto waiters = std::move(m_idleWaiters);
-        m_idleWaiters.clear();
-        for (auto &waiter : waiters)
-            waiter();
-    }
-    announce();
-}
-
-void AIUsageModel::whenIdle(std::function<void()> done)
-{
-    if (!m_isRefreshing) {
-        done();
-        return;
-    }
-    m_idleWaiters.push_back(std::move(done));
-}
-
-void AIUsageModel::restartRefresh()
-{
-    m_scanStop.request_stop();
-    m_work.drop();
-    m_isRefreshing = false;
-    refresh();
-}
-
-AIProviderSummary AIUsageModel::makeSummary(const AIUsageSourceConfiguration &configuration,
-                                            const std::vector<AIUsageScanResult> &results,
-                                            const std::map<AIProvider, std::size_t> &recordCounts, Date at)
-{
-    const AIProvider provider = configuration.provider;
-    if (const auto found = m_storageReadErrors.find(AIUsageDocuments::kSourcesFileName);
-        found != m_storageReadErrors.end())
-        return {provider, AIUsageState::error, std::nullopt, found->second, std::nullopt};
-    static const AIUsageScanResult empty;
-    const auto resultIt =
-        std::find_if(results.begin(), results.end(), [&](const auto &result) { return result.provider == provider; });
-    const AIUsageScanResult &result = resultIt == results.end() ? empty : *resultIt;
-
-    if (configuration.enabled) {
-        const std::optional<AIQuotaSnapshot> fromScan = latest(result.snapshots);
-        const std::optional<AIQuotaSnapshot> reading = fromScan ? fromScan : latestHistoryReading(provider);
-        const auto counted = recordCounts.find(provider);
-        std::string diagnostic = "已读取 " + std::to_string(result.fileCount) + " 个会话文件 · " +
-                                 std::to_string(counted == recordCounts.end() ? 0 : counted->second) + " 条计量记录";
-        if (result.skippedFiles >= 1)
-            diagnostic += " · " + std::to_string(result.skippedFiles) + " 个文件超出本次范围或不可读";
-        m_diagnostics[provider] = diagnostic;
-        if (result.error)
-            return {provider, AIUsageState::error, reading, *result.error, std::nullopt};
-        if (!reading) {
-            const AIUsageState state =
-                result.sourceExists || configuration.quotaPath ? AIUsageState::unavailable : AIUsageState::disconnected;
-            std::string detail;
-            if (provider == AIProvider::claude)
-                detail = configuration.quotaPath ? "已连接本机来源，等待 Claude Code 提供真实额度；收到后自动更新。"
-                                                 : "在配置用量中点击「连接本机订阅」，自动接入 Claude 额度。";
-            else
-                detail = "尚未找到额度字段。使用已登录的 Codex 完成一次请求后刷新，或选择会话目录。";
-            return {provider, state, std::nullopt, detail, std::nullopt};
-        }
-        const bool stale = reading->isStale(at) || !fromScan;
-        std::string detail;
-        if (!fromScan)
-            detail = "本次未读取到有效额度，保留最后读数并等待来源恢复。";
-        else if (stale)
-            detail = "保留最后有效读数；超过 15 分钟或窗口已重置，等待来源更新。";
-        else
-            detail = "额度来自所标注来源，不由 Token 数推算。";
-        return {provider, stale ? AIUsageState::stale : AIUsageState::ready, reading, detail, std::nullopt};
-    }
-    m_diagnostics[provider] = "自动读取关闭 · 未扫描会话目录或额度文件";
-    if (const auto reading = latest(result.snapshots))
-        return {provider, reading->isStale(at) ? AIUsageState::stale : AIUsageState::ready, reading,
-                "自动读取已关闭；仅展示" + label(reading->source) +
-                    "，不会自动更新。超过 15 分钟或窗口重置后标记过期，历史记录仍保留。",
-                std::nullopt};
-    return {provider, AIUsageState::disconnected, latestHistoryReading(provider), "自动读取已关闭，保留最后有效读数。",
-            std::nullopt};
-}
-
 void AIUsageModel::applyClaudeSubscriptionReading()
 {
-    const AIUsageSourceConfiguration &claude = configuration(AIProvider::claude);
+    const AIUsageSourceConfiguration &claude = m_sources->configuration(AIProvider::claude);
     if (!claude.enabled || !m_claudeSubscriptionReading)
         return;
-    const auto summary = std::find_if(m_providerSummaries.begin(), m_providerSummaries.end(),
+    const auto summary = std::find_if(m_quotas->m_providerSummaries.begin(), m_quotas->m_providerSummaries.end(),
                                       [](const auto &s) { return s.provider == AIProvider::claude; });
-    if (summary == m_providerSummaries.end())
+    if (summary == m_quotas->m_providerSummaries.end())
         return;
     std::optional<AIQuotaSnapshot> fallback = claude.manualSnapshot;
     if (!fallback)
-        fallback = m_lastClaudeSubscriptionSnapshot;
+        fallback = m_quotas->m_lastClaudeSubscriptionSnapshot;
     if (!fallback)
         fallback = summary->snapshot;
     if (!fallback)
-        fallback = latestHistoryReading(AIProvider::claude);
+        fallback = m_quotas->latestHistoryReading(AIProvider::claude);
     const Date at = now();
     const ClaudeSubscriptionReading &reading = *m_claudeSubscriptionReading;
     AIProviderSummary made{AIProvider::claude, AIUsageState::unavailable, fallback, reading.message(),
@@ -557,9 +233,9 @@ void AIUsageModel::applyClaudeSubscriptionReading()
 
 std::optional<std::string> AIUsageModel::subscriptionReadyMessage(AIProvider provider) const
 {
-    if (!configuration(provider).enabled)
+    if (!m_sources->configuration(provider).enabled)
         return std::nullopt;
-    for (const auto &summary : m_providerSummaries) {
+    for (const auto &summary : m_quotas->m_providerSummaries) {
         if (summary.provider != provider)
             continue;
         if (summary.state != AIUsageState::ready || !summary.snapshot || summary.snapshot->isStale(now()))
@@ -578,7 +254,7 @@ std::optional<std::string> AIUsageModel::subscriptionReadyMessage(AIProvider pro
 void AIUsageModel::updateSubscriptionConnectionResults()
 {
     for (auto &[provider, result] : m_subscriptionConnectionResults) {
-        if (!configuration(provider).enabled)
+        if (!m_sources->configuration(provider).enabled)
             continue;
         if (provider == AIProvider::claude && m_claudeSubscriptionReading &&
             (m_claudeSubscriptionReading->kind() == ClaudeSubscriptionReading::Kind::loginRequired ||
@@ -594,9 +270,9 @@ void AIUsageModel::updateSubscriptionConnectionResults()
                 m_claudeQuotaSyncMessage = *message;
             continue;
         }
-        const auto summary = std::find_if(m_providerSummaries.begin(), m_providerSummaries.end(),
+        const auto summary = std::find_if(m_quotas->m_providerSummaries.begin(), m_quotas->m_providerSummaries.end(),
                                           [p = provider](const auto &s) { return s.provider == p; });
-        if (summary != m_providerSummaries.end() && summary->state == AIUsageState::error)
+        if (summary != m_quotas->m_providerSummaries.end() && summary->state == AIUsageState::error)
             result = AISubscriptionConnectionResult::failed(summary->detail);
         else if (result.kind == AISubscriptionConnectionResult::Kind::ready)
             result = AISubscriptionConnectionResult::waiting(
@@ -638,75 +314,6 @@ void AIUsageModel::startClaudeSubscriptionTask(std::optional<ClaudeConnectionAct
 }
 
 // ----- alerts -----
-
-void AIUsageModel::evaluateQuotaAlerts(Date at, std::function<void()> done)
-{
-    QPointer<AIUsageModel> model(this);
-    m_notifications->permissionStatus([model, at, done = std::move(done)](AIQuotaNotificationPermission permission) {
-        if (!model) {
-            return;
-        }
-        AIUsageModel &self = *model;
-        self.m_notificationPermission = permission;
-        self.announce();
-        if (!self.m_alertConfiguration.rule.enabled || permission != AIQuotaNotificationPermission::authorized ||
-            self.m_storageReadErrors.contains(AIUsageDocuments::kQuotaAlertsFileName)) {
-            if (done)
-                done();
-            return;
-        }
-        const AIQuotaAlertEvaluator evaluator{self.m_alertConfiguration.state};
-        auto events = std::make_shared<std::vector<AIQuotaAlertEvent>>(
-            evaluator.events(self.m_providerSummaries, self.m_alertConfiguration.rule, at));
-        self.deliverNext(std::move(events), 0, done);
-    });
-}
-
-void AIUsageModel::deliverNext(std::shared_ptr<std::vector<AIQuotaAlertEvent>> events, std::size_t index,
-                               std::function<void()> done)
-{
-    if (index >= events->size() || m_preparingForQuit || !m_alertConfiguration.rule.enabled) {
-        if (done)
-            done();
-        return;
-    }
-    const AIQuotaAlertEvent event = (*events)[index];
-    const std::string id = event.id();
-    if (!m_inFlightAlerts.insert(id).second) {
-        deliverNext(std::move(events), index + 1, std::move(done));
-        return;
-    }
-    // Whichever comes first, the service's answer or the timeout, settles the delivery; the other is ignored.
-    auto settled = std::make_shared<bool>(false);
-    QPointer<AIUsageModel> model(this);
-    auto settle = [model, settled, events, index, id, event, done](std::optional<QString> error) {
-        if (*settled || !model)
-            return;
-        *settled = true;
-        AIUsageModel &self = *model;
-        if (error) {
-            self.m_errorMessage = "额度提醒未能发送：" + error->toStdString();
-        } else {
-            AIQuotaAlertEvaluator evaluator{self.m_alertConfiguration.state};
-            evaluator.recordDelivery(event, self.now());
-            self.m_alertConfiguration.state = evaluator.state;
-            try {
-                self.m_alertStore.save(self.m_alertConfiguration);
-            } catch (const std::exception &failure) {
-                self.m_errorMessage = std::string("额度提醒已发送，但去重记录保存失败：") + failure.what();
-            }
-        }
-        self.m_inFlightAlerts.erase(id);
-        self.announce();
-        self.deliverNext(events, index + 1, done);
-    };
-    QTimer::singleShot(m_deliveryTimeoutMilliseconds, this,
-                       [settle] { settle(QStringLiteral("通知服务在 5 秒内没有响应。")); });
-    m_notifications->deliver(event, [settle](std::optional<QString> error) {
-        // The service may answer from inside `deliver` or later; either way on the GUI thread.
-        settle(std::move(error));
-    });
-}
 
 // ----- navigation -----
 
@@ -786,12 +393,6 @@ void AIUsageModel::clearErrorMessage()
         return;
     m_errorMessage.reset();
     announce();
-}
-
-void AIUsageModel::openDataDirectory() const
-{
-    if (m_urlOpener != nullptr)
-        m_urlOpener->open(QUrl::fromLocalFile(QString::fromStdString(m_directory.string())));
 }
 
 // ----- quit -----

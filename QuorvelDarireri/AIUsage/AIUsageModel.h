@@ -1,5 +1,8 @@
 #pragma once
 
+#include "QuorvelDarireri/AIUsage/AIUsageQuotasModel.h"
+#include "QuorvelDarireri/AIUsage/AIUsageSourcesModel.h"
+#include "QuorvelDarireri/AIUsage/AIUsageTokensModel.h"
 #include "QuorvelDarireri/ModelWork/ModelWork.h"
 #include "QuorvelDarireri/Platform/RetryTimer.h"
 
@@ -43,7 +46,6 @@
 
 class QTimer;
 class QUrl;
-class QWidget;
 
 namespace ZazovoruVoda {
 class AIUsageHistoryStore;
@@ -55,7 +57,6 @@ class SerialExecutor;
 namespace QuorvelDarireri {
 
 class AIQuotaNotificationProviding;
-class FileChooser;
 class UrlOpening;
 
 /// The AI module's model: token records, quota readings, prices, the two source settings, alert settings, the
@@ -69,11 +70,6 @@ class AIUsageModel final : public QObject
 public:
     /// "正在读取本机计量来源。": the detail of an enabled source not yet read.
     static constexpr const char *kReadingDetail = "正在读取本机计量来源。";
-    static constexpr const char *kStorageMessage =
-        "AI 本机文件读取失败，原文件已保留并暂停对应写入。请在 AI 用量的数据源中查看恢复说明。";
-    static constexpr const char *kStorageRecoveryInstructions =
-        "原文件已保留，对应文件的写入已暂停。请先退出 Quorvel，备份下列原文件，再修复文件或将损坏文件移出此目录，"
-        "重新打开 Quorvel。移走文件会重新建立该项数据，不会恢复旧记录。";
     /// A delivery the notification service has not answered within this time counts as failed, so that a silent
     /// daemon never holds a refresh.
     static constexpr int kDeliveryTimeoutMilliseconds = 5000;
@@ -117,26 +113,21 @@ public:
     AIUsageModel(const std::filesystem::path &moduleFolder, Environment environment, QObject *parent = nullptr);
     ~AIUsageModel() override;
 
+    /// The configurations, prices and documents.
+    AIUsageSourcesModel &sources() { return *m_sources; }
+    const AIUsageSourcesModel &sources() const { return *m_sources; }
+    /// The token records, their months and periods.
+    AIUsageTokensModel &tokens() { return *m_tokens; }
+    const AIUsageTokensModel &tokens() const { return *m_tokens; }
+    /// The quota readings, summaries and alerts.
+    AIUsageQuotasModel &quotas() { return *m_quotas; }
+    const AIUsageQuotasModel &quotas() const { return *m_quotas; }
+
     // ----- published state -----
-    const std::vector<ZazovoruVoda::AIProviderSummary> &providerSummaries() const { return m_providerSummaries; }
-    const std::vector<ZazovoruVoda::AITokenRecord> &records() const { return m_tokenLedger.records(); }
-    const std::vector<ZazovoruVoda::AIQuotaSnapshot> &quotaHistory() const { return m_quotaHistory; }
-    const std::vector<ZazovoruVoda::AITokenPrice> &prices() const { return m_prices; }
-    const std::vector<ZazovoruVoda::AIUsageSourceConfiguration> &configurations() const { return m_configurations; }
     bool isRefreshing() const { return m_isRefreshing; }
     std::optional<ZazovoruVoda::Date> lastRefreshed() const { return m_lastRefreshed; }
     const std::optional<std::string> &errorMessage() const { return m_errorMessage; }
     const std::map<ZazovoruVoda::AIProvider, std::string> &diagnostics() const { return m_diagnostics; }
-    const std::map<std::string, std::string> &storageReadErrors() const { return m_storageReadErrors; }
-    const std::map<ZazovoruVoda::AIProvider, ZazovoruVoda::AIUsageSourceCoverage> &coverage() const
-    {
-        return m_coverage;
-    }
-    bool tokenHistoryCapacityLimited() const { return m_tokenHistoryCapacityLimited; }
-    const std::optional<std::string> &tokenHistoryMessage() const { return m_tokenHistoryMessage; }
-    const std::vector<ZazovoruVoda::AITokenMonthSummary> &monthlyTokenHistory() const { return m_monthlyTokenHistory; }
-    const ZazovoruVoda::AIQuotaAlertConfiguration &alertConfiguration() const { return m_alertConfiguration; }
-    ZazovoruVoda::AIQuotaNotificationPermission notificationPermission() const { return m_notificationPermission; }
     const ZazovoruVoda::AIUsageDestination &destination() const { return m_destination; }
     ZazovoruVoda::AIUsagePeriod selectedPeriod() const { return m_selectedPeriod; }
     std::optional<ZazovoruVoda::AIProvider> selectedProvider() const { return m_selectedProvider; }
@@ -144,8 +135,6 @@ public:
     const ZazovoruVoda::AIManualQuotaDraft &manualDraft() const { return m_manualDraft; }
     /// The manual draft as the dialog opened with it.
     const ZazovoruVoda::AIManualQuotaDraft &manualBaseline() const { return m_manualBaseline; }
-    /// The rule of `alertConfiguration`, for display.
-    const ZazovoruVoda::AIQuotaAlertRule &alertRule() const { return m_alertConfiguration.rule; }
     /// The alert dialog's entry and the rule it opened with.
     bool alertEnabled() const { return m_alertEnabled; }
     const std::string &alertWarningText() const { return m_alertWarningText; }
@@ -174,27 +163,14 @@ public:
     bool hasTimer() const { return m_timer != nullptr; }
 
     // ----- what set-up resolved -----
-    const std::filesystem::path &directory() const { return m_directory; }
     const std::filesystem::path &claudeSettingsDirectory() const { return m_claudeSettingsDirectory; }
     double subscriptionConnectionWait() const { return m_subscriptionConnectionWait; }
     bool followsSubscriptionConnections() const { return m_followsSubscriptionConnections; }
     bool automaticallyFetchesClaudeSubscription() const { return m_automaticallyFetchesClaudeSubscription; }
-    const std::optional<ZazovoruVoda::AIQuotaSnapshot> &lastClaudeSubscriptionSnapshot() const
-    {
-        return m_lastClaudeSubscriptionSnapshot;
-    }
     /// Bytes of session logs the model's reader has parsed (read on the reader's executor, answered here).
     void bytesParsed(std::function<void(std::int64_t)> done) const;
 
     // ----- queries -----
-    const ZazovoruVoda::AIUsageSourceConfiguration &configuration(ZazovoruVoda::AIProvider provider) const;
-    /// The records of `provider` (none: all) from the start of the period's first day to `reference`, both ends
-    /// included, of enabled sources unless `includesDisabled`.
-    std::vector<ZazovoruVoda::AITokenRecord> periodRecords(std::optional<ZazovoruVoda::AIProvider> provider,
-                                                           ZazovoruVoda::AIUsagePeriod period,
-                                                           ZazovoruVoda::Date reference, bool includesDisabled) const;
-    std::int64_t todayTokenTotal() const;
-    std::string storageRecoveryInstructions() const { return kStorageRecoveryInstructions; }
 
     // ----- refresh and alerts -----
     /// Starts one refresh unless one runs, a quit is prepared or the history store is missing; returns at once.
@@ -209,41 +185,20 @@ public:
                                                 const std::vector<ZazovoruVoda::AIUsageScanResult> &results,
                                                 const std::map<ZazovoruVoda::AIProvider, std::size_t> &recordCounts,
                                                 ZazovoruVoda::Date now);
-    /// Checks the summaries against the alert rule and posts what newly crossed a threshold; `done` runs once every
-    /// delivery was answered or timed out.
-    void evaluateQuotaAlerts(ZazovoruVoda::Date now, std::function<void()> done = {});
     void applyClaudeSubscriptionReading();
     void updateSubscriptionConnectionResults();
     /// Starts the Claude membership reading (none: the automatic one); joins a running one for none and `check`.
     void startClaudeSubscriptionTask(std::optional<ZazovoruVoda::ClaudeConnectionAction> action);
 
     // ----- documents and sources -----
-    /// The one writer of `sources.json` and `model-prices.json`: refuses a file listed in `storageReadErrors`
-    /// with its message, otherwise writes atomically with 0600 from creation. Throws `AIUsageError` or
-    /// `FileError`.
-    void writeDataFile(const std::string &bytes, const std::string &fileName);
-    /// Applies `change` to the provider's entry, writes `sources.json` and restarts the refresh; false (and
-    /// `errorMessage` set) when the write failed, with the settings unchanged.
-    bool updateConfiguration(ZazovoruVoda::AIProvider provider,
-                             const std::function<void(ZazovoruVoda::AIUsageSourceConfiguration &)> &change);
-    /// Replaces one configuration whole; as `updateConfiguration`.
-    bool saveConfiguration(const ZazovoruVoda::AIUsageSourceConfiguration &configuration);
     void removeQuotaFile(ZazovoruVoda::AIProvider provider);
-    bool setDeclaredPlan(std::optional<ZazovoruVoda::AIAccountPlan> plan, ZazovoruVoda::AIProvider provider);
     bool setSourceEnabled(ZazovoruVoda::AIProvider provider, bool enabled);
-    /// Throws `AIUsageError` or `FileError` unless the file may be read as a quota JSON file.
-    static void chooseQuotaFile(const std::filesystem::path &file);
     ZazovoruVoda::AISubscriptionConnectionResult
     recordConnectionResult(const ZazovoruVoda::AISubscriptionConnectionResult &result,
                            ZazovoruVoda::AIProvider provider);
     /// "Codex 订阅额度已连接。" or "Claude 订阅额度已连接。" when the provider's fresh reading came from its own
     /// source.
     std::optional<std::string> subscriptionReadyMessage(ZazovoruVoda::AIProvider provider) const;
-    /// The stored configuration after a preview of `previewed` is confirmed: a single import takes only its
-    /// manual reading and note.
-    static ZazovoruVoda::AIUsageSourceConfiguration
-    confirmedConfiguration(const ZazovoruVoda::AIUsageSourceConfiguration &stored,
-                           const ZazovoruVoda::AIUsageSourceConfiguration &previewed, bool singleImport);
     /// Connects the Claude subscription of an enabled source: reads the membership with `action` (`check` joins a
     /// running reading, the logins replace it), and for a valid reading saves the source on without its manual
     /// reading. `done` gets the outcome, which is recorded unless the connection was refused before it started or
@@ -252,8 +207,6 @@ public:
                                    std::function<void(ZazovoruVoda::AISubscriptionConnectionResult)> done = {});
 
     // ----- quota files -----
-    /// Where the status-line adapter and the program's own status-line mode write Claude's readings.
-    std::filesystem::path claudeQuotaFile() const { return m_directory / "claude-quota.json"; }
     /// Checks, reads and decodes one reading from `file` and opens its connection preview; nothing is stored until
     /// the preview is confirmed. False with `errorMessage` set, and nothing changed, on a refusal.
     bool importQuotaRecord(const std::filesystem::path &file);
@@ -267,10 +220,6 @@ public:
     /// must be enabled). Shows again the dialog the preview came from. False, with nothing stored, without a preview
     /// that can be connected or when the sources document refuses the change.
     bool confirmConnectionPreview();
-    /// The three through `chooser`'s dialogs on `parent`'s window; a cancelled dialog does nothing.
-    void importQuotaRecord(FileChooser &chooser, QWidget *parent);
-    void saveQuotaTemplate(FileChooser &chooser, QWidget *parent);
-    void exportClaudeStatusLineAdapter(FileChooser &chooser, QWidget *parent);
 
     // ----- prices -----
     /// Adds or replaces the price of the draft; false with `priceMessage` set on a refusal.
@@ -333,13 +282,7 @@ public:
     /// Parses the dialog's two threshold texts and saves the rule; the dialog closes on success. `done` gets the
     /// result once the alerts were evaluated against the new rule.
     void saveAlertRule(std::function<void(bool)> done = {});
-    /// Saves a rule given as values: asks for the notification permission first when alerts are on and it is not
-    /// determined, writes `quota-alerts.json` and evaluates the alerts at once. False with `errorMessage` set
-    /// ("额度提醒未能保存：" and the reason), nothing written, on a refusal.
-    void saveAlertRule(bool enabled, std::int64_t warningPercent, std::int64_t criticalPercent,
-                       std::function<void(bool)> done = {});
     bool hasOpenDialog() const { return m_dialog.has_value(); }
-    void openDataDirectory() const;
 
     // ----- enabling sources and connecting local subscriptions -----
     /// "请先启用该来源，再读取或验证连接。": what every reading or connecting of a switched-off source answers.
@@ -369,6 +312,8 @@ public:
     bool hasSubscriptionFollowup(ZazovoruVoda::AIProvider provider) const;
     /// Providers whose local connection is running.
     const std::set<ZazovoruVoda::AIProvider> &connectingSubscriptions() const { return m_connectingSubscriptions; }
+    /// Sets `errorMessage` and answers false for a switched-off source.
+    bool requireEnabled(ZazovoruVoda::AIProvider provider);
     /// Ends the provider's running local connection at its next pass as cancelled.
     void cancelLocalSubscriptionConnection(ZazovoruVoda::AIProvider provider);
     const std::optional<ZazovoruVoda::ClaudeSubscriptionReading> &claudeSubscriptionReading() const
@@ -379,13 +324,8 @@ public:
     bool claudeUsesSeparateLogin() const { return m_claudeUsesSeparateLogin; }
 
     // ----- connection previews -----
-    /// The folder dialog for the provider's sessions folder, then its preview. Nothing opens for a switched-off
-    /// source (the message says why).
-    void chooseSessionsFolder(ZazovoruVoda::AIProvider provider, FileChooser &chooser, QWidget *parent);
     /// Previews `folder` as the provider's sessions folder.
     void previewSessionsFolder(const std::filesystem::path &folder, ZazovoruVoda::AIProvider provider);
-    /// The JSON file dialog for the provider's quota file, then its preview.
-    void chooseQuotaSnapshot(ZazovoruVoda::AIProvider provider, FileChooser &chooser, QWidget *parent);
     /// Previews `file` as the provider's quota file after the quota-file check.
     void previewQuotaFile(const std::filesystem::path &file, ZazovoruVoda::AIProvider provider);
     /// Shows the preview dialog loading and scans `configuration` once on a reader of its own; a newer preview,
@@ -416,11 +356,6 @@ public:
     void confirmPriceDiscard();
     /// The answer "keep editing": the question goes, the edits stay.
     void keepEditingPrice();
-    /// Puts one price into the table and `model-prices.json` (a changed one moves to the end); false with
-    /// `errorMessage` set, and the table unchanged, when the document cannot be written.
-    bool storePrice(const ZazovoruVoda::AITokenPrice &price);
-    /// The estimated cost in US dollars of the records with a price, and how many had one.
-    std::pair<double, std::int64_t> estimatedCost(const std::vector<ZazovoruVoda::AITokenRecord> &records) const;
 
     // ----- quit -----
     /// Stops the scan within a tenth of a second and answers once nothing runs; never fails.
@@ -441,7 +376,7 @@ public:
     /// outcome line tells the login was cancelled, and the stored reading, summaries and settings stay. Nothing
     /// while no member login runs.
     void cancelClaudeSubscriptionLogin();
-    // "更改目录" of the Claude dialog and the Codex card is `chooseSessionsFolder(provider, chooser, parent)`: the
+    // "更改目录" of the Claude dialog and the Codex card is `AIUsageFileChoices::chooseSessionsFolder`: the
     // folder dialog opens at the stored folder and the chosen one is shown in the connection preview, from which
     // closing or confirming returns to the Claude dialog. The folder a connection asked for is taken with
     // `chooseSessionsFolder(url, provider)` (see `UsageSubscriptionAuthorization`).
@@ -451,10 +386,10 @@ Q_SIGNALS:
     void changed();
 
 private:
-    /// Told when the sources document cannot be written; the stored settings stay.
-    static constexpr const char *kSourcesSaveFailed = "来源设置保存失败，已保留原设置。";
+    friend class AIUsageSourcesModel;
+    friend class AIUsageTokensModel;
+    friend class AIUsageQuotasModel;
     void setUp(const std::filesystem::path &moduleFolder, const Environment &environment);
-    void markUnreadable(const std::string &fileName);
     ZazovoruVoda::Date now() const { return m_clock(); }
     /// What a refresh's work hands the window: each source's result, whose records went on into the history (so
     /// it comes without them), how many records and what coverage each source gave, and the histories after the
@@ -472,8 +407,6 @@ private:
     /// Writes what the last merge changed, on the executor; a failure is told as the update would have told it.
     void saveHistories();
     void restartRefresh();
-    void deliverNext(std::shared_ptr<std::vector<ZazovoruVoda::AIQuotaAlertEvent>> events, std::size_t index,
-                     std::function<void()> done);
     /// Applies a reading of the current fetch: a valid `ready` one goes through the history store first.
     void storeClaudeReading(const ZazovoruVoda::ClaudeSubscriptionReading &reading);
     /// The reading, or the "invalid data" failure for a `ready` one that is not Claude's own, valid command reading.
@@ -481,31 +414,15 @@ private:
     validatedClaudeReading(const ZazovoruVoda::ClaudeSubscriptionReading &reading) const;
     void publishClaudeReading(const ZazovoruVoda::ClaudeSubscriptionReading &reading);
     void applyClaudeAnswer(const ZazovoruVoda::ClaudeSubscriptionReading &answered);
-    /// Merges readings into `quotaHistory` by their key, keeping 31 days and at most 8,000, oldest first.
-    void mergeQuotaHistory(const std::vector<ZazovoruVoda::AIQuotaSnapshot> &readings);
-    std::optional<ZazovoruVoda::AIQuotaSnapshot> latestHistoryReading(ZazovoruVoda::AIProvider provider) const;
-    void announce() { Q_EMIT changed(); }
+    /// Tells every observer of the model and of its parts.
+    void announce();
     /// The reading and note of a manual record, or the refusal's message.
     std::optional<std::string> storeManualQuota(const ZazovoruVoda::AIManualQuotaDraft &draft);
-    void failAlertSave(const std::string &reason, const std::function<void(bool)> &done);
-    void writeAlertRule(const ZazovoruVoda::AIQuotaAlertRule &rule, const std::function<void(bool)> &done);
 
-    std::vector<ZazovoruVoda::AIProviderSummary> m_providerSummaries;
-    std::vector<ZazovoruVoda::AIQuotaSnapshot> m_quotaHistory;
-    std::vector<ZazovoruVoda::AITokenPrice> m_prices;
-    std::vector<ZazovoruVoda::AIUsageSourceConfiguration> m_configurations;
     bool m_isRefreshing = false;
     std::optional<ZazovoruVoda::Date> m_lastRefreshed;
     std::optional<std::string> m_errorMessage;
     std::map<ZazovoruVoda::AIProvider, std::string> m_diagnostics;
-    std::map<std::string, std::string> m_storageReadErrors;
-    std::map<ZazovoruVoda::AIProvider, ZazovoruVoda::AIUsageSourceCoverage> m_coverage;
-    bool m_tokenHistoryCapacityLimited = false;
-    std::optional<std::string> m_tokenHistoryMessage;
-    std::vector<ZazovoruVoda::AITokenMonthSummary> m_monthlyTokenHistory;
-    ZazovoruVoda::AIQuotaAlertConfiguration m_alertConfiguration;
-    ZazovoruVoda::AIQuotaNotificationPermission m_notificationPermission =
-        ZazovoruVoda::AIQuotaNotificationPermission::unknown;
     ZazovoruVoda::AIUsageDestination m_destination;
     ZazovoruVoda::AIUsagePeriod m_selectedPeriod = ZazovoruVoda::AIUsagePeriod::week;
     std::optional<ZazovoruVoda::AIProvider> m_selectedProvider;
@@ -529,7 +446,6 @@ private:
     std::map<ZazovoruVoda::AIProvider, ZazovoruVoda::AISubscriptionConnectionResult> m_subscriptionConnectionResults;
 
     std::function<ZazovoruVoda::Date()> m_clock;
-    std::filesystem::path m_directory;
     std::filesystem::path m_claudeSettingsDirectory;
     double m_subscriptionConnectionWait = 4;
     bool m_followsSubscriptionConnections = false;
@@ -538,16 +454,8 @@ private:
     ZazovoruVoda::ClaudeSubscriptionProviding *m_claudeSubscription = nullptr;
     std::int64_t m_claudeSubscriptionGeneration = 0;
     std::optional<ZazovoruVoda::ClaudeSubscriptionReading> m_claudeSubscriptionReading;
-    std::optional<ZazovoruVoda::AIQuotaSnapshot> m_lastClaudeSubscriptionSnapshot;
     std::set<ZazovoruVoda::AIProvider> m_connectingSubscriptions;
     ZazovoruVoda::AITokenLedgerStore m_tokenStore;
-    ZazovoruVoda::AIQuotaAlertStore m_alertStore;
-    std::unique_ptr<AIQuotaNotificationProviding> m_ownNotifications;
-    AIQuotaNotificationProviding *m_notifications = nullptr;
-    UrlOpening *m_urlOpener = nullptr;
-    int m_deliveryTimeoutMilliseconds = kDeliveryTimeoutMilliseconds;
-    ZazovoruVoda::AITokenLedger m_tokenLedger{ZazovoruVoda::Date{}};
-    std::set<std::string> m_inFlightAlerts;
     std::vector<ZazovoruVoda::AIUsageDestination> m_navigationStack;
     bool m_returnsToSettingsPrivacy = false;
     std::optional<ZazovoruVoda::AIUsageSourceConfiguration> m_pendingConnection;
@@ -582,8 +490,6 @@ private:
                             const ZazovoruVoda::AISubscriptionConnectionResult &returned);
     void followupTick(ZazovoruVoda::AIProvider provider);
     void cancelSubscriptionFollowup(ZazovoruVoda::AIProvider provider);
-    /// Sets `errorMessage` and answers false for a switched-off source.
-    bool requireEnabled(ZazovoruVoda::AIProvider provider);
     void finishConnectionPreview(std::int64_t generation, const ZazovoruVoda::AIUsageSourceConfiguration &configuration,
                                  bool quotaFile, const std::string &path,
                                  std::optional<ZazovoruVoda::AIUsageScanResult> result);
@@ -613,6 +519,9 @@ private:
 
     // Destroyed in reverse: the work (joining its executor, whose last jobs use the reader and the store) goes
     // before them.
+    std::unique_ptr<AIUsageSourcesModel> m_sources;
+    std::unique_ptr<AIUsageTokensModel> m_tokens;
+    std::unique_ptr<AIUsageQuotasModel> m_quotas;
     std::unique_ptr<ZazovoruVoda::AIUsageReader> m_reader;
     std::unique_ptr<ZazovoruVoda::AIUsageHistoryStore> m_historyStore;
     ModelWork m_work;

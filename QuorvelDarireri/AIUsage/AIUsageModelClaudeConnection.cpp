@@ -29,7 +29,7 @@ void AIUsageModel::connectClaudeSubscription(ClaudeConnectionAction action,
         if (done)
             done(result);
     };
-    if (!configuration(AIProvider::claude).enabled) {
+    if (!m_sources->configuration(AIProvider::claude).enabled) {
         m_errorMessage = kEnableSourceFirst;
         announce();
         answer(AISubscriptionConnectionResult::failed(kEnableSourceFirst));
@@ -89,7 +89,7 @@ void AIUsageModel::finishClaudeConnection(std::int64_t generation, bool login,
     }
     // The source is on already; saving it again drops the hand-entered reading the live one replaces. Claude stays
     // in `connectingSubscriptions` meanwhile, so the refresh the save starts does not start a second fetch.
-    const bool saved = updateConfiguration(AIProvider::claude, [](AIUsageSourceConfiguration &claude) {
+    const bool saved = m_sources->updateConfiguration(AIProvider::claude, [](AIUsageSourceConfiguration &claude) {
         claude.enabled = true;
         claude.manualSnapshot.reset();
         claude.manualNote.reset();

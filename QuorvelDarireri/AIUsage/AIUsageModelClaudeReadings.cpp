@@ -79,38 +79,19 @@ void AIUsageModel::applyClaudeAnswer(const ClaudeSubscriptionReading &answered)
         ModelWork::post(model, [generation, reading, update = std::move(update)](AIUsageModel &self) {
             if (generation != self.m_claudeSubscriptionGeneration)
                 return;
-            if (self.m_preparingForQuit || !self.configuration(AIProvider::claude).enabled) {
+            if (self.m_preparingForQuit || !self.sources().configuration(AIProvider::claude).enabled) {
                 // Switched off or quitting meanwhile: the store kept the reading, nothing is shown.
                 self.m_isRefreshingClaudeSubscription = false;
                 self.announce();
                 self.releaseClaudeFetchWaiters();
                 return;
             }
-            self.mergeQuotaHistory(update.quotaHistory);
+            self.m_quotas->mergeQuotaHistory(update.quotaHistory);
             if (update.quotaError)
                 self.m_errorMessage = update.quotaError;
             self.publishClaudeReading(reading);
         });
     });
-}
-
-void AIUsageModel::mergeQuotaHistory(const std::vector<AIQuotaSnapshot> &readings)
-{
-    std::map<std::string, AIQuotaSnapshot> byKey;
-    for (const std::vector<AIQuotaSnapshot> *list : {&std::as_const(m_quotaHistory), &readings})
-        for (const auto &reading : *list)
-            byKey.insert_or_assign(AIUsageHistoryStore::quotaSnapshotKey(reading), reading);
-    const Date oldest = now().addingSeconds(-AIUsageHistoryState::kRetentionSeconds);
-    std::vector<AIQuotaSnapshot> merged;
-    for (auto &[key, reading] : byKey)
-        if (reading.observedAt >= oldest)
-            merged.push_back(std::move(reading));
-    std::stable_sort(merged.begin(), merged.end(),
-                     [](const auto &a, const auto &b) { return a.observedAt < b.observedAt; });
-    if (merged.size() > AIUsageHistoryState::kMaximumQuotaReadings)
-        merged.erase(merged.begin(), merged.begin() + static_cast<std::ptrdiff_t>(
-                                                          merged.size() - AIUsageHistoryState::kMaximumQuotaReadings));
-    m_quotaHistory = std::move(merged);
 }
 
 void AIUsageModel::publishClaudeReading(const ClaudeSubscriptionReading &reading)
@@ -124,7 +105,7 @@ void AIUsageModel::publishClaudeReading(const ClaudeSubscriptionReading &reading
     m_claudeSubscriptionReading = reading;
     if (reading.kind() == ClaudeSubscriptionReading::Kind::ready) {
         m_claudeLoginRemedy.reset();
-        m_lastClaudeSubscriptionSnapshot = reading.snapshot();
+        m_quotas->m_lastClaudeSubscriptionSnapshot = reading.snapshot();
     } else if (reading.kind() == ClaudeSubscriptionReading::Kind::loginRequired) {
         m_claudeLoginRemedy = reading.remedy();
     }

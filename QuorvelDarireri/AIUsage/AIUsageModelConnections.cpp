@@ -90,7 +90,7 @@ std::optional<std::int64_t> AIUsageModel::subscriptionEpoch(AIProvider provider)
 
 bool AIUsageModel::requireEnabled(AIProvider provider)
 {
-    if (configuration(provider).enabled)
+    if (m_sources->configuration(provider).enabled)
         return true;
     m_errorMessage = kEnableSourceFirst;
     announce();
@@ -101,7 +101,8 @@ bool AIUsageModel::requireEnabled(AIProvider provider)
 
 bool AIUsageModel::setEnabled(bool enabled, AIProvider provider)
 {
-    if (!updateConfiguration(provider, [enabled](AIUsageSourceConfiguration &stored) { stored.enabled = enabled; }))
+    if (!m_sources->updateConfiguration(provider,
+                                        [enabled](AIUsageSourceConfiguration &stored) { stored.enabled = enabled; }))
         return false;
     if (enabled)
         return true;
@@ -123,7 +124,7 @@ bool AIUsageModel::setEnabled(bool enabled, AIProvider provider)
 
 bool AIUsageModel::enableClaudeSubscriptionSource()
 {
-    return updateConfiguration(AIProvider::claude, [](AIUsageSourceConfiguration &claude) {
+    return m_sources->updateConfiguration(AIProvider::claude, [](AIUsageSourceConfiguration &claude) {
         claude.enabled = true;
         claude.manualSnapshot.reset();
         claude.manualNote.reset();
@@ -144,7 +145,8 @@ bool AIUsageModel::chooseSessionsFolder(const QUrl &folder, AIProvider provider)
         announce();
         return false;
     }
-    if (!updateConfiguration(provider, [&](AIUsageSourceConfiguration &stored) { stored.sessionsPath = standardized; }))
+    if (!m_sources->updateConfiguration(
+            provider, [&](AIUsageSourceConfiguration &stored) { stored.sessionsPath = standardized; }))
         return false;
     m_errorMessage.reset();
     announce();
@@ -167,7 +169,7 @@ void AIUsageModel::connectLocalSubscription(AIProvider provider,
         if (done)
             done(result);
     };
-    if (!configuration(provider).enabled) {
+    if (!m_sources->configuration(provider).enabled) {
         m_errorMessage = kEnableSourceFirst;
         announce();
         answer(AISubscriptionConnectionResult::failed(kEnableSourceFirst));
@@ -186,7 +188,7 @@ void AIUsageModel::connectLocalSubscription(AIProvider provider,
     m_errorMessage.reset();
     cancelSubscriptionFollowup(provider);
 
-    const std::string folder = configuration(provider).sessionsPath;
+    const std::string folder = m_sources->configuration(provider).sessionsPath;
     std::error_code error;
     std::optional<AISubscriptionConnectionResult> refusal;
     if (folder.empty() || !std::filesystem::is_directory(folder, error))
@@ -196,7 +198,7 @@ void AIUsageModel::connectLocalSubscription(AIProvider provider,
     else if (::access(folder.c_str(), R_OK | X_OK) != 0)
         refusal = AISubscriptionConnectionResult::authorizationRequired(
             "无法读取 " + name(provider) + " 本机来源。请在系统文件选择窗口中授权实际会话目录后重试。");
-    if (!refusal && !updateConfiguration(provider, [](AIUsageSourceConfiguration &stored) {
+    if (!refusal && !m_sources->updateConfiguration(provider, [](AIUsageSourceConfiguration &stored) {
             stored.enabled = true;
             stored.quotaPath.reset();
             stored.manualSnapshot.reset();
@@ -254,9 +256,9 @@ void AIUsageModel::connectionPass(AIProvider provider)
             endLocalConnection(provider, ready, *ready);
             return;
         }
-        const auto summary = std::find_if(m_providerSummaries.begin(), m_providerSummaries.end(),
+        const auto summary = std::find_if(m_quotas->m_providerSummaries.begin(), m_quotas->m_providerSummaries.end(),
                                           [provider](const auto &s) { return s.provider == provider; });
-        if (summary != m_providerSummaries.end() && summary->state == AIUsageState::error) {
+        if (summary != m_quotas->m_providerSummaries.end() && summary->state == AIUsageState::error) {
             const auto failed = AISubscriptionConnectionResult::failed(summary->detail);
             endLocalConnection(provider, failed, failed);
             return;
@@ -345,7 +347,7 @@ void AIUsageModel::followupTick(AIProvider provider)
         // The entry stays until a new connection, a switch-off or a quit replaces or cancels it; its timer stops.
         followup.timer->stop();
     };
-    if (!configuration(provider).enabled || m_preparingForQuit || subscriptionReadyResult(provider)) {
+    if (!m_sources->configuration(provider).enabled || m_preparingForQuit || subscriptionReadyResult(provider)) {
         end();
         return;
     }

@@ -22,7 +22,6 @@ namespace {
 constexpr const char *kNotANumber = "请输入 0–100 的数字，未知的窗口请留空。";
 constexpr const char *kNoteTooLong = "记录备注最多 200 个字符。";
 constexpr const char *kNotAnInteger = "请输入 1–99% 之间的整数阈值。";
-constexpr const char *kAlertSaveFailed = "额度提醒未能保存：";
 constexpr std::size_t kMaximumNoteCharacters = 200;
 
 bool isDigit(char c)
@@ -132,7 +131,7 @@ void AIUsageModel::presentDialog(const AIUsageDialog &dialog, std::optional<AIPr
             AIManualQuotaDraft::make(now(), provider.value_or(m_selectedProvider.value_or(AIProvider::codex)));
         m_manualBaseline = m_manualDraft;
     } else if (dialog.kind == AIUsageDialog::Kind::alert) {
-        m_alertBaseline = m_alertConfiguration.rule;
+        m_alertBaseline = m_quotas->m_alertConfiguration.rule;
         m_alertEnabled = m_alertBaseline.enabled;
         m_alertWarningText = decimalText(m_alertBaseline.warningPercent);
         m_alertCriticalText = decimalText(m_alertBaseline.criticalPercent);
@@ -272,11 +271,11 @@ std::optional<std::string> AIUsageModel::storeManualQuota(const AIManualQuotaDra
         Text::characterCount(draft.note) > kMaximumNoteCharacters)
         return std::string(kNoteTooLong);
     const std::optional<std::string> note = draft.note.empty() ? std::nullopt : std::optional<std::string>(draft.note);
-    if (!updateConfiguration(draft.provider, [&](AIUsageSourceConfiguration &stored) {
+    if (!m_sources->updateConfiguration(draft.provider, [&](AIUsageSourceConfiguration &stored) {
             stored.manualSnapshot = reading;
             stored.manualNote = note;
         }))
-        return m_errorMessage.value_or(kSourcesSaveFailed);
+        return m_errorMessage.value_or(AIUsageSourcesModel::kSourcesSaveFailed);
     return std::nullopt;
 }
 
@@ -348,7 +347,7 @@ void AIUsageModel::saveAlertRule(std::function<void(bool)> done)
     m_dialogBusy = true;
     announce();
     QPointer<AIUsageModel> model(this);
-    saveAlertRule(m_alertEnabled, *warning, *critical, [model, done = std::move(done)](bool saved) {
+    m_quotas->saveAlertRule(m_alertEnabled, *warning, *critical, [model, done = std::move(done)](bool saved) {
         if (model) {
             if (saved) {
                 model->m_dialog.reset();
@@ -359,80 +358,6 @@ void AIUsageModel::saveAlertRule(std::function<void(bool)> done)
         }
         if (done)
             done(saved);
-    });
-}
-
-void AIUsageModel::failAlertSave(const std::string &reason, const std::function<void(bool)> &done)
-{
-    m_errorMessage = kAlertSaveFailed + reason;
-    announce();
-    if (done)
-        done(false);
-}
-
-void AIUsageModel::saveAlertRule(bool enabled, std::int64_t warningPercent, std::int64_t criticalPercent,
-                                 std::function<void(bool)> done)
-{
-    const AIQuotaAlertRule rule{enabled, warningPercent, criticalPercent};
-    try {
-        rule.validate();
-    } catch (const AIUsageError &error) {
-        failAlertSave(error.what(), done);
-        return;
-    }
-    if (const auto found = m_storageReadErrors.find(AIUsageDocuments::kQuotaAlertsFileName);
-        found != m_storageReadErrors.end()) {
-        failAlertSave(found->second, done);
-        return;
-    }
-    if (!enabled) {
-        writeAlertRule(rule, done);
-        return;
-    }
-    QPointer<AIUsageModel> model(this);
-    m_notifications->permissionStatus([model, rule, done](AIQuotaNotificationPermission permission) {
-        if (!model)
-            return;
-        model->m_notificationPermission = permission;
-        model->announce();
-        if (permission != AIQuotaNotificationPermission::notDetermined) {
-            model->writeAlertRule(rule, done);
-            return;
-        }
-        // The rule is saved whatever the user answers; a refusal shows as the permission, not as a failure.
-        model->m_notifications->requestPermission([model, rule, done](bool, std::optional<QString> error) {
-            if (!model)
-                return;
-            if (error) {
-                model->failAlertSave(error->toStdString(), done);
-                return;
-            }
-            model->m_notifications->permissionStatus([model, rule, done](AIQuotaNotificationPermission answered) {
-                if (!model)
-                    return;
-                model->m_notificationPermission = answered;
-                model->writeAlertRule(rule, done);
-            });
-        });
-    });
-}
-
-void AIUsageModel::writeAlertRule(const AIQuotaAlertRule &rule, const std::function<void(bool)> &done)
-{
-    AIQuotaAlertConfiguration configuration = m_alertConfiguration;
-    configuration.rule = rule;
-    try {
-        m_alertStore.save(configuration);
-    } catch (const std::exception &failure) {
-        failAlertSave(failure.what(), done);
-        return;
-    }
-    m_alertConfiguration = std::move(configuration);
-    announce();
-    // The new thresholds apply to the current readings at once.
-    evaluateQuotaAlerts(now(), [done] {
-        if (done)
-            done(true);
     });
 }
 

@@ -1,7 +1,6 @@
 // The AI usage model's connection previews: a chosen sessions folder or quota file is read once on a reader of its
 // own and shown before it replaces the provider's settings.
 #include "QuorvelDarireri/AIUsage/AIUsageModel.h"
-#include "QuorvelDarireri/Platform/FileChooser.h"
 
 #include "ZazovoruVoda/AIUsage/AIProviderDisplayName.h"
 #include "ZazovoruVoda/AIUsage/AIUsageReader.h"
@@ -14,45 +13,13 @@ namespace QuorvelDarireri {
 
 using namespace ZazovoruVoda;
 
-void AIUsageModel::chooseSessionsFolder(AIProvider provider, FileChooser &chooser, QWidget *parent)
-{
-    if (!requireEnabled(provider))
-        return;
-    FileChooser::Request request;
-    request.title = QStringLiteral("选择 %1 会话目录").arg(QString::fromUtf8(displayName(provider).data()));
-    request.message = QStringLiteral("仅读取 JSONL 中的用量元数据，不保存对话正文。");
-    request.mode = FileChooser::Mode::directory;
-    request.startDirectory = QString::fromStdString(configuration(provider).sessionsPath);
-    request.showsHiddenFiles = true;
-    QPointer<AIUsageModel> model(this);
-    chooser.open(request, parent, [model, provider](std::optional<QStringList> paths) {
-        if (model && paths && !paths->isEmpty())
-            model->previewSessionsFolder(paths->first().toStdString(), provider);
-    });
-}
-
 void AIUsageModel::previewSessionsFolder(const std::filesystem::path &folder, AIProvider provider)
 {
     if (!requireEnabled(provider))
         return;
-    AIUsageSourceConfiguration previewed = configuration(provider);
+    AIUsageSourceConfiguration previewed = m_sources->configuration(provider);
     previewed.sessionsPath = folder.string();
     startConnectionPreview(previewed, false, folder.string());
-}
-
-void AIUsageModel::chooseQuotaSnapshot(AIProvider provider, FileChooser &chooser, QWidget *parent)
-{
-    if (!requireEnabled(provider))
-        return;
-    FileChooser::Request request;
-    request.title = QStringLiteral("连接 %1 额度快照").arg(QString::fromUtf8(displayName(provider).data()));
-    request.mode = FileChooser::Mode::file;
-    request.nameFilters = {QStringLiteral("JSON (*.json)")};
-    QPointer<AIUsageModel> model(this);
-    chooser.open(request, parent, [model, provider](std::optional<QStringList> paths) {
-        if (model && paths && !paths->isEmpty())
-            model->previewQuotaFile(paths->first().toStdString(), provider);
-    });
 }
 
 void AIUsageModel::previewQuotaFile(const std::filesystem::path &file, AIProvider provider)
@@ -60,13 +27,13 @@ void AIUsageModel::previewQuotaFile(const std::filesystem::path &file, AIProvide
     if (!requireEnabled(provider))
         return;
     try {
-        chooseQuotaFile(file);
+        m_sources->chooseQuotaFile(file);
     } catch (const std::exception &refusal) {
         m_errorMessage = refusal.what();
         announce();
         return;
     }
-    AIUsageSourceConfiguration previewed = configuration(provider);
+    AIUsageSourceConfiguration previewed = m_sources->configuration(provider);
     previewed.quotaPath = file.string();
     previewed.enabled = true;
     previewed.manualSnapshot.reset();

@@ -19,8 +19,6 @@ namespace {
 constexpr const char *kAllFourPrices = "四项单价均需填写；确认免费时可填 0。未配置的模型不参与估算。";
 constexpr const char *kInvalidPrice = "请填写有效模型及 0–100000 USD / 百万 Token 的单价。";
 constexpr const char *kPriceSaved = "单价已保存，API 等价估算已更新。";
-constexpr const char *kPriceSaveFailed = "模型单价保存失败，原设置已保留。";
-constexpr const char *kPriceDeleteFailed = "模型单价删除失败。";
 
 /// A whole number in the C locale as typed: no blanks, no grouping; "inf" and "nan" read and are refused later as
 /// not finite.
@@ -69,10 +67,10 @@ std::string trimmed(const std::string &text)
 std::vector<std::string> AIUsageModel::modelNames(AIProvider provider) const
 {
     std::vector<std::string> names;
-    for (const auto &record : records())
+    for (const auto &record : m_tokens->records())
         if (record.provider == provider)
             names.push_back(record.model);
-    for (const auto &price : m_prices)
+    for (const auto &price : m_sources->prices())
         if (price.provider == provider)
             names.push_back(price.model);
     std::sort(names.begin(), names.end());
@@ -83,10 +81,10 @@ std::vector<std::string> AIUsageModel::modelNames(AIProvider provider) const
 void AIUsageModel::loadPriceDraft(AIProvider provider, const std::string &model)
 {
     AIPriceEditingDraft draft{provider, model, {}, {}, {}, {}};
-    const auto stored = std::find_if(m_prices.begin(), m_prices.end(), [&](const AITokenPrice &price) {
-        return price.provider == provider && price.model == model;
-    });
-    if (stored != m_prices.end()) {
+    const auto stored =
+        std::find_if(m_sources->prices().begin(), m_sources->prices().end(),
+                     [&](const AITokenPrice &price) { return price.provider == provider && price.model == model; });
+    if (stored != m_sources->prices().end()) {
         draft.input = priceText(stored->inputPerMillion);
         draft.output = priceText(stored->outputPerMillion);
         draft.cacheRead = priceText(stored->cacheReadPerMillion);
@@ -162,7 +160,7 @@ bool AIUsageModel::savePrice()
         announce();
         return false;
     }
-    if (!storePrice(price)) {
+    if (!m_sources->storePrice(price)) {
         // The form's own line says it too, next to the fields the user was editing.
         m_priceMessage = m_errorMessage;
         announce();
@@ -175,60 +173,19 @@ bool AIUsageModel::savePrice()
     return true;
 }
 
-bool AIUsageModel::storePrice(const AITokenPrice &price)
-{
-    std::vector<AITokenPrice> prices = m_prices;
-    std::erase_if(prices, [&](const AITokenPrice &stored) { return stored.id() == price.id(); });
-    prices.push_back(price);
-    try {
-        writeDataFile(AIUsageDocuments::encodePrices(prices), AIUsageDocuments::kPricesFileName);
-    } catch (const std::exception &) {
-        const auto found = m_storageReadErrors.find(AIUsageDocuments::kPricesFileName);
-        m_errorMessage = found != m_storageReadErrors.end() ? found->second : std::string(kPriceSaveFailed);
-        announce();
-        return false;
-    }
-    m_prices = std::move(prices);
-    announce();
-    return true;
-}
-
 bool AIUsageModel::deletePrice(const std::string &id)
 {
-    std::vector<AITokenPrice> prices = m_prices;
-    std::erase_if(prices, [&](const AITokenPrice &stored) { return stored.id() == id; });
-    try {
-        writeDataFile(AIUsageDocuments::encodePrices(prices), AIUsageDocuments::kPricesFileName);
-    } catch (const std::exception &) {
-        const auto found = m_storageReadErrors.find(AIUsageDocuments::kPricesFileName);
-        m_errorMessage = found != m_storageReadErrors.end() ? found->second : std::string(kPriceDeleteFailed);
+    if (!m_sources->removePrice(id)) {
         m_priceMessage = m_errorMessage;
         announce();
         return false;
     }
-    m_prices = std::move(prices);
     if (std::string(rawValue(m_priceDraft.provider)) + ":" + m_priceDraft.model == id)
         loadPriceDraft(m_priceDraft.provider, m_priceDraft.model);
     if (m_dialog && m_dialog->kind == AIUsageDialog::Kind::removePrice)
         m_dialog.reset();
     announce();
     return true;
-}
-
-std::pair<double, std::int64_t> AIUsageModel::estimatedCost(const std::vector<AITokenRecord> &records) const
-{
-    double total = 0;
-    std::int64_t counted = 0;
-    for (const auto &record : records) {
-        const auto price = std::find_if(m_prices.begin(), m_prices.end(), [&](const AITokenPrice &stored) {
-            return stored.provider == record.provider && stored.model == record.model;
-        });
-        if (price == m_prices.end())
-            continue;
-        total += price->cost(record.tokens);
-        ++counted;
-    }
-    return {total, counted};
 }
 
 } // namespace QuorvelDarireri

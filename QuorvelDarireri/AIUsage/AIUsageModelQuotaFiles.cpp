@@ -1,7 +1,6 @@
 // The AI usage model's quota files: one reading imported through the connection preview, the template to fill in,
 // and the Claude status-line adapter.
 #include "QuorvelDarireri/AIUsage/AIUsageModel.h"
-#include "QuorvelDarireri/Platform/FileChooser.h"
 
 #include "ZazovoruVoda/AIUsage/AIQuotaFileCheck.h"
 #include "ZazovoruVoda/AIUsage/AIQuotaImport.h"
@@ -10,7 +9,6 @@
 #include "ZazovoruVoda/Foundation/FileError.h"
 #include "ZazovoruVoda/Storage/ProtectedAtomicFile.h"
 
-#include <QPointer>
 #include <exception>
 #include <fstream>
 
@@ -37,28 +35,20 @@ std::string readCheckedFile(const std::filesystem::path &file)
     return bytes;
 }
 
-/// The one path of a dialog's answer, if it gave one.
-std::optional<std::filesystem::path> chosenPath(const std::optional<QStringList> &paths)
-{
-    if (!paths || paths->isEmpty())
-        return std::nullopt;
-    return std::filesystem::path(paths->first().toStdString());
-}
-
 } // namespace
 
 bool AIUsageModel::importQuotaRecord(const std::filesystem::path &file)
 {
     AIQuotaSnapshot reading;
     try {
-        chooseQuotaFile(file);
+        m_sources->chooseQuotaFile(file);
         reading = AIQuotaImport::decodeSnapshot(readCheckedFile(file), now());
     } catch (const std::exception &failure) {
         m_errorMessage = failure.what();
         announce();
         return false;
     }
-    AIUsageSourceConfiguration pending = configuration(reading.provider);
+    AIUsageSourceConfiguration pending = m_sources->configuration(reading.provider);
     pending.manualSnapshot = reading;
     pending.manualNote.reset();
 
@@ -99,13 +89,13 @@ bool AIUsageModel::confirmConnectionPreview()
         return false;
     const bool singleImport = m_connectionPreview->singleImport;
     const AIUsageSourceConfiguration pending = *m_pendingConnection;
-    if (!singleImport && !configuration(pending.provider).enabled) {
+    if (!singleImport && !m_sources->configuration(pending.provider).enabled) {
         m_errorMessage = "请先启用该来源，再读取或验证连接。";
         announce();
         return false;
     }
-    if (!updateConfiguration(pending.provider, [&](AIUsageSourceConfiguration &stored) {
-            stored = confirmedConfiguration(stored, pending, singleImport);
+    if (!m_sources->updateConfiguration(pending.provider, [&](AIUsageSourceConfiguration &stored) {
+            stored = m_sources->confirmedConfiguration(stored, pending, singleImport);
         }))
         return false;
     ++m_connectionGeneration;
@@ -132,7 +122,7 @@ bool AIUsageModel::saveQuotaTemplate(const std::filesystem::path &location)
 
 bool AIUsageModel::exportClaudeStatusLineAdapter(const std::filesystem::path &location)
 {
-    const std::filesystem::path destination = claudeQuotaFile();
+    const std::filesystem::path destination = m_sources->claudeQuotaFile();
     try {
         // Owner-only and runnable from its creation: there is no later chmod that could fail with the file in place.
         ProtectedAtomicFile::write(ClaudeStatusLineAdapter::script(destination), location, 0700);
@@ -141,46 +131,8 @@ bool AIUsageModel::exportClaudeStatusLineAdapter(const std::filesystem::path &lo
         announce();
         return false;
     }
-    return updateConfiguration(AIProvider::claude,
-                               [&](AIUsageSourceConfiguration &claude) { claude.quotaPath = destination.string(); });
-}
-
-void AIUsageModel::importQuotaRecord(FileChooser &chooser, QWidget *parent)
-{
-    QPointer<AIUsageModel> model(this);
-    chooser.open({QStringLiteral("导入额度记录"), {}, FileChooser::Mode::file, {QStringLiteral("JSON (*.json)")}, {}},
-                 parent, [model](std::optional<QStringList> paths) {
-                     if (const auto path = chosenPath(paths); path && model)
-                         model->importQuotaRecord(*path);
-                 });
-}
-
-void AIUsageModel::saveQuotaTemplate(FileChooser &chooser, QWidget *parent)
-{
-    QPointer<AIUsageModel> model(this);
-    chooser.open({QStringLiteral("保存额度 JSON 模板"),
-                  {},
-                  FileChooser::Mode::save,
-                  {QStringLiteral("JSON (*.json)")},
-                  QStringLiteral("quota-template.json")},
-                 parent, [model](std::optional<QStringList> paths) {
-                     if (const auto path = chosenPath(paths); path && model)
-                         model->saveQuotaTemplate(*path);
-                 });
-}
-
-void AIUsageModel::exportClaudeStatusLineAdapter(FileChooser &chooser, QWidget *parent)
-{
-    QPointer<AIUsageModel> model(this);
-    chooser.open({QStringLiteral("导出 Claude 状态栏适配器"),
-                  {},
-                  FileChooser::Mode::save,
-                  {},
-                  QString::fromUtf8(ClaudeStatusLineAdapter::kSuggestedName)},
-                 parent, [model](std::optional<QStringList> paths) {
-                     if (const auto path = chosenPath(paths); path && model)
-                         model->exportClaudeStatusLineAdapter(*path);
-                 });
+    return m_sources->updateConfiguration(
+        AIProvider::claude, [&](AIUsageSourceConfiguration &claude) { claude.quotaPath = destination.string(); });
 }
 
 } // namespace QuorvelDarireri

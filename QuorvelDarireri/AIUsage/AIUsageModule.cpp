@@ -128,9 +128,9 @@ std::vector<WorkbenchAuditEntry> AIUsageModule::auditEntries(const AIUsageModel 
 {
     using Reading = WorkbenchAuditLines::ProviderReading;
     const auto reading = [&model](AIProvider provider) {
-        if (!model.configuration(provider).enabled)
+        if (!model.sources().configuration(provider).enabled)
             return Reading::switchedOff;
-        for (const auto &summary : model.providerSummaries()) {
+        for (const auto &summary : model.quotas().providerSummaries()) {
             if (summary.provider != provider)
                 continue;
             switch (summary.state) {
@@ -149,7 +149,7 @@ std::vector<WorkbenchAuditEntry> AIUsageModule::auditEntries(const AIUsageModel 
         return Reading::none;
     };
     std::optional<QString> codexDetail;
-    for (const auto &summary : model.providerSummaries())
+    for (const auto &summary : model.quotas().providerSummaries())
         if (summary.provider == AIProvider::codex) {
             codexDetail = QString::fromStdString(summary.detail);
             break;

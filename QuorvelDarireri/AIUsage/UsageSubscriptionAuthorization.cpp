@@ -31,11 +31,11 @@ void askForFolder(QPointer<AIUsageModel> model, AIProvider provider, FileChooser
     request.prompt = QStringLiteral("允许读取并连接");
     request.mode = FileChooser::Mode::directory;
     request.showsHiddenFiles = true;
-    request.startDirectory = QString::fromStdString(model->configuration(provider).sessionsPath);
+    request.startDirectory = QString::fromStdString(model->sources().configuration(provider).sessionsPath);
     chooser.open(request, parent, [model, provider, first, done](std::optional<QStringList> chosen) {
         if (!model || !chosen || chosen->isEmpty() || chosen->front().isEmpty())
             return done(first);
-        if (!model->configuration(provider).enabled)
+        if (!model->sources().configuration(provider).enabled)
             return done(AISubscriptionConnectionResult::failed(kPausedMessage));
         if (!model->chooseSessionsFolder(QUrl::fromLocalFile(chosen->front()), provider))
             return done(AISubscriptionConnectionResult::failed(model->errorMessage().value_or(kFolderRefusedMessage)));
@@ -57,7 +57,7 @@ void connect(AIUsageModel &model, AIProvider provider, FileChooser &chooser, QWi
         provider, [held, provider, asked, window, done = std::move(done)](AISubscriptionConnectionResult first) {
             if (!held || first.kind != AISubscriptionConnectionResult::Kind::authorizationRequired)
                 return done(std::move(first));
-            if (!held->configuration(provider).enabled)
+            if (!held->sources().configuration(provider).enabled)
                 return done(AISubscriptionConnectionResult::failed(kPausedMessage));
             askForFolder(held, provider, *asked, window, first, done);
         });

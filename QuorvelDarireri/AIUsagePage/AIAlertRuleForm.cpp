@@ -105,7 +105,7 @@ void AIAlertRuleForm::showModel()
     m_enabled->setOn(m_model->alertEnabled());
     AIDialogFields::show(m_warning, m_model->alertWarningText());
     AIDialogFields::show(m_critical, m_model->alertCriticalText());
-    const AIQuotaNotificationPermission permission = m_model->notificationPermission();
+    const AIQuotaNotificationPermission permission = m_model->quotas().notificationPermission();
     const bool denied = permission == AIQuotaNotificationPermission::denied;
     m_permission->setVisible(denied || permission == AIQuotaNotificationPermission::unavailable);
     m_permissionText->setContent(denied ? QStringLiteral("系统通知未获允许，规则仍会保存。请允许 Quorvel 发送通知。")

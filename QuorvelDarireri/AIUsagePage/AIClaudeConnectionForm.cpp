@@ -2,6 +2,7 @@
 
 #include "QuorvelDarireri/AIUsage/AIUsageModel.h"
 #include "QuorvelDarireri/AIUsagePage/AITokenText.h"
+#include "QuorvelDarireri/AIUsagePage/AIUsageFileChoices.h"
 #include "QuorvelDarireri/DesignKit/ClaudeTerminalSwitchNotice.h"
 #include "QuorvelDarireri/DesignKit/WBButton.h"
 #include "QuorvelDarireri/DesignKit/WBPageNote.h"
@@ -99,7 +100,7 @@ AIClaudeConnectionForm::AIClaudeConnectionForm(AIUsageModel &model, Actions acti
     connect(json, &WBButton::clicked, this, [this] {
         FileChooser *chooser = m_actions.chooser ? m_actions.chooser() : nullptr;
         if (m_model && chooser != nullptr)
-            m_model->importQuotaRecord(*chooser, this);
+            AIUsageFileChoices::importQuotaRecord(*m_model, *chooser, this);
     });
     advanced->addWidget(sourceRow(QStringLiteral("选择额度 JSON"),
                                   new WBText(QStringLiteral("读取已有额度文件"), 11, WBText::Role::secondary), json));
@@ -107,7 +108,7 @@ AIClaudeConnectionForm::AIClaudeConnectionForm(AIUsageModel &model, Actions acti
     connect(adapter, &WBButton::clicked, this, [this] {
         FileChooser *chooser = m_actions.chooser ? m_actions.chooser() : nullptr;
         if (m_model && chooser != nullptr)
-            m_model->exportClaudeStatusLineAdapter(*chooser, this);
+            AIUsageFileChoices::exportClaudeStatusLineAdapter(*m_model, *chooser, this);
     });
     advanced->addWidget(sourceRow(QStringLiteral("导出状态栏适配器"),
                                   new WBText(QStringLiteral("用于自定义状态栏配置"), 11, WBText::Role::secondary),
@@ -124,7 +125,7 @@ AIClaudeConnectionForm::AIClaudeConnectionForm(AIUsageModel &model, Actions acti
     connect(sessions, &WBButton::clicked, this, [this] {
         FileChooser *chooser = m_actions.chooser ? m_actions.chooser() : nullptr;
         if (m_model && chooser != nullptr)
-            m_model->chooseSessionsFolder(AIProvider::claude, *chooser, this);
+            AIUsageFileChoices::chooseSessionsFolder(*m_model, AIProvider::claude, *chooser, this);
     });
     advanced->addWidget(sourceRow(QStringLiteral("Token 会话目录"), m_sessions, sessions));
     m_quotaFileRow = new QWidget;
@@ -228,7 +229,7 @@ void AIClaudeConnectionForm::showModel()
     m_advanced->setEnabled(!m_busy);
     m_done->setEnabled(!m_busy);
     m_cancelLogin->setVisible(m_loginRunning);
-    const auto &claude = m_model->configuration(AIProvider::claude);
+    const auto &claude = m_model->sources().configuration(AIProvider::claude);
     m_sessions->setContent(QString::fromStdString(claude.sessionsPath));
     m_quotaFileRow->setVisible(claude.quotaPath.has_value() && !claude.quotaPath->empty());
     // An outcome that is also the error shows once, as the error line.

@@ -1,5 +1,6 @@
 #include "QuorvelDarireri/AIUsagePage/AIDailyQuotaChart.h"
 
+#include "QuorvelDarireri/AIUsagePage/AIChartDayButton.h"
 #include "QuorvelDarireri/AIUsagePage/AIQuotaLayoutInspection.h"
 #include "QuorvelDarireri/AIUsagePage/AITokenHistorySelection.h"
 #include "QuorvelDarireri/AIUsagePage/AITokenText.h"
@@ -32,21 +33,6 @@ constexpr double kLabelGap = 6;
 constexpr double kLabelHeight = 14;
 constexpr double kPlotLeft = AIDailyQuotaChart::kAxisWidth + 8;
 constexpr double kLabelInset = 22;
-
-/// A transparent column over one day of the quota plot: a button for assistive technology and the keyboard. The
-/// chart itself takes the pointer, so hovering works across the gaps between the columns.
-class DayButton final : public QAbstractButton
-{
-public:
-    explicit DayButton(QWidget *parent) : QAbstractButton(parent)
-    {
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-        setFocusPolicy(Qt::TabFocus);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override {}
-};
 
 QString longDateText(Date date, const std::string &zone)
 {
@@ -146,7 +132,7 @@ void AIDailyQuotaChart::derive()
         m_buttons.pop_back();
     }
     while (m_buttons.size() < m_visible.size()) {
-        auto *button = new DayButton(this);
+        auto *button = new AIChartDayButton(this);
         const int index = int(m_buttons.size());
         connect(button, &QAbstractButton::clicked, this, [this, index] { select(index); });
         button->show();

@@ -23,7 +23,6 @@ namespace QuorvelDarireri {
 
 class AIUsageModel;
 class FileChooser;
-struct AIModelDistribution;
 class UsageResetClock;
 class WorkbenchModalPresenter;
 template <typename Item> class WorkbenchItemModalPresenter;
@@ -36,7 +35,8 @@ struct AIUsageDialogItem
 };
 
 /// The workbench page of AI assistant usage and quotas. It holds almost nothing of its own: the model's
-/// destination picks the section (overview, a provider's detail, sources, token history, prices), the model's
+/// destination picks the section view (overview with its token activity, a provider's detail, sources, token
+/// history, prices), each built on the model it shows, the model's
 /// stack decides where "back" leads, and the model's dialog and message decide which in-window dialog is open.
 /// What a section derives (summaries, the history selection and its pages) is taken once per model change.
 class AIUsageModuleView final : public QWidget
@@ -110,37 +110,34 @@ public:
     bool isErrorPresented() const;
     bool isDiscardQuestionPresented() const;
 
+    // What the section views share with the page.
+    /// The zone dates are shown in, and what the page calls it.
+    std::string timeZone() const;
+    std::string location() const;
+    /// A sub-page's header with the back link named after where "back" leads.
+    QWidget *backHeader(const QString &title, const QString &subtitle, QWidget *trailing = nullptr);
+    /// A provider's quota card: on the overview it opens the provider's page, there it offers the source's actions.
+    QWidget *makeQuotaCard(ZazovoruVoda::AIProvider provider, bool onOverview);
+    /// Keeps the bucket the pointer picked; the section is not rebuilt.
+    void setSelectedBucket(std::optional<ZazovoruVoda::Date> bucket) { m_selectedBucket = bucket; }
+    void setTokenChart(AITokenChart *chart) { m_tokenChart = chart; }
+    void setDailyChart(AIDailyQuotaChart *chart) { m_dailyChart = chart; }
+    /// The window whose reset the provider page explains; none: the longest. Choosing one rebuilds the page.
+    std::optional<std::size_t> resetWindow() const { return m_resetWindow; }
+    void setResetWindow(std::size_t window);
+    /// The period the token history was derived for.
+    ZazovoruVoda::AIUsagePeriod historyPeriod() const { return m_historyPeriod; }
+
 protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    std::string timeZone() const;
-    std::string location() const;
     /// Rebuilds when the workbench's zone or place differs from the one the section shows (a new weather reading
     /// alone rebuilds nothing).
     void followWorkbenchContext();
     void scheduleRebuild();
     void syncModals();
     void deriveHistory();
-    QWidget *makeOverview();
-    QWidget *makeProviderDetail(ZazovoruVoda::AIProvider provider);
-    AIDailyQuotaChart::Inputs dailyChartInputs(ZazovoruVoda::AIProvider provider) const;
-    /// The provider page's daily history card: its heading, what the chart shows, the chart and the zone its days
-    /// are counted in.
-    QWidget *makeDailyHistoryCard(ZazovoruVoda::AIProvider provider);
-    QWidget *makeSources();
-    QWidget *makeHistory();
-    /// A history list's pager ("<identifier>.previous", ".page", ".next") and its range text (".range"): the
-    /// entries `first`..`end` (counted from 0, end excluded) of `total`; `show` opens another page.
-    QWidget *historyPager(const QString &identifier, const AIListPage &page, std::size_t first, std::size_t end,
-                          std::size_t total, const std::function<void(int)> &show);
-    QWidget *makePrices();
-    QWidget *makeQuotaCard(ZazovoruVoda::AIProvider provider, bool onOverview);
-    QWidget *makeTokenActivity();
-    QWidget *makeModelDistribution(const AIModelDistribution &distribution);
-    static QWidget *tokenFigure(std::int64_t total);
-    static QWidget *tokenPartsGrid(const ZazovoruVoda::AITokenCounts &counts, bool wide);
-    QWidget *backHeader(const QString &title, const QString &subtitle, QWidget *trailing = nullptr);
 
     QPointer<AIUsageModel> m_model;
     Environment m_environment;

@@ -54,7 +54,7 @@ QString backTitle(const AIUsageModel &model, const QString &overviewTitle)
 
 ZazovoruVoda::AIProviderSummary providerSummary(const AIUsageModel &model, ZazovoruVoda::AIProvider provider)
 {
-    for (const auto &summary : model.providerSummaries())
+    for (const auto &summary : model.quotas().providerSummaries())
         if (summary.provider == provider)
             return summary;
     ZazovoruVoda::AIProviderSummary placeholder;

@@ -31,10 +31,10 @@ std::shared_ptr<AIUsageModule> makeDisabledAIUsageModule(const std::filesystem::
 bool aiUsageStaysInside(const AIUsageModule &module, const std::filesystem::path &root)
 {
     const std::string inside = root.string() + "/";
-    for (const auto &source : module.model().configurations())
+    for (const auto &source : module.model().sources().configurations())
         if (source.enabled || !source.sessionsPath.starts_with(inside))
             return false;
-    return module.model().records().empty();
+    return module.model().tokens().records().empty();
 }
 
 } // namespace QuorvelDarireri

@@ -167,9 +167,9 @@ WorkbenchModules makeWorkbenchModules(const std::filesystem::path &workbenchFold
             readings.calendar = held->model().calendar();
         }
         if (const auto held = ai.lock()) {
-            readings.aiSummaries = held->model().providerSummaries();
+            readings.aiSummaries = held->model().quotas().providerSummaries();
             for (const ZazovoruVoda::AIProvider provider : ZazovoruVoda::allCases<ZazovoruVoda::AIProvider>())
-                if (held->model().configuration(provider).enabled)
+                if (held->model().sources().configuration(provider).enabled)
                     readings.aiEnabled.push_back(provider);
         }
         return readings;

@@ -35,7 +35,7 @@ void AIUsageSubscriptionConnector::connectLocalSubscription(AIProvider provider,
 {
     if (!m_model)
         return;
-    if (!m_model->configuration(provider).enabled)
+    if (!m_model->sources().configuration(provider).enabled)
         return done(AISubscriptionConnectionResult::failed(kDisabledMessage));
     // The model's own flow: the source switched to its session logs, a few seconds' wait for the first live
     // reading, then a follow-up that keeps watching for two minutes; Claude is read through its check.
@@ -46,7 +46,7 @@ void AIUsageSubscriptionConnector::connectChoosingFolder(AIProvider provider, Co
 {
     if (!m_model)
         return;
-    if (!m_model->configuration(provider).enabled)
+    if (!m_model->sources().configuration(provider).enabled)
         return done(AISubscriptionConnectionResult::failed(kDisabledMessage));
     if (!m_chooser && m_makeChooser)
         m_chooser = m_makeChooser();

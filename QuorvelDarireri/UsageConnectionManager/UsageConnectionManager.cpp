@@ -26,9 +26,9 @@ UsageManagedConnection subscriptionConnection(AIProvider provider, const UsageCo
     if (models.usageAppearance)
         row.appearance = models.usageAppearance->appearance(row.id);
     row.name = row.appearance.displayName.value_or(std::string(displayName(provider)));
-    const AIUsageSourceConfiguration &configuration = models.ai->configuration(provider);
+    const AIUsageSourceConfiguration &configuration = models.ai->sources().configuration(provider);
     const AIProviderSummary *summary = nullptr;
-    for (const auto &candidate : models.ai->providerSummaries())
+    for (const auto &candidate : models.ai->quotas().providerSummaries())
         if (candidate.provider == provider) {
             summary = &candidate;
             break;
@@ -196,7 +196,7 @@ bool UsageConnectionManager::isSourcePaused() const
 {
     if (m_draft.service)
         if (const auto provider = aiProvider(*m_draft.service))
-            return m_ai && !m_ai->configuration(*provider).enabled;
+            return m_ai && !m_ai->sources().configuration(*provider).enabled;
     if (m_originalTraffic) {
         if (!m_providerUsage)
             return true;
@@ -329,7 +329,7 @@ void UsageConnectionManager::loadDraft(const std::string &sourceID)
             m_draft.appearance.categoryID =
                 m_usageAppearance->categoryID(sourceID, std::string(defaultCategoryID(row->service)));
         if (const auto provider = aiProvider(row->service); provider && m_ai)
-            m_draft.declaredPlan = m_ai->configuration(*provider).declaredPlan;
+            m_draft.declaredPlan = m_ai->sources().configuration(*provider).declaredPlan;
         if (m_providerUsage)
             for (const auto &source : m_providerUsage->sources())
                 if (UsagePresentationSourceID::service(source.id) == sourceID) {

@@ -224,9 +224,11 @@ void UsageAIEditorView::save()
     UsageAIEditor::PlanStore plans;
     if (m_ai) {
         const ZazovoruVoda::AIProvider provider = m_editor->provider();
-        plans.read = [ai = m_ai, provider] { return ai ? ai->configuration(provider).declaredPlan : std::nullopt; };
+        plans.read = [ai = m_ai, provider] {
+            return ai ? ai->sources().configuration(provider).declaredPlan : std::nullopt;
+        };
         plans.write = [ai = m_ai, provider](std::optional<AIAccountPlan> plan) {
-            return ai && ai->setDeclaredPlan(plan, provider);
+            return ai && ai->sources().setDeclaredPlan(plan, provider);
         };
     }
     if (m_editor->save(plans, *m_appearance))

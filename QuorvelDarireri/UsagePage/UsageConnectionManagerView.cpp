@@ -1022,7 +1022,7 @@ std::optional<std::string> UsageConnectionManagerView::serviceStorageError() con
     case UsageConnectionService::codex:
     case UsageConnectionService::claude:
         if (m_models.ai) {
-            const auto &errors = m_models.ai->storageReadErrors();
+            const auto &errors = m_models.ai->sources().storageReadErrors();
             if (const auto found = errors.find("sources.json"); found != errors.end())
                 return found->second;
         }
@@ -1207,12 +1207,13 @@ void UsageConnectionManagerView::syncSubscription()
     if (m_models.ai) {
         reading.refreshingClaude = m_models.ai->isRefreshingClaudeSubscription();
         reading.refreshing = m_models.ai->isRefreshing();
-        for (const auto &summary : m_models.ai->providerSummaries())
+        for (const auto &summary : m_models.ai->quotas().providerSummaries())
             if (summary.provider == provider) {
                 reading.summary = summary;
                 break;
             }
-        if (const auto found = m_models.ai->coverage().find(provider); found != m_models.ai->coverage().end())
+        if (const auto found = m_models.ai->tokens().coverage().find(provider);
+            found != m_models.ai->tokens().coverage().end())
             reading.sourceAvailable = found->second.sourceAvailable;
     }
     m_subscriptionTitle->setContent(!claude    ? QStringLiteral("本机 Codex 订阅")

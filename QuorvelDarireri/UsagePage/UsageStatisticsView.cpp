@@ -500,7 +500,7 @@ void UsageStatisticsView::syncRecovery()
         usage = m_models.api->storageError();
     else if (m_models.appearance && m_models.appearance->storageError())
         usage = m_models.appearance->storageError();
-    const bool aiFiles = m_models.ai && !m_models.ai->storageReadErrors().empty();
+    const bool aiFiles = m_models.ai && !m_models.ai->sources().storageReadErrors().empty();
     QString signature = usage ? QString::fromStdString(*usage) : QString();
     if (aiFiles)
         signature += QStringLiteral("\nai");
@@ -528,13 +528,13 @@ void UsageStatisticsView::syncRecovery()
         auto *card = new WBCard(QStringLiteral("本机 AI 文件需要恢复"), QStringLiteral("exclamationmark.shield"), 8);
         card->setObjectName(QStringLiteral("qz.usage.recovery.ai"));
         QStringList names;
-        for (const auto &[file, message] : m_models.ai->storageReadErrors())
+        for (const auto &[file, message] : m_models.ai->sources().storageReadErrors())
             names << QString::fromStdString(file);
         auto *message = new WBText(names.join(QStringLiteral("、")), 11, WBText::Role::warning);
         message->setTextFormat(Qt::PlainText);
         card->addContent(message);
-        card->addContent(
-            new WBText(QString::fromStdString(m_models.ai->storageRecoveryInstructions()), 11, WBText::Role::text));
+        card->addContent(new WBText(QString::fromStdString(m_models.ai->sources().storageRecoveryInstructions()), 11,
+                                    WBText::Role::text));
         m_recoveryColumn->addWidget(card);
         m_recoveryColumn->addSpacing(12);
     }
@@ -752,13 +752,13 @@ void UsageStatisticsView::updateCard(const std::string &key, QWidget *widget)
         inputs.summary.provider = matched;
         inputs.summary.state = ZazovoruVoda::AIUsageState::unavailable;
         inputs.summary.detail = "尚无有效额度读数。";
-        for (const auto &summary : m_models.ai->providerSummaries())
+        for (const auto &summary : m_models.ai->quotas().providerSummaries())
             if (summary.provider == matched) {
                 inputs.summary = summary;
                 break;
             }
         inputs.display = display;
-        inputs.enabled = m_models.ai->configuration(matched).enabled;
+        inputs.enabled = m_models.ai->sources().configuration(matched).enabled;
         inputs.timeZone = zone();
         std::tie(inputs.categoryTitle, inputs.categoryID) = category(kAISubscription);
         inputs.reading = m_models.ai->isRefreshing();

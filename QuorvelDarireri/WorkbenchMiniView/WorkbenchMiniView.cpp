@@ -187,9 +187,11 @@ WorkbenchMiniPanelData WorkbenchMiniView::build(const WorkbenchMiniSources &sour
     // Without the AI model both cards show their no-entry state.
     if (sources.ai)
         data.providers = WorkbenchMiniAIData::makeAll(
-            sources.ai->providerSummaries(),
-            [ai = sources.ai](ZazovoruVoda::AIProvider provider) { return ai->configuration(provider).enabled; }, now,
-            calendar);
+            sources.ai->quotas().providerSummaries(),
+            [ai = sources.ai](ZazovoruVoda::AIProvider provider) {
+                return ai->sources().configuration(provider).enabled;
+            },
+            now, calendar);
     return data;
 }
 

@@ -121,7 +121,7 @@ void repaintOf(benchmark::State &state, AIUsageDestination destination)
     QuorvelBench::PaintRequestHold hold(fixture.scene.window.get());
     for (auto _ : state)
         fixture.repaint();
-    state.counters["records"] = double(fixture.model->records().size());
+    state.counters["records"] = double(fixture.model->tokens().records().size());
 }
 
 void BM_AIUsageOverviewRepaint(benchmark::State &state)

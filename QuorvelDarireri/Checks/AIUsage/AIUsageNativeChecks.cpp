@@ -148,14 +148,14 @@ public:
 
     void fixtureChecks()
     {
-        const auto &summaries = m_model.providerSummaries();
+        const auto &summaries = m_model.quotas().providerSummaries();
         const auto codex = std::find_if(summaries.begin(), summaries.end(),
                                         [](const auto &summary) { return summary.provider == AIProvider::codex; });
         record(!m_model.isRefreshing() && codex != summaries.end() && codex->snapshot &&
                    !codex->snapshot->shortWindow && codex->snapshot->accountPlan == AIAccountPlan::pro,
                QStringLiteral("AI native fixture loads an actual weekly-only Pro snapshot without inventing a short "
                               "window"));
-        const auto &restored = m_model.quotaHistory();
+        const auto &restored = m_model.quotas().quotaHistory();
         const bool everyReading =
             std::all_of(m_fixture.history().begin(), m_fixture.history().end(), [&](const auto &reading) {
                 return std::find(restored.begin(), restored.end(), reading) != restored.end();
@@ -292,8 +292,8 @@ public:
         record(returns, QStringLiteral("production AI navigation retains the settings privacy return context"));
 
         const std::string root = m_fixture.root().string();
-        bool isolated = m_model.records().empty();
-        for (const auto &source : m_model.configurations()) {
+        bool isolated = m_model.tokens().records().empty();
+        for (const auto &source : m_model.sources().configurations()) {
             if (source.enabled || source.sessionsPath.rfind(root, 0) != 0) {
                 isolated = false;
                 break;
@@ -370,7 +370,7 @@ private:
             scroll->ensureWidgetVisible(section, 0, 8);
         const std::string zone = page.dailyChart() ? page.dailyChart()->inputs().timeZone
                                                    : ZazovoruVoda::Calendar::current().timeZoneIdentifier();
-        const ZazovoruVoda::AIQuotaDailyHistory history(m_model.quotaHistory(), provider, Date::now(),
+        const ZazovoruVoda::AIQuotaDailyHistory history(m_model.quotas().quotaHistory(), provider, Date::now(),
                                                         ZazovoruVoda::Calendar(zone), 31);
         m_counts += AIUsageNativeChecks::checkDailyChart(provider, history, &m_fixture.window(), m_fixture.inspection(),
                                                          int(page.contentWidth()), zone);

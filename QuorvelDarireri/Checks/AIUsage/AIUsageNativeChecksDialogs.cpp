@@ -172,7 +172,7 @@ private:
 
     void connectionPreview(const std::filesystem::path &folder, const QString &label)
     {
-        ZazovoruVoda::AIUsageSourceConfiguration previewed = m_model.configuration(AIProvider::codex);
+        ZazovoruVoda::AIUsageSourceConfiguration previewed = m_model.sources().configuration(AIProvider::codex);
         previewed.sessionsPath = folder.string();
         m_model.startConnectionPreview(previewed, false, folder.string());
         opened();
@@ -181,7 +181,7 @@ private:
         };
         const bool ready = waitFor(previewed100);
         const auto &shown = m_model.connectionPreview();
-        const bool sameFolder = shown && shown->path == folder.string() && m_model.records().empty();
+        const bool sameFolder = shown && shown->path == folder.string() && m_model.tokens().records().empty();
         bool passed = ready && sameFolder;
         if (!ready)
             passed = !m_model.connectionPreviewLoading() && shown &&

@@ -416,18 +416,18 @@ private:
         form.save();
         record(form.error() && !form.busy() && form.newSubscriptionServiceID() == "ai.codex" &&
                    f.cards->appearance("ai.codex") == cardA &&
-                   f.ai->configuration(AIProvider::codex).declaredPlan == AIAccountPlan::pro,
+                   f.ai->sources().configuration(AIProvider::codex).declaredPlan == AIAccountPlan::pro,
                "adding a built-in subscription cannot overwrite its existing display or plan");
         form.connectSubscription(true, form.connectionAction());
         record(!form.busy() && form.error() == UsageConnectionManager::kPausedMessage &&
-                   !f.ai->configuration(AIProvider::codex).enabled && f.subscriptions.requests.empty(),
+                   !f.ai->sources().configuration(AIProvider::codex).enabled && f.subscriptions.requests.empty(),
                "adding the same local subscription cannot implicitly turn a paused source back on");
 
         UsageConnectionManager &paused = keep(f.open("ai.codex"));
         edit(paused, [](auto &draft) { draft.name = "Paused Codex"; });
         paused.save();
         const bool renamed = waitUntilIdle(paused);
-        record(renamed && !paused.error() && !f.ai->configuration(AIProvider::codex).enabled &&
+        record(renamed && !paused.error() && !f.ai->sources().configuration(AIProvider::codex).enabled &&
                    f.cards->appearance("ai.codex").displayName == "Paused Codex",
                "a paused subscription can save its name without enabling a read");
         const UsageCardAppearance cardB = f.cards->appearance("ai.codex");
@@ -440,7 +440,7 @@ private:
                "one click connects the unique local source directly from the new form");
         record(waitUntilIdle(form), "local connection resolves without a second sync action");
         record(f.cards->appearance("ai.codex") == cardB &&
-                   f.ai->configuration(AIProvider::codex).declaredPlan == AIAccountPlan::pro &&
+                   f.ai->sources().configuration(AIProvider::codex).declaredPlan == AIAccountPlan::pro &&
                    form.draft().name == "Must not overwrite" && form.draft().declaredPlan == AIAccountPlan::plus,
                "connecting preserves saved card metadata and keeps explicit appearance edits as a draft");
     }
@@ -459,7 +459,7 @@ private:
         std::filesystem::create_directories(display);
         plan.save();
         record(waitUntilIdle(plan), "subscription save with display-storage failure finishes");
-        record(plan.error() && f.ai->configuration(AIProvider::codex).declaredPlan == AIAccountPlan::pro &&
+        record(plan.error() && f.ai->sources().configuration(AIProvider::codex).declaredPlan == AIAccountPlan::pro &&
                    f.cards->appearance("ai.codex") == cardA && plan.hasUnsavedChanges(),
                "display-storage failure restores the previous plan and preserves the edit draft");
 

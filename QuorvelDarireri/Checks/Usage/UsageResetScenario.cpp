@@ -48,7 +48,7 @@ WeatherCity fixtureCity(const char *id, const char *name, double latitude, doubl
 
 std::optional<ZazovoruVoda::AIQuotaSnapshot> codexSnapshot(const UsageStatisticsFixture &fixture)
 {
-    for (const auto &summary : fixture.modules().ai->model().providerSummaries())
+    for (const auto &summary : fixture.modules().ai->model().quotas().providerSummaries())
         if (summary.provider == AIProvider::codex)
             return summary.snapshot;
     return std::nullopt;

@@ -349,7 +349,7 @@ bool UsageStatisticsFixture::waitForAIReadings()
 
 bool UsageStatisticsFixture::allSummariesHaveReadings() const
 {
-    for (const AIProviderSummary &summary : m_modules.ai->model().providerSummaries())
+    for (const AIProviderSummary &summary : m_modules.ai->model().quotas().providerSummaries())
         if (!summary.snapshot)
             return false;
     return true;

@@ -371,7 +371,7 @@ void emptyStateAndSwitches(Run &run)
         return false;
     };
     const std::pair<std::string, std::function<bool()>> switches[] = {
-        {SourceID::ai(AIProvider::codex), [&ai] { return ai.configuration(AIProvider::codex).enabled; }},
+        {SourceID::ai(AIProvider::codex), [&ai] { return ai.sources().configuration(AIProvider::codex).enabled; }},
         {SourceID::service(vps), trafficEnabled},
         {SourceID::api(balance), balanceEnabled},
     };

@@ -277,7 +277,7 @@ void navigationScript(NavigationFixture &fixture, const NotificationNavigationCh
         bool disabled = true;
         for (const auto &source : fixture.sources)
             disabled = disabled && !source.enabled;
-        counts.record(!device.isSampling() && !device.snapshot().sampledAt && ai.records().empty() && disabled,
+        counts.record(!device.isSampling() && !device.snapshot().sampledAt && ai.tokens().records().empty() && disabled,
                       QStringLiteral("startup fixture never starts real sensor or account collection"));
     }
     // 4.
@@ -354,7 +354,7 @@ void navigationScript(NavigationFixture &fixture, const NotificationNavigationCh
     {
         const std::string inside = fixture.folder.string();
         bool isolated = !device.snapshot().sampledAt;
-        for (const auto &source : ai.configurations())
+        for (const auto &source : ai.sources().configurations())
             isolated = isolated && !source.enabled && source.sessionsPath.starts_with(inside);
         counts.record(
             isolated,

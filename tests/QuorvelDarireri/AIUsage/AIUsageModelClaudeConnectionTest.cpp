@@ -126,9 +126,9 @@ TEST_F(AIUsageModelClaudeConnectionTest, EachAnswerOfTheClientIsRecordedWithItsM
         EXPECT_EQ(m.claudeQuotaSyncMessage(), std::optional<std::string>(c.expected.message));
         EXPECT_EQ(m.errorMessage(),
                   c.expected.kind == Kind::failed ? std::optional<std::string>(c.expected.message) : std::nullopt);
-        EXPECT_EQ(m.configuration(AIProvider::claude).manualSnapshot.has_value(), !c.manualRemoved);
-        EXPECT_EQ(m.configuration(AIProvider::claude).manualNote.has_value(), !c.manualRemoved);
-        EXPECT_TRUE(m.configuration(AIProvider::claude).enabled);
+        EXPECT_EQ(m.sources().configuration(AIProvider::claude).manualSnapshot.has_value(), !c.manualRemoved);
+        EXPECT_EQ(m.sources().configuration(AIProvider::claude).manualNote.has_value(), !c.manualRemoved);
+        EXPECT_TRUE(m.sources().configuration(AIProvider::claude).enabled);
         EXPECT_TRUE(m.connectingSubscriptions().empty());
         EXPECT_FALSE(m.isConnectingClaudeSubscriptionAccount());
         ASSERT_TRUE(idle());
@@ -203,7 +203,7 @@ TEST_F(AIUsageModelClaudeConnectionTest, ARefusedOrCancelledConnectionRecordsNot
             EXPECT_EQ(m.claudeSubscriptionReading(), std::nullopt);
             EXPECT_EQ(answers.size(), 1u);
         }
-        EXPECT_EQ(m.lastClaudeSubscriptionSnapshot(), std::nullopt);
+        EXPECT_EQ(m.quotas().lastClaudeSubscriptionSnapshot(), std::nullopt);
         idle();
     }
 }
@@ -235,7 +235,7 @@ TEST_F(AIUsageModelClaudeConnectionTest, ACheckJoinsTheRunningFetchAndALoginRepl
     EXPECT_EQ(answers[1], Result::failed("请在浏览器中完成登录"));
     EXPECT_FALSE(m.isConnectingClaudeSubscriptionAccount());
     EXPECT_EQ(m.claudeLoginRemedy(), std::optional<ClaudeLoginRemedy>(ClaudeLoginRemedy::signIn));
-    EXPECT_EQ(m.lastClaudeSubscriptionSnapshot(), clientReading()) << "the earlier reading stays";
+    EXPECT_EQ(m.quotas().lastClaudeSubscriptionSnapshot(), clientReading()) << "the earlier reading stays";
 
     // "取消连接" acts on a login only: a check goes on.
     connect(ClaudeConnectionAction::check);

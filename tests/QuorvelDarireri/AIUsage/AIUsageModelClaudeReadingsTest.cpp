@@ -91,16 +91,16 @@ TEST_F(AIUsageModelClaudeReadingsTest, AReadyAnswerThatIsNotClaudesOwnValidReadi
     AIUsageModel &m = makeModel();
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        const auto history = m.quotaHistory();
-        const auto last = m.lastClaudeSubscriptionSnapshot();
+        const auto history = m.quotas().quotaHistory();
+        const auto last = m.quotas().lastClaudeSubscriptionSnapshot();
         const auto result = connected(ClaudeSubscriptionReading::ready(c.snapshot));
         ASSERT_TRUE(result);
         EXPECT_EQ(result->kind, AISubscriptionConnectionResult::Kind::failed);
         ASSERT_TRUE(m.claudeSubscriptionReading());
         EXPECT_EQ(m.claudeSubscriptionReading()->kind(), ClaudeSubscriptionReading::Kind::failed);
         EXPECT_EQ(m.claudeSubscriptionReading()->message(), kInvalid);
-        EXPECT_EQ(m.quotaHistory(), history);
-        EXPECT_EQ(m.lastClaudeSubscriptionSnapshot(), last);
+        EXPECT_EQ(m.quotas().quotaHistory(), history);
+        EXPECT_EQ(m.quotas().lastClaudeSubscriptionSnapshot(), last);
         EXPECT_FALSE(m.isRefreshingClaudeSubscription());
     }
 }
@@ -117,18 +117,18 @@ TEST_F(AIUsageModelClaudeReadingsTest, AValidReadingJoinsTheHistoryOnceAndALogin
     ASSERT_TRUE(result);
     EXPECT_EQ(result->kind, AISubscriptionConnectionResult::Kind::ready);
     EXPECT_EQ(m.claudeLoginRemedy(), std::nullopt);
-    EXPECT_EQ(m.lastClaudeSubscriptionSnapshot(), valid);
-    EXPECT_EQ(std::count(m.quotaHistory().begin(), m.quotaHistory().end(), valid), 1);
+    EXPECT_EQ(m.quotas().lastClaudeSubscriptionSnapshot(), valid);
+    EXPECT_EQ(std::count(m.quotas().quotaHistory().begin(), m.quotas().quotaHistory().end(), valid), 1);
     // The same reading again is the same entry.
     ASSERT_TRUE(connected(ClaudeSubscriptionReading::ready(valid)));
-    EXPECT_EQ(std::count(m.quotaHistory().begin(), m.quotaHistory().end(), valid), 1);
-    EXPECT_EQ(m.quotaHistory().size(), 1u);
+    EXPECT_EQ(std::count(m.quotas().quotaHistory().begin(), m.quotas().quotaHistory().end(), valid), 1);
+    EXPECT_EQ(m.quotas().quotaHistory().size(), 1u);
 
     client.separateLogin = true;
     ASSERT_TRUE(connected(ClaudeSubscriptionReading::loginRequired("需要登录", ClaudeLoginRemedy::separateLogin)));
     EXPECT_TRUE(m.claudeUsesSeparateLogin());
     EXPECT_EQ(m.claudeLoginRemedy(), std::optional<ClaudeLoginRemedy>(ClaudeLoginRemedy::separateLogin));
-    EXPECT_EQ(m.lastClaudeSubscriptionSnapshot(), valid);
+    EXPECT_EQ(m.quotas().lastClaudeSubscriptionSnapshot(), valid);
 }
 
 TEST_F(AIUsageModelClaudeReadingsTest, TheAnswerOfASupersededFetchChangesNothing)
@@ -146,7 +146,7 @@ TEST_F(AIUsageModelClaudeReadingsTest, TheAnswerOfASupersededFetchChangesNothing
     ASSERT_TRUE(CheckWait::until([&] { return !m.isRefreshingClaudeSubscription(); }, std::chrono::seconds(10)));
     ASSERT_TRUE(m.claudeSubscriptionReading());
     EXPECT_EQ(m.claudeSubscriptionReading()->kind(), ClaudeSubscriptionReading::Kind::unavailable);
-    EXPECT_TRUE(m.quotaHistory().empty());
+    EXPECT_TRUE(m.quotas().quotaHistory().empty());
 }
 
 } // namespace AIUsageModelClaudeReadingsTestCases

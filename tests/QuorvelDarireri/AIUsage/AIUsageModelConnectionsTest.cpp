@@ -3,6 +3,7 @@
 // a connection waits, the two-minute follow-up, the sessions folder, and the connection previews of folders and
 // quota files.
 #include "QuorvelDarireri/AIUsage/AIUsageModel.h"
+#include "QuorvelDarireri/AIUsagePage/AIUsageFileChoices.h"
 #include "QuorvelDarireri/Fakes/FakeFileChooser.h"
 #include "QuorvelDarireri/Fakes/FakeRetryTimer.h"
 #include "QuorvelDarireri/Fixtures/CheckWait.h"
@@ -159,7 +160,7 @@ TEST_F(AIUsageModelConnectionsTest, RefusedConnectionsAnswerAtOnceAndChangeNoSet
         fresh();
         makeModel();
         c.arrange(*this);
-        const auto before = model->configurations();
+        const auto before = model->sources().configurations();
         const auto results = model->subscriptionConnectionResults();
         connect();
         ASSERT_EQ(answers.size(), 1u);
@@ -169,7 +170,7 @@ TEST_F(AIUsageModelConnectionsTest, RefusedConnectionsAnswerAtOnceAndChangeNoSet
             EXPECT_EQ(model->subscriptionConnectionResults().at(AIProvider::codex), c.expected);
         else
             EXPECT_EQ(model->subscriptionConnectionResults(), results);
-        EXPECT_EQ(model->configurations(), before);
+        EXPECT_EQ(model->sources().configurations(), before);
         EXPECT_TRUE(model->connectingSubscriptions().empty());
         EXPECT_FALSE(model->hasSubscriptionFollowup(AIProvider::codex));
         idle();
@@ -240,7 +241,7 @@ TEST_F(AIUsageModelConnectionsTest, AConnectionDropsTheQuotaFileAndManualReading
     std::filesystem::create_directories(sessions());
     AIUsageModel &m = makeModel();
     ASSERT_TRUE(m.recordManualQuota(AIProvider::codex, "40", "", now, now, now, "记一下", false));
-    ASSERT_TRUE(m.updateConfiguration(AIProvider::codex, [this](AIUsageSourceConfiguration &codex) {
+    ASSERT_TRUE(m.sources().updateConfiguration(AIProvider::codex, [this](AIUsageSourceConfiguration &codex) {
         codex.quotaPath = (folder.path() / "quota.json").string();
         codex.declaredPlan = AIAccountPlan::pro;
     }));
@@ -249,7 +250,7 @@ TEST_F(AIUsageModelConnectionsTest, AConnectionDropsTheQuotaFileAndManualReading
     connect();
     ASSERT_EQ(answers.size(), 1u);
     EXPECT_EQ(answers[0], Result::waiting("正在检查本机来源，请稍候。"));
-    const auto &codex = m.configuration(AIProvider::codex);
+    const auto &codex = m.sources().configuration(AIProvider::codex);
     EXPECT_TRUE(codex.enabled);
     EXPECT_EQ(codex.quotaPath, std::nullopt);
     EXPECT_EQ(codex.manualSnapshot, std::nullopt);
@@ -257,7 +258,7 @@ TEST_F(AIUsageModelConnectionsTest, AConnectionDropsTheQuotaFileAndManualReading
     EXPECT_EQ(codex.declaredPlan, std::optional<AIAccountPlan>(AIAccountPlan::pro));
     const auto stored = AIUsageDocuments::loadConfigurations(dataFolder() / "sources.json", now);
     ASSERT_TRUE(stored.values);
-    EXPECT_EQ(*stored.values, m.configurations());
+    EXPECT_EQ(*stored.values, m.sources().configurations());
     // The first connection goes on to its own end.
     idle();
     for (int passes = 0; answers.size() < 2 && passes < 60; ++passes)
@@ -400,9 +401,9 @@ TEST_F(AIUsageModelConnectionsTest, SwitchingOnWritesAndRefreshesEvenWhenAlready
     // Enabling the subscription source also drops the hand-entered reading.
     ASSERT_TRUE(m.recordManualQuota(AIProvider::claude, "40", "", now, now, now, "手记", false));
     ASSERT_TRUE(m.enableClaudeSubscriptionSource());
-    EXPECT_TRUE(m.configuration(AIProvider::claude).enabled);
-    EXPECT_EQ(m.configuration(AIProvider::claude).manualSnapshot, std::nullopt);
-    EXPECT_EQ(m.configuration(AIProvider::claude).manualNote, std::nullopt);
+    EXPECT_TRUE(m.sources().configuration(AIProvider::claude).enabled);
+    EXPECT_EQ(m.sources().configuration(AIProvider::claude).manualSnapshot, std::nullopt);
+    EXPECT_EQ(m.sources().configuration(AIProvider::claude).manualNote, std::nullopt);
     idle();
 }
 
@@ -436,7 +437,7 @@ TEST_F(AIUsageModelConnectionsTest, TheSessionsFolderMustBeAReadableFolderOfAnEn
         EXPECT_EQ(TemporaryFolder::read(dataFolder() / "sources.json"), before);
     }
     ASSERT_TRUE(m.chooseSessionsFolder(QUrl::fromLocalFile(base + "/picked/./gone/../logs"), AIProvider::codex));
-    EXPECT_EQ(m.configuration(AIProvider::codex).sessionsPath, (folder.path() / "picked/logs").string());
+    EXPECT_EQ(m.sources().configuration(AIProvider::codex).sessionsPath, (folder.path() / "picked/logs").string());
     EXPECT_EQ(m.errorMessage(), std::nullopt);
     idle();
     ASSERT_TRUE(m.setEnabled(false, AIProvider::codex));
@@ -535,7 +536,7 @@ TEST_F(AIUsageModelConnectionsTest, ConfirmingAQuotaFileStoresItAndReturnsToTheD
         m.previewQuotaFile(quota, AIProvider::claude);
         ASSERT_TRUE(CheckWait::until([&] { return !m.connectionPreviewLoading(); }, std::chrono::seconds(20)));
         ASSERT_TRUE(m.confirmConnectionPreview());
-        const auto &claude = m.configuration(AIProvider::claude);
+        const auto &claude = m.sources().configuration(AIProvider::claude);
         EXPECT_TRUE(claude.enabled);
         EXPECT_EQ(claude.quotaPath, std::optional<std::string>(quota.string()));
         EXPECT_EQ(claude.manualSnapshot, std::nullopt);
@@ -553,13 +554,13 @@ TEST_F(AIUsageModelConnectionsTest, ChoosingForASwitchedOffSourceOpensNoDialog)
     AIUsageModel &m = makeModel();
     ASSERT_TRUE(m.setEnabled(false, AIProvider::codex));
     idle();
-    m.chooseSessionsFolder(AIProvider::codex, chooser, nullptr);
-    m.chooseQuotaSnapshot(AIProvider::codex, chooser, nullptr);
+    AIUsageFileChoices::chooseSessionsFolder(m, AIProvider::codex, chooser, nullptr);
+    AIUsageFileChoices::chooseQuotaSnapshot(m, AIProvider::codex, chooser, nullptr);
     EXPECT_TRUE(chooser.state()->requests.empty());
     EXPECT_EQ(m.errorMessage(), std::optional<std::string>(kEnableFirst));
 
     std::filesystem::create_directories(folder.path() / "picked");
-    m.chooseSessionsFolder(AIProvider::claude, chooser, nullptr);
+    AIUsageFileChoices::chooseSessionsFolder(m, AIProvider::claude, chooser, nullptr);
     ASSERT_EQ(chooser.state()->requests.size(), 1u);
     EXPECT_EQ(chooser.state()->requests[0].title, QStringLiteral("选择 Claude 会话目录"));
     EXPECT_EQ(chooser.state()->requests[0].mode, FileChooser::Mode::directory);

@@ -62,7 +62,7 @@ protected:
     std::optional<bool> savedRule(bool enabled, std::int64_t warning, std::int64_t critical)
     {
         std::optional<bool> result;
-        model->saveAlertRule(enabled, warning, critical, [&](bool saved) { result = saved; });
+        model->quotas().saveAlertRule(enabled, warning, critical, [&](bool saved) { result = saved; });
         CheckWait::until([&] { return result.has_value(); }, std::chrono::seconds(5));
         return result;
     }
@@ -116,7 +116,7 @@ TEST_F(AIUsageModelDialogsTest, ManualReadingsAreRefusedWithOneMessageAndNothing
         EXPECT_EQ(m.errorMessage(), std::optional<std::string>(c.message));
         EXPECT_EQ(m.dialog(), std::optional<AIUsageDialog>(AIUsageDialog::manual()));
         EXPECT_EQ(m.manualDraft(), draft);
-        EXPECT_EQ(m.configuration(AIProvider::claude).manualSnapshot, std::nullopt);
+        EXPECT_EQ(m.sources().configuration(AIProvider::claude).manualSnapshot, std::nullopt);
         EXPECT_EQ(TemporaryFolder::read(sourcesFile()), before);
     }
 }
@@ -158,7 +158,7 @@ TEST_F(AIUsageModelDialogsTest, ManualReadingsAreStoredWithTheirWindowsAndNote)
         ASSERT_TRUE(stored.values);
         const auto &codex = (*stored.values)[0];
         ASSERT_EQ(codex.provider, AIProvider::codex);
-        EXPECT_EQ(codex, m.configuration(AIProvider::codex));
+        EXPECT_EQ(codex, m.sources().configuration(AIProvider::codex));
         ASSERT_TRUE(codex.manualSnapshot);
         const AIQuotaSnapshot &reading = *codex.manualSnapshot;
         EXPECT_EQ(reading.source, AIQuotaSource::manual);
@@ -185,10 +185,10 @@ TEST_F(AIUsageModelDialogsTest, ManualReadingsAreStoredWithTheirWindowsAndNote)
     m.presentDialog(AIUsageDialog::help());
     EXPECT_TRUE(m.recordManualQuota(AIProvider::claude, "", "30", kNow, kNow, kNow, "", false));
     EXPECT_EQ(m.dialog(), std::optional<AIUsageDialog>(AIUsageDialog::help()));
-    EXPECT_EQ(m.configuration(AIProvider::claude).manualSnapshot->weeklyWindow->usedPercent, 30);
+    EXPECT_EQ(m.sources().configuration(AIProvider::claude).manualSnapshot->weeklyWindow->usedPercent, 30);
     EXPECT_FALSE(m.recordManualQuota(AIProvider::claude, "30", "", kNow, kNow.addingSeconds(-1), kNow, "", true));
     EXPECT_EQ(m.errorMessage(), std::optional<std::string>("重置时间不能早于读数采集时间。"));
-    EXPECT_EQ(m.configuration(AIProvider::claude).manualSnapshot->weeklyWindow->usedPercent, 30);
+    EXPECT_EQ(m.sources().configuration(AIProvider::claude).manualSnapshot->weeklyWindow->usedPercent, 30);
 }
 
 TEST_F(AIUsageModelDialogsTest, AlertRulesOutsideTheirRangeOrTextsNotWholeNumbersAreRefused)
@@ -205,7 +205,7 @@ TEST_F(AIUsageModelDialogsTest, AlertRulesOutsideTheirRangeOrTextsNotWholeNumber
         SCOPED_TRACE(std::to_string(values.warning) + "/" + std::to_string(values.critical));
         EXPECT_EQ(savedRule(true, values.warning, values.critical), false);
         EXPECT_EQ(m.errorMessage(), std::optional<std::string>(kThresholds));
-        EXPECT_EQ(m.alertRule(), (AIQuotaAlertRule{false, 70, 95}));
+        EXPECT_EQ(m.quotas().alertRule(), (AIQuotaAlertRule{false, 70, 95}));
         EXPECT_EQ(TemporaryFolder::read(alertsFile()), before);
     }
     EXPECT_EQ(notifications.permissionRequests, 0);
@@ -284,10 +284,10 @@ TEST_F(AIUsageModelDialogsTest, SwitchingAlertsOnAsksOnceForAnUndeterminedPermis
         EXPECT_EQ(notifications.permissionRequests, c.requests);
         EXPECT_EQ(std::filesystem::exists(alertsFile()), c.saved);
         if (c.shown != AIQuotaNotificationPermission::unknown) {
-            EXPECT_EQ(m.notificationPermission(), c.shown);
+            EXPECT_EQ(m.quotas().notificationPermission(), c.shown);
         }
         if (c.saved) {
-            EXPECT_EQ(m.alertRule(), (AIQuotaAlertRule{c.enabled, 50, 80}));
+            EXPECT_EQ(m.quotas().alertRule(), (AIQuotaAlertRule{c.enabled, 50, 80}));
         } else {
             EXPECT_EQ(m.errorMessage(), std::optional<std::string>("额度提醒未能保存：总线断开"));
         }
@@ -299,8 +299,8 @@ TEST_F(AIUsageModelDialogsTest, AnUnreadableAlertFileRefusesEverySaveAndStaysAsI
     const auto file = folder.write("AI/AIUsage/quota-alerts.json", "{\"schemaVersion\":");
     std::filesystem::permissions(dataFolder(), std::filesystem::perms::owner_all);
     AIUsageModel &m = makeModel();
-    ASSERT_TRUE(m.storageReadErrors().contains("quota-alerts.json"));
-    const std::string expected = "额度提醒未能保存：" + m.storageReadErrors().at("quota-alerts.json");
+    ASSERT_TRUE(m.sources().storageReadErrors().contains("quota-alerts.json"));
+    const std::string expected = "额度提醒未能保存：" + m.sources().storageReadErrors().at("quota-alerts.json");
     for (const bool enabled : {true, false}) {
         EXPECT_EQ(savedRule(enabled, 50, 80), false);
         EXPECT_EQ(m.errorMessage(), std::optional<std::string>(expected));
@@ -391,7 +391,7 @@ TEST_F(AIUsageModelDialogsTest, ClosingAnEditedDialogAsksFirstAndABusySaveHoldsI
     EXPECT_EQ(result, true);
     EXPECT_FALSE(busy.dialogBusy());
     EXPECT_FALSE(busy.hasOpenDialog());
-    EXPECT_EQ(busy.notificationPermission(), AIQuotaNotificationPermission::denied);
+    EXPECT_EQ(busy.quotas().notificationPermission(), AIQuotaNotificationPermission::denied);
 }
 
 TEST_F(AIUsageModelDialogsTest, TheBackLinkNamesThePageItReturnsTo)

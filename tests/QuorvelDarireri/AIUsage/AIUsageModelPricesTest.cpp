@@ -61,7 +61,7 @@ protected:
         ::utimensat(AT_FDCWD, log.c_str(), times, 0);
         model->refresh();
         ASSERT_TRUE(CheckWait::until([&] { return !model->isRefreshing(); }, std::chrono::seconds(20)));
-        ASSERT_EQ(model->records().size(), 2u);
+        ASSERT_EQ(model->tokens().records().size(), 2u);
     }
 
     bool save(AIProvider provider, const std::string &modelName, const std::string &input,
@@ -112,7 +112,7 @@ TEST_F(AIUsageModelPricesTest, TheFormsTextsAreReadWholeInTheCLocale)
         EXPECT_FALSE(m.savePrice());
         EXPECT_EQ(m.priceMessage(), std::optional<std::string>(c.message));
         EXPECT_EQ(m.priceDraft(), draft);
-        EXPECT_EQ(m.prices().size(), 1u);
+        EXPECT_EQ(m.sources().prices().size(), 1u);
         EXPECT_EQ(TemporaryFolder::read(pricesFile()), before);
     }
     for (const std::string &accepted : std::vector<std::string>{"0", "100000", "+2.5", "1e-5", std::string(100, 'm')}) {
@@ -130,7 +130,7 @@ TEST_F(AIUsageModelPricesTest, APriceLoadsAsShortestTextsAndAChangedOneMovesToTh
     ASSERT_TRUE(save(AIProvider::codex, "  gpt-5\n", "3", "10", "0.125", "0.00001"));
     // Saved trimmed, and the form shows the trimmed name.
     EXPECT_EQ(m.priceDraft().model, "gpt-5");
-    EXPECT_EQ(m.prices().back().id(), "codex:gpt-5");
+    EXPECT_EQ(m.sources().prices().back().id(), "codex:gpt-5");
     ASSERT_TRUE(save(AIProvider::claude, "opus", "15"));
     m.loadPriceDraft(AIProvider::codex, "gpt-5");
     const AIPriceEditingDraft loaded{AIProvider::codex, "gpt-5", "3.0", "10.0", "0.125", "1e-05"};
@@ -138,18 +138,18 @@ TEST_F(AIUsageModelPricesTest, APriceLoadsAsShortestTextsAndAChangedOneMovesToTh
     EXPECT_EQ(m.priceBaseline(), loaded);
     EXPECT_EQ(m.priceMessage(), std::nullopt);
     // Saving the loaded form unchanged writes the same numbers.
-    const std::vector<AITokenPrice> before = m.prices();
+    const std::vector<AITokenPrice> before = m.sources().prices();
     ASSERT_TRUE(m.savePrice());
-    EXPECT_EQ(m.prices()[1], before[0]);
+    EXPECT_EQ(m.sources().prices()[1], before[0]);
     // A changed price keeps its id and moves behind the others, in memory and in the document.
     m.editPrice({AIProvider::claude, "opus", "20", "1", "0", "0"});
     ASSERT_TRUE(m.savePrice());
-    ASSERT_EQ(m.prices().size(), 2u);
-    EXPECT_EQ(m.prices()[0].id(), "codex:gpt-5");
-    EXPECT_EQ(m.prices()[1].inputPerMillion, 20);
+    ASSERT_EQ(m.sources().prices().size(), 2u);
+    EXPECT_EQ(m.sources().prices()[0].id(), "codex:gpt-5");
+    EXPECT_EQ(m.sources().prices()[1].inputPerMillion, 20);
     const auto stored = AIUsageDocuments::loadPrices(pricesFile());
     ASSERT_TRUE(stored.values);
-    EXPECT_EQ(*stored.values, m.prices());
+    EXPECT_EQ(*stored.values, m.sources().prices());
     EXPECT_EQ(TemporaryFolder::mode(pricesFile()), 0600u);
     // A model without a stored price loads an empty form.
     m.loadPriceDraft(AIProvider::claude, "haiku");
@@ -166,7 +166,7 @@ TEST_F(AIUsageModelPricesTest, DeletingThePriceInTheFormEmptiesItAndAnotherLeave
     EXPECT_EQ(m.priceDraft().input, "2.0");
     ASSERT_TRUE(m.deletePrice("codex:b"));
     EXPECT_EQ(m.priceDraft(), (AIPriceEditingDraft{AIProvider::codex, "b", "", "", "", ""}));
-    EXPECT_TRUE(m.prices().empty());
+    EXPECT_TRUE(m.sources().prices().empty());
     EXPECT_EQ(TemporaryFolder::read(pricesFile()), "[]");
 }
 
@@ -243,14 +243,14 @@ TEST_F(AIUsageModelPricesTest, TheEstimateCountsOnlyRecordsWithAPrice)
 {
     AIUsageModel &m = makeModel();
     readRecords();
-    EXPECT_EQ(m.estimatedCost(m.records()), (std::pair<double, std::int64_t>{0, 0}));
+    EXPECT_EQ(m.sources().estimatedCost(m.tokens().records()), (std::pair<double, std::int64_t>{0, 0}));
     ASSERT_TRUE(save(AIProvider::claude, "m-b", "2.5", "0", "0", "0"));
     // A price of another provider for the same name plays no part.
     ASSERT_TRUE(save(AIProvider::codex, "m-a", "1000", "0", "0", "0"));
-    const auto [cost, counted] = m.estimatedCost(m.records());
+    const auto [cost, counted] = m.sources().estimatedCost(m.tokens().records());
     EXPECT_DOUBLE_EQ(cost, 2.5);
     EXPECT_EQ(counted, 1);
-    EXPECT_EQ(m.estimatedCost({}), (std::pair<double, std::int64_t>{0, 0}));
+    EXPECT_EQ(m.sources().estimatedCost({}), (std::pair<double, std::int64_t>{0, 0}));
 }
 
 TEST_F(AIUsageModelPricesTest, AnUnreadablePricesDocumentRefusesEverySaveAndStaysAsItWas)
@@ -263,7 +263,7 @@ TEST_F(AIUsageModelPricesTest, AnUnreadablePricesDocumentRefusesEverySaveAndStay
     EXPECT_EQ(m.errorMessage(), std::optional<std::string>(message));
     EXPECT_FALSE(m.deletePrice("codex:a"));
     EXPECT_EQ(m.errorMessage(), std::optional<std::string>(message));
-    EXPECT_TRUE(m.prices().empty());
+    EXPECT_TRUE(m.sources().prices().empty());
     EXPECT_TRUE(m.hasUnsavedPriceChanges());
     EXPECT_EQ(TemporaryFolder::read(pricesFile()), damaged);
 }

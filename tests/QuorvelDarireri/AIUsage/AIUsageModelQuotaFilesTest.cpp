@@ -143,12 +143,13 @@ TEST_F(AIUsageModelQuotaFilesTest, ImportsGoThroughThePreviewAndRefusalsChangeNo
     EXPECT_EQ(preview.quotaSource, std::optional<AIQuotaSource>(AIQuotaSource::imported));
     ASSERT_EQ(preview.windows.size(), 2u);
     EXPECT_EQ(preview.windows[0].usedPercent, 42.5);
-    EXPECT_EQ(m.configuration(AIProvider::codex).manualSnapshot->shortWindow->usedPercent, 5) << "nothing stored yet";
+    EXPECT_EQ(m.sources().configuration(AIProvider::codex).manualSnapshot->shortWindow->usedPercent, 5)
+        << "nothing stored yet";
 
     ASSERT_TRUE(m.confirmConnectionPreview());
     EXPECT_EQ(m.dialog(), std::optional<AIUsageDialog>(AIUsageDialog::claudeConnect())) << "back where it came from";
     EXPECT_EQ(m.connectionPreview(), std::nullopt);
-    const AIUsageSourceConfiguration &codex = m.configuration(AIProvider::codex);
+    const AIUsageSourceConfiguration &codex = m.sources().configuration(AIProvider::codex);
     EXPECT_FALSE(codex.enabled);
     ASSERT_TRUE(codex.manualSnapshot);
     EXPECT_EQ(codex.manualSnapshot->source, AIQuotaSource::imported);
@@ -176,10 +177,12 @@ TEST_F(AIUsageModelQuotaFilesTest, TheExportedAdapterWritesWhatTheNextRefreshSho
     EXPECT_EQ(mode(script), 0700u);
     const std::string text = TemporaryFolder::read(script);
     EXPECT_TRUE(text.starts_with("#!/usr/bin/env python3\n"));
-    EXPECT_NE(text.find("destination = " + Json(m.claudeQuotaFile().string()).dump() + "\n"), std::string::npos);
+    EXPECT_NE(text.find("destination = " + Json(m.sources().claudeQuotaFile().string()).dump() + "\n"),
+              std::string::npos);
     EXPECT_NE(text.find(R"(a\"b\\c/AI/AIUsage/claude-quota.json")"), std::string::npos);
     EXPECT_NE(text.back(), '\n');
-    EXPECT_EQ(m.configuration(AIProvider::claude).quotaPath, std::optional<std::string>(m.claudeQuotaFile().string()));
+    EXPECT_EQ(m.sources().configuration(AIProvider::claude).quotaPath,
+              std::optional<std::string>(m.sources().claudeQuotaFile().string()));
 
     const std::int64_t reset = static_cast<std::int64_t>(now.unixSeconds()) + 3600;
     const std::string resets = std::to_string(reset);
@@ -219,17 +222,17 @@ TEST_F(AIUsageModelQuotaFilesTest, TheExportedAdapterWritesWhatTheNextRefreshSho
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
-        const std::string before = TemporaryFolder::read(m.claudeQuotaFile());
+        const std::string before = TemporaryFolder::read(m.sources().claudeQuotaFile());
         const AdapterRun run = runAdapter(script, row.input);
         EXPECT_EQ(run.exitCode, 0);
         EXPECT_EQ(run.err, "");
         EXPECT_EQ(run.out, row.line + "\n");
-        const std::string after = TemporaryFolder::read(m.claudeQuotaFile());
+        const std::string after = TemporaryFolder::read(m.sources().claudeQuotaFile());
         if (!row.windows) {
             EXPECT_EQ(after, before);
             continue;
         }
-        EXPECT_EQ(mode(m.claudeQuotaFile()), 0600u);
+        EXPECT_EQ(mode(m.sources().claudeQuotaFile()), 0600u);
         const Json written = Json::parse(after);
         EXPECT_EQ(written.dump(), after) << "compact, keys sorted";
         EXPECT_EQ(written["rate_limits"], *row.windows);
@@ -237,7 +240,7 @@ TEST_F(AIUsageModelQuotaFilesTest, TheExportedAdapterWritesWhatTheNextRefreshSho
         ASSERT_TRUE(observedAt);
         EXPECT_LT(std::abs(observedAt->unixSeconds() - Date::now().unixSeconds()), 60);
     }
-    for (const auto &entry : std::filesystem::directory_iterator(m.claudeQuotaFile().parent_path()))
+    for (const auto &entry : std::filesystem::directory_iterator(m.sources().claudeQuotaFile().parent_path()))
         EXPECT_FALSE(entry.path().filename().string().starts_with(".quota-")) << "no temporary file left";
 
     // The first row again, then a refresh: the Claude reading is the status line's.
@@ -247,9 +250,9 @@ TEST_F(AIUsageModelQuotaFilesTest, TheExportedAdapterWritesWhatTheNextRefreshSho
     now = Date::now();
     m.refresh();
     ASSERT_TRUE(CheckWait::until([&] { return !m.isRefreshing(); }, std::chrono::seconds(20)));
-    const auto claude = std::find_if(m.providerSummaries().begin(), m.providerSummaries().end(),
+    const auto claude = std::find_if(m.quotas().providerSummaries().begin(), m.quotas().providerSummaries().end(),
                                      [](const auto &summary) { return summary.provider == AIProvider::claude; });
-    ASSERT_NE(claude, m.providerSummaries().end());
+    ASSERT_NE(claude, m.quotas().providerSummaries().end());
     ASSERT_TRUE(claude->snapshot) << claude->detail;
     EXPECT_EQ(claude->snapshot->source, AIQuotaSource::claudeStatusLine);
     ASSERT_TRUE(claude->snapshot->shortWindow);
@@ -264,7 +267,7 @@ TEST_F(AIUsageModelQuotaFilesTest, AnAdapterThatCannotBeWrittenKeepsTheSettings)
     const auto notAFolder = folder.write("file", "x");
     EXPECT_FALSE(m.exportClaudeStatusLineAdapter(notAFolder / "quorvel-claude-usage.py"));
     EXPECT_EQ(m.errorMessage(), std::optional<std::string>("适配器保存失败，请选择可写入的位置。"));
-    EXPECT_EQ(m.configuration(AIProvider::claude).quotaPath, std::nullopt);
+    EXPECT_EQ(m.sources().configuration(AIProvider::claude).quotaPath, std::nullopt);
     EXPECT_FALSE(std::filesystem::exists(folder.path() / "AI/AIUsage/sources.json"));
     EXPECT_FALSE(m.saveQuotaTemplate(notAFolder / "quota-template.json"));
     EXPECT_EQ(m.errorMessage(), std::optional<std::string>("模板保存失败。"));

@@ -120,23 +120,24 @@ TEST_F(AIUsageModelQuotaHistoryTest, AStoredHistoryAtItsCapLoadsAndOnePastItIsKe
         const std::string bytes = AIUsageHistoryState::encodeQuotaHistory(stored);
         folder.write("AI/AIUsage/quota-history.json", bytes);
         AIUsageModel &m = makeModel();
-        EXPECT_EQ(m.storageReadErrors().contains("quota-history.json"), !c.loads);
-        EXPECT_EQ(m.quotaHistory().size(), c.loads ? c.readings : 0u);
-        EXPECT_EQ(m.errorMessage(), c.loads ? std::nullopt : std::optional<std::string>(AIUsageModel::kStorageMessage))
+        EXPECT_EQ(m.sources().storageReadErrors().contains("quota-history.json"), !c.loads);
+        EXPECT_EQ(m.quotas().quotaHistory().size(), c.loads ? c.readings : 0u);
+        EXPECT_EQ(m.errorMessage(),
+                  c.loads ? std::nullopt : std::optional<std::string>(AIUsageSourcesModel::kStorageMessage))
             << "one message";
 
         deliver(clientReading(kNow.addingSeconds(-30)));
         if (c.loads) {
             // The new reading joins a full history: the oldest goes, in the model and on disk alike.
-            ASSERT_EQ(m.quotaHistory().size(), AIUsageHistoryState::kMaximumQuotaReadings);
-            EXPECT_EQ(m.quotaHistory().front(), stored[1]);
-            EXPECT_EQ(m.quotaHistory().back(), clientReading(kNow.addingSeconds(-30)));
+            ASSERT_EQ(m.quotas().quotaHistory().size(), AIUsageHistoryState::kMaximumQuotaReadings);
+            EXPECT_EQ(m.quotas().quotaHistory().front(), stored[1]);
+            EXPECT_EQ(m.quotas().quotaHistory().back(), clientReading(kNow.addingSeconds(-30)));
             const auto reread = AIUsageDocuments::loadQuotaHistory(historyFile(), now);
             ASSERT_TRUE(reread.values);
-            EXPECT_EQ(*reread.values, m.quotaHistory());
+            EXPECT_EQ(*reread.values, m.quotas().quotaHistory());
         } else {
             EXPECT_EQ(contents(historyFile()), bytes) << "a file the model could not take stays byte for byte";
-            EXPECT_EQ(m.quotaHistory().size(), 1u) << "the reading is shown, never written over the file";
+            EXPECT_EQ(m.quotas().quotaHistory().size(), 1u) << "the reading is shown, never written over the file";
         }
     }
 }
@@ -148,7 +149,7 @@ TEST_F(AIUsageModelQuotaHistoryTest, AReadingGoesOnceItIsMoreThan31DaysOld)
     const AIQuotaSnapshot recent = codexReading(kNow.addingSeconds(-60));
     folder.write("AI/AIUsage/quota-history.json", AIUsageHistoryState::encodeQuotaHistory({older, boundary, recent}));
     AIUsageModel &m = makeModel();
-    ASSERT_TRUE(m.storageReadErrors().empty());
+    ASSERT_TRUE(m.sources().storageReadErrors().empty());
 
     struct Step
     {
@@ -166,7 +167,7 @@ TEST_F(AIUsageModelQuotaHistoryTest, AReadingGoesOnceItIsMoreThan31DaysOld)
         SCOPED_TRACE(step.name);
         now = now.addingSeconds(step.clockStep);
         deliver(step.kept.back());
-        EXPECT_EQ(m.quotaHistory(), step.kept);
+        EXPECT_EQ(m.quotas().quotaHistory(), step.kept);
         const auto reread = AIUsageDocuments::loadQuotaHistory(historyFile(), now);
         ASSERT_TRUE(reread.values);
         EXPECT_EQ(*reread.values, step.kept);

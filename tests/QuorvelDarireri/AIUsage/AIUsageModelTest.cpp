@@ -123,15 +123,15 @@ TEST_F(AIUsageModelTest, AFreshFolderGivesBothDefaultSourcesAndPlaceholders)
 {
     AIUsageModel &m = makeModel();
     EXPECT_EQ(mode(dataFolder()), 0700u);
-    ASSERT_EQ(m.configurations().size(), 2u);
-    EXPECT_EQ(m.configurations()[0].sessionsPath, (folder / "home/.codex/sessions").string());
-    EXPECT_EQ(m.configurations()[1].sessionsPath, (folder / "home/.claude/projects").string());
-    EXPECT_TRUE(m.configurations()[0].enabled && m.configurations()[1].enabled);
-    for (const auto &summary : m.providerSummaries()) {
+    ASSERT_EQ(m.sources().configurations().size(), 2u);
+    EXPECT_EQ(m.sources().configurations()[0].sessionsPath, (folder / "home/.codex/sessions").string());
+    EXPECT_EQ(m.sources().configurations()[1].sessionsPath, (folder / "home/.claude/projects").string());
+    EXPECT_TRUE(m.sources().configurations()[0].enabled && m.sources().configurations()[1].enabled);
+    for (const auto &summary : m.quotas().providerSummaries()) {
         EXPECT_EQ(summary.state, AIUsageState::unavailable);
         EXPECT_EQ(summary.detail, AIUsageModel::kReadingDetail);
     }
-    EXPECT_TRUE(m.storageReadErrors().empty());
+    EXPECT_TRUE(m.sources().storageReadErrors().empty());
     EXPECT_EQ(m.errorMessage(), std::nullopt);
     EXPECT_FALSE(m.hasTimer());
     EXPECT_FALSE(m.followsSubscriptionConnections());
@@ -167,7 +167,7 @@ TEST_F(AIUsageModelTest, SettingsResolvedAtSetUp)
         const std::filesystem::path expected =
             c.claudeFolder.starts_with('/') ? std::filesystem::path(c.claudeFolder) : folder / c.claudeFolder;
         EXPECT_EQ(m.claudeSettingsDirectory(), expected);
-        EXPECT_EQ(m.configurations()[1].sessionsPath, (expected / "projects").string());
+        EXPECT_EQ(m.sources().configurations()[1].sessionsPath, (expected / "projects").string());
         EXPECT_EQ(m.subscriptionConnectionWait(), c.resolvedWait);
     }
 }
@@ -192,25 +192,25 @@ TEST_F(AIUsageModelTest, DamagedDocumentsStayByteIdenticalAndRefuseEveryWrite)
     const std::map<std::string, std::string> expected{
         {"sources.json", AIUsageDocuments::unreadableMessage("sources.json")},
         {"model-prices.json", AIUsageDocuments::unreadableMessage("model-prices.json")}};
-    EXPECT_EQ(m.storageReadErrors(), expected);
-    EXPECT_EQ(m.errorMessage(), std::string(AIUsageModel::kStorageMessage));
-    EXPECT_FALSE(m.configurations()[0].enabled);
-    EXPECT_FALSE(m.configurations()[1].enabled);
-    EXPECT_EQ(m.providerSummaries()[1].state, AIUsageState::disconnected);
-    EXPECT_EQ(m.providerSummaries()[1].snapshot, newer);
-    EXPECT_EQ(m.quotaHistory().size(), 2u);
+    EXPECT_EQ(m.sources().storageReadErrors(), expected);
+    EXPECT_EQ(m.errorMessage(), std::string(AIUsageSourcesModel::kStorageMessage));
+    EXPECT_FALSE(m.sources().configurations()[0].enabled);
+    EXPECT_FALSE(m.sources().configurations()[1].enabled);
+    EXPECT_EQ(m.quotas().providerSummaries()[1].state, AIUsageState::disconnected);
+    EXPECT_EQ(m.quotas().providerSummaries()[1].snapshot, newer);
+    EXPECT_EQ(m.quotas().quotaHistory().size(), 2u);
 
     EXPECT_FALSE(m.setSourceEnabled(AIProvider::codex, true));
     EXPECT_EQ(m.errorMessage(), AIUsageDocuments::unreadableMessage("sources.json"));
     m.editPrice({AIProvider::codex, "gpt-5", "1", "2", "", ""});
     EXPECT_FALSE(m.savePrice());
     EXPECT_EQ(m.priceMessage(), AIUsageDocuments::unreadableMessage("model-prices.json"));
-    EXPECT_FALSE(m.configurations()[0].enabled);
+    EXPECT_FALSE(m.sources().configurations()[0].enabled);
     EXPECT_EQ(TemporaryFolder::read(dataFolder() / "sources.json"), duplicate);
     EXPECT_EQ(TemporaryFolder::read(dataFolder() / "model-prices.json"), damagedPrices);
     // The summaries of a run with unreadable settings name the one message.
     ASSERT_TRUE(refreshed(m));
-    for (const auto &summary : m.providerSummaries()) {
+    for (const auto &summary : m.quotas().providerSummaries()) {
         EXPECT_EQ(summary.state, AIUsageState::error);
         EXPECT_EQ(summary.detail, AIUsageDocuments::unreadableMessage("sources.json"));
     }
@@ -220,32 +220,32 @@ TEST_F(AIUsageModelTest, AFolderThatCannotBeMadeListsEveryDocument)
 {
     folder.write("Workbench/AI", "a file where the folder belongs");
     AIUsageModel &m = makeModel();
-    EXPECT_EQ(m.storageReadErrors().size(), 5u);
-    EXPECT_FALSE(m.configurations()[0].enabled);
-    EXPECT_FALSE(m.saveConfiguration(m.configurations()[0]));
+    EXPECT_EQ(m.sources().storageReadErrors().size(), 5u);
+    EXPECT_FALSE(m.sources().configurations()[0].enabled);
+    EXPECT_FALSE(m.sources().saveConfiguration(m.sources().configurations()[0]));
 }
 
 TEST_F(AIUsageModelTest, SavesWriteOwnerOnlyDocumentsThatReadBack)
 {
     AIUsageModel &m = makeModel();
-    ASSERT_TRUE(m.setDeclaredPlan(AIAccountPlan::max, AIProvider::claude));
+    ASSERT_TRUE(m.sources().setDeclaredPlan(AIAccountPlan::max, AIProvider::claude));
     EXPECT_EQ(mode(dataFolder() / "sources.json"), 0600u);
     const auto loaded = AIUsageDocuments::loadConfigurations(dataFolder() / "sources.json", kNow);
     ASSERT_TRUE(loaded.values);
-    EXPECT_EQ(*loaded.values, m.configurations());
+    EXPECT_EQ(*loaded.values, m.sources().configurations());
 
     m.editPrice({AIProvider::codex, " gpt-5 ", "1.25", "10", "", ""});
     ASSERT_TRUE(m.savePrice());
     m.editPrice({AIProvider::codex, "gpt-5", "2", "10", "0.1", "0"});
     ASSERT_TRUE(m.savePrice());
-    ASSERT_EQ(m.prices().size(), 1u);
-    EXPECT_EQ(m.prices()[0].inputPerMillion, 2);
+    ASSERT_EQ(m.sources().prices().size(), 1u);
+    EXPECT_EQ(m.sources().prices()[0].inputPerMillion, 2);
     EXPECT_EQ(mode(dataFolder() / "model-prices.json"), 0600u);
     m.editPrice({AIProvider::codex, "gpt-5", "100001", "1", "", ""});
     EXPECT_FALSE(m.savePrice());
     EXPECT_EQ(m.priceMessage(), std::string("请填写有效模型及 0–100000 USD / 百万 Token 的单价。"));
     EXPECT_TRUE(m.deletePrice("codex:gpt-5"));
-    EXPECT_TRUE(m.prices().empty());
+    EXPECT_TRUE(m.sources().prices().empty());
     EXPECT_EQ(TemporaryFolder::read(dataFolder() / "model-prices.json"), "[]");
 }
 
@@ -254,14 +254,14 @@ TEST_F(AIUsageModelTest, ARefreshReadsLogsAndTheStatusLineFileAndASecondParsesNo
     writeSources();
     AIUsageModel &m = makeModel();
     ASSERT_TRUE(refreshed(m));
-    EXPECT_EQ(m.records().size(), 2u);
-    const AIProviderSummary &claude = m.providerSummaries()[1];
+    EXPECT_EQ(m.tokens().records().size(), 2u);
+    const AIProviderSummary &claude = m.quotas().providerSummaries()[1];
     EXPECT_EQ(claude.state, AIUsageState::ready);
     ASSERT_TRUE(claude.snapshot);
     EXPECT_EQ(claude.snapshot->source, AIQuotaSource::claudeStatusLine);
     EXPECT_EQ(claude.detail, "额度来自所标注来源，不由 Token 数推算。");
     EXPECT_EQ(m.diagnostics().at(AIProvider::claude), "已读取 1 个会话文件 · 2 条计量记录");
-    EXPECT_EQ(m.providerSummaries()[0].state, AIUsageState::unavailable);
+    EXPECT_EQ(m.quotas().providerSummaries()[0].state, AIUsageState::unavailable);
     EXPECT_EQ(m.lastRefreshed(), kNow);
 
     std::int64_t first = -1;
@@ -274,7 +274,7 @@ TEST_F(AIUsageModelTest, ARefreshReadsLogsAndTheStatusLineFileAndASecondParsesNo
     m.bytesParsed([&](std::int64_t bytes) { second = bytes; });
     ASSERT_TRUE(CheckWait::until([&] { return second >= 0; }, std::chrono::seconds(5)));
     EXPECT_EQ(second, first);
-    EXPECT_EQ(m.providerSummaries()[1].state, AIUsageState::stale);
+    EXPECT_EQ(m.quotas().providerSummaries()[1].state, AIUsageState::stale);
 }
 
 // A refresh over unchanged logs takes the records of the one before without reading or comparing them; each
@@ -309,9 +309,9 @@ TEST_F(AIUsageModelTest, ARefreshAfterAnUnchangedOneStillTakesEachChangeOfTheLog
         now = now.addingSeconds(10);
         ASSERT_TRUE(refreshed(m));
         // Records stay in the history after their log goes; the scan's own figures follow the logs.
-        EXPECT_EQ(m.records().size(), step.records);
+        EXPECT_EQ(m.tokens().records().size(), step.records);
         const std::size_t scanned = std::filesystem::exists(log) ? step.records : 1;
-        EXPECT_EQ(m.coverage().at(AIProvider::claude).parsedRecords, static_cast<std::int64_t>(scanned));
+        EXPECT_EQ(m.tokens().coverage().at(AIProvider::claude).parsedRecords, static_cast<std::int64_t>(scanned));
         EXPECT_NE(m.diagnostics().at(AIProvider::claude).find(std::to_string(scanned) + " 条计量记录"),
                   std::string::npos)
             << m.diagnostics().at(AIProvider::claude);
@@ -338,19 +338,19 @@ TEST_F(AIUsageModelTest, ARefreshWritesItsHistoriesAfterShowingThemAndTellsAFail
         const std::string before = TemporaryFolder::read(ledgerFile);
         AIUsageModel &m = makeModel();
         ASSERT_TRUE(refreshed(m));
-        EXPECT_EQ(m.records().size(), 2u) << "shown whether or not the write succeeds";
+        EXPECT_EQ(m.tokens().records().size(), 2u) << "shown whether or not the write succeeds";
         bool saved = false;
         m.whenHistoriesSaved([&] { saved = true; });
         ASSERT_TRUE(CheckWait::until([&] { return saved; }, std::chrono::seconds(10)));
         QCoreApplication::processEvents();
         if (c.ledgerBlocked) {
-            ASSERT_TRUE(m.tokenHistoryMessage());
-            EXPECT_TRUE(m.tokenHistoryMessage()->starts_with("Token 历史处理或保存失败，保留可用记录："));
+            ASSERT_TRUE(m.tokens().tokenHistoryMessage());
+            EXPECT_TRUE(m.tokens().tokenHistoryMessage()->starts_with("Token 历史处理或保存失败，保留可用记录："));
             EXPECT_EQ(TemporaryFolder::read(ledgerFile), before) << "the stored ledger stays as it was";
         } else {
-            EXPECT_EQ(m.tokenHistoryMessage(), std::nullopt);
+            EXPECT_EQ(m.tokens().tokenHistoryMessage(), std::nullopt);
             EXPECT_EQ(mode(ledgerFile), 0600u);
-            EXPECT_EQ(AITokenLedgerStore{ledgerFile}.load(kNow).records(), m.records());
+            EXPECT_EQ(AITokenLedgerStore{ledgerFile}.load(kNow).records(), m.tokens().records());
             EXPECT_TRUE(std::filesystem::exists(dataFolder() / "quota-history.json"));
         }
         model.reset();
@@ -363,7 +363,7 @@ TEST_F(AIUsageModelTest, AlertsArePostedOncePerWindowAndLevel)
     enableAlerts();
     AIUsageModel &m = makeModel();
     ASSERT_TRUE(refreshed(m));
-    EXPECT_EQ(m.notificationPermission(), AIQuotaNotificationPermission::authorized);
+    EXPECT_EQ(m.quotas().notificationPermission(), AIQuotaNotificationPermission::authorized);
     ASSERT_EQ(notifications.delivered.size(), 1u);
     EXPECT_EQ(notifications.delivered[0].level, AIQuotaAlertLevel::warning);
     EXPECT_TRUE(notifications.delivered[0].id().ends_with(":1"));
@@ -404,7 +404,7 @@ TEST_F(AIUsageModelTest, FailingOrSilentServicesNeverHoldARefresh)
     notifications.permission = AIQuotaNotificationPermission::denied;
     writeSources(40);
     ASSERT_TRUE(refreshed(m));
-    EXPECT_EQ(m.notificationPermission(), AIQuotaNotificationPermission::denied);
+    EXPECT_EQ(m.quotas().notificationPermission(), AIQuotaNotificationPermission::denied);
 }
 
 TEST_F(AIUsageModelTest, QuitPreparationEndsTheRefresh)
@@ -420,7 +420,7 @@ TEST_F(AIUsageModelTest, QuitPreparationEndsTheRefresh)
     EXPECT_FALSE(m.isRefreshing());
     m.cancelQuitPreparation();
     ASSERT_TRUE(CheckWait::until([&] { return !m.isRefreshing(); }, std::chrono::seconds(20)));
-    EXPECT_EQ(m.records().size(), 2u);
+    EXPECT_EQ(m.tokens().records().size(), 2u);
 }
 
 TEST_F(AIUsageModelTest, ConnectionResultsAndNavigation)
@@ -437,11 +437,11 @@ TEST_F(AIUsageModelTest, ConnectionResultsAndNavigation)
 
     AIUsageSourceConfiguration stored{AIProvider::codex, true, "/s", "/q.json", {}, {}, {}};
     AIUsageSourceConfiguration previewed{AIProvider::codex, false, "/other", {}, {}, "导入", {}};
-    const auto confirmed = AIUsageModel::confirmedConfiguration(stored, previewed, true);
+    const auto confirmed = AIUsageSourcesModel::confirmedConfiguration(stored, previewed, true);
     EXPECT_EQ(confirmed.sessionsPath, "/s");
     EXPECT_EQ(confirmed.quotaPath, std::optional<std::string>("/q.json"));
     EXPECT_EQ(confirmed.manualNote, std::optional<std::string>("导入"));
-    EXPECT_EQ(AIUsageModel::confirmedConfiguration(stored, previewed, false), previewed);
+    EXPECT_EQ(AIUsageSourcesModel::confirmedConfiguration(stored, previewed, false), previewed);
 
     m.navigate(AIUsageDestination::sources());
     m.navigate(AIUsageDestination::providerPage(AIProvider::claude));

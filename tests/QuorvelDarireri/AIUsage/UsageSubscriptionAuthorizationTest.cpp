@@ -172,7 +172,7 @@ TEST_F(UsageSubscriptionAuthorizationTest, TheAnswerToTheQuestionDecidesTheSecon
         settle();
         ASSERT_EQ(answers.size(), 1u);
         EXPECT_EQ(answers[0], c.expected);
-        EXPECT_EQ(m.configuration(AIProvider::codex).sessionsPath, (folder.path() / c.sessions).string());
+        EXPECT_EQ(m.sources().configuration(AIProvider::codex).sessionsPath, (folder.path() / c.sessions).string());
         EXPECT_EQ(chooser->requests.size(), 1u) << "one question per connection";
         CheckWait::until([&] { return !m.isRefreshing(); }, std::chrono::seconds(20));
     }

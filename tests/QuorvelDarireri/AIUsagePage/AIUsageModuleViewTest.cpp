@@ -290,7 +290,7 @@ TEST_F(AIUsageModuleViewTest, AMessageOpensTheErrorDialogOnlyWithoutAnotherDialo
     EXPECT_FALSE(model->setSourceEnabled(AIProvider::codex, false));
     pump();
     ASSERT_TRUE(model->errorMessage().has_value());
-    EXPECT_TRUE(model->configuration(AIProvider::codex).enabled);
+    EXPECT_TRUE(model->sources().configuration(AIProvider::codex).enabled);
     EXPECT_TRUE(page->isErrorPresented());
     auto *message = window->findChild<QWidget *>(QStringLiteral("qz.ai.error.message"));
     ASSERT_NE(message, nullptr);
@@ -363,7 +363,7 @@ TEST_F(AIUsageModuleViewTest, ARemovalTheFileRefusesKeepsItsDialog)
     pump();
     EXPECT_TRUE(page->isDialogPresented());
     EXPECT_EQ(model->dialog(), AIUsageDialog::removePrice("codex:gpt-5"));
-    EXPECT_EQ(model->prices().size(), 1u) << "the price stays as it was";
+    EXPECT_EQ(model->sources().prices().size(), 1u) << "the price stays as it was";
     ASSERT_NE(dialogContent(), nullptr);
     EXPECT_FALSE(dialogContent()->shownMessage().isEmpty());
     EXPECT_TRUE(std::filesystem::is_directory(dataFolder() / "model-prices.json"));
@@ -603,7 +603,7 @@ TEST_F(AIUsageModuleViewTest, ManualReadingsAreSavedOrRefusedWithTheDraftKept)
         pump();
         ASSERT_NE(dialogContent(), nullptr);
         ASSERT_NE(dialogContent()->manualForm(), nullptr);
-        const auto stored = model->configuration(AIProvider::codex);
+        const auto stored = model->sources().configuration(AIProvider::codex);
         typeInto(QStringLiteral("qz.ai.manual.short"), row.shortPercent);
         typeInto(QStringLiteral("qz.ai.manual.weekly"), row.weeklyPercent);
         typeInto(QStringLiteral("qz.ai.manual.note"), row.note);
@@ -616,14 +616,14 @@ TEST_F(AIUsageModuleViewTest, ManualReadingsAreSavedOrRefusedWithTheDraftKept)
             EXPECT_FALSE(page->isErrorPresented()) << "the message shows in the dialog, not over it";
             EXPECT_EQ(inDialog<WBTextField>(QStringLiteral("qz.ai.manual.short"))->text(), row.shortPercent);
             EXPECT_EQ(inDialog<WBTextField>(QStringLiteral("qz.ai.manual.note"))->text(), row.note);
-            EXPECT_EQ(model->configuration(AIProvider::codex), stored) << "the stored reading is unchanged";
+            EXPECT_EQ(model->sources().configuration(AIProvider::codex), stored) << "the stored reading is unchanged";
             model->discardDialogChanges();
             pump();
             continue;
         }
         EXPECT_FALSE(model->dialog().has_value());
         EXPECT_FALSE(page->isDialogPresented());
-        const auto &saved = model->configuration(AIProvider::codex);
+        const auto &saved = model->sources().configuration(AIProvider::codex);
         ASSERT_TRUE(saved.manualSnapshot.has_value());
         EXPECT_EQ(saved.manualSnapshot->shortWindow.has_value(), row.savedShort.has_value());
         EXPECT_EQ(saved.manualSnapshot->weeklyWindow.has_value(), row.savedWeekly.has_value());
@@ -665,14 +665,14 @@ TEST_F(AIUsageModuleViewTest, TheTimeBeingTypedIsTakenInBeforeTheReadingIsSaved)
             EXPECT_TRUE(page->isDialogPresented());
             EXPECT_FALSE(model->errorMessage().has_value()) << "a refused time beeps and says nothing";
             EXPECT_EQ(hour->text(), QStringLiteral("16")) << "the input shows its last accepted hour again";
-            EXPECT_FALSE(model->configuration(AIProvider::codex).manualSnapshot.has_value());
+            EXPECT_FALSE(model->sources().configuration(AIProvider::codex).manualSnapshot.has_value());
             EXPECT_EQ(model->manualDraft().observedAt, kNow);
             model->discardDialogChanges();
             pump();
             continue;
         }
         EXPECT_FALSE(model->dialog().has_value());
-        const auto &saved = model->configuration(AIProvider::codex).manualSnapshot;
+        const auto &saved = model->sources().configuration(AIProvider::codex).manualSnapshot;
         ASSERT_TRUE(saved.has_value());
         // 09:00 in Shanghai on the day of 16:00 there.
         EXPECT_EQ(saved->observedAt, *AIDocumentDate::parseISO8601("2026-12-16T01:00:00Z"));
@@ -721,15 +721,15 @@ TEST_F(AIUsageModuleViewTest, AlertThresholdsAreSavedOrRefusedWithTheEntryKept)
             auto *save = inDialog<WBButton>(QStringLiteral("qz.ai.alert.save"));
             EXPECT_TRUE(save->isEnabled());
             EXPECT_EQ(save->label().text, QStringLiteral("保存提醒"));
-            EXPECT_EQ(model->alertRule().warningPercent, 75) << "the stored rule is unchanged";
+            EXPECT_EQ(model->quotas().alertRule().warningPercent, 75) << "the stored rule is unchanged";
             EXPECT_FALSE(std::filesystem::exists(dataFolder() / "quota-alerts.json"));
             model->discardDialogChanges();
             pump();
             continue;
         }
         EXPECT_FALSE(model->dialog().has_value());
-        EXPECT_EQ(model->alertRule().warningPercent, 1);
-        EXPECT_EQ(model->alertRule().criticalPercent, 99);
+        EXPECT_EQ(model->quotas().alertRule().warningPercent, 1);
+        EXPECT_EQ(model->quotas().alertRule().criticalPercent, 99);
         EXPECT_TRUE(std::filesystem::exists(dataFolder() / "quota-alerts.json"));
     }
 }
@@ -775,7 +775,7 @@ TEST_F(AIUsageModuleViewTest, ARefusedPermissionOffersTheNotificationSettings)
         click(QStringLiteral("qz.ai.alert.save"));
         ASSERT_TRUE(CheckWait::until([&] { return !model->dialog().has_value(); }, std::chrono::seconds(5)))
             << "a refused permission still saves the rule";
-        EXPECT_EQ(model->alertRule().enabled, row.switchedOn);
+        EXPECT_EQ(model->quotas().alertRule().enabled, row.switchedOn);
         EXPECT_EQ(notifications.permissionRequests - requestsBefore, row.requests);
         model->presentDialog(AIUsageDialog::alert());
         pump();
@@ -881,7 +881,7 @@ TEST_F(AIUsageModuleViewTest, AQuotaFileIsPreviewedBeforeItIsStoredAndTheDialogR
         for (const auto *text : dialogContent()->findChildren<QLabel *>())
             showsShare = showsShare || text->text().contains(QStringLiteral("42%"));
         EXPECT_TRUE(showsShare) << "the window found is shown before anything is stored";
-        EXPECT_FALSE(model->configuration(AIProvider::codex).manualSnapshot.has_value());
+        EXPECT_FALSE(model->sources().configuration(AIProvider::codex).manualSnapshot.has_value());
         if (confirmed) {
             confirm->click();
         } else {
@@ -891,9 +891,9 @@ TEST_F(AIUsageModuleViewTest, AQuotaFileIsPreviewedBeforeItIsStoredAndTheDialogR
         EXPECT_EQ(model->dialog(), AIUsageDialog::claudeConnect()) << "back to the dialog the preview came from";
         ASSERT_NE(dialogContent(), nullptr);
         EXPECT_NE(dialogContent()->claudeForm(), nullptr);
-        EXPECT_EQ(model->configuration(AIProvider::codex).manualSnapshot.has_value(), confirmed);
+        EXPECT_EQ(model->sources().configuration(AIProvider::codex).manualSnapshot.has_value(), confirmed);
     }
-    EXPECT_DOUBLE_EQ(model->configuration(AIProvider::codex).manualSnapshot->shortWindow->usedPercent, 42.5);
+    EXPECT_DOUBLE_EQ(model->sources().configuration(AIProvider::codex).manualSnapshot->shortWindow->usedPercent, 42.5);
 }
 
 TEST_F(AIUsageModuleViewTest, AMemberLoginCanBeCancelledAndTheSessionsFolderChangedFromTheClaudeDialog)
@@ -940,7 +940,7 @@ TEST_F(AIUsageModuleViewTest, AMemberLoginCanBeCancelledAndTheSessionsFolderChan
     EXPECT_EQ(model->dialog(), AIUsageDialog::claudeConnect());
 
     // "更改目录" opens the folder dialog at the stored folder, and the chosen folder is previewed first.
-    const std::string stored = model->configuration(AIProvider::claude).sessionsPath;
+    const std::string stored = model->sources().configuration(AIProvider::claude).sessionsPath;
     click(QStringLiteral("qz.ai.claude.sessions"));
     ASSERT_TRUE(chooser.state()->isOpen());
     EXPECT_EQ(chooser.state()->requests.back().startDirectory, QString::fromStdString(stored));
@@ -953,7 +953,8 @@ TEST_F(AIUsageModuleViewTest, AMemberLoginCanBeCancelledAndTheSessionsFolderChan
             return model->dialog() == AIUsageDialog::connectionPreview();
         },
         std::chrono::seconds(20)));
-    EXPECT_EQ(model->configuration(AIProvider::claude).sessionsPath, stored) << "nothing stored before confirming";
+    EXPECT_EQ(model->sources().configuration(AIProvider::claude).sessionsPath, stored)
+        << "nothing stored before confirming";
 }
 
 TEST_F(AIUsageModuleViewTest, TheProviderPageExplainsTheResetOfTheChosenWindow)
@@ -1057,7 +1058,7 @@ TEST_F(AIUsageModuleViewTest, RendersOfEveryDialog)
         render(QStringLiteral("dialog-discard") + suffix);
         click(QStringLiteral("qz.ai.discard.confirm"));
         // The permission is learnt at a save; the dialog reopened shows the refused row.
-        model->saveAlertRule(true, 75, 90);
+        model->quotas().saveAlertRule(true, 75, 90);
         ASSERT_TRUE(CheckWait::until([&] { return !model->dialogBusy(); }, std::chrono::seconds(5)));
         model->presentDialog(AIUsageDialog::alert());
         pump();

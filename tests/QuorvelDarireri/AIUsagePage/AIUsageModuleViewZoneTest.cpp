@@ -109,8 +109,8 @@ TEST_F(AIUsageModuleViewZoneTest, ANewWorkbenchZoneRedrawsTheResetAndTheDailyBas
     EXPECT_TRUE(resetText().contains(QStringLiteral("上海 · GMT+8 · Asia/Shanghai"))) << resetText().toStdString();
     EXPECT_TRUE(resetText().contains(QStringLiteral("来源时区未提供")));
 
-    ASSERT_FALSE(model->providerSummaries().empty());
-    const auto reading = model->providerSummaries().front().snapshot;
+    ASSERT_FALSE(model->quotas().providerSummaries().empty());
+    const auto reading = model->quotas().providerSummaries().front().snapshot;
 
     // A notice with the zone and place unchanged (a new weather reading) rebuilds nothing.
     const QPointer<QWidget> section = view->section();
@@ -127,5 +127,5 @@ TEST_F(AIUsageModuleViewZoneTest, ANewWorkbenchZoneRedrawsTheResetAndTheDailyBas
         << resetText().toStdString();
     EXPECT_FALSE(resetText().contains(QStringLiteral("Asia/Shanghai")));
     // The reading itself is what it was.
-    EXPECT_EQ(model->providerSummaries().front().snapshot, reading);
+    EXPECT_EQ(model->quotas().providerSummaries().front().snapshot, reading);
 }

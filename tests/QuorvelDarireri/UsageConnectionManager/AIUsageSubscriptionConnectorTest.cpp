@@ -94,7 +94,7 @@ TEST_F(AIUsageSubscriptionConnectorTest, TheSessionFolderDecidesBeforeTheSourceI
         ASSERT_TRUE(result);
         EXPECT_EQ(result->kind, c.kind);
         EXPECT_EQ(result->message, c.message);
-        EXPECT_EQ(m.configuration(AIProvider::codex).enabled, c.enabled);
+        EXPECT_EQ(m.sources().configuration(AIProvider::codex).enabled, c.enabled);
         EXPECT_EQ(m.subscriptionConnectionResults().contains(AIProvider::codex), c.enabled)
             << "a source that is off records nothing";
     }
@@ -136,7 +136,7 @@ TEST_F(AIUsageSubscriptionConnectorTest, AFolderAskedForIsTakenAndTriedOnce)
             QCoreApplication::processEvents();
         ASSERT_TRUE(result);
         EXPECT_EQ(result->kind, c.kind);
-        EXPECT_EQ(m.configuration(AIProvider::codex).sessionsPath, c.sessions);
+        EXPECT_EQ(m.sources().configuration(AIProvider::codex).sessionsPath, c.sessions);
     }
     EXPECT_EQ(chooser->requests.size(), 2u) << "one question per connection";
 }

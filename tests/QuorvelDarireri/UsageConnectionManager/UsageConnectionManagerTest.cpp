@@ -223,7 +223,7 @@ TEST_F(UsageConnectionManagerTest, RowsFollowTheModelsInTheirOrder)
         EXPECT_FALSE(rows[0].connected);
     }
     ASSERT_TRUE(aiModel->setSourceEnabled(AIProvider::codex, false));
-    ASSERT_TRUE(aiModel->setDeclaredPlan(AIAccountPlan::max, AIProvider::claude));
+    ASSERT_TRUE(aiModel->sources().setDeclaredPlan(AIAccountPlan::max, AIProvider::claude));
     const auto order = storeTraffic(ProviderUsageKind::iproyal, "778899", true, false);
     const auto paused = storeTraffic(ProviderUsageKind::bandwagon, "123456", false, true);
     UsageCardAppearance named;
@@ -327,7 +327,7 @@ TEST_F(UsageConnectionManagerTest, ServiceSwitchesKeepTypedNamesAndParkTheirForm
     m.selectService(UsageConnectionService::bandwagon);
     EXPECT_EQ(m.draft().name, "我的服务器");
 
-    ASSERT_TRUE(aiModel->setDeclaredPlan(AIAccountPlan::pro, AIProvider::codex));
+    ASSERT_TRUE(aiModel->sources().setDeclaredPlan(AIAccountPlan::pro, AIProvider::codex));
     m.select("ai.codex");
     EXPECT_EQ(m.draft().declaredPlan, AIAccountPlan::pro);
     m.selectService(UsageConnectionService::deepseek);
@@ -497,7 +497,7 @@ TEST_F(UsageConnectionManagerTest, ACardDisplayThatCannotBeWrittenLeavesTheConne
 TEST_F(UsageConnectionManagerTest, APlanAndItsCardAreRolledBackTogether)
 {
     const auto display = folder / "Workbench/UsagePresentation/display-preferences.json";
-    ASSERT_TRUE(aiModel->setDeclaredPlan(AIAccountPlan::pro, AIProvider::claude));
+    ASSERT_TRUE(aiModel->sources().setDeclaredPlan(AIAccountPlan::pro, AIProvider::claude));
     UsageConnectionManager &m = open("ai.claude");
     UsageConnectionDraft draft = m.draft();
     draft.declaredPlan = AIAccountPlan::max;
@@ -507,7 +507,7 @@ TEST_F(UsageConnectionManagerTest, APlanAndItsCardAreRolledBackTogether)
     m.save();
     settle();
     EXPECT_EQ(m.error(), "用量显示设置无法保存，原设置已保留。");
-    EXPECT_EQ(aiModel->configuration(AIProvider::claude).declaredPlan, AIAccountPlan::pro);
+    EXPECT_EQ(aiModel->sources().configuration(AIProvider::claude).declaredPlan, AIAccountPlan::pro);
     EXPECT_EQ(m.draft().declaredPlan, AIAccountPlan::max) << "the edit stays in the form";
     EXPECT_EQ(m.notice(), UsageConnectionManager::kCheckSettingsNotice);
 
@@ -515,7 +515,7 @@ TEST_F(UsageConnectionManagerTest, APlanAndItsCardAreRolledBackTogether)
     m.save();
     settle();
     EXPECT_EQ(m.error(), std::nullopt);
-    EXPECT_EQ(aiModel->configuration(AIProvider::claude).declaredPlan, AIAccountPlan::max);
+    EXPECT_EQ(aiModel->sources().configuration(AIProvider::claude).declaredPlan, AIAccountPlan::max);
     EXPECT_NE(readAll(folder / "Workbench/AI/AIUsage/sources.json").find("\"max\""), std::string::npos);
 }
 
@@ -724,15 +724,16 @@ TEST_F(UsageConnectionManagerTest, AWaitEndsOnlyWithALiveReading)
     {
         std::ofstream(dataFolder / "claude-quota.json") << quota;
     }
-    ASSERT_TRUE(aiModel->updateConfiguration(AIProvider::claude, [&](AIUsageSourceConfiguration &configuration) {
-        configuration.quotaPath = (dataFolder / "claude-quota.json").string();
-        configuration.manualSnapshot.reset();
-    }));
+    ASSERT_TRUE(
+        aiModel->sources().updateConfiguration(AIProvider::claude, [&](AIUsageSourceConfiguration &configuration) {
+            configuration.quotaPath = (dataFolder / "claude-quota.json").string();
+            configuration.manualSnapshot.reset();
+        }));
     ASSERT_TRUE(CheckWait::until([&] { return !aiModel->isRefreshing() && !m.waitingForSubscription(); },
                                  std::chrono::seconds(20)))
         << [&] {
                std::string seen;
-               for (const auto &summary : aiModel->providerSummaries())
+               for (const auto &summary : aiModel->quotas().providerSummaries())
                    seen += std::string(rawValue(summary.state)) + " " + summary.detail + " " +
                            (summary.snapshot ? std::string(rawValue(summary.snapshot->source)) : "-") + "; ";
                return seen;

@@ -899,7 +899,7 @@ TEST_F(UsageConnectionManagerViewTest, ThePageHostsTheAIEditorAndTheCategoryEdit
     click(named(QStringLiteral("qz.usage.ai-editor.save")));
     EXPECT_EQ(presentation->aiEditor(), nullptr);
     EXPECT_EQ(appearance->appearance("ai.claude").displayName, "Claude会员");
-    EXPECT_EQ(ai->configuration(AIProvider::claude).declaredPlan, AIAccountPlan::max);
+    EXPECT_EQ(ai->sources().configuration(AIProvider::claude).declaredPlan, AIAccountPlan::max);
 
     // The page's own "管理分类" opens the category editor over the stored list; saving stores and closes it.
     click(named(QStringLiteral("qz.usage.categories")));

@@ -1,0 +1,95 @@
+#pragma once
+
+#include "ZazovoruVoda/AIUsage/AIProviderSummary.h"
+#include "ZazovoruVoda/AIUsage/AIQuotaAlertConfiguration.h"
+#include "ZazovoruVoda/AIUsage/AIQuotaAlertEvent.h"
+#include "ZazovoruVoda/AIUsage/AIQuotaAlertStore.h"
+#include "ZazovoruVoda/AIUsage/AIQuotaNotificationPermission.h"
+#include "ZazovoruVoda/Foundation/Date.h"
+
+#include <QObject>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace QuorvelDarireri {
+
+class AIQuotaNotificationProviding;
+class AIUsageModel;
+
+/// The AI module's quota readings and alerts: one summary per provider, the stored readings of
+/// `quota-history.json` with the newest reading of Claude's own client, and the alert rule of `quota-alerts.json`
+/// with the deliveries it posts. Part of an `AIUsageModel`, on the GUI thread; its refresh publishes the summaries
+/// and readings here, and a failed save or delivery sets the model's `errorMessage`.
+class AIUsageQuotasModel final : public QObject
+{
+    Q_OBJECT
+
+public:
+    /// `notifications` posts and counts the alerts; none: alerts are unavailable. `deliveryTimeoutMilliseconds`:
+    /// how long a delivery may go unanswered before it counts as failed.
+    AIUsageQuotasModel(AIUsageModel &owner, AIQuotaNotificationProviding *notifications,
+                       int deliveryTimeoutMilliseconds);
+
+    /// One summary per provider in provider order.
+    const std::vector<ZazovoruVoda::AIProviderSummary> &providerSummaries() const { return m_providerSummaries; }
+    /// The stored quota readings, oldest first.
+    const std::vector<ZazovoruVoda::AIQuotaSnapshot> &quotaHistory() const { return m_quotaHistory; }
+    /// The newest reading obtained through Claude's command-line client.
+    const std::optional<ZazovoruVoda::AIQuotaSnapshot> &lastClaudeSubscriptionSnapshot() const
+    {
+        return m_lastClaudeSubscriptionSnapshot;
+    }
+    /// The provider's stored reading with the latest observation (of equal times the earlier in the list).
+    std::optional<ZazovoruVoda::AIQuotaSnapshot> latestHistoryReading(ZazovoruVoda::AIProvider provider) const;
+    /// Merges readings into `quotaHistory` by their key, keeping 31 days and at most 8,000, oldest first.
+    void mergeQuotaHistory(const std::vector<ZazovoruVoda::AIQuotaSnapshot> &readings);
+
+    /// The quota-alert document.
+    const ZazovoruVoda::AIQuotaAlertConfiguration &alertConfiguration() const { return m_alertConfiguration; }
+    /// The rule of `alertConfiguration`, for display.
+    const ZazovoruVoda::AIQuotaAlertRule &alertRule() const { return m_alertConfiguration.rule; }
+    /// The last known notification permission for quota alerts.
+    ZazovoruVoda::AIQuotaNotificationPermission notificationPermission() const { return m_notificationPermission; }
+    /// Checks the summaries against the alert rule and posts what newly crossed a threshold; `done` runs once every
+    /// delivery was answered or timed out.
+    void evaluateQuotaAlerts(ZazovoruVoda::Date now, std::function<void()> done = {});
+    /// Saves a rule given as values: asks for the notification permission first when alerts are on and it is not
+    /// determined, writes `quota-alerts.json` and evaluates the alerts at once. False with `errorMessage` set
+    /// ("额度提醒未能保存：" and the reason), nothing written, on a refusal.
+    void saveAlertRule(bool enabled, std::int64_t warningPercent, std::int64_t criticalPercent,
+                       std::function<void(bool)> done = {});
+
+Q_SIGNALS:
+    /// A published value of the AI model changed.
+    void changed();
+
+private:
+    friend class AIUsageModel;
+
+    /// The service's permission, or `unavailable` without a service.
+    void askNotificationPermission(std::function<void(ZazovoruVoda::AIQuotaNotificationPermission)> done) const;
+    void deliverNext(std::shared_ptr<std::vector<ZazovoruVoda::AIQuotaAlertEvent>> events, std::size_t index,
+                     std::function<void()> done);
+    void failAlertSave(const std::string &reason, const std::function<void(bool)> &done);
+    void writeAlertRule(const ZazovoruVoda::AIQuotaAlertRule &rule, const std::function<void(bool)> &done);
+
+    AIUsageModel &m_owner;
+    std::vector<ZazovoruVoda::AIProviderSummary> m_providerSummaries;
+    std::vector<ZazovoruVoda::AIQuotaSnapshot> m_quotaHistory;
+    std::optional<ZazovoruVoda::AIQuotaSnapshot> m_lastClaudeSubscriptionSnapshot;
+    ZazovoruVoda::AIQuotaAlertConfiguration m_alertConfiguration;
+    ZazovoruVoda::AIQuotaNotificationPermission m_notificationPermission =
+        ZazovoruVoda::AIQuotaNotificationPermission::unknown;
+    ZazovoruVoda::AIQuotaAlertStore m_alertStore;
+    AIQuotaNotificationProviding *m_notifications = nullptr;
+    int m_deliveryTimeoutMilliseconds;
+    std::set<std::string> m_inFlightAlerts;
+};
+
+} // namespace QuorvelDarireri

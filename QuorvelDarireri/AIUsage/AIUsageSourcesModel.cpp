@@ -1,0 +1,209 @@
+#include "QuorvelDarireri/AIUsage/AIUsageSourcesModel.h"
+
+#include "QuorvelDarireri/AIUsage/AIUsageModel.h"
+#include "QuorvelDarireri/Platform/UrlOpening.h"
+
+#include "ZazovoruVoda/AIUsage/AIQuotaFileCheck.h"
+#include "ZazovoruVoda/AIUsage/AITokenRecord.h"
+#include "ZazovoruVoda/AIUsage/AIUsageDocuments.h"
+#include "ZazovoruVoda/AIUsage/AIUsageError.h"
+#include "ZazovoruVoda/Foundation/FileError.h"
+#include "ZazovoruVoda/Storage/ProtectedAtomicFile.h"
+
+#include <QUrl>
+#include <algorithm>
+#include <cerrno>
+#include <exception>
+
+namespace QuorvelDarireri {
+
+using namespace ZazovoruVoda;
+
+namespace {
+
+constexpr const char *kPriceSaveFailed = "模型单价保存失败，原设置已保留。";
+constexpr const char *kPriceDeleteFailed = "模型单价删除失败。";
+
+} // namespace
+
+AIUsageSourcesModel::AIUsageSourcesModel(AIUsageModel &owner, std::filesystem::path directory, UrlOpening *urlOpener)
+    : m_owner(owner), m_directory(std::move(directory)), m_urlOpener(urlOpener)
+{
+}
+
+void AIUsageSourcesModel::load(const std::filesystem::path &home, const std::filesystem::path &claudeSettingsDirectory,
+                               Date now)
+{
+    m_configurations = {
+        AIUsageSourceConfiguration{AIProvider::codex, true, (home / ".codex/sessions").string(), {}, {}, {}, {}},
+        AIUsageSourceConfiguration{
+            AIProvider::claude, true, (claudeSettingsDirectory / "projects").string(), {}, {}, {}, {}},
+    };
+
+    try {
+        ProtectedAtomicFile::createFolders(m_directory);
+        if (!std::filesystem::is_directory(m_directory))
+            throw FileError(FileError::Kind::createFolder, ENOTDIR, m_directory);
+    } catch (const std::exception &) {
+        for (const char *name : {AIUsageDocuments::kSourcesFileName, AIUsageDocuments::kQuotaHistoryFileName,
+                                 AIUsageDocuments::kPricesFileName, AIUsageDocuments::kTokenLedgerFileName,
+                                 AIUsageDocuments::kQuotaAlertsFileName})
+            markUnreadable(name);
+    }
+
+    if (!m_storageReadErrors.contains(AIUsageDocuments::kSourcesFileName)) {
+        const auto loaded = AIUsageDocuments::loadConfigurations(m_directory / AIUsageDocuments::kSourcesFileName, now);
+        if (loaded.unreadable)
+            markUnreadable(AIUsageDocuments::kSourcesFileName);
+        if (loaded.values)
+            for (auto &configuration : m_configurations) {
+                const auto found = std::find_if(loaded.values->begin(), loaded.values->end(), [&](const auto &read) {
+                    return read.provider == configuration.provider;
+                });
+                if (found != loaded.values->end())
+                    configuration = *found;
+            }
+    }
+    if (m_storageReadErrors.contains(AIUsageDocuments::kSourcesFileName))
+        for (auto &configuration : m_configurations)
+            configuration.enabled = false;
+
+    if (!m_storageReadErrors.contains(AIUsageDocuments::kPricesFileName)) {
+        const auto loaded = AIUsageDocuments::loadPrices(m_directory / AIUsageDocuments::kPricesFileName);
+        if (loaded.unreadable)
+            markUnreadable(AIUsageDocuments::kPricesFileName);
+        if (loaded.values)
+            m_prices = *loaded.values;
+    }
+}
+
+void AIUsageSourcesModel::markUnreadable(const std::string &fileName)
+{
+    m_storageReadErrors.try_emplace(fileName, AIUsageDocuments::unreadableMessage(fileName));
+}
+
+const AIUsageSourceConfiguration &AIUsageSourcesModel::configuration(AIProvider provider) const
+{
+    for (const auto &configuration : m_configurations)
+        if (configuration.provider == provider)
+            return configuration;
+    // Set-up always holds one entry per provider.
+    return m_configurations.front();
+}
+
+void AIUsageSourcesModel::openDataDirectory() const
+{
+    if (m_urlOpener != nullptr)
+        m_urlOpener->open(QUrl::fromLocalFile(QString::fromStdString(m_directory.string())));
+}
+
+void AIUsageSourcesModel::writeDataFile(const std::string &bytes, const std::string &fileName)
+{
+    if (const auto found = m_storageReadErrors.find(fileName); found != m_storageReadErrors.end())
+        throw AIUsageError::invalid(found->second);
+    // The one atomic writer: the temporary file is owner-only from its creation, so there is no later chmod that
+    // could fail after the new content is already in place.
+    ProtectedAtomicFile::write(bytes, m_directory / fileName);
+}
+
+void AIUsageSourcesModel::failWrite(const std::string &fileName, const char *fallback)
+{
+    const auto found = m_storageReadErrors.find(fileName);
+    m_owner.m_errorMessage = found != m_storageReadErrors.end() ? found->second : std::string(fallback);
+    m_owner.announce();
+}
+
+bool AIUsageSourcesModel::updateConfiguration(AIProvider provider,
+                                              const std::function<void(AIUsageSourceConfiguration &)> &change)
+{
+    auto copy = m_configurations;
+    for (auto &configuration : copy)
+        if (configuration.provider == provider)
+            change(configuration);
+    try {
+        writeDataFile(AIUsageDocuments::encodeConfigurations(copy), AIUsageDocuments::kSourcesFileName);
+    } catch (const std::exception &) {
+        failWrite(AIUsageDocuments::kSourcesFileName, kSourcesSaveFailed);
+        return false;
+    }
+    m_configurations = std::move(copy);
+    m_owner.restartRefresh();
+    m_owner.announce();
+    return true;
+}
+
+bool AIUsageSourcesModel::saveConfiguration(const AIUsageSourceConfiguration &configuration)
+{
+    return updateConfiguration(configuration.provider,
+                               [&](AIUsageSourceConfiguration &stored) { stored = configuration; });
+}
+
+bool AIUsageSourcesModel::setDeclaredPlan(std::optional<AIAccountPlan> plan, AIProvider provider)
+{
+    return updateConfiguration(provider, [plan](AIUsageSourceConfiguration &stored) { stored.declaredPlan = plan; });
+}
+
+void AIUsageSourcesModel::chooseQuotaFile(const std::filesystem::path &file)
+{
+    AIQuotaFileCheck::check(file);
+}
+
+AIUsageSourceConfiguration AIUsageSourcesModel::confirmedConfiguration(const AIUsageSourceConfiguration &stored,
+                                                                       const AIUsageSourceConfiguration &previewed,
+                                                                       bool singleImport)
+{
+    if (!singleImport)
+        return previewed;
+    AIUsageSourceConfiguration made = stored;
+    made.manualSnapshot = previewed.manualSnapshot;
+    made.manualNote = previewed.manualNote;
+    return made;
+}
+
+bool AIUsageSourcesModel::replacePrices(std::vector<AITokenPrice> prices, const char *failure)
+{
+    try {
+        writeDataFile(AIUsageDocuments::encodePrices(prices), AIUsageDocuments::kPricesFileName);
+    } catch (const std::exception &) {
+        failWrite(AIUsageDocuments::kPricesFileName, failure);
+        return false;
+    }
+    m_prices = std::move(prices);
+    return true;
+}
+
+bool AIUsageSourcesModel::storePrice(const AITokenPrice &price)
+{
+    std::vector<AITokenPrice> prices = m_prices;
+    std::erase_if(prices, [&](const AITokenPrice &stored) { return stored.id() == price.id(); });
+    prices.push_back(price);
+    if (!replacePrices(std::move(prices), kPriceSaveFailed))
+        return false;
+    m_owner.announce();
+    return true;
+}
+
+bool AIUsageSourcesModel::removePrice(const std::string &id)
+{
+    std::vector<AITokenPrice> prices = m_prices;
+    std::erase_if(prices, [&](const AITokenPrice &stored) { return stored.id() == id; });
+    return replacePrices(std::move(prices), kPriceDeleteFailed);
+}
+
+std::pair<double, std::int64_t> AIUsageSourcesModel::estimatedCost(const std::vector<AITokenRecord> &records) const
+{
+    double total = 0;
+    std::int64_t counted = 0;
+    for (const auto &record : records) {
+        const auto price = std::find_if(m_prices.begin(), m_prices.end(), [&](const AITokenPrice &stored) {
+            return stored.provider == record.provider && stored.model == record.model;
+        });
+        if (price == m_prices.end())
+            continue;
+        total += price->cost(record.tokens);
+        ++counted;
+    }
+    return {total, counted};
+}
+
+} // namespace QuorvelDarireri

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "ZazovoruVoda/AIUsage/AITokenLedger.h"
+#include "ZazovoruVoda/AIUsage/AITokenMonthSummary.h"
+#include "ZazovoruVoda/AIUsage/AIUsagePeriod.h"
+#include "ZazovoruVoda/AIUsage/AIUsageSourceCoverage.h"
+#include "ZazovoruVoda/Foundation/AIProvider.h"
+#include "ZazovoruVoda/Foundation/Date.h"
+
+#include <QObject>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace QuorvelDarireri {
+
+class AIUsageModel;
+
+/// The AI module's token records: the ledger of `token-ledger.json` with its archived months, what each source's
+/// last scan covered, and the records of a period. Part of an `AIUsageModel`, on the GUI thread; each refresh of
+/// the model publishes the merged ledger here.
+class AIUsageTokensModel final : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit AIUsageTokensModel(AIUsageModel &owner);
+
+    /// The token records of the ledger.
+    const std::vector<ZazovoruVoda::AITokenRecord> &records() const { return m_tokenLedger.records(); }
+    /// What the last scan of each source covered.
+    const std::map<ZazovoruVoda::AIProvider, ZazovoruVoda::AIUsageSourceCoverage> &coverage() const
+    {
+        return m_coverage;
+    }
+    /// The ledger's `capacityLimited` flag.
+    bool tokenHistoryCapacityLimited() const { return m_tokenHistoryCapacityLimited; }
+    /// A notice about the token history.
+    const std::optional<std::string> &tokenHistoryMessage() const { return m_tokenHistoryMessage; }
+    /// The archived month totals.
+    const std::vector<ZazovoruVoda::AITokenMonthSummary> &monthlyTokenHistory() const { return m_monthlyTokenHistory; }
+
+    /// The records of `provider` (none: all) from the start of the period's first day to `reference`, both ends
+    /// included, of enabled sources unless `includesDisabled`.
+    std::vector<ZazovoruVoda::AITokenRecord> periodRecords(std::optional<ZazovoruVoda::AIProvider> provider,
+                                                           ZazovoruVoda::AIUsagePeriod period,
+                                                           ZazovoruVoda::Date reference, bool includesDisabled) const;
+    /// The tokens of every enabled source today, saturating.
+    std::int64_t todayTokenTotal() const;
+
+Q_SIGNALS:
+    /// A published value of the AI model changed.
+    void changed();
+
+private:
+    friend class AIUsageModel;
+
+    AIUsageModel &m_owner;
+    ZazovoruVoda::AITokenLedger m_tokenLedger{ZazovoruVoda::Date{}};
+    std::map<ZazovoruVoda::AIProvider, ZazovoruVoda::AIUsageSourceCoverage> m_coverage;
+    bool m_tokenHistoryCapacityLimited = false;
+    std::optional<std::string> m_tokenHistoryMessage;
+    std::vector<ZazovoruVoda::AITokenMonthSummary> m_monthlyTokenHistory;
+};
+
+} // namespace QuorvelDarireri

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QAbstractButton>
+
+namespace QuorvelDarireri {
+
+/// A transparent column over one day of a chart's plot: a button for assistive technology and the keyboard. The
+/// chart itself takes the pointer, so hovering works across the gaps between the columns.
+class AIChartDayButton final : public QAbstractButton
+{
+public:
+    explicit AIChartDayButton(QWidget *parent) : QAbstractButton(parent)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setFocusPolicy(Qt::TabFocus);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override {}
+};
+
+} // namespace QuorvelDarireri
