@@ -21,16 +21,19 @@ namespace {
 
 constexpr int kPollMilliseconds = 100;
 
-/// The operations of a real finisher: the new program is accepted once it answers on the single-instance channel.
+/// The operations of a real finisher: the new program is accepted once it answers on the single-instance channel,
+/// and given up as soon as it has ended.
 UpdateFinisher::Operations operations(SingleInstanceChannel &channel, const QString &identifier)
 {
     return {PosixUpdateFinisherOperations::waitForExit, PosixUpdateFinisherOperations::start,
-            [&channel, identifier](double seconds) {
+            [&channel, identifier](pid_t pid, double seconds) {
                 QElapsedTimer waited;
                 waited.start();
                 while (waited.elapsed() < seconds * 1000) {
                     if (channel.isRunning(identifier))
                         return true;
+                    if (PosixUpdateFinisherOperations::hasEnded(pid))
+                        return false;
                     QThread::msleep(kPollMilliseconds);
                 }
                 return false;

@@ -20,7 +20,7 @@ UpdateFinisher::Outcome UpdateFinisher::run(PrefixUpdateInstaller &installer, pi
     }
     before("start");
     const auto started = operations.start(program, {});
-    if (started && operations.accepted(kAcceptSeconds)) {
+    if (started && operations.accepted(*started, kAcceptSeconds)) {
         before("accept");
         installer.accept();
         return Outcome::installed;

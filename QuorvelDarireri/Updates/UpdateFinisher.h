@@ -36,8 +36,9 @@ public:
         std::function<std::optional<pid_t>(const std::filesystem::path &program,
                                            const std::vector<std::string> &arguments)>
             start;
-        /// True once a program answers on the single-instance channel within `seconds`.
-        std::function<bool(double seconds)> accepted;
+        /// True once the started program `pid` answers on the single-instance channel within `seconds`; false as
+        /// soon as it has ended, since a program that died never answers.
+        std::function<bool(pid_t pid, double seconds)> accepted;
         /// Ends the process that did not answer.
         std::function<void(pid_t pid)> stop;
         /// Told just before each installer step: "swap", "start" (the new program), "accept"; none: nothing.

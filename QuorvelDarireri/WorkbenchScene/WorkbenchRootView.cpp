@@ -35,13 +35,6 @@ WorkbenchRootView::WorkbenchRootView(WorkbenchAppModel &model, WorkbenchPageRegi
 
     m_scene = new WorkbenchSceneView(m_model, std::move(registry), std::move(toastTimer));
     m_sceneHost = new WorkbenchAppearanceSceneView(m_scene, this);
-    // The update modals live in the scene, beside the pages' dialogs, for a program with an update controller.
-    if (AppUpdateControlling *updates = m_model.updates(); updates != nullptr && updates->controller() != nullptr)
-        m_updatePresentation = new WorkbenchUpdatePresentation(
-            *updates->controller(),
-            [controller = updates->controller()](const QString &link) { controller->openLink(link.toStdString()); },
-            m_scene);
-
     m_chrome = new QWidget(this);
     m_chrome->setObjectName(QStringLiteral("workbench-chrome"));
     m_chrome->setAccessibleName(QStringLiteral("workbench-chrome"));
@@ -67,6 +60,15 @@ WorkbenchRootView::WorkbenchRootView(WorkbenchAppModel &model, WorkbenchPageRegi
     connect(&m_model, &WorkbenchAppModel::quitStateChangedSignal, this, &WorkbenchRootView::refreshBlocked);
     connect(&m_model.modals(), &WorkbenchModalCoordinator::changed, this, &WorkbenchRootView::refreshBlocked);
     refreshBlocked();
+
+    // The update modals live in the scene, beside the pages' dialogs, for a program with an update controller. They
+    // come last: a start after a failed update presents its dialog at once, and the cover that then blurs the
+    // window lays out and renders all of it.
+    if (AppUpdateControlling *updates = m_model.updates(); updates != nullptr && updates->controller() != nullptr)
+        m_updatePresentation = new WorkbenchUpdatePresentation(
+            *updates->controller(),
+            [controller = updates->controller()](const QString &link) { controller->openLink(link.toStdString()); },
+            m_scene);
 }
 
 WorkbenchRootView::~WorkbenchRootView()

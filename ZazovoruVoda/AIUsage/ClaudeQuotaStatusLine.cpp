@@ -16,6 +16,7 @@ namespace ZazovoruVoda::ClaudeQuotaStatusLine {
 namespace {
 
 constexpr const char *kInvalidInputMessage = "状态栏数据格式无效。";
+constexpr const char *kInvalidResetMessage = "重置时间无效。";
 
 /// A whole number is written without a fraction ("13", not "13.0"), as the status JSON itself writes it; either
 /// form reads back as the same value.
@@ -67,6 +68,11 @@ std::string process(std::string_view bytes, const std::filesystem::path &output,
         return std::string(kUnavailableText);
 
     snapshot->validate(now);
+    // A reset is a date the AI documents can hold (years 1 to 9999); 2^63 or 1e300 seconds is no reading of
+    // Claude's, and the file would carry it to every later read.
+    for (const AIQuotaWindow &window : snapshot->windows())
+        if (window.resetsAt && !AIDocumentDate::formatISO8601(*window.resetsAt))
+            throw AIUsageError::invalid(kInvalidResetMessage);
     ClaudeQuotaSyncInstaller::validateSyncFile(output);
 
     const auto observedAt = AIDocumentDate::formatISO8601(now);

@@ -57,10 +57,9 @@ ReadResult read(ProviderUsageBrowserByteInput &input)
     case FillOutcome::filled:
         result.outcome = ReadOutcome::frame;
         break;
+    // A length promises its body: an input that ends right after it lost the frame as surely as one that ends
+    // inside the body, and is no closed port.
     case FillOutcome::endedAtStart:
-        result.outcome = ReadOutcome::endOfInput;
-        result.body.clear();
-        break;
     case FillOutcome::endedPartway:
         result.outcome = ReadOutcome::truncated;
         result.body.clear();

@@ -37,9 +37,9 @@ inline constexpr std::size_t headerBytes = 4;
 enum class ReadOutcome {
     /// `body` holds one whole frame's body.
     frame,
-    /// The input ended before the first byte of a frame, or right after a length: the connection ends normally.
+    /// The input ended before the first byte of a frame: the connection ends normally.
     endOfInput,
-    /// The input ended inside a length or inside a body.
+    /// The input ended inside a length, right after it or inside a body.
     truncated,
     /// The announced length is 0 or above 16,384; nothing of the body was read.
     lengthRefused,

@@ -51,6 +51,11 @@ bool waitForExit(pid_t pid, double seconds)
     }
 }
 
+bool hasEnded(pid_t pid)
+{
+    return !alive(pid);
+}
+
 std::optional<pid_t> start(const std::filesystem::path &program, const std::vector<std::string> &arguments)
 {
     posix_spawn_file_actions_t actions;

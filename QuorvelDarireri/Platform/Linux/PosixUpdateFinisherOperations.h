@@ -15,6 +15,8 @@ namespace PosixUpdateFinisherOperations {
 
 /// Whether `pid` ended within `seconds` (a pid that is already gone counts as ended).
 bool waitForExit(pid_t pid, double seconds);
+/// Whether `pid`, a program this process started, has ended; an ended one is reaped, so it lingers as no zombie.
+bool hasEnded(pid_t pid);
 std::optional<pid_t> start(const std::filesystem::path &program, const std::vector<std::string> &arguments);
 void stop(pid_t pid);
 

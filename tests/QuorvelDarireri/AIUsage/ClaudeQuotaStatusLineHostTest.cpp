@@ -110,6 +110,13 @@ std::vector<Row> rows()
         {"reset one second before now",
          R"({"rate_limits":{"five_hour":{"used_percentage":1,"resets_at":)" + seconds(-1) + "}}}", kUnavailable,
          std::nullopt, withPreviousFile},
+        // Resets no document date can hold leave the earlier file as it was.
+        {"reset at 2^63 seconds",
+         R"({"rate_limits":{"five_hour":{"used_percentage":1,"resets_at":9223372036854775808}}})", kUnavailable,
+         std::nullopt, withPreviousFile},
+        {"reset at 1e300 seconds",
+         R"({"rate_limits":{"five_hour":{"used_percentage":1},"seven_day":{"used_percentage":2,"resets_at":1e300}}})",
+         kUnavailable, std::nullopt, withPreviousFile},
         {"exactly the input limit", padded(kWeekly, ClaudeQuotaStatusLineHost::kInputLimitBytes), "7d: 7%",
          Json::parse(R"({"seven_day":{"used_percentage":7}})"), standardArguments},
         {"one byte over the input limit", padded(kWeekly, ClaudeQuotaStatusLineHost::kInputLimitBytes + 1),

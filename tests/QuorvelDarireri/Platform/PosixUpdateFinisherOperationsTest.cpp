@@ -29,4 +29,22 @@ TEST(PosixUpdateFinisherOperationsTest, AnExitIsAwaitedAndASilentProgramIsEnded)
     EXPECT_FALSE(PosixUpdateFinisherOperations::start("/nonexistent/quorvel", {}));
 }
 
+// The finisher waits for the new program to answer only while it runs: one that died is seen as ended and reaped,
+// so no zombie of it is left to wait on; one that runs is not.
+TEST(PosixUpdateFinisherOperationsTest, AStartedProgramThatDiedIsSeenEndedAndReaped)
+{
+    const auto dying = PosixUpdateFinisherOperations::start("/bin/false", {});
+    ASSERT_TRUE(dying);
+    ASSERT_TRUE(PosixUpdateFinisherOperations::waitForExit(*dying, 5));
+    EXPECT_TRUE(PosixUpdateFinisherOperations::hasEnded(*dying));
+    EXPECT_NE(::kill(*dying, 0), 0) << "the ended program was reaped, not left a zombie";
+    EXPECT_TRUE(PosixUpdateFinisherOperations::hasEnded(*dying)) << "asked again after the reaping";
+
+    const auto lasting = PosixUpdateFinisherOperations::start("/bin/sleep", {"30"});
+    ASSERT_TRUE(lasting);
+    EXPECT_FALSE(PosixUpdateFinisherOperations::hasEnded(*lasting));
+    PosixUpdateFinisherOperations::stop(*lasting);
+    EXPECT_TRUE(PosixUpdateFinisherOperations::hasEnded(*lasting));
+}
+
 } // namespace PosixUpdateFinisherOperationsTestCases

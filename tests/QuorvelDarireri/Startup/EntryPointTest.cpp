@@ -433,6 +433,17 @@ TEST(EntryPoint, BrowserHostModeNeedsNoApplicationAndEndsWithAStatusThatTellsARe
          1,
          0},
         {"truncated frame", {"--provider-usage-browser-directory", "DIR", origin}, hostFrame(poll).substr(0, 9), 1, 0},
+        // A frame cut right after its length is as much a lost frame as one cut after a byte of its body.
+        {"length of 50 then nothing",
+         {"--provider-usage-browser-directory", "DIR", origin},
+         hostFrame(poll) + hostFrame(std::string(50, ' ')).substr(0, 4),
+         1,
+         1},
+        {"length of 50 then one byte",
+         {"--provider-usage-browser-directory", "DIR", origin},
+         hostFrame(poll) + hostFrame(std::string(50, ' ')).substr(0, 5),
+         1,
+         1},
     };
     for (const HostCase &row : cases) {
         Executable executable;
@@ -453,6 +464,9 @@ TEST(EntryPoint, BrowserHostModeNeedsNoApplicationAndEndsWithAStatusThatTellsARe
         EXPECT_EQ(host.readAllStandardOutput().toStdString(), expected) << row.name;
         const QByteArray error = host.readAllStandardError();
         EXPECT_EQ(error.contains("Refused"), row.exitCode != 0) << row.name << ": " << error.toStdString();
+        if (std::string_view(row.name).starts_with("length of 50"))
+            EXPECT_TRUE(error.contains("Refused: the input ended inside a frame"))
+                << row.name << ": " << error.toStdString();
     }
 }
 

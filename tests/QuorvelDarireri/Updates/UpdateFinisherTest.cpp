@@ -42,7 +42,7 @@ struct Recorder
                     return std::nullopt;
                 return pid_t(4242);
             },
-            [this](double) { return newAnswers; }, [this](pid_t pid) { stopped.push_back(pid); },
+            [this](pid_t, double) { return newAnswers; }, [this](pid_t pid) { stopped.push_back(pid); },
             [this](std::string_view step) { steps.emplace_back(step); }};
     }
 };

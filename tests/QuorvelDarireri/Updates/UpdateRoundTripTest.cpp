@@ -1,10 +1,13 @@
 #include "QuorvelDarireri/Fakes/LocalHttpServer.h"
+#include "QuorvelDarireri/Platform/BundleInfo.h"
+#include "QuorvelDarireri/Platform/Linux/LocalSocketInstanceChannel.h"
 #include "QuorvelDarireri/Platform/Linux/PosixUpdateFinisherOperations.h"
 #include "QuorvelDarireri/Platform/Linux/PrefixUpdateInstaller.h"
 #include "QuorvelDarireri/Platform/QtNetworkUpdateTransfer.h"
 #include "QuorvelDarireri/Platform/UserDefaults.h"
 #include "QuorvelDarireri/Updates/AppUpdateController.h"
 #include "QuorvelDarireri/Updates/PrefixUpdateEngine.h"
+#include "QuorvelDarireri/Updates/UpdateFinisher.h"
 
 #include "ZazovoruVoda/Foundation/Base64.h"
 #include "ZazovoruVoda/Updates/AppUpdateChannel.h"
@@ -19,11 +22,13 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QThread>
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 
 using namespace QuorvelDarireri;
 using ZazovoruVoda::Json;
@@ -105,6 +110,10 @@ void stopPrograms(const fs::path &prefix)
     waitFor([&] { return programsIn(prefix).empty(); }, 5000);
 }
 
+/// What the newer archive's program is: the packaged one, a script that never answers, one that ends at once, or
+/// none at all.
+enum class NewProgram { whole, silent, dying, missing };
+
 /// The packaged .tar.gz in a scratch prefix as its live tree, a newer archive made from it (a higher build and a
 /// marker file) published with a feed signed by a throw-away key on a local server, and the real controller and
 /// engine of this process playing the running program, whose quit is a child process that ends when told.
@@ -129,9 +138,15 @@ public:
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
         unsetenv("DBUS_SESSION_BUS_ADDRESS");
 
-        // The newer archive, made once for the run from the packaged tree (gzip's fastest level: the engine reads
-        // any).
-        if (s_next.empty()) {
+        publish(NewProgram::whole);
+    }
+
+    /// The newer archive, made once for the run from the packaged tree (gzip's fastest level: the engine reads
+    /// any), with its program whole or replaced, published with its signed feed.
+    void publish(NewProgram program)
+    {
+        std::string &next = s_next[program];
+        if (next.empty()) {
             const fs::path made = folder / "next";
             fs::create_directories(made);
             ASSERT_EQ(
@@ -141,15 +156,22 @@ public:
             info["CFBundleVersion"] = "2";
             writeFile(made / "lib/quorvel/quorvel-info.json", info.dump(2));
             writeFile(made / kMarker, "2");
+            const fs::path executable = made / "lib/quorvel/quorvel";
+            if (program != NewProgram::whole)
+                fs::remove(executable);
+            if (program == NewProgram::silent || program == NewProgram::dying) {
+                writeFile(executable,
+                          program == NewProgram::silent ? "#!/bin/sh\nexec sleep 600\n" : "#!/bin/sh\nexit 3\n");
+                fs::permissions(executable, fs::perms::owner_all);
+            }
             ASSERT_EQ(runProgram("tar", {"--use-compress-program=gzip -1", "-cf",
                                          QString::fromStdString((folder / "next.tar.gz").string()), "-C",
                                          QString::fromStdString(made.string()), "bin", "lib", "share"})
                           .first,
                       0);
-            s_next = readFile(folder / "next.tar.gz");
+            next = readFile(folder / "next.tar.gz");
             fs::remove_all(made);
         }
-        const std::string &next = s_next;
 
         const Json item = {{"build", "2"},
                            {"version", "round-trip"},
@@ -264,6 +286,15 @@ public:
 
     bool liveIsNew() const { return fs::exists(prefix() / kMarker); }
 
+    /// The old program the finisher started again after a failed update, while it runs.
+    std::optional<pid_t> failedStart() const
+    {
+        for (const auto &[pid, line] : programsIn(prefix()))
+            if (line.find("--update-failed") != std::string::npos)
+                return pid;
+        return std::nullopt;
+    }
+
     /// The program through the link on the path passes its control surface check, whichever tree is live.
     void expectControlSurfacePasses(const char *when)
     {
@@ -275,7 +306,7 @@ public:
 
     TemporaryFolder folder;
     std::string archive;
-    static inline std::string s_next;
+    static inline std::map<NewProgram, std::string> s_next;
     Json information;
     ZazovoruVodaTests::UpdatePublisher publisher;
     LocalHttpServer server;
@@ -342,6 +373,42 @@ TEST_F(UpdateRoundTripTest, AKillBeforeEachInstallerStepLeavesAWorkingTreeThatAS
         start.waitForFinished(5000);
         EXPECT_EQ(liveIsNew(), row.newLive);
         EXPECT_FALSE(fs::exists(installer->previousTree()));
+    }
+}
+
+// A new program that never answers, ends at once or is missing from the archive: the finisher puts the old tree
+// back and starts the old program again, told of the failure, which keeps running with the failure shown; a new
+// program that died is given up at once, without the wait for an answer.
+TEST_F(UpdateRoundTripTest, ANewProgramThatNeverAnswersDiesOrIsMissingBringsTheOldProgramBackRunning)
+{
+    for (const auto &[program, name] :
+         {std::pair{NewProgram::silent, "never answers"}, std::pair{NewProgram::dying, "dies at once"},
+          std::pair{NewProgram::missing, "has no executable"}}) {
+        SCOPED_TRACE(name);
+        publish(program);
+        install();
+        updateAndQuit(nullptr);
+        QElapsedTimer finishing;
+        finishing.start();
+        ASSERT_TRUE(waitFor([&] { return !finisherRunning(); }));
+        if (program != NewProgram::silent)
+            EXPECT_LT(finishing.elapsed(), qint64(UpdateFinisher::kAcceptSeconds * 1000))
+                << "the finisher waited for an answer from a program that had ended";
+        EXPECT_FALSE(liveIsNew());
+        EXPECT_FALSE(fs::exists(installer->journalPath()));
+        EXPECT_FALSE(fs::exists(installer->previousTree()));
+
+        // The old program, started again with the failure, comes up whole and stays up.
+        ASSERT_TRUE(waitFor([&] { return failedStart().has_value(); }));
+        const pid_t restarted = *failedStart();
+        LocalSocketInstanceChannel channel;
+        const QString identifier =
+            QString::fromStdString(BundleInfo::forExecutable(prefix() / "lib/quorvel/quorvel").identifier.value_or(""));
+        EXPECT_TRUE(waitFor([&] { return channel.isRunning(identifier); }));
+        EXPECT_FALSE(waitFor([&] { return failedStart() != restarted; }, 5000))
+            << "the old program started after the failed update ended";
+        stopPrograms(prefix());
+        expectControlSurfacePasses(name);
     }
 }
 

@@ -35,8 +35,9 @@ struct Workbench
     {
     }
 
-    Workbench(WorkbenchModuleList registrations, WorkbenchPageRegistry registry, QSize size)
-        : owner(folder.path()), model(&owner, std::move(registrations), false, WorkbenchAppModelEnvironment{}),
+    Workbench(WorkbenchModuleList registrations, WorkbenchPageRegistry registry, QSize size,
+              WorkbenchAppModelEnvironment environment = {})
+        : owner(folder.path()), model(&owner, std::move(registrations), false, std::move(environment)),
           clock(std::make_shared<FakeToastTimer::Clock>())
     {
         root = std::make_unique<WorkbenchRootView>(model, std::move(registry), std::make_unique<FakeToastTimer>(clock));

@@ -4,8 +4,14 @@
 #include "QuorvelDarireri/DesignKit/WorkbenchAppearanceScene.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchPageBackground.h"
+#include "QuorvelDarireri/Fixtures/ScriptedAppUpdateEngine.h"
+#include "QuorvelDarireri/Platform/UserDefaults.h"
 #include "QuorvelDarireri/Support/DarireriRender.h"
+#include "QuorvelDarireri/UpdateViews/WorkbenchUpdateDialog.h"
+#include "QuorvelDarireri/UpdateViews/WorkbenchUpdatePresentation.h"
+#include "QuorvelDarireri/Updates/AppUpdateController.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalHost.h"
+#include "QuorvelDarireri/WorkbenchModal/WorkbenchModalPresenter.h"
 #include "QuorvelDarireri/WorkbenchNavigation/WorkbenchFluidNavigation.h"
 #include "QuorvelDarireri/WorkbenchNavigation/WorkbenchFluidSettingsNavigation.h"
 #include "QuorvelDarireri/WorkbenchScene/WorkbenchBlurCover.h"
@@ -236,6 +242,43 @@ TEST(WorkbenchSceneViewTest, ADialogOrAQuitBlursAndDisablesTheColumnAndTheChrome
         }
         EXPECT_TRUE(scene.modalHost()->testAttribute(Qt::WA_TransparentForMouseEvents));
     }
+}
+
+// The old program started again after a failed update presents the failure at once: the window is built whole
+// first, so the cover that blurs it under the dialog lays out and pictures all of it, and the dialog says so.
+TEST(WorkbenchSceneViewTest, AStartAfterAFailedUpdateBuildsTheWholeWindowUnderTheFailureDialog)
+{
+    ZazovoruVodaTests::TemporaryFolder place;
+    UserDefaults defaults(UserDefaults::locationIn(place.path().string()));
+    AppUpdateController::Options options;
+    options.monitorsNetwork = false;
+    options.installationFailed = true;
+    options.engineFactory = [](AppUpdateController &) { return std::make_unique<ScriptedAppUpdateEngine>(); };
+    AppUpdateController controller(defaults, ZazovoruVoda::Json{{"CFBundleVersion", "1"}}, std::move(options));
+    WorkbenchAppModelEnvironment environment;
+    environment.updates = [&controller]() -> AppUpdateControlling * { return &controller; };
+
+    Workbench w(workbenchRegistrations({}), WorkbenchPageRegistry::of(workbenchRegistrations({})), QSize(1120, 758),
+                std::move(environment));
+    WorkbenchRootView &root = *w.root;
+    ASSERT_NE(root.updatePresentation(), nullptr);
+    EXPECT_TRUE(root.updatePresentation()->dialogPresenter()->isPresented());
+    EXPECT_TRUE(w.scene().blocked());
+    EXPECT_TRUE(root.chromeCover()->isBlocked());
+    EXPECT_FALSE(root.chromeCover()->snapshot().isNull());
+    EXPECT_GT(root.navigation()->width(), 0) << "the chrome was laid out";
+
+    QCoreApplication::processEvents();
+    const auto *dialog = root.findChild<WorkbenchUpdateDialog *>();
+    ASSERT_NE(dialog, nullptr);
+    QStringList texts;
+    for (const QLabel *label : dialog->findChildren<QLabel *>())
+        if (label->isVisibleTo(&root))
+            texts << label->text();
+    EXPECT_TRUE(texts.contains(QStringLiteral("更新未能完成"))) << texts.join(u'|').toStdString();
+    for (const QString &text :
+         {QStringLiteral("更新未能完成，当前版本仍可使用，请重试。"), QStringLiteral("当前版本仍可继续使用")})
+        EXPECT_TRUE(texts.contains(text)) << texts.join(u'|').toStdString();
 }
 
 TEST(WorkbenchSceneViewTest, TheBlurIsOnePictureReusedUntilTheContentChanges)

@@ -173,6 +173,18 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(RefusalCase{"reset_one_second_before_now",
                                 R"({"rate_limits":{"five_hour":{"used_percentage":1,"resets_at":1792403999}}})",
                                 "重置时间不能早于读数采集时间。"},
+                    // Resets no date of the documents can hold, in either window.
+                    RefusalCase{
+                        "reset_at_two_to_the_63",
+                        R"({"rate_limits":{"five_hour":{"used_percentage":1,"resets_at":9223372036854775808}}})",
+                        "重置时间无效。"},
+                    RefusalCase{"reset_at_1e300",
+                                R"({"rate_limits":{"five_hour":{"used_percentage":1},)"
+                                R"("seven_day":{"used_percentage":2,"resets_at":1e300}}})",
+                                "重置时间无效。"},
+                    RefusalCase{"reset_in_the_year_10000",
+                                R"({"rate_limits":{"seven_day":{"used_percentage":2,"resets_at":253402300800}}})",
+                                "重置时间无效。"},
                     RefusalCase{"array_at_top", "[]", kInvalidInput},
                     RefusalCase{"string_at_top", "\"x\"", kInvalidInput},
                     RefusalCase{"number_at_top", "5", kInvalidInput}, RefusalCase{"empty_input", "", ""},

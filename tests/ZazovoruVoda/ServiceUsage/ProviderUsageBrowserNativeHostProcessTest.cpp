@@ -182,7 +182,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         HostileCase{"emptyInput", "", 0, kEndedNormally},
         HostileCase{"twoHeaderBytes", std::string("\x1b\0", 2), 0, kTruncatedFrame},
-        HostileCase{"lengthThenEnd", frame(kPoll) + lengthOnly(27), 1, kEndedNormally},
+        HostileCase{"lengthThenEnd", frame(kPoll) + lengthOnly(27), 1, kTruncatedFrame},
         HostileCase{"truncatedBody", frame(kPoll) + lengthOnly(27) + kPoll.substr(0, 10), 1, kTruncatedFrame},
         HostileCase{"zeroLength", lengthOnly(0) + frame(kPoll), 0, kLengthRefused},
         HostileCase{"oneByteTooLong", lengthOnly(16385) + kPoll + std::string(16385 - kPoll.size(), ' '), 0,
