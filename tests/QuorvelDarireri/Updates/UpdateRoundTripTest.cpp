@@ -377,8 +377,9 @@ TEST_F(UpdateRoundTripTest, AKillBeforeEachInstallerStepLeavesAWorkingTreeThatAS
 }
 
 // A new program that never answers, ends at once or is missing from the archive: the finisher puts the old tree
-// back and starts the old program again, told of the failure, which keeps running with the failure shown; a new
-// program that died is given up at once, without the wait for an answer.
+// back and starts the old program again, told of the failure, which keeps running with the failure shown. (That a
+// program that died is given up without the wait for an answer is the finisher operations' own test: here it would
+// only show as a time.)
 TEST_F(UpdateRoundTripTest, ANewProgramThatNeverAnswersDiesOrIsMissingBringsTheOldProgramBackRunning)
 {
     for (const auto &[program, name] :
@@ -388,12 +389,7 @@ TEST_F(UpdateRoundTripTest, ANewProgramThatNeverAnswersDiesOrIsMissingBringsTheO
         publish(program);
         install();
         updateAndQuit(nullptr);
-        QElapsedTimer finishing;
-        finishing.start();
         ASSERT_TRUE(waitFor([&] { return !finisherRunning(); }));
-        if (program != NewProgram::silent)
-            EXPECT_LT(finishing.elapsed(), qint64(UpdateFinisher::kAcceptSeconds * 1000))
-                << "the finisher waited for an answer from a program that had ended";
         EXPECT_FALSE(liveIsNew());
         EXPECT_FALSE(fs::exists(installer->journalPath()));
         EXPECT_FALSE(fs::exists(installer->previousTree()));
