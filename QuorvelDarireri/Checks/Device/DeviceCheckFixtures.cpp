@@ -9,9 +9,11 @@
 #include <QAccessible>
 #include <QCoreApplication>
 #include <QDir>
+#include <QEnterEvent>
 #include <QImage>
 #include <QLabel>
 #include <QPixmap>
+#include <QPointer>
 #include <QWidget>
 #include <QWindow>
 #include <cstdlib>
@@ -79,11 +81,24 @@ QString collectAccessibilityText(const QString &prefix, QObject *root)
 
 void postFixtureMouseMove(QWidget *window, QPointF point)
 {
+    // The window the posted pointer last moved in. A posted move does not move the platform's pointer, so a window
+    // the pointer has never entered (the platform's pointer stands elsewhere, or another fixture window had it)
+    // would take the move without an enter, and its widgets would never learn the pointer is over them. The first
+    // move into a window leaves whatever it thought it held and enters it at the point, as a real pointer does.
+    static QPointer<QWindow> entered;
     if (window != nullptr && window->isVisible())
         if (QWindow *handle = window->window()->windowHandle()) {
             const QPointF inWindow = window->mapTo(window->window(), point);
-            qt_handleMouseEvent(handle, inWindow, window->mapToGlobal(point), Qt::NoButton, Qt::NoButton,
-                                QEvent::MouseMove, Qt::NoModifier, 0);
+            const QPointF global = window->mapToGlobal(point);
+            if (entered != handle) {
+                QEvent leave(QEvent::Leave);
+                QCoreApplication::sendEvent(handle, &leave);
+                QEnterEvent enter(inWindow, inWindow, global);
+                QCoreApplication::sendEvent(handle, &enter);
+                entered = handle;
+            }
+            qt_handleMouseEvent(handle, inWindow, global, Qt::NoButton, Qt::NoButton, QEvent::MouseMove,
+                                Qt::NoModifier, 0);
         }
     CheckWait::settle(std::chrono::milliseconds(kSettleMilliseconds));
 }

@@ -37,10 +37,11 @@ void appearanceWriteLine(const std::string &line)
 
 CheckCounts appearanceRunHosted(const CheckSuiteRegistry &suites, const std::string &name, const QStringList &arguments)
 {
+    // A hosted block this build lacks is a failed check of the run, never a skipped line.
     const auto found = suites.counted.find(name);
     if (found == suites.counted.end()) {
-        appearanceWriteLine("SKIP nested suite " + name + " not in this build");
-        return {};
+        appearanceWriteLine(CheckCounts::resultLine(false, CheckDispatch::missingSuiteTitle(name)));
+        return CheckCounts{1, 1};
     }
     return found->second(arguments);
 }

@@ -27,7 +27,7 @@ class WorkbenchAppearanceChecks
 {
 public:
     /// The blocks hosted after the theme roles that are looked up among the registered suites, in run order. A
-    /// block this build does not hold is skipped with one "SKIP" line and counts nothing.
+    /// block this build does not hold is one failed check, "FAIL nested suite NAME not in this build".
     static const std::vector<std::string> &hostedBlockNames();
     /// The dialog scroll suite's place in the run order (it runs between the two render blocks and the rest).
     static constexpr const char *dialogScrollSuiteName = "WorkbenchDialogScrollChecks.run";

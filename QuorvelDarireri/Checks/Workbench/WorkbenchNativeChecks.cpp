@@ -129,8 +129,11 @@ void workbenchNativeRunNested(WorkbenchNativeChecksStack &stack, const Workbench
         return;
     for (const std::string &name : WorkbenchNativeChecks::nestedSuiteNames()) {
         const auto found = environment.nestedSuites.find(name);
+        // A nested suite this build lacks is a failed check of this run, which can never pass without it.
         if (found == environment.nestedSuites.end() || !found->second) {
-            workbenchNativeWriteLine("SKIP nested suite " + name + " not in this build");
+            workbenchNativeWriteLine(CheckCounts::resultLine(false, CheckDispatch::missingSuiteTitle(name)));
+            stack.counts.checks += 1;
+            stack.counts.failures += 1;
             continue;
         }
         stack.counts += found->second(stack);

@@ -110,9 +110,16 @@ TEST(WorkbenchAppearanceChecksTest, AFailureInTheHostedDialogSuiteMakesTheSwitch
     const std::string text = testing::internal::GetCapturedStdout();
     qunsetenv("QUORVEL_APPEARANCE_OUTPUT");
     EXPECT_EQ(status, 1);
-    EXPECT_NE(text.find("\nBackground appearance checks: 57 checks, 1 failures\n"), std::string::npos) << text;
-    // Every hosted block this build lacks says so once; the blocks built render nothing into the folder.
-    EXPECT_NE(text.find("SKIP nested suite WorkbenchChartPerformanceChecks.run not in this build"), std::string::npos);
+    // Every hosted block this build lacks is one failed check, said once; the blocks built render nothing into the
+    // folder.
+    const auto missing = std::int64_t(WorkbenchAppearanceChecks::hostedBlockNames().size());
+    EXPECT_NE(text.find("\nBackground appearance checks: " + std::to_string(57 + missing) + " checks, " +
+                        std::to_string(1 + missing) + " failures\n"),
+              std::string::npos)
+        << text;
+    for (const std::string &name : WorkbenchAppearanceChecks::hostedBlockNames())
+        EXPECT_NE(text.find("\nFAIL nested suite " + name + " not in this build\n"), std::string::npos) << name;
+    EXPECT_EQ(text.find("SKIP "), std::string::npos) << text;
     EXPECT_TRUE(QDir(output.path() + QStringLiteral("/renders")).exists());
     EXPECT_TRUE(QDir(output.path() + QStringLiteral("/renders")).isEmpty());
     EXPECT_EQ(Palette::theme(), ZazovoruVoda::DarireriTheme::thunderCabin);

@@ -93,14 +93,17 @@ TEST(WorkbenchNativeChecksTest, ACompleteRunPassesNestsTheGivenSuitesAndLeavesNo
     // 25 of the launcher outline, host, settings, recording and sheet (8 of them from the resize probe) and 13 of
     // theme, quit, opacity and isolation (the AI sources' among them); 3 and 1 from the nested suite.
     constexpr std::int64_t kOwnChecks = 41;
-    EXPECT_EQ(run.counts.checks, kOwnChecks + 3) << run.output;
-    EXPECT_EQ(run.counts.failures, 1) << run.output;
+    // Each of the four nested suites this environment lacks is one failed check of the run, never a skipped line.
+    constexpr std::int64_t kMissingSuites = 4;
+    EXPECT_EQ(run.counts.checks, kOwnChecks + 3 + kMissingSuites) << run.output;
+    EXPECT_EQ(run.counts.failures, 1 + kMissingSuites) << run.output;
     EXPECT_TRUE(nestedSawWindow);
-    EXPECT_TRUE(run.hasLine("Workbench native checks: 43/44 passed")) << run.output;
-    for (const char *skipped : {"WorkbenchResponsiveLayoutChecks.runNative", "DeviceDetailLayoutChecks.run",
+    EXPECT_TRUE(run.hasLine("Workbench native checks: 43/48 passed")) << run.output;
+    for (const char *missing : {"WorkbenchResponsiveLayoutChecks.runNative", "DeviceDetailLayoutChecks.run",
                                 "DeviceProcessDialogChecks.run", "WorkbenchCancelOperationChecks.run"})
-        EXPECT_TRUE(run.hasLine(std::string("SKIP nested suite ") + skipped + " not in this build")) << skipped;
-    EXPECT_FALSE(run.hasLine("SKIP nested suite WorkbenchMessageRefreshChecks.run not in this build"));
+        EXPECT_TRUE(run.hasLine(std::string("FAIL nested suite ") + missing + " not in this build")) << missing;
+    EXPECT_FALSE(run.hasLine("FAIL nested suite WorkbenchMessageRefreshChecks.run not in this build"));
+    EXPECT_EQ(run.output.find("SKIP "), std::string::npos) << run.output;
     EXPECT_TRUE(run.hasLine("PASS navigation tests never request permissions or read and write real calendar data"));
     EXPECT_TRUE(run.hasLine("PASS native minimize clears decrypted documents and changes the password input session"));
     EXPECT_FALSE(run.hasLine("SKIP private space minimize checks not in this build"));
