@@ -331,6 +331,11 @@ void WorkbenchWindowController::windowDidDeminiaturize(QWidget *window)
 {
     if (window != m_window)
         return;
+    // The window manager tells of a restore some time after the request: when a close began in between (the
+    // window fading out, or already hidden), the report is of the presentation the close ended, and the window
+    // stays closed to the pages.
+    if (m_ordinaryDismissalGeneration || !window->isVisible())
+        return;
     m_ordinaryWindowSessionActive = true;
     updateActivationPolicy();
     m_model->setWindowVisible(true);

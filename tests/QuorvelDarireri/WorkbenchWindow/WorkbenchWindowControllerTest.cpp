@@ -696,6 +696,34 @@ TEST_F(WorkbenchWindowControllerTest, MinimisingKeepsTheTaskBarEntryAndShowingRe
     EXPECT_TRUE(controller.model().windowVisible());
 }
 
+TEST_F(WorkbenchWindowControllerTest, ARestoreReportedAfterACloseBeganLeavesTheWindowClosed)
+{
+    // The window manager tells of a restore some time after the window was shown again; a close made in between
+    // stands, during its fade and once the window is hidden.
+    struct Row
+    {
+        const char *name;
+        double beforeReport;
+    };
+    for (const Row &row : {Row{"during the close fade", 0.05}, Row{"after the window hid", 1}}) {
+        SCOPED_TRACE(row.name);
+        WorkbenchWindowController &controller = make();
+        showFully();
+        controller.windowDidMiniaturize(controller.window());
+        controller.show(std::nullopt, std::nullopt);
+        advance(1);
+        ASSERT_TRUE(controller.model().windowVisible());
+        controller.model().closeWindow();
+        advance(row.beforeReport);
+        controller.windowDidDeminiaturize(controller.window());
+        EXPECT_FALSE(controller.model().windowVisible());
+        advance(1);
+        EXPECT_FALSE(controller.window()->isVisible());
+        EXPECT_FALSE(controller.model().windowVisible());
+        EXPECT_FALSE(controller.ordinaryWindowSessionActive());
+    }
+}
+
 TEST_F(WorkbenchWindowControllerTest, FullScreenIsConfirmedByTheWindowSystem)
 {
     WorkbenchWindowController &controller = make();
