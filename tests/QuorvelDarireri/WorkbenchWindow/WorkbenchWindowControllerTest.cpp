@@ -696,16 +696,23 @@ TEST_F(WorkbenchWindowControllerTest, MinimisingKeepsTheTaskBarEntryAndShowingRe
     EXPECT_TRUE(controller.model().windowVisible());
 }
 
-TEST_F(WorkbenchWindowControllerTest, ARestoreReportedAfterACloseBeganLeavesTheWindowClosed)
+TEST_F(WorkbenchWindowControllerTest, AReportOfTheWindowManagerAfterACloseBeganLeavesTheWindowClosed)
 {
-    // The window manager tells of a restore some time after the window was shown again; a close made in between
-    // stands, during its fade and once the window is hidden.
+    // The window manager tells of a restore or an activation some time after the window was shown again; a close
+    // made in between stands, during its fade and once the window is hidden: the pages see no window and the
+    // program goes back to the background.
     struct Row
     {
         const char *name;
         double beforeReport;
+        void (*report)(WorkbenchWindowController &);
     };
-    for (const Row &row : {Row{"during the close fade", 0.05}, Row{"after the window hid", 1}}) {
+    const auto restored = [](WorkbenchWindowController &c) { c.windowDidDeminiaturize(c.window()); };
+    const auto activated = [](WorkbenchWindowController &c) { c.windowDidBecomeKey(c.window()); };
+    for (const Row &row :
+         {Row{"a restore during the close fade", 0.05, restored}, Row{"a restore after the window hid", 1, restored},
+          Row{"an activation during the close fade", 0.05, activated},
+          Row{"an activation after the window hid", 1, activated}}) {
         SCOPED_TRACE(row.name);
         WorkbenchWindowController &controller = make();
         showFully();
@@ -715,12 +722,15 @@ TEST_F(WorkbenchWindowControllerTest, ARestoreReportedAfterACloseBeganLeavesTheW
         ASSERT_TRUE(controller.model().windowVisible());
         controller.model().closeWindow();
         advance(row.beforeReport);
-        controller.windowDidDeminiaturize(controller.window());
+        row.report(controller);
         EXPECT_FALSE(controller.model().windowVisible());
         advance(1);
         EXPECT_FALSE(controller.window()->isVisible());
         EXPECT_FALSE(controller.model().windowVisible());
         EXPECT_FALSE(controller.ordinaryWindowSessionActive());
+        ASSERT_FALSE(policies().empty());
+        EXPECT_EQ(policies().back(), "policy:accessory");
+        m_owner->calls.clear();
     }
 }
 
