@@ -10,12 +10,19 @@
 # its data folder on another file system than its temporary folder.
 # QUORVEL_SESSION_BUS_ISOLATED=1 gives the session bus no services to start on demand, so a test sees only the
 # services it starts itself, never the desktop portal or another daemon this machine happens to have installed.
+# QUORVEL_SESSION_COMPOSITOR=1 also starts a compositing manager (xcompmgr) on the virtual X server, so that window
+# opacity and fades are real; the session fails when none takes the screen.
 set -euo pipefail
 
 cleanup_paths=()
 xvfb_pid=
 wm_pid=
+compositor_pid=
 cleanup() {
+    if [ -n "$compositor_pid" ]; then
+        kill "$compositor_pid" 2>/dev/null || true
+        wait "$compositor_pid" 2>/dev/null || true
+    fi
     # The window manager's keeper ends first, so that it does not take the server's end for a window manager to
     # restart.
     if [ -n "$wm_pid" ]; then
@@ -72,7 +79,39 @@ if [ -z "${DISPLAY:-}" ]; then
         echo "with-desktop-session: no window manager took the screen $DISPLAY within 30 s" >&2
         exit 1
     fi
+    if [ "${QUORVEL_SESSION_COMPOSITOR:-}" = 1 ]; then
+        # A compositing manager owns the screen's _NET_WM_CM_S0 selection, which is what the program asks; the
+        # command starts only once it does.
+        composited() {
+            python3 -c '
+import ctypes, sys
+x = ctypes.cdll.LoadLibrary("libX11.so.6")
+x.XOpenDisplay.restype = ctypes.c_void_p
+x.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+x.XInternAtom.restype = ctypes.c_ulong
+x.XGetSelectionOwner.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+x.XGetSelectionOwner.restype = ctypes.c_ulong
+display = x.XOpenDisplay(None)
+sys.exit(0 if display and x.XGetSelectionOwner(display, x.XInternAtom(display, b"_NET_WM_CM_S0", 0)) else 1)
+' 2>/dev/null
+        }
+        if ! command -v xcompmgr >/dev/null; then
+            echo "with-desktop-session: a compositor was asked for and xcompmgr is not installed" >&2
+            exit 1
+        fi
+        xcompmgr >/dev/null 2>&1 &
+        compositor_pid=$!
+        for _ in $(seq 1 200); do
+            composited && break
+            sleep 0.05
+        done
+        if ! composited; then
+            echo "with-desktop-session: no compositor took the screen $DISPLAY within 10 s" >&2
+            exit 1
+        fi
+    fi
 fi
+unset QUORVEL_SESSION_COMPOSITOR
 
 if [ -z "${XDG_RUNTIME_DIR:-}" ] || [ ! -d "${XDG_RUNTIME_DIR}" ]; then
     XDG_RUNTIME_DIR=$(mktemp -d /tmp/quorvel-runtime.XXXXXX)

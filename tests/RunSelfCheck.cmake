@@ -10,6 +10,9 @@
 #   PRIVATE_HOME     ON gives the run a home and data folder of its own (the cleaning switches)
 #   HOME_PARENT      the folder that private home is made in (another file system than the temporary folder)
 #   WRAPPER          a script run inside the session with the program and its arguments, judging what it left
+#   COMPOSITOR       ON starts a compositing manager in the "xvfb" session (window opacity and fades are real)
+#   SKIP_ALLOW_LIST  the file of SKIP lines an entry may print (tests/selfcheck-skips.txt); every other line of the
+#                    output that starts with "SKIP" fails the entry
 #   SESSION_SCRIPT, OPENBOX_CONFIG, SCREEN_CONFIG   the session wrapper, its window manager's rc, the offscreen screen
 string(REPLACE "|" ";" arguments "${ARGUMENTS}")
 set(home_option)
@@ -24,9 +27,17 @@ if(DEFINED WRAPPER AND NOT WRAPPER STREQUAL "")
     set(program bash "${WRAPPER}" "${PROGRAM}")
 endif()
 
+set(compositor_option)
+if(COMPOSITOR)
+    if(NOT DISPLAY_KIND STREQUAL "xvfb")
+        message(FATAL_ERROR "a compositor needs the \"xvfb\" display")
+    endif()
+    set(compositor_option QUORVEL_SESSION_COMPOSITOR=1)
+endif()
+
 if(DISPLAY_KIND STREQUAL "xvfb")
     set(command ${CMAKE_COMMAND} -E env --unset=DISPLAY --unset=WAYLAND_DISPLAY --unset=XDG_RUNTIME_DIR
-        QUORVEL_SESSION_TMPDIR=1 ${home_option} QUORVEL_SESSION_BUS_ISOLATED=1 QT_QPA_PLATFORM=xcb "QUORVEL_OPENBOX_CONFIG=${OPENBOX_CONFIG}" bash "${SESSION_SCRIPT}" ${program} ${arguments})
+        QUORVEL_SESSION_TMPDIR=1 ${home_option} ${compositor_option} QUORVEL_SESSION_BUS_ISOLATED=1 QT_QPA_PLATFORM=xcb "QUORVEL_OPENBOX_CONFIG=${OPENBOX_CONFIG}" bash "${SESSION_SCRIPT}" ${program} ${arguments})
 elseif(DISPLAY_KIND STREQUAL "offscreen")
     # Drawn offscreen, but with a session of its own (an X server for what asks the display directly, a session
     # bus, a runtime folder), as every switch gets, so that switches run side by side.
@@ -64,6 +75,14 @@ if(DEFINED GOLDEN AND NOT GOLDEN STREQUAL "")
         set(failed TRUE)
     endif()
 endif()
+
+include("${CMAKE_CURRENT_LIST_DIR}/SelfCheckSkips.cmake")
+quorvel_refused_skip_lines("${output}\n${errors}" "${SKIP_ALLOW_LIST}" "${COMPOSITOR}" "${PROGRAM}" refused)
+if(NOT refused STREQUAL "")
+    message(SEND_ERROR "${refused}")
+    set(failed TRUE)
+endif()
+
 if(failed)
     message(FATAL_ERROR "self-check ${ARGUMENTS} failed")
 endif()

@@ -11,6 +11,7 @@
 
 #include <QMetaObject>
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <ctime>
 #include <functional>
@@ -422,6 +423,8 @@ private:
     {
         ECalClient *client = nullptr;
         ECalClientView *view = nullptr;
+        /// The view's start is under way: the store has not yet said it is complete.
+        bool starting = false;
     };
 
     struct DeletedTemplate
@@ -537,9 +540,15 @@ private:
             e_cal_client_view_set_flags(view, E_CAL_CLIENT_VIEW_FLAGS_NONE, nullptr);
             for (const char *signal : {"objects-added", "objects-modified", "objects-removed"})
                 g_signal_connect(view, signal, G_CALLBACK(onViewSignal), this);
+            g_signal_connect(view, "complete", G_CALLBACK(onViewComplete), this);
+            // The view starts on the client's own D-Bus thread, after this call returns; until the store says the
+            // start is complete, the view drops what the store sends, and a change made meanwhile goes unreported.
             ErrorHolder startError;
             e_cal_client_view_start(view, startError.out());
             entry.view = view;
+            entry.starting = startError.error == nullptr;
+            if (entry.starting)
+                ++m_startingViews;
         }
         m_clients.emplace(key, entry);
         return entry.client;
@@ -674,6 +683,27 @@ private:
         static_cast<Worker *>(data)->scheduleChange();
     }
 
+    static void onViewComplete(ECalClientView *view, const GError *, gpointer data)
+    {
+        auto *worker = static_cast<Worker *>(data);
+        for (auto &[key, entry] : worker->m_clients)
+            if (entry.view == view)
+                worker->finishStarting(entry);
+    }
+
+    void finishStarting(ClientEntry &entry)
+    {
+        if (!entry.starting)
+            return;
+        entry.starting = false;
+        --m_startingViews;
+    }
+
+public:
+    /// True once every change view opened so far has started (the store said so); read from any thread.
+    bool viewsStarted() const { return m_startingViews.load() == 0; }
+
+private:
     static void onBackendDied(EClient *client, gpointer data)
     {
         auto *worker = static_cast<Worker *>(data);
@@ -705,6 +735,7 @@ private:
 
     void release(ClientEntry &entry)
     {
+        finishStarting(entry);
         if (entry.view) {
             g_signal_handlers_disconnect_by_data(entry.view, this);
             e_cal_client_view_stop(entry.view, nullptr);
@@ -766,6 +797,8 @@ private:
     bool m_settingsInstalled = false;
     GSource *m_changeTimer = nullptr;
     std::map<std::string, ClientEntry> m_clients;
+    /// The views whose start the store has not yet completed.
+    std::atomic<int> m_startingViews{0};
     /// Where each reminder was last seen, so that a change finds its list with one lookup.
     std::map<std::string, std::string> m_reminderLists;
     /// The VTODO most recently deleted through this provider, for an undo to re-create.
@@ -791,6 +824,11 @@ void EdsCalendarProvider::reportChange()
         handler();
     QMetaObject::invokeMethod(
         this, [this] { Q_EMIT storeChanged(); }, Qt::QueuedConnection);
+}
+
+bool EdsCalendarProvider::watchesEveryOpenedSource() const
+{
+    return m_worker->viewsStarted();
 }
 
 void EdsCalendarProvider::setStoreChangedHandler(std::function<void()> handler)

@@ -42,6 +42,10 @@ public:
     void deleteReminder(const ZazovoruVoda::ReminderItem &reminder) override;
     /// The handler runs on the provider's thread, next to `storeChanged()`.
     void setStoreChangedHandler(std::function<void()> handler) override;
+    /// True once the change view of every source a call has opened so far has started: from then on a change made
+    /// anywhere to those sources arrives as `storeChanged()`. A view starts a moment after the call that opened its
+    /// source returned, and a change made before that goes unreported. Callable from any thread.
+    bool watchesEveryOpenedSource() const;
 
 Q_SIGNALS:
     /// The calendars, the task lists or their contents changed, or the source registry came or went.

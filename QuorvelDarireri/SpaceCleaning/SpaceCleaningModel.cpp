@@ -50,7 +50,7 @@ ZazovoruVoda::Date SpaceCleaningModel::now() const
 
 ZazovoruVoda::SpaceCleaningEnvironment SpaceCleaningModel::placesEnvironment() const
 {
-    return m_services.environment ? *m_services.environment : ZazovoruVoda::SpaceCleaningPlaces::processEnvironment();
+    return m_services.environment;
 }
 
 void SpaceCleaningModel::setMessage(std::optional<std::string> message)

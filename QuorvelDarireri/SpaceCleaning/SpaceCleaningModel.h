@@ -95,9 +95,10 @@ struct SpaceCleaningServices
     std::function<void(QWidget *parent,
                        std::function<void(std::optional<std::vector<ZazovoruVoda::SpaceCleaningURL>>)> done)>
         chooseFolders;
-    /// The desktop's base-directory variables the scans and re-checks take their places from; none reads this
-    /// process's (`SpaceCleaningPlaces::processEnvironment()`) when each scan or run begins.
-    std::optional<ZazovoruVoda::SpaceCleaningEnvironment> environment;
+    /// The desktop's base-directory variables the scans and re-checks take their places from: the composition root
+    /// hands the process's (`SpaceCleaningPlaces::processEnvironment()`), a test or check its fixture's. Without
+    /// them the cache, data, state and configuration folders are the defaults below the home folder.
+    ZazovoruVoda::SpaceCleaningEnvironment environment;
     /// The clock of every "now"; the system clock when none.
     std::function<ZazovoruVoda::Date()> now;
     /// The progress throttle of a scan, in seconds.

@@ -128,6 +128,7 @@ SpaceCleaningModule::SpaceCleaningModule(const std::filesystem::path &directory,
         else
             parts.platform.urlOpener->open(QUrl::fromLocalFile(path));
     };
+    services.environment = parts.platform.environment;
     services.revealer = parts.platform.revealer;
     services.bookmarks = parts.platform.bookmarks;
     services.chooseFolders = [&parts](QWidget *parent, auto done) {

@@ -3,6 +3,8 @@
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchModuleDescriptor.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchShellModule.h"
 
+#include "ZazovoruVoda/SpaceCleaning/SpaceCleaningPlaces.h"
+
 #include <QString>
 #include <filesystem>
 #include <functional>
@@ -54,6 +56,8 @@ public:
         FileBookmarking *bookmarks = nullptr;
         /// The dialog that adds scan locations.
         std::unique_ptr<FileChooser> chooser;
+        /// The desktop's base-directory variables of the session (`SpaceCleaningServices::environment`).
+        ZazovoruVoda::SpaceCleaningEnvironment environment;
     };
 
     /// The module over the user's home folder.

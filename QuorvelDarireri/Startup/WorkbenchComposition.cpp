@@ -38,6 +38,8 @@
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchContextRegistration.h"
 #include "QuorvelDarireri/WorkbenchSettingsView/WorkbenchSettingsPageRegistration.h"
 
+#include "ZazovoruVoda/SpaceCleaning/SpaceCleaningPlaces.h"
+
 #include <QDir>
 #include <QGuiApplication>
 
@@ -102,6 +104,7 @@ WorkbenchModules makeWorkbenchModules(const std::filesystem::path &workbenchFold
     cleaningPlatform.revealer = platform.revealer;
     cleaningPlatform.bookmarks = platform.fileBookmarks;
     cleaningPlatform.chooser = platform.makeFileChooser();
+    cleaningPlatform.environment = ZazovoruVoda::SpaceCleaningPlaces::processEnvironment();
     modules.cleaning = std::make_shared<SpaceCleaningModule>(
         workbenchFolder / "SpaceCleaning", QDir::homePath().toStdString(), std::move(cleaningPlatform));
     WorkbenchContextModel::Environment contextEnvironment;

@@ -255,6 +255,10 @@ void WorkbenchWindowController::windowDidBecomeKey(QWidget *window)
 {
     if (window != m_window)
         return;
+    // The activation the window manager reports after a close began (the window fading out, or already hidden) is
+    // of the presentation the close ended: the program goes back to the background all the same.
+    if (m_ordinaryDismissalGeneration || !window->isVisible())
+        return;
     m_ordinaryWindowSessionActive = true;
     updateActivationPolicy();
 }
@@ -330,6 +334,11 @@ void WorkbenchWindowController::windowDidMiniaturize(QWidget *window)
 void WorkbenchWindowController::windowDidDeminiaturize(QWidget *window)
 {
     if (window != m_window)
+        return;
+    // The window manager tells of a restore some time after the request: when a close began in between (the
+    // window fading out, or already hidden), the report is of the presentation the close ended, and the window
+    // stays closed to the pages.
+    if (m_ordinaryDismissalGeneration || !window->isVisible())
         return;
     m_ordinaryWindowSessionActive = true;
     updateActivationPolicy();

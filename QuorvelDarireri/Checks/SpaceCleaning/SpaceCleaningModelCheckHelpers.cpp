@@ -40,7 +40,7 @@ SpaceCleaningModel &CheckRun::makeModel(const Fixture &fixture, ZazovoruVoda::Sp
     services.projectionExecutor = checked->projections.get();
     // No reader of this machine's programs and no variables of this process: a scan sees the fixture home alone,
     // with its cache, data and configuration folders at their defaults below it.
-    services.environment = environment ? std::move(environment) : ZazovoruVoda::SpaceCleaningEnvironment{};
+    services.environment = environment.value_or(ZazovoruVoda::SpaceCleaningEnvironment{});
     services.toolActivity = [] { return SpaceCleaningToolReading{}; };
     services.runningApplications = [] { return std::vector<ZazovoruVoda::SpaceCleaningURL>{}; };
     services.progressIntervalSeconds = 0;

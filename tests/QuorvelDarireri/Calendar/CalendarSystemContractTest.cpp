@@ -15,7 +15,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QDeadlineTimer>
 #include <QSignalSpy>
+#include <QThread>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -631,17 +633,13 @@ TEST_F(EdsCalendarProviderTest, ABurstOfOutsideChangesIsReportedOnce)
     EdsCalendarProvider &provider = m_harness->eds();
     provider.reminders(); // opens the lists and starts watching them
     provider.events({at("UTC", 2026, 3, 1), at("UTC", 2026, 3, 2)});
+    // The change views start a moment after the reads return, and a view drops what the store sends until its start
+    // is complete: the burst comes once the store has said so for every view.
+    QDeadlineTimer deadline(20000);
+    while (!provider.watchesEveryOpenedSource() && !deadline.hasExpired())
+        QThread::msleep(5);
+    ASSERT_TRUE(provider.watchesEveryOpenedSource()) << "the store never completed the start of a change view";
     QSignalSpy changed(&provider, &EdsCalendarProvider::storeChanged);
-    // The store starts the change view on its side in its own time, and a change it makes before then is never
-    // sent: one outside change, seen, shows the view is live before the burst is counted.
-    StoredEvent first;
-    first.uid = "quorvel-burst-first";
-    first.title = "预热";
-    first.zone = "UTC";
-    first.year = 2026, first.month = 3, first.day = 1, first.hour = 7;
-    m_harness->seedEvents({first});
-    ASSERT_TRUE(changed.wait(20000)) << "the store never reported an outside change";
-    changed.clear();
 
     std::vector<StoredEvent> burst;
     for (int index = 0; index < 5; ++index) {

@@ -3,29 +3,41 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <map>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
 namespace QuorvelDarireri::SpaceCleaningTesting {
 namespace {
 
-/// XDG_CACHE_HOME set for the life of the value, put back after.
-class ScopedCacheHome
+/// Sets variables of this process for the scope's length and puts back what they were.
+class ScopedProcessVariables
 {
 public:
-    explicit ScopedCacheHome(const std::string &value)
+    explicit ScopedProcessVariables(const std::map<std::string, std::string> &values)
     {
-        if (const char *old = std::getenv("XDG_CACHE_HOME"))
-            m_saved = old;
-        ::setenv("XDG_CACHE_HOME", value.c_str(), 1);
+        for (const auto &[name, value] : values) {
+            const char *old = std::getenv(name.c_str());
+            m_saved.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
+            ::setenv(name.c_str(), value.c_str(), 1);
+        }
     }
-    ~ScopedCacheHome()
+    ~ScopedProcessVariables()
     {
-        if (m_saved)
-            ::setenv("XDG_CACHE_HOME", m_saved->c_str(), 1);
-        else
-            ::unsetenv("XDG_CACHE_HOME");
+        for (const auto &[name, old] : m_saved) {
+            if (old)
+                ::setenv(name.c_str(), old->c_str(), 1);
+            else
+                ::unsetenv(name.c_str());
+        }
     }
+    ScopedProcessVariables(const ScopedProcessVariables &) = delete;
+    ScopedProcessVariables &operator=(const ScopedProcessVariables &) = delete;
 
 private:
-    std::optional<std::string> m_saved;
+    std::vector<std::pair<std::string, std::optional<std::string>>> m_saved;
 };
 
 class CleaningScanTest : public SpaceCleaningModelFixture
@@ -169,28 +181,37 @@ TEST_F(CleaningScanTest, TheQuitWaitsForTheScanAndFreezesNewWork)
 struct PlacesCase
 {
     const char *name;
-    /// Given to the model as its variables; none leaves it to read the process's.
+    /// Given to the model as its variables; otherwise it has none, and the places are the defaults below the home.
     bool asService;
 };
 
-// The scan and the re-check before each move take the desktop's cache folder from the variables: a cache beside
-// the home is found where XDG_CACHE_HOME names it and cleaned, not skipped as changed by a re-check that looked in
-// ~/.cache.
-TEST_F(CleaningScanTest, AScanAndItsCleanupFindTheCacheWhereTheVariablesPutIt)
+// The scan and the re-check before each move take the desktop's cache folder from the variables the model is handed:
+// a cache beside the home is found where XDG_CACHE_HOME names it and cleaned, not skipped as changed by a re-check
+// that looked in ~/.cache. The process's own variables, odd as a build machine's may be (a ccache of its own, a cache
+// folder full of other things, the C locale), change nothing.
+TEST_F(CleaningScanTest, AScanAndItsCleanupFindTheCacheWhereTheGivenVariablesPutIt)
 {
-    const PlacesCase cases[] = {{"the process's variables", false}, {"the variables given to the model", true}};
+    const PlacesCase cases[] = {{"the variables given to the model", true}, {"no variables given", false}};
     for (const PlacesCase &row : cases) {
         SCOPED_TRACE(row.name);
-        const std::filesystem::path cache = root / (std::string("cache-") + (row.asService ? "given" : "process"));
+        const std::filesystem::path cache = root / "cache-given";
+        const std::filesystem::path processCache = root / "cache-of-the-process";
         writeFile(cache / "google-chrome/Default/Cache/data_0", std::string(4096, 'c'));
-        // A cache at the default place must not stand in for the one the variables name.
         writeFile(home / ".cache/google-chrome/Default/Cache/data_0", std::string(4096, 'd'));
+        writeFile(processCache / "google-chrome/Default/Cache/data_0", std::string(4096, 'p'));
+        writeFile(processCache / "ccache/0/stats", std::string(4096, 's'));
         mover->root = root;
-        ScopedCacheHome scoped(row.asService ? (root / "not-this-one").string() : cache.string());
+        const ScopedProcessVariables process({{"XDG_CACHE_HOME", processCache.string()},
+                                              {"XDG_DATA_HOME", (root / "data-of-the-process").string()},
+                                              {"XDG_CONFIG_HOME", (root / "config-of-the-process").string()},
+                                              {"XDG_STATE_HOME", (root / "state-of-the-process").string()},
+                                              {"CCACHE_DIR", (processCache / "ccache").string()},
+                                              {"LANG", "C"}});
         SpaceCleaningServices made = services();
         if (row.asService)
             made.environment = ZazovoruVoda::SpaceCleaningEnvironment{{"XDG_CACHE_HOME", cache.string()},
                                                                       {"XDG_CONFIG_HOME", (home / ".config").string()}};
+        const std::filesystem::path expected = (row.asService ? cache : home / ".cache") / "google-chrome/Default";
         auto model = std::make_unique<SpaceCleaningModel>(data, home, std::move(made));
         settle();
         model->scan().startScan();
@@ -198,8 +219,10 @@ TEST_F(CleaningScanTest, AScanAndItsCleanupFindTheCacheWhereTheVariablesPutIt)
         ASSERT_EQ(model->screen(), CleaningScreen::results);
         const CleaningItemDisplay *found = nullptr;
         for (const auto &item : model->results().items()) {
-            EXPECT_NE(item.url.path().rfind((home / ".cache").string(), 0), 0u) << item.url.path();
-            if (item.url.path() == (cache / "google-chrome/Default").string())
+            EXPECT_NE(item.url.path().rfind(processCache.string(), 0), 0u) << item.url.path();
+            EXPECT_NE(item.url.path().rfind((row.asService ? home / ".cache" : cache).string(), 0), 0u)
+                << item.url.path();
+            if (item.url.path() == expected.string())
                 found = &item;
         }
         ASSERT_NE(found, nullptr);
@@ -209,13 +232,16 @@ TEST_F(CleaningScanTest, AScanAndItsCleanupFindTheCacheWhereTheVariablesPutIt)
         model->results().toggleItemSelection(id);
         model->processing().requestCleanup();
         settle();
-        EXPECT_FALSE(std::filesystem::exists(cache / "google-chrome/Default")) << model->message().value_or("");
+        EXPECT_FALSE(std::filesystem::exists(expected)) << model->message().value_or("");
+        EXPECT_TRUE(std::filesystem::exists(processCache / "google-chrome/Default/Cache/data_0"));
         ASSERT_EQ(model->history().records().size(), 1u);
         EXPECT_EQ(model->history().records().front().state, ZazovoruVoda::SpaceCleaningRecordState::trashed);
         model.reset();
         settle();
         std::filesystem::remove_all(data);
         std::filesystem::remove_all(home / ".cache");
+        std::filesystem::remove_all(cache);
+        std::filesystem::remove_all(processCache);
     }
 }
 

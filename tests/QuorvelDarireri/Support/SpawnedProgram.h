@@ -34,7 +34,7 @@ inline QByteArray fileBytes(const QString &path, const QByteArray &unreadable = 
 
 /// The test process's environment with every place of the program inside `root`: its data and configuration homes
 /// ("data", "config"), its runtime folder ("runtime", made private to the user) and its data directory
-/// ("launcher"), on the X server of the test's session. The folders are made when missing.
+/// ("launcher"), on the X server of the test's session, in a UTF-8 locale. The folders are made when missing.
 inline QProcessEnvironment spawnedProgramEnvironment(const QDir &root)
 {
     for (const char *folder : {"data", "config", "runtime", "launcher"})
@@ -46,6 +46,9 @@ inline QProcessEnvironment spawnedProgramEnvironment(const QDir &root)
     environment.insert("XDG_RUNTIME_DIR", root.filePath("runtime"));
     environment.insert("QUORVEL_DATA_DIRECTORY", root.filePath("launcher"));
     environment.insert("QT_QPA_PLATFORM", "xcb");
+    // A UTF-8 locale whatever the runner's: under LANG=C the toolkit writes the windows' Chinese titles into WM_NAME
+    // as Latin-1 bytes, and the tools that find the windows by title (xdotool) then see other names.
+    environment.insert("LC_ALL", "C.UTF-8");
     return environment;
 }
 

@@ -696,6 +696,44 @@ TEST_F(WorkbenchWindowControllerTest, MinimisingKeepsTheTaskBarEntryAndShowingRe
     EXPECT_TRUE(controller.model().windowVisible());
 }
 
+TEST_F(WorkbenchWindowControllerTest, AReportOfTheWindowManagerAfterACloseBeganLeavesTheWindowClosed)
+{
+    // The window manager tells of a restore or an activation some time after the window was shown again; a close
+    // made in between stands, during its fade and once the window is hidden: the pages see no window and the
+    // program goes back to the background.
+    struct Row
+    {
+        const char *name;
+        double beforeReport;
+        void (*report)(WorkbenchWindowController &);
+    };
+    const auto restored = [](WorkbenchWindowController &c) { c.windowDidDeminiaturize(c.window()); };
+    const auto activated = [](WorkbenchWindowController &c) { c.windowDidBecomeKey(c.window()); };
+    for (const Row &row :
+         {Row{"a restore during the close fade", 0.05, restored}, Row{"a restore after the window hid", 1, restored},
+          Row{"an activation during the close fade", 0.05, activated},
+          Row{"an activation after the window hid", 1, activated}}) {
+        SCOPED_TRACE(row.name);
+        WorkbenchWindowController &controller = make();
+        showFully();
+        controller.windowDidMiniaturize(controller.window());
+        controller.show(std::nullopt, std::nullopt);
+        advance(1);
+        ASSERT_TRUE(controller.model().windowVisible());
+        controller.model().closeWindow();
+        advance(row.beforeReport);
+        row.report(controller);
+        EXPECT_FALSE(controller.model().windowVisible());
+        advance(1);
+        EXPECT_FALSE(controller.window()->isVisible());
+        EXPECT_FALSE(controller.model().windowVisible());
+        EXPECT_FALSE(controller.ordinaryWindowSessionActive());
+        ASSERT_FALSE(policies().empty());
+        EXPECT_EQ(policies().back(), "policy:accessory");
+        m_owner->calls.clear();
+    }
+}
+
 TEST_F(WorkbenchWindowControllerTest, FullScreenIsConfirmedByTheWindowSystem)
 {
     WorkbenchWindowController &controller = make();
