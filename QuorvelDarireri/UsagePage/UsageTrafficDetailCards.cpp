@@ -112,8 +112,8 @@ QWidget *remainingColumn(const ZazovoruVoda::ProviderUsageSnapshot &snapshot)
     layout->addWidget(line(QStringLiteral("本周期剩余"), 11, WBText::Role::secondary), 0, Qt::AlignLeft);
     auto *figure = new QWidget;
     QHBoxLayout *figures = strip(figure, 6);
-    auto *amount = line(plain(Formatting::gigabytes(remainingBytes(snapshot), snapshot.displayUnit)), 30,
-                        WBText::Role::ink);
+    auto *amount =
+        line(plain(Formatting::gigabytes(remainingBytes(snapshot), snapshot.displayUnit)), 30, WBText::Role::ink);
     amount->setObjectName(QStringLiteral("qz.usage.detail.remaining-amount"));
     figures->addWidget(amount, 0, Qt::AlignBottom);
     // The unit sits on the figure's baseline: both are bottom-aligned and the small text lifts by the larger
@@ -131,7 +131,8 @@ QWidget *remainingColumn(const ZazovoruVoda::ProviderUsageSnapshot &snapshot)
 class LevelBar final : public QWidget
 {
 public:
-    explicit LevelBar(double percent) : m_percent(percent), m_bar(new WBProgress(std::clamp(percent / 100, 0.0, 1.0), std::nullopt, 5, this))
+    explicit LevelBar(double percent)
+        : m_percent(percent), m_bar(new WBProgress(std::clamp(percent / 100, 0.0, 1.0), std::nullopt, 5, this))
     {
         m_bar->setObjectName(QStringLiteral("qz.usage.detail.bar"));
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -172,10 +173,10 @@ QWidget *consumptionColumn(const Context &context, const ZazovoruVoda::ProviderU
     layout->addWidget(new LevelBar(used));
     auto *amounts = new QWidget;
     QHBoxLayout *parts = strip(amounts, 8);
-    auto *total = line(plain(Formatting::gigabytes(snapshot.usedBytes, snapshot.displayUnit)) + QStringLiteral(" / ") +
-                           plain(Formatting::gigabytes(snapshot.limitBytes, snapshot.displayUnit)) +
-                           QStringLiteral(" GB"),
-                       11, WBText::Role::secondary);
+    auto *total =
+        line(plain(Formatting::gigabytes(snapshot.usedBytes, snapshot.displayUnit)) + QStringLiteral(" / ") +
+                 plain(Formatting::gigabytes(snapshot.limitBytes, snapshot.displayUnit)) + QStringLiteral(" GB"),
+             11, WBText::Role::secondary);
     total->setObjectName(QStringLiteral("qz.usage.detail.amounts"));
     parts->addWidget(total);
     parts->addStretch(1);
@@ -222,9 +223,9 @@ QWidget *column(const Context &context, const ZazovoruVoda::ProviderUsageConfigu
         auto *reset = new WBCard(QStringLiteral("重置时间"), std::nullopt, 14);
         reset->setObjectName(QStringLiteral("qz.usage.reset-details"));
         // A date-only reading keeps the provider's date and says why no conversion or countdown can be given.
-        reset->addContent(stretching(new UsageResetDetailsView(ZazovoruVoda::UsageResetTime::fromSnapshot(*snapshot),
-                                                               context.clock, context.timeZone, context.location,
-                                                               context.now)));
+        reset->addContent(
+            stretching(new UsageResetDetailsView(ZazovoruVoda::UsageResetTime::fromSnapshot(*snapshot), context.clock,
+                                                 context.timeZone, context.location, context.now)));
         add(reset);
     }
     if (state.refresh.authenticationRequired) {
@@ -253,8 +254,7 @@ QWidget *summary(const Context &context, const ZazovoruVoda::ProviderUsageSource
         auto *figures = new QWidget;
         QHBoxLayout *layout = strip(figures, 28);
         layout->addWidget(remainingColumn(*snapshot), 0, Qt::AlignVCenter);
-        layout->addWidget(consumptionColumn(context, *snapshot), 1,
-                          Qt::AlignVCenter);
+        layout->addWidget(consumptionColumn(context, *snapshot), 1, Qt::AlignVCenter);
         card->addContent(stretching(figures));
     } else {
         auto *empty = line(QStringLiteral("尚无有效读数"), 13, WBText::Role::ink);
@@ -264,7 +264,8 @@ QWidget *summary(const Context &context, const ZazovoruVoda::ProviderUsageSource
     }
     // The last error stays beside the last good reading and never replaces its figures.
     if (const auto &message = state.message)
-        card->addContent(paragraph(plain(*message), 11, WBText::Role::warning, QStringLiteral("qz.usage.detail.message")));
+        card->addContent(
+            paragraph(plain(*message), 11, WBText::Role::warning, QStringLiteral("qz.usage.detail.message")));
     return card;
 }
 
@@ -274,20 +275,21 @@ QWidget *reconnectNotice(const Context &context, const ZazovoruVoda::ProviderUsa
     auto *made = new QWidget;
     QVBoxLayout *layout = stack(made, 8);
     const bool order = source.kind == ProviderUsageKind::iproyal;
-    layout->addWidget(paragraph(order ? QStringLiteral("在 Chrome 中恢复 IPRoyal 登录，再点击重新连接。登录会话由浏览器保留。")
-                                      : QStringLiteral("请核对实例编号与 API Key，在配置中重新验证。原有效读数会保留。"),
-                                12, WBText::Role::text));
+    layout->addWidget(
+        paragraph(order ? QStringLiteral("在 Chrome 中恢复 IPRoyal 登录，再点击重新连接。登录会话由浏览器保留。")
+                        : QStringLiteral("请核对实例编号与 API Key，在配置中重新验证。原有效读数会保留。"),
+                  12, WBText::Role::text));
     auto *again = button(QStringLiteral("重新连接"), WBButtonStyle(true), QStringLiteral("qz.usage.reconnect.action"));
     // An IPRoyal sign-in is restored in the browser, so the order is simply read again; a BandwagonHost key can only
     // be checked in the editor.
-    QObject::connect(again, &WBButton::clicked, made,
-                     [model = QPointer(context.traffic), presentation = QPointer(context.presentation), source,
-                      display, order] {
-                         if (order && model)
-                             model->reconnect(source.id);
-                         else if (!order && presentation)
-                             presentation->edit(source, display);
-                     });
+    QObject::connect(
+        again, &WBButton::clicked, made,
+        [model = QPointer(context.traffic), presentation = QPointer(context.presentation), source, display, order] {
+            if (order && model)
+                model->reconnect(source.id);
+            else if (!order && presentation)
+                presentation->edit(source, display);
+        });
     layout->addWidget(again, 0, Qt::AlignLeft);
     return stretching(made);
 }
@@ -301,11 +303,11 @@ QWidget *cycleAndSource(const Context &context, const ZazovoruVoda::ProviderUsag
     if (const auto &snapshot = state.snapshot) {
         // A BandwagonHost reset is the platform's own instant; the note names the zone it is shown in at that instant.
         if (!order && snapshot->resetsAt)
-            layout->addWidget(paragraph(QStringLiteral("重置时刻来自平台时间戳，按 ") +
-                                            plain(Formatting::timeZoneWithOffset(*snapshot->resetsAt, context.timeZone)) +
-                                            QStringLiteral(" 显示；以每次查询结果为准。"),
-                                        11, WBText::Role::secondary,
-                                        QStringLiteral("qz.usage.bandwagon.reset-explanation")));
+            layout->addWidget(
+                paragraph(QStringLiteral("重置时刻来自平台时间戳，按 ") +
+                              plain(Formatting::timeZoneWithOffset(*snapshot->resetsAt, context.timeZone)) +
+                              QStringLiteral(" 显示；以每次查询结果为准。"),
+                          11, WBText::Role::secondary, QStringLiteral("qz.usage.bandwagon.reset-explanation")));
         layout->addWidget(detailRow(QStringLiteral("计量来源"), plain(snapshot->sourceDescription)));
         layout->addWidget(detailRow(QStringLiteral("查询时间"), clock(snapshot->observedAt, context),
                                     clockHelp(snapshot->observedAt, context)));
@@ -327,8 +329,8 @@ QWidget *cycleAndSource(const Context &context, const ZazovoruVoda::ProviderUsag
     } else {
         layout->addWidget(detailRow(QStringLiteral("统计口径"), QStringLiteral("按服务商账单口径汇总")));
         layout->addWidget(
-            paragraph(QStringLiteral("总额与用量使用平台系数换算，不额外乘倍。本机流量仅触发更新，不从此余额中扣除。"), 11,
-                      WBText::Role::secondary, QStringLiteral("qz.usage.bandwagon.accounting-explanation")));
+            paragraph(QStringLiteral("总额与用量使用平台系数换算，不额外乘倍。本机流量仅触发更新，不从此余额中扣除。"),
+                      11, WBText::Role::secondary, QStringLiteral("qz.usage.bandwagon.accounting-explanation")));
     }
     layout->addWidget(detailRow(QStringLiteral("统计截止"), QStringLiteral("平台未提供")));
     if (const std::optional<std::string> address = ZazovoruVoda::ProviderUsageExternalLinks::url(source)) {
@@ -356,11 +358,12 @@ QWidget *refreshRules(const ZazovoruVoda::ProviderUsageConfiguration &source)
                                 QStringLiteral("本机累计 ") + number(double(policy.byteThreshold) / 1'000'000) +
                                     QStringLiteral(" MB，且至少间隔 ") + number(policy.minimumInterval / 3600) +
                                     QStringLiteral(" 小时")));
-    layout->addWidget(detailRow(QStringLiteral("低流量补查"),
-                                QStringLiteral("最长间隔 ") + number(policy.maximumInterval / 3600) +
-                                    QStringLiteral(" 小时")));
-    layout->addWidget(paragraph(QStringLiteral("本机流量只判断是否需要更新，不从服务商余额中扣除。休眠或断网期间不补造数据。"),
-                                11, WBText::Role::secondary));
+    layout->addWidget(
+        detailRow(QStringLiteral("低流量补查"),
+                  QStringLiteral("最长间隔 ") + number(policy.maximumInterval / 3600) + QStringLiteral(" 小时")));
+    layout->addWidget(
+        paragraph(QStringLiteral("本机流量只判断是否需要更新，不从服务商余额中扣除。休眠或断网期间不补造数据。"), 11,
+                  WBText::Role::secondary));
     return stretching(made);
 }
 
@@ -389,8 +392,9 @@ QWidget *cycleHistory(const Context &context, const ZazovoruVoda::ProviderUsageS
                                                                     ? when(*shown->confirmedAt)
                                                                     : QStringLiteral("等待下一次有效读数")));
     }
-    layout->addWidget(paragraph(QStringLiteral("记录查询时看到的变化。服务商统计可能延迟，实际重置时刻与时区尚未确认。"), 11,
-                                WBText::Role::secondary));
+    layout->addWidget(
+        paragraph(QStringLiteral("记录查询时看到的变化。服务商统计可能延迟，实际重置时刻与时区尚未确认。"), 11,
+                  WBText::Role::secondary));
     return made;
 }
 

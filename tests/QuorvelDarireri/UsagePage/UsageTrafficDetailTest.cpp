@@ -2,8 +2,6 @@
 // and AI usage models in a temporary folder (the usage clients and key stores are the fixtures' fakes, the AI
 // sources switched off, the folder opener a fake): each control driven to its model operation, the figures and rows
 // of each state, the cycle-change history, and the new cards rendered in both looks at 2x and read in all six.
-#include "QuorvelDarireri/UsagePage/UsageStatisticsView.h"
-
 #include "QuorvelDarireri/AIUsage/AIUsageModel.h"
 #include "QuorvelDarireri/DesignKit/UsageResetClock.h"
 #include "QuorvelDarireri/DesignKit/WBButton.h"
@@ -19,6 +17,7 @@
 #include "QuorvelDarireri/Support/KitRender.h"
 #include "QuorvelDarireri/Support/PageLookRender.h"
 #include "QuorvelDarireri/UsagePage/UsageDetailRow.h"
+#include "QuorvelDarireri/UsagePage/UsageStatisticsView.h"
 #include "QuorvelDarireri/UsageSources/APIBalanceModule.h"
 #include "QuorvelDarireri/UsageSources/ProviderUsageModel.h"
 #include "QuorvelDarireri/UsageSources/ProviderUsageModule.h"
@@ -255,7 +254,8 @@ TEST_F(UsageTrafficDetailTest, ReconnectAsksTheModelForAnOrderAndOpensTheEditorF
 
     open(order);
     ASSERT_NE(named(QStringLiteral("qz.usage.reconnect")), nullptr);
-    EXPECT_TRUE(texts().contains(QStringLiteral("在 Chrome 中恢复 IPRoyal 登录，再点击重新连接。登录会话由浏览器保留。")));
+    EXPECT_TRUE(
+        texts().contains(QStringLiteral("在 Chrome 中恢复 IPRoyal 登录，再点击重新连接。登录会话由浏览器保留。")));
     render(QStringLiteral("reconnect-order"));
     click(named<WBButton>(QStringLiteral("qz.usage.reconnect.action")));
     // The mark is cleared and the order read again at once: this build has no browser connector, so the read ends
@@ -309,13 +309,21 @@ TEST_F(UsageTrafficDetailTest, TheSummaryAndTheRowsFollowTheReadingAndThePolicy)
     const Case cases[] = {
         {"over the limit without remaining", ProviderUsageKind::bandwagon, 150'000'000'000ULL, 100'000'000'000ULL,
          std::nullopt, ProviderUsageDisplayUnit::decimalGB, "0", "150%", "150 / 100 GB", "1 GB = 1,000,000,000 字节"},
-        {"reported remaining in binary gigabytes", ProviderUsageKind::bandwagon, 1'073'741'824ULL,
-         4 * 1'073'741'824ULL, 2 * 1'073'741'824ULL, ProviderUsageDisplayUnit::binaryGB, "2", "25%", "1 / 4 GB",
+        {"reported remaining in binary gigabytes", ProviderUsageKind::bandwagon, 1'073'741'824ULL, 4 * 1'073'741'824ULL,
+         2 * 1'073'741'824ULL, ProviderUsageDisplayUnit::binaryGB, "2", "25%", "1 / 4 GB",
          "按服务商后台口径，1 GB = 1,073,741,824 字节"},
         {"a sliver used", ProviderUsageKind::iproyal, 400'000'000ULL, 100'000'000'000ULL, std::nullopt,
          ProviderUsageDisplayUnit::decimalGB, "99.6", "<1%", "0.4 / 100 GB", "1 GB = 1,000,000,000 字节"},
-        {"never read", ProviderUsageKind::iproyal, std::nullopt, 0, std::nullopt, ProviderUsageDisplayUnit::decimalGB,
-         {}, {}, {}, {}},
+        {"never read",
+         ProviderUsageKind::iproyal,
+         std::nullopt,
+         0,
+         std::nullopt,
+         ProviderUsageDisplayUnit::decimalGB,
+         {},
+         {},
+         {},
+         {}},
     };
     ProviderUsageDocument document;
     int index = 0;
@@ -390,8 +398,12 @@ TEST_F(UsageTrafficDetailTest, TheHistoryShowsOnlyTheNewestChange)
     };
     const Case cases[] = {
         {"nothing seen", {}, std::nullopt, std::nullopt, std::nullopt, std::nullopt},
-        {"pending outranks confirmed", {observation(-90'000, -86'400, -80'000, "2026-11-05", "2026-12-05")},
-         observation(-7200, -3600, std::nullopt), -7200, -3600, waiting},
+        {"pending outranks confirmed",
+         {observation(-90'000, -86'400, -80'000, "2026-11-05", "2026-12-05")},
+         observation(-7200, -3600, std::nullopt),
+         -7200,
+         -3600,
+         waiting},
         {"the last confirmed of several",
          {observation(-900'000, -890'000, -880'000, "2026-10-05", "2026-11-05"),
           observation(-90'000, -86'400, -80'000, "2026-11-05", "2026-12-05")},
@@ -420,11 +432,14 @@ TEST_F(UsageTrafficDetailTest, TheHistoryShowsOnlyTheNewestChange)
         open(order);
         const QStringList shown = texts(QStringLiteral("qz.usage.cycle-history"));
         EXPECT_TRUE(shown.contains(QStringLiteral("周期变化记录")));
-        EXPECT_TRUE(shown.contains(QStringLiteral("记录查询时看到的变化。服务商统计可能延迟，实际重置时刻与时区尚未确认。")));
+        EXPECT_TRUE(
+            shown.contains(QStringLiteral("记录查询时看到的变化。服务商统计可能延迟，实际重置时刻与时区尚未确认。")));
         const QString block = QStringLiteral("qz.usage.cycle-history");
         EXPECT_EQ(shown.contains(QStringLiteral("尚未观测到周期变化")), !row.oldAt);
-        EXPECT_EQ(rowValue(QStringLiteral("上次旧周期读数"), block), row.oldAt ? std::optional(when(*row.oldAt)) : std::nullopt);
-        EXPECT_EQ(rowValue(QStringLiteral("首次看到新周期"), block), row.newAt ? std::optional(when(*row.newAt)) : std::nullopt);
+        EXPECT_EQ(rowValue(QStringLiteral("上次旧周期读数"), block),
+                  row.oldAt ? std::optional(when(*row.oldAt)) : std::nullopt);
+        EXPECT_EQ(rowValue(QStringLiteral("首次看到新周期"), block),
+                  row.newAt ? std::optional(when(*row.newAt)) : std::nullopt);
         EXPECT_EQ(rowValue(QStringLiteral("后续确认"), block), row.confirmedText);
         if (row.pending && !row.confirmed.empty())
             render(QStringLiteral("history-pending"));
