@@ -11,6 +11,7 @@
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/UsagePage/ProviderQuotaCard.h"
 #include "QuorvelDarireri/UsagePage/UsageAPIBalanceCard.h"
+#include "QuorvelDarireri/UsagePage/UsageTrafficDetailCards.h"
 #include "QuorvelDarireri/UsageSources/APIBalanceModel.h"
 #include "QuorvelDarireri/UsageSources/ProviderUsageModel.h"
 #include "QuorvelDarireri/UsageSources/ProviderUsagePresentation.h"
@@ -119,98 +120,27 @@ QWidget *traffic(const Context &context, const ZazovoruVoda::ProviderUsageConfig
             model->refresh(id, true);
     });
     auto *edit = action(QStringLiteral("编辑"), QStringLiteral("pencil"), QStringLiteral("qz.usage.detail.edit"));
+    edit->setAccessibleName(QStringLiteral("编辑来源"));
     QObject::connect(edit, &WBButton::clicked, made, [presentation = QPointer(presentation), source, display] {
         if (presentation)
             presentation->edit(source, display);
     });
-    auto *remove = action(QStringLiteral("移除来源"), QStringLiteral("trash"), QStringLiteral("qz.usage.detail.remove"),
+    auto *remove = action(QStringLiteral("移除"), QStringLiteral("trash"), QStringLiteral("qz.usage.detail.remove"),
                           WBButtonStyle(false, true));
-    QObject::connect(remove, &WBButton::clicked, made, [presentation = QPointer(presentation), source] {
-        if (presentation)
-            presentation->requestRemoval(source);
-    });
+    remove->setAccessibleName(QStringLiteral("移除来源"));
+    // An earlier message of the model would otherwise surface in the removal confirmation as if it were about it.
+    QObject::connect(remove, &WBButton::clicked, made,
+                     [model = QPointer(model), presentation = QPointer(presentation), source] {
+                         if (model)
+                             model->setErrorMessage(std::nullopt);
+                         if (presentation)
+                             presentation->requestRemoval(source);
+                     });
     column->addWidget(
         new WBPageHeader(plain(display.displayName.value_or(source.name)), ProviderQuotaCard::kindLine(source),
                          backTo(presentation, QStringLiteral("qz.usage.detail.back")), row({refresh, edit, remove})));
 
-    auto *usage = new WBCard(QStringLiteral("本周期流量"), QStringLiteral("chart.bar"), 10);
-    usage->setObjectName(QStringLiteral("qz.usage.detail.usage"));
-    if (const auto &snapshot = state.snapshot) {
-        const double used = snapshot->usedPercent();
-        auto *figure =
-            new WBText(plain(ZazovoruVoda::UsagePercentage::percentText(used)), 30, WBText::Role::ink, false);
-        figure->setMedium(true);
-        usage->addContent(figure);
-        auto *bar = new WBProgress(std::clamp(used / 100, 0.0, 1.0), std::nullopt, 6);
-        bar->setColor(WorkbenchEnvironment::paletteOf(made).usageLevelColor(used));
-        usage->addContent(bar);
-        usage->addContent(fact(QStringLiteral("已用 / 总量"), ProviderQuotaCard::amountsText(*snapshot)));
-        usage->addContent(
-            fact(QStringLiteral("剩余"), plain(ZazovoruVoda::ProviderUsageFormatting::gigabytes(
-                                             snapshot->effectiveRemainingBytes(), snapshot->displayUnit)) +
-                                             QStringLiteral(" GB")));
-        // The reset as the AI cards explain theirs: a date-only reading keeps the provider's date and says why no
-        // conversion or countdown can be given.
-        auto *reset = new UsageResetDetailsView(ZazovoruVoda::UsageResetTime::fromSnapshot(*snapshot), context.clock,
-                                                context.timeZone, context.location, context.now);
-        reset->setObjectName(QStringLiteral("qz.usage.reset-details"));
-        usage->addContent(reset);
-        usage->addContent(fact(QStringLiteral("读数时间"),
-                               plain(ZazovoruVoda::UsageObservationAge::text(snapshot->observedAt, context.now))));
-    } else {
-        usage->addContent(new WBText(QStringLiteral("—"), 30, WBText::Role::ink, false));
-        usage->addContent(
-            new WBText(QStringLiteral("尚无有效读数。连接来源后显示本周期用量。"), 12, WBText::Role::text));
-    }
-    if (const auto &message = state.message) {
-        auto *warning = new WBText(plain(*message), 11, WBText::Role::warning);
-        warning->setTextFormat(Qt::PlainText);
-        usage->addContent(warning);
-    }
-    column->addWidget(usage);
-    column->addSpacing(12);
-
-    auto *facts = new WBCard(QStringLiteral("来源与刷新"), QStringLiteral("info.circle"), 8);
-    const bool bandwagon = source.kind == ZazovoruVoda::ProviderUsageKind::bandwagon;
-    const auto note = [](const QString &text, const QString &identifier) {
-        auto *made = new WBText(text, 11, WBText::Role::secondary);
-        made->setTextFormat(Qt::PlainText);
-        made->setObjectName(identifier);
-        return made;
-    };
-    // A 搬瓦工 reset is the platform's own instant; the note names the zone it is shown in at that instant.
-    if (bandwagon && state.snapshot && state.snapshot->resetsAt)
-        facts->addContent(note(QStringLiteral("重置时刻来自平台时间戳，按 ") +
-                                   plain(ZazovoruVoda::ProviderUsageFormatting::timeZoneWithOffset(
-                                       *state.snapshot->resetsAt, context.timeZone)) +
-                                   QStringLiteral(" 显示；以每次查询结果为准。"),
-                               QStringLiteral("qz.usage.bandwagon.reset-explanation")));
-    facts->addContent(
-        fact(QStringLiteral("状态"), source.enabled ? QStringLiteral("已启用") : QStringLiteral("已暂停")));
-    if (bandwagon) {
-        facts->addContent(fact(QStringLiteral("统计口径"), QStringLiteral("按服务商账单口径汇总")));
-        facts->addContent(
-            note(QStringLiteral("总额与用量使用平台系数换算，不额外乘倍。本机流量仅触发更新，不从此余额中扣除。"),
-                 QStringLiteral("qz.usage.bandwagon.accounting-explanation")));
-    }
-    facts->addContent(
-        fact(QStringLiteral("刷新间隔"),
-             plain(ZazovoruVoda::ProviderUsageFormatting::numberText(source.refreshPolicy.minimumInterval / 3600)) +
-                 QStringLiteral(" – ") +
-                 plain(ZazovoruVoda::ProviderUsageFormatting::numberText(source.refreshPolicy.maximumInterval / 3600)) +
-                 QStringLiteral(" 小时")));
-    if (const std::optional<std::string> address = ZazovoruVoda::ProviderUsageExternalLinks::url(source)) {
-        auto *open = action(plain(ZazovoruVoda::ProviderUsageExternalLinks::title(source)),
-                            QStringLiteral("arrow.up.right"), QStringLiteral("qz.usage.order-link"));
-        QObject::connect(open, &WBButton::clicked, made, [opener = context.openPage, link = plain(*address)] {
-            if (opener)
-                opener(link);
-        });
-        facts->addContent(row({open}));
-    }
-    column->addWidget(facts);
-    column->addSpacing(18);
-    column->addWidget(new WBPageNote(QStringLiteral("读数来自服务商，Quorvel 不推算或修改服务商账户中的用量。")));
+    column->addWidget(TrafficCards::column(context, source, display, state));
     return made;
 }
 

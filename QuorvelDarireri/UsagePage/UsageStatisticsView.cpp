@@ -16,6 +16,7 @@
 #include "QuorvelDarireri/UsagePage/UsageDetailPages.h"
 #include "QuorvelDarireri/UsagePage/UsageEmptySourceCard.h"
 #include "QuorvelDarireri/UsagePage/UsageEnableToggle.h"
+#include "QuorvelDarireri/UsagePage/UsageRecoveryNotices.h"
 #include "QuorvelDarireri/UsagePage/UsageStatisticsDialogs.h"
 #include "QuorvelDarireri/UsageSources/APIBalanceModel.h"
 #include "QuorvelDarireri/UsageSources/ProviderUsageModel.h"
@@ -502,8 +503,10 @@ void UsageStatisticsView::syncRecovery()
         usage = m_models.appearance->storageError();
     const bool aiFiles = m_models.ai && !m_models.ai->sources().storageReadErrors().empty();
     QString signature = usage ? QString::fromStdString(*usage) : QString();
+    // The AI card lists the failed files by name, so a change of the set draws it again.
     if (aiFiles)
-        signature += QStringLiteral("\nai");
+        for (const auto &[file, error] : m_models.ai->sources().storageReadErrors())
+            signature += QStringLiteral("\nai:") + QString::fromStdString(file);
     if (signature == m_recoveryText)
         return;
     m_recoveryText = signature;
@@ -513,29 +516,12 @@ void UsageStatisticsView::syncRecovery()
         delete item;
     }
     if (usage) {
-        auto *card = new WBCard(QStringLiteral("用量记录需要恢复"), QStringLiteral("exclamationmark.shield"), 8);
-        card->setObjectName(QStringLiteral("qz.usage.recovery.records"));
-        auto *message = new WBText(QString::fromStdString(*usage), 11, WBText::Role::warning);
-        message->setTextFormat(Qt::PlainText);
-        card->addContent(message);
-        card->addContent(
-            new WBText(QStringLiteral("原文件已保留。修复或移走损坏的文件后重新打开 Quorvel，即可恢复查询和保存。"), 11,
-                       WBText::Role::text));
-        m_recoveryColumn->addWidget(card);
+        m_recoveryColumn->addWidget(UsageRecoveryNotices::usageRecords(*usage));
         m_recoveryColumn->addSpacing(12);
     }
     if (aiFiles) {
-        auto *card = new WBCard(QStringLiteral("本机 AI 文件需要恢复"), QStringLiteral("exclamationmark.shield"), 8);
-        card->setObjectName(QStringLiteral("qz.usage.recovery.ai"));
-        QStringList names;
-        for (const auto &[file, message] : m_models.ai->sources().storageReadErrors())
-            names << QString::fromStdString(file);
-        auto *message = new WBText(names.join(QStringLiteral("、")), 11, WBText::Role::warning);
-        message->setTextFormat(Qt::PlainText);
-        card->addContent(message);
-        card->addContent(new WBText(QString::fromStdString(m_models.ai->sources().storageRecoveryInstructions()), 11,
-                                    WBText::Role::text));
-        m_recoveryColumn->addWidget(card);
+        m_recoveryColumn->addWidget(
+            UsageRecoveryNotices::aiFiles(m_models.ai->sources().storageReadErrors(), m_models.ai));
         m_recoveryColumn->addSpacing(12);
     }
     m_recovery->setVisible(usage || aiFiles);

@@ -350,6 +350,19 @@ void BM_UsagePageRepaint(benchmark::State &state)
 }
 BENCHMARK(BM_UsagePageRepaint)->Unit(benchmark::kMillisecond);
 
+/// One frame of an IPRoyal order's detail page: the figures, the reset card, the source rows with their selectable
+/// values, the cycle-change history and the refresh rules.
+void BM_UsageTrafficDetailRepaint(benchmark::State &state)
+{
+    MountedScene scene;
+    scene.presentation.setSelectedSourceID(scene.sources.providerUsage->model().sources().front().id);
+    scene.settle();
+    for (auto _ : state)
+        scene.frame();
+    state.counters["rows"] = double(scene.page->findChildren<QWidget *>(QStringLiteral("qz.usage.detail-row")).size());
+}
+BENCHMARK(BM_UsageTrafficDetailRepaint)->Unit(benchmark::kMillisecond);
+
 /// The frame after the filter select's choice: the page reads the new filter, hides, shows and lays out its grid,
 /// and the window repaints. The card-display model's write of the choice, done before the frame, is left out (it
 /// is the next case's).

@@ -97,8 +97,8 @@ void postFixtureMouseMove(QWidget *window, QPointF point)
                 QCoreApplication::sendEvent(handle, &enter);
                 entered = handle;
             }
-            qt_handleMouseEvent(handle, inWindow, global, Qt::NoButton, Qt::NoButton, QEvent::MouseMove,
-                                Qt::NoModifier, 0);
+            qt_handleMouseEvent(handle, inWindow, global, Qt::NoButton, Qt::NoButton, QEvent::MouseMove, Qt::NoModifier,
+                                0);
         }
     CheckWait::settle(std::chrono::milliseconds(kSettleMilliseconds));
 }

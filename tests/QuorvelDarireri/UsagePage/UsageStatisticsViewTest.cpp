@@ -340,7 +340,8 @@ TEST_F(UsageStatisticsViewTest, AServiceResetNamesTheWorkbenchPlaceAndFollowsIts
     presentation.setSelectedSourceID(server.id);
     pump();
     const auto resetText = [this] {
-        const auto *details = named<UsageResetDetailsView>(QStringLiteral("qz.usage.reset-details"));
+        const QWidget *card = named(QStringLiteral("qz.usage.reset-details"));
+        const auto *details = card != nullptr ? card->findChild<UsageResetDetailsView *>() : nullptr;
         return details != nullptr ? details->text() : QString();
     };
     // No place named: the workbench follows the system's time.
