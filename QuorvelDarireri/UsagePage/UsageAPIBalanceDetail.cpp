@@ -1,12 +1,11 @@
 // The detail page of one API-balance source: its header with the way back and the three actions, one card per
 // currency of the last reading, the last read error with what the program is doing about it, and the fixed note.
-#include "QuorvelDarireri/UsagePage/UsageDetailPages.h"
-
 #include "QuorvelDarireri/DesignKit/WBButton.h"
 #include "QuorvelDarireri/DesignKit/WBCard.h"
 #include "QuorvelDarireri/DesignKit/WBPageHeader.h"
 #include "QuorvelDarireri/DesignKit/WBPageNote.h"
 #include "QuorvelDarireri/DesignKit/WBText.h"
+#include "QuorvelDarireri/UsagePage/UsageDetailPages.h"
 #include "QuorvelDarireri/UsageSources/APIBalanceModel.h"
 #include "QuorvelDarireri/UsageSources/ProviderUsagePresentation.h"
 
@@ -112,8 +111,8 @@ QWidget *readErrorCard(const std::string &message, const ZazovoruVoda::APIBalanc
     reason->setObjectName(QStringLiteral("qz.usage.api.read-error.message"));
     card->addContent(reason);
     if (refreshing) {
-        auto *running = cardWideText(QStringLiteral("正在重新读取余额，以上是上次读取的结果。"), 11,
-                                     WBText::Role::secondary);
+        auto *running =
+            cardWideText(QStringLiteral("正在重新读取余额，以上是上次读取的结果。"), 11, WBText::Role::secondary);
         running->setObjectName(QStringLiteral("qz.usage.api.read-error.running"));
         card->addContent(running);
     } else if (state.rateLimitUntil && *state.rateLimitUntil > context.now) {
@@ -202,7 +201,8 @@ QWidget *apiBalance(const Context &context, const ZazovoruVoda::APIBalanceConfig
         if (presentation)
             presentation->setSelectedAPIID(std::nullopt);
     };
-    page->addWidget(new WBPageHeader(balanceText(source.name), QStringLiteral("DeepSeek API · 官方余额"), back, actions));
+    page->addWidget(
+        new WBPageHeader(balanceText(source.name), QStringLiteral("DeepSeek API · 官方余额"), back, actions));
 
     auto *column = new QVBoxLayout;
     column->setContentsMargins(0, 0, 0, 0);
@@ -213,8 +213,8 @@ QWidget *apiBalance(const Context &context, const ZazovoruVoda::APIBalanceConfig
             column->addWidget(currencyCard(amount, *snapshot, context));
     if (const auto &message = state.message)
         column->addWidget(readErrorCard(*message, state, refreshing, context));
-    column->addWidget(new WBPageNote(
-        QStringLiteral("不同币种独立展示。余额接口不提供本机 Token 活动，也不据此推算消费明细。")));
+    column->addWidget(
+        new WBPageNote(QStringLiteral("不同币种独立展示。余额接口不提供本机 Token 活动，也不据此推算消费明细。")));
     page->addLayout(column);
     return made;
 }

@@ -509,6 +509,7 @@ void balanceDetail(Run &run)
                   QStringLiteral("API detail keeps total, granted and topped-up currency amounts distinct from service "
                                  "traffic"));
     renderArtifact(run, QStringLiteral("usage-api-detail.png"), QStringLiteral("API balance detail renders offscreen"));
+    balanceEditing(run);
     counts.record(Probes::pressLabelled(QStringLiteral("返回用量与额度"), &fixture.host()),
                   QStringLiteral("API detail names and exposes its real parent return action"));
     fixture.settle();

@@ -2,13 +2,13 @@
 // actions reach the model and the presentation, every currency has its own card with the provider's texts and the
 // query time on the workbench clock, and the read error names its reason, a read under way and a provider's wait,
 // wrapped at the card's width. Renders of the reading, the error states and both together in both looks at 2x.
-#include "UsageStatisticsViewFixture.h"
-
 #include "QuorvelDarireri/DesignKit/WBCard.h"
 #include "QuorvelDarireri/DesignKit/WBText.h"
 
 #include "ZazovoruVoda/ServiceUsage/APIBalanceFailure.h"
 #include "ZazovoruVoda/ServiceUsage/UsageDatePresentation.h"
+
+#include "UsageStatisticsViewFixture.h"
 
 using namespace QuorvelDarireri;
 using namespace ZazovoruVoda;
@@ -89,8 +89,9 @@ TEST_F(UsageAPIBalanceDetailTest, EveryCurrencyHasItsOwnCardWithTheProvidersText
     const auto cards = named(QStringLiteral("qz.usage.api.detail"))->findChildren<WBCard *>();
     ASSERT_EQ(cards.size(), 2);
     const QString text = pageText();
-    for (const char *expected : {"12.50", "2.50 CNY", "10.00 CNY", "4.50", "5.00 USD", "-0.50 USD", "DeepSeek API · 官方余额",
-                                 "不同币种独立展示。余额接口不提供本机 Token 活动，也不据此推算消费明细。"})
+    for (const char *expected :
+         {"12.50", "2.50 CNY", "10.00 CNY", "4.50", "5.00 USD", "-0.50 USD", "DeepSeek API · 官方余额",
+          "不同币种独立展示。余额接口不提供本机 Token 活动，也不据此推算消费明细。"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected;
     // Each card holds its own currency only: no sum, no conversion.
     EXPECT_FALSE(cards[0]->findChildren<WBText *>().first()->text().contains(QStringLiteral("17")));

@@ -3,8 +3,6 @@
 // the workbench holds it, with the connection managers the page opens recorded by their preselected card.
 #pragma once
 
-#include "QuorvelDarireri/UsagePage/UsageStatisticsView.h"
-
 #include "QuorvelDarireri/AIUsage/AIUsageModel.h"
 #include "QuorvelDarireri/DesignKit/UsageResetClock.h"
 #include "QuorvelDarireri/DesignKit/UsageResetDetailsView.h"
@@ -24,6 +22,7 @@
 #include "QuorvelDarireri/UsagePage/UsageEmptySourceCard.h"
 #include "QuorvelDarireri/UsagePage/UsageEnableToggle.h"
 #include "QuorvelDarireri/UsagePage/UsageStatisticsDialogs.h"
+#include "QuorvelDarireri/UsagePage/UsageStatisticsView.h"
 #include "QuorvelDarireri/UsageSources/APIBalanceModel.h"
 #include "QuorvelDarireri/UsageSources/APIBalanceModule.h"
 #include "QuorvelDarireri/UsageSources/ProviderUsageEditor.h"
