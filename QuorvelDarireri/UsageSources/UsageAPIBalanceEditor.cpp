@@ -16,8 +16,6 @@ UsageAPIBalanceEditor::UsageAPIBalanceEditor(std::optional<ZazovoruVoda::APIBala
       m_originalName(m_source ? m_source->name : std::string(kDefaultName)), m_name(m_originalName),
       m_display(std::move(original))
 {
-    if (m_source)
-        m_savedSourceID = m_source->id();
 }
 
 UsageAPIBalanceEditor::~UsageAPIBalanceEditor()
@@ -68,23 +66,26 @@ void UsageAPIBalanceEditor::save(APIBalanceModel &model, UsagePresentationModel 
     Q_EMIT changed();
     QPointer<UsageAPIBalanceEditor> self(this);
     QPointer<UsagePresentationModel> cards(&appearance);
-    model.save(m_name, m_secret, m_savedSourceID,
-               [self, cards, done = std::move(done)](APIBalanceModel::SaveOutcome outcome) {
-                   if (!self)
-                       return;
-                   if (!outcome.saved)
-                       return self->finish(false, outcome.message, done);
-                   // The connection stands from here on: a failed display write below leaves it saved, and a
-                   // second attempt renames it instead of adding another.
-                   self->m_savedSourceID = outcome.saved->id();
-                   self->m_originalName = outcome.saved->name;
-                   self->clearSecret();
-                   const std::string key = ZazovoruVoda::UsagePresentationSourceID::api(outcome.saved->id());
-                   if (!cards || !cards->setAppearance(self->m_display, key))
-                       return self->finish(false, cards ? cards->errorMessage() : std::optional<std::string>(), done);
-                   self->m_original = self->m_display;
-                   self->finish(true, std::nullopt, done);
-               });
+    // A source opened here, or added by an earlier attempt of this editor, is updated rather than added again.
+    std::optional<ZazovoruVoda::Uuid> target = m_savedSourceID;
+    if (!target && m_source)
+        target = m_source->id();
+    model.save(m_name, m_secret, target, [self, cards, done = std::move(done)](APIBalanceModel::SaveOutcome outcome) {
+        if (!self)
+            return;
+        if (!outcome.saved)
+            return self->finish(false, outcome.message, done);
+        // The connection stands from here on: a failed display write below leaves it saved, and a
+        // second attempt renames it instead of adding another.
+        self->m_savedSourceID = outcome.saved->id();
+        self->m_originalName = outcome.saved->name;
+        self->clearSecret();
+        const std::string key = ZazovoruVoda::UsagePresentationSourceID::api(outcome.saved->id());
+        if (!cards || !cards->setAppearance(self->m_display, key))
+            return self->finish(false, cards ? cards->errorMessage() : std::optional<std::string>(), done);
+        self->m_original = self->m_display;
+        self->finish(true, std::nullopt, done);
+    });
 }
 
 void UsageAPIBalanceEditor::finish(bool stored, std::optional<std::string> message,

@@ -39,7 +39,7 @@ public:
     const std::string &name() const { return m_name; }
     const std::string &secret() const { return m_secret; }
     const ZazovoruVoda::UsageCardAppearance &display() const { return m_display; }
-    /// The source this editor saved (or was opened on, once saved again); none before a new source's first save.
+    /// The source this editor has saved; none before its first successful save (also for a source opened here).
     const std::optional<ZazovoruVoda::Uuid> &savedSourceID() const { return m_savedSourceID; }
     /// The sentence of the last failed save; cleared by the next attempt.
     const std::optional<std::string> &errorMessage() const { return m_errorMessage; }

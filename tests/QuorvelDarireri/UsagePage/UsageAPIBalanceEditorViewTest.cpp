@@ -69,7 +69,9 @@ TEST_F(UsageAPIBalanceEditorViewTest, TheCardMenuOpensTheEditorOnItsSourceInTheH
 {
     openFromTheCardMenu();
     ASSERT_NE(editor(), nullptr);
-    EXPECT_EQ(editor()->savedSourceID(), balance.id());
+    ASSERT_TRUE(editor()->source().has_value());
+    EXPECT_EQ(editor()->source()->id(), balance.id());
+    EXPECT_FALSE(editor()->connectionSaved()) << "nothing saved by this opening yet";
     EXPECT_EQ(page->route(), UsageStatisticsView::Route::overview) << "the card's click alone opens the detail";
     QWidget *dialog = named(QStringLiteral("qz.usage.api-editor"));
     ASSERT_NE(dialog, nullptr);
@@ -202,7 +204,7 @@ TEST(UsageAPIBalanceEditorTest, ChangesCountAgainstTheSavedNameOrTheDefaultAndTh
         UsageAPIBalanceEditor editor(row.existing ? std::optional(saved) : std::nullopt, UsageCardAppearance{});
         row.edit(editor);
         EXPECT_EQ(editor.hasChanges(), row.changed);
-        EXPECT_EQ(editor.connectionSaved(), row.existing);
+        EXPECT_FALSE(editor.connectionSaved());
         editor.clearSecret();
         EXPECT_TRUE(editor.secret().empty());
     }
