@@ -10,9 +10,7 @@
 #include "QuorvelDarireri/DesignKit/WBText.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/UsagePage/ProviderQuotaCard.h"
-#include "QuorvelDarireri/UsagePage/UsageAPIBalanceCard.h"
 #include "QuorvelDarireri/UsagePage/UsageTrafficDetailCards.h"
-#include "QuorvelDarireri/UsageSources/APIBalanceModel.h"
 #include "QuorvelDarireri/UsageSources/ProviderUsageModel.h"
 #include "QuorvelDarireri/UsageSources/ProviderUsagePresentation.h"
 #include "QuorvelDarireri/UsageSources/UsagePresentationModel.h"
@@ -54,24 +52,6 @@ QWidget *row(const QList<QWidget *> &controls)
     layout->setSpacing(8);
     for (QWidget *control : controls)
         layout->addWidget(control, 0, Qt::AlignVCenter);
-    return made;
-}
-
-/// One title-and-value line of the facts card; the value is the provider's or the user's text, shown as such.
-QWidget *fact(const QString &title, const QString &value, WBText::Role role = WBText::Role::ink)
-{
-    auto *made = new QWidget;
-    auto *layout = new QHBoxLayout(made);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(12);
-    auto *label = new WBText(title, 12, WBText::Role::secondary, false);
-    label->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
-    layout->addWidget(label);
-    layout->addStretch(1);
-    auto *shown = new WBText(value, 12, role, false);
-    shown->setTextFormat(Qt::PlainText);
-    shown->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
-    layout->addWidget(shown);
     return made;
 }
 
@@ -141,67 +121,6 @@ QWidget *traffic(const Context &context, const ZazovoruVoda::ProviderUsageConfig
                          backTo(presentation, QStringLiteral("qz.usage.detail.back")), row({refresh, edit, remove})));
 
     column->addWidget(TrafficCards::column(context, source, display, state));
-    return made;
-}
-
-QWidget *apiBalance(const Context &context, const ZazovoruVoda::APIBalanceConfiguration &source)
-{
-    ProviderUsagePresentation *presentation = context.presentation;
-    APIBalanceModel *model = context.api;
-    const ZazovoruVoda::APIBalanceSourceState state = model->state(source.id());
-    const bool refreshing = model->refreshing().contains(source.id());
-    const std::string key = ZazovoruVoda::UsagePresentationSourceID::api(source.id());
-    const auto display = context.appearance ? context.appearance->appearance(key) : ZazovoruVoda::UsageCardAppearance{};
-
-    QWidget *made = page(QStringLiteral("qz.usage.api.detail"), false);
-    auto *column = static_cast<QVBoxLayout *>(made->layout());
-    auto *refresh =
-        action(QStringLiteral("刷新"), QStringLiteral("arrow.clockwise"), QStringLiteral("qz.usage.api.refresh"));
-    refresh->setEnabled(!refreshing && source.enabled);
-    QObject::connect(refresh, &WBButton::clicked, made, [model = QPointer(model), id = source.id()] {
-        if (model)
-            model->refresh(id);
-    });
-    auto *remove = action(QStringLiteral("移除连接"), QStringLiteral("trash"), QStringLiteral("qz.usage.api.remove"),
-                          WBButtonStyle(false, true));
-    QObject::connect(remove, &WBButton::clicked, made, [presentation = QPointer(presentation), source] {
-        if (presentation)
-            presentation->requestAPIRemoval(source);
-    });
-    column->addWidget(
-        new WBPageHeader(plain(display.displayName.value_or(source.name)), QStringLiteral("DeepSeek · API 余额"),
-                         backTo(presentation, QStringLiteral("qz.usage.api.back")), row({refresh, remove})));
-
-    auto *balances = new WBCard(QStringLiteral("可用余额"), QStringLiteral("creditcard"), 10);
-    if (const auto &snapshot = state.snapshot) {
-        for (const auto &amount : snapshot->balances) {
-            auto *figure = new WBText(plain(amount.totalBalance) + QStringLiteral(" ") + plain(amount.currency), 30,
-                                      WBText::Role::ink, false);
-            figure->setTextFormat(Qt::PlainText);
-            figure->setMedium(true);
-            balances->addContent(figure);
-            // Each part of the balance in its own currency, so that no amount reads as traffic or as a share.
-            const QString currency = QStringLiteral(" ") + plain(amount.currency);
-            balances->addContent(fact(QStringLiteral("赠送余额"), plain(amount.grantedBalance) + currency));
-            balances->addContent(fact(QStringLiteral("充值余额"), plain(amount.toppedUpBalance) + currency));
-        }
-        if (!snapshot->isAvailable)
-            balances->addContent(
-                new WBText(QStringLiteral("服务商表示此账户当前无法使用余额。"), 12, WBText::Role::warning));
-        balances->addContent(fact(QStringLiteral("读数时间"),
-                                  plain(ZazovoruVoda::UsageObservationAge::text(snapshot->observedAt, context.now))));
-    } else {
-        balances->addContent(new WBText(QStringLiteral("—"), 30, WBText::Role::ink, false));
-        balances->addContent(new WBText(QStringLiteral("尚无有效读数。"), 12, WBText::Role::text));
-    }
-    if (const auto &message = state.message) {
-        auto *warning = new WBText(plain(*message), 11, WBText::Role::warning);
-        warning->setTextFormat(Qt::PlainText);
-        balances->addContent(warning);
-    }
-    column->addWidget(balances);
-    column->addSpacing(18);
-    column->addWidget(new WBPageNote(QStringLiteral("余额按服务商返回的原文显示，不换算、不相加。")));
     return made;
 }
 

@@ -7,6 +7,7 @@
 
 #include <QString>
 #include <functional>
+#include <optional>
 #include <string>
 
 class QWidget;
@@ -40,6 +41,10 @@ struct Context
 
 QWidget *traffic(const Context &context, const ZazovoruVoda::ProviderUsageConfiguration &source);
 QWidget *apiBalance(const Context &context, const ZazovoruVoda::APIBalanceConfiguration &source);
+
+/// One label-and-value line at 12 points: the label, at least 12 points of space, the value with even digits. The
+/// value's tooltip is `help` when given, else the value itself; the line reads as one element.
+QWidget *detailValueRow(const QString &label, const QString &value, const std::optional<QString> &help = std::nullopt);
 
 } // namespace UsageDetailPages
 } // namespace QuorvelDarireri

@@ -7,6 +7,7 @@
 #include "QuorvelDarireri/UsagePage/ProviderBrowserSetupView.h"
 #include "QuorvelDarireri/UsagePage/ProviderUsageEditorView.h"
 #include "QuorvelDarireri/UsagePage/UsageAIEditorView.h"
+#include "QuorvelDarireri/UsagePage/UsageAPIBalanceEditorView.h"
 #include "QuorvelDarireri/UsagePage/UsageCategoryEditorView.h"
 #include "QuorvelDarireri/UsagePage/UsageConnectionManagerView.h"
 #include "QuorvelDarireri/UsageSources/APIBalanceModel.h"
@@ -14,6 +15,7 @@
 #include "QuorvelDarireri/UsageSources/ProviderUsageModel.h"
 #include "QuorvelDarireri/UsageSources/ProviderUsagePresentation.h"
 #include "QuorvelDarireri/UsageSources/UsageAIEditor.h"
+#include "QuorvelDarireri/UsageSources/UsageAPIBalanceEditor.h"
 #include "QuorvelDarireri/UsageSources/UsageCategoryEditor.h"
 #include "QuorvelDarireri/UsageSources/UsagePresentationModel.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchDialogFrame.h"
@@ -98,6 +100,9 @@ UsageStatisticsDialogs::UsageStatisticsDialogs(QWidget *anchor, Models models)
     m_categoryEditor = new WorkbenchItemModalPresenter<Item>(
         anchor, [this](const Item &) { return categoryEditor(); }, kCategoryEditorWidth);
     m_categoryEditor->setOnRequestDismiss([presentation] { presentation->requestCloseCategoryEditor(); });
+    m_apiEditor = new WorkbenchItemModalPresenter<Item>(
+        anchor, [this](const Item &) { return apiEditor(); }, kAPIEditorWidth);
+    m_apiEditor->setOnRequestDismiss([presentation] { presentation->requestCloseAPIEditor(); });
     m_discard = new WorkbenchModalPresenter(
         anchor, [this] { return discard(); }, kDiscardWidth);
     m_discard->setOnRequestDismiss([presentation] { presentation->setDiscardEditor(false); });
@@ -159,6 +164,8 @@ bool UsageStatisticsDialogs::isOpen(const QString &id) const
         return m_aiEditor->item().has_value();
     if (id == QStringLiteral("categoryEditor"))
         return m_categoryEditor->item().has_value();
+    if (id == QStringLiteral("apiEditor"))
+        return m_apiEditor->item().has_value();
     if (id == QStringLiteral("browserSetup"))
         return m_browserSetup->isPresented();
     if (id == QStringLiteral("notice"))
@@ -196,6 +203,8 @@ void UsageStatisticsDialogs::synchronize()
     const auto *categories = dynamic_cast<const UsageCategoryEditor *>(presentation.categoryEditor());
     m_categoryEditor->setItem(categories ? itemOf(QString::fromStdString(categories->id().text()), true)
                                          : std::nullopt);
+    const auto *api = dynamic_cast<const UsageAPIBalanceEditor *>(presentation.apiEditor());
+    m_apiEditor->setItem(api ? itemOf(QString::fromStdString(api->id().text()), true) : std::nullopt);
     m_discard->setPresented(presentation.discardEditor());
     m_browserSetup->setPresented(presentation.showingBrowserSetup());
     m_notice->setPresented(showsNotice());
@@ -239,6 +248,14 @@ QWidget *UsageStatisticsDialogs::categoryEditor()
         return nullptr;
     // On the page the editor has no owner of its own: closing and saving go through the presentation.
     return UsageCategoryEditorView::dialog(*editor, m_models.presentation, m_models.appearance, {}, {});
+}
+
+QWidget *UsageStatisticsDialogs::apiEditor()
+{
+    auto *editor = dynamic_cast<UsageAPIBalanceEditor *>(m_models.presentation->apiEditor());
+    if (!editor)
+        return nullptr;
+    return UsageAPIBalanceEditorView::dialog(*editor, m_models.api, *m_models.presentation, m_models.appearance);
 }
 
 QWidget *UsageStatisticsDialogs::sourceRemoval()

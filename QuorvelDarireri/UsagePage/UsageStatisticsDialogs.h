@@ -37,6 +37,7 @@ public:
     static constexpr double kBrowserSetupWidth = 540;
     static constexpr double kManagerWidth = 840;
     static constexpr double kAIEditorWidth = 560;
+    static constexpr double kAPIEditorWidth = 560;
     static constexpr double kCategoryEditorWidth = 500;
 
     UsageStatisticsDialogs(QWidget *anchor, Models models);
@@ -64,6 +65,7 @@ private:
     QWidget *connectionManager();
     QWidget *aiEditor();
     QWidget *categoryEditor();
+    QWidget *apiEditor();
 
     QPointer<QWidget> m_anchor;
     Models m_models;
@@ -74,6 +76,7 @@ private:
     WorkbenchItemModalPresenter<Item> *m_manager;
     WorkbenchItemModalPresenter<Item> *m_aiEditor;
     WorkbenchItemModalPresenter<Item> *m_categoryEditor;
+    WorkbenchItemModalPresenter<Item> *m_apiEditor;
     WorkbenchModalPresenter *m_discard;
     WorkbenchModalPresenter *m_browserSetup;
     WorkbenchModalPresenter *m_notice;

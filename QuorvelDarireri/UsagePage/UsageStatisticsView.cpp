@@ -21,6 +21,7 @@
 #include "QuorvelDarireri/UsageSources/APIBalanceModel.h"
 #include "QuorvelDarireri/UsageSources/ProviderUsageModel.h"
 #include "QuorvelDarireri/UsageSources/ProviderUsagePresentation.h"
+#include "QuorvelDarireri/UsageSources/UsageAPIBalanceEditor.h"
 #include "QuorvelDarireri/UsageSources/UsagePresentationModel.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchScrollView.h"
 
@@ -30,6 +31,7 @@
 #include "ZazovoruVoda/ServiceUsage/UsagePresentationSourceID.h"
 
 #include <QHBoxLayout>
+#include <QMenu>
 #include <QPixmap>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -703,6 +705,7 @@ QWidget *UsageStatisticsView::makeCard(const std::string &key)
                 if (m_models.api)
                     m_models.api->setEnabled(on, id);
             });
+            offerBalanceEditing(made, source);
         }
     }
     if (!made)
@@ -713,6 +716,32 @@ QWidget *UsageStatisticsView::makeCard(const std::string &key)
     made->setProperty("qz.usage.key", QString::fromStdString(key));
     updateCard(key, made);
     return made;
+}
+
+void UsageStatisticsView::offerBalanceEditing(QWidget *card, const ZazovoruVoda::APIBalanceConfiguration &source)
+{
+    // The card's own menu edits the connection in place, without the whole connection manager.
+    card->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(card, &QWidget::customContextMenuRequested, this, [this, card, source](const QPoint &at) {
+        auto *menu = new QMenu(card);
+        menu->setObjectName(QStringLiteral("qz.usage.api.menu"));
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        QAction *edit = menu->addAction(QStringLiteral("编辑连接…"));
+        connect(edit, &QAction::triggered, this, [this, source] { editBalance(source); });
+        menu->popup(card->mapToGlobal(at));
+    });
+}
+
+void UsageStatisticsView::editBalance(const ZazovoruVoda::APIBalanceConfiguration &source)
+{
+    ProviderUsagePresentation *presentation = m_models.presentation;
+    if (!presentation)
+        return;
+    const std::string key = ZazovoruVoda::UsagePresentationSourceID::api(source.id());
+    const auto display =
+        m_models.appearance ? m_models.appearance->appearance(key) : ZazovoruVoda::UsageCardAppearance{};
+    presentation->setShowingConfiguration(false);
+    presentation->setAPIEditor(std::make_unique<UsageAPIBalanceEditor>(source, display));
 }
 
 void UsageStatisticsView::updateCard(const std::string &key, QWidget *widget)

@@ -4,6 +4,7 @@
 
 #include "ZazovoruVoda/Foundation/Date.h"
 #include "ZazovoruVoda/Foundation/Uuid.h"
+#include "ZazovoruVoda/ServiceUsage/APIBalanceConfiguration.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -57,6 +58,9 @@ public:
     /// The first model message the notice dialog would show; none when there is none.
     std::optional<QString> noticeMessage() const;
 
+    /// Opens the API-balance editor on `source` with its card's display (the card menu's "编辑连接…").
+    void editBalance(const ZazovoruVoda::APIBalanceConfiguration &source);
+
     /// "刷新": the AI usage model, every enabled traffic source, then the enabled balances one after another.
     void refreshAll();
     /// "Token 活动": both selections and the AI provider cleared, then the AI token history.
@@ -83,6 +87,8 @@ private:
     void registerCardKeys();
     QWidget *makeCard(const std::string &key);
     void updateCard(const std::string &key, QWidget *card);
+    /// The API-balance card's context menu: "编辑连接…" opens the balance editor on that source.
+    void offerBalanceEditing(QWidget *card, const ZazovoruVoda::APIBalanceConfiguration &source);
     ZazovoruVoda::Date now() const;
     std::string zone() const;
 

@@ -24,11 +24,6 @@ bool shownTo(const QWidget *widget, const QWidget *root)
     return widget == root || widget->isVisibleTo(root);
 }
 
-int maxX(const QRect &frame)
-{
-    return frame.x() + frame.width();
-}
-
 int maxY(const QRect &frame)
 {
     return frame.y() + frame.height();

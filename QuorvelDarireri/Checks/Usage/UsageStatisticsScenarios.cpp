@@ -497,6 +497,10 @@ void connectionManager(Run &run)
                   QStringLiteral("confirmed close clears all transient connection drafts"));
 }
 
+/// Written whole, so that the check's title reads as one text wherever it is looked for.
+constexpr const char *kBalanceAmountsTitle =
+    "API detail keeps total, granted and topped-up currency amounts distinct from service traffic";
+
 void balanceDetail(Run &run)
 {
     UsageStatisticsFixture &fixture = run.fixture;
@@ -514,10 +518,9 @@ void balanceDetail(Run &run)
                         text.contains(QStringLiteral("20.00 CNY"));
     if (!detail)
         printCheckDetail(QStringLiteral("API detail text: ") + text);
-    counts.record(detail,
-                  QStringLiteral("API detail keeps total, granted and topped-up currency amounts distinct from service "
-                                 "traffic"));
+    counts.record(detail, QString::fromUtf8(kBalanceAmountsTitle));
     renderArtifact(run, QStringLiteral("usage-api-detail.png"), QStringLiteral("API balance detail renders offscreen"));
+    balanceEditing(run);
     counts.record(Probes::pressLabelled(QStringLiteral("返回用量与额度"), &fixture.host()),
                   QStringLiteral("API detail names and exposes its real parent return action"));
     fixture.settle();

@@ -61,6 +61,9 @@ void emptyStateAndSwitches(Run &run);
 void connectionManager(Run &run);
 /// The API-balance detail page, opened from its card and left by its return action.
 void balanceDetail(Run &run);
+/// On the open API-balance detail: its "编辑连接" opens the manager on that source, whose unsaved draft outlives the
+/// overview navigation and is dropped, key first, only after the discard prompt (UsageBalanceEditingScenario.cpp).
+void balanceEditing(Run &run);
 /// The service detail of the date-only traffic source and the editing of that connection in the shared modal host.
 void serviceDetail(Run &run);
 

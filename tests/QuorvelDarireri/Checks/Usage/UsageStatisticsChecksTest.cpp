@@ -110,6 +110,25 @@ private:
     QString m_identifier;
 };
 
+/// Takes the spoken label "编辑连接" off the API-balance detail's edit action each time the page builds it into its
+/// header (the fixture's window stays hidden, so nothing is ever shown), as if the action were gone for everyone
+/// who finds it by its label.
+class EditLabelDropper final : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *widget = qobject_cast<QWidget *>(watched);
+        if (widget != nullptr && event->type() == QEvent::ParentChange &&
+            widget->objectName() == QStringLiteral("qz.usage.api.edit"))
+            widget->setAccessibleName(QString());
+        return QObject::eventFilter(watched, event);
+    }
+};
+
 /// A registry with only the presentation suite, standing in with fixed counts.
 CheckSuiteRegistry presentationOnly(CheckCounts counts)
 {
@@ -284,6 +303,14 @@ TEST(UsageStatisticsChecksFaults, EachPlantedFaultFailsExactlyItsChecks)
          {},
          {},
          {QStringLiteral("--token-history-check")}},
+        {"the API detail's edit action without its label",
+         [](UsageStatisticsFixture &fixture) { qApp->installEventFilter(new EditLabelDropper(&fixture.window())); },
+         {"^API detail opens its own connection editor$",
+          "^API editing loads the selected source into the same split manager$",
+          "^overview navigation preserves an unsaved API connection draft$",
+          "^changed API fields require explicit discard$",
+          "^discard clears the transient API key without altering stored currency metadata$",
+          "^API detail names and exposes its real parent return action$"}},
         {"a parked draft the manager loses",
          {},
          {"^returning to new connection preserves the unfinished form$",
