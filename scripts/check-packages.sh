@@ -144,7 +144,8 @@ if readelf -S "$scratch/deb/usr/lib/quorvel/quorvel" | grep -q '\.symtab'; then
 fi
 
 if [ -n "$round_trip" ]; then
-    if ! wait "$round_trip" || ! grep -q '^\[  PASSED  \] 2 tests' "$scratch/round-trip.log"; then
+    if ! wait "$round_trip" || ! grep -qE '^\[  PASSED  \] [1-9][0-9]* tests?\.' "$scratch/round-trip.log" ||
+        grep -q '^\[  FAILED  \]' "$scratch/round-trip.log"; then
         fail "update round trip: $(tail -n 30 "$scratch/round-trip.log")"
     else
         echo "tgz: update round trip: $(grep '^\[==========\]' "$scratch/round-trip.log" | tail -n 1)"

@@ -162,16 +162,10 @@ std::vector<Row> makeRows()
         Row row{25, QStringLiteral("--space-cleaning-check"), none, Host::prepared, {}};
         row.run = [](CheckDispatch &dispatch, const QStringList &arguments) {
             CheckCounts total;
-            for (const char *suite : {"SpaceCleaningModelChecks.run", "SpaceCleaningNativeChecks.run"}) {
-                // Both suites belong to every build: one missing is a failed check of the row, never a quiet pass.
-                if (!dispatch.hasCountedSuite(suite)) {
-                    dispatch.printLine(CheckCounts::resultLine(false, QStringLiteral("nested suite ") +
-                                                                          QString::fromLatin1(suite) +
-                                                                          QStringLiteral(" is part of this build")));
-                    total += CheckCounts{1, 1};
-                }
+            // Both suites belong to every build: `runCounted` makes one that is missing a failed check of the
+            // row, never a quiet pass.
+            for (const char *suite : {"SpaceCleaningModelChecks.run", "SpaceCleaningNativeChecks.run"})
                 total += dispatch.runCounted(suite, arguments);
-            }
             dispatch.printSummary("Space cleaning checks: ", total);
             return std::optional<int>(CheckDispatch::failureRule(total));
         };
@@ -340,11 +334,6 @@ int CheckDispatch::runStatus(const std::string &suite, const QStringList &argume
         return 1;
     }
     return found->second(arguments);
-}
-
-bool CheckDispatch::hasCountedSuite(const std::string &suite) const
-{
-    return m_suites.counted.count(suite) != 0;
 }
 
 std::vector<PointerCheckResult> CheckDispatch::runPointer(const std::string &suite, const QStringList &arguments)

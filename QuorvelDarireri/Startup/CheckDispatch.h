@@ -136,7 +136,6 @@ public:
     int runStatus(const std::string &suite, const QStringList &arguments);
     /// The pointer suite's results; one that this build lacks answers its one failed result, printed with the rest.
     std::vector<PointerCheckResult> runPointer(const std::string &suite, const QStringList &arguments);
-    bool hasCountedSuite(const std::string &suite) const;
     void printSummary(const std::string &label, const CheckCounts &counts);
     /// One line of standard output (a SKIP line of a row).
     void printLine(const std::string &line);

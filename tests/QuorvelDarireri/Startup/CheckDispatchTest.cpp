@@ -436,11 +436,11 @@ TEST(CheckDispatch, SpaceCleaningRowFailsForASuiteMissingFromTheBuild)
     const Case cases[] = {
         {"both suites", true, true, "Space cleaning checks: 6 checks, 0 failures\n", 0},
         {"page suite missing", true, false,
-         "FAIL nested suite SpaceCleaningNativeChecks.run is part of this build\n"
+         "FAIL nested suite SpaceCleaningNativeChecks.run not in this build\n"
          "Space cleaning checks: 5 checks, 1 failures\n",
          1},
         {"model suite missing", false, true,
-         "FAIL nested suite SpaceCleaningModelChecks.run is part of this build\n"
+         "FAIL nested suite SpaceCleaningModelChecks.run not in this build\n"
          "Space cleaning checks: 3 checks, 1 failures\n",
          1},
     };

@@ -201,7 +201,10 @@ TEST(EntryPoint, AFloodOfIdleConnectionsUnderADescriptorLimitLeavesOneInstanceTh
         }
         const int failure = errno;
         ::close(fd);
-        if (failure != EAGAIN) {
+        // The name stands from the instance's bind(); until its listen() a connection is refused. Only a refusal
+        // after the instance took connections means it went away.
+        const bool notListeningYet = failure == ECONNREFUSED && connected.empty();
+        if (failure != EAGAIN && !notListeningYet) {
             socketGone = true;
             break;
         }

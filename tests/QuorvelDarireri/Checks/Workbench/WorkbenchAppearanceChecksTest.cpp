@@ -112,12 +112,17 @@ TEST(WorkbenchAppearanceChecksTest, AFailureInTheHostedDialogSuiteMakesTheSwitch
     EXPECT_EQ(status, 1);
     // Every hosted block this build lacks is one failed check, said once; the blocks built render nothing into the
     // folder.
-    const auto missing = std::int64_t(WorkbenchAppearanceChecks::hostedBlockNames().size());
+    // The dialog scroll suite is the planted one; every other hosted block is missing from the empty registry.
+    std::vector<std::string> absent;
+    for (const std::string &name : WorkbenchAppearanceChecks::hostedBlockNames())
+        if (name != WorkbenchAppearanceChecks::dialogScrollSuiteName)
+            absent.push_back(name);
+    const auto missing = std::int64_t(absent.size());
     EXPECT_NE(text.find("\nBackground appearance checks: " + std::to_string(57 + missing) + " checks, " +
                         std::to_string(1 + missing) + " failures\n"),
               std::string::npos)
         << text;
-    for (const std::string &name : WorkbenchAppearanceChecks::hostedBlockNames())
+    for (const std::string &name : absent)
         EXPECT_NE(text.find("\nFAIL nested suite " + name + " not in this build\n"), std::string::npos) << name;
     EXPECT_EQ(text.find("SKIP "), std::string::npos) << text;
     EXPECT_TRUE(QDir(output.path() + QStringLiteral("/renders")).exists());

@@ -112,7 +112,9 @@ TEST(WorkbenchDialogScrollChecksTest, ABodyReservingAScrollerTrackFailsTheTrackC
     testing::internal::CaptureStdout();
     const int failures = WorkbenchAppearanceChecks::runWith({QStringLiteral("--appearance-check")}, appearance);
     testing::internal::GetCapturedStdout();
-    EXPECT_EQ(failures, counts.failures);
+    // The other hosted blocks are missing from the empty registry: one failed check each.
+    const auto missingBlocks = int(WorkbenchAppearanceChecks::hostedBlockNames().size()) - 1;
+    EXPECT_EQ(failures, counts.failures + missingBlocks);
     EXPECT_EQ(CheckDispatch::statusRule(failures), 1) << "the appearance row exits 1";
 }
 

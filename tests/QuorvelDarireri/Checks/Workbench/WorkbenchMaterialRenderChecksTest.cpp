@@ -99,6 +99,10 @@ TEST(WorkbenchMaterialRenderChecksTest, AListThatComesOnScreenAndAnIslandInTheOt
     };
     WorkbenchAppearanceChecks::Options appearance;
     appearance.suites = CheckSuiteRegistry{};
+    // The other hosted blocks check nothing here, so the material renders are the run's only failures.
+    for (const std::string &name : WorkbenchAppearanceChecks::hostedBlockNames())
+        if (name != WorkbenchAppearanceChecks::dialogScrollSuiteName)
+            appearance.suites->addCounted(name, [](CheckCounts &, const QStringList &) {});
     appearance.suites->addCounted("WorkbenchAppearanceChecks.runMaterialRenders",
                                   [faults](CheckCounts &counts, const QStringList &) {
                                       counts += WorkbenchMaterialRenderChecks::runWith(faults);

@@ -121,6 +121,9 @@ TEST(WorkbenchNativeChecksTest, ABackdropLeftInFullScreenFailsTheOutlineCheck)
     environment.afterPanelMade = [](WorkbenchNativeChecksStack &stack) {
         stack.controller->background->setFullScreen(true);
     };
+    // Nested suites that check nothing, so the outline check is the run's one failure.
+    for (const std::string &name : WorkbenchNativeChecks::nestedSuiteNames())
+        environment.nestedSuites[name] = [](WorkbenchNativeChecksStack &) { return CheckCounts{}; };
 
     const WorkbenchNativeRun run = runWorkbenchNative(environment);
 
