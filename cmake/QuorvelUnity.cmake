@@ -9,15 +9,20 @@
 # A file that cannot share a translation unit sets the source property QUORVEL_NO_UNITY.
 
 option(QUORVEL_UNITY "Compile sources in batches of about QUORVEL_UNITY_BATCH files" ON)
-set(QUORVEL_UNITY_BATCH 12 CACHE STRING "Sources per unity batch")
+# Every batch compiles again the inline code and templates its files share (Qt's, the standard library's, the JSON
+# library's); two batches of 12 of one folder compiled as one took 25-30% less CPU time than apart, in the sanitizer
+# build as in the optimized one.
+set(QUORVEL_UNITY_BATCH 24 CACHE STRING "Sources per unity batch")
 
-# quorvel_unity_build(target [BATCH n]): n overrides QUORVEL_UNITY_BATCH for a target whose files are written to
-# share a translation unit (the test files each keep their helpers in a namespace of their own).
+# quorvel_unity_build(target [BATCH n] [ACROSS_FOLDERS]): n overrides QUORVEL_UNITY_BATCH for a target whose files are
+# written to share a translation unit (the test files each keep their helpers in a namespace of their own);
+# ACROSS_FOLDERS fills each batch in name order whatever folder its files lie in, for a target of a file or two per
+# folder.
 function(quorvel_unity_build target)
     if(NOT QUORVEL_UNITY)
         return()
     endif()
-    cmake_parse_arguments(PARSE_ARGV 1 UNITY "" "BATCH" "")
+    cmake_parse_arguments(PARSE_ARGV 1 UNITY "ACROSS_FOLDERS" "BATCH" "")
     set(batch_size ${QUORVEL_UNITY_BATCH})
     if(UNITY_BATCH)
         set(batch_size ${UNITY_BATCH})
@@ -51,6 +56,8 @@ function(quorvel_unity_build target)
     foreach(absolute IN LISTS eligible ITEMS "<end>")
         if(absolute STREQUAL "<end>")
             set(folder "<end>")
+        elseif(UNITY_ACROSS_FOLDERS)
+            set(folder "")
         else()
             get_filename_component(folder "${absolute}" DIRECTORY)
         endif()

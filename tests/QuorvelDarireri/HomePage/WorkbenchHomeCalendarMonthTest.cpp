@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QStringList>
 #include <random>
 #include <string>
 
