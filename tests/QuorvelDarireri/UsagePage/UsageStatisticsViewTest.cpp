@@ -3,6 +3,8 @@
 // grid shows and in what order, their identifiers and clicks, the empty card, routing to the detail pages and the
 // AI page, selection pruning, the notice held back behind an open editor, the removal dialog, and renders of the
 // page's states in both looks at 2x.
+#include "QuorvelDarireri/DesignKit/WBText.h"
+
 #include "UsageStatisticsViewFixture.h"
 
 using namespace QuorvelDarireri;
