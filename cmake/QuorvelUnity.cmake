@@ -8,13 +8,15 @@
 # Sources are batched folder by folder, in name order, so an edit recompiles only the batch of its own area.
 # A file that cannot share a translation unit sets the source property QUORVEL_NO_UNITY.
 
-option(QUORVEL_UNITY "Compile sources in batches of about QUORVEL_UNITY_BATCH files" ON)
+option(QUORVEL_UNITY "Compile sources in batches of about QUORVEL_UNITY_BATCH_SIZE files" ON)
 # Every batch compiles again the inline code and templates its files share (Qt's, the standard library's, the JSON
 # library's); two batches of 12 of one folder compiled as one took 25-30% less CPU time than apart, in the sanitizer
-# build as in the optimized one.
-set(QUORVEL_UNITY_BATCH 24 CACHE STRING "Sources per unity batch")
+# build as in the optimized one. (A new name for the setting: a build folder configured when batches were 12 kept
+# its cached 12, and its batches matched no fresh clone's, so a clone found nothing of that folder in the compiler
+# cache.)
+set(QUORVEL_UNITY_BATCH_SIZE 24 CACHE STRING "Sources per unity batch")
 
-# quorvel_unity_build(target [BATCH n] [ACROSS_FOLDERS]): n overrides QUORVEL_UNITY_BATCH for a target whose files are
+# quorvel_unity_build(target [BATCH n] [ACROSS_FOLDERS]): n overrides QUORVEL_UNITY_BATCH_SIZE for a target whose files are
 # written to share a translation unit (the test files each keep their helpers in a namespace of their own);
 # ACROSS_FOLDERS fills each batch in name order whatever folder its files lie in, for a target of a file or two per
 # folder.
@@ -23,7 +25,7 @@ function(quorvel_unity_build target)
         return()
     endif()
     cmake_parse_arguments(PARSE_ARGV 1 UNITY "ACROSS_FOLDERS" "BATCH" "")
-    set(batch_size ${QUORVEL_UNITY_BATCH})
+    set(batch_size ${QUORVEL_UNITY_BATCH_SIZE})
     if(UNITY_BATCH)
         set(batch_size ${UNITY_BATCH})
     endif()
