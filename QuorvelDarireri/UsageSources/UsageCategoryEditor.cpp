@@ -50,33 +50,45 @@ void UsageCategoryEditor::remove(const std::string &id)
     Q_EMIT changed();
 }
 
+bool UsageCategoryEditor::insert(UsageCardCategory category)
+{
+    if (m_categories.size() >= kMaximumCount)
+        return false;
+    try {
+        category.validate();
+    } catch (const std::exception &) {
+        return false;
+    }
+    const std::string title = ZazovoruVoda::Text::trimmed(category.title);
+    if (std::any_of(m_categories.begin(), m_categories.end(), [&](const UsageCardCategory &existing) {
+            return existing.id == category.id || ZazovoruVoda::Text::trimmed(existing.title) == title;
+        }))
+        return false;
+    const auto reserved = std::find_if(m_categories.begin(), m_categories.end(), isReserved);
+    m_categories.insert(reserved, std::move(category));
+    return true;
+}
+
 void UsageCategoryEditor::addCategory()
 {
-    const std::string name = ZazovoruVoda::Text::trimmed(m_newCategoryName);
     std::string id = ZazovoruVoda::Uuid::random().text();
     std::transform(id.begin(), id.end(), id.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-    bool valid = m_categories.size() < kMaximumCount;
-    if (valid) {
-        try {
-            UsageCardCategory{id, name}.validate();
-        } catch (const std::exception &) {
-            valid = false;
-        }
-    }
-    if (valid)
-        valid = std::none_of(m_categories.begin(), m_categories.end(), [&](const UsageCardCategory &category) {
-            return ZazovoruVoda::Text::trimmed(category.title) == name;
-        });
-    if (!valid) {
+    if (!insert(UsageCardCategory{id, ZazovoruVoda::Text::trimmed(m_newCategoryName)})) {
         m_validationMessage = kInvalidNameMessage;
         Q_EMIT changed();
         return;
     }
-    const auto reserved = std::find_if(m_categories.begin(), m_categories.end(), isReserved);
-    m_categories.insert(reserved, UsageCardCategory{id, name});
     m_newCategoryName.clear();
     m_validationMessage.reset();
     Q_EMIT changed();
+}
+
+bool UsageCategoryEditor::append(UsageCardCategory category)
+{
+    if (!insert(std::move(category)))
+        return false;
+    Q_EMIT changed();
+    return true;
 }
 
 bool UsageCategoryEditor::canMove(const std::string &id, int offset) const

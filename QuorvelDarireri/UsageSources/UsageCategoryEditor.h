@@ -41,6 +41,9 @@ public:
     void remove(const std::string &id);
     /// Adds the typed name before "uncategorized" under a new lower-case UUID, or sets the message.
     void addCategory();
+    /// Adds a category whose identifier is already chosen before "uncategorized", under the rules of
+    /// `addCategory`; an identifier already in the list is refused too. Leaves the typed name and its message.
+    bool append(ZazovoruVoda::UsageCardCategory category);
     bool canMove(const std::string &id, int offset) const;
     /// Swaps with the neighbour `offset` away among the movable categories; "uncategorized" ends last.
     void move(const std::string &id, int offset);
@@ -49,6 +52,9 @@ Q_SIGNALS:
     void changed();
 
 private:
+    /// Inserts before "uncategorized" when the list has room and the category is valid, new by id and by title.
+    bool insert(ZazovoruVoda::UsageCardCategory category);
+
     ZazovoruVoda::Uuid m_id = ZazovoruVoda::Uuid::random();
     std::vector<ZazovoruVoda::UsageCardCategory> m_original;
     std::vector<ZazovoruVoda::UsageCardCategory> m_categories;

@@ -24,7 +24,8 @@ namespace {
 namespace Probes = UsageStatisticsProbes;
 namespace SourceID = ZazovoruVoda::UsagePresentationSourceID;
 
-constexpr const char *kFixtureCategory = "测试分类";
+constexpr const char *kFixtureCategoryID = "fixture-category";
+constexpr const char *kFixtureCategoryTitle = "测试分类";
 
 bool shownOnPage(const QString &identifier, UsageStatisticsFixture &fixture)
 {
@@ -54,25 +55,17 @@ void categoryCatalog(Run &run)
     auto *editor = dynamic_cast<UsageCategoryEditor *>(page.categoryEditor());
     counts.record(editor != nullptr && shownOnPage(QStringLiteral("qz.usage.category.editor"), fixture),
                   QStringLiteral("custom categories use the shared modal editor"));
-    // The editor names a new category itself (a lower-case UUID): the one added here is found by its title.
-    std::optional<std::string> categoryID;
-    if (editor != nullptr) {
-        editor->setNewCategoryName(kFixtureCategory);
-        editor->addCategory();
-        for (const auto &category : editor->categories())
-            if (category.title == kFixtureCategory)
-                categoryID = category.id;
-    }
+    // The fixture's own category joins the working list under its fixed id, to be saved with it.
+    if (editor != nullptr &&
+        !editor->append(ZazovoruVoda::UsageCardCategory{kFixtureCategoryID, kFixtureCategoryTitle}))
+        printCheckDetail(QStringLiteral("category editor refused the fixture category"));
     counts.record(Probes::press(QStringLiteral("qz.usage.category.save"), &fixture.host()),
                   QStringLiteral("category management exposes an explicit save action"));
     fixture.settle();
 
-    bool filtered = false;
-    if (categoryID) {
-        ZazovoruVoda::UsageCardAppearance appearance = cards.appearance(apiKey);
-        appearance.categoryID = *categoryID;
-        filtered = cards.setAppearance(appearance, apiKey) && cards.setFilterCategory(*categoryID);
-    }
+    ZazovoruVoda::UsageCardAppearance appearance = cards.appearance(apiKey);
+    appearance.categoryID = kFixtureCategoryID;
+    const bool filtered = cards.setAppearance(appearance, apiKey) && cards.setFilterCategory(kFixtureCategoryID);
     counts.record(filtered, QStringLiteral("a real API connection can receive and filter by a custom category"));
     fixture.settle();
     counts.record(
@@ -84,8 +77,8 @@ void categoryCatalog(Run &run)
     {
         // Read only: the page's own model stays the one that writes.
         const UsagePresentationModel reread(fixture.displayDocument().parent_path());
-        counts.record(categoryID && reread.preferences().filterCategoryID == categoryID &&
-                          reread.appearance(apiKey).categoryID == categoryID,
+        counts.record(reread.preferences().filterCategoryID == kFixtureCategoryID &&
+                          reread.appearance(apiKey).categoryID == kFixtureCategoryID,
                       QStringLiteral("custom categories and filtering survive presentation-model recreation"));
     }
 

@@ -83,6 +83,7 @@ CheckCounts UsageStatisticsChecks::runWith(const Options &options, const QString
             }
             UsageStatisticsScenarios::categoryCatalog(run);
             UsageStatisticsScenarios::balanceDetail(run);
+            UsageStatisticsScenarios::aiDisplayDraft(run);
             UsageStatisticsScenarios::serviceDetail(run);
             UsageStatisticsScenarios::trafficEditor(run);
             UsageStatisticsScenarios::bandwagonDetail(run);

@@ -64,6 +64,10 @@ void balanceDetail(Run &run);
 /// On the open API-balance detail: its "编辑连接" opens the manager on that source, whose unsaved draft outlives the
 /// overview navigation and is dropped, key first, only after the discard prompt (UsageBalanceEditingScenario.cpp).
 void balanceEditing(Run &run);
+/// The Codex card's editor opened and its name typed: a navigation to another source before the editor shows keeps
+/// the draft, and closing it asks first; ends with every editor closed on the overview
+/// (UsageAIDisplayDraftScenario.cpp).
+void aiDisplayDraft(Run &run);
 /// The service detail of the date-only traffic source and the editing of that connection in the shared modal host.
 void serviceDetail(Run &run);
 

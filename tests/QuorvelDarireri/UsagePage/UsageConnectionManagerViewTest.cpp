@@ -437,6 +437,52 @@ TEST(UsageCategoryEditorTest, AnAdditionIsRefusedForBlankLongDuplicateOrTooManyN
     EXPECT_EQ(editor.validationMessage(), UsageCategoryEditor::kInvalidNameMessage);
 }
 
+TEST(UsageCategoryEditorTest, ACategoryWithItsOwnIdJoinsBeforeUncategorizedUnderTheAdditionRules)
+{
+    const struct
+    {
+        const char *name;
+        UsageCardCategory category;
+        bool added;
+    } rows[] = {
+        {"a new id and title", {"fixture-category", "测试分类"}, true},
+        {"an id already listed", {"traffic-services", "测试分类"}, false},
+        {"a title already listed", {"fixture-category", "流量服务"}, false},
+        {"an id with upper-case letters", {"Fixture-Category", "测试分类"}, false},
+        {"a blank title", {"fixture-category", " "}, false},
+        {"a title of 25 characters", {"fixture-category", std::string(25, 'a')}, false},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        UsageCategoryEditor editor(UsageCardCategory::defaults());
+        editor.setNewCategoryName("正在输入");
+        int announced = 0;
+        QObject::connect(&editor, &UsageCategoryEditor::changed, [&announced] { ++announced; });
+        EXPECT_EQ(editor.append(row.category), row.added);
+        EXPECT_EQ(announced, row.added ? 1 : 0);
+        ASSERT_EQ(editor.categories().size(), row.added ? 5U : 4U);
+        if (row.added)
+            EXPECT_EQ(editor.categories()[3], row.category);
+        EXPECT_EQ(editor.categories().back().id, UsageCardCategory::kUncategorizedID);
+        // What the user typed and the message of the last addition are theirs.
+        EXPECT_EQ(editor.newCategoryName(), "正在输入");
+        EXPECT_FALSE(editor.validationMessage());
+    }
+
+    // A full list takes no more, and an appended category counts as a change until it is removed again.
+    std::vector<UsageCardCategory> full = UsageCardCategory::defaults();
+    for (int index = 0; full.size() < UsageCategoryEditor::kMaximumCount; ++index)
+        full.push_back({"c-" + std::to_string(index), "分类 " + std::to_string(index)});
+    UsageCategoryEditor crowded(full);
+    EXPECT_FALSE(crowded.append({"fixture-category", "测试分类"}));
+    EXPECT_EQ(crowded.categories(), full);
+    UsageCategoryEditor editor(UsageCardCategory::defaults());
+    ASSERT_TRUE(editor.append({"fixture-category", "测试分类"}));
+    EXPECT_TRUE(editor.hasChanges());
+    editor.remove("fixture-category");
+    EXPECT_FALSE(editor.hasChanges());
+}
+
 TEST(UsageIconPickerTest, TitlesNameEveryIconAndUnknownSymbolsFallBack)
 {
     const struct

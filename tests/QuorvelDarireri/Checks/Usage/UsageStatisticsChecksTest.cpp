@@ -4,9 +4,12 @@
 #include "QuorvelDarireri/Checks/Usage/UsageStatisticsFixture.h"
 #include "QuorvelDarireri/Checks/Usage/UsageStatisticsScenarios.h"
 #include "QuorvelDarireri/UsageConnectionManager/UsageConnectionManager.h"
+#include "QuorvelDarireri/UsageSources/ProviderUsagePresentation.h"
+#include "QuorvelDarireri/UsageSources/ProviderUsagePresentationModule.h"
 #include "QuorvelDarireri/UsageSources/UsagePresentationModel.h"
 #include "QuorvelDarireri/UsageSources/UsagePresentationModule.h"
 #include "QuorvelDarireri/WorkbenchScene/WorkbenchRootView.h"
+#include "QuorvelDarireri/WorkbenchShell/WorkbenchAppModel.h"
 
 #include "ZazovoruVoda/AIUsage/AIUsageDocuments.h"
 #include "ZazovoruVoda/Foundation/Json.h"
@@ -25,7 +28,9 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
+#include <vector>
 
 namespace QuorvelDarireri {
 namespace UsageStatisticsChecksTestCases {
@@ -129,6 +134,17 @@ protected:
     }
 };
 
+/// The titles of the printed "PASS " and "FAIL " lines, in the order the run recorded them.
+std::vector<std::string> recordedTitles(const std::string &output)
+{
+    std::vector<std::string> titles;
+    std::istringstream lines(output);
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind("PASS ", 0) == 0 || line.rfind("FAIL ", 0) == 0)
+            titles.push_back(line.substr(5));
+    return titles;
+}
+
 /// A registry with only the presentation suite, standing in with fixed counts.
 CheckSuiteRegistry presentationOnly(CheckCounts counts)
 {
@@ -197,6 +213,57 @@ TEST(UsageStatisticsChecksTest, TheBuiltInRunNestsTheRealPresentationSuite)
     EXPECT_NE(run.output.find("Usage presentation checks: "), std::string::npos);
     EXPECT_LT(run.output.find("Usage presentation checks: "), run.output.find("Usage UI checks: "));
     EXPECT_EQ(run.counts.checks, QuorvelDarireriTests::countLinesStartingWith(run.output, "PASS "));
+    EXPECT_TRUE(QDir(temporary.path()).isEmpty());
+}
+
+// From the mounted overview, the AI card draft and then the service detail with its connection editing record the
+// checks of their steps in order, each passing; the run ends on the service detail with no editor left open.
+TEST(UsageStatisticsChecksTest, TheAIDraftAndServiceDetailStretchRecordsItsStepsInOrder)
+{
+    QTemporaryDir temporary;
+    ASSERT_TRUE(temporary.isValid());
+    UsageStatisticsChecks::Options options;
+    options.temporaryFolder = temporary.path().toStdString();
+    options.suites = [] {
+        CheckSuiteRegistry registry;
+        for (const std::string &name : UsageStatisticsChecks::nestedSuiteNames())
+            registry.counted[name] = [](const QStringList &) { return CheckCounts{}; };
+        return registry;
+    };
+    bool editorsClosed = false;
+    options.scenario = [&editorsClosed](UsageStatisticsFixture &fixture, const QStringList &arguments) {
+        CheckCounts counts;
+        UsageStatisticsScenarios::Run run{fixture, counts, arguments};
+        UsageStatisticsScenarios::aiDisplayDraft(run);
+        const ProviderUsagePresentation &page = fixture.modules().usagePresentation->presentation();
+        editorsClosed = page.aiEditor() == nullptr && !page.discardEditor() && !page.selectedSourceID();
+        UsageStatisticsScenarios::serviceDetail(run);
+        editorsClosed = editorsClosed && page.editor() == nullptr && !page.discardEditor() &&
+                        page.selectedSourceID() == fixture.traffic()[0].configuration.id;
+        return counts;
+    };
+    const UsageRun run = runUsage(options);
+
+    std::vector<std::string> expected = {
+        "source navigation preserves a new AI display draft before its modal mounts",
+        "AI display edits use explicit discard protection",
+        "whole service card exposes a native action",
+        "service card opens its own independent detail",
+        "service detail replaces the AI overview and mounts its native order action",
+        "service detail exposes the official order link without opening a browser during checks",
+        "a date-only service detail preserves the source date and explains why no timezone conversion or countdown "
+        "is available",
+        "connection editing uses the shared modal host",
+        "Mini navigation preserves the open connection draft",
+        "dismiss asks before discarding a changed connection",
+        "discard clears the temporary credential and leaves saved metadata unchanged",
+    };
+    // The render is a check only where renders are kept.
+    if (qEnvironmentVariableIsSet("QUORVEL_USAGE_OUTPUT"))
+        expected.insert(expected.begin() + 7, "service detail renders offscreen");
+    EXPECT_EQ(recordedTitles(run.output), expected) << run.output;
+    EXPECT_EQ(run.counts, (CheckCounts{std::int64_t(expected.size()), 0})) << run.output;
+    EXPECT_TRUE(editorsClosed);
     EXPECT_TRUE(QDir(temporary.path()).isEmpty());
 }
 
@@ -311,6 +378,15 @@ TEST(UsageStatisticsChecksFaults, EachPlantedFaultFailsExactlyItsChecks)
           "^changed API fields require explicit discard$",
           "^discard clears the transient API key without altering stored currency metadata$",
           "^API detail names and exposes its real parent return action$"}},
+        {"a refused navigation that drops the unsaved AI card draft",
+         [](UsageStatisticsFixture &fixture) {
+             // The workbench shows the page it kept instead of leaving it, and the page lets the AI card's editor
+             // go without asking.
+             ProviderUsagePresentation &page = fixture.modules().usagePresentation->presentation();
+             fixture.app().revealWindow = [&page] { page.dropAIEditor(); };
+         },
+         {"^source navigation preserves a new AI display draft before its modal mounts$",
+          "^AI display edits use explicit discard protection$"}},
         {"a parked draft the manager loses",
          {},
          {"^returning to new connection preserves the unfinished form$",
