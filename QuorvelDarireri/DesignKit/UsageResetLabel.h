@@ -29,7 +29,6 @@ public:
     void render(ZazovoruVoda::Date now);
 
 private:
-
     ZazovoruVoda::UsageResetTime m_reset;
     std::string m_timeZone;
 };
