@@ -19,6 +19,14 @@ UsageResetLabel::UsageResetLabel(ZazovoruVoda::UsageResetTime reset, UsageResetC
         connect(clock, &UsageResetClock::minuteTicked, this, &UsageResetLabel::render);
 }
 
+void UsageResetLabel::setReset(ZazovoruVoda::UsageResetTime reset, std::string timeZoneIdentifier,
+                               ZazovoruVoda::Date now)
+{
+    m_reset = std::move(reset);
+    m_timeZone = std::move(timeZoneIdentifier);
+    render(now);
+}
+
 void UsageResetLabel::render(ZazovoruVoda::Date now)
 {
     const QString shown = QString::fromStdString(m_reset.summary(now));

@@ -22,10 +22,13 @@ public:
                     std::optional<ZazovoruVoda::Date> now = std::nullopt, QWidget *parent = nullptr);
 
     const ZazovoruVoda::UsageResetTime &reset() const { return m_reset; }
-
-private:
+    /// For a card that is handed a new reading: the reset it counts down to and the zone its tooltip shows times in,
+    /// shown as of `now`.
+    void setReset(ZazovoruVoda::UsageResetTime reset, std::string timeZoneIdentifier, ZazovoruVoda::Date now);
+    /// Shows the countdown and its tooltip as of `now`; a card that keeps its own clock calls it on each tick.
     void render(ZazovoruVoda::Date now);
 
+private:
     ZazovoruVoda::UsageResetTime m_reset;
     std::string m_timeZone;
 };

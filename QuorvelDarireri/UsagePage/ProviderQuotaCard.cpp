@@ -1,6 +1,7 @@
 #include "QuorvelDarireri/UsagePage/ProviderQuotaCard.h"
 
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
+#include "QuorvelDarireri/DesignKit/UsageResetLabel.h"
 #include "QuorvelDarireri/DesignKit/WBProgress.h"
 #include "QuorvelDarireri/DesignKit/WBText.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
@@ -114,7 +115,7 @@ ProviderQuotaCard::ProviderQuotaCard(const Inputs &inputs, ZazovoruVoda::Date no
       m_amounts(monospacedDigits(new WBText(QString(), 11, WBText::Role::secondary, false, m_usage))),
       m_progress(new WBProgress(0, std::nullopt, 5, m_usage)),
       m_remaining(monospacedDigits(new WBText(QString(), 24, WBText::Role::ink, false, m_usage))),
-      m_reset(new WBText(QString(), 11, WBText::Role::secondary, true, m_usage)), m_empty(new QWidget(this)),
+      m_reset(new UsageResetLabel({}, nullptr, inputs.timeZone, now, m_usage)), m_empty(new QWidget(this)),
       m_emptyHint(new WBText(QString(), 11, WBText::Role::text, false, m_empty)),
       m_footer(new WBText(QString(), 11, WBText::Role::secondary, false, this))
 {
@@ -122,6 +123,8 @@ ProviderQuotaCard::ProviderQuotaCard(const Inputs &inputs, ZazovoruVoda::Date no
     column()->addSpacing(14);
 
     m_usedPercent->setMedium(true);
+    // A date-only reset with its note can take a second line, never a third.
+    m_reset->setWordWrap(true);
     m_reset->setMaximumHeight(m_reset->fontMetrics().lineSpacing() * 2 + 1);
     auto *usage = new QVBoxLayout(m_usage);
     usage->setContentsMargins(0, 0, 0, 0);
@@ -188,7 +191,7 @@ void ProviderQuotaCard::fill(ZazovoruVoda::Date now)
         colourProgress();
         m_remaining->setContent(fromUtf8(ZazovoruVoda::ProviderUsageFormatting::gigabytes(
             snapshot->effectiveRemainingBytes(), snapshot->displayUnit)));
-        m_reset->setContent(fromUtf8(ZazovoruVoda::ProviderUsageFormatting::resetText(*snapshot, m_inputs.timeZone)));
+        m_reset->setReset(ZazovoruVoda::UsageResetTime::fromSnapshot(*snapshot), m_inputs.timeZone, now);
     } else {
         m_emptyHint->setContent(m_inputs.source.kind == ProviderUsageKind::iproyal
                                     ? QStringLiteral("连接来源后显示订单余额")
@@ -217,6 +220,8 @@ void ProviderQuotaCard::tick(ZazovoruVoda::Date now)
 {
     m_header->setPill(pillText(m_inputs, now));
     m_footer->setContent(footerText(m_inputs, now));
+    if (m_inputs.state.snapshot)
+        m_reset->render(now);
 }
 
 } // namespace QuorvelDarireri

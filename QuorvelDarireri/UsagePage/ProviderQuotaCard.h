@@ -21,6 +21,8 @@ class WBText;
 /// The card of one traffic source (an IPRoyal order, a 搬瓦工 server): used share, used and total gigabytes, a
 /// bar, the gigabytes left, the reset, and a footer about the last reading. It shows what it is given and changes
 /// nothing; the page feeds it the source, its state and the time, each second (`tick`), so the footer's age counts.
+class UsageResetLabel;
+
 class ProviderQuotaCard final : public UsageCardSurface
 {
     Q_OBJECT
@@ -78,7 +80,7 @@ private:
     WBText *m_amounts;
     WBProgress *m_progress;
     WBText *m_remaining;
-    WBText *m_reset;
+    UsageResetLabel *m_reset;
     QWidget *m_empty;
     WBText *m_emptyHint;
     WBText *m_footer;

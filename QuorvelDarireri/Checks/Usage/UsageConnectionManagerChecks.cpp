@@ -192,8 +192,8 @@ public:
             drafts(f);
             apiKeys(f);
             traffic(f);
-            subscriptions(f);
-            displayFailures(f);
+            UsageConnectionManager &displayEditor = subscriptions(f);
+            displayFailures(f, displayEditor);
         } catch (const std::exception &error) {
             record(false, QStringLiteral("fixture setup or save failed: ") + QString::fromStdString(error.what()));
         }
@@ -399,13 +399,23 @@ private:
 
     // ----- local subscriptions -----
 
-    void subscriptions(Fixture &f)
+    /// The card the local Codex subscription carries through these scenarios, compared as a whole.
+    static UsageCardAppearance subscriptionAppearance()
     {
-        UsageCardAppearance saved;
-        saved.displayName = "Codex fixture";
-        saved.categoryID = "fixture-paid";
-        record(f.cards->setAppearance(saved, "ai.codex"), "existing subscription display is prepared");
-        const UsageCardAppearance cardA = f.cards->appearance("ai.codex");
+        UsageCardAppearance appearance;
+        appearance.displayName = "My subscription";
+        appearance.icon = UsageCardIcon::brand(UsageBrandIcon::chatgpt);
+        appearance.visible = true;
+        appearance.categoryID = "fixture-paid";
+        return appearance;
+    }
+
+    /// Returns the editor the display-failure scenarios continue with: opened on the connection as these scenarios
+    /// leave it.
+    UsageConnectionManager &subscriptions(Fixture &f)
+    {
+        const UsageCardAppearance cardA = subscriptionAppearance();
+        record(f.cards->setAppearance(cardA, "ai.codex"), "existing subscription display is prepared");
 
         UsageConnectionManager &form = keep(f.open(std::nullopt));
         form.selectService(UsageConnectionService::codex);
@@ -430,7 +440,7 @@ private:
         record(renamed && !paused.error() && !f.ai->sources().configuration(AIProvider::codex).enabled &&
                    f.cards->appearance("ai.codex").displayName == "Paused Codex",
                "a paused subscription can save its name without enabling a read");
-        const UsageCardAppearance cardB = f.cards->appearance("ai.codex");
+        f.cards->setAppearance(cardA, "ai.codex");
 
         record(f.ai->setSourceEnabled(AIProvider::codex, true),
                "explicitly enabling the source unlocks the connection action");
@@ -439,19 +449,33 @@ private:
         record(form.busy() && form.selectedSourceID() == "ai.codex",
                "one click connects the unique local source directly from the new form");
         record(waitUntilIdle(form), "local connection resolves without a second sync action");
-        record(f.cards->appearance("ai.codex") == cardB &&
+        record(f.cards->appearance("ai.codex") == cardA &&
                    f.ai->sources().configuration(AIProvider::codex).declaredPlan == AIAccountPlan::pro &&
                    form.draft().name == "Must not overwrite" && form.draft().declaredPlan == AIAccountPlan::plus,
                "connecting preserves saved card metadata and keeps explicit appearance edits as a draft");
+
+        // A plan chosen while the form showed Claude belongs to Claude: switching to Codex must not carry it over.
+        UsageConnectionManager &displayEditor = keep(f.open("ai.codex"));
+        UsageConnectionManager &switching = keep(f.open(std::nullopt));
+        switching.selectService(UsageConnectionService::claude);
+        edit(switching, [](auto &draft) { draft.declaredPlan = AIAccountPlan::plus; });
+        switching.selectService(UsageConnectionService::codex);
+        if (m_options.beforeSwitchedConnection)
+            m_options.beforeSwitchedConnection(switching);
+        switching.connectSubscription(true, switching.connectionAction());
+        record(waitUntilIdle(switching), "switching subscription service resolves its connection");
+        record(switching.draft().declaredPlan == AIAccountPlan::pro &&
+                   f.ai->sources().configuration(AIProvider::codex).declaredPlan == AIAccountPlan::pro,
+               "a different service's optional plan cannot clear the existing subscription plan");
+        return displayEditor;
     }
 
     // ----- display storage that fails, a partial save, a damaged display document -----
 
-    void displayFailures(Fixture &f)
+    void displayFailures(Fixture &f, UsageConnectionManager &plan)
     {
         const auto display = f.appearanceDirectory() / "display-preferences.json";
         const UsageCardAppearance cardA = f.cards->appearance("ai.codex");
-        UsageConnectionManager &plan = keep(f.open("ai.codex"));
         edit(plan, [](auto &draft) { draft.declaredPlan = AIAccountPlan::max; });
         const std::string bytes = readText(display);
         // A folder where the display document goes makes its atomic replacement fail.

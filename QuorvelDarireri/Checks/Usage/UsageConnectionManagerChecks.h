@@ -8,6 +8,8 @@
 
 namespace QuorvelDarireri {
 
+class UsageConnectionManager;
+
 /// The self-check suite of the usage connection manager: whole stacks of the AI usage, service-usage, API-balance
 /// and card display models in a temporary folder, with the one fake of each balance and traffic service, key
 /// store and subscription flow and a hand-answered order request; no window, every step calls the manager. Its
@@ -22,6 +24,9 @@ public:
         /// Runs on a fixture's card display folder just before its display model loads (a test plants a fault
         /// through it).
         std::function<void(const std::filesystem::path &appearanceDirectory)> beforeDisplayModel;
+        /// Runs on the form that switched from Claude to Codex, just before it connects (a test plants a plan that
+        /// survived the switch through it).
+        std::function<void(UsageConnectionManager &form)> beforeSwitchedConnection;
     };
 
     static void run(CheckCounts &counts, const QStringList &arguments);

@@ -389,6 +389,64 @@ TEST_F(UsageConnectionManagerTest, ClosingAsksWhileAnythingIsUnsaved)
     settle();
 }
 
+TEST_F(UsageConnectionManagerTest, AfterASaveClosingAsksOnlyAboutWhatTheUserGave)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void(UsageConnectionManager &)> leaveNewForm;
+        bool asks;
+    };
+    const Case cases[] = {
+        {"a new form where only a service was chosen",
+         [](UsageConnectionManager &m) { m.selectService(UsageConnectionService::iproyal); }, false},
+        {"services tried one after another",
+         [](UsageConnectionManager &m) {
+             m.selectService(UsageConnectionService::deepseek);
+             m.selectService(UsageConnectionService::bandwagon);
+         },
+         false},
+        {"a typed key left in the new form",
+         [](UsageConnectionManager &m) {
+             m.selectService(UsageConnectionService::deepseek);
+             UsageConnectionDraft typed = m.draft();
+             typed.secret = "sk-typed";
+             m.setDraft(typed);
+         },
+         true},
+        {"a typed card name left in the new form",
+         [](UsageConnectionManager &m) {
+             m.selectService(UsageConnectionService::bandwagon);
+             UsageConnectionDraft typed = m.draft();
+             typed.name = "我的 VPS";
+             m.setDraft(typed);
+         },
+         true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto order = storeTraffic(ProviderUsageKind::bandwagon, "123456", true, true);
+        const std::string id = UsagePresentationSourceID::service(order.id);
+        UsageConnectionManager &m = open();
+        c.leaveNewForm(m);
+        m.select(id);
+        UsageConnectionDraft renamed = m.draft();
+        renamed.name = "改名后的 VPS";
+        m.setDraft(renamed);
+        m.save();
+        ASSERT_TRUE(drain([&] { return !m.busy(); }));
+        ASSERT_EQ(m.error(), std::nullopt);
+        ASSERT_EQ(m.notice(), UsageConnectionManager::kSavedNotice);
+        EXPECT_FALSE(m.hasUnsavedChanges());
+        bool closed = false;
+        m.confirmDiscardIfNeeded([&] { closed = true; });
+        EXPECT_EQ(m.confirmingDiscard(), c.asks);
+        EXPECT_EQ(closed, !c.asks);
+        if (c.asks)
+            m.keepEditing();
+    }
+}
+
 TEST_F(UsageConnectionManagerTest, ADeletedCategoryMovesEveryDraftToUncategorized)
 {
     auto categories = cards->preferences().categories;

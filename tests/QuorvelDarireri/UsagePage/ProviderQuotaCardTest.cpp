@@ -1,5 +1,6 @@
 #include "QuorvelDarireri/UsagePage/ProviderQuotaCard.h"
 
+#include "QuorvelDarireri/DesignKit/UsageResetLabel.h"
 #include "QuorvelDarireri/DesignKit/WBStatusPill.h"
 #include "QuorvelDarireri/DesignKit/WBText.h"
 #include "QuorvelDarireri/UsagePage/UsageCardHeader.h"
@@ -113,6 +114,50 @@ TEST(ProviderQuotaCardTest, TheKindLineNamesOrderOrServerAndTheTickMovesOnlyTheF
     card.tick(kNow.addingSeconds(6 * 3600));
     EXPECT_TRUE(card.footer()->text().startsWith(QStringLiteral("上次读数 "))) << card.footer()->text().toStdString();
     EXPECT_FALSE(card.header()->pill()->isVisibleTo(&card));
+}
+
+TEST(ProviderQuotaCardTest, TheResetLineCountsDownWithTheClockAndItsTooltipGivesTheWorkbenchTime)
+{
+    auto timed = reading(1'500'000'000, 3'000'000'000, 10);
+    timed.resetsAt = kNow.addingSeconds(73 * 60 + 30);
+    timed.resetTimeZoneIdentifier = "America/Los_Angeles";
+    auto dated = reading(1'500'000'000, 3'000'000'000, 10);
+    dated.resetDateText = "2026-11-25";
+    auto untold = reading(1'500'000'000, 3'000'000'000, 10);
+    untold.resetsAt.reset();
+    untold.resetDateText.reset();
+    const struct
+    {
+        const char *name;
+        ProviderUsageSnapshot snapshot;
+        const char *shown;
+        const char *minuteLater;
+        const char *tooltipHas;
+    } rows[] = {
+        {"a moment", timed, "1小时13分钟后重置", "1小时12分钟后重置", "Asia/Shanghai"},
+        {"a provider's day", dated, "11月25日重置 · 具体时间未提供", "11月25日重置 · 具体时间未提供", "2026-11-25"},
+        {"nothing given", untold, "未提供重置时间", "未提供重置时间", ""},
+    };
+    for (const auto &row : rows) {
+        auto inputs = traffic(source(ProviderUsageKind::iproyal, "住宅代理", "1"), row.snapshot);
+        inputs.timeZone = "Asia/Shanghai";
+        ProviderQuotaCard card(inputs, kNow);
+        const auto *reset = card.findChild<UsageResetLabel *>();
+        ASSERT_NE(reset, nullptr) << row.name;
+        EXPECT_EQ(reset->text().toStdString(), row.shown) << row.name;
+        EXPECT_TRUE(reset->toolTip().contains(QString::fromUtf8(row.tooltipHas))) << row.name;
+        card.tick(kNow.addingSeconds(60));
+        EXPECT_EQ(reset->text().toStdString(), row.minuteLater) << row.name;
+    }
+
+    // A new reading brings its own reset, and a new workbench zone moves the tooltip's time.
+    ProviderQuotaCard card(traffic(source(ProviderUsageKind::iproyal, "住宅代理", "1"), dated), kNow);
+    auto inputs = traffic(source(ProviderUsageKind::iproyal, "住宅代理", "1"), timed);
+    inputs.timeZone = "Europe/Berlin";
+    card.setInputs(inputs, kNow);
+    const auto *reset = card.findChild<UsageResetLabel *>();
+    EXPECT_EQ(reset->text().toStdString(), "1小时13分钟后重置");
+    EXPECT_TRUE(reset->toolTip().contains(QStringLiteral("Europe/Berlin"))) << reset->toolTip().toStdString();
 }
 
 } // namespace ProviderQuotaCardTestCases

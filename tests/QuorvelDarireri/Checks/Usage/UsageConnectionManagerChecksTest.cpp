@@ -3,6 +3,8 @@
 // check; a run folder below a regular file gives its one fixture line and a clean end.
 #include "QuorvelDarireri/Checks/Usage/UsageConnectionManagerChecks.h"
 
+#include "QuorvelDarireri/UsageConnectionManager/UsageConnectionManager.h"
+
 #include "Support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
@@ -51,10 +53,10 @@ TEST(UsageConnectionManagerChecksTest, EveryCheckPassesAndTheRunFolderGoes)
     options.temporaryFolder = folder.path();
     const SuiteRun result = run(options);
     EXPECT_EQ(result.counts.failures, 0) << result.output;
-    EXPECT_EQ(result.counts.checks, 37);
+    EXPECT_EQ(result.counts.checks, 39);
     EXPECT_TRUE(lines(result.output, "FAIL").empty()) << result.output;
-    EXPECT_EQ(lines(result.output, "PASS connection manager: ").size(), 37u);
-    EXPECT_NE(result.output.find("Connection manager checks: 37 checks, 0 failures\n"), std::string::npos);
+    EXPECT_EQ(lines(result.output, "PASS connection manager: ").size(), 39u);
+    EXPECT_NE(result.output.find("Connection manager checks: 39 checks, 0 failures\n"), std::string::npos);
     EXPECT_TRUE(std::filesystem::is_empty(folder.path())) << "the run folder is removed";
 }
 
@@ -74,6 +76,24 @@ TEST(UsageConnectionManagerChecksTest, APlantedFaultFailsItsNamedCheck)
     EXPECT_EQ(failed[0], "FAIL connection manager: known corrupt display storage blocks connection writes before "
                          "contacting a service");
     EXPECT_EQ(result.counts.failures, 1);
+}
+
+TEST(UsageConnectionManagerChecksTest, APlanCarriedOverAServiceSwitchFailsTheSwitchCheck)
+{
+    TemporaryFolder folder;
+    UsageConnectionManagerChecks::Options options;
+    options.temporaryFolder = folder.path();
+    // As if switching services kept the plan chosen for Claude: the Codex connection must not take it.
+    options.beforeSwitchedConnection = [](UsageConnectionManager &form) {
+        UsageConnectionDraft draft = form.draft();
+        draft.declaredPlan = ZazovoruVoda::AIAccountPlan::plus;
+        form.setDraft(std::move(draft));
+    };
+    const SuiteRun result = run(options);
+    const auto failed = lines(result.output, "FAIL");
+    ASSERT_EQ(failed.size(), 1u) << result.output;
+    EXPECT_EQ(failed[0], "FAIL connection manager: a different service's optional plan cannot clear the existing "
+                         "subscription plan");
 }
 
 TEST(UsageConnectionManagerChecksTest, AnUnbuildableFixtureGivesOneLineAndACleanEnd)
