@@ -142,7 +142,7 @@ public:
     {
         if (!clientSettingsInstalled())
             return false;
-        const bool owned = nameHasOwner();
+        const bool owned = ownerAsCallSees();
         if (m_registry && owned)
             return true;
         dropRegistry();
@@ -157,7 +157,7 @@ public:
         for (const char *signal :
              {"source-added", "source-removed", "source-changed", "source-enabled", "source-disabled"})
             g_signal_connect(m_registry, signal, G_CALLBACK(onSourceSignal), this);
-        return nameHasOwner();
+        return ownerAsCallSees();
     }
 
     std::vector<CalendarEventItem> events(const DateInterval &interval, const Calendar &display)
@@ -597,6 +597,16 @@ private:
         return m_settingsInstalled;
     }
 
+    /// Whether the registry owns its name, as a call tells its caller. Until the name watch has reported, the
+    /// answer is remembered: the watch's first report is only the state the calls already saw when it agrees.
+    bool ownerAsCallSees()
+    {
+        const bool owned = nameHasOwner();
+        if (!m_nameReported)
+            (owned ? m_callSawOwner : m_callSawNoOwner) = true;
+        return owned;
+    }
+
     bool nameHasOwner()
     {
         if (!m_bus) {
@@ -642,30 +652,32 @@ private:
                                    onRegistryAppeared, onRegistryVanished, this, nullptr);
     }
 
-    /// False until the watch reported the name's first state, which is where it stood, not a change.
-    bool noteNameReport()
+    /// True when the report is a change. The watch's first report is where the name stood when the watch began,
+    /// which is a change only to a caller that was told otherwise: the watch reports once the bus answered its own
+    /// question, and a call made meanwhile (the first one usually is) may have seen the registry that has gone since.
+    bool noteNameReport(bool owned)
     {
-        const bool first = !m_nameReported;
+        if (m_nameReported)
+            return true;
         m_nameReported = true;
-        return !first;
+        return owned ? m_callSawNoOwner : m_callSawOwner;
     }
 
     static void onRegistryAppeared(GDBusConnection *, const gchar *, const gchar *, gpointer data)
     {
         auto *worker = static_cast<Worker *>(data);
-        if (worker->noteNameReport())
+        if (worker->noteNameReport(true))
             worker->scheduleChange();
     }
 
     static void onRegistryVanished(GDBusConnection *, const gchar *, gpointer data)
     {
         auto *worker = static_cast<Worker *>(data);
-        if (!worker->noteNameReport())
-            return;
         // Clients of the calendar backends would still answer, but nothing may be read once the registry that
         // says which sources exist is gone: the next call finds out whether it came back.
         worker->dropRegistry();
-        worker->scheduleChange();
+        if (worker->noteNameReport(false))
+            worker->scheduleChange();
     }
 
     static void onSourceSignal(ESourceRegistry *, ESource *source, gpointer data)
@@ -793,6 +805,9 @@ private:
     GDBusConnection *m_bus = nullptr;
     guint m_watch = 0;
     bool m_nameReported = false;
+    /// What calls found before the watch's first report.
+    bool m_callSawOwner = false;
+    bool m_callSawNoOwner = false;
     bool m_settingsChecked = false;
     bool m_settingsInstalled = false;
     GSource *m_changeTimer = nullptr;
