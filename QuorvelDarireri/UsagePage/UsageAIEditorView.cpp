@@ -8,13 +8,13 @@
 #include "QuorvelDarireri/DesignKit/WBText.h"
 #include "QuorvelDarireri/DesignKit/WBTextField.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
+#include "QuorvelDarireri/UsagePage/UsageCardEditorParts.h"
 #include "QuorvelDarireri/UsagePage/UsageCategoryPicker.h"
 #include "QuorvelDarireri/UsagePage/UsageIconPicker.h"
 #include "QuorvelDarireri/UsagePage/UsageSourceIcon.h"
 #include "QuorvelDarireri/UsageSources/ProviderUsagePresentation.h"
 #include "QuorvelDarireri/UsageSources/UsageAIEditor.h"
 #include "QuorvelDarireri/UsageSources/UsagePresentationModel.h"
-#include "QuorvelDarireri/WorkbenchModal/WorkbenchDialogFrame.h"
 
 #include "ZazovoruVoda/Foundation/Json.h"
 
@@ -100,14 +100,8 @@ UsageAIEditorView::UsageAIEditorView(AIUsageModel *ai, UsageAIEditor &editor, Pr
     m_icon = new UsageIconPicker(editor.display().icon, inputs, appearance, aiEditorImages(appearance), this);
     column->addWidget(m_icon);
 
-    m_visible = new WBSettingSwitch(QStringLiteral("在概览中显示"), editor.display().visible, this);
-    m_visible->setObjectName(QStringLiteral("qz.usage.ai-editor.visible"));
-    auto *visibleRow = new QHBoxLayout;
-    visibleRow->setSpacing(8);
-    visibleRow->addWidget(m_visible);
-    visibleRow->addWidget(new WBText(QStringLiteral("在概览中显示"), 12, WBText::Role::ink, false, this));
-    visibleRow->addStretch(1);
-    column->addLayout(visibleRow);
+    m_visible = UsageCardEditorParts::overviewSwitch(editor.display().visible,
+                                                     QStringLiteral("qz.usage.ai-editor.visible"), column, this);
 
     auto *preview = new AIEditorPreview;
     preview->setObjectName(QStringLiteral("qz.usage.ai-editor.preview"));
@@ -139,11 +133,7 @@ UsageAIEditorView::UsageAIEditorView(AIUsageModel *ai, UsageAIEditor &editor, Pr
 
     connect(m_name, &QLineEdit::textEdited, this,
             [this](const QString &typed) { m_editor->setName(typed.toStdString()); });
-    connect(m_category, &UsageCategoryPicker::selectionChanged, this, [this](const std::string &id) {
-        ZazovoruVoda::UsageCardAppearance display = m_editor->display();
-        display.categoryID = id;
-        m_editor->setDisplay(display);
-    });
+    UsageCardEditorParts::followDisplayControls(this, &editor, m_category, m_visible);
     connect(m_plan, &WBSelect::selectionChanged, this, [this](const QVariant &picked) {
         const std::string raw = picked.toString().toStdString();
         m_editor->setDeclaredPlan(raw == "none" ? std::nullopt : ZazovoruVoda::enumFromRawValue<AIAccountPlan>(raw));
@@ -151,11 +141,6 @@ UsageAIEditorView::UsageAIEditorView(AIUsageModel *ai, UsageAIEditor &editor, Pr
     connect(m_icon, &UsageIconPicker::selectionChanged, this, [this](const ZazovoruVoda::UsageCardIcon &icon) {
         ZazovoruVoda::UsageCardAppearance display = m_editor->display();
         display.icon = icon;
-        m_editor->setDisplay(display);
-    });
-    connect(m_visible, &WBSettingSwitch::switched, this, [this](bool on) {
-        ZazovoruVoda::UsageCardAppearance display = m_editor->display();
-        display.visible = on;
         m_editor->setDisplay(display);
     });
     connect(m_cancel, &WBButton::clicked, this, [this] {
@@ -175,15 +160,9 @@ QWidget *UsageAIEditorView::dialog(AIUsageModel *ai, UsageAIEditor &editor, Prov
                                    UsagePresentationModel *appearance)
 {
     auto *view = new UsageAIEditorView(ai, editor, presentation, appearance);
-    auto *frame = new WorkbenchDialogFrame(
-        QStringLiteral("编辑 AI 卡片"),
-        [presentation = QPointer(&presentation)] {
-            if (presentation)
-                presentation->requestCloseAIEditor();
-        },
-        view, view->actions());
-    frame->setObjectName(QStringLiteral("qz.usage.ai-editor"));
-    return frame;
+    return UsageCardEditorParts::dialog(QStringLiteral("编辑 AI 卡片"), QStringLiteral("qz.usage.ai-editor"),
+                                        presentation, &ProviderUsagePresentation::requestCloseAIEditor, view,
+                                        view->actions());
 }
 
 QList<QWidget *> UsageAIEditorView::actions() const
@@ -196,13 +175,10 @@ void UsageAIEditorView::synchronize()
     if (!m_editor)
         return;
     const UsageAIEditor &editor = *m_editor;
-    if (m_name->text() != QString::fromStdString(editor.name()))
-        m_name->setText(QString::fromStdString(editor.name()));
-    m_category->setSelection(editor.display().categoryID);
+    UsageCardEditorParts::showDraft(editor.name(), editor.display(), m_name, m_category, m_visible);
     m_plan->setSelection(editor.declaredPlan() ? QVariant(aiEditorText(ZazovoruVoda::rawValue(*editor.declaredPlan())))
                                                : QVariant(QStringLiteral("none")));
     m_icon->setSelection(editor.display().icon);
-    m_visible->setOn(editor.display().visible);
     const std::string providerName = UsageAIEditor::providerName(editor.provider());
     m_previewTitle->setContent(QString::fromStdString(editor.name().empty() ? providerName : editor.name()));
     delete m_previewIcon;

@@ -4,14 +4,13 @@
 #include "QuorvelDarireri/DesignKit/WBSettingSwitch.h"
 #include "QuorvelDarireri/DesignKit/WBText.h"
 #include "QuorvelDarireri/DesignKit/WBTextField.h"
+#include "QuorvelDarireri/UsagePage/UsageCardEditorParts.h"
 #include "QuorvelDarireri/UsagePage/UsageCategoryPicker.h"
 #include "QuorvelDarireri/UsageSources/APIBalanceModel.h"
 #include "QuorvelDarireri/UsageSources/ProviderUsagePresentation.h"
 #include "QuorvelDarireri/UsageSources/UsageAPIBalanceEditor.h"
 #include "QuorvelDarireri/UsageSources/UsagePresentationModel.h"
-#include "QuorvelDarireri/WorkbenchModal/WorkbenchDialogFrame.h"
 
-#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 namespace QuorvelDarireri {
@@ -58,14 +57,8 @@ UsageAPIBalanceEditorView::UsageAPIBalanceEditorView(UsageAPIBalanceEditor &edit
     m_category = new UsageCategoryPicker(editor.display().categoryID, "api-balance", appearance, this);
     column->addWidget(m_category);
 
-    m_visible = new WBSettingSwitch(QStringLiteral("在概览中显示"), editor.display().visible, this);
-    m_visible->setObjectName(QStringLiteral("qz.usage.api-editor.visible"));
-    auto *visibleRow = new QHBoxLayout;
-    visibleRow->setSpacing(8);
-    visibleRow->addWidget(m_visible);
-    visibleRow->addWidget(new WBText(QStringLiteral("在概览中显示"), 12, WBText::Role::ink, false, this));
-    visibleRow->addStretch(1);
-    column->addLayout(visibleRow);
+    m_visible = UsageCardEditorParts::overviewSwitch(editor.display().visible,
+                                                     QStringLiteral("qz.usage.api-editor.visible"), column, this);
 
     m_progress = new WBText(QStringLiteral("正在验证 API Key…"), 11, WBText::Role::secondary, true, this);
     m_progress->setObjectName(QStringLiteral("qz.usage.api-editor.progress"));
@@ -88,16 +81,7 @@ UsageAPIBalanceEditorView::UsageAPIBalanceEditorView(UsageAPIBalanceEditor &edit
         if (m_editor)
             m_editor->setSecret(typed.toStdString());
     });
-    connect(m_category, &UsageCategoryPicker::selectionChanged, this, [this](const std::string &id) {
-        ZazovoruVoda::UsageCardAppearance display = m_editor->display();
-        display.categoryID = id;
-        m_editor->setDisplay(display);
-    });
-    connect(m_visible, &WBSettingSwitch::switched, this, [this](bool on) {
-        ZazovoruVoda::UsageCardAppearance display = m_editor->display();
-        display.visible = on;
-        m_editor->setDisplay(display);
-    });
+    UsageCardEditorParts::followDisplayControls(this, &editor, m_category, m_visible);
     connect(m_cancel, &WBButton::clicked, this, [this] {
         if (m_presentation)
             m_presentation->requestCloseAPIEditor();
@@ -111,15 +95,10 @@ QWidget *UsageAPIBalanceEditorView::dialog(UsageAPIBalanceEditor &editor, APIBal
                                            ProviderUsagePresentation &presentation, UsagePresentationModel *appearance)
 {
     auto *view = new UsageAPIBalanceEditorView(editor, api, presentation, appearance);
-    auto *frame = new WorkbenchDialogFrame(
-        editor.source() ? QStringLiteral("编辑 DeepSeek 连接") : QStringLiteral("添加 DeepSeek 连接"),
-        [presentation = QPointer(&presentation)] {
-            if (presentation)
-                presentation->requestCloseAPIEditor();
-        },
-        view, view->actions());
-    frame->setObjectName(QStringLiteral("qz.usage.api-editor"));
-    return frame;
+    return UsageCardEditorParts::dialog(editor.source() ? QStringLiteral("编辑 DeepSeek 连接")
+                                                        : QStringLiteral("添加 DeepSeek 连接"),
+                                        QStringLiteral("qz.usage.api-editor"), presentation,
+                                        &ProviderUsagePresentation::requestCloseAPIEditor, view, view->actions());
 }
 
 QList<QWidget *> UsageAPIBalanceEditorView::actions() const
@@ -132,13 +111,10 @@ void UsageAPIBalanceEditorView::synchronize()
     if (!m_editor)
         return;
     const UsageAPIBalanceEditor &editor = *m_editor;
-    if (m_name->text() != QString::fromStdString(editor.name()))
-        m_name->setText(QString::fromStdString(editor.name()));
+    UsageCardEditorParts::showDraft(editor.name(), editor.display(), m_name, m_category, m_visible);
     // The field follows the editor when it empties the key (after a save); it never shows a key back.
     if (editor.secret().empty() && !m_secret->text().isEmpty())
         m_secret->clear();
-    m_category->setSelection(editor.display().categoryID);
-    m_visible->setOn(editor.display().visible);
     const bool busy = editor.saving();
     for (QWidget *control :
          {static_cast<QWidget *>(m_name), static_cast<QWidget *>(m_secret), static_cast<QWidget *>(m_category),

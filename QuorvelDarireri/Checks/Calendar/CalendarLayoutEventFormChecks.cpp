@@ -19,11 +19,6 @@ const QString kTaskKind = QStringLiteral("qz.calendar.editor.kind.0");
 const QString kSave = QStringLiteral("qz.calendar.editor.save");
 const QString kDestination = QStringLiteral("qz.calendar.event.destination");
 
-bool hasFrame(CalendarLayoutRun &run, const QString &identifier)
-{
-    return Probe::findElement(identifier, run.root()).has_value();
-}
-
 /// Waits for a model operation that reports its end through a callback.
 void awaitOperation(CalendarLayoutRun &run, const std::function<void(std::function<void()>)> &operation)
 {
@@ -36,7 +31,8 @@ void awaitOperation(CalendarLayoutRun &run, const std::function<void(std::functi
 bool localTaskEditorOpen(CalendarLayoutRun &run)
 {
     const auto &editor = run.calendar->editor();
-    return editor && editor->item.origin == ZazovoruVoda::ReminderOrigin::local && hasFrame(run, kTitle);
+    return editor && editor->item.origin == ZazovoruVoda::ReminderOrigin::local &&
+           Probe::hasElement(kTitle, run.root());
 }
 
 bool draftListedAsPending(CalendarLayoutRun &run, const QString &title)
@@ -60,7 +56,7 @@ bool eventListedOnSelectedDay(CalendarLayoutRun &run, const QString &title)
 void openNewEvent(CalendarLayoutRun &run)
 {
     Probe::press(kNew, run.root());
-    Probe::waitUntil(run.window(), 2000ms, [&] { return hasFrame(run, kEventKind); });
+    Probe::waitUntil(run.window(), 2000ms, [&] { return Probe::hasElement(kEventKind, run.root()); });
     Probe::press(kEventKind, run.root());
 }
 
@@ -87,7 +83,7 @@ void calendarEventEntryWithoutPermissionChecks(CalendarLayoutRun &run)
     const int requests = run.system->permissionRequests;
 
     run.calendar->setShowSources(false);
-    Probe::waitUntil(window, 2000ms, [&] { return hasFrame(run, kNew); });
+    Probe::waitUntil(window, 2000ms, [&] { return Probe::hasElement(kNew, run.root()); });
     const std::optional<QRect> newFrame = Probe::findElement(kNew, run.root());
     run.record(newFrame && postFixtureClick(window, newFrame->center()),
                QStringLiteral("disconnected New accepts a pointer click"));
@@ -95,29 +91,32 @@ void calendarEventEntryWithoutPermissionChecks(CalendarLayoutRun &run)
                QStringLiteral("disconnected New offers a local task without a permission dialog"));
     run.record(calendarTypeEditorTitle(run, draftTitle), QStringLiteral("the task title accepts native text input"));
     run.record(Probe::press(kEventKind, run.root()), QStringLiteral("the same editor can switch to an event"));
-    const bool offered =
-        Probe::waitUntil(window, 2000ms, [&] { return hasFrame(run, QStringLiteral("qz.calendar.event.connect")); });
+    const bool offered = Probe::waitUntil(
+        window, 2000ms, [&] { return Probe::hasElement(QStringLiteral("qz.calendar.event.connect"), run.root()); });
     run.record(offered && run.system->permissionRequests == requests,
                QStringLiteral("event mode offers connection without requesting permission automatically"));
     run.record(Probe::press(QStringLiteral("qz.calendar.event.connect"), run.root()),
                QStringLiteral("the event connection accepts an explicit request"));
     run.record(Probe::waitUntil(window, 2000ms,
                                 [&] {
-                                    return hasFrame(run, QStringLiteral("qz.calendar.event.settings")) &&
+                                    return Probe::hasElement(QStringLiteral("qz.calendar.event.settings"),
+                                                             run.root()) &&
                                            Probe::text(kTitle, run.root()).contains(draftTitle);
                                 }),
                QStringLiteral("denied event access keeps the entered title and exposes the privacy action within the "
                               "form"));
     run.record(Probe::press(kTaskKind, run.root()), QStringLiteral("a denied event can switch back to a task"));
-    Probe::waitUntil(window, 2000ms, [&] { return hasFrame(run, QStringLiteral("qz.calendar.editor.deadline-mode")); });
+    Probe::waitUntil(window, 2000ms,
+                     [&] { return Probe::hasElement(QStringLiteral("qz.calendar.editor.deadline-mode"), run.root()); });
     run.record(Probe::press(kSave, run.root()),
                QStringLiteral("the local task can be saved with calendar access denied"));
     run.record(Probe::waitUntil(window, 2000ms, [&] { return draftListedAsPending(run, draftTitle); }),
                QStringLiteral("the undated draft survives denial and appears in long-term tasks"));
 
     run.calendar->openSources(false);
-    run.record(Probe::waitUntil(window, 2000ms,
-                                [&] { return hasFrame(run, QStringLiteral("calendar-source-system-events")); }),
+    run.record(Probe::waitUntil(
+                   window, 2000ms,
+                   [&] { return Probe::hasElement(QStringLiteral("calendar-source-system-events"), run.root()); }),
                QStringLiteral("source management mounts its actual calendar permission switch"));
 }
 
@@ -164,7 +163,7 @@ void calendarEventFormFitAndSaveChecks(CalendarLayoutRun &run)
 
     const QString eventTitle = QStringLiteral("隔离表单创建的日程");
     openNewEvent(run);
-    Probe::waitUntil(window, 2000ms, [&] { return hasFrame(run, kDestination); });
+    Probe::waitUntil(window, 2000ms, [&] { return Probe::hasElement(kDestination, run.root()); });
     run.record(calendarTypeEditorTitle(run, eventTitle), QStringLiteral("the event editor accepts the event title"));
     run.record(Probe::press(QStringLiteral("qz.calendar.event.all-day"), run.root()),
                QStringLiteral("the event editor exposes its all-day control"));

@@ -17,7 +17,7 @@ bool newEntryEditorOpen(const CalendarLayoutRun &run)
 {
     const auto &draft = run.calendar->editor();
     return draft && draft->deadlineMode == ZazovoruVoda::ReminderDeadlineMode::none &&
-           Probe::findElement(QStringLiteral("qz.calendar.editor.kind.1"), run.root()).has_value();
+           Probe::hasElement(QStringLiteral("qz.calendar.editor.kind.1"), run.root());
 }
 
 /// The editor of an undated task: a draft without deadline and its title field.
@@ -25,7 +25,7 @@ bool undatedTaskEditorOpen(const CalendarLayoutRun &run)
 {
     const auto &draft = run.calendar->editor();
     return draft && draft->deadlineMode == ZazovoruVoda::ReminderDeadlineMode::none &&
-           Probe::findElement(QStringLiteral("qz.calendar.editor.title"), run.root()).has_value();
+           Probe::hasElement(QStringLiteral("qz.calendar.editor.title"), run.root());
 }
 
 /// Closes the editor and waits until the workbench shows no dialog; a dialog that stays only lets the next step
@@ -41,7 +41,7 @@ void closeEditor(CalendarLayoutRun &run)
 void calendarNewEntryChecks(CalendarLayoutRun &run)
 {
     const QString newButton = QStringLiteral("qz.calendar.new");
-    run.waitUntil([&] { return Probe::findElement(newButton, run.root()).has_value(); });
+    run.waitUntil([&] { return Probe::hasElement(newButton, run.root()); });
     CheckWait::settle(200ms);
 
     run.record(run.clickElement(newButton), QStringLiteral("calendar new button accepts a pointer click"));

@@ -103,6 +103,11 @@ std::optional<QRect> findElement(const QString &wanted, QWidget *root)
     return found->toRect();
 }
 
+bool hasElement(const QString &wanted, QWidget *root)
+{
+    return findElement(wanted, root).has_value();
+}
+
 QString text(const QString &wanted, QWidget *root)
 {
     QStringList parts;

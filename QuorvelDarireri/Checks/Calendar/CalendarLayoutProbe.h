@@ -31,6 +31,8 @@ std::optional<QRect> frame(const QWidget *node);
 /// The frame of the largest shown node whose object name is the identifier (the first in walk order among equal
 /// areas); the responsive layout checks' probe.
 std::optional<QRect> findElement(const QString &identifier, QWidget *root);
+/// Whether `findElement` finds a frame for the identifier.
+bool hasElement(const QString &identifier, QWidget *root);
 /// The labels (accessible name, else the text shown) and values (a field's text) of the shown nodes named by the
 /// identifier and of everything shown under them, joined with blanks.
 QString text(const QString &identifier, QWidget *root);

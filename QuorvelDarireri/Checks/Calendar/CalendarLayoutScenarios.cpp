@@ -1,4 +1,5 @@
 #include "QuorvelDarireri/Checks/Calendar/CalendarLayoutRun.h"
+#include "QuorvelDarireri/Checks/Calendar/CalendarPageStage.h"
 #include "QuorvelDarireri/Checks/Calendar/CalendarSourceChecks.h"
 #include "QuorvelDarireri/Checks/Calendar/CalendarUpcomingChecks.h"
 
@@ -12,13 +13,13 @@ void calendarLayoutScenarios(CalendarLayoutRun &run)
     // days ahead: they start from today's page, not from the six-week month the layout checks end on.
     run.calendar->showToday();
     run.refreshAndSettle();
-    calendarUpcomingCoverageChecks(run);
-    calendarSourceFilterCompletionAndUndoChecks(run);
+    calendarChecksOnPageStage(run, calendarUpcomingCoverageChecks);
+    calendarChecksOnPageStage(run, calendarSourceFilterCompletionAndUndoChecks);
     calendarPendingScrollAndFullScreenChecks(run);
     calendarIsolationCheck(run);
-    calendarSourceDisclosureChecks(run);
+    calendarChecksOnPageStage(run, calendarSourceDisclosureChecks);
     calendarEventEntryWithoutPermissionChecks(run);
-    calendarPermissionChecks(run);
+    calendarChecksOnPageStage(run, calendarPermissionChecks);
     calendarEventFormFitAndSaveChecks(run);
 }
 

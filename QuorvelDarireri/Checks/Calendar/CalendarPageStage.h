@@ -56,5 +56,7 @@ struct CalendarPageStage
 
 /// The layout suite's run state as a stage: its production window's content view, model, fakes and counters.
 CalendarPageStage calendarPageStage(CalendarLayoutRun &run);
+/// Runs `checks` on a stage made afresh from the layout suite's run state.
+void calendarChecksOnPageStage(CalendarLayoutRun &run, void (*checks)(CalendarPageStage &));
 
 } // namespace QuorvelDarireri

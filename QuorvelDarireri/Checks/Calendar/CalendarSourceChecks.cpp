@@ -1,7 +1,6 @@
 #include "QuorvelDarireri/Checks/Calendar/CalendarSourceChecks.h"
 
 #include "QuorvelDarireri/Checks/Calendar/CalendarLayoutProbe.h"
-#include "QuorvelDarireri/Checks/Calendar/CalendarLayoutRun.h"
 #include "QuorvelDarireri/Checks/Calendar/CalendarPageStage.h"
 #include "QuorvelDarireri/Checks/Harness/NativeUIFixtureHost.h"
 
@@ -18,11 +17,6 @@ const QString kDisclosure = QStringLiteral("calendar-source-disclosure");
 const QString kList = QStringLiteral("calendar-source-list");
 const QString kSearch = QStringLiteral("calendar-source-search");
 const QString kErrorDialog = QStringLiteral("qz.calendar.error.dialog");
-
-bool hasFrame(const QString &identifier, QWidget *root)
-{
-    return Probe::findElement(identifier, root).has_value();
-}
 
 QString text(std::string_view value)
 {
@@ -42,18 +36,18 @@ namespace CalendarSourceConditions {
 
 bool sourcesCollapsed(QWidget *root)
 {
-    return hasFrame(kDisclosure, root) && !hasFrame(kList, root);
+    return Probe::hasElement(kDisclosure, root) && !Probe::hasElement(kList, root);
 }
 
 bool expandedSourcesBounded(QWidget *root)
 {
     const std::optional<QRect> list = Probe::findElement(kList, root);
-    return list && list->height() > 0 && list->height() <= 302 && hasFrame(kSearch, root);
+    return list && list->height() > 0 && list->height() <= 302 && Probe::hasElement(kSearch, root);
 }
 
 bool permissionDialogShown(const QString &settingsIdentifier, QWidget *root)
 {
-    return hasFrame(kErrorDialog, root) && hasFrame(settingsIdentifier, root);
+    return Probe::hasElement(kErrorDialog, root) && Probe::hasElement(settingsIdentifier, root);
 }
 
 std::optional<bool> settingsActionFitsDialog(const QString &settingsIdentifier, QWidget *root)
@@ -97,7 +91,7 @@ void calendarSourceDisclosureChecks(CalendarPageStage &stage)
                      stage.system->permissionRequests == 0,
                  QStringLiteral("expanding connected sources never changes connection state or requests permission"));
     stage.record(Probe::press(kDisclosure, stage.root()), QStringLiteral("the source title collapses the list again"));
-    stage.record(Probe::waitUntil(window, 2000ms, [&] { return !hasFrame(kList, stage.root()); }),
+    stage.record(Probe::waitUntil(window, 2000ms, [&] { return !Probe::hasElement(kList, stage.root()); }),
                  QStringLiteral("collapsed sources remove the long list from layout"));
 }
 
@@ -152,19 +146,8 @@ void calendarPermissionChecks(CalendarPageStage &stage)
     stage.system->calendarAccess = CalendarAccess::granted;
     stage.await(
         [&](std::function<void()> done) { model.connectSource(CalendarPermissionTarget::calendar, std::move(done)); });
-    Probe::waitUntil(window, 2000ms, [&] { return hasFrame(QStringLiteral("qz.calendar.new"), stage.root()); });
-}
-
-void calendarSourceDisclosureChecks(CalendarLayoutRun &run)
-{
-    CalendarPageStage stage = calendarPageStage(run);
-    calendarSourceDisclosureChecks(stage);
-}
-
-void calendarPermissionChecks(CalendarLayoutRun &run)
-{
-    CalendarPageStage stage = calendarPageStage(run);
-    calendarPermissionChecks(stage);
+    Probe::waitUntil(window, 2000ms,
+                     [&] { return Probe::hasElement(QStringLiteral("qz.calendar.new"), stage.root()); });
 }
 
 } // namespace QuorvelDarireri

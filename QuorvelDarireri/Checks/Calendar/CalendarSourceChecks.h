@@ -12,7 +12,6 @@ class QWidget;
 
 namespace QuorvelDarireri {
 
-struct CalendarLayoutRun;
 struct CalendarPageStage;
 
 /// What these checks look for on the sources page and in its shared error dialog.
@@ -35,10 +34,8 @@ bool lastLinkEndsWithAnchor(const std::vector<QUrl> &links, const QString &ancho
 /// A hundred connected calendars collapsed behind their title row, expanded into a bounded list with search and
 /// collapsed again, without touching the connection.
 void calendarSourceDisclosureChecks(CalendarPageStage &stage);
-void calendarSourceDisclosureChecks(CalendarLayoutRun &run);
 /// Both system source switches refused: the shared error dialog with its Settings action, its routing to the
 /// matching privacy pane through the intercepted opener, and the count of requests and links.
 void calendarPermissionChecks(CalendarPageStage &stage);
-void calendarPermissionChecks(CalendarLayoutRun &run);
 
 } // namespace QuorvelDarireri

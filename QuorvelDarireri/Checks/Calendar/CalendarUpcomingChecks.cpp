@@ -1,7 +1,6 @@
 #include "QuorvelDarireri/Checks/Calendar/CalendarUpcomingChecks.h"
 
 #include "QuorvelDarireri/Checks/Calendar/CalendarLayoutProbe.h"
-#include "QuorvelDarireri/Checks/Calendar/CalendarLayoutRun.h"
 #include "QuorvelDarireri/Checks/Calendar/CalendarPageStage.h"
 #include "QuorvelDarireri/DesignKit/WBPopUpButton.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalCoordinator.h"
@@ -251,31 +250,6 @@ void calendarSourceFilterCompletionAndUndoChecks(CalendarPageStage &stage)
     Probe::waitUntil(window, 2000ms, [&] { return contains(kPending, last, stage.root()); });
     stage.record(CalendarUpcomingConditions::onlyInLongTermSection(last, stage.root()),
                  QStringLiteral("undated reminders appear only in the lower long-term section"));
-}
-
-CalendarPageStage calendarPageStage(CalendarLayoutRun &run)
-{
-    CalendarPageStage stage{run.counts, run.arguments};
-    stage.window = run.window();
-    stage.root = [&run] { return run.root(); };
-    stage.model = run.calendar.get();
-    stage.system = run.system.get();
-    stage.notifier = run.notifier.get();
-    stage.openedSettingsURLs = run.openedSettingsURLs.get();
-    stage.modals = run.appModel ? &run.appModel->modals() : nullptr;
-    return stage;
-}
-
-void calendarUpcomingCoverageChecks(CalendarLayoutRun &run)
-{
-    CalendarPageStage stage = calendarPageStage(run);
-    calendarUpcomingCoverageChecks(stage);
-}
-
-void calendarSourceFilterCompletionAndUndoChecks(CalendarLayoutRun &run)
-{
-    CalendarPageStage stage = calendarPageStage(run);
-    calendarSourceFilterCompletionAndUndoChecks(stage);
 }
 
 } // namespace QuorvelDarireri

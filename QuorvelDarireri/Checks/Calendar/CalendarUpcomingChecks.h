@@ -9,7 +9,6 @@ class QWidget;
 
 namespace QuorvelDarireri {
 
-struct CalendarLayoutRun;
 struct CalendarPageStage;
 class WBPopUpButton;
 
@@ -33,10 +32,8 @@ WBPopUpButton *sourceSelector(QWidget *root);
 /// The seven-day query coverage, a hidden source, a failed read, a cache read for another zone's seven days and a
 /// dated local reminder saved through the model.
 void calendarUpcomingCoverageChecks(CalendarPageStage &stage);
-void calendarUpcomingCoverageChecks(CalendarLayoutRun &run);
 /// The shared source pop-up filtering the seven-day list, the completion checkbox with its undo in both views, and
 /// undated reminders listed only in the long-term section.
 void calendarSourceFilterCompletionAndUndoChecks(CalendarPageStage &stage);
-void calendarSourceFilterCompletionAndUndoChecks(CalendarLayoutRun &run);
 
 } // namespace QuorvelDarireri

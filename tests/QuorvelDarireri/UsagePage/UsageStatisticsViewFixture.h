@@ -1,6 +1,7 @@
 // The service usage page over the real traffic, API-balance, card-display and AI usage models in a temporary
-// folder (the usage clients and key stores are the fixtures' fakes, the AI sources switched off), in a window as
-// the workbench holds it, with the connection managers the page opens recorded by their preselected card.
+// folder (the usage clients and key stores are the fixtures' fakes, the AI sources switched off, the folder opener a
+// fake), in a window as the workbench holds it, with the connection managers the page opens recorded by their
+// preselected card.
 #pragma once
 
 #include "QuorvelDarireri/AIUsage/AIUsageModel.h"
@@ -9,6 +10,7 @@
 #include "QuorvelDarireri/DesignKit/WBButton.h"
 #include "QuorvelDarireri/DesignKit/WBTextField.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
+#include "QuorvelDarireri/Fakes/FakeUrlOpener.h"
 #include "QuorvelDarireri/Fixtures/FakeAIQuotaNotifications.h"
 #include "QuorvelDarireri/Fixtures/QuietUsageSources.h"
 #include "QuorvelDarireri/Fixtures/WindowRepaintRecorder.h"
@@ -76,13 +78,14 @@ ProviderUsageConfiguration traffic(ProviderUsageKind kind, const char *name, con
     return made;
 }
 
-ProviderUsageSnapshot readingOf(const ProviderUsageConfiguration &source, std::uint64_t used)
+ProviderUsageSnapshot readingOf(const ProviderUsageConfiguration &source, std::uint64_t used,
+                                std::uint64_t limit = 100'000'000'000ULL)
 {
     ProviderUsageSnapshot reading;
     reading.sourceID = source.id;
     reading.observedAt = kNow.addingSeconds(-120);
     reading.usedBytes = used;
-    reading.limitBytes = 100'000'000'000ULL;
+    reading.limitBytes = limit;
     reading.resetDateText = "2027-01-05";
     reading.sourceDescription = source.kind == ProviderUsageKind::iproyal ? "IPRoyal 订单" : "KiwiVM";
     return reading;
@@ -111,6 +114,7 @@ protected:
     ZazovoruVodaTests::TemporaryFolder folder;
     QuietUsageSources sources;
     FakeAIQuotaNotifications notifications;
+    QuorvelDarireriTests::FakeUrlOpener opener;
     UsageResetClock clock{[] { return kNow; }};
     std::unique_ptr<UsagePresentationModel> appearance;
     std::unique_ptr<AIUsageModel> ai;
@@ -125,6 +129,8 @@ protected:
     std::string zone = "Asia/Shanghai";
     std::string place;
     std::function<void()> contextChanged;
+    /// What the renders' names start with, after the page's folder.
+    QString renderPrefix = QStringLiteral("statistics-");
 
     const ProviderUsageConfiguration tokyo =
         traffic(ProviderUsageKind::iproyal, "线路 10", "6F1C2B3A-0D4E-4F5A-8B6C-000000000010");
@@ -141,6 +147,11 @@ protected:
 
     std::filesystem::path workbench() const { return folder.path() / "Workbench"; }
 
+    void store(const ProviderUsageDocument &document)
+    {
+        ProviderUsageStore{workbench() / "ProviderUsage" / std::string(ProviderUsageStore::fileName)}.save(document);
+    }
+
     void storeSources(bool withReadings = true)
     {
         ProviderUsageDocument document;
@@ -149,7 +160,7 @@ protected:
             document.states[tokyo.id].snapshot = readingOf(tokyo, 42'000'000'000ULL);
             document.states[server.id].snapshot = readingOf(server, 93'500'000'000ULL);
         }
-        ProviderUsageStore{workbench() / "ProviderUsage" / std::string(ProviderUsageStore::fileName)}.save(document);
+        store(document);
         APIBalanceDocument balances;
         balances.sources = {balance};
         APIBalanceSnapshot snapshot;
@@ -170,6 +181,7 @@ protected:
         AIUsageModel::Environment environment;
         environment.automaticStart = false;
         environment.notifications = &notifications;
+        environment.urlOpener = &opener;
         environment.clock = [] { return kNow; };
         environment.homeDirectory = folder.path() / "home";
         environment.claudeConfigVariable = std::string();
@@ -232,8 +244,8 @@ protected:
 
     void render(const QString &name)
     {
-        TestSupport::renderPageInBothLooks(window.get(), QStringLiteral("usage-page"),
-                                           QStringLiteral("statistics-") + name, [this] { pump(); });
+        TestSupport::renderPageInBothLooks(window.get(), QStringLiteral("usage-page"), renderPrefix + name,
+                                           [this] { pump(); });
     }
 };
 

@@ -2,48 +2,18 @@
 // and AI usage models in a temporary folder (the usage clients and key stores are the fixtures' fakes, the AI
 // sources switched off, the folder opener a fake): each control driven to its model operation, the figures and rows
 // of each state, the cycle-change history, and the new cards rendered in both looks at 2x and read in all six.
-#include "QuorvelDarireri/AIUsage/AIUsageModel.h"
-#include "QuorvelDarireri/DesignKit/UsageResetClock.h"
-#include "QuorvelDarireri/DesignKit/WBButton.h"
 #include "QuorvelDarireri/DesignKit/WBCard.h"
 #include "QuorvelDarireri/DesignKit/WBText.h"
-#include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchMaterialSurface.h"
-#include "QuorvelDarireri/Fakes/FakeUrlOpener.h"
-#include "QuorvelDarireri/Fixtures/FakeAIQuotaNotifications.h"
-#include "QuorvelDarireri/Fixtures/QuietUsageSources.h"
-#include "QuorvelDarireri/Startup/WorkbenchComposition.h"
 #include "QuorvelDarireri/Support/DialogLookProbe.h"
 #include "QuorvelDarireri/Support/KitRender.h"
-#include "QuorvelDarireri/Support/PageLookRender.h"
 #include "QuorvelDarireri/UsagePage/UsageDetailRow.h"
-#include "QuorvelDarireri/UsagePage/UsageStatisticsView.h"
-#include "QuorvelDarireri/UsageSources/APIBalanceModule.h"
-#include "QuorvelDarireri/UsageSources/ProviderUsageModel.h"
-#include "QuorvelDarireri/UsageSources/ProviderUsageModule.h"
-#include "QuorvelDarireri/UsageSources/ProviderUsagePresentation.h"
-#include "QuorvelDarireri/UsageSources/UsagePresentationModel.h"
-#include "QuorvelDarireri/WorkbenchModal/WorkbenchModalCoordinator.h"
-#include "QuorvelDarireri/WorkbenchModal/WorkbenchModalEnvironment.h"
-#include "QuorvelDarireri/WorkbenchModal/WorkbenchModalHost.h"
-#include "QuorvelDarireri/WorkbenchModal/WorkbenchScrollView.h"
-#include "QuorvelDarireri/WorkbenchScene/WorkbenchPageCanvas.h"
 
-#include "ZazovoruVoda/AIUsage/AIDocumentDate.h"
 #include "ZazovoruVoda/ServiceUsage/ProviderUsageFormatting.h"
-#include "ZazovoruVoda/ServiceUsage/ProviderUsageStore.h"
 
-#include "Support/TemporaryFolder.h"
-#include "Support/TestPaths.h"
+#include "UsageStatisticsViewFixture.h"
 
-#include <gtest/gtest.h>
-
-#include <QApplication>
-#include <QDir>
 #include <QHBoxLayout>
-#include <QPainter>
-#include <QTest>
-#include <fstream>
 
 using namespace QuorvelDarireri;
 using namespace ZazovoruVoda;
@@ -51,31 +21,7 @@ using namespace ZazovoruVoda;
 namespace UsageTrafficDetailTestCases {
 namespace {
 
-const Date kNow = *AIDocumentDate::parseISO8601("2026-12-16T08:00:00Z");
-
-ProviderUsageConfiguration traffic(ProviderUsageKind kind, const char *name, const char *idText)
-{
-    ProviderUsageConfiguration made;
-    made.id = *Uuid::parse(idText);
-    made.kind = kind;
-    made.name = name;
-    made.resourceID = "1234567";
-    made.enabled = true;
-    made.refreshPolicy = {1'000'000'000, 3600, 21'600};
-    return made;
-}
-
-ProviderUsageSnapshot readingOf(const ProviderUsageConfiguration &source, std::uint64_t used, std::uint64_t limit)
-{
-    ProviderUsageSnapshot reading;
-    reading.sourceID = source.id;
-    reading.observedAt = kNow.addingSeconds(-120);
-    reading.usedBytes = used;
-    reading.limitBytes = limit;
-    reading.resetDateText = "2027-01-05";
-    reading.sourceDescription = source.kind == ProviderUsageKind::iproyal ? "IPRoyal 订单" : "KiwiVM";
-    return reading;
-}
+using namespace UsageStatisticsViewTestCases;
 
 /// A change of the reset day from `from` to `to` seen at these offsets from now.
 ProviderUsageResetObservation observation(double oldOffset, double newOffset, std::optional<double> confirmed,
@@ -92,94 +38,28 @@ ProviderUsageResetObservation observation(double oldOffset, double newOffset, st
     return made;
 }
 
-class UsageTrafficDetailTest : public ::testing::Test
+class UsageTrafficDetailTest : public UsageStatisticsViewTest
 {
 protected:
-    ZazovoruVodaTests::TemporaryFolder folder;
-    QuietUsageSources sources;
-    FakeAIQuotaNotifications notifications;
-    QuorvelDarireriTests::FakeUrlOpener opener;
-    UsageResetClock clock{[] { return kNow; }};
-    std::unique_ptr<UsagePresentationModel> appearance;
-    std::unique_ptr<AIUsageModel> ai;
-    ProviderUsagePresentation presentation;
-    WorkbenchModalCoordinator coordinator;
-    std::unique_ptr<QWidget> window;
-    UsageStatisticsView *page = nullptr;
-    std::string zone = "Asia/Shanghai";
+    UsageTrafficDetailTest()
+    {
+        place = "北京";
+        renderPrefix = QStringLiteral("traffic-");
+    }
 
     const ProviderUsageConfiguration order =
         traffic(ProviderUsageKind::iproyal, "住宅线路", "6F1C2B3A-0D4E-4F5A-8B6C-000000000010");
-    const ProviderUsageConfiguration server =
+    const ProviderUsageConfiguration losAngeles =
         traffic(ProviderUsageKind::bandwagon, "洛杉矶 VPS", "6F1C2B3A-0D4E-4F5A-8B6C-000000000003");
 
-    std::filesystem::path workbench() const { return folder.path() / "Workbench"; }
-
-    void store(const ProviderUsageDocument &document)
-    {
-        ProviderUsageStore{workbench() / "ProviderUsage" / std::string(ProviderUsageStore::fileName)}.save(document);
-    }
-
-    void make(int width = 1000, int height = 1300)
-    {
-        WorkbenchModules modules;
-        sources.mount(folder.path(), modules);
-        appearance = std::make_unique<UsagePresentationModel>(workbench() / "UsagePresentation");
-        AIUsageModel::Environment environment;
-        environment.automaticStart = false;
-        environment.notifications = &notifications;
-        environment.urlOpener = &opener;
-        environment.clock = [] { return kNow; };
-        environment.homeDirectory = folder.path() / "home";
-        environment.claudeConfigVariable = std::string();
-        environment.scanWorkers = 1;
-        ai = std::make_unique<AIUsageModel>(workbench() / "AI", std::move(environment));
-        window = std::make_unique<QWidget>();
-        window->resize(width, height);
-        WorkbenchModalEnvironment::setCoordinator(window.get(), &coordinator);
-        UsageStatisticsView::Models models;
-        models.presentation = &presentation;
-        models.traffic = &sources.providerUsage->model();
-        models.api = &sources.apiBalance->model();
-        models.appearance = appearance.get();
-        models.ai = ai.get();
-        models.clock = &clock;
-        models.timeZone = [this] { return zone; };
-        models.location = [] { return std::string("北京"); };
-        models.aiPage = new QWidget;
-        models.now = [] { return kNow; };
-        WorkbenchPageLayout layout;
-        layout.insets = QMarginsF(24, 24, 24, 24);
-        layout.width = width - 48;
-        WorkbenchEnvironment::setPageLayout(window.get(), layout);
-        page = new UsageStatisticsView(std::move(models));
-        auto *scroll = new WorkbenchScrollView(new WorkbenchPageCanvas(page), Qt::Vertical, true, window.get());
-        scroll->setGeometry(0, 0, width, height);
-        auto *host = new WorkbenchModalHost(coordinator, window.get());
-        host->setGeometry(0, 0, width, height);
-        coordinator.setHostWindow(window.get());
-        window->show();
-        pump();
-    }
+    /// The detail pages are taller than the grid: the window is narrower and taller than the page's own tests'.
+    void make(int width = 1000, int height = 1300) { UsageStatisticsViewTest::make(width, height); }
 
     void open(const ProviderUsageConfiguration &source)
     {
         presentation.setSelectedSourceID(source.id);
         pump();
     }
-
-    void pump()
-    {
-        for (int round = 0; round < 3; ++round) {
-            QCoreApplication::sendPostedEvents();
-            QCoreApplication::processEvents();
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        }
-    }
-
-    ProviderUsageModel &model() { return sources.providerUsage->model(); }
-
-    template <typename T = QWidget> T *named(const QString &name) const { return window->findChild<T *>(name); }
 
     /// Every text under `name`, in reading order, one a line.
     QStringList texts(const QString &name = QStringLiteral("qz.usage.detail")) const
@@ -202,19 +82,6 @@ protected:
                     return parts[1]->text();
             }
         return std::nullopt;
-    }
-
-    void click(QWidget *widget)
-    {
-        ASSERT_NE(widget, nullptr);
-        QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
-        pump();
-    }
-
-    void render(const QString &name)
-    {
-        TestSupport::renderPageInBothLooks(window.get(), QStringLiteral("usage-page"),
-                                           QStringLiteral("traffic-") + name, [this] { pump(); });
     }
 
     /// Every text of the window against what lies behind it in all six looks.
@@ -243,7 +110,7 @@ protected:
 TEST_F(UsageTrafficDetailTest, ReconnectAsksTheModelForAnOrderAndOpensTheEditorForAServer)
 {
     ProviderUsageDocument document;
-    document.sources = {order, server};
+    document.sources = {order, losAngeles};
     for (const auto &source : document.sources) {
         document.states[source.id].snapshot = readingOf(source, 42'000'000'000ULL, 100'000'000'000ULL);
         document.states[source.id].refresh.authenticationRequired = true;
@@ -260,38 +127,38 @@ TEST_F(UsageTrafficDetailTest, ReconnectAsksTheModelForAnOrderAndOpensTheEditorF
     click(named<WBButton>(QStringLiteral("qz.usage.reconnect.action")));
     // The mark is cleared and the order read again at once: this build has no browser connector, so the read ends
     // with the connector's message, which is the proof that it was asked.
-    EXPECT_FALSE(model().state(order.id).refresh.authenticationRequired);
-    EXPECT_EQ(model().state(order.id).message, std::string(ProviderUsageModel::kNoConnectorMessage));
+    EXPECT_FALSE(trafficModel().state(order.id).refresh.authenticationRequired);
+    EXPECT_EQ(trafficModel().state(order.id).message, std::string(ProviderUsageModel::kNoConnectorMessage));
     EXPECT_EQ(presentation.editor(), nullptr);
     EXPECT_EQ(named(QStringLiteral("qz.usage.reconnect")), nullptr) << "the card goes with the mark";
 
-    open(server);
+    open(losAngeles);
     EXPECT_TRUE(texts().contains(QStringLiteral("请核对实例编号与 API Key，在配置中重新验证。原有效读数会保留。")));
     render(QStringLiteral("reconnect-server"));
     const int calls = sources.usage.calls.load();
     click(named<WBButton>(QStringLiteral("qz.usage.reconnect.action")));
     ASSERT_NE(presentation.editor(), nullptr) << "the server's key is checked in the editor";
     EXPECT_EQ(sources.usage.calls.load(), calls) << "nothing is queried";
-    EXPECT_TRUE(model().state(server.id).refresh.authenticationRequired);
+    EXPECT_TRUE(trafficModel().state(losAngeles.id).refresh.authenticationRequired);
 }
 
 TEST_F(UsageTrafficDetailTest, RemoveClearsTheModelMessageAndOnlyOpensTheConfirmation)
 {
     ProviderUsageDocument document;
-    document.sources = {server};
+    document.sources = {losAngeles};
     store(document);
     make();
-    open(server);
-    model().setErrorMessage(std::string("旧的读取错误"));
+    open(losAngeles);
+    trafficModel().setErrorMessage(std::string("旧的读取错误"));
     auto *remove = named<WBButton>(QStringLiteral("qz.usage.detail.remove"));
     ASSERT_NE(remove, nullptr);
     EXPECT_EQ(remove->accessibleName(), QStringLiteral("移除来源"));
     EXPECT_EQ(named<WBButton>(QStringLiteral("qz.usage.detail.edit"))->accessibleName(), QStringLiteral("编辑来源"));
     click(remove);
-    EXPECT_FALSE(model().errorMessage());
+    EXPECT_FALSE(trafficModel().errorMessage());
     ASSERT_TRUE(presentation.removing());
-    EXPECT_EQ(presentation.removing()->id, server.id);
-    EXPECT_EQ(model().sources().size(), 1U) << "nothing is removed before the confirmation";
+    EXPECT_EQ(presentation.removing()->id, losAngeles.id);
+    EXPECT_EQ(trafficModel().sources().size(), 1U) << "nothing is removed before the confirmation";
 }
 
 TEST_F(UsageTrafficDetailTest, TheSummaryAndTheRowsFollowTheReadingAndThePolicy)
@@ -488,8 +355,8 @@ TEST_F(UsageTrafficDetailTest, TheRecoveryNoticesSayWhatFailedAndTheFolderButton
     EXPECT_TRUE(aiTexts.contains(QStringLiteral("model-prices.json、sources.json 读取失败，原件已保留。")))
         << aiTexts.join(QLatin1Char('\n')).toStdString();
     const QStringList records = texts(QStringLiteral("qz.usage.recovery.records"));
-    ASSERT_TRUE(model().storageError());
-    EXPECT_TRUE(records.contains(QString::fromStdString(*model().storageError())));
+    ASSERT_TRUE(trafficModel().storageError());
+    EXPECT_TRUE(records.contains(QString::fromStdString(*trafficModel().storageError())));
     EXPECT_TRUE(records.contains(QStringLiteral("原文件已保留，修复前暂停对应记录的修改。")));
     render(QStringLiteral("recovery"));
     const QStringList found = unreadable();
@@ -505,19 +372,19 @@ TEST_F(UsageTrafficDetailTest, TheRecoveryNoticesSayWhatFailedAndTheFolderButton
 TEST_F(UsageTrafficDetailTest, TheNewCardsReadInEveryLook)
 {
     ProviderUsageDocument document;
-    document.sources = {order, server};
+    document.sources = {order, losAngeles};
     auto reading = readingOf(order, 62'300'000'000ULL, 100'000'000'000ULL);
     document.states[order.id].snapshot = reading;
     document.states[order.id].refresh.authenticationRequired = true;
     document.states[order.id].message = "IPRoyal 登录已失效，请在 Chrome 中重新登录。";
     document.states[order.id].pendingResetObservation = observation(-7200, -3600, std::nullopt);
-    auto vps = readingOf(server, 93'500'000'000ULL, 100'000'000'000ULL);
+    auto vps = readingOf(losAngeles, 93'500'000'000ULL, 100'000'000'000ULL);
     vps.resetsAt = kNow.addingSeconds(3 * 86'400);
     vps.resetDateText.reset();
-    document.states[server.id].snapshot = vps;
+    document.states[losAngeles.id].snapshot = vps;
     store(document);
     make();
-    for (const auto &source : {order, server}) {
+    for (const auto &source : {order, losAngeles}) {
         SCOPED_TRACE(source.name);
         open(source);
         const QStringList found = unreadable();

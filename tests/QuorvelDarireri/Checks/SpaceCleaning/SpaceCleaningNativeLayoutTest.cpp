@@ -1,8 +1,8 @@
 #include "QuorvelDarireri/Checks/SpaceCleaning/SpaceCleaningNativeLayout.h"
 
-#include <gtest/gtest.h>
+#include "QuorvelDarireri/Checks/SpaceCleaning/SpaceCleaningNativeTestFrames.h"
 
-#include <map>
+#include <gtest/gtest.h>
 
 using namespace QuorvelDarireri;
 namespace Layout = QuorvelDarireri::SpaceCleaningNativeLayout;
@@ -11,15 +11,8 @@ namespace SpaceCleaningNativeLayoutTestCases {
 
 namespace {
 
-using Frames = std::map<QString, QRectF>;
-
-Layout::FrameOf lookup(const Frames &frames)
-{
-    return [frames](const QString &identifier) -> Layout::Frame {
-        const auto found = frames.find(identifier);
-        return found == frames.end() ? Layout::Frame() : Layout::Frame(found->second);
-    };
-}
+using SpaceCleaningNativeTestFrames::Frames;
+using SpaceCleaningNativeTestFrames::lookup;
 
 // A two-column preparation page whose every verdict holds (y grows downwards).
 Frames twoColumnHome()

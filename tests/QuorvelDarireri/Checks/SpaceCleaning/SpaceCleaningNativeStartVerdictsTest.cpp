@@ -6,15 +6,14 @@
 #include "QuorvelDarireri/Checks/SpaceCleaning/SpaceCleaningNativeStartVerdicts.h"
 
 #include "QuorvelDarireri/Checks/SpaceCleaning/SpaceCleaningNativeProbes.h"
+#include "QuorvelDarireri/Checks/SpaceCleaning/SpaceCleaningNativeTestFrames.h"
 #include "QuorvelDarireri/Fixtures/SpaceCleaningPageFixture.h"
 #include "QuorvelDarireri/SpaceCleaning/SpaceCleaningModel.h"
 #include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningPageTestFixture.h"
-#include "QuorvelDarireri/Startup/CheckDispatch.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <map>
 
 using namespace QuorvelDarireri;
 namespace Layout = SpaceCleaningNativeLayout;
@@ -26,15 +25,9 @@ namespace SpaceCleaningNativeStartVerdictsTestCases {
 
 namespace {
 
-using Frames = std::map<QString, QRectF>;
-
-Layout::FrameOf lookup(const Frames &frames)
-{
-    return [frames](const QString &identifier) -> Layout::Frame {
-        const auto found = frames.find(identifier);
-        return found == frames.end() ? Layout::Frame() : Layout::Frame(found->second);
-    };
-}
+using SpaceCleaningNativeTestFrames::expectSwitchFails;
+using SpaceCleaningNativeTestFrames::Frames;
+using SpaceCleaningNativeTestFrames::lookup;
 
 Frames overview()
 {
@@ -42,18 +35,6 @@ Frames overview()
             {"space-cleaning-disk-used", {40, 160, 140, 40}},
             {"space-cleaning-mode-cleanup", {380, 140, 260, 72}},
             {"space-cleaning-mode-largeFiles", {652, 140, 260, 72}}};
-}
-
-// What a planted fault turns into on the switch: the named check's FAIL line and exit status 1.
-void expectFails(const Start::Verdict &verdict, const QString &title)
-{
-    EXPECT_EQ(verdict.second, title);
-    EXPECT_FALSE(verdict.first);
-    CheckCounts counts;
-    testing::internal::CaptureStdout();
-    counts.record(verdict.first, verdict.second);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "FAIL " + title.toStdString() + "\n");
-    EXPECT_EQ(CheckDispatch::failureRule(counts), 1);
 }
 
 } // namespace
@@ -87,7 +68,7 @@ TEST(SpaceCleaningNativeStartVerdicts, TheContentWidthIsTheSharedPageWidthWithin
         if (row.passes)
             EXPECT_EQ(verdict, Start::Verdict(true, title)) << row.module->width();
         else
-            expectFails(verdict, title);
+            expectSwitchFails(verdict, title);
     }
 }
 
@@ -118,7 +99,7 @@ TEST(SpaceCleaningNativeStartVerdicts, TheChromeBandLiesOnePointInsideTheTopWith
         if (row.passes)
             EXPECT_EQ(verdict, Start::Verdict(true, title));
         else
-            expectFails(verdict, title);
+            expectSwitchFails(verdict, title);
     }
 }
 
@@ -127,8 +108,9 @@ TEST(SpaceCleaningNativeStartVerdicts, TheViewportSizeHasNoTolerance)
     const QString title = QStringLiteral("window cleaning keeps the native viewport size");
     EXPECT_EQ(Start::nativeViewportSize(QStringLiteral("window"), QSizeF(1120, 758), QSize(1120, 758)),
               Start::Verdict(true, title));
-    expectFails(Start::nativeViewportSize(QStringLiteral("window"), QSizeF(1119.5, 758), QSize(1120, 758)), title);
-    expectFails(Start::nativeViewportSize(QStringLiteral("window"), QSizeF(1120, 620), QSize(1120, 758)), title);
+    expectSwitchFails(Start::nativeViewportSize(QStringLiteral("window"), QSizeF(1119.5, 758), QSize(1120, 758)),
+                      title);
+    expectSwitchFails(Start::nativeViewportSize(QStringLiteral("window"), QSizeF(1120, 620), QSize(1120, 758)), title);
 }
 
 TEST(SpaceCleaningNativeStartVerdicts, AnOverviewControlMovingOnePointBetweenScanModesFailsItsViewport)
@@ -163,12 +145,13 @@ TEST(SpaceCleaningNativeStartVerdicts, AnOverviewControlMovingOnePointBetweenSca
         if (row.passes)
             EXPECT_EQ(verdict, Start::Verdict(true, title));
         else
-            expectFails(verdict, title);
+            expectSwitchFails(verdict, title);
     }
     // A viewport never measured in cleanup mode has nothing to compare with.
-    expectFails(Start::scanModeKeepsOverview(QStringLiteral("large"), table, lookup(overview())),
-                QStringLiteral("large changing scan mode leaves the overview and mode controls at the same position "
-                               "and size"));
+    expectSwitchFails(
+        Start::scanModeKeepsOverview(QStringLiteral("large"), table, lookup(overview())),
+        QStringLiteral("large changing scan mode leaves the overview and mode controls at the same position "
+                       "and size"));
 
     // The DETAIL line names all four identifiers and both lists, absent frames marked.
     Frames moved = overview();
@@ -201,7 +184,7 @@ TEST(SpaceCleaningNativeStartVerdicts, TheWorkAreaIsComparedFromSevenHundredTwen
         Start::workAreaGrows(memory, 720, surface(400));
         const auto shrunk = Start::workAreaGrows(memory, 820, surface(380));
         ASSERT_TRUE(shrunk);
-        expectFails(*shrunk, title);
+        expectSwitchFails(*shrunk, title);
         EXPECT_EQ(Start::workAreaGrows(memory, 920, surface(390)), Start::Verdict(true, title));
     }
     {
@@ -222,49 +205,49 @@ TEST(SpaceCleaningNativeStartVerdicts, ModelConditionsOfTheLocationThemeAndScanC
     const QString custom = QStringLiteral("large custom home displays its selected folder as a location card");
     EXPECT_TRUE(
         Start::customHomeShowsLocation(QStringLiteral("large"), CleaningScopeChoice::custom, 1, shown, shown).first);
-    expectFails(Start::customHomeShowsLocation(QStringLiteral("large"), CleaningScopeChoice::custom, 2, shown, shown),
-                custom);
-    expectFails(Start::customHomeShowsLocation(QStringLiteral("large"), CleaningScopeChoice::global, 1, shown, shown),
-                custom);
-    expectFails(
+    expectSwitchFails(
+        Start::customHomeShowsLocation(QStringLiteral("large"), CleaningScopeChoice::custom, 2, shown, shown), custom);
+    expectSwitchFails(
+        Start::customHomeShowsLocation(QStringLiteral("large"), CleaningScopeChoice::global, 1, shown, shown), custom);
+    expectSwitchFails(
         Start::customHomeShowsLocation(QStringLiteral("large"), CleaningScopeChoice::custom, 1, std::nullopt, shown),
         custom);
 
     const QString multiple = QStringLiteral(
         "window multiple-location home retains every selected directory and displays its long-name card");
     EXPECT_TRUE(Start::multipleLocationHome(QStringLiteral("window"), 7, 7, shown, shown).first);
-    expectFails(Start::multipleLocationHome(QStringLiteral("window"), 8, 7, shown, shown), multiple);
-    expectFails(Start::multipleLocationHome(QStringLiteral("window"), 7, 7, std::nullopt, shown), multiple);
-    expectFails(Start::multipleLocationHome(QStringLiteral("window"), 7, 7, shown, std::nullopt), multiple);
+    expectSwitchFails(Start::multipleLocationHome(QStringLiteral("window"), 8, 7, shown, shown), multiple);
+    expectSwitchFails(Start::multipleLocationHome(QStringLiteral("window"), 7, 7, std::nullopt, shown), multiple);
+    expectSwitchFails(Start::multipleLocationHome(QStringLiteral("window"), 7, 7, shown, std::nullopt), multiple);
 
     const QString global = QStringLiteral(
         "home layout scenarios restore the original global scan without scanning their extra directories");
     EXPECT_EQ(Start::globalScopeRestored(CleaningScopeChoice::global, true, true, false), Start::Verdict(true, global));
-    expectFails(Start::globalScopeRestored(CleaningScopeChoice::custom, true, true, false), global);
-    expectFails(Start::globalScopeRestored(CleaningScopeChoice::global, false, true, false), global);
-    expectFails(Start::globalScopeRestored(CleaningScopeChoice::global, true, false, false), global);
-    expectFails(Start::globalScopeRestored(CleaningScopeChoice::global, true, true, true), global);
+    expectSwitchFails(Start::globalScopeRestored(CleaningScopeChoice::custom, true, true, false), global);
+    expectSwitchFails(Start::globalScopeRestored(CleaningScopeChoice::global, false, true, false), global);
+    expectSwitchFails(Start::globalScopeRestored(CleaningScopeChoice::global, true, false, false), global);
+    expectSwitchFails(Start::globalScopeRestored(CleaningScopeChoice::global, true, true, true), global);
 
     // A workbench that does not republish the configured theme fails although the start action shows.
     EXPECT_EQ(Start::themeInherited(DarireriTheme::warmSunset, DarireriTheme::warmSunset, shown),
               Start::Verdict(true, QStringLiteral("warmSunset cleaning inherits the shared theme and readable disk "
                                                   "header")));
-    expectFails(Start::themeInherited(DarireriTheme::arWorld, DarireriTheme::qingbiMist, shown),
-                QStringLiteral("arWorld cleaning inherits the shared theme and readable disk header"));
-    expectFails(Start::themeInherited(DarireriTheme::thunderCabin, DarireriTheme::thunderCabin, std::nullopt),
-                QStringLiteral("thunderCabin cleaning inherits the shared theme and readable disk header"));
+    expectSwitchFails(Start::themeInherited(DarireriTheme::arWorld, DarireriTheme::qingbiMist, shown),
+                      QStringLiteral("arWorld cleaning inherits the shared theme and readable disk header"));
+    expectSwitchFails(Start::themeInherited(DarireriTheme::thunderCabin, DarireriTheme::thunderCabin, std::nullopt),
+                      QStringLiteral("thunderCabin cleaning inherits the shared theme and readable disk header"));
 
     const QString scan = QStringLiteral("explicit scan begins without selecting any candidate");
     EXPECT_EQ(Start::explicitScanUnselected(CleaningScreen::scanning, 0), Start::Verdict(true, scan));
-    expectFails(Start::explicitScanUnselected(CleaningScreen::start, 0), scan);
-    expectFails(Start::explicitScanUnselected(CleaningScreen::scanning, 1), scan);
+    expectSwitchFails(Start::explicitScanUnselected(CleaningScreen::start, 0), scan);
+    expectSwitchFails(Start::explicitScanUnselected(CleaningScreen::scanning, 1), scan);
 
     const QString setup = QStringLiteral("compact large-file setup keeps scanning explicit and its primary action "
                                          "available");
     EXPECT_EQ(Start::largeFileSetupExplicit(QStringLiteral("compact"), true, true), Start::Verdict(true, setup));
-    expectFails(Start::largeFileSetupExplicit(QStringLiteral("compact"), false, true), setup);
-    expectFails(Start::largeFileSetupExplicit(QStringLiteral("compact"), std::nullopt, true), setup);
-    expectFails(Start::largeFileSetupExplicit(QStringLiteral("compact"), true, false), setup);
+    expectSwitchFails(Start::largeFileSetupExplicit(QStringLiteral("compact"), false, true), setup);
+    expectSwitchFails(Start::largeFileSetupExplicit(QStringLiteral("compact"), std::nullopt, true), setup);
+    expectSwitchFails(Start::largeFileSetupExplicit(QStringLiteral("compact"), true, false), setup);
 
     EXPECT_EQ(Start::locationIdentifier("/r/Home/Downloads"), QStringLiteral("space-cleaning-location-Downloads"));
     EXPECT_EQ(Start::locationIdentifier("/r/Home/Downloads/"), QStringLiteral("space-cleaning-location-Downloads"));

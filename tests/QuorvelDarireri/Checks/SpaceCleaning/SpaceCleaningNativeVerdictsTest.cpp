@@ -3,6 +3,7 @@
 #include "QuorvelDarireri/Checks/SpaceCleaning/SpaceCleaningNativeChecks.h"
 #include "QuorvelDarireri/Checks/SpaceCleaning/SpaceCleaningNativeFixtures.h"
 #include "QuorvelDarireri/Checks/SpaceCleaning/SpaceCleaningNativeProbes.h"
+#include "QuorvelDarireri/Checks/SpaceCleaning/SpaceCleaningNativeTestFrames.h"
 #include "QuorvelDarireri/Startup/CheckDispatch.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +12,6 @@
 #include <QTemporaryDir>
 #include <QWidget>
 #include <filesystem>
-#include <map>
 
 using namespace QuorvelDarireri;
 namespace Layout = SpaceCleaningNativeLayout;
@@ -22,15 +22,9 @@ namespace SpaceCleaningNativeVerdictsTestCases {
 
 namespace {
 
-using Frames = std::map<QString, QRectF>;
-
-Layout::FrameOf lookup(const Frames &frames)
-{
-    return [frames](const QString &identifier) -> Layout::Frame {
-        const auto found = frames.find(identifier);
-        return found == frames.end() ? Layout::Frame() : Layout::Frame(found->second);
-    };
-}
+using SpaceCleaningNativeTestFrames::expectSwitchFails;
+using SpaceCleaningNativeTestFrames::Frames;
+using SpaceCleaningNativeTestFrames::lookup;
 
 const QStringList kFooterControls = {QStringLiteral("space-cleaning-method-selector"),
                                      QStringLiteral("space-cleaning-remember-method"),
@@ -41,19 +35,6 @@ Frames footer()
     return {{"space-cleaning-method-selector", {700, 690, 180, 32}},
             {"space-cleaning-remember-method", {890, 696, 120, 20}},
             {"space-cleaning-cleanup", {1020, 690, 144, 32}}};
-}
-
-// What a planted fault turns into: the named check fails and the switch's exit status is 1.
-void expectSwitchFails(const Verdicts::Verdict &verdict, const QString &title)
-{
-    EXPECT_EQ(verdict.second, title);
-    EXPECT_FALSE(verdict.first);
-    CheckCounts counts;
-    testing::internal::CaptureStdout();
-    counts.record(verdict.first, verdict.second);
-    const std::string printed = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(printed, "FAIL " + title.toStdString() + "\n");
-    EXPECT_EQ(CheckDispatch::failureRule(counts), 1);
 }
 
 CleaningHistoryItemDisplay restoredRecord(const std::string &resultPath, bool canRestore)
