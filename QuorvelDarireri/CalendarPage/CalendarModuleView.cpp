@@ -9,6 +9,7 @@
 #include "QuorvelDarireri/CalendarPage/CalendarSectionHeightProbe.h"
 #include "QuorvelDarireri/CalendarPage/CalendarSideCard.h"
 #include "QuorvelDarireri/CalendarPage/CalendarSourcesPage.h"
+#include "QuorvelDarireri/CalendarPage/CalendarUndoToast.h"
 #include "QuorvelDarireri/CalendarPage/CalendarUpcomingCard.h"
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
 #include "QuorvelDarireri/DesignKit/WBButton.h"
@@ -485,15 +486,7 @@ void CalendarModuleView::undoMessageChanged()
         return;
     if (m_environment.isPresentingModal && m_environment.isPresentingModal())
         return;
-    if (!m_environment.postToast)
-        return;
-    QPointer<CalendarModel> model(&m_model);
-    const std::string shown = *message;
-    m_environment.postToast(QString::fromStdString(shown), QStringLiteral("撤销"), [model, shown] {
-        // A toast outlives later changes: it undoes only the change it names, never a newer one.
-        if (model && model->undoMessage() == shown)
-            model->undo();
-    });
+    CalendarUndoToast::post(m_model, *message, m_environment);
 }
 
 double CalendarModuleView::contentHeight() const

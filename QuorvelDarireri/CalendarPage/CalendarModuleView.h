@@ -1,6 +1,7 @@
 #pragma once
 
 #include "QuorvelDarireri/CalendarPage/CalendarUpcomingList.h"
+#include "QuorvelDarireri/WorkbenchShell/WorkbenchToastAction.h"
 
 #include "ZazovoruVoda/Foundation/Date.h"
 
@@ -32,8 +33,11 @@ struct CalendarModuleEnvironment
 {
     /// Opens the settings page on its privacy tab; none when there is no way back there.
     std::function<void()> returnToSettingsPrivacy;
-    /// Posts a toast with an action button in the workbench window.
-    std::function<void(const QString &message, const QString &actionTitle, std::function<void()> action)> postToast;
+    /// Posts a toast with an action button in the workbench window; answers the id that takes it down (0: none).
+    std::function<WorkbenchToastId(const QString &message, const QString &actionTitle, std::function<void()> action)>
+        postToast;
+    /// Takes down the toast an id names while it is still the one shown.
+    std::function<void(WorkbenchToastId)> dismissToast;
     /// True while a dialog of the window is open.
     std::function<bool()> isPresentingModal;
     /// Opens a web page with the desktop's browser (the program's one URL opener); none: links open nothing.

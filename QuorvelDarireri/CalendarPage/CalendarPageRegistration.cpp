@@ -9,6 +9,8 @@
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalCoordinator.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchAppModel.h"
 
+#include <QPointer>
+
 namespace QuorvelDarireri {
 
 WorkbenchModuleRegistration calendarPageRegistration(std::shared_ptr<CalendarModule> calendar,
@@ -25,7 +27,13 @@ WorkbenchModuleRegistration calendarPageRegistration(std::shared_ptr<CalendarMod
             model.setSettingsTab(ZazovoruVoda::WorkbenchSettingsTab::privacy);
         };
         environment.postToast = [&model](const QString &message, const QString &title, std::function<void()> action) {
-            model.showToast(message, title, std::move(action));
+            return model.showToast(message, title, std::move(action));
+        };
+        // The toast may be taken down after this page is gone (an undo made on another page), so the closure
+        // must not outlive the window's model.
+        environment.dismissToast = [window = QPointer<WorkbenchAppModel>(&model)](WorkbenchToastId id) {
+            if (window)
+                window->dismissToast(id);
         };
         environment.isPresentingModal = [&model] { return model.modals().isPresenting(); };
         if (urlOpener)

@@ -33,7 +33,9 @@ DeviceDialog::DeviceDialog(const QString &title, std::function<void()> dismiss, 
         title, [this] { this->dismiss(); }, m_content, row, maximumBodyHeight, this);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_frame);
+    // Centred at its own height in any room it is given: the title bar and the action row keep their natural
+    // height and the body grows only up to `maximumBodyHeight`.
+    layout->addWidget(m_frame, 0, Qt::AlignVCenter);
     setFixedWidth(int(width));
 }
 

@@ -99,7 +99,10 @@ DeviceBudgetDialog::DeviceBudgetDialog(DeviceStatusModel &model, DeviceMonitorin
         QStringLiteral("流量预算"), [this] { requestClose(); }, m_body, {nullptr, cancel, m_save}, 470, this);
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(m_frame);
+    // The frame keeps its own height, centred in whatever room it is given: the title row and the actions stay at
+    // their natural height and the body at most 470 points, scrolling beyond, instead of the bands growing into a
+    // taller host.
+    outer->addWidget(m_frame, 0, Qt::AlignVCenter);
     setFixedWidth(470);
 
     auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);

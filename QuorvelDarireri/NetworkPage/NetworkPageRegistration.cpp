@@ -2,11 +2,17 @@
 
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModel.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModule.h"
+#include "QuorvelDarireri/NetworkPage/DeviceBudgetDialog.h"
 #include "QuorvelDarireri/NetworkPage/NetworkMonitorPageModel.h"
 #include "QuorvelDarireri/NetworkPage/NetworkMonitorView.h"
 #include "QuorvelDarireri/Notifications/NotificationDetailRequests.h"
+#include "QuorvelDarireri/WorkbenchModal/WorkbenchDialogBody.h"
+#include "QuorvelDarireri/WorkbenchModal/WorkbenchDialogFrame.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalCoordinator.h"
+#include "QuorvelDarireri/WorkbenchModal/WorkbenchScrollView.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchAppModel.h"
+
+#include <QScrollBar>
 
 namespace QuorvelDarireri {
 
@@ -50,6 +56,23 @@ WorkbenchModuleRegistration networkPageRegistration(std::shared_ptr<DeviceStatus
              [model](const WorkbenchLookStateContext &) { model->setShowingNetworkHistory(false); }},
             {"budget",
              {{[budget](const WorkbenchLookStateContext &context) { budget(context, true); }, {}}},
+             [budget](const WorkbenchLookStateContext &context) { budget(context, false); }},
+            // The long form scrolls inside the dialog: its lower part (the period preview, the note) read too.
+            {"budget end",
+             {{[budget](const WorkbenchLookStateContext &context) { budget(context, true); },
+               [](const WorkbenchLookStateContext &context) {
+                   auto *page = qobject_cast<NetworkMonitorView *>(context.page);
+                   return page != nullptr && qobject_cast<DeviceBudgetDialog *>(page->budgetDialog()) != nullptr;
+               }},
+              {[](const WorkbenchLookStateContext &context) {
+                   auto *page = qobject_cast<NetworkMonitorView *>(context.page);
+                   auto *dialog = page != nullptr ? qobject_cast<DeviceBudgetDialog *>(page->budgetDialog()) : nullptr;
+                   if (dialog == nullptr)
+                       return;
+                   QScrollBar *bar = dialog->frame()->body()->scrollView()->verticalScrollBar();
+                   bar->setValue(bar->maximum());
+               },
+               {}}},
              [budget](const WorkbenchLookStateContext &context) { budget(context, false); }},
         };
     }

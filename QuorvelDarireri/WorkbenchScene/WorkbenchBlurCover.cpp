@@ -1,5 +1,6 @@
 #include "QuorvelDarireri/WorkbenchScene/WorkbenchBlurCover.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QPainter>
 #include <QTimer>
@@ -63,6 +64,11 @@ WorkbenchBlurCover::WorkbenchBlurCover(QWidget *source, qreal radius, QWidget *p
     }
 }
 
+WorkbenchBlurCover::~WorkbenchBlurCover()
+{
+    watchLayouts(false);
+}
+
 void WorkbenchBlurCover::setBlocked(bool blocked)
 {
     if (m_blocked == blocked || !m_source)
@@ -76,10 +82,13 @@ void WorkbenchBlurCover::setBlocked(bool blocked)
         // Directly above the source, and under every layer made after the cover (dialogs, messages).
         m_source->stackUnder(this);
         show();
+        watchLayouts(true);
     } else {
+        watchLayouts(false);
         m_snapshotPending = false;
         hide();
         m_snapshot = QImage();
+        m_sharp = QImage();
         m_source->setEnabled(true);
         m_source->show();
     }
@@ -105,6 +114,7 @@ void WorkbenchBlurCover::takeSnapshot()
 {
     if (!m_source || m_source->size().isEmpty()) {
         m_snapshot = QImage();
+        m_sharp = QImage();
         return;
     }
     const qreal ratio = std::max<qreal>(1.0, devicePixelRatioF());
@@ -114,8 +124,12 @@ void WorkbenchBlurCover::takeSnapshot()
     {
         QPainter painter(&picture);
         // Rendering also works while the source is hidden (a re-take while blocked), since its children are not.
+        // A hidden source is laid out by the rendering itself, layouts still waiting inside it included.
         m_source->render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
     }
+    if (!m_snapshot.isNull() && picture == m_sharp)
+        return;
+    m_sharp = picture;
     m_snapshot = blurred(picture, m_radius * ratio);
     m_snapshot.setDevicePixelRatio(ratio);
     ++m_snapshotCount;
@@ -127,8 +141,31 @@ void WorkbenchBlurCover::followSource()
         setGeometry(m_source->geometry());
 }
 
+bool WorkbenchBlurCover::isInSource(QObject *object) const
+{
+    if (!m_source || object == nullptr || !object->isWidgetType())
+        return false;
+    auto *widget = static_cast<QWidget *>(object);
+    return widget == m_source || m_source->isAncestorOf(widget);
+}
+
+void WorkbenchBlurCover::watchLayouts(bool watch)
+{
+    if (watch == m_watchingLayouts || QCoreApplication::instance() == nullptr)
+        return;
+    m_watchingLayouts = watch;
+    // A layout request goes to the widget whose layout must be redone, anywhere inside the source and also in rows
+    // made after the cover went up, so the cover listens where every one of them passes.
+    if (watch)
+        QCoreApplication::instance()->installEventFilter(this);
+    else
+        QCoreApplication::instance()->removeEventFilter(this);
+}
+
 bool WorkbenchBlurCover::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::LayoutRequest && m_blocked && isInSource(watched))
+        invalidate();
     if (watched == m_source) {
         if (event->type() == QEvent::Move) {
             followSource();

@@ -9,7 +9,9 @@ namespace QuorvelDarireri {
 /// Stands in for a widget while the window is blocked (a dialog, the quit confirmation, a quit under way): a
 /// blurred picture of it, taken once and blurred once, drawn where the widget was, while the widget itself is
 /// disabled and hidden (so it takes no pointer events and is not announced). The picture is kept until the
-/// widget's content changes (`invalidate`, or a resize), so a blocked window costs no blur per frame.
+/// widget's content changes (`invalidate`, a resize, or a layout inside it), so a blocked window costs no blur per
+/// frame. A page that lays out anew behind the cover (rows made again as the dialog opens) is pictured again once
+/// that layout is done, so the blurred page shows what the page shows, never an empty page of rows not yet placed.
 ///
 /// Make the cover right after its source in the same parent: it sits directly above it.
 class WorkbenchBlurCover final : public QWidget
@@ -20,6 +22,7 @@ public:
     static constexpr qreal kDefaultRadius = 8;
 
     explicit WorkbenchBlurCover(QWidget *source, qreal radius = kDefaultRadius, QWidget *parent = nullptr);
+    ~WorkbenchBlurCover() override;
 
     QWidget *source() const { return m_source; }
     qreal radius() const { return m_radius; }
@@ -45,13 +48,20 @@ protected:
 private:
     void takeSnapshot();
     void followSource();
+    /// Whether `object` is the source or lies inside it.
+    bool isInSource(QObject *object) const;
+    /// Listens, while blocked, for the layouts of the source and of everything inside it.
+    void watchLayouts(bool watch);
 
     QPointer<QWidget> m_source;
     qreal m_radius;
     bool m_blocked = false;
     bool m_snapshotPending = false;
+    bool m_watchingLayouts = false;
     int m_snapshotCount = 0;
     QImage m_snapshot;
+    /// The last picture before its blur: a layout that changed nothing on screen takes no new blur.
+    QImage m_sharp;
 };
 
 } // namespace QuorvelDarireri

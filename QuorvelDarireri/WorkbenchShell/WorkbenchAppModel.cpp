@@ -152,8 +152,8 @@ void WorkbenchAppModel::setMiniContextVisible(bool visible)
     updateModuleVisibility();
 }
 
-void WorkbenchAppModel::showToast(const QString &message, std::optional<QString> actionTitle,
-                                  std::function<void()> action)
+WorkbenchToastId WorkbenchAppModel::showToast(const QString &message, std::optional<QString> actionTitle,
+                                              std::function<void()> action)
 {
     // The action is written first, so whoever reacts to the new toast already finds its matching button.
     if (action)
@@ -161,6 +161,20 @@ void WorkbenchAppModel::showToast(const QString &message, std::optional<QString>
     else
         m_toastAction.reset();
     m_toast = message;
+    m_toastId = ++m_lastToastId;
+    const WorkbenchToastId posted = m_toastId;
+    Q_EMIT toastChanged();
+    announce();
+    return posted;
+}
+
+void WorkbenchAppModel::dismissToast(WorkbenchToastId id)
+{
+    if (id == 0 || id != m_toastId || !m_toast)
+        return;
+    m_toastId = 0;
+    m_toastAction.reset();
+    m_toast.reset();
     Q_EMIT toastChanged();
     announce();
 }
@@ -263,6 +277,8 @@ void WorkbenchAppModel::setToast(std::optional<QString> toast)
 {
     if (m_toast == toast)
         return;
+    // Whatever is written here is no post of anyone's: no id takes it down.
+    m_toastId = 0;
     m_toast = std::move(toast);
     Q_EMIT toastChanged();
     announce();

@@ -133,8 +133,12 @@ public:
     void updateModuleVisibility();
     void setWindowVisible(bool visible);
     void setMiniContextVisible(bool visible);
-    void showToast(const QString &message, std::optional<QString> actionTitle = std::nullopt,
-                   std::function<void()> action = {});
+    /// Posts a toast in place of the one shown; answers the id that takes down this post.
+    WorkbenchToastId showToast(const QString &message, std::optional<QString> actionTitle = std::nullopt,
+                               std::function<void()> action = {});
+    /// Takes down the toast `id` names, with its action, while it is still on screen; a toast posted after it
+    /// (even with the same text) stays.
+    void dismissToast(WorkbenchToastId id);
     /// Opens the data folder in the file manager; when none opens it, a toast says why and where the folder is.
     void openDataDirectory();
     /// Whether "查看桌面" has anything to uncover: a module draws desktop widgets and one of them is shown.
@@ -328,6 +332,9 @@ private:
     std::optional<QString> m_message;
     std::optional<QString> m_toast;
     std::optional<WorkbenchToastAction> m_toastAction;
+    /// The post on screen (0: none, or a toast written directly) and the last id handed out.
+    WorkbenchToastId m_toastId = 0;
+    WorkbenchToastId m_lastToastId = 0;
     QString m_auditStorageResult = QStringLiteral("尚未检查");
     std::optional<QDateTime> m_lastAudit;
     bool m_windowVisible = false;

@@ -311,12 +311,13 @@ CheckCounts runProductionDialogChecks(DeviceMonitoringFormFixture &fixture, cons
     windowLayout->addWidget(host);
     auto *hostLayout = new QVBoxLayout(host);
     hostLayout->setContentsMargins(0, 0, 0, 0);
+    // The panel is the dialog's own background, as tall as the dialog, which the host centres in the window.
     auto *root = new BudgetDialogRoot;
-    hostLayout->addWidget(root);
+    hostLayout->addWidget(root, 0, Qt::AlignVCenter);
     auto *rootLayout = new QVBoxLayout(root);
     rootLayout->setContentsMargins(0, 0, 0, 0);
     auto *dialog = new DeviceBudgetDialog(model, drafts, [] {});
-    rootLayout->addWidget(dialog, 0, Qt::AlignTop | Qt::AlignHCenter);
+    rootLayout->addWidget(dialog);
     WorkbenchEnvironmentValues look;
     look.theme = ZazovoruVoda::DarireriTheme::qingbiMist;
     look.backgroundMotion = false;

@@ -43,6 +43,8 @@ protected:
         std::function<void()> action;
     };
     std::vector<Toast> toasts;
+    /// The ids of the toasts taken down, in order (a toast's id is its place among the posts, from 1).
+    std::vector<WorkbenchToastId> dismissed;
     bool modalOpen = false;
     int privacyReturns = 0;
 
@@ -59,7 +61,9 @@ protected:
         CalendarModuleEnvironment environment;
         environment.postToast = [this](const QString &message, const QString &title, std::function<void()> action) {
             toasts.push_back({message, title, std::move(action)});
+            return WorkbenchToastId(toasts.size());
         };
+        environment.dismissToast = [this](WorkbenchToastId id) { dismissed.push_back(id); };
         environment.isPresentingModal = [this] { return modalOpen; };
         environment.returnToSettingsPrivacy = [this] { ++privacyReturns; };
         return environment;
@@ -473,6 +477,55 @@ TEST_F(CalendarModuleViewTest, UndoToastOnlyOnThePlainPageAndOnlyForItsOwnChange
     toasts[1].action();
     settle();
     EXPECT_TRUE(model->localReminders()[1].isCompleted);
+}
+
+// The toast offers to undo one change; once that change is undone or replaced anywhere (the undo bar of the list, the
+// home page), or the page that posted it is gone, the toast goes: its button could no longer do what it says.
+TEST_F(CalendarModuleViewTest, TheUndoToastGoesOnceItsChangeIsUndoneOrReplacedElsewhere)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void(CalendarModel &)> elsewhere;
+        bool pageGoneFirst;
+        // The posts expected after the change elsewhere, and the ids taken down.
+        std::size_t posts;
+        std::vector<WorkbenchToastId> dismissed;
+    };
+    const Case cases[] = {
+        {"undone from another view", [](CalendarModel &model) { model.undo(); }, false, 1, {1}},
+        {"undone after the page was left", [](CalendarModel &model) { model.undo(); }, true, 1, {1}},
+        {"replaced by a newer change",
+         [](CalendarModel &model) { model.complete(model.localReminders()[0]); },
+         false,
+         2,
+         {1}},
+        {"an unrelated change keeps it", [](CalendarModel &model) { model.setShowSources(true); }, false, 1, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        toasts.clear();
+        dismissed.clear();
+        seed({localReminder("a", "买牛奶"), localReminder("b", "寄快递")});
+        auto model = makeModel();
+        settle();
+        auto root = host(800);
+        auto *page = new CalendarModuleView(*model, nullptr, pageEnvironment(), root.get());
+        place(*root, *page, 1000);
+        model->complete(model->localReminders()[1]);
+        settle();
+        page->synchronize();
+        ASSERT_EQ(toasts.size(), 1u);
+        EXPECT_TRUE(dismissed.empty());
+        if (c.pageGoneFirst)
+            root.reset();
+        c.elsewhere(*model);
+        settle();
+        if (!c.pageGoneFirst)
+            page->synchronize();
+        EXPECT_EQ(toasts.size(), c.posts);
+        EXPECT_EQ(dismissed, c.dismissed);
+    }
 }
 
 TEST_F(CalendarModuleViewTest, SourcesPageReplacesThePageAndReturnsWhereItCameFrom)

@@ -7,7 +7,10 @@
 #include "QuorvelDarireri/NetworkPage/DeviceBudgetDialog.h"
 #include "QuorvelDarireri/NetworkPage/NetworkBudgetDateSelection.h"
 #include "QuorvelDarireri/NetworkPage/NetworkMonitorPageModel.h"
+#include "QuorvelDarireri/WorkbenchModal/WorkbenchDialogBody.h"
+#include "QuorvelDarireri/WorkbenchModal/WorkbenchDialogFrame.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalCoordinator.h"
+#include "QuorvelDarireri/WorkbenchModal/WorkbenchScrollView.h"
 
 #include "ZazovoruVoda/Device/DeviceBudgetDate.h"
 #include "ZazovoruVoda/Device/DeviceBudgetDraft.h"
@@ -15,7 +18,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLabel>
 #include <QPointer>
+#include <QScrollBar>
 #include <QTest>
 #include <QUuid>
 
@@ -256,6 +261,73 @@ TEST_F(NetworkBudgetModelTest, TheEnableSwitchIsOneControlThatKeepsItsFocusAndFo
     for (int i = 0; i < 5; ++i)
         settle();
     EXPECT_FALSE(control->isOn()) << "the switch shows a draft changed elsewhere";
+}
+
+TEST_F(NetworkBudgetModelTest, TheTitleAndActionsKeepTheirHeightAndTheLongBodyScrollsInAnyRoom)
+{
+    // A custom period shows both date rows: the form is taller than the 470 points the body may take.
+    DeviceMonitoringDrafts drafts;
+    drafts.loadIfNeeded(*model);
+    DeviceBudgetDraft draft = drafts.budget;
+    draft.enabled = true;
+    draft.period = DeviceBudgetPeriod::custom;
+    drafts.setBudget(draft);
+    struct Case
+    {
+        const char *name;
+        int height;
+    };
+    const Case cases[] = {
+        {"the dialog's own height, as the modal host gives it", 0},
+        {"the fixture window of the form check", 670},
+        {"a host far taller than the dialog", 900},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget host;
+        auto *layout = new QVBoxLayout(&host);
+        layout->setContentsMargins(0, 0, 0, 0);
+        auto *dialog = new DeviceBudgetDialog(*model, drafts, [] {});
+        layout->addWidget(dialog);
+        host.resize(470, 600);
+        host.show();
+        for (int i = 0; i < 5; ++i)
+            settle();
+        host.resize(470, c.height > 0 ? c.height : host.heightForWidth(470));
+        for (int i = 0; i < 5; ++i)
+            settle();
+
+        WorkbenchDialogFrame *frame = dialog->frame();
+        WorkbenchDialogBody *body = frame->body();
+        auto *cancel = frame->findChild<QWidget *>(QStringLiteral("qz.network.budget.cancel"));
+        ASSERT_NE(cancel, nullptr);
+        // The title row: 18 above, the 32-point close button, 13 below; the actions: 13, the buttons, 13.
+        EXPECT_EQ(frame->closeButton()->geometry().top(), 18);
+        EXPECT_EQ(body->geometry().top(), 18 + WorkbenchDialogFrame::kCloseButtonSize + 13);
+        EXPECT_EQ(body->height(), 470) << "the body stops at its maximum height";
+        const int actionsTop = body->geometry().bottom() + 1 + 1;
+        EXPECT_EQ(cancel->geometry().top(), actionsTop + 13);
+        EXPECT_EQ(frame->height() - 1 - cancel->geometry().bottom(), 13);
+        // The frame stays at its own height, centred in the room it has.
+        const QRect placed(frame->mapTo(&host, QPoint(0, 0)), frame->size());
+        EXPECT_LE(std::abs(placed.top() - (host.height() - placed.bottom() - 1)), 1);
+        EXPECT_LE(placed.height(), host.height());
+
+        // Nothing of the body is lost: scrolled to its end, the note below the preview lies inside the viewport.
+        QScrollBar *bar = body->scrollView()->verticalScrollBar();
+        ASSERT_GT(bar->maximum(), 0);
+        bar->setValue(bar->maximum());
+        settle();
+        QLabel *note = nullptr;
+        for (QLabel *label : body->findChildren<QLabel *>())
+            if (label->isVisible() && label->text().startsWith(QStringLiteral("统计范围只含")))
+                note = label;
+        ASSERT_NE(note, nullptr);
+        QWidget *viewport = body->scrollView()->viewport();
+        const QRect shown(note->mapTo(viewport, QPoint(0, 0)), note->size());
+        EXPECT_TRUE(viewport->rect().contains(shown))
+            << shown.y() << "+" << shown.height() << " in " << viewport->height();
+    }
 }
 
 TEST_F(NetworkBudgetModelTest, TheDateSelectsWriteWholeDaysSoTheSavedDayChosenAgainIsNoChange)

@@ -17,6 +17,9 @@
 #include "QuorvelDarireri/Notifications/NotificationNames.h"
 #include "QuorvelDarireri/Platform/NotificationCenter.h"
 #include "QuorvelDarireri/Support/KitRender.h"
+#include "QuorvelDarireri/WorkbenchModal/WorkbenchDialogBody.h"
+#include "QuorvelDarireri/WorkbenchModal/WorkbenchDialogFrame.h"
+#include "QuorvelDarireri/WorkbenchModal/WorkbenchScrollView.h"
 
 #include <gtest/gtest.h>
 
@@ -24,6 +27,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
+#include <QScrollBar>
 #include <QTest>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -542,8 +546,17 @@ TEST_F(NetworkRecordsPageTest, RendersTheNetworkPageAndTheBudgetDialog)
         host.show();
         KitRender::applyEnvironment(&host, appearance, light);
         settle();
+        // The panel as tall as the dialog at its width, as the modal host lays it.
+        host.resize(470, host.heightForWidth(470));
+        settle();
         EXPECT_FALSE(
             KitRender::renderAndSave(&host, QStringLiteral("network-budget-dialog"), appearance, light).isNull());
+        // The rest of the long body, scrolled to its end.
+        QScrollBar *bar = dialog->frame()->body()->scrollView()->verticalScrollBar();
+        bar->setValue(bar->maximum());
+        settle();
+        EXPECT_FALSE(
+            KitRender::renderAndSave(&host, QStringLiteral("network-budget-dialog-end"), appearance, light).isNull());
     }
 }
 

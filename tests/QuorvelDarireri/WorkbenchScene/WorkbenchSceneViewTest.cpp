@@ -28,6 +28,7 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QVBoxLayout>
 #include <algorithm>
 
 namespace QuorvelDarireri {
@@ -323,6 +324,72 @@ TEST(WorkbenchSceneViewTest, TheBlurSpreadsSharpEdges)
     EXPECT_GT(soft.pixelColor(16, 20).alphaF(), 0.05);
     // No blur keeps the picture.
     EXPECT_EQ(WorkbenchBlurCover::blurred(sharp, 0), sharp);
+}
+
+// Rows a page makes again as a dialog opens lay out only afterwards, behind the cover: the blurred picture shows them
+// where they are placed, not the empty page of the moment the cover went up.
+TEST(WorkbenchSceneViewTest, TheCoverPicturesRowsLaidOutBehindIt)
+{
+    struct Case
+    {
+        const char *name;
+        bool rowsBeforeTheCover;
+    };
+    const Case cases[] = {
+        {"rows made in the same turn the cover goes up", true},
+        {"rows made while the cover is up", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget window;
+        window.resize(300, 400);
+        auto *source = new QWidget(&window);
+        source->setGeometry(0, 0, 300, 400);
+        auto *rows = new QVBoxLayout(source);
+        rows->setContentsMargins(0, 0, 0, 0);
+        rows->setSpacing(0);
+        rows->addSpacing(150);
+        rows->addStretch(1);
+        WorkbenchBlurCover cover(source, 2, &window);
+        window.show();
+        for (int turn = 0; turn < 3; ++turn)
+            QCoreApplication::processEvents();
+
+        const auto addRow = [source, rows] {
+            auto *row = new QWidget;
+            row->setFixedSize(120, 120);
+            row->setAutoFillBackground(true);
+            QPalette colours = row->palette();
+            colours.setColor(QPalette::Window, Qt::red);
+            row->setPalette(colours);
+            rows->insertWidget(1, row, 0, Qt::AlignLeft);
+            return row;
+        };
+        if (c.rowsBeforeTheCover)
+            addRow();
+        cover.setBlocked(true);
+        for (int turn = 0; turn < 3; ++turn)
+            QCoreApplication::processEvents();
+        if (!c.rowsBeforeTheCover) {
+            addRow();
+            for (int turn = 0; turn < 3; ++turn)
+                QCoreApplication::processEvents();
+        }
+        const QImage picture = cover.snapshot();
+        ASSERT_FALSE(picture.isNull());
+        const qreal ratio = picture.devicePixelRatio();
+        const QColor placed = picture.pixelColor(QPoint(60, 210) * ratio);
+        EXPECT_GT(placed.alphaF(), 0.9) << "the row is pictured at its place in the layout";
+        EXPECT_GT(placed.redF(), 0.8);
+        EXPECT_LT(picture.pixelColor(QPoint(60, 60) * ratio).alphaF(), 0.1) << "and nowhere else";
+        EXPECT_FALSE(source->isVisible());
+
+        // Once laid out, the page stays pictured as it is: turns of the event loop take no new picture.
+        const int taken = cover.snapshotCount();
+        for (int turn = 0; turn < 5; ++turn)
+            QCoreApplication::processEvents();
+        EXPECT_EQ(cover.snapshotCount(), taken);
+    }
 }
 
 TEST(WorkbenchSceneViewTest, TheQuitConfirmationComesAndGoesWithTheFlag)

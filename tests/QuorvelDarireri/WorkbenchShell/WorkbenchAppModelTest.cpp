@@ -370,6 +370,63 @@ TEST_F(WorkbenchAppModelTest, AToastWrittenDirectlyLeavesTheOlderActionUnmatched
     EXPECT_NE(model->toastAction()->message, *model->toast());
 }
 
+// Whoever posted a toast can take it down while it is still the one shown, and only then.
+TEST_F(WorkbenchAppModelTest, APostedToastIsTakenDownByItsOwnIdOnly)
+{
+    struct Case
+    {
+        const char *name;
+        // What happens between the post and the dismissal; answers whether the posted toast should still go.
+        std::function<bool(WorkbenchAppModel &)> between;
+        std::optional<QString> left;
+    };
+    const Case cases[] = {
+        {"the toast still shown goes with its action", [](WorkbenchAppModel &) { return true; }, std::nullopt},
+        {"a newer toast of the same text stays",
+         [](WorkbenchAppModel &model) {
+             model.showToast(QStringLiteral("已完成「寄快递」"), QStringLiteral("撤销"), [] {});
+             return false;
+         },
+         QStringLiteral("已完成「寄快递」")},
+        {"a toast written directly stays",
+         [](WorkbenchAppModel &model) {
+             model.setToast(QStringLiteral("已保存"));
+             return false;
+         },
+         QStringLiteral("已保存")},
+        {"a toast already gone stays gone",
+         [](WorkbenchAppModel &model) {
+             model.setToast(std::nullopt);
+             return false;
+         },
+         std::nullopt},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto model = makeModel();
+        const WorkbenchToastId posted =
+            model->showToast(QStringLiteral("已完成「寄快递」"), QStringLiteral("撤销"), [] {});
+        EXPECT_NE(posted, 0u);
+        const bool goes = c.between(*model);
+        const std::optional<QString> before = model->toast();
+        QSignalSpy toastChanged(model.get(), &WorkbenchAppModel::toastChanged);
+        model->dismissToast(posted);
+        EXPECT_EQ(model->toast(), c.left);
+        EXPECT_EQ(toastChanged.count(), goes ? 1 : 0);
+        if (goes)
+            EXPECT_FALSE(model->toastAction().has_value());
+        else if (before)
+            EXPECT_EQ(model->toast(), before);
+        // Taking it down twice, or with no id, changes nothing more.
+        model->dismissToast(posted);
+        model->dismissToast(0);
+        EXPECT_EQ(toastChanged.count(), goes ? 1 : 0);
+    }
+    const auto model = makeModel();
+    EXPECT_NE(model->showToast(QStringLiteral("一")), model->showToast(QStringLiteral("一")))
+        << "every post has an id of its own";
+}
+
 TEST_F(WorkbenchAppModelTest, OpeningTheDataFolderShowsTheWorkbenchFolderOrSaysWhyNothingOpened)
 {
     struct Case
