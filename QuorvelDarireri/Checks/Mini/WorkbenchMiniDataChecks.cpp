@@ -17,6 +17,7 @@
 
 #include "ZazovoruVoda/AIUsage/AIProviderSummary.h"
 #include "ZazovoruVoda/Calendar/ReminderStore.h"
+#include "ZazovoruVoda/Context/WeatherService.h"
 #include "ZazovoruVoda/Device/DeviceTrafficLedger.h"
 #include "ZazovoruVoda/Fixtures/FakeCalendarSystem.h"
 #include "ZazovoruVoda/Fixtures/FakeReminderNotifications.h"
@@ -31,7 +32,10 @@
 #include <cstdio>
 #include <exception>
 #include <memory>
+#include <mutex>
 #include <system_error>
+#include <thread>
+#include <vector>
 
 namespace QuorvelDarireri {
 
@@ -79,6 +83,51 @@ struct MiniDataRun
             options.balanceCard(QString::fromLatin1(name), made);
         return made;
     }
+};
+
+/// How long a wait gives the models to get where they always get (a read answered, a write done, the loop idle):
+/// a sound model ends the wait as soon as it is there, so only one that never gets there waits it out, and the
+/// check that follows judges what it sees. A loaded machine may take seconds for what an idle one does at once.
+constexpr std::chrono::milliseconds kMiniWaitLimit{10000};
+
+/// Until the models get there, at most kMiniWaitLimit.
+bool miniWaitUntil(const std::function<bool()> &condition)
+{
+    return CheckWait::until(condition, CheckWait::scaled(kMiniWaitLimit));
+}
+
+/// The weather service's background jobs (its provider calls and cache writes) on threads the run joins before it
+/// removes its folder: a cache write still under way would make the folder again after the removal.
+class MiniJoinedWeatherRunner final : public ZazovoruVoda::WeatherBackgroundRunner
+{
+public:
+    ~MiniJoinedWeatherRunner() override { join(); }
+
+    void start(std::function<void()> job) override
+    {
+        const std::lock_guard lock(m_mutex);
+        m_threads.emplace_back(std::move(job));
+    }
+
+    /// Joins every job started so far, and the jobs those started. Call once the service is gone.
+    void join()
+    {
+        for (;;) {
+            std::vector<std::thread> started;
+            {
+                const std::lock_guard lock(m_mutex);
+                started.swap(m_threads);
+            }
+            if (started.empty())
+                return;
+            for (std::thread &thread : started)
+                thread.join();
+        }
+    }
+
+private:
+    std::mutex m_mutex;
+    std::vector<std::thread> m_threads;
 };
 
 bool miniNoteIs(const std::optional<WorkbenchMiniAgendaItem> &item, const char *note)
@@ -646,7 +695,9 @@ void runMiniUsageSourceChecks(MiniDataRun &run)
 
 // ----- scenario 9: the header's clock, city and weather -----
 
-std::unique_ptr<WorkbenchContextModel> runMiniHeaderChecks(MiniDataRun &run, const std::filesystem::path &folder)
+std::unique_ptr<WorkbenchContextModel>
+runMiniHeaderChecks(MiniDataRun &run, const std::filesystem::path &folder,
+                    const std::shared_ptr<ZazovoruVoda::WeatherBackgroundRunner> &weatherRunner)
 {
     using ZazovoruVoda::WeatherTemperatureUnit;
     const Date now = run.now;
@@ -657,7 +708,9 @@ std::unique_ptr<WorkbenchContextModel> runMiniHeaderChecks(MiniDataRun &run, con
     weather->reading.apparentTemperatureCelsius = 16.0;
     weather->reading.weatherCode = 3;
     weather->reading.isDay = true;
-    auto model = std::make_unique<WorkbenchContextModel>(folder / "Context", weather);
+    WorkbenchContextModel::Environment environment;
+    environment.runner = weatherRunner;
+    auto model = std::make_unique<WorkbenchContextModel>(folder / "Context", weather, std::move(environment));
     model->applyClock(std::nullopt, false);
 
     const auto h1 = WorkbenchMiniContextData::make(*model, now, false);
@@ -694,8 +747,8 @@ std::unique_ptr<WorkbenchContextModel> runMiniHeaderChecks(MiniDataRun &run, con
     const bool applied =
         model->apply(shanghai, WorkbenchContextModel::kZoneFollowsCity, false, WeatherTemperatureUnit::fahrenheit);
     run.record(applied, "Mini context fixture uses the shared city and unit settings");
-    // At most 60 rounds of 10 ms for the reading; the checks below judge whatever arrived.
-    CheckWait::until([&model] { return !model->loadingWeather(); }, CheckWait::scaled(std::chrono::milliseconds(600)));
+    // The checks below judge whatever arrived.
+    miniWaitUntil([&model] { return !model->loadingWeather(); });
     const auto h5 = WorkbenchMiniContextData::make(*model, now, false);
     run.record(h5.temperature == QStringLiteral("63°F") && h5.condition == QStringLiteral("阴") &&
                    h5.city == QStringLiteral("上海") && h5.zone == QStringLiteral("UTC+8"),
@@ -712,12 +765,6 @@ std::unique_ptr<WorkbenchContextModel> runMiniHeaderChecks(MiniDataRun &run, con
 }
 
 // ----- scenario 10: the calendar model's Mini read and the cached agenda -----
-
-/// Up to 100 rounds of 5 ms for the model to get there; the check that follows judges what it sees.
-bool miniWaitUntil(const std::function<bool()> &condition)
-{
-    return CheckWait::until(condition, CheckWait::scaled(std::chrono::milliseconds(500)));
-}
 
 /// One Mini read: done when its answer came, never for a cancelled one.
 struct MiniReader
@@ -765,14 +812,12 @@ void runMiniCalendarChecks(MiniDataRun &run, const std::filesystem::path &folder
     auto system = std::make_shared<ZazovoruVoda::FakeCalendarSystem>(CalendarAccess::granted);
     auto notifications = std::make_shared<ZazovoruVoda::FakeReminderNotifications>();
     CalendarModel model(folder / "Calendar", system, notifications);
-    CheckWait::until([&] { return !system->askedIntervals().empty() && !model.isLoading(); },
-                     CheckWait::scaled(std::chrono::milliseconds(600)));
+    miniWaitUntil([&] { return !system->askedIntervals().empty() && !model.isLoading(); });
     // The page browses half a year back; the Mini read must not move it nor read that month.
     const std::size_t queriesBefore = system->askedIntervals().size();
     model.moveDisplayedMonth(-6);
     // The page reads its new month; the Mini read is judged on its own queries alone.
-    CheckWait::until([&] { return system->askedIntervals().size() > queriesBefore && !model.isLoading(); },
-                     CheckWait::scaled(std::chrono::milliseconds(600)));
+    miniWaitUntil([&] { return system->askedIntervals().size() > queriesBefore && !model.isLoading(); });
     const Date monthBefore = model.displayedMonth();
     const std::string zoneBefore = model.displayTimeZone();
     system->clearAskedIntervals();
@@ -876,8 +921,9 @@ void runMiniCalendarChecks(MiniDataRun &run, const std::filesystem::path &folder
         miniWaitUntil([&] { return system->heldReminderReads() == 1; });
         auto disconnected = std::make_shared<bool>(false);
         model.disconnectSource(CalendarPermissionTarget::reminders, [disconnected] { *disconnected = true; });
-        // The document write queues behind the held read on the model's one worker: it ends after the release.
-        miniWaitUntil([&disconnected] { return *disconnected; });
+        // The document write queues behind the held read on the model's one worker: it ends after the release, so
+        // this pause is waited out; a disconnect that did not wait for the read would end within it.
+        CheckWait::until([&disconnected] { return *disconnected; }, CheckWait::scaled(std::chrono::milliseconds(500)));
         system->releaseHeldReminders({shared});
         miniWaitUntil([&] { return *disconnected && (disconnecting.finished() || !model.isLoading()); });
         CheckWait::settle(std::chrono::milliseconds(50));
@@ -895,10 +941,20 @@ void runMiniCalendarChecks(MiniDataRun &run, const std::filesystem::path &folder
     DeviceStatusModel &device = deviceModule.model();
     if (run.options.beforeDeviceUpdates)
         run.options.beforeDeviceUpdates(projection, device);
+    // The calendar and context models finish what they still had under way (the disconnect's refresh, its
+    // notification pass, a weather answer) and the rebuild their last change started is done, so that only the
+    // device updates can start one while they are counted.
+    miniWaitUntil([&] {
+        return !model.isLoading() && !model.isWorking() && !model.isNotificationPassRunning() &&
+               !context.loadingWeather();
+    });
+    projection.settle();
     const int rebuildsBefore = projection.rebuildCount();
     for (int update = 0; update < 120; ++update)
         Q_EMIT device.changed();
     CheckWait::settle(std::chrono::milliseconds(50));
+    // A rebuild the updates started and a loaded loop has not yet run counts as well.
+    projection.settle();
     run.record(projection.rebuildCount() == rebuildsBefore,
                "120 device updates do not recompute the Mini agenda projection");
 
@@ -964,10 +1020,15 @@ CheckCounts WorkbenchMiniDataChecks::runWith(const Options &options)
         return counts;
     };
 
+    const auto weatherRunner = std::make_shared<MiniJoinedWeatherRunner>();
     std::unique_ptr<WorkbenchContextModel> context;
-    const auto stopContext = [&context] {
+    // The context model and its weather service end, and their background jobs with them, before the folder they
+    // write in goes.
+    const auto stopContext = [&context, &weatherRunner] {
         if (context)
             context->stop();
+        context.reset();
+        weatherRunner->join();
     };
     runMiniAgendaEventChecks(run);
     runMiniAgendaReminderChecks(run);
@@ -978,7 +1039,7 @@ CheckCounts WorkbenchMiniDataChecks::runWith(const Options &options)
         runMiniNetworkCurveChecks(run, device);
         runMiniBudgetChecks(run, device);
         runMiniUsageSourceChecks(run);
-        context = runMiniHeaderChecks(run, folder);
+        context = runMiniHeaderChecks(run, folder, weatherRunner);
         runMiniCalendarChecks(run, folder, *context);
     } catch (const std::exception &error) {
         // A fixture the product refuses ends the run: what follows would judge values never built.
