@@ -23,6 +23,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QUuid>
+#include <QVBoxLayout>
 
 using namespace QuorvelDarireri;
 using namespace QuorvelDarireri::DeviceStatusTesting;
