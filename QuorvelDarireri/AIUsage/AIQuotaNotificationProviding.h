@@ -23,6 +23,10 @@ public:
     /// Posts the alert; answers none once the service accepted it, else the service's error text.
     virtual void deliver(const ZazovoruVoda::AIQuotaAlertEvent &event,
                          std::function<void(std::optional<QString> error)> done) = 0;
+    /// Calls `changed` on the main thread whenever the permission may have changed without being asked (a
+    /// notification service appeared or went away), until the provider goes; a later call replaces the earlier
+    /// one. By default the permission never changes by itself.
+    virtual void watchPermission(std::function<void()> changed) { (void)changed; }
 };
 
 } // namespace QuorvelDarireri

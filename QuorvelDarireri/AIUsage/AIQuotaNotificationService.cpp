@@ -17,6 +17,20 @@ AIQuotaNotificationService::AIQuotaNotificationService(UserNotificationCenter &c
 {
 }
 
+AIQuotaNotificationService::~AIQuotaNotificationService()
+{
+    QObject::disconnect(m_watch);
+}
+
+void AIQuotaNotificationService::watchPermission(std::function<void()> changed)
+{
+    QObject::disconnect(m_watch);
+    if (!changed || !m_center || !m_hasProgramIdentifier)
+        return;
+    m_watch = QObject::connect(m_center, &UserNotificationCenter::serverAvailabilityChanged, m_center,
+                               [changed = std::move(changed)](bool) { changed(); });
+}
+
 void AIQuotaNotificationService::permissionStatus(std::function<void(AIQuotaNotificationPermission)> done)
 {
     if (!m_hasProgramIdentifier || !m_center) {
@@ -68,6 +82,7 @@ UserNotificationRequest AIQuotaNotificationService::request(const AIQuotaAlertEv
                    (percent == QStringLiteral("—") ? QString() : QStringLiteral("%")) + QStringLiteral("，达到 ") +
                    QString::number(event.threshold) + QStringLiteral("% 提醒阈值。来源：") +
                    QString::fromUtf8(source.data(), qsizetype(source.size())) + QStringLiteral("。");
+    request.threadIdentifier = QString::fromLatin1(kThreadIdentifier);
     request.userInfo = {{QStringLiteral("quorvelRoute"), QStringLiteral("ai")},
                         {QStringLiteral("provider"), claude ? QStringLiteral("claude") : QStringLiteral("codex")}};
     return request;

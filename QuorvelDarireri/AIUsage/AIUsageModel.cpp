@@ -407,11 +407,20 @@ void AIUsageModel::prepareForQuit(std::function<void()> done)
     releaseClaudeFetchWaiters();
     while (!m_subscriptionFollowups.empty())
         cancelSubscriptionFollowup(m_subscriptionFollowups.begin()->first);
-    if (m_timer)
-        m_timer->stop();
-    // The executor runs one job at a time: this one starts once the stopped scan has ended.
+    // The executor runs one job at a time: this one starts once the stopped scan has ended. It then writes what the
+    // histories still hold unsaved (a write that failed earlier is tried once more), so that nothing shown is lost
+    // with the process; a failure there does not hold the quit, the next start reads what the disk kept.
     QPointer<AIUsageModel> model(this);
-    m_work.executor().submit([model, done = std::move(done)](const CancellationToken &) {
+    AIUsageHistoryStore *store = m_historyStore.get();
+    m_work.executor().submit([model, store, done = std::move(done)](const CancellationToken &) {
+        if (store != nullptr) {
+            auto flushed = store->flush();
+            store->executor().runUntilIdle();
+            try {
+                flushed.get();
+            } catch (const std::exception &) {
+            }
+        }
         ModelWork::post(model, [done](AIUsageModel &self) {
             self.m_work.drop();
             self.m_isRefreshing = false;
@@ -425,8 +434,6 @@ void AIUsageModel::prepareForQuit(std::function<void()> done)
 void AIUsageModel::cancelQuitPreparation()
 {
     m_preparingForQuit = false;
-    if (m_timer)
-        m_timer->start();
     refresh();
 }
 

@@ -147,7 +147,9 @@ void AIUsageModel::publishScan(std::int64_t generation, Date at,
     updateSubscriptionConnectionResults();
     announce();
     saveHistories();
-    m_quotas->evaluateQuotaAlerts(at, [this, generation] { finishRefresh(generation); });
+    // The alerts belong to this refresh: a source change that restarts it, or a quit, stops them as it stops the scan.
+    m_quotas->evaluateQuotaAlerts(
+        at, [this, generation] { finishRefresh(generation); }, m_scanStop.get_token());
 }
 
 void AIUsageModel::saveHistories()

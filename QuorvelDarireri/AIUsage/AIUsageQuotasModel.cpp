@@ -41,6 +41,21 @@ AIUsageQuotasModel::AIUsageQuotasModel(AIUsageModel &owner, AIQuotaNotificationP
                                        int deliveryTimeoutMilliseconds)
     : m_owner(owner), m_notifications(notifications), m_deliveryTimeoutMilliseconds(deliveryTimeoutMilliseconds)
 {
+    if (m_notifications == nullptr)
+        return;
+    // A notification service that starts after the program (a login that started it first) is used at once: the
+    // permission is read again and what is due is posted, without waiting for the next refresh or a restart.
+    QPointer<AIUsageQuotasModel> model(this);
+    m_notifications->watchPermission([model] {
+        if (model)
+            model->evaluateQuotaAlerts(model->m_owner.now());
+    });
+}
+
+AIUsageQuotasModel::~AIUsageQuotasModel()
+{
+    if (m_notifications != nullptr)
+        m_notifications->watchPermission({});
 }
 
 void AIUsageQuotasModel::askNotificationPermission(std::function<void(AIQuotaNotificationPermission)> done) const
@@ -53,33 +68,36 @@ void AIUsageQuotasModel::askNotificationPermission(std::function<void(AIQuotaNot
     m_notifications->permissionStatus(std::move(done));
 }
 
-void AIUsageQuotasModel::evaluateQuotaAlerts(Date at, std::function<void()> done)
+void AIUsageQuotasModel::evaluateQuotaAlerts(Date at, std::function<void()> done, std::stop_token stop)
 {
     QPointer<AIUsageQuotasModel> model(this);
-    askNotificationPermission([model, at, done = std::move(done)](AIQuotaNotificationPermission permission) {
-        if (!model) {
-            return;
-        }
-        AIUsageQuotasModel &self = *model;
-        self.m_notificationPermission = permission;
-        self.m_owner.announce();
-        if (!self.m_alertConfiguration.rule.enabled || permission != AIQuotaNotificationPermission::authorized ||
-            self.m_owner.sources().storageReadErrors().contains(AIUsageDocuments::kQuotaAlertsFileName)) {
-            if (done)
-                done();
-            return;
-        }
-        const AIQuotaAlertEvaluator evaluator{self.m_alertConfiguration.state};
-        auto events = std::make_shared<std::vector<AIQuotaAlertEvent>>(
-            evaluator.events(self.m_providerSummaries, self.m_alertConfiguration.rule, at));
-        self.deliverNext(std::move(events), 0, done);
-    });
+    askNotificationPermission(
+        [model, at, done = std::move(done), stop = std::move(stop)](AIQuotaNotificationPermission permission) {
+            if (!model) {
+                return;
+            }
+            AIUsageQuotasModel &self = *model;
+            self.m_notificationPermission = permission;
+            self.m_owner.announce();
+            if (!self.m_alertConfiguration.rule.enabled || permission != AIQuotaNotificationPermission::authorized ||
+                self.m_owner.sources().storageReadErrors().contains(AIUsageDocuments::kQuotaAlertsFileName)) {
+                if (done)
+                    done();
+                return;
+            }
+            const AIQuotaAlertEvaluator evaluator{self.m_alertConfiguration.state};
+            auto events = std::make_shared<std::vector<AIQuotaAlertEvent>>(
+                evaluator.events(self.m_providerSummaries, self.m_alertConfiguration.rule, at));
+            self.deliverNext(std::move(events), 0, done, stop);
+        });
 }
 
 void AIUsageQuotasModel::deliverNext(std::shared_ptr<std::vector<AIQuotaAlertEvent>> events, std::size_t index,
-                                     std::function<void()> done)
+                                     std::function<void()> done, std::stop_token stop)
 {
-    if (index >= events->size() || m_owner.m_preparingForQuit || !m_alertConfiguration.rule.enabled) {
+    // Asked before each alert: a rule switched off, a superseded refresh or a quit ends the run at once.
+    if (index >= events->size() || stop.stop_requested() || m_owner.m_preparingForQuit ||
+        !m_alertConfiguration.rule.enabled) {
         if (done)
             done();
         return;
@@ -87,13 +105,13 @@ void AIUsageQuotasModel::deliverNext(std::shared_ptr<std::vector<AIQuotaAlertEve
     const AIQuotaAlertEvent event = (*events)[index];
     const std::string id = event.id();
     if (!m_inFlightAlerts.insert(id).second) {
-        deliverNext(std::move(events), index + 1, std::move(done));
+        deliverNext(std::move(events), index + 1, std::move(done), std::move(stop));
         return;
     }
     // Whichever comes first, the service's answer or the timeout, settles the delivery; the other is ignored.
     auto settled = std::make_shared<bool>(false);
     QPointer<AIUsageQuotasModel> model(this);
-    auto settle = [model, settled, events, index, id, event, done](std::optional<QString> error) {
+    auto settle = [model, settled, events, index, id, event, done, stop](std::optional<QString> error) {
         if (*settled || !model)
             return;
         *settled = true;
@@ -112,7 +130,7 @@ void AIUsageQuotasModel::deliverNext(std::shared_ptr<std::vector<AIQuotaAlertEve
         }
         self.m_inFlightAlerts.erase(id);
         self.m_owner.announce();
-        self.deliverNext(events, index + 1, done);
+        self.deliverNext(events, index + 1, done, stop);
     };
     QTimer::singleShot(m_deliveryTimeoutMilliseconds, this,
                        [settle] { settle(QStringLiteral("通知服务在 5 秒内没有响应。")); });

@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,7 @@ public:
     /// how long a delivery may go unanswered before it counts as failed.
     AIUsageQuotasModel(AIUsageModel &owner, AIQuotaNotificationProviding *notifications,
                        int deliveryTimeoutMilliseconds);
+    ~AIUsageQuotasModel() override;
 
     /// One summary per provider in provider order.
     const std::vector<ZazovoruVoda::AIProviderSummary> &providerSummaries() const { return m_providerSummaries; }
@@ -56,9 +58,10 @@ public:
     const ZazovoruVoda::AIQuotaAlertRule &alertRule() const { return m_alertConfiguration.rule; }
     /// The last known notification permission for quota alerts.
     ZazovoruVoda::AIQuotaNotificationPermission notificationPermission() const { return m_notificationPermission; }
-    /// Checks the summaries against the alert rule and posts what newly crossed a threshold; `done` runs once every
-    /// delivery was answered or timed out.
-    void evaluateQuotaAlerts(ZazovoruVoda::Date now, std::function<void()> done = {});
+    /// Checks the summaries against the alert rule and posts what newly crossed a threshold, one at a time; `done`
+    /// runs once every delivery was answered, timed out or skipped. Once `stop` says stop (the refresh that asked
+    /// was superseded by a source change, or the program prepares to quit), the remaining alerts are skipped.
+    void evaluateQuotaAlerts(ZazovoruVoda::Date now, std::function<void()> done = {}, std::stop_token stop = {});
     /// Saves a rule given as values: asks for the notification permission first when alerts are on and it is not
     /// determined, writes `quota-alerts.json` and evaluates the alerts at once. False with `errorMessage` set
     /// ("额度提醒未能保存：" and the reason), nothing written, on a refusal.
@@ -75,7 +78,7 @@ private:
     /// The service's permission, or `unavailable` without a service.
     void askNotificationPermission(std::function<void(ZazovoruVoda::AIQuotaNotificationPermission)> done) const;
     void deliverNext(std::shared_ptr<std::vector<ZazovoruVoda::AIQuotaAlertEvent>> events, std::size_t index,
-                     std::function<void()> done);
+                     std::function<void()> done, std::stop_token stop);
     void failAlertSave(const std::string &reason, const std::function<void(bool)> &done);
     void writeAlertRule(const ZazovoruVoda::AIQuotaAlertRule &rule, const std::function<void(bool)> &done);
 

@@ -32,7 +32,9 @@ void FakeAIQuotaNotifications::deliver(const ZazovoruVoda::AIQuotaAlertEvent &ev
         return;
     }
     delivered.push_back(event);
-    if (!silent)
+    if (silent)
+        unanswered.push_back(std::move(done));
+    else
         done(std::nullopt);
 }
 

@@ -31,8 +31,10 @@ public:
     std::optional<QString> requestFailure;
     /// When set, a delivery fails with this text (and is not kept).
     std::optional<QString> failure;
-    /// When true, a delivery is kept but never answered, as by a daemon that has stopped responding.
+    /// When true, a delivery is kept but not answered, as by a daemon that has stopped responding; its answer waits
+    /// in `unanswered`, so a suite can give it late.
     bool silent = false;
+    std::vector<std::function<void(std::optional<QString> error)>> unanswered;
     std::vector<ZazovoruVoda::AIQuotaAlertEvent> delivered;
     int permissionQuestions = 0;
     int permissionRequests = 0;

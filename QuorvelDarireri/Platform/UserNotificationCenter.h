@@ -17,6 +17,8 @@ struct UserNotificationRequest
     QString body;
     /// String values read back when the notification is clicked ("quorvelRoute", "reminderID", ...).
     QVariantMap userInfo;
+    /// The key that groups notifications of one kind on the desktop ("quorvel-ai-quota"); none leaves them alone.
+    QString threadIdentifier;
 
     friend bool operator==(const UserNotificationRequest &, const UserNotificationRequest &) = default;
 };
@@ -57,6 +59,9 @@ public:
 
 Q_SIGNALS:
     void responseReceived(const QuorvelDarireri::UserNotificationResponse &response);
+    /// A notification service appeared or went away after this object was made: `checkServerAvailable` may now
+    /// answer otherwise.
+    void serverAvailabilityChanged(bool available);
 };
 
 } // namespace QuorvelDarireri

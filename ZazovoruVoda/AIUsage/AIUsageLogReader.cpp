@@ -22,7 +22,8 @@ namespace {
 
 // Collects what the parser yields, line by line, so that the parser's own arrays never grow past one line's worth.
 // Claude writes one exchange over several lines that each repeat its usage; merging them here by the rule of the
-// later de-duplication (larger counts, later time) keeps a long session's records to one per exchange.
+// later de-duplication (larger counts, later time) keeps a long session's records to one per exchange. Past the
+// caps the earliest records and readings give way, so a long session still shows its latest use.
 class Collector
 {
 public:
@@ -47,21 +48,16 @@ public:
                 m_result.snapshots.push_back(std::move(snapshot));
         parser.records.clear();
         parser.snapshots.clear();
+        if (m_result.records.size() > AIUsageLogReader::kRecordsBeforeCut)
+            keepNewestRecords();
+        if (m_result.snapshots.size() > AIUsageLogReader::kReadingsBeforeCut)
+            keepNewestReadings();
     }
-
-    bool isFull() const { return m_result.records.size() + m_result.snapshots.size() > m_options.maximumItems; }
 
     AIUsageParsedFile finish()
     {
-        if (isFull()) {
-            m_result.capacityLimited = true;
-            while (m_result.records.size() + m_result.snapshots.size() > m_options.maximumItems) {
-                if (!m_result.snapshots.empty())
-                    m_result.snapshots.pop_back();
-                else
-                    m_result.records.pop_back();
-            }
-        }
+        keepNewestRecords();
+        keepNewestReadings();
         return std::move(m_result);
     }
 
@@ -69,6 +65,33 @@ private:
     bool isWanted(Date date) const
     {
         return (!m_options.earliest || *m_options.earliest <= date) && (!m_options.latest || date <= *m_options.latest);
+    }
+
+    // Oldest first; beyond the cap the earliest go. A later line of a dropped exchange starts it again.
+    void keepNewestRecords()
+    {
+        auto &records = m_result.records;
+        std::stable_sort(records.begin(), records.end(),
+                         [](const AITokenRecord &a, const AITokenRecord &b) { return a.timestamp < b.timestamp; });
+        if (records.size() > AIUsageLogReader::kMaximumRecords) {
+            records.erase(records.begin(),
+                          records.end() - static_cast<std::ptrdiff_t>(AIUsageLogReader::kMaximumRecords));
+            m_result.capacityLimited = true;
+        }
+        m_recordIndex.clear();
+        for (std::size_t i = 0; i < records.size(); ++i)
+            m_recordIndex.emplace(records[i].id, i);
+    }
+
+    void keepNewestReadings()
+    {
+        auto &snapshots = m_result.snapshots;
+        std::stable_sort(snapshots.begin(), snapshots.end(), [](const AIQuotaSnapshot &a, const AIQuotaSnapshot &b) {
+            return a.observedAt < b.observedAt;
+        });
+        if (snapshots.size() > AIUsageLogReader::kMaximumReadings)
+            snapshots.erase(snapshots.begin(),
+                            snapshots.end() - static_cast<std::ptrdiff_t>(AIUsageLogReader::kMaximumReadings));
     }
 
     const AIUsageLogReader::Options &m_options;
@@ -145,7 +168,7 @@ AIUsageLogFileReading AIUsageLogReader::read(const std::filesystem::path &file, 
         collector.take(parser);
     };
 
-    while (!collector.isFull()) {
+    for (;;) {
         if (options.stop.stop_requested()) {
             reading.cancelled = true;
             break;
@@ -169,7 +192,7 @@ AIUsageLogFileReading AIUsageLogReader::read(const std::filesystem::path &file, 
         if (options.bytesRead != nullptr)
             options.bytesRead->fetch_add(count, std::memory_order_relaxed);
         std::string_view rest(chunk.data(), static_cast<std::size_t>(count));
-        while (!rest.empty() && !collector.isFull()) {
+        while (!rest.empty()) {
             const std::size_t lineFeed = rest.find('\n');
             const std::string_view segment = rest.substr(0, lineFeed);
             if (skippingLine) {
@@ -215,13 +238,10 @@ AIUsageLogFileReading AIUsageLogReader::read(const std::filesystem::path &file, 
     if (skippingLine) {
         ++reading.lineCount;
         ++reading.oversizedLineCount;
-    } else if (!pending.empty() && !collector.isFull()) {
-        // A last line without its line feed is read when it is whole; a half-written one is not a fault of the file.
-        ++reading.lineCount;
-        const auto outcome = parser.consume(pending, provider, key);
-        if (outcome == AIUsageLogParser::LineOutcome::malformed)
-            reading.truncatedLastLine = true;
-        collector.take(parser);
+    } else if (pending.find_first_not_of(" \t\r") != std::string::npos) {
+        // A last line without its line feed may be one the assistant is still writing: it is left for the read that
+        // follows the file's next change, which takes it whole.
+        reading.truncatedLastLine = true;
     }
     reading.parsed = collector.finish();
     return reading;

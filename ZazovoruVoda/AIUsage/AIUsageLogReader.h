@@ -18,7 +18,8 @@ namespace ZazovoruVoda {
 /// What reading one session log gave, with the counts of what it had to pass over.
 struct AIUsageLogFileReading
 {
-    /// The records (repeats of one exchange already merged) and readings, in the order of the file.
+    /// The records (repeats of one exchange already merged), oldest first, at most the newest 20,000; the readings
+    /// oldest first, at most the newest 8,000. `capacityLimited` tells that records were dropped for that cap.
     AIUsageParsedFile parsed;
     /// Size and modification date of the file when it was opened: the key of the parse cache.
     std::int64_t sizeBytes = 0;
@@ -28,7 +29,8 @@ struct AIUsageLogFileReading
     std::int64_t malformedLineCount = 0;
     /// Lines longer than the parser reads, passed over without being held.
     std::int64_t oversizedLineCount = 0;
-    /// The file ended in a line without a line feed that did not read: an assistant still writing it.
+    /// The file ended in a line without a line feed, left unread: an assistant may still be writing it, and the
+    /// next read of the grown file takes it whole.
     bool truncatedLastLine = false;
     /// The most memory held at once for one line that spans chunks (the capacity of the line buffer).
     std::size_t peakLineBufferBytes = 0;
@@ -37,20 +39,25 @@ struct AIUsageLogFileReading
 };
 
 /// Reads one session log through `AIUsageLogParser` in chunks of 64 KiB, never holding more of the file than one
-/// line of at most 2 MiB and one chunk, so that a log of any size reads in bounded memory.
+/// line of at most 2 MiB and one chunk, so that a log of any size reads in bounded memory. A log of one long
+/// session may hold more than is kept: the newest records and readings are kept, the earliest give way.
 class AIUsageLogReader
 {
 public:
     static constexpr std::size_t kChunkBytes = 65536;
+    /// Records kept of one file, the newest; and how many more may gather before the earliest are dropped, so that
+    /// the cut is not made on every line.
+    static constexpr std::size_t kMaximumRecords = 20000;
+    static constexpr std::size_t kRecordsBeforeCut = 20256;
+    /// Readings kept of one file, the newest; the same slack before a cut.
+    static constexpr std::size_t kMaximumReadings = 8000;
+    static constexpr std::size_t kReadingsBeforeCut = 8256;
 
     struct Options
     {
         /// Records and readings dated outside [`earliest`, `latest`] are dropped as they are read.
         std::optional<Date> earliest;
         std::optional<Date> latest;
-        /// Records plus readings kept; reading stops there and the result says it was limited. The parse cache
-        /// would not hold a larger file anyway.
-        std::size_t maximumItems = 28000;
         /// Asked before each chunk: once it says stop, reading ends there and the result says it was cancelled.
         std::stop_token stop;
         /// When set, no more than this many bytes of the file are read: a log that grows while the scan reads it

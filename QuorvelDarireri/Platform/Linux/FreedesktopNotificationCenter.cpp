@@ -22,7 +22,15 @@ FreedesktopNotificationCenter::FreedesktopNotificationCenter(const QDBusConnecti
                          SLOT(onActionInvoked(uint, QString)));
     m_connection.connect(serviceName, objectPath, interfaceName, QStringLiteral("NotificationClosed"), this,
                          SLOT(onNotificationClosed(uint, uint)));
+    // A login may start the program before its notification server: watching the name lets the program use a
+    // server that comes later without a restart.
+    m_watcher = new QDBusServiceWatcher(serviceName, m_connection, QDBusServiceWatcher::WatchForOwnerChange, this);
+    connect(m_watcher, &QDBusServiceWatcher::serviceOwnerChanged, this, &FreedesktopNotificationCenter::onOwnerChanged);
+    askCapabilities();
+}
 
+void FreedesktopNotificationCenter::askCapabilities()
+{
     const QDBusMessage capabilities =
         QDBusMessage::createMethodCall(serviceName, objectPath, interfaceName, QStringLiteral("GetCapabilities"));
     auto *watcher = new QDBusPendingCallWatcher(m_connection.asyncCall(capabilities), this);
@@ -32,6 +40,17 @@ FreedesktopNotificationCenter::FreedesktopNotificationCenter(const QDBusConnecti
             m_bodyMarkup = reply.value().contains(QStringLiteral("body-markup"));
         call->deleteLater();
     });
+}
+
+void FreedesktopNotificationCenter::onOwnerChanged(const QString &, const QString &oldOwner, const QString &newOwner)
+{
+    // Ids are the server's own: those of a server that left would name other notifications on the next one.
+    if (!oldOwner.isEmpty())
+        m_delivered.clear();
+    m_bodyMarkup.reset();
+    if (!newOwner.isEmpty())
+        askCapabilities();
+    Q_EMIT serverAvailabilityChanged(!newOwner.isEmpty());
 }
 
 bool FreedesktopNotificationCenter::serverAnswers(const QDBusConnection &connection, int timeoutMilliseconds)
@@ -81,6 +100,11 @@ void FreedesktopNotificationCenter::add(const UserNotificationRequest &request, 
     hints.insert(QStringLiteral("urgency"), QVariant::fromValue<uchar>(1));
     hints.insert(QStringLiteral("sound-name"), QStringLiteral("message-new-instant"));
     hints.insert(QStringLiteral("desktop-entry"), QStringLiteral("quorvel"));
+    if (!request.threadIdentifier.isEmpty()) {
+        // The standard hint and the program's own, for servers that group by either.
+        hints.insert(QStringLiteral("category"), request.threadIdentifier);
+        hints.insert(QStringLiteral("x-quorvel-group"), request.threadIdentifier);
+    }
 
     QDBusMessage notify =
         QDBusMessage::createMethodCall(serviceName, objectPath, interfaceName, QStringLiteral("Notify"));

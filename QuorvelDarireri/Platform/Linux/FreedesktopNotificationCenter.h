@@ -3,6 +3,7 @@
 #include "QuorvelDarireri/Platform/UserNotificationCenter.h"
 
 #include <QDBusConnection>
+#include <QDBusServiceWatcher>
 #include <cstdint>
 #include <map>
 
@@ -11,7 +12,9 @@ namespace QuorvelDarireri {
 /// User notifications through `org.freedesktop.Notifications` on the session bus. Every notification carries the
 /// "default" action, so a click comes back as `ActionInvoked(id, "default")`. Signals are taken only from the
 /// current owner of the service name and only for ids this object received from `Notify`; anything else on the
-/// bus is ignored.
+/// bus is ignored. The name is watched: a server that starts after the program (or replaces another) is noticed
+/// at once, asked for its capabilities, and the ids of the one before are forgotten, since the new one counts its
+/// own from 1.
 class FreedesktopNotificationCenter final : public UserNotificationCenter
 {
     Q_OBJECT
@@ -42,9 +45,11 @@ public:
 private Q_SLOTS:
     void onActionInvoked(uint id, const QString &actionKey);
     void onNotificationClosed(uint id, uint reason);
+    void onOwnerChanged(const QString &name, const QString &oldOwner, const QString &newOwner);
 
 private:
     void forget(std::uint32_t id);
+    void askCapabilities();
     QString bodyText(const QString &body) const;
 
     QDBusConnection m_connection;
@@ -52,6 +57,7 @@ private:
     /// Whether the server renders markup in the body; until it has said so, bodies are escaped.
     std::optional<bool> m_bodyMarkup;
     std::map<std::uint32_t, UserNotificationRequest> m_delivered;
+    QDBusServiceWatcher *m_watcher = nullptr;
 };
 
 } // namespace QuorvelDarireri

@@ -1,20 +1,35 @@
 // Quota alerts on a real notification server: python3-dbusmock's notification daemon on the test session's bus.
 #include "QuorvelDarireri/AIUsage/AIQuotaNotificationService.h"
 
+#include "QuorvelDarireri/AIUsage/AIUsageModel.h"
 #include "QuorvelDarireri/Platform/Linux/FreedesktopNotificationCenter.h"
 #include "QuorvelDarireri/Support/DesktopNotificationsTest.h"
 #include "QuorvelDarireri/Support/ProcessUntil.h"
 
+#include "ZazovoruVoda/AIUsage/AIDocumentDate.h"
+#include "ZazovoruVoda/AIUsage/AIQuotaAlertStore.h"
+#include "ZazovoruVoda/AIUsage/AIUsageDocuments.h"
+
+#include "Support/TemporaryFolder.h"
+
 #include <gtest/gtest.h>
 
+#include <QDBusConnectionInterface>
 #include <cmath>
+#include <cstdlib>
 
 using namespace QuorvelDarireri;
+namespace AIDocumentDate = ZazovoruVoda::AIDocumentDate;
 using ZazovoruVoda::AIProvider;
+using ZazovoruVoda::AIQuotaAlertConfiguration;
 using ZazovoruVoda::AIQuotaAlertEvent;
 using ZazovoruVoda::AIQuotaAlertLevel;
+using ZazovoruVoda::AIQuotaAlertStore;
 using ZazovoruVoda::AIQuotaNotificationPermission;
 using ZazovoruVoda::AIQuotaSource;
+namespace AIUsageDocuments = ZazovoruVoda::AIUsageDocuments;
+using ZazovoruVoda::AIUsageSourceConfiguration;
+using ZazovoruVoda::Date;
 using ZazovoruVoda::QuorvelNotificationTarget;
 
 namespace AIQuotaNotificationServiceTestCases {
@@ -73,6 +88,9 @@ TEST_F(AIQuotaNotificationServiceTest, EachAlertIsWordedByWindowAndLevelAndItsCl
         ASSERT_FALSE(calls.empty());
         EXPECT_EQ(calls.back().at(3).toString(), c.title);
         EXPECT_EQ(calls.back().at(4).toString(), c.body);
+        // One grouping key for every quota alert, so the desktop gathers them.
+        EXPECT_EQ(TestSupport::notifyHints(calls.back()).value("category").toString(), "quorvel-ai-quota");
+        EXPECT_EQ(TestSupport::notifyHints(calls.back()).value("x-quorvel-group").toString(), "quorvel-ai-quota");
         const std::size_t before = activations.size();
         NotificationDaemonMock::emitSignal("ActionInvoked", "us", {uint(calls.size()), QString("default")});
         ASSERT_TRUE(processUntil([&] { return activations.size() > before; }));
@@ -99,6 +117,61 @@ TEST_F(AIQuotaNotificationServiceTest, PermissionFollowsTheServerAndTheProgramId
     bare.requestPermission([&granted](bool value, std::optional<QString>) { granted = value; });
     EXPECT_EQ(granted, false);
     EXPECT_TRUE(NotificationDaemonMock::notifyCalls().empty());
+}
+
+// A login that starts the program before its notification server: the first refresh finds no server, so nothing is
+// posted; once the server takes its name the due alert is posted at once, without another refresh or a restart.
+TEST(AIQuotaNotificationLateServerTest, AlertsStartWhenTheServerAppearsAfterTheProgram)
+{
+    ASSERT_NE(std::getenv("DBUS_SESSION_BUS_ADDRESS"), nullptr) << "run through scripts/with-desktop-session.sh";
+    ASSERT_FALSE(QDBusConnection::sessionBus()
+                     .interface()
+                     ->isServiceRegistered(QString::fromLatin1(NotificationDaemonMock::service))
+                     .value());
+    const Date now = *AIDocumentDate::parseISO8601("2026-12-16T00:00:00Z");
+    ZazovoruVodaTests::TemporaryFolder folder;
+    const auto data = folder / "AI/AIUsage";
+    folder.write("home/.claude/projects/p/a.jsonl", "");
+    folder.write("AI/AIUsage/claude-quota.json",
+                 R"({"observedAt":")" + *AIDocumentDate::formatISO8601(now.addingSeconds(-30)) +
+                     R"(","rate_limits":{"five_hour":{"used_percentage":80,"resets_at":)" +
+                     std::to_string(now.unixSeconds() + 3600) + "}}}");
+    std::filesystem::permissions(data, std::filesystem::perms::owner_all);
+    const AIUsageSourceConfiguration claude{AIProvider::claude,
+                                            true,
+                                            (folder / "home/.claude/projects").string(),
+                                            (data / "claude-quota.json").string(),
+                                            {},
+                                            {},
+                                            {}};
+    folder.write("AI/AIUsage/sources.json", AIUsageDocuments::encodeConfigurations({claude}));
+    AIQuotaAlertConfiguration alerts;
+    alerts.rule.enabled = true;
+    AIQuotaAlertStore{data / "quota-alerts.json"}.save(alerts);
+
+    NotificationDaemonMock daemon;
+    FreedesktopNotificationCenter center(QDBusConnection::sessionBus(), "Quorvel");
+    AIQuotaNotificationService service(center, true);
+    AIUsageModel::Environment environment;
+    environment.automaticStart = false;
+    environment.notifications = &service;
+    environment.clock = [now] { return now; };
+    environment.homeDirectory = folder / "home";
+    environment.claudeConfigVariable = std::string();
+    environment.scanWorkers = 1;
+    auto model = std::make_unique<AIUsageModel>(folder / "AI", std::move(environment));
+    model->refresh();
+    ASSERT_TRUE(processUntil([&] { return !model->isRefreshing(); }));
+    EXPECT_EQ(model->quotas().notificationPermission(), AIQuotaNotificationPermission::unavailable);
+
+    ASSERT_NO_FATAL_FAILURE(daemon.start());
+    ASSERT_TRUE(processUntil([&] { return !NotificationDaemonMock::notifyCalls().empty(); }));
+    const auto calls = NotificationDaemonMock::notifyCalls();
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls.front().at(3).toString(), "Claude 额度接近关注阈值");
+    EXPECT_EQ(model->quotas().notificationPermission(), AIQuotaNotificationPermission::authorized);
+    EXPECT_EQ(model->errorMessage(), std::nullopt);
+    model.reset();
 }
 
 } // namespace AIQuotaNotificationServiceTestCases

@@ -100,7 +100,7 @@ protected:
         if (!environment.claudeConfigVariable)
             environment.claudeConfigVariable = std::string();
         environment.scanWorkers = 1;
-        environment.deliveryTimeoutMilliseconds = 50;
+        environment.deliveryTimeoutMilliseconds = deliveryTimeout;
         model = std::make_unique<AIUsageModel>(aiFolder(), std::move(environment));
         return *model;
     }
@@ -113,6 +113,7 @@ protected:
 
     TemporaryFolder folder;
     Date now = kNow;
+    int deliveryTimeout = 50;
     FakeAIQuotaNotifications notifications;
     std::unique_ptr<AIUsageModel> model;
 };
@@ -407,6 +408,55 @@ TEST_F(AIUsageModelTest, FailingOrSilentServicesNeverHoldARefresh)
     EXPECT_EQ(m.quotas().notificationPermission(), AIQuotaNotificationPermission::denied);
 }
 
+// Two alerts of one refresh (the five-hour and the weekly window) are posted one after the other; a source change
+// that restarts the refresh while the first is awaited ends that run, so the second never appears for a source the
+// user has just switched off.
+TEST_F(AIUsageModelTest, ASourceChangeStopsTheAlertsOfTheRefreshItRestarts)
+{
+    struct Case
+    {
+        const char *name;
+        bool switchedOff;
+        std::size_t posted;
+    };
+    for (const Case c : {Case{"the refresh runs on", false, 2}, Case{"Claude switched off meanwhile", true, 1}}) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(folder / "Workbench");
+        notifications = FakeAIQuotaNotifications();
+        writeSources();
+        const auto window = [](std::int64_t resetIn) {
+            return R"({"used_percentage":80,"resets_at":)" + std::to_string(kNow.unixSeconds() + resetIn) + "}";
+        };
+        folder.write("Workbench/AI/AIUsage/claude-quota.json",
+                     R"({"observedAt":")" + *AIDocumentDate::formatISO8601(kNow.addingSeconds(-30)) +
+                         R"(","rate_limits":{"five_hour":)" + window(3600) + R"(,"seven_day":)" + window(86400) + "}}");
+        enableAlerts();
+        notifications.silent = true;
+        deliveryTimeout = 60000;
+        AIUsageModel &m = makeModel();
+        m.refresh();
+        ASSERT_TRUE(CheckWait::until([&] { return notifications.unanswered.size() == 1; }, std::chrono::seconds(20)));
+        ASSERT_EQ(notifications.delivered.size(), 1u);
+        EXPECT_EQ(notifications.delivered[0].window.durationMinutes, 300);
+        if (c.switchedOff) {
+            auto claude = m.sources().configuration(AIProvider::claude);
+            claude.enabled = false;
+            ASSERT_TRUE(m.sources().saveConfiguration(claude));
+        }
+        notifications.silent = false;
+        // The answer comes late; what follows it in the run happens before it returns.
+        auto answer = std::move(notifications.unanswered.front());
+        notifications.unanswered.clear();
+        answer(std::nullopt);
+        ASSERT_TRUE(CheckWait::until([&] { return !m.isRefreshing(); }, std::chrono::seconds(20)));
+        ASSERT_EQ(notifications.delivered.size(), c.posted);
+        if (c.posted == 2)
+            EXPECT_EQ(notifications.delivered[1].window.durationMinutes, 10080);
+        EXPECT_EQ(m.errorMessage(), std::nullopt);
+        model.reset();
+    }
+}
+
 TEST_F(AIUsageModelTest, QuitPreparationEndsTheRefresh)
 {
     writeSources();
@@ -420,6 +470,30 @@ TEST_F(AIUsageModelTest, QuitPreparationEndsTheRefresh)
     EXPECT_FALSE(m.isRefreshing());
     m.cancelQuitPreparation();
     ASSERT_TRUE(CheckWait::until([&] { return !m.isRefreshing(); }, std::chrono::seconds(20)));
+    EXPECT_EQ(m.tokens().records().size(), 2u);
+}
+
+// A ledger whose write failed after a refresh is still written when the program prepares to quit, once the cause is
+// gone: what was shown is not lost with the process.
+TEST_F(AIUsageModelTest, QuitPreparationWritesWhatTheHistoriesStillHoldUnsaved)
+{
+    writeSources();
+    const auto ledgerFile = dataFolder() / "token-ledger.json";
+    AITokenLedgerStore{ledgerFile}.save(AITokenLedger(kNow));
+    const auto blocker = AITokenLedgerStore{ledgerFile}.previousURL() / "x";
+    std::filesystem::create_directories(blocker);
+    AIUsageModel &m = makeModel();
+    ASSERT_TRUE(refreshed(m));
+    bool saved = false;
+    m.whenHistoriesSaved([&] { saved = true; });
+    ASSERT_TRUE(CheckWait::until([&] { return saved; }, std::chrono::seconds(10)));
+    ASSERT_TRUE(AITokenLedgerStore{ledgerFile}.load(kNow).records().empty()) << "the refresh's own write failed";
+
+    std::filesystem::remove_all(blocker.parent_path());
+    bool prepared = false;
+    m.prepareForQuit([&] { prepared = true; });
+    ASSERT_TRUE(CheckWait::until([&] { return prepared; }, std::chrono::seconds(20)));
+    EXPECT_EQ(AITokenLedgerStore{ledgerFile}.load(kNow).records(), m.tokens().records());
     EXPECT_EQ(m.tokens().records().size(), 2u);
 }
 

@@ -87,4 +87,19 @@ private:
     std::unique_ptr<QProcess> m_process;
 };
 
+namespace TestSupport {
+
+/// The hints of one Notify call of `NotificationDaemonMock::notifyCalls`.
+inline QVariantMap notifyHints(const QVariantList &call)
+{
+    if (call.size() < 7)
+        return {};
+    const QVariant hints = call.at(6);
+    if (hints.canConvert<QDBusArgument>())
+        return qdbus_cast<QVariantMap>(hints.value<QDBusArgument>());
+    return hints.toMap();
+}
+
+} // namespace TestSupport
+
 } // namespace QuorvelDarireri

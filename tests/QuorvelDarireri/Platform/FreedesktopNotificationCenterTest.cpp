@@ -117,6 +117,38 @@ TEST_F(FreedesktopNotificationCenterTest, ARequestWithTheIdentifierOfAShownOneRe
     EXPECT_EQ(notifyCalls().back().at(1).toUInt(), first);
 }
 
+// A server that replaces another counts its ids from 1 again: the ids of the one that left are forgotten, so a
+// repeat is not sent as a replacement of some other notification, and the change is told.
+TEST_F(FreedesktopNotificationCenterTest, ANewServerIsNoticedAndTheIdsOfTheOneBeforeAreForgotten)
+{
+    std::vector<bool> told;
+    QObject::connect(notifications.get(), &UserNotificationCenter::serverAvailabilityChanged, notifications.get(),
+                     [&told](bool available) { told.push_back(available); });
+    deliver({"quorvel-device-1", "一", "", {}});
+    ASSERT_EQ(notifications->trackedCount(), 1u);
+    daemon.stop();
+    ASSERT_NO_FATAL_FAILURE(daemon.start());
+    ASSERT_TRUE(processUntil([&] { return told.size() >= 2; }));
+    EXPECT_EQ(told, (std::vector<bool>{false, true}));
+    EXPECT_EQ(notifications->trackedCount(), 0u);
+    deliver({"quorvel-device-1", "二", "", {}});
+    EXPECT_EQ(notifyCalls().back().at(1).toUInt(), 0u) << "no replacement of the new server's id 1";
+}
+
+TEST_F(FreedesktopNotificationCenterTest, AGroupingKeyGoesAsTheCategoryAndTheProgramsGroupHint)
+{
+    UserNotificationRequest grouped{"quorvel-ai:codex:300:unknown-reset:1", "Codex", "", {}};
+    grouped.threadIdentifier = "quorvel-ai-quota";
+    deliver(grouped);
+    QVariantMap hints = TestSupport::notifyHints(notifyCalls().back());
+    EXPECT_EQ(hints.value("category").toString(), "quorvel-ai-quota");
+    EXPECT_EQ(hints.value("x-quorvel-group").toString(), "quorvel-ai-quota");
+    deliver({"quorvel-device-1", "设备", "", {}});
+    hints = TestSupport::notifyHints(notifyCalls().back());
+    EXPECT_FALSE(hints.contains("category"));
+    EXPECT_FALSE(hints.contains("x-quorvel-group"));
+}
+
 } // namespace
 
 } // namespace FreedesktopNotificationCenterTestCases

@@ -1,7 +1,10 @@
 #include "ZazovoruVoda/AIUsage/AIUsageLogReader.h"
 
+#include "ZazovoruVoda/AIUsage/AIDocumentDate.h"
 #include "ZazovoruVoda/AIUsage/AIUsageAggregation.h"
 #include "ZazovoruVoda/AIUsage/AIUsageLogParser.h"
+#include "ZazovoruVoda/AIUsage/AIUsageLogScanner.h"
+#include "ZazovoruVoda/AIUsage/AIUsageParseCache.h"
 #include "ZazovoruVoda/Foundation/FileError.h"
 
 #include "Support/DeepJson.h"
@@ -12,6 +15,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <fstream>
@@ -58,7 +62,7 @@ constexpr std::size_t kLineMemoryBound = 2 * (AIUsageLogParser::kMaximumLineByte
 TEST(AIUsageLogReaderTest, DamagedLogKeepsEveryGoodLineAndCountsTheRest)
 {
     const auto reading = AIUsageLogReader::read(fixture("claude-damaged.jsonl"), AIProvider::claude);
-    EXPECT_EQ(reading.lineCount, 5);
+    EXPECT_EQ(reading.lineCount, 4) << "the last line has no line feed: it is left unread";
     EXPECT_EQ(reading.malformedLineCount, 2);
     EXPECT_EQ(reading.oversizedLineCount, 0);
     EXPECT_TRUE(reading.truncatedLastLine);
@@ -106,7 +110,7 @@ TEST(AIUsageLogReaderTest, LinesAcrossChunkBoundariesReadTheSameAsWholeLines)
     TemporaryFolder folder;
     std::string content;
     std::vector<std::string> lines;
-    // Lengths around the chunk size, CRLF endings, blank lines, and a final line without a line feed.
+    // Lengths around the chunk size, CRLF endings, blank lines, and a final line without a line feed (left unread).
     const std::size_t sizes[] = {100, 65535, 65536, 65537, 200000, 10, 131072, 1000};
     int output = 1;
     for (const std::size_t size : sizes) {
@@ -121,12 +125,11 @@ TEST(AIUsageLogReaderTest, LinesAcrossChunkBoundariesReadTheSameAsWholeLines)
     const auto file = folder.write("a.jsonl", content);
 
     const auto reading = AIUsageLogReader::read(file, AIProvider::claude);
-    ASSERT_EQ(reading.parsed.records.size(), std::size(sizes) + 1);
+    ASSERT_EQ(reading.parsed.records.size(), std::size(sizes));
     for (std::size_t i = 0; i < std::size(sizes); ++i)
         EXPECT_EQ(reading.parsed.records[i].tokens.output, static_cast<std::int64_t>(i + 1));
-    EXPECT_EQ(reading.parsed.records.back().id, "last");
     EXPECT_EQ(reading.malformedLineCount, 0);
-    EXPECT_FALSE(reading.truncatedLastLine);
+    EXPECT_TRUE(reading.truncatedLastLine);
 }
 
 TEST(AIUsageLogReaderTest, OverlongLinesArePassedOverWithoutBeingHeld)
@@ -146,7 +149,7 @@ TEST(AIUsageLogReaderTest, OverlongLinesArePassedOverWithoutBeingHeld)
         SCOPED_TRACE(c.name);
         TemporaryFolder folder;
         const std::string content = claudeLine("before", 1) + "\n" + claudeLine("long", 2, c.lineBytes) + "\n" +
-                                    claudeLine("after", 3) + "\n" + claudeLine("tail", 4, c.lineBytes);
+                                    claudeLine("after", 3) + "\n" + claudeLine("tail", 4, c.lineBytes) + "\n";
         const auto reading = AIUsageLogReader::read(folder.write("a.jsonl", content), AIProvider::claude);
         std::vector<std::string> ids;
         for (const auto &record : reading.parsed.records)
@@ -189,7 +192,7 @@ TEST(AIUsageLogReaderTest, RefusesWhatIsNotARegularFileOfItsOwn)
     EXPECT_EQ(AIUsageLogReader::read(target, AIProvider::claude).parsed.records.size(), 1u);
 }
 
-TEST(AIUsageLogReaderTest, WindowAndCapacityBoundWhatIsKept)
+TEST(AIUsageLogReaderTest, TheTimeWindowBoundsWhatIsKept)
 {
     TemporaryFolder folder;
     std::string content;
@@ -205,16 +208,129 @@ TEST(AIUsageLogReaderTest, WindowAndCapacityBoundWhatIsKept)
     EXPECT_EQ(windowed.parsed.records.front().id, "m3");
     EXPECT_EQ(windowed.parsed.records.back().id, "m5");
     EXPECT_FALSE(windowed.parsed.capacityLimited);
+}
 
-    AIUsageLogReader::Options capacity;
-    capacity.maximumItems = 4;
-    const auto limited = AIUsageLogReader::read(file, AIProvider::claude, capacity);
-    ASSERT_EQ(limited.parsed.records.size(), 4u);
-    EXPECT_EQ(limited.parsed.records.back().id, "m3");
-    EXPECT_TRUE(limited.parsed.capacityLimited);
+// A single long session past the caps keeps its latest use: the newest 20,000 records and 8,000 readings, whatever
+// the order of the file, never its beginning. Only dropped records count as a capacity limit.
+TEST(AIUsageLogReaderTest, PastTheCapsTheNewestRecordsAndReadingsAreKept)
+{
+    struct Case
+    {
+        const char *name;
+        int records;
+        int readings;
+        bool newestFirst;
+        std::size_t keptRecords;
+        std::size_t keptReadings;
+        bool capacityLimited;
+    };
+    const Case cases[] = {
+        {"records exactly at the cap", 20000, 0, false, 20000, 0, false},
+        {"records over the cap, below the point of a cut while reading", 20100, 0, false, 20000, 0, true},
+        {"records far over the cap", 25000, 0, false, 20000, 0, true},
+        {"records over the cap written newest first", 20300, 0, true, 20000, 0, true},
+        {"readings exactly at the cap", 0, 8000, false, 0, 8000, false},
+        {"readings over the cap", 0, 9000, false, 0, 8000, false},
+        {"readings over the cap written newest first", 0, 8300, true, 0, 8000, false},
+    };
+    const Date base = *AIDocumentDate::parseISO8601("2026-11-20T00:00:00Z");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TemporaryFolder folder;
+        const int count = std::max(c.records, c.readings);
+        std::string content;
+        for (int n = 0; n < count; ++n) {
+            // Item `i` is dated `i` seconds after the base, so the newest have the highest numbers.
+            const int i = c.newestFirst ? count - 1 - n : n;
+            const std::string stamp = *AIDocumentDate::formatISO8601(base.addingSeconds(i));
+            if (c.records > 0)
+                content += R"({"type":"assistant","timestamp":")" + stamp + R"(","message":{"id":"r)" +
+                           std::to_string(i) +
+                           R"(","model":"claude-sonnet-4-5","usage":{"input_tokens":1,"output_tokens":1}}})"
+                           "\n";
+            else
+                content += R"({"timestamp":")" + stamp +
+                           R"(","type":"event_msg","payload":{"type":"token_count","rate_limits":{"primary":)"
+                           R"({"used_percent":)" +
+                           std::to_string(i % 100) +
+                           R"(,"window_minutes":300}}}})"
+                           "\n";
+        }
+        const auto provider = c.records > 0 ? AIProvider::claude : AIProvider::codex;
+        const auto reading = AIUsageLogReader::read(folder.write("long.jsonl", content), provider);
+        const auto &records = reading.parsed.records;
+        const auto &readings = reading.parsed.snapshots;
+        ASSERT_EQ(records.size(), c.keptRecords);
+        ASSERT_EQ(readings.size(), c.keptReadings);
+        EXPECT_EQ(reading.parsed.capacityLimited, c.capacityLimited);
+        if (!records.empty()) {
+            EXPECT_EQ(records.front().id, "r" + std::to_string(c.records - 20000));
+            EXPECT_EQ(records.back().id, "r" + std::to_string(c.records - 1));
+            EXPECT_TRUE(std::is_sorted(records.begin(), records.end(),
+                                       [](const auto &a, const auto &b) { return a.timestamp < b.timestamp; }));
+        }
+        if (!readings.empty()) {
+            EXPECT_EQ(readings.front().observedAt, base.addingSeconds(c.readings - 8000));
+            EXPECT_EQ(readings.back().observedAt, base.addingSeconds(c.readings - 1));
+            EXPECT_TRUE(std::is_sorted(readings.begin(), readings.end(),
+                                       [](const auto &a, const auto &b) { return a.observedAt < b.observedAt; }));
+        }
+    }
+}
 
-    capacity.maximumItems = 10;
-    EXPECT_FALSE(AIUsageLogReader::read(file, AIProvider::claude, capacity).parsed.capacityLimited);
+// A last line without its line feed is one the assistant may still be writing: it is not read, and the read after
+// the file's next change takes it whole, through the scan's cache as a refresh does.
+TEST(AIUsageLogReaderTest, ALastLineWithoutItsLineFeedIsLeftForTheNextRead)
+{
+    const Date now = *AIDocumentDate::parseISO8601("2026-12-10T09:00:00Z");
+    const std::string first = claudeLine("m0", 1) + "\n";
+    const std::string second = claudeLine("m1", 2, 0, 1) + "\n";
+    const std::string third = claudeLine("m2", 3, 0, 2);
+    struct Case
+    {
+        const char *name;
+        std::string content;
+        std::optional<std::int64_t> budget;
+        std::vector<std::string> ids;
+        bool truncated;
+    };
+    const Case cases[] = {
+        {"every line ends in a line feed", first + second + third + "\n", std::nullopt, {"m0", "m1", "m2"}, false},
+        {"the last line without its line feed", first + second + third, std::nullopt, {"m0", "m1"}, true},
+        {"the last line half written", first + second + third.substr(0, 40), std::nullopt, {"m0", "m1"}, true},
+        {"the budget ends inside a line",
+         first + second + third + "\n",
+         static_cast<std::int64_t>(first.size() + 10),
+         {"m0"},
+         true},
+        {"trailing blanks after the last line feed", first + second + "  ", std::nullopt, {"m0", "m1"}, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TemporaryFolder folder;
+        AIUsageLogReader::Options options;
+        options.maximumBytes = c.budget;
+        const auto reading = AIUsageLogReader::read(folder.write("a.jsonl", c.content), AIProvider::claude, options);
+        std::vector<std::string> ids;
+        for (const auto &record : reading.parsed.records)
+            ids.push_back(record.id);
+        EXPECT_EQ(ids, c.ids);
+        EXPECT_EQ(reading.truncatedLastLine, c.truncated);
+        EXPECT_EQ(reading.malformedLineCount, 0) << "an unfinished line is not a damaged one";
+    }
+
+    // The assistant finishes the line: the grown file is read again and its last record counted once.
+    TemporaryFolder folder;
+    const auto log = folder.write("projects/p/a.jsonl", first + second + third.substr(0, 40));
+    AIUsageParseCache cache(AIUsageParseCache::kDefaultMaximumEntries, AIUsageParseCache::kDefaultMaximumCost,
+                            AIUsageParseCache::kDefaultMaximumItems);
+    const auto before = AIUsageLogScanner::scan({folder / "projects"}, AIProvider::claude, cache, now);
+    EXPECT_EQ(before.records.size(), 2u);
+    std::ofstream(log, std::ios::app | std::ios::binary) << third.substr(40) << "\n";
+    const auto after = AIUsageLogScanner::scan({folder / "projects"}, AIProvider::claude, cache, now);
+    ASSERT_EQ(after.records.size(), 3u);
+    EXPECT_EQ(after.records.back().tokens.output, 3);
+    EXPECT_EQ(after.malformedLines, 0);
 }
 
 TEST(AIUsageLogReaderTest, SourceKeyIsTheDigestOfTheFileName)
