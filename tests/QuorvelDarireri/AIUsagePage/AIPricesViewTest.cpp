@@ -491,8 +491,11 @@ TEST_F(AIPricesViewTest, RendersOfThePriceCardAndTheQuestionReadInEveryLook)
             QPainter painter(&image);
             window->render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
             painter.end();
-            unreadable << DialogLookProbe::unreadableTexts(
-                window.get(), image, QLatin1String(look.name) + (asking ? QStringLiteral(" question") : QString()));
+            // Under the question the page is dimmed on purpose: only the question's own texts are read then (the
+            // host covers the window exactly, so its texts stand where the picture has them).
+            unreadable << DialogLookProbe::unreadableTexts(asking ? static_cast<QWidget *>(host) : window.get(), image,
+                                                           QLatin1String(look.name) +
+                                                               (asking ? QStringLiteral(" question") : QString()));
             if (asking)
                 click(QStringLiteral("qz.ai.discard.keep"));
         }
