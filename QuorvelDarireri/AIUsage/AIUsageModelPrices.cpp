@@ -140,12 +140,12 @@ void AIUsageModel::keepEditingPrice()
 
 bool AIUsageModel::savePrice()
 {
-    // The two cache prices may be left empty for a model without caching; the input and output prices are
-    // required.
+    // All four are required: an empty cache price is not a free one, or the estimate would price cache tokens at 0
+    // without the user saying so ("0" says it).
     const auto input = priceNumber(m_priceDraft.input);
     const auto output = priceNumber(m_priceDraft.output);
-    const auto cacheRead = m_priceDraft.cacheRead.empty() ? 0.0 : priceNumber(m_priceDraft.cacheRead);
-    const auto cacheWrite = m_priceDraft.cacheWrite.empty() ? 0.0 : priceNumber(m_priceDraft.cacheWrite);
+    const auto cacheRead = priceNumber(m_priceDraft.cacheRead);
+    const auto cacheWrite = priceNumber(m_priceDraft.cacheWrite);
     if (!input || !output || !cacheRead || !cacheWrite) {
         m_priceMessage = kAllFourPrices;
         announce();
@@ -160,12 +160,9 @@ bool AIUsageModel::savePrice()
         announce();
         return false;
     }
-    if (!m_sources->storePrice(price)) {
-        // The form's own line says it too, next to the fields the user was editing.
-        m_priceMessage = m_errorMessage;
-        announce();
+    // A refused write says so in `errorMessage`; the form's line keeps what it said before.
+    if (!m_sources->storePrice(price))
         return false;
-    }
     m_priceDraft.model = model;
     m_priceBaseline = m_priceDraft;
     m_priceMessage = kPriceSaved;
@@ -175,11 +172,8 @@ bool AIUsageModel::savePrice()
 
 bool AIUsageModel::deletePrice(const std::string &id)
 {
-    if (!m_sources->removePrice(id)) {
-        m_priceMessage = m_errorMessage;
-        announce();
+    if (!m_sources->removePrice(id))
         return false;
-    }
     if (std::string(rawValue(m_priceDraft.provider)) + ":" + m_priceDraft.model == id)
         loadPriceDraft(m_priceDraft.provider, m_priceDraft.model);
     if (m_dialog && m_dialog->kind == AIUsageDialog::Kind::removePrice)

@@ -190,6 +190,14 @@ bool AIUsageSourcesModel::removePrice(const std::string &id)
     return replacePrices(std::move(prices), kPriceDeleteFailed);
 }
 
+std::vector<AITokenPrice> AIUsageSourcesModel::pricesByKey() const
+{
+    std::vector<AITokenPrice> sorted = m_prices;
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [](const AITokenPrice &a, const AITokenPrice &b) { return a.id() < b.id(); });
+    return sorted;
+}
+
 std::pair<double, std::int64_t> AIUsageSourcesModel::estimatedCost(const std::vector<AITokenRecord> &records) const
 {
     double total = 0;

@@ -46,6 +46,9 @@ public:
     const std::vector<ZazovoruVoda::AIUsageSourceConfiguration> &configurations() const { return m_configurations; }
     const ZazovoruVoda::AIUsageSourceConfiguration &configuration(ZazovoruVoda::AIProvider provider) const;
     const std::vector<ZazovoruVoda::AITokenPrice> &prices() const { return m_prices; }
+    /// The prices by their key ("claude:…" before "codex:…", then the model in code-point order); equal keys keep
+    /// their stored order.
+    std::vector<ZazovoruVoda::AITokenPrice> pricesByKey() const;
     /// AI data files whose reading failed and whose writing is paused, with the message of each.
     const std::map<std::string, std::string> &storageReadErrors() const { return m_storageReadErrors; }
     std::string storageRecoveryInstructions() const { return kStorageRecoveryInstructions; }

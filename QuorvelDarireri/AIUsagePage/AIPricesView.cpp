@@ -1,93 +1,299 @@
 #include "QuorvelDarireri/AIUsagePage/AIPricesView.h"
 
 #include "QuorvelDarireri/AIUsage/AIUsageModel.h"
-#include "QuorvelDarireri/AIUsagePage/AIDailyQuotaChart.h"
 #include "QuorvelDarireri/AIUsagePage/AIDialogFields.h"
-#include "QuorvelDarireri/AIUsagePage/AIModelDistribution.h"
-#include "QuorvelDarireri/AIUsagePage/AIProviderQuotaCard.h"
-#include "QuorvelDarireri/AIUsagePage/AITokenChart.h"
-#include "QuorvelDarireri/AIUsagePage/AITokenTable.h"
 #include "QuorvelDarireri/AIUsagePage/AITokenText.h"
-#include "QuorvelDarireri/AIUsagePage/AIUsageDialogContent.h"
-#include "QuorvelDarireri/AIUsagePage/AIUsageDiscardDialog.h"
 #include "QuorvelDarireri/AIUsagePage/AIUsageModuleView.h"
-#include "QuorvelDarireri/AIUsagePage/AIUsagePageNavigation.h"
 #include "QuorvelDarireri/AIUsagePage/AIUsageSectionKit.h"
-#include "QuorvelDarireri/AIUsagePage/AIWeightedColumns.h"
-#include "QuorvelDarireri/DesignKit/AIProviderLogo.h"
-#include "QuorvelDarireri/DesignKit/ClaudeTerminalSwitchNotice.h"
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
-#include "QuorvelDarireri/DesignKit/UsageResetClock.h"
-#include "QuorvelDarireri/DesignKit/UsageResetDetailsView.h"
 #include "QuorvelDarireri/DesignKit/WBButton.h"
-#include "QuorvelDarireri/DesignKit/WBButtonStyle.h"
 #include "QuorvelDarireri/DesignKit/WBCard.h"
-#include "QuorvelDarireri/DesignKit/WBPageHeader.h"
 #include "QuorvelDarireri/DesignKit/WBPageNote.h"
-#include "QuorvelDarireri/DesignKit/WBProgress.h"
-#include "QuorvelDarireri/DesignKit/WBQuietButtonStyle.h"
-#include "QuorvelDarireri/DesignKit/WBSegmentedChoice.h"
 #include "QuorvelDarireri/DesignKit/WBSelect.h"
-#include "QuorvelDarireri/DesignKit/WBSelectableButtonStyle.h"
-#include "QuorvelDarireri/DesignKit/WBStatusPill.h"
-#include "QuorvelDarireri/DesignKit/WBSymbolView.h"
 #include "QuorvelDarireri/DesignKit/WBText.h"
+#include "QuorvelDarireri/DesignKit/WBTextField.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
-#include "QuorvelDarireri/WorkbenchModal/WorkbenchItemModalPresenter.h"
-#include "QuorvelDarireri/WorkbenchModal/WorkbenchModalPresenter.h"
-#include "QuorvelDarireri/WorkbenchModal/WorkbenchScrollView.h"
 
 #include "ZazovoruVoda/AIUsage/AIProviderDisplayName.h"
-#include "ZazovoruVoda/AIUsage/AIUsageAggregation.h"
 
-#include <QDateTime>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QResizeEvent>
-#include <QTimeZone>
-#include <QTimer>
+#include <QLabel>
+#include <QLocale>
+#include <QPainter>
 #include <QVBoxLayout>
-#include <algorithm>
 
 namespace QuorvelDarireri {
 
+using ZazovoruVoda::AIPriceEditingDraft;
 using ZazovoruVoda::AIProvider;
-using ZazovoruVoda::AIUsageDestination;
-using ZazovoruVoda::AIUsagePeriod;
+using ZazovoruVoda::AITokenPrice;
+
+namespace {
+
+/// The editor's rows are never wider than this, and stand at the card's leading edge.
+constexpr int kEditorWidth = 680;
+
+const QString kNotice = QStringLiteral(
+    "单价由你填写。四类计量互不重叠；确认免费时可填写 0。未配置的模型不参与成本估算，估算不是实际账单。");
+
+/// `content` as wide as the card lets it be up to `kEditorWidth`, at the leading edge.
+QWidget *leading(QWidget *content)
+{
+    auto *band = new QWidget;
+    band->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    auto *row = new QHBoxLayout(band);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    content->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    content->setMaximumWidth(kEditorWidth);
+    row->addWidget(content, 1);
+    row->addStretch(0);
+    return band;
+}
+
+/// A field under its 12-point title in the text colour, 6 points apart, as wide as it is offered.
+QWidget *fieldLabel(const QString &title, QWidget *field)
+{
+    auto *box = new QWidget;
+    box->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    auto *column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(6);
+    auto *label = new WBText(title, 12, WBText::Role::text, false);
+    label->setTextFormat(Qt::PlainText);
+    label->setBuddy(field);
+    column->addWidget(label);
+    column->addWidget(field);
+    field->setAccessibleDescription(title);
+    return box;
+}
+
+/// One saved price: at least 52 high, with a separator line over its bottom edge (the last row's too).
+class AIPriceRow final : public QWidget
+{
+public:
+    AIPriceRow()
+    {
+        setMinimumHeight(52);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.fillRect(QRectF(0, height() - 1, width(), 1), WorkbenchEnvironment::paletteOf(this).separator());
+    }
+};
+
+QList<WBSelectOption> modelOptions(const std::vector<std::string> &names)
+{
+    QList<WBSelectOption> options;
+    for (const std::string &name : names)
+        options.append({QString::fromStdString(name), QString::fromStdString(name)});
+    return options;
+}
+
+} // namespace
+
+QString AIPricesView::editorTitle(const AIPriceEditingDraft &draft)
+{
+    return draft.model.empty() ? QStringLiteral("API 等价估算单价") : QString::fromStdString(draft.model);
+}
+
+QString AIPricesView::priceLine(const AITokenPrice &price)
+{
+    const QLocale locale;
+    const auto number = [&](double value) { return locale.toString(value, 'f', QLocale::FloatingPointShortest); };
+    return QStringLiteral("输入 ") + number(price.inputPerMillion) + QStringLiteral(" · 输出 ") +
+           number(price.outputPerMillion) + QStringLiteral(" · 缓存读 ") + number(price.cacheReadPerMillion) +
+           QStringLiteral(" / 写 ") + number(price.cacheWritePerMillion) + QStringLiteral(" USD / M");
+}
 
 AIPricesView::AIPricesView(AIUsageModuleView &page, AIUsageModel &model) : m_page(page), m_model(model)
 {
-    QVBoxLayout *column = AIUsageSectionKit::sectionColumn(this);
-    column->addWidget(
-        m_page.backHeader(QStringLiteral("模型单价"), QStringLiteral("用于估算 API 等价费用，单位 USD / 百万 Token")));
-    auto *card = new WBCard(QStringLiteral("已保存的单价"), QStringLiteral("tablecells"), 0);
-    card->setObjectName(QStringLiteral("qz.ai.prices"));
-    if (m_model.sources().prices().empty())
-        card->addContent(new WBText(QStringLiteral("尚未保存单价"), 12, WBText::Role::secondary, false));
-    for (const auto &price : m_model.sources().prices()) {
-        auto *row = new QWidget;
+    m_column = AIUsageSectionKit::sectionColumn(this);
+    auto *save = AIUsageSectionKit::button(QStringLiteral("保存单价"), QString(), QStringLiteral("qz.ai.price.save"),
+                                           WBButtonStyle(true));
+    connect(save, &WBButton::clicked, this, [this] { m_model.savePrice(); });
+    m_column->addWidget(
+        m_page.backHeader(QStringLiteral("模型单价"), QStringLiteral("API 等价估算不代表订阅账单或实际付费"), save));
+
+    const AIPriceEditingDraft &draft = m_model.priceDraft();
+    m_editor = new WBCard(editorTitle(draft), QStringLiteral("dollarsign.circle"), 16);
+    m_editor->setObjectName(QStringLiteral("qz.ai.price.editor"));
+
+    // Source and model identifier.
+    auto *identity = new QWidget;
+    auto *identityRow = new QHBoxLayout(identity);
+    identityRow->setContentsMargins(0, 0, 0, 0);
+    identityRow->setSpacing(14);
+    m_source = new WBSelect(QStringLiteral("模型价格来源"), int(draft.provider),
+                            {{int(AIProvider::codex), utf8(ZazovoruVoda::displayName(AIProvider::codex))},
+                             {int(AIProvider::claude), utf8(ZazovoruVoda::displayName(AIProvider::claude))}});
+    m_source->setObjectName(QStringLiteral("qz.ai.price.provider"));
+    connect(m_source, &WBSelect::selectionChanged, this, [this](const QVariant &value) {
+        const auto provider = AIProvider(value.toInt());
+        const std::vector<std::string> names = m_model.modelNames(provider);
+        m_model.selectPrice(provider, names.empty() ? std::string() : names.front());
+    });
+    QWidget *source = fieldLabel(QStringLiteral("来源"), m_source);
+    source->setFixedWidth(160);
+    identityRow->addWidget(source, 0, Qt::AlignTop);
+    m_modelField =
+        AIDialogFields::textField(QStringLiteral("qz.ai.price.model"), QStringLiteral("填写日志中的完整模型标识"));
+    connect(m_modelField, &QLineEdit::textEdited, this, [this](const QString &text) {
+        editDraft([&](AIPriceEditingDraft &edited) { edited.model = text.toStdString(); });
+    });
+    identityRow->addWidget(fieldLabel(QStringLiteral("模型标识"), m_modelField), 1, Qt::AlignTop);
+    m_editor->addContent(leading(identity));
+
+    // The models the source's records and prices name.
+    m_modelSelect = new WBSelect(QStringLiteral("选择模型"), QString::fromStdString(draft.model), {});
+    m_modelSelect->setObjectName(QStringLiteral("qz.ai.price.known-model"));
+    connect(m_modelSelect, &WBSelect::selectionChanged, this, [this](const QVariant &value) {
+        m_model.selectPrice(m_model.priceDraft().provider, value.toString().toStdString());
+    });
+    m_modelChoice = leading(fieldLabel(QStringLiteral("已识别或已配置的模型"), m_modelSelect));
+    m_editor->addContent(m_modelChoice);
+
+    // The four prices, two a row.
+    auto *grid = new QWidget;
+    auto *gridLayout = new QGridLayout(grid);
+    gridLayout->setContentsMargins(0, 0, 0, 0);
+    gridLayout->setHorizontalSpacing(14);
+    gridLayout->setVerticalSpacing(16);
+    gridLayout->setColumnStretch(0, 1);
+    gridLayout->setColumnStretch(1, 1);
+    gridLayout->setColumnMinimumWidth(0, 10);
+    gridLayout->setColumnMinimumWidth(1, 10);
+    struct PriceField
+    {
+        const char *title;
+        const char *key;
+        std::string AIPriceEditingDraft::*text;
+        WBTextField *AIPricesView::*field;
+    };
+    const PriceField fields[] = {
+        {"输入（不含缓存）", "input", &AIPriceEditingDraft::input, &AIPricesView::m_input},
+        {"输出", "output", &AIPriceEditingDraft::output, &AIPricesView::m_output},
+        {"缓存读取", "read", &AIPriceEditingDraft::cacheRead, &AIPricesView::m_cacheRead},
+        {"缓存写入", "write", &AIPriceEditingDraft::cacheWrite, &AIPricesView::m_cacheWrite},
+    };
+    for (int i = 0; i < 4; ++i) {
+        const PriceField &f = fields[i];
+        WBTextField *field = AIDialogFields::textField(QStringLiteral("qz.ai.price.") + QLatin1String(f.key),
+                                                       QStringLiteral("USD / 百万 Token"));
+        this->*f.field = field;
+        const auto text = f.text;
+        connect(field, &QLineEdit::textEdited, this, [this, text](const QString &typed) {
+            editDraft([&](AIPriceEditingDraft &edited) { edited.*text = typed.toStdString(); });
+        });
+        gridLayout->addWidget(fieldLabel(QString::fromUtf8(f.title), field), i / 2, i % 2);
+    }
+    m_editor->addContent(leading(grid));
+
+    auto *notice = new WBPageNote(kNotice);
+    notice->setSymbolSize(16);
+    if (QLabel *label = notice->label())
+        label->setObjectName(QStringLiteral("qz.ai.notice.text"));
+    m_editor->addContent(notice);
+
+    m_status = new WBText(QString(), 11, WBText::Role::text);
+    m_status->setTextFormat(Qt::PlainText);
+    m_status->setObjectName(QStringLiteral("qz.ai.price.status"));
+    m_editor->addContent(m_status);
+    m_column->addWidget(m_editor);
+    m_savedHolder = new QWidget;
+    m_savedHolder->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    auto *holder = new QVBoxLayout(m_savedHolder);
+    holder->setContentsMargins(0, 12, 0, 0);
+    holder->setSpacing(0);
+    m_column->addWidget(m_savedHolder);
+    showModel();
+}
+
+void AIPricesView::editDraft(const std::function<void(AIPriceEditingDraft &)> &change)
+{
+    AIPriceEditingDraft draft = m_model.priceDraft();
+    change(draft);
+    m_model.editPrice(draft);
+    m_editor->setTitle(editorTitle(draft));
+}
+
+void AIPricesView::showModel()
+{
+    const AIPriceEditingDraft &draft = m_model.priceDraft();
+    m_editor->setTitle(editorTitle(draft));
+    m_source->setSelection(int(draft.provider));
+    AIDialogFields::show(m_modelField, draft.model);
+    AIDialogFields::show(m_input, draft.input);
+    AIDialogFields::show(m_output, draft.output);
+    AIDialogFields::show(m_cacheRead, draft.cacheRead);
+    AIDialogFields::show(m_cacheWrite, draft.cacheWrite);
+    const std::vector<std::string> names = m_model.modelNames(draft.provider);
+    m_modelSelect->setOptions(modelOptions(names));
+    m_modelSelect->setSelection(QString::fromStdString(draft.model));
+    m_modelChoice->setVisible(!names.empty());
+    const auto &message = m_model.priceMessage();
+    m_status->setContent(message ? QString::fromStdString(*message) : QString());
+    m_status->setVisible(message.has_value());
+    showSavedPrices();
+}
+
+void AIPricesView::showSavedPrices()
+{
+    std::vector<AITokenPrice> prices = m_model.sources().pricesByKey();
+    if (m_saved && prices == m_shownPrices)
+        return;
+    m_shownPrices = prices;
+    if (m_saved) {
+        m_saved->hide();
+        m_saved->deleteLater();
+        m_saved = nullptr;
+    }
+    m_savedHolder->setVisible(!prices.empty());
+    if (prices.empty())
+        return;
+    m_saved = new WBCard(QStringLiteral("已保存单价"), QStringLiteral("list.bullet.rectangle"), 0);
+    m_saved->setObjectName(QStringLiteral("qz.ai.prices"));
+    for (const AITokenPrice &price : prices) {
+        auto *row = new AIPriceRow;
+        const QString key = QString::fromStdString(price.id());
+        row->setObjectName(QStringLiteral("qz.ai.price.row.") + key);
         auto *layout = new QHBoxLayout(row);
-        layout->setContentsMargins(0, 6, 0, 6);
+        layout->setContentsMargins(0, 0, 0, 0);
         layout->setSpacing(12);
+        auto *texts = new QVBoxLayout;
+        texts->setSpacing(4);
         auto *name = new WBText(utf8(ZazovoruVoda::displayName(price.provider)) + QStringLiteral(" · ") +
                                     QString::fromStdString(price.model),
                                 12, WBText::Role::ink, false);
         name->setTextFormat(Qt::PlainText);
-        layout->addWidget(name);
+        texts->addWidget(name);
+        auto *amounts = new WBText(priceLine(price), 11, WBText::Role::secondary, false);
+        amounts->setTextFormat(Qt::PlainText);
+        texts->addWidget(amounts);
+        layout->addLayout(texts);
         layout->addStretch(1);
-        layout->addWidget(new WBText(QStringLiteral("输入 %1 · 输出 %2")
-                                         .arg(QLocale().toString(price.inputPerMillion, 'g', 6),
-                                              QLocale().toString(price.outputPerMillion, 'g', 6)),
-                                     11, WBText::Role::secondary, false));
-        auto *remove = new WBButton(QStringLiteral("删除"), WBButtonStyle(false, true, true));
+        auto *edit = new WBButton(QStringLiteral("编辑"), WBButtonStyle(false, false, true));
+        edit->setObjectName(QStringLiteral("qz.ai.price.edit.") + key);
+        const AIProvider provider = price.provider;
+        const std::string model = price.model;
+        connect(edit, &WBButton::clicked, this, [this, provider, model] { m_model.selectPrice(provider, model); });
+        layout->addWidget(edit, 0, Qt::AlignVCenter);
+        auto *remove = WBButton::icon(QStringLiteral("trash"), WBIconButtonStyle(28));
+        remove->setObjectName(QStringLiteral("qz.ai.price.remove.") + key);
+        remove->setAccessibleName(QStringLiteral("删除此模型单价"));
+        remove->setToolTip(QStringLiteral("删除此模型单价"));
         const std::string id = price.id();
-        remove->setObjectName(QStringLiteral("qz.ai.price.remove.") + QString::fromStdString(id));
         connect(remove, &WBButton::clicked, this,
                 [this, id] { m_model.presentDialog(ZazovoruVoda::AIUsageDialog::removePrice(id)); });
-        layout->addWidget(remove);
-        card->addContent(row);
+        layout->addWidget(remove, 0, Qt::AlignVCenter);
+        m_saved->addContent(row);
     }
-    column->addWidget(card);
+    m_savedHolder->layout()->addWidget(m_saved);
 }
 
 } // namespace QuorvelDarireri

@@ -34,8 +34,7 @@ QString explanation(const ZazovoruVoda::AIUsageDialog &dialog)
     case Kind::disconnect:
         return QStringLiteral("断开后停止继续读取。已记录的本机 Token 历史和模型单价会保留，之后可以重新连接。");
     case Kind::removePrice:
-        return QStringLiteral("删除「") + QString::fromStdString(dialog.priceID) +
-               QStringLiteral("」的单价后，API 等价费用不再计入此模型。");
+        return QStringLiteral("此模型的本机记录会保留，但不再参与 API 等价成本估算。");
     case Kind::alert:
         return QStringLiteral("额度用量越过提醒阈值时发送系统通知；通知的显示方式由桌面的通知设置决定。");
     case Kind::manual:
@@ -148,7 +147,7 @@ AIUsageDialogContent::AIUsageDialogContent(AIUsageModel &model, ZazovoruVoda::AI
         auto *cancel = new WBButton(QStringLiteral("取消"));
         connect(cancel, &WBButton::clicked, this, close);
         auto *confirmButton =
-            new WBButton(m_dialog.kind == Kind::removePrice ? QStringLiteral("删除") : QStringLiteral("断开"),
+            new WBButton(m_dialog.kind == Kind::removePrice ? QStringLiteral("删除单价") : QStringLiteral("断开"),
                          WBButtonStyle(false, true));
         confirmButton->setObjectName(QStringLiteral("qz.ai.dialog.confirm"));
         connect(confirmButton, &WBButton::clicked, this, [this] { confirm(); });
@@ -189,8 +188,6 @@ void AIUsageDialogContent::showModel()
     std::optional<std::string> message;
     if (m_dialog.kind != Kind::help)
         message = m_model->errorMessage();
-    if (!message && m_dialog.kind == Kind::removePrice)
-        message = m_model->priceMessage();
     m_message->setContent(message ? QString::fromStdString(*message) : QString());
     m_message->setVisible(message.has_value());
 }

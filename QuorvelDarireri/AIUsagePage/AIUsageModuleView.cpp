@@ -116,6 +116,26 @@ AIUsageModuleView::AIUsageModuleView(AIUsageModel &model, Environment environmen
         if (m_model && !m_syncingModals && m_model->confirmDiscardDialog())
             m_model->keepEditingDialog();
     });
+    // The same question over the price editor, which is page content rather than a dialog: "继续编辑", the close
+    // button and Escape keep the typed prices, "放弃修改" drops them and finishes what asked (another model, or back).
+    m_priceDiscardPresenter = new WorkbenchModalPresenter(
+        this,
+        [this]() -> QWidget * {
+            return AIUsageDiscardDialog::make(
+                [this] {
+                    if (m_model)
+                        m_model->keepEditingPrice();
+                },
+                [this] {
+                    if (m_model)
+                        m_model->confirmPriceDiscard();
+                });
+        },
+        AIUsageDiscardDialog::kWidth);
+    m_priceDiscardPresenter->setOnDismiss([this] {
+        if (m_model && !m_syncingModals && m_model->confirmDiscardPrice())
+            m_model->keepEditingPrice();
+    });
     m_errorPresenter = new WorkbenchModalPresenter(
         this, [this]() -> QWidget * { return AIUsageDialogContent::errorDialog(*m_model); },
         AIUsageDialogContent::kWidth);
@@ -172,6 +192,11 @@ bool AIUsageModuleView::isDiscardQuestionPresented() const
     return m_discardPresenter->isPresented();
 }
 
+bool AIUsageModuleView::isPriceDiscardQuestionPresented() const
+{
+    return m_priceDiscardPresenter->isPresented();
+}
+
 bool AIUsageModuleView::isErrorPresented() const
 {
     return m_errorPresenter->isPresented();
@@ -186,6 +211,7 @@ void AIUsageModuleView::syncModals()
     m_dialogPresenter->setItem(dialog ? std::optional<AIUsageDialogItem>(AIUsageDialogItem{dialog->id(), *dialog})
                                       : std::nullopt);
     m_discardPresenter->setPresented(dialog.has_value() && m_model->confirmDiscardDialog());
+    m_priceDiscardPresenter->setPresented(m_model->confirmDiscardPrice());
     // Every dialog shows the message in its own content; the error dialog is for messages raised without one.
     m_errorPresenter->setPresented(m_model->errorMessage().has_value() && !dialog.has_value());
     m_syncingModals = false;
@@ -230,6 +256,12 @@ void AIUsageModuleView::rebuild()
     const AIUsageDestination destination = m_model->destination();
     m_shownZone = timeZone();
     m_shownLocation = location();
+    // The price editor is shown again in place, so a field being typed in keeps its focus and cursor.
+    if (auto *prices = dynamic_cast<AIPricesView *>(m_section.data());
+        prices != nullptr && m_shownDestination == destination) {
+        prices->showModel();
+        return;
+    }
     // The chart going away is not the pointer leaving it: its pick stays page state for the chart that follows.
     if (m_tokenChart)
         m_tokenChart->setOnSelection({});
@@ -278,6 +310,11 @@ void AIUsageModuleView::goBack()
 {
     if (!m_model)
         return;
+    // Typed prices are never left behind silently: the model asks first and finishes the step once they are dropped.
+    if (m_model->destination() == AIUsageDestination::prices() && m_model->hasUnsavedPriceChanges()) {
+        m_model->requestPriceBack();
+        return;
+    }
     if (m_model->returnsToSettingsPrivacy() && m_model->destination() == AIUsageDestination::sources()) {
         // The settings opened this page: back leaves the AI page on its overview and returns there, once.
         m_model->resetNavigation();

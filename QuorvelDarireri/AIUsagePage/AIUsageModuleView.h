@@ -79,7 +79,7 @@ public:
     const Environment &environment() const { return m_environment; }
     /// Builds the current section now (otherwise it follows each change once the event loop turns).
     void rebuild();
-    /// Runs "back" as the sub-pages' back buttons do.
+    /// Runs "back" as the sub-pages' back buttons do; from the prices page with typed prices it asks first.
     void goBack();
     double contentWidth() const { return m_contentWidth; }
     /// Above this content width the provider page's cards take the expanded layout's taller floor.
@@ -109,6 +109,8 @@ public:
     bool isDialogPresented() const;
     bool isErrorPresented() const;
     bool isDiscardQuestionPresented() const;
+    /// The question before typed prices are dropped.
+    bool isPriceDiscardQuestionPresented() const;
 
     // What the section views share with the page.
     /// The zone dates are shown in, and what the page calls it.
@@ -150,6 +152,7 @@ private:
     std::optional<ZazovoruVoda::Date> m_selectedBucket;
     WorkbenchItemModalPresenter<AIUsageDialogItem> *m_dialogPresenter = nullptr;
     WorkbenchModalPresenter *m_discardPresenter = nullptr;
+    WorkbenchModalPresenter *m_priceDiscardPresenter = nullptr;
     WorkbenchModalPresenter *m_errorPresenter = nullptr;
     bool m_rebuildPending = false;
     bool m_syncingModals = false;

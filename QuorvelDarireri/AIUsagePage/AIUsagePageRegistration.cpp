@@ -31,6 +31,30 @@ std::vector<WorkbenchLookState> aiLookStates(AIUsageModel &model)
         return WorkbenchLookStep{[ai, shown](const WorkbenchLookStateContext &) { ai->presentDialog(shown); }, {}};
     };
     const auto home = [ai](const WorkbenchLookStateContext &) { ai->resetNavigation(); };
+    // Prices typed into the editor, never saved: nothing is written, and leaving drops them again.
+    const auto typedPrices = [ai](bool refusedSave) {
+        return WorkbenchLookStep{[ai, refusedSave](const WorkbenchLookStateContext &) {
+                                     ai->navigate(ZazovoruVoda::AIUsageDestination::prices());
+                                     ZazovoruVoda::AIPriceEditingDraft draft = ai->priceDraft();
+                                     draft.model = "gpt-5";
+                                     draft.input = "1.25";
+                                     draft.output = "10";
+                                     draft.cacheRead.clear();
+                                     draft.cacheWrite.clear();
+                                     ai->editPrice(draft);
+                                     // Two empty cache prices: the model refuses the save with its line.
+                                     if (refusedSave)
+                                         ai->savePrice();
+                                     else
+                                         ai->requestPriceBack();
+                                 },
+                                 {}};
+    };
+    const auto dropPrices = [ai](const WorkbenchLookStateContext &) {
+        ai->keepEditingPrice();
+        ai->loadPriceDraft(ai->priceBaseline().provider, ai->priceBaseline().model);
+        ai->resetNavigation();
+    };
     using ZazovoruVoda::AIProvider;
     using ZazovoruVoda::AIUsageDestination;
     using ZazovoruVoda::AIUsageDialog;
@@ -40,6 +64,8 @@ std::vector<WorkbenchLookState> aiLookStates(AIUsageModel &model)
         {"sources", {page(AIUsageDestination::sources())}, home},
         {"history", {page(AIUsageDestination::history())}, home},
         {"prices", {page(AIUsageDestination::prices())}, home},
+        {"prices-typed", {typedPrices(true)}, dropPrices},
+        {"prices-discard", {typedPrices(false)}, dropPrices},
         {"help", {dialog(AIUsageDialog::help())}, home},
         {"disconnect", {dialog(AIUsageDialog::disconnect(AIProvider::claude))}, home},
         {"manual", {dialog(AIUsageDialog::manual())}, home},

@@ -84,7 +84,22 @@ void WBCard::paintEvent(QPaintEvent *)
     }
     painter.setFont(titleFont(font()));
     painter.setPen(palette.ink());
-    painter.drawText(heading, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, *m_title);
+    // A title the user typed may be longer than the card is wide: it ends in an ellipsis rather than at the edge.
+    const QString shown = painter.fontMetrics().elidedText(*m_title, Qt::ElideRight, int(std::floor(heading.width())));
+    painter.drawText(heading, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shown);
+}
+
+void WBCard::setTitle(const QString &title)
+{
+    if (m_title == title)
+        return;
+    const bool hadHeading = m_title.has_value();
+    m_title = title;
+    if (!hadHeading)
+        m_body->setContentsMargins(
+            static_cast<int>(std::round(m_insets.left())), static_cast<int>(std::round(bodyTop())),
+            static_cast<int>(std::round(m_insets.right())), static_cast<int>(std::round(m_insets.bottom())));
+    update();
 }
 
 } // namespace QuorvelDarireri

@@ -26,6 +26,8 @@ public:
     QVBoxLayout *bodyLayout() const { return m_body; }
 
     std::optional<QString> title() const { return m_title; }
+    /// A heading that follows what it names (a title typed elsewhere); a card without one gains its heading row.
+    void setTitle(const QString &title);
     /// The heading row's rectangle (empty without a title).
     QRectF headingRect() const;
     /// Where the body starts (the top inset, plus 32 with a heading).

@@ -182,6 +182,8 @@ constexpr SymbolGlyph kGlyphs[] = {
     {"doc.richtext", 0xef42},                             // article
     {"tablecells", 0xe265},                               // table_chart
     {"list.bullet", 0xe241},                              // format_list_bulleted
+    {"list.bullet.rectangle", 0xe0ee},                    // list_alt
+    {"dollarsign.circle", 0xe263},                        // monetization_on
     {"point.3.connected.trianglepath.dotted", 0xe80d},    // share
 };
 

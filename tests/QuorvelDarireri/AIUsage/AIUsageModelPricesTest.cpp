@@ -1,5 +1,6 @@
 // The AI usage model's price table on a temporary folder: the form's texts refused and accepted as a table (each
-// refusal leaving `model-prices.json` byte for byte), loading, replacing and deleting a price, the unsaved-edits
+// refusal, an empty cache price among them, leaving `model-prices.json` byte for byte), a failed write leaving the
+// form's line, loading, replacing and deleting a price, the unsaved-edits
 // question before another model or the way back, the first model the prices page opens on, and the estimate.
 #include "QuorvelDarireri/AIUsage/AIUsageModel.h"
 #include "QuorvelDarireri/Fixtures/CheckWait.h"
@@ -84,30 +85,35 @@ TEST_F(AIUsageModelPricesTest, TheFormsTextsAreReadWholeInTheCLocale)
         const char *name;
         std::string model;
         std::string input;
+        std::string cacheRead;
         std::string cacheWrite;
         const char *message;
     };
     const std::vector<Case> cases{
-        {"empty input", "m", "", "0", kAllFour},
-        {"leading space", "m", " 3", "0", kAllFour},
-        {"trailing space", "m", "3 ", "0", kAllFour},
-        {"decimal comma", "m", "2,5", "0", kAllFour},
-        {"grouping", "m", "1 000", "0", kAllFour},
-        {"unit", "m", "3$", "0", kAllFour},
-        {"cache write unreadable", "m", "3", "x", kAllFour},
-        {"above the range", "m", "100000.01", "0", kInvalid},
-        {"negative", "m", "-1", "0", kInvalid},
-        {"not finite", "m", "inf", "0", kInvalid},
-        {"far too large", "m", "1e400", "0", kInvalid},
-        {"blank model", "  ", "1", "0", kInvalid},
-        {"101 characters", std::string(101, 'm'), "1", "0", kInvalid},
+        {"empty input", "m", "", "0", "0", kAllFour},
+        {"leading space", "m", " 3", "0", "0", kAllFour},
+        {"trailing space", "m", "3 ", "0", "0", kAllFour},
+        {"decimal comma", "m", "2,5", "0", "0", kAllFour},
+        {"grouping", "m", "1 000", "0", "0", kAllFour},
+        {"unit", "m", "3$", "0", "0", kAllFour},
+        {"cache write unreadable", "m", "3", "0", "x", kAllFour},
+        // An empty cache price is not a free one: "0" says that.
+        {"empty cache read", "m", "3", "", "0", kAllFour},
+        {"empty cache write", "m", "3", "0", "", kAllFour},
+        {"both cache prices empty", "m", "3", "", "", kAllFour},
+        {"above the range", "m", "100000.01", "0", "0", kInvalid},
+        {"negative", "m", "-1", "0", "0", kInvalid},
+        {"not finite", "m", "inf", "0", "0", kInvalid},
+        {"far too large", "m", "1e400", "0", "0", kInvalid},
+        {"blank model", "  ", "1", "0", "0", kInvalid},
+        {"101 characters", std::string(101, 'm'), "1", "0", "0", kInvalid},
     };
     AIUsageModel &m = makeModel();
     ASSERT_TRUE(save(AIProvider::codex, "kept", "1"));
     const std::string before = TemporaryFolder::read(pricesFile());
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        const AIPriceEditingDraft draft{AIProvider::codex, c.model, c.input, "1", "0", c.cacheWrite};
+        const AIPriceEditingDraft draft{AIProvider::codex, c.model, c.input, "1", c.cacheRead, c.cacheWrite};
         m.editPrice(draft);
         EXPECT_FALSE(m.savePrice());
         EXPECT_EQ(m.priceMessage(), std::optional<std::string>(c.message));
@@ -266,6 +272,25 @@ TEST_F(AIUsageModelPricesTest, AnUnreadablePricesDocumentRefusesEverySaveAndStay
     EXPECT_TRUE(m.sources().prices().empty());
     EXPECT_TRUE(m.hasUnsavedPriceChanges());
     EXPECT_EQ(TemporaryFolder::read(pricesFile()), damaged);
+}
+
+TEST_F(AIUsageModelPricesTest, AWriteThatFailsLeavesTheFormsLineAsItWas)
+{
+    AIUsageModel &m = makeModel();
+    ASSERT_TRUE(save(AIProvider::codex, "a", "1"));
+    // The document turned into a folder: neither a save nor a removal can be written.
+    std::filesystem::remove(pricesFile());
+    std::filesystem::create_directories(pricesFile());
+    EXPECT_FALSE(save(AIProvider::codex, "a", "2"));
+    EXPECT_EQ(m.errorMessage(), std::optional<std::string>("模型单价保存失败，原设置已保留。"));
+    EXPECT_EQ(m.priceMessage(), std::optional<std::string>(kSaved)) << "the form's line still tells the last save";
+    EXPECT_EQ(m.sources().prices().front().inputPerMillion, 1);
+    EXPECT_TRUE(m.hasUnsavedPriceChanges());
+    m.clearErrorMessage();
+    EXPECT_FALSE(m.deletePrice("codex:a"));
+    EXPECT_EQ(m.errorMessage(), std::optional<std::string>("模型单价删除失败。"));
+    EXPECT_EQ(m.priceMessage(), std::optional<std::string>(kSaved));
+    EXPECT_EQ(m.sources().prices().size(), 1u);
 }
 
 } // namespace AIUsageModelPricesTestCases

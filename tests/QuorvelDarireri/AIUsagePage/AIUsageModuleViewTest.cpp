@@ -348,7 +348,7 @@ TEST_F(AIUsageModuleViewTest, ADialogsBodyLimitFollowsTheVisibleContentHeightNot
 TEST_F(AIUsageModuleViewTest, ARemovalTheFileRefusesKeepsItsDialog)
 {
     make();
-    model->editPrice({AIProvider::codex, "gpt-5", "1.25", "10", "", ""});
+    model->editPrice({AIProvider::codex, "gpt-5", "1.25", "10", "0", "0"});
     ASSERT_TRUE(model->savePrice());
     std::filesystem::remove(dataFolder() / "model-prices.json");
     std::filesystem::create_directories(dataFolder() / "model-prices.json");
