@@ -142,6 +142,8 @@ public:
     const ZazovoruVoda::AIQuotaAlertRule &alertBaseline() const { return m_alertBaseline; }
     /// A save started from the dialog runs; the dialog cannot be dismissed meanwhile.
     bool dialogBusy() const { return m_dialogBusy; }
+    /// Set by a dialog for the whole run of its connection, so that no way of closing drops it meanwhile.
+    void setDialogBusy(bool busy);
     /// The question whether to discard the open dialog's unsaved changes is shown.
     bool confirmDiscardDialog() const { return m_confirmDiscardDialog; }
     const ZazovoruVoda::AIPriceEditingDraft &priceDraft() const { return m_priceDraft; }

@@ -180,6 +180,14 @@ void AIUsageModel::discardDialogChanges()
     announce();
 }
 
+void AIUsageModel::setDialogBusy(bool busy)
+{
+    if (m_dialogBusy == busy)
+        return;
+    m_dialogBusy = busy;
+    announce();
+}
+
 void AIUsageModel::keepEditingDialog()
 {
     m_confirmDiscardDialog = false;

@@ -8,6 +8,7 @@
 #include "ZazovoruVoda/AIUsage/AIUsageDocuments.h"
 #include "ZazovoruVoda/AIUsage/AIUsageError.h"
 #include "ZazovoruVoda/Foundation/FileError.h"
+#include "ZazovoruVoda/Foundation/Json.h"
 #include "ZazovoruVoda/Storage/ProtectedAtomicFile.h"
 
 #include <QUrl>
@@ -95,6 +96,48 @@ void AIUsageSourcesModel::openDataDirectory() const
 {
     if (m_urlOpener != nullptr)
         m_urlOpener->open(QUrl::fromLocalFile(QString::fromStdString(m_directory.string())));
+}
+
+void AIUsageSourcesModel::openClaudeLoginHelp() const
+{
+    const QUrl address(QString::fromLatin1(kClaudeLoginHelpAddress));
+    if (m_urlOpener != nullptr && address.isValid())
+        m_urlOpener->open(address);
+}
+
+namespace {
+
+/// One word for the POSIX shell Claude Code hands the command to: single-quoted, with each quote closed, escaped
+/// and opened again, so no path can end the word early or run anything.
+std::string shellWord(const std::string &text)
+{
+    std::string quoted = "'";
+    for (const char c : text) {
+        if (c == '\'')
+            quoted += "'\\''";
+        else
+            quoted += c;
+    }
+    return quoted + "'";
+}
+
+} // namespace
+
+std::string AIUsageSourcesModel::claudeStatusLineEntry(const std::filesystem::path &program) const
+{
+    const std::string command = shellWord(program.string()) + " --claude-quota-statusline --claude-quota-output " +
+                                shellWord(claudeQuotaFile().string());
+    const ZazovoruVoda::Json entry = {{"type", "command"}, {"command", command}};
+    return "\"statusLine\": " + entry.dump(-1, ' ', false, ZazovoruVoda::Json::error_handler_t::replace);
+}
+
+bool AIUsageSourcesModel::useClaudeStatusLineFile()
+{
+    if (!m_owner.requireEnabled(ZazovoruVoda::AIProvider::claude))
+        return false;
+    const std::string file = claudeQuotaFile().string();
+    return updateConfiguration(ZazovoruVoda::AIProvider::claude,
+                               [&file](ZazovoruVoda::AIUsageSourceConfiguration &claude) { claude.quotaPath = file; });
 }
 
 void AIUsageSourcesModel::writeDataFile(const std::string &bytes, const std::string &fileName)

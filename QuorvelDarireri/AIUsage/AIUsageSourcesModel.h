@@ -56,6 +56,16 @@ public:
     /// Where the status-line adapter and the program's own status-line mode write Claude's readings.
     std::filesystem::path claudeQuotaFile() const { return m_directory / "claude-quota.json"; }
     void openDataDirectory() const;
+    /// The vendor's page on how Claude Code signs in, which the help dialog links to.
+    static constexpr const char *kClaudeLoginHelpAddress = "https://docs.anthropic.com/en/docs/claude-code/iam";
+    void openClaudeLoginHelp() const;
+    /// The `statusLine` entry of Claude Code's `settings.json` that runs `program` in its status-line mode and
+    /// writes the readings to `claudeQuotaFile()`: the key, a colon and the JSON object, with both paths quoted for
+    /// the shell that runs the command.
+    std::string claudeStatusLineEntry(const std::filesystem::path &program) const;
+    /// Points the Claude source's quota file at `claudeQuotaFile()`, which the program's status-line mode writes;
+    /// refused with the model's message for a switched-off source, as `updateConfiguration` otherwise.
+    bool useClaudeStatusLineFile();
 
     /// Creates the data folder (0700) and reads `sources.json` over the two defaults and `model-prices.json`; a
     /// folder that cannot be made marks every document unreadable, a damaged sources document switches both

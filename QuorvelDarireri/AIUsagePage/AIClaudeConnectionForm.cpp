@@ -24,7 +24,7 @@ namespace ClaudeTexts = ZazovoruVoda::ClaudeConnectionPresentation;
 namespace {
 
 /// A source row: title and detail on the leading side, the row's button at the trailing edge.
-QWidget *sourceRow(const QString &title, WBText *detail, QWidget *trailing)
+QWidget *sourceRow(const QString &title, WBText *detail, QWidget *trailing, WBText **headingOut = nullptr)
 {
     auto *row = new QWidget;
     auto *layout = new QHBoxLayout(row);
@@ -34,6 +34,8 @@ QWidget *sourceRow(const QString &title, WBText *detail, QWidget *trailing)
     texts->setSpacing(2);
     auto *heading = new WBText(title, 13, WBText::Role::ink, false);
     heading->setMedium(true);
+    if (headingOut != nullptr)
+        *headingOut = heading;
     texts->addWidget(heading);
     detail->setTextFormat(Qt::PlainText);
     texts->addWidget(detail);
@@ -70,7 +72,7 @@ AIClaudeConnectionForm::AIClaudeConnectionForm(AIUsageModel &model, Actions acti
         if (m_model)
             connectWith(int(ClaudeTexts::action(m_model->claudeLoginRemedy())));
     });
-    column->addWidget(sourceRow(QStringLiteral("本机 Claude Code"), m_detail, m_connect));
+    column->addWidget(sourceRow(QStringLiteral("本机 Claude Code"), m_detail, m_connect, &m_mainTitle));
 
     m_switchNotice = new QWidget;
     auto *switchLayout = new QVBoxLayout(m_switchNotice);
@@ -91,16 +93,25 @@ AIClaudeConnectionForm::AIClaudeConnectionForm(AIUsageModel &model, Actions acti
     auto *memberLogin = rowButton(QStringLiteral("官方登录"), QStringLiteral("qz.ai.claude.member-login"));
     connect(memberLogin, &WBButton::clicked, this,
             [this] { connectWith(int(ClaudeConnectionAction::signInSeparately)); });
-    advanced->addWidget(
-        sourceRow(QStringLiteral("为 Quorvel 单独登录会员"),
-                  new WBText(QStringLiteral("终端需要保留 API 或其他登录时使用，不改变本机 Claude Code"), 11,
-                             WBText::Role::secondary),
-                  memberLogin));
+    m_memberLoginRow = sourceRow(QStringLiteral("为 Quorvel 单独登录会员"),
+                                 new WBText(QStringLiteral("终端需要保留 API 或其他登录时使用，不改变本机 Claude Code"),
+                                            11, WBText::Role::secondary),
+                                 memberLogin);
+    advanced->addWidget(m_memberLoginRow);
+    // Once this program keeps a login of its own, the same place offers the way back to the machine's.
+    auto *localLogin = rowButton(QStringLiteral("改回"), QStringLiteral("qz.ai.claude.use-local-login"));
+    connect(localLogin, &WBButton::clicked, this, [this] { connectWith(int(ClaudeConnectionAction::useLocalLogin)); });
+    m_localLoginRow = sourceRow(QStringLiteral("改回本机登录"),
+                                new WBText(QStringLiteral("退出 Quorvel 单独保存的会员登录，改为读取本机 Claude Code"),
+                                           11, WBText::Role::secondary),
+                                localLogin);
+    advanced->addWidget(m_localLoginRow);
+    // The chosen file becomes the source's quota file once its preview is confirmed.
     auto *json = rowButton(QStringLiteral("选择文件"), QStringLiteral("qz.ai.claude.json"));
     connect(json, &WBButton::clicked, this, [this] {
         FileChooser *chooser = m_actions.chooser ? m_actions.chooser() : nullptr;
         if (m_model && chooser != nullptr)
-            AIUsageFileChoices::importQuotaRecord(*m_model, *chooser, this);
+            AIUsageFileChoices::chooseQuotaSnapshot(*m_model, AIProvider::claude, *chooser, this);
     });
     advanced->addWidget(sourceRow(QStringLiteral("选择额度 JSON"),
                                   new WBText(QStringLiteral("读取已有额度文件"), 11, WBText::Role::secondary), json));
@@ -168,41 +179,43 @@ QList<QWidget *> AIClaudeConnectionForm::actions() const
 
 void AIClaudeConnectionForm::connectWith(int action)
 {
-    if (!m_model || m_busy)
+    // The model's busy flag holds for the whole run, so neither a second press nor Escape or a click outside the
+    // dialog gets through meanwhile.
+    if (!m_model || m_model->dialogBusy())
         return;
-    m_busy = true;
-    const auto chosen = ClaudeConnectionAction(action);
-    m_loginRunning = chosen == ClaudeConnectionAction::signIn || chosen == ClaudeConnectionAction::signInSeparately;
-    const std::int64_t connection = ++m_connection;
-    showModel();
-    QPointer<AIClaudeConnectionForm> self(this);
-    m_model->connectClaudeSubscription(chosen, [self, connection](auto) {
-        // A connection the person cancelled has ended already; its late answer changes nothing here.
-        if (!self || connection != self->m_connection)
-            return;
-        self->m_busy = false;
-        self->m_loginRunning = false;
-        self->showModel();
+    m_model->setDialogBusy(true);
+    QPointer<AIUsageModel> model(m_model);
+    m_model->connectClaudeSubscription(ClaudeConnectionAction(action), [model](auto) {
+        // Also after a cancelled login: its connection ends as cancelled, and the dialog may be used again.
+        if (model)
+            model->setDialogBusy(false);
     });
+    showModel();
 }
 
 void AIClaudeConnectionForm::cancelLogin()
 {
-    if (!m_model || !m_loginRunning)
+    if (!m_model || !m_model->isConnectingClaudeSubscriptionAccount())
         return;
-    ++m_connection;
-    m_busy = false;
-    m_loginRunning = false;
     if (m_actions.cancelLogin)
         m_actions.cancelLogin();
-    m_cancelledText = QString::fromUtf8(kLoginCancelled);
     showModel();
+}
+
+bool AIClaudeConnectionForm::isLoginRunning() const
+{
+    return m_model && m_model->isConnectingClaudeSubscriptionAccount();
+}
+
+bool AIClaudeConnectionForm::isBusy() const
+{
+    return m_model && m_model->dialogBusy();
 }
 
 void AIClaudeConnectionForm::close()
 {
-    // A running connection keeps the dialog open; its outcome shows here.
-    if (m_model && !m_busy)
+    // A running connection keeps the dialog open (the model refuses while busy); its outcome shows here.
+    if (m_model)
         m_model->dismissDialog();
 }
 
@@ -219,27 +232,27 @@ void AIClaudeConnectionForm::showModel()
 {
     if (!m_model)
         return;
+    const bool busy = m_model->dialogBusy();
+    const bool separate = m_model->claudeUsesSeparateLogin();
     const auto remedy = m_model->claudeLoginRemedy();
+    m_mainTitle->setContent(separate ? QStringLiteral("Quorvel 单独登录") : QStringLiteral("本机 Claude Code"));
     m_detail->setContent(utf8(ClaudeTexts::statusText(remedy)));
     m_connect->setLabel(
-        {utf8(m_busy ? ClaudeTexts::kConnecting : ClaudeTexts::actionTitle(remedy)), {}, std::nullopt, std::nullopt});
-    m_connect->setEnabled(!m_busy);
+        {utf8(busy ? ClaudeTexts::kConnecting : ClaudeTexts::actionTitle(remedy)), {}, std::nullopt, std::nullopt});
+    m_connect->setEnabled(!busy);
     m_switchNotice->setVisible(remedy == ZazovoruVoda::ClaudeLoginRemedy::switchInTerminal);
-    m_disclosure->setEnabled(!m_busy);
-    m_advanced->setEnabled(!m_busy);
-    m_done->setEnabled(!m_busy);
-    m_cancelLogin->setVisible(m_loginRunning);
+    m_disclosure->setEnabled(!busy);
+    m_advanced->setEnabled(!busy);
+    m_memberLoginRow->setVisible(!separate);
+    m_localLoginRow->setVisible(separate);
+    m_done->setEnabled(!busy);
+    m_cancelLogin->setVisible(m_model->isConnectingClaudeSubscriptionAccount());
     const auto &claude = m_model->sources().configuration(AIProvider::claude);
     m_sessions->setContent(QString::fromStdString(claude.sessionsPath));
     m_quotaFileRow->setVisible(claude.quotaPath.has_value() && !claude.quotaPath->empty());
     // An outcome that is also the error shows once, as the error line.
     const auto &message = m_model->claudeQuotaSyncMessage();
-    QString shown = message && message != m_model->errorMessage() ? QString::fromStdString(*message) : QString();
-    // A cancelled login's line stays until the next connection starts.
-    if (m_busy)
-        m_cancelledText.clear();
-    if (!m_cancelledText.isEmpty())
-        shown = m_cancelledText;
+    const QString shown = message && message != m_model->errorMessage() ? QString::fromStdString(*message) : QString();
     if (shown != m_outcomeText) {
         m_outcomeText = shown;
         delete m_outcome;

@@ -33,9 +33,6 @@ public:
         std::function<void()> cancelLogin;
     };
 
-    /// The line after "取消连接".
-    static constexpr const char *kLoginCancelled = "Claude 会员登录已取消，原有读数已保留。";
-
     AIClaudeConnectionForm(AIUsageModel &model, Actions actions, QWidget *parent = nullptr);
 
     QList<QWidget *> actions() const;
@@ -43,22 +40,22 @@ public:
     void connectWith(int action);
     /// "取消连接": the member login this dialog started ends now; the stored reading stays.
     void cancelLogin();
-    bool isLoginRunning() const { return m_loginRunning; }
+    /// A member login runs (the model's); "取消连接" shows meanwhile.
+    bool isLoginRunning() const;
     void close();
-    bool isBusy() const { return m_busy; }
+    /// The model's `dialogBusy`: a connection of this dialog runs.
+    bool isBusy() const;
     void setAdvancedExpanded(bool expanded);
     void showModel();
 
 private:
     QPointer<AIUsageModel> m_model;
     Actions m_actions;
-    bool m_busy = false;
-    bool m_loginRunning = false;
-    /// Counts the connections started here, so that a cancelled one's answer is known when it comes.
-    std::int64_t m_connection = 0;
-    QString m_cancelledText;
     bool m_advancedExpanded = false;
+    WBText *m_mainTitle = nullptr;
     WBText *m_detail = nullptr;
+    QWidget *m_memberLoginRow = nullptr;
+    QWidget *m_localLoginRow = nullptr;
     WBButton *m_connect = nullptr;
     QWidget *m_switchNotice = nullptr;
     WBButton *m_disclosure = nullptr;

@@ -4,19 +4,88 @@
 #include "QuorvelDarireri/AIUsagePage/AIDailyQuotaChart.h"
 #include "QuorvelDarireri/AIUsagePage/AIDialogFields.h"
 #include "QuorvelDarireri/AIUsagePage/AITokenText.h"
+#include "QuorvelDarireri/DesignKit/ThemePalette.h"
 #include "QuorvelDarireri/DesignKit/WBButton.h"
 #include "QuorvelDarireri/DesignKit/WBPageNote.h"
 #include "QuorvelDarireri/DesignKit/WBStatusPill.h"
 #include "QuorvelDarireri/DesignKit/WBText.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 
 #include "ZazovoruVoda/Foundation/UsagePercentage.h"
 #include "ZazovoruVoda/ServiceUsage/UsageDatePresentation.h"
 
 #include <QHBoxLayout>
+#include <QPainter>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <filesystem>
 
 namespace QuorvelDarireri {
+
+namespace {
+
+/// A small indeterminate progress indicator: a quarter arc in the text colour turning while it is shown.
+class PreviewSpinner final : public QWidget
+{
+public:
+    PreviewSpinner()
+    {
+        setFixedSize(16, 16);
+        m_timer.setInterval(80);
+        connect(&m_timer, &QTimer::timeout, this, [this] {
+            m_angle = (m_angle + 30) % 360;
+            update();
+        });
+    }
+
+protected:
+    void showEvent(QShowEvent *event) override
+    {
+        QWidget::showEvent(event);
+        m_timer.start();
+    }
+    void hideEvent(QHideEvent *event) override
+    {
+        QWidget::hideEvent(event);
+        m_timer.stop();
+    }
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QColor colour = WorkbenchEnvironment::paletteOf(this).text();
+        QColor track = colour;
+        track.setAlphaF(0.2f);
+        const QRectF ring = QRectF(rect()).adjusted(2, 2, -2, -2);
+        painter.setPen(QPen(track, 2));
+        painter.drawEllipse(ring);
+        painter.setPen(QPen(colour, 2, Qt::SolidLine, Qt::RoundCap));
+        painter.drawArc(ring, (90 - m_angle) * 16, -90 * 16);
+    }
+
+private:
+    QTimer m_timer;
+    int m_angle = 0;
+};
+
+/// "正在检查可识别的计量字段…" beside the indicator, centred in at least 140 points.
+QWidget *loadingRow()
+{
+    auto *holder = new QWidget;
+    holder->setObjectName(QStringLiteral("qz.ai.connection.loading"));
+    holder->setMinimumHeight(140);
+    auto *row = new QHBoxLayout(holder);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(10);
+    row->addStretch(1);
+    row->addWidget(new PreviewSpinner, 0, Qt::AlignVCenter);
+    row->addWidget(new WBText(QStringLiteral("正在检查可识别的计量字段…"), 12, WBText::Role::text, false), 0,
+                   Qt::AlignVCenter);
+    row->addStretch(1);
+    return holder;
+}
+
+} // namespace
 
 AIConnectionPreviewForm::AIConnectionPreviewForm(AIUsageModel &model, std::string timeZone,
                                                  std::function<ZazovoruVoda::Date()> now, QWidget *parent)
@@ -61,7 +130,8 @@ void AIConnectionPreviewForm::showModel()
     if (!m_model)
         return;
     const auto &preview = m_model->connectionPreview();
-    m_confirm->setEnabled(preview && preview->canConnect);
+    const bool loading = m_model->connectionPreviewLoading();
+    m_confirm->setEnabled(!loading && preview && preview->canConnect);
     m_confirm->setLabel({preview && preview->singleImport ? QStringLiteral("确认导入") : QStringLiteral("连接来源"),
                          {},
                          std::nullopt,
@@ -70,11 +140,17 @@ void AIConnectionPreviewForm::showModel()
     // current, changed.
     const std::optional<std::pair<QString, bool>> shownStatus =
         preview ? std::optional(status(*preview, m_now())) : std::nullopt;
-    if (m_shown != nullptr && m_shownPreview == preview && m_shownStatus == shownStatus)
+    if (m_shown != nullptr && m_shownLoading == loading && m_shownPreview == preview && m_shownStatus == shownStatus)
         return;
+    m_shownLoading = loading;
     m_shownPreview = preview;
     m_shownStatus = shownStatus;
     delete m_shown;
+    if (loading) {
+        m_shown = loadingRow();
+        m_column->addWidget(m_shown);
+        return;
+    }
     m_shown = new QWidget;
     m_column->addWidget(m_shown);
     if (!preview)

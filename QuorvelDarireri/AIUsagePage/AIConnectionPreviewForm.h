@@ -43,6 +43,7 @@ private:
     std::function<ZazovoruVoda::Date()> m_now;
     QVBoxLayout *m_column = nullptr;
     QWidget *m_shown = nullptr;
+    bool m_shownLoading = false;
     std::optional<ZazovoruVoda::AIUsageConnectionPreview> m_shownPreview;
     std::optional<std::pair<QString, bool>> m_shownStatus;
     WBButton *m_cancel = nullptr;

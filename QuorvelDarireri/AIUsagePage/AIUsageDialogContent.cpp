@@ -7,6 +7,7 @@
 #include "QuorvelDarireri/AIUsagePage/AIDialogShell.h"
 #include "QuorvelDarireri/AIUsagePage/AIManualQuotaForm.h"
 #include "QuorvelDarireri/AIUsagePage/AITokenText.h"
+#include "QuorvelDarireri/AIUsagePage/AIUsageHelpContent.h"
 #include "QuorvelDarireri/DesignKit/WBButton.h"
 #include "QuorvelDarireri/DesignKit/WBText.h"
 
@@ -44,8 +45,7 @@ QString explanation(const ZazovoruVoda::AIUsageDialog &dialog)
     case Kind::connectionPreview:
         return QStringLiteral("确认前不会写入任何来源设置。");
     case Kind::help:
-        return QStringLiteral("账户额度来自来源提供的读数；本机 Token 只统计本机会话日志中的计量字段，两者分别记录，"
-                              "不会相互换算。缺失的额度窗口不会记作 0%。");
+        break;
     }
     return {};
 }
@@ -136,6 +136,8 @@ AIUsageDialogContent::AIUsageDialogContent(AIUsageModel &model, ZazovoruVoda::AI
         m_preview = new AIConnectionPreviewForm(model, surroundings.timeZone, surroundings.now);
         column->addWidget(m_preview);
         actions << m_preview->actions();
+    } else if (m_dialog.kind == Kind::help) {
+        column->addWidget(makeAIUsageHelpContent(model));
     } else {
         auto *text = new WBText(explanation(m_dialog), 12, WBText::Role::text);
         text->setTextFormat(Qt::PlainText);
@@ -146,14 +148,15 @@ AIUsageDialogContent::AIUsageDialogContent(AIUsageModel &model, ZazovoruVoda::AI
     if (m_dialog.kind == Kind::removePrice || m_dialog.kind == Kind::disconnect) {
         auto *cancel = new WBButton(QStringLiteral("取消"));
         connect(cancel, &WBButton::clicked, this, close);
+        const bool disconnect = m_dialog.kind == Kind::disconnect;
         auto *confirmButton =
-            new WBButton(m_dialog.kind == Kind::removePrice ? QStringLiteral("删除单价") : QStringLiteral("断开"),
-                         WBButtonStyle(false, true));
-        confirmButton->setObjectName(QStringLiteral("qz.ai.dialog.confirm"));
+            new WBButton(disconnect ? QStringLiteral("断开来源") : QStringLiteral("删除单价"), WBButtonStyle(false, true));
+        confirmButton->setObjectName(disconnect ? QStringLiteral("qz.ai.disconnect.confirm")
+                                                : QStringLiteral("qz.ai.dialog.confirm"));
         connect(confirmButton, &WBButton::clicked, this, [this] { confirm(); });
         actions << cancel << confirmButton;
     } else if (m_manual == nullptr && m_alert == nullptr && m_claude == nullptr && m_preview == nullptr) {
-        auto *done = new WBButton(QStringLiteral("完成"), WBButtonStyle(true));
+        auto *done = new WBButton(QStringLiteral("知道了"), WBButtonStyle(true));
         connect(done, &WBButton::clicked, this, close);
         actions << done;
     }
@@ -200,7 +203,7 @@ void AIUsageDialogContent::confirm()
     if (m_dialog.kind == Kind::removePrice)
         done = m_model->deletePrice(m_dialog.priceID);
     else if (m_dialog.kind == Kind::disconnect)
-        done = m_model->setSourceEnabled(m_dialog.provider, false);
+        done = m_model->setEnabled(false, m_dialog.provider);
     // A refused step keeps the dialog and says why; the stored state is what it was.
     if (done && m_model)
         m_model->dismissDialog();

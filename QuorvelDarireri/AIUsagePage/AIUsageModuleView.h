@@ -70,6 +70,11 @@ public:
         std::function<void()> openNotificationSettings;
         /// The program's file chooser for the quota file and adapter; none disables those buttons.
         std::function<FileChooser *()> chooser;
+        /// Puts a text on the clipboard; none hides the sources page's "复制设置".
+        std::function<void(const QString &text)> copyText;
+        /// The program's own executable, which Claude Code runs in its status-line mode; empty: the sources page
+        /// names no command.
+        QString programPath;
     };
 
     AIUsageModuleView(AIUsageModel &model, Environment environment, QWidget *parent = nullptr);
@@ -98,6 +103,9 @@ public:
     /// 8, 16 or 32; the record page returns to the first.
     void setHistoryPageSize(int size);
     void setMonthPage(int page);
+    /// Whether the sources page shows its "更多" menu; kept across rebuilds.
+    bool sourcesMenuOpen() const { return m_sourcesMenuOpen; }
+    void setSourcesMenuOpen(bool open) { m_sourcesMenuOpen = open; }
     const AITokenHistorySelection &historySelection() const { return m_history; }
     /// The daily chart of the provider page shown now, if any.
     AIDailyQuotaChart *dailyChart() const { return m_dailyChart; }
@@ -161,6 +169,7 @@ private:
     int m_historyPage = 0;
     int m_historyPageSize = 8;
     int m_monthPage = 0;
+    bool m_sourcesMenuOpen = false;
     /// The workbench's zone and place the page was last built in.
     std::string m_shownZone;
     std::string m_shownLocation;

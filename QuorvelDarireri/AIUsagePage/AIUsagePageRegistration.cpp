@@ -13,6 +13,7 @@
 #include "ZazovoruVoda/AIUsage/ClaudeSubscriptionUsage.h"
 
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QGuiApplication>
 
 namespace QuorvelDarireri {
@@ -103,6 +104,11 @@ WorkbenchModuleRegistration aiUsagePageRegistration(std::shared_ptr<AIUsageModul
             if (launcher != nullptr)
                 launcher->openTerminal();
         };
+        environment.copyText = [](const QString &text) {
+            if (QClipboard *clipboard = QGuiApplication::clipboard())
+                clipboard->setText(text, QClipboard::Clipboard);
+        };
+        environment.programPath = QCoreApplication::applicationFilePath();
         if (context) {
             WorkbenchContextModel *zones = &context->model();
             environment.timeZone = [zones] { return zones->timeZoneIdentifier(); };

@@ -303,7 +303,7 @@ TEST_F(AIUsageModuleViewTest, AMessageOpensTheErrorDialogOnlyWithoutAnotherDialo
     model->presentDialog(AIUsageDialog::disconnect(AIProvider::claude));
     pump();
     ASSERT_NE(dialogContent(), nullptr);
-    auto *confirm = window->findChild<WBButton *>(QStringLiteral("qz.ai.dialog.confirm"));
+    auto *confirm = window->findChild<WBButton *>(QStringLiteral("qz.ai.disconnect.confirm"));
     ASSERT_NE(confirm, nullptr);
     confirm->click();
     pump();
@@ -925,7 +925,7 @@ TEST_F(AIUsageModuleViewTest, AMemberLoginCanBeCancelledAndTheSessionsFolderChan
     EXPECT_FALSE(cancel->isVisibleTo(dialogContent()));
     auto *outcome = inDialog<WBPageNote>(QStringLiteral("qz.ai.claude.outcome"));
     ASSERT_NE(outcome, nullptr);
-    EXPECT_EQ(outcome->text(), QString::fromUtf8(AIClaudeConnectionForm::kLoginCancelled));
+    EXPECT_EQ(outcome->text(), QString::fromUtf8(AIUsageModel::kClaudeLoginCancelled));
     // The login's late answer changes nothing: the stored reading stays, the dialog stays usable.
     while (claude.answer(ZazovoruVoda::ClaudeSubscriptionReading::unavailable("登录超时")))
         pump();
@@ -933,7 +933,7 @@ TEST_F(AIUsageModuleViewTest, AMemberLoginCanBeCancelledAndTheSessionsFolderChan
     EXPECT_FALSE(form->isBusy());
     ASSERT_NE(inDialog<WBPageNote>(QStringLiteral("qz.ai.claude.outcome")), nullptr);
     EXPECT_EQ(inDialog<WBPageNote>(QStringLiteral("qz.ai.claude.outcome"))->text(),
-              QString::fromUtf8(AIClaudeConnectionForm::kLoginCancelled))
+              QString::fromUtf8(AIUsageModel::kClaudeLoginCancelled))
         << "the late answer does not replace the line";
     const auto summary = AIUsagePageNavigation::providerSummary(*model, AIProvider::claude);
     ASSERT_TRUE(summary.snapshot.has_value());
@@ -1025,7 +1025,7 @@ TEST_F(AIUsageModuleViewTest, RendersOfTheCancelledMemberLoginAndAnEmptyRecordTa
         ASSERT_FALSE(form->isBusy());
         auto *outcome = inDialog<WBPageNote>(QStringLiteral("qz.ai.claude.outcome"));
         ASSERT_NE(outcome, nullptr);
-        EXPECT_EQ(outcome->text(), QString::fromUtf8(AIClaudeConnectionForm::kLoginCancelled));
+        EXPECT_EQ(outcome->text(), QString::fromUtf8(AIUsageModel::kClaudeLoginCancelled));
         render(QStringLiteral("dialog-claude-cancelled-%1").arg(width - 48));
         while (claude.answer(ZazovoruVoda::ClaudeSubscriptionReading::unavailable("登录超时")))
             pump();
