@@ -17,6 +17,7 @@ namespace WorkbenchAppModelTestCases {
 
 using QuorvelDarireri::WorkbenchAppModel;
 using QuorvelDarireri::WorkbenchModuleVisibility;
+using QuorvelDarireri::WorkbenchToastId;
 using QuorvelDarireriTests::WorkbenchAppModelFixture;
 using ZazovoruVoda::DesktopCardKind;
 using ZazovoruVoda::WorkbenchRoute;
