@@ -149,8 +149,8 @@ AIUsageDialogContent::AIUsageDialogContent(AIUsageModel &model, ZazovoruVoda::AI
         auto *cancel = new WBButton(QStringLiteral("取消"));
         connect(cancel, &WBButton::clicked, this, close);
         const bool disconnect = m_dialog.kind == Kind::disconnect;
-        auto *confirmButton =
-            new WBButton(disconnect ? QStringLiteral("断开来源") : QStringLiteral("删除单价"), WBButtonStyle(false, true));
+        auto *confirmButton = new WBButton(disconnect ? QStringLiteral("断开来源") : QStringLiteral("删除单价"),
+                                           WBButtonStyle(false, true));
         confirmButton->setObjectName(disconnect ? QStringLiteral("qz.ai.disconnect.confirm")
                                                 : QStringLiteral("qz.ai.dialog.confirm"));
         connect(confirmButton, &WBButton::clicked, this, [this] { confirm(); });

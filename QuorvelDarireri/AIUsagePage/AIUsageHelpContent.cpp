@@ -2,8 +2,8 @@
 
 #include "QuorvelDarireri/AIUsage/AIUsageModel.h"
 #include "QuorvelDarireri/DesignKit/WBButton.h"
-#include "QuorvelDarireri/DesignKit/WBText.h"
 #include "QuorvelDarireri/DesignKit/WBQuietButtonStyle.h"
+#include "QuorvelDarireri/DesignKit/WBText.h"
 
 #include <QPointer>
 #include <QUrl>

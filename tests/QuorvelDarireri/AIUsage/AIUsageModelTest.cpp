@@ -203,9 +203,11 @@ TEST_F(AIUsageModelTest, DamagedDocumentsStayByteIdenticalAndRefuseEveryWrite)
 
     EXPECT_FALSE(m.setSourceEnabled(AIProvider::codex, true));
     EXPECT_EQ(m.errorMessage(), AIUsageDocuments::unreadableMessage("sources.json"));
-    m.editPrice({AIProvider::codex, "gpt-5", "1", "2", "", ""});
+    m.editPrice({AIProvider::codex, "gpt-5", "1", "2", "0.1", "0"});
     EXPECT_FALSE(m.savePrice());
-    EXPECT_EQ(m.priceMessage(), AIUsageDocuments::unreadableMessage("model-prices.json"));
+    // A refused write keeps the form's line and says why in the model's error.
+    EXPECT_EQ(m.priceMessage(), std::nullopt);
+    EXPECT_EQ(m.errorMessage(), AIUsageDocuments::unreadableMessage("model-prices.json"));
     EXPECT_FALSE(m.sources().configurations()[0].enabled);
     EXPECT_EQ(TemporaryFolder::read(dataFolder() / "sources.json"), duplicate);
     EXPECT_EQ(TemporaryFolder::read(dataFolder() / "model-prices.json"), damagedPrices);
@@ -235,14 +237,14 @@ TEST_F(AIUsageModelTest, SavesWriteOwnerOnlyDocumentsThatReadBack)
     ASSERT_TRUE(loaded.values);
     EXPECT_EQ(*loaded.values, m.sources().configurations());
 
-    m.editPrice({AIProvider::codex, " gpt-5 ", "1.25", "10", "", ""});
+    m.editPrice({AIProvider::codex, " gpt-5 ", "1.25", "10", "0.125", "0"});
     ASSERT_TRUE(m.savePrice());
     m.editPrice({AIProvider::codex, "gpt-5", "2", "10", "0.1", "0"});
     ASSERT_TRUE(m.savePrice());
     ASSERT_EQ(m.sources().prices().size(), 1u);
     EXPECT_EQ(m.sources().prices()[0].inputPerMillion, 2);
     EXPECT_EQ(mode(dataFolder() / "model-prices.json"), 0600u);
-    m.editPrice({AIProvider::codex, "gpt-5", "100001", "1", "", ""});
+    m.editPrice({AIProvider::codex, "gpt-5", "100001", "1", "0", "0"});
     EXPECT_FALSE(m.savePrice());
     EXPECT_EQ(m.priceMessage(), std::string("请填写有效模型及 0–100000 USD / 百万 Token 的单价。"));
     EXPECT_TRUE(m.deletePrice("codex:gpt-5"));
