@@ -22,6 +22,8 @@ namespace UsageTrafficDetailTestCases {
 namespace {
 
 using namespace UsageStatisticsViewTestCases;
+// Named here: a test compiled beside this one may bring the card fixtures' clock into view as well.
+using UsageStatisticsViewTestCases::kNow;
 
 /// A change of the reset day from `from` to `to` seen at these offsets from now.
 ProviderUsageResetObservation observation(double oldOffset, double newOffset, std::optional<double> confirmed,
