@@ -130,17 +130,8 @@ UsageStatisticsDialogs::UsageStatisticsDialogs(QWidget *anchor, Models models)
             ProviderUsageEditor *editor = m_models.presentation->editor();
             if (!editor)
                 return nullptr;
-            auto *view = new ProviderUsageEditorView(*editor, m_models.traffic, *m_models.presentation,
-                                                     m_models.appearance, m_models.openPage);
-            const QString title =
-                editor->existing() ? QStringLiteral("编辑") + editor->name() : QStringLiteral("添加来源");
-            return new WorkbenchDialogFrame(
-                title,
-                [presentation = QPointer(m_models.presentation)] {
-                    if (presentation)
-                        presentation->requestCloseEditor();
-                },
-                view, view->actions());
+            return ProviderUsageEditorView::dialog(*editor, m_models.traffic, *m_models.presentation,
+                                                   m_models.appearance, m_models.openPage);
         },
         kEditorWidth);
     m_editor->setOnRequestDismiss([presentation] { presentation->requestCloseEditor(); });
