@@ -360,6 +360,11 @@ void ProviderUsageEditorView::followKind()
 {
     const ProviderUsageKind previous = m_shownKind;
     m_shownKind = m_editor->kind();
+    // The card's defaults follow the platform: its category and its service icon.
+    m_category->setDefaultID(defaultTrafficCategoryOf(m_shownKind));
+    UsageIconPicker::Inputs icon;
+    icon.serviceKind = m_shownKind;
+    m_icon->setInputs(icon);
     if (m_editor->name() == defaultName(previous))
         m_editor->setName(defaultName(m_shownKind));
     m_editor->clearSecret();
@@ -390,11 +395,7 @@ void ProviderUsageEditorView::refresh()
     // A saved source keeps its platform.
     m_platform->setEnabled(!busy && !editor.existing());
     show(m_name, editor.name());
-    m_category->setDefaultID(defaultTrafficCategoryOf(editor.kind()));
     m_category->setSelection(editor.cardAppearance().categoryID);
-    UsageIconPicker::Inputs icon;
-    icon.serviceKind = editor.kind();
-    m_icon->setInputs(icon);
     m_icon->setSelection(editor.cardAppearance().icon);
     const QString resourceLabel = bandwagon ? QStringLiteral("实例编号 VEID") : QStringLiteral("静态 ISP 订单编号");
     m_resourceLabel->setContent(resourceLabel);
