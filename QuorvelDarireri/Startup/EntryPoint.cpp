@@ -235,7 +235,7 @@ decltype(QuorvelApplicationRoot::SiblingFactories::topEntry) entryPointTopEntryF
         environment.heldBack = [launcher] {
             if (QApplication::activeModalWidget() != nullptr || QApplication::activePopupWidget() != nullptr)
                 return true;
-            return launcher && (launcher->isPickerActive() || launcher->isEditingBindings());
+            return launcher && launcher->holdsInput();
         };
         environment.openWorkbench = [launcher](std::optional<ZazovoruVoda::WorkbenchRoute> route) {
             if (launcher)
