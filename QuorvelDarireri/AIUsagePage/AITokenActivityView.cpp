@@ -209,7 +209,12 @@ QWidget *AITokenActivityView::tokenFigure(std::int64_t total)
     const TokenFigure parts = tokenFigureParts(total);
     auto *number = new WBText(parts.number, 24, WBText::Role::ink, false);
     row->addWidget(number, 0, Qt::AlignBottom);
-    row->addWidget(new WBText(parts.unit, 11, WBText::Role::secondary, false), 0, Qt::AlignBottom);
+    auto *unit = new WBText(parts.unit, 11, WBText::Role::secondary, false);
+    // On the number's baseline: both stand on the row's bottom, the unit lifted by what the larger font reaches
+    // further below its baseline.
+    unit->setContentsMargins(
+        0, 0, 0, std::max(0, QFontMetrics(number->font()).descent() - QFontMetrics(unit->font()).descent()));
+    row->addWidget(unit, 0, Qt::AlignBottom);
     figure->setObjectName(QStringLiteral("qz.ai.tokens.total"));
     figure->setAccessibleName(parts.number + QLatin1Char(' ') + parts.unit);
     return figure;
