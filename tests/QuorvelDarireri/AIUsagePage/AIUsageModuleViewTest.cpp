@@ -5,6 +5,7 @@
 #include "QuorvelDarireri/AIUsagePage/AIUsageModuleView.h"
 
 #include "QuorvelDarireri/AIUsage/AIUsageModel.h"
+#include "QuorvelDarireri/AIUsagePage/AIActionCard.h"
 #include "QuorvelDarireri/AIUsagePage/AIAlertRuleForm.h"
 #include "QuorvelDarireri/AIUsagePage/AICardTitle.h"
 #include "QuorvelDarireri/AIUsagePage/AIClaudeConnectionForm.h"
@@ -536,6 +537,49 @@ TEST_F(AIUsageModuleViewTest, TheRecordTabShowsItsPageAsATokenTable)
         ASSERT_NE(table, nullptr);
         EXPECT_FALSE(table->isCompact());
     }
+}
+
+// The overview's token card, models card and newest records are each one button: a press anywhere on them opens
+// the token history, the price table and the token history again; the help link in the history's privacy note
+// opens the explanation.
+TEST_F(AIUsageModuleViewTest, TheOverviewsTokenCardsAreButtonsThatOpenTheirPages)
+{
+    std::vector<AITokenRecord> records;
+    for (int i = 0; i < 4; ++i)
+        records.emplace_back("r" + std::to_string(i), AIProvider::codex, kNow.addingSeconds(-600.0 * (i + 1)), "gpt-5",
+                             AITokenCounts{100, 10, 0, 0});
+    writeLedger(records);
+    make();
+    refreshed();
+    const struct
+    {
+        const char *card;
+        const char *actionTitle;
+        AIUsageDestination opens;
+    } cards[] = {
+        {"qz.ai.overview.tokens", "查看 Token 记录", AIUsageDestination::history()},
+        {"qz.ai.overview.models", "管理模型单价", AIUsageDestination::prices()},
+        {"qz.ai.overview.recent", "全部活动记录", AIUsageDestination::history()},
+    };
+    for (const auto &row : cards) {
+        SCOPED_TRACE(row.card);
+        model->resetNavigation();
+        pump();
+        auto *card = shown<AIActionCard>(QString::fromLatin1(row.card));
+        ASSERT_NE(card, nullptr);
+        EXPECT_EQ(card->actionTitle(), QString::fromUtf8(row.actionTitle));
+        // Over the card's content, where a person would press it.
+        QWidget *content = card->childAt(card->width() / 2, card->height() / 2);
+        ASSERT_NE(content, nullptr);
+        QTest::mouseClick(content, Qt::LeftButton, Qt::NoModifier, content->rect().center());
+        pump();
+        EXPECT_EQ(model->destination(), row.opens);
+    }
+    model->navigate(AIUsageDestination::history());
+    pump();
+    click(QStringLiteral("qz.ai.help"));
+    ASSERT_TRUE(model->dialog().has_value());
+    EXPECT_EQ(model->dialog()->kind, AIUsageDialog::Kind::help);
 }
 
 // The source and period selects in the history's header write the model's filters, and the summary follows them:
