@@ -10,6 +10,7 @@
 
 #include <QHBoxLayout>
 #include <QPainter>
+#include <QResizeEvent>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -32,6 +33,33 @@ protected:
         QPainter painter(this);
         painter.fillRect(QRect(0, height() - 1, width(), 1), WorkbenchEnvironment::paletteOf(this).separator());
     }
+};
+
+/// The source and model of a row: one line cut with an ellipsis at its column's width, the whole text its tooltip.
+class AITokenTableName final : public WBText
+{
+public:
+    explicit AITokenTableName(const QString &text) : WBText(text, 11, WBText::Role::text, false), m_full(text)
+    {
+        setTextFormat(Qt::PlainText);
+        setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        setToolTip(text);
+        setAccessibleName(text);
+    }
+
+    const QString &full() const { return m_full; }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        WBText::resizeEvent(event);
+        const QString shown = fontMetrics().elidedText(m_full, Qt::ElideRight, contentsRect().width());
+        if (shown != text())
+            setText(shown);
+    }
+
+private:
+    QString m_full;
 };
 
 WBText *tableCell(const QString &text, WBText::Role role, Qt::Alignment alignment, int height)
@@ -136,13 +164,13 @@ QWidget *AITokenTable::makeRow(const QStringList &texts, bool header, const QStr
     const WBText::Role roles[] = {WBText::Role::secondary, WBText::Role::text, WBText::Role::ink,
                                   WBText::Role::secondary};
     for (int index = 0; index < 4; ++index) {
-        auto *cell = tableCell(texts[index], header ? WBText::Role::secondary : roles[index],
-                               index >= 2 ? Qt::AlignRight : Qt::AlignLeft, height);
+        WBText *cell = index == 1 && !header ? new AITokenTableName(tooltip)
+                                             : tableCell(texts[index], header ? WBText::Role::secondary : roles[index],
+                                                         index >= 2 ? Qt::AlignRight : Qt::AlignLeft, height);
         if (index == 1) {
             // The model's name takes what the other columns leave and is cut at its own column.
+            cell->setFixedHeight(height);
             cell->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-            if (!tooltip.isEmpty())
-                cell->setToolTip(tooltip);
             row->addWidget(cell, 1);
         } else {
             cell->setFixedWidth(index == 0 ? m_timeWidth : m_figureWidth);
@@ -165,8 +193,10 @@ QStringList AITokenTable::rowTexts(int row) const
         return texts;
     if (auto *single = qobject_cast<WBText *>(shown))
         return {single->text()};
-    for (auto *cell : shown->findChildren<WBText *>(QString(), Qt::FindDirectChildrenOnly))
-        texts << cell->text();
+    for (auto *cell : shown->findChildren<WBText *>(QString(), Qt::FindDirectChildrenOnly)) {
+        const auto *name = dynamic_cast<const AITokenTableName *>(cell);
+        texts << (name != nullptr ? name->full() : cell->text());
+    }
     return texts;
 }
 

@@ -521,6 +521,27 @@ TEST(AITokenTableTest, ColumnsRowsAndTheEmptyText)
     EXPECT_EQ(empty->row(2), nullptr);
 }
 
+// A model name longer than its column stays on one line, cut with an ellipsis; the whole name is its tooltip and
+// what the row reads.
+TEST(AITokenTableTest, ALongModelNameIsCutWithAnEllipsisAndKeptWhole)
+{
+    const std::string model = "claude-sonnet-4-5-with-a-very-long-deployment-name-20261216";
+    QWidget host;
+    auto *table = new AITokenTable({record("long", AIProvider::claude, "2026-12-16T01:05:00Z", model, 10, 5)}, true,
+                                   "Asia/Shanghai", std::nullopt, &host);
+    table->setGeometry(0, 0, 320, table->sizeHint().height());
+    host.resize(320, table->height());
+    host.show();
+    pump();
+    const QString whole = QStringLiteral("Claude · ") + QString::fromStdString(model);
+    EXPECT_EQ(table->rowTexts(1)[1], whole);
+    auto *name = table->row(1)->findChildren<WBText *>()[1];
+    EXPECT_TRUE(name->text().endsWith(QChar(0x2026))) << name->text().toStdString();
+    EXPECT_LE(name->fontMetrics().horizontalAdvance(name->text()), name->width());
+    EXPECT_EQ(name->toolTip(), whole);
+    EXPECT_EQ(table->row(1)->height(), 36) << "one line";
+}
+
 // Given a scroll height, the rows scroll inside it while the header stays where it is.
 TEST(AITokenTableTest, WithAScrollHeightTheRowsScrollUnderAFixedHeader)
 {
