@@ -235,7 +235,7 @@ decltype(QuorvelApplicationRoot::SiblingFactories::topEntry) entryPointTopEntryF
         environment.heldBack = [launcher] {
             if (QApplication::activeModalWidget() != nullptr || QApplication::activePopupWidget() != nullptr)
                 return true;
-            return launcher && (launcher->isPickerActive() || launcher->isEditingBindings());
+            return launcher && launcher->holdsInput();
         };
         environment.openWorkbench = [launcher](std::optional<ZazovoruVoda::WorkbenchRoute> route) {
             if (launcher)
@@ -446,6 +446,11 @@ int run(int argc, char **argv, CheckSuiteProviding &checks)
         return *status;
     if (const auto status = CommandLineHelp::runIfRequested(arguments))
         return *status;
+    // A check run's switches are its own; any other start with a switch the program does not know ends here,
+    // before a window, a socket or a folder is made.
+    if (CheckDispatch::rowFor(toQStringList(arguments)) == nullptr)
+        if (const auto status = CommandLineHelp::refuseUnknownSwitch(arguments))
+            return *status;
 
     chooseDisplayPlatform();
     QApplication application(argc, argv);
