@@ -27,31 +27,6 @@ QWidget *factRow(const QString &title, const QString &value)
     return row;
 }
 
-QWidget *labelled(const QString &label, QWidget *field)
-{
-    auto *box = new QWidget;
-    auto *column = new QVBoxLayout(box);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(6);
-    auto *title = new WBText(label, 11, WBText::Role::secondary, false);
-    title->setTextFormat(Qt::PlainText);
-    title->setBuddy(field);
-    column->addWidget(title);
-    column->addWidget(field);
-    if (field->accessibleDescription().isEmpty())
-        field->setAccessibleDescription(label);
-    return box;
-}
-
-WBTextField *textField(const QString &identifier, const QString &placeholder)
-{
-    auto *field = new WBTextField;
-    field->setObjectName(identifier);
-    field->setAccessibleName(identifier);
-    field->setPlaceholderText(placeholder);
-    return field;
-}
-
 void show(WBTextField *field, const std::string &text)
 {
     const QString shown = QString::fromStdString(text);

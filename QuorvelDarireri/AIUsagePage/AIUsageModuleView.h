@@ -2,6 +2,7 @@
 
 #include "QuorvelDarireri/AIUsagePage/AIDailyQuotaChart.h"
 #include "QuorvelDarireri/AIUsagePage/AITokenChart.h"
+#include "QuorvelDarireri/AIUsagePage/AITokenHistoryPageState.h"
 #include "QuorvelDarireri/AIUsagePage/AITokenHistorySelection.h"
 
 #include "ZazovoruVoda/AIUsage/AITokenRecord.h"
@@ -94,10 +95,10 @@ public:
     QWidget *section() const { return m_section; }
 
     // Page-local state of the token history page.
-    int historyTab() const { return m_historyTab; }
-    int historyPage() const { return m_historyPage; }
-    int historyPageSize() const { return m_historyPageSize; }
-    int monthPage() const { return m_monthPage; }
+    int historyTab() const { return m_historyState.tab; }
+    int historyPage() const { return m_historyState.page; }
+    int historyPageSize() const { return m_historyState.pageSize; }
+    int monthPage() const { return m_historyState.monthPage; }
     void setHistoryTab(int tab);
     void setHistoryPage(int page);
     /// 8, 16 or 32; the record page returns to the first.
@@ -165,17 +166,13 @@ private:
     bool m_rebuildPending = false;
     bool m_syncingModals = false;
     double m_contentWidth = 864;
-    int m_historyTab = 0;
-    int m_historyPage = 0;
-    int m_historyPageSize = 8;
-    int m_monthPage = 0;
+    AITokenHistoryPageState m_historyState;
     bool m_sourcesMenuOpen = false;
     /// The workbench's zone and place the page was last built in.
     std::string m_shownZone;
     std::string m_shownLocation;
     /// The window whose reset the provider page explains; none: the longest.
     std::optional<std::size_t> m_resetWindow;
-    std::optional<ZazovoruVoda::AIProvider> m_historyProvider;
     ZazovoruVoda::AIUsagePeriod m_historyPeriod = ZazovoruVoda::AIUsagePeriod::week;
     AITokenHistorySelection m_history;
 };
