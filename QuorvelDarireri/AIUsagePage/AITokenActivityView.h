@@ -19,8 +19,11 @@ class AITokenActivityView final : public QWidget
 public:
     AITokenActivityView(AIUsageModuleView &page, AIUsageModel &model);
 
-private:
+    /// The large token figure, `qz.ai.tokens.total`: the number at 24 points and its unit beside it. The provider
+    /// page shows its period's total with it too.
     static QWidget *tokenFigure(std::int64_t total);
+
+private:
     static QWidget *tokenPartsGrid(const ZazovoruVoda::AITokenCounts &counts, bool wide);
     QWidget *makeModelDistribution(const AIModelDistribution &distribution);
 

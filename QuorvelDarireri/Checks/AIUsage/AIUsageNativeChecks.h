@@ -83,6 +83,13 @@ public:
     /// recorded into `counts`, then their DETAIL line; answers how many failed.
     static int checkProviderSurfaces(CheckCounts &counts, ZazovoruVoda::AIProvider provider, QWidget *root,
                                      double width);
+    /// The six checks of a provider page's lower cards ("... in <p> at <width> pt"): the reset card holding a
+    /// window choice exactly when the reading has two or more of its `windows` (none at all without one), the daily
+    /// history card measured as its region, the local token card with its figure and the record coverage card with
+    /// its four facts in order, side by side in equal columns 12 apart, 12 below the history notice; then their
+    /// DETAIL line. Answers how many failed.
+    static int checkProviderCards(CheckCounts &counts, ZazovoruVoda::AIProvider provider, QWidget *root,
+                                  const AIQuotaLayoutInspection &inspection, std::size_t windows, double width);
 
     /// An open AI dialog's header, body and footer as its shell registers them.
     struct DialogRegions
