@@ -63,14 +63,16 @@ QWidget *factRow(const QString &title, const QString &value, WBText::Role valueR
     shown->setObjectName(QStringLiteral("qz.ai.fact.value"));
     shown->setTextFormat(Qt::PlainText);
     shown->setAlignment(Qt::AlignRight | Qt::AlignTop);
-    shown->setSelectable(true);
+    // Selected with the pointer only: the page's facts are no stops of the keyboard's tab order.
+    shown->setTextInteractionFlags(Qt::TextSelectableByMouse);
     shown->setToolTip(help);
     layout->addWidget(shown, 1, Qt::AlignTop);
     return row;
 }
 
-/// A warning inside a card: the warning symbol beside the text, both in the warning colour, on the window's
-/// background tinted with the warning colour.
+/// A warning inside a card: the warning symbol in the warning colour beside the text, on the window's background
+/// tinted with the warning colour. The text itself stands in the text colour: in the warning colour it reads at
+/// only 4.3:1 on that tint in the light looks.
 QWidget *warningNotice(const QString &text)
 {
     WBRoundedSurface::Style style;
@@ -95,7 +97,7 @@ QWidget *warningNotice(const QString &text)
                                              [](const ThemePalette &palette) { return palette.warning(); }));
     symbolColumn->addStretch(1);
     row->addLayout(symbolColumn);
-    auto *label = new WBText(text, 11, WBText::Role::warning);
+    auto *label = new WBText(text, 11, WBText::Role::text);
     label->setTextFormat(Qt::PlainText);
     label->setObjectName(QStringLiteral("qz.ai.notice.text"));
     label->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);

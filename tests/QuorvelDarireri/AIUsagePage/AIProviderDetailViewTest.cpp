@@ -16,8 +16,11 @@
 #include "QuorvelDarireri/DesignKit/WBSegmentedChoice.h"
 #include "QuorvelDarireri/DesignKit/WBText.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchMaterialSurface.h"
 #include "QuorvelDarireri/Fixtures/CheckWait.h"
 #include "QuorvelDarireri/Fixtures/FakeAIQuotaNotifications.h"
+#include "QuorvelDarireri/Support/DialogLookProbe.h"
+#include "QuorvelDarireri/Support/KitRender.h"
 #include "QuorvelDarireri/Support/PageLookRender.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalCoordinator.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalEnvironment.h"
@@ -37,6 +40,8 @@
 #include <sys/stat.h>
 
 #include <QCoreApplication>
+#include <QImage>
+#include <QPainter>
 
 using namespace QuorvelDarireri;
 using namespace ZazovoruVoda;
@@ -635,6 +640,51 @@ TEST_F(AIProviderDetailViewTest, TheDailyCardIsMeasuredWhereItLiesForTheChecksOn
     AIQuotaLayoutInspection::install(window.get(), nullptr);
 }
 
+// The page's footnotes stand in the secondary colour and the coverage card's warnings in the warning colour: every
+// text of both pages, read off the picture against what lies behind it, reaches 4.5:1 in each of the six looks.
+TEST_F(AIProviderDetailViewTest, EveryTextOfBothPagesReadsInEveryLook)
+{
+    writeClaudeReading(76);
+    writeCodexLog("2026/12/16/rollout-a.jsonl", codexSession(kNow.addingSeconds(-60), 3, 64));
+    std::vector<AITokenRecord> records;
+    for (std::size_t i = 0; i <= AITokenLedger::kMaximumRecords; ++i)
+        records.emplace_back("r" + std::to_string(i), AIProvider::codex, kNow.addingSeconds(-60.0 * double(i)), "gpt-5",
+                             AITokenCounts{1, 1, 0, 0});
+    writeLedger(records);
+    make();
+    refreshed();
+    model->clearErrorMessage();
+    QStringList unreadable;
+    for (const AIProvider provider : {AIProvider::codex, AIProvider::claude}) {
+        model->resetNavigation();
+        open(provider);
+        fitToPage();
+        ASSERT_FALSE(coverageNotices().isEmpty() && provider == AIProvider::codex) << "the warnings are read too";
+        for (const DialogLookProbe::Look &look : DialogLookProbe::kLooks) {
+            WorkbenchEnvironmentValues values;
+            values.appearance = look.appearance;
+            values.systemLight = look.light;
+            WorkbenchEnvironment::apply(window.get(), values);
+            pump();
+            // Over the opaque backdrop a desktop without a compositor shows beneath the window.
+            const QImage shot = KitRender::grab(window.get(), 2.0);
+            QColor backdrop = WorkbenchMaterialSurface::backdropMaterial(look.light);
+            backdrop.setAlpha(255);
+            QImage picture(shot.size(), QImage::Format_ARGB32_Premultiplied);
+            picture.setDevicePixelRatio(shot.devicePixelRatio());
+            picture.fill(backdrop);
+            QPainter painter(&picture);
+            painter.drawImage(QPoint(0, 0), shot);
+            painter.end();
+            QImage section =
+                picture.copy(QRect(page->section()->mapTo(window.get(), QPoint()) * 2, page->section()->size() * 2));
+            section.setDevicePixelRatio(2);
+            unreadable << DialogLookProbe::unreadableTexts(page->section(), section, QString::fromLatin1(look.name));
+        }
+    }
+    EXPECT_TRUE(unreadable.isEmpty()) << unreadable.join(QLatin1Char('\n')).toStdString();
+}
+
 TEST_F(AIProviderDetailViewTest, RendersOfBothProvidersWithAndWithoutReadings)
 {
     for (const bool readings : {false, true}) {
@@ -652,6 +702,7 @@ TEST_F(AIProviderDetailViewTest, RendersOfBothProvidersWithAndWithoutReadings)
         if (readings)
             refreshed();
         for (const AIProvider provider : {AIProvider::codex, AIProvider::claude}) {
+            model->resetNavigation();
             open(provider);
             fitToPage();
             TestSupport::renderPageInBothLooks(
