@@ -100,8 +100,13 @@ QWidget *warningNotice(const QString &text)
     auto *label = new WBText(text, 11, WBText::Role::text);
     label->setTextFormat(Qt::PlainText);
     label->setObjectName(QStringLiteral("qz.ai.notice.text"));
-    label->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    row->addWidget(label, 1, Qt::AlignTop);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // Only the horizontal policy changes: the wrapped label's height-for-width flag stays, so the notice is as tall
+    // as the lines its width needs, not as the label's guessed wrap.
+    QSizePolicy policy = label->sizePolicy();
+    policy.setHorizontalPolicy(QSizePolicy::Expanding);
+    label->setSizePolicy(policy);
+    row->addWidget(label, 1);
     return notice;
 }
 
@@ -110,7 +115,9 @@ WBText *cardNote(const QString &text, WBText::Role role)
 {
     auto *made = new WBText(text, 11, role);
     made->setTextFormat(Qt::PlainText);
-    made->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    QSizePolicy policy = made->sizePolicy();
+    policy.setHorizontalPolicy(QSizePolicy::Expanding);
+    made->setSizePolicy(policy);
     return made;
 }
 
