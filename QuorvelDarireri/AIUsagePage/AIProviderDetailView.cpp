@@ -276,8 +276,13 @@ QWidget *AIProviderDetailView::makeResetCard(const ZazovoruVoda::AIProviderSumma
                 [this](const QVariant &selection) { m_page.setSelectedResetWindow(selection.toInt()); });
         resets->addContent(choice);
     }
-    resets->addContent(new UsageResetDetailsView(ZazovoruVoda::UsageResetTime::fromWindow(windows[std::size_t(shown)]),
-                                                 m_page.environment().clock, m_page.timeZone(), m_page.location()));
+    auto *details = new UsageResetDetailsView(ZazovoruVoda::UsageResetTime::fromWindow(windows[std::size_t(shown)]),
+                                              m_page.environment().clock, m_page.timeZone(), m_page.location());
+    // Across the card, so that its explanation wraps where the card ends rather than at half its width.
+    QSizePolicy policy = details->sizePolicy();
+    policy.setHorizontalPolicy(QSizePolicy::Expanding);
+    details->setSizePolicy(policy);
+    resets->addContent(details);
     return resets;
 }
 

@@ -693,7 +693,8 @@ TEST_F(AIProviderDetailViewTest, EveryTextOfBothPagesReadsInEveryLook)
 
 TEST_F(AIProviderDetailViewTest, RendersOfBothProvidersWithAndWithoutReadings)
 {
-    for (const bool readings : {false, true}) {
+    // Without readings and with them at the usual width, and with them on a narrow page too.
+    for (const auto &[readings, width] : {std::pair{false, 912}, std::pair{true, 912}, std::pair{true, 784}}) {
         window.reset();
         model.reset();
         for (const auto &entry : std::filesystem::directory_iterator(folder.path()))
@@ -704,7 +705,7 @@ TEST_F(AIProviderDetailViewTest, RendersOfBothProvidersWithAndWithoutReadings)
             writeCodexLog("2026/12/14/rollout-b.jsonl", codexSession(kNow.addingSeconds(-50 * 3600), 4, 22));
             writeCodexLog("2026/12/16/rollout-empty.jsonl", "");
         }
-        make();
+        make(width);
         if (readings)
             refreshed();
         for (const AIProvider provider : {AIProvider::codex, AIProvider::claude}) {
@@ -713,9 +714,10 @@ TEST_F(AIProviderDetailViewTest, RendersOfBothProvidersWithAndWithoutReadings)
             fitToPage();
             TestSupport::renderPageInBothLooks(
                 window.get(), QStringLiteral("ai-provider-detail"),
-                QStringLiteral("%1-%2").arg(provider == AIProvider::codex ? QStringLiteral("codex")
-                                                                          : QStringLiteral("claude"),
-                                            readings ? QStringLiteral("readings") : QStringLiteral("empty")),
+                QStringLiteral("%1-%2-%3")
+                    .arg(provider == AIProvider::codex ? QStringLiteral("codex") : QStringLiteral("claude"),
+                         readings ? QStringLiteral("readings") : QStringLiteral("empty"))
+                    .arg(width - 48),
                 [this] { pump(); });
         }
     }
