@@ -26,11 +26,11 @@ class AIQuotaLayoutInspection;
 /// days), starts the real `AIUsageModel` over it with a notification service that never grants or delivers and a
 /// home folder inside the root, and mounts the real page under a shared modal host in an 864x660 fixture window.
 /// It then drives the filters, lays every route out at three sizes (measuring the overview's quota rows and, on
-/// each provider page, the paired cards, the source action, the history notice and the daily chart), replaces the
-/// weekly-only reading, aligns the quota bars, hosts the reminder and manual dialogs in the modal host, measures
-/// every dialog's header, body and footer at three sizes, keeps the settings return and proves that no live
-/// account or conversation was read. Prints "AI native checks: passed/checks passed" last; a fixture that
-/// cannot be built records one "AI native fixture failed: " check.
+/// each provider page, the paired cards, the source action, the history notice, the daily chart, the reset choice
+/// and the local token and coverage cards), replaces the weekly-only reading, aligns the quota bars, hosts the
+/// reminder and manual dialogs in the modal host, measures every dialog's header, body and footer at three sizes,
+/// keeps the settings return and proves that no live account or conversation was read. Prints "AI native checks:
+/// passed/checks passed" last; a fixture that cannot be built records one "AI native fixture failed: " check.
 class AIUsageNativeChecks
 {
 public:
