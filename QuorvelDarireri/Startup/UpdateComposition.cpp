@@ -20,6 +20,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QGuiApplication>
 #include <QPointer>
 #include <QUrl>
 #include <cstdio>
@@ -36,6 +37,14 @@ std::string machineArchitecture()
     if (uname(&names) != 0)
         return {};
     return names.machine;
+}
+
+std::filesystem::path updateCacheFolder()
+{
+    return PrefixUpdateEngine::cacheFolder(qEnvironmentVariableIsSet("XDG_CACHE_HOME")
+                                               ? std::optional(qEnvironmentVariable("XDG_CACHE_HOME").toStdString())
+                                               : std::nullopt,
+                                           QDir::homePath().toStdString());
 }
 
 } // namespace
@@ -82,6 +91,13 @@ entryPointUpdatesFactory(const BundleInfo &bundle, PlatformServices &services, b
         };
         options.sources.session = &services.sessionEvents();
         options.sources.monitors = [] { return std::make_unique<NetworkPathMonitor>(); };
+        options.sources.activations = [](QObject *receiver, std::function<void()> becameActive) {
+            QObject::connect(qGuiApp, &QGuiApplication::applicationStateChanged, receiver,
+                             [becameActive = std::move(becameActive)](Qt::ApplicationState state) {
+                                 if (state == Qt::ApplicationActive)
+                                     becameActive();
+                             });
+        };
         options.openLink = [&services](const std::string &link) {
             services.urlOpener().open(QUrl(QString::fromStdString(link)));
         };
@@ -98,11 +114,7 @@ entryPointUpdatesFactory(const BundleInfo &bundle, PlatformServices &services, b
             engine.installer = installer.get();
             engine.information = bundle.info;
             engine.architecture = machineArchitecture();
-            engine.cacheFolder = PrefixUpdateEngine::cacheFolder(
-                qEnvironmentVariableIsSet("XDG_CACHE_HOME")
-                    ? std::optional(qEnvironmentVariable("XDG_CACHE_HOME").toStdString())
-                    : std::nullopt,
-                QDir::homePath().toStdString());
+            engine.cacheFolder = updateCacheFolder();
             engine.transfer = transfer.get();
             engine.defaults = &defaults;
             engine.terminate = [launcher] {
@@ -123,6 +135,7 @@ entryPointUpdatesFactory(const BundleInfo &bundle, PlatformServices &services, b
 
 void settleInterruptedUpdate(const std::filesystem::path &executable)
 {
+    PrefixUpdateEngine::removeAbandonedDownloads(updateCacheFolder());
     const auto prefix = perUserPrefixOf(executable);
     if (!prefix)
         return;
