@@ -232,6 +232,8 @@ decltype(QuorvelApplicationRoot::SiblingFactories::topEntry) entryPointTopEntryF
         environment.pointer = &services.pointerInput();
         environment.windowActivation = &services.windowActivation();
         environment.sessionEvents = &services.sessionEvents();
+        environment.notifications = &services.notifications();
+        environment.desktopAppearance = &services.desktopAppearance();
         environment.heldBack = [launcher] {
             if (QApplication::activeModalWidget() != nullptr || QApplication::activePopupWidget() != nullptr)
                 return true;
