@@ -16,9 +16,6 @@ class WBTextField;
 /// the model's dates and the date inputs'.
 namespace AIDialogFields {
 
-/// "状态 … 正常": the provider page's older fact line, its value at the trailing edge, until that page takes
-/// `AIFactRow` too.
-QWidget *factRow(const QString &title, const QString &value);
 /// Puts `text` into the field unless it already shows it, so a field being typed in keeps its cursor.
 void show(WBTextField *field, const std::string &text);
 QDateTime dateTime(ZazovoruVoda::Date date);

@@ -78,7 +78,9 @@ void AINotice::setText(const QString &text)
 void AINotice::applyColors()
 {
     const ThemePalette palette = WorkbenchEnvironment::paletteOf(this);
-    const QColor colour = m_warning ? palette.warning() : palette.text();
+    // A warning's symbol takes the warning colour; its text stays in the text colour, since in the warning colour it
+    // reads at only 4.3:1 on the tinted ground in the light looks.
+    const QColor colour = palette.text();
     QPalette colours = m_label->palette();
     colours.setColor(QPalette::WindowText, colour);
     colours.setColor(QPalette::Text, colour);

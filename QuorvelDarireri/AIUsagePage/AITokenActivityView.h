@@ -20,10 +20,11 @@ class AITokenActivityView final : public QWidget
 public:
     AITokenActivityView(AIUsageModuleView &page, AIUsageModel &model);
 
-    // The pieces the token history page shows as this section does.
+    // The pieces the token history and provider pages show as this section does.
     /// The source select "AI 来源" and the period select "记录范围", 8 apart, writing the model's filters.
     static QWidget *filters(AIUsageModel &model);
-    /// The large figure of a total: the number at 24 points and its unit ("Token", "K Token", "M Token").
+    /// The large token figure, `qz.ai.tokens.total`: the number at 24 points and its unit ("Token", "K Token",
+    /// "M Token") beside it.
     static QWidget *tokenFigure(std::int64_t total);
     /// Input and output over cache read and cache write, each label beside its compact count.
     static QWidget *tokenPartsGrid(const ZazovoruVoda::AITokenCounts &counts, bool wide);

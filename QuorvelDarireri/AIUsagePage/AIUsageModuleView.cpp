@@ -325,9 +325,9 @@ void AIUsageModuleView::goBack()
     m_model->goBack();
 }
 
-void AIUsageModuleView::setResetWindow(std::size_t window)
+void AIUsageModuleView::setSelectedResetWindow(int window)
 {
-    m_resetWindow = window;
+    m_selectedResetWindow = window;
     scheduleRebuild();
 }
 

@@ -133,9 +133,11 @@ public:
     void setSelectedBucket(std::optional<ZazovoruVoda::Date> bucket) { m_selectedBucket = bucket; }
     void setTokenChart(AITokenChart *chart) { m_tokenChart = chart; }
     void setDailyChart(AIDailyQuotaChart *chart) { m_dailyChart = chart; }
-    /// The window whose reset the provider page explains; none: the longest. Choosing one rebuilds the page.
-    std::optional<std::size_t> resetWindow() const { return m_resetWindow; }
-    void setResetWindow(std::size_t window);
+    /// The index among a reading's windows whose reset the provider page explains, as last chosen; 1 at first, so
+    /// that with both windows the weekly one is shown. The page clamps it to the windows a reading has. Choosing
+    /// one rebuilds the page.
+    int selectedResetWindow() const { return m_selectedResetWindow; }
+    void setSelectedResetWindow(int window);
     /// The period the token history was derived for.
     ZazovoruVoda::AIUsagePeriod historyPeriod() const { return m_historyPeriod; }
 
@@ -171,8 +173,7 @@ private:
     /// The workbench's zone and place the page was last built in.
     std::string m_shownZone;
     std::string m_shownLocation;
-    /// The window whose reset the provider page explains; none: the longest.
-    std::optional<std::size_t> m_resetWindow;
+    int m_selectedResetWindow = 1;
     ZazovoruVoda::AIUsagePeriod m_historyPeriod = ZazovoruVoda::AIUsagePeriod::week;
     AITokenHistorySelection m_history;
 };

@@ -23,6 +23,7 @@
 #include "QuorvelDarireri/DesignKit/UsageResetClock.h"
 #include "QuorvelDarireri/DesignKit/UsageResetDetailsView.h"
 #include "QuorvelDarireri/DesignKit/WBButton.h"
+#include "QuorvelDarireri/DesignKit/WBCard.h"
 #include "QuorvelDarireri/DesignKit/WBDateInput.h"
 #include "QuorvelDarireri/DesignKit/WBEditableComboSurface.h"
 #include "QuorvelDarireri/DesignKit/WBPageHeader.h"
@@ -1350,17 +1351,16 @@ TEST_F(AIUsageModuleViewTest, TheProviderPageExplainsTheResetOfTheChosenWindow)
     refreshed();
     model->navigate(AIUsageDestination::providerPage(AIProvider::claude));
     pump();
-    auto *details = page->section()->findChild<UsageResetDetailsView *>(QStringLiteral("qz.ai.reset-details"));
+    auto *resets = page->section()->findChild<WBCard *>(QStringLiteral("qz.ai.reset-details"));
+    ASSERT_NE(resets, nullptr);
+    auto *details = resets->findChild<UsageResetDetailsView *>();
     ASSERT_NE(details, nullptr);
     EXPECT_TRUE(details->text().contains(QStringLiteral("工作台时间")));
     EXPECT_TRUE(details->text().contains(QStringLiteral("上海 · GMT+8 · Asia/Shanghai")))
         << details->text().toStdString();
     EXPECT_TRUE(details->text().startsWith(QStringLiteral("1小时30分钟后重置"))) << details->text().toStdString();
-    auto *window0 = page->section()->findChild<WBButton *>(QStringLiteral("qz.ai.reset-window.0"));
-    ASSERT_NE(window0, nullptr);
-    window0->click();
-    pump();
-    EXPECT_NE(page->section()->findChild<UsageResetDetailsView *>(QStringLiteral("qz.ai.reset-details")), nullptr);
+    // Claude's status line gives one window: nothing to choose between.
+    EXPECT_EQ(page->section()->findChild<QWidget *>(QStringLiteral("qz.ai.reset-windows")), nullptr);
     // The page's parts a check measures carry their names.
     for (const char *name : {"qz.ai.detail.quota.claude", "qz.ai.detail.validity", "qz.ai.detail.manageSources",
                              "qz.ai.detail.dailyHistory", "qz.ai.history.claude"})
