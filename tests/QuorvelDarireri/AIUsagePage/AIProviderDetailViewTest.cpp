@@ -6,6 +6,7 @@
 #include "QuorvelDarireri/AIUsagePage/AIProviderDetailView.h"
 
 #include "QuorvelDarireri/AIUsage/AIUsageModel.h"
+#include "QuorvelDarireri/AIUsagePage/AINotice.h"
 #include "QuorvelDarireri/AIUsagePage/AIQuotaLayoutInspection.h"
 #include "QuorvelDarireri/AIUsagePage/AITokenText.h"
 #include "QuorvelDarireri/AIUsagePage/AIUsageModuleView.h"
@@ -41,6 +42,7 @@
 
 #include <QCoreApplication>
 #include <QImage>
+#include <QLabel>
 #include <QPainter>
 
 using namespace QuorvelDarireri;
@@ -222,8 +224,8 @@ public:
     {
         QStringList texts;
         if (QWidget *card = named(QStringLiteral("qz.ai.detail.coverage")))
-            for (const WBText *text : card->findChildren<WBText *>(QStringLiteral("qz.ai.notice.text")))
-                texts << text->text();
+            for (const AINotice *notice : card->findChildren<AINotice *>())
+                texts << notice->text();
         return texts;
     }
 
@@ -574,12 +576,12 @@ TEST_F(AIProviderDetailViewTest, TheCoverageCardWarnsAtTheLedgersCapAndWhenTheLe
               QStringLiteral("%1 条 · 最长 31 天").arg(AITokenLedger::kMaximumRecords));
     EXPECT_EQ(coverageNotices(),
               QStringList{QStringLiteral("历史达到容量上限，较早记录已移出；统计仅覆盖当前保留范围。")});
-    // The one-line warning is as tall as its line (or its 16-point symbol 1 point down) and its padding, with no
-    // room left for lines it does not have.
-    const auto *line = named(QStringLiteral("qz.ai.detail.coverage"))->findChild<WBText *>("qz.ai.notice.text");
+    // The one-line warning is as tall as its line (at least 17.6 points, or its 16-point symbol 1 point down) and
+    // its padding, with no room left for lines it does not have.
+    const auto *line = named(QStringLiteral("qz.ai.detail.coverage"))->findChild<QLabel *>("qz.ai.notice.text");
     ASSERT_NE(line, nullptr);
     EXPECT_LT(line->heightForWidth(line->width()), 2 * line->fontMetrics().lineSpacing());
-    EXPECT_EQ(line->parentWidget()->height(), std::max(line->heightForWidth(line->width()), 17) + 20);
+    EXPECT_EQ(line->parentWidget()->height(), std::max(line->heightForWidth(line->width()), 18) + 20);
 
     // Below the cap, with a ledger whose file cannot be replaced: the scan's records are kept in memory and the
     // write problem is told in the card.

@@ -436,7 +436,8 @@ TEST(AISharedPartsTest, NoticesDrawTheirLookByWarningAndBackdrop)
         EXPECT_EQ(at(false, onBackdrop).symbol, QStringLiteral("info.circle"));
         EXPECT_EQ(at(true, onBackdrop).symbol, QStringLiteral("exclamationmark.triangle"));
         EXPECT_EQ(at(false, onBackdrop).text, palette.text());
-        EXPECT_EQ(at(true, onBackdrop).text, palette.warning());
+        // The warning colour reads below 4.5:1 on the notice's ground: a warning says so by its symbol and tint.
+        EXPECT_EQ(at(true, onBackdrop).text, palette.text());
     }
     QColor tint = palette.warning();
     tint.setAlphaF(0.1);
