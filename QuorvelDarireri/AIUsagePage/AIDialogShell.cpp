@@ -1,6 +1,7 @@
 #include "QuorvelDarireri/AIUsagePage/AIDialogShell.h"
 
 #include "QuorvelDarireri/AIUsagePage/AIQuotaLayoutInspection.h"
+#include "QuorvelDarireri/DesignKit/WBButton.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchDialogBody.h"
 
 #include <algorithm>
@@ -13,6 +14,8 @@ AIDialogShell::AIDialogShell(const QString &title, std::function<void()> dismiss
     : WorkbenchDialogFrame(title, std::move(dismiss), content, actions, bodyLimit(contentHeight), parent)
 {
     body()->setObjectName(QStringLiteral("qz.ai.dialog.body"));
+    // The AI dialogs' close button is named for what it closes in every one of them.
+    closeButton()->setAccessibleName(QStringLiteral("关闭弹窗"));
 }
 
 void AIDialogShell::resizeEvent(QResizeEvent *event)

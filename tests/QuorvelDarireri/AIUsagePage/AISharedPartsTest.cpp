@@ -4,6 +4,7 @@
 // and a picture of each in the light and dark looks.
 #include "QuorvelDarireri/AIUsagePage/AIActionCard.h"
 #include "QuorvelDarireri/AIUsagePage/AICardTitle.h"
+#include "QuorvelDarireri/AIUsagePage/AIDialogShell.h"
 #include "QuorvelDarireri/AIUsagePage/AIFactRow.h"
 #include "QuorvelDarireri/AIUsagePage/AIFieldLabel.h"
 #include "QuorvelDarireri/AIUsagePage/AIFieldStyle.h"
@@ -619,6 +620,15 @@ TEST(AISharedPartsTest, RendersOfEachPart)
             KitRender::grabOnBackdropAndSave(&host, QStringLiteral("ai-shared-parts"), appearance, light);
         EXPECT_FALSE(image.isNull());
     }
+}
+
+TEST(AIDialogShellTest, TheCloseButtonIsNamedForTheDialogItCloses)
+{
+    int closes = 0;
+    AIDialogShell shell(QStringLiteral("提醒设置"), [&closes] { ++closes; }, new QLabel(QStringLiteral("正文")));
+    EXPECT_EQ(shell.closeButton()->accessibleName(), QStringLiteral("关闭弹窗"));
+    shell.closeButton()->click();
+    EXPECT_EQ(closes, 1);
 }
 
 } // namespace AISharedPartsTestCases
