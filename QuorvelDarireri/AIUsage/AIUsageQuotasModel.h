@@ -5,11 +5,13 @@
 #include "ZazovoruVoda/AIUsage/AIQuotaAlertEvent.h"
 #include "ZazovoruVoda/AIUsage/AIQuotaAlertStore.h"
 #include "ZazovoruVoda/AIUsage/AIQuotaNotificationPermission.h"
+#include "ZazovoruVoda/Foundation/AIProvider.h"
 #include "ZazovoruVoda/Foundation/Date.h"
 
 #include <QObject>
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -68,12 +70,26 @@ public:
     void saveAlertRule(bool enabled, std::int64_t warningPercent, std::int64_t criticalPercent,
                        std::function<void(bool)> done = {});
 
+    // ----- quota files -----
+    /// Checks, reads and decodes one reading from `file` and opens its connection preview; nothing is stored until
+    /// the preview is confirmed. False with `errorMessage` set, and nothing changed, on a refusal.
+    bool importQuotaRecord(const std::filesystem::path &file);
+    /// Writes the quota template to `location`; false with "模板保存失败。".
+    bool saveQuotaTemplate(const std::filesystem::path &location);
+    /// Writes the status-line adapter to `location`, runnable by its owner only from its creation, and points the
+    /// Claude source at `claudeQuotaFile()`. False with "适配器保存失败，请选择可写入的位置。" and the settings kept
+    /// when it cannot be written, or with the sources document's message when that refuses the new path.
+    bool exportClaudeStatusLineAdapter(const std::filesystem::path &location);
+    /// Takes the quota file out of the provider's source; for Claude the outcome line of its connection goes too.
+    void removeQuotaFile(ZazovoruVoda::AIProvider provider);
+
 Q_SIGNALS:
     /// A published value of the AI model changed.
     void changed();
 
 private:
     friend class AIUsageModel;
+    friend class AIUsageConnectionsModel;
 
     /// The service's permission, or `unavailable` without a service.
     void askNotificationPermission(std::function<void(ZazovoruVoda::AIQuotaNotificationPermission)> done) const;

@@ -62,7 +62,8 @@ AIProviderDetailView::AIProviderDetailView(AIUsageModuleView &page, AIUsageModel
     QVBoxLayout *column = AIUsageSectionKit::sectionColumn(this);
     auto *alert =
         AIUsageSectionKit::button(QStringLiteral("提醒设置"), QStringLiteral("bell"), QStringLiteral("qz.ai.alert"));
-    connect(alert, &WBButton::clicked, this, [this] { m_model.presentDialog(ZazovoruVoda::AIUsageDialog::alert()); });
+    connect(alert, &WBButton::clicked, this,
+            [this] { m_model.dialogs().presentDialog(ZazovoruVoda::AIUsageDialog::alert()); });
     column->addWidget(m_page.backHeader(name + QStringLiteral(" 用量"), QStringLiteral("账户额度、重置时间与本机用量"),
                                         AIUsageSectionKit::trailingRow({alert})));
     auto *cards = new QWidget;
@@ -96,7 +97,7 @@ AIProviderDetailView::AIProviderDetailView(AIUsageModuleView &page, AIUsageModel
     headingRow->addStretch(1);
     auto *sources = new WBButton(QStringLiteral("管理来源"), WBButtonStyle(false, false, true));
     sources->setObjectName(QStringLiteral("qz.ai.detail.manageSources"));
-    connect(sources, &WBButton::clicked, this, [this] { m_model.openSources(false); });
+    connect(sources, &WBButton::clicked, this, [this] { m_model.navigation().openSources(false); });
     headingRow->addWidget(sources, 0, Qt::AlignVCenter);
     facts->addContent(heading);
     const auto summary = AIUsagePageNavigation::providerSummary(m_model, provider);
@@ -155,7 +156,7 @@ AIProviderDetailView::AIProviderDetailView(AIUsageModuleView &page, AIUsageModel
     notice->label()->setObjectName(QStringLiteral("qz.ai.notice.text"));
     column->addWidget(notice);
     if (provider == AIProvider::claude &&
-        m_model.claudeLoginRemedy() == ZazovoruVoda::ClaudeLoginRemedy::switchInTerminal) {
+        m_model.connections().claudeLoginRemedy() == ZazovoruVoda::ClaudeLoginRemedy::switchInTerminal) {
         column->addSpacing(12);
         column->addWidget(new ClaudeTerminalSwitchNotice(m_page.environment().copySwitchCommand));
     }

@@ -59,9 +59,10 @@ AITokenActivityView::AITokenActivityView(AIUsageModuleView &page, AIUsageModel &
 {
     const ZazovoruVoda::Date now =
         m_page.environment().clock != nullptr ? m_page.environment().clock->now() : ZazovoruVoda::Date::now();
-    const AIUsagePeriod period = m_model.selectedPeriod();
-    const auto records = m_model.tokens().periodRecords(m_model.selectedProvider(), period, now, false);
-    const AITokenHistorySelection selection = AITokenHistorySelection::make(records, {}, m_model.selectedProvider());
+    const AIUsagePeriod period = m_model.navigation().selectedPeriod();
+    const auto records = m_model.tokens().periodRecords(m_model.navigation().selectedProvider(), period, now, false);
+    const AITokenHistorySelection selection =
+        AITokenHistorySelection::make(records, {}, m_model.navigation().selectedProvider());
     const bool wide = m_page.contentWidth() >= AIUsageModuleView::kWideContentWidth;
 
     QVBoxLayout *column = AIUsageSectionKit::sectionColumn(this);
@@ -81,7 +82,8 @@ AITokenActivityView::AITokenActivityView(AIUsageModuleView &page, AIUsageModel &
     headerRow->addLayout(heading);
     headerRow->addStretch(1);
     headerRow->addSpacing(8);
-    const int providerValue = m_model.selectedProvider() ? int(*m_model.selectedProvider()) : -1;
+    const int providerValue =
+        m_model.navigation().selectedProvider() ? int(*m_model.navigation().selectedProvider()) : -1;
     auto *source =
         new WBSelect(QStringLiteral("AI 来源"), providerValue,
                      {{-1, QStringLiteral("全部来源")}, {0, QStringLiteral("Codex")}, {1, QStringLiteral("Claude")}});
@@ -89,7 +91,8 @@ AITokenActivityView::AITokenActivityView(AIUsageModuleView &page, AIUsageModel &
     source->setFixedWidth(112);
     connect(source, &WBSelect::selectionChanged, this, [this](const QVariant &value) {
         const int chosen = value.toInt();
-        m_model.setSelectedProvider(chosen < 0 ? std::nullopt : std::optional<AIProvider>(AIProvider(chosen)));
+        m_model.navigation().setSelectedProvider(chosen < 0 ? std::nullopt
+                                                            : std::optional<AIProvider>(AIProvider(chosen)));
     });
     auto *periodChoice = new WBSelect(QStringLiteral("记录范围"), int(period),
                                       {{0, utf8(ZazovoruVoda::title(AIUsagePeriod::today))},
@@ -98,7 +101,7 @@ AITokenActivityView::AITokenActivityView(AIUsageModuleView &page, AIUsageModel &
     periodChoice->setObjectName(QStringLiteral("qz.ai.filter.period"));
     periodChoice->setFixedWidth(112);
     connect(periodChoice, &WBSelect::selectionChanged, this,
-            [this](const QVariant &value) { m_model.setSelectedPeriod(AIUsagePeriod(value.toInt())); });
+            [this](const QVariant &value) { m_model.navigation().setSelectedPeriod(AIUsagePeriod(value.toInt())); });
     headerRow->addWidget(source, 0, Qt::AlignVCenter);
     headerRow->addWidget(periodChoice, 0, Qt::AlignVCenter);
     column->addWidget(header);
@@ -148,7 +151,7 @@ AITokenActivityView::AITokenActivityView(AIUsageModuleView &page, AIUsageModel &
     m_page.setTokenChart(chart);
     auto *open = AIUsageSectionKit::button(QStringLiteral("查看 Token 记录"), QStringLiteral("clock.arrow.circlepath"),
                                            QStringLiteral("qz.ai.open.history"), WBQuietButtonStyle());
-    connect(open, &WBButton::clicked, this, [this] { m_model.navigate(AIUsageDestination::history()); });
+    connect(open, &WBButton::clicked, this, [this] { m_model.navigation().navigate(AIUsageDestination::history()); });
     card->addContent(open);
 
     auto *cards = new QWidget;
@@ -168,7 +171,7 @@ AITokenActivityView::AITokenActivityView(AIUsageModuleView &page, AIUsageModel &
     recent->addContent(new AITokenTable(newest, !wide, m_page.timeZone()));
     auto *all = AIUsageSectionKit::button(QStringLiteral("全部活动记录"), QString(),
                                           QStringLiteral("qz.ai.open.activity"), WBQuietButtonStyle());
-    connect(all, &WBButton::clicked, this, [this] { m_model.navigate(AIUsageDestination::history()); });
+    connect(all, &WBButton::clicked, this, [this] { m_model.navigation().navigate(AIUsageDestination::history()); });
     recent->addContent(all);
     column->addWidget(recent);
     column->addSpacing(12);
@@ -181,7 +184,8 @@ AITokenActivityView::AITokenActivityView(AIUsageModuleView &page, AIUsageModel &
                        1);
     auto *basis = AIUsageSectionKit::button(QStringLiteral("口径说明"), QString(), QStringLiteral("qz.ai.help"),
                                             WBQuietButtonStyle());
-    connect(basis, &WBButton::clicked, this, [this] { m_model.presentDialog(ZazovoruVoda::AIUsageDialog::help()); });
+    connect(basis, &WBButton::clicked, this,
+            [this] { m_model.dialogs().presentDialog(ZazovoruVoda::AIUsageDialog::help()); });
     noteRow->addWidget(basis, 0, Qt::AlignVCenter);
     column->addWidget(new WBPageNote(note, QStringLiteral("lock.shield")));
 }
@@ -260,7 +264,8 @@ QWidget *AITokenActivityView::makeModelDistribution(const AIModelDistribution &d
                                       .arg(distribution.rows.size() - AIModelDistribution::kShownRows),
                                   WBQuietButtonStyle());
         more->setObjectName(QStringLiteral("qz.ai.overview.models.more"));
-        connect(more, &WBButton::clicked, this, [this] { m_model.navigate(AIUsageDestination::history()); });
+        connect(more, &WBButton::clicked, this,
+                [this] { m_model.navigation().navigate(AIUsageDestination::history()); });
         card->addContent(more);
     }
     const bool priced = distribution.pricedRecords > 0;
@@ -275,7 +280,7 @@ QWidget *AITokenActivityView::makeModelDistribution(const AIModelDistribution &d
                                 11, WBText::Role::secondary));
     auto *manage = AIUsageSectionKit::button(QStringLiteral("管理模型单价"), QStringLiteral("tablecells"),
                                              QStringLiteral("qz.ai.overview.models.prices"));
-    connect(manage, &WBButton::clicked, this, [this] { m_model.navigate(AIUsageDestination::prices()); });
+    connect(manage, &WBButton::clicked, this, [this] { m_model.navigation().navigate(AIUsageDestination::prices()); });
     card->addContent(manage);
     return card;
 }

@@ -742,10 +742,10 @@ void UsageConnectionManagerView::buildFooter(QVBoxLayout *column)
         if (!m_models.ai)
             return;
         // A member login in the browser is the model's own wait; a connection through the manager is the manager's.
-        if (m_models.ai->isConnectingClaudeSubscriptionAccount())
-            m_models.ai->cancelClaudeSubscriptionLogin();
+        if (m_models.ai->connections().isConnectingClaudeSubscriptionAccount())
+            m_models.ai->connections().cancelClaudeSubscriptionLogin();
         else
-            m_models.ai->cancelLocalSubscriptionConnection(AIProvider::claude);
+            m_models.ai->connections().cancelLocalSubscriptionConnection(AIProvider::claude);
     });
     row->addWidget(m_cancelLogin);
     m_cancel =
@@ -1004,8 +1004,8 @@ bool UsageConnectionManagerView::claudeLoginWaiting() const
 {
     if (!m_models.ai)
         return false;
-    return m_models.ai->isConnectingClaudeSubscriptionAccount() ||
-           (m_models.ai->connectingSubscriptions().contains(AIProvider::claude) && m_manager &&
+    return m_models.ai->connections().isConnectingClaudeSubscriptionAccount() ||
+           (m_models.ai->connections().connectingSubscriptions().contains(AIProvider::claude) && m_manager &&
             m_manager->waitingForSubscription() == AIProvider::claude);
 }
 
@@ -1197,15 +1197,15 @@ void UsageConnectionManagerView::syncSubscription()
     const bool claude = provider == AIProvider::claude;
     const bool paused = manager.isSourcePaused();
     const bool busy = manager.busy();
-    const bool separate = m_models.ai && m_models.ai->claudeUsesSeparateLogin();
+    const bool separate = m_models.ai && m_models.ai->connections().claudeUsesSeparateLogin();
     const std::optional<ZazovoruVoda::ClaudeLoginRemedy> remedy =
-        m_models.ai ? m_models.ai->claudeLoginRemedy() : std::nullopt;
+        m_models.ai ? m_models.ai->connections().claudeLoginRemedy() : std::nullopt;
 
     Sheet::SubscriptionReading reading;
     reading.provider = provider;
     reading.paused = paused;
     if (m_models.ai) {
-        reading.refreshingClaude = m_models.ai->isRefreshingClaudeSubscription();
+        reading.refreshingClaude = m_models.ai->connections().isRefreshingClaudeSubscription();
         reading.refreshing = m_models.ai->isRefreshing();
         for (const auto &summary : m_models.ai->quotas().providerSummaries())
             if (summary.provider == provider) {

@@ -6,6 +6,7 @@
 // set times the rebuild a model change causes (filters, sums and the page derived once). The goal is one frame of a 60
 // Hz screen (16 ms); read the median of five repetitions of a release build.
 #include "QuorvelDarireri/AIUsage/AIUsageModel.h"
+#include "QuorvelDarireri/AIUsage/ClaudeClientMissingSubscription.h"
 #include "QuorvelDarireri/AIUsagePage/AITokenChart.h"
 #include "QuorvelDarireri/AIUsagePage/AIUsageModuleView.h"
 #include "QuorvelDarireri/DesignKit/UsageResetClock.h"
@@ -41,6 +42,8 @@ struct PageFixture
     std::filesystem::path root{scratch.path().toStdString()};
     Date now = Date::now();
     UsageResetClock clock{[this] { return now; }};
+    /// The Claude reader of a machine without the official client.
+    ClaudeClientMissingSubscription missingClaude;
     std::unique_ptr<AIUsageModel> model;
     QuorvelBench::PageScene scene = QuorvelBench::makePageScene(WorkbenchRoute::ai);
     AIUsageModuleView *page = nullptr;
@@ -64,6 +67,7 @@ struct PageFixture
         AITokenLedgerStore{folder / AIUsageDocuments::kTokenLedgerFileName}.save(ledger);
 
         AIUsageModel::Environment environment;
+        environment.claudeSubscription = &missingClaude;
         environment.automaticStart = false;
         environment.clock = [this] { return now; };
         environment.homeDirectory = root / "home";

@@ -5,6 +5,7 @@
 #include "QuorvelDarireri/AIUsagePage/AIUsageModuleView.h"
 
 #include "QuorvelDarireri/AIUsage/AIUsageModel.h"
+#include "QuorvelDarireri/AIUsage/ClaudeClientMissingSubscription.h"
 #include "QuorvelDarireri/AIUsagePage/AIAlertRuleForm.h"
 #include "QuorvelDarireri/AIUsagePage/AIClaudeConnectionForm.h"
 #include "QuorvelDarireri/AIUsagePage/AIDialogShell.h"
@@ -102,8 +103,12 @@ protected:
         environment.homeDirectory = folder.path() / "home";
         environment.claudeConfigVariable = std::string();
         environment.scanWorkers = 1;
-        if (holdsClaude)
+        if (holdsClaude) {
             environment.claudeSubscription = &claude;
+            environment.fetchesClaudeSubscription = true;
+        } else {
+            environment.claudeSubscription = &missingClaude;
+        }
         model = std::make_unique<AIUsageModel>(folder.path() / "AI", std::move(environment));
         window = std::make_unique<QWidget>();
         window->resize(width, 900);
@@ -166,6 +171,7 @@ protected:
     /// Set before `make`: the Claude client's answers wait for the test, and the page has a file chooser.
     bool holdsClaude = false;
     QuorvelDarireriTests::FakeClaudeSubscription claude;
+    ClaudeClientMissingSubscription missingClaude;
     QuorvelDarireriTests::FakeFileChooser chooser;
     UsageResetClock clock{[] { return kNow; }};
     std::unique_ptr<AIUsageModel> model;
@@ -235,16 +241,16 @@ TEST_F(AIUsageModuleViewTest, EachDestinationShowsItsSectionAndBackTitle)
         {AIUsageDestination::sources(), "qz.page.ai.sources"},
     };
     for (const auto &c : cases) {
-        model->resetNavigation();
-        model->navigate(c.destination);
+        model->navigation().resetNavigation();
+        model->navigation().navigate(c.destination);
         pump();
         EXPECT_EQ(page->objectName(), QString::fromUtf8(c.identifier));
         EXPECT_EQ(backTitle(), QStringLiteral("用量与额度")) << c.identifier;
     }
     // A detail opened from the history page names the history on its way back.
-    model->resetNavigation();
-    model->navigate(AIUsageDestination::history());
-    model->navigate(AIUsageDestination::providerPage(AIProvider::codex));
+    model->navigation().resetNavigation();
+    model->navigation().navigate(AIUsageDestination::history());
+    model->navigation().navigate(AIUsageDestination::providerPage(AIProvider::codex));
     pump();
     EXPECT_EQ(backTitle(), QStringLiteral("Token 活动记录"));
     page->goBack();
@@ -252,7 +258,7 @@ TEST_F(AIUsageModuleViewTest, EachDestinationShowsItsSectionAndBackTitle)
     EXPECT_EQ(page->objectName(), QStringLiteral("qz.page.ai.history"));
 
     // Before any reading Claude's detail shows the placeholder, never a 0 % bar.
-    model->navigate(AIUsageDestination::providerPage(AIProvider::claude));
+    model->navigation().navigate(AIUsageDestination::providerPage(AIProvider::claude));
     pump();
     auto *card = page->section()->findChild<AIProviderQuotaCard *>();
     ASSERT_NE(card, nullptr);
@@ -263,23 +269,23 @@ TEST_F(AIUsageModuleViewTest, EachDestinationShowsItsSectionAndBackTitle)
 TEST_F(AIUsageModuleViewTest, BackFromASourcesPageTheSettingsOpenedReturnsThereOnce)
 {
     make();
-    model->openSources(true);
+    model->navigation().openSources(true);
     pump();
     EXPECT_EQ(backTitle(), QStringLiteral("隐私与锁定"));
     page->goBack();
     pump();
     EXPECT_EQ(returnedToSettings, 1);
-    EXPECT_EQ(model->destination(), AIUsageDestination::overview());
-    EXPECT_TRUE(model->navigationStack().empty());
-    EXPECT_FALSE(model->returnsToSettingsPrivacy());
+    EXPECT_EQ(model->navigation().destination(), AIUsageDestination::overview());
+    EXPECT_TRUE(model->navigation().navigationStack().empty());
+    EXPECT_FALSE(model->navigation().returnsToSettingsPrivacy());
     // Opened from the page itself, back stays on the AI page.
-    model->openSources(false);
+    model->navigation().openSources(false);
     pump();
     EXPECT_EQ(backTitle(), QStringLiteral("用量与额度"));
     page->goBack();
     pump();
     EXPECT_EQ(returnedToSettings, 1);
-    EXPECT_EQ(model->destination(), AIUsageDestination::overview());
+    EXPECT_EQ(model->navigation().destination(), AIUsageDestination::overview());
 }
 
 TEST_F(AIUsageModuleViewTest, AMessageOpensTheErrorDialogOnlyWithoutAnotherDialog)
@@ -287,7 +293,7 @@ TEST_F(AIUsageModuleViewTest, AMessageOpensTheErrorDialogOnlyWithoutAnotherDialo
     make();
     // sources.json turned into a folder: switching a source cannot be saved and the settings stay.
     std::filesystem::create_directories(dataFolder() / "sources.json");
-    EXPECT_FALSE(model->setSourceEnabled(AIProvider::codex, false));
+    EXPECT_FALSE(model->connections().setSourceEnabled(AIProvider::codex, false));
     pump();
     ASSERT_TRUE(model->errorMessage().has_value());
     EXPECT_TRUE(model->sources().configuration(AIProvider::codex).enabled);
@@ -300,7 +306,7 @@ TEST_F(AIUsageModuleViewTest, AMessageOpensTheErrorDialogOnlyWithoutAnotherDialo
     EXPECT_FALSE(model->errorMessage().has_value()) << "closing the dialog reads the message";
 
     // With a dialog open the message shows in it, and closing that dialog clears it: no error dialog follows.
-    model->presentDialog(AIUsageDialog::disconnect(AIProvider::claude));
+    model->dialogs().presentDialog(AIUsageDialog::disconnect(AIProvider::claude));
     pump();
     ASSERT_NE(dialogContent(), nullptr);
     auto *confirm = window->findChild<WBButton *>(QStringLiteral("qz.ai.disconnect.confirm"));
@@ -314,7 +320,7 @@ TEST_F(AIUsageModuleViewTest, AMessageOpensTheErrorDialogOnlyWithoutAnotherDialo
     EXPECT_EQ(dialogContent()->shownMessage(), QString::fromStdString(*model->errorMessage()));
     coordinator.requestDismissTopmost();
     pump();
-    EXPECT_FALSE(model->dialog().has_value());
+    EXPECT_FALSE(model->dialogs().dialog().has_value());
     EXPECT_FALSE(model->errorMessage().has_value());
     EXPECT_FALSE(page->isErrorPresented());
 }
@@ -333,7 +339,7 @@ TEST_F(AIUsageModuleViewTest, ADialogsBodyLimitFollowsTheVisibleContentHeightNot
         WorkbenchPageLayout layout = WorkbenchEnvironment::of(window.get()).page;
         layout.contentHeight = c.visible;
         WorkbenchEnvironment::setPageLayout(window.get(), layout);
-        model->presentDialog(AIUsageDialog::manual(), AIProvider::codex);
+        model->dialogs().presentDialog(AIUsageDialog::manual(), AIProvider::codex);
         pump();
         auto *shell = window->findChild<AIDialogShell *>();
         ASSERT_NE(shell, nullptr) << c.visible;
@@ -341,18 +347,18 @@ TEST_F(AIUsageModuleViewTest, ADialogsBodyLimitFollowsTheVisibleContentHeightNot
         EXPECT_DOUBLE_EQ(shell->body()->maximumHeight(), expected) << c.visible;
         coordinator.requestDismissTopmost();
         pump();
-        ASSERT_FALSE(model->dialog().has_value()) << c.visible;
+        ASSERT_FALSE(model->dialogs().dialog().has_value()) << c.visible;
     }
 }
 
 TEST_F(AIUsageModuleViewTest, ARemovalTheFileRefusesKeepsItsDialog)
 {
     make();
-    model->editPrice({AIProvider::codex, "gpt-5", "1.25", "10", "0", "0"});
-    ASSERT_TRUE(model->savePrice());
+    model->prices().editPrice({AIProvider::codex, "gpt-5", "1.25", "10", "0", "0"});
+    ASSERT_TRUE(model->prices().savePrice());
     std::filesystem::remove(dataFolder() / "model-prices.json");
     std::filesystem::create_directories(dataFolder() / "model-prices.json");
-    model->navigate(AIUsageDestination::prices());
+    model->navigation().navigate(AIUsageDestination::prices());
     pump();
     auto *remove = page->section()->findChild<WBButton *>(QStringLiteral("qz.ai.price.remove.codex:gpt-5"));
     ASSERT_NE(remove, nullptr);
@@ -362,7 +368,7 @@ TEST_F(AIUsageModuleViewTest, ARemovalTheFileRefusesKeepsItsDialog)
     window->findChild<WBButton *>(QStringLiteral("qz.ai.dialog.confirm"))->click();
     pump();
     EXPECT_TRUE(page->isDialogPresented());
-    EXPECT_EQ(model->dialog(), AIUsageDialog::removePrice("codex:gpt-5"));
+    EXPECT_EQ(model->dialogs().dialog(), AIUsageDialog::removePrice("codex:gpt-5"));
     EXPECT_EQ(model->sources().prices().size(), 1u) << "the price stays as it was";
     ASSERT_NE(dialogContent(), nullptr);
     EXPECT_FALSE(dialogContent()->shownMessage().isEmpty());
@@ -372,7 +378,7 @@ TEST_F(AIUsageModuleViewTest, ARemovalTheFileRefusesKeepsItsDialog)
 TEST_F(AIUsageModuleViewTest, HistoryPagesResetWithTheirFilters)
 {
     make();
-    model->navigate(AIUsageDestination::history());
+    model->navigation().navigate(AIUsageDestination::history());
     pump();
     page->setHistoryTab(1);
     page->setHistoryPage(5);
@@ -380,12 +386,12 @@ TEST_F(AIUsageModuleViewTest, HistoryPagesResetWithTheirFilters)
     pump();
     EXPECT_EQ(page->historySelection().records.size(), 0u);
     // A new period resets only the record page, a new source both.
-    model->setSelectedPeriod(AIUsagePeriod::month);
+    model->navigation().setSelectedPeriod(AIUsagePeriod::month);
     pump();
     EXPECT_EQ(page->historyPage(), 0);
     EXPECT_EQ(page->monthPage(), 2);
     page->setHistoryPage(3);
-    model->setSelectedProvider(AIProvider::claude);
+    model->navigation().setSelectedProvider(AIProvider::claude);
     pump();
     EXPECT_EQ(page->historyPage(), 0);
     EXPECT_EQ(page->monthPage(), 0);
@@ -406,7 +412,7 @@ TEST_F(AIUsageModuleViewTest, TheRecordTabShowsItsPageAsATokenTable)
                              kNow.addingSeconds(-3600.0 - i * 600), i % 2 == 0 ? "gpt-5" : "claude-sonnet-4-5",
                              AITokenCounts{1'000 * (i + 1), 10 * i, 5'000, 0});
     const auto tableOnTheRecordTab = [this] {
-        model->navigate(AIUsageDestination::history());
+        model->navigation().navigate(AIUsageDestination::history());
         page->setHistoryTab(1);
         pump();
         return page->section()->findChild<AITokenTable *>();
@@ -479,7 +485,7 @@ TEST_F(AIUsageModuleViewTest, TheRecordTabShowsItsPageAsATokenTable)
         if (history)
             tableOnTheRecordTab();
         else
-            model->resetNavigation();
+            model->navigation().resetNavigation();
         resizeTo(847);
         QPointer<AITokenTable> table = page->section()->findChild<AITokenTable *>();
         ASSERT_NE(table, nullptr);
@@ -516,27 +522,27 @@ TEST_F(AIUsageModuleViewTest, RendersOfEverySectionAtTwoWidths)
         ASSERT_EQ(claude->presentation().rows.size(), 1u);
         EXPECT_EQ(claude->presentation().rows[0].percentText, QStringLiteral("76%"));
         render(QStringLiteral("overview") + suffix);
-        model->navigate(AIUsageDestination::providerPage(AIProvider::claude));
+        model->navigation().navigate(AIUsageDestination::providerPage(AIProvider::claude));
         pump();
         render(QStringLiteral("claude") + suffix);
-        model->navigate(AIUsageDestination::sources());
+        model->navigation().navigate(AIUsageDestination::sources());
         pump();
         render(QStringLiteral("sources") + suffix);
-        model->navigate(AIUsageDestination::history());
+        model->navigation().navigate(AIUsageDestination::history());
         pump();
         render(QStringLiteral("history") + suffix);
         page->setHistoryTab(1);
         pump();
         render(QStringLiteral("history-records") + suffix);
         page->setHistoryTab(0);
-        model->navigate(AIUsageDestination::prices());
+        model->navigation().navigate(AIUsageDestination::prices());
         pump();
         render(QStringLiteral("prices") + suffix);
-        model->presentDialog(AIUsageDialog::help());
+        model->dialogs().presentDialog(AIUsageDialog::help());
         pump();
         render(QStringLiteral("help") + suffix);
-        model->dismissDialog();
-        model->resetNavigation();
+        model->dialogs().dismissDialog();
+        model->navigation().resetNavigation();
         pump();
     }
 }
@@ -559,7 +565,7 @@ TEST_F(AIUsageModuleViewTest, ThePickOnTheTokenChartNamesItsBucketAndOutlivesARe
     EXPECT_TRUE(footnote->text().endsWith(QStringLiteral(" · 0 Token"))) << footnote->text().toStdString();
 
     // Another period rebuilds the section; the pick stays and the footnote names its nearest bucket there.
-    model->setSelectedPeriod(AIUsagePeriod::month);
+    model->navigation().setSelectedPeriod(AIUsagePeriod::month);
     pump();
     ASSERT_NE(page->tokenChart(), nullptr);
     EXPECT_EQ(page->tokenChart()->inputs().buckets.size(), 30u);
@@ -567,7 +573,7 @@ TEST_F(AIUsageModuleViewTest, ThePickOnTheTokenChartNamesItsBucketAndOutlivesARe
     auto *rebuilt = page->section()->findChild<WBText *>(QStringLiteral("qz.ai.tokens.footnote"));
     ASSERT_NE(rebuilt, nullptr);
     EXPECT_TRUE(rebuilt->text().endsWith(QStringLiteral(" · 0 Token")));
-    model->setSelectedPeriod(AIUsagePeriod::week);
+    model->navigation().setSelectedPeriod(AIUsagePeriod::week);
 }
 
 struct ManualCase
@@ -599,7 +605,7 @@ TEST_F(AIUsageModuleViewTest, ManualReadingsAreSavedOrRefusedWithTheDraftKept)
     make();
     for (const ManualCase &row : cases) {
         SCOPED_TRACE(row.name);
-        model->presentDialog(AIUsageDialog::manual(), AIProvider::codex);
+        model->dialogs().presentDialog(AIUsageDialog::manual(), AIProvider::codex);
         pump();
         ASSERT_NE(dialogContent(), nullptr);
         ASSERT_NE(dialogContent()->manualForm(), nullptr);
@@ -617,11 +623,11 @@ TEST_F(AIUsageModuleViewTest, ManualReadingsAreSavedOrRefusedWithTheDraftKept)
             EXPECT_EQ(inDialog<WBTextField>(QStringLiteral("qz.ai.manual.short"))->text(), row.shortPercent);
             EXPECT_EQ(inDialog<WBTextField>(QStringLiteral("qz.ai.manual.note"))->text(), row.note);
             EXPECT_EQ(model->sources().configuration(AIProvider::codex), stored) << "the stored reading is unchanged";
-            model->discardDialogChanges();
+            model->dialogs().discardDialogChanges();
             pump();
             continue;
         }
-        EXPECT_FALSE(model->dialog().has_value());
+        EXPECT_FALSE(model->dialogs().dialog().has_value());
         EXPECT_FALSE(page->isDialogPresented());
         const auto &saved = model->sources().configuration(AIProvider::codex);
         ASSERT_TRUE(saved.manualSnapshot.has_value());
@@ -644,7 +650,7 @@ TEST_F(AIUsageModuleViewTest, TheTimeBeingTypedIsTakenInBeforeTheReadingIsSaved)
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
     for (const bool accepted : {false, true}) {
         SCOPED_TRACE(accepted ? "an hour of 09 is taken" : "an hour of 99 beeps and saves nothing");
-        model->presentDialog(AIUsageDialog::manual(), AIProvider::codex);
+        model->dialogs().presentDialog(AIUsageDialog::manual(), AIProvider::codex);
         pump();
         ASSERT_NE(dialogContent(), nullptr);
         dialogContent()->manualForm()->setTimesExpanded(true);
@@ -666,12 +672,12 @@ TEST_F(AIUsageModuleViewTest, TheTimeBeingTypedIsTakenInBeforeTheReadingIsSaved)
             EXPECT_FALSE(model->errorMessage().has_value()) << "a refused time beeps and says nothing";
             EXPECT_EQ(hour->text(), QStringLiteral("16")) << "the input shows its last accepted hour again";
             EXPECT_FALSE(model->sources().configuration(AIProvider::codex).manualSnapshot.has_value());
-            EXPECT_EQ(model->manualDraft().observedAt, kNow);
-            model->discardDialogChanges();
+            EXPECT_EQ(model->dialogs().manualDraft().observedAt, kNow);
+            model->dialogs().discardDialogChanges();
             pump();
             continue;
         }
-        EXPECT_FALSE(model->dialog().has_value());
+        EXPECT_FALSE(model->dialogs().dialog().has_value());
         const auto &saved = model->sources().configuration(AIProvider::codex).manualSnapshot;
         ASSERT_TRUE(saved.has_value());
         // 09:00 in Shanghai on the day of 16:00 there.
@@ -702,7 +708,7 @@ TEST_F(AIUsageModuleViewTest, AlertThresholdsAreSavedOrRefusedWithTheEntryKept)
     make();
     for (const AlertCase &row : cases) {
         SCOPED_TRACE(row.name);
-        model->presentDialog(AIUsageDialog::alert());
+        model->dialogs().presentDialog(AIUsageDialog::alert());
         pump();
         ASSERT_NE(dialogContent(), nullptr);
         EXPECT_EQ(inDialog<WBTextField>(QStringLiteral("qz.ai.alert.warning"))->text(), QStringLiteral("75"));
@@ -710,7 +716,7 @@ TEST_F(AIUsageModuleViewTest, AlertThresholdsAreSavedOrRefusedWithTheEntryKept)
         typeInto(QStringLiteral("qz.ai.alert.warning"), row.warning);
         typeInto(QStringLiteral("qz.ai.alert.critical"), row.critical);
         click(QStringLiteral("qz.ai.alert.save"));
-        ASSERT_TRUE(CheckWait::until([&] { return !model->dialogBusy(); }, std::chrono::seconds(5)));
+        ASSERT_TRUE(CheckWait::until([&] { return !model->dialogs().dialogBusy(); }, std::chrono::seconds(5)));
         pump();
         if (row.message != nullptr) {
             EXPECT_EQ(model->errorMessage(), std::optional<std::string>(row.message));
@@ -723,11 +729,11 @@ TEST_F(AIUsageModuleViewTest, AlertThresholdsAreSavedOrRefusedWithTheEntryKept)
             EXPECT_EQ(save->label().text, QStringLiteral("保存提醒"));
             EXPECT_EQ(model->quotas().alertRule().warningPercent, 75) << "the stored rule is unchanged";
             EXPECT_FALSE(std::filesystem::exists(dataFolder() / "quota-alerts.json"));
-            model->discardDialogChanges();
+            model->dialogs().discardDialogChanges();
             pump();
             continue;
         }
-        EXPECT_FALSE(model->dialog().has_value());
+        EXPECT_FALSE(model->dialogs().dialog().has_value());
         EXPECT_EQ(model->quotas().alertRule().warningPercent, 1);
         EXPECT_EQ(model->quotas().alertRule().criticalPercent, 99);
         EXPECT_TRUE(std::filesystem::exists(dataFolder() / "quota-alerts.json"));
@@ -764,7 +770,7 @@ TEST_F(AIUsageModuleViewTest, ARefusedPermissionOffersTheNotificationSettings)
         openedNotificationSettings = 0;
         std::filesystem::remove(dataFolder() / "quota-alerts.json");
         make();
-        model->presentDialog(AIUsageDialog::alert());
+        model->dialogs().presentDialog(AIUsageDialog::alert());
         pump();
         auto *enabled = inDialog<WBSettingSwitch>(QStringLiteral("qz.ai.alert.enabled"));
         ASSERT_NE(enabled, nullptr);
@@ -773,11 +779,11 @@ TEST_F(AIUsageModuleViewTest, ARefusedPermissionOffersTheNotificationSettings)
         pump();
         const int requestsBefore = notifications.permissionRequests;
         click(QStringLiteral("qz.ai.alert.save"));
-        ASSERT_TRUE(CheckWait::until([&] { return !model->dialog().has_value(); }, std::chrono::seconds(5)))
+        ASSERT_TRUE(CheckWait::until([&] { return !model->dialogs().dialog().has_value(); }, std::chrono::seconds(5)))
             << "a refused permission still saves the rule";
         EXPECT_EQ(model->quotas().alertRule().enabled, row.switchedOn);
         EXPECT_EQ(notifications.permissionRequests - requestsBefore, row.requests);
-        model->presentDialog(AIUsageDialog::alert());
+        model->dialogs().presentDialog(AIUsageDialog::alert());
         pump();
         auto *permission = inDialog<QWidget>(QStringLiteral("qz.ai.alert.permission"));
         ASSERT_NE(permission, nullptr);
@@ -797,13 +803,13 @@ TEST_F(AIUsageModuleViewTest, UnsavedEditsAskBeforeTheyAreDropped)
 {
     make();
     // A clean dialog closes at once.
-    model->presentDialog(AIUsageDialog::manual());
+    model->dialogs().presentDialog(AIUsageDialog::manual());
     pump();
     clickClose();
-    EXPECT_FALSE(model->dialog().has_value());
+    EXPECT_FALSE(model->dialogs().dialog().has_value());
     EXPECT_FALSE(page->isDiscardQuestionPresented());
 
-    model->presentDialog(AIUsageDialog::manual());
+    model->dialogs().presentDialog(AIUsageDialog::manual());
     pump();
     typeInto(QStringLiteral("qz.ai.manual.short"), QStringLiteral("30"));
     clickClose();
@@ -814,7 +820,7 @@ TEST_F(AIUsageModuleViewTest, UnsavedEditsAskBeforeTheyAreDropped)
     EXPECT_FALSE(page->isDiscardQuestionPresented());
     ASSERT_NE(dialogContent(), nullptr);
     EXPECT_EQ(inDialog<WBTextField>(QStringLiteral("qz.ai.manual.short"))->text(), QStringLiteral("30"));
-    EXPECT_EQ(model->manualDraft().shortPercent, "30");
+    EXPECT_EQ(model->dialogs().manualDraft().shortPercent, "30");
 
     // Escape over the question keeps editing too; "放弃修改" closes both and the message with them.
     clickClose();
@@ -834,7 +840,7 @@ TEST_F(AIUsageModuleViewTest, UnsavedEditsAskBeforeTheyAreDropped)
     EXPECT_FALSE(page->isErrorPresented());
 
     // An alert threshold of 075 where 75 is stored is an edit: Escape on the dialog asks as well.
-    model->presentDialog(AIUsageDialog::alert());
+    model->dialogs().presentDialog(AIUsageDialog::alert());
     pump();
     typeInto(QStringLiteral("qz.ai.alert.warning"), QStringLiteral("075"));
     coordinator.requestDismissTopmost();
@@ -846,7 +852,7 @@ TEST_F(AIUsageModuleViewTest, UnsavedEditsAskBeforeTheyAreDropped)
 TEST_F(AIUsageModuleViewTest, AQuotaFileIsPreviewedBeforeItIsStoredAndTheDialogReturns)
 {
     make();
-    model->presentDialog(AIUsageDialog::claudeConnect());
+    model->dialogs().presentDialog(AIUsageDialog::claudeConnect());
     pump();
     ASSERT_NE(dialogContent(), nullptr);
     ASSERT_NE(dialogContent()->claudeForm(), nullptr);
@@ -863,7 +869,7 @@ TEST_F(AIUsageModuleViewTest, AQuotaFileIsPreviewedBeforeItIsStoredAndTheDialogR
                                             R"(","shortWindow":{"usedPercent":42.5,"durationMinutes":300}})");
     for (const bool confirmed : {false, true}) {
         SCOPED_TRACE(confirmed ? "confirmed" : "cancelled");
-        ASSERT_TRUE(model->importQuotaRecord(file)) << model->errorMessage().value_or("");
+        ASSERT_TRUE(model->quotas().importQuotaRecord(file)) << model->errorMessage().value_or("");
         pump();
         ASSERT_NE(dialogContent(), nullptr);
         EXPECT_EQ(dialogContent()->dialog(), AIUsageDialog::connectionPreview());
@@ -888,7 +894,8 @@ TEST_F(AIUsageModuleViewTest, AQuotaFileIsPreviewedBeforeItIsStoredAndTheDialogR
             clickClose();
         }
         pump();
-        EXPECT_EQ(model->dialog(), AIUsageDialog::claudeConnect()) << "back to the dialog the preview came from";
+        EXPECT_EQ(model->dialogs().dialog(), AIUsageDialog::claudeConnect())
+            << "back to the dialog the preview came from";
         ASSERT_NE(dialogContent(), nullptr);
         EXPECT_NE(dialogContent()->claudeForm(), nullptr);
         EXPECT_EQ(model->sources().configuration(AIProvider::codex).manualSnapshot.has_value(), confirmed);
@@ -902,7 +909,7 @@ TEST_F(AIUsageModuleViewTest, AMemberLoginCanBeCancelledAndTheSessionsFolderChan
     holdsClaude = true;
     make();
     refreshed();
-    model->presentDialog(AIUsageDialog::claudeConnect());
+    model->dialogs().presentDialog(AIUsageDialog::claudeConnect());
     pump();
     AIClaudeConnectionForm *form = dialogContent() != nullptr ? dialogContent()->claudeForm() : nullptr;
     ASSERT_NE(form, nullptr);
@@ -937,7 +944,7 @@ TEST_F(AIUsageModuleViewTest, AMemberLoginCanBeCancelledAndTheSessionsFolderChan
         << "the late answer does not replace the line";
     const auto summary = AIUsagePageNavigation::providerSummary(*model, AIProvider::claude);
     ASSERT_TRUE(summary.snapshot.has_value());
-    EXPECT_EQ(model->dialog(), AIUsageDialog::claudeConnect());
+    EXPECT_EQ(model->dialogs().dialog(), AIUsageDialog::claudeConnect());
 
     // "更改目录" opens the folder dialog at the stored folder, and the chosen folder is previewed first.
     const std::string stored = model->sources().configuration(AIProvider::claude).sessionsPath;
@@ -950,7 +957,7 @@ TEST_F(AIUsageModuleViewTest, AMemberLoginCanBeCancelledAndTheSessionsFolderChan
     ASSERT_TRUE(CheckWait::until(
         [&] {
             pump();
-            return model->dialog() == AIUsageDialog::connectionPreview();
+            return model->dialogs().dialog() == AIUsageDialog::connectionPreview();
         },
         std::chrono::seconds(20)));
     EXPECT_EQ(model->sources().configuration(AIProvider::claude).sessionsPath, stored)
@@ -962,7 +969,7 @@ TEST_F(AIUsageModuleViewTest, TheProviderPageExplainsTheResetOfTheChosenWindow)
     writeClaudeReading(40);
     make();
     refreshed();
-    model->navigate(AIUsageDestination::providerPage(AIProvider::claude));
+    model->navigation().navigate(AIUsageDestination::providerPage(AIProvider::claude));
     pump();
     auto *details = page->section()->findChild<UsageResetDetailsView *>(QStringLiteral("qz.ai.reset-details"));
     ASSERT_NE(details, nullptr);
@@ -984,20 +991,20 @@ TEST_F(AIUsageModuleViewTest, TheProviderPageExplainsTheResetOfTheChosenWindow)
     // With a check's registry on the window, the quota card and its rows are measured where they lie.
     AIQuotaLayoutInspection registry;
     AIQuotaLayoutInspection::install(window.get(), &registry);
-    model->navigate(AIUsageDestination::overview());
+    model->navigation().navigate(AIUsageDestination::overview());
     pump();
     const auto card = registry.screenFrame(QStringLiteral("qz.ai.provider.claude"));
     const auto header = registry.screenFrame(QStringLiteral("qz.ai.quota.header.claude"));
     ASSERT_TRUE(card && header);
     EXPECT_TRUE(card->contains(*header)) << "the header lies inside its card";
     AIQuotaLayoutInspection::install(window.get(), nullptr);
-    model->navigate(AIUsageDestination::providerPage(AIProvider::claude));
+    model->navigation().navigate(AIUsageDestination::providerPage(AIProvider::claude));
     pump();
     ASSERT_NE(page->dailyChart(), nullptr);
     EXPECT_EQ(page->dailyChart()->dayButtons().size(), 31u);
     // A refresh rebuilds the page; the chosen day stays chosen.
     page->dailyChart()->select(30);
-    model->setSelectedPeriod(AIUsagePeriod::month);
+    model->navigation().setSelectedPeriod(AIUsagePeriod::month);
     pump();
     ASSERT_NE(page->dailyChart(), nullptr);
     EXPECT_EQ(page->dailyChart()->selectedDate(), page->dailyChart()->visibleDate(30));
@@ -1013,7 +1020,7 @@ TEST_F(AIUsageModuleViewTest, RendersOfTheCancelledMemberLoginAndAnEmptyRecordTa
         window.reset();
         make(width);
         refreshed();
-        model->presentDialog(AIUsageDialog::claudeConnect());
+        model->dialogs().presentDialog(AIUsageDialog::claudeConnect());
         pump();
         AIClaudeConnectionForm *form = dialogContent() != nullptr ? dialogContent()->claudeForm() : nullptr;
         ASSERT_NE(form, nullptr);
@@ -1029,10 +1036,10 @@ TEST_F(AIUsageModuleViewTest, RendersOfTheCancelledMemberLoginAndAnEmptyRecordTa
         render(QStringLiteral("dialog-claude-cancelled-%1").arg(width - 48));
         while (claude.answer(ZazovoruVoda::ClaudeSubscriptionReading::unavailable("登录超时")))
             pump();
-        model->dismissDialog();
+        model->dialogs().dismissDialog();
         // Both widths hold the wide table; the empty one is shown once.
         if (width == 912) {
-            model->navigate(AIUsageDestination::history());
+            model->navigation().navigate(AIUsageDestination::history());
             page->setHistoryTab(1);
             pump();
             render(QStringLiteral("history-records-empty-864"));
@@ -1048,7 +1055,7 @@ TEST_F(AIUsageModuleViewTest, RendersOfEveryDialog)
         window.reset();
         make(width);
         const QString suffix = QStringLiteral("-%1").arg(width - 48);
-        model->presentDialog(AIUsageDialog::manual());
+        model->dialogs().presentDialog(AIUsageDialog::manual());
         pump();
         dialogContent()->manualForm()->setTimesExpanded(true);
         typeInto(QStringLiteral("qz.ai.manual.short"), QStringLiteral("300"));
@@ -1059,12 +1066,12 @@ TEST_F(AIUsageModuleViewTest, RendersOfEveryDialog)
         click(QStringLiteral("qz.ai.discard.confirm"));
         // The permission is learnt at a save; the dialog reopened shows the refused row.
         model->quotas().saveAlertRule(true, 75, 90);
-        ASSERT_TRUE(CheckWait::until([&] { return !model->dialogBusy(); }, std::chrono::seconds(5)));
-        model->presentDialog(AIUsageDialog::alert());
+        ASSERT_TRUE(CheckWait::until([&] { return !model->dialogs().dialogBusy(); }, std::chrono::seconds(5)));
+        model->dialogs().presentDialog(AIUsageDialog::alert());
         pump();
         render(QStringLiteral("dialog-alert") + suffix);
-        model->dismissDialog();
-        model->presentDialog(AIUsageDialog::claudeConnect());
+        model->dialogs().dismissDialog();
+        model->dialogs().presentDialog(AIUsageDialog::claudeConnect());
         pump();
         dialogContent()->claudeForm()->setAdvancedExpanded(true);
         pump();
@@ -1073,17 +1080,17 @@ TEST_F(AIUsageModuleViewTest, RendersOfEveryDialog)
             folder.write("in/reading.json", R"({"provider":"codex","source":"manual","observedAt":")" +
                                                 *AIDocumentDate::formatISO8601(kNow.addingSeconds(-60)) +
                                                 R"(","shortWindow":{"usedPercent":42.5,"durationMinutes":300}})");
-        ASSERT_TRUE(model->importQuotaRecord(file));
+        ASSERT_TRUE(model->quotas().importQuotaRecord(file));
         pump();
         render(QStringLiteral("dialog-connection-preview") + suffix);
-        model->cancelConnectionPreview();
-        model->dismissDialog();
-        model->navigate(AIUsageDestination::providerPage(AIProvider::codex));
+        model->previews().cancelConnectionPreview();
+        model->dialogs().dismissDialog();
+        model->navigation().navigate(AIUsageDestination::providerPage(AIProvider::codex));
         pump();
         render(QStringLiteral("daily-chart") + suffix);
-        model->resetNavigation();
+        model->navigation().resetNavigation();
         std::filesystem::create_directories(dataFolder() / "sources.json");
-        model->setSourceEnabled(AIProvider::codex, false);
+        model->connections().setSourceEnabled(AIProvider::codex, false);
         pump();
         ASSERT_TRUE(page->isErrorPresented());
         render(QStringLiteral("dialog-error") + suffix);
