@@ -106,9 +106,9 @@ struct PageFixture
     /// Puts the page on `destination` (the history on its record tab at 32 a page).
     void show(AIUsageDestination destination)
     {
-        model->resetNavigation();
+        model->navigation().resetNavigation();
         if (destination != AIUsageDestination::overview())
-            model->navigate(destination);
+            model->navigation().navigate(destination);
         if (destination == AIUsageDestination::history()) {
             page->setHistoryTab(1);
             page->setHistoryPageSize(32);
@@ -170,7 +170,7 @@ void BM_AIUsageTokenChartHoverRepaint(benchmark::State &state)
 {
     QuorvelBench::benchApplication();
     PageFixture fixture;
-    fixture.model->setSelectedPeriod(AIUsagePeriod(state.range(0)));
+    fixture.model->navigation().setSelectedPeriod(AIUsagePeriod(state.range(0)));
     fixture.show(AIUsageDestination::overview());
     AITokenChart *chart = fixture.page->tokenChart();
     if (chart == nullptr) {
@@ -199,7 +199,7 @@ void BM_AIUsageTokenChartHoverDirtyRepaint(benchmark::State &state)
 {
     QuorvelBench::benchApplication();
     PageFixture fixture;
-    fixture.model->setSelectedPeriod(AIUsagePeriod(state.range(0)));
+    fixture.model->navigation().setSelectedPeriod(AIUsagePeriod(state.range(0)));
     fixture.show(AIUsageDestination::overview());
     AITokenChart *chart = fixture.page->tokenChart();
     auto *footnote = fixture.page->findChild<QWidget *>(QStringLiteral("qz.ai.tokens.footnote"));
