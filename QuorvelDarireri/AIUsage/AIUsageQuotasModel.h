@@ -26,9 +26,10 @@ class AIQuotaNotificationProviding;
 class AIUsageModel;
 
 /// The AI module's quota readings and alerts: one summary per provider, the stored readings of
-/// `quota-history.json` with the newest reading of Claude's own client, and the alert rule of `quota-alerts.json`
-/// with the deliveries it posts. Part of an `AIUsageModel`, on the GUI thread; its refresh publishes the summaries
-/// and readings here, and a failed save or delivery sets the model's `errorMessage`.
+/// `quota-history.json` with the newest reading of Claude's own client, the alert rule of `quota-alerts.json` with
+/// the deliveries it posts, and the quota files (an imported reading, the template, Claude's status-line adapter).
+/// Part of an `AIUsageModel`, on the GUI thread; its refresh publishes the summaries and readings here, and a failed
+/// save, write or delivery sets the model's `errorMessage`.
 class AIUsageQuotasModel final : public QObject
 {
     Q_OBJECT
