@@ -38,6 +38,14 @@ std::string machineArchitecture()
     return names.machine;
 }
 
+std::filesystem::path updateCacheFolder()
+{
+    return PrefixUpdateEngine::cacheFolder(qEnvironmentVariableIsSet("XDG_CACHE_HOME")
+                                               ? std::optional(qEnvironmentVariable("XDG_CACHE_HOME").toStdString())
+                                               : std::nullopt,
+                                           QDir::homePath().toStdString());
+}
+
 } // namespace
 
 std::optional<std::filesystem::path> perUserPrefixOf(const std::filesystem::path &executable)
@@ -98,11 +106,7 @@ entryPointUpdatesFactory(const BundleInfo &bundle, PlatformServices &services, b
             engine.installer = installer.get();
             engine.information = bundle.info;
             engine.architecture = machineArchitecture();
-            engine.cacheFolder = PrefixUpdateEngine::cacheFolder(
-                qEnvironmentVariableIsSet("XDG_CACHE_HOME")
-                    ? std::optional(qEnvironmentVariable("XDG_CACHE_HOME").toStdString())
-                    : std::nullopt,
-                QDir::homePath().toStdString());
+            engine.cacheFolder = updateCacheFolder();
             engine.transfer = transfer.get();
             engine.defaults = &defaults;
             engine.terminate = [launcher] {
@@ -123,6 +127,7 @@ entryPointUpdatesFactory(const BundleInfo &bundle, PlatformServices &services, b
 
 void settleInterruptedUpdate(const std::filesystem::path &executable)
 {
+    PrefixUpdateEngine::removeAbandonedDownloads(updateCacheFolder());
     const auto prefix = perUserPrefixOf(executable);
     if (!prefix)
         return;

@@ -23,8 +23,8 @@ entryPointUpdatesFactory(const BundleInfo &bundle, PlatformServices &services, b
 /// user owns that tree and may write `<prefix>/lib`; none for an install the package manager owns.
 std::optional<std::filesystem::path> perUserPrefixOf(const std::filesystem::path &executable);
 
-/// At every start of a per-user install: finishes or undoes what an interrupted update left beside its program
-/// tree. Nothing for any other install.
+/// At every start: removes the downloads an interrupted update left in the update cache and, for a per-user
+/// install, finishes or undoes what it left beside the program tree.
 void settleInterruptedUpdate(const std::filesystem::path &executable);
 
 } // namespace QuorvelDarireri

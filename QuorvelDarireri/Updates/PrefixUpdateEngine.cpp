@@ -278,6 +278,33 @@ void PrefixUpdateEngine::offerAnswered(AppUpdateChoice choice)
     }
 }
 
+void PrefixUpdateEngine::removeAbandonedDownloads(const fs::path &cacheFolder)
+{
+    std::error_code error;
+    std::vector<fs::path> downloads;
+    std::vector<fs::path> locks;
+    for (const auto &entry : fs::directory_iterator(cacheFolder, error)) {
+        if (entry.path().extension() == ".download")
+            downloads.push_back(entry.path());
+        else if (entry.path().extension() == ".lock" && entry.path().stem().extension() == ".download")
+            locks.push_back(entry.path());
+    }
+    for (const auto &download : downloads) {
+        std::error_code ignored;
+        if (!UpdateClaim::held(download)) {
+            fs::remove(download, ignored);
+            fs::remove(UpdateClaim::lockPath(download), ignored);
+        }
+    }
+    for (const auto &stale : locks) {
+        fs::path download = stale;
+        download.replace_extension();
+        std::error_code ignored;
+        if (!fs::exists(fs::symlink_status(download, ignored)) && !UpdateClaim::held(download))
+            fs::remove(stale, ignored);
+    }
+}
+
 void PrefixUpdateEngine::startDownload()
 {
     m_session->step = Step::downloading;
@@ -285,12 +312,9 @@ void PrefixUpdateEngine::startDownload()
     fs::create_directories(m_options.cacheFolder, error);
     fs::permissions(m_options.cacheFolder, fs::perms::owner_all, fs::perm_options::replace, error);
     // Only this program writes the folder; what an earlier run left half-done is of no use.
-    for (const auto &entry : fs::directory_iterator(m_options.cacheFolder, error)) {
-        std::error_code ignored;
-        if (entry.path().extension() == ".download")
-            fs::remove(entry.path(), ignored);
-    }
+    removeAbandonedDownloads(m_options.cacheFolder);
     m_session->download = m_options.cacheFolder / (ZazovoruVoda::Uuid::random().text() + ".download");
+    m_session->downloadClaim = UpdateClaim::take(m_session->download);
     m_controller.downloadStarted([this, alive = std::weak_ptr<bool>(m_alive)] {
         if (!alive.expired())
             cancel();
@@ -344,9 +368,12 @@ void PrefixUpdateEngine::prepare()
         return;
     }
     m_session->staging = installer.newStagingFolder();
+    // Until the journal names the unpacked tree, only this claim tells a start that the folder is not left over.
+    m_session->stagingClaim = UpdateClaim::take(m_session->staging);
     if (const auto refusal = UpdateArchive::unpack(m_session->download, m_session->staging, m_options.limits)) {
         const bool written = refusal->kind != Kind::writeFailed;
         m_session->staging.clear();
+        m_session->stagingClaim.reset();
         discard(true);
         fail(written ? AppUpdateError::engine(AppUpdateError::kFailedVerification, kDamagedDownload)
                      : AppUpdateError::engine(AppUpdateError::kDownloadWriteFailed, kNotWritten));
@@ -357,9 +384,11 @@ void PrefixUpdateEngine::prepare()
         fail(AppUpdateError::engine(AppUpdateError::kDownloadWriteFailed, kNotWritten));
         return;
     }
+    m_session->stagingClaim.reset();
     std::error_code ignored;
     fs::remove(m_session->download, ignored);
     m_session->download.clear();
+    m_session->downloadClaim.reset();
     m_controller.receiveExtractionProgress(1.0);
     if (!m_session)
         return;
@@ -451,12 +480,14 @@ void PrefixUpdateEngine::discard(bool keepStaged)
         fs::remove(m_session->download, ignored);
         m_session->download.clear();
     }
+    m_session->downloadClaim.reset();
     if (keepStaged || !m_options.installer)
         return;
     m_options.installer->discardStaged();
     if (!m_session->staging.empty())
         fs::remove_all(m_session->staging, ignored);
     m_session->staging.clear();
+    m_session->stagingClaim.reset();
 }
 
 void PrefixUpdateEngine::end(const std::optional<AppUpdateError> &error)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "QuorvelDarireri/Platform/Linux/UpdateClaim.h"
 #include "QuorvelDarireri/Platform/UpdateTransfer.h"
 #include "QuorvelDarireri/Updates/AppUpdateEngine.h"
 #include "QuorvelDarireri/Updates/UpdateArchive.h"
@@ -39,6 +40,9 @@ public:
 
     /// `$XDG_CACHE_HOME/Quorvel/updates`, else `~/.cache/Quorvel/updates`.
     static std::filesystem::path cacheFolder(const std::optional<std::string> &cacheHome, const std::string &home);
+    /// Removes the downloads in `cacheFolder` that no living process is writing: what an update killed or ended
+    /// mid-cycle left. Run at every start.
+    static void removeAbandonedDownloads(const std::filesystem::path &cacheFolder);
     /// The error the controller is given for a failed transfer.
     static AppUpdateError transferError(const UpdateTransfer::Failure &failure);
 
@@ -92,6 +96,10 @@ private:
         std::string sha256;
         std::filesystem::path download;
         std::filesystem::path staging;
+        /// Held while the download is written and while the staging folder is unpacked, so that a start of a
+        /// second launch leaves them alone.
+        std::optional<UpdateClaim> downloadClaim;
+        std::optional<UpdateClaim> stagingClaim;
         std::shared_ptr<void> transfer;
     };
 

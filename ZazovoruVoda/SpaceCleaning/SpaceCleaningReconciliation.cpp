@@ -44,6 +44,10 @@ public:
                     return trashed;
             }
         }
+        // A clean killed after its record was settled, before it removed the emptied isolation folder, left that
+        // folder behind for good: the start's settling removes it (only an empty folder with an isolation name).
+        if (m_trash && m_record.isolationURL && isSettled(m_record.state))
+            SpaceCleaningFilesystem::removeIsolationDirectoryIfEmpty(*m_record.isolationURL, m_calls);
         switch (m_record.state) {
         case State::prepared:
             return m_record.previousTrashURL ? interruptedPurge() : interruptedClean();
@@ -71,6 +75,27 @@ public:
     }
 
 private:
+    /// No step of the record's operation is under way any more.
+    static bool isSettled(State state)
+    {
+        switch (state) {
+        case State::trashed:
+        case State::deleted:
+        case State::restored:
+        case State::skipped:
+        case State::cancelled:
+        case State::failed:
+            return true;
+        case State::prepared:
+        case State::isolated:
+        case State::deleting:
+        case State::restoring:
+        case State::needsReview:
+            return false;
+        }
+        return false;
+    }
+
     std::optional<SpaceCleaningRecord> interruptedClean() const
     {
         const SpaceCleaningCandidate &candidate = m_record.candidate;

@@ -1,5 +1,7 @@
 #include "QuorvelDarireri/Platform/Linux/PrefixUpdateInstaller.h"
 
+#include "QuorvelDarireri/Platform/Linux/UpdateClaim.h"
+
 #include "ZazovoruVoda/Foundation/FileDescriptor.h"
 #include "ZazovoruVoda/Foundation/Json.h"
 #include "ZazovoruVoda/Foundation/Uuid.h"
@@ -12,6 +14,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <vector>
 
 namespace QuorvelDarireri {
 
@@ -283,11 +286,49 @@ std::optional<std::string> PrefixUpdateInstaller::rollBack()
     return error ? std::optional(error.message()) : std::nullopt;
 }
 
+void PrefixUpdateInstaller::removeAbandonedStagings(const std::optional<std::string> &named)
+{
+    StepLock lock(m_prefix / "lib");
+    if (!lock.held())
+        return;
+    const fs::path lib = m_prefix / "lib";
+    std::error_code error;
+    std::vector<fs::path> stagings;
+    std::vector<fs::path> locks;
+    for (const auto &entry : fs::directory_iterator(lib, error)) {
+        const std::string name = entry.path().filename().string();
+        if (isStagingName(name) && name != named)
+            stagings.push_back(entry.path());
+        else if (name.ends_with(".lock") && isStagingName(name.substr(0, name.size() - 5)))
+            locks.push_back(entry.path());
+    }
+    for (const auto &staging : stagings) {
+        std::error_code ignored;
+        // Only a folder of this prefix, never through a link a hostile hand left under the staging name.
+        if (!fs::is_directory(fs::symlink_status(staging, ignored)) || UpdateClaim::held(staging))
+            continue;
+        fs::remove_all(staging, ignored);
+        fs::remove(UpdateClaim::lockPath(staging), ignored);
+    }
+    for (const auto &stale : locks) {
+        fs::path target = stale;
+        target.replace_extension();
+        std::error_code ignored;
+        if (!fs::exists(fs::symlink_status(target, ignored)) && !UpdateClaim::held(target))
+            fs::remove(stale, ignored);
+    }
+    syncFolder(lib);
+}
+
 PrefixUpdateInstaller::Settlement PrefixUpdateInstaller::settle()
 {
-    if (!ZazovoruVoda::DocumentFile::exists(journalPath()))
+    if (!ZazovoruVoda::DocumentFile::exists(journalPath())) {
+        removeAbandonedStagings(std::nullopt);
         return Settlement::nothing;
+    }
     auto journal = readJournal();
+    if (journal)
+        removeAbandonedStagings(journal->staging);
     if (!journal) {
         StepLock lock(m_prefix / "lib");
         std::error_code ignored;

@@ -73,10 +73,13 @@ public:
     std::optional<std::string> accept();
     /// The new program did not start: puts the previous tree back live, the failed one removed, no journal.
     std::optional<std::string> rollBack();
-    /// At every start: finishes or undoes what a killed installer left, by the journal and the trees.
+    /// At every start: finishes or undoes what a killed installer left, by the journal and the trees, and removes
+    /// the staging folders an update killed while unpacking left (those no journal names and no living process
+    /// claims, see `UpdateClaim`). A damaged journal leaves every tree as it is.
     Settlement settle();
 
 private:
+    void removeAbandonedStagings(const std::optional<std::string> &named);
     std::optional<std::string> writeJournal(const Journal &journal);
     std::optional<std::string> identityOf(const std::filesystem::path &tree) const;
 

@@ -212,6 +212,43 @@ TEST(SpaceCleaningReconciliationTest, IsolatedItemsGoBackOrStayUnderTheirRecord)
     }
 }
 
+TEST(SpaceCleaningReconciliationTest, AnEmptiedIsolationFolderASettledCleanLeftIsRemovedAtStart)
+{
+    // Killed after the record said "trashed", before the clean removed the isolation folder it emptied.
+    struct Row
+    {
+        const char *label;
+        bool strangerInside;
+        bool removed;
+    };
+    const Row rows[] = {
+        {"empty: removed", false, true},
+        {"something else was put there: kept", true, false},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.label);
+        CleaningScene scene;
+        scene.write({{"a/cache/one.bin", "first"}});
+        auto record = scene.trashedRecord(scene.root() / "a/cache");
+        record.isolationURL = isolationFor(record);
+        fs::create_directory(record.isolationURL->path());
+        if (row.strangerInside)
+            std::ofstream(fs::path(record.isolationURL->path()) / "note.txt") << "mine";
+        // Reading alone never removes it.
+        reconcileReadOnly(record, scene.top());
+        EXPECT_TRUE(fs::exists(record.isolationURL->path()));
+
+        auto environment = FreedesktopTrashEnvironment::current();
+        environment.homeTrashPath = scene.trash().parent_path().string();
+        FreedesktopTrashFileOperator mover{FreedesktopTrash(environment)};
+        const auto result = SpaceCleaningTransaction::settleAtStart(record, kNever, mover);
+        EXPECT_EQ(result.state, State::trashed) << result.explanation;
+        EXPECT_EQ(fs::exists(record.isolationURL->path()), !row.removed);
+        EXPECT_EQ(scene.folder().read(fs::path(record.locationURL->path()) / "one.bin"), "first")
+            << "the trashed item moved";
+    }
+}
+
 TEST(SpaceCleaningReconciliationTest, InterruptedPurges)
 {
     struct Case
