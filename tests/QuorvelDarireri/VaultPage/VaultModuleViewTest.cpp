@@ -30,6 +30,7 @@
 #include "QuorvelDarireri/VaultPage/VaultPasswordHintField.h"
 #include "QuorvelDarireri/VaultPage/VaultPasswordHintSheet.h"
 #include "QuorvelDarireri/VaultPage/VaultPasswordSheet.h"
+#include "QuorvelDarireri/VaultPage/VaultPrivacyNotice.h"
 #include "QuorvelDarireri/VaultPage/VaultPrivateTextEditor.h"
 #include "QuorvelDarireri/VaultPage/VaultProtectionPage.h"
 #include "QuorvelDarireri/VaultPage/VaultRestoreSheet.h"
