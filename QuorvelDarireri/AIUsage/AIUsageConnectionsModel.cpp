@@ -124,8 +124,8 @@ bool AIUsageConnectionsModel::setEnabled(bool enabled, AIProvider provider)
     m_subscriptionConnectionResults.erase(provider);
     if (provider == AIProvider::claude) {
         cancelClaudeSubscriptionFetch();
-        m_claudeSubscriptionReading.reset();
-        m_claudeLoginRemedy.reset();
+        m_owner.m_quotas->m_claudeSubscriptionReading.reset();
+        m_owner.m_quotas->m_claudeLoginRemedy.reset();
     }
     m_owner.announce();
     return true;
@@ -422,10 +422,11 @@ void AIUsageConnectionsModel::updateSubscriptionConnectionResults()
     for (auto &[provider, result] : m_subscriptionConnectionResults) {
         if (!m_owner.m_sources->configuration(provider).enabled)
             continue;
-        if (provider == AIProvider::claude && m_claudeSubscriptionReading &&
-            (m_claudeSubscriptionReading->kind() == ClaudeSubscriptionReading::Kind::loginRequired ||
-             m_claudeSubscriptionReading->kind() == ClaudeSubscriptionReading::Kind::failed)) {
-            result = AISubscriptionConnectionResult::failed(m_claudeSubscriptionReading->message());
+        const std::optional<ClaudeSubscriptionReading> &claudeReading = m_owner.m_quotas->claudeSubscriptionReading();
+        if (provider == AIProvider::claude && claudeReading &&
+            (claudeReading->kind() == ClaudeSubscriptionReading::Kind::loginRequired ||
+             claudeReading->kind() == ClaudeSubscriptionReading::Kind::failed)) {
+            result = AISubscriptionConnectionResult::failed(claudeReading->message());
             continue;
         }
         if (const auto message = subscriptionReadyMessage(provider)) {

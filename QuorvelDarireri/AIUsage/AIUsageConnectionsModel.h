@@ -4,7 +4,6 @@
 
 #include "ZazovoruVoda/AIUsage/AISubscriptionConnectionResult.h"
 #include "ZazovoruVoda/AIUsage/ClaudeConnectionAction.h"
-#include "ZazovoruVoda/AIUsage/ClaudeLoginRemedy.h"
 #include "ZazovoruVoda/AIUsage/ClaudeSubscriptionReading.h"
 #include "ZazovoruVoda/Foundation/AIProvider.h"
 #include "ZazovoruVoda/Foundation/Date.h"
@@ -32,8 +31,8 @@ class AIUsageModel;
 
 /// The sources' switches and live connections: turning a source on or off with what that ends, the sessions folder,
 /// a local subscription's short wait for its first live reading and the follow-up that keeps watching, and the
-/// Claude membership reading with its connections and logins. Part of an `AIUsageModel`, on the GUI thread; the
-/// Claude reader is the caller's, and a refusal sets the model's `errorMessage`.
+/// Claude membership fetch with its connections and logins (its readings are the quotas part's). Part of an
+/// `AIUsageModel`, on the GUI thread; the Claude reader is the caller's, and a refusal sets the model's `errorMessage`.
 class AIUsageConnectionsModel final : public QObject
 {
     Q_OBJECT
@@ -67,15 +66,7 @@ public:
     /// Providers whose local connection is running.
     const std::set<ZazovoruVoda::AIProvider> &connectingSubscriptions() const { return m_connectingSubscriptions; }
     const std::optional<std::string> &claudeQuotaSyncMessage() const { return m_claudeQuotaSyncMessage; }
-    const std::optional<ZazovoruVoda::ClaudeLoginRemedy> &claudeLoginRemedy() const { return m_claudeLoginRemedy; }
-    bool hasClaudeLoginRemedy() const { return m_claudeLoginRemedy.has_value(); }
     bool isRefreshingClaudeSubscription() const { return m_isRefreshingClaudeSubscription; }
-    const std::optional<ZazovoruVoda::ClaudeSubscriptionReading> &claudeSubscriptionReading() const
-    {
-        return m_claudeSubscriptionReading;
-    }
-    /// Whether the Claude reading uses the login kept apart from the machine-wide one, as the client last told.
-    bool claudeUsesSeparateLogin() const { return m_claudeUsesSeparateLogin; }
     /// A member login (`signIn` or `signInSeparately`) started by `connectClaudeSubscription` runs; the dialog
     /// offers "取消连接" meanwhile.
     bool isConnectingClaudeSubscriptionAccount() const { return m_isConnectingClaudeSubscriptionAccount; }
@@ -122,8 +113,6 @@ public:
     bool hasSubscriptionFollowup(ZazovoruVoda::AIProvider provider) const;
 
     // ----- the Claude membership -----
-    /// Makes the Claude summary from the membership reading of an enabled source.
-    void applyClaudeSubscriptionReading();
     /// Starts the Claude membership reading (none: the automatic one); joins a running one for none and `check`.
     void startClaudeSubscriptionTask(std::optional<ZazovoruVoda::ClaudeConnectionAction> action);
     /// Connects the Claude subscription of an enabled source: reads the membership with `action` (`check` joins a
@@ -184,24 +173,14 @@ private:
     /// Runs the connections waiting for the Claude fetch: once it has applied its reading, or once it was stopped
     /// or replaced (a waiter then finds another generation and ends as cancelled).
     void releaseClaudeFetchWaiters();
-    /// Applies a reading of the current fetch: a valid `ready` one goes through the history store first.
-    void storeClaudeReading(const ZazovoruVoda::ClaudeSubscriptionReading &reading);
-    /// The reading, or the "invalid data" failure for a `ready` one that is not Claude's own, valid command reading.
-    ZazovoruVoda::ClaudeSubscriptionReading
-    validatedClaudeReading(const ZazovoruVoda::ClaudeSubscriptionReading &reading) const;
-    void publishClaudeReading(const ZazovoruVoda::ClaudeSubscriptionReading &reading);
-    void applyClaudeAnswer(const ZazovoruVoda::ClaudeSubscriptionReading &answered);
 
     AIUsageModel &m_owner;
     Settings m_settings;
     std::map<ZazovoruVoda::AIProvider, ZazovoruVoda::AISubscriptionConnectionResult> m_subscriptionConnectionResults;
     std::set<ZazovoruVoda::AIProvider> m_connectingSubscriptions;
     std::optional<std::string> m_claudeQuotaSyncMessage;
-    std::optional<ZazovoruVoda::ClaudeLoginRemedy> m_claudeLoginRemedy;
     bool m_isRefreshingClaudeSubscription = false;
     std::int64_t m_claudeSubscriptionGeneration = 0;
-    std::optional<ZazovoruVoda::ClaudeSubscriptionReading> m_claudeSubscriptionReading;
-    bool m_claudeUsesSeparateLogin = false;
     bool m_isConnectingClaudeSubscriptionAccount = false;
     std::vector<std::function<void()>> m_claudeFetchWaiters;
     std::map<ZazovoruVoda::AIProvider, std::int64_t> m_subscriptionEpochs;

@@ -1,18 +1,13 @@
-// The Claude membership: the reading fetched through the Claude client, checked, merged into the quota history
-// through the history store and made into Claude's summary; and connecting the subscription, where one connection
-// at a time waits for that fetch (joining a running check, or replacing it with a login) and its outcome is
-// recorded only when the fetch was still the current one. A member login can be abandoned while it waits.
+// The Claude membership fetch and connection: one fetch through the Claude client at a time (a check joins a running
+// one, a login replaces it), whose answer the quotas part checks and publishes; and connecting the subscription,
+// where one connection at a time waits for that fetch and its outcome is recorded only when the fetch was still the
+// current one. A member login can be abandoned while it waits.
 #include "QuorvelDarireri/AIUsage/AIUsageConnectionsModel.h"
 #include "QuorvelDarireri/AIUsage/AIUsageModel.h"
 
-#include "ZazovoruVoda/AIUsage/AIUsageHistoryState.h"
-#include "ZazovoruVoda/AIUsage/AIUsageHistoryStore.h"
-#include "ZazovoruVoda/AIUsage/AIUsageHistoryUpdate.h"
 #include "ZazovoruVoda/AIUsage/ClaudeSubscriptionProviding.h"
 
 #include <QPointer>
-#include <algorithm>
-#include <exception>
 #include <utility>
 
 namespace QuorvelDarireri {
@@ -24,168 +19,12 @@ namespace {
 constexpr const char *kNoReading = "Claude 额度连接已取消，请重试。";
 constexpr const char *kReadingNotLive = "Claude 返回的额度读数已过期，请稍后重新检测。";
 constexpr const char *kSourceNotSaved = "Claude 额度来源无法保存。";
-constexpr const char *kInvalidClaudeReading = "Claude 返回的额度数据无效，已保留最后读数。";
-
-std::string label(AIQuotaSource source)
-{
-    return std::string(displayName(source));
-}
-
 bool isLogin(ClaudeConnectionAction action)
 {
     return action == ClaudeConnectionAction::signIn || action == ClaudeConnectionAction::signInSeparately;
 }
 
 } // namespace
-
-// ----- the reading -----
-
-ClaudeSubscriptionReading
-AIUsageConnectionsModel::validatedClaudeReading(const ClaudeSubscriptionReading &reading) const
-{
-    if (reading.kind() != ClaudeSubscriptionReading::Kind::ready || !reading.snapshot())
-        return reading;
-    const AIQuotaSnapshot &snapshot = *reading.snapshot();
-    bool valid = snapshot.provider == AIProvider::claude && snapshot.source == AIQuotaSource::claudeCLI;
-    if (valid) {
-        try {
-            snapshot.validate(m_owner.now());
-        } catch (const std::exception &) {
-            valid = false;
-        }
-    }
-    return valid ? reading : ClaudeSubscriptionReading::failed(kInvalidClaudeReading);
-}
-
-void AIUsageConnectionsModel::storeClaudeReading(const ClaudeSubscriptionReading &answered)
-{
-    // The client tells which login it used before the answer is applied; an answer overtaken meanwhile by a newer
-    // fetch, or one that comes while the program quits, is dropped.
-    const std::int64_t generation = m_claudeSubscriptionGeneration;
-    QPointer<AIUsageConnectionsModel> model(this);
-    m_settings.claudeSubscription->usesSeparateLogin([model, generation, answered](bool separate) {
-        ModelWork::post(model, [generation, answered, separate](AIUsageConnectionsModel &self) {
-            if (generation != self.m_claudeSubscriptionGeneration)
-                return;
-            if (self.m_owner.m_preparingForQuit) {
-                self.m_isRefreshingClaudeSubscription = false;
-                self.m_owner.announce();
-                self.releaseClaudeFetchWaiters();
-                return;
-            }
-            self.m_claudeUsesSeparateLogin = separate;
-            self.applyClaudeAnswer(answered);
-        });
-    });
-}
-
-void AIUsageConnectionsModel::applyClaudeAnswer(const ClaudeSubscriptionReading &answered)
-{
-    const ClaudeSubscriptionReading reading = validatedClaudeReading(answered);
-    if (reading.kind() != ClaudeSubscriptionReading::Kind::ready || !m_owner.m_historyStore) {
-        publishClaudeReading(reading);
-        return;
-    }
-    // The store merges and saves `quota-history.json` itself; the model takes over what it answers.
-    const std::int64_t generation = m_claudeSubscriptionGeneration;
-    AIUsageHistoryStore *store = m_owner.m_historyStore.get();
-    const AIQuotaSnapshot snapshot = *reading.snapshot();
-    const Date at = m_owner.now();
-    QPointer<AIUsageConnectionsModel> model(this);
-    m_owner.m_work.executor().submit([model, store, snapshot, at, generation, reading](const CancellationToken &) {
-        auto merged = store->update({}, {snapshot}, at, false);
-        store->executor().runUntilIdle();
-        AIUsageHistoryUpdate update = merged.get();
-        ModelWork::post(model, [generation, reading, update = std::move(update)](AIUsageConnectionsModel &self) {
-            if (generation != self.m_claudeSubscriptionGeneration)
-                return;
-            if (self.m_owner.m_preparingForQuit || !self.m_owner.sources().configuration(AIProvider::claude).enabled) {
-                // Switched off or quitting meanwhile: the store kept the reading, nothing is shown.
-                self.m_isRefreshingClaudeSubscription = false;
-                self.m_owner.announce();
-                self.releaseClaudeFetchWaiters();
-                return;
-            }
-            self.m_owner.m_quotas->mergeQuotaHistory(update.quotaHistory);
-            if (update.quotaError)
-                self.m_owner.m_errorMessage = update.quotaError;
-            self.publishClaudeReading(reading);
-        });
-    });
-}
-
-void AIUsageConnectionsModel::publishClaudeReading(const ClaudeSubscriptionReading &reading)
-{
-    m_isRefreshingClaudeSubscription = false;
-    if (m_owner.m_preparingForQuit) {
-        m_owner.announce();
-        releaseClaudeFetchWaiters();
-        return;
-    }
-    m_claudeSubscriptionReading = reading;
-    if (reading.kind() == ClaudeSubscriptionReading::Kind::ready) {
-        m_claudeLoginRemedy.reset();
-        m_owner.m_quotas->m_lastClaudeSubscriptionSnapshot = reading.snapshot();
-    } else if (reading.kind() == ClaudeSubscriptionReading::Kind::loginRequired) {
-        m_claudeLoginRemedy = reading.remedy();
-    }
-    applyClaudeSubscriptionReading();
-    updateSubscriptionConnectionResults();
-    m_owner.announce();
-    releaseClaudeFetchWaiters();
-}
-
-void AIUsageConnectionsModel::applyClaudeSubscriptionReading()
-{
-    const AIUsageSourceConfiguration &claude = m_owner.m_sources->configuration(AIProvider::claude);
-    if (!claude.enabled || !m_claudeSubscriptionReading)
-        return;
-    const auto summary =
-        std::find_if(m_owner.m_quotas->m_providerSummaries.begin(), m_owner.m_quotas->m_providerSummaries.end(),
-                     [](const auto &s) { return s.provider == AIProvider::claude; });
-    if (summary == m_owner.m_quotas->m_providerSummaries.end())
-        return;
-    std::optional<AIQuotaSnapshot> fallback = claude.manualSnapshot;
-    if (!fallback)
-        fallback = m_owner.m_quotas->m_lastClaudeSubscriptionSnapshot;
-    if (!fallback)
-        fallback = summary->snapshot;
-    if (!fallback)
-        fallback = m_owner.m_quotas->latestHistoryReading(AIProvider::claude);
-    const Date at = m_owner.now();
-    const ClaudeSubscriptionReading &reading = *m_claudeSubscriptionReading;
-    AIProviderSummary made{AIProvider::claude, AIUsageState::unavailable, fallback, reading.message(),
-                           claude.declaredPlan};
-    switch (reading.kind()) {
-    case ClaudeSubscriptionReading::Kind::loginRequired:
-        break;
-    case ClaudeSubscriptionReading::Kind::failed:
-        made.state = AIUsageState::error;
-        break;
-    case ClaudeSubscriptionReading::Kind::unavailable:
-        if (summary->state == AIUsageState::ready && summary->snapshot &&
-            summary->snapshot->source == AIQuotaSource::claudeStatusLine && !summary->snapshot->isStale(at))
-            return;
-        made.state = fallback ? AIUsageState::stale : AIUsageState::unavailable;
-        break;
-    case ClaudeSubscriptionReading::Kind::ready: {
-        const AIQuotaSnapshot &snapshot = *reading.snapshot();
-        if (claude.manualSnapshot && claude.manualSnapshot->observedAt > snapshot.observedAt) {
-            made.snapshot = claude.manualSnapshot;
-            made.state = claude.manualSnapshot->isStale(at) ? AIUsageState::stale : AIUsageState::ready;
-            made.detail = "展示较新的" + label(claude.manualSnapshot->source) + "；官方额度仍会独立更新。";
-        } else {
-            made.snapshot = snapshot;
-            const bool stale = snapshot.isStale(at);
-            made.state = stale ? AIUsageState::stale : AIUsageState::ready;
-            made.detail = stale ? "保留最后有效读数，等待 Claude 更新额度窗口。"
-                                : "额度由 Claude 官方命令读取，不由 Token 数推算。";
-        }
-        break;
-    }
-    }
-    *summary = std::move(made);
-}
 
 void AIUsageConnectionsModel::startClaudeSubscriptionTask(std::optional<ClaudeConnectionAction> action)
 {
@@ -203,7 +42,7 @@ void AIUsageConnectionsModel::startClaudeSubscriptionTask(std::optional<ClaudeCo
         // The reader answers on its own executor; the model is touched on the GUI thread only.
         ModelWork::post(model, [generation, reading = std::move(reading)](AIUsageConnectionsModel &self) {
             if (generation == self.m_claudeSubscriptionGeneration && !self.m_owner.m_preparingForQuit)
-                self.storeClaudeReading(reading);
+                self.m_owner.m_quotas->storeClaudeReading(reading);
         });
     };
     if (!action)
@@ -287,9 +126,10 @@ void AIUsageConnectionsModel::finishClaudeConnection(std::int64_t generation, bo
     };
     if (m_owner.m_preparingForQuit || generation != m_claudeSubscriptionGeneration)
         return end(AISubscriptionConnectionResult::failed(AIUsageModel::kClaudeConnectionCancelled));
-    if (!m_claudeSubscriptionReading)
+    const std::optional<ClaudeSubscriptionReading> &claudeReading = m_owner.m_quotas->claudeSubscriptionReading();
+    if (!claudeReading)
         return recorded(AISubscriptionConnectionResult::failed(kNoReading));
-    const ClaudeSubscriptionReading &reading = *m_claudeSubscriptionReading;
+    const ClaudeSubscriptionReading &reading = *claudeReading;
     switch (reading.kind()) {
     case ClaudeSubscriptionReading::Kind::loginRequired:
     case ClaudeSubscriptionReading::Kind::failed:
@@ -312,7 +152,7 @@ void AIUsageConnectionsModel::finishClaudeConnection(std::int64_t generation, bo
         });
     if (!saved)
         return end(AISubscriptionConnectionResult::failed(m_owner.m_errorMessage.value_or(kSourceNotSaved)));
-    applyClaudeSubscriptionReading();
+    m_owner.m_quotas->applyClaudeSubscriptionReading();
     if (const auto ready = subscriptionReadyResult(AIProvider::claude))
         return recorded(*ready);
     recorded(AISubscriptionConnectionResult::failed(kReadingNotLive));

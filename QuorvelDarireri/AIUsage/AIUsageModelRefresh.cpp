@@ -125,7 +125,7 @@ void AIUsageModel::publishScan(std::int64_t generation, Date at,
     m_tokens->m_tokenHistoryMessage = std::move(update.tokenError);
     m_tokens->m_monthlyTokenHistory = std::move(update.monthlySummaries);
     m_quotas->m_quotaHistory = std::move(update.quotaHistory);
-    const std::optional<ClaudeSubscriptionReading> &claudeReading = m_connections->claudeSubscriptionReading();
+    const std::optional<ClaudeSubscriptionReading> &claudeReading = m_quotas->claudeSubscriptionReading();
     if (claudeReading && claudeReading->snapshot() &&
         std::find(m_quotas->m_quotaHistory.begin(), m_quotas->m_quotaHistory.end(), *claudeReading->snapshot()) ==
             m_quotas->m_quotaHistory.end()) {
@@ -143,7 +143,7 @@ void AIUsageModel::publishScan(std::int64_t generation, Date at,
         summaries.push_back(std::move(summary));
     }
     m_quotas->m_providerSummaries = std::move(summaries);
-    m_connections->applyClaudeSubscriptionReading();
+    m_quotas->applyClaudeSubscriptionReading();
     m_lastRefreshed = at;
     m_connections->updateSubscriptionConnectionResults();
     announce();

@@ -70,7 +70,7 @@ AIClaudeConnectionForm::AIClaudeConnectionForm(AIUsageModel &model, Actions acti
     m_connect->setObjectName(QStringLiteral("qz.ai.claude.enableSync"));
     connect(m_connect, &WBButton::clicked, this, [this] {
         if (m_model)
-            connectWith(int(ClaudeTexts::action(m_model->connections().claudeLoginRemedy())));
+            connectWith(int(ClaudeTexts::action(m_model->quotas().claudeLoginRemedy())));
     });
     column->addWidget(sourceRow(QStringLiteral("本机 Claude Code"), m_detail, m_connect, &m_mainTitle));
 
@@ -233,8 +233,8 @@ void AIClaudeConnectionForm::showModel()
     if (!m_model)
         return;
     const bool busy = m_model->dialogs().dialogBusy();
-    const bool separate = m_model->connections().claudeUsesSeparateLogin();
-    const auto remedy = m_model->connections().claudeLoginRemedy();
+    const bool separate = m_model->quotas().claudeUsesSeparateLogin();
+    const auto remedy = m_model->quotas().claudeLoginRemedy();
     m_mainTitle->setContent(separate ? QStringLiteral("Quorvel 单独登录") : QStringLiteral("本机 Claude Code"));
     m_detail->setContent(utf8(ClaudeTexts::statusText(remedy)));
     m_connect->setLabel(

@@ -156,7 +156,7 @@ AIProviderDetailView::AIProviderDetailView(AIUsageModuleView &page, AIUsageModel
     notice->label()->setObjectName(QStringLiteral("qz.ai.notice.text"));
     column->addWidget(notice);
     if (provider == AIProvider::claude &&
-        m_model.connections().claudeLoginRemedy() == ZazovoruVoda::ClaudeLoginRemedy::switchInTerminal) {
+        m_model.quotas().claudeLoginRemedy() == ZazovoruVoda::ClaudeLoginRemedy::switchInTerminal) {
         column->addSpacing(12);
         column->addWidget(new ClaudeTerminalSwitchNotice(m_page.environment().copySwitchCommand));
     }

@@ -21,7 +21,7 @@ AIUsageSubscriptionConnector::~AIUsageSubscriptionConnector()
 
 bool AIUsageSubscriptionConnector::claudeUsesSeparateLogin() const
 {
-    return m_model && m_model->connections().claudeUsesSeparateLogin();
+    return m_model && m_model->quotas().claudeUsesSeparateLogin();
 }
 
 void AIUsageSubscriptionConnector::connectClaudeSubscription(ClaudeConnectionAction action, Completion done)

@@ -1197,9 +1197,9 @@ void UsageConnectionManagerView::syncSubscription()
     const bool claude = provider == AIProvider::claude;
     const bool paused = manager.isSourcePaused();
     const bool busy = manager.busy();
-    const bool separate = m_models.ai && m_models.ai->connections().claudeUsesSeparateLogin();
+    const bool separate = m_models.ai && m_models.ai->quotas().claudeUsesSeparateLogin();
     const std::optional<ZazovoruVoda::ClaudeLoginRemedy> remedy =
-        m_models.ai ? m_models.ai->connections().claudeLoginRemedy() : std::nullopt;
+        m_models.ai ? m_models.ai->quotas().claudeLoginRemedy() : std::nullopt;
 
     Sheet::SubscriptionReading reading;
     reading.provider = provider;

@@ -201,7 +201,7 @@ TEST_F(AIUsageModelClaudeConnectionTest, ARefusedOrCancelledConnectionRecordsNot
                 QCoreApplication::processEvents();
         QCoreApplication::processEvents();
         if (!running) {
-            EXPECT_EQ(m.connections().claudeSubscriptionReading(), std::nullopt);
+            EXPECT_EQ(m.quotas().claudeSubscriptionReading(), std::nullopt);
             EXPECT_EQ(answers.size(), 1u);
         }
         EXPECT_EQ(m.quotas().lastClaudeSubscriptionSnapshot(), std::nullopt);
@@ -235,7 +235,7 @@ TEST_F(AIUsageModelClaudeConnectionTest, ACheckJoinsTheRunningFetchAndALoginRepl
     ASSERT_EQ(answers.size(), 2u);
     EXPECT_EQ(answers[1], Result::failed("请在浏览器中完成登录"));
     EXPECT_FALSE(m.connections().isConnectingClaudeSubscriptionAccount());
-    EXPECT_EQ(m.connections().claudeLoginRemedy(), std::optional<ClaudeLoginRemedy>(ClaudeLoginRemedy::signIn));
+    EXPECT_EQ(m.quotas().claudeLoginRemedy(), std::optional<ClaudeLoginRemedy>(ClaudeLoginRemedy::signIn));
     EXPECT_EQ(m.quotas().lastClaudeSubscriptionSnapshot(), clientReading()) << "the earlier reading stays";
 
     // "取消连接" acts on a login only: a check goes on.

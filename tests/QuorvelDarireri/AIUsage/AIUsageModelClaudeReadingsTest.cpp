@@ -97,9 +97,9 @@ TEST_F(AIUsageModelClaudeReadingsTest, AReadyAnswerThatIsNotClaudesOwnValidReadi
         const auto result = connected(ClaudeSubscriptionReading::ready(c.snapshot));
         ASSERT_TRUE(result);
         EXPECT_EQ(result->kind, AISubscriptionConnectionResult::Kind::failed);
-        ASSERT_TRUE(m.connections().claudeSubscriptionReading());
-        EXPECT_EQ(m.connections().claudeSubscriptionReading()->kind(), ClaudeSubscriptionReading::Kind::failed);
-        EXPECT_EQ(m.connections().claudeSubscriptionReading()->message(), kInvalid);
+        ASSERT_TRUE(m.quotas().claudeSubscriptionReading());
+        EXPECT_EQ(m.quotas().claudeSubscriptionReading()->kind(), ClaudeSubscriptionReading::Kind::failed);
+        EXPECT_EQ(m.quotas().claudeSubscriptionReading()->message(), kInvalid);
         EXPECT_EQ(m.quotas().quotaHistory(), history);
         EXPECT_EQ(m.quotas().lastClaudeSubscriptionSnapshot(), last);
         EXPECT_FALSE(m.connections().isRefreshingClaudeSubscription());
@@ -111,13 +111,13 @@ TEST_F(AIUsageModelClaudeReadingsTest, AValidReadingJoinsTheHistoryOnceAndALogin
     AIUsageModel &m = makeModel();
     const AIQuotaSnapshot valid = reading(AIProvider::claude, AIQuotaSource::claudeCLI);
     ASSERT_TRUE(connected(ClaudeSubscriptionReading::loginRequired("需要登录", ClaudeLoginRemedy::signIn)));
-    EXPECT_FALSE(m.connections().claudeUsesSeparateLogin());
-    EXPECT_EQ(m.connections().claudeLoginRemedy(), std::optional<ClaudeLoginRemedy>(ClaudeLoginRemedy::signIn));
+    EXPECT_FALSE(m.quotas().claudeUsesSeparateLogin());
+    EXPECT_EQ(m.quotas().claudeLoginRemedy(), std::optional<ClaudeLoginRemedy>(ClaudeLoginRemedy::signIn));
 
     const auto result = connected(ClaudeSubscriptionReading::ready(valid));
     ASSERT_TRUE(result);
     EXPECT_EQ(result->kind, AISubscriptionConnectionResult::Kind::ready);
-    EXPECT_EQ(m.connections().claudeLoginRemedy(), std::nullopt);
+    EXPECT_EQ(m.quotas().claudeLoginRemedy(), std::nullopt);
     EXPECT_EQ(m.quotas().lastClaudeSubscriptionSnapshot(), valid);
     EXPECT_EQ(std::count(m.quotas().quotaHistory().begin(), m.quotas().quotaHistory().end(), valid), 1);
     // The same reading again is the same entry.
@@ -127,8 +127,8 @@ TEST_F(AIUsageModelClaudeReadingsTest, AValidReadingJoinsTheHistoryOnceAndALogin
 
     client.separateLogin = true;
     ASSERT_TRUE(connected(ClaudeSubscriptionReading::loginRequired("需要登录", ClaudeLoginRemedy::separateLogin)));
-    EXPECT_TRUE(m.connections().claudeUsesSeparateLogin());
-    EXPECT_EQ(m.connections().claudeLoginRemedy(), std::optional<ClaudeLoginRemedy>(ClaudeLoginRemedy::separateLogin));
+    EXPECT_TRUE(m.quotas().claudeUsesSeparateLogin());
+    EXPECT_EQ(m.quotas().claudeLoginRemedy(), std::optional<ClaudeLoginRemedy>(ClaudeLoginRemedy::separateLogin));
     EXPECT_EQ(m.quotas().lastClaudeSubscriptionSnapshot(), valid);
 }
 
@@ -141,13 +141,13 @@ TEST_F(AIUsageModelClaudeReadingsTest, TheAnswerOfASupersededFetchChangesNothing
     EXPECT_EQ(client.pending[1].first, "signIn");
     ASSERT_TRUE(client.answer(ClaudeSubscriptionReading::ready(reading(AIProvider::claude, AIQuotaSource::claudeCLI))));
     QCoreApplication::processEvents();
-    EXPECT_EQ(m.connections().claudeSubscriptionReading(), std::nullopt);
+    EXPECT_EQ(m.quotas().claudeSubscriptionReading(), std::nullopt);
     EXPECT_TRUE(m.connections().isRefreshingClaudeSubscription());
     ASSERT_TRUE(client.answer(ClaudeSubscriptionReading::unavailable("未安装")));
     ASSERT_TRUE(
         CheckWait::until([&] { return !m.connections().isRefreshingClaudeSubscription(); }, std::chrono::seconds(10)));
-    ASSERT_TRUE(m.connections().claudeSubscriptionReading());
-    EXPECT_EQ(m.connections().claudeSubscriptionReading()->kind(), ClaudeSubscriptionReading::Kind::unavailable);
+    ASSERT_TRUE(m.quotas().claudeSubscriptionReading());
+    EXPECT_EQ(m.quotas().claudeSubscriptionReading()->kind(), ClaudeSubscriptionReading::Kind::unavailable);
     EXPECT_TRUE(m.quotas().quotaHistory().empty());
 }
 

@@ -396,11 +396,11 @@ TEST_F(AIUsageModelConnectionsTest, SwitchingOnWritesAndRefreshesEvenWhenAlready
     std::optional<Result> claude;
     m.connections().connectLocalSubscription(AIProvider::claude, [&](Result result) { claude = result; });
     ASSERT_TRUE(CheckWait::until([&] { return claude.has_value(); }, std::chrono::seconds(5)));
-    ASSERT_TRUE(m.connections().claudeSubscriptionReading().has_value());
+    ASSERT_TRUE(m.quotas().claudeSubscriptionReading().has_value());
     EXPECT_EQ(m.connections().subscriptionConnectionResults().count(AIProvider::claude), 1u);
     ASSERT_TRUE(m.connections().setEnabled(false, AIProvider::claude));
-    EXPECT_FALSE(m.connections().claudeSubscriptionReading().has_value());
-    EXPECT_FALSE(m.connections().claudeLoginRemedy().has_value());
+    EXPECT_FALSE(m.quotas().claudeSubscriptionReading().has_value());
+    EXPECT_FALSE(m.quotas().claudeLoginRemedy().has_value());
     EXPECT_FALSE(m.connections().isRefreshingClaudeSubscription());
     EXPECT_EQ(m.connections().subscriptionConnectionResults().count(AIProvider::claude), 0u);
     idle();

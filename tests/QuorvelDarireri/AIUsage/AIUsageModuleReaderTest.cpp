@@ -110,8 +110,8 @@ TEST_F(AIUsageModuleReaderTest, TheModuleGivesTheCallersReaderOrTheOneOfAMachine
         ASSERT_TRUE(result);
         EXPECT_EQ(result->kind, AISubscriptionConnectionResult::Kind::failed);
         EXPECT_EQ(result->message, c.outcome);
-        ASSERT_TRUE(model.connections().claudeSubscriptionReading());
-        EXPECT_EQ(model.connections().claudeSubscriptionReading()->message(), c.outcome);
+        ASSERT_TRUE(model.quotas().claudeSubscriptionReading());
+        EXPECT_EQ(model.quotas().claudeSubscriptionReading()->message(), c.outcome);
         module.reset();
         std::filesystem::remove_all(folder / "AI");
     }
