@@ -39,7 +39,8 @@ set(QUORVEL_UPDATE_PUBLIC_KEY "" CACHE STRING "Base64 Ed25519 public key that si
 set(QUORVEL_UPDATE_RELEASE_PAGES "github.com/vintrope/Quorvel/releases" CACHE STRING
     "Release pages (host/path; a leading www. allowed with +) that update notes may link to")
 set(QUORVEL_BUILD_NUMBER "1" CACHE STRING "The installed program's build number (dot-separated decimal numbers)")
-set(quorvel_info_channel "\"CFBundleVersion\": \"${QUORVEL_BUILD_NUMBER}\"")
+set(quorvel_info_channel
+    "\"CFBundleShortVersionString\": \"${PROJECT_VERSION}\", \"CFBundleVersion\": \"${QUORVEL_BUILD_NUMBER}\"")
 if(QUORVEL_UPDATE_FEED AND QUORVEL_UPDATE_PUBLIC_KEY)
     set(pages "")
     foreach(page IN LISTS QUORVEL_UPDATE_RELEASE_PAGES)

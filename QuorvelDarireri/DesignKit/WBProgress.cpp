@@ -16,6 +16,64 @@ WBProgress::WBProgress(double value, std::optional<QColor> color, double height,
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setFixedHeight(static_cast<int>(std::ceil(m_height)));
     setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_timer.setInterval(16);
+    connect(&m_timer, &QTimer::timeout, this, qOverload<>(&QWidget::update));
+}
+
+namespace {
+
+constexpr qint64 kCycleMilliseconds = 1400;
+constexpr double kSegmentWidth = 0.3;
+
+} // namespace
+
+std::pair<double, double> WBProgress::segment(qint64 elapsedMilliseconds)
+{
+    const double phase =
+        double(((elapsedMilliseconds % kCycleMilliseconds) + kCycleMilliseconds) % kCycleMilliseconds) /
+        double(kCycleMilliseconds);
+    const double leading = -kSegmentWidth + phase * (1 + kSegmentWidth);
+    return {std::max(0.0, leading), std::min(1.0, leading + kSegmentWidth)};
+}
+
+void WBProgress::setIndeterminate(bool indeterminate)
+{
+    if (m_indeterminate == indeterminate)
+        return;
+    m_indeterminate = indeterminate;
+    follow();
+    update();
+}
+
+bool WBProgress::event(QEvent *event)
+{
+    if (event->type() == WorkbenchEnvironment::changeEventType())
+        follow();
+    return QWidget::event(event);
+}
+
+void WBProgress::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    follow();
+}
+
+void WBProgress::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    m_timer.stop();
+}
+
+void WBProgress::follow()
+{
+    if (m_indeterminate && isVisible() && !WorkbenchEnvironment::of(this).reducesMotion()) {
+        if (!m_timer.isActive()) {
+            m_clock.start();
+            m_timer.start();
+        }
+    } else {
+        m_timer.stop();
+    }
 }
 
 double WBProgress::fraction(double value)
@@ -51,10 +109,24 @@ void WBProgress::paintEvent(QPaintEvent *)
     const double radius = m_height / 2;
     const QRectF track(0, 0, width(), m_height);
     painter.fillPath(WorkbenchShapes::continuousRoundedRect(track, radius), palette.selectedFill());
+    const QColor fill = m_color.value_or(palette.accent());
+    if (m_indeterminate) {
+        if (!m_timer.isActive()) {
+            QColor still = fill;
+            still.setAlphaF(0.35f);
+            painter.fillPath(WorkbenchShapes::continuousRoundedRect(track, radius), still);
+            return;
+        }
+        const auto [from, to] = segment(m_clock.elapsed());
+        if (to > from)
+            painter.fillPath(WorkbenchShapes::continuousRoundedRect(
+                                 QRectF(width() * from, 0, width() * (to - from), m_height), radius),
+                             fill);
+        return;
+    }
     const double fillWidth = width() * fraction(m_value);
     if (fillWidth > 0) {
-        painter.fillPath(WorkbenchShapes::continuousRoundedRect(QRectF(0, 0, fillWidth, m_height), radius),
-                         m_color.value_or(palette.accent()));
+        painter.fillPath(WorkbenchShapes::continuousRoundedRect(QRectF(0, 0, fillWidth, m_height), radius), fill);
     }
 }
 

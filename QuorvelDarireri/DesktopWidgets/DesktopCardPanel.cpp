@@ -184,6 +184,14 @@ void DesktopCardPanel::apply(const ZazovoruVoda::DesktopCardPreference &card, co
     update();
 }
 
+void DesktopCardPanel::place(const QRect &frame)
+{
+    m_placing = true;
+    setGeometry(frame);
+    m_placing = false;
+    m_settle.stop();
+}
+
 void DesktopCardPanel::finishSettling()
 {
     if (!m_settle.isActive())

@@ -44,6 +44,10 @@ public:
     bool isSettling() const { return m_settle.isActive(); }
     /// Reports the place now instead of after the rest (tests step it so).
     void finishSettling();
+    /// Forgets a move not reported yet (the program is closing the cards).
+    void cancelSettling() { m_settle.stop(); }
+    /// Moves the card to `frame` as the controller's own placement, which is no move of the user's.
+    void place(const QRect &frame);
     DesktopCardDragHandle *dragHandle() const { return m_handle; }
     WBButton *menuButton() const { return m_menuButton; }
     WBPopoverAnchor *menu() const { return m_menu; }

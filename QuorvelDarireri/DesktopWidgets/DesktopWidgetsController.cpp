@@ -7,6 +7,7 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <algorithm>
 #include <cmath>
 
 namespace QuorvelDarireri {
@@ -16,8 +17,22 @@ using ZazovoruVoda::DesktopCardPreference;
 
 namespace DesktopWidgetsControllerDetail {
 
-constexpr int kDefaultMargin = 24;
-constexpr int kDefaultGap = 16;
+constexpr int kEdgeMargin = 24;
+/// With no screen at all, the default places are taken from a screen of this size.
+const QRect kNoScreen(0, 0, 1440, 900);
+
+int topDistance(DesktopCardKind kind)
+{
+    switch (kind) {
+    case DesktopCardKind::ai:
+        return 24;
+    case DesktopCardKind::today:
+        return 330;
+    case DesktopCardKind::device:
+        return 74;
+    }
+    return 24;
+}
 
 } // namespace DesktopWidgetsControllerDetail
 
@@ -26,16 +41,36 @@ using namespace DesktopWidgetsControllerDetail;
 DesktopWidgetsController::DesktopWidgetsController(Environment environment, QObject *parent)
     : QObject(parent), m_environment(std::move(environment))
 {
-    if (auto *gui = qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
-        for (auto signal : {&QGuiApplication::screenAdded, &QGuiApplication::screenRemoved})
-            // After the screen change has settled, on the main thread.
-            connect(
-                gui, signal, this, [this] { apply(m_cards); }, Qt::QueuedConnection);
+    if (auto *gui = qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
+        // After the screen change has settled, on the main thread.
+        connect(
+            gui, &QGuiApplication::screenAdded, this,
+            [this](QScreen *screen) {
+                watchScreen(screen);
+                screensChanged();
+            },
+            Qt::QueuedConnection);
+        connect(
+            gui, &QGuiApplication::screenRemoved, this, [this] { screensChanged(); }, Qt::QueuedConnection);
+        for (QScreen *screen : QGuiApplication::screens())
+            watchScreen(screen);
+    }
+    m_todayTick.setInterval(m_environment.todayTickMilliseconds);
+    connect(&m_todayTick, &QTimer::timeout, this, &DesktopWidgetsController::refreshToday);
 }
 
 DesktopWidgetsController::~DesktopWidgetsController()
 {
     closeAll();
+}
+
+void DesktopWidgetsController::watchScreen(QScreen *screen)
+{
+    // A new resolution or a panel that takes part of a screen moves no window by itself: the cards are fitted
+    // into the free area that is left.
+    for (auto signal : {&QScreen::geometryChanged, &QScreen::availableGeometryChanged})
+        connect(
+            screen, signal, this, [this] { screensChanged(); }, Qt::QueuedConnection);
 }
 
 std::vector<QRect> DesktopWidgetsController::screens() const
@@ -59,33 +94,40 @@ QRect DesktopWidgetsController::mainScreen() const
     return primary != nullptr ? primary->geometry() : QRect();
 }
 
-QRect DesktopWidgetsController::frameOf(const DesktopCardPreference &card) const
+QRect DesktopWidgetsController::fitted(const QRect &frame) const
+{
+    const std::vector<QRect> areas = screens();
+    if (areas.empty())
+        return frame;
+    const QRect whole = mainScreen();
+    std::vector<ZazovoruVoda::ScreenRect> stored;
+    for (const QRect &area : areas)
+        stored.push_back(ScreenCoordinates::toStored(area, whole));
+    return ScreenCoordinates::fromStored(
+        ZazovoruVoda::DesktopCardPlacement::clamped(ScreenCoordinates::toStored(frame, whole), stored), whole);
+}
+
+QRect DesktopWidgetsController::defaultFrame(const DesktopCardPreference &card) const
 {
     const ZazovoruVoda::DesktopCardPanelSize size = card.panelSize();
     const std::vector<QRect> areas = screens();
-    if (areas.empty())
-        return QRect(0, 0, int(size.width), int(size.height));
-    const QRect main = areas.front();
+    const QRect main = areas.empty() ? kNoScreen : areas.front();
+    const int width = int(size.width);
+    const int height = int(size.height);
+    const int left =
+        card.id == DesktopCardKind::device ? main.right() + 1 - kEdgeMargin - width : main.left() + kEdgeMargin;
+    return QRect(left, main.top() + topDistance(card.id), width, height);
+}
+
+QRect DesktopWidgetsController::frameOf(const DesktopCardPreference &card) const
+{
     if (card.x && card.y) {
+        const ZazovoruVoda::DesktopCardPanelSize size = card.panelSize();
         const QRect whole = mainScreen();
-        std::vector<ZazovoruVoda::ScreenRect> stored;
-        for (const QRect &area : areas)
-            stored.push_back(ScreenCoordinates::toStored(area, whole));
-        const ZazovoruVoda::ScreenRect proposed{*card.x, *card.y, size.width, size.height};
-        return ScreenCoordinates::fromStored(ZazovoruVoda::DesktopCardPlacement::clamped(proposed, stored), whole);
+        return fitted(
+            ScreenCoordinates::fromStored(ZazovoruVoda::ScreenRect{*card.x, *card.y, size.width, size.height}, whole));
     }
-    // Default places: down the right side of the main screen, in kind order, whatever size each card has.
-    int top = main.top() + kDefaultMargin;
-    for (const DesktopCardKind kind : ZazovoruVoda::allCases<DesktopCardKind>()) {
-        if (kind == card.id)
-            break;
-        DesktopCardPreference before(kind);
-        for (const DesktopCardPreference &known : m_cards)
-            if (known.id == kind)
-                before = known;
-        top += int(before.panelSize().height) + kDefaultGap;
-    }
-    return QRect(main.right() + 1 - kDefaultMargin - int(size.width), top, int(size.width), int(size.height));
+    return fitted(defaultFrame(card));
 }
 
 DesktopCardContent DesktopWidgetsController::contentOf(const DesktopCardPreference &card) const
@@ -112,17 +154,34 @@ void DesktopWidgetsController::readingsChanged()
 
 void DesktopWidgetsController::apply(const std::vector<DesktopCardPreference> &cards)
 {
+    // The owner stores what this reports and applies the stored cards again: that nested call finds nothing new.
+    if (m_applying)
+        return;
+    m_applying = true;
     m_cards = cards;
+    std::vector<DesktopCardPreference> placed;
     bool deviceShown = false;
-    for (const DesktopCardPreference &card : cards) {
-        auto &panel = m_panels[card.id];
+    for (const DesktopCardKind kind : ZazovoruVoda::allCases<DesktopCardKind>()) {
+        const auto found = std::find_if(m_cards.begin(), m_cards.end(),
+                                        [kind](const DesktopCardPreference &card) { return card.id == kind; });
+        if (found == m_cards.end() || !found->visible) {
+            // A hidden card's window goes; showing the card again makes a new one.
+            if (auto panel = m_panels.find(kind); panel != m_panels.end()) {
+                if (panel->second) {
+                    panel->second->cancelSettling();
+                    panel->second->hide();
+                    panel->second->close();
+                }
+                m_panels.erase(panel);
+            }
+            continue;
+        }
+        DesktopCardPreference &card = *found;
+        auto &panel = m_panels[kind];
         if (!panel) {
-            if (!card.visible)
-                continue;
-            panel = std::make_unique<DesktopCardPanel>(card.id, m_environment.windowActivation);
-            connect(panel.get(), &DesktopCardPanel::moved, this,
-                    [this, kind = card.id](const QRect &frame) { moved(kind, frame); });
-            connect(panel.get(), &DesktopCardPanel::opened, this, [this, kind = card.id] {
+            panel = std::make_unique<DesktopCardPanel>(kind, m_environment.windowActivation);
+            connect(panel.get(), &DesktopCardPanel::moved, this, [this, kind](const QRect &) { placePanel(kind); });
+            connect(panel.get(), &DesktopCardPanel::opened, this, [this, kind] {
                 if (onOpen)
                     onOpen(DesktopCardActions::routeOf(kind));
             });
@@ -135,35 +194,82 @@ void DesktopWidgetsController::apply(const std::vector<DesktopCardPreference> &c
                     onChange(changed);
             });
         }
-        panel->apply(card, frameOf(card));
-        deviceShown = deviceShown || (card.id == DesktopCardKind::device && card.visible);
+        const QRect frame = frameOf(card);
+        panel->apply(card, frame);
+        const ZazovoruVoda::ScreenRect origin = ScreenCoordinates::toStored(frame, mainScreen());
+        if (!card.x || !card.y || *card.x != origin.x || *card.y != origin.y) {
+            card.x = origin.x;
+            card.y = origin.y;
+            placed.push_back(card);
+        }
+        deviceShown = deviceShown || kind == DesktopCardKind::device;
     }
+    m_applying = false;
     readingsChanged();
     if (m_environment.deviceCardShown)
         m_environment.deviceCardShown(deviceShown);
+    const bool todayShown = m_panels.count(DesktopCardKind::today) != 0;
+    if (todayShown && !m_todayTick.isActive())
+        m_todayTick.start();
+    else if (!todayShown)
+        m_todayTick.stop();
+    for (const DesktopCardPreference &card : placed)
+        if (onChange)
+            onChange(card);
 }
 
-void DesktopWidgetsController::moved(DesktopCardKind kind, const QRect &frame)
+void DesktopWidgetsController::placePanel(DesktopCardKind kind)
 {
-    if (!onChange)
+    if (m_applying)
         return;
-    for (DesktopCardPreference card : m_cards) {
-        if (card.id != kind)
-            continue;
-        const ZazovoruVoda::ScreenRect stored = ScreenCoordinates::toStored(frame, mainScreen());
-        card.x = stored.x;
-        card.y = stored.y;
-        onChange(card);
+    DesktopCardPanel *shown = panel(kind);
+    const auto card = std::find_if(m_cards.begin(), m_cards.end(),
+                                   [kind](const DesktopCardPreference &known) { return known.id == kind; });
+    if (shown == nullptr || card == m_cards.end())
         return;
-    }
+    m_applying = true;
+    const QRect current = shown->geometry();
+    const QRect frame = fitted(current);
+    if (frame != current)
+        shown->place(frame);
+    else
+        shown->cancelSettling();
+    m_applying = false;
+    // What is stored is where the card is now, inside a screen: never a place half off every screen.
+    const ZazovoruVoda::ScreenRect origin = ScreenCoordinates::toStored(frame, mainScreen());
+    if (card->x && card->y && *card->x == origin.x && *card->y == origin.y)
+        return;
+    card->x = origin.x;
+    card->y = origin.y;
+    if (onChange)
+        onChange(*card);
+}
+
+void DesktopWidgetsController::screensChanged()
+{
+    for (const DesktopCardKind kind : ZazovoruVoda::allCases<DesktopCardKind>())
+        if (panel(kind) != nullptr)
+            placePanel(kind);
+}
+
+void DesktopWidgetsController::refreshToday()
+{
+    // The heading date and the open entries follow the clock, not only the calendar's changes.
+    DesktopCardPanel *today = panel(DesktopCardKind::today);
+    if (today == nullptr || !today->isVisible())
+        return;
+    today->setContent(contentOf(today->card()));
+    Q_EMIT contentsChanged();
 }
 
 void DesktopWidgetsController::closeAll()
 {
+    m_todayTick.stop();
     for (auto &[kind, panel] : m_panels)
-        if (panel)
+        if (panel) {
+            panel->cancelSettling();
             panel->hide();
-    m_panels.clear();
+        }
     if (m_environment.deviceCardShown)
         m_environment.deviceCardShown(false);
 }

@@ -8,19 +8,24 @@
 
 #include <QObject>
 #include <QRect>
+#include <QTimer>
 #include <functional>
 #include <map>
 #include <memory>
 #include <vector>
 
+class QScreen;
+
 namespace QuorvelDarireri {
 
 class WindowActivation;
 
-/// One panel per desktop card kind: sizes each with `DesktopCardPreference::panelSize`, places a card without a
-/// position at its default place (stacked down the right side of the main screen's free area), keeps every card on
-/// a screen as screens change, and reports a card the user moved, with its y-up origin, through `onChange`, which
-/// stores it and hands the stored cards back through `apply`.
+/// One panel per visible desktop card kind: sizes each with `DesktopCardPreference::panelSize`, places a card
+/// without a position at its kind's default place on the main screen's free area (AI 24 from the left and the top,
+/// today 24 from the left and 330 down, device 24 from the right and 74 down), keeps every card inside the screens'
+/// free areas as screens come, go or change size, and reports every origin it or the user gave a card, y-up,
+/// through `onChange`, which stores it and hands the stored cards back through `apply`. A hidden card's window is
+/// closed and forgotten. The today card is drawn again every minute, so its date turns at midnight by itself.
 class DesktopWidgetsController final : public QObject
 {
     Q_OBJECT
@@ -39,14 +44,20 @@ public:
         std::function<ZazovoruVoda::Date()> now;
         /// Told whether a visible device card reads the device model.
         std::function<void(bool visible)> deviceCardShown;
+        /// How often the today card is drawn again from the clock and the calendar.
+        int todayTickMilliseconds = 60 * 1000;
     };
 
     explicit DesktopWidgetsController(Environment environment, QObject *parent = nullptr);
     ~DesktopWidgetsController() override;
 
     void apply(const std::vector<ZazovoruVoda::DesktopCardPreference> &cards);
-    /// Closes every panel.
+    /// Hides every panel (they stay for a later `apply`) and forgets moves not reported yet.
     void closeAll();
+    /// Fits one kind's card into the screens' free areas again and reports its origin when it changed.
+    void placePanel(ZazovoruVoda::DesktopCardKind kind);
+    /// The screens changed: every open card is fitted again.
+    void screensChanged();
     /// The readings changed: every open card draws them again.
     void readingsChanged();
     /// The content `card` shows with the current readings (the settings preview draws the same).
@@ -63,13 +74,20 @@ public:
     DesktopCardPanel *panel(ZazovoruVoda::DesktopCardKind kind) const;
     /// Where a card goes, in toolkit coordinates: its stored place kept on a screen, else its default place.
     QRect frameOf(const ZazovoruVoda::DesktopCardPreference &card) const;
+    /// A card kind's default place on the main screen's free area, before it is fitted.
+    QRect defaultFrame(const ZazovoruVoda::DesktopCardPreference &card) const;
 
 private:
     std::vector<QRect> screens() const;
     QRect mainScreen() const;
-    void moved(ZazovoruVoda::DesktopCardKind kind, const QRect &frame);
+    /// `frame` moved into the screens' free areas (shrunk when larger).
+    QRect fitted(const QRect &frame) const;
+    void watchScreen(QScreen *screen);
+    void refreshToday();
 
     Environment m_environment;
+    bool m_applying = false;
+    QTimer m_todayTick;
     std::map<ZazovoruVoda::DesktopCardKind, std::unique_ptr<DesktopCardPanel>> m_panels;
     std::vector<ZazovoruVoda::DesktopCardPreference> m_cards;
 };

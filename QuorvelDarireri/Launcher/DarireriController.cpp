@@ -146,6 +146,14 @@ void DarireriController::setConfiguration(const DarireriConfiguration &configura
     ButtonCursorPolicy::shared().refreshAll(m_state.configuration().settings.buttonHoverCursor);
 }
 
+bool DarireriController::holdsInput() const
+{
+    const bool editorOpen =
+        editing != nullptr && (editing->hasEditorPanel() || editing->showsOverlay() || editing->isMenuTracking());
+    return isPickerActive() || isEditingBindings() || editorOpen || isStatusMenuTracking() ||
+           (workbenchController() != nullptr && workbenchController()->presentsModal());
+}
+
 bool DarireriController::isQuitting() const
 {
     return workbenchController() && workbenchController()->isQuitting();

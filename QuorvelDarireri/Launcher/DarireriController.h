@@ -286,6 +286,9 @@ public:
 
     QObject *ownerObject() override { return this; }
     bool isPickerActive() const override { return m_state.pickerActive(); }
+    /// Something of the launcher's holds the user's input now: the application picker, the binding editor, an
+    /// editor card or its overlay, the status menu, or a sheet or modal on the workbench window.
+    bool holdsInput() const;
     void setPickerActive(bool active) override { m_state.setPickerActive(active); }
     const ZazovoruVoda::DarireriConfiguration &currentConfiguration() const override { return m_state.configuration(); }
     const std::vector<ZazovoruVoda::LaunchTarget> &applicationTargets() const override

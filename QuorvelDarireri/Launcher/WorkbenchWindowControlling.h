@@ -31,6 +31,8 @@ public:
     virtual bool isQuitting() const = 0;
     /// The window's application model (its toast and modal stack); none for a stand-in without one.
     virtual WorkbenchAppModel *appModel() const { return nullptr; }
+    /// A sheet or an in-window modal is up on the window (the top-edge entry starts no dwell then).
+    virtual bool presentsModal() const { return false; }
 
     // The quit flow of the application model. After every change of `confirmingQuit()` or `isQuitting()` that
     // leaves both unset, the model calls the launcher's `cancelPendingSystemTermination`. The defaults are those of

@@ -39,6 +39,12 @@ BundleInfo BundleInfo::forExecutable(const std::filesystem::path &executablePath
             // Unreadable packaging settings are the same as none.
         }
     }
+    // The program knows its own version whatever its settings say: a build tree has no settings file, and one
+    // without the version (an older package's) would show "v—" where the version belongs.
+    if (!bundle.info.is_object())
+        bundle.info = Json::object();
+    if (!bundle.string(kShortVersionKey))
+        bundle.info[kShortVersionKey] = QUORVEL_VERSION;
     if (const auto identifier = bundle.string("CFBundleIdentifier")) {
         if (identifier->empty())
             bundle.identifier.reset();

@@ -29,12 +29,15 @@ struct BundleInfo
     static constexpr std::size_t kInfoCapBytes = 65536;
     /// The info document's key for the install kind: "prefix" or "package"; any other value counts as none.
     static constexpr const char *kInstallKindKey = "QuorvelInstallKind";
+    /// The info document's key for the program's version ("0.1.0"), which the settings and the update dialog show.
+    static constexpr const char *kShortVersionKey = "CFBundleShortVersionString";
 
     /// The program's identifier; none when `quorvel-info.json` sets "CFBundleIdentifier" to an empty text.
     std::optional<std::string> identifier = std::string(kProductionIdentifier);
     /// The folder holding `AppIcons/` and other read-only resources; none for a bare executable.
     std::optional<std::filesystem::path> resourceFolder;
-    /// The info document's top-level object (empty when there is none or it cannot be read).
+    /// The info document's top-level object (empty when there is none or it cannot be read), always with the
+    /// program's own version under `kShortVersionKey` unless the document gives one.
     ZazovoruVoda::Json info = ZazovoruVoda::Json::object();
     /// From "QuorvelInstallKind"; none in a build tree and for a damaged info file.
     std::optional<InstallKind> installKind;

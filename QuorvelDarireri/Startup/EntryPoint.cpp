@@ -29,6 +29,7 @@
 #include "QuorvelDarireri/Platform/UserNotificationCenter.h"
 #include "QuorvelDarireri/Platform/WindowActivation.h"
 #include "QuorvelDarireri/Startup/CalendarComposition.h"
+#include "QuorvelDarireri/Startup/CommandLineHelp.h"
 #include "QuorvelDarireri/Startup/MiniComposition.h"
 #include "QuorvelDarireri/Startup/OpenFileLimit.h"
 #include "QuorvelDarireri/Startup/PlatformServices.h"
@@ -148,10 +149,11 @@ int runCheck(QApplication &application, const CheckDispatch::Row &row, const QSt
 
 /// The workbench window the root makes over what it hands its siblings (the launcher's narrow side, the one set of
 /// modules, the updates and the top-edge entry), with the process's platform services.
-decltype(QuorvelApplicationRoot::SiblingFactories::workbench) entryPointWorkbenchFactory(const BundleInfo &bundle,
-                                                                                         PlatformServices &services)
+decltype(QuorvelApplicationRoot::SiblingFactories::workbench)
+entryPointWorkbenchFactory(const BundleInfo &bundle, PlatformServices &services, ApplicationIconController &icons)
 {
-    return [&bundle, &services](const QuorvelSiblingContext &context) -> std::unique_ptr<WorkbenchWindowControlling> {
+    return [&bundle, &services,
+            &icons](const QuorvelSiblingContext &context) -> std::unique_ptr<WorkbenchWindowControlling> {
         WindowActivation &windowActivation = services.windowActivation();
         SessionEvents &sessionEvents = services.sessionEvents();
         UserDefaults &standardDefaults = services.standardDefaults();
@@ -171,6 +173,7 @@ decltype(QuorvelApplicationRoot::SiblingFactories::workbench) entryPointWorkbenc
         model.loginItems = &loginItems;
         model.notifications = &notifications;
         model.desktopAppearance = &desktopAppearance;
+        model.icons = &icons;
         handRootSiblings(model, context);
         model.configHome =
             XdgAutostartLoginItem::configHome(qEnvironmentVariableIsSet("XDG_CONFIG_HOME")
@@ -232,7 +235,7 @@ decltype(QuorvelApplicationRoot::SiblingFactories::topEntry) entryPointTopEntryF
         environment.heldBack = [launcher] {
             if (QApplication::activeModalWidget() != nullptr || QApplication::activePopupWidget() != nullptr)
                 return true;
-            return launcher && (launcher->isPickerActive() || launcher->isEditingBindings());
+            return launcher && launcher->holdsInput();
         };
         environment.openWorkbench = [launcher](std::optional<ZazovoruVoda::WorkbenchRoute> route) {
             if (launcher)
@@ -359,7 +362,7 @@ int runInteractive(QApplication &application, const std::vector<std::string> &ar
     parts.modules = [&services, &bundle](const std::filesystem::path &workbenchFolder) {
         return makeWorkbenchModules(workbenchFolder, services.modulePlatform(bundle.identifier.has_value()));
     };
-    parts.siblings.workbench = entryPointWorkbenchFactory(bundle, services);
+    parts.siblings.workbench = entryPointWorkbenchFactory(bundle, services, icons);
     parts.siblings.topEntry = entryPointTopEntryFactory(services);
     parts.siblings.mini = entryPointMiniFactory(services);
     const bool updateFailed =
@@ -440,6 +443,8 @@ int run(int argc, char **argv, CheckSuiteProviding &checks)
     if (ClaudeQuotaStatusLineHost::runIfRequested(arguments))
         return 0;
     if (const auto status = UpdateFinisherHost::runIfRequested(argc, argv, arguments))
+        return *status;
+    if (const auto status = CommandLineHelp::runIfRequested(arguments))
         return *status;
 
     chooseDisplayPlatform();

@@ -20,6 +20,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QGuiApplication>
 #include <QPointer>
 #include <QUrl>
 #include <cstdio>
@@ -90,6 +91,13 @@ entryPointUpdatesFactory(const BundleInfo &bundle, PlatformServices &services, b
         };
         options.sources.session = &services.sessionEvents();
         options.sources.monitors = [] { return std::make_unique<NetworkPathMonitor>(); };
+        options.sources.activations = [](QObject *receiver, std::function<void()> becameActive) {
+            QObject::connect(qGuiApp, &QGuiApplication::applicationStateChanged, receiver,
+                             [becameActive = std::move(becameActive)](Qt::ApplicationState state) {
+                                 if (state == Qt::ApplicationActive)
+                                     becameActive();
+                             });
+        };
         options.openLink = [&services](const std::string &link) {
             services.urlOpener().open(QUrl(QString::fromStdString(link)));
         };

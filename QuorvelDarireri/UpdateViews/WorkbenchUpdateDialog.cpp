@@ -1,6 +1,7 @@
 #include "QuorvelDarireri/UpdateViews/WorkbenchUpdateDialog.h"
 
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
+#include "QuorvelDarireri/DesignKit/WBActivityIndicator.h"
 #include "QuorvelDarireri/DesignKit/WBButton.h"
 #include "QuorvelDarireri/DesignKit/WBProgress.h"
 #include "QuorvelDarireri/DesignKit/WBStatusPill.h"
@@ -14,6 +15,8 @@
 #include <QDateTime>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
+#include <QTextBoundaryFinder>
 #include <QVBoxLayout>
 #include <cmath>
 
@@ -39,7 +42,38 @@ QString runningVersion(const AppUpdateController &updates)
     return QStringLiteral("—");
 }
 
+/// A note's bullet: a filled 3 × 3 circle in the secondary text colour, 8 points down from the row's top.
+class NoteBullet final : public QWidget
+{
+public:
+    NoteBullet()
+    {
+        setFixedSize(3, 11);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(WorkbenchEnvironment::paletteOf(this).secondaryText());
+        painter.drawEllipse(QRectF(0, 8, 3, 3));
+    }
+};
+
 } // namespace
+
+bool WorkbenchUpdateDialog::isParagraphTitle(const QString &title)
+{
+    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, title);
+    int count = 0;
+    while (graphemes.toNextBoundary() != -1)
+        if (++count > 60)
+            return true;
+    return false;
+}
 
 bool WorkbenchUpdateDialog::presentsRelease(AppUpdatePhase phase)
 {
@@ -167,7 +201,8 @@ std::optional<int> WorkbenchUpdateDialog::percentage(const AppUpdateController &
 }
 
 WorkbenchUpdateDialog::WorkbenchUpdateDialog(AppUpdateController &updates,
-                                             std::function<void(const QString &)> openLink, QWidget *parent)
+                                             std::function<void(const QString &)> openLink,
+                                             std::function<QWidget *()> makeBrandMark, QWidget *parent)
     : QWidget(parent), m_updates(updates), m_openLink(std::move(openLink))
 {
     setObjectName(QStringLiteral("updates-dialog"));
@@ -186,6 +221,8 @@ WorkbenchUpdateDialog::WorkbenchUpdateDialog(AppUpdateController &updates,
         title(m_updates), [this] { m_updates.dismissDialog(); }, m_body, {m_footer}, 368);
     m_frame->closeButton()->setAccessibleName(QStringLiteral("关闭软件更新"));
     m_frame->closeButton()->setObjectName(QStringLiteral("updates-dialog-close"));
+    if (makeBrandMark)
+        m_frame->setLeadingMark(makeBrandMark());
     layout->addWidget(m_frame);
     connect(&m_updates, &AppUpdateController::stateChanged, this, [this] { rebuild(); });
     rebuild();
@@ -272,14 +309,12 @@ QWidget *WorkbenchUpdateDialog::releaseBlock()
             const auto &note = release.notes[index];
             auto *noteRow = new QHBoxLayout;
             noteRow->setSpacing(10);
-            auto *bullet = textLabel(QStringLiteral("•"), 12, QFont::Normal, WBText::Role::secondary);
-            bullet->setWordWrap(false);
-            noteRow->addWidget(bullet, 0, Qt::AlignTop);
+            noteRow->addWidget(new NoteBullet, 0, Qt::AlignTop);
             auto *texts = new QVBoxLayout;
             texts->setSpacing(2);
             const QString noteTitle = QString::fromStdString(note.title);
             // A long title without detail is a paragraph the notes' clean-up left without heading: body text.
-            const bool paragraph = !note.detail && noteTitle.size() > 60;
+            const bool paragraph = !note.detail && isParagraphTitle(noteTitle);
             QLabel *titleLabel = paragraph ? textLabel(noteTitle, 12, QFont::Normal, WBText::Role::text)
                                            : textLabel(noteTitle, 13, QFont::Medium, WBText::Role::ink);
             titleLabel->setObjectName(QStringLiteral("updates-note-%1").arg(index));
@@ -306,6 +341,7 @@ QWidget *WorkbenchUpdateDialog::taskStatus()
     column->setSpacing(14);
     if (m_updates.phase() == AppUpdatePhase::downloading) {
         m_bar = new WBProgress(m_updates.progress().value_or(0));
+        m_bar->setIndeterminate(!m_updates.progress());
         m_bar->setAccessibleName(QStringLiteral("更新下载进度"));
         column->addWidget(m_bar);
         auto *line = new QHBoxLayout;
@@ -328,10 +364,10 @@ QWidget *WorkbenchUpdateDialog::taskStatus()
     const AppUpdatePhase phase = m_updates.phase();
     if (phase == AppUpdatePhase::checking || phase == AppUpdatePhase::extracting ||
         phase == AppUpdatePhase::installing) {
-        // The kit has no indeterminate bar: the preparation's own fraction when there is one, else an empty bar.
-        auto *bar = new WBProgress(m_updates.progress().value_or(0), std::nullopt, 3);
-        bar->setAccessibleName(title(m_updates));
-        column->addWidget(bar);
+        auto *indicator = new WBActivityIndicator;
+        indicator->setObjectName(QStringLiteral("updates-activity"));
+        indicator->setAccessibleName(title(m_updates));
+        column->addWidget(indicator);
     }
     return block;
 }
@@ -359,6 +395,7 @@ void WorkbenchUpdateDialog::rebuild()
     auto shownButtons = buttons(m_updates);
     if (downloading && m_showsDownload && shownButtons == m_shownButtons && m_bar && m_bytes && m_percent) {
         m_bar->setValue(m_updates.progress().value_or(0));
+        m_bar->setIndeterminate(!m_updates.progress());
         m_bytes->setContent(progressLine(m_updates));
         const auto percent = percentage(m_updates);
         m_percent->setContent(percent ? QString::asprintf("%d%%", *percent) : QString());

@@ -59,9 +59,14 @@ public:
     /// The whole percentage of the progress, none without one.
     static std::optional<int> percentage(const AppUpdateController &updates);
 
-    /// `openLink` opens the release's information page (the user's browser).
+    /// Whether a release note's title without detail reads as a paragraph: longer than 60 characters as the user
+    /// counts them (grapheme clusters, so an emoji or a letter with its accents counts once).
+    static bool isParagraphTitle(const QString &title);
+
+    /// `openLink` opens the release's information page (the user's browser); `makeBrandMark` makes the
+    /// application's brand mark for the header (none: no mark).
     WorkbenchUpdateDialog(AppUpdateController &updates, std::function<void(const QString &)> openLink,
-                          QWidget *parent = nullptr);
+                          std::function<QWidget *()> makeBrandMark = {}, QWidget *parent = nullptr);
 
     WorkbenchDialogFrame *frame() const { return m_frame; }
     /// Presses the dialog's button with this label, as the user would (tests and self-checks).

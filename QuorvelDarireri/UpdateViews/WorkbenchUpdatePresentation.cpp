@@ -69,7 +69,8 @@ QWidget *WorkbenchUpdatePresentation::makeModeChoiceDialog(AppUpdateController &
 }
 
 WorkbenchUpdatePresentation::WorkbenchUpdatePresentation(AppUpdateController &updates,
-                                                         std::function<void(const QString &)> openLink, QWidget *parent)
+                                                         std::function<void(const QString &)> openLink, QWidget *parent,
+                                                         std::function<QWidget *()> makeBrandMark)
     : QWidget(parent), m_updates(updates)
 {
     setFixedSize(0, 0);
@@ -77,7 +78,8 @@ WorkbenchUpdatePresentation::WorkbenchUpdatePresentation(AppUpdateController &up
     m_choice = std::make_unique<WorkbenchModalPresenter>(
         this, [this] { return makeModeChoiceDialog(m_updates); }, kChoiceWidth);
     m_dialog = std::make_unique<WorkbenchModalPresenter>(
-        this, [this, openLink] { return new WorkbenchUpdateDialog(m_updates, openLink); }, dialogWidth());
+        this, [this, openLink, makeBrandMark] { return new WorkbenchUpdateDialog(m_updates, openLink, makeBrandMark); },
+        dialogWidth());
     // Every closing road of a modal ends in its flag turning false: the controller hears of it once.
     connect(m_choice.get(), &WorkbenchModalPresenter::presentedChanged, this, [this](bool presented) {
         if (!presented && m_updates.isChoosingUpdateMode())

@@ -24,8 +24,9 @@ public:
     static constexpr double kReleaseWidth = 520;
     static constexpr double kTaskWidth = 420;
 
+    /// `makeBrandMark` makes the brand mark of the update dialog's header (none: no mark).
     WorkbenchUpdatePresentation(AppUpdateController &updates, std::function<void(const QString &)> openLink,
-                                QWidget *parent = nullptr);
+                                QWidget *parent = nullptr, std::function<QWidget *()> makeBrandMark = {});
     ~WorkbenchUpdatePresentation() override;
 
     /// The alternative offered beside the pre-selected mode.

@@ -111,6 +111,8 @@ void UpdateSchedule::start(Trigger trigger)
         connect(m_sources.session, &SessionEvents::willSleep, this, &UpdateSchedule::willSleep);
         connect(m_sources.session, &SessionEvents::didWake, this, &UpdateSchedule::didWake);
     }
+    if (m_sources.activations)
+        m_sources.activations(this, [this] { applicationBecameActive(); });
     restartPathMonitor(false);
 }
 

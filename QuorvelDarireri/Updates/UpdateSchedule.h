@@ -44,6 +44,9 @@ public:
     {
         SessionEvents *session = nullptr;
         NetworkPathMonitorMaker monitors;
+        /// Connects `becameActive` to the application's becoming active (one of its windows taking the focus), for
+        /// as long as `receiver` lives; none: the program's activation is never heard.
+        std::function<void(QObject *receiver, std::function<void()> becameActive)> activations;
     };
 
     /// Reads the policy: a stored raw value is the user's confirmed choice; otherwise `fallback` (never `install`)
@@ -68,7 +71,7 @@ public:
     void start(Trigger trigger);
 
 public Q_SLOTS:
-    /// The program became active (connected by whoever owns the application object).
+    /// The program became active (heard through `Sources::activations` once started).
     void applicationBecameActive();
     /// The minute timer's tick.
     void timerFired();

@@ -53,6 +53,7 @@ WorkbenchDialogFrame::WorkbenchDialogFrame(const QString &title, std::function<v
     column->setSpacing(0);
 
     auto *titleRow = new QHBoxLayout;
+    m_titleRow = titleRow;
     titleRow->setContentsMargins(18, 18, 18, 13);
     titleRow->setSpacing(8);
     m_titleLabel = new QLabel(title, this);
@@ -83,6 +84,15 @@ WorkbenchDialogFrame::WorkbenchDialogFrame(const QString &title, std::function<v
     for (QWidget *action : actions)
         addAction(action);
     applyInk();
+}
+
+void WorkbenchDialogFrame::setLeadingMark(QWidget *mark)
+{
+    if (mark == nullptr)
+        return;
+    mark->setParent(this);
+    m_titleRow->insertWidget(0, mark, 0, Qt::AlignVCenter);
+    m_titleRow->insertSpacing(1, 4);
 }
 
 void WorkbenchDialogFrame::addAction(QWidget *action)

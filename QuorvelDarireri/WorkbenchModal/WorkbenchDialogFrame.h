@@ -39,6 +39,8 @@ public:
     QHBoxLayout *actionsLayout() const { return m_actions; }
     /// Appends a view to the actions row; nullptr appends a flexible space.
     void addAction(QWidget *action);
+    /// Puts `mark` (a brand mark or a symbol) before the title, 12 points from it; the frame takes ownership.
+    void setLeadingMark(QWidget *mark);
 
 protected:
     bool event(QEvent *event) override;
@@ -48,6 +50,7 @@ private:
 
     QString m_title;
     QLabel *m_titleLabel = nullptr;
+    QHBoxLayout *m_titleRow = nullptr;
     WBButton *m_close = nullptr;
     WorkbenchDialogBody *m_body = nullptr;
     QHBoxLayout *m_actions = nullptr;

@@ -9,6 +9,7 @@
 #include "QuorvelDarireri/WorkbenchNavigation/WorkbenchFluidNavigation.h"
 #include "QuorvelDarireri/WorkbenchNavigation/WorkbenchFluidNavigationMetrics.h"
 #include "QuorvelDarireri/WorkbenchScene/WorkbenchBlurCover.h"
+#include "QuorvelDarireri/WorkbenchScene/WorkbenchBrandMark.h"
 #include "QuorvelDarireri/WorkbenchScene/WorkbenchBrandMenu.h"
 #include "QuorvelDarireri/WorkbenchScene/WorkbenchSceneView.h"
 #include "QuorvelDarireri/WorkbenchScene/WorkbenchShellMetrics.h"
@@ -68,7 +69,10 @@ WorkbenchRootView::WorkbenchRootView(WorkbenchAppModel &model, WorkbenchPageRegi
         m_updatePresentation = new WorkbenchUpdatePresentation(
             *updates->controller(),
             [controller = updates->controller()](const QString &link) { controller->openLink(link.toStdString()); },
-            m_scene);
+            m_scene,
+            [icons = m_model.environment().icons, notifications = m_model.environment().notifications] {
+                return new WorkbenchBrandMark(icons, notifications, WorkbenchBrandMark::kDefaultPointSize);
+            });
 }
 
 WorkbenchRootView::~WorkbenchRootView()

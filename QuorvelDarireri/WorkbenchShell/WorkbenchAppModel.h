@@ -30,6 +30,8 @@
 
 namespace QuorvelDarireri {
 
+class ApplicationIconController;
+
 class AppUpdateControlling;
 class DesktopAppearance;
 class LoginItemRegistry;
@@ -86,6 +88,9 @@ struct WorkbenchAppModelEnvironment
     std::function<bool()> topEntryEnabled;
     /// The requests clicked notifications leave for the pages (the network page's budget); none: no page gets any.
     NotificationDetailRequests *notificationDetails = nullptr;
+    /// The application's icon in the variant the user chose, which the update dialog's brand mark shows; none
+    /// draws the mark's stand-in symbol.
+    ApplicationIconController *icons = nullptr;
 };
 
 /// The one model of the workbench window: it owns the registered modules, holds the window's navigation state, the look

@@ -12,6 +12,7 @@
 #include <QScreen>
 #include <QTransform>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 namespace QuorvelDarireri {
@@ -76,6 +77,13 @@ void WorkbenchSummaryPanel::present(const TopEntryScreen &screen,
                                     const std::vector<ZazovoruVoda::WorkbenchMiniCardID> &cards)
 {
     ++m_generation;
+    // The window the user was in gets the focus back when the island closes; a present while open keeps it.
+    if (!m_open && m_environment.windowActivation) {
+        m_returnFocusTo.reset();
+        if (const auto active = m_environment.windowActivation->activeWindow();
+            active && (!isVisible() || active->window != std::uint32_t(winId())))
+            m_returnFocusTo = active;
+    }
     m_open = true;
     prepare(screen, cards);
     m_surface->setReducesMotion(m_environment.reducesMotion && m_environment.reducesMotion());
@@ -109,9 +117,16 @@ void WorkbenchSummaryPanel::refresh(const std::vector<ZazovoruVoda::WorkbenchMin
 void WorkbenchSummaryPanel::close(bool animated)
 {
     const quint64 generation = ++m_generation;
-    m_open = false;
+    const bool wasOpen = std::exchange(m_open, false);
     m_acceptsPointer = false;
     updateInputShape();
+    if (wasOpen && m_returnFocusTo && m_environment.windowActivation) {
+        // Only while the island holds the focus: a window the user clicked meanwhile keeps it.
+        const auto active = m_environment.windowActivation->activeWindow();
+        if (!active || active->window == std::uint32_t(winId()))
+            m_environment.windowActivation->activate(*m_returnFocusTo, 0);
+    }
+    m_returnFocusTo.reset();
     if (!m_surface)
         return;
     m_surface->setPhase(WorkbenchNotchSurface::Phase::closed, animated && isVisible());

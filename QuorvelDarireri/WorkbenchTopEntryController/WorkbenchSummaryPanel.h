@@ -1,5 +1,6 @@
 #pragma once
 
+#include "QuorvelDarireri/Platform/WindowActivation.h"
 #include "QuorvelDarireri/WorkbenchTopEntryController/TopEntryIsland.h"
 #include "QuorvelDarireri/WorkbenchTopEntryController/WorkbenchNotchSurface.h"
 
@@ -12,7 +13,6 @@
 
 namespace QuorvelDarireri {
 
-class WindowActivation;
 class WindowShaping;
 
 /// The island window: a frameless tool window above every other, on every desktop and in no task bar or pager,
@@ -76,6 +76,8 @@ private:
     bool m_open = false;
     /// Counts shows and closes: a delayed close completes only while its own count is still the latest.
     quint64 m_generation = 0;
+    /// The window that was active when the island opened, which gets the focus back when it closes.
+    std::optional<ActiveWindow> m_returnFocusTo;
 };
 
 /// The island over the root's services, as the top-edge entry makes it.

@@ -287,6 +287,11 @@ double WorkbenchWindowController::uptime() const
 
 // ----- quit and the modules that lock ----------------------------------------------------------------------------
 
+bool WorkbenchWindowController::presentsModal() const
+{
+    return m_model && m_model->modals().isPresenting();
+}
+
 bool WorkbenchWindowController::isQuitting() const
 {
     return m_model->quitting();

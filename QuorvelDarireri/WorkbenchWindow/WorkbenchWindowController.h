@@ -102,6 +102,7 @@ public:
 
     WorkbenchAppModel &model() const { return *m_model; }
     WorkbenchAppModel *appModel() const override { return m_model.get(); }
+    bool presentsModal() const override;
     WorkbenchCancelWindow *window() const;
     WorkbenchRootView *rootView() const;
     /// The frame autosave name in use, empty without one.

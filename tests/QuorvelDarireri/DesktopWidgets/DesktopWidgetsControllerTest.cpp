@@ -75,8 +75,21 @@ TEST(DesktopWidgetsControllerTest, PlacesSizesAndLayersEachVisibleCard)
     ASSERT_NE(ai, nullptr);
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(fixture.controller.panel(DesktopCardKind::device), nullptr) << "a hidden card makes no window";
-    EXPECT_EQ(ai->geometry(), QRect(1920 - 24 - 260, 24, 260, 286)) << "the AI card's default place, top right";
-    EXPECT_EQ(panel->geometry(), QRect(1920 - 24 - 260, 24 + 286 + 16, 260, 246)) << "the next card below it";
+    EXPECT_EQ(ai->geometry(), QRect(24, 24, 260, 286)) << "the AI card's default place, top left";
+    EXPECT_EQ(panel->geometry(), QRect(24, 330, 260, 246)) << "the agenda's default place, 330 down";
+    // Each default place is reported once, y-up; applying what the owner stored reports nothing more.
+    DesktopCardPreference placedAI(DesktopCardKind::ai);
+    placedAI.visible = true;
+    placedAI.x = 24;
+    placedAI.y = 1080 - 24 - 286;
+    DesktopCardPreference placedToday = today;
+    placedToday.x = 24;
+    placedToday.y = 1080 - 330 - 246;
+    EXPECT_EQ(fixture.changes, (std::vector<DesktopCardPreference>{placedAI, placedToday}));
+    fixture.changes.clear();
+    fixture.controller.apply({placedAI, placedToday, DesktopCardPreference(DesktopCardKind::device)});
+    EXPECT_TRUE(fixture.changes.empty()) << "the stored places were reported again";
+    today = placedToday;
     EXPECT_TRUE(panel->isVisible());
     EXPECT_TRUE(panel->windowFlags().testFlag(Qt::WindowStaysOnBottomHint)) << "the desktop layer";
     EXPECT_FALSE(panel->windowFlags().testFlag(Qt::WindowTransparentForInput));
@@ -92,9 +105,103 @@ TEST(DesktopWidgetsControllerTest, PlacesSizesAndLayersEachVisibleCard)
     EXPECT_EQ(panel->geometry(), QRect(100, 1080 - 200 - 166, 220, 166)) << "the stored y-up place, small size";
 
     today.visible = false;
-    fixture.controller.apply(cards(today));
-    EXPECT_FALSE(panel->isVisible());
-    EXPECT_TRUE(fixture.changes.empty()) << "placing a card is not a change of the user's";
+    fixture.changes.clear();
+    fixture.controller.apply({placedAI, today, DesktopCardPreference(DesktopCardKind::device)});
+    EXPECT_EQ(fixture.controller.panel(DesktopCardKind::today), nullptr) << "a hidden card's window stays";
+    EXPECT_TRUE(fixture.changes.empty());
+}
+
+TEST(DesktopWidgetsControllerTest, EachKindStartsAtItsPlaceAndEveryPlaceIsKeptOnAScreen)
+{
+    struct Row
+    {
+        const char *name;
+        DesktopCardKind kind;
+        std::optional<double> x;
+        std::optional<double> y;
+        QRect frame;
+    };
+    const Row rows[] = {
+        {"device: 24 from the right, 74 down", DesktopCardKind::device, std::nullopt, std::nullopt,
+         QRect(1920 - 24 - 260, 74, 260, 240)},
+        {"an x without a y is no place: the default", DesktopCardKind::today, 500, std::nullopt,
+         QRect(24, 330, 260, 246)},
+        {"a place off every screen comes back inside", DesktopCardKind::today, 5000, -900,
+         QRect(1920 - 260, 1080 - 246, 260, 246)},
+        {"a stored place inside stays", DesktopCardKind::device, 300, 400, QRect(300, 1080 - 400 - 240, 260, 240)},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        WidgetsFixture fixture;
+        DesktopCardPreference card(row.kind);
+        card.visible = true;
+        card.x = row.x;
+        card.y = row.y;
+        fixture.controller.apply({card});
+        DesktopCardPanel *panel = fixture.controller.panel(row.kind);
+        ASSERT_NE(panel, nullptr);
+        EXPECT_EQ(panel->geometry(), row.frame);
+        const double storedY = 1080 - row.frame.bottom() - 1;
+        const bool moved = !row.x || !row.y || *row.x != row.frame.x() || *row.y != storedY;
+        ASSERT_EQ(fixture.changes.size(), moved ? 1u : 0u);
+        if (moved) {
+            EXPECT_EQ(fixture.changes.front().x, row.frame.x());
+            EXPECT_EQ(fixture.changes.front().y, storedY);
+        }
+    }
+}
+
+TEST(DesktopWidgetsControllerTest, ACardDraggedHalfOffTheScreenSpringsBackAndAScreenThatShrinksRefitsIt)
+{
+    WidgetsFixture fixture;
+    QRect screen(0, 0, 1920, 1080);
+    DesktopWidgetsController::Environment environment = fixture.environment();
+    environment.screens = [&screen] { return std::vector<QRect>{screen}; };
+    DesktopWidgetsController controller(std::move(environment));
+    controller.onChange = [&fixture](const DesktopCardPreference &card) { fixture.changes.push_back(card); };
+    DesktopCardPreference device(DesktopCardKind::device);
+    device.visible = true;
+    controller.apply({device});
+    DesktopCardPanel *panel = controller.panel(DesktopCardKind::device);
+    ASSERT_NE(panel, nullptr);
+    fixture.changes.clear();
+
+    panel->move(1800, 500);
+    panel->finishSettling();
+    EXPECT_EQ(panel->geometry(), QRect(1920 - 260, 500, 260, 240)) << "the card stays half off the screen";
+    ASSERT_EQ(fixture.changes.size(), 1u) << "one report per drag";
+    EXPECT_EQ(fixture.changes.front().x, 1920 - 260) << "the stored place is the one inside the screen";
+    EXPECT_EQ(fixture.changes.front().y, 1080 - 500 - 240);
+
+    // A lower resolution: the card is fitted into what is left and its new place reported.
+    fixture.changes.clear();
+    screen = QRect(0, 0, 1280, 720);
+    controller.screensChanged();
+    EXPECT_TRUE(QRect(0, 0, 1280, 720).contains(panel->geometry())) << "the card is off the smaller screen";
+    ASSERT_EQ(fixture.changes.size(), 1u);
+    EXPECT_FALSE(panel->isSettling()) << "the controller's own move would be taken for one of the user's";
+}
+
+TEST(DesktopWidgetsControllerTest, TheTodayCardTurnsItsDateAtMidnightWithoutAModelChange)
+{
+    WidgetsFixture fixture;
+    DesktopCardReadings readings;
+    readings.calendar = ZazovoruVoda::Calendar("UTC");
+    ZazovoruVoda::Date now = ZazovoruVoda::Date::fromUnixSeconds(1772841540); // 2026-03-06 23:59 UTC
+    DesktopWidgetsController::Environment environment = fixture.environment();
+    environment.readings = [&readings] { return readings; };
+    environment.now = [&now] { return now; };
+    environment.todayTickMilliseconds = 20;
+    DesktopWidgetsController controller(std::move(environment));
+    DesktopCardPreference today(DesktopCardKind::today);
+    today.visible = true;
+    controller.apply({today});
+    DesktopCardPanel *panel = controller.panel(DesktopCardKind::today);
+    ASSERT_NE(panel, nullptr);
+    const QString before = panel->contentView()->content().today.heading;
+    now = ZazovoruVoda::Date::fromUnixSeconds(1772841540 + 120);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return panel->contentView()->content().today.heading != before; }, 2000))
+        << before.toStdString();
 }
 
 TEST(DesktopWidgetsControllerTest, AMovedCardStoresOneYUpOriginOnceItRests)
@@ -105,6 +212,9 @@ TEST(DesktopWidgetsControllerTest, AMovedCardStoresOneYUpOriginOnceItRests)
     fixture.controller.apply(cards(today));
     DesktopCardPanel *panel = fixture.controller.panel(DesktopCardKind::today);
     ASSERT_NE(panel, nullptr);
+    fixture.changes.clear();
+    today.x = 24;
+    today.y = 1080 - 330 - 246;
 
     panel->move(300, 400);
     panel->move(310, 410);
@@ -165,6 +275,7 @@ TEST(DesktopWidgetsControllerTest, TheMenuButtonOpensTheRowsAndEachRowReachesThe
     fixture.controller.apply(cards(today));
     DesktopCardPanel *panel = fixture.controller.panel(DesktopCardKind::today);
     ASSERT_NE(panel, nullptr);
+    fixture.changes.clear(); // the AI card's first place
     EXPECT_EQ(panel->windowTitle(), QStringLiteral("Quorvel · 今日安排"));
     QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(panel);
     ASSERT_NE(accessible, nullptr);

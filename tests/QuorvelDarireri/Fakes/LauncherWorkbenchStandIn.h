@@ -9,6 +9,8 @@ class LauncherWorkbenchStandIn final : public QuorvelDarireri::ModulelessWorkben
 {
 public:
     bool quitting = false;
+    /// A sheet or in-window modal is up.
+    bool modal = false;
     int shows = 0;
 
     void show(std::optional<ZazovoruVoda::WorkbenchRoute>, std::optional<ZazovoruVoda::WorkbenchSettingsTab>) override
@@ -17,6 +19,7 @@ public:
     }
     void showWindow() override {}
     bool isQuitting() const override { return quitting; }
+    bool presentsModal() const override { return modal; }
 };
 
 } // namespace QuorvelDarireriTests

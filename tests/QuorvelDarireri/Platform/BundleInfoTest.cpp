@@ -20,12 +20,16 @@ TEST(BundleInfo, ReadsTheInfoFileBesideTheExecutable)
         std::optional<std::string> info;
         std::optional<std::string> identifier;
         bool reviewFlag;
+        /// None: the program's own version, whatever else the file holds.
+        std::optional<std::string> version = std::nullopt;
     };
     const Case cases[] = {
         {"no file", std::nullopt, std::string(BundleInfo::kProductionIdentifier), false},
         {"flags", R"({"QuorvelUIReview":true})", std::string(BundleInfo::kProductionIdentifier), true},
         {"text is not a flag", R"({"QuorvelUIReview":"true"})", std::string(BundleInfo::kProductionIdentifier), false},
         {"other identifier", R"({"CFBundleIdentifier":"local.test"})", std::string("local.test"), false},
+        {"a packaged version", R"({"CFBundleShortVersionString":"9.9.1"})",
+         std::string(BundleInfo::kProductionIdentifier), false, std::string("9.9.1")},
         {"empty identifier means none", R"({"CFBundleIdentifier":""})", std::nullopt, false},
         {"damaged file is ignored", R"({"QuorvelUIReview":tru)", std::string(BundleInfo::kProductionIdentifier), false},
         {"not an object", R"([true])", std::string(BundleInfo::kProductionIdentifier), false},
@@ -34,6 +38,8 @@ TEST(BundleInfo, ReadsTheInfoFileBesideTheExecutable)
         {"oversized", "{\"QuorvelUIReview\":true" + std::string(BundleInfo::kInfoCapBytes, ' ') + "}",
          std::string(BundleInfo::kProductionIdentifier), false},
     };
+    const auto ownVersion = BundleInfo::forExecutable("/nonexistent/quorvel").string(BundleInfo::kShortVersionKey);
+    ASSERT_TRUE(ownVersion && !ownVersion->empty()) << "a build tree shows no version";
     for (const Case &testCase : cases) {
         TemporaryFolder folder;
         if (testCase.info)
@@ -41,6 +47,7 @@ TEST(BundleInfo, ReadsTheInfoFileBesideTheExecutable)
         const BundleInfo bundle = BundleInfo::forExecutable(folder / "bin/quorvel");
         EXPECT_EQ(bundle.identifier, testCase.identifier) << testCase.name;
         EXPECT_EQ(bundle.flag("QuorvelUIReview"), testCase.reviewFlag) << testCase.name;
+        EXPECT_EQ(bundle.string(BundleInfo::kShortVersionKey), testCase.version.value_or(*ownVersion)) << testCase.name;
     }
 }
 

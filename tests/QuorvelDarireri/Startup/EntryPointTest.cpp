@@ -404,6 +404,41 @@ struct HostCase
     int replies;
 };
 
+TEST(EntryPoint, HelpAndVersionAnswerWithoutStartingTheProgram)
+{
+    struct Row
+    {
+        QStringList arguments;
+        QString printed;
+    };
+    const Row rows[] = {
+        {{"--help"}, QStringLiteral("用法：quorvel [选项]")},
+        {{"-h"}, QStringLiteral("用法：quorvel [选项]")},
+        {{"--background", "--help"}, QStringLiteral("用法：quorvel [选项]")},
+        {{"--version"}, QStringLiteral("Quorvel ") + QStringLiteral(QUORVEL_TEST_VERSION)},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.arguments.join(' ').toStdString());
+        // No display, no runtime folder and a fresh temporary folder: a start would fail for want of a display,
+        // or leave its single-instance folder behind.
+        TemporaryFolder temporary;
+        TemporaryFolder data;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR", "QT_QPA_PLATFORM"})
+            environment.remove(QString::fromLatin1(name));
+        environment.insert(QStringLiteral("TMPDIR"), QString::fromStdString(temporary.path().string()));
+        environment.insert(QStringLiteral("QUORVEL_DATA_DIRECTORY"), QString::fromStdString(data.path().string()));
+        QProcess process;
+        Executable::start(process, row.arguments, environment);
+        ASSERT_TRUE(process.waitForFinished(30000));
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+        EXPECT_TRUE(QString::fromUtf8(process.readAllStandardOutput()).startsWith(row.printed));
+        EXPECT_TRUE(std::filesystem::is_empty(temporary.path())) << "the run made a folder";
+        EXPECT_TRUE(std::filesystem::is_empty(data.path())) << "the run wrote into the data directory";
+    }
+}
+
 TEST(EntryPoint, BrowserHostModeNeedsNoApplicationAndEndsWithAStatusThatTellsARefusal)
 {
     const QString origin =

@@ -1,6 +1,8 @@
 #include "QuorvelDarireri/UpdateViews/WorkbenchUpdatePresentation.h"
 
+#include "QuorvelDarireri/DesignKit/WBActivityIndicator.h"
 #include "QuorvelDarireri/DesignKit/WBButton.h"
+#include "QuorvelDarireri/DesignKit/WBProgress.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchPageBackground.h"
 #include "QuorvelDarireri/Fixtures/ScriptedAppUpdateEngine.h"
 #include "QuorvelDarireri/Platform/UserDefaults.h"
@@ -11,6 +13,7 @@
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalEnvironment.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalHost.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalPresenter.h"
+#include "QuorvelDarireri/WorkbenchScene/WorkbenchBrandMark.h"
 
 #include "ZazovoruVoda/Updates/AppUpdateChannel.h"
 
@@ -81,7 +84,8 @@ public:
         host = new WorkbenchModalHost(coordinator, window.get());
         host->setGeometry(window->rect());
         presentation = new WorkbenchUpdatePresentation(
-            *controller, [this](const QString &link) { opened.append(link); }, window.get());
+            *controller, [this](const QString &link) { opened.append(link); }, window.get(),
+            [] { return new WorkbenchBrandMark(nullptr, nullptr, WorkbenchBrandMark::kDefaultPointSize); });
         window->show();
     }
 
@@ -201,6 +205,78 @@ TEST_F(WorkbenchUpdatePresentationTest, TheButtonsAndTextsOfEachPhase)
     EXPECT_GE(dialog()->minimumHeight(), 214) << "a short task keeps the dialog's height";
 }
 
+TEST_F(WorkbenchUpdatePresentationTest, WorkWithoutAFractionShowsAsWorkGoingOn)
+{
+    // What the dialog shows now: a rebuild hides what it replaces and deletes it on a later turn.
+    const auto shown = [this]<typename T>(T *) -> T * {
+        // A new look reaching the dialog rebuilds it on the next turn, and what a rebuild adds shows on the one
+        // after.
+        for (int turn = 0; turn < 3; ++turn)
+            QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        for (T *child : dialog()->findChildren<T *>())
+            if (child->isVisibleTo(dialog()))
+                return child;
+        return nullptr;
+    };
+    const auto indicator = [&] { return shown(static_cast<WBActivityIndicator *>(nullptr)); };
+    const auto progressBar = [&] { return shown(static_cast<WBProgress *>(nullptr)); };
+    controller->checkForUpdatesNow();
+    controller->userCheckStarted([] {});
+    ASSERT_TRUE(indicator());
+    EXPECT_EQ(indicator()->accessibleName(), "正在检查更新");
+    ASSERT_TRUE(dialog()->isVisible());
+    EXPECT_TRUE(indicator()->isTurning());
+    ASSERT_TRUE(dialog()->frame()->findChild<WorkbenchBrandMark *>()) << "the header has no brand mark";
+    EXPECT_EQ(dialog()->frame()->findChild<WorkbenchBrandMark *>()->pointSize(), 32);
+    controller->didLoadFeed(true);
+    controller->updateFound(release(), true, 1, [](AppUpdateChoice) {});
+    ASSERT_TRUE(dialog()->press("下载更新"));
+
+    // A download whose length is not announced yet has no fraction: the bar says so by moving, not by sitting at 0.
+    controller->downloadStarted([] {});
+    controller->receiveDownloadData(1'000);
+    auto *bar = progressBar();
+    ASSERT_TRUE(bar);
+    EXPECT_TRUE(bar->isIndeterminate());
+    EXPECT_TRUE(bar->isAnimating());
+    EXPECT_FALSE(indicator()) << "the download shows its bar alone";
+    controller->receiveExpectedLength(4'000);
+    controller->receiveDownloadData(1'000);
+    bar = progressBar();
+    ASSERT_TRUE(bar);
+    EXPECT_FALSE(bar->isIndeterminate());
+    EXPECT_FALSE(bar->isAnimating());
+    EXPECT_DOUBLE_EQ(bar->value(), 0.5);
+
+    controller->extractionStarted();
+    ASSERT_TRUE(indicator());
+    EXPECT_EQ(indicator()->accessibleName(), "正在准备更新");
+    EXPECT_TRUE(indicator()->isTurning());
+}
+
+TEST(WorkbenchUpdateDialogNotes, ALongTitleIsCountedInCharactersAsTheUserSeesThem)
+{
+    const QString accented = QStringLiteral("e\u0301");                  // é as a letter and its accent: one character
+    const QString family = QStringLiteral("\U0001F469\u200D\U0001F467"); // a joined emoji: one character
+    struct Row
+    {
+        const char *name;
+        QString title;
+        bool paragraph;
+    };
+    const Row rows[] = {
+        {"60 letters", QString(60, QLatin1Char('a')), false},
+        {"61 letters", QString(61, QLatin1Char('a')), true},
+        {"60 accented letters (120 code units)", accented.repeated(60), false},
+        {"30 joined emoji (150 code units)", family.repeated(30), false},
+        {"61 Chinese characters", QString(61, QChar(0x65B0)), true},
+        {"empty", QString(), false},
+    };
+    for (const auto &row : rows)
+        EXPECT_EQ(WorkbenchUpdateDialog::isParagraphTitle(row.title), row.paragraph) << row.name;
+}
+
 TEST_F(WorkbenchUpdatePresentationTest, TheFirstUseChoiceRecordsOnlyAChosenMode)
 {
     EXPECT_EQ(WorkbenchUpdatePresentation::alternativeMode(UpdateMode::manual), UpdateMode::notify);
@@ -246,10 +322,18 @@ TEST_F(WorkbenchUpdatePresentationTest, RendersEachPhaseAndTheChoiceLightAndDark
     controller->chooseMode(UpdateMode::notify);
     engine->endSession();
 
+    controller->checkForUpdatesNow();
+    controller->userCheckStarted([] {});
+    render("checking");
+    engine->endSession();
+    controller->didFinishUpdateCycle(AppUpdateError::engine(AppUpdateError::kInstallationCancelled));
+
     offer();
     render("available");
     ASSERT_TRUE(dialog()->press("下载更新"));
     controller->downloadStarted([] {});
+    controller->receiveDownloadData(400'000);
+    render("downloading-unknown-length");
     controller->receiveExpectedLength(7'300'000);
     controller->receiveDownloadData(2'900'000);
     render("downloading");

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QPointer>
 #include <QTemporaryDir>
 
 using namespace QuorvelDarireri;
@@ -23,9 +24,19 @@ class UpdateScheduleTest : public ::testing::Test
 protected:
     std::unique_ptr<UpdateSchedule> makeSchedule(bool monitorsNetwork = true, UpdateMode fallback = UpdateMode::notify)
     {
+        UpdateSchedule::Sources sources{&session, monitors.maker()};
+        sources.activations = [this](QObject *receiver, std::function<void()> becameActive) {
+            activationListeners.emplace_back(receiver, std::move(becameActive));
+        };
         return std::make_unique<UpdateSchedule>(
-            *defaults, fallback, monitorsNetwork, [this] { return now; },
-            UpdateSchedule::Sources{&session, monitors.maker()});
+            *defaults, fallback, monitorsNetwork, [this] { return now; }, std::move(sources));
+    }
+    /// The application became active: each listener whose receiver still lives hears it, as a connection would.
+    void activate()
+    {
+        for (const auto &[receiver, listener] : activationListeners)
+            if (receiver)
+                listener();
     }
     std::unique_ptr<UserDefaults> reread() const
     {
@@ -39,6 +50,7 @@ protected:
     FakeSessionEvents session;
     FakeNetworkPathMonitors monitors;
     std::vector<bool> triggers;
+    std::vector<std::pair<QPointer<QObject>, std::function<void()>>> activationListeners;
 };
 
 } // namespace
@@ -131,7 +143,7 @@ TEST_F(UpdateScheduleTest, TriggersFollowTheTimerActivationSleepWakeAndTheNetwor
     EXPECT_EQ(triggers, (std::vector<bool>{false, false, true}));
 
     schedule->timerFired();
-    schedule->applicationBecameActive();
+    activate();
     EXPECT_EQ(triggers.size(), 5u);
     EXPECT_FALSE(triggers[3] || triggers[4]);
 

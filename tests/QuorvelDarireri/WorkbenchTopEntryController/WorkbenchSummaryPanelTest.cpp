@@ -5,6 +5,7 @@
 #include "QuorvelDarireri/DesignKit/Palette.h"
 #include "QuorvelDarireri/Fakes/FakeWindowShaping.h"
 #include "QuorvelDarireri/Fixtures/FakePointerInput.h"
+#include "QuorvelDarireri/Fixtures/FakeWindowActivation.h"
 #include "QuorvelDarireri/WorkbenchMiniView/WorkbenchMiniView.h"
 #include "QuorvelDarireri/WorkbenchTopEntryController/WorkbenchMiniLayout.h"
 #include "QuorvelDarireri/WorkbenchTopEntryController/WorkbenchTopEntryController.h"
@@ -93,6 +94,53 @@ TEST(WorkbenchSummaryPanelTest, TheInputShapeFollowsThePresentedShapeAndLetsGoOn
         ASSERT_NE(closed, nullptr);
         EXPECT_TRUE(closed->region.isEmpty());
         EXPECT_FALSE(panel.isVisible());
+    }
+}
+
+TEST(WorkbenchSummaryPanelTest, ClosingHandsTheFocusBackToTheWindowTheUserWasIn)
+{
+    if (QGuiApplication::primaryScreen() == nullptr)
+        GTEST_SKIP() << "needs a screen";
+    const ActiveWindow editor{4242, 77};
+    const ActiveWindow other{5151, 88};
+    struct Row
+    {
+        const char *name;
+        /// What is active when the island closes; none: the island itself.
+        std::optional<ActiveWindow> activeAtClose;
+        bool presentedTwice;
+        std::optional<ActiveWindow> handedBack;
+    };
+    const Row rows[] = {
+        {"the island had the focus", std::nullopt, false, editor},
+        {"a second present while open keeps the window it came from", std::nullopt, true, editor},
+        {"the user clicked another window meanwhile", other, false, std::nullopt},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        FakeWindowActivation activation;
+        activation.active = editor;
+        WorkbenchSummaryPanel::Environment environment;
+        environment.windowActivation = &activation;
+        environment.reducesMotion = [] { return true; };
+        WorkbenchSummaryPanel panel(std::move(environment));
+        panel.present(primaryTopEntryScreen(), ZazovoruVoda::WorkbenchMiniCardID::defaultVisible());
+        const ActiveWindow island{static_cast<std::uint32_t>(panel.winId()), std::nullopt};
+        activation.active = island;
+        if (row.presentedTwice)
+            panel.present(primaryTopEntryScreen(), ZazovoruVoda::WorkbenchMiniCardID::defaultVisible());
+        if (row.activeAtClose)
+            activation.active = row.activeAtClose;
+        activation.calls.clear();
+        panel.close(false);
+        const auto activations = activation.callsOf(FakeWindowActivation::CallKind::activate);
+        if (!row.handedBack) {
+            EXPECT_TRUE(activations.empty());
+            continue;
+        }
+        ASSERT_EQ(activations.size(), 1u);
+        EXPECT_EQ(activations.front().window, row.handedBack->window);
+        EXPECT_EQ(activations.front().pid, row.handedBack->pid);
     }
 }
 

@@ -1,0 +1,88 @@
+#include "QuorvelDarireri/DesignKit/WBProgress.h"
+
+#include "QuorvelDarireri/DesignKit/WBActivityIndicator.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QImage>
+
+namespace QuorvelDarireri {
+namespace WBProgressTestCases {
+
+TEST(WBProgressTest, TheSlidingSegmentEntersAtTheLeadingEdgeAndLeavesAtTheTrailingOne)
+{
+    struct Row
+    {
+        qint64 milliseconds;
+        double from;
+        double to;
+    };
+    // A 1.4 s cycle; the segment is 30 % of the track, clipped to it at both ends.
+    const Row rows[] = {
+        {0, 0, 0}, {350, 0.025, 0.325}, {700, 0.35, 0.65}, {1400 - 1, 1, 1}, {1400, 0, 0}, {2100, 0.35, 0.65},
+    };
+    for (const auto &row : rows) {
+        const auto [from, to] = WBProgress::segment(row.milliseconds);
+        EXPECT_NEAR(from, row.from, 0.01) << row.milliseconds;
+        EXPECT_NEAR(to, row.to, 0.01) << row.milliseconds;
+    }
+}
+
+TEST(WBProgressTest, AnIndeterminateBarMovesOnlyWhileShownAndMotionIsNotReduced)
+{
+    struct Row
+    {
+        const char *name;
+        bool reducesMotion;
+        bool shown;
+        bool moves;
+    };
+    const Row rows[] = {
+        {"shown", false, true, true},
+        {"hidden", false, false, false},
+        {"with reduced motion", true, true, false},
+    };
+    for (const auto &row : rows) {
+        QWidget root;
+        WorkbenchEnvironmentValues values;
+        values.appReduceMotion = row.reducesMotion;
+        WorkbenchEnvironment::apply(&root, values);
+        root.resize(200, 40);
+        auto *bar = new WBProgress(0.4, std::nullopt, 5, &root);
+        auto *indicator = new WBActivityIndicator(WBActivityIndicator::kDefaultSize, &root);
+        bar->setGeometry(0, 0, 200, 5);
+        bar->setIndeterminate(true);
+        if (row.shown)
+            root.show();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(bar->isAnimating(), row.moves) << row.name;
+        EXPECT_EQ(indicator->isTurning(), row.moves) << row.name;
+        // Determinate again: still, and the value set before is the one drawn.
+        bar->setIndeterminate(false);
+        EXPECT_FALSE(bar->isAnimating()) << row.name;
+        EXPECT_DOUBLE_EQ(bar->value(), 0.4) << row.name;
+    }
+}
+
+TEST(WBProgressTest, AStillIndeterminateBarFillsTheTrackFaintlyInsteadOfShowingAFraction)
+{
+    QWidget root;
+    WorkbenchEnvironmentValues values;
+    values.appReduceMotion = true;
+    WorkbenchEnvironment::apply(&root, values);
+    auto *bar = new WBProgress(0, std::nullopt, 6, &root);
+    bar->resize(120, 6);
+    const QImage empty = bar->grab().toImage();
+    bar->setIndeterminate(true);
+    const QImage busy = bar->grab().toImage();
+    // The far end of the track: the empty bar shows only the track there, the busy one its faint fill.
+    const QPoint farEnd(busy.width() - 8, busy.height() / 2);
+    EXPECT_NE(empty.pixelColor(farEnd), busy.pixelColor(farEnd));
+    const QPoint start(8, busy.height() / 2);
+    EXPECT_EQ(busy.pixelColor(start), busy.pixelColor(farEnd)) << "a still busy bar is one even fill";
+}
+
+} // namespace WBProgressTestCases
+} // namespace QuorvelDarireri
