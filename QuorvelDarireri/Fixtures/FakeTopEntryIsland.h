@@ -56,6 +56,7 @@ public:
     }
     void setAcceptsPointer(bool accepts) override { m_state.acceptsPointer = accepts; }
     void forgetScreen() override { m_state.calls.push_back("forget"); }
+    void applyAppearance() override { m_state.calls.push_back("appearance"); }
 
 private:
     State &m_state;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <set>
+#include <string_view>
 
 namespace QuorvelDarireri::CommandLineHelp {
 
@@ -53,6 +55,35 @@ std::optional<int> runIfRequested(const std::vector<std::string> &arguments)
         return 0;
     }
     return std::nullopt;
+}
+
+std::optional<std::string> unknownSwitch(const std::vector<std::string> &arguments)
+{
+    static const std::set<std::string_view> known = {
+        // The program's own.
+        "--launcher", "--darireri", "--background", "--material-preview", "--update-failed",
+        // Qt's, which it also takes with two dashes.
+        "--platform", "--platformpluginpath", "--platformtheme", "--plugin", "--qwindowgeometry", "--qwindowicon",
+        "--qwindowtitle", "--reverse", "--session", "--display", "--geometry", "--style", "--stylesheet",
+        "--widgetcount", "--nograb", "--dograb", "--sync"};
+    for (std::size_t index = 1; index < arguments.size(); ++index) {
+        const std::string &argument = arguments[index];
+        if (!argument.starts_with("--"))
+            continue;
+        const std::string name = argument.substr(0, argument.find('='));
+        if (!known.contains(name))
+            return argument;
+    }
+    return std::nullopt;
+}
+
+std::optional<int> refuseUnknownSwitch(const std::vector<std::string> &arguments)
+{
+    const auto unknown = unknownSwitch(arguments);
+    if (!unknown)
+        return std::nullopt;
+    std::fprintf(stderr, "quorvel：未知选项 %s\n\n%s", unknown->c_str(), usage().c_str());
+    return 2;
 }
 
 } // namespace QuorvelDarireri::CommandLineHelp

@@ -232,6 +232,8 @@ decltype(QuorvelApplicationRoot::SiblingFactories::topEntry) entryPointTopEntryF
         environment.pointer = &services.pointerInput();
         environment.windowActivation = &services.windowActivation();
         environment.sessionEvents = &services.sessionEvents();
+        environment.notifications = &services.notifications();
+        environment.desktopAppearance = &services.desktopAppearance();
         environment.heldBack = [launcher] {
             if (QApplication::activeModalWidget() != nullptr || QApplication::activePopupWidget() != nullptr)
                 return true;
@@ -446,6 +448,11 @@ int run(int argc, char **argv, CheckSuiteProviding &checks)
         return *status;
     if (const auto status = CommandLineHelp::runIfRequested(arguments))
         return *status;
+    // A check run's switches are its own; any other start with a switch the program does not know ends here,
+    // before a window, a socket or a folder is made.
+    if (CheckDispatch::rowFor(toQStringList(arguments)) == nullptr)
+        if (const auto status = CommandLineHelp::refuseUnknownSwitch(arguments))
+            return *status;
 
     chooseDisplayPlatform();
     QApplication application(argc, argv);

@@ -16,12 +16,14 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QEvent>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
 #include <QTimer>
+#include <QToolTip>
 #include <algorithm>
 #include <cmath>
 
@@ -30,6 +32,14 @@ namespace QuorvelDarireri {
 using ZazovoruVoda::WorkbenchMiniCardID;
 
 namespace {
+
+// Where the capacity card's two blocks lie, from the card's top: a value line of 14 and a bar row of 13, 2 apart,
+// below the 8-point inset and the 18-point header.
+constexpr double kCapacityHeaderBottom = 8 + 18;
+constexpr double kCapacityStorageTop = kCapacityHeaderBottom + 6;
+constexpr double kCapacityBlockHeight = 14 + 2 + 13;
+constexpr double kCapacityBlockGap = 6;
+constexpr double kCapacityMemoryTop = kCapacityStorageTop + kCapacityBlockHeight + kCapacityBlockGap;
 
 /// What one card paints with: the palette, the Mini colours and a cursor down the card.
 /// The symbol the Mini draws for a card without a choice of its own.
@@ -443,12 +453,12 @@ void WorkbenchMiniCardView::paintCard(QPainter &painter, const QRectF &rect, con
         pen.levelBar(d.trafficFraction);
     } else if (card == WorkbenchMiniCardID::capacity) {
         pen.header(card, title, {});
-        pen.gap(6);
+        pen.gap(kCapacityStorageTop - kCapacityHeaderBottom);
         pen.valueLine(QStringLiteral("存储空间"),
                       d.disk == QStringLiteral("—") && !d.diskStatus.isEmpty() ? d.diskStatus : d.disk);
         pen.gap(2);
         pen.barRow(d.diskFraction, std::nullopt);
-        pen.gap(6);
+        pen.gap(kCapacityBlockGap);
         pen.valueLine(QStringLiteral("内存"),
                       d.memory == QStringLiteral("—") && !d.memoryStatus.isEmpty() ? d.memoryStatus : d.memory);
         pen.gap(2);
@@ -614,6 +624,22 @@ void WorkbenchMiniCardView::focusInEvent(QFocusEvent *event)
 
 bool WorkbenchMiniCardView::event(QEvent *event)
 {
+    // The storage and memory blocks of the capacity card each have a help of their own; the rest of the card
+    // has the card's.
+    if (event->type() == QEvent::ToolTip && m_card == WorkbenchMiniCardID::capacity) {
+        const auto *help = static_cast<QHelpEvent *>(event);
+        const double y = help->pos().y();
+        QString text = toolTip();
+        if (y >= kCapacityStorageTop && y < kCapacityMemoryTop - kCapacityBlockGap)
+            text = WorkbenchMiniCards::storageHelp(m_data);
+        else if (y >= kCapacityMemoryTop && y < kCapacityMemoryTop + kCapacityBlockHeight)
+            text = WorkbenchMiniCards::memoryHelp(m_data);
+        if (text.isEmpty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(help->globalPos(), text, this);
+        return true;
+    }
     return QWidget::event(event);
 }
 

@@ -66,6 +66,18 @@ QString percentText(std::optional<double> fraction)
     return QString::fromStdString(ZazovoruVoda::UsagePercentage::percentText(*fraction * 100));
 }
 
+QString storageHelp(const WorkbenchMiniPanelData &data)
+{
+    return miniCardsJoined({QStringLiteral("存储空间"), data.device.disk, data.device.diskStatus},
+                           QStringLiteral(" · "));
+}
+
+QString memoryHelp(const WorkbenchMiniPanelData &data)
+{
+    return miniCardsJoined({QStringLiteral("内存"), data.device.memory, data.device.memoryStatus},
+                           QStringLiteral(" · "));
+}
+
 QString help(const WorkbenchMiniCardID &card, const WorkbenchMiniPanelData &data)
 {
     const WorkbenchMiniDeviceData &device = data.device;

@@ -19,6 +19,10 @@ std::optional<std::string> usageAppearanceKey(const ZazovoruVoda::WorkbenchMiniC
 QString title(const ZazovoruVoda::WorkbenchMiniCardID &card, const WorkbenchMiniPanelData &data);
 /// The tooltip over a card's content; empty for none.
 QString help(const ZazovoruVoda::WorkbenchMiniCardID &card, const WorkbenchMiniPanelData &data);
+/// The help of the storage and capacity card's storage block ("存储空间 · 412 GB / 1 TB · …") or memory block,
+/// its title, value and status joined, empty parts left out.
+QString storageHelp(const WorkbenchMiniPanelData &data);
+QString memoryHelp(const WorkbenchMiniPanelData &data);
 QString accessibilityValue(const ZazovoruVoda::WorkbenchMiniCardID &card, const WorkbenchMiniPanelData &data);
 /// A fraction as a whole percentage: "—" without one, "<1%" strictly between 0 and 1 %, rounded down otherwise.
 QString percentText(std::optional<double> fraction);

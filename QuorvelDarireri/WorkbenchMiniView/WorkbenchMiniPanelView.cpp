@@ -11,6 +11,7 @@
 #include "QuorvelDarireri/DesignKit/WorkbenchSymbol.h"
 #include "QuorvelDarireri/WorkbenchMiniView/WorkbenchMiniCardView.h"
 #include "QuorvelDarireri/WorkbenchMiniView/WorkbenchMiniCards.h"
+#include "QuorvelDarireri/WorkbenchMiniView/WorkbenchMiniHeaderButton.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchScrollView.h"
 
 #include <QGridLayout>
@@ -31,90 +32,6 @@ namespace QuorvelDarireri {
 using ZazovoruVoda::WorkbenchMiniCardID;
 
 namespace {
-
-/// A header or hide button: a symbol in a square, or one line of text (with an optional leading accent part and
-/// symbol), drawn in the palette's colours.
-class MiniPanelButton final : public ClickableButton
-{
-public:
-    explicit MiniPanelButton(QWidget *parent) : ClickableButton(parent) { setFocusPolicy(Qt::TabFocus); }
-
-    QString symbol;
-    QString accentText;
-    QString accentSymbol;
-    double fontSize = 12;
-    bool round = false;
-
-    double idealWidth() const
-    {
-        const QFontMetricsF metrics(WorkbenchFonts::pixelFont(fontSize));
-        double width = metrics.horizontalAdvance(text());
-        if (!accentText.isEmpty())
-            width += metrics.horizontalAdvance(accentText) + 7;
-        if (!accentSymbol.isEmpty())
-            width += 17;
-        if (!symbol.isEmpty() && text().isEmpty())
-            width = 26;
-        else if (!symbol.isEmpty())
-            width += 15;
-        return std::ceil(width) + 2;
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const ThemePalette palette = Palette::current();
-        const QColor accent = palette.miniColors(Palette::appearance()).accent;
-        if (!isEnabled())
-            painter.setOpacity(0.4);
-        QRectF area = QRectF(rect());
-        if (round) {
-            painter.setPen(Qt::NoPen);
-            painter.setBrush(palette.panelBackground());
-            painter.drawEllipse(area.adjusted(1, 1, -1, -1));
-        }
-        if (underMouse() && !round) {
-            painter.setPen(Qt::NoPen);
-            painter.setBrush(palette.selectedFill());
-            painter.drawRoundedRect(area, 6, 6);
-        }
-        if (!symbol.isEmpty() && text().isEmpty() && accentText.isEmpty()) {
-            const double side = round ? 11 : 13;
-            WorkbenchSymbol::paint(painter,
-                                   QRectF(area.center().x() - side / 2, area.center().y() - side / 2, side, side),
-                                   symbol, palette.text());
-            return;
-        }
-        const QFont font = WorkbenchFonts::pixelFont(fontSize);
-        painter.setFont(font);
-        double x = area.left() + 1;
-        if (!symbol.isEmpty()) {
-            WorkbenchSymbol::paint(painter, QRectF(x, area.center().y() - 6, 12, 12), symbol, palette.text());
-            x += 15;
-        }
-        if (!accentText.isEmpty()) {
-            painter.setPen(accent);
-            const double width = QFontMetricsF(font).horizontalAdvance(accentText);
-            painter.drawText(QRectF(x, area.top(), width + 1, area.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                             accentText);
-            x += width + 7;
-        }
-        if (!accentSymbol.isEmpty()) {
-            WorkbenchSymbol::paint(painter, QRectF(x, area.center().y() - 7, 14, 14), accentSymbol, accent);
-            x += 17;
-        }
-        painter.setPen(palette.text());
-        painter.drawText(QRectF(x, area.top(), area.right() - x, area.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                         QFontMetricsF(font).elidedText(text(), Qt::ElideRight, area.right() - x));
-    }
-};
-
-MiniPanelButton *miniPanelButton(QAbstractButton *button)
-{
-    return static_cast<MiniPanelButton *>(button);
-}
 
 QLabel *miniPanelLabel(const QString &text, double size, QWidget *parent, bool secondary = false)
 {
@@ -207,6 +124,7 @@ WorkbenchMiniPanelView::WorkbenchMiniPanelView(WorkbenchMiniPanelModel &model, I
     m_dragCopy->hide();
     m_dropPlaceholder = new QWidget(m_board);
     m_dropPlaceholder->setObjectName(QStringLiteral("mini-drag-placeholder"));
+    m_dropPlaceholder->setAccessibleName(QStringLiteral("放置位置"));
     m_dropPlaceholder->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_dropPlaceholder->hide();
     for (QWidget **wing : {&m_dateWing, &m_actionsWing}) {
@@ -251,7 +169,7 @@ WorkbenchMiniPanelView::~WorkbenchMiniPanelView() = default;
 
 QAbstractButton *WorkbenchMiniPanelView::headerButton(const QString &objectName)
 {
-    auto *button = new MiniPanelButton(this);
+    auto *button = new WorkbenchMiniHeaderButton(this);
     button->setObjectName(objectName);
     m_header[objectName] = button;
     return button;
@@ -409,7 +327,7 @@ void WorkbenchMiniPanelView::layoutHeader()
     const bool pageControl = layout.pageCount >= 2 && !m_model.isConfiguring();
     if (pageControl) {
         const double chevron = compact ? 12 : 15;
-        auto *previous = miniPanelButton(m_header[QStringLiteral("mini-previous-page")]);
+        auto *previous = WorkbenchMiniHeaderButton::of(m_header[QStringLiteral("mini-previous-page")]);
         previous->symbol = QStringLiteral("chevron.left");
         previous->setAccessibleName(QStringLiteral("上一页卡片"));
         previous->setEnabled(layout.shownPage > 0);
@@ -425,7 +343,7 @@ void WorkbenchMiniPanelView::layoutHeader()
             m_pageText->show();
             x += m_pageText->width();
         }
-        auto *next = miniPanelButton(m_header[QStringLiteral("mini-next-page")]);
+        auto *next = WorkbenchMiniHeaderButton::of(m_header[QStringLiteral("mini-next-page")]);
         next->symbol = QStringLiteral("chevron.right");
         next->setAccessibleName(QStringLiteral("下一页卡片"));
         next->setEnabled(layout.pageCount != layout.shownPage + 1);
@@ -436,7 +354,7 @@ void WorkbenchMiniPanelView::layoutHeader()
     }
     const double leftRoom = std::max(28.0, leftStart + wing - x);
     if (editing) {
-        auto *toggle = miniPanelButton(m_header[QStringLiteral("mini-show-configuration")]);
+        auto *toggle = WorkbenchMiniHeaderButton::of(m_header[QStringLiteral("mini-show-configuration")]);
         toggle->fontSize = 11;
         toggle->symbol = m_model.isConfiguring() ? QStringLiteral("chevron.left") : QString();
         toggle->setText(m_model.isConfiguring() ? QStringLiteral("编辑 Mini") : QStringLiteral("添加卡片"));
@@ -445,7 +363,7 @@ void WorkbenchMiniPanelView::layoutHeader()
         toggle->setGeometry(int(x), int(rowTop), int(std::min(leftRoom, toggle->idealWidth() + 4)), 28);
         toggle->show();
     } else if (prefs.showDate) {
-        auto *date = miniPanelButton(m_header[QStringLiteral("mini-open-context-date")]);
+        auto *date = WorkbenchMiniHeaderButton::of(m_header[QStringLiteral("mini-open-context-date")]);
         const WorkbenchMiniContextData &c = m_data.context;
         date->accentText = c.time;
         // The first of the three clock lines that fits: with weekday, with date, time alone.
@@ -469,7 +387,7 @@ void WorkbenchMiniPanelView::layoutHeader()
     // The right wing, from its trailing edge.
     double right = W - rowLeft;
     auto place = [&](const QString &name, const QString &symbol, const QString &label) {
-        auto *button = miniPanelButton(m_header[name]);
+        auto *button = WorkbenchMiniHeaderButton::of(m_header[name]);
         button->symbol = symbol;
         button->setText(QString());
         button->setToolTip(label);
@@ -488,17 +406,13 @@ void WorkbenchMiniPanelView::layoutHeader()
     if (prefs.showWeather && !editing) {
         const double rightStart = W - rowLeft - wing;
         const double room = std::max(28.0, right - rightStart);
-        auto *weather = miniPanelButton(m_header[QStringLiteral("mini-open-context-weather")]);
+        auto *weather = WorkbenchMiniHeaderButton::of(m_header[QStringLiteral("mini-open-context-weather")]);
         const WorkbenchMiniContextData &c = m_data.context;
-        weather->accentSymbol = c.symbol;
-        weather->accentText = QString();
-        const std::vector<std::pair<QString, QString>> lines{
-            {c.city + QStringLiteral("  "), c.temperature + QStringLiteral("  ") + c.condition},
-            {QString(), c.temperature + QStringLiteral("  ") + c.condition},
-            {QString(), c.temperature}};
-        for (const auto &[city, rest] : lines) {
-            weather->symbol = QString();
-            weather->setText(city.isEmpty() ? rest : city + rest);
+        // The widest line that fits: city, symbol, temperature and condition; then without the city; then the
+        // symbol and the temperature alone.
+        WorkbenchMiniWeatherLine *line = weather->weatherLine();
+        for (const int detail : {2, 1, 0}) {
+            line->setLine(c.city, c.symbol, c.temperature, c.condition, detail);
             if (weather->idealWidth() <= room)
                 break;
         }
@@ -586,7 +500,7 @@ void WorkbenchMiniPanelView::placeBoard()
             hide = found->second;
             m_hideButtons.erase(found);
         } else {
-            auto *made = new MiniPanelButton(m_board);
+            auto *made = new WorkbenchMiniHeaderButton(m_board);
             made->symbol = QStringLiteral("eye.slash");
             made->round = true;
             made->setObjectName(QStringLiteral("mini-hide-") + QString::fromStdString(placement.card.rawValue));
@@ -622,7 +536,7 @@ void WorkbenchMiniPanelView::placeBoard()
             auto *text = miniPanelLabel(QStringLiteral("已隐藏全部卡片"), 12, m_emptyBoard);
             text->setAlignment(Qt::AlignCenter);
             column->addWidget(text);
-            auto *open = new MiniPanelButton(m_emptyBoard);
+            auto *open = new WorkbenchMiniHeaderButton(m_emptyBoard);
             open->setObjectName(QStringLiteral("mini-open-configuration"));
             open->setText(QStringLiteral("配置显示内容"));
             open->setFixedSize(int(open->idealWidth()) + 4, 24);
@@ -662,7 +576,7 @@ void WorkbenchMiniPanelView::rebuildPane()
     title->setFont(medium);
     header->addWidget(title);
     header->addStretch();
-    auto *restore = new MiniPanelButton(content);
+    auto *restore = new WorkbenchMiniHeaderButton(content);
     restore->setObjectName(QStringLiteral("mini-restore"));
     restore->fontSize = 11;
     restore->setText(QStringLiteral("恢复默认"));

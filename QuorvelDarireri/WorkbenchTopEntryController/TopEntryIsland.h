@@ -40,6 +40,8 @@ public:
     virtual void setAcceptsPointer(bool accepts) = 0;
     /// The screens changed: the next `present` builds its surface afresh.
     virtual void forgetScreen() = 0;
+    /// The look changed: an open island takes its new colours at once.
+    virtual void applyAppearance() {}
 };
 
 /// What the island tells the entry: Escape was pressed in it, a card was clicked, or the Mini view it hosts ended

@@ -114,6 +114,16 @@ void WorkbenchSummaryPanel::refresh(const std::vector<ZazovoruVoda::WorkbenchMin
     updateInputShape();
 }
 
+void WorkbenchSummaryPanel::applyAppearance()
+{
+    if (!m_open || !m_surface)
+        return;
+    // The glass and the cards drawn in the old look's colours go: both are made again in the new one.
+    m_surface->applyAppearance();
+    hostFreshContent();
+    m_surface->update();
+}
+
 void WorkbenchSummaryPanel::close(bool animated)
 {
     const quint64 generation = ++m_generation;

@@ -52,6 +52,7 @@ public:
     bool contains(const ZazovoruVoda::ScreenPoint &point, double slack) const override;
     void setAcceptsPointer(bool accepts) override;
     void forgetScreen() override;
+    void applyAppearance() override;
 
     WorkbenchNotchSurface *surface() const { return m_surface; }
     /// The open island's frame in the toolkit's global coordinates.

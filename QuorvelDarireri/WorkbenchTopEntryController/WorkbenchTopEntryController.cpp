@@ -1,5 +1,7 @@
 #include "QuorvelDarireri/WorkbenchTopEntryController/WorkbenchTopEntryController.h"
 
+#include "QuorvelDarireri/Platform/DesktopAppearance.h"
+#include "QuorvelDarireri/Platform/NotificationCenter.h"
 #include "QuorvelDarireri/Platform/PointerInputProviding.h"
 #include "QuorvelDarireri/Platform/ScreenCoordinates.h"
 #include "QuorvelDarireri/Platform/SessionEvents.h"
@@ -106,6 +108,21 @@ void WorkbenchTopEntryController::startRunning(bool monitorSystemInput, bool aut
         for (auto signal : {&SessionEvents::didWake, &SessionEvents::screenUnlocked, &SessionEvents::screensDidWake})
             m_observers.push_back(connect(session, signal, this, &WorkbenchTopEntryController::resume));
     }
+    // A new look reaches the open island at once; queued, so that the palette the look sets is the one it reads.
+    const auto retint = [this] {
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (m_island && m_preferences.mode == ZazovoruVoda::WorkbenchTopEntryMode::summary && m_summaryVisible)
+                    m_island->applyAppearance();
+            },
+            Qt::QueuedConnection);
+    };
+    if (NotificationCenter *notifications = m_environment.notifications)
+        m_observers.push_back(notifications->observe(QStringLiteral("local.quorvel.configuration.changed"), this,
+                                                     [retint](const QVariantMap &) { retint(); }));
+    if (DesktopAppearance *appearance = m_environment.desktopAppearance)
+        m_observers.push_back(connect(appearance, &DesktopAppearance::changed, this, retint));
     if (WindowActivation *activation = m_environment.windowActivation) {
         m_observers.push_back(connect(activation, &WindowActivation::windowActivated, this,
                                       [this](const ActiveWindow &window) { applicationDidActivate(window.pid); }));

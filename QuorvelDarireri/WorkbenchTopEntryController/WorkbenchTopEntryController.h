@@ -23,6 +23,8 @@ namespace QuorvelDarireri {
 
 class SessionEvents;
 class WindowActivation;
+class NotificationCenter;
+class DesktopAppearance;
 
 /// What the top-edge entry is made over: the root's services and what it may ask of the launcher and the
 /// workbench.
@@ -33,6 +35,10 @@ struct WorkbenchTopEntryEnvironment
     PointerInputProviding *pointer = nullptr;
     WindowActivation *windowActivation = nullptr;
     SessionEvents *sessionEvents = nullptr;
+    /// Where the launcher announces a committed configuration (a new look among it); none: never heard.
+    NotificationCenter *notifications = nullptr;
+    /// The desktop's light or dark scheme, which a look following the system takes; none: never heard.
+    DesktopAppearance *desktopAppearance = nullptr;
     /// The attached screens, y up, in the system's order; none: the application's screens.
     std::function<std::vector<TopEntryScreen>()> screens;
     /// True while something holds the entry back: a menu or a modal window, the launcher's picker, binding editor,

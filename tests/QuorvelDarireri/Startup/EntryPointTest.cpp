@@ -409,13 +409,17 @@ TEST(EntryPoint, HelpAndVersionAnswerWithoutStartingTheProgram)
     struct Row
     {
         QStringList arguments;
+        /// What standard output starts with; empty: the usage on standard error instead.
         QString printed;
+        int status = 0;
     };
     const Row rows[] = {
         {{"--help"}, QStringLiteral("用法：quorvel [选项]")},
         {{"-h"}, QStringLiteral("用法：quorvel [选项]")},
         {{"--background", "--help"}, QStringLiteral("用法：quorvel [选项]")},
         {{"--version"}, QStringLiteral("Quorvel ") + QStringLiteral(QUORVEL_TEST_VERSION)},
+        {{"--no-such-switch"}, QString(), 2},
+        {{"--background", "--lancher"}, QString(), 2},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.arguments.join(' ').toStdString());
@@ -432,8 +436,14 @@ TEST(EntryPoint, HelpAndVersionAnswerWithoutStartingTheProgram)
         Executable::start(process, row.arguments, environment);
         ASSERT_TRUE(process.waitForFinished(30000));
         EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
-        EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
-        EXPECT_TRUE(QString::fromUtf8(process.readAllStandardOutput()).startsWith(row.printed));
+        const QString errors = QString::fromUtf8(process.readAllStandardError());
+        EXPECT_EQ(process.exitCode(), row.status) << errors.toStdString();
+        if (row.printed.isEmpty()) {
+            EXPECT_TRUE(errors.contains(QStringLiteral("未知选项 ") + row.arguments.back())) << errors.toStdString();
+            EXPECT_TRUE(errors.contains(QStringLiteral("用法：quorvel [选项]")));
+        } else {
+            EXPECT_TRUE(QString::fromUtf8(process.readAllStandardOutput()).startsWith(row.printed));
+        }
         EXPECT_TRUE(std::filesystem::is_empty(temporary.path())) << "the run made a folder";
         EXPECT_TRUE(std::filesystem::is_empty(data.path())) << "the run wrote into the data directory";
     }

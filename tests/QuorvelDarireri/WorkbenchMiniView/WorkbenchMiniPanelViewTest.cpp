@@ -6,6 +6,7 @@
 #include "QuorvelDarireri/Support/DarireriRender.h"
 #include "QuorvelDarireri/WorkbenchMiniView/WorkbenchMiniCardView.h"
 #include "QuorvelDarireri/WorkbenchMiniView/WorkbenchMiniCards.h"
+#include "QuorvelDarireri/WorkbenchMiniView/WorkbenchMiniHeaderButton.h"
 
 #include "ZazovoruVoda/ServiceUsage/UsageObservationAge.h"
 
@@ -15,12 +16,14 @@
 #include <QAccessible>
 #include <QAccessibleActionInterface>
 #include <QCoreApplication>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPointer>
 #include <QPropertyAnimation>
 #include <QTest>
+#include <QToolTip>
 #include <algorithm>
 
 namespace QuorvelDarireri {
@@ -265,6 +268,66 @@ TEST(WorkbenchMiniPanelViewTest, RendersEveryStateInBothLooks)
                 panel.view.cardView(usage[1])->accessibleDescription().startsWith(QStringLiteral("读数已过期")));
             savePanel(panel.view, QStringLiteral("usage-cards"), light);
         }
+    }
+}
+
+TEST(WorkbenchMiniPanelViewTest, TheWeatherLineNamesTheCityFirstAndDropsItBeforeTheConditionWhenShort)
+{
+    QuorvelDarireriTests::ScopedPalette palette(true, ZazovoruVoda::DarireriAppearance::light);
+    PanelUnderTest panel(panelData());
+    panel.view.show();
+    QCoreApplication::processEvents();
+    auto *line = panel.view.findChild<WorkbenchMiniWeatherLine *>(QStringLiteral("mini-header-weather"));
+    ASSERT_NE(line, nullptr) << "the weather line has no identifier";
+    EXPECT_EQ(line->parentWidget()->objectName(), QStringLiteral("mini-open-context-weather"));
+    EXPECT_TRUE(line->testAttribute(Qt::WA_TransparentForMouseEvents)) << "the line would take the button's click";
+
+    // Each detail drops a part: first the city, then the condition; the symbol and temperature stay.
+    WorkbenchMiniWeatherLine probe(nullptr);
+    double previous = 1e9;
+    for (const int detail : {2, 1, 0}) {
+        probe.setLine(QStringLiteral("上海"), QStringLiteral("cloud.sun"), QStringLiteral("17°C"),
+                      QStringLiteral("多云"), detail);
+        EXPECT_LT(probe.idealWidth(), previous) << "detail " << detail;
+        previous = probe.idealWidth();
+    }
+    EXPECT_GT(previous, 14) << "the symbol and the temperature are left";
+
+    auto *placeholder = panel.view.findChild<QWidget *>(QStringLiteral("mini-drag-placeholder"));
+    ASSERT_NE(placeholder, nullptr);
+    EXPECT_EQ(placeholder->accessibleName(), QStringLiteral("放置位置"));
+}
+
+TEST(WorkbenchMiniPanelViewTest, TheCapacityCardsBlocksEachExplainThemselves)
+{
+    QuorvelDarireriTests::ScopedPalette palette(true, ZazovoruVoda::DarireriAppearance::light);
+    WorkbenchMiniPanelData data = panelData();
+    data.device.disk = QStringLiteral("412 GB / 1 TB");
+    data.device.diskStatus = QString();
+    data.device.memory = QStringLiteral("—");
+    data.device.memoryStatus = QStringLiteral("读取中");
+    PanelUnderTest panel(data);
+    panel.view.show();
+    QCoreApplication::processEvents();
+    WorkbenchMiniCardView *card = panel.view.cardView(WorkbenchMiniCardID::capacity);
+    ASSERT_NE(card, nullptr);
+    struct Row
+    {
+        const char *name;
+        int y;
+        QString help;
+    };
+    const Row rows[] = {
+        {"the storage block", 45, QStringLiteral("存储空间 · 412 GB / 1 TB")},
+        {"the memory block", 80, QStringLiteral("内存 · — · 读取中")},
+        {"the header", 15, card->toolTip()},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        QHelpEvent help(QEvent::ToolTip, QPoint(40, row.y), card->mapToGlobal(QPoint(40, row.y)));
+        QCoreApplication::sendEvent(card, &help);
+        EXPECT_EQ(QToolTip::text(), row.help);
+        QToolTip::hideText();
     }
 }
 

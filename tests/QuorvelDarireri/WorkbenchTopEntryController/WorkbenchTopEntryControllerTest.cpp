@@ -1,14 +1,17 @@
 #include "QuorvelDarireri/WorkbenchTopEntryController/WorkbenchTopEntryController.h"
 
+#include "QuorvelDarireri/Fakes/FakeDesktopAppearance.h"
 #include "QuorvelDarireri/Fixtures/FakePointerInput.h"
 #include "QuorvelDarireri/Fixtures/FakeSessionEvents.h"
 #include "QuorvelDarireri/Fixtures/FakeTopEntryIsland.h"
 #include "QuorvelDarireri/Fixtures/FakeWindowActivation.h"
+#include "QuorvelDarireri/Platform/NotificationCenter.h"
 
 #include "Support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <algorithm>
 #include <functional>
 #include <memory>
@@ -37,6 +40,8 @@ struct TopEntryFixture
     FakePointerInput pointer;
     FakeWindowActivation activation;
     FakeSessionEvents session;
+    NotificationCenter notifications;
+    FakeDesktopAppearance desktop;
     FakeTopEntryIsland::State island;
     bool held = false;
     std::vector<std::optional<WorkbenchRoute>> opened;
@@ -51,6 +56,8 @@ struct TopEntryFixture
         environment.pointer = &pointer;
         environment.windowActivation = &activation;
         environment.sessionEvents = &session;
+        environment.notifications = &notifications;
+        environment.desktopAppearance = &desktop;
         environment.screens = [this] { return screens; };
         environment.heldBack = [this] { return held; };
         environment.openWorkbench = [this](std::optional<WorkbenchRoute> route) { opened.push_back(route); };
@@ -456,6 +463,35 @@ TEST(WorkbenchTopEntryControllerTest, AnEndedEditModeRefreshesOnlyAnOpenIsland)
         EXPECT_EQ(std::count(fixture.island.cards.begin(), fixture.island.cards.end(), WorkbenchMiniCardID::network),
                   0);
         EXPECT_TRUE(controller.isSummaryVisible());
+    }
+}
+
+TEST(WorkbenchTopEntryControllerTest, ANewLookReachesTheOpenIslandAtOnce)
+{
+    struct Row
+    {
+        const char *name;
+        std::function<void(TopEntryFixture &)> change;
+    };
+    const Row rows[] = {
+        {"the launcher's configuration (its look) changed",
+         [](TopEntryFixture &fixture) {
+             fixture.notifications.post(QStringLiteral("local.quorvel.configuration.changed"));
+         }},
+        {"the desktop's scheme changed", [](TopEntryFixture &fixture) { Q_EMIT fixture.desktop.changed(); }},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        TopEntryFixture fixture;
+        fixture.make();
+        row.change(fixture);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(std::count(fixture.island.calls.begin(), fixture.island.calls.end(), "appearance") == 0)
+            << "a closed island is tinted";
+        fixture.openIsland();
+        row.change(fixture);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(std::count(fixture.island.calls.begin(), fixture.island.calls.end(), "appearance"), 1);
     }
 }
 
