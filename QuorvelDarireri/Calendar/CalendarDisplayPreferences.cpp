@@ -85,7 +85,7 @@ void CalendarDisplayPreferences::write(const std::filesystem::path &file) const
 {
     const std::string bytes = encode();
     ZazovoruVoda::ProtectedAtomicFile::createFolders(file.parent_path());
-    ZazovoruVoda::ProtectedAtomicFile::write(bytes, file);
+    ZazovoruVoda::ProtectedAtomicFile::writeDocument(bytes, file);
 }
 
 } // namespace QuorvelDarireri

@@ -44,7 +44,8 @@ std::optional<DeviceMonitoringConfiguration> DeviceMonitoringDocument::load() co
 
 void DeviceMonitoringDocument::save(const DeviceMonitoringConfiguration &configuration) const
 {
-    ZazovoruVoda::ProtectedAtomicFile::write(ZazovoruVoda::JsonDocument::encodeCompact(configuration.toJson()), m_url);
+    ZazovoruVoda::ProtectedAtomicFile::writeDocument(ZazovoruVoda::JsonDocument::encodeCompact(configuration.toJson()),
+                                                     m_url);
 }
 
 } // namespace QuorvelDarireri

@@ -105,7 +105,7 @@ void DeviceTrafficRecorder::persist(bool force)
     const double now = m_clock.uptime();
     if (!m_trafficProtected && m_trafficWrites.dirty && m_trafficWrites.beginWrite(now, force)) {
         try {
-            ZazovoruVoda::ProtectedAtomicFile::write(m_trafficAccumulator.ledger().encode(), m_trafficURL);
+            ZazovoruVoda::ProtectedAtomicFile::writeDocument(m_trafficAccumulator.ledger().encode(), m_trafficURL);
             m_trafficWrites.didWrite();
             m_trafficError.reset();
         } catch (const std::exception &error) {
@@ -114,7 +114,7 @@ void DeviceTrafficRecorder::persist(bool force)
     }
     if (!m_networkProtected && m_networkWrites.dirty && m_networkWrites.beginWrite(now, force)) {
         try {
-            ZazovoruVoda::ProtectedAtomicFile::write(m_accumulator.ledger().encode(), m_ledgerURL);
+            ZazovoruVoda::ProtectedAtomicFile::writeDocument(m_accumulator.ledger().encode(), m_ledgerURL);
             m_networkWrites.didWrite();
             // The unreadable-file text stays for the whole run; only a save failure is over.
             if (m_persistenceError && m_persistenceError->starts_with("网络记录保存失败"))

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "QuorvelDarireri/WorkbenchTopEntryController/TopEntryIsland.h"
+#include "QuorvelDarireri/TopEntry/TopEntryIsland.h"
 
 #include <string>
 #include <vector>

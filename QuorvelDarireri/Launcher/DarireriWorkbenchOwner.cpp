@@ -1,7 +1,7 @@
 #include "QuorvelDarireri/Launcher/DarireriWorkbenchOwner.h"
 
 #include "QuorvelDarireri/Launcher/DarireriController.h"
-#include "QuorvelDarireri/TopEntry/TopEntryControlling.h"
+#include "QuorvelDarireri/Launcher/TopEntryControlling.h"
 #include "QuorvelDarireri/Updates/AppUpdateControlling.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchAppModel.h"
 

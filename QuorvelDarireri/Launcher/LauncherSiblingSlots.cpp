@@ -1,9 +1,9 @@
 #include "QuorvelDarireri/Launcher/LauncherSiblingSlots.h"
 
 #include "QuorvelDarireri/Launcher/DarireriWorkbenchStandIn.h"
+#include "QuorvelDarireri/Launcher/MiniWindowControlling.h"
+#include "QuorvelDarireri/Launcher/TopEntryControlling.h"
 #include "QuorvelDarireri/Launcher/WorkbenchWindowControlling.h"
-#include "QuorvelDarireri/Mini/MiniWindowControlling.h"
-#include "QuorvelDarireri/TopEntry/TopEntryControlling.h"
 #include "QuorvelDarireri/Updates/AppUpdateControlling.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchLauncherOwner.h"
 

@@ -31,7 +31,9 @@ BundleInfo BundleInfo::forExecutable(const std::filesystem::path &executablePath
     const std::filesystem::path infoPath = folder / kInfoFileName;
     if (ZazovoruVoda::DocumentFile::exists(infoPath)) {
         try {
-            const auto contents = ZazovoruVoda::DocumentFile::read(infoPath, kInfoCapBytes);
+            // Part of the install tree, not a user document: a package may install it as a link.
+            const auto contents =
+                ZazovoruVoda::DocumentFile::read(infoPath, kInfoCapBytes, ZazovoruVoda::DocumentFile::Links::follow);
             Json parsed = ZazovoruVoda::JsonDocument::parseOrDiscarded(contents.bytes);
             if (!contents.exceedsCap && !parsed.is_discarded() && parsed.is_object())
                 bundle.info = std::move(parsed);

@@ -161,7 +161,7 @@ void CleaningProcessingModel::saveMethodPreference(ZazovoruVoda::SpaceCleaningMe
     try {
         ZazovoruVoda::SpaceCleaningMethodPreference document;
         document.method = method;
-        ZazovoruVoda::ProtectedAtomicFile::write(document.encode(), m_preferenceURL);
+        ZazovoruVoda::ProtectedAtomicFile::writeDocument(document.encode(), m_preferenceURL);
     } catch (const std::exception &error) {
         m_model.setMessage("本次选择仍有效，但处理方式未能保存：" + describe(error));
         return;
@@ -210,7 +210,7 @@ void CleaningScanModel::saveScopePreference()
         for (CleaningScopeGroup group : kCleaningScopeGroups)
             if (m_selectedScopeGroups.count(group))
                 document.groups->push_back(std::string(facts(group).rawValue));
-        ZazovoruVoda::ProtectedAtomicFile::write(document.encode(), m_model.m_dataDirectory / "scope.json");
+        ZazovoruVoda::ProtectedAtomicFile::writeDocument(document.encode(), m_model.m_dataDirectory / "scope.json");
     } catch (const std::exception &) {
         m_model.setMessage("本次扫描位置已生效，但未能保存；下次需重新选择。");
     }
@@ -226,7 +226,8 @@ void CleaningScanModel::saveScanPreference()
     document.maximum = m_maximumFileSize;
     document.unit = std::string(rawValue(m_fileSizeUnit));
     try {
-        ZazovoruVoda::ProtectedAtomicFile::write(document.encode(), m_model.m_dataDirectory / "scan-options.json");
+        ZazovoruVoda::ProtectedAtomicFile::writeDocument(document.encode(),
+                                                         m_model.m_dataDirectory / "scan-options.json");
     } catch (const std::exception &) {
         m_model.setMessage("扫描设置本次已生效，但未能保存。");
     }

@@ -7,14 +7,14 @@
 #include "QuorvelDarireri/Launcher/DarireriWorkbenchOwner.h"
 #include "QuorvelDarireri/Launcher/LauncherSiblings.h"
 #include "QuorvelDarireri/Launcher/WorkbenchWindowControlling.h"
+#include "QuorvelDarireri/Mini/WorkbenchMiniWindow.h"
 #include "QuorvelDarireri/Startup/QuorvelApplicationRoot.h"
+#include "QuorvelDarireri/TopEntry/WorkbenchTopEntryController.h"
 #include "QuorvelDarireri/UsageSources/APIBalanceModule.h"
 #include "QuorvelDarireri/UsageSources/ProviderUsageModule.h"
 #include "QuorvelDarireri/UsageSources/UsagePresentationModule.h"
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchContextModule.h"
-#include "QuorvelDarireri/WorkbenchMiniView/WorkbenchMiniWindow.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchAppModel.h"
-#include "QuorvelDarireri/WorkbenchTopEntryController/WorkbenchTopEntryController.h"
 
 #include "ZazovoruVoda/Device/DeviceCardID.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "QuorvelDarireri/Mini/MiniWindowControlling.h"
+#include "QuorvelDarireri/Launcher/MiniWindowControlling.h"
 
 #include <functional>
 #include <memory>

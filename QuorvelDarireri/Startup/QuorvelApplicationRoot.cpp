@@ -1,10 +1,10 @@
 #include "QuorvelDarireri/Startup/QuorvelApplicationRoot.h"
 
+#include "QuorvelDarireri/Launcher/MiniWindowControlling.h"
+#include "QuorvelDarireri/Launcher/TopEntryControlling.h"
 #include "QuorvelDarireri/Launcher/WorkbenchWindowControlling.h"
-#include "QuorvelDarireri/Mini/MiniWindowControlling.h"
 #include "QuorvelDarireri/Notifications/NotificationDetailRequests.h"
 #include "QuorvelDarireri/Platform/NotificationCenter.h"
-#include "QuorvelDarireri/TopEntry/TopEntryControlling.h"
 #include "QuorvelDarireri/Updates/AppUpdateControlling.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchAppModel.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchLauncherOwner.h"

@@ -151,6 +151,7 @@ public:
     void selectService(std::optional<ZazovoruVoda::UsageConnectionService> service);
     /// Runs `action` after dropping every draft, asking first when anything (parked drafts included) is unsaved.
     void confirmDiscardIfNeeded(std::function<void()> action) override;
+    void showIn(UsageEditorShowing &showing) override { showing.showConnectionManager(*this); }
     void keepEditing();
     void discardAndContinue();
     void categoriesChanged(const std::vector<ZazovoruVoda::UsageCardCategory> &categories);

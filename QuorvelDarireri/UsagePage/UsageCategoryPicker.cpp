@@ -42,6 +42,14 @@ void UsageCategoryPicker::setSelection(std::optional<std::string> selection)
     synchronize();
 }
 
+void UsageCategoryPicker::setDefaultID(std::string defaultID)
+{
+    if (m_defaultID == defaultID)
+        return;
+    m_defaultID = std::move(defaultID);
+    synchronize();
+}
+
 void UsageCategoryPicker::synchronize()
 {
     if (!m_appearance)

@@ -28,6 +28,8 @@ public:
     const std::optional<std::string> &selection() const { return m_selection; }
     /// The owner's side of the binding: shows `selection` without emitting.
     void setSelection(std::optional<std::string> selection);
+    /// The category shown while no selection is made (a traffic source's default follows its platform).
+    void setDefaultID(std::string defaultID);
     WBSelect *select() const { return m_select; }
 
 Q_SIGNALS:

@@ -58,6 +58,66 @@ std::optional<QString> plain(const std::optional<std::string> &text)
     return text ? std::optional(QString::fromStdString(*text)) : std::nullopt;
 }
 
+/// The id an editor of a known kind is shown under; none for a stand-in.
+class EditorNaming final : public UsageEditorShowing
+{
+public:
+    std::optional<QString> id;
+
+    void showAIEditor(UsageAIEditor &editor) override { name(editor.id()); }
+    void showAPIEditor(UsageAPIBalanceEditor &editor) override { name(editor.id()); }
+    void showCategoryEditor(UsageCategoryEditor &editor) override { name(editor.id()); }
+    void showConnectionManager(UsageConnectionManager &manager) override { name(manager.id()); }
+
+private:
+    void name(const ZazovoruVoda::Uuid &editorID) { id = QString::fromStdString(editorID.text()); }
+};
+
+/// Builds the dialog of the editor handed over, each over its own view; a stand-in gets none.
+class EditorDialogMaking final : public UsageEditorShowing
+{
+public:
+    explicit EditorDialogMaking(const UsageStatisticsModels &models) : m_models(models) {}
+
+    QWidget *dialog = nullptr;
+
+    void showAIEditor(UsageAIEditor &editor) override
+    {
+        dialog = UsageAIEditorView::dialog(m_models.ai, editor, *m_models.presentation, m_models.appearance);
+    }
+    void showAPIEditor(UsageAPIBalanceEditor &editor) override
+    {
+        dialog = UsageAPIBalanceEditorView::dialog(editor, m_models.api, *m_models.presentation, m_models.appearance);
+    }
+    void showCategoryEditor(UsageCategoryEditor &editor) override
+    {
+        // On the page the editor has no owner of its own: closing and saving go through the presentation.
+        dialog = UsageCategoryEditorView::dialog(editor, m_models.presentation, m_models.appearance, {}, {});
+    }
+    void showConnectionManager(UsageConnectionManager &manager) override
+    {
+        UsageConnectionManagerView::Models shown;
+        shown.ai = m_models.ai;
+        shown.api = m_models.api;
+        shown.traffic = m_models.traffic;
+        shown.appearance = m_models.appearance;
+        shown.presentation = m_models.presentation;
+        shown.openPage = m_models.openPage;
+        shown.installBrowserHost = m_models.installBrowserHost;
+        shown.exportConnector = m_models.exportConnector;
+        shown.copyAndOpenTerminal = m_models.copyAndOpenTerminal;
+        // The manager has asked (or had nothing to ask) by the time the sheet closes: the page drops it at once.
+        dialog =
+            new UsageConnectionManagerView(manager, std::move(shown), [presentation = QPointer(m_models.presentation)] {
+                if (presentation)
+                    presentation->dropConnectionManager();
+            });
+    }
+
+private:
+    const UsageStatisticsModels &m_models;
+};
+
 } // namespace
 
 UsageStatisticsDialogs::UsageStatisticsDialogs(QWidget *anchor, Models models)
@@ -70,17 +130,8 @@ UsageStatisticsDialogs::UsageStatisticsDialogs(QWidget *anchor, Models models)
             ProviderUsageEditor *editor = m_models.presentation->editor();
             if (!editor)
                 return nullptr;
-            auto *view = new ProviderUsageEditorView(*editor, m_models.traffic, *m_models.presentation,
-                                                     m_models.appearance, m_models.openPage);
-            const QString title =
-                editor->existing() ? QStringLiteral("编辑") + editor->name() : QStringLiteral("添加来源");
-            return new WorkbenchDialogFrame(
-                title,
-                [presentation = QPointer(m_models.presentation)] {
-                    if (presentation)
-                        presentation->requestCloseEditor();
-                },
-                view, view->actions());
+            return ProviderUsageEditorView::dialog(*editor, m_models.traffic, *m_models.presentation,
+                                                   m_models.appearance, m_models.openPage);
         },
         kEditorWidth);
     m_editor->setOnRequestDismiss([presentation] { presentation->requestCloseEditor(); });
@@ -95,13 +146,14 @@ UsageStatisticsDialogs::UsageStatisticsDialogs(QWidget *anchor, Models models)
         anchor, [this](const Item &) { return connectionManager(); }, kManagerWidth);
     m_manager->setOnRequestDismiss([presentation] { presentation->requestCloseConnectionManager(); });
     m_aiEditor = new WorkbenchItemModalPresenter<Item>(
-        anchor, [this](const Item &) { return aiEditor(); }, kAIEditorWidth);
+        anchor, [this](const Item &) { return editorDialog(m_models.presentation->aiEditor()); }, kAIEditorWidth);
     m_aiEditor->setOnRequestDismiss([presentation] { presentation->requestCloseAIEditor(); });
     m_categoryEditor = new WorkbenchItemModalPresenter<Item>(
-        anchor, [this](const Item &) { return categoryEditor(); }, kCategoryEditorWidth);
+        anchor, [this](const Item &) { return editorDialog(m_models.presentation->categoryEditor()); },
+        kCategoryEditorWidth);
     m_categoryEditor->setOnRequestDismiss([presentation] { presentation->requestCloseCategoryEditor(); });
     m_apiEditor = new WorkbenchItemModalPresenter<Item>(
-        anchor, [this](const Item &) { return apiEditor(); }, kAPIEditorWidth);
+        anchor, [this](const Item &) { return editorDialog(m_models.presentation->apiEditor()); }, kAPIEditorWidth);
     m_apiEditor->setOnRequestDismiss([presentation] { presentation->requestCloseAPIEditor(); });
     m_discard = new WorkbenchModalPresenter(
         anchor, [this] { return discard(); }, kDiscardWidth);
@@ -195,67 +247,41 @@ void UsageStatisticsDialogs::synchronize()
         presentation.removingAPI()
             ? itemOf(QString::fromStdString(presentation.removingAPI()->id().text()) + apiMessage, true)
             : std::nullopt);
-    // The sheet is drawn for the program's own manager; a stand-in without one only holds the page's place.
-    const auto *manager = dynamic_cast<const UsageConnectionManager *>(presentation.connectionManager());
-    m_manager->setItem(manager ? itemOf(QString::fromStdString(manager->id().text()), true) : std::nullopt);
-    const auto *ai = dynamic_cast<const UsageAIEditor *>(presentation.aiEditor());
-    m_aiEditor->setItem(ai ? itemOf(QString::fromStdString(ai->id().text()), true) : std::nullopt);
-    const auto *categories = dynamic_cast<const UsageCategoryEditor *>(presentation.categoryEditor());
-    m_categoryEditor->setItem(categories ? itemOf(QString::fromStdString(categories->id().text()), true)
-                                         : std::nullopt);
-    const auto *api = dynamic_cast<const UsageAPIBalanceEditor *>(presentation.apiEditor());
-    m_apiEditor->setItem(api ? itemOf(QString::fromStdString(api->id().text()), true) : std::nullopt);
+    // Each editor and the manager are drawn as what they are; a stand-in that only holds the page's place is not.
+    const auto shownID = [](auto *editor) -> std::optional<Item> {
+        if (!editor)
+            return std::nullopt;
+        EditorNaming naming;
+        editor->showIn(naming);
+        return naming.id ? std::optional(Item{*naming.id}) : std::nullopt;
+    };
+    m_manager->setItem(shownID(presentation.connectionManager()));
+    m_aiEditor->setItem(shownID(presentation.aiEditor()));
+    m_categoryEditor->setItem(shownID(presentation.categoryEditor()));
+    m_apiEditor->setItem(shownID(presentation.apiEditor()));
     m_discard->setPresented(presentation.discardEditor());
     m_browserSetup->setPresented(presentation.showingBrowserSetup());
     m_notice->setPresented(showsNotice());
     m_syncing = false;
 }
 
+QWidget *UsageStatisticsDialogs::editorDialog(UsageDraftEditing *editor)
+{
+    if (!editor)
+        return nullptr;
+    EditorDialogMaking making(m_models);
+    editor->showIn(making);
+    return making.dialog;
+}
+
 QWidget *UsageStatisticsDialogs::connectionManager()
 {
-    auto *manager = dynamic_cast<UsageConnectionManager *>(m_models.presentation->connectionManager());
+    UsageConnectionManaging *manager = m_models.presentation->connectionManager();
     if (!manager)
         return nullptr;
-    UsageConnectionManagerView::Models shown;
-    shown.ai = m_models.ai;
-    shown.api = m_models.api;
-    shown.traffic = m_models.traffic;
-    shown.appearance = m_models.appearance;
-    shown.presentation = m_models.presentation;
-    shown.openPage = m_models.openPage;
-    shown.installBrowserHost = m_models.installBrowserHost;
-    shown.exportConnector = m_models.exportConnector;
-    shown.copyAndOpenTerminal = m_models.copyAndOpenTerminal;
-    // The manager has asked (or had nothing to ask) by the time the sheet closes: the page drops it at once.
-    return new UsageConnectionManagerView(*manager, std::move(shown), [presentation = QPointer(m_models.presentation)] {
-        if (presentation)
-            presentation->dropConnectionManager();
-    });
-}
-
-QWidget *UsageStatisticsDialogs::aiEditor()
-{
-    auto *editor = dynamic_cast<UsageAIEditor *>(m_models.presentation->aiEditor());
-    if (!editor)
-        return nullptr;
-    return UsageAIEditorView::dialog(m_models.ai, *editor, *m_models.presentation, m_models.appearance);
-}
-
-QWidget *UsageStatisticsDialogs::categoryEditor()
-{
-    auto *editor = dynamic_cast<UsageCategoryEditor *>(m_models.presentation->categoryEditor());
-    if (!editor)
-        return nullptr;
-    // On the page the editor has no owner of its own: closing and saving go through the presentation.
-    return UsageCategoryEditorView::dialog(*editor, m_models.presentation, m_models.appearance, {}, {});
-}
-
-QWidget *UsageStatisticsDialogs::apiEditor()
-{
-    auto *editor = dynamic_cast<UsageAPIBalanceEditor *>(m_models.presentation->apiEditor());
-    if (!editor)
-        return nullptr;
-    return UsageAPIBalanceEditorView::dialog(*editor, m_models.api, *m_models.presentation, m_models.appearance);
+    EditorDialogMaking making(m_models);
+    manager->showIn(making);
+    return making.dialog;
 }
 
 QWidget *UsageStatisticsDialogs::sourceRemoval()

@@ -9,6 +9,7 @@
 
 namespace QuorvelDarireri {
 
+class UsageDraftEditing;
 class WorkbenchModalPresenter;
 template <typename Item> class WorkbenchItemModalPresenter;
 
@@ -63,9 +64,8 @@ private:
     QWidget *notice();
     QWidget *browserSetup();
     QWidget *connectionManager();
-    QWidget *aiEditor();
-    QWidget *categoryEditor();
-    QWidget *apiEditor();
+    /// The dialog of an AI card, API-balance or category editor, each over its own view.
+    QWidget *editorDialog(UsageDraftEditing *editor);
 
     QPointer<QWidget> m_anchor;
     Models m_models;

@@ -22,7 +22,23 @@ namespace QuorvelDarireri {
 class APIBalanceModel;
 class ProviderUsageEditor;
 class ProviderUsageModel;
+class UsageAIEditor;
+class UsageAPIBalanceEditor;
+class UsageCategoryEditor;
+class UsageConnectionManager;
 class UsagePresentationModel;
+
+/// What an open editor of the usage page is, for the part that draws it: each editor hands itself to the call of
+/// its own kind, so the page draws the editors it knows by their own types and leaves a stand-in undrawn.
+class UsageEditorShowing
+{
+public:
+    virtual ~UsageEditorShowing() = default;
+    virtual void showAIEditor(UsageAIEditor &) {}
+    virtual void showAPIEditor(UsageAPIBalanceEditor &) {}
+    virtual void showCategoryEditor(UsageCategoryEditor &) {}
+    virtual void showConnectionManager(UsageConnectionManager &) {}
+};
 
 /// An editor of the usage page that the page holds open without knowing its type (an AI card, an API-balance
 /// source, the categories): whether closing it would drop edits, whether a save runs, and its typed key.
@@ -37,6 +53,8 @@ public:
     virtual bool connectionSaved() const { return false; }
     /// Overwrites and empties a typed key.
     virtual void clearSecret() {}
+    /// Hands the editor to the call of its kind; a stand-in that only holds a place hands over nothing.
+    virtual void showIn(UsageEditorShowing &) {}
 };
 
 /// The open connection manager as the usage page sees it: it decides itself whether closing needs its own prompt.
@@ -47,6 +65,8 @@ public:
     /// Runs `action` at once without unsaved changes; with them asks first and runs it only when confirmed; does
     /// nothing while busy.
     virtual void confirmDiscardIfNeeded(std::function<void()> action) = 0;
+    /// Hands the manager to the call of its kind; a stand-in that only holds a place hands over nothing.
+    virtual void showIn(UsageEditorShowing &) {}
 };
 
 /// The transient state of the service usage page: which detail page shows, which editor, sheet, manager or

@@ -47,6 +47,7 @@ public:
 
     /// The name differs from the opened one (exactly), or the display, or the plan.
     bool hasChanges() const override;
+    void showIn(UsageEditorShowing &showing) override { showing.showAIEditor(*this); }
 
     /// The declared plan stored in the provider's AI source, and its write (false: refused, the AI usage model
     /// holding the reason).

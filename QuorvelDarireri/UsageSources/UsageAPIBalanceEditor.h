@@ -50,6 +50,7 @@ public:
 
     /// A typed key, a name other than the saved one ("DeepSeek" for a new source), or another card display.
     bool hasChanges() const override;
+    void showIn(UsageEditorShowing &showing) override { showing.showAPIEditor(*this); }
     bool saving() const override { return m_saving; }
     bool connectionSaved() const override { return m_savedSourceID.has_value(); }
     void clearSecret() override;

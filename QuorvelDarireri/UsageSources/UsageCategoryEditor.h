@@ -34,6 +34,7 @@ public:
 
     /// The list differs from the one opened with (a move alone counts), or a new name is typed.
     bool hasChanges() const override;
+    void showIn(UsageEditorShowing &showing) override { showing.showCategoryEditor(*this); }
     /// Typing a new name clears the message of an earlier failed addition.
     void setNewCategoryName(std::string name);
     void rename(const std::string &id, std::string title);

@@ -57,7 +57,7 @@ void WeatherJSONFileCache::save(const std::vector<WeatherSnapshot> &snapshots)
     const std::string bytes = encode(snapshots);
     if (bytes.size() > kCapBytes)
         throw WeatherServiceError::tooLarge();
-    ProtectedAtomicFile::write(bytes, m_fileURL);
+    ProtectedAtomicFile::writeDocument(bytes, m_fileURL);
 }
 
 std::vector<WeatherSnapshot> WeatherJSONFileCache::retained(std::vector<WeatherSnapshot> snapshots)

@@ -83,7 +83,7 @@ WorkbenchContextPreferences WorkbenchContextStore::save(const WorkbenchContextPr
     }
     try {
         ProtectedAtomicFile::createFolders(m_folder);
-        ProtectedAtomicFile::write(bytes, fileURL());
+        ProtectedAtomicFile::writeDocument(bytes, fileURL());
     } catch (const Error &error) {
         workbenchContextSaveFailed(error.message());
     }

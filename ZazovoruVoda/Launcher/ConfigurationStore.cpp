@@ -90,7 +90,7 @@ void ConfigurationStore::save(const DarireriConfiguration &configuration) const
         ProtectedAtomicFile::keepAsBackup(current, m_url, backupURL());
     }
     // Linux has no data-protection classes; the file's 0600 mode is its protection.
-    ProtectedAtomicFile::write(encoded, m_url);
+    ProtectedAtomicFile::writeDocument(encoded, m_url);
     m_knownGoodBytes = std::move(encoded);
 }
 

@@ -84,7 +84,7 @@ void APIBalanceStore::save(const APIBalanceDocument &document, Date now) const
     const std::string bytes = encode(document);
     if (bytes.size() > kMaximumBytes)
         throw APIBalanceFailure::storage();
-    ProtectedAtomicFile::write(bytes, url);
+    ProtectedAtomicFile::writeDocument(bytes, url);
 }
 
 std::string APIBalanceStore::encode(const APIBalanceDocument &document)

@@ -44,7 +44,7 @@ void ProviderUsageStore::save(const ProviderUsageDocument &document) const
         throw ProviderUsageFailure::storage();
     // The writer creates the new file as 0600 before it takes the document's name, so the content is never
     // readable by others, not even for a moment.
-    ProtectedAtomicFile::write(encoded, url);
+    ProtectedAtomicFile::writeDocument(encoded, url);
 }
 
 } // namespace ZazovoruVoda

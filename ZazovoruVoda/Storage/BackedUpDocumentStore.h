@@ -74,7 +74,7 @@ public:
             const std::string current = readCheckedBytes(m_url);
             ProtectedAtomicFile::keepAsBackup(current, m_url, backupURL());
         }
-        ProtectedAtomicFile::write(encoded, m_url);
+        ProtectedAtomicFile::writeDocument(encoded, m_url);
     }
 
     /// Replaces the document with its `.previous` copy (after copying the current file aside) and returns the
@@ -85,7 +85,7 @@ public:
         Document document = decode(previous);
         if (DocumentFile::exists(m_url))
             DocumentFile::copy(m_url, Policy::preservedPath(m_url, Uuid::random()), UINT64_MAX);
-        ProtectedAtomicFile::write(previous, m_url);
+        ProtectedAtomicFile::writeDocument(previous, m_url);
         return document;
     }
 

@@ -28,15 +28,25 @@ void writeBytes(int fd, std::string_view bytes, const fs::path &path)
         throw FileError(FileError::Kind::write, result.stalled ? EIO : result.error, path);
 }
 
-enum class ExistingTarget { replace, refuse };
+/// `replaceUnlessLink` replaces whatever stands at the name except a link, which fails with ELOOP; `refuse` leaves
+/// anything at the name alone and fails with EEXIST.
+enum class ExistingTarget { replace, replaceUnlessLink, refuse };
 
-/// Moves the finished temporary file onto the target in one step. With `refuse`, an existing target is left alone
-/// and the call fails with EEXIST; returns 0 or the errno.
+/// Moves the finished temporary file onto the target in one step; returns 0 or the errno.
 int moveIntoPlace(int folderFd, const std::string &temporaryName, const std::string &targetName,
                   ExistingTarget existing)
 {
     // A failed call that left no errno is reported as an I/O error rather than as success.
     const auto failure = [] { return errno != 0 ? errno : EIO; };
+    if (existing == ExistingTarget::replaceUnlessLink) {
+        // Looked at as late as it can be: the rename itself cannot be told to spare a link.
+        struct stat info
+        {
+        };
+        if (::fstatat(folderFd, targetName.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(info.st_mode))
+            return ELOOP;
+        existing = ExistingTarget::replace;
+    }
     errno = 0;
     if (existing == ExistingTarget::replace)
         return ::renameat(folderFd, temporaryName.c_str(), folderFd, targetName.c_str()) == 0 ? 0 : failure();
@@ -89,6 +99,8 @@ void writeInOpenFolder(Fill fill, int folderFd, const std::string &temporaryName
         removeTemporary();
         if (existing == ExistingTarget::refuse && moveError == EEXIST)
             throw FileError(FileError::Kind::copy, EEXIST, target);
+        if (existing == ExistingTarget::replaceUnlessLink && moveError == ELOOP)
+            throw FileError(FileError::Kind::write, ELOOP, target);
         throw FileError(FileError::Kind::rename, moveError, target);
     }
     // The rename itself is only durable once the folder's entry list reaches the disk.
@@ -216,6 +228,12 @@ void write(std::string_view bytes, const fs::path &target, std::uint32_t permiss
                           ExistingTarget::replace, static_cast<::mode_t>(permissions & 07777));
 }
 
+void writeDocument(std::string_view bytes, const fs::path &target)
+{
+    writeThroughTemporary([&](int fd) { writeBytes(fd, bytes, target); }, target, Uuid::random(),
+                          ExistingTarget::replaceUnlessLink);
+}
+
 void writeInFolder(std::string_view bytes, int folderFd, const fs::path &target, const std::string &temporaryName)
 {
     if (!target.has_filename() || temporaryName.empty() || temporaryName.find('/') != std::string::npos)
@@ -268,7 +286,8 @@ bool exists(const fs::path &path)
 Contents read(const fs::path &path, std::size_t capBytes, Links links)
 {
     // O_NONBLOCK so that a named pipe or device planted at a document's path cannot hang the program on open;
-    // only regular files are documents.
+    // only regular files are documents. O_NOFOLLOW: a link at a document's name is a damaged document, not a way
+    // to keep the document elsewhere.
     FileDescriptor fd(
         ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | (links == Links::refuse ? O_NOFOLLOW : 0)));
     if (!fd.valid())
@@ -316,8 +335,9 @@ Contents read(const fs::path &path, std::size_t capBytes, Links links)
 
 void copy(const fs::path &source, const fs::path &destination, std::uint64_t capBytes)
 {
-    // Streamed, so that copying aside a huge or damaged document costs no more memory than a small one.
-    FileDescriptor in(::open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    // Streamed, so that copying aside a huge or damaged document costs no more memory than a small one. A link is
+    // not copied through: the document it stands for is refused, and its target is not this program's to copy.
+    FileDescriptor in(::open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW));
     if (!in.valid())
         throw FileError::fromErrno(FileError::Kind::copy, errno, source);
     struct stat info

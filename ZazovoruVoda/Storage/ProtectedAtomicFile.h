@@ -27,6 +27,11 @@ void write(std::string_view bytes, const std::filesystem::path &target);
 /// the file ending with exactly `permissions` (for example 0644) instead of 0600.
 void write(std::string_view bytes, const std::filesystem::path &target, std::uint32_t permissions);
 
+/// `write` for a document the program keeps in its data directory: a link standing at the target's name is refused
+/// (`FileError` write, ELOOP) and stays exactly as it was. The document reader refuses such a link as a damaged
+/// document, and the store's next save must not quietly put a regular file in its place.
+void writeDocument(std::string_view bytes, const std::filesystem::path &target);
+
 /// `write` into a folder the caller opened and checked itself, for a store that must write into exactly that folder
 /// whatever becomes of its path meanwhile, and whose own listing of the folder knows its temporary files by name. The
 /// temporary file is `temporaryName` (a new name, no folder part) in `folderFd`, and the file named by `target`'s
@@ -74,16 +79,18 @@ struct Contents
 
 /// True when anything (a file, a folder, a link) stands at `path`.
 bool exists(const std::filesystem::path &path);
-/// Whether a link at the document's own name is followed (a document the user may keep elsewhere) or refused
-/// (ELOOP: a store whose files must be exactly the ones in its folder).
-enum class Links { follow, refuse };
+/// Whether a link at the file's own name is refused (ELOOP: every document of the data directory, which is read as
+/// a regular file only) or followed (only a file of the program's own install tree, which a package may link).
+enum class Links { refuse, follow };
 
 /// Reads the whole file, refusing (exceedsCap) a file of more than `capBytes`. The file is opened without waiting
 /// (a named pipe or a device never blocks) and anything but a regular file is refused (`FileError` read, EINVAL, or
-/// EISDIR for a folder). Throws `FileError` (notFound when there is no file). Every document read goes through here.
-Contents read(const std::filesystem::path &path, std::size_t capBytes, Links links = Links::follow);
+/// EISDIR for a folder; ELOOP for a link at the name unless `links` is `follow`). Throws `FileError` (notFound when
+/// there is no file). Every document read goes through here.
+Contents read(const std::filesystem::path &path, std::size_t capBytes, Links links = Links::refuse);
 /// Copies `source` to the new file `destination` (0600) through the atomic writer. The destination is created
-/// exclusively: when anything already stands there the copy fails (`FileError` copy, EEXIST) and leaves it alone.
+/// exclusively: when anything already stands there the copy fails (`FileError` copy, EEXIST) and leaves it alone. A
+/// link at `source` is not copied through (`FileError` copy, ELOOP).
 void copy(const std::filesystem::path &source, const std::filesystem::path &destination, std::uint64_t capBytes);
 
 } // namespace DocumentFile

@@ -103,7 +103,7 @@ PropertyListDictionary load(const std::filesystem::path &url)
 
 void save(const PropertyListDictionary &domain, const std::filesystem::path &url)
 {
-    ProtectedAtomicFile::write(encode(domain), url);
+    ProtectedAtomicFile::writeDocument(encode(domain), url);
 }
 
 std::filesystem::path preservedPath(const std::filesystem::path &url, const Uuid &uuid)

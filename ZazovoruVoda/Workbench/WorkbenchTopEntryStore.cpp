@@ -54,7 +54,7 @@ void WorkbenchTopEntryStore::save(const WorkbenchTopEntryPreferences &preference
     if (DocumentFile::exists(m_url))
         (void)decode(readWithinCap(m_url));
     // The atomic writer leaves the file with 0600 and throws when it cannot.
-    ProtectedAtomicFile::write(encode(preferences), m_url);
+    ProtectedAtomicFile::writeDocument(encode(preferences), m_url);
 }
 
 std::filesystem::path WorkbenchTopEntryStore::rebuildWithDefaults() const
@@ -64,7 +64,7 @@ std::filesystem::path WorkbenchTopEntryStore::rebuildWithDefaults() const
         preserved = m_url.parent_path() / ("top-entry.preserved-" + Uuid::random().text() + ".json");
         DocumentFile::copy(m_url, preserved, UINT64_MAX);
     }
-    ProtectedAtomicFile::write(encode(WorkbenchTopEntryPreferences::defaults()), m_url);
+    ProtectedAtomicFile::writeDocument(encode(WorkbenchTopEntryPreferences::defaults()), m_url);
     return preserved;
 }
 

@@ -2,9 +2,9 @@
 // over 64 history points, both AI cards, 50 usage sources and 50 API balances), the agenda read from its projection,
 // and the panel repainted at 978 x 292 points at device pixel ratio 2. It must fit one 60 Hz frame (16.7 ms). The
 // projection holds 10,000 reminders and is not rebuilt by a tick within the minute: the counter "rebuilds" stays 1.
+#include "QuorvelDarireri/Mini/WorkbenchMiniAgendaProjection.h"
+#include "QuorvelDarireri/Mini/WorkbenchMiniPanelView.h"
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchContextModel.h"
-#include "QuorvelDarireri/WorkbenchMiniData/WorkbenchMiniAgendaProjection.h"
-#include "QuorvelDarireri/WorkbenchMiniView/WorkbenchMiniPanelView.h"
 
 #include "ZazovoruVoda/Fixtures/FakeWeatherProvider.h"
 

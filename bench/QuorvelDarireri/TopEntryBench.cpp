@@ -8,9 +8,9 @@
 #include "QuorvelDarireri/Fixtures/FakeTopEntryIsland.h"
 #include "QuorvelDarireri/Platform/Linux/XcbPointerInput.h"
 #include "QuorvelDarireri/Platform/Linux/XcbWindowShaping.h"
-#include "QuorvelDarireri/WorkbenchTopEntryController/WorkbenchNotchSurface.h"
-#include "QuorvelDarireri/WorkbenchTopEntryController/WorkbenchSummaryPanel.h"
-#include "QuorvelDarireri/WorkbenchTopEntryController/WorkbenchTopEntryController.h"
+#include "QuorvelDarireri/TopEntry/WorkbenchNotchSurface.h"
+#include "QuorvelDarireri/TopEntry/WorkbenchSummaryPanel.h"
+#include "QuorvelDarireri/TopEntry/WorkbenchTopEntryController.h"
 
 #include "bench/BenchSmoke.h"
 #include "bench/QuorvelDarireri/BenchApplication.h"

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "QuorvelDarireri/Mini/WorkbenchMiniDeviceData.h"
 #include "QuorvelDarireri/Startup/CheckDispatch.h"
-#include "QuorvelDarireri/WorkbenchMiniData/WorkbenchMiniDeviceData.h"
 
 #include "ZazovoruVoda/Device/DeviceCardPreference.h"
 #include "ZazovoruVoda/Device/DeviceHistoryPoint.h"

@@ -1,7 +1,7 @@
 #include "QuorvelDarireri/Checks/Device/DeviceModuleCheckRun.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModel.h"
 #include "QuorvelDarireri/Fixtures/CheckWait.h"
-#include "QuorvelDarireri/WorkbenchMiniData/WorkbenchMiniDeviceData.h"
+#include "QuorvelDarireri/Mini/WorkbenchMiniDeviceData.h"
 
 namespace QuorvelDarireri {
 

@@ -7,9 +7,9 @@
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchMaterialSurface.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchPageBackground.h"
-#include "QuorvelDarireri/WorkbenchMiniView/WorkbenchMiniCardView.h"
-#include "QuorvelDarireri/WorkbenchTopEntryController/WorkbenchMiniLayout.h"
-#include "QuorvelDarireri/WorkbenchTopEntryController/WorkbenchNotchSurface.h"
+#include "QuorvelDarireri/Mini/WorkbenchMiniCardView.h"
+#include "QuorvelDarireri/TopEntry/WorkbenchMiniLayout.h"
+#include "QuorvelDarireri/TopEntry/WorkbenchNotchSurface.h"
 
 #include "ZazovoruVoda/Foundation/Json.h"
 #include "ZazovoruVoda/Foundation/Uuid.h"

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "QuorvelDarireri/Mini/WorkbenchMiniPanelData.h"
+#include "QuorvelDarireri/Mini/WorkbenchMiniPanelModel.h"
+#include "QuorvelDarireri/Mini/WorkbenchMiniPanelView.h"
 #include "QuorvelDarireri/Startup/CheckDispatch.h"
-#include "QuorvelDarireri/WorkbenchMiniView/WorkbenchMiniPanelData.h"
-#include "QuorvelDarireri/WorkbenchMiniView/WorkbenchMiniPanelModel.h"
-#include "QuorvelDarireri/WorkbenchMiniView/WorkbenchMiniPanelView.h"
 
 #include "ZazovoruVoda/Launcher/DarireriAppearance.h"
 #include "ZazovoruVoda/Workbench/WorkbenchTopEntryPreferences.h"

@@ -6,9 +6,9 @@
 #include "QuorvelDarireri/Checks/Workbench/WorkbenchAppearanceChecks.h"
 #include "QuorvelDarireri/DesignKit/Palette.h"
 #include "QuorvelDarireri/Fixtures/CheckProbe.h"
-#include "QuorvelDarireri/WorkbenchMiniView/WorkbenchMiniCardView.h"
-#include "QuorvelDarireri/WorkbenchTopEntryController/WorkbenchMiniLayout.h"
-#include "QuorvelDarireri/WorkbenchTopEntryController/WorkbenchNotchSurface.h"
+#include "QuorvelDarireri/Mini/WorkbenchMiniCardView.h"
+#include "QuorvelDarireri/TopEntry/WorkbenchMiniLayout.h"
+#include "QuorvelDarireri/TopEntry/WorkbenchNotchSurface.h"
 
 #include "ZazovoruVoda/Device/DeviceTemperatureRule.h"
 #include "ZazovoruVoda/Foundation/Uuid.h"

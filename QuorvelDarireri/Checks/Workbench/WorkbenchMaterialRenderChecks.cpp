@@ -8,7 +8,7 @@
 #include "QuorvelDarireri/DesignKit/WBPopUpButton.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchPageBackground.h"
-#include "QuorvelDarireri/WorkbenchTopEntryController/WorkbenchNotchSurface.h"
+#include "QuorvelDarireri/TopEntry/WorkbenchNotchSurface.h"
 
 #include "ZazovoruVoda/Launcher/DarireriTheme.h"
 

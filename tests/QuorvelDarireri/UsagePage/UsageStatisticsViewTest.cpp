@@ -4,6 +4,7 @@
 // AI page, selection pruning, the notice held back behind an open editor, the removal dialog, and renders of the
 // page's states in both looks at 2x.
 #include "QuorvelDarireri/DesignKit/WBText.h"
+#include "QuorvelDarireri/UsageSources/UsageAPIBalanceEditor.h"
 
 #include "UsageStatisticsViewFixture.h"
 
@@ -313,6 +314,55 @@ TEST_F(UsageStatisticsViewTest, ASecondsTickRepaintsOnlyTheCardFootersOfTheGrid)
     page->tick();
     pump();
     EXPECT_TRUE(repaints.region().isEmpty());
+}
+
+// Each editor of a known kind is drawn over its own view, under the item of its own id; a connection manager that
+// only holds the page's place gets no sheet.
+TEST_F(UsageStatisticsViewTest, EachOpenEditorIsDrawnAsWhatItIsAndAStandInIsNot)
+{
+    struct Case
+    {
+        const char *item;
+        const char *identifier;
+        std::function<void(ProviderUsagePresentation &)> open;
+        std::function<void(ProviderUsagePresentation &)> close;
+    };
+    const Case cases[] = {
+        {"aiEditor", "qz.usage.ai-editor",
+         [](ProviderUsagePresentation &shown) { shown.editAI(AIProvider::claude, {}, std::nullopt); },
+         [](ProviderUsagePresentation &shown) { shown.dropAIEditor(); }},
+        {"categoryEditor", "qz.usage.category.editor",
+         [](ProviderUsagePresentation &shown) { shown.editCategories(UsageCardCategory::defaults()); },
+         [](ProviderUsagePresentation &shown) { shown.dropCategoryEditor(); }},
+        {"apiEditor", "qz.usage.api-editor",
+         [this](ProviderUsagePresentation &shown) {
+             shown.setAPIEditor(std::make_unique<UsageAPIBalanceEditor>(balance, UsageCardAppearance{}));
+         },
+         [](ProviderUsagePresentation &shown) { shown.setAPIEditor(nullptr); }},
+    };
+    storeSources();
+    make();
+    for (const Case &row : cases) {
+        SCOPED_TRACE(row.item);
+        row.open(presentation);
+        pump();
+        EXPECT_TRUE(page->dialogs()->isOpen(QString::fromLatin1(row.item)));
+        QWidget *dialog = named(QString::fromLatin1(row.identifier));
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_TRUE(dialog->isVisible());
+        row.close(presentation);
+        pump();
+        EXPECT_FALSE(page->dialogs()->isOpen(QString::fromLatin1(row.item)));
+        EXPECT_EQ(named(QString::fromLatin1(row.identifier)), nullptr);
+    }
+
+    // The fixture's manager is a stand-in: the page holds it (and blocks leaving) but draws no sheet for it.
+    presentation.openConnectionManager();
+    pump();
+    ASSERT_NE(presentation.connectionManager(), nullptr);
+    EXPECT_TRUE(presentation.blocksNavigation());
+    EXPECT_FALSE(page->dialogs()->isOpen(QStringLiteral("manager")));
+    EXPECT_EQ(named(QStringLiteral("qz.usage.manager")), nullptr);
 }
 
 } // namespace UsageStatisticsViewTestCases

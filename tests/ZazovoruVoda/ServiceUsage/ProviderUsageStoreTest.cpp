@@ -261,28 +261,25 @@ TEST_F(ProviderUsageStoreTest, ADanglingLinkIsNotTakenForAMissingFile)
 {
     fs::create_directories(url.parent_path());
     fs::create_symlink(folder / "elsewhere.json", url);
-    EXPECT_EQ(outcomeOf([&] { (void)store.load(); }), "file " + std::to_string(ENOENT));
-    EXPECT_EQ(outcomeOf([&] { store.save(ProviderUsageDocument{}); }), "file " + std::to_string(ENOENT));
+    EXPECT_EQ(outcomeOf([&] { (void)store.load(); }), "file " + std::to_string(ELOOP));
+    EXPECT_EQ(outcomeOf([&] { store.save(ProviderUsageDocument{}); }), "file " + std::to_string(ELOOP));
     EXPECT_TRUE(fs::is_symlink(url));
     EXPECT_FALSE(fs::exists(folder / "elsewhere.json"));
 }
 
-TEST_F(ProviderUsageStoreTest, ALinkedDocumentIsReadButNeverWrittenThrough)
+TEST_F(ProviderUsageStoreTest, ALinkedDocumentIsRefusedAndNeverReplaced)
 {
     const ProviderUsageDocument document = userDocument();
     const fs::path target = folder.write("elsewhere/provider-usage.json", ProviderUsageStore::encode(document));
     const std::string targetBytes = TemporaryFolder::read(target);
     fs::create_directories(url.parent_path());
     fs::create_symlink(target, url);
-    EXPECT_EQ(store.load(), document);
+    EXPECT_EQ(outcomeOf([&] { (void)store.load(); }), "file " + std::to_string(ELOOP));
 
     ProviderUsageDocument changed = document;
     changed.sources[0].name = "新名称";
-    store.save(changed);
-    // The link itself was replaced by an owner-only file; the file it pointed to is unchanged.
-    EXPECT_FALSE(fs::is_symlink(url));
-    EXPECT_EQ(TemporaryFolder::mode(url), 0600u);
-    EXPECT_EQ(store.load(), changed);
+    EXPECT_EQ(outcomeOf([&] { store.save(changed); }), "file " + std::to_string(ELOOP));
+    EXPECT_EQ(fs::read_symlink(url), target);
     EXPECT_EQ(TemporaryFolder::read(target), targetBytes);
 }
 

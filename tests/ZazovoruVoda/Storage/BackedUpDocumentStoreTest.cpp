@@ -173,7 +173,13 @@ std::vector<UnreadableCase> unreadableCases()
         {"a folder", [](const fs::path &path) { fs::create_directory(path); },
          "FileError read " + std::to_string(EISDIR)},
         {"a dangling link", [](const fs::path &path) { fs::create_symlink(path.parent_path() / "gone", path); },
-         "FileError notFound"},
+         "FileError read " + std::to_string(ELOOP)},
+        {"a link to a valid document",
+         [](const fs::path &path) {
+             std::ofstream(path.parent_path() / "elsewhere.json", std::ios::binary) << noteBytes(1, "linked");
+             fs::create_symlink(path.parent_path() / "elsewhere.json", path);
+         },
+         "FileError read " + std::to_string(ELOOP)},
         {"one byte over the cap", bytes(noteBytesOfSize(NotePolicy::kCapBytes + 1)),
          std::string("DarireriError ") + kTooLargeToRead},
         {"not JSON", bytes("{\"schemaVersion\": 1, \"text\": "), "DecodingError dataCorrupted"},

@@ -2,7 +2,7 @@
 
 #include "QuorvelDarireri/Checks/Harness/NativeUIFixtureHost.h"
 #include "QuorvelDarireri/DesignKit/Palette.h"
-#include "QuorvelDarireri/WorkbenchMiniView/WorkbenchMiniCardView.h"
+#include "QuorvelDarireri/Mini/WorkbenchMiniCardView.h"
 
 #include "tests/QuorvelDarireri/Support/CheckRunOutput.h"
 

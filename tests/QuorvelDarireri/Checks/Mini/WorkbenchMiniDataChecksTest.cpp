@@ -1,9 +1,9 @@
 #include "QuorvelDarireri/Checks/Mini/WorkbenchMiniDataChecks.h"
 
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModel.h"
-#include "QuorvelDarireri/WorkbenchMiniData/WorkbenchMiniAgendaProjection.h"
-#include "QuorvelDarireri/WorkbenchMiniData/WorkbenchMiniDeviceData.h"
-#include "QuorvelDarireri/WorkbenchMiniData/WorkbenchMiniUsageData.h"
+#include "QuorvelDarireri/Mini/WorkbenchMiniAgendaProjection.h"
+#include "QuorvelDarireri/Mini/WorkbenchMiniDeviceData.h"
+#include "QuorvelDarireri/Mini/WorkbenchMiniUsageData.h"
 
 #include "tests/QuorvelDarireri/Support/CheckRunOutput.h"
 

@@ -4,7 +4,7 @@
 #include "QuorvelDarireri/DesignKit/Palette.h"
 #include "QuorvelDarireri/DesignKit/WBChoicePopup.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
-#include "QuorvelDarireri/WorkbenchTopEntryController/WorkbenchNotchSurface.h"
+#include "QuorvelDarireri/TopEntry/WorkbenchNotchSurface.h"
 
 #include "tests/QuorvelDarireri/Support/CheckRunOutput.h"
 

@@ -1,0 +1,200 @@
+#include "QuorvelDarireri/Mini/WorkbenchMiniCards.h"
+
+#include "QuorvelDarireri/Mini/WorkbenchMiniCardTitle.h"
+#include "QuorvelDarireri/UsageSources/UsagePresentationModel.h"
+
+#include "ZazovoruVoda/Foundation/UsagePercentage.h"
+#include "ZazovoruVoda/ServiceUsage/UsageObservationAge.h"
+#include "ZazovoruVoda/ServiceUsage/UsagePresentationSourceID.h"
+
+#include <QStringList>
+
+namespace QuorvelDarireri::WorkbenchMiniCards {
+
+using ZazovoruVoda::WorkbenchMiniCardID;
+
+namespace {
+
+QString miniCardsJoined(const QStringList &parts, const QString &separator)
+{
+    QStringList kept;
+    for (const QString &part : parts)
+        if (!part.isEmpty())
+            kept.push_back(part);
+    return kept.join(separator);
+}
+
+} // namespace
+
+std::optional<std::string> usageAppearanceKey(const WorkbenchMiniCardID &card)
+{
+    namespace SourceID = ZazovoruVoda::UsagePresentationSourceID;
+    if (card == WorkbenchMiniCardID::codex)
+        return SourceID::ai(ZazovoruVoda::AIProvider::codex);
+    if (card == WorkbenchMiniCardID::claude)
+        return SourceID::ai(ZazovoruVoda::AIProvider::claude);
+    if (const auto id = card.providerID())
+        return SourceID::service(*id);
+    if (const auto id = card.apiBalanceID())
+        return SourceID::api(*id);
+    return std::nullopt;
+}
+
+QString title(const WorkbenchMiniCardID &card, const WorkbenchMiniPanelData &data)
+{
+    if (const auto key = usageAppearanceKey(card); key && data.appearance) {
+        const auto name = data.appearance->appearance(*key).displayName;
+        if (name && !name->empty())
+            return QString::fromStdString(*name);
+    }
+    if (const auto *provider = data.externalProvider(card))
+        return provider->title;
+    if (const auto *balance = data.balance(card))
+        return balance->title;
+    return workbenchMiniCardTitle(card);
+}
+
+bool isRemoved(const WorkbenchMiniCardID &card, const WorkbenchMiniPanelData &data)
+{
+    return !card.isBuiltIn() && data.externalProvider(card) == nullptr && data.balance(card) == nullptr;
+}
+
+QString percentText(std::optional<double> fraction)
+{
+    if (!fraction)
+        return QStringLiteral("—");
+    return QString::fromStdString(ZazovoruVoda::UsagePercentage::percentText(*fraction * 100));
+}
+
+QString storageHelp(const WorkbenchMiniPanelData &data)
+{
+    return miniCardsJoined({QStringLiteral("存储空间"), data.device.disk, data.device.diskStatus},
+                           QStringLiteral(" · "));
+}
+
+QString memoryHelp(const WorkbenchMiniPanelData &data)
+{
+    return miniCardsJoined({QStringLiteral("内存"), data.device.memory, data.device.memoryStatus},
+                           QStringLiteral(" · "));
+}
+
+QString help(const WorkbenchMiniCardID &card, const WorkbenchMiniPanelData &data)
+{
+    const WorkbenchMiniDeviceData &device = data.device;
+    if (card == WorkbenchMiniCardID::codex || card == WorkbenchMiniCardID::claude) {
+        const auto *entry = data.provider(card);
+        return entry ? entry->detail : QStringLiteral("尚未取得真实额度读数");
+    }
+    if (card == WorkbenchMiniCardID::traffic)
+        return device.trafficNote;
+    if (card == WorkbenchMiniCardID::capacity)
+        return miniCardsJoined({device.diskNote, device.memoryPressure, device.note.value_or(QString())},
+                               QStringLiteral("\n"));
+    if (card == WorkbenchMiniCardID::cpu)
+        return {};
+    if (card == WorkbenchMiniCardID::todo) {
+        if (!data.agenda.reminder)
+            return {};
+        const auto &reminder = *data.agenda.reminder;
+        return miniCardsJoined({reminder.title, reminder.dateText, reminder.note.value_or(QString())},
+                               QStringLiteral(" · "));
+    }
+    if (card == WorkbenchMiniCardID::network)
+        return QStringLiteral("最近 60 秒本机全部流量采样；下载实线、上传虚线，使用相同刻度。采样中断处不连线。") +
+               device.trafficNote;
+    if (card == WorkbenchMiniCardID::thermal)
+        return QString::fromStdString(data.thermalStatus.detail) + QLatin1Char('\n') + device.sensorNote;
+    if (const auto *provider = data.externalProvider(card))
+        return provider->detail;
+    if (const auto *balance = data.balance(card))
+        return balance->detail;
+    return {};
+}
+
+QString aiHeaderTrailing(const WorkbenchMiniAIData *entry)
+{
+    if (entry == nullptr)
+        return QStringLiteral("未接入");
+    return entry->stateText == QStringLiteral("已用") ? QString() : entry->stateText;
+}
+
+QString providerPercent(const WorkbenchMiniExternalProviderData &provider)
+{
+    if (provider.usedPercent)
+        return QString::fromStdString(ZazovoruVoda::UsagePercentage::percentText(*provider.usedPercent));
+    return percentText(provider.fraction);
+}
+
+QString providerUpdatedLine(const WorkbenchMiniExternalProviderData &provider, ZazovoruVoda::Date now)
+{
+    if (!provider.observedAt)
+        return QStringLiteral("尚无更新时间");
+    return (provider.isStale ? QStringLiteral("上次读数 ") : QStringLiteral("更新于 ")) +
+           QString::fromStdString(ZazovoruVoda::UsageObservationAge::text(*provider.observedAt, now));
+}
+
+QString networkCurveStatus(const WorkbenchMiniDeviceData &device)
+{
+    if (device.networkStatus == QStringLiteral("无活动接口"))
+        return QStringLiteral("当前无活动网络接口");
+    if (device.networkStatus == QStringLiteral("网卡读数不可用") ||
+        device.networkStatus == QStringLiteral("采样已暂停"))
+        return device.networkStatus;
+    if (device.download == QStringLiteral("—") && device.upload == QStringLiteral("—"))
+        return QStringLiteral("正在建立网络采样");
+    return QStringLiteral("正在采集趋势");
+}
+
+QString accessibilityValue(const WorkbenchMiniCardID &card, const WorkbenchMiniPanelData &data)
+{
+    const WorkbenchMiniDeviceData &d = data.device;
+    if (card == WorkbenchMiniCardID::cpu)
+        return QStringLiteral("总使用率") + d.cpu + QStringLiteral("；用户进程") + d.cpuUser +
+               QStringLiteral("；系统") + d.cpuSystem + QStringLiteral("；") + d.cpuStatus;
+    if (card == WorkbenchMiniCardID::capacity)
+        return QStringLiteral("存储已用／总量") + d.disk + QStringLiteral("；") + d.diskStatus +
+               QStringLiteral("；内存已用／总量") + d.memory + QStringLiteral("；") + d.memoryPressure +
+               QStringLiteral("；") + d.memoryStatus;
+    if (card == WorkbenchMiniCardID::thermal)
+        return QString::fromStdString(data.thermalStatus.title) + QStringLiteral("；CPU ") + d.temperature +
+               QStringLiteral("；GPU ") + d.gpuTemperature + QStringLiteral("；左风扇") + d.leftFan +
+               QStringLiteral("；右风扇") + d.rightFan + (d.thermalUpdating ? QStringLiteral("；更新中") : QString());
+    if (card == WorkbenchMiniCardID::network)
+        return QStringLiteral("下载") + d.download + QStringLiteral("；上传") + d.upload +
+               QStringLiteral("；全部本机网络；") + d.networkStatus;
+    if (card == WorkbenchMiniCardID::traffic)
+        return QStringLiteral("今日") + d.todayTraffic + QStringLiteral("；本周期") + d.periodTraffic;
+    if (card == WorkbenchMiniCardID::todo) {
+        if (!data.agenda.reminder)
+            return data.agenda.reminderStatus;
+        const auto &reminder = *data.agenda.reminder;
+        return miniCardsJoined({reminder.title, reminder.dateText, reminder.note.value_or(QString())},
+                               QStringLiteral("；"));
+    }
+    if (card == WorkbenchMiniCardID::codex || card == WorkbenchMiniCardID::claude) {
+        const auto *entry = data.provider(card);
+        if (entry == nullptr)
+            return QStringLiteral("未接入");
+        QStringList parts{entry->stateText};
+        for (const auto &window : entry->windows)
+            parts.push_back(window.label + QStringLiteral("已用") + window.value + QStringLiteral("，重置") +
+                            window.reset);
+        if (entry->windows.empty())
+            parts.push_back(entry->emptyMessage);
+        else if (entry->availabilityNote)
+            parts.push_back(*entry->availabilityNote);
+        return parts.join(QStringLiteral("；"));
+    }
+    if (const auto *provider = data.externalProvider(card)) {
+        QString value = provider->stateText + QStringLiteral("；") + provider->amount;
+        if (provider->observedAt)
+            value += QStringLiteral("；更新于 ") +
+                     QString::fromStdString(ZazovoruVoda::UsageObservationAge::text(*provider->observedAt, data.now));
+        return value;
+    }
+    if (const auto *balance = data.balance(card))
+        return balance->stateText + QStringLiteral("；") + balance->amount;
+    return QStringLiteral("来源已移除");
+}
+
+} // namespace QuorvelDarireri::WorkbenchMiniCards

@@ -1,0 +1,698 @@
+#include "QuorvelDarireri/Mini/WorkbenchMiniPanelView.h"
+
+#include "QuorvelDarireri/DesignKit/ClickableButton.h"
+#include "QuorvelDarireri/DesignKit/Palette.h"
+#include "QuorvelDarireri/DesignKit/ThemePalette.h"
+#include "QuorvelDarireri/DesignKit/UsageResetClock.h"
+#include "QuorvelDarireri/DesignKit/WBCheckbox.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchFonts.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchMaterialSurface.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchSymbol.h"
+#include "QuorvelDarireri/Mini/WorkbenchMiniCardView.h"
+#include "QuorvelDarireri/Mini/WorkbenchMiniCards.h"
+#include "QuorvelDarireri/Mini/WorkbenchMiniHeaderButton.h"
+#include "QuorvelDarireri/WorkbenchModal/WorkbenchScrollView.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineF>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPropertyAnimation>
+#include <QScrollBar>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+namespace QuorvelDarireri {
+
+using ZazovoruVoda::WorkbenchMiniCardID;
+
+namespace {
+
+QLabel *miniPanelLabel(const QString &text, double size, QWidget *parent, bool secondary = false)
+{
+    auto *label = new QLabel(text, parent);
+    label->setFont(WorkbenchFonts::pixelFont(size));
+    const ThemePalette palette = Palette::current();
+    QPalette colours = label->palette();
+    colours.setColor(QPalette::WindowText, secondary ? palette.secondaryText() : palette.text());
+    label->setPalette(colours);
+    return label;
+}
+
+/// The pane's ground: the card material tinted with the Mini card colour.
+class MiniPaneSurface final : public QWidget
+{
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const ThemePalette palette = Palette::current();
+        WorkbenchMaterialSurface(WorkbenchMaterialSurface::Kind::card, 12, false,
+                                 palette.miniColors(Palette::appearance()).card)
+            .paint(painter, QRectF(rect()), palette);
+    }
+};
+
+/// The floating copy of the dragged card, above every card and never in the way of the pointer.
+class MiniDragCopy final : public QWidget
+{
+public:
+    MiniDragCopy(const WorkbenchMiniPanelData &data, WorkbenchMiniPanelModel &model, QWidget *parent)
+        : QWidget(parent), m_data(data), m_model(model)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_TranslucentBackground);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        if (!m_model.dragged())
+            return;
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF card = QRectF(rect()).adjusted(14, 8, -14, -20);
+        painter.setPen(Qt::NoPen);
+        for (int ring = 0; ring < 6; ++ring) {
+            painter.setBrush(QColor(0, 0, 0, 8));
+            painter.drawRoundedRect(card.translated(0, 5).adjusted(-ring * 2, -ring * 2, ring * 2, ring * 2),
+                                    12 + ring * 2, 12 + ring * 2);
+        }
+        WorkbenchMiniCardView::paintCard(painter, card, *m_model.dragged(), m_data);
+    }
+
+private:
+    const WorkbenchMiniPanelData &m_data;
+    WorkbenchMiniPanelModel &m_model;
+};
+
+/// Room around the board for the hide controls, which overhang each card's top trailing corner.
+constexpr int kMiniBoardMargin = 8;
+
+void miniApplyEnvironment(QWidget *root)
+{
+    WorkbenchEnvironmentValues values;
+    values.theme = Palette::theme();
+    values.opacity = Palette::opacity();
+    values.appearance = Palette::appearance();
+    values.systemLight = Palette::light();
+    values.backgroundMotion = false;
+    WorkbenchEnvironment::apply(root, values);
+}
+
+} // namespace
+
+WorkbenchMiniPanelView::WorkbenchMiniPanelView(WorkbenchMiniPanelModel &model, Inputs inputs, QWidget *parent)
+    : QWidget(parent), m_model(model), m_inputs(std::move(inputs))
+{
+    setObjectName(QStringLiteral("mini-panel-content"));
+    setAccessibleName(QStringLiteral("Mini"));
+    setAttribute(Qt::WA_TranslucentBackground);
+    miniApplyEnvironment(this);
+    m_board = new QWidget(this);
+    m_board->setObjectName(QStringLiteral("mini-board"));
+    m_dragCopy = new MiniDragCopy(m_data, m_model, this);
+    m_dragCopy->hide();
+    m_dropPlaceholder = new QWidget(m_board);
+    m_dropPlaceholder->setObjectName(QStringLiteral("mini-drag-placeholder"));
+    m_dropPlaceholder->setAccessibleName(QStringLiteral("放置位置"));
+    m_dropPlaceholder->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_dropPlaceholder->hide();
+    for (QWidget **wing : {&m_dateWing, &m_actionsWing}) {
+        *wing = new QWidget(this);
+        (*wing)->setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+    m_dateWing->setObjectName(QStringLiteral("mini-header-date"));
+    m_actionsWing->setObjectName(QStringLiteral("mini-header-actions"));
+    for (const char *name : {"mini-previous-page", "mini-next-page", "mini-show-configuration",
+                             "mini-open-context-date", "mini-open-context-weather", "mini-configure", "mini-cancel"})
+        headerButton(QString::fromLatin1(name));
+    m_productName = miniPanelLabel(QStringLiteral("Quorvel"), 12, this);
+    m_pageText = miniPanelLabel(QString(), 11, this);
+    connect(m_header[QStringLiteral("mini-previous-page")], &QAbstractButton::clicked, this,
+            [this] { m_model.setPage(m_model.layout().shownPage - 1); });
+    connect(m_header[QStringLiteral("mini-next-page")], &QAbstractButton::clicked, this,
+            [this] { m_model.setPage(m_model.layout().shownPage + 1); });
+    connect(m_header[QStringLiteral("mini-show-configuration")], &QAbstractButton::clicked, this,
+            [this] { m_model.toggleConfiguring(); });
+    connect(m_header[QStringLiteral("mini-open-context-date")], &QAbstractButton::clicked, this, [this] {
+        if (m_inputs.openHeader)
+            m_inputs.openHeader(WorkbenchMiniHeaderTarget::home);
+    });
+    connect(m_header[QStringLiteral("mini-open-context-weather")], &QAbstractButton::clicked, this, [this] {
+        if (m_inputs.openHeader)
+            m_inputs.openHeader(WorkbenchMiniHeaderTarget::calendarCitySettings);
+    });
+    // One identifier for edit and save: activating it twice enters edit mode, then saves.
+    connect(m_header[QStringLiteral("mini-configure")], &QAbstractButton::clicked, this, [this] {
+        if (m_model.isEditing() || m_model.isConfiguring())
+            m_model.saveEditing();
+        else
+            m_model.beginEditing();
+    });
+    connect(m_header[QStringLiteral("mini-cancel")], &QAbstractButton::clicked, this,
+            [this] { m_model.cancelEditing(); });
+    connect(&m_model, &WorkbenchMiniPanelModel::changed, this, &WorkbenchMiniPanelView::rebuild);
+    rebuild();
+}
+
+WorkbenchMiniPanelView::~WorkbenchMiniPanelView() = default;
+
+QAbstractButton *WorkbenchMiniPanelView::headerButton(const QString &objectName)
+{
+    auto *button = new WorkbenchMiniHeaderButton(this);
+    button->setObjectName(objectName);
+    m_header[objectName] = button;
+    return button;
+}
+
+void WorkbenchMiniPanelView::setData(const WorkbenchMiniPanelData &data)
+{
+    miniApplyEnvironment(this);
+    m_data = data;
+    // Only the provider cards' reading ages change between refreshes: the clock runs for them alone.
+    if (m_inputs.clock && !m_data.externalProviders.empty()) {
+        if (!m_ageTicks)
+            m_ageTicks =
+                connect(m_inputs.clock, &UsageResetClock::secondTicked, this, &WorkbenchMiniPanelView::tickAges);
+    } else if (m_ageTicks) {
+        disconnect(m_ageTicks);
+        m_ageTicks = {};
+    }
+    m_model.setAvailableCards(m_data.availableCards(), m_data.providerCards());
+    for (auto &[card, view] : m_cards)
+        view->refresh();
+    layoutHeader();
+    if (m_model.isConfiguring())
+        rebuildPane();
+    update();
+}
+
+void WorkbenchMiniPanelView::setError(std::optional<QString> error)
+{
+    if (error == m_error)
+        return;
+    m_error = std::move(error);
+    if (m_model.isConfiguring())
+        rebuildPane();
+}
+
+void WorkbenchMiniPanelView::tickAges(ZazovoruVoda::Date now)
+{
+    m_data.now = now;
+    for (auto &[card, view] : m_cards)
+        if (m_data.externalProvider(card))
+            view->refresh();
+    if (m_model.dragged() && m_data.externalProvider(*m_model.dragged()))
+        m_dragCopy->update();
+}
+
+int WorkbenchMiniPanelView::runningMoves() const
+{
+    int running = 0;
+    for (const auto &[card, view] : m_cards)
+        for (auto *move : view->findChildren<QPropertyAnimation *>(QString(), Qt::FindDirectChildrenOnly))
+            running += move->state() == QAbstractAnimation::Running;
+    return running;
+}
+
+WorkbenchMiniCardView *WorkbenchMiniPanelView::cardView(const WorkbenchMiniCardID &card) const
+{
+    const auto found = m_cards.find(card);
+    return found == m_cards.end() ? nullptr : found->second;
+}
+
+double WorkbenchMiniPanelView::wingWidth(double panelWidth, double notchWidth)
+{
+    const double gap = notchWidth > 0 ? 8 : 4;
+    return std::max(28.0, (panelWidth - notchWidth) / 2 - 34 - gap);
+}
+
+QRectF WorkbenchMiniPanelView::boardRect() const
+{
+    const WorkbenchMiniPageLayout layout = m_model.layout();
+    const double top = std::max(44.0, m_inputs.safeTop + 12);
+    const double frameLeft = (width() - layout.contentWidth) / 2;
+    const double boardWidth = m_model.isConfiguring() ? layout.contentWidth : layout.boardWidth;
+    return {frameLeft + (layout.contentWidth - boardWidth) / 2, top, boardWidth, WorkbenchMiniPanelModel::kBoardHeight};
+}
+
+void WorkbenchMiniPanelView::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    m_model.setPanelWidth(width());
+    rebuild();
+}
+
+void WorkbenchMiniPanelView::paintEvent(QPaintEvent *) {}
+
+void WorkbenchMiniPanelView::placeDragCopy()
+{
+    const WorkbenchMiniCardView *held = m_model.dragged() ? cardView(*m_model.dragged()) : nullptr;
+    if (held != nullptr) {
+        m_dropPlaceholder->setGeometry(held->geometry());
+        m_dropPlaceholder->show();
+        m_dropPlaceholder->lower();
+    } else {
+        m_dropPlaceholder->hide();
+    }
+    if (!m_model.dragged()) {
+        m_dragCopy->hide();
+        return;
+    }
+    // The floating copy follows the pointer, drawn above every card with room for its shadow.
+    const QRectF board = boardRect();
+    const double height = ZazovoruVoda::WorkbenchMiniPacking::rowSpan(*m_model.dragged()) == 3 ? 113 : 72;
+    const QRectF copy(board.left() + m_model.dragPoint().x() - m_model.dragGrab().width(),
+                      board.top() + m_model.dragPoint().y() - m_model.dragGrab().height(), 220, height);
+    m_dragCopy->setGeometry(copy.adjusted(-14, -8, 14, 20).toAlignedRect());
+    m_dragCopy->show();
+    m_dragCopy->raise();
+    m_dragCopy->update();
+}
+
+void WorkbenchMiniPanelView::rebuild()
+{
+    layoutHeader();
+    layoutBoard();
+    if (m_model.isConfiguring())
+        rebuildPane();
+    else if (m_paneSurface)
+        m_paneSurface->hide();
+    placeDragCopy();
+    update();
+}
+
+void WorkbenchMiniPanelView::layoutHeader()
+{
+    const double W = width();
+    const double wing = wingWidth(W, m_inputs.notchWidth);
+    const bool compact = wing < 180;
+    const WorkbenchMiniPageLayout layout = m_model.layout();
+    const auto &prefs = m_model.effective();
+    const bool editing = m_model.isEditing() || m_model.isConfiguring();
+    const double rowLeft = 34;
+    const double rowTop = 4;
+    const double leftEnd = m_inputs.notchWidth > 0 ? (W - m_inputs.notchWidth) / 2 - 8 : W / 2 - 4;
+    const double leftStart = std::min(rowLeft, leftEnd - wing);
+    for (auto &[name, button] : m_header)
+        button->hide();
+    m_productName->hide();
+    m_pageText->hide();
+    // The labels take the palette as now read: a look changed in place recolours them too.
+    for (QLabel *label : {m_productName, m_pageText}) {
+        QPalette colours = label->palette();
+        colours.setColor(QPalette::WindowText, Palette::current().text());
+        label->setPalette(colours);
+    }
+
+    double x = std::max(rowLeft, leftStart);
+    m_dateWing->setGeometry(int(x), int(rowTop), int(std::max(28.0, leftStart + wing - x)), 28);
+    m_dateWing->lower();
+    {
+        const double rightStart = std::max(W - rowLeft - wing, W / 2);
+        m_actionsWing->setGeometry(int(rightStart), int(rowTop), int(W - rowLeft - rightStart), 28);
+        m_actionsWing->lower();
+    }
+    const double spacing = compact ? 4 : 6;
+    const bool pageControl = layout.pageCount >= 2 && !m_model.isConfiguring();
+    if (pageControl) {
+        const double chevron = compact ? 12 : 15;
+        auto *previous = WorkbenchMiniHeaderButton::of(m_header[QStringLiteral("mini-previous-page")]);
+        previous->symbol = QStringLiteral("chevron.left");
+        previous->setAccessibleName(QStringLiteral("上一页卡片"));
+        previous->setEnabled(layout.shownPage > 0);
+        previous->setGeometry(int(x), int(rowTop), int(chevron), 28);
+        previous->show();
+        x += chevron;
+        const QString pageHelp = QStringLiteral("第 %1 页，共 %2 页").arg(layout.shownPage + 1).arg(layout.pageCount);
+        if (!compact) {
+            m_pageText->setText(QStringLiteral("%1/%2").arg(layout.shownPage + 1).arg(layout.pageCount));
+            m_pageText->setAccessibleName(pageHelp);
+            m_pageText->adjustSize();
+            m_pageText->setGeometry(int(x), int(rowTop), m_pageText->width(), 28);
+            m_pageText->show();
+            x += m_pageText->width();
+        }
+        auto *next = WorkbenchMiniHeaderButton::of(m_header[QStringLiteral("mini-next-page")]);
+        next->symbol = QStringLiteral("chevron.right");
+        next->setAccessibleName(QStringLiteral("下一页卡片"));
+        next->setEnabled(layout.pageCount != layout.shownPage + 1);
+        next->setGeometry(int(x), int(rowTop), int(chevron), 28);
+        next->setToolTip(pageHelp);
+        next->show();
+        x += chevron + spacing;
+    }
+    const double leftRoom = std::max(28.0, leftStart + wing - x);
+    if (editing) {
+        auto *toggle = WorkbenchMiniHeaderButton::of(m_header[QStringLiteral("mini-show-configuration")]);
+        toggle->fontSize = 11;
+        toggle->symbol = m_model.isConfiguring() ? QStringLiteral("chevron.left") : QString();
+        toggle->setText(m_model.isConfiguring() ? QStringLiteral("编辑 Mini") : QStringLiteral("添加卡片"));
+        toggle->setAccessibleName(m_model.isConfiguring() ? QStringLiteral("返回编辑 Mini")
+                                                          : QStringLiteral("添加卡片"));
+        toggle->setGeometry(int(x), int(rowTop), int(std::min(leftRoom, toggle->idealWidth() + 4)), 28);
+        toggle->show();
+    } else if (prefs.showDate) {
+        auto *date = WorkbenchMiniHeaderButton::of(m_header[QStringLiteral("mini-open-context-date")]);
+        const WorkbenchMiniContextData &c = m_data.context;
+        date->accentText = c.time;
+        // The first of the three clock lines that fits: with weekday, with date, time alone.
+        const std::vector<QString> lines{(c.shortDate.isEmpty() ? c.date : c.shortDate) +
+                                             (c.weekday.isEmpty() ? QString() : QStringLiteral("  ") + c.weekday),
+                                         c.shortDate.isEmpty() ? c.date : c.shortDate, QString()};
+        for (const QString &line : lines) {
+            date->setText(line);
+            if (date->idealWidth() <= leftRoom)
+                break;
+        }
+        date->setToolTip(c.date + QStringLiteral(" · ") + c.zoneHelp + QStringLiteral("\n打开首页"));
+        date->setAccessibleName(QStringLiteral("打开首页，") + c.time + QStringLiteral("，") + c.date);
+        date->setGeometry(int(x), int(rowTop), int(std::min(leftRoom, date->idealWidth())), 28);
+        date->show();
+    } else {
+        m_productName->setGeometry(int(x), int(rowTop), int(leftRoom), 28);
+        m_productName->show();
+    }
+
+    // The right wing, from its trailing edge.
+    double right = W - rowLeft;
+    auto place = [&](const QString &name, const QString &symbol, const QString &label) {
+        auto *button = WorkbenchMiniHeaderButton::of(m_header[name]);
+        button->symbol = symbol;
+        button->setText(QString());
+        button->setToolTip(label);
+        button->setAccessibleName(label);
+        right -= 26;
+        button->setGeometry(int(right), int(rowTop + 1), 26, 26);
+        button->show();
+        right -= 8;
+    };
+    if (editing) {
+        place(QStringLiteral("mini-configure"), QStringLiteral("checkmark"), QStringLiteral("保存布局"));
+        place(QStringLiteral("mini-cancel"), QStringLiteral("xmark"), QStringLiteral("取消编辑"));
+    } else {
+        place(QStringLiteral("mini-configure"), QStringLiteral("gearshape"), QStringLiteral("编辑布局"));
+    }
+    if (prefs.showWeather && !editing) {
+        const double rightStart = W - rowLeft - wing;
+        const double room = std::max(28.0, right - rightStart);
+        auto *weather = WorkbenchMiniHeaderButton::of(m_header[QStringLiteral("mini-open-context-weather")]);
+        const WorkbenchMiniContextData &c = m_data.context;
+        // The widest line that fits: city, symbol, temperature and condition; then without the city; then the
+        // symbol and the temperature alone.
+        WorkbenchMiniWeatherLine *line = weather->weatherLine();
+        for (const int detail : {2, 1, 0}) {
+            line->setLine(c.city, c.symbol, c.temperature, c.condition, detail);
+            if (weather->idealWidth() <= room)
+                break;
+        }
+        QStringList help{c.city, c.condition};
+        if (c.weatherNote)
+            help.push_back(*c.weatherNote);
+        weather->setToolTip(help.join(QStringLiteral(" · ")) + QStringLiteral("\n前往日历与提醒，选择城市"));
+        weather->setAccessibleName(QStringLiteral("前往日历与提醒，选择城市，") + c.city + QStringLiteral("，") +
+                                   c.temperature + QStringLiteral("，") + c.condition);
+        const double shown = std::min(room, weather->idealWidth());
+        weather->setGeometry(int(right - shown), int(rowTop), int(shown), 28);
+        weather->show();
+    }
+}
+
+void WorkbenchMiniPanelView::layoutBoard()
+{
+    // Hiding the old cards and buttons can move the keyboard focus, and a focused card tells the model, whose
+    // change lays the board out again: that inner pass waits for this one to finish instead of rebuilding the card
+    // lists while this one walks them.
+    if (m_placingBoard) {
+        m_boardStale = true;
+        return;
+    }
+    m_placingBoard = true;
+    for (int pass = 0; pass < 3; ++pass) {
+        m_boardStale = false;
+        placeBoard();
+        if (!m_boardStale)
+            break;
+    }
+    m_placingBoard = false;
+}
+
+void WorkbenchMiniPanelView::placeBoard()
+{
+    const QRectF board = boardRect();
+    m_board->setGeometry(
+        board.toAlignedRect().adjusted(-kMiniBoardMargin, -kMiniBoardMargin, kMiniBoardMargin, kMiniBoardMargin));
+    const WorkbenchMiniPageLayout layout = m_model.layout();
+    const auto page = m_model.pagePlacements();
+    const bool configuring = m_model.isConfiguring();
+    const bool empty = m_model.displayedCards().empty();
+
+    std::map<WorkbenchMiniCardID, WorkbenchMiniCardView *> kept;
+    std::map<WorkbenchMiniCardID, QAbstractButton *> keptHide;
+    // A new order moves the cards already shown to their new places, ease-in-out; anything else (a resize, a
+    // page turn, new data) places them at once.
+    const std::vector<WorkbenchMiniCardID> &order = m_model.effective().cardOrder;
+    const bool reordered = !m_placedOrder.empty() && order != m_placedOrder && !m_inputs.reducesMotion;
+    m_placedOrder = order;
+    for (const auto &placement : configuring ? std::vector<ZazovoruVoda::WorkbenchMiniPlacement>{} : page) {
+        WorkbenchMiniCardView *view = cardView(placement.card);
+        const bool existed = view != nullptr;
+        if (view == nullptr) {
+            view = new WorkbenchMiniCardView(placement.card, m_data, m_model, m_board);
+            view->installEventFilter(this);
+        }
+        m_cards.erase(placement.card);
+        kept[placement.card] = view;
+        const QRectF rect = WorkbenchMiniPageLayout::cardRect(placement, layout.columnsPerPage)
+                                .translated(kMiniBoardMargin, kMiniBoardMargin);
+        auto *running = view->findChild<QPropertyAnimation *>(QString(), Qt::FindDirectChildrenOnly);
+        if (existed && reordered && view->geometry() != rect.toAlignedRect()) {
+            if (running == nullptr) {
+                running = new QPropertyAnimation(view, "geometry", view);
+                running->setDuration(kReorderMilliseconds);
+                running->setEasingCurve(QEasingCurve::InOutQuad);
+            }
+            running->stop();
+            running->setStartValue(view->geometry());
+            running->setEndValue(rect.toAlignedRect());
+            running->start();
+        } else if (running == nullptr || running->state() != QAbstractAnimation::Running ||
+                   running->endValue().toRect() != rect.toAlignedRect()) {
+            if (running)
+                running->stop();
+            view->setGeometry(rect.toAlignedRect());
+        }
+        view->refresh();
+        view->show();
+
+        QAbstractButton *hide = nullptr;
+        if (const auto found = m_hideButtons.find(placement.card); found != m_hideButtons.end()) {
+            hide = found->second;
+            m_hideButtons.erase(found);
+        } else {
+            auto *made = new WorkbenchMiniHeaderButton(m_board);
+            made->symbol = QStringLiteral("eye.slash");
+            made->round = true;
+            made->setObjectName(QStringLiteral("mini-hide-") + QString::fromStdString(placement.card.rawValue));
+            const WorkbenchMiniCardID card = placement.card;
+            connect(made, &QAbstractButton::clicked, this, [this, card] { m_model.setDraftCard(card, false); });
+            hide = made;
+        }
+        keptHide[placement.card] = hide;
+        const QString label = QStringLiteral("隐藏") + WorkbenchMiniCards::title(placement.card, m_data);
+        hide->setToolTip(label);
+        hide->setAccessibleName(label);
+        hide->setGeometry(int(rect.right() - 22 + 4), int(rect.top() - 4), 22, 22);
+        hide->setVisible(m_model.isEditing() && !m_model.dragged());
+        hide->raise();
+    }
+    const auto leaving = std::exchange(m_cards, std::move(kept));
+    const auto leavingHide = std::exchange(m_hideButtons, std::move(keptHide));
+    for (const auto &[card, view] : leaving) {
+        view->hide();
+        view->deleteLater();
+    }
+    for (const auto &[card, button] : leavingHide) {
+        button->hide();
+        button->deleteLater();
+    }
+
+    if (empty && !configuring) {
+        if (m_emptyBoard == nullptr) {
+            m_emptyBoard = new QWidget(m_board);
+            auto *column = new QVBoxLayout(m_emptyBoard);
+            column->setSpacing(10);
+            column->addStretch();
+            auto *text = miniPanelLabel(QStringLiteral("已隐藏全部卡片"), 12, m_emptyBoard);
+            text->setAlignment(Qt::AlignCenter);
+            column->addWidget(text);
+            auto *open = new WorkbenchMiniHeaderButton(m_emptyBoard);
+            open->setObjectName(QStringLiteral("mini-open-configuration"));
+            open->setText(QStringLiteral("配置显示内容"));
+            open->setFixedSize(int(open->idealWidth()) + 4, 24);
+            connect(open, &QAbstractButton::clicked, this, [this] { m_model.openConfiguration(); });
+            column->addWidget(open, 0, Qt::AlignHCenter);
+            column->addStretch();
+        }
+        m_emptyBoard->setGeometry(
+            m_board->rect().adjusted(kMiniBoardMargin, kMiniBoardMargin, -kMiniBoardMargin, -kMiniBoardMargin));
+        m_emptyBoard->show();
+    } else if (m_emptyBoard) {
+        m_emptyBoard->hide();
+    }
+}
+
+void WorkbenchMiniPanelView::rebuildPane()
+{
+    if (m_pane == nullptr) {
+        m_paneSurface = new MiniPaneSurface(m_board);
+        m_pane = new WorkbenchScrollView(nullptr, Qt::Vertical, true, m_paneSurface);
+        m_pane->setObjectName(QStringLiteral("mini-configuration"));
+        m_pane->setFrameShape(QFrame::NoFrame);
+        m_pane->viewport()->setAutoFillBackground(false);
+    }
+    const WorkbenchMiniPageLayout layout = m_model.layout();
+    m_paneSurface->setGeometry(kMiniBoardMargin, kMiniBoardMargin, int(layout.contentWidth),
+                               int(WorkbenchMiniPanelModel::kBoardHeight));
+    m_pane->setGeometry(m_paneSurface->rect());
+    auto *content = new QWidget;
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(12, 12, 12, 12);
+    column->setSpacing(10);
+    auto *header = new QHBoxLayout;
+    auto *title = miniPanelLabel(QStringLiteral("显示内容"), 12, content);
+    QFont medium = title->font();
+    medium.setWeight(QFont::Medium);
+    title->setFont(medium);
+    header->addWidget(title);
+    header->addStretch();
+    auto *restore = new WorkbenchMiniHeaderButton(content);
+    restore->setObjectName(QStringLiteral("mini-restore"));
+    restore->fontSize = 11;
+    restore->setText(QStringLiteral("恢复默认"));
+    restore->setFixedSize(int(restore->idealWidth()) + 4, 20);
+    connect(restore, &QAbstractButton::clicked, this, [this] { m_model.restoreDraftDefaults(); });
+    header->addWidget(restore);
+    column->addLayout(header);
+    if (m_error) {
+        auto *error = miniPanelLabel(*m_error, 11, content);
+        error->setObjectName(QStringLiteral("mini-save-error"));
+        QPalette colours = error->palette();
+        colours.setColor(QPalette::WindowText, Palette::current().warning());
+        error->setPalette(colours);
+        error->setWordWrap(true);
+        column->addWidget(error);
+    }
+    const auto &prefs = m_model.effective();
+    auto *toggles = new QGridLayout;
+    toggles->setVerticalSpacing(8);
+    const auto addToggle = [&](QGridLayout *grid, int index, int columns, const QString &label, bool on, bool enabled,
+                               const QString &name, std::function<void(bool)> write) {
+        auto *box = new WBCheckbox(label, content);
+        box->setFont(WorkbenchFonts::pixelFont(11));
+        box->setChecked(on);
+        box->setEnabled(enabled);
+        if (!name.isEmpty())
+            box->setObjectName(name);
+        connect(box, &QAbstractButton::toggled, this, [write = std::move(write)](bool value) { write(value); });
+        grid->addWidget(box, index / columns, index % columns);
+    };
+    const int headerColumns = std::max(1, int((layout.contentWidth - 24) / 100));
+    addToggle(toggles, 0, std::min(3, headerColumns), QStringLiteral("日期时间"), prefs.showDate, true, {},
+              [this](bool value) { m_model.setDraftHeader(value, std::nullopt, std::nullopt); });
+    addToggle(toggles, 1, std::min(3, headerColumns), QStringLiteral("城市天气"), prefs.showWeather, true, {},
+              [this](bool value) { m_model.setDraftHeader(std::nullopt, value, std::nullopt); });
+    addToggle(toggles, 2, std::min(3, headerColumns), QStringLiteral("显示秒数"), prefs.showSeconds, prefs.showDate,
+              QStringLiteral("mini-show-seconds"),
+              [this](bool value) { m_model.setDraftHeader(std::nullopt, std::nullopt, value); });
+    column->addLayout(toggles);
+    auto *cards = new QGridLayout;
+    cards->setHorizontalSpacing(12);
+    cards->setVerticalSpacing(8);
+    const int cardColumns = std::max(1, int((layout.contentWidth - 24 + 12) / (145 + 12)));
+    const std::vector<WorkbenchMiniCardID> displayed = m_model.displayedCards();
+    int index = 0;
+    for (const WorkbenchMiniCardID &card : m_model.availableCards()) {
+        const bool shown = std::find(displayed.begin(), displayed.end(), card) != displayed.end();
+        addToggle(cards, index++, cardColumns, WorkbenchMiniCards::title(card, m_data), shown, true,
+                  QStringLiteral("mini-toggle-") + QString::fromStdString(card.rawValue),
+                  [this, card](bool value) { m_model.setDraftCard(card, value); });
+    }
+    column->addLayout(cards);
+    column->addWidget(miniPanelLabel(QStringLiteral("拖动整张卡片调整顺序，确认后保存。"), 11, content, true));
+    column->addStretch();
+    const int scrolled = m_pane->verticalScrollBar() ? m_pane->verticalScrollBar()->value() : 0;
+    // The pane is rebuilt from inside a toggle's own signal: the old content (that toggle among it) goes once the
+    // signal has returned, never under it.
+    if (QWidget *old = m_pane->takeWidget()) {
+        old->hide();
+        old->deleteLater();
+    }
+    m_pane->setWidget(content);
+    content->setAttribute(Qt::WA_TranslucentBackground);
+    if (m_pane->verticalScrollBar())
+        m_pane->verticalScrollBar()->setValue(scrolled);
+    m_pane->show();
+    m_paneSurface->show();
+    m_paneSurface->raise();
+}
+
+bool WorkbenchMiniPanelView::eventFilter(QObject *watched, QEvent *event)
+{
+    auto *card = qobject_cast<WorkbenchMiniCardView *>(watched);
+    if (card == nullptr || !m_model.isEditing())
+        return QWidget::eventFilter(watched, event);
+    const auto boardPoint = [&](QMouseEvent *mouse) {
+        return QPointF(card->mapTo(m_board, mouse->position().toPoint()));
+    };
+    switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        if (mouse->button() == Qt::LeftButton)
+            m_pressAt = boardPoint(mouse);
+        break;
+    }
+    case QEvent::MouseMove: {
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        if (!m_pressAt)
+            break;
+        const QPointF at = boardPoint(mouse);
+        if (!m_dragging && QLineF(*m_pressAt, at).length() < 7)
+            break;
+        if (!m_dragging) {
+            m_dragging = true;
+            m_model.setGestureActive(true);
+        }
+        m_model.dragChanged(*m_pressAt, at);
+        return true;
+    }
+    case QEvent::MouseButtonRelease: {
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        const bool dragged = m_dragging;
+        const QPointF at = boardPoint(mouse);
+        m_pressAt.reset();
+        m_dragging = false;
+        if (dragged) {
+            m_model.dragEnded(at);
+            m_model.setGestureActive(false);
+            return true;
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+} // namespace QuorvelDarireri

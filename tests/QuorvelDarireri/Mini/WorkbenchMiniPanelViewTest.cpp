@@ -1,0 +1,648 @@
+#include "QuorvelDarireri/Mini/WorkbenchMiniPanelView.h"
+
+#include "QuorvelDarireri/DesignKit/Palette.h"
+#include "QuorvelDarireri/DesignKit/ThemePalette.h"
+#include "QuorvelDarireri/DesignKit/UsageResetClock.h"
+#include "QuorvelDarireri/Mini/WorkbenchMiniCardView.h"
+#include "QuorvelDarireri/Mini/WorkbenchMiniCards.h"
+#include "QuorvelDarireri/Mini/WorkbenchMiniHeaderButton.h"
+#include "QuorvelDarireri/Support/DarireriRender.h"
+
+#include "ZazovoruVoda/ServiceUsage/UsageObservationAge.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QAccessible>
+#include <QAccessibleActionInterface>
+#include <QCoreApplication>
+#include <QHelpEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QPointer>
+#include <QPropertyAnimation>
+#include <QTest>
+#include <QToolTip>
+#include <algorithm>
+
+namespace QuorvelDarireri {
+namespace {
+
+using ZazovoruVoda::Date;
+using ZazovoruVoda::WorkbenchMiniCardID;
+
+const Date kPanelNow = *ZazovoruVoda::Calendar("UTC").date(2026, 10, 25, 6, 24);
+
+ZazovoruVoda::DeviceSnapshot panelReading()
+{
+    ZazovoruVoda::DeviceSnapshot s;
+    const Date at = kPanelNow.addingSeconds(-2);
+    s.sampledAt = s.performanceSampledAt = s.memorySampledAt = s.thermalSampledAt = at;
+    s.cpuPercent = 73.4;
+    s.cpuUserPercent = 51.2;
+    s.cpuSystemPercent = 22.2;
+    s.cpuTemperature = 64;
+    s.gpuTemperature = 58;
+    s.fanRPM = std::vector<std::optional<double>>{2100, 1980};
+    s.sensorSource = "hwmon";
+    s.memory = ZazovoruVoda::DeviceMemorySnapshot{};
+    s.memory->total = 32ull << 30;
+    s.memory->used = 19ull << 30;
+    s.memory->pressure = ZazovoruVoda::DevicePressure::normal;
+    s.disk = ZazovoruVoda::DeviceDiskSnapshot{};
+    s.disk->name = "根分区";
+    s.disk->total = 1'000'000'000'000;
+    s.disk->used = 912'000'000'000;
+    s.disk->available = 88'000'000'000;
+    s.allNetwork.downloadBytesPerSecond = 2'400'000;
+    s.allNetwork.uploadBytesPerSecond = 180'000;
+    s.allNetwork.interfaceNames = {"wlan0"};
+    s.allNetwork.todayCoverageSeconds = 3600;
+    s.allNetwork.todayDownload = 3'200'000'000;
+    s.allNetwork.todayUpload = 400'000'000;
+    s.thermalState = ZazovoruVoda::DeviceThermalState::nominal;
+    return s;
+}
+
+/// A full refresh as the root view builds it, from explicit values.
+WorkbenchMiniPanelData panelData(bool withAI = true)
+{
+    WorkbenchMiniPanelData data;
+    data.now = kPanelNow;
+    data.context.time = QStringLiteral("14:24");
+    data.context.date = QStringLiteral("10月25日 周日");
+    data.context.shortDate = QStringLiteral("10月25日");
+    data.context.weekday = QStringLiteral("周日");
+    data.context.zone = QStringLiteral("UTC+8");
+    data.context.zoneHelp = QStringLiteral("上海 · UTC+8");
+    data.context.city = QStringLiteral("上海");
+    data.context.temperature = QStringLiteral("17°C");
+    data.context.condition = QStringLiteral("多云");
+    data.context.symbol = QStringLiteral("cloud.sun");
+    data.agenda.reminder =
+        WorkbenchMiniAgendaItem{QStringLiteral("给房东转本月房租"), QStringLiteral("10/24"), QStringLiteral("已逾期")};
+    data.agenda.reminderStatus = QStringLiteral("暂无未完成待办");
+    WorkbenchMiniDeviceData::Inputs in;
+    in.snapshot = panelReading();
+    in.openedAt = kPanelNow.addingSeconds(-60);
+    in.now = kPanelNow;
+    const ZazovoruVoda::Uuid segment = ZazovoruVoda::Uuid::random();
+    for (int index = 0; index < 40; ++index) {
+        ZazovoruVoda::DeviceHistoryPoint point;
+        point.date = kPanelNow.addingSeconds(-58 + index * 1.5);
+        point.segment = segment;
+        point.allDownloadBytesPerSecond = 1'000'000 + 900'000 * std::sin(index / 4.0) + (index == 20 ? 2'000'000 : 0);
+        point.allUploadBytesPerSecond = 150'000 + 60'000 * std::cos(index / 3.0);
+        if (index == 12)
+            point.allDownloadBytesPerSecond.reset();
+        in.history.push_back(point);
+    }
+    data.device = WorkbenchMiniDeviceData::make(in);
+    data.thermalStatus = in.snapshot.thermalPresentation({});
+    if (withAI) {
+        const ZazovoruVoda::Calendar shanghai("Asia/Shanghai", 2);
+        for (const auto provider : {ZazovoruVoda::AIProvider::codex, ZazovoruVoda::AIProvider::claude}) {
+            ZazovoruVoda::AIProviderSummary summary;
+            summary.provider = provider;
+            summary.state = ZazovoruVoda::AIUsageState::ready;
+            summary.detail = "本机会话额度";
+            ZazovoruVoda::AIQuotaSnapshot snapshot;
+            snapshot.provider = provider;
+            snapshot.observedAt = kPanelNow.addingSeconds(-120);
+            snapshot.shortWindow = ZazovoruVoda::AIQuotaWindow::make(
+                provider == ZazovoruVoda::AIProvider::codex ? 38 : 91, 300, kPanelNow.addingSeconds(5400));
+            if (provider == ZazovoruVoda::AIProvider::codex)
+                snapshot.weeklyWindow =
+                    ZazovoruVoda::AIQuotaWindow::make(72, 10080, kPanelNow.addingSeconds(86400 * 3));
+            summary.snapshot = snapshot;
+            data.providers.push_back(WorkbenchMiniAIData::make(summary, provider, kPanelNow, shanghai, true));
+        }
+    }
+    return data;
+}
+
+void addBalances(WorkbenchMiniPanelData &data)
+{
+    for (const char *name : {"DeepSeek 主账号", "DeepSeek 备用"}) {
+        WorkbenchMiniAPIBalanceData balance;
+        balance.id = ZazovoruVoda::Uuid::random();
+        balance.title = QString::fromUtf8(name);
+        balance.amount = QStringLiteral("CNY 48.32\nUSD 2.10");
+        balance.stateText = QStringLiteral("余额可用");
+        balance.isStale = data.balances.size() == 1;
+        if (balance.isStale)
+            balance.stateText = QStringLiteral("余额读数已过期");
+        data.balances.push_back(balance);
+    }
+}
+
+struct PanelUnderTest
+{
+    std::vector<ZazovoruVoda::WorkbenchTopEntryPreferences> saved;
+    std::vector<WorkbenchMiniCardID> opened;
+    std::vector<WorkbenchMiniHeaderTarget> headers;
+    bool refuse = false;
+    WorkbenchMiniPanelModel model{
+        WorkbenchMiniPanelModel::Callbacks{[this](const auto &draft) {
+                                               if (refuse)
+                                                   return false;
+                                               saved.push_back(draft);
+                                               return true;
+                                           },
+                                           {},
+                                           [this](const WorkbenchMiniCardID &card) { opened.push_back(card); }}};
+    WorkbenchMiniPanelView view{model, WorkbenchMiniPanelView::Inputs{0, 0, [this](WorkbenchMiniHeaderTarget target) {
+                                                                          headers.push_back(target);
+                                                                      }}};
+
+    explicit PanelUnderTest(const WorkbenchMiniPanelData &data)
+    {
+        view.resize(978, 292);
+        view.setData(data);
+    }
+};
+
+void savePanel(QWidget &view, const QString &name, bool light)
+{
+    const QColor ground = Palette::current().miniColors(Palette::appearance()).panel;
+    EXPECT_TRUE(QuorvelDarireriTests::saveRender(QuorvelDarireriTests::grabViewOver(&view, ground, 2.0),
+                                                 QStringLiteral("mini-%1-%2").arg(name, light ? "light" : "dark")));
+}
+
+WorkbenchMiniExternalProviderData providerCardData(Date observedAt)
+{
+    WorkbenchMiniExternalProviderData provider;
+    provider.id = *ZazovoruVoda::Uuid::parse("0E6A1C52-8F3B-4B8E-9A51-2D7F0C9E4B11");
+    provider.title = QStringLiteral("住宅代理");
+    provider.stateText = QStringLiteral("额度正常");
+    provider.amount = QStringLiteral("已用 3.2 / 10 GB");
+    provider.fraction = 0.32;
+    provider.isStale = false;
+    provider.remaining = QStringLiteral("6.8");
+    provider.observedAt = observedAt;
+    return provider;
+}
+
+TEST(WorkbenchMiniPanelViewTest, RendersEveryStateInBothLooks)
+{
+    for (const bool light : {true, false}) {
+        SCOPED_TRACE(light ? "light" : "dark");
+        QuorvelDarireriTests::ScopedPalette palette(light, light ? ZazovoruVoda::DarireriAppearance::light
+                                                                 : ZazovoruVoda::DarireriAppearance::dark);
+        {
+            PanelUnderTest panel(panelData());
+            EXPECT_EQ(panel.view.boardRect().width(), 910);
+            savePanel(panel.view, QStringLiteral("normal"), light);
+            panel.model.beginEditing();
+            panel.model.setFocusedCard(WorkbenchMiniCardID::capacity);
+            savePanel(panel.view, QStringLiteral("editing"), light);
+            panel.model.dragChanged({40, 40}, {300, 90});
+            savePanel(panel.view, QStringLiteral("dragging"), light);
+            panel.model.dragEnded({300, 90});
+            panel.model.toggleConfiguring();
+            savePanel(panel.view, QStringLiteral("pane"), light);
+            panel.refuse = true;
+            panel.view.setError(QStringLiteral("顶部入口设置无法保存：权限不足"));
+            panel.model.saveEditing();
+            ASSERT_NE(panel.view.findChild<QLabel *>(QStringLiteral("mini-save-error")), nullptr);
+            savePanel(panel.view, QStringLiteral("pane-error"), light);
+        }
+        {
+            auto data = panelData();
+            addBalances(data);
+            PanelUnderTest panel(data);
+            EXPECT_EQ(panel.model.layout().pageCount, 2);
+            savePanel(panel.view, QStringLiteral("two-pages"), light);
+            panel.model.setPage(1);
+            savePanel(panel.view, QStringLiteral("two-pages-second"), light);
+        }
+        {
+            auto data = panelData(false);
+            data.device = WorkbenchMiniDeviceData{};
+            data.device.networkWindowEnd = kPanelNow;
+            data.agenda = WorkbenchMiniAgendaData{std::nullopt, std::nullopt, QStringLiteral("日历未连接"),
+                                                  QStringLiteral("正在读取待办")};
+            data.thermalStatus = WorkbenchMiniPanelData::unknownThermal();
+            PanelUnderTest panel(data);
+            savePanel(panel.view, QStringLiteral("missing-readings-no-ai"), light);
+            EXPECT_EQ(WorkbenchMiniCards::accessibilityValue(WorkbenchMiniCardID::claude, data),
+                      QStringLiteral("未接入"));
+        }
+        {
+            auto data = panelData();
+            auto reading = panelReading();
+            reading.thermalState = ZazovoruVoda::DeviceThermalState::critical;
+            reading.cpuTemperature = 101;
+            data.thermalStatus = reading.thermalPresentation({});
+            PanelUnderTest panel(data);
+            savePanel(panel.view, QStringLiteral("thermal-critical"), light);
+        }
+        {
+            // The usage cards first: a current traffic reading, a stale one, and the balances.
+            auto data = panelData();
+            addBalances(data);
+            data.externalProviders.push_back(providerCardData(kPanelNow.addingSeconds(-42)));
+            auto stale = providerCardData(kPanelNow.addingSeconds(-5400));
+            stale.id = ZazovoruVoda::Uuid::random();
+            stale.title = QStringLiteral("搬瓦工 VPS");
+            stale.isStale = true;
+            stale.stateText = QStringLiteral("读数已过期");
+            stale.usedPercent = 0.3;
+            data.externalProviders.push_back(stale);
+            PanelUnderTest panel(data);
+            auto preferences = panel.model.preferences();
+            std::vector<WorkbenchMiniCardID> usage;
+            for (const auto &provider : data.externalProviders)
+                usage.push_back(WorkbenchMiniCardID::provider(provider.id));
+            for (const auto &balance : data.balances)
+                usage.push_back(WorkbenchMiniCardID::apiBalance(balance.id));
+            preferences.visibleCards.insert(preferences.visibleCards.begin(), usage.begin(), usage.end());
+            preferences.cardOrder.insert(preferences.cardOrder.begin(), usage.begin(), usage.end());
+            panel.model.setPreferences(preferences);
+            // The new order moves the cards there; the render shows where they end.
+            for (auto *move : panel.view.findChildren<QPropertyAnimation *>())
+                move->setCurrentTime(move->duration());
+            ASSERT_NE(panel.view.cardView(usage[1]), nullptr);
+            EXPECT_TRUE(
+                panel.view.cardView(usage[1])->accessibleDescription().startsWith(QStringLiteral("读数已过期")));
+            savePanel(panel.view, QStringLiteral("usage-cards"), light);
+        }
+    }
+}
+
+TEST(WorkbenchMiniPanelViewTest, TheWeatherLineNamesTheCityFirstAndDropsItBeforeTheConditionWhenShort)
+{
+    QuorvelDarireriTests::ScopedPalette palette(true, ZazovoruVoda::DarireriAppearance::light);
+    PanelUnderTest panel(panelData());
+    panel.view.show();
+    QCoreApplication::processEvents();
+    auto *line = panel.view.findChild<WorkbenchMiniWeatherLine *>(QStringLiteral("mini-header-weather"));
+    ASSERT_NE(line, nullptr) << "the weather line has no identifier";
+    EXPECT_EQ(line->parentWidget()->objectName(), QStringLiteral("mini-open-context-weather"));
+    EXPECT_TRUE(line->testAttribute(Qt::WA_TransparentForMouseEvents)) << "the line would take the button's click";
+
+    // Each detail drops a part: first the city, then the condition; the symbol and temperature stay.
+    WorkbenchMiniWeatherLine probe(nullptr);
+    double previous = 1e9;
+    for (const int detail : {2, 1, 0}) {
+        probe.setLine(QStringLiteral("上海"), QStringLiteral("cloud.sun"), QStringLiteral("17°C"),
+                      QStringLiteral("多云"), detail);
+        EXPECT_LT(probe.idealWidth(), previous) << "detail " << detail;
+        previous = probe.idealWidth();
+    }
+    EXPECT_GT(previous, 14) << "the symbol and the temperature are left";
+
+    auto *placeholder = panel.view.findChild<QWidget *>(QStringLiteral("mini-drag-placeholder"));
+    ASSERT_NE(placeholder, nullptr);
+    EXPECT_EQ(placeholder->accessibleName(), QStringLiteral("放置位置"));
+}
+
+TEST(WorkbenchMiniPanelViewTest, TheCapacityCardsBlocksEachExplainThemselves)
+{
+    QuorvelDarireriTests::ScopedPalette palette(true, ZazovoruVoda::DarireriAppearance::light);
+    WorkbenchMiniPanelData data = panelData();
+    data.device.disk = QStringLiteral("412 GB / 1 TB");
+    data.device.diskStatus = QString();
+    data.device.memory = QStringLiteral("—");
+    data.device.memoryStatus = QStringLiteral("读取中");
+    PanelUnderTest panel(data);
+    panel.view.show();
+    QCoreApplication::processEvents();
+    WorkbenchMiniCardView *card = panel.view.cardView(WorkbenchMiniCardID::capacity);
+    ASSERT_NE(card, nullptr);
+    struct Row
+    {
+        const char *name;
+        int y;
+        QString help;
+    };
+    const Row rows[] = {
+        {"the storage block", 45, QStringLiteral("存储空间 · 412 GB / 1 TB")},
+        {"the memory block", 80, QStringLiteral("内存 · — · 读取中")},
+        {"the header", 15, card->toolTip()},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        QHelpEvent help(QEvent::ToolTip, QPoint(40, row.y), card->mapToGlobal(QPoint(40, row.y)));
+        QCoreApplication::sendEvent(card, &help);
+        EXPECT_EQ(QToolTip::text(), row.help);
+        QToolTip::hideText();
+    }
+}
+
+TEST(WorkbenchMiniPanelViewTest, CardsAndHeaderSpeakToAssistiveTechnologyAndActOnlyWhileEditing)
+{
+    QuorvelDarireriTests::ScopedPalette palette(true, ZazovoruVoda::DarireriAppearance::light);
+    PanelUnderTest panel(panelData());
+    panel.view.show();
+    WorkbenchMiniCardView *codex = panel.view.cardView(WorkbenchMiniCardID::codex);
+    ASSERT_NE(codex, nullptr);
+    EXPECT_EQ(codex->objectName(), QStringLiteral("mini-card-codex"));
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(codex);
+    ASSERT_NE(accessible, nullptr);
+    EXPECT_EQ(accessible->text(QAccessible::Name), QStringLiteral("打开Codex"));
+    EXPECT_EQ(accessible->text(QAccessible::Value),
+              QStringLiteral("已用；5 小时已用38%，重置") + panel.view.data().providers[0].windows[0].reset +
+                  QStringLiteral("；每周已用72%，重置") + panel.view.data().providers[0].windows[1].reset);
+    EXPECT_FALSE(accessible->actionInterface()->actionNames().contains(QStringLiteral("后移")));
+
+    // A click opens outside edit mode; the header's date and weather buttons lead to their places.
+    QTest::mouseClick(codex, Qt::LeftButton);
+    EXPECT_EQ(panel.opened, std::vector{WorkbenchMiniCardID::codex});
+    panel.view.findChild<QAbstractButton *>(QStringLiteral("mini-open-context-date"))->click();
+    panel.view.findChild<QAbstractButton *>(QStringLiteral("mini-open-context-weather"))->click();
+    EXPECT_EQ(panel.headers,
+              (std::vector{WorkbenchMiniHeaderTarget::home, WorkbenchMiniHeaderTarget::calendarCitySettings}));
+    EXPECT_EQ(panel.view.findChild<QAbstractButton *>(QStringLiteral("mini-open-workbench")), nullptr);
+
+    // "mini-configure" twice: into edit mode, then saved.
+    auto *configure = panel.view.findChild<QAbstractButton *>(QStringLiteral("mini-configure"));
+    configure->click();
+    ASSERT_TRUE(panel.model.isEditing());
+    accessible = QAccessible::queryAccessibleInterface(panel.view.cardView(WorkbenchMiniCardID::codex));
+    EXPECT_EQ(accessible->text(QAccessible::Name), QStringLiteral("调整Codex"));
+    const QStringList actions = accessible->actionInterface()->actionNames();
+    EXPECT_TRUE(actions.contains(QStringLiteral("前移")) && actions.contains(QStringLiteral("后移")) &&
+                actions.contains(QStringLiteral("隐藏卡片")));
+    ASSERT_NE(panel.view.findChild<QAbstractButton *>(QStringLiteral("mini-hide-codex")), nullptr);
+
+    // The action runs after it returns, and changes only the draft.
+    const auto saved = panel.model.preferences();
+    accessible->actionInterface()->doAction(QStringLiteral("隐藏卡片"));
+    EXPECT_EQ(panel.model.displayedCards().size(), 7u) << "nothing happens inside the callback";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(panel.model.displayedCards().size(), 6u);
+    EXPECT_EQ(panel.model.preferences(), saved);
+
+    // Queued, then edit mode ends before it runs: ignored.
+    accessible = QAccessible::queryAccessibleInterface(panel.view.cardView(WorkbenchMiniCardID::claude));
+    accessible->actionInterface()->doAction(QStringLiteral("后移"));
+    panel.model.cancelEditing();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(panel.model.displayedCards(), saved.displayedCards(panel.model.availableCards(), {}));
+    EXPECT_FALSE(panel.model.draft());
+
+    panel.view.findChild<QAbstractButton *>(QStringLiteral("mini-configure"))->click();
+    panel.view.findChild<QAbstractButton *>(QStringLiteral("mini-configure"))->click();
+    EXPECT_EQ(panel.saved.size(), 1u);
+    EXPECT_FALSE(panel.model.isEditing());
+}
+
+// Assistive technology's press is the card's click, and a pane toggle clicked with the pointer survives the rebuild
+// of the pane its own signal starts (it was deleted under that signal before).
+TEST(WorkbenchMiniPanelViewTest, APressOpensACardAndAPaneToggleClickedRebuildsThePaneUnderIt)
+{
+    QuorvelDarireriTests::ScopedPalette palette(false, ZazovoruVoda::DarireriAppearance::dark);
+    PanelUnderTest panel(panelData());
+    panel.view.show();
+    QAccessibleInterface *card = QAccessible::queryAccessibleInterface(panel.view.cardView(WorkbenchMiniCardID::cpu));
+    ASSERT_NE(card, nullptr);
+    card->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(panel.opened, std::vector{WorkbenchMiniCardID::cpu});
+
+    panel.model.toggleConfiguring();
+    for (const bool expected : {false, true}) {
+        QPointer<QAbstractButton> toggle = panel.view.findChild<QAbstractButton *>(QStringLiteral("mini-toggle-cpu"));
+        ASSERT_TRUE(toggle);
+        QTest::mouseClick(toggle, Qt::LeftButton, {}, QPoint(6, toggle->height() / 2));
+        ASSERT_TRUE(panel.model.draft());
+        const auto &visible = panel.model.draft()->visibleCards;
+        EXPECT_EQ(std::find(visible.begin(), visible.end(), WorkbenchMiniCardID::cpu) != visible.end(), expected);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    // Pressed while editing, a card is focused and never opened.
+    panel.model.toggleConfiguring();
+    card = QAccessible::queryAccessibleInterface(panel.view.cardView(WorkbenchMiniCardID::network));
+    ASSERT_NE(card, nullptr);
+    card->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(panel.opened.size(), 1u);
+    EXPECT_EQ(panel.model.focusedCard(), WorkbenchMiniCardID::network);
+}
+
+TEST(WorkbenchMiniPanelViewTest, AnAccessibilityPressOnACardDoesWhatAClickDoes)
+{
+    struct Row
+    {
+        const char *name;
+        bool editing;
+        std::vector<WorkbenchMiniCardID> opened;
+        std::optional<WorkbenchMiniCardID> focused;
+    };
+    const Row rows[] = {
+        {"outside edit mode the card opens", false, {WorkbenchMiniCardID::codex}, std::nullopt},
+        {"in edit mode the card is focused and takes the keyboard", true, {}, WorkbenchMiniCardID::codex},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        QuorvelDarireriTests::ScopedPalette palette(true, ZazovoruVoda::DarireriAppearance::light);
+        PanelUnderTest panel(panelData());
+        panel.view.show();
+        panel.view.activateWindow();
+        if (row.editing)
+            panel.model.beginEditing();
+        WorkbenchMiniCardView *codex = panel.view.cardView(WorkbenchMiniCardID::codex);
+        ASSERT_NE(codex, nullptr);
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(codex);
+        ASSERT_NE(accessible, nullptr);
+        accessible->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        EXPECT_EQ(panel.opened, row.opened);
+        EXPECT_EQ(panel.model.focusedCard(), row.focused);
+        if (!row.editing)
+            continue;
+        EXPECT_EQ(panel.view.window()->focusWidget(), codex);
+        // The key goes where the window sends it: to its focus widget, the pressed card.
+        const auto saved = panel.model.preferences();
+        QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+        QCoreApplication::sendEvent(panel.view.window()->focusWidget(), &down);
+        const auto &order = panel.model.draft()->cardOrder;
+        const auto at = [&order](const WorkbenchMiniCardID &card) {
+            return std::find(order.begin(), order.end(), card) - order.begin();
+        };
+        EXPECT_EQ(at(WorkbenchMiniCardID::codex), at(WorkbenchMiniCardID::claude) + 1) << "moved below Claude";
+        EXPECT_EQ(panel.model.preferences(), saved) << "only the draft changed";
+    }
+}
+
+// A card whose hide button has the keyboard hides itself: the focus moves on while the board is laid out again, and
+// the board ends as the draft describes it, every card left with its hide button.
+TEST(WorkbenchMiniPanelViewTest, AFocusedCardHidingItselfLeavesTheBoardTheDraftDescribes)
+{
+    QuorvelDarireriTests::ScopedPalette palette(true, ZazovoruVoda::DarireriAppearance::light);
+    PanelUnderTest panel(panelData());
+    panel.view.show();
+    panel.view.activateWindow();
+    panel.model.beginEditing();
+    WorkbenchMiniCardView *codex = panel.view.cardView(WorkbenchMiniCardID::codex);
+    ASSERT_NE(codex, nullptr);
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(codex);
+    ASSERT_NE(accessible, nullptr);
+    auto *hide = panel.view.findChild<QAbstractButton *>(QStringLiteral("mini-hide-codex"));
+    ASSERT_NE(hide, nullptr);
+    hide->setFocus(Qt::TabFocusReason);
+    ASSERT_EQ(panel.view.window()->focusWidget(), hide);
+
+    accessible->actionInterface()->doAction(QStringLiteral("隐藏卡片"));
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    const std::vector<WorkbenchMiniCardID> displayed = panel.model.displayedCards();
+    EXPECT_EQ(std::find(displayed.begin(), displayed.end(), WorkbenchMiniCardID::codex), displayed.end());
+    for (const WorkbenchMiniCardID &card : displayed) {
+        SCOPED_TRACE(card.rawValue);
+        ASSERT_NE(panel.view.cardView(card), nullptr);
+        EXPECT_TRUE(panel.view.cardView(card)->isVisible());
+        EXPECT_NE(panel.view.findChild<QAbstractButton *>(QStringLiteral("mini-hide-") +
+                                                          QString::fromStdString(card.rawValue)),
+                  nullptr);
+    }
+    EXPECT_EQ(panel.view.cardView(WorkbenchMiniCardID::codex), nullptr);
+}
+
+TEST(WorkbenchMiniPanelViewTest, ProviderReadingAgesFollowTheUsageClockOnlyWhileProviderCardsExist)
+{
+    QuorvelDarireriTests::ScopedPalette palette(true, ZazovoruVoda::DarireriAppearance::light);
+    Date clockNow = kPanelNow;
+    UsageResetClock clock([&clockNow] { return clockNow; });
+    WorkbenchMiniPanelModel model{WorkbenchMiniPanelModel::Callbacks{[](const auto &) { return true; }, {}, {}}};
+    WorkbenchMiniPanelView::Inputs inputs;
+    inputs.clock = &clock;
+    WorkbenchMiniPanelView view(model, inputs);
+    view.resize(978, 292);
+
+    view.setData(panelData());
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(clock.isTicking()) << "no provider card: nothing to re-tell every second";
+
+    auto data = panelData();
+    data.externalProviders.push_back(providerCardData(kPanelNow.addingSeconds(-5)));
+    const WorkbenchMiniCardID card = WorkbenchMiniCardID::provider(data.externalProviders[0].id);
+    auto preferences = model.preferences();
+    preferences.visibleCards.push_back(card);
+    preferences.cardOrder.insert(preferences.cardOrder.begin(), card);
+    model.setPreferences(preferences);
+    view.setData(data);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(clock.isTicking());
+    WorkbenchMiniCardView *shown = view.cardView(card);
+    ASSERT_NE(shown, nullptr);
+    const QString before = shown->accessibleDescription();
+
+    // Seconds pass without a refresh of the data: each tick of the clock tells the age anew.
+    for (const double later : {1.0, 75.0, 3600.0}) {
+        SCOPED_TRACE(later);
+        clockNow = kPanelNow.addingSeconds(later);
+        clock.restart();
+        EXPECT_EQ(view.data().now, clockNow);
+        const QString age =
+            QString::fromStdString(ZazovoruVoda::UsageObservationAge::text(kPanelNow.addingSeconds(-5), clockNow));
+        EXPECT_TRUE(shown->accessibleDescription().endsWith(QStringLiteral("；更新于 ") + age))
+            << shown->accessibleDescription().toStdString();
+        EXPECT_EQ(WorkbenchMiniCards::providerUpdatedLine(view.data().externalProviders[0], view.data().now),
+                  QStringLiteral("更新于 ") + age);
+    }
+    EXPECT_NE(shown->accessibleDescription(), before);
+
+    view.setData(panelData());
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(clock.isTicking()) << "the last provider card went";
+}
+
+TEST(WorkbenchMiniPanelViewTest, ANewCardOrderMovesTheCardsOverTheirTimeUnlessMotionIsReduced)
+{
+    QuorvelDarireriTests::ScopedPalette palette(true, ZazovoruVoda::DarireriAppearance::light);
+    struct Row
+    {
+        const char *name;
+        bool reducesMotion;
+        bool reorder;
+        bool moves;
+    };
+    // Hiding a card changes the places of those after it but not the order: they take their places at once.
+    for (const Row row : {Row{"moved, with motion", false, true, true}, Row{"moved, motion reduced", true, true, false},
+                          Row{"card hidden, same order", false, false, false}}) {
+        SCOPED_TRACE(row.name);
+        WorkbenchMiniPanelModel model{WorkbenchMiniPanelModel::Callbacks{[](const auto &) { return true; }, {}, {}}};
+        WorkbenchMiniPanelView::Inputs inputs;
+        inputs.reducesMotion = row.reducesMotion;
+        WorkbenchMiniPanelView view(model, inputs);
+        view.resize(978, 292);
+        view.setData(panelData());
+        model.beginEditing();
+        const auto shown = model.displayedCards();
+        WorkbenchMiniCardView *first = view.cardView(row.reorder ? shown[0] : shown[1]);
+        ASSERT_NE(first, nullptr);
+        const QRect from = first->geometry();
+        if (row.reorder)
+            model.moveCard(shown[0], true);
+        else
+            model.setDraftCard(shown[0], false);
+        QRect to;
+        for (const auto &placement : model.pagePlacements())
+            if (placement.card == first->card())
+                to = WorkbenchMiniPageLayout::cardRect(placement, model.layout().columnsPerPage)
+                         .translated(8, 8)
+                         .toAlignedRect();
+        ASSERT_FALSE(to.isNull()) << "the card stays on the page";
+        ASSERT_NE(to, from) << "the fixture changes the card's place";
+
+        auto *move = first->findChild<QPropertyAnimation *>();
+        if (row.moves) {
+            ASSERT_NE(move, nullptr);
+            EXPECT_EQ(view.runningMoves(), 2) << "the moved card and the one it passed";
+            EXPECT_EQ(move->duration(), WorkbenchMiniPanelView::kReorderMilliseconds);
+            EXPECT_EQ(move->easingCurve().type(), QEasingCurve::InOutQuad);
+            EXPECT_EQ(first->geometry(), from) << "the move starts where the card was";
+            // A data refresh halfway does not cut the move short.
+            move->setCurrentTime(WorkbenchMiniPanelView::kReorderMilliseconds / 2);
+            view.setData(panelData());
+            EXPECT_EQ(move->state(), QAbstractAnimation::Running);
+            move->setCurrentTime(WorkbenchMiniPanelView::kReorderMilliseconds);
+        } else {
+            EXPECT_EQ(view.runningMoves(), 0);
+        }
+        EXPECT_EQ(first->geometry(), to);
+    }
+}
+
+TEST(WorkbenchMiniPanelViewTest, TheThermalCardCarriesTheStatusBadgeInTheLevelsTone)
+{
+    QuorvelDarireriTests::ScopedPalette palette(true, ZazovoruVoda::DarireriAppearance::light);
+    struct Row
+    {
+        const char *name;
+        ZazovoruVoda::DeviceThermalState state;
+        double cpu;
+        QColor (ThemePalette::*tone)() const;
+    };
+    for (const Row row : {Row{"critical", ZazovoruVoda::DeviceThermalState::critical, 101, &ThemePalette::danger},
+                          Row{"nominal", ZazovoruVoda::DeviceThermalState::nominal, 52, &ThemePalette::success}}) {
+        SCOPED_TRACE(row.name);
+        auto data = panelData();
+        auto reading = panelReading();
+        reading.thermalState = row.state;
+        reading.cpuTemperature = row.cpu;
+        data.thermalStatus = reading.thermalPresentation({});
+        QImage image(440, 226, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(2);
+        image.fill(Qt::transparent);
+        {
+            QPainter painter(&image);
+            WorkbenchMiniCardView::paintCard(painter, QRectF(0, 0, 220, 113), WorkbenchMiniCardID::thermal, data);
+        }
+        const QColor wanted = (Palette::current().*row.tone)();
+        // The badge sits at the trailing end of the title row: its symbol and title are drawn in the tone.
+        int toned = 0;
+        for (int y = 2 * 6; y < 2 * 28; ++y)
+            for (int x = 2 * 110; x < 2 * 208; ++x) {
+                const QColor pixel = image.pixelColor(x, y);
+                toned += std::abs(pixel.red() - wanted.red()) + std::abs(pixel.green() - wanted.green()) +
+                             std::abs(pixel.blue() - wanted.blue()) <
+                         30;
+            }
+        EXPECT_GT(toned, 20) << "the badge's symbol and title in the level's tone";
+    }
+}
+
+} // namespace
+} // namespace QuorvelDarireri

@@ -1,0 +1,347 @@
+#include "QuorvelDarireri/Updates/WorkbenchUpdatePresentation.h"
+
+#include "QuorvelDarireri/DesignKit/WBActivityIndicator.h"
+#include "QuorvelDarireri/DesignKit/WBButton.h"
+#include "QuorvelDarireri/DesignKit/WBProgress.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchPageBackground.h"
+#include "QuorvelDarireri/Fixtures/ScriptedAppUpdateEngine.h"
+#include "QuorvelDarireri/Platform/UserDefaults.h"
+#include "QuorvelDarireri/Support/KitRender.h"
+#include "QuorvelDarireri/Updates/AppUpdateController.h"
+#include "QuorvelDarireri/Updates/WorkbenchUpdateDialog.h"
+#include "QuorvelDarireri/WorkbenchModal/WorkbenchModalCoordinator.h"
+#include "QuorvelDarireri/WorkbenchModal/WorkbenchModalEnvironment.h"
+#include "QuorvelDarireri/WorkbenchModal/WorkbenchModalHost.h"
+#include "QuorvelDarireri/WorkbenchModal/WorkbenchModalPresenter.h"
+#include "QuorvelDarireri/WorkbenchScene/WorkbenchBrandMark.h"
+
+#include "ZazovoruVoda/Updates/AppUpdateChannel.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QLabel>
+#include <QTemporaryDir>
+
+using namespace QuorvelDarireri;
+using Button = WorkbenchUpdateDialog::Button;
+using Action = WorkbenchUpdateDialog::Action;
+using ZazovoruVoda::AppUpdateRelease;
+using ZazovoruVoda::DarireriAppearance;
+using ZazovoruVoda::Json;
+using ZazovoruVoda::UpdateMode;
+namespace Channel = ZazovoruVoda::AppUpdateChannel;
+
+namespace WorkbenchUpdatePresentationTestCases {
+
+namespace {
+
+Json channelInfo()
+{
+    return {{"CFBundleVersion", "100"},
+            {"CFBundleShortVersionString", "1.4.2"},
+            {Channel::kFeedKey, "https://updates.example.org/quorvel/feed.json"},
+            {Channel::kPublicKeyKey, "11qYAYKxCrfVS/7TyWQHOg7hcvPapiMlrwIaaPcHURo="},
+            {Channel::kAutomaticChecksKey, false},
+            {Channel::kAutomaticUpdatingKey, false},
+            {Channel::kAllowsAutomaticUpdatesKey, false},
+            {Channel::kVerifyBeforeExtractionKey, true},
+            {Channel::kRequireSignedFeedKey, true}};
+}
+
+AppUpdateRelease release(bool informationOnly = false)
+{
+    AppUpdateRelease made;
+    made.build = "101";
+    made.version = "2.0.1";
+    made.publishedAt = ZazovoruVoda::Date::fromUnixSeconds(1'798'700'000);
+    made.downloadSize = 7'300'000;
+    made.informationOnly = informationOnly;
+    made.notes = {{"更快的启动", std::string("冷启动时间缩短约三成，首页卡片先显示缓存内容。")},
+                  {"修复网络页在睡眠唤醒后不再刷新的问题", std::nullopt}};
+    return made;
+}
+
+/// A workbench-like window (background, modal host) with the presentation over the real controller and the
+/// scripted engine; the test moves the controller through its phases with the engine's reports.
+class WorkbenchUpdatePresentationTest : public ::testing::Test
+{
+public:
+    void SetUp() override
+    {
+        AppUpdateController::Options options;
+        options.monitorsNetwork = false;
+        options.engineFactory = [this](AppUpdateController &) {
+            auto made = std::make_unique<ScriptedAppUpdateEngine>();
+            engine = made.get();
+            return made;
+        };
+        controller = std::make_unique<AppUpdateController>(defaults, channelInfo(), std::move(options));
+        window->resize(760, 560);
+        WorkbenchModalEnvironment::setCoordinator(window.get(), &coordinator);
+        auto *background = new WorkbenchFluidBackground(window.get());
+        background->setGeometry(window->rect());
+        host = new WorkbenchModalHost(coordinator, window.get());
+        host->setGeometry(window->rect());
+        presentation = new WorkbenchUpdatePresentation(
+            *controller, [this](const QString &link) { opened.append(link); }, window.get(),
+            [] { return new WorkbenchBrandMark(nullptr, nullptr, WorkbenchBrandMark::kDefaultPointSize); });
+        window->show();
+    }
+
+    void offer(const AppUpdateRelease &offered = release())
+    {
+        controller->checkForUpdatesNow();
+        controller->userCheckStarted([this] { ++cancellations; });
+        controller->didLoadFeed(true);
+        controller->updateFound(offered, true, 1, [this](AppUpdateChoice choice) { replies.push_back(choice); });
+    }
+
+    int dialogWidth()
+    {
+        QCoreApplication::processEvents();
+        return host->dialogGeometry(presentation->dialogPresenter()->identity()).width();
+    }
+
+    WorkbenchUpdateDialog *dialog() const { return window->findChild<WorkbenchUpdateDialog *>(); }
+
+    QTemporaryDir folder;
+    UserDefaults defaults{UserDefaults::locationIn(folder.path().toStdString())};
+    std::unique_ptr<AppUpdateController> controller;
+    ScriptedAppUpdateEngine *engine = nullptr;
+    WorkbenchModalCoordinator coordinator;
+    std::unique_ptr<QWidget> window = std::make_unique<QWidget>();
+    WorkbenchModalHost *host = nullptr;
+    WorkbenchUpdatePresentation *presentation = nullptr;
+    QStringList opened;
+    std::vector<AppUpdateChoice> replies;
+    int cancellations = 0;
+};
+
+} // namespace
+
+TEST_F(WorkbenchUpdatePresentationTest, OneOpenDialogFollowsTheUpdateAndChangesItsWidthInPlace)
+{
+    offer();
+    ASSERT_TRUE(controller->isDialogPresented());
+    ASSERT_NE(dialog(), nullptr);
+    EXPECT_EQ(dialogWidth(), 520);
+    EXPECT_EQ(WorkbenchUpdateDialog::title(*controller), "发现新版本");
+    EXPECT_TRUE(WorkbenchUpdateDialog::detail(*controller).endsWith(" · 下载后再确认安装"));
+    const QUuid identity = presentation->dialogPresenter()->identity();
+
+    ASSERT_TRUE(dialog()->press("下载更新"));
+    EXPECT_EQ(replies, std::vector{AppUpdateChoice::proceed});
+    controller->downloadStarted([this] { ++cancellations; });
+    controller->receiveExpectedLength(4'000'000);
+    controller->receiveDownloadData(3'996'000);
+    EXPECT_EQ(dialogWidth(), 420);
+    EXPECT_EQ(presentation->dialogPresenter()->identity(), identity) << "the same modal, not a second one";
+    EXPECT_EQ(WorkbenchUpdateDialog::percentage(*controller), 99);
+    EXPECT_EQ(WorkbenchUpdateDialog::progressLine(*controller), "正在下载 4 MB / 4 MB");
+    // Ticks after the first move what is shown in place.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const auto *shown = dialog()->findChild<QLabel *>("updates-task-status");
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->text(), "正在下载 4 MB / 4 MB");
+    controller->receiveDownloadData(4'000);
+    EXPECT_EQ(dialog()->findChild<QLabel *>("updates-task-status"), shown);
+    EXPECT_EQ(shown->text(), "正在下载 4 MB / 4 MB");
+    EXPECT_EQ(WorkbenchUpdateDialog::percentage(*controller), 100);
+    EXPECT_EQ(WorkbenchUpdateDialog::buttons(*controller),
+              (std::vector<Button>{{"取消下载", false, Action::cancel, "updates-cancel"},
+                                   {"后台继续", true, Action::dismiss}}));
+
+    controller->extractionStarted();
+    controller->readyToInstall([this](AppUpdateChoice choice) { replies.push_back(choice); });
+    EXPECT_EQ(dialogWidth(), 520);
+    EXPECT_EQ(WorkbenchUpdateDialog::detail(*controller), "更新已下载，等待你确认安装");
+    EXPECT_EQ(WorkbenchUpdateDialog::buttons(*controller),
+              (std::vector<Button>{{"稍后", false, Action::dismiss},
+                                   {"立即重启", true, Action::install, "updates-install"}}));
+
+    // Closing only hides it: nothing is answered, and the host's closing reaches the controller once.
+    presentation->dialogPresenter()->setPresented(false);
+    EXPECT_FALSE(controller->isDialogPresented());
+    EXPECT_EQ(replies.size(), 1u) << "the install question stays unanswered";
+    controller->showUpdates();
+    EXPECT_TRUE(presentation->dialogPresenter()->isPresented());
+    ASSERT_TRUE(dialog()->press("立即重启"));
+    EXPECT_EQ(replies.back(), AppUpdateChoice::proceed);
+    EXPECT_FALSE(presentation->dialogPresenter()->isPresented()) << "installing hides the dialog itself";
+}
+
+TEST_F(WorkbenchUpdatePresentationTest, TheButtonsAndTextsOfEachPhase)
+{
+    controller->checkForUpdatesNow();
+    controller->userCheckStarted([this] { ++cancellations; });
+    EXPECT_EQ(WorkbenchUpdateDialog::buttons(*controller),
+              (std::vector<Button>{{"取消", false, Action::cancel, "updates-cancel"}}));
+    EXPECT_EQ(WorkbenchUpdateDialog::detail(*controller), "检查不会下载或安装更新");
+    ASSERT_TRUE(dialog()->press("取消"));
+    EXPECT_EQ(cancellations, 1);
+    engine->endSession();
+    controller->didFinishUpdateCycle(AppUpdateError::engine(AppUpdateError::kInstallationCancelled));
+    EXPECT_EQ(WorkbenchUpdateDialog::title(*controller), "更新已取消");
+    EXPECT_EQ(WorkbenchUpdateDialog::buttons(*controller), (std::vector<Button>{{"完成", true, Action::dismiss}}));
+
+    AppUpdateRelease informative = release(true);
+    informative.informationURL = "https://quorvel.example.org/releases/2.0.1";
+    offer(informative);
+    EXPECT_EQ(WorkbenchUpdateDialog::title(*controller), "更新信息");
+    EXPECT_EQ(WorkbenchUpdateDialog::detail(*controller), "查看详细说明后再决定是否升级");
+    ASSERT_TRUE(dialog()->press("查看详情"));
+    EXPECT_EQ(opened, QStringList{"https://quorvel.example.org/releases/2.0.1"});
+    engine->endSession();
+    controller->didFinishUpdateCycle(std::nullopt);
+
+    offer();
+    controller->updaterError(AppUpdateError::engine(AppUpdateError::kFailedVerification));
+    EXPECT_EQ(WorkbenchUpdateDialog::title(*controller), "更新未能完成");
+    EXPECT_EQ(WorkbenchUpdateDialog::detail(*controller), "当前版本仍可继续使用");
+    EXPECT_EQ(WorkbenchUpdateDialog::buttons(*controller),
+              (std::vector<Button>{{"稍后", false, Action::dismiss}, {"重试", true, Action::retry, "updates-retry"}}));
+    QCoreApplication::processEvents();
+    EXPECT_GE(dialog()->minimumHeight(), 214) << "a short task keeps the dialog's height";
+}
+
+TEST_F(WorkbenchUpdatePresentationTest, WorkWithoutAFractionShowsAsWorkGoingOn)
+{
+    // What the dialog shows now: a rebuild hides what it replaces and deletes it on a later turn.
+    const auto shown = [this]<typename T>(T *) -> T * {
+        // A new look reaching the dialog rebuilds it on the next turn, and what a rebuild adds shows on the one
+        // after.
+        for (int turn = 0; turn < 3; ++turn)
+            QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        for (T *child : dialog()->findChildren<T *>())
+            if (child->isVisibleTo(dialog()))
+                return child;
+        return nullptr;
+    };
+    const auto indicator = [&] { return shown(static_cast<WBActivityIndicator *>(nullptr)); };
+    const auto progressBar = [&] { return shown(static_cast<WBProgress *>(nullptr)); };
+    controller->checkForUpdatesNow();
+    controller->userCheckStarted([] {});
+    ASSERT_TRUE(indicator());
+    EXPECT_EQ(indicator()->accessibleName(), "正在检查更新");
+    ASSERT_TRUE(dialog()->isVisible());
+    EXPECT_TRUE(indicator()->isTurning());
+    ASSERT_TRUE(dialog()->frame()->findChild<WorkbenchBrandMark *>()) << "the header has no brand mark";
+    EXPECT_EQ(dialog()->frame()->findChild<WorkbenchBrandMark *>()->pointSize(), 32);
+    controller->didLoadFeed(true);
+    controller->updateFound(release(), true, 1, [](AppUpdateChoice) {});
+    ASSERT_TRUE(dialog()->press("下载更新"));
+
+    // A download whose length is not announced yet has no fraction: the bar says so by moving, not by sitting at 0.
+    controller->downloadStarted([] {});
+    controller->receiveDownloadData(1'000);
+    auto *bar = progressBar();
+    ASSERT_TRUE(bar);
+    EXPECT_TRUE(bar->isIndeterminate());
+    EXPECT_TRUE(bar->isAnimating());
+    EXPECT_FALSE(indicator()) << "the download shows its bar alone";
+    controller->receiveExpectedLength(4'000);
+    controller->receiveDownloadData(1'000);
+    bar = progressBar();
+    ASSERT_TRUE(bar);
+    EXPECT_FALSE(bar->isIndeterminate());
+    EXPECT_FALSE(bar->isAnimating());
+    EXPECT_DOUBLE_EQ(bar->value(), 0.5);
+
+    controller->extractionStarted();
+    ASSERT_TRUE(indicator());
+    EXPECT_EQ(indicator()->accessibleName(), "正在准备更新");
+    EXPECT_TRUE(indicator()->isTurning());
+}
+
+TEST(WorkbenchUpdateDialogNotes, ALongTitleIsCountedInCharactersAsTheUserSeesThem)
+{
+    const QString accented = QStringLiteral("e\u0301");                  // é as a letter and its accent: one character
+    const QString family = QStringLiteral("\U0001F469\u200D\U0001F467"); // a joined emoji: one character
+    struct Row
+    {
+        const char *name;
+        QString title;
+        bool paragraph;
+    };
+    const Row rows[] = {
+        {"60 letters", QString(60, QLatin1Char('a')), false},
+        {"61 letters", QString(61, QLatin1Char('a')), true},
+        {"60 accented letters (120 code units)", accented.repeated(60), false},
+        {"30 joined emoji (150 code units)", family.repeated(30), false},
+        {"61 Chinese characters", QString(61, QChar(0x65B0)), true},
+        {"empty", QString(), false},
+    };
+    for (const auto &row : rows)
+        EXPECT_EQ(WorkbenchUpdateDialog::isParagraphTitle(row.title), row.paragraph) << row.name;
+}
+
+TEST_F(WorkbenchUpdatePresentationTest, TheFirstUseChoiceRecordsOnlyAChosenMode)
+{
+    EXPECT_EQ(WorkbenchUpdatePresentation::alternativeMode(UpdateMode::manual), UpdateMode::notify);
+    EXPECT_EQ(WorkbenchUpdatePresentation::alternativeMode(UpdateMode::notify), UpdateMode::manual);
+    EXPECT_EQ(WorkbenchUpdatePresentation::modeChoiceMessage(UpdateMode::manual),
+              "你已在旧版关闭自动检查。保留「仅手动」后，只在你点击「检查更新」时联网。");
+    ASSERT_TRUE(controller->needsModeChoice());
+    controller->setChoosingUpdateMode(true);
+    ASSERT_TRUE(presentation->choicePresenter()->isPresented());
+    // Closing without a choice stores nothing and asks again next time.
+    presentation->choicePresenter()->setPresented(false);
+    EXPECT_FALSE(controller->isChoosingUpdateMode());
+    EXPECT_TRUE(controller->needsModeChoice());
+
+    controller->setChoosingUpdateMode(true);
+    QCoreApplication::processEvents();
+    WBButton *primary = nullptr;
+    for (WBButton *button : window->findChildren<WBButton *>())
+        if (button->label().text == "自动检查并提醒")
+            primary = button;
+    ASSERT_NE(primary, nullptr);
+    primary->click();
+    EXPECT_EQ(controller->mode(), UpdateMode::notify);
+    EXPECT_FALSE(controller->needsModeChoice());
+    EXPECT_FALSE(presentation->choicePresenter()->isPresented());
+}
+
+TEST_F(WorkbenchUpdatePresentationTest, RendersEachPhaseAndTheChoiceLightAndDark)
+{
+    const auto render = [this](const QString &name) {
+        for (const auto &look : {KitRender::AppearanceCase{DarireriAppearance::light, true},
+                                 KitRender::AppearanceCase{DarireriAppearance::dark, false}}) {
+            KitRender::applyEnvironment(window.get(), look.appearance, look.systemLight);
+            QCoreApplication::processEvents();
+            QCoreApplication::processEvents();
+            EXPECT_FALSE(
+                KitRender::renderAndSave(window.get(), "update-dialog-" + name, look.appearance, look.systemLight)
+                    .isNull());
+        }
+    };
+    controller->setChoosingUpdateMode(true);
+    render("first-use-choice");
+    controller->chooseMode(UpdateMode::notify);
+    engine->endSession();
+
+    controller->checkForUpdatesNow();
+    controller->userCheckStarted([] {});
+    render("checking");
+    engine->endSession();
+    controller->didFinishUpdateCycle(AppUpdateError::engine(AppUpdateError::kInstallationCancelled));
+
+    offer();
+    render("available");
+    ASSERT_TRUE(dialog()->press("下载更新"));
+    controller->downloadStarted([] {});
+    controller->receiveDownloadData(400'000);
+    render("downloading-unknown-length");
+    controller->receiveExpectedLength(7'300'000);
+    controller->receiveDownloadData(2'900'000);
+    render("downloading");
+    controller->extractionStarted();
+    controller->readyToInstall([](AppUpdateChoice) {});
+    render("ready-to-install");
+    controller->updaterError(AppUpdateError::engine(AppUpdateError::kFailedVerification));
+    render("failed");
+}
+
+} // namespace WorkbenchUpdatePresentationTestCases
