@@ -35,4 +35,27 @@ std::int64_t AIUsageTokensModel::todayTokenTotal() const
     return total.total();
 }
 
+std::int64_t AIUsageTokensModel::periodTokenTotal(AIProvider provider, AIUsagePeriod period, Date reference) const
+{
+    AITokenCounts total;
+    for (const auto &record : periodRecords(provider, period, reference, false))
+        total += record.tokens;
+    return total.total();
+}
+
+AIUsageTokensModel::RetainedRecords AIUsageTokensModel::retainedRecords(AIProvider provider) const
+{
+    RetainedRecords retained;
+    for (const auto &record : records()) {
+        if (record.provider != provider)
+            continue;
+        ++retained.count;
+        if (!retained.earliest || record.timestamp < *retained.earliest)
+            retained.earliest = record.timestamp;
+        if (!retained.latest || *retained.latest < record.timestamp)
+            retained.latest = record.timestamp;
+    }
+    return retained;
+}
+
 } // namespace QuorvelDarireri

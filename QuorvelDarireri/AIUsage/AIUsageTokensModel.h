@@ -49,6 +49,19 @@ public:
                                                            ZazovoruVoda::Date reference, bool includesDisabled) const;
     /// The tokens of every enabled source today, saturating.
     std::int64_t todayTokenTotal() const;
+    /// The tokens (input, output, cache read and cache write) of the provider's records in the period up to
+    /// `reference`, its source switched on, saturating.
+    std::int64_t periodTokenTotal(ZazovoruVoda::AIProvider provider, ZazovoruVoda::AIUsagePeriod period,
+                                  ZazovoruVoda::Date reference) const;
+
+    /// What the ledger keeps of one provider: how many records and the times of the earliest and the latest.
+    struct RetainedRecords
+    {
+        std::int64_t count = 0;
+        std::optional<ZazovoruVoda::Date> earliest;
+        std::optional<ZazovoruVoda::Date> latest;
+    };
+    RetainedRecords retainedRecords(ZazovoruVoda::AIProvider provider) const;
 
 Q_SIGNALS:
     /// A published value of the AI model changed.

@@ -2,8 +2,10 @@
 
 #include "QuorvelDarireri/AIUsage/AIUsageModel.h"
 #include "QuorvelDarireri/AIUsagePage/AIDialogFields.h"
+#include "QuorvelDarireri/AIUsagePage/AIFieldLabel.h"
+#include "QuorvelDarireri/AIUsagePage/AIFieldStyle.h"
+#include "QuorvelDarireri/AIUsagePage/AINotice.h"
 #include "QuorvelDarireri/DesignKit/WBButton.h"
-#include "QuorvelDarireri/DesignKit/WBPageNote.h"
 #include "QuorvelDarireri/DesignKit/WBSettingSwitch.h"
 #include "QuorvelDarireri/DesignKit/WBText.h"
 #include "QuorvelDarireri/DesignKit/WBTextField.h"
@@ -43,10 +45,10 @@ AIAlertRuleForm::AIAlertRuleForm(AIUsageModel &model, std::function<void()> open
     auto *thresholdLayout = new QHBoxLayout(thresholds);
     thresholdLayout->setContentsMargins(0, 0, 0, 0);
     thresholdLayout->setSpacing(14);
-    m_warning = AIDialogFields::textField(QStringLiteral("qz.ai.alert.warning"), QStringLiteral("75"));
-    m_critical = AIDialogFields::textField(QStringLiteral("qz.ai.alert.critical"), QStringLiteral("90"));
-    thresholdLayout->addWidget(AIDialogFields::labelled(QStringLiteral("留意 · 已用达到（%）"), m_warning), 1);
-    thresholdLayout->addWidget(AIDialogFields::labelled(QStringLiteral("紧张 · 已用达到（%）"), m_critical), 1);
+    m_warning = AIFieldStyle::textField(QStringLiteral("qz.ai.alert.warning"), QStringLiteral("75"));
+    m_critical = AIFieldStyle::textField(QStringLiteral("qz.ai.alert.critical"), QStringLiteral("90"));
+    thresholdLayout->addWidget(new AIFieldLabel(QStringLiteral("留意 · 已用达到（%）"), m_warning), 1);
+    thresholdLayout->addWidget(new AIFieldLabel(QStringLiteral("紧张 · 已用达到（%）"), m_critical), 1);
     column->addWidget(thresholds);
     connect(m_warning, &QLineEdit::textEdited, this, [this](const QString &text) {
         if (m_model)
@@ -57,8 +59,8 @@ AIAlertRuleForm::AIAlertRuleForm(AIUsageModel &model, std::function<void()> open
             m_model->dialogs().setAlertCriticalText(text.toStdString());
     });
 
-    column->addWidget(new WBPageNote(QStringLiteral("用量颜色统一在 70% 转黄、90% 转红；通知按上方设置的比例触发。"
-                                                    "来源过期或缺失时不触发通知，不用 Token 推算额度。")));
+    column->addWidget(new AINotice(QStringLiteral("用量颜色统一在 70% 转黄、90% 转红；通知按上方设置的比例触发。"
+                                                  "来源过期或缺失时不触发通知，不用 Token 推算额度。")));
 
     m_permission = new QWidget;
     m_permission->setObjectName(QStringLiteral("qz.ai.alert.permission"));

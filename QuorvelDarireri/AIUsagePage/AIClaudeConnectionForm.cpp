@@ -1,11 +1,12 @@
 #include "QuorvelDarireri/AIUsagePage/AIClaudeConnectionForm.h"
 
 #include "QuorvelDarireri/AIUsage/AIUsageModel.h"
+#include "QuorvelDarireri/AIUsagePage/AINotice.h"
+#include "QuorvelDarireri/AIUsagePage/AISourceRow.h"
 #include "QuorvelDarireri/AIUsagePage/AITokenText.h"
 #include "QuorvelDarireri/AIUsagePage/AIUsageFileChoices.h"
 #include "QuorvelDarireri/DesignKit/ClaudeTerminalSwitchNotice.h"
 #include "QuorvelDarireri/DesignKit/WBButton.h"
-#include "QuorvelDarireri/DesignKit/WBPageNote.h"
 #include "QuorvelDarireri/DesignKit/WBQuietButtonStyle.h"
 #include "QuorvelDarireri/DesignKit/WBText.h"
 #include "QuorvelDarireri/DesignKit/WBTextActionButtonStyle.h"
@@ -22,27 +23,6 @@ using ZazovoruVoda::ClaudeConnectionAction;
 namespace ClaudeTexts = ZazovoruVoda::ClaudeConnectionPresentation;
 
 namespace {
-
-/// A source row: title and detail on the leading side, the row's button at the trailing edge.
-QWidget *sourceRow(const QString &title, WBText *detail, QWidget *trailing, WBText **headingOut = nullptr)
-{
-    auto *row = new QWidget;
-    auto *layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 8, 0, 8);
-    layout->setSpacing(12);
-    auto *texts = new QVBoxLayout;
-    texts->setSpacing(2);
-    auto *heading = new WBText(title, 13, WBText::Role::ink, false);
-    heading->setMedium(true);
-    if (headingOut != nullptr)
-        *headingOut = heading;
-    texts->addWidget(heading);
-    detail->setTextFormat(Qt::PlainText);
-    texts->addWidget(detail);
-    layout->addLayout(texts, 1);
-    layout->addWidget(trailing, 0, Qt::AlignVCenter);
-    return row;
-}
 
 WBButton *rowButton(const QString &title, const QString &identifier)
 {
@@ -65,14 +45,17 @@ AIClaudeConnectionForm::AIClaudeConnectionForm(AIUsageModel &model, Actions acti
     column->addWidget(intro);
     column->addSpacing(4);
 
-    m_detail = new WBText(QString(), 11, WBText::Role::secondary);
     m_connect = new WBButton(QString(), WBButtonStyle(true, false, true));
     m_connect->setObjectName(QStringLiteral("qz.ai.claude.enableSync"));
     connect(m_connect, &WBButton::clicked, this, [this] {
         if (m_model)
             connectWith(int(ClaudeTexts::action(m_model->quotas().claudeLoginRemedy())));
     });
-    column->addWidget(sourceRow(QStringLiteral("本机 Claude Code"), m_detail, m_connect, &m_mainTitle));
+    auto *mainRow = new AISourceRow(QStringLiteral("本机 Claude Code"), QString(), m_connect, false, true);
+    m_mainTitle = mainRow->titleLabel();
+    m_detail = mainRow->detailLabel();
+    m_mainRow = mainRow;
+    column->addWidget(mainRow);
 
     m_switchNotice = new QWidget;
     auto *switchLayout = new QVBoxLayout(m_switchNotice);
@@ -93,18 +76,16 @@ AIClaudeConnectionForm::AIClaudeConnectionForm(AIUsageModel &model, Actions acti
     auto *memberLogin = rowButton(QStringLiteral("官方登录"), QStringLiteral("qz.ai.claude.member-login"));
     connect(memberLogin, &WBButton::clicked, this,
             [this] { connectWith(int(ClaudeConnectionAction::signInSeparately)); });
-    m_memberLoginRow = sourceRow(QStringLiteral("为 Quorvel 单独登录会员"),
-                                 new WBText(QStringLiteral("终端需要保留 API 或其他登录时使用，不改变本机 Claude Code"),
-                                            11, WBText::Role::secondary),
-                                 memberLogin);
+    m_memberLoginRow =
+        new AISourceRow(QStringLiteral("为 Quorvel 单独登录会员"),
+                        QStringLiteral("终端需要保留 API 或其他登录时使用，不改变本机 Claude Code"), memberLogin);
     advanced->addWidget(m_memberLoginRow);
     // Once this program keeps a login of its own, the same place offers the way back to the machine's.
     auto *localLogin = rowButton(QStringLiteral("改回"), QStringLiteral("qz.ai.claude.use-local-login"));
     connect(localLogin, &WBButton::clicked, this, [this] { connectWith(int(ClaudeConnectionAction::useLocalLogin)); });
-    m_localLoginRow = sourceRow(QStringLiteral("改回本机登录"),
-                                new WBText(QStringLiteral("退出 Quorvel 单独保存的会员登录，改为读取本机 Claude Code"),
-                                           11, WBText::Role::secondary),
-                                localLogin);
+    m_localLoginRow =
+        new AISourceRow(QStringLiteral("改回本机登录"),
+                        QStringLiteral("退出 Quorvel 单独保存的会员登录，改为读取本机 Claude Code"), localLogin);
     advanced->addWidget(m_localLoginRow);
     // The chosen file becomes the source's quota file once its preview is confirmed.
     auto *json = rowButton(QStringLiteral("选择文件"), QStringLiteral("qz.ai.claude.json"));
@@ -113,24 +94,19 @@ AIClaudeConnectionForm::AIClaudeConnectionForm(AIUsageModel &model, Actions acti
         if (m_model && chooser != nullptr)
             AIUsageFileChoices::chooseQuotaSnapshot(*m_model, AIProvider::claude, *chooser, this);
     });
-    advanced->addWidget(sourceRow(QStringLiteral("选择额度 JSON"),
-                                  new WBText(QStringLiteral("读取已有额度文件"), 11, WBText::Role::secondary), json));
+    advanced->addWidget(new AISourceRow(QStringLiteral("选择额度 JSON"), QStringLiteral("读取已有额度文件"), json));
     auto *adapter = rowButton(QStringLiteral("导出"), QStringLiteral("qz.ai.claude.adapter"));
     connect(adapter, &WBButton::clicked, this, [this] {
         FileChooser *chooser = m_actions.chooser ? m_actions.chooser() : nullptr;
         if (m_model && chooser != nullptr)
             AIUsageFileChoices::exportClaudeStatusLineAdapter(*m_model, *chooser, this);
     });
-    advanced->addWidget(sourceRow(QStringLiteral("导出状态栏适配器"),
-                                  new WBText(QStringLiteral("用于自定义状态栏配置"), 11, WBText::Role::secondary),
-                                  adapter));
+    advanced->addWidget(
+        new AISourceRow(QStringLiteral("导出状态栏适配器"), QStringLiteral("用于自定义状态栏配置"), adapter));
     if (!m_actions.chooser) {
         json->setEnabled(false);
         adapter->setEnabled(false);
     }
-    m_sessions = new WBText(QString(), 11, WBText::Role::secondary);
-    m_sessions->setObjectName(QStringLiteral("qz.ai.claude.sessions.path"));
-    m_sessions->setTextFormat(Qt::PlainText);
     // The chosen folder is shown in the connection preview first; closing or confirming it returns here.
     auto *sessions = rowButton(QStringLiteral("更改目录"), QStringLiteral("qz.ai.claude.sessions"));
     connect(sessions, &WBButton::clicked, this, [this] {
@@ -138,7 +114,10 @@ AIClaudeConnectionForm::AIClaudeConnectionForm(AIUsageModel &model, Actions acti
         if (m_model && chooser != nullptr)
             AIUsageFileChoices::chooseSessionsFolder(*m_model, AIProvider::claude, *chooser, this);
     });
-    advanced->addWidget(sourceRow(QStringLiteral("Token 会话目录"), m_sessions, sessions));
+    m_sessionsRow = new AISourceRow(QStringLiteral("Token 会话目录"), QString(), sessions, false, true);
+    m_sessions = m_sessionsRow->detailLabel();
+    m_sessions->setObjectName(QStringLiteral("qz.ai.claude.sessions.path"));
+    advanced->addWidget(m_sessionsRow);
     m_quotaFileRow = new QWidget;
     auto *quotaFile = new QHBoxLayout(m_quotaFileRow);
     quotaFile->setContentsMargins(0, 12, 0, 0);
@@ -236,7 +215,7 @@ void AIClaudeConnectionForm::showModel()
     const bool separate = m_model->quotas().claudeUsesSeparateLogin();
     const auto remedy = m_model->quotas().claudeLoginRemedy();
     m_mainTitle->setContent(separate ? QStringLiteral("Quorvel 单独登录") : QStringLiteral("本机 Claude Code"));
-    m_detail->setContent(utf8(ClaudeTexts::statusText(remedy)));
+    m_mainRow->setDetail(utf8(ClaudeTexts::statusText(remedy)));
     m_connect->setLabel(
         {utf8(busy ? ClaudeTexts::kConnecting : ClaudeTexts::actionTitle(remedy)), {}, std::nullopt, std::nullopt});
     m_connect->setEnabled(!busy);
@@ -248,7 +227,7 @@ void AIClaudeConnectionForm::showModel()
     m_done->setEnabled(!busy);
     m_cancelLogin->setVisible(m_model->connections().isConnectingClaudeSubscriptionAccount());
     const auto &claude = m_model->sources().configuration(AIProvider::claude);
-    m_sessions->setContent(QString::fromStdString(claude.sessionsPath));
+    m_sessionsRow->setDetail(QString::fromStdString(claude.sessionsPath));
     m_quotaFileRow->setVisible(claude.quotaPath.has_value() && !claude.quotaPath->empty());
     // An outcome that is also the error shows once, as the error line.
     const auto &message = m_model->connections().claudeQuotaSyncMessage();
@@ -258,7 +237,7 @@ void AIClaudeConnectionForm::showModel()
         delete m_outcome;
         m_outcome = nullptr;
         if (!shown.isEmpty()) {
-            m_outcome = new WBPageNote(shown);
+            m_outcome = new AINotice(shown);
             m_outcome->setObjectName(QStringLiteral("qz.ai.claude.outcome"));
             m_outcomeHolder->layout()->addWidget(m_outcome);
         }

@@ -11,7 +11,8 @@ namespace QuorvelDarireri {
 class AIUsageModel;
 class FileChooser;
 class WBButton;
-class WBPageNote;
+class AINotice;
+class AISourceRow;
 class WBText;
 
 /// The Claude connection dialog's content: the main way (the client signed in on this machine, or its login) and,
@@ -61,8 +62,10 @@ private:
     WBButton *m_disclosure = nullptr;
     QWidget *m_advanced = nullptr;
     WBText *m_sessions = nullptr;
+    AISourceRow *m_sessionsRow = nullptr;
+    AISourceRow *m_mainRow = nullptr;
     QWidget *m_quotaFileRow = nullptr;
-    WBPageNote *m_outcome = nullptr;
+    AINotice *m_outcome = nullptr;
     QString m_outcomeText;
     QWidget *m_outcomeHolder = nullptr;
     WBButton *m_cancelLogin = nullptr;

@@ -2,11 +2,12 @@
 
 #include "QuorvelDarireri/AIUsage/AIUsageModel.h"
 #include "QuorvelDarireri/AIUsagePage/AIDailyQuotaChart.h"
-#include "QuorvelDarireri/AIUsagePage/AIDialogFields.h"
+#include "QuorvelDarireri/AIUsagePage/AIFactRow.h"
+#include "QuorvelDarireri/AIUsagePage/AINotice.h"
+#include "QuorvelDarireri/AIUsagePage/AISourceRow.h"
 #include "QuorvelDarireri/AIUsagePage/AITokenText.h"
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
 #include "QuorvelDarireri/DesignKit/WBButton.h"
-#include "QuorvelDarireri/DesignKit/WBPageNote.h"
 #include "QuorvelDarireri/DesignKit/WBStatusPill.h"
 #include "QuorvelDarireri/DesignKit/WBText.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
@@ -159,57 +160,49 @@ void AIConnectionPreviewForm::showModel()
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(14);
 
-    auto *source = new QWidget;
-    auto *sourceLayout = new QHBoxLayout(source);
-    sourceLayout->setContentsMargins(0, 0, 0, 0);
-    auto *names = new QVBoxLayout;
-    names->setSpacing(2);
-    auto *name = new WBText(QString::fromStdString(std::filesystem::path(preview->path).filename().string()), 13,
-                            WBText::Role::ink, false);
-    name->setTextFormat(Qt::PlainText);
-    auto *path = new WBText(QString::fromStdString(preview->path), 11, WBText::Role::secondary);
-    path->setTextFormat(Qt::PlainText);
-    names->addWidget(name);
-    names->addWidget(path);
-    sourceLayout->addLayout(names, 1);
     auto *pill = new WBStatusPill(shownStatus->first, shownStatus->second);
     pill->setObjectName(QStringLiteral("qz.ai.connection.status"));
     pill->setAccessibleName(shownStatus->first);
-    sourceLayout->addWidget(pill, 0, Qt::AlignVCenter);
-    column->addWidget(source);
+    column->addWidget(new AISourceRow(QString::fromStdString(std::filesystem::path(preview->path).filename().string()),
+                                      QString::fromStdString(preview->path), pill, true, true));
 
+    // Three facts close together, the last one without space below it.
+    std::pair<QString, QString> facts[3];
     if (preview->quotaFile) {
         QStringList windows;
         for (const auto &window : preview->windows)
             windows << utf8(window.durationText()) + QLatin1Char(' ') +
                            utf8(ZazovoruVoda::UsagePercentage::percentText(window.usedPercent));
-        column->addWidget(AIDialogFields::factRow(QStringLiteral("有效读数"), windows.join(QStringLiteral(" · "))));
-        column->addWidget(AIDialogFields::factRow(
-            QStringLiteral("采集时间"),
-            preview->observedAt ? utf8(ZazovoruVoda::UsageDatePresentation::clockText(*preview->observedAt, m_timeZone))
-                                : QStringLiteral("未提供")));
-        column->addWidget(AIDialogFields::factRow(
-            QStringLiteral("读数来源"),
-            preview->quotaSource ? AIDailyQuotaChart::sourceLabel(*preview->quotaSource) : QStringLiteral("尚无读数")));
+        facts[0] = {QStringLiteral("有效读数"), windows.join(QStringLiteral(" · "))};
+        facts[1] = {QStringLiteral("采集时间"),
+                    preview->observedAt
+                        ? utf8(ZazovoruVoda::UsageDatePresentation::clockText(*preview->observedAt, m_timeZone))
+                        : QStringLiteral("未提供")};
+        facts[2] = {QStringLiteral("读数来源"), preview->quotaSource
+                                                    ? AIDailyQuotaChart::sourceLabel(*preview->quotaSource)
+                                                    : QStringLiteral("尚无读数")};
     } else {
-        column->addWidget(AIDialogFields::factRow(
-            QStringLiteral("有效记录"),
-            QStringLiteral("%1 个文件 · %2 条计量记录").arg(preview->files).arg(preview->records)));
-        column->addWidget(
-            AIDialogFields::factRow(QStringLiteral("包括"), QStringLiteral("可识别的额度与 Token 元数据")));
-        column->addWidget(AIDialogFields::factRow(QStringLiteral("不包括"), QStringLiteral("密钥、提示词、会话正文")));
+        facts[0] = {QStringLiteral("有效记录"),
+                    QStringLiteral("%1 个文件 · %2 条计量记录").arg(preview->files).arg(preview->records)};
+        facts[1] = {QStringLiteral("包括"), QStringLiteral("可识别的额度与 Token 元数据")};
+        facts[2] = {QStringLiteral("不包括"), QStringLiteral("密钥、提示词、会话正文")};
     }
+    auto *factList = new QWidget;
+    auto *factColumn = new QVBoxLayout(factList);
+    factColumn->setContentsMargins(0, 0, 0, 0);
+    factColumn->setSpacing(0);
+    for (int index = 0; index < 3; ++index)
+        factColumn->addWidget(new AIFactRow(facts[index].first, facts[index].second, std::nullopt, index == 2));
+    column->addWidget(factList);
     if (preview->error)
-        column->addWidget(
-            new WBPageNote(QString::fromStdString(*preview->error), QStringLiteral("exclamationmark.triangle")));
+        column->addWidget(new AINotice(QString::fromStdString(*preview->error), true));
     QString note = QStringLiteral("尚未找到可读取的有效来源。请重新选择文件或目录。");
     if (preview->canConnect)
         note = preview->singleImport
                    ? QStringLiteral("确认后保存此条额度读数。单次导入不会自动更新，不读取密钥、提示词或对话正文。")
                    : QStringLiteral(
                          "确认后读取所选来源，只保存计量字段。重置、过期和读取错误会保留真实状态，不导入对话正文。");
-    column->addWidget(new WBPageNote(note, preview->canConnect ? QStringLiteral("info.circle")
-                                                               : QStringLiteral("exclamationmark.triangle")));
+    column->addWidget(new AINotice(note, !preview->canConnect));
 }
 
 } // namespace QuorvelDarireri

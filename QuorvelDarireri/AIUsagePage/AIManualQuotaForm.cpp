@@ -2,11 +2,13 @@
 
 #include "QuorvelDarireri/AIUsage/AIUsageModel.h"
 #include "QuorvelDarireri/AIUsagePage/AIDialogFields.h"
+#include "QuorvelDarireri/AIUsagePage/AIFieldLabel.h"
+#include "QuorvelDarireri/AIUsagePage/AIFieldStyle.h"
+#include "QuorvelDarireri/AIUsagePage/AINotice.h"
 #include "QuorvelDarireri/DesignKit/WBButton.h"
 #include "QuorvelDarireri/DesignKit/WBCheckbox.h"
 #include "QuorvelDarireri/DesignKit/WBDateInput.h"
 #include "QuorvelDarireri/DesignKit/WBEditableComboSurface.h"
-#include "QuorvelDarireri/DesignKit/WBPageNote.h"
 #include "QuorvelDarireri/DesignKit/WBSelect.h"
 #include "QuorvelDarireri/DesignKit/WBTextActionButtonStyle.h"
 #include "QuorvelDarireri/DesignKit/WBTextField.h"
@@ -36,7 +38,7 @@ QWidget *dateTimeRow(const QString &label, const WorkbenchDateInputCalendar &cal
     time->setFixedWidth(kTimeInputWidth);
     layout->addWidget(date, 1);
     layout->addWidget(time);
-    return AIDialogFields::labelled(label, row);
+    return new AIFieldLabel(label, row);
 }
 
 void showDate(WBDateInput *date, WBDateInput *time, ZazovoruVoda::Date value)
@@ -64,16 +66,16 @@ AIManualQuotaForm::AIManualQuotaForm(AIUsageModel &model, const WorkbenchDateInp
     connect(m_provider, &WBSelect::selectionChanged, this, [this](const QVariant &value) {
         edit([&](AIManualQuotaDraft &draft) { draft.provider = AIProvider(value.toInt()); });
     });
-    column->addWidget(AIDialogFields::labelled(QStringLiteral("来源"), m_provider));
+    column->addWidget(new AIFieldLabel(QStringLiteral("来源"), m_provider));
 
     auto *shares = new QWidget;
     auto *sharesLayout = new QHBoxLayout(shares);
     sharesLayout->setContentsMargins(0, 0, 0, 0);
     sharesLayout->setSpacing(14);
-    m_short = AIDialogFields::textField(QStringLiteral("qz.ai.manual.short"), QStringLiteral("未知请留空"));
-    m_weekly = AIDialogFields::textField(QStringLiteral("qz.ai.manual.weekly"), QStringLiteral("未知请留空"));
-    sharesLayout->addWidget(AIDialogFields::labelled(QStringLiteral("5 小时已用（%）"), m_short), 1);
-    sharesLayout->addWidget(AIDialogFields::labelled(QStringLiteral("每周已用（%）"), m_weekly), 1);
+    m_short = AIFieldStyle::textField(QStringLiteral("qz.ai.manual.short"), QStringLiteral("未知请留空"));
+    m_weekly = AIFieldStyle::textField(QStringLiteral("qz.ai.manual.weekly"), QStringLiteral("未知请留空"));
+    sharesLayout->addWidget(new AIFieldLabel(QStringLiteral("5 小时已用（%）"), m_short), 1);
+    sharesLayout->addWidget(new AIFieldLabel(QStringLiteral("每周已用（%）"), m_weekly), 1);
     column->addWidget(shares);
     connect(m_short, &QLineEdit::textEdited, this, [this](const QString &text) {
         edit([&](AIManualQuotaDraft &draft) { draft.shortPercent = text.toStdString(); });
@@ -82,12 +84,12 @@ AIManualQuotaForm::AIManualQuotaForm(AIUsageModel &model, const WorkbenchDateInp
         edit([&](AIManualQuotaDraft &draft) { draft.weeklyPercent = text.toStdString(); });
     });
 
-    m_note = AIDialogFields::textField(QStringLiteral("qz.ai.manual.note"), QStringLiteral("例如：从账户用量页面查看"));
+    m_note = AIFieldStyle::textField(QStringLiteral("qz.ai.manual.note"), QStringLiteral("例如：从账户用量页面查看"));
     // The model refuses an over-long note with its message; the field itself cuts nothing.
     m_note->setMaxLength(32767);
     connect(m_note, &QLineEdit::textEdited, this,
             [this](const QString &text) { edit([&](AIManualQuotaDraft &draft) { draft.note = text.toStdString(); }); });
-    column->addWidget(AIDialogFields::labelled(QStringLiteral("记录备注（可选）"), m_note));
+    column->addWidget(new AIFieldLabel(QStringLiteral("记录备注（可选）"), m_note));
 
     m_disclosure = new WBButton(QStringLiteral("采集时间与重置时间"), WBTextActionButtonStyle());
     m_disclosure->setObjectName(QStringLiteral("qz.ai.manual.times"));
@@ -125,7 +127,7 @@ AIManualQuotaForm::AIManualQuotaForm(AIUsageModel &model, const WorkbenchDateInp
     bind(m_weeklyResetDate, &AIManualQuotaDraft::weeklyReset);
     bind(m_weeklyResetTime, &AIManualQuotaDraft::weeklyReset);
 
-    column->addWidget(new WBPageNote(QStringLiteral("手动记录始终标明来源，不会自动更新；未知窗口请留空。")));
+    column->addWidget(new AINotice(QStringLiteral("手动记录始终标明来源，不会自动更新；未知窗口请留空。")));
 
     m_cancel = new WBButton(QStringLiteral("取消"));
     connect(m_cancel, &WBButton::clicked, this, [this] { close(); });

@@ -2,13 +2,15 @@
 
 #include "QuorvelDarireri/AIUsage/AIUsageModel.h"
 #include "QuorvelDarireri/AIUsagePage/AIDialogFields.h"
+#include "QuorvelDarireri/AIUsagePage/AIFieldLabel.h"
+#include "QuorvelDarireri/AIUsagePage/AIFieldStyle.h"
+#include "QuorvelDarireri/AIUsagePage/AINotice.h"
 #include "QuorvelDarireri/AIUsagePage/AITokenText.h"
 #include "QuorvelDarireri/AIUsagePage/AIUsageModuleView.h"
 #include "QuorvelDarireri/AIUsagePage/AIUsageSectionKit.h"
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
 #include "QuorvelDarireri/DesignKit/WBButton.h"
 #include "QuorvelDarireri/DesignKit/WBCard.h"
-#include "QuorvelDarireri/DesignKit/WBPageNote.h"
 #include "QuorvelDarireri/DesignKit/WBSelect.h"
 #include "QuorvelDarireri/DesignKit/WBText.h"
 #include "QuorvelDarireri/DesignKit/WBTextField.h"
@@ -50,23 +52,6 @@ QWidget *leading(QWidget *content)
     row->addWidget(content, 1);
     row->addStretch(0);
     return band;
-}
-
-/// A field under its 12-point title in the text colour, 6 points apart, as wide as it is offered.
-QWidget *fieldLabel(const QString &title, QWidget *field)
-{
-    auto *box = new QWidget;
-    box->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    auto *column = new QVBoxLayout(box);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(6);
-    auto *label = new WBText(title, 12, WBText::Role::text, false);
-    label->setTextFormat(Qt::PlainText);
-    label->setBuddy(field);
-    column->addWidget(label);
-    column->addWidget(field);
-    field->setAccessibleDescription(title);
-    return box;
 }
 
 /// One saved price: at least 52 high, with a separator line over its bottom edge (the last row's too).
@@ -138,15 +123,15 @@ AIPricesView::AIPricesView(AIUsageModuleView &page, AIUsageModel &model) : m_pag
         const std::vector<std::string> names = m_model.prices().modelNames(provider);
         m_model.prices().selectPrice(provider, names.empty() ? std::string() : names.front());
     });
-    QWidget *source = fieldLabel(QStringLiteral("来源"), m_source);
+    QWidget *source = new AIFieldLabel(QStringLiteral("来源"), m_source);
     source->setFixedWidth(160);
     identityRow->addWidget(source, 0, Qt::AlignTop);
     m_modelField =
-        AIDialogFields::textField(QStringLiteral("qz.ai.price.model"), QStringLiteral("填写日志中的完整模型标识"));
+        AIFieldStyle::textField(QStringLiteral("qz.ai.price.model"), QStringLiteral("填写日志中的完整模型标识"));
     connect(m_modelField, &QLineEdit::textEdited, this, [this](const QString &text) {
         editDraft([&](AIPriceEditingDraft &edited) { edited.model = text.toStdString(); });
     });
-    identityRow->addWidget(fieldLabel(QStringLiteral("模型标识"), m_modelField), 1, Qt::AlignTop);
+    identityRow->addWidget(new AIFieldLabel(QStringLiteral("模型标识"), m_modelField), 1, Qt::AlignTop);
     m_editor->addContent(leading(identity));
 
     // The models the source's records and prices name.
@@ -155,7 +140,7 @@ AIPricesView::AIPricesView(AIUsageModuleView &page, AIUsageModel &model) : m_pag
     connect(m_modelSelect, &WBSelect::selectionChanged, this, [this](const QVariant &value) {
         m_model.prices().selectPrice(m_model.prices().priceDraft().provider, value.toString().toStdString());
     });
-    m_modelChoice = leading(fieldLabel(QStringLiteral("已识别或已配置的模型"), m_modelSelect));
+    m_modelChoice = leading(new AIFieldLabel(QStringLiteral("已识别或已配置的模型"), m_modelSelect));
     m_editor->addContent(m_modelChoice);
 
     // The four prices, two a row.
@@ -183,22 +168,18 @@ AIPricesView::AIPricesView(AIUsageModuleView &page, AIUsageModel &model) : m_pag
     };
     for (int i = 0; i < 4; ++i) {
         const PriceField &f = fields[i];
-        WBTextField *field = AIDialogFields::textField(QStringLiteral("qz.ai.price.") + QLatin1String(f.key),
-                                                       QStringLiteral("USD / 百万 Token"));
+        WBTextField *field = AIFieldStyle::textField(QStringLiteral("qz.ai.price.") + QLatin1String(f.key),
+                                                     QStringLiteral("USD / 百万 Token"));
         this->*f.field = field;
         const auto text = f.text;
         connect(field, &QLineEdit::textEdited, this, [this, text](const QString &typed) {
             editDraft([&](AIPriceEditingDraft &edited) { edited.*text = typed.toStdString(); });
         });
-        gridLayout->addWidget(fieldLabel(QString::fromUtf8(f.title), field), i / 2, i % 2);
+        gridLayout->addWidget(new AIFieldLabel(QString::fromUtf8(f.title), field), i / 2, i % 2);
     }
     m_editor->addContent(leading(grid));
 
-    auto *notice = new WBPageNote(kNotice);
-    notice->setSymbolSize(16);
-    if (QLabel *label = notice->label())
-        label->setObjectName(QStringLiteral("qz.ai.notice.text"));
-    m_editor->addContent(notice);
+    m_editor->addContent(new AINotice(kNotice));
 
     m_status = new WBText(QString(), 11, WBText::Role::text);
     m_status->setTextFormat(Qt::PlainText);

@@ -1,20 +1,18 @@
 #include "QuorvelDarireri/AIUsagePage/AIProviderDetailView.h"
 
 #include "QuorvelDarireri/AIUsage/AIUsageModel.h"
+#include "QuorvelDarireri/AIUsagePage/AICardTitle.h"
 #include "QuorvelDarireri/AIUsagePage/AIDailyQuotaChart.h"
-#include "QuorvelDarireri/AIUsagePage/AIDialogFields.h"
-#include "QuorvelDarireri/AIUsagePage/AIModelDistribution.h"
-#include "QuorvelDarireri/AIUsagePage/AIProviderQuotaCard.h"
-#include "QuorvelDarireri/AIUsagePage/AITokenChart.h"
-#include "QuorvelDarireri/AIUsagePage/AITokenTable.h"
+#include "QuorvelDarireri/AIUsagePage/AIFactRow.h"
+#include "QuorvelDarireri/AIUsagePage/AINotice.h"
+#include "QuorvelDarireri/AIUsagePage/AIQuotaLayoutInspection.h"
+#include "QuorvelDarireri/AIUsagePage/AIRecoveryCard.h"
+#include "QuorvelDarireri/AIUsagePage/AITokenActivityView.h"
 #include "QuorvelDarireri/AIUsagePage/AITokenText.h"
-#include "QuorvelDarireri/AIUsagePage/AIUsageDialogContent.h"
-#include "QuorvelDarireri/AIUsagePage/AIUsageDiscardDialog.h"
 #include "QuorvelDarireri/AIUsagePage/AIUsageModuleView.h"
 #include "QuorvelDarireri/AIUsagePage/AIUsagePageNavigation.h"
 #include "QuorvelDarireri/AIUsagePage/AIUsageSectionKit.h"
 #include "QuorvelDarireri/AIUsagePage/AIWeightedColumns.h"
-#include "QuorvelDarireri/DesignKit/AIProviderLogo.h"
 #include "QuorvelDarireri/DesignKit/ClaudeTerminalSwitchNotice.h"
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
 #include "QuorvelDarireri/DesignKit/UsageResetClock.h"
@@ -22,38 +20,80 @@
 #include "QuorvelDarireri/DesignKit/WBButton.h"
 #include "QuorvelDarireri/DesignKit/WBButtonStyle.h"
 #include "QuorvelDarireri/DesignKit/WBCard.h"
-#include "QuorvelDarireri/DesignKit/WBPageHeader.h"
 #include "QuorvelDarireri/DesignKit/WBPageNote.h"
-#include "QuorvelDarireri/DesignKit/WBProgress.h"
-#include "QuorvelDarireri/DesignKit/WBQuietButtonStyle.h"
+#include "QuorvelDarireri/DesignKit/WBRoundedSurface.h"
 #include "QuorvelDarireri/DesignKit/WBSegmentedChoice.h"
-#include "QuorvelDarireri/DesignKit/WBSelect.h"
-#include "QuorvelDarireri/DesignKit/WBSelectableButtonStyle.h"
-#include "QuorvelDarireri/DesignKit/WBStatusPill.h"
 #include "QuorvelDarireri/DesignKit/WBSymbolView.h"
 #include "QuorvelDarireri/DesignKit/WBText.h"
-#include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
-#include "QuorvelDarireri/WorkbenchModal/WorkbenchItemModalPresenter.h"
-#include "QuorvelDarireri/WorkbenchModal/WorkbenchModalPresenter.h"
-#include "QuorvelDarireri/WorkbenchModal/WorkbenchScrollView.h"
 
+#include "ZazovoruVoda/AIUsage/AIDailyTokenHistory.h"
 #include "ZazovoruVoda/AIUsage/AIProviderDisplayName.h"
-#include "ZazovoruVoda/AIUsage/AIUsageAggregation.h"
+#include "ZazovoruVoda/ServiceUsage/UsageDatePresentation.h"
 
-#include <QDateTime>
-#include <QGridLayout>
 #include <QHBoxLayout>
-#include <QResizeEvent>
-#include <QTimeZone>
-#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 
 namespace QuorvelDarireri {
 
 using ZazovoruVoda::AIProvider;
-using ZazovoruVoda::AIUsageDestination;
-using ZazovoruVoda::AIUsagePeriod;
+using ZazovoruVoda::AIUsageState;
+
+namespace {
+
+QString providerKey(AIProvider provider)
+{
+    return provider == AIProvider::codex ? QStringLiteral("codex") : QStringLiteral("claude");
+}
+
+/// A fact of a card, named by its title; `help` is the value's tooltip (the full time of a reading).
+QWidget *factRow(const QString &title, const QString &value, WBText::Role valueRole = WBText::Role::text,
+                 bool last = false, const QString &help = QString())
+{
+    auto *row =
+        new AIFactRow(title, value, valueRole == WBText::Role::text ? std::nullopt : std::optional(valueRole), last);
+    row->setAccessibleName(title);
+    row->titleLabel()->setObjectName(QStringLiteral("qz.ai.fact.title"));
+    row->valueLabel()->setObjectName(QStringLiteral("qz.ai.fact.value"));
+    row->valueLabel()->setToolTip(help);
+    return row;
+}
+
+/// A warning inside a card.
+QWidget *warningNotice(const QString &text)
+{
+    return new AINotice(text, true);
+}
+
+/// An 11-point line of a card that wraps only where the card ends.
+WBText *cardNote(const QString &text, WBText::Role role)
+{
+    auto *made = new WBText(text, 11, role);
+    made->setTextFormat(Qt::PlainText);
+    QSizePolicy policy = made->sizePolicy();
+    policy.setHorizontalPolicy(QSizePolicy::Expanding);
+    made->setSizePolicy(policy);
+    return made;
+}
+
+/// "当前状态": a switched-off source says so whatever its last state; only a current reading of a switched-on
+/// source is told in the success colour.
+std::pair<QString, WBText::Role> stateFact(bool enabled, AIUsageState state)
+{
+    if (!enabled)
+        return {QStringLiteral("自动读取已关闭"), WBText::Role::text};
+    return {utf8(ZazovoruVoda::title(state)),
+            state == AIUsageState::ready ? WBText::Role::success : WBText::Role::text};
+}
+
+} // namespace
+
+int AIProviderDetailView::shownResetWindow(int selected, std::size_t count)
+{
+    if (count == 0)
+        return 0;
+    return std::clamp(selected, 0, int(count) - 1);
+}
 
 AIProviderDetailView::AIProviderDetailView(AIUsageModuleView &page, AIUsageModel &model, AIProvider provider)
     : m_page(page), m_model(model)
@@ -64,21 +104,66 @@ AIProviderDetailView::AIProviderDetailView(AIUsageModuleView &page, AIUsageModel
         AIUsageSectionKit::button(QStringLiteral("提醒设置"), QStringLiteral("bell"), QStringLiteral("qz.ai.alert"));
     connect(alert, &WBButton::clicked, this,
             [this] { m_model.dialogs().presentDialog(ZazovoruVoda::AIUsageDialog::alert()); });
-    column->addWidget(m_page.backHeader(name + QStringLiteral(" 用量"), QStringLiteral("账户额度、重置时间与本机用量"),
+    column->addWidget(m_page.backHeader(name + QStringLiteral(" 用量"),
+                                        QStringLiteral("额度按来源提供的窗口计算；Token 为本机活动计量"),
                                         AIUsageSectionKit::trailingRow({alert})));
+    if (QWidget *recovery = makeAIRecoveryCard(m_model)) {
+        column->addWidget(recovery);
+        column->addSpacing(12);
+    }
+    const auto summary = AIUsagePageNavigation::providerSummary(m_model, provider);
     auto *cards = new QWidget;
     auto *columns = new AIWeightedColumns(1, 12, cards);
-    const QString key = provider == AIProvider::codex ? QStringLiteral("codex") : QStringLiteral("claude");
     // A wide page gives both cards the taller floor of the expanded layout.
     const int cardFloor =
         m_page.environment().expanded || m_page.contentWidth() > AIUsageModuleView::kExpandedContentWidth ? 288 : 284;
     QWidget *quota = m_page.makeQuotaCard(provider, false);
-    quota->setObjectName(QStringLiteral("qz.ai.detail.quota.") + key);
+    quota->setObjectName(QStringLiteral("qz.ai.detail.quota.") + providerKey(provider));
     quota->setMinimumHeight(std::max(quota->minimumHeight(), cardFloor));
     columns->addWidget(quota);
+    columns->addWidget(makeValidityCard(summary, cardFloor));
+    column->addWidget(cards);
+    if (QWidget *resets = makeResetCard(summary)) {
+        column->addSpacing(12);
+        column->addWidget(resets);
+    }
+    column->addSpacing(12);
+    column->addWidget(makeDailyHistoryCard(provider));
+    column->addSpacing(12);
+    auto *notice =
+        new WBPageNote(QStringLiteral("每个点是当天最后一次实际读数，并非当日消耗；不同额度窗口各画一条线。无读数不代"
+                                      "表 0，本机最多保留 31 天。"));
+    notice->setSymbolSize(16);
+    notice->setObjectName(QStringLiteral("qz.ai.detail.historyNotice"));
+    // The label's line carries its 3 points of line spacing below the glyphs; one point less padding below keeps
+    // a one-line note at the 37.6 points of a 17.6-point line box padded by 10.
+    notice->setPadding(QMargins(12, 10, 12, 9));
+    notice->label()->setObjectName(QStringLiteral("qz.ai.notice.text"));
+    column->addWidget(notice);
+    column->addSpacing(12);
+    auto *local = new QWidget;
+    auto *localColumns = new AIWeightedColumns(1, 12, local);
+    localColumns->addWidget(makeTokenCard(provider));
+    localColumns->addWidget(makeCoverageCard(provider));
+    column->addWidget(local);
+    if (provider == AIProvider::claude &&
+        m_model.quotas().claudeLoginRemedy() == ZazovoruVoda::ClaudeLoginRemedy::switchInTerminal) {
+        column->addSpacing(12);
+        column->addWidget(new ClaudeTerminalSwitchNotice(m_page.environment().copySwitchCommand));
+    }
+}
+
+ZazovoruVoda::Date AIProviderDetailView::now() const
+{
+    return m_page.environment().clock != nullptr ? m_page.environment().clock->now() : ZazovoruVoda::Date::now();
+}
+
+QWidget *AIProviderDetailView::makeValidityCard(const ZazovoruVoda::AIProviderSummary &summary, int cardFloor)
+{
     // The heading row is 28 high for the compact button and starts 3 above the card's usual inset, so that its
-    // centre stays 25 below the card's top, where a 22-high heading row would have it.
-    auto *facts = new WBCard(std::nullopt, std::nullopt, 8, QMarginsF(14, 11, 14, 14));
+    // centre stays 25 below the card's top, where a 22-high heading row would have it; the first fact then starts
+    // where it would start 10 below such a row.
+    auto *facts = new WBCard(std::nullopt, std::nullopt, 0, QMarginsF(14, 11, 14, 14));
     facts->setObjectName(QStringLiteral("qz.ai.detail.validity"));
     facts->setMinimumHeight(cardFloor);
     auto *heading = new QWidget;
@@ -100,66 +185,61 @@ AIProviderDetailView::AIProviderDetailView(AIUsageModuleView &page, AIUsageModel
     connect(sources, &WBButton::clicked, this, [this] { m_model.navigation().openSources(false); });
     headingRow->addWidget(sources, 0, Qt::AlignVCenter);
     facts->addContent(heading);
-    const auto summary = AIUsagePageNavigation::providerSummary(m_model, provider);
-    facts->addContent(AIDialogFields::factRow(QStringLiteral("状态"), utf8(ZazovoruVoda::title(summary.state))));
-    facts->addContent(AIDialogFields::factRow(QStringLiteral("来源"), utf8(summary.sourceText())));
-    facts->addContent(AIDialogFields::factRow(QStringLiteral("会员"), QString::fromStdString(summary.planText())));
-    if (const auto observed = summary.observedAt())
-        facts->addContent(
-            AIDialogFields::factRow(QStringLiteral("读取时间"), readingTimeText(*observed, m_page.timeZone())));
-    const auto diagnostic = m_model.diagnostics().find(provider);
-    auto *detail = new WBText(
-        QString::fromStdString(diagnostic != m_model.diagnostics().end() ? diagnostic->second : summary.detail), 11,
-        WBText::Role::secondary);
-    detail->setTextFormat(Qt::PlainText);
-    facts->addContent(detail);
-    columns->addWidget(facts);
-    column->addWidget(cards);
-    if (summary.snapshot && !summary.snapshot->windows().empty()) {
-        const auto windows = summary.snapshot->windows();
-        // The longest window first until another is chosen: that is the reset people plan around.
-        const std::size_t chosen = std::min(m_page.resetWindow().value_or(windows.size() - 1), windows.size() - 1);
-        auto *resets = new WBCard(QStringLiteral("重置时间"), QStringLiteral("clock"), 12);
-        auto *selector = new QWidget;
-        auto *selectorRow = new QHBoxLayout(selector);
-        selectorRow->setContentsMargins(0, 0, 0, 0);
-        selectorRow->setSpacing(8);
-        for (std::size_t i = 0; i < windows.size(); ++i) {
-            WBSelectableButtonStyle style;
-            style.selected = i == chosen;
-            auto *choice = new WBButton(utf8(windows[i].durationText()), style);
-            choice->setObjectName(QStringLiteral("qz.ai.reset-window.%1").arg(i));
-            choice->setAccessibleName(choice->objectName());
-            connect(choice, &WBButton::clicked, this, [this, i] { m_page.setResetWindow(i); });
-            selectorRow->addWidget(choice);
-        }
-        selectorRow->addStretch(1);
-        resets->addContent(selector);
-        auto *details = new UsageResetDetailsView(ZazovoruVoda::UsageResetTime::fromWindow(windows[chosen]),
-                                                  m_page.environment().clock, m_page.timeZone(), m_page.location());
-        details->setObjectName(QStringLiteral("qz.ai.reset-details"));
-        resets->addContent(details);
-        column->addSpacing(12);
-        column->addWidget(resets);
+    facts->bodyLayout()->addSpacing(7);
+
+    facts->addContent(factRow(QStringLiteral("来源类型"), utf8(summary.sourceText())));
+    facts->addContent(factRow(QStringLiteral("会员方案"), QString::fromStdString(summary.planText())));
+    const auto observed = summary.observedAt();
+    facts->addContent(factRow(QStringLiteral("最后有效读数"),
+                              observed ? readingTimeText(*observed, m_page.timeZone()) : QStringLiteral("尚无读数"),
+                              WBText::Role::text, false,
+                              observed ? QString::fromStdString(ZazovoruVoda::UsageDatePresentation::clockAndZoneText(
+                                             *observed, m_page.timeZone(), m_page.location()))
+                                       : QString()));
+    const auto [state, stateRole] = stateFact(m_model.sources().configuration(summary.provider).enabled, summary.state);
+    facts->addContent(factRow(QStringLiteral("当前状态"), state, stateRole));
+    facts->addContent(factRow(QStringLiteral("过期判定"), QStringLiteral("15 分钟未更新或窗口已重置")));
+    const auto &rule = m_model.quotas().alertRule();
+    const QString permission = utf8(ZazovoruVoda::title(m_model.quotas().notificationPermission()));
+    facts->addContent(factRow(
+        QStringLiteral("额度提醒"),
+        rule.enabled
+            ? QStringLiteral("%1% / %2% · %3").arg(rule.warningPercent).arg(rule.criticalPercent).arg(permission)
+            : QStringLiteral("未开启"),
+        WBText::Role::text, true));
+    facts->bodyLayout()->addStretch(1);
+    return facts;
+}
+
+QWidget *AIProviderDetailView::makeResetCard(const ZazovoruVoda::AIProviderSummary &summary)
+{
+    if (!summary.snapshot)
+        return nullptr;
+    const auto windows = summary.snapshot->windows();
+    if (windows.empty())
+        return nullptr;
+    const int shown = shownResetWindow(m_page.selectedResetWindow(), windows.size());
+    auto *resets = new WBCard(QStringLiteral("重置时间"), std::nullopt, 14);
+    resets->setObjectName(QStringLiteral("qz.ai.reset-details"));
+    if (windows.size() >= 2) {
+        QList<WBSegmentedChoice::Option> options;
+        for (std::size_t i = 0; i < windows.size(); ++i)
+            options.append({QVariant(int(i)), utf8(windows[i].durationText())});
+        auto *choice =
+            new WBSegmentedChoice(QVariant(shown), options, std::nullopt, QStringLiteral("qz.ai.reset-windows"),
+                                  QStringLiteral("qz.ai.reset-window."));
+        connect(choice, &WBSegmentedChoice::selectionChanged, this,
+                [this](const QVariant &selection) { m_page.setSelectedResetWindow(selection.toInt()); });
+        resets->addContent(choice);
     }
-    column->addSpacing(12);
-    column->addWidget(makeDailyHistoryCard(provider));
-    column->addSpacing(12);
-    auto *notice =
-        new WBPageNote(QStringLiteral("每个点是当天最后一次实际读数，并非当日消耗；不同额度窗口各画一条线。无读数不代"
-                                      "表 0，本机最多保留 31 天。"));
-    notice->setSymbolSize(16);
-    notice->setObjectName(QStringLiteral("qz.ai.detail.historyNotice"));
-    // The label's line carries its 3 points of line spacing below the glyphs; one point less padding below keeps
-    // a one-line note at the 37.6 points of a 17.6-point line box padded by 10.
-    notice->setPadding(QMargins(12, 10, 12, 9));
-    notice->label()->setObjectName(QStringLiteral("qz.ai.notice.text"));
-    column->addWidget(notice);
-    if (provider == AIProvider::claude &&
-        m_model.quotas().claudeLoginRemedy() == ZazovoruVoda::ClaudeLoginRemedy::switchInTerminal) {
-        column->addSpacing(12);
-        column->addWidget(new ClaudeTerminalSwitchNotice(m_page.environment().copySwitchCommand));
-    }
+    auto *details = new UsageResetDetailsView(ZazovoruVoda::UsageResetTime::fromWindow(windows[std::size_t(shown)]),
+                                              m_page.environment().clock, m_page.timeZone(), m_page.location());
+    // Across the card, so that its explanation wraps where the card ends rather than at half its width.
+    QSizePolicy policy = details->sizePolicy();
+    policy.setHorizontalPolicy(QSizePolicy::Expanding);
+    details->setSizePolicy(policy);
+    resets->addContent(details);
+    return resets;
 }
 
 QWidget *AIProviderDetailView::makeDailyHistoryCard(AIProvider provider)
@@ -167,32 +247,13 @@ QWidget *AIProviderDetailView::makeDailyHistoryCard(AIProvider provider)
     auto *daily = new WBCard(std::nullopt, std::nullopt, 0);
     daily->setObjectName(QStringLiteral("qz.ai.detail.dailyHistory"));
     daily->setAccessibleName(QStringLiteral("近 31 天额度与 Token"));
-    auto *heading = new QWidget;
-    heading->setFixedHeight(22);
-    heading->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    auto *headingRow = new QHBoxLayout(heading);
-    headingRow->setContentsMargins(0, 0, 0, 0);
-    headingRow->setSpacing(7);
-    headingRow->addWidget(new WBSymbolView(QStringLiteral("chart.bar.xaxis"), 15,
-                                           [](const ThemePalette &palette) { return palette.accent(); }),
-                          0, Qt::AlignVCenter);
-    auto *title = new WBText(QStringLiteral("每日额度与 Token"), 13, WBText::Role::ink, false);
-    title->setMedium(true);
-    headingRow->addWidget(title, 0, Qt::AlignVCenter);
-    headingRow->addStretch(1);
-    headingRow->addWidget(new WBText(QStringLiteral("最近 31 天"), 11, WBText::Role::secondary, false), 0,
-                          Qt::AlignVCenter);
-    daily->addContent(heading);
-    const auto note = [](const QString &text, WBText::Role role) {
-        auto *made = new WBText(text, 11, role);
-        made->setTextFormat(Qt::PlainText);
-        // As wide as the card: a note wraps only where the card ends.
-        made->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-        return made;
-    };
+    AIQuotaLayoutInspection::measure(daily, QStringLiteral("qz.ai.history.") + providerKey(provider) +
+                                                QStringLiteral(".section"));
+    daily->addContent(new AICardTitle(QStringLiteral("每日额度与 Token"), QStringLiteral("chart.bar.xaxis"),
+                                      QStringLiteral("最近 31 天")));
     daily->bodyLayout()->addSpacing(8);
     daily->addContent(
-        note(QStringLiteral("额度是当天最后观测的窗口已用比例；Token 是本机当天记录的消耗。"), WBText::Role::text));
+        cardNote(QStringLiteral("额度是当天最后观测的窗口已用比例；Token 是本机当天记录的消耗。"), WBText::Role::text));
     daily->bodyLayout()->addSpacing(16);
     auto *chart = new AIDailyQuotaChart(dailyChartInputs(provider));
     // The focused day belongs to the chart's place on the page: a rebuild for new readings keeps it.
@@ -201,14 +262,14 @@ QWidget *AIProviderDetailView::makeDailyHistoryCard(AIProvider provider)
     m_page.setDailyChart(chart);
     daily->addContent(chart);
     daily->bodyLayout()->addSpacing(14);
-    // In the secondary colour the footnotes fall short of a readable contrast on this card in some looks.
+    // The footnotes in the secondary colour: they read at 4.5:1 and more on the card in every look.
     daily->addContent(
-        note(QStringLiteral("折线断开或「—」表示没有记录，不能视为 0。Token 含输入、输出及缓存；仅覆盖已连接"
-                            "来源，不换算账户额度。"),
-             WBText::Role::text));
+        cardNote(QStringLiteral("折线断开或「—」表示没有记录，不能视为 0。Token 含输入、输出及缓存；仅覆盖"
+                                "已连接来源，不换算账户额度。"),
+                 WBText::Role::secondary));
     daily->bodyLayout()->addSpacing(5);
-    auto *basis = note(QStringLiteral("按工作台时区统计 · ") + QString::fromStdString(chart->inputs().timeZone),
-                       WBText::Role::text);
+    auto *basis = cardNote(QStringLiteral("按工作台时区统计 · ") + QString::fromStdString(chart->inputs().timeZone),
+                           WBText::Role::secondary);
     basis->setObjectName(QStringLiteral("qz.ai.detail.dailyHistory.basis"));
     daily->addContent(basis);
     return daily;
@@ -218,27 +279,74 @@ AIDailyQuotaChart::Inputs AIProviderDetailView::dailyChartInputs(AIProvider prov
 {
     AIDailyQuotaChart::Inputs inputs;
     inputs.timeZone = m_page.timeZone();
-    inputs.identifier = provider == AIProvider::codex ? "codex" : "claude";
+    inputs.identifier = providerKey(provider).toStdString();
+    // Days begin at midnight of the workbench's zone, for the readings and the tokens alike.
     const ZazovoruVoda::Calendar calendar(inputs.timeZone);
-    const ZazovoruVoda::Date now =
-        m_page.environment().clock != nullptr ? m_page.environment().clock->now() : ZazovoruVoda::Date::now();
-    const ZazovoruVoda::AIQuotaDailyHistory history(m_model.quotas().quotaHistory(), provider, now, calendar, 31);
+    const ZazovoruVoda::Date at = now();
+    const ZazovoruVoda::AIQuotaDailyHistory history(m_model.quotas().quotaHistory(), provider, at, calendar, 31);
     inputs.series = history.series;
     inputs.days = history.days;
-    // Tokens of each day of the range, counted once per model change.
-    for (const auto &record : m_model.tokens().records()) {
-        if (record.provider != provider || record.timestamp < history.startDate)
-            continue;
-        const auto day = calendar.startOfDay(record.timestamp);
-        if (!day)
-            continue;
-        auto &counts = inputs.tokens[*day];
-        counts = ZazovoruVoda::AITokenCounts(saturatingTokenSum(counts.input, record.tokens.input),
-                                             saturatingTokenSum(counts.output, record.tokens.output),
-                                             saturatingTokenSum(counts.cacheRead, record.tokens.cacheRead),
-                                             saturatingTokenSum(counts.cacheWrite, record.tokens.cacheWrite));
-    }
+    inputs.tokens = ZazovoruVoda::AIDailyTokenHistory::buckets(m_model.tokens().records(), provider, at, calendar, 31);
     return inputs;
+}
+
+QWidget *AIProviderDetailView::makeTokenCard(AIProvider provider)
+{
+    auto *card = new WBCard(QStringLiteral("本机 Token"), QStringLiteral("chart.bar.xaxis"), 0);
+    card->setObjectName(QStringLiteral("qz.ai.detail.tokens"));
+    const ZazovoruVoda::AIUsagePeriod period = m_model.navigation().selectedPeriod();
+    card->addContent(AITokenActivityView::tokenFigure(m_model.tokens().periodTokenTotal(provider, period, now())));
+    card->bodyLayout()->addSpacing(10);
+    card->bodyLayout()->addStretch(1);
+    auto *caption =
+        cardNote(utf8(ZazovoruVoda::title(period)) + QStringLiteral(" · 含缓存读取"), WBText::Role::secondary);
+    caption->setObjectName(QStringLiteral("qz.ai.detail.tokens.period"));
+    card->addContent(caption);
+    return card;
+}
+
+QWidget *AIProviderDetailView::makeCoverageCard(AIProvider provider)
+{
+    auto *card = new WBCard(QStringLiteral("记录覆盖"), QStringLiteral("externaldrive.badge.checkmark"), 0);
+    card->setObjectName(QStringLiteral("qz.ai.detail.coverage"));
+    const auto &coverage = m_model.tokens().coverage();
+    const auto found = coverage.find(provider);
+    const ZazovoruVoda::AIUsageSourceCoverage *scan = found != coverage.end() ? &found->second : nullptr;
+    const auto retained = m_model.tokens().retainedRecords(provider);
+    // Without a scan nothing was counted: a dash, never a 0 that would read as "nothing found".
+    QString state = QStringLiteral("尚未扫描");
+    if (scan != nullptr)
+        state = !scan->enabled          ? QStringLiteral("已断开")
+                : scan->sourceAvailable ? QStringLiteral("来源可读取")
+                                        : QStringLiteral("来源不可用");
+    card->addContent(factRow(QStringLiteral("当前扫描"), state));
+    card->addContent(factRow(QStringLiteral("读取文件"),
+                             scan != nullptr
+                                 ? QStringLiteral("%1 个 · 跳过 %2 个").arg(scan->scannedFiles).arg(scan->skippedFiles)
+                                 : QStringLiteral("—")));
+    card->addContent(factRow(QStringLiteral("本次识别"), scan != nullptr
+                                                             ? QStringLiteral("%1 条计量记录").arg(scan->parsedRecords)
+                                                             : QStringLiteral("—")));
+    card->addContent(factRow(QStringLiteral("保留历史"), QStringLiteral("%1 条 · 最长 31 天").arg(retained.count),
+                             WBText::Role::text, true));
+    if (retained.earliest && retained.latest) {
+        card->bodyLayout()->addSpacing(12);
+        auto *range = cardNote(fullDateTimeText(*retained.earliest, m_page.timeZone()) + QStringLiteral(" 至 ") +
+                                   fullDateTimeText(*retained.latest, m_page.timeZone()),
+                               WBText::Role::secondary);
+        range->setObjectName(QStringLiteral("qz.ai.detail.coverage.range"));
+        card->addContent(range);
+    }
+    if (m_model.tokens().tokenHistoryCapacityLimited()) {
+        card->bodyLayout()->addSpacing(10);
+        card->addContent(warningNotice(QStringLiteral("历史达到容量上限，较早记录已移出；统计仅覆盖当前保留范围。")));
+    }
+    if (const auto &message = m_model.tokens().tokenHistoryMessage()) {
+        card->bodyLayout()->addSpacing(10);
+        card->addContent(warningNotice(QString::fromStdString(*message)));
+    }
+    card->bodyLayout()->addStretch(1);
+    return card;
 }
 
 } // namespace QuorvelDarireri

@@ -1,5 +1,6 @@
 #include "QuorvelDarireri/AIUsagePage/AIQuotaLayoutInspection.h"
 
+#include <QEvent>
 #include <QVariant>
 #include <cmath>
 
@@ -9,7 +10,37 @@ namespace {
 
 constexpr const char *kProperty = "qz.aiQuotaLayoutInspection";
 
+/// Registers the widget it watches whenever that is shown: a region made before its page joined the window of a
+/// registry is found there all the same.
+class MeasuredRegion final : public QObject
+{
+public:
+    MeasuredRegion(QWidget *widget, QString identifier) : QObject(widget), m_identifier(std::move(identifier))
+    {
+        widget->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show)
+            if (auto *widget = qobject_cast<QWidget *>(watched))
+                if (AIQuotaLayoutInspection *inspection = AIQuotaLayoutInspection::of(widget))
+                    inspection->registerWidget(m_identifier, widget);
+        return false;
+    }
+
+private:
+    QString m_identifier;
+};
+
 } // namespace
+
+void AIQuotaLayoutInspection::measure(QWidget *widget, const QString &identifier)
+{
+    if (widget != nullptr)
+        new MeasuredRegion(widget, identifier);
+}
 
 void AIQuotaLayoutInspection::install(QWidget *root, AIQuotaLayoutInspection *registry)
 {

@@ -21,6 +21,10 @@ public:
     /// The registry of the nearest ancestor (the widget itself included) that has one.
     static AIQuotaLayoutInspection *of(const QWidget *widget);
 
+    /// Marks `widget`'s whole rectangle as the region `identifier`: each time it is shown it registers with the
+    /// registry it then lies under, if any. Nothing else about the widget changes.
+    static void measure(QWidget *widget, const QString &identifier);
+
     /// The region is `widget`'s whole rectangle; replaces what the identifier held.
     void registerWidget(const QString &identifier, QWidget *widget);
     /// The region is `rect` in `owner`'s coordinates; replaces what the identifier held.

@@ -1,51 +1,31 @@
 #include "QuorvelDarireri/AIUsagePage/AITokenActivityView.h"
 
 #include "QuorvelDarireri/AIUsage/AIUsageModel.h"
-#include "QuorvelDarireri/AIUsagePage/AIDailyQuotaChart.h"
-#include "QuorvelDarireri/AIUsagePage/AIDialogFields.h"
+#include "QuorvelDarireri/AIUsagePage/AIActionCard.h"
+#include "QuorvelDarireri/AIUsagePage/AICardTitle.h"
 #include "QuorvelDarireri/AIUsagePage/AIModelDistribution.h"
-#include "QuorvelDarireri/AIUsagePage/AIProviderQuotaCard.h"
 #include "QuorvelDarireri/AIUsagePage/AITokenChart.h"
+#include "QuorvelDarireri/AIUsagePage/AITokenHistorySelection.h"
 #include "QuorvelDarireri/AIUsagePage/AITokenTable.h"
 #include "QuorvelDarireri/AIUsagePage/AITokenText.h"
-#include "QuorvelDarireri/AIUsagePage/AIUsageDialogContent.h"
-#include "QuorvelDarireri/AIUsagePage/AIUsageDiscardDialog.h"
 #include "QuorvelDarireri/AIUsagePage/AIUsageModuleView.h"
-#include "QuorvelDarireri/AIUsagePage/AIUsagePageNavigation.h"
 #include "QuorvelDarireri/AIUsagePage/AIUsageSectionKit.h"
 #include "QuorvelDarireri/AIUsagePage/AIWeightedColumns.h"
-#include "QuorvelDarireri/DesignKit/AIProviderLogo.h"
-#include "QuorvelDarireri/DesignKit/ClaudeTerminalSwitchNotice.h"
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
 #include "QuorvelDarireri/DesignKit/UsageResetClock.h"
-#include "QuorvelDarireri/DesignKit/UsageResetDetailsView.h"
 #include "QuorvelDarireri/DesignKit/WBButton.h"
-#include "QuorvelDarireri/DesignKit/WBButtonStyle.h"
-#include "QuorvelDarireri/DesignKit/WBCard.h"
-#include "QuorvelDarireri/DesignKit/WBPageHeader.h"
 #include "QuorvelDarireri/DesignKit/WBPageNote.h"
 #include "QuorvelDarireri/DesignKit/WBProgress.h"
 #include "QuorvelDarireri/DesignKit/WBQuietButtonStyle.h"
-#include "QuorvelDarireri/DesignKit/WBSegmentedChoice.h"
 #include "QuorvelDarireri/DesignKit/WBSelect.h"
-#include "QuorvelDarireri/DesignKit/WBSelectableButtonStyle.h"
-#include "QuorvelDarireri/DesignKit/WBStatusPill.h"
-#include "QuorvelDarireri/DesignKit/WBSymbolView.h"
 #include "QuorvelDarireri/DesignKit/WBText.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
-#include "QuorvelDarireri/WorkbenchModal/WorkbenchItemModalPresenter.h"
-#include "QuorvelDarireri/WorkbenchModal/WorkbenchModalPresenter.h"
-#include "QuorvelDarireri/WorkbenchModal/WorkbenchScrollView.h"
 
-#include "ZazovoruVoda/AIUsage/AIProviderDisplayName.h"
 #include "ZazovoruVoda/AIUsage/AIUsageAggregation.h"
 
-#include <QDateTime>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QResizeEvent>
-#include <QTimeZone>
-#include <QTimer>
+#include <QPainter>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -54,6 +34,27 @@ namespace QuorvelDarireri {
 using ZazovoruVoda::AIProvider;
 using ZazovoruVoda::AIUsageDestination;
 using ZazovoruVoda::AIUsagePeriod;
+
+namespace {
+
+/// The one-point line between the model rows and the estimate.
+class AIModelsSeparator final : public QWidget
+{
+public:
+    AIModelsSeparator()
+    {
+        setFixedHeight(1);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter(this).fillRect(rect(), WorkbenchEnvironment::paletteOf(this).separator());
+    }
+};
+
+} // namespace
 
 AITokenActivityView::AITokenActivityView(AIUsageModuleView &page, AIUsageModel &model) : m_page(page), m_model(model)
 {
@@ -82,34 +83,16 @@ AITokenActivityView::AITokenActivityView(AIUsageModuleView &page, AIUsageModel &
     headerRow->addLayout(heading);
     headerRow->addStretch(1);
     headerRow->addSpacing(8);
-    const int providerValue =
-        m_model.navigation().selectedProvider() ? int(*m_model.navigation().selectedProvider()) : -1;
-    auto *source =
-        new WBSelect(QStringLiteral("AI 来源"), providerValue,
-                     {{-1, QStringLiteral("全部来源")}, {0, QStringLiteral("Codex")}, {1, QStringLiteral("Claude")}});
-    source->setObjectName(QStringLiteral("qz.ai.filter.source"));
-    source->setFixedWidth(112);
-    connect(source, &WBSelect::selectionChanged, this, [this](const QVariant &value) {
-        const int chosen = value.toInt();
-        m_model.navigation().setSelectedProvider(chosen < 0 ? std::nullopt
-                                                            : std::optional<AIProvider>(AIProvider(chosen)));
-    });
-    auto *periodChoice = new WBSelect(QStringLiteral("记录范围"), int(period),
-                                      {{0, utf8(ZazovoruVoda::title(AIUsagePeriod::today))},
-                                       {1, utf8(ZazovoruVoda::title(AIUsagePeriod::week))},
-                                       {2, utf8(ZazovoruVoda::title(AIUsagePeriod::month))}});
-    periodChoice->setObjectName(QStringLiteral("qz.ai.filter.period"));
-    periodChoice->setFixedWidth(112);
-    connect(periodChoice, &WBSelect::selectionChanged, this,
-            [this](const QVariant &value) { m_model.navigation().setSelectedPeriod(AIUsagePeriod(value.toInt())); });
-    headerRow->addWidget(source, 0, Qt::AlignVCenter);
-    headerRow->addWidget(periodChoice, 0, Qt::AlignVCenter);
+    headerRow->addWidget(filters(m_model), 0, Qt::AlignVCenter);
     column->addWidget(header);
     column->addSpacing(12);
 
-    // The token card: the total, its four parts, the bars of the period and what the pointer picks on them.
-    auto *card = new WBCard(QStringLiteral("Token 总量"), QStringLiteral("chart.bar.xaxis"), 0);
+    // The token card: the total, its four parts, the bars of the period and what the pointer picks on them. The
+    // whole card opens the token history.
+    auto *card = new AIActionCard(QStringLiteral("查看 Token 记录"),
+                                  [this] { m_model.navigation().navigate(AIUsageDestination::history()); });
     card->setObjectName(QStringLiteral("qz.ai.overview.tokens"));
+    card->addContent(new AICardTitle(QStringLiteral("Token 总量"), QStringLiteral("chart.bar.xaxis")));
     auto *summary = new QWidget;
     if (wide)
         summary->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
@@ -149,10 +132,6 @@ AITokenActivityView::AITokenActivityView(AIUsageModuleView &page, AIUsageModel &
         footnote->setText(AITokenChart::footnote(buckets, hasRecords, picked, period, zone));
     });
     m_page.setTokenChart(chart);
-    auto *open = AIUsageSectionKit::button(QStringLiteral("查看 Token 记录"), QStringLiteral("clock.arrow.circlepath"),
-                                           QStringLiteral("qz.ai.open.history"), WBQuietButtonStyle());
-    connect(open, &WBButton::clicked, this, [this] { m_model.navigation().navigate(AIUsageDestination::history()); });
-    card->addContent(open);
 
     auto *cards = new QWidget;
     auto *columns = new AIWeightedColumns(wide ? 1.55 : 1.25, 12, cards);
@@ -161,21 +140,55 @@ AITokenActivityView::AITokenActivityView(AIUsageModuleView &page, AIUsageModel &
     column->addWidget(cards);
     column->addSpacing(12);
 
-    // The three newest records of the filter.
-    auto *recent = new WBCard(QStringLiteral("最近活动"), QStringLiteral("clock.arrow.circlepath"), 0);
+    // The three newest records of the filter; the card opens them all.
+    auto *recent = new AIActionCard(QStringLiteral("全部活动记录"),
+                                    [this] { m_model.navigation().navigate(AIUsageDestination::history()); });
     recent->setObjectName(QStringLiteral("qz.ai.overview.recent"));
+    recent->addContent(new AICardTitle(QStringLiteral("最近活动"), QStringLiteral("clock.arrow.circlepath")));
     std::vector<ZazovoruVoda::AITokenRecord> newest = records;
-    std::sort(newest.begin(), newest.end(), [](const auto &a, const auto &b) { return b.timestamp < a.timestamp; });
+    std::stable_sort(newest.begin(), newest.end(),
+                     [](const auto &a, const auto &b) { return b.timestamp < a.timestamp; });
     if (newest.size() > 3)
         newest.resize(3);
     recent->addContent(new AITokenTable(newest, !wide, m_page.timeZone()));
-    auto *all = AIUsageSectionKit::button(QStringLiteral("全部活动记录"), QString(),
-                                          QStringLiteral("qz.ai.open.activity"), WBQuietButtonStyle());
-    connect(all, &WBButton::clicked, this, [this] { m_model.navigation().navigate(AIUsageDestination::history()); });
-    recent->addContent(all);
     column->addWidget(recent);
     column->addSpacing(12);
+    column->addWidget(privacyNote(m_model));
+}
 
+QWidget *AITokenActivityView::filters(AIUsageModel &model)
+{
+    auto *row = new QWidget;
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(8);
+    const int providerValue = model.navigation().selectedProvider() ? int(*model.navigation().selectedProvider()) : -1;
+    auto *source =
+        new WBSelect(QStringLiteral("AI 来源"), providerValue,
+                     {{-1, QStringLiteral("全部来源")}, {0, QStringLiteral("Codex")}, {1, QStringLiteral("Claude")}});
+    source->setObjectName(QStringLiteral("qz.ai.filter.source"));
+    source->setFixedWidth(112);
+    QObject::connect(source, &WBSelect::selectionChanged, row, [&model](const QVariant &value) {
+        const int chosen = value.toInt();
+        model.navigation().setSelectedProvider(chosen < 0 ? std::nullopt
+                                                          : std::optional<AIProvider>(AIProvider(chosen)));
+    });
+    auto *periodChoice = new WBSelect(QStringLiteral("记录范围"), int(model.navigation().selectedPeriod()),
+                                      {{0, utf8(ZazovoruVoda::title(AIUsagePeriod::today))},
+                                       {1, utf8(ZazovoruVoda::title(AIUsagePeriod::week))},
+                                       {2, utf8(ZazovoruVoda::title(AIUsagePeriod::month))}});
+    periodChoice->setObjectName(QStringLiteral("qz.ai.filter.period"));
+    periodChoice->setFixedWidth(112);
+    QObject::connect(periodChoice, &WBSelect::selectionChanged, row, [&model](const QVariant &value) {
+        model.navigation().setSelectedPeriod(AIUsagePeriod(value.toInt()));
+    });
+    layout->addWidget(source, 0, Qt::AlignVCenter);
+    layout->addWidget(periodChoice, 0, Qt::AlignVCenter);
+    return row;
+}
+
+QWidget *AITokenActivityView::privacyNote(AIUsageModel &model)
+{
     auto *note = new QWidget;
     auto *noteRow = new QHBoxLayout(note);
     noteRow->setContentsMargins(0, 0, 0, 0);
@@ -184,10 +197,10 @@ AITokenActivityView::AITokenActivityView(AIUsageModuleView &page, AIUsageModel &
                        1);
     auto *basis = AIUsageSectionKit::button(QStringLiteral("口径说明"), QString(), QStringLiteral("qz.ai.help"),
                                             WBQuietButtonStyle());
-    connect(basis, &WBButton::clicked, this,
-            [this] { m_model.dialogs().presentDialog(ZazovoruVoda::AIUsageDialog::help()); });
+    QObject::connect(basis, &WBButton::clicked, note,
+                     [&model] { model.dialogs().presentDialog(ZazovoruVoda::AIUsageDialog::help()); });
     noteRow->addWidget(basis, 0, Qt::AlignVCenter);
-    column->addWidget(new WBPageNote(note, QStringLiteral("lock.shield")));
+    return new WBPageNote(note, QStringLiteral("lock.shield"));
 }
 
 QWidget *AITokenActivityView::tokenFigure(std::int64_t total)
@@ -199,7 +212,12 @@ QWidget *AITokenActivityView::tokenFigure(std::int64_t total)
     const TokenFigure parts = tokenFigureParts(total);
     auto *number = new WBText(parts.number, 24, WBText::Role::ink, false);
     row->addWidget(number, 0, Qt::AlignBottom);
-    row->addWidget(new WBText(parts.unit, 11, WBText::Role::secondary, false), 0, Qt::AlignBottom);
+    auto *unit = new WBText(parts.unit, 11, WBText::Role::secondary, false);
+    // On the number's baseline: both stand on the row's bottom, the unit lifted by what the larger font reaches
+    // further below its baseline.
+    unit->setContentsMargins(
+        0, 0, 0, std::max(0, QFontMetrics(number->font()).descent() - QFontMetrics(unit->font()).descent()));
+    row->addWidget(unit, 0, Qt::AlignBottom);
     figure->setObjectName(QStringLiteral("qz.ai.tokens.total"));
     figure->setAccessibleName(parts.number + QLatin1Char(' ') + parts.unit);
     return figure;
@@ -232,17 +250,22 @@ QWidget *AITokenActivityView::tokenPartsGrid(const ZazovoruVoda::AITokenCounts &
 
 QWidget *AITokenActivityView::makeModelDistribution(const AIModelDistribution &distribution)
 {
-    auto *card = new WBCard(QStringLiteral("模型分布"), QStringLiteral("square.stack.3d.up"), 8);
+    // The whole card opens the price table; the button under the rows opens the token history.
+    auto *card = new AIActionCard(QStringLiteral("管理模型单价"),
+                                  [this] { m_model.navigation().navigate(AIUsageDestination::prices()); });
     card->setObjectName(QStringLiteral("qz.ai.overview.models"));
+    card->addContent(new AICardTitle(QStringLiteral("模型分布"), QStringLiteral("square.stack.3d.up")));
     if (distribution.rows.empty()) {
         auto *empty = new WBText(QStringLiteral("读取到有效计量记录后显示模型组成。"), 11, WBText::Role::secondary);
         empty->setAlignment(Qt::AlignCenter);
         empty->setMinimumHeight(112);
+        empty->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
         card->addContent(empty);
     }
     for (std::size_t i = 0; i < std::min(distribution.rows.size(), AIModelDistribution::kShownRows); ++i) {
         const auto &row = distribution.rows[i];
         auto *share = new QWidget;
+        share->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
         auto *shareColumn = new QVBoxLayout(share);
         shareColumn->setContentsMargins(0, 0, 0, 12);
         shareColumn->setSpacing(7);
@@ -251,6 +274,7 @@ QWidget *AITokenActivityView::makeModelDistribution(const AIModelDistribution &d
         auto *name = new WBText(QString::fromStdString(row.name), 11, WBText::Role::text, false);
         name->setTextFormat(Qt::PlainText);
         name->setToolTip(name->text());
+        name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         line->addWidget(name, 1);
         line->addWidget(new WBText(QLocale().toString(distribution.share(row) * 100, 'f', 0) + QLatin1Char('%'), 11,
                                    WBText::Role::secondary, false));
@@ -267,21 +291,32 @@ QWidget *AITokenActivityView::makeModelDistribution(const AIModelDistribution &d
         connect(more, &WBButton::clicked, this,
                 [this] { m_model.navigation().navigate(AIUsageDestination::history()); });
         card->addContent(more);
+        card->bodyLayout()->addSpacing(8);
     }
+    card->addContent(new AIModelsSeparator);
+    card->bodyLayout()->addSpacing(12);
     const bool priced = distribution.pricedRecords > 0;
-    card->addContent(
-        AIDialogFields::factRow(QStringLiteral("API 等价估算"),
-                                priced ? QLocale().toCurrencyString(distribution.estimatedCost, QStringLiteral("USD "))
-                                       : QStringLiteral("未配置单价")));
+    auto *cost = new QWidget;
+    cost->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    auto *costRow = new QHBoxLayout(cost);
+    costRow->setContentsMargins(0, 0, 0, 0);
+    costRow->setSpacing(8);
+    costRow->addWidget(new WBText(QStringLiteral("API 等价估算"), 11, WBText::Role::secondary, false), 0,
+                       Qt::AlignBottom);
+    costRow->addStretch(1);
+    auto *value = new WBText(priced ? QLocale().toCurrencyString(distribution.estimatedCost, QStringLiteral("USD "))
+                                    : QStringLiteral("未配置单价"),
+                             13, WBText::Role::ink, false);
+    value->setMedium(true);
+    value->setObjectName(QStringLiteral("qz.ai.overview.models.cost"));
+    costRow->addWidget(value, 0, Qt::AlignBottom);
+    card->addContent(cost);
+    card->bodyLayout()->addSpacing(7);
     card->addContent(new WBText(priced ? QStringLiteral("单价覆盖 %1/%2 条；估算不代表账户账单。")
                                              .arg(distribution.pricedRecords)
                                              .arg(distribution.recordCount)
                                        : QStringLiteral("尚未配置单价，不代表账户账单。"),
                                 11, WBText::Role::secondary));
-    auto *manage = AIUsageSectionKit::button(QStringLiteral("管理模型单价"), QStringLiteral("tablecells"),
-                                             QStringLiteral("qz.ai.overview.models.prices"));
-    connect(manage, &WBButton::clicked, this, [this] { m_model.navigation().navigate(AIUsageDestination::prices()); });
-    card->addContent(manage);
     return card;
 }
 

@@ -4,11 +4,15 @@
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
 #include "QuorvelDarireri/DesignKit/WBText.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
+#include "QuorvelDarireri/WorkbenchModal/WorkbenchScrollView.h"
 
 #include "ZazovoruVoda/AIUsage/AIProviderDisplayName.h"
 
-#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QPainter>
+#include <QResizeEvent>
+#include <QVBoxLayout>
+#include <algorithm>
 
 namespace QuorvelDarireri {
 
@@ -17,90 +21,183 @@ namespace {
 constexpr int kHeaderHeight = 32;
 constexpr int kRowHeight = 36;
 
-WBText *cell(const QString &text, WBText::Role role, Qt::Alignment alignment, int height)
+/// A row of the table, ending on its separator line.
+class AITokenTableLine final : public QWidget
+{
+public:
+    AITokenTableLine() { setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.fillRect(QRect(0, height() - 1, width(), 1), WorkbenchEnvironment::paletteOf(this).separator());
+    }
+};
+
+/// The source and model of a row: one line cut with an ellipsis at its column's width, the whole text its tooltip.
+class AITokenTableName final : public WBText
+{
+public:
+    explicit AITokenTableName(const QString &text) : WBText(text, 11, WBText::Role::text, false), m_full(text)
+    {
+        setTextFormat(Qt::PlainText);
+        setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        setToolTip(text);
+        setAccessibleName(text);
+    }
+
+    const QString &full() const { return m_full; }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        WBText::resizeEvent(event);
+        const QString shown = fontMetrics().elidedText(m_full, Qt::ElideRight, contentsRect().width());
+        if (shown != text())
+            setText(shown);
+    }
+
+private:
+    QString m_full;
+};
+
+WBText *tableCell(const QString &text, WBText::Role role, Qt::Alignment alignment, int height)
 {
     auto *made = new WBText(text, 11, role, false);
+    made->setTextFormat(Qt::PlainText);
     made->setAlignment(alignment | Qt::AlignVCenter);
     made->setFixedHeight(height);
     return made;
 }
 
+int widestText(const QFont &font, const QStringList &texts, int floor)
+{
+    const QFontMetrics metrics(font);
+    int widest = floor;
+    for (const QString &text : texts)
+        widest = std::max(widest, metrics.horizontalAdvance(text) + 1);
+    return widest;
+}
+
 } // namespace
 
 AITokenTable::AITokenTable(const std::vector<ZazovoruVoda::AITokenRecord> &records, bool compact,
-                           const std::string &timeZoneIdentifier, QWidget *parent)
-    : QWidget(parent), m_compact(compact)
+                           const std::string &timeZoneIdentifier, std::optional<int> scrollHeight, QWidget *parent)
+    : QWidget(parent), m_compact(compact), m_scrollHeight(scrollHeight)
 {
     setObjectName(QStringLiteral("qz.ai.tokens.table"));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    m_grid = new QGridLayout(this);
-    m_grid->setContentsMargins(0, 0, 0, 0);
-    m_grid->setHorizontalSpacing(compact ? 6 : 8);
-    m_grid->setVerticalSpacing(0);
-    const QString titles[] = {QStringLiteral("时间"), QStringLiteral("来源 / 模型"), QStringLiteral("输入"),
-                              QStringLiteral("输出")};
-    for (int column = 0; column < 4; ++column)
-        m_grid->addWidget(
-            cell(titles[column], WBText::Role::secondary, column >= 2 ? Qt::AlignRight : Qt::AlignLeft, kHeaderHeight),
-            0, column);
-    const int timeWidth = compact ? 72 : 92;
-    const int figureWidth = compact ? 52 : 74;
-    m_grid->setColumnMinimumWidth(0, timeWidth);
-    m_grid->setColumnMinimumWidth(2, figureWidth);
-    m_grid->setColumnMinimumWidth(3, figureWidth);
-    m_grid->setColumnStretch(1, 1);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    struct Line
+    {
+        QStringList texts;
+        QString tooltip;
+    };
+    std::vector<Line> lines;
+    lines.reserve(records.size());
+    QStringList times;
+    QStringList figures;
+    for (const auto &record : records) {
+        const QString name = QString::fromUtf8(ZazovoruVoda::displayName(record.provider)) + QStringLiteral(" · ") +
+                             QString::fromStdString(record.model);
+        Line line{{readingTimeText(record.timestamp, timeZoneIdentifier), name, compactTokenCount(record.tokens.input),
+                   compactTokenCount(record.tokens.output)},
+                  name};
+        times << line.texts[0];
+        figures << line.texts[2] << line.texts[3];
+        lines.push_back(std::move(line));
+    }
+    // The header and every row share the column widths; a reading time or figure wider than its column in this
+    // font widens the column for all rows rather than lose its last digits.
+    QFont font = this->font();
+    font.setPixelSize(11);
+    m_timeWidth = widestText(font, times, compact ? 72 : 92);
+    m_figureWidth = widestText(font, figures, compact ? 52 : 74);
+
+    m_rows << makeRow(
+        {QStringLiteral("时间"), QStringLiteral("来源 / 模型"), QStringLiteral("输入"), QStringLiteral("输出")}, true,
+        QString());
+    column->addWidget(m_rows.front());
+
+    auto *body = new QWidget;
+    body->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    auto *rows = new QVBoxLayout(body);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setSpacing(0);
     if (records.empty()) {
         auto *empty =
             new WBText(QStringLiteral("此范围内尚无可识别的本机计量记录"), 11, WBText::Role::secondary, false);
         empty->setObjectName(QStringLiteral("qz.ai.tokens.table.empty"));
         empty->setAlignment(Qt::AlignCenter);
         empty->setMinimumHeight(80);
-        m_grid->addWidget(empty, 1, 0, 1, 4);
-        return;
+        empty->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+        m_rows << empty;
+        rows->addWidget(empty);
     }
-    int row = 1;
-    for (const auto &record : records) {
-        const QString name = QString::fromUtf8(ZazovoruVoda::displayName(record.provider)) + QStringLiteral(" · ") +
-                             QString::fromStdString(record.model);
-        // The time and the figures keep their columns; a long model name is cut at its own.
-        m_grid->addWidget(cell(readingTimeText(record.timestamp, timeZoneIdentifier), WBText::Role::secondary,
-                               Qt::AlignLeft, kRowHeight),
-                          row, 0);
-        auto *model = cell(name, WBText::Role::text, Qt::AlignLeft, kRowHeight);
-        model->setToolTip(name);
-        model->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-        m_grid->addWidget(model, row, 1);
-        m_grid->addWidget(cell(compactTokenCount(record.tokens.input), WBText::Role::ink, Qt::AlignRight, kRowHeight),
-                          row, 2);
-        m_grid->addWidget(
-            cell(compactTokenCount(record.tokens.output), WBText::Role::secondary, Qt::AlignRight, kRowHeight), row, 3);
-        ++row;
+    for (const Line &line : lines) {
+        m_rows << makeRow(line.texts, false, line.tooltip);
+        rows->addWidget(m_rows.back());
     }
-    m_recordRows = row - 1;
+    m_recordRows = int(lines.size());
+    if (scrollHeight) {
+        rows->addStretch(1);
+        m_scroll = new WorkbenchScrollView(body, Qt::Vertical, true);
+        m_scroll->setFixedHeight(*scrollHeight);
+        column->addWidget(m_scroll);
+    } else {
+        column->addWidget(body);
+    }
+}
+
+QWidget *AITokenTable::makeRow(const QStringList &texts, bool header, const QString &tooltip)
+{
+    auto *line = new AITokenTableLine;
+    const int height = header ? kHeaderHeight : kRowHeight;
+    line->setFixedHeight(height);
+    auto *row = new QHBoxLayout(line);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(m_compact ? 6 : 8);
+    const WBText::Role roles[] = {WBText::Role::secondary, WBText::Role::text, WBText::Role::ink,
+                                  WBText::Role::secondary};
+    for (int index = 0; index < 4; ++index) {
+        WBText *cell = index == 1 && !header ? new AITokenTableName(tooltip)
+                                             : tableCell(texts[index], header ? WBText::Role::secondary : roles[index],
+                                                         index >= 2 ? Qt::AlignRight : Qt::AlignLeft, height);
+        if (index == 1) {
+            // The model's name takes what the other columns leave and is cut at its own column.
+            cell->setFixedHeight(height);
+            cell->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+            row->addWidget(cell, 1);
+        } else {
+            cell->setFixedWidth(index == 0 ? m_timeWidth : m_figureWidth);
+            row->addWidget(cell);
+        }
+    }
+    return line;
+}
+
+QWidget *AITokenTable::row(int row) const
+{
+    return row >= 0 && row < m_rows.size() ? m_rows[row] : nullptr;
 }
 
 QStringList AITokenTable::rowTexts(int row) const
 {
     QStringList texts;
-    for (int column = 0; column < m_grid->columnCount(); ++column) {
-        QLayoutItem *item = m_grid->itemAtPosition(row, column);
-        auto *text = item != nullptr ? qobject_cast<WBText *>(item->widget()) : nullptr;
-        if (text != nullptr && (texts.isEmpty() || m_grid->itemAtPosition(row, column - 1) != item))
-            texts << text->text();
+    QWidget *shown = this->row(row);
+    if (shown == nullptr)
+        return texts;
+    if (auto *single = qobject_cast<WBText *>(shown))
+        return {single->text()};
+    for (auto *cell : shown->findChildren<WBText *>(QString(), Qt::FindDirectChildrenOnly)) {
+        const auto *name = dynamic_cast<const AITokenTableName *>(cell);
+        texts << (name != nullptr ? name->full() : cell->text());
     }
     return texts;
-}
-
-void AITokenTable::paintEvent(QPaintEvent *)
-{
-    // The header and each record end on a separator line; the empty text stands on its own.
-    QPainter painter(this);
-    const QColor line = WorkbenchEnvironment::paletteOf(this).separator();
-    for (int row = 0; row <= m_recordRows; ++row) {
-        const QRect cell = m_grid->cellRect(row, 0);
-        if (cell.isValid())
-            painter.fillRect(QRect(0, cell.bottom(), width(), 1), line);
-    }
 }
 
 } // namespace QuorvelDarireri

@@ -327,9 +327,9 @@ void AIUsageModuleView::goBack()
     m_model->navigation().goBack();
 }
 
-void AIUsageModuleView::setResetWindow(std::size_t window)
+void AIUsageModuleView::setSelectedResetWindow(int window)
 {
-    m_resetWindow = window;
+    m_selectedResetWindow = window;
     scheduleRebuild();
 }
 
@@ -376,42 +376,36 @@ void AIUsageModuleView::deriveHistory()
 {
     const ZazovoruVoda::Date now =
         m_environment.clock != nullptr ? m_environment.clock->now() : ZazovoruVoda::Date::now();
-    // A new source resets both pages, a new period only the record page.
-    if (m_model->navigation().selectedProvider() != m_historyProvider) {
-        m_historyPage = 0;
-        m_monthPage = 0;
-    } else if (m_model->navigation().selectedPeriod() != m_historyPeriod) {
-        m_historyPage = 0;
-    }
-    m_historyProvider = m_model->navigation().selectedProvider();
+    // The history counts the records of switched-off sources too: their history stays until it runs out.
     m_historyPeriod = m_model->navigation().selectedPeriod();
-    m_history =
-        AITokenHistorySelection::make(m_model->tokens().periodRecords(m_historyProvider, m_historyPeriod, now, true),
-                                      m_model->tokens().monthlyTokenHistory(), m_historyProvider);
+    m_history = AITokenHistorySelection::make(
+        m_model->tokens().periodRecords(m_model->navigation().selectedProvider(), m_historyPeriod, now, true),
+        m_model->tokens().monthlyTokenHistory(), m_model->navigation().selectedProvider());
+    m_historyState.follow(m_model->navigation().selectedProvider(), m_historyPeriod, m_history.records.size(),
+                          m_history.months.size());
 }
 
 void AIUsageModuleView::setHistoryTab(int tab)
 {
-    m_historyTab = tab;
+    m_historyState.tab = tab;
     scheduleRebuild();
 }
 
 void AIUsageModuleView::setHistoryPage(int page)
 {
-    m_historyPage = page;
+    m_historyState.page = page;
     scheduleRebuild();
 }
 
 void AIUsageModuleView::setHistoryPageSize(int size)
 {
-    m_historyPageSize = size == 16 || size == 32 ? size : 8;
-    m_historyPage = 0;
+    m_historyState.setPageSize(size);
     scheduleRebuild();
 }
 
 void AIUsageModuleView::setMonthPage(int page)
 {
-    m_monthPage = page;
+    m_historyState.monthPage = page;
     scheduleRebuild();
 }
 

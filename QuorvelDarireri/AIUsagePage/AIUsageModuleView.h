@@ -2,6 +2,7 @@
 
 #include "QuorvelDarireri/AIUsagePage/AIDailyQuotaChart.h"
 #include "QuorvelDarireri/AIUsagePage/AITokenChart.h"
+#include "QuorvelDarireri/AIUsagePage/AITokenHistoryPageState.h"
 #include "QuorvelDarireri/AIUsagePage/AITokenHistorySelection.h"
 
 #include "ZazovoruVoda/AIUsage/AITokenRecord.h"
@@ -94,10 +95,10 @@ public:
     QWidget *section() const { return m_section; }
 
     // Page-local state of the token history page.
-    int historyTab() const { return m_historyTab; }
-    int historyPage() const { return m_historyPage; }
-    int historyPageSize() const { return m_historyPageSize; }
-    int monthPage() const { return m_monthPage; }
+    int historyTab() const { return m_historyState.tab; }
+    int historyPage() const { return m_historyState.page; }
+    int historyPageSize() const { return m_historyState.pageSize; }
+    int monthPage() const { return m_historyState.monthPage; }
     void setHistoryTab(int tab);
     void setHistoryPage(int page);
     /// 8, 16 or 32; the record page returns to the first.
@@ -132,9 +133,11 @@ public:
     void setSelectedBucket(std::optional<ZazovoruVoda::Date> bucket) { m_selectedBucket = bucket; }
     void setTokenChart(AITokenChart *chart) { m_tokenChart = chart; }
     void setDailyChart(AIDailyQuotaChart *chart) { m_dailyChart = chart; }
-    /// The window whose reset the provider page explains; none: the longest. Choosing one rebuilds the page.
-    std::optional<std::size_t> resetWindow() const { return m_resetWindow; }
-    void setResetWindow(std::size_t window);
+    /// The index among a reading's windows whose reset the provider page explains, as last chosen; 1 at first, so
+    /// that with both windows the weekly one is shown. The page clamps it to the windows a reading has. Choosing
+    /// one rebuilds the page.
+    int selectedResetWindow() const { return m_selectedResetWindow; }
+    void setSelectedResetWindow(int window);
     /// The period the token history was derived for.
     ZazovoruVoda::AIUsagePeriod historyPeriod() const { return m_historyPeriod; }
 
@@ -165,17 +168,12 @@ private:
     bool m_rebuildPending = false;
     bool m_syncingModals = false;
     double m_contentWidth = 864;
-    int m_historyTab = 0;
-    int m_historyPage = 0;
-    int m_historyPageSize = 8;
-    int m_monthPage = 0;
+    AITokenHistoryPageState m_historyState;
     bool m_sourcesMenuOpen = false;
     /// The workbench's zone and place the page was last built in.
     std::string m_shownZone;
     std::string m_shownLocation;
-    /// The window whose reset the provider page explains; none: the longest.
-    std::optional<std::size_t> m_resetWindow;
-    std::optional<ZazovoruVoda::AIProvider> m_historyProvider;
+    int m_selectedResetWindow = 1;
     ZazovoruVoda::AIUsagePeriod m_historyPeriod = ZazovoruVoda::AIUsagePeriod::week;
     AITokenHistorySelection m_history;
 };

@@ -34,25 +34,6 @@ WBButton *button(const QString &title, const QString &symbol, const QString &ide
     return made;
 }
 
-QWidget *cardTitle(const QString &title, const QString &symbol, const QString &trailing)
-{
-    auto *heading = new QWidget;
-    heading->setFixedHeight(32);
-    heading->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    auto *row = new QHBoxLayout(heading);
-    row->setContentsMargins(0, 0, 0, 10);
-    row->setSpacing(7);
-    row->addWidget(new WBSymbolView(symbol, 16, [](const ThemePalette &palette) { return palette.accent(); }), 0,
-                   Qt::AlignVCenter);
-    auto *name = new WBText(title, 13, WBText::Role::ink, false);
-    name->setMedium(true);
-    row->addWidget(name, 0, Qt::AlignVCenter);
-    row->addStretch(1);
-    auto *trailingText = new WBText(trailing, 11, WBText::Role::secondary, false);
-    row->addWidget(trailingText, 0, Qt::AlignVCenter);
-    return heading;
-}
-
 QString monthLabel(ZazovoruVoda::Date month)
 {
     const QDateTime utc = QDateTime::fromSecsSinceEpoch(qint64(month.secondsSinceReferenceDate) + 978307200, Qt::UTC);

@@ -19,9 +19,6 @@ QWidget *trailingRow(const QList<QWidget *> &controls);
 /// A button with an optional symbol and identifier.
 WBButton *button(const QString &title, const QString &symbol, const QString &identifier,
                  WBAnyButtonStyle style = WBButtonStyle());
-/// A card's heading row with a trailing text: the symbol in the accent, the 13-point medium title, and at the
-/// trailing end the 11-point secondary text; 22 high with 10 points below it.
-QWidget *cardTitle(const QString &title, const QString &symbol, const QString &trailing);
 /// "2025年3月": an archived month, counted in UTC.
 QString monthLabel(ZazovoruVoda::Date month);
 /// A section's column: no margins, no spacing.

@@ -4,6 +4,7 @@
 #include "QuorvelDarireri/AIUsagePage/AIQuotaLayoutInspection.h"
 #include "QuorvelDarireri/AIUsagePage/AIUsageDialogContent.h"
 #include "QuorvelDarireri/AIUsagePage/AIUsageModuleView.h"
+#include "QuorvelDarireri/AIUsagePage/AIUsagePageNavigation.h"
 #include "QuorvelDarireri/Checks/AIUsage/AIUsageNativeFixture.h"
 #include "QuorvelDarireri/Checks/Harness/CheckRecorder.h"
 #include "QuorvelDarireri/Checks/Harness/CheckTemporaryFolder.h"
@@ -323,6 +324,10 @@ private:
         if (route.destination.kind == AIUsageDestination::Kind::provider) {
             (void)AIUsageNativeChecks::checkProviderSurfaces(m_counts, route.destination.provider, &m_fixture.window(),
                                                              page.contentWidth());
+            const auto summary = AIUsagePageNavigation::providerSummary(m_model, route.destination.provider);
+            (void)AIUsageNativeChecks::checkProviderCards(
+                m_counts, route.destination.provider, &m_fixture.window(), m_fixture.inspection(),
+                summary.snapshot ? summary.snapshot->windows().size() : 0, page.contentWidth());
             dailyChart(route.destination.provider, page);
             return;
         }

@@ -26,11 +26,11 @@ class AIQuotaLayoutInspection;
 /// days), starts the real `AIUsageModel` over it with a notification service that never grants or delivers and a
 /// home folder inside the root, and mounts the real page under a shared modal host in an 864x660 fixture window.
 /// It then drives the filters, lays every route out at three sizes (measuring the overview's quota rows and, on
-/// each provider page, the paired cards, the source action, the history notice and the daily chart), replaces the
-/// weekly-only reading, aligns the quota bars, hosts the reminder and manual dialogs in the modal host, measures
-/// every dialog's header, body and footer at three sizes, keeps the settings return and proves that no live
-/// account or conversation was read. Prints "AI native checks: passed/checks passed" last; a fixture that
-/// cannot be built records one "AI native fixture failed: " check.
+/// each provider page, the paired cards, the source action, the history notice, the daily chart, the reset choice
+/// and the local token and coverage cards), replaces the weekly-only reading, aligns the quota bars, hosts the
+/// reminder and manual dialogs in the modal host, measures every dialog's header, body and footer at three sizes,
+/// keeps the settings return and proves that no live account or conversation was read. Prints "AI native checks:
+/// passed/checks passed" last; a fixture that cannot be built records one "AI native fixture failed: " check.
 class AIUsageNativeChecks
 {
 public:
@@ -83,6 +83,13 @@ public:
     /// recorded into `counts`, then their DETAIL line; answers how many failed.
     static int checkProviderSurfaces(CheckCounts &counts, ZazovoruVoda::AIProvider provider, QWidget *root,
                                      double width);
+    /// The six checks of a provider page's lower cards ("... in <p> at <width> pt"): the reset card holding a
+    /// window choice exactly when the reading has two or more of its `windows` (none at all without one), the daily
+    /// history card measured as its region, the local token card with its figure and the record coverage card with
+    /// its four facts in order, side by side in equal columns 12 apart, 12 below the history notice; then their
+    /// DETAIL line. Answers how many failed.
+    static int checkProviderCards(CheckCounts &counts, ZazovoruVoda::AIProvider provider, QWidget *root,
+                                  const AIQuotaLayoutInspection &inspection, std::size_t windows, double width);
 
     /// An open AI dialog's header, body and footer as its shell registers them.
     struct DialogRegions

@@ -3,6 +3,7 @@
 #include "QuorvelDarireri/Checks/AIUsage/AIUsageNativeChecks.h"
 #include "QuorvelDarireri/Checks/Harness/CheckRecorder.h"
 
+#include <QLabel>
 #include <QWidget>
 #include <algorithm>
 #include <cmath>
@@ -164,6 +165,72 @@ int AIUsageNativeChecks::checkProviderSurfaces(CheckCounts &counts, AIProvider p
                          .arg(int(width))
                          .arg(frameText(quota), frameText(validity), frameText(title), frameText(action),
                               frameText(notice), frameText(text)));
+    return failures;
+}
+
+int AIUsageNativeChecks::checkProviderCards(CheckCounts &counts, AIProvider provider, QWidget *root,
+                                            const AIQuotaLayoutInspection &inspection, std::size_t windows,
+                                            double width)
+{
+    const QString key = provider == AIProvider::codex ? QStringLiteral("codex") : QStringLiteral("claude");
+    const QString label = QStringLiteral(" in %1 at %2 pt").arg(key).arg(int(width));
+    const auto resets = largestFrame(root, QStringLiteral("qz.ai.reset-details"));
+    const auto choice = largestFrame(root, QStringLiteral("qz.ai.reset-windows"));
+    const auto daily = largestFrame(root, QStringLiteral("qz.ai.detail.dailyHistory"));
+    const auto measured = inspection.screenFrame(QStringLiteral("qz.ai.history.") + key + QStringLiteral(".section"));
+    const auto notice = largestFrame(root, QStringLiteral("qz.ai.detail.historyNotice"));
+    const auto tokens = largestFrame(root, QStringLiteral("qz.ai.detail.tokens"));
+    const auto figure = largestFrame(root, QStringLiteral("qz.ai.tokens.total"));
+    const auto coverage = largestFrame(root, QStringLiteral("qz.ai.detail.coverage"));
+    int failures = 0;
+    const auto record = [&](bool passed, const char *name) {
+        counts.record(passed, QString::fromUtf8(name) + label);
+        failures += passed ? 0 : 1;
+    };
+    const bool resetShape = windows == 0   ? !resets && !choice
+                            : windows == 1 ? resets && !choice
+                                           : resets && choice && resets->contains(*choice);
+    record(resetShape, "the reset card offers a window choice only between two or more windows and is absent "
+                       "without one");
+    record(daily && measured && framesMatch(*daily, *measured), "the daily history card is measured as its own region");
+    record(tokens && figure && tokens->contains(*figure), "the local token card shows the period's token figure");
+    // The coverage facts by their titles, each the topmost shown label of that text inside the card.
+    bool ordered = coverage.has_value();
+    QStringList tops;
+    double previous = -1e9;
+    QWidget *coverageWidget = nullptr;
+    if (root != nullptr && coverage)
+        for (QWidget *widget : root->findChildren<QWidget *>(QStringLiteral("qz.ai.detail.coverage")))
+            if (widget->isVisible() &&
+                framesMatch(QRectF(widget->mapToGlobal(QPoint()), QSizeF(widget->size())), *coverage))
+                coverageWidget = widget;
+    for (const char *title : {"当前扫描", "读取文件", "本次识别", "保留历史"}) {
+        std::optional<double> top;
+        if (coverageWidget != nullptr)
+            for (const QLabel *text : coverageWidget->findChildren<QLabel *>())
+                if (text->isVisible() && text->text() == QString::fromUtf8(title)) {
+                    const double y = text->mapToGlobal(QPoint()).y();
+                    top = top ? std::min(*top, y) : y;
+                }
+        tops << (top ? number(*top) : QStringLiteral("nil"));
+        ordered = ordered && top && *top > previous;
+        previous = top.value_or(previous);
+    }
+    record(ordered, "the record coverage card lists its scan, files, recognised records and kept history in order");
+    const double column = (width - 12) / 2;
+    record(tokens && coverage && near(tokens->width(), column, 1) && near(coverage->width(), column, 1) &&
+               near(coverage->left() - tokens->right(), 12, 1) && near(tokens->top(), coverage->top(), 1) &&
+               near(tokens->bottom(), coverage->bottom(), 1),
+           "the local token and record coverage cards share one row of equal columns 12 pt apart");
+    record(tokens && notice && near(tokens->top() - notice->bottom(), 12, 1),
+           "the local cards follow the history notice 12 pt below it");
+    printCheckDetail(QStringLiteral("AI provider cards %1 at %2 pt windows=%3 resets=%4 choice=%5 daily=%6 "
+                                    "measured=%7 tokens=%8 figure=%9 coverage=%10 facts=[%11]")
+                         .arg(key)
+                         .arg(int(width))
+                         .arg(windows)
+                         .arg(frameText(resets), frameText(choice), frameText(daily), frameText(measured),
+                              frameText(tokens), frameText(figure), frameText(coverage), tops.join(QLatin1Char(' '))));
     return failures;
 }
 

@@ -6,10 +6,14 @@
 
 #include "QuorvelDarireri/AIUsage/AIUsageModel.h"
 #include "QuorvelDarireri/AIUsage/ClaudeClientMissingSubscription.h"
+#include "QuorvelDarireri/AIUsagePage/AIActionCard.h"
 #include "QuorvelDarireri/AIUsagePage/AIAlertRuleForm.h"
+#include "QuorvelDarireri/AIUsagePage/AICardTitle.h"
 #include "QuorvelDarireri/AIUsagePage/AIClaudeConnectionForm.h"
 #include "QuorvelDarireri/AIUsagePage/AIDialogShell.h"
+#include "QuorvelDarireri/AIUsagePage/AIHistoryShareBar.h"
 #include "QuorvelDarireri/AIUsagePage/AIManualQuotaForm.h"
+#include "QuorvelDarireri/AIUsagePage/AINotice.h"
 #include "QuorvelDarireri/AIUsagePage/AIProviderQuotaCard.h"
 #include "QuorvelDarireri/AIUsagePage/AIQuotaLayoutInspection.h"
 #include "QuorvelDarireri/AIUsagePage/AITokenChart.h"
@@ -20,10 +24,13 @@
 #include "QuorvelDarireri/DesignKit/UsageResetClock.h"
 #include "QuorvelDarireri/DesignKit/UsageResetDetailsView.h"
 #include "QuorvelDarireri/DesignKit/WBButton.h"
+#include "QuorvelDarireri/DesignKit/WBCard.h"
 #include "QuorvelDarireri/DesignKit/WBDateInput.h"
 #include "QuorvelDarireri/DesignKit/WBEditableComboSurface.h"
 #include "QuorvelDarireri/DesignKit/WBPageHeader.h"
 #include "QuorvelDarireri/DesignKit/WBPageNote.h"
+#include "QuorvelDarireri/DesignKit/WBPopUpButton.h"
+#include "QuorvelDarireri/DesignKit/WBSelect.h"
 #include "QuorvelDarireri/DesignKit/WBSettingSwitch.h"
 #include "QuorvelDarireri/DesignKit/WBText.h"
 #include "QuorvelDarireri/DesignKit/WBTextField.h"
@@ -32,6 +39,7 @@
 #include "QuorvelDarireri/Fakes/FakeFileChooser.h"
 #include "QuorvelDarireri/Fixtures/CheckWait.h"
 #include "QuorvelDarireri/Fixtures/FakeAIQuotaNotifications.h"
+#include "QuorvelDarireri/Support/KitRender.h"
 #include "QuorvelDarireri/Support/PageLookRender.h"
 #include "QuorvelDarireri/Support/ReviewPicture.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchDialogBody.h"
@@ -135,6 +143,45 @@ protected:
         coordinator.setHostWindow(window.get());
         window->show();
         pump();
+    }
+
+    /// The ledger the next `make` reads: these records, those older than the detail window folded into months.
+    void writeLedger(const std::vector<AITokenRecord> &records, bool capacityLimited = false)
+    {
+        // Each record scanned when it was made, so that the older ones leave the detail window as time moves on
+        // and are folded into their months, as a ledger kept over months would have them.
+        AITokenLedger ledger(kNow.addingSeconds(-300 * 86400));
+        std::vector<AITokenRecord> sorted = records;
+        std::stable_sort(sorted.begin(), sorted.end(),
+                         [](const auto &a, const auto &b) { return a.timestamp < b.timestamp; });
+        for (const auto &record : sorted)
+            ledger.merge({record}, std::min(record.timestamp.addingSeconds(60), kNow));
+        ledger.merge({}, kNow, AITokenLedger::kMaximumRecords, capacityLimited);
+        std::filesystem::create_directories(dataFolder());
+        AITokenLedgerStore{dataFolder() / AIUsageDocuments::kTokenLedgerFileName}.save(ledger);
+    }
+
+    /// Chooses `value` in the select named `name` as a person picking its row would.
+    void choose(const QString &name, const QVariant &value)
+    {
+        auto *select = page->section()->findChild<WBSelect *>(name);
+        ASSERT_NE(select, nullptr) << name.toStdString();
+        const int row = int(select->rowValues().indexOf(std::optional<QVariant>(value)));
+        ASSERT_GE(row, 0) << name.toStdString();
+        select->button()->selectItem(row);
+        Q_EMIT select->button()->activated();
+        pump();
+    }
+
+    template <typename Widget> Widget *shown(const QString &name) const
+    {
+        return page->section()->findChild<Widget *>(name);
+    }
+
+    QString shownText(const QString &name) const
+    {
+        auto *text = shown<WBText>(name);
+        return text != nullptr ? text->text() : QStringLiteral("(none)");
     }
 
     void refreshed()
@@ -497,6 +544,346 @@ TEST_F(AIUsageModuleViewTest, TheRecordTabShowsItsPageAsATokenTable)
         ASSERT_NE(table, nullptr);
         EXPECT_FALSE(table->isCompact());
     }
+}
+
+// The overview's token card, models card and newest records are each one button: a press anywhere on them opens
+// the token history, the price table and the token history again; the help link in the history's privacy note
+// opens the explanation.
+TEST_F(AIUsageModuleViewTest, TheOverviewsTokenCardsAreButtonsThatOpenTheirPages)
+{
+    std::vector<AITokenRecord> records;
+    for (int i = 0; i < 4; ++i)
+        records.emplace_back("r" + std::to_string(i), AIProvider::codex, kNow.addingSeconds(-600.0 * (i + 1)), "gpt-5",
+                             AITokenCounts{100, 10, 0, 0});
+    writeLedger(records);
+    make();
+    refreshed();
+    const struct
+    {
+        const char *card;
+        const char *actionTitle;
+        AIUsageDestination opens;
+    } cards[] = {
+        {"qz.ai.overview.tokens", "查看 Token 记录", AIUsageDestination::history()},
+        {"qz.ai.overview.models", "管理模型单价", AIUsageDestination::prices()},
+        {"qz.ai.overview.recent", "全部活动记录", AIUsageDestination::history()},
+    };
+    for (const auto &row : cards) {
+        SCOPED_TRACE(row.card);
+        model->navigation().resetNavigation();
+        pump();
+        auto *card = shown<AIActionCard>(QString::fromLatin1(row.card));
+        ASSERT_NE(card, nullptr);
+        EXPECT_EQ(card->actionTitle(), QString::fromUtf8(row.actionTitle));
+        // Over the card's content, where a person would press it.
+        QWidget *content = card->childAt(card->width() / 2, card->height() / 2);
+        ASSERT_NE(content, nullptr);
+        QTest::mouseClick(content, Qt::LeftButton, Qt::NoModifier, content->rect().center());
+        pump();
+        EXPECT_EQ(model->navigation().destination(), row.opens);
+    }
+    model->navigation().navigate(AIUsageDestination::history());
+    pump();
+    click(QStringLiteral("qz.ai.help"));
+    ASSERT_TRUE(model->dialogs().dialog().has_value());
+    EXPECT_EQ(model->dialogs().dialog()->kind, AIUsageDialog::Kind::help);
+}
+
+// The source and period selects in the history's header write the model's filters, and the summary follows them:
+// its count and period, and the shares of the two sources (0% for a source without tokens while the other has
+// some, "暂无记录" for both when nothing is selected).
+TEST_F(AIUsageModuleViewTest, TheHistoryHeaderFiltersChangeTheListAndItsShares)
+{
+    std::vector<AITokenRecord> records;
+    // Today: three Codex records of 300 tokens and one Claude record of 100; three days ago, two more Claude.
+    for (int i = 0; i < 3; ++i)
+        records.emplace_back("c" + std::to_string(i), AIProvider::codex, kNow.addingSeconds(-600.0 * (i + 1)), "gpt-5",
+                             AITokenCounts{200, 100, 0, 0});
+    records.emplace_back("c0", AIProvider::claude, kNow.addingSeconds(-300), "claude-sonnet-4-5",
+                         AITokenCounts{60, 20, 10, 10});
+    for (int i = 1; i < 3; ++i)
+        records.emplace_back("a" + std::to_string(i), AIProvider::claude, kNow.addingSeconds(-3 * 86400.0 - i),
+                             "claude-sonnet-4-5", AITokenCounts{60, 20, 10, 10});
+    writeLedger(records);
+    make();
+    refreshed();
+    model->navigation().navigate(AIUsageDestination::history());
+    pump();
+    auto *header = page->section()->findChild<WBPageHeader *>();
+    ASSERT_NE(header, nullptr);
+    EXPECT_NE(header->findChild<WBSelect *>(QStringLiteral("qz.ai.filter.source")), nullptr);
+    EXPECT_NE(header->findChild<WBSelect *>(QStringLiteral("qz.ai.filter.period")), nullptr);
+    const struct
+    {
+        const char *name;
+        int source;
+        int period;
+        QString trailing;
+        QStringList shares;
+    } filters[] = {
+        {"all sources, 7 days",
+         -1,
+         1,
+         QStringLiteral("6 条记录 · 7 天"),
+         {QStringLiteral("Codex 75%"), QStringLiteral("Claude 25%")}},
+        {"Claude, 7 days",
+         1,
+         1,
+         QStringLiteral("3 条记录 · 7 天"),
+         {QStringLiteral("Codex 0%"), QStringLiteral("Claude 100%")}},
+        {"Claude, today",
+         1,
+         0,
+         QStringLiteral("1 条记录 · 今天"),
+         {QStringLiteral("Codex 0%"), QStringLiteral("Claude 100%")}},
+        {"all sources, today",
+         -1,
+         0,
+         QStringLiteral("4 条记录 · 今天"),
+         {QStringLiteral("Codex 90%"), QStringLiteral("Claude 10%")}},
+        {"Codex, 30 days",
+         0,
+         2,
+         QStringLiteral("3 条记录 · 30 天"),
+         {QStringLiteral("Codex 100%"), QStringLiteral("Claude 0%")}},
+    };
+    for (const auto &filter : filters) {
+        SCOPED_TRACE(filter.name);
+        choose(QStringLiteral("qz.ai.filter.source"), filter.source);
+        choose(QStringLiteral("qz.ai.filter.period"), filter.period);
+        EXPECT_EQ(model->navigation().selectedProvider(),
+                  filter.source < 0 ? std::nullopt : std::optional<AIProvider>(AIProvider(filter.source)));
+        auto *overview = shown<QWidget>(QStringLiteral("qz.ai.history.overview"));
+        ASSERT_NE(overview, nullptr);
+        auto *title = overview->findChild<AICardTitle *>();
+        ASSERT_NE(title, nullptr);
+        EXPECT_EQ(title->title(), QStringLiteral("本机 Token 活动"));
+        EXPECT_EQ(title->trailing(), filter.trailing);
+        auto *summary = shown<AIHistorySourceSummary>(QStringLiteral("qz.ai.history.source-summary"));
+        ASSERT_NE(summary, nullptr);
+        EXPECT_EQ(summary->labels(), filter.shares);
+    }
+    // A selection without records: no share, a pale track.
+    model->navigation().setSelectedProvider(AIProvider::claude);
+    model->navigation().setSelectedPeriod(AIUsagePeriod::today);
+    pump();
+    choose(QStringLiteral("qz.ai.filter.source"), 0);
+    choose(QStringLiteral("qz.ai.filter.period"), 0);
+    ASSERT_EQ(page->historySelection().records.size(), 3u);
+    writeLedger({});
+    window.reset();
+    make();
+    refreshed();
+    model->navigation().navigate(AIUsageDestination::history());
+    pump();
+    auto *title = shown<QWidget>(QStringLiteral("qz.ai.history.overview"))->findChild<AICardTitle *>();
+    ASSERT_NE(title, nullptr);
+    EXPECT_TRUE(title->trailing()->startsWith(QStringLiteral("0 条记录 · ")));
+    EXPECT_EQ(shown<AIHistorySourceSummary>(QStringLiteral("qz.ai.history.source-summary"))->labels(),
+              (QStringList{QStringLiteral("Codex 暂无记录"), QStringLiteral("Claude 暂无记录")}));
+}
+
+// The share bar lays its segments side by side as wide as each source's share; only an empty selection shows the
+// pale track, and a selection whose tokens all come to 0 shows neither.
+TEST_F(AIUsageModuleViewTest, TheShareBarsSegmentsFollowTheShares)
+{
+    using Shares = AIHistoryShareBar::Shares;
+    const auto shares = [](std::int64_t codex, std::int64_t claude) {
+        return Shares{AITokenHistorySelection::Share{AIProvider::codex, codex},
+                      AITokenHistorySelection::Share{AIProvider::claude, claude}};
+    };
+    const struct
+    {
+        const char *name;
+        Shares shares;
+        std::vector<double> widths;
+        double track;
+    } bars[] = {
+        {"three to one", shares(300, 100), {150, 50}, 0},
+        {"Claude alone", shares(0, 7), {0, 200}, 0},
+        {"nothing selected", shares(0, 0), {0, 0}, 200},
+        {"tokens that sum below one", shares(-5, 5), {0, 0}, 200},
+    };
+    for (const auto &bar : bars) {
+        SCOPED_TRACE(bar.name);
+        EXPECT_EQ(AIHistoryShareBar::segmentWidths(bar.shares, 200), bar.widths);
+        EXPECT_EQ(AIHistoryShareBar::trackWidth(bar.shares, 200), bar.track);
+    }
+
+    std::vector<AITokenRecord> records;
+    for (int i = 0; i < 4; ++i)
+        records.emplace_back("r" + std::to_string(i), i == 0 ? AIProvider::claude : AIProvider::codex,
+                             kNow.addingSeconds(-600.0 * (i + 1)), "m", AITokenCounts{100, 0, 0, 0});
+    for (const bool empty : {false, true}) {
+        SCOPED_TRACE(empty ? "empty" : "three to one");
+        writeLedger(empty ? std::vector<AITokenRecord>() : records);
+        window.reset();
+        make();
+        refreshed();
+        model->navigation().navigate(AIUsageDestination::history());
+        pump();
+        auto *summary = shown<AIHistorySourceSummary>(QStringLiteral("qz.ai.history.source-summary"));
+        ASSERT_NE(summary, nullptr);
+        AIHistoryShareBar *bar = summary->bar();
+        EXPECT_EQ(bar->height(), 5);
+        const ThemePalette palette = WorkbenchEnvironment::paletteOf(bar);
+        // Laid over white, as the bar shows on an opaque card: the wash is translucent.
+        QImage image(bar->size() * 2, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(2);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        bar->render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
+        painter.end();
+        const auto over = [](const QColor &fill) {
+            QImage pixel(1, 1, QImage::Format_ARGB32_Premultiplied);
+            pixel.fill(Qt::white);
+            QPainter(&pixel).fillRect(QRect(0, 0, 1, 1), fill);
+            return pixel.pixelColor(0, 0);
+        };
+        const double width = bar->width();
+        const auto colourAt = [&](double x) { return KitRender::pixelAt(image, QPointF(x, 2.5)); };
+        if (empty) {
+            EXPECT_EQ(colourAt(width / 2), over(palette.accentWash()));
+        } else {
+            EXPECT_EQ(colourAt(width * 0.375), over(palette.success())) << "Codex takes the first three quarters";
+            EXPECT_EQ(colourAt(width * 0.875), over(palette.info())) << "Claude the last";
+        }
+    }
+}
+
+// The record pager: the chevrons move a page at a time and stop at the ends, the range and page labels follow; a
+// stored page a list no longer reaches shows as the last page, and the first click counts from the page shown. A
+// larger page size returns to the first page.
+TEST_F(AIUsageModuleViewTest, TheRecordPagerMovesByItsChevronsAndMendsAPageOutOfRange)
+{
+    std::vector<AITokenRecord> records;
+    for (int i = 0; i < 20; ++i)
+        records.emplace_back("r" + std::to_string(i), AIProvider::codex, kNow.addingSeconds(-600.0 * (i + 1)), "gpt-5",
+                             AITokenCounts{100, 10, 0, 0});
+    writeLedger(records);
+    make();
+    refreshed();
+    model->navigation().navigate(AIUsageDestination::history());
+    page->setHistoryTab(1);
+    pump();
+    auto *previous = shown<WBButton>(QStringLiteral("qz.ai.history.records.previous"));
+    ASSERT_NE(previous, nullptr);
+    EXPECT_EQ(previous->accessibleName(), QStringLiteral("上一页"));
+    EXPECT_EQ(previous->label().symbol, QStringLiteral("chevron.left"));
+    EXPECT_TRUE(previous->label().text.isEmpty());
+    EXPECT_EQ(shown<WBButton>(QStringLiteral("qz.ai.history.records.next"))->accessibleName(),
+              QStringLiteral("下一页"));
+    EXPECT_EQ(shown<WBButton>(QStringLiteral("qz.ai.history.records.next"))->label().symbol,
+              QStringLiteral("chevron.right"));
+    const struct
+    {
+        const char *press;
+        QString range;
+        QString where;
+        bool previousEnabled;
+        bool nextEnabled;
+    } steps[] = {
+        {nullptr, QStringLiteral("第 1\u20138 条，共 20 条"), QStringLiteral("1 / 3"), false, true},
+        {"qz.ai.history.records.next", QStringLiteral("第 9\u201316 条，共 20 条"), QStringLiteral("2 / 3"), true,
+         true},
+        {"qz.ai.history.records.next", QStringLiteral("第 17\u201320 条，共 20 条"), QStringLiteral("3 / 3"), true,
+         false},
+        {"qz.ai.history.records.previous", QStringLiteral("第 9\u201316 条，共 20 条"), QStringLiteral("2 / 3"), true,
+         true},
+    };
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.press != nullptr ? step.press : "first shown");
+        if (step.press != nullptr)
+            click(QString::fromLatin1(step.press));
+        EXPECT_EQ(shownText(QStringLiteral("qz.ai.history.records.range")), step.range);
+        EXPECT_EQ(shownText(QStringLiteral("qz.ai.history.records.page")), step.where);
+        EXPECT_EQ(shown<WBButton>(QStringLiteral("qz.ai.history.records.previous"))->isEnabled(), step.previousEnabled);
+        EXPECT_EQ(shown<WBButton>(QStringLiteral("qz.ai.history.records.next"))->isEnabled(), step.nextEnabled);
+    }
+    page->setHistoryPage(7);
+    pump();
+    EXPECT_EQ(shownText(QStringLiteral("qz.ai.history.records.page")), QStringLiteral("3 / 3"));
+    click(QStringLiteral("qz.ai.history.records.previous"));
+    EXPECT_EQ(page->historyPage(), 1) << "one page back from the page shown, not from the page stored";
+    EXPECT_EQ(shownText(QStringLiteral("qz.ai.history.records.page")), QStringLiteral("2 / 3"));
+
+    choose(QStringLiteral("qz.ai.history.page-size"), 32);
+    EXPECT_EQ(page->historyPageSize(), 32);
+    EXPECT_EQ(page->historyPage(), 0);
+    EXPECT_EQ(shownText(QStringLiteral("qz.ai.history.records.range")), QStringLiteral("第 1\u201320 条，共 20 条"));
+    EXPECT_EQ(shownText(QStringLiteral("qz.ai.history.records.page")), QStringLiteral("1 / 1"));
+    EXPECT_FALSE(shown<WBButton>(QStringLiteral("qz.ai.history.records.previous"))->isEnabled());
+    EXPECT_FALSE(shown<WBButton>(QStringLiteral("qz.ai.history.records.next"))->isEnabled());
+    auto *details = shown<QWidget>(QStringLiteral("qz.ai.history.details"));
+    ASSERT_NE(details, nullptr);
+    EXPECT_EQ(details->findChild<AICardTitle *>()->trailing(), QStringLiteral("20 条记录"));
+}
+
+// The monthly card pages the archive four at a time, newest first, in 36-point rows; a source without months shows
+// "暂无月度记录" without a pager. A history that reached its capacity says so on the card and under the page.
+TEST_F(AIUsageModuleViewTest, TheMonthlyCardPagesTheArchiveNewestFirst)
+{
+    std::vector<AITokenRecord> records;
+    // One Codex record in each of five UTC months, from August to this December.
+    const char *times[] = {"2026-08-10T00:00:00Z", "2026-09-10T00:00:00Z", "2026-10-10T00:00:00Z",
+                           "2026-11-10T00:00:00Z", "2026-12-15T00:00:00Z"};
+    for (int i = 0; i < 5; ++i)
+        records.emplace_back("m" + std::to_string(i), AIProvider::codex, *AIDocumentDate::parseISO8601(times[i]),
+                             "gpt-5", AITokenCounts{1'000'000 * (i + 1), 200'000, 0, 0});
+    writeLedger(records, true);
+    make();
+    refreshed();
+    model->navigation().navigate(AIUsageDestination::history());
+    pump();
+    ASSERT_EQ(model->tokens().monthlyTokenHistory().size(), 5u);
+    auto *monthly = shown<QWidget>(QStringLiteral("qz.ai.history.monthly"));
+    ASSERT_NE(monthly, nullptr);
+    EXPECT_EQ(monthly->findChild<AICardTitle *>()->trailing(), QStringLiteral("最近 120 个月"));
+    const auto monthRows = [this] {
+        QList<QStringList> rows;
+        for (QWidget *row : shown<QWidget>(QStringLiteral("qz.ai.history.monthly"))
+                                ->findChildren<QWidget *>(QStringLiteral("qz.ai.history.months.row"))) {
+            EXPECT_EQ(row->height(), 36);
+            QStringList texts;
+            for (auto *text : row->findChildren<WBText *>())
+                texts << text->text();
+            rows << texts;
+        }
+        return rows;
+    };
+    EXPECT_EQ(monthRows(), (QList<QStringList>{
+                               {QStringLiteral("2026年12月"), QStringLiteral("Codex"), QStringLiteral("5.2M Token")},
+                               {QStringLiteral("2026年11月"), QStringLiteral("Codex"), QStringLiteral("4.2M Token")},
+                               {QStringLiteral("2026年10月"), QStringLiteral("Codex"), QStringLiteral("3.2M Token")},
+                               {QStringLiteral("2026年9月"), QStringLiteral("Codex"), QStringLiteral("2.2M Token")},
+                           }));
+    EXPECT_EQ(shownText(QStringLiteral("qz.ai.history.months.range")), QStringLiteral("第 1\u20134 条，共 5 条"));
+    EXPECT_EQ(shownText(QStringLiteral("qz.ai.history.months.page")), QStringLiteral("1 / 2"));
+    EXPECT_NE(shown<WBText>(QStringLiteral("qz.ai.history.months.partial")), nullptr);
+    EXPECT_NE(shown<QWidget>(QStringLiteral("qz.ai.history.capacity")), nullptr);
+    render(QStringLiteral("history-months-capacity-1052"));
+    click(QStringLiteral("qz.ai.history.months.next"));
+    EXPECT_EQ(monthRows(), (QList<QStringList>{
+                               {QStringLiteral("2026年8月"), QStringLiteral("Codex"), QStringLiteral("1.2M Token")}}));
+    EXPECT_EQ(shownText(QStringLiteral("qz.ai.history.months.range")), QStringLiteral("第 5\u20135 条，共 5 条"));
+    EXPECT_EQ(shownText(QStringLiteral("qz.ai.history.months.page")), QStringLiteral("2 / 2"));
+    EXPECT_FALSE(shown<WBButton>(QStringLiteral("qz.ai.history.months.next"))->isEnabled());
+
+    choose(QStringLiteral("qz.ai.filter.source"), 1);
+    EXPECT_EQ(page->monthPage(), 0);
+    EXPECT_TRUE(monthRows().isEmpty());
+    EXPECT_EQ(shownText(QStringLiteral("qz.ai.history.months.empty")), QStringLiteral("暂无月度记录"));
+    EXPECT_EQ(shown<WBText>(QStringLiteral("qz.ai.history.months.range")), nullptr) << "no pager for no months";
+
+    writeLedger({});
+    window.reset();
+    make();
+    refreshed();
+    model->navigation().navigate(AIUsageDestination::history());
+    pump();
+    EXPECT_EQ(shown<WBText>(QStringLiteral("qz.ai.history.months.partial")), nullptr);
+    EXPECT_EQ(shown<QWidget>(QStringLiteral("qz.ai.history.capacity")), nullptr);
+    render(QStringLiteral("history-empty-1052"));
 }
 
 TEST_F(AIUsageModuleViewTest, RendersOfEverySectionAtTwoWidths)
@@ -930,7 +1317,7 @@ TEST_F(AIUsageModuleViewTest, AMemberLoginCanBeCancelledAndTheSessionsFolderChan
     click(QStringLiteral("qz.ai.claude.cancel-member-login"));
     EXPECT_FALSE(form->isBusy());
     EXPECT_FALSE(cancel->isVisibleTo(dialogContent()));
-    auto *outcome = inDialog<WBPageNote>(QStringLiteral("qz.ai.claude.outcome"));
+    auto *outcome = inDialog<AINotice>(QStringLiteral("qz.ai.claude.outcome"));
     ASSERT_NE(outcome, nullptr);
     EXPECT_EQ(outcome->text(), QString::fromUtf8(AIUsageModel::kClaudeLoginCancelled));
     // The login's late answer changes nothing: the stored reading stays, the dialog stays usable.
@@ -938,8 +1325,8 @@ TEST_F(AIUsageModuleViewTest, AMemberLoginCanBeCancelledAndTheSessionsFolderChan
         pump();
     pump();
     EXPECT_FALSE(form->isBusy());
-    ASSERT_NE(inDialog<WBPageNote>(QStringLiteral("qz.ai.claude.outcome")), nullptr);
-    EXPECT_EQ(inDialog<WBPageNote>(QStringLiteral("qz.ai.claude.outcome"))->text(),
+    ASSERT_NE(inDialog<AINotice>(QStringLiteral("qz.ai.claude.outcome")), nullptr);
+    EXPECT_EQ(inDialog<AINotice>(QStringLiteral("qz.ai.claude.outcome"))->text(),
               QString::fromUtf8(AIUsageModel::kClaudeLoginCancelled))
         << "the late answer does not replace the line";
     const auto summary = AIUsagePageNavigation::providerSummary(*model, AIProvider::claude);
@@ -971,17 +1358,16 @@ TEST_F(AIUsageModuleViewTest, TheProviderPageExplainsTheResetOfTheChosenWindow)
     refreshed();
     model->navigation().navigate(AIUsageDestination::providerPage(AIProvider::claude));
     pump();
-    auto *details = page->section()->findChild<UsageResetDetailsView *>(QStringLiteral("qz.ai.reset-details"));
+    auto *resets = page->section()->findChild<WBCard *>(QStringLiteral("qz.ai.reset-details"));
+    ASSERT_NE(resets, nullptr);
+    auto *details = resets->findChild<UsageResetDetailsView *>();
     ASSERT_NE(details, nullptr);
     EXPECT_TRUE(details->text().contains(QStringLiteral("工作台时间")));
     EXPECT_TRUE(details->text().contains(QStringLiteral("上海 · GMT+8 · Asia/Shanghai")))
         << details->text().toStdString();
     EXPECT_TRUE(details->text().startsWith(QStringLiteral("1小时30分钟后重置"))) << details->text().toStdString();
-    auto *window0 = page->section()->findChild<WBButton *>(QStringLiteral("qz.ai.reset-window.0"));
-    ASSERT_NE(window0, nullptr);
-    window0->click();
-    pump();
-    EXPECT_NE(page->section()->findChild<UsageResetDetailsView *>(QStringLiteral("qz.ai.reset-details")), nullptr);
+    // Claude's status line gives one window: nothing to choose between.
+    EXPECT_EQ(page->section()->findChild<QWidget *>(QStringLiteral("qz.ai.reset-windows")), nullptr);
     // The page's parts a check measures carry their names.
     for (const char *name : {"qz.ai.detail.quota.claude", "qz.ai.detail.validity", "qz.ai.detail.manageSources",
                              "qz.ai.detail.dailyHistory", "qz.ai.history.claude"})
@@ -1030,7 +1416,7 @@ TEST_F(AIUsageModuleViewTest, RendersOfTheCancelledMemberLoginAndAnEmptyRecordTa
         ASSERT_TRUE(form->isBusy());
         click(QStringLiteral("qz.ai.claude.cancel-member-login"));
         ASSERT_FALSE(form->isBusy());
-        auto *outcome = inDialog<WBPageNote>(QStringLiteral("qz.ai.claude.outcome"));
+        auto *outcome = inDialog<AINotice>(QStringLiteral("qz.ai.claude.outcome"));
         ASSERT_NE(outcome, nullptr);
         EXPECT_EQ(outcome->text(), QString::fromUtf8(AIUsageModel::kClaudeLoginCancelled));
         render(QStringLiteral("dialog-claude-cancelled-%1").arg(width - 48));

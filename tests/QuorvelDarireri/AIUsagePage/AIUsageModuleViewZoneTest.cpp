@@ -87,8 +87,8 @@ protected:
 
     QString resetText() const
     {
-        const auto *details =
-            view->section()->findChild<UsageResetDetailsView *>(QStringLiteral("qz.ai.reset-details"));
+        const auto *card = view->section()->findChild<QWidget *>(QStringLiteral("qz.ai.reset-details"));
+        const auto *details = card != nullptr ? card->findChild<UsageResetDetailsView *>() : nullptr;
         return details != nullptr ? details->text() : QString();
     }
 

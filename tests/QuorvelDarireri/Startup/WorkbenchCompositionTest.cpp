@@ -289,9 +289,6 @@ TEST(WorkbenchCompositionTest, TheAIConnectionWaitTicksOnTheRootsTimers)
     modules.vault->shutdown();
 }
 
-} // namespace
-} // namespace WorkbenchCompositionTestCases
-
 // The one browser bridge lies on the folder the installed connector's launcher names: the workbench's
 // "ProviderUsage/BrowserBridge", where the host mode finds it from the data directory alone.
 TEST(WorkbenchCompositionTest, TheBrowserBridgeIsOnTheWorkbenchsMailbox)
@@ -306,3 +303,6 @@ TEST(WorkbenchCompositionTest, TheBrowserBridgeIsOnTheWorkbenchsMailbox)
     modules.cleaning->shutdown();
     modules.vault->shutdown();
 }
+
+} // namespace
+} // namespace WorkbenchCompositionTestCases

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QLabel>
 #include <QWidget>
 #include <functional>
 #include <map>
@@ -157,6 +158,127 @@ TEST(AIUsageNativeChecksRegionsTest, EachPlantedSurfaceFaultFailsExactlyItsCheck
             std::string::npos)
             << output;
         EXPECT_EQ(QuorvelDarireriTests::countLinesStartingWith(output, "DETAIL AI provider codex at "), 1) << output;
+    }
+}
+
+namespace {
+
+/// The lower part of a Claude page as its Part lays it out at content width 816: the reset card with its window
+/// choice, the measured daily history card, the history notice and below it the local token card with its figure
+/// beside the record coverage card with its four facts.
+struct LowerCards
+{
+    std::unique_ptr<QWidget> window = shownWindow(816, 1000);
+    AIQuotaLayoutInspection inspection;
+    QWidget *resets = nullptr;
+    QWidget *choice = nullptr;
+    QWidget *daily = nullptr;
+    QWidget *notice = nullptr;
+    QWidget *tokens = nullptr;
+    QWidget *figure = nullptr;
+    QWidget *coverage = nullptr;
+    std::vector<QLabel *> facts;
+
+    LowerCards()
+    {
+        AIQuotaLayoutInspection::install(window.get(), &inspection);
+        const int column = (816 - 12) / 2;
+        resets = named(window.get(), "qz.ai.reset-details", QRect(0, 0, 816, 150));
+        choice = named(resets, "qz.ai.reset-windows", QRect(14, 46, 160, 28));
+        daily = named(window.get(), "qz.ai.detail.dailyHistory", QRect(0, 162, 816, 320));
+        inspection.registerWidget(QStringLiteral("qz.ai.history.claude.section"), daily);
+        notice = named(window.get(), "qz.ai.detail.historyNotice", QRect(0, 494, 816, 38));
+        tokens = named(window.get(), "qz.ai.detail.tokens", QRect(0, 544, column, 200));
+        figure = named(tokens, "qz.ai.tokens.total", QRect(14, 46, 120, 30));
+        coverage = named(window.get(), "qz.ai.detail.coverage", QRect(column + 12, 544, column, 200));
+        int y = 46;
+        for (const char *title : {"当前扫描", "读取文件", "本次识别", "保留历史"}) {
+            auto *label = new QLabel(QString::fromUtf8(title), coverage);
+            label->setGeometry(14, y, 60, 16);
+            label->show();
+            facts.push_back(label);
+            y += 28;
+        }
+    }
+};
+
+struct LowerCase
+{
+    const char *fault;
+    std::size_t windows;
+    std::function<void(LowerCards &)> plant;
+    std::set<int> failing;
+};
+
+} // namespace
+
+TEST(AIUsageNativeChecksRegionsTest, EachPlantedLowerCardFaultFailsExactlyItsCheck)
+{
+    const std::vector<LowerCase> cases = {
+        {"the page as laid out", 2, [](LowerCards &) {}, {}},
+        {"one window and no choice", 1, [](LowerCards &cards) { delete cards.choice; }, {}},
+        {"a choice for a single window", 1, [](LowerCards &) {}, {1}},
+        {"two windows without a choice", 2, [](LowerCards &cards) { delete cards.choice; }, {1}},
+        {"a reset card without any window", 0, [](LowerCards &cards) { delete cards.choice; }, {1}},
+        {"no reset card and no window", 0, [](LowerCards &cards) { delete cards.resets; }, {}},
+        {"the daily card never measured",
+         2,
+         [](LowerCards &cards) {
+             cards.inspection.registerWidget(QStringLiteral("qz.ai.history.claude.section"), cards.notice);
+         },
+         {2}},
+        {"the token figure outside its card",
+         2,
+         [](LowerCards &cards) {
+             cards.figure->setParent(cards.window.get());
+             cards.figure->setGeometry(0, 800, 120, 30);
+             cards.figure->show();
+         },
+         {3}},
+        {"two coverage facts swapped",
+         2,
+         [](LowerCards &cards) {
+             const QPoint first = cards.facts[1]->pos();
+             cards.facts[1]->move(cards.facts[2]->pos());
+             cards.facts[2]->move(first);
+         },
+         {4}},
+        {"a coverage fact missing", 2, [](LowerCards &cards) { delete cards.facts[3]; }, {4}},
+        {"the coverage card off by the gap",
+         2,
+         [](LowerCards &cards) { cards.coverage->move(cards.coverage->x() + 3, cards.coverage->y()); },
+         {5}},
+        {"a coverage card shorter than its neighbour",
+         2,
+         [](LowerCards &cards) { cards.coverage->resize(cards.coverage->width(), 190); },
+         {5}},
+        {"both local cards 16 below the notice",
+         2,
+         [](LowerCards &cards) {
+             cards.tokens->move(0, cards.tokens->y() + 4);
+             cards.coverage->move(cards.coverage->x(), cards.coverage->y() + 4);
+         },
+         {6}},
+        {"no coverage card", 2, [](LowerCards &cards) { delete cards.coverage; }, {4, 5}},
+    };
+    for (const LowerCase &scenario : cases) {
+        SCOPED_TRACE(scenario.fault);
+        LowerCards cards;
+        scenario.plant(cards);
+        CheckCounts counts;
+        testing::internal::CaptureStdout();
+        const int failures = AIUsageNativeChecks::checkProviderCards(counts, AIProvider::claude, cards.window.get(),
+                                                                     cards.inspection, scenario.windows, 816);
+        const std::string output = testing::internal::GetCapturedStdout();
+        const auto verdicts = verdictsInOrder(output);
+        ASSERT_EQ(verdicts.size(), 6u) << output;
+        EXPECT_EQ(failedIndices(verdicts), scenario.failing) << output;
+        EXPECT_EQ(failures, int(scenario.failing.size()));
+        EXPECT_NE(output.find("the local cards follow the history notice 12 pt below it in claude at 816 pt\n"),
+                  std::string::npos)
+            << output;
+        EXPECT_EQ(QuorvelDarireriTests::countLinesStartingWith(output, "DETAIL AI provider cards claude at 816 pt"), 1)
+            << output;
     }
 }
 

@@ -65,7 +65,7 @@ TEST(AIUsageNativeChecksTest, ACleanRunPassesWithoutOpeningTheProvidersFoldersAn
 
     EXPECT_EQ(QApplication::topLevelWidgets().size(), windowsBefore) << "the run left widgets behind";
     EXPECT_EQ(run.counts.failures, 0) << run.output;
-    EXPECT_EQ(run.counts.checks, 167) << run.output;
+    EXPECT_EQ(run.counts.checks, 203) << run.output;
     const auto verdicts = QuorvelDarireriTests::checkVerdicts(run.output);
     for (const char *title : {
              "AI native fixture loads an actual weekly-only Pro snapshot without inventing a short window",
@@ -90,6 +90,15 @@ TEST(AIUsageNativeChecksTest, ACleanRunPassesWithoutOpeningTheProvidersFoldersAn
              "每周窗口 exposes actual observations and missing days as distinct accessible states in claude at 864 pt",
              "hovering a daily cell shows that day's last real observation rather than an inferred daily total in "
              "claude at 864 pt",
+             "the reset card offers a window choice only between two or more windows and is absent without one in "
+             "claude at 736 pt",
+             "the reset card offers a window choice only between two or more windows and is absent without one in "
+             "codex at 1360 pt",
+             "the daily history card is measured as its own region in codex at 864 pt",
+             "the record coverage card lists its scan, files, recognised records and kept history in order in claude "
+             "at 1360 pt",
+             "the local token and record coverage cards share one row of equal columns 12 pt apart in codex at 736 pt",
+             "the local cards follow the history notice 12 pt below it in claude at 864 pt",
              "closing an edited reminder requests an explicit discard decision",
              "production AI navigation retains the settings privacy return context",
              "AI native view checks never read live accounts or conversation metadata",
@@ -97,7 +106,7 @@ TEST(AIUsageNativeChecksTest, ACleanRunPassesWithoutOpeningTheProvidersFoldersAn
         ASSERT_TRUE(verdicts.count(title)) << title << "\n" << run.output;
         EXPECT_EQ(verdicts.at(title), "PASS") << title;
     }
-    EXPECT_NE(run.output.find("AI native checks: 167/167 passed\n"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("AI native checks: 203/203 passed\n"), std::string::npos) << run.output;
     EXPECT_EQ(QuorvelDarireriTests::countLinesStartingWith(run.output, "SKIP AI dialog geometry"), 0);
     EXPECT_EQ(QuorvelDarireriTests::countLinesStartingWith(run.output, "SKIP AI quota region"), 0);
     EXPECT_EQ(QuorvelDarireriTests::countLinesStartingWith(run.output, "SKIP daily quota chart"), 0);
