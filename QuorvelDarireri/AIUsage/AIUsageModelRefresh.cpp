@@ -2,7 +2,6 @@
 // histories, on the model's executor, and the provider summaries made from what it found.
 #include "QuorvelDarireri/AIUsage/AIQuotaNotificationProviding.h"
 #include "QuorvelDarireri/AIUsage/AIUsageModel.h"
-#include "QuorvelDarireri/AIUsage/ClaudeClientMissingSubscription.h"
 #include "QuorvelDarireri/Platform/UrlOpening.h"
 
 #include "ZazovoruVoda/AIUsage/AIQuotaAlertEvaluator.h"
@@ -57,9 +56,10 @@ std::string sourceTitle(AIQuotaSource source)
 
 void AIUsageModel::refresh()
 {
-    if (m_automaticallyFetchesClaudeSubscription && m_sources->configuration(AIProvider::claude).enabled &&
-        !m_connectingSubscriptions.contains(AIProvider::claude))
-        startClaudeSubscriptionTask(std::nullopt);
+    if (m_connections->automaticallyFetchesClaudeSubscription() &&
+        m_sources->configuration(AIProvider::claude).enabled &&
+        !m_connections->connectingSubscriptions().contains(AIProvider::claude))
+        m_connections->startClaudeSubscriptionTask(std::nullopt);
     if (m_isRefreshing || m_preparingForQuit || !m_historyStore)
         return;
     m_isRefreshing = true;
@@ -125,10 +125,11 @@ void AIUsageModel::publishScan(std::int64_t generation, Date at,
     m_tokens->m_tokenHistoryMessage = std::move(update.tokenError);
     m_tokens->m_monthlyTokenHistory = std::move(update.monthlySummaries);
     m_quotas->m_quotaHistory = std::move(update.quotaHistory);
-    if (m_claudeSubscriptionReading && m_claudeSubscriptionReading->snapshot() &&
-        std::find(m_quotas->m_quotaHistory.begin(), m_quotas->m_quotaHistory.end(),
-                  *m_claudeSubscriptionReading->snapshot()) == m_quotas->m_quotaHistory.end()) {
-        m_quotas->m_quotaHistory.push_back(*m_claudeSubscriptionReading->snapshot());
+    const std::optional<ClaudeSubscriptionReading> &claudeReading = m_quotas->claudeSubscriptionReading();
+    if (claudeReading && claudeReading->snapshot() &&
+        std::find(m_quotas->m_quotaHistory.begin(), m_quotas->m_quotaHistory.end(), *claudeReading->snapshot()) ==
+            m_quotas->m_quotaHistory.end()) {
+        m_quotas->m_quotaHistory.push_back(*claudeReading->snapshot());
         std::stable_sort(m_quotas->m_quotaHistory.begin(), m_quotas->m_quotaHistory.end(),
                          [](const auto &a, const auto &b) { return a.observedAt < b.observedAt; });
     }
@@ -142,9 +143,9 @@ void AIUsageModel::publishScan(std::int64_t generation, Date at,
         summaries.push_back(std::move(summary));
     }
     m_quotas->m_providerSummaries = std::move(summaries);
-    applyClaudeSubscriptionReading();
+    m_quotas->applyClaudeSubscriptionReading();
     m_lastRefreshed = at;
-    updateSubscriptionConnectionResults();
+    m_connections->updateSubscriptionConnectionResults();
     announce();
     saveHistories();
     // The alerts belong to this refresh: a source change that restarts it, or a quit, stops them as it stops the scan.

@@ -2,6 +2,7 @@
 
 #include "QuorvelDarireri/AIUsage/AIQuotaNotificationService.h"
 #include "QuorvelDarireri/AIUsage/AIUsageModel.h"
+#include "QuorvelDarireri/AIUsage/ClaudeClientMissingSubscription.h"
 #include "QuorvelDarireri/AIUsage/ClaudeSubscriptionService.h"
 #include "QuorvelDarireri/Platform/FileChooser.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchAppModel.h"
@@ -16,6 +17,9 @@ using ZazovoruVoda::AIUsageState;
 // The model goes before the alert service it posts through.
 struct AIUsageModule::Parts
 {
+    /// The reader of a machine without the Claude client, for a module given neither a reader nor a way to start
+    /// the client.
+    ClaudeClientMissingSubscription missingClient;
     std::unique_ptr<ClaudeSubscriptionService> subscription;
     std::unique_ptr<AIQuotaNotificationService> service;
     std::function<std::unique_ptr<FileChooser>()> makeChooser;
@@ -41,12 +45,16 @@ AIUsageModule::AIUsageModule(const std::filesystem::path &directory, Platform pl
     environment.claudeSettingsDirectory = platform.claudeSettingsDirectory;
     environment.notifications = notifications;
     environment.claudeSubscription = platform.claudeSubscription;
+    // A reader given by the caller is read on every refresh, also by a module that does not start by itself.
+    environment.fetchesClaudeSubscription = platform.automaticStart || platform.claudeSubscription != nullptr;
     // The checks and tests never start by themselves, so no suite runs a real Claude Code client.
     if (environment.claudeSubscription == nullptr && platform.processSpawner != nullptr && platform.automaticStart) {
         m_parts->subscription =
             std::make_unique<ClaudeSubscriptionService>(*platform.processSpawner, directory / "AIUsage");
         environment.claudeSubscription = m_parts->subscription.get();
     }
+    if (environment.claudeSubscription == nullptr)
+        environment.claudeSubscription = &m_parts->missingClient;
     environment.urlOpener = platform.urlOpener;
     environment.makeTimer = std::move(platform.makeTimer);
     m_parts->model = std::make_unique<AIUsageModel>(directory, std::move(environment));
@@ -88,20 +96,21 @@ FileChooser *AIUsageModule::chooser()
 
 bool AIUsageModule::hasOpenDialog() const
 {
-    return m_parts->model->hasOpenDialog();
+    return m_parts->model->dialogs().hasOpenDialog();
 }
 
 std::optional<QString> AIUsageModule::unsavedWorkMessage() const
 {
     const AIUsageModel &model = *m_parts->model;
-    if (model.destination() != ZazovoruVoda::AIUsageDestination::prices() || !model.hasUnsavedPriceChanges())
+    if (model.navigation().destination() != ZazovoruVoda::AIUsageDestination::prices() ||
+        !model.prices().hasUnsavedPriceChanges())
         return std::nullopt;
     return QStringLiteral("价格设置尚未保存，请先保存更改，或使用返回按钮取消编辑。");
 }
 
 void AIUsageModule::resetToRoot(ZazovoruVoda::WorkbenchRoute)
 {
-    m_parts->model->resetNavigation();
+    m_parts->model->navigation().resetNavigation();
 }
 
 void AIUsageModule::prepareForQuit(std::function<void(std::optional<QString> error)> done)
@@ -165,18 +174,18 @@ void AIUsageModule::observeAuditChanges(QObject *receiver, std::function<void()>
 
 void AIUsageModule::showProvider(AIProvider provider)
 {
-    m_parts->model->resetNavigation();
-    m_parts->model->navigate(ZazovoruVoda::AIUsageDestination::providerPage(provider));
+    m_parts->model->navigation().resetNavigation();
+    m_parts->model->navigation().navigate(ZazovoruVoda::AIUsageDestination::providerPage(provider));
 }
 
 void AIUsageModule::resetAINavigation()
 {
-    m_parts->model->resetNavigation();
+    m_parts->model->navigation().resetNavigation();
 }
 
 void AIUsageModule::showSources(bool fromSettings)
 {
-    m_parts->model->openSources(fromSettings);
+    m_parts->model->navigation().openSources(fromSettings);
 }
 
 } // namespace QuorvelDarireri

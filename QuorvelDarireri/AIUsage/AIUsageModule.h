@@ -45,8 +45,8 @@ public:
         std::function<std::unique_ptr<FileChooser>()> makeChooser;
         /// Stands in for the alert service over `userNotifications` when set (the checks count deliveries on it).
         AIQuotaNotificationProviding *notifications = nullptr;
-        /// The Claude subscription reader; none: the module's own reader over `processSpawner` when it starts by
-        /// itself, else the stand-in for a machine without the official client.
+        /// The Claude subscription reader, read on every refresh; none: the module's own reader over
+        /// `processSpawner` when it starts by itself, else the reader of a machine without the official client.
         ZazovoruVoda::ClaudeSubscriptionProviding *claudeSubscription = nullptr;
         /// Starts the official Claude Code client for the module's own subscription reader.
         ProcessSpawning *processSpawner = nullptr;

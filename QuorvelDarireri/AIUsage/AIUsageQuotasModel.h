@@ -5,11 +5,15 @@
 #include "ZazovoruVoda/AIUsage/AIQuotaAlertEvent.h"
 #include "ZazovoruVoda/AIUsage/AIQuotaAlertStore.h"
 #include "ZazovoruVoda/AIUsage/AIQuotaNotificationPermission.h"
+#include "ZazovoruVoda/AIUsage/ClaudeLoginRemedy.h"
+#include "ZazovoruVoda/AIUsage/ClaudeSubscriptionReading.h"
+#include "ZazovoruVoda/Foundation/AIProvider.h"
 #include "ZazovoruVoda/Foundation/Date.h"
 
 #include <QObject>
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -24,9 +28,11 @@ class AIQuotaNotificationProviding;
 class AIUsageModel;
 
 /// The AI module's quota readings and alerts: one summary per provider, the stored readings of
-/// `quota-history.json` with the newest reading of Claude's own client, and the alert rule of `quota-alerts.json`
-/// with the deliveries it posts. Part of an `AIUsageModel`, on the GUI thread; its refresh publishes the summaries
-/// and readings here, and a failed save or delivery sets the model's `errorMessage`.
+/// `quota-history.json` with the newest reading of Claude's own client, the alert rule of `quota-alerts.json` with
+/// the deliveries it posts, Claude's membership readings, and the quota files (an imported reading, the template,
+/// Claude's status-line adapter).
+/// Part of an `AIUsageModel`, on the GUI thread; its refresh publishes the summaries and readings here, and a failed
+/// save, write or delivery sets the model's `errorMessage`.
 class AIUsageQuotasModel final : public QObject
 {
     Q_OBJECT
@@ -68,12 +74,39 @@ public:
     void saveAlertRule(bool enabled, std::int64_t warningPercent, std::int64_t criticalPercent,
                        std::function<void(bool)> done = {});
 
+    // ----- Claude's membership readings -----
+    /// The last reading of the Claude membership fetch, valid or not.
+    const std::optional<ZazovoruVoda::ClaudeSubscriptionReading> &claudeSubscriptionReading() const
+    {
+        return m_claudeSubscriptionReading;
+    }
+    const std::optional<ZazovoruVoda::ClaudeLoginRemedy> &claudeLoginRemedy() const { return m_claudeLoginRemedy; }
+    bool hasClaudeLoginRemedy() const { return m_claudeLoginRemedy.has_value(); }
+    /// Whether the Claude reading uses the login kept apart from the machine-wide one, as the client last told.
+    bool claudeUsesSeparateLogin() const { return m_claudeUsesSeparateLogin; }
+    /// Makes the Claude summary from the membership reading of an enabled source.
+    void applyClaudeSubscriptionReading();
+
+    // ----- quota files -----
+    /// Checks, reads and decodes one reading from `file` and opens its connection preview; nothing is stored until
+    /// the preview is confirmed. False with `errorMessage` set, and nothing changed, on a refusal.
+    bool importQuotaRecord(const std::filesystem::path &file);
+    /// Writes the quota template to `location`; false with "模板保存失败。".
+    bool saveQuotaTemplate(const std::filesystem::path &location);
+    /// Writes the status-line adapter to `location`, runnable by its owner only from its creation, and points the
+    /// Claude source at `claudeQuotaFile()`. False with "适配器保存失败，请选择可写入的位置。" and the settings kept
+    /// when it cannot be written, or with the sources document's message when that refuses the new path.
+    bool exportClaudeStatusLineAdapter(const std::filesystem::path &location);
+    /// Takes the quota file out of the provider's source; for Claude the outcome line of its connection goes too.
+    void removeQuotaFile(ZazovoruVoda::AIProvider provider);
+
 Q_SIGNALS:
     /// A published value of the AI model changed.
     void changed();
 
 private:
     friend class AIUsageModel;
+    friend class AIUsageConnectionsModel;
 
     /// The service's permission, or `unavailable` without a service.
     void askNotificationPermission(std::function<void(ZazovoruVoda::AIQuotaNotificationPermission)> done) const;
@@ -81,6 +114,13 @@ private:
                      std::function<void()> done, std::stop_token stop);
     void failAlertSave(const std::string &reason, const std::function<void(bool)> &done);
     void writeAlertRule(const ZazovoruVoda::AIQuotaAlertRule &rule, const std::function<void(bool)> &done);
+    /// Applies a reading of the current fetch: a valid `ready` one goes through the history store first.
+    void storeClaudeReading(const ZazovoruVoda::ClaudeSubscriptionReading &reading);
+    /// The reading, or the "invalid data" failure for a `ready` one that is not Claude's own, valid command reading.
+    ZazovoruVoda::ClaudeSubscriptionReading
+    validatedClaudeReading(const ZazovoruVoda::ClaudeSubscriptionReading &reading) const;
+    void publishClaudeReading(const ZazovoruVoda::ClaudeSubscriptionReading &reading);
+    void applyClaudeAnswer(const ZazovoruVoda::ClaudeSubscriptionReading &answered);
 
     AIUsageModel &m_owner;
     std::vector<ZazovoruVoda::AIProviderSummary> m_providerSummaries;
@@ -93,6 +133,9 @@ private:
     AIQuotaNotificationProviding *m_notifications = nullptr;
     int m_deliveryTimeoutMilliseconds;
     std::set<std::string> m_inFlightAlerts;
+    std::optional<ZazovoruVoda::ClaudeSubscriptionReading> m_claudeSubscriptionReading;
+    std::optional<ZazovoruVoda::ClaudeLoginRemedy> m_claudeLoginRemedy;
+    bool m_claudeUsesSeparateLogin = false;
 };
 
 } // namespace QuorvelDarireri

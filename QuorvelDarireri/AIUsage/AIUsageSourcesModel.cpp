@@ -133,7 +133,7 @@ std::string AIUsageSourcesModel::claudeStatusLineEntry(const std::filesystem::pa
 
 bool AIUsageSourcesModel::useClaudeStatusLineFile()
 {
-    if (!m_owner.requireEnabled(ZazovoruVoda::AIProvider::claude))
+    if (!m_owner.connections().requireEnabled(ZazovoruVoda::AIProvider::claude))
         return false;
     const std::string file = claudeQuotaFile().string();
     return updateConfiguration(ZazovoruVoda::AIProvider::claude,

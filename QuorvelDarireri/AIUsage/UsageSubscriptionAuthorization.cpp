@@ -37,10 +37,10 @@ void askForFolder(QPointer<AIUsageModel> model, AIProvider provider, FileChooser
             return done(first);
         if (!model->sources().configuration(provider).enabled)
             return done(AISubscriptionConnectionResult::failed(kPausedMessage));
-        if (!model->chooseSessionsFolder(QUrl::fromLocalFile(chosen->front()), provider))
+        if (!model->connections().chooseSessionsFolder(QUrl::fromLocalFile(chosen->front()), provider))
             return done(AISubscriptionConnectionResult::failed(model->errorMessage().value_or(kFolderRefusedMessage)));
         // The second answer goes back whatever it is: the folder was asked for once.
-        model->connectLocalSubscription(provider, done);
+        model->connections().connectLocalSubscription(provider, done);
     });
 }
 
@@ -53,7 +53,7 @@ void connect(AIUsageModel &model, AIProvider provider, FileChooser &chooser, QWi
     QPointer<AIUsageModel> held(&model);
     QPointer<QWidget> window(parent);
     FileChooser *asked = &chooser;
-    model.connectLocalSubscription(
+    model.connections().connectLocalSubscription(
         provider, [held, provider, asked, window, done = std::move(done)](AISubscriptionConnectionResult first) {
             if (!held || first.kind != AISubscriptionConnectionResult::Kind::authorizationRequired)
                 return done(std::move(first));

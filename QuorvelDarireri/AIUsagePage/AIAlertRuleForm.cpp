@@ -32,11 +32,11 @@ AIAlertRuleForm::AIAlertRuleForm(AIUsageModel &model, std::function<void()> open
     texts->addWidget(new WBText(QStringLiteral("额度接近上限时提醒"), 12, WBText::Role::ink));
     texts->addWidget(new WBText(QStringLiteral("仅对新鲜、有效的来源读数触发"), 11, WBText::Role::secondary));
     enabledLayout->addLayout(texts, 1);
-    m_enabled = new WBSettingSwitch(QStringLiteral("额度接近上限时提醒"), model.alertEnabled());
+    m_enabled = new WBSettingSwitch(QStringLiteral("额度接近上限时提醒"), model.dialogs().alertEnabled());
     m_enabled->setObjectName(QStringLiteral("qz.ai.alert.enabled"));
     connect(m_enabled, &WBSettingSwitch::switched, this, [this](bool on) {
         if (m_model)
-            m_model->setAlertEnabled(on);
+            m_model->dialogs().setAlertEnabled(on);
     });
     enabledLayout->addWidget(m_enabled, 0, Qt::AlignVCenter);
     column->addWidget(enabledRow);
@@ -52,11 +52,11 @@ AIAlertRuleForm::AIAlertRuleForm(AIUsageModel &model, std::function<void()> open
     column->addWidget(thresholds);
     connect(m_warning, &QLineEdit::textEdited, this, [this](const QString &text) {
         if (m_model)
-            m_model->setAlertWarningText(text.toStdString());
+            m_model->dialogs().setAlertWarningText(text.toStdString());
     });
     connect(m_critical, &QLineEdit::textEdited, this, [this](const QString &text) {
         if (m_model)
-            m_model->setAlertCriticalText(text.toStdString());
+            m_model->dialogs().setAlertCriticalText(text.toStdString());
     });
 
     column->addWidget(new AINotice(QStringLiteral("用量颜色统一在 70% 转黄、90% 转红；通知按上方设置的比例触发。"
@@ -91,22 +91,22 @@ AIAlertRuleForm::AIAlertRuleForm(AIUsageModel &model, std::function<void()> open
 void AIAlertRuleForm::close()
 {
     if (m_model)
-        m_model->dismissDialog();
+        m_model->dialogs().dismissDialog();
 }
 
 void AIAlertRuleForm::save()
 {
-    if (m_model && !m_model->dialogBusy())
-        m_model->saveAlertRule();
+    if (m_model && !m_model->dialogs().dialogBusy())
+        m_model->dialogs().saveAlertRule();
 }
 
 void AIAlertRuleForm::showModel()
 {
     if (!m_model)
         return;
-    m_enabled->setOn(m_model->alertEnabled());
-    AIDialogFields::show(m_warning, m_model->alertWarningText());
-    AIDialogFields::show(m_critical, m_model->alertCriticalText());
+    m_enabled->setOn(m_model->dialogs().alertEnabled());
+    AIDialogFields::show(m_warning, m_model->dialogs().alertWarningText());
+    AIDialogFields::show(m_critical, m_model->dialogs().alertCriticalText());
     const AIQuotaNotificationPermission permission = m_model->quotas().notificationPermission();
     const bool denied = permission == AIQuotaNotificationPermission::denied;
     m_permission->setVisible(denied || permission == AIQuotaNotificationPermission::unavailable);
@@ -114,7 +114,7 @@ void AIAlertRuleForm::showModel()
                                         : QStringLiteral("当前运行环境无法发送系统通知，规则可先保存在本机。"));
     // Without a known settings program there is nothing the button could open.
     m_openSettings->setVisible(denied && m_openNotificationSettings != nullptr);
-    const bool busy = m_model->dialogBusy();
+    const bool busy = m_model->dialogs().dialogBusy();
     m_cancel->setEnabled(!busy);
     m_save->setEnabled(!busy);
     m_save->setLabel({busy ? QStringLiteral("保存中…") : QStringLiteral("保存提醒"), {}, std::nullopt, std::nullopt});

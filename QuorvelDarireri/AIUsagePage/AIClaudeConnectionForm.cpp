@@ -49,7 +49,7 @@ AIClaudeConnectionForm::AIClaudeConnectionForm(AIUsageModel &model, Actions acti
     m_connect->setObjectName(QStringLiteral("qz.ai.claude.enableSync"));
     connect(m_connect, &WBButton::clicked, this, [this] {
         if (m_model)
-            connectWith(int(ClaudeTexts::action(m_model->claudeLoginRemedy())));
+            connectWith(int(ClaudeTexts::action(m_model->quotas().claudeLoginRemedy())));
     });
     auto *mainRow = new AISourceRow(QStringLiteral("本机 Claude Code"), QString(), m_connect, false, true);
     m_mainTitle = mainRow->titleLabel();
@@ -127,7 +127,7 @@ AIClaudeConnectionForm::AIClaudeConnectionForm(AIUsageModel &model, Actions acti
     remove->setObjectName(QStringLiteral("qz.ai.claude.removeQuotaFile"));
     connect(remove, &WBButton::clicked, this, [this] {
         if (m_model)
-            m_model->removeQuotaFile(AIProvider::claude);
+            m_model->quotas().removeQuotaFile(AIProvider::claude);
     });
     quotaFile->addWidget(remove);
     advanced->addWidget(m_quotaFileRow);
@@ -160,21 +160,21 @@ void AIClaudeConnectionForm::connectWith(int action)
 {
     // The model's busy flag holds for the whole run, so neither a second press nor Escape or a click outside the
     // dialog gets through meanwhile.
-    if (!m_model || m_model->dialogBusy())
+    if (!m_model || m_model->dialogs().dialogBusy())
         return;
-    m_model->setDialogBusy(true);
+    m_model->dialogs().setDialogBusy(true);
     QPointer<AIUsageModel> model(m_model);
-    m_model->connectClaudeSubscription(ClaudeConnectionAction(action), [model](auto) {
+    m_model->connections().connectClaudeSubscription(ClaudeConnectionAction(action), [model](auto) {
         // Also after a cancelled login: its connection ends as cancelled, and the dialog may be used again.
         if (model)
-            model->setDialogBusy(false);
+            model->dialogs().setDialogBusy(false);
     });
     showModel();
 }
 
 void AIClaudeConnectionForm::cancelLogin()
 {
-    if (!m_model || !m_model->isConnectingClaudeSubscriptionAccount())
+    if (!m_model || !m_model->connections().isConnectingClaudeSubscriptionAccount())
         return;
     if (m_actions.cancelLogin)
         m_actions.cancelLogin();
@@ -183,19 +183,19 @@ void AIClaudeConnectionForm::cancelLogin()
 
 bool AIClaudeConnectionForm::isLoginRunning() const
 {
-    return m_model && m_model->isConnectingClaudeSubscriptionAccount();
+    return m_model && m_model->connections().isConnectingClaudeSubscriptionAccount();
 }
 
 bool AIClaudeConnectionForm::isBusy() const
 {
-    return m_model && m_model->dialogBusy();
+    return m_model && m_model->dialogs().dialogBusy();
 }
 
 void AIClaudeConnectionForm::close()
 {
     // A running connection keeps the dialog open (the model refuses while busy); its outcome shows here.
     if (m_model)
-        m_model->dismissDialog();
+        m_model->dialogs().dismissDialog();
 }
 
 void AIClaudeConnectionForm::setAdvancedExpanded(bool expanded)
@@ -211,9 +211,9 @@ void AIClaudeConnectionForm::showModel()
 {
     if (!m_model)
         return;
-    const bool busy = m_model->dialogBusy();
-    const bool separate = m_model->claudeUsesSeparateLogin();
-    const auto remedy = m_model->claudeLoginRemedy();
+    const bool busy = m_model->dialogs().dialogBusy();
+    const bool separate = m_model->quotas().claudeUsesSeparateLogin();
+    const auto remedy = m_model->quotas().claudeLoginRemedy();
     m_mainTitle->setContent(separate ? QStringLiteral("Quorvel 单独登录") : QStringLiteral("本机 Claude Code"));
     m_mainRow->setDetail(utf8(ClaudeTexts::statusText(remedy)));
     m_connect->setLabel(
@@ -225,12 +225,12 @@ void AIClaudeConnectionForm::showModel()
     m_memberLoginRow->setVisible(!separate);
     m_localLoginRow->setVisible(separate);
     m_done->setEnabled(!busy);
-    m_cancelLogin->setVisible(m_model->isConnectingClaudeSubscriptionAccount());
+    m_cancelLogin->setVisible(m_model->connections().isConnectingClaudeSubscriptionAccount());
     const auto &claude = m_model->sources().configuration(AIProvider::claude);
     m_sessionsRow->setDetail(QString::fromStdString(claude.sessionsPath));
     m_quotaFileRow->setVisible(claude.quotaPath.has_value() && !claude.quotaPath->empty());
     // An outcome that is also the error shows once, as the error line.
-    const auto &message = m_model->claudeQuotaSyncMessage();
+    const auto &message = m_model->connections().claudeQuotaSyncMessage();
     const QString shown = message && message != m_model->errorMessage() ? QString::fromStdString(*message) : QString();
     if (shown != m_outcomeText) {
         m_outcomeText = shown;

@@ -100,13 +100,13 @@ AIConnectionPreviewForm::AIConnectionPreviewForm(AIUsageModel &model, std::strin
     m_cancel = new WBButton(QStringLiteral("取消"));
     connect(m_cancel, &WBButton::clicked, this, [this] {
         if (m_model)
-            m_model->cancelConnectionPreview();
+            m_model->previews().cancelConnectionPreview();
     });
     m_confirm = new WBButton(QStringLiteral("连接来源"), WBButtonStyle(true));
     m_confirm->setObjectName(QStringLiteral("qz.ai.connection.confirm"));
     connect(m_confirm, &WBButton::clicked, this, [this] {
         if (m_model)
-            m_model->confirmConnectionPreview();
+            m_model->previews().confirmConnectionPreview();
     });
     showModel();
 }
@@ -130,8 +130,8 @@ void AIConnectionPreviewForm::showModel()
 {
     if (!m_model)
         return;
-    const auto &preview = m_model->connectionPreview();
-    const bool loading = m_model->connectionPreviewLoading();
+    const auto &preview = m_model->previews().connectionPreview();
+    const bool loading = m_model->previews().connectionPreviewLoading();
     m_confirm->setEnabled(!loading && preview && preview->canConnect);
     m_confirm->setLabel({preview && preview->singleImport ? QStringLiteral("确认导入") : QStringLiteral("连接来源"),
                          {},

@@ -143,10 +143,10 @@ template <typename Change> void AIManualQuotaForm::edit(Change change)
 {
     if (!m_model)
         return;
-    AIManualQuotaDraft draft = m_model->manualDraft();
+    AIManualQuotaDraft draft = m_model->dialogs().manualDraft();
     change(draft);
-    if (draft != m_model->manualDraft())
-        m_model->editManualDraft(draft);
+    if (draft != m_model->dialogs().manualDraft())
+        m_model->dialogs().editManualDraft(draft);
 }
 
 void AIManualQuotaForm::setTimesExpanded(bool expanded)
@@ -163,7 +163,7 @@ void AIManualQuotaForm::showModel()
 {
     if (!m_model)
         return;
-    const AIManualQuotaDraft &draft = m_model->manualDraft();
+    const AIManualQuotaDraft &draft = m_model->dialogs().manualDraft();
     m_provider->setSelection(QVariant(int(draft.provider)));
     AIDialogFields::show(m_short, draft.shortPercent);
     AIDialogFields::show(m_weekly, draft.weeklyPercent);
@@ -181,7 +181,7 @@ void AIManualQuotaForm::close()
     if (QWidget *focused = window()->focusWidget())
         focused->clearFocus();
     if (m_model)
-        m_model->dismissDialog();
+        m_model->dialogs().dismissDialog();
 }
 
 bool AIManualQuotaForm::save()
@@ -189,7 +189,7 @@ bool AIManualQuotaForm::save()
     // A half-typed date or time is taken in first, so the reading saved is the one on screen; a refusal beeps.
     if (!WBEditableComboSurface::commitPendingEdit(window()))
         return false;
-    return m_model && m_model->saveManualQuota();
+    return m_model && m_model->dialogs().saveManualQuota();
 }
 
 QList<QWidget *> AIManualQuotaForm::actions() const

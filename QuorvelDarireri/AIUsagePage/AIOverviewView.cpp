@@ -66,7 +66,7 @@ AIOverviewView::AIOverviewView(AIUsageModuleView &page, AIUsageModel &model) : m
     auto *sources = AIUsageSectionKit::button(m_page.environment().overviewSourcesTitle,
                                               QStringLiteral("point.3.connected.trianglepath.dotted"),
                                               QStringLiteral("qz.ai.sources"));
-    connect(sources, &WBButton::clicked, this, [this] { m_model.openSources(false); });
+    connect(sources, &WBButton::clicked, this, [this] { m_model.navigation().openSources(false); });
     column->addWidget(new WBPageHeader(m_page.environment().overviewTitle, m_page.environment().overviewSubtitle,
                                        std::nullopt, AIUsageSectionKit::trailingRow({refresh, sources})));
 

@@ -101,11 +101,11 @@ AIPricesView::AIPricesView(AIUsageModuleView &page, AIUsageModel &model) : m_pag
     m_column = AIUsageSectionKit::sectionColumn(this);
     auto *save = AIUsageSectionKit::button(QStringLiteral("保存单价"), QString(), QStringLiteral("qz.ai.price.save"),
                                            WBButtonStyle(true));
-    connect(save, &WBButton::clicked, this, [this] { m_model.savePrice(); });
+    connect(save, &WBButton::clicked, this, [this] { m_model.prices().savePrice(); });
     m_column->addWidget(
         m_page.backHeader(QStringLiteral("模型单价"), QStringLiteral("API 等价估算不代表订阅账单或实际付费"), save));
 
-    const AIPriceEditingDraft &draft = m_model.priceDraft();
+    const AIPriceEditingDraft &draft = m_model.prices().priceDraft();
     m_editor = new WBCard(editorTitle(draft), QStringLiteral("dollarsign.circle"), 16);
     m_editor->setObjectName(QStringLiteral("qz.ai.price.editor"));
 
@@ -120,8 +120,8 @@ AIPricesView::AIPricesView(AIUsageModuleView &page, AIUsageModel &model) : m_pag
     m_source->setObjectName(QStringLiteral("qz.ai.price.provider"));
     connect(m_source, &WBSelect::selectionChanged, this, [this](const QVariant &value) {
         const auto provider = AIProvider(value.toInt());
-        const std::vector<std::string> names = m_model.modelNames(provider);
-        m_model.selectPrice(provider, names.empty() ? std::string() : names.front());
+        const std::vector<std::string> names = m_model.prices().modelNames(provider);
+        m_model.prices().selectPrice(provider, names.empty() ? std::string() : names.front());
     });
     QWidget *source = new AIFieldLabel(QStringLiteral("来源"), m_source);
     source->setFixedWidth(160);
@@ -138,7 +138,7 @@ AIPricesView::AIPricesView(AIUsageModuleView &page, AIUsageModel &model) : m_pag
     m_modelSelect = new WBSelect(QStringLiteral("选择模型"), QString::fromStdString(draft.model), {});
     m_modelSelect->setObjectName(QStringLiteral("qz.ai.price.known-model"));
     connect(m_modelSelect, &WBSelect::selectionChanged, this, [this](const QVariant &value) {
-        m_model.selectPrice(m_model.priceDraft().provider, value.toString().toStdString());
+        m_model.prices().selectPrice(m_model.prices().priceDraft().provider, value.toString().toStdString());
     });
     m_modelChoice = leading(new AIFieldLabel(QStringLiteral("已识别或已配置的模型"), m_modelSelect));
     m_editor->addContent(m_modelChoice);
@@ -197,15 +197,15 @@ AIPricesView::AIPricesView(AIUsageModuleView &page, AIUsageModel &model) : m_pag
 
 void AIPricesView::editDraft(const std::function<void(AIPriceEditingDraft &)> &change)
 {
-    AIPriceEditingDraft draft = m_model.priceDraft();
+    AIPriceEditingDraft draft = m_model.prices().priceDraft();
     change(draft);
-    m_model.editPrice(draft);
+    m_model.prices().editPrice(draft);
     m_editor->setTitle(editorTitle(draft));
 }
 
 void AIPricesView::showModel()
 {
-    const AIPriceEditingDraft &draft = m_model.priceDraft();
+    const AIPriceEditingDraft &draft = m_model.prices().priceDraft();
     m_editor->setTitle(editorTitle(draft));
     m_source->setSelection(int(draft.provider));
     AIDialogFields::show(m_modelField, draft.model);
@@ -213,11 +213,11 @@ void AIPricesView::showModel()
     AIDialogFields::show(m_output, draft.output);
     AIDialogFields::show(m_cacheRead, draft.cacheRead);
     AIDialogFields::show(m_cacheWrite, draft.cacheWrite);
-    const std::vector<std::string> names = m_model.modelNames(draft.provider);
+    const std::vector<std::string> names = m_model.prices().modelNames(draft.provider);
     m_modelSelect->setOptions(modelOptions(names));
     m_modelSelect->setSelection(QString::fromStdString(draft.model));
     m_modelChoice->setVisible(!names.empty());
-    const auto &message = m_model.priceMessage();
+    const auto &message = m_model.prices().priceMessage();
     m_status->setContent(message ? QString::fromStdString(*message) : QString());
     m_status->setVisible(message.has_value());
     showSavedPrices();
@@ -262,7 +262,8 @@ void AIPricesView::showSavedPrices()
         edit->setObjectName(QStringLiteral("qz.ai.price.edit.") + key);
         const AIProvider provider = price.provider;
         const std::string model = price.model;
-        connect(edit, &WBButton::clicked, this, [this, provider, model] { m_model.selectPrice(provider, model); });
+        connect(edit, &WBButton::clicked, this,
+                [this, provider, model] { m_model.prices().selectPrice(provider, model); });
         layout->addWidget(edit, 0, Qt::AlignVCenter);
         auto *remove = WBButton::icon(QStringLiteral("trash"), WBIconButtonStyle(28));
         remove->setObjectName(QStringLiteral("qz.ai.price.remove.") + key);
@@ -270,7 +271,7 @@ void AIPricesView::showSavedPrices()
         remove->setToolTip(QStringLiteral("删除此模型单价"));
         const std::string id = price.id();
         connect(remove, &WBButton::clicked, this,
-                [this, id] { m_model.presentDialog(ZazovoruVoda::AIUsageDialog::removePrice(id)); });
+                [this, id] { m_model.dialogs().presentDialog(ZazovoruVoda::AIUsageDialog::removePrice(id)); });
         layout->addWidget(remove, 0, Qt::AlignVCenter);
         m_saved->addContent(row);
     }

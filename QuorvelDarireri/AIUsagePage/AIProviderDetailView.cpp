@@ -1,7 +1,10 @@
 #include "QuorvelDarireri/AIUsagePage/AIProviderDetailView.h"
 
 #include "QuorvelDarireri/AIUsage/AIUsageModel.h"
+#include "QuorvelDarireri/AIUsagePage/AICardTitle.h"
 #include "QuorvelDarireri/AIUsagePage/AIDailyQuotaChart.h"
+#include "QuorvelDarireri/AIUsagePage/AIFactRow.h"
+#include "QuorvelDarireri/AIUsagePage/AINotice.h"
 #include "QuorvelDarireri/AIUsagePage/AIQuotaLayoutInspection.h"
 #include "QuorvelDarireri/AIUsagePage/AIRecoveryCard.h"
 #include "QuorvelDarireri/AIUsagePage/AITokenActivityView.h"
@@ -17,9 +20,6 @@
 #include "QuorvelDarireri/DesignKit/WBButton.h"
 #include "QuorvelDarireri/DesignKit/WBButtonStyle.h"
 #include "QuorvelDarireri/DesignKit/WBCard.h"
-#include "QuorvelDarireri/AIUsagePage/AICardTitle.h"
-#include "QuorvelDarireri/AIUsagePage/AIFactRow.h"
-#include "QuorvelDarireri/AIUsagePage/AINotice.h"
 #include "QuorvelDarireri/DesignKit/WBPageNote.h"
 #include "QuorvelDarireri/DesignKit/WBRoundedSurface.h"
 #include "QuorvelDarireri/DesignKit/WBSegmentedChoice.h"
@@ -50,8 +50,8 @@ QString providerKey(AIProvider provider)
 QWidget *factRow(const QString &title, const QString &value, WBText::Role valueRole = WBText::Role::text,
                  bool last = false, const QString &help = QString())
 {
-    auto *row = new AIFactRow(title, value,
-                              valueRole == WBText::Role::text ? std::nullopt : std::optional(valueRole), last);
+    auto *row =
+        new AIFactRow(title, value, valueRole == WBText::Role::text ? std::nullopt : std::optional(valueRole), last);
     row->setAccessibleName(title);
     row->titleLabel()->setObjectName(QStringLiteral("qz.ai.fact.title"));
     row->valueLabel()->setObjectName(QStringLiteral("qz.ai.fact.value"));
@@ -102,7 +102,8 @@ AIProviderDetailView::AIProviderDetailView(AIUsageModuleView &page, AIUsageModel
     QVBoxLayout *column = AIUsageSectionKit::sectionColumn(this);
     auto *alert =
         AIUsageSectionKit::button(QStringLiteral("提醒设置"), QStringLiteral("bell"), QStringLiteral("qz.ai.alert"));
-    connect(alert, &WBButton::clicked, this, [this] { m_model.presentDialog(ZazovoruVoda::AIUsageDialog::alert()); });
+    connect(alert, &WBButton::clicked, this,
+            [this] { m_model.dialogs().presentDialog(ZazovoruVoda::AIUsageDialog::alert()); });
     column->addWidget(m_page.backHeader(name + QStringLiteral(" 用量"),
                                         QStringLiteral("额度按来源提供的窗口计算；Token 为本机活动计量"),
                                         AIUsageSectionKit::trailingRow({alert})));
@@ -146,7 +147,7 @@ AIProviderDetailView::AIProviderDetailView(AIUsageModuleView &page, AIUsageModel
     localColumns->addWidget(makeCoverageCard(provider));
     column->addWidget(local);
     if (provider == AIProvider::claude &&
-        m_model.claudeLoginRemedy() == ZazovoruVoda::ClaudeLoginRemedy::switchInTerminal) {
+        m_model.quotas().claudeLoginRemedy() == ZazovoruVoda::ClaudeLoginRemedy::switchInTerminal) {
         column->addSpacing(12);
         column->addWidget(new ClaudeTerminalSwitchNotice(m_page.environment().copySwitchCommand));
     }
@@ -181,7 +182,7 @@ QWidget *AIProviderDetailView::makeValidityCard(const ZazovoruVoda::AIProviderSu
     headingRow->addStretch(1);
     auto *sources = new WBButton(QStringLiteral("管理来源"), WBButtonStyle(false, false, true));
     sources->setObjectName(QStringLiteral("qz.ai.detail.manageSources"));
-    connect(sources, &WBButton::clicked, this, [this] { m_model.openSources(false); });
+    connect(sources, &WBButton::clicked, this, [this] { m_model.navigation().openSources(false); });
     headingRow->addWidget(sources, 0, Qt::AlignVCenter);
     facts->addContent(heading);
     facts->bodyLayout()->addSpacing(7);
@@ -248,8 +249,8 @@ QWidget *AIProviderDetailView::makeDailyHistoryCard(AIProvider provider)
     daily->setAccessibleName(QStringLiteral("近 31 天额度与 Token"));
     AIQuotaLayoutInspection::measure(daily, QStringLiteral("qz.ai.history.") + providerKey(provider) +
                                                 QStringLiteral(".section"));
-    daily->addContent(new AICardTitle(QStringLiteral("每日额度与 Token"),
-                                                   QStringLiteral("chart.bar.xaxis"), QStringLiteral("最近 31 天")));
+    daily->addContent(new AICardTitle(QStringLiteral("每日额度与 Token"), QStringLiteral("chart.bar.xaxis"),
+                                      QStringLiteral("最近 31 天")));
     daily->bodyLayout()->addSpacing(8);
     daily->addContent(
         cardNote(QStringLiteral("额度是当天最后观测的窗口已用比例；Token 是本机当天记录的消耗。"), WBText::Role::text));
@@ -293,7 +294,7 @@ QWidget *AIProviderDetailView::makeTokenCard(AIProvider provider)
 {
     auto *card = new WBCard(QStringLiteral("本机 Token"), QStringLiteral("chart.bar.xaxis"), 0);
     card->setObjectName(QStringLiteral("qz.ai.detail.tokens"));
-    const ZazovoruVoda::AIUsagePeriod period = m_model.selectedPeriod();
+    const ZazovoruVoda::AIUsagePeriod period = m_model.navigation().selectedPeriod();
     card->addContent(AITokenActivityView::tokenFigure(m_model.tokens().periodTokenTotal(provider, period, now())));
     card->bodyLayout()->addSpacing(10);
     card->bodyLayout()->addStretch(1);

@@ -131,7 +131,7 @@ AISourcesView::AISourcesView(AIUsageModuleView &page, AIUsageModel &model) : m_p
         m_menu->setPresented(true);
     auto *add =
         AIUsageSectionKit::button(QStringLiteral("添加记录"), QStringLiteral("plus"), QStringLiteral("qz.ai.manual"));
-    connect(add, &WBButton::clicked, this, [this] { m_model.presentDialog(AIUsageDialog::manual()); });
+    connect(add, &WBButton::clicked, this, [this] { m_model.dialogs().presentDialog(AIUsageDialog::manual()); });
     column->addWidget(m_page.backHeader(QStringLiteral("AI 数据来源"),
                                         QStringLiteral("只读取用量元数据，不读取密钥或对话正文"),
                                         AIUsageSectionKit::trailingRow({more, add})));
@@ -214,7 +214,7 @@ void AISourcesView::chooseMenuRow(int row)
             AIUsageFileChoices::chooseQuotaSnapshot(model, AIProvider::codex, *chooser, parent);
         break;
     case removeCodexFile:
-        model.removeQuotaFile(AIProvider::codex);
+        model.quotas().removeQuotaFile(AIProvider::codex);
         break;
     }
 }
@@ -246,10 +246,10 @@ QWidget *AISourcesView::sourceCard(AIProvider provider)
     toggle->setObjectName(QStringLiteral("qz.ai.disconnect.") + raw);
     connect(toggle, &WBSettingSwitch::switched, this, [this, provider, toggle](bool on) {
         if (on) {
-            m_model.setEnabled(true, provider);
+            m_model.connections().setEnabled(true, provider);
         } else {
             toggle->setOn(true);
-            m_model.presentDialog(AIUsageDialog::disconnect(provider));
+            m_model.dialogs().presentDialog(AIUsageDialog::disconnect(provider));
         }
     });
     card->addContent(settingRow(QStringLiteral("自动读取"),
@@ -269,7 +269,8 @@ QWidget *AISourcesView::sourceCard(AIProvider provider)
                                                      : QStringLiteral("等待 Claude 官方额度读数"),
                                     pill, true, QStringLiteral("qz.ai.source.claude.snapshot")));
         auto *settings = compactButton(QStringLiteral("连接设置"), QStringLiteral("qz.ai.source.claude.connect"));
-        connect(settings, &WBButton::clicked, this, [this] { m_model.presentDialog(AIUsageDialog::claudeConnect()); });
+        connect(settings, &WBButton::clicked, this,
+                [this] { m_model.dialogs().presentDialog(AIUsageDialog::claudeConnect()); });
         card->addContent(settingRow(QStringLiteral("连接方式"), QStringLiteral("通过官方客户端查询会员额度"), settings,
                                     true, QStringLiteral("qz.ai.source.claude.connection")));
         if (QWidget *statusLine = statusLineBlock())
@@ -340,7 +341,7 @@ QWidget *AISourcesView::pageNote()
     row->addSpacing(8);
     auto *help = new WBButton(QStringLiteral("来源与隐私说明"), WBQuietButtonStyle());
     help->setObjectName(QStringLiteral("qz.ai.sources.help"));
-    connect(help, &WBButton::clicked, this, [this] { m_model.presentDialog(AIUsageDialog::help()); });
+    connect(help, &WBButton::clicked, this, [this] { m_model.dialogs().presentDialog(AIUsageDialog::help()); });
     row->addWidget(help, 0, Qt::AlignTop);
     auto *note = new WBPageNote(content, QStringLiteral("info.circle"));
     note->setObjectName(QStringLiteral("qz.ai.sources.note"));

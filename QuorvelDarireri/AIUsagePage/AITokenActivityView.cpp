@@ -60,9 +60,10 @@ AITokenActivityView::AITokenActivityView(AIUsageModuleView &page, AIUsageModel &
 {
     const ZazovoruVoda::Date now =
         m_page.environment().clock != nullptr ? m_page.environment().clock->now() : ZazovoruVoda::Date::now();
-    const AIUsagePeriod period = m_model.selectedPeriod();
-    const auto records = m_model.tokens().periodRecords(m_model.selectedProvider(), period, now, false);
-    const AITokenHistorySelection selection = AITokenHistorySelection::make(records, {}, m_model.selectedProvider());
+    const AIUsagePeriod period = m_model.navigation().selectedPeriod();
+    const auto records = m_model.tokens().periodRecords(m_model.navigation().selectedProvider(), period, now, false);
+    const AITokenHistorySelection selection =
+        AITokenHistorySelection::make(records, {}, m_model.navigation().selectedProvider());
     const bool wide = m_page.contentWidth() >= AIUsageModuleView::kWideContentWidth;
 
     QVBoxLayout *column = AIUsageSectionKit::sectionColumn(this);
@@ -89,7 +90,7 @@ AITokenActivityView::AITokenActivityView(AIUsageModuleView &page, AIUsageModel &
     // The token card: the total, its four parts, the bars of the period and what the pointer picks on them. The
     // whole card opens the token history.
     auto *card = new AIActionCard(QStringLiteral("查看 Token 记录"),
-                                  [this] { m_model.navigate(AIUsageDestination::history()); });
+                                  [this] { m_model.navigation().navigate(AIUsageDestination::history()); });
     card->setObjectName(QStringLiteral("qz.ai.overview.tokens"));
     card->addContent(new AICardTitle(QStringLiteral("Token 总量"), QStringLiteral("chart.bar.xaxis")));
     auto *summary = new QWidget;
@@ -140,8 +141,8 @@ AITokenActivityView::AITokenActivityView(AIUsageModuleView &page, AIUsageModel &
     column->addSpacing(12);
 
     // The three newest records of the filter; the card opens them all.
-    auto *recent =
-        new AIActionCard(QStringLiteral("全部活动记录"), [this] { m_model.navigate(AIUsageDestination::history()); });
+    auto *recent = new AIActionCard(QStringLiteral("全部活动记录"),
+                                    [this] { m_model.navigation().navigate(AIUsageDestination::history()); });
     recent->setObjectName(QStringLiteral("qz.ai.overview.recent"));
     recent->addContent(new AICardTitle(QStringLiteral("最近活动"), QStringLiteral("clock.arrow.circlepath")));
     std::vector<ZazovoruVoda::AITokenRecord> newest = records;
@@ -161,7 +162,7 @@ QWidget *AITokenActivityView::filters(AIUsageModel &model)
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(8);
-    const int providerValue = model.selectedProvider() ? int(*model.selectedProvider()) : -1;
+    const int providerValue = model.navigation().selectedProvider() ? int(*model.navigation().selectedProvider()) : -1;
     auto *source =
         new WBSelect(QStringLiteral("AI 来源"), providerValue,
                      {{-1, QStringLiteral("全部来源")}, {0, QStringLiteral("Codex")}, {1, QStringLiteral("Claude")}});
@@ -169,16 +170,18 @@ QWidget *AITokenActivityView::filters(AIUsageModel &model)
     source->setFixedWidth(112);
     QObject::connect(source, &WBSelect::selectionChanged, row, [&model](const QVariant &value) {
         const int chosen = value.toInt();
-        model.setSelectedProvider(chosen < 0 ? std::nullopt : std::optional<AIProvider>(AIProvider(chosen)));
+        model.navigation().setSelectedProvider(chosen < 0 ? std::nullopt
+                                                          : std::optional<AIProvider>(AIProvider(chosen)));
     });
-    auto *periodChoice = new WBSelect(QStringLiteral("记录范围"), int(model.selectedPeriod()),
+    auto *periodChoice = new WBSelect(QStringLiteral("记录范围"), int(model.navigation().selectedPeriod()),
                                       {{0, utf8(ZazovoruVoda::title(AIUsagePeriod::today))},
                                        {1, utf8(ZazovoruVoda::title(AIUsagePeriod::week))},
                                        {2, utf8(ZazovoruVoda::title(AIUsagePeriod::month))}});
     periodChoice->setObjectName(QStringLiteral("qz.ai.filter.period"));
     periodChoice->setFixedWidth(112);
-    QObject::connect(periodChoice, &WBSelect::selectionChanged, row,
-                     [&model](const QVariant &value) { model.setSelectedPeriod(AIUsagePeriod(value.toInt())); });
+    QObject::connect(periodChoice, &WBSelect::selectionChanged, row, [&model](const QVariant &value) {
+        model.navigation().setSelectedPeriod(AIUsagePeriod(value.toInt()));
+    });
     layout->addWidget(source, 0, Qt::AlignVCenter);
     layout->addWidget(periodChoice, 0, Qt::AlignVCenter);
     return row;
@@ -195,7 +198,7 @@ QWidget *AITokenActivityView::privacyNote(AIUsageModel &model)
     auto *basis = AIUsageSectionKit::button(QStringLiteral("口径说明"), QString(), QStringLiteral("qz.ai.help"),
                                             WBQuietButtonStyle());
     QObject::connect(basis, &WBButton::clicked, note,
-                     [&model] { model.presentDialog(ZazovoruVoda::AIUsageDialog::help()); });
+                     [&model] { model.dialogs().presentDialog(ZazovoruVoda::AIUsageDialog::help()); });
     noteRow->addWidget(basis, 0, Qt::AlignVCenter);
     return new WBPageNote(note, QStringLiteral("lock.shield"));
 }
@@ -248,8 +251,8 @@ QWidget *AITokenActivityView::tokenPartsGrid(const ZazovoruVoda::AITokenCounts &
 QWidget *AITokenActivityView::makeModelDistribution(const AIModelDistribution &distribution)
 {
     // The whole card opens the price table; the button under the rows opens the token history.
-    auto *card =
-        new AIActionCard(QStringLiteral("管理模型单价"), [this] { m_model.navigate(AIUsageDestination::prices()); });
+    auto *card = new AIActionCard(QStringLiteral("管理模型单价"),
+                                  [this] { m_model.navigation().navigate(AIUsageDestination::prices()); });
     card->setObjectName(QStringLiteral("qz.ai.overview.models"));
     card->addContent(new AICardTitle(QStringLiteral("模型分布"), QStringLiteral("square.stack.3d.up")));
     if (distribution.rows.empty()) {
@@ -285,7 +288,8 @@ QWidget *AITokenActivityView::makeModelDistribution(const AIModelDistribution &d
                                       .arg(distribution.rows.size() - AIModelDistribution::kShownRows),
                                   WBQuietButtonStyle());
         more->setObjectName(QStringLiteral("qz.ai.overview.models.more"));
-        connect(more, &WBButton::clicked, this, [this] { m_model.navigate(AIUsageDestination::history()); });
+        connect(more, &WBButton::clicked, this,
+                [this] { m_model.navigation().navigate(AIUsageDestination::history()); });
         card->addContent(more);
         card->bodyLayout()->addSpacing(8);
     }

@@ -66,8 +66,9 @@ QString AIUsageDialogContent::title(const ZazovoruVoda::AIUsageDialog &dialog, c
     case Kind::claudeConnect:
         return QStringLiteral("连接 Claude 额度");
     case Kind::connectionPreview:
-        if (model != nullptr && model->connectionPreview())
-            return QStringLiteral("连接 ") + utf8(ZazovoruVoda::displayName(model->connectionPreview()->provider)) +
+        if (model != nullptr && model->previews().connectionPreview())
+            return QStringLiteral("连接 ") +
+                   utf8(ZazovoruVoda::displayName(model->previews().connectionPreview()->provider)) +
                    QStringLiteral(" 来源");
         return QStringLiteral("检查来源");
     case Kind::help:
@@ -114,7 +115,7 @@ AIUsageDialogContent::AIUsageDialogContent(AIUsageModel &model, ZazovoruVoda::AI
     QList<QWidget *> actions{nullptr};
     std::function<void()> close = [this] {
         if (m_model)
-            m_model->dismissDialog();
+            m_model->dialogs().dismissDialog();
     };
     if (m_dialog.kind == Kind::manual) {
         m_manual = new AIManualQuotaForm(model, surroundings.calendar);
@@ -127,8 +128,9 @@ AIUsageDialogContent::AIUsageDialogContent(AIUsageModel &model, ZazovoruVoda::AI
         actions << m_alert->actions();
     } else if (m_dialog.kind == Kind::claudeConnect) {
         AIUsageModel *owner = &model;
-        m_claude = new AIClaudeConnectionForm(model, {surroundings.chooser, surroundings.copySwitchCommand,
-                                                      [owner] { owner->cancelClaudeSubscriptionLogin(); }});
+        m_claude = new AIClaudeConnectionForm(model, {surroundings.chooser, surroundings.copySwitchCommand, [owner] {
+                                                          owner->connections().cancelClaudeSubscriptionLogin();
+                                                      }});
         column->addWidget(m_claude);
         actions << m_claude->actions();
         close = [this] { m_claude->close(); };
@@ -201,12 +203,12 @@ void AIUsageDialogContent::confirm()
         return;
     bool done = false;
     if (m_dialog.kind == Kind::removePrice)
-        done = m_model->deletePrice(m_dialog.priceID);
+        done = m_model->prices().deletePrice(m_dialog.priceID);
     else if (m_dialog.kind == Kind::disconnect)
-        done = m_model->setEnabled(false, m_dialog.provider);
+        done = m_model->connections().setEnabled(false, m_dialog.provider);
     // A refused step keeps the dialog and says why; the stored state is what it was.
     if (done && m_model)
-        m_model->dismissDialog();
+        m_model->dialogs().dismissDialog();
     showModel();
     if (m_changed)
         m_changed();

@@ -28,7 +28,7 @@ std::optional<std::filesystem::path> chosenPath(const std::optional<QStringList>
 
 void chooseSessionsFolder(AIUsageModel &model, AIProvider provider, FileChooser &chooser, QWidget *parent)
 {
-    if (!model.requireEnabled(provider))
+    if (!model.connections().requireEnabled(provider))
         return;
     FileChooser::Request request;
     request.title = QStringLiteral("选择 %1 会话目录").arg(QString::fromUtf8(displayName(provider).data()));
@@ -39,13 +39,13 @@ void chooseSessionsFolder(AIUsageModel &model, AIProvider provider, FileChooser 
     QPointer<AIUsageModel> guarded(&model);
     chooser.open(request, parent, [guarded, provider](std::optional<QStringList> paths) {
         if (const auto path = chosenPath(paths); path && guarded)
-            guarded->previewSessionsFolder(*path, provider);
+            guarded->previews().previewSessionsFolder(*path, provider);
     });
 }
 
 void chooseQuotaSnapshot(AIUsageModel &model, AIProvider provider, FileChooser &chooser, QWidget *parent)
 {
-    if (!model.requireEnabled(provider))
+    if (!model.connections().requireEnabled(provider))
         return;
     FileChooser::Request request;
     request.title = QStringLiteral("连接 %1 额度快照").arg(QString::fromUtf8(displayName(provider).data()));
@@ -54,7 +54,7 @@ void chooseQuotaSnapshot(AIUsageModel &model, AIProvider provider, FileChooser &
     QPointer<AIUsageModel> guarded(&model);
     chooser.open(request, parent, [guarded, provider](std::optional<QStringList> paths) {
         if (const auto path = chosenPath(paths); path && guarded)
-            guarded->previewQuotaFile(*path, provider);
+            guarded->previews().previewQuotaFile(*path, provider);
     });
 }
 
@@ -64,7 +64,7 @@ void importQuotaRecord(AIUsageModel &model, FileChooser &chooser, QWidget *paren
     chooser.open({QStringLiteral("导入额度记录"), {}, FileChooser::Mode::file, {QStringLiteral("JSON (*.json)")}, {}},
                  parent, [guarded](std::optional<QStringList> paths) {
                      if (const auto path = chosenPath(paths); path && guarded)
-                         guarded->importQuotaRecord(*path);
+                         guarded->quotas().importQuotaRecord(*path);
                  });
 }
 
@@ -78,7 +78,7 @@ void saveQuotaTemplate(AIUsageModel &model, FileChooser &chooser, QWidget *paren
                   QStringLiteral("quota-template.json")},
                  parent, [guarded](std::optional<QStringList> paths) {
                      if (const auto path = chosenPath(paths); path && guarded)
-                         guarded->saveQuotaTemplate(*path);
+                         guarded->quotas().saveQuotaTemplate(*path);
                  });
 }
 
@@ -92,7 +92,7 @@ void exportClaudeStatusLineAdapter(AIUsageModel &model, FileChooser &chooser, QW
                   QString::fromUtf8(ZazovoruVoda::ClaudeStatusLineAdapter::kSuggestedName)},
                  parent, [guarded](std::optional<QStringList> paths) {
                      if (const auto path = chosenPath(paths); path && guarded)
-                         guarded->exportClaudeStatusLineAdapter(*path);
+                         guarded->quotas().exportClaudeStatusLineAdapter(*path);
                  });
 }
 

@@ -92,11 +92,11 @@ AIUsageModuleView::AIUsageModuleView(AIUsageModel &model, Environment environmen
     // A request to close (Escape, the dimming) goes to the model, which closes, or asks first about a draft.
     m_dialogPresenter->setOnRequestDismiss([this] {
         if (m_model)
-            m_model->dismissDialog();
+            m_model->dialogs().dismissDialog();
     });
     m_dialogPresenter->setOnDismiss([this] {
         if (m_model && !m_syncingModals)
-            m_model->dismissDialog();
+            m_model->dialogs().dismissDialog();
     });
     m_discardPresenter = new WorkbenchModalPresenter(
         this,
@@ -104,17 +104,17 @@ AIUsageModuleView::AIUsageModuleView(AIUsageModel &model, Environment environmen
             return AIUsageDiscardDialog::make(
                 [this] {
                     if (m_model)
-                        m_model->keepEditingDialog();
+                        m_model->dialogs().keepEditingDialog();
                 },
                 [this] {
                     if (m_model)
-                        m_model->discardDialogChanges();
+                        m_model->dialogs().discardDialogChanges();
                 });
         },
         AIUsageDiscardDialog::kWidth);
     m_discardPresenter->setOnDismiss([this] {
-        if (m_model && !m_syncingModals && m_model->confirmDiscardDialog())
-            m_model->keepEditingDialog();
+        if (m_model && !m_syncingModals && m_model->dialogs().confirmDiscardDialog())
+            m_model->dialogs().keepEditingDialog();
     });
     // The same question over the price editor, which is page content rather than a dialog: "继续编辑", the close
     // button and Escape keep the typed prices, "放弃修改" drops them and finishes what asked (another model, or back).
@@ -124,17 +124,17 @@ AIUsageModuleView::AIUsageModuleView(AIUsageModel &model, Environment environmen
             return AIUsageDiscardDialog::make(
                 [this] {
                     if (m_model)
-                        m_model->keepEditingPrice();
+                        m_model->prices().keepEditingPrice();
                 },
                 [this] {
                     if (m_model)
-                        m_model->confirmPriceDiscard();
+                        m_model->prices().confirmPriceDiscard();
                 });
         },
         AIUsageDiscardDialog::kWidth);
     m_priceDiscardPresenter->setOnDismiss([this] {
-        if (m_model && !m_syncingModals && m_model->confirmDiscardPrice())
-            m_model->keepEditingPrice();
+        if (m_model && !m_syncingModals && m_model->prices().confirmDiscardPrice())
+            m_model->prices().keepEditingPrice();
     });
     m_errorPresenter = new WorkbenchModalPresenter(
         this, [this]() -> QWidget * { return AIUsageDialogContent::errorDialog(*m_model); },
@@ -150,7 +150,7 @@ AIUsageModuleView::AIUsageModuleView(AIUsageModel &model, Environment environmen
     if (m_environment.clock != nullptr)
         // Sums, pages and filters follow the minute, never a paint.
         connect(m_environment.clock, &UsageResetClock::minuteTicked, this, [this] {
-            if (m_model && m_model->destination() == AIUsageDestination::history())
+            if (m_model && m_model->navigation().destination() == AIUsageDestination::history())
                 scheduleRebuild();
         });
     followWorkbenchContext();
@@ -207,11 +207,11 @@ void AIUsageModuleView::syncModals()
     if (!m_model)
         return;
     m_syncingModals = true;
-    const auto &dialog = m_model->dialog();
+    const auto &dialog = m_model->dialogs().dialog();
     m_dialogPresenter->setItem(dialog ? std::optional<AIUsageDialogItem>(AIUsageDialogItem{dialog->id(), *dialog})
                                       : std::nullopt);
-    m_discardPresenter->setPresented(dialog.has_value() && m_model->confirmDiscardDialog());
-    m_priceDiscardPresenter->setPresented(m_model->confirmDiscardPrice());
+    m_discardPresenter->setPresented(dialog.has_value() && m_model->dialogs().confirmDiscardDialog());
+    m_priceDiscardPresenter->setPresented(m_model->prices().confirmDiscardPrice());
     // Every dialog shows the message in its own content; the error dialog is for messages raised without one.
     m_errorPresenter->setPresented(m_model->errorMessage().has_value() && !dialog.has_value());
     m_syncingModals = false;
@@ -241,7 +241,7 @@ void AIUsageModuleView::resizeEvent(QResizeEvent *event)
         const bool crossedExpanded = wasExpanded != (m_contentWidth > kExpandedContentWidth);
         const bool crossedWide = wasWide != (m_contentWidth >= kWideContentWidth);
         const AIUsageDestination::Kind kind =
-            m_model ? m_model->destination().kind : AIUsageDestination::Kind::overview;
+            m_model ? m_model->navigation().destination().kind : AIUsageDestination::Kind::overview;
         if (m_model && ((crossedWide &&
                          (kind == AIUsageDestination::Kind::overview || kind == AIUsageDestination::Kind::history)) ||
                         (crossedExpanded && kind == AIUsageDestination::Kind::provider)))
@@ -253,7 +253,7 @@ void AIUsageModuleView::rebuild()
 {
     if (!m_model)
         return;
-    const AIUsageDestination destination = m_model->destination();
+    const AIUsageDestination destination = m_model->navigation().destination();
     m_shownZone = timeZone();
     m_shownLocation = location();
     // The price editor is shown again in place, so a field being typed in keeps its focus and cursor.
@@ -311,18 +311,20 @@ void AIUsageModuleView::goBack()
     if (!m_model)
         return;
     // Typed prices are never left behind silently: the model asks first and finishes the step once they are dropped.
-    if (m_model->destination() == AIUsageDestination::prices() && m_model->hasUnsavedPriceChanges()) {
-        m_model->requestPriceBack();
+    if (m_model->navigation().destination() == AIUsageDestination::prices() &&
+        m_model->prices().hasUnsavedPriceChanges()) {
+        m_model->prices().requestPriceBack();
         return;
     }
-    if (m_model->returnsToSettingsPrivacy() && m_model->destination() == AIUsageDestination::sources()) {
+    if (m_model->navigation().returnsToSettingsPrivacy() &&
+        m_model->navigation().destination() == AIUsageDestination::sources()) {
         // The settings opened this page: back leaves the AI page on its overview and returns there, once.
-        m_model->resetNavigation();
+        m_model->navigation().resetNavigation();
         if (m_environment.returnToSettingsPrivacy)
             m_environment.returnToSettingsPrivacy();
         return;
     }
-    m_model->goBack();
+    m_model->navigation().goBack();
 }
 
 void AIUsageModuleView::setSelectedResetWindow(int window)
@@ -350,12 +352,14 @@ QWidget *AIUsageModuleView::makeQuotaCard(AIProvider provider, bool onOverview)
     AIProviderQuotaCard::Actions actions;
     AIUsageModel *model = m_model;
     if (onOverview) {
-        actions.action = [model, provider] { model->navigate(AIUsageDestination::providerPage(provider)); };
+        actions.action = [model, provider] {
+            model->navigation().navigate(AIUsageDestination::providerPage(provider));
+        };
     } else {
-        actions.action = [model] { model->openSources(false); };
-        actions.enable = [model, provider] { model->setSourceEnabled(provider, true); };
+        actions.action = [model] { model->navigation().openSources(false); };
+        actions.enable = [model, provider] { model->connections().setSourceEnabled(provider, true); };
         if (provider == AIProvider::claude)
-            actions.connect = [model] { model->presentDialog(ZazovoruVoda::AIUsageDialog::claudeConnect()); };
+            actions.connect = [model] { model->dialogs().presentDialog(ZazovoruVoda::AIUsageDialog::claudeConnect()); };
     }
     input.hasEnable = static_cast<bool>(actions.enable);
     input.hasConnect = static_cast<bool>(actions.connect);
@@ -373,11 +377,11 @@ void AIUsageModuleView::deriveHistory()
     const ZazovoruVoda::Date now =
         m_environment.clock != nullptr ? m_environment.clock->now() : ZazovoruVoda::Date::now();
     // The history counts the records of switched-off sources too: their history stays until it runs out.
-    m_historyPeriod = m_model->selectedPeriod();
+    m_historyPeriod = m_model->navigation().selectedPeriod();
     m_history = AITokenHistorySelection::make(
-        m_model->tokens().periodRecords(m_model->selectedProvider(), m_historyPeriod, now, true),
-        m_model->tokens().monthlyTokenHistory(), m_model->selectedProvider());
-    m_historyState.follow(m_model->selectedProvider(), m_historyPeriod, m_history.records.size(),
+        m_model->tokens().periodRecords(m_model->navigation().selectedProvider(), m_historyPeriod, now, true),
+        m_model->tokens().monthlyTokenHistory(), m_model->navigation().selectedProvider());
+    m_historyState.follow(m_model->navigation().selectedProvider(), m_historyPeriod, m_history.records.size(),
                           m_history.months.size());
 }
 

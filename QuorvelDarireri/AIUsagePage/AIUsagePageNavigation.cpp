@@ -46,9 +46,10 @@ QString destinationTitle(const AIUsageDestination &destination, const QString &o
 
 QString backTitle(const AIUsageModel &model, const QString &overviewTitle)
 {
-    if (model.returnsToSettingsPrivacy() && model.destination() == AIUsageDestination::sources())
+    if (model.navigation().returnsToSettingsPrivacy() &&
+        model.navigation().destination() == AIUsageDestination::sources())
         return QStringLiteral("隐私与锁定");
-    const auto &stack = model.navigationStack();
+    const auto &stack = model.navigation().navigationStack();
     return stack.empty() ? overviewTitle : destinationTitle(stack.back(), overviewTitle);
 }
 

@@ -25,36 +25,37 @@ std::vector<WorkbenchLookState> aiLookStates(AIUsageModel &model)
 {
     AIUsageModel *ai = &model;
     const auto page = [ai](ZazovoruVoda::AIUsageDestination destination) {
-        return WorkbenchLookStep{[ai, destination](const WorkbenchLookStateContext &) { ai->navigate(destination); },
-                                 {}};
+        return WorkbenchLookStep{
+            [ai, destination](const WorkbenchLookStateContext &) { ai->navigation().navigate(destination); }, {}};
     };
     const auto dialog = [ai](ZazovoruVoda::AIUsageDialog shown) {
-        return WorkbenchLookStep{[ai, shown](const WorkbenchLookStateContext &) { ai->presentDialog(shown); }, {}};
+        return WorkbenchLookStep{[ai, shown](const WorkbenchLookStateContext &) { ai->dialogs().presentDialog(shown); },
+                                 {}};
     };
-    const auto home = [ai](const WorkbenchLookStateContext &) { ai->resetNavigation(); };
+    const auto home = [ai](const WorkbenchLookStateContext &) { ai->navigation().resetNavigation(); };
     // Prices typed into the editor, never saved: nothing is written, and leaving drops them again.
     const auto typedPrices = [ai](bool refusedSave) {
         return WorkbenchLookStep{[ai, refusedSave](const WorkbenchLookStateContext &) {
-                                     ai->navigate(ZazovoruVoda::AIUsageDestination::prices());
-                                     ZazovoruVoda::AIPriceEditingDraft draft = ai->priceDraft();
+                                     ai->navigation().navigate(ZazovoruVoda::AIUsageDestination::prices());
+                                     ZazovoruVoda::AIPriceEditingDraft draft = ai->prices().priceDraft();
                                      draft.model = "gpt-5";
                                      draft.input = "1.25";
                                      draft.output = "10";
                                      draft.cacheRead.clear();
                                      draft.cacheWrite.clear();
-                                     ai->editPrice(draft);
+                                     ai->prices().editPrice(draft);
                                      // Two empty cache prices: the model refuses the save with its line.
                                      if (refusedSave)
-                                         ai->savePrice();
+                                         ai->prices().savePrice();
                                      else
-                                         ai->requestPriceBack();
+                                         ai->prices().requestPriceBack();
                                  },
                                  {}};
     };
     const auto dropPrices = [ai](const WorkbenchLookStateContext &) {
-        ai->keepEditingPrice();
-        ai->loadPriceDraft(ai->priceBaseline().provider, ai->priceBaseline().model);
-        ai->resetNavigation();
+        ai->prices().keepEditingPrice();
+        ai->prices().loadPriceDraft(ai->prices().priceBaseline().provider, ai->prices().priceBaseline().model);
+        ai->navigation().resetNavigation();
     };
     using ZazovoruVoda::AIProvider;
     using ZazovoruVoda::AIUsageDestination;

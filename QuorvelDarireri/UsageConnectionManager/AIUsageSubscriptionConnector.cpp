@@ -21,14 +21,14 @@ AIUsageSubscriptionConnector::~AIUsageSubscriptionConnector()
 
 bool AIUsageSubscriptionConnector::claudeUsesSeparateLogin() const
 {
-    return m_model && m_model->claudeUsesSeparateLogin();
+    return m_model && m_model->quotas().claudeUsesSeparateLogin();
 }
 
 void AIUsageSubscriptionConnector::connectClaudeSubscription(ClaudeConnectionAction action, Completion done)
 {
     if (!m_model)
         return;
-    m_model->connectClaudeSubscription(action, std::move(done));
+    m_model->connections().connectClaudeSubscription(action, std::move(done));
 }
 
 void AIUsageSubscriptionConnector::connectLocalSubscription(AIProvider provider, Completion done)
@@ -39,7 +39,7 @@ void AIUsageSubscriptionConnector::connectLocalSubscription(AIProvider provider,
         return done(AISubscriptionConnectionResult::failed(kDisabledMessage));
     // The model's own flow: the source switched to its session logs, a few seconds' wait for the first live
     // reading, then a follow-up that keeps watching for two minutes; Claude is read through its check.
-    m_model->connectLocalSubscription(provider, std::move(done));
+    m_model->connections().connectLocalSubscription(provider, std::move(done));
 }
 
 void AIUsageSubscriptionConnector::connectChoosingFolder(AIProvider provider, Completion done)
@@ -51,7 +51,7 @@ void AIUsageSubscriptionConnector::connectChoosingFolder(AIProvider provider, Co
     if (!m_chooser && m_makeChooser)
         m_chooser = m_makeChooser();
     if (!m_chooser)
-        return m_model->connectLocalSubscription(provider, std::move(done));
+        return m_model->connections().connectLocalSubscription(provider, std::move(done));
     // A connector gone meanwhile answers nothing.
     UsageSubscriptionAuthorization::connect(*m_model, provider, *m_chooser, nullptr,
                                             [alive = m_alive, done](AISubscriptionConnectionResult result) {

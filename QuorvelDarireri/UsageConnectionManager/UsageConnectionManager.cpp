@@ -243,8 +243,8 @@ std::string UsageConnectionManager::primaryActionTitle() const
 
 ClaudeConnectionAction UsageConnectionManager::connectionAction() const
 {
-    return m_ai && m_ai->claudeLoginRemedy() == ClaudeLoginRemedy::signIn ? ClaudeConnectionAction::signIn
-                                                                          : ClaudeConnectionAction::check;
+    return m_ai && m_ai->quotas().claudeLoginRemedy() == ClaudeLoginRemedy::signIn ? ClaudeConnectionAction::signIn
+                                                                                   : ClaudeConnectionAction::check;
 }
 
 ClaudeConnectionAction UsageConnectionManager::separateLoginAction() const

@@ -36,10 +36,10 @@ UsageConnectionFooterView::UsageConnectionFooterView(UsageConnectionManagerView 
         if (!ai)
             return;
         // A member login in the browser is the model's own wait; a connection through the manager is the manager's.
-        if (ai->isConnectingClaudeSubscriptionAccount())
-            ai->cancelClaudeSubscriptionLogin();
+        if (ai->connections().isConnectingClaudeSubscriptionAccount())
+            ai->connections().cancelClaudeSubscriptionLogin();
         else
-            ai->cancelLocalSubscriptionConnection(ZazovoruVoda::AIProvider::claude);
+            ai->connections().cancelLocalSubscriptionConnection(ZazovoruVoda::AIProvider::claude);
     });
     row->addWidget(m_cancelLogin);
     m_cancel = Kit::button(QStringLiteral("取消"), WBButtonStyle(), QStringLiteral("qz.usage.manager.cancel"), this);

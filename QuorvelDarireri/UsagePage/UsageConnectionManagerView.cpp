@@ -250,8 +250,8 @@ bool UsageConnectionManagerView::claudeLoginWaiting() const
 {
     if (!m_models.ai)
         return false;
-    return m_models.ai->isConnectingClaudeSubscriptionAccount() ||
-           (m_models.ai->connectingSubscriptions().contains(AIProvider::claude) && m_manager &&
+    return m_models.ai->connections().isConnectingClaudeSubscriptionAccount() ||
+           (m_models.ai->connections().connectingSubscriptions().contains(AIProvider::claude) && m_manager &&
             m_manager->waitingForSubscription() == AIProvider::claude);
 }
 

@@ -129,14 +129,14 @@ void UsageConnectionSubscriptionSection::synchronize()
     const bool claude = provider == AIProvider::claude;
     const bool paused = manager.isSourcePaused();
     const bool busy = manager.busy();
-    const bool separate = ai && ai->claudeUsesSeparateLogin();
-    const std::optional<ZazovoruVoda::ClaudeLoginRemedy> remedy = ai ? ai->claudeLoginRemedy() : std::nullopt;
+    const bool separate = ai && ai->quotas().claudeUsesSeparateLogin();
+    const std::optional<ZazovoruVoda::ClaudeLoginRemedy> remedy = ai ? ai->quotas().claudeLoginRemedy() : std::nullopt;
 
     UsageConnectionSheet::SubscriptionReading reading;
     reading.provider = provider;
     reading.paused = paused;
     if (ai) {
-        reading.refreshingClaude = ai->isRefreshingClaudeSubscription();
+        reading.refreshingClaude = ai->connections().isRefreshingClaudeSubscription();
         reading.refreshing = ai->isRefreshing();
         for (const auto &summary : ai->quotas().providerSummaries())
             if (summary.provider == provider) {

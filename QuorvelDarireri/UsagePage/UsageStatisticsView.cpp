@@ -184,8 +184,8 @@ void UsageStatisticsView::openTokenHistory()
     m_models.presentation->clearSelection();
     if (!m_models.ai)
         return;
-    m_models.ai->setSelectedProvider(std::nullopt);
-    m_models.ai->navigate(AIUsageDestination::history());
+    m_models.ai->navigation().setSelectedProvider(std::nullopt);
+    m_models.ai->navigation().navigate(AIUsageDestination::history());
 }
 
 void UsageStatisticsView::buildOverview()
@@ -280,7 +280,7 @@ void UsageStatisticsView::synchronize()
     pruneSelections();
     const ProviderUsagePresentation &presentation = *m_models.presentation;
     Route route = Route::overview;
-    const bool onAIPage = m_models.ai && m_models.ai->destination() != AIUsageDestination::overview();
+    const bool onAIPage = m_models.ai && m_models.ai->navigation().destination() != AIUsageDestination::overview();
     const auto hasAPI = [&](const ZazovoruVoda::Uuid &id) {
         if (m_models.api)
             for (const auto &source : m_models.api->sources())

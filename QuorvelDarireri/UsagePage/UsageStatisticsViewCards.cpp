@@ -242,11 +242,11 @@ QWidget *UsageStatisticsView::makeCard(const std::string &key)
             connect(made, &UsageCardSurface::clicked, this, [this, presentation, provider] {
                 presentation->clearSelection();
                 if (m_models.ai)
-                    m_models.ai->navigate(AIUsageDestination::providerPage(provider));
+                    m_models.ai->navigation().navigate(AIUsageDestination::providerPage(provider));
             });
             connect(toggle, &UsageEnableToggle::switched, this, [this, provider](bool on) {
                 if (m_models.ai)
-                    m_models.ai->setSourceEnabled(provider, on);
+                    m_models.ai->connections().setSourceEnabled(provider, on);
             });
         }
     } else if (key.starts_with("service.") && m_models.traffic) {

@@ -7,6 +7,7 @@
 // history are written after it, and "cold_saved_ms" is the cold refresh with that write.
 
 #include "QuorvelDarireri/AIUsage/AIUsageModel.h"
+#include "QuorvelDarireri/AIUsage/ClaudeClientMissingSubscription.h"
 
 #include "ZazovoruVoda/AIUsage/AIDocumentDate.h"
 #include "ZazovoruVoda/AIUsage/AIUsageDocuments.h"
@@ -108,10 +109,14 @@ struct ModelLogs
                                    root / "AI" / "AIUsage" / "sources.json");
     }
 
+    /// The Claude reader of a machine without the official client.
+    ClaudeClientMissingSubscription missingClaude;
+
     std::unique_ptr<AIUsageModel> model()
     {
         AIUsageModel::Environment environment;
         environment.automaticStart = false;
+        environment.claudeSubscription = &missingClaude;
         environment.scanWorkers = 1;
         environment.claudeConfigVariable = std::string();
         environment.homeDirectory = root;

@@ -6,6 +6,7 @@
 // set times the rebuild a model change causes (filters, sums and the page derived once). The goal is one frame of a 60
 // Hz screen (16 ms); read the median of five repetitions of a release build.
 #include "QuorvelDarireri/AIUsage/AIUsageModel.h"
+#include "QuorvelDarireri/AIUsage/ClaudeClientMissingSubscription.h"
 #include "QuorvelDarireri/AIUsagePage/AITokenChart.h"
 #include "QuorvelDarireri/AIUsagePage/AIUsageModuleView.h"
 #include "QuorvelDarireri/DesignKit/UsageResetClock.h"
@@ -41,6 +42,8 @@ struct PageFixture
     std::filesystem::path root{scratch.path().toStdString()};
     Date now = Date::now();
     UsageResetClock clock{[this] { return now; }};
+    /// The Claude reader of a machine without the official client.
+    ClaudeClientMissingSubscription missingClaude;
     std::unique_ptr<AIUsageModel> model;
     QuorvelBench::PageScene scene = QuorvelBench::makePageScene(WorkbenchRoute::ai);
     AIUsageModuleView *page = nullptr;
@@ -64,6 +67,7 @@ struct PageFixture
         AITokenLedgerStore{folder / AIUsageDocuments::kTokenLedgerFileName}.save(ledger);
 
         AIUsageModel::Environment environment;
+        environment.claudeSubscription = &missingClaude;
         environment.automaticStart = false;
         environment.clock = [this] { return now; };
         environment.homeDirectory = root / "home";
@@ -102,9 +106,9 @@ struct PageFixture
     /// Puts the page on `destination` (the history on its record tab at 32 a page).
     void show(AIUsageDestination destination)
     {
-        model->resetNavigation();
+        model->navigation().resetNavigation();
         if (destination != AIUsageDestination::overview())
-            model->navigate(destination);
+            model->navigation().navigate(destination);
         if (destination == AIUsageDestination::history()) {
             page->setHistoryTab(1);
             page->setHistoryPageSize(32);
@@ -166,7 +170,7 @@ void BM_AIUsageTokenChartHoverRepaint(benchmark::State &state)
 {
     QuorvelBench::benchApplication();
     PageFixture fixture;
-    fixture.model->setSelectedPeriod(AIUsagePeriod(state.range(0)));
+    fixture.model->navigation().setSelectedPeriod(AIUsagePeriod(state.range(0)));
     fixture.show(AIUsageDestination::overview());
     AITokenChart *chart = fixture.page->tokenChart();
     if (chart == nullptr) {
@@ -195,7 +199,7 @@ void BM_AIUsageTokenChartHoverDirtyRepaint(benchmark::State &state)
 {
     QuorvelBench::benchApplication();
     PageFixture fixture;
-    fixture.model->setSelectedPeriod(AIUsagePeriod(state.range(0)));
+    fixture.model->navigation().setSelectedPeriod(AIUsagePeriod(state.range(0)));
     fixture.show(AIUsageDestination::overview());
     AITokenChart *chart = fixture.page->tokenChart();
     auto *footnote = fixture.page->findChild<QWidget *>(QStringLiteral("qz.ai.tokens.footnote"));

@@ -12,6 +12,7 @@
 // in the window, the page's column stands behind a blocked window as its blurred picture, taken once as the sheet
 // opens (the scene's `WorkbenchBlurCover`).
 #include "QuorvelDarireri/AIUsage/AIUsageModel.h"
+#include "QuorvelDarireri/AIUsage/ClaudeClientMissingSubscription.h"
 #include "QuorvelDarireri/DesignKit/UsageResetClock.h"
 #include "QuorvelDarireri/Fixtures/FakeAIQuotaNotifications.h"
 #include "QuorvelDarireri/Fixtures/FakeUsageSubscriptionConnecting.h"
@@ -198,6 +199,8 @@ struct MountedScene
     FakeAIQuotaNotifications notifications;
     UsageResetClock clock{[] { return kNow; }};
     std::unique_ptr<UsagePresentationModel> appearance;
+    /// The Claude reader of a machine without the official client.
+    ClaudeClientMissingSubscription missingClaude;
     std::unique_ptr<AIUsageModel> ai;
     FakeUsageSubscriptionConnecting subscriptions;
     ProviderUsagePresentation presentation{managers()};
@@ -297,6 +300,7 @@ struct MountedScene
         appearance = std::make_unique<UsagePresentationModel>(workbench / "UsagePresentation");
         appearance->save(preferences);
         AIUsageModel::Environment environment;
+        environment.claudeSubscription = &missingClaude;
         environment.automaticStart = false;
         environment.notifications = &notifications;
         environment.clock = [] { return kNow; };

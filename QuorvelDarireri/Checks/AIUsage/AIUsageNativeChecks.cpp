@@ -184,17 +184,17 @@ public:
     {
         QWidget *root = &m_fixture.window();
         if (choosePopUpItem(root, QStringLiteral("AI 来源"), QStringLiteral("Codex")))
-            record(m_model.selectedProvider() == AIProvider::codex,
+            record(m_model.navigation().selectedProvider() == AIProvider::codex,
                    QStringLiteral("production AI source popup changes the shared source filter"));
         else
             record(false, QStringLiteral("production AI source popup is mounted"));
         if (choosePopUpItem(root, QStringLiteral("记录范围"), QStringLiteral("30 天")))
-            record(m_model.selectedPeriod() == AIUsagePeriod::month,
+            record(m_model.navigation().selectedPeriod() == AIUsagePeriod::month,
                    QStringLiteral("production AI period popup changes the shared record range"));
         else
             record(false, QStringLiteral("production AI period popup is mounted"));
         resize(kSizes[0]);
-        m_model.navigate(AIUsageDestination::overview());
+        m_model.navigation().navigate(AIUsageDestination::overview());
         settle(*root);
     }
 
@@ -203,7 +203,7 @@ public:
         for (const Size &size : kSizes) {
             resize(size);
             for (const Route &route : kRoutes) {
-                m_model.navigate(route.destination);
+                m_model.navigation().navigate(route.destination);
                 settle(m_fixture.window());
                 routeChecks(route);
             }
@@ -212,13 +212,14 @@ public:
 
     void replaceWeeklyOnly()
     {
-        const bool saved = m_model.recordManualQuota(AIProvider::codex, "41", "35", Date::now(), m_fixture.resetTime(),
-                                                     m_fixture.resetTime(), std::string(), true);
+        const bool saved =
+            m_model.dialogs().recordManualQuota(AIProvider::codex, "41", "35", Date::now(), m_fixture.resetTime(),
+                                                m_fixture.resetTime(), std::string(), true);
         record(saved, QStringLiteral("AI native fixture can replace its isolated weekly-only source with two actual "
                                      "periods"));
         m_fixture.waitForRefresh();
         resize(kSizes[0]);
-        m_model.resetNavigation();
+        m_model.navigation().resetNavigation();
         settle(m_fixture.window());
     }
 
@@ -238,7 +239,7 @@ public:
                                     .arg(size.width));
             }
         }
-        m_model.presentDialog(AIUsageDialog::alert());
+        m_model.dialogs().presentDialog(AIUsageDialog::alert());
         settle(m_fixture.window());
     }
 
@@ -254,30 +255,30 @@ public:
 
         const auto top = coordinator.topmostPresentation();
         const std::optional<QUuid> remembered = top ? std::optional<QUuid>(top->id) : std::nullopt;
-        m_model.setAlertWarningText("78");
+        m_model.dialogs().setAlertWarningText("78");
         window.hide();
         settle(window);
         window.show();
         settle(window);
         const auto after = coordinator.topmostPresentation();
         record((after ? std::optional<QUuid>(after->id) : std::nullopt) == remembered &&
-                   m_model.alertWarningText() == "78",
+                   m_model.dialogs().alertWarningText() == "78",
                QStringLiteral("hiding and restoring the AI window retains reminder draft and modal identity"));
 
-        m_model.dismissDialog();
+        m_model.dialogs().dismissDialog();
         settle(window);
-        record(m_model.confirmDiscardDialog(),
+        record(m_model.dialogs().confirmDiscardDialog(),
                QStringLiteral("closing an edited reminder requests an explicit discard decision"));
-        m_model.discardDialogChanges();
+        m_model.dialogs().discardDialogChanges();
         settle(window);
         record(!coordinator.topmostPresentation().has_value(),
                QStringLiteral("confirmed AI draft discard removes the modal from the shared host"));
 
-        m_model.presentDialog(AIUsageDialog::manual(), AIProvider::claude);
+        m_model.dialogs().presentDialog(AIUsageDialog::manual(), AIProvider::claude);
         settle(window);
-        record(hosted470() && m_model.manualDraft().provider == AIProvider::claude,
+        record(hosted470() && m_model.dialogs().manualDraft().provider == AIProvider::claude,
                QStringLiteral("manual quota entry opens with the selected provider in the shared host"));
-        m_model.dismissDialog();
+        m_model.dialogs().dismissDialog();
         settle(window);
         record(!coordinator.topmostPresentation().has_value(),
                QStringLiteral("an unchanged manual form can close without a discard prompt"));
@@ -286,10 +287,11 @@ public:
 
     void navigationAndIsolation()
     {
-        m_model.openSources(true);
-        m_model.navigate(AIUsageDestination::providerPage(AIProvider::codex));
-        (void)m_model.goBack();
-        const bool returns = m_model.destination() == AIUsageDestination::sources() && m_model.stepBack();
+        m_model.navigation().openSources(true);
+        m_model.navigation().navigate(AIUsageDestination::providerPage(AIProvider::codex));
+        (void)m_model.navigation().goBack();
+        const bool returns =
+            m_model.navigation().destination() == AIUsageDestination::sources() && m_model.navigation().stepBack();
         record(returns, QStringLiteral("production AI navigation retains the settings privacy return context"));
 
         const std::string root = m_fixture.root().string();

@@ -139,7 +139,7 @@ private:
 
     void manual(const QString &label)
     {
-        m_model.presentDialog(AIUsageDialog::manual(), AIProvider::claude);
+        m_model.dialogs().presentDialog(AIUsageDialog::manual(), AIProvider::claude);
         opened();
         const bool ready = waitFor([this] { return fits(180); });
         m_counts.record(AIUsageNativeChecks::dialogRowPasses(AIUsageNativeChecks::DialogRow::manual, ready, content(),
@@ -147,13 +147,13 @@ private:
                                                              presentationWidth()),
                         QStringLiteral("manual AI dialog has a readable body with separate header and footer inside ") +
                             label);
-        m_model.discardDialogChanges();
+        m_model.dialogs().discardDialogChanges();
         settleClosed();
     }
 
     void further(const NamedDialog &named, const QString &label)
     {
-        m_model.presentDialog(named.dialog);
+        m_model.dialogs().presentDialog(named.dialog);
         opened();
         const bool ready = waitFor([this] { return fits(12); });
         const auto row = named.dialog.kind == AIUsageDialog::Kind::disconnect
@@ -166,7 +166,7 @@ private:
                             QStringLiteral(" AI dialog uses its real nonzero content height and visible separate "
                                            "chrome in ") +
                             label);
-        m_model.discardDialogChanges();
+        m_model.dialogs().discardDialogChanges();
         settleClosed();
     }
 
@@ -174,24 +174,25 @@ private:
     {
         ZazovoruVoda::AIUsageSourceConfiguration previewed = m_model.sources().configuration(AIProvider::codex);
         previewed.sessionsPath = folder.string();
-        m_model.startConnectionPreview(previewed, false, folder.string());
+        m_model.previews().startConnectionPreview(previewed, false, folder.string());
         opened();
         const auto previewed100 = [this] {
-            return !m_model.connectionPreviewLoading() && m_model.connectionPreview().has_value() && fits(100);
+            return !m_model.previews().connectionPreviewLoading() &&
+                   m_model.previews().connectionPreview().has_value() && fits(100);
         };
         const bool ready = waitFor(previewed100);
-        const auto &shown = m_model.connectionPreview();
+        const auto &shown = m_model.previews().connectionPreview();
         const bool sameFolder = shown && shown->path == folder.string() && m_model.tokens().records().empty();
         bool passed = ready && sameFolder;
         if (!ready)
-            passed = !m_model.connectionPreviewLoading() && shown &&
+            passed = !m_model.previews().connectionPreviewLoading() && shown &&
                      AIUsageNativeChecks::dialogRegions(m_fixture.inspection()) && fits(100) && sameFolder;
         m_counts.record(passed, QStringLiteral("real isolated connection preview has readable content and separate "
                                                "chrome in ") +
                                     label + QStringLiteral(" without importing or connecting"));
-        m_model.cancelConnectionPreview();
+        m_model.previews().cancelConnectionPreview();
         if (m_fixture.coordinator().topmostPresentation())
-            m_model.dismissDialog();
+            m_model.dialogs().dismissDialog();
         settleClosed();
     }
 
@@ -199,7 +200,7 @@ private:
     /// switched-off source) shows its short message the same way.
     void shortError(const std::filesystem::path &folder, const QString &label)
     {
-        m_model.previewSessionsFolder(folder, AIProvider::codex);
+        m_model.previews().previewSessionsFolder(folder, AIProvider::codex);
         opened();
         const bool ready = m_model.errorMessage().has_value() && waitFor([this] { return fits(12); });
         m_counts.record(AIUsageNativeChecks::dialogRowPasses(

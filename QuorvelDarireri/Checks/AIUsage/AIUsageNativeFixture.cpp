@@ -112,6 +112,7 @@ void AIUsageNativeFixture::startModel()
     AIUsageModel::Environment environment;
     environment.automaticStart = false;
     environment.notifications = m_notifications.get();
+    environment.claudeSubscription = &m_missingClaude;
     // Every place the model could read of the person's own machine lies inside the root, where nothing stands.
     environment.homeDirectory = m_root / "home";
     environment.claudeSettingsDirectory = m_root / "home" / ".claude";

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "QuorvelDarireri/AIUsage/ClaudeClientMissingSubscription.h"
+
 #include "ZazovoruVoda/AIUsage/AIQuotaSnapshot.h"
 #include "ZazovoruVoda/Foundation/Date.h"
 
@@ -81,6 +83,8 @@ private:
     ZazovoruVoda::Date m_resetTime;
     std::vector<ZazovoruVoda::AIQuotaSnapshot> m_history;
     std::unique_ptr<FakeAIQuotaNotifications> m_notifications;
+    /// The Claude reader of a machine without the official client.
+    ClaudeClientMissingSubscription m_missingClaude;
     std::unique_ptr<AIUsageModel> m_model;
     std::unique_ptr<WorkbenchModalCoordinator> m_coordinator;
     std::unique_ptr<AIQuotaLayoutInspection> m_inspection;

@@ -91,8 +91,8 @@ void restoreNavigation(WorkbenchAppModel &model, QWidget *window, const Captured
     if (CalendarModel *calendar = calendarOf(model))
         calendar->setShowSources(saved.showSources);
     if (AIUsageModel *ai = aiOf(model); ai != nullptr && saved.aiDestination) {
-        ai->navigate(*saved.aiDestination);
-        ai->editManualDraft(*saved.aiManualDraft);
+        ai->navigation().navigate(*saved.aiDestination);
+        ai->dialogs().editManualDraft(*saved.aiManualDraft);
     }
     model.navigate(saved.route);
     if (VaultModel *vault = vaultOf(model); vault != nullptr && saved.showingProtection)
@@ -117,7 +117,7 @@ void runPageStep(CheckCounts &counts, WorkbenchAppModel &model, QWidget *window,
     if (VaultModel *vault = vaultOf(model))
         vault->closeProtectionSettings();
     if (AIUsageModel *ai = aiOf(model))
-        ai->resetNavigation();
+        ai->navigation().resetNavigation();
     model.navigate(page.route);
 
     const auto mounted = [&] {
@@ -287,7 +287,7 @@ void runAIDetailScrollReset(CheckCounts &counts, WorkbenchAppModel &model, QWidg
 
     model.setDeviceDetail(std::nullopt);
     if (ai != nullptr)
-        ai->resetNavigation();
+        ai->navigation().resetNavigation();
     model.navigate(WorkbenchRoute::ai);
     waitForPageScrollable(QStringLiteral("qz.page.usage"), window, root, 2000ms);
     QAbstractScrollArea *before = Probes::primaryScrollView(root);
@@ -295,17 +295,17 @@ void runAIDetailScrollReset(CheckCounts &counts, WorkbenchAppModel &model, QWidg
         recordFullPageScrollResult(counts, false,
                                    QStringLiteral("AI detail-reset fixture has its real outer scroll viewport"));
     } else {
-        ZazovoruVoda::AIManualQuotaDraft draft = ai->manualDraft();
+        ZazovoruVoda::AIManualQuotaDraft draft = ai->dialogs().manualDraft();
         draft.note = "Unsaved scroll-regression draft";
-        ai->editManualDraft(draft);
-        const ZazovoruVoda::AIManualQuotaDraft draftBefore = ai->manualDraft();
-        const ZazovoruVoda::AIUsagePeriod periodBefore = ai->selectedPeriod();
-        const std::optional<ZazovoruVoda::AIProvider> providerBefore = ai->selectedProvider();
+        ai->dialogs().editManualDraft(draft);
+        const ZazovoruVoda::AIManualQuotaDraft draftBefore = ai->dialogs().manualDraft();
+        const ZazovoruVoda::AIUsagePeriod periodBefore = ai->navigation().selectedPeriod();
+        const std::optional<ZazovoruVoda::AIProvider> providerBefore = ai->navigation().selectedProvider();
         recordFullPageScrollResult(counts, scrollToBottom(before),
                                    QStringLiteral("the real AI overview starts this regression at a nonzero bottom "
                                                   "offset"));
         const double oldY = before->verticalScrollBar()->value();
-        ai->navigate(ZazovoruVoda::AIUsageDestination::providerPage(ZazovoruVoda::AIProvider::codex));
+        ai->navigation().navigate(ZazovoruVoda::AIUsageDestination::providerPage(ZazovoruVoda::AIProvider::codex));
         const bool codexAtTop = waitForPageAtTop(QStringLiteral("qz.ai.detail.quota.codex"), window, root, 2000ms);
         QAbstractScrollArea *now = Probes::primaryScrollView(root);
         recordFullPageScrollResult(
@@ -316,8 +316,9 @@ void runAIDetailScrollReset(CheckCounts &counts, WorkbenchAppModel &model, QWidg
                                    QStringLiteral("Codex details remain scrollable, so the top reset cannot be "
                                                   "explained by short-content clamping"));
         recordFullPageScrollResult(counts,
-                                   ai->manualDraft() == draftBefore && ai->selectedPeriod() == periodBefore &&
-                                       ai->selectedProvider() == providerBefore,
+                                   ai->dialogs().manualDraft() == draftBefore &&
+                                       ai->navigation().selectedPeriod() == periodBefore &&
+                                       ai->navigation().selectedProvider() == providerBefore,
                                    QStringLiteral("AI detail navigation preserves the same model, unsaved form draft "
                                                   "and activity filters"));
         const std::optional<QRectF> card =
@@ -474,8 +475,8 @@ CheckCounts runFullPageScroll(WorkbenchAppModel &model, QWidget *window, QWidget
     if (DeviceStatusModel *device = deviceOf(model))
         saved.dashboardScrollOffset = device->dashboardScrollOffset();
     if (AIUsageModel *ai = aiOf(model)) {
-        saved.aiDestination = ai->destination();
-        saved.aiManualDraft = ai->manualDraft();
+        saved.aiDestination = ai->navigation().destination();
+        saved.aiManualDraft = ai->dialogs().manualDraft();
     }
 
     for (const QSize size : {QSize(1120, 758), QSize(960, 720), QSize(1728, 993)}) {

@@ -146,9 +146,10 @@ bool reachedTarget(const WorkbenchMiniCardID &card, const WorkbenchAppModel &mod
         return model.route() == WorkbenchRoute::calendar;
     if (card == WorkbenchMiniCardID::codex || card == WorkbenchMiniCardID::claude)
         return model.route() == WorkbenchRoute::ai &&
-               ai.destination() == ZazovoruVoda::AIUsageDestination::providerPage(
-                                       card == WorkbenchMiniCardID::codex ? ZazovoruVoda::AIProvider::codex
-                                                                          : ZazovoruVoda::AIProvider::claude);
+               ai.navigation().destination() ==
+                   ZazovoruVoda::AIUsageDestination::providerPage(card == WorkbenchMiniCardID::codex
+                                                                      ? ZazovoruVoda::AIProvider::codex
+                                                                      : ZazovoruVoda::AIProvider::claude);
     return false;
 }
 

@@ -1,6 +1,7 @@
 #include "QuorvelDarireri/Checks/Usage/UsageConnectionManagerChecks.h"
 
 #include "QuorvelDarireri/AIUsage/AIUsageModel.h"
+#include "QuorvelDarireri/AIUsage/ClaudeClientMissingSubscription.h"
 #include "QuorvelDarireri/Checks/Harness/CheckTemporaryFolder.h"
 #include "QuorvelDarireri/Fixtures/CheckWait.h"
 #include "QuorvelDarireri/Fixtures/FakeAIQuotaNotifications.h"
@@ -71,6 +72,8 @@ struct Fixture
     std::vector<std::pair<ProviderUsageConfiguration, CancellationToken>> orders;
     std::vector<ProviderUsageModel::BrowserCompletion> orderAnswers;
     ProviderUsageConfiguration traffic;
+    /// The Claude reader of a machine without the official client.
+    ClaudeClientMissingSubscription missingClaude;
     std::unique_ptr<AIUsageModel> ai;
     std::unique_ptr<ProviderUsageModel> provider;
     std::unique_ptr<APIBalanceModel> api;
@@ -129,6 +132,7 @@ std::unique_ptr<Fixture> makeFixture(const std::filesystem::path &folder, bool c
                            provider == AIProvider::codex ? std::optional(AIAccountPlan::pro) : std::nullopt});
     writeFile(folder / "AI/AIUsage/sources.json", AIUsageDocuments::encodeConfigurations(sources));
     AIUsageModel::Environment ai;
+    ai.claudeSubscription = &f.missingClaude;
     ai.automaticStart = false;
     f.aiNotifications.permission = AIQuotaNotificationPermission::denied;
     f.aiNotifications.answer = AIQuotaNotificationPermission::denied;
@@ -442,7 +446,7 @@ private:
                "a paused subscription can save its name without enabling a read");
         f.cards->setAppearance(cardA, "ai.codex");
 
-        record(f.ai->setSourceEnabled(AIProvider::codex, true),
+        record(f.ai->connections().setSourceEnabled(AIProvider::codex, true),
                "explicitly enabling the source unlocks the connection action");
         f.subscriptions.answer = AISubscriptionConnectionResult::ready("Codex 订阅额度已连接。");
         form.connectSubscription(true, form.connectionAction());

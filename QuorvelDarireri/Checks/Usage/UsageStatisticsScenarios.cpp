@@ -382,7 +382,7 @@ void emptyStateAndSwitches(Run &run)
                       QStringLiteral("each source exposes a collection switch"));
         fixture.settle();
         counts.record(enabled() != before && !page.selectedSourceID() && !page.selectedAPIID() &&
-                          ai.destination() == ZazovoruVoda::AIUsageDestination::overview(),
+                          ai.navigation().destination() == ZazovoruVoda::AIUsageDestination::overview(),
                       QStringLiteral("toggling collection persists without opening a detail"));
         Probes::press(control, &fixture.host());
         fixture.settle();

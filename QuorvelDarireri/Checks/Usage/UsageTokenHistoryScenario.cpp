@@ -126,11 +126,11 @@ void pagination(Run &run)
     AIUsageModel &ai = fixture.modules().ai->model();
     counts.record(transcriptHas(fixture, range(9, 16, 48)),
                   QStringLiteral("detail pagination advances by eight records"));
-    ai.setSelectedProvider(AIProvider::claude);
+    ai.navigation().setSelectedProvider(AIProvider::claude);
     fixture.settle();
     counts.record(transcriptHas(fixture, range(1, 8, 16)),
                   QStringLiteral("source filter resets page and record count"));
-    ai.setSelectedProvider(std::nullopt);
+    ai.navigation().setSelectedProvider(std::nullopt);
     fixture.settle();
     for (int press = 0; press < 5; ++press)
         pressAndSettle(fixture, QStringLiteral("qz.ai.history.records.next"));
@@ -160,7 +160,7 @@ void pagination(Run &run)
     counts.record(pressAndSettle(fixture, QStringLiteral("qz.ai.history.months.next")),
                   QStringLiteral("monthly history next page responds"));
     counts.record(transcriptHas(fixture, range(5, 8, 12)), QStringLiteral("monthly paging reaches older summaries"));
-    ai.setSelectedProvider(AIProvider::codex);
+    ai.navigation().setSelectedProvider(AIProvider::codex);
     fixture.settle();
     counts.record(transcriptHas(fixture, range(1, 4, 6)), QStringLiteral("monthly provider filter resets the page"));
     counts.record(fixture.windowStaysHidden() && fixture.collectsNothing(),
@@ -178,7 +178,7 @@ void tokenHistory(Run &run)
     } catch (const std::exception &failure) {
         throw UsageFixtureStepError(failure.what());
     }
-    fixture.modules().ai->model().navigate(ZazovoruVoda::AIUsageDestination::history());
+    fixture.modules().ai->model().navigation().navigate(ZazovoruVoda::AIUsageDestination::history());
     fixture.settle();
     tabMatrix(run);
     pagination(run);

@@ -246,7 +246,8 @@ void bandwagonDetail(Run &run)
     fixture.app().openAIUsageOverview();
     fixture.settle();
     counts.record(fixture.app().route() == ZazovoruVoda::WorkbenchRoute::ai &&
-                      fixture.modules().ai->model().destination() == ZazovoruVoda::AIUsageDestination::overview() &&
+                      fixture.modules().ai->model().navigation().destination() ==
+                          ZazovoruVoda::AIUsageDestination::overview() &&
                       !page.selectedSourceID(),
                   QStringLiteral("unified overview returns without changing the legacy route identity"));
     const ZazovoruVoda::ProviderUsageSourceState waiting =

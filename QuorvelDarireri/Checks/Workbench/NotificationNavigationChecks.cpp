@@ -250,7 +250,7 @@ void navigationScript(NavigationFixture &fixture, const NotificationNavigationCh
     CalendarModel &calendar = *fixture.calendar;
     DeviceStatusModel &device = fixture.device->model();
     const auto aiShows = [&ai](AIProvider provider) {
-        return ai.destination() == AIUsageDestination::providerPage(provider);
+        return ai.navigation().destination() == AIUsageDestination::providerPage(provider);
     };
     const auto editorHolds = [&calendar](const char *id) {
         return calendar.editor().has_value() && calendar.editor()->item.id == id;
@@ -287,7 +287,8 @@ void navigationScript(NavigationFixture &fixture, const NotificationNavigationCh
     navigationSettle();
     // 5.
     routed = route(QuorvelNotificationTarget::ai());
-    counts.record(routed && ai.destination() == AIUsageDestination::overview() && toastContains(QStringLiteral("账户")),
+    counts.record(routed && ai.navigation().destination() == AIUsageDestination::overview() &&
+                      toastContains(QStringLiteral("账户")),
                   QStringLiteral("invalid AI account notification opens the module with explicit fallback state"));
     // 6.
     routed = route(QuorvelNotificationTarget::thermal());

@@ -286,14 +286,14 @@ void moduleNavigationScript(ModuleNavigationFixture &fixture, const WorkbenchMod
          {AIUsageDestination::providerPage(AIProvider::codex), AIUsageDestination::sources(),
           AIUsageDestination::history(), AIUsageDestination::prices()}) {
         model.navigate(WorkbenchRoute::ai);
-        ai.navigate(destination);
+        ai.navigation().navigate(destination);
         usage.setSelectedSourceID(ZazovoruVoda::Uuid::random());
         usage.setSelectedAPIID(ZazovoruVoda::Uuid::random());
         model.selectPrimaryRoute(WorkbenchRoute::network);
         r = model.selectPrimaryRoute(WorkbenchRoute::ai);
         after(Step::aiReturn);
-        counts.record(r && ai.destination() == AIUsageDestination::overview() && !usage.selectedSourceID() &&
-                          !usage.selectedAPIID(),
+        counts.record(r && ai.navigation().destination() == AIUsageDestination::overview() &&
+                          !usage.selectedSourceID() && !usage.selectedAPIID(),
                       QStringLiteral("usage root entry clears ") + moduleNavigationDestinationText(destination) +
                           QStringLiteral(" and service details"));
     }
@@ -342,18 +342,18 @@ void moduleNavigationScript(ModuleNavigationFixture &fixture, const WorkbenchMod
 
     // 22. Unsaved prices.
     model.navigate(WorkbenchRoute::ai);
-    ai.navigate(AIUsageDestination::prices());
+    ai.navigation().navigate(AIUsageDestination::prices());
     {
-        ZazovoruVoda::AIPriceEditingDraft draft = ai.priceDraft();
+        ZazovoruVoda::AIPriceEditingDraft draft = ai.prices().priceDraft();
         draft.input = "12345";
-        ai.editPrice(draft);
+        ai.prices().editPrice(draft);
     }
     after(Step::priceDraft);
     r = model.selectPrimaryRoute(WorkbenchRoute::network);
-    counts.record(!r && model.route() == WorkbenchRoute::ai && ai.hasUnsavedPriceChanges() && model.message(),
+    counts.record(!r && model.route() == WorkbenchRoute::ai && ai.prices().hasUnsavedPriceChanges() && model.message(),
                   QStringLiteral("unsaved inline prices cannot be hidden by primary navigation"));
     model.setMessage(std::nullopt);
-    ai.confirmPriceDiscard();
+    ai.prices().confirmPriceDiscard();
 
     // 23. An unapplied scan scope.
     model.selectPrimaryRoute(WorkbenchRoute::cleaning);

@@ -2,6 +2,7 @@
 #include "QuorvelDarireri/AIUsage/AIQuotaNotificationService.h"
 
 #include "QuorvelDarireri/AIUsage/AIUsageModel.h"
+#include "QuorvelDarireri/AIUsage/ClaudeClientMissingSubscription.h"
 #include "QuorvelDarireri/Platform/Linux/FreedesktopNotificationCenter.h"
 #include "QuorvelDarireri/Support/DesktopNotificationsTest.h"
 #include "QuorvelDarireri/Support/ProcessUntil.h"
@@ -152,7 +153,9 @@ TEST(AIQuotaNotificationLateServerTest, AlertsStartWhenTheServerAppearsAfterTheP
     NotificationDaemonMock daemon;
     FreedesktopNotificationCenter center(QDBusConnection::sessionBus(), "Quorvel");
     AIQuotaNotificationService service(center, true);
+    ClaudeClientMissingSubscription missingClaude;
     AIUsageModel::Environment environment;
+    environment.claudeSubscription = &missingClaude;
     environment.automaticStart = false;
     environment.notifications = &service;
     environment.clock = [now] { return now; };

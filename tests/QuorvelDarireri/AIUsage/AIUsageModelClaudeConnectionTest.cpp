@@ -56,6 +56,7 @@ public:
         environment.homeDirectory = folder.path() / "home";
         environment.claudeConfigVariable = std::string();
         environment.claudeSubscription = client.get();
+        environment.fetchesClaudeSubscription = true;
         environment.scanWorkers = 1;
         model = std::make_unique<AIUsageModel>(folder.path() / "AI", std::move(environment));
         return *model;
@@ -64,7 +65,7 @@ public:
     /// Starts a connection; its answer lands in `answers`.
     void connect(ClaudeConnectionAction action = ClaudeConnectionAction::check)
     {
-        model->connectClaudeSubscription(action, [this](Result result) { answers.push_back(result); });
+        model->connections().connectClaudeSubscription(action, [this](Result result) { answers.push_back(result); });
     }
 
     /// Answers the oldest request and lets the model apply it.
@@ -72,7 +73,7 @@ public:
     {
         ASSERT_TRUE(client->answer(reading));
         ASSERT_TRUE(CheckWait::until(
-            [&] { return answers.size() >= expectedAnswers && !model->isRefreshingClaudeSubscription(); },
+            [&] { return answers.size() >= expectedAnswers && !model->connections().isRefreshingClaudeSubscription(); },
             std::chrono::seconds(10)));
     }
 
@@ -114,23 +115,23 @@ TEST_F(AIUsageModelClaudeConnectionTest, EachAnswerOfTheClientIsRecordedWithItsM
         SCOPED_TRACE(c.name);
         answers.clear();
         AIUsageModel &m = makeModel();
-        ASSERT_TRUE(m.recordManualQuota(AIProvider::claude, "10", "", kNow.addingSeconds(-7200),
-                                        kNow.addingSeconds(-7200), kNow.addingSeconds(-7200), "手记", false));
+        ASSERT_TRUE(m.dialogs().recordManualQuota(AIProvider::claude, "10", "", kNow.addingSeconds(-7200),
+                                                  kNow.addingSeconds(-7200), kNow.addingSeconds(-7200), "手记", false));
         ASSERT_TRUE(idle());
         connect();
-        EXPECT_EQ(m.connectingSubscriptions().count(AIProvider::claude), 1u);
+        EXPECT_EQ(m.connections().connectingSubscriptions().count(AIProvider::claude), 1u);
         answer(c.reading);
         ASSERT_EQ(answers.size(), 1u);
         EXPECT_EQ(answers[0], c.expected);
-        EXPECT_EQ(m.subscriptionConnectionResults().at(AIProvider::claude), c.expected);
-        EXPECT_EQ(m.claudeQuotaSyncMessage(), std::optional<std::string>(c.expected.message));
+        EXPECT_EQ(m.connections().subscriptionConnectionResults().at(AIProvider::claude), c.expected);
+        EXPECT_EQ(m.connections().claudeQuotaSyncMessage(), std::optional<std::string>(c.expected.message));
         EXPECT_EQ(m.errorMessage(),
                   c.expected.kind == Kind::failed ? std::optional<std::string>(c.expected.message) : std::nullopt);
         EXPECT_EQ(m.sources().configuration(AIProvider::claude).manualSnapshot.has_value(), !c.manualRemoved);
         EXPECT_EQ(m.sources().configuration(AIProvider::claude).manualNote.has_value(), !c.manualRemoved);
         EXPECT_TRUE(m.sources().configuration(AIProvider::claude).enabled);
-        EXPECT_TRUE(m.connectingSubscriptions().empty());
-        EXPECT_FALSE(m.isConnectingClaudeSubscriptionAccount());
+        EXPECT_TRUE(m.connections().connectingSubscriptions().empty());
+        EXPECT_FALSE(m.connections().isConnectingClaudeSubscriptionAccount());
         ASSERT_TRUE(idle());
     }
 }
@@ -151,21 +152,21 @@ TEST_F(AIUsageModelClaudeConnectionTest, ARefusedOrCancelledConnectionRecordsNot
     const std::vector<Case> cases{
         {"the source is off",
          [](auto &t) {
-             ASSERT_TRUE(t.model->setEnabled(false, AIProvider::claude));
+             ASSERT_TRUE(t.model->connections().setEnabled(false, AIProvider::claude));
              t.connect(ClaudeConnectionAction::signIn);
          },
          Result::failed(kEnableFirst), 0, std::nullopt, kEnableFirst},
         {"a second connection while one runs",
          [](auto &t) {
-             t.model->connectClaudeSubscription(ClaudeConnectionAction::check, {});
+             t.model->connections().connectClaudeSubscription(ClaudeConnectionAction::check, {});
              t.connect(ClaudeConnectionAction::signIn);
          },
          Result::waiting(AIUsageModel::kClaudeAlreadyConnecting), 1, std::nullopt, std::nullopt},
         {"the member login is cancelled",
          [](auto &t) {
              t.connect(ClaudeConnectionAction::signInSeparately);
-             EXPECT_TRUE(t.model->isConnectingClaudeSubscriptionAccount());
-             t.model->cancelClaudeSubscriptionLogin();
+             EXPECT_TRUE(t.model->connections().isConnectingClaudeSubscriptionAccount());
+             t.model->connections().cancelClaudeSubscriptionLogin();
          },
          cancelled, 1, AIUsageModel::kClaudeLoginCancelled, std::nullopt},
         {"the program prepares to quit",
@@ -177,7 +178,7 @@ TEST_F(AIUsageModelClaudeConnectionTest, ARefusedOrCancelledConnectionRecordsNot
         {"the source is switched off while the check waits",
          [](auto &t) {
              t.connect(ClaudeConnectionAction::check);
-             ASSERT_TRUE(t.model->setEnabled(false, AIProvider::claude));
+             ASSERT_TRUE(t.model->connections().setEnabled(false, AIProvider::claude));
          },
          cancelled, 1, std::nullopt, std::nullopt},
     };
@@ -189,10 +190,10 @@ TEST_F(AIUsageModelClaudeConnectionTest, ARefusedOrCancelledConnectionRecordsNot
         ASSERT_EQ(answers.size(), 1u);
         EXPECT_EQ(answers[0], c.expected);
         EXPECT_EQ(client->pending.size(), c.requests);
-        EXPECT_FALSE(m.isConnectingClaudeSubscriptionAccount());
-        EXPECT_EQ(m.claudeQuotaSyncMessage(), c.syncMessage);
+        EXPECT_FALSE(m.connections().isConnectingClaudeSubscriptionAccount());
+        EXPECT_EQ(m.connections().claudeQuotaSyncMessage(), c.syncMessage);
         EXPECT_EQ(m.errorMessage(), c.error);
-        EXPECT_EQ(m.subscriptionConnectionResults().count(AIProvider::claude), 0u);
+        EXPECT_EQ(m.connections().subscriptionConnectionResults().count(AIProvider::claude), 0u);
         // A late answer of the stopped request changes nothing.
         const bool running = c.expected.kind == Kind::waiting;
         if (!running)
@@ -200,7 +201,7 @@ TEST_F(AIUsageModelClaudeConnectionTest, ARefusedOrCancelledConnectionRecordsNot
                 QCoreApplication::processEvents();
         QCoreApplication::processEvents();
         if (!running) {
-            EXPECT_EQ(m.claudeSubscriptionReading(), std::nullopt);
+            EXPECT_EQ(m.quotas().claudeSubscriptionReading(), std::nullopt);
             EXPECT_EQ(answers.size(), 1u);
         }
         EXPECT_EQ(m.quotas().lastClaudeSubscriptionSnapshot(), std::nullopt);
@@ -212,7 +213,7 @@ TEST_F(AIUsageModelClaudeConnectionTest, ACheckJoinsTheRunningFetchAndALoginRepl
 {
     AIUsageModel &m = makeModel();
     // The refresh's own reading runs; a check waits for that same request.
-    m.startClaudeSubscriptionTask(std::nullopt);
+    m.connections().startClaudeSubscriptionTask(std::nullopt);
     connect(ClaudeConnectionAction::check);
     ASSERT_EQ(client->pending.size(), 1u);
     EXPECT_EQ(client->pending[0].first, "reading");
@@ -222,25 +223,26 @@ TEST_F(AIUsageModelClaudeConnectionTest, ACheckJoinsTheRunningFetchAndALoginRepl
     ASSERT_TRUE(idle());
 
     // A login stops the running reading and asks the client anew; the stopped reading's answer is dropped.
-    m.startClaudeSubscriptionTask(std::nullopt);
+    m.connections().startClaudeSubscriptionTask(std::nullopt);
     connect(ClaudeConnectionAction::signIn);
     ASSERT_EQ(client->pending.size(), 2u);
     EXPECT_EQ(client->pending[1].first, "signIn");
-    EXPECT_TRUE(m.isConnectingClaudeSubscriptionAccount());
+    EXPECT_TRUE(m.connections().isConnectingClaudeSubscriptionAccount());
     ASSERT_TRUE(client->answer(ClaudeSubscriptionReading::failed("旧的读取")));
     QCoreApplication::processEvents();
     EXPECT_EQ(answers.size(), 1u);
     answer(ClaudeSubscriptionReading::loginRequired("请在浏览器中完成登录", ClaudeLoginRemedy::signIn), 2);
     ASSERT_EQ(answers.size(), 2u);
     EXPECT_EQ(answers[1], Result::failed("请在浏览器中完成登录"));
-    EXPECT_FALSE(m.isConnectingClaudeSubscriptionAccount());
-    EXPECT_EQ(m.claudeLoginRemedy(), std::optional<ClaudeLoginRemedy>(ClaudeLoginRemedy::signIn));
+    EXPECT_FALSE(m.connections().isConnectingClaudeSubscriptionAccount());
+    EXPECT_EQ(m.quotas().claudeLoginRemedy(), std::optional<ClaudeLoginRemedy>(ClaudeLoginRemedy::signIn));
     EXPECT_EQ(m.quotas().lastClaudeSubscriptionSnapshot(), clientReading()) << "the earlier reading stays";
 
     // "取消连接" acts on a login only: a check goes on.
     connect(ClaudeConnectionAction::check);
-    m.cancelClaudeSubscriptionLogin();
-    EXPECT_EQ(m.connectingSubscriptions().count(AIProvider::claude), 1u) << "no login runs: nothing is cancelled";
+    m.connections().cancelClaudeSubscriptionLogin();
+    EXPECT_EQ(m.connections().connectingSubscriptions().count(AIProvider::claude), 1u)
+        << "no login runs: nothing is cancelled";
     answer(ClaudeSubscriptionReading::ready(clientReading(10)), 3);
     EXPECT_EQ(answers[2], Result::ready(kConnected));
     ASSERT_TRUE(idle());
@@ -249,7 +251,7 @@ TEST_F(AIUsageModelClaudeConnectionTest, ACheckJoinsTheRunningFetchAndALoginRepl
 TEST_F(AIUsageModelClaudeConnectionTest, ALiveReadingWhoseSourceCannotBeSavedIsNotRecorded)
 {
     AIUsageModel &m = makeModel();
-    ASSERT_TRUE(m.setEnabled(true, AIProvider::claude));
+    ASSERT_TRUE(m.connections().setEnabled(true, AIProvider::claude));
     ASSERT_TRUE(idle());
     // A folder where the sources document goes: the save that drops the manual reading fails.
     std::filesystem::remove(dataFolder() / "sources.json");
@@ -260,8 +262,8 @@ TEST_F(AIUsageModelClaudeConnectionTest, ALiveReadingWhoseSourceCannotBeSavedIsN
     EXPECT_EQ(answers[0].kind, Kind::failed);
     ASSERT_TRUE(m.errorMessage().has_value());
     EXPECT_EQ(answers[0].message, *m.errorMessage());
-    EXPECT_EQ(m.subscriptionConnectionResults().count(AIProvider::claude), 0u);
-    EXPECT_TRUE(m.connectingSubscriptions().empty());
+    EXPECT_EQ(m.connections().subscriptionConnectionResults().count(AIProvider::claude), 0u);
+    EXPECT_TRUE(m.connections().connectingSubscriptions().empty());
 }
 
 } // namespace AIUsageModelClaudeConnectionTestCases

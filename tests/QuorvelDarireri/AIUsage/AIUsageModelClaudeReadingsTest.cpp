@@ -50,6 +50,7 @@ protected:
         environment.homeDirectory = folder / "home";
         environment.claudeConfigVariable = std::string();
         environment.claudeSubscription = &client;
+        environment.fetchesClaudeSubscription = true;
         environment.scanWorkers = 1;
         model = std::make_unique<AIUsageModel>(folder / "AI", std::move(environment));
         return *model;
@@ -59,10 +60,10 @@ protected:
     std::optional<AISubscriptionConnectionResult> connected(const ClaudeSubscriptionReading &answer)
     {
         std::optional<AISubscriptionConnectionResult> result;
-        model->connectClaudeSubscription(ClaudeConnectionAction::check,
-                                         [&](AISubscriptionConnectionResult r) { result = r; });
+        model->connections().connectClaudeSubscription(ClaudeConnectionAction::check,
+                                                       [&](AISubscriptionConnectionResult r) { result = r; });
         EXPECT_TRUE(client.answer(answer));
-        CheckWait::until([&] { return result.has_value() && !model->isRefreshingClaudeSubscription(); },
+        CheckWait::until([&] { return result.has_value() && !model->connections().isRefreshingClaudeSubscription(); },
                          std::chrono::seconds(10));
         return result;
     }
@@ -96,12 +97,12 @@ TEST_F(AIUsageModelClaudeReadingsTest, AReadyAnswerThatIsNotClaudesOwnValidReadi
         const auto result = connected(ClaudeSubscriptionReading::ready(c.snapshot));
         ASSERT_TRUE(result);
         EXPECT_EQ(result->kind, AISubscriptionConnectionResult::Kind::failed);
-        ASSERT_TRUE(m.claudeSubscriptionReading());
-        EXPECT_EQ(m.claudeSubscriptionReading()->kind(), ClaudeSubscriptionReading::Kind::failed);
-        EXPECT_EQ(m.claudeSubscriptionReading()->message(), kInvalid);
+        ASSERT_TRUE(m.quotas().claudeSubscriptionReading());
+        EXPECT_EQ(m.quotas().claudeSubscriptionReading()->kind(), ClaudeSubscriptionReading::Kind::failed);
+        EXPECT_EQ(m.quotas().claudeSubscriptionReading()->message(), kInvalid);
         EXPECT_EQ(m.quotas().quotaHistory(), history);
         EXPECT_EQ(m.quotas().lastClaudeSubscriptionSnapshot(), last);
-        EXPECT_FALSE(m.isRefreshingClaudeSubscription());
+        EXPECT_FALSE(m.connections().isRefreshingClaudeSubscription());
     }
 }
 
@@ -110,13 +111,13 @@ TEST_F(AIUsageModelClaudeReadingsTest, AValidReadingJoinsTheHistoryOnceAndALogin
     AIUsageModel &m = makeModel();
     const AIQuotaSnapshot valid = reading(AIProvider::claude, AIQuotaSource::claudeCLI);
     ASSERT_TRUE(connected(ClaudeSubscriptionReading::loginRequired("需要登录", ClaudeLoginRemedy::signIn)));
-    EXPECT_FALSE(m.claudeUsesSeparateLogin());
-    EXPECT_EQ(m.claudeLoginRemedy(), std::optional<ClaudeLoginRemedy>(ClaudeLoginRemedy::signIn));
+    EXPECT_FALSE(m.quotas().claudeUsesSeparateLogin());
+    EXPECT_EQ(m.quotas().claudeLoginRemedy(), std::optional<ClaudeLoginRemedy>(ClaudeLoginRemedy::signIn));
 
     const auto result = connected(ClaudeSubscriptionReading::ready(valid));
     ASSERT_TRUE(result);
     EXPECT_EQ(result->kind, AISubscriptionConnectionResult::Kind::ready);
-    EXPECT_EQ(m.claudeLoginRemedy(), std::nullopt);
+    EXPECT_EQ(m.quotas().claudeLoginRemedy(), std::nullopt);
     EXPECT_EQ(m.quotas().lastClaudeSubscriptionSnapshot(), valid);
     EXPECT_EQ(std::count(m.quotas().quotaHistory().begin(), m.quotas().quotaHistory().end(), valid), 1);
     // The same reading again is the same entry.
@@ -126,26 +127,27 @@ TEST_F(AIUsageModelClaudeReadingsTest, AValidReadingJoinsTheHistoryOnceAndALogin
 
     client.separateLogin = true;
     ASSERT_TRUE(connected(ClaudeSubscriptionReading::loginRequired("需要登录", ClaudeLoginRemedy::separateLogin)));
-    EXPECT_TRUE(m.claudeUsesSeparateLogin());
-    EXPECT_EQ(m.claudeLoginRemedy(), std::optional<ClaudeLoginRemedy>(ClaudeLoginRemedy::separateLogin));
+    EXPECT_TRUE(m.quotas().claudeUsesSeparateLogin());
+    EXPECT_EQ(m.quotas().claudeLoginRemedy(), std::optional<ClaudeLoginRemedy>(ClaudeLoginRemedy::separateLogin));
     EXPECT_EQ(m.quotas().lastClaudeSubscriptionSnapshot(), valid);
 }
 
 TEST_F(AIUsageModelClaudeReadingsTest, TheAnswerOfASupersededFetchChangesNothing)
 {
     AIUsageModel &m = makeModel();
-    m.startClaudeSubscriptionTask(std::nullopt);
-    m.startClaudeSubscriptionTask(ClaudeConnectionAction::signIn);
+    m.connections().startClaudeSubscriptionTask(std::nullopt);
+    m.connections().startClaudeSubscriptionTask(ClaudeConnectionAction::signIn);
     ASSERT_EQ(client.pending.size(), 2u);
     EXPECT_EQ(client.pending[1].first, "signIn");
     ASSERT_TRUE(client.answer(ClaudeSubscriptionReading::ready(reading(AIProvider::claude, AIQuotaSource::claudeCLI))));
     QCoreApplication::processEvents();
-    EXPECT_EQ(m.claudeSubscriptionReading(), std::nullopt);
-    EXPECT_TRUE(m.isRefreshingClaudeSubscription());
+    EXPECT_EQ(m.quotas().claudeSubscriptionReading(), std::nullopt);
+    EXPECT_TRUE(m.connections().isRefreshingClaudeSubscription());
     ASSERT_TRUE(client.answer(ClaudeSubscriptionReading::unavailable("未安装")));
-    ASSERT_TRUE(CheckWait::until([&] { return !m.isRefreshingClaudeSubscription(); }, std::chrono::seconds(10)));
-    ASSERT_TRUE(m.claudeSubscriptionReading());
-    EXPECT_EQ(m.claudeSubscriptionReading()->kind(), ClaudeSubscriptionReading::Kind::unavailable);
+    ASSERT_TRUE(
+        CheckWait::until([&] { return !m.connections().isRefreshingClaudeSubscription(); }, std::chrono::seconds(10)));
+    ASSERT_TRUE(m.quotas().claudeSubscriptionReading());
+    EXPECT_EQ(m.quotas().claudeSubscriptionReading()->kind(), ClaudeSubscriptionReading::Kind::unavailable);
     EXPECT_TRUE(m.quotas().quotaHistory().empty());
 }
 

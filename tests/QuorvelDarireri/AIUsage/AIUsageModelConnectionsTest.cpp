@@ -3,6 +3,7 @@
 // a connection waits, the two-minute follow-up, the sessions folder, and the connection previews of folders and
 // quota files.
 #include "QuorvelDarireri/AIUsage/AIUsageModel.h"
+#include "QuorvelDarireri/AIUsage/ClaudeClientMissingSubscription.h"
 #include "QuorvelDarireri/AIUsagePage/AIUsageFileChoices.h"
 #include "QuorvelDarireri/Fakes/FakeFileChooser.h"
 #include "QuorvelDarireri/Fakes/FakeRetryTimer.h"
@@ -73,6 +74,7 @@ public:
     AIUsageModel &makeModel(double wait = 4, bool follows = true)
     {
         AIUsageModel::Environment environment;
+        environment.claudeSubscription = &missingClaude;
         environment.automaticStart = false;
         environment.notifications = &notifications;
         environment.clock = [this] { return now; };
@@ -94,7 +96,7 @@ public:
     /// Starts a connection and keeps its answer.
     void connect(AIProvider provider = AIProvider::codex)
     {
-        model->connectLocalSubscription(provider, [this](Result result) { answers.push_back(result); });
+        model->connections().connectLocalSubscription(provider, [this](Result result) { answers.push_back(result); });
     }
 
     /// An empty folder and no model, for the next row of a table.
@@ -124,6 +126,8 @@ public:
     FakeAIQuotaNotifications notifications;
     std::shared_ptr<FakeRetryTimer::State> passTimer = std::make_shared<FakeRetryTimer::State>();
     std::shared_ptr<FakeRetryTimer::State> followupTimer = std::make_shared<FakeRetryTimer::State>();
+    /// The Claude reader of a machine without the official client.
+    ClaudeClientMissingSubscription missingClaude;
     std::unique_ptr<AIUsageModel> model;
     std::vector<Result> answers;
 };
@@ -141,7 +145,9 @@ TEST_F(AIUsageModelConnectionsTest, RefusedConnectionsAnswerAtOnceAndChangeNoSet
     };
     const std::vector<Case> cases{
         {"source off",
-         [](AIUsageModelConnectionsTest &t) { ASSERT_TRUE(t.model->setEnabled(false, AIProvider::codex)); },
+         [](AIUsageModelConnectionsTest &t) {
+             ASSERT_TRUE(t.model->connections().setEnabled(false, AIProvider::codex));
+         },
          Result::failed(kEnableFirst), false},
         {"folder missing", [](AIUsageModelConnectionsTest &) {}, Result::authorizationRequired(kNotFound), true},
         {"a file where the folder belongs",
@@ -161,18 +167,18 @@ TEST_F(AIUsageModelConnectionsTest, RefusedConnectionsAnswerAtOnceAndChangeNoSet
         makeModel();
         c.arrange(*this);
         const auto before = model->sources().configurations();
-        const auto results = model->subscriptionConnectionResults();
+        const auto results = model->connections().subscriptionConnectionResults();
         connect();
         ASSERT_EQ(answers.size(), 1u);
         EXPECT_EQ(answers[0], c.expected);
         EXPECT_EQ(model->errorMessage(), std::optional<std::string>(c.expected.message));
         if (c.recorded)
-            EXPECT_EQ(model->subscriptionConnectionResults().at(AIProvider::codex), c.expected);
+            EXPECT_EQ(model->connections().subscriptionConnectionResults().at(AIProvider::codex), c.expected);
         else
-            EXPECT_EQ(model->subscriptionConnectionResults(), results);
+            EXPECT_EQ(model->connections().subscriptionConnectionResults(), results);
         EXPECT_EQ(model->sources().configurations(), before);
-        EXPECT_TRUE(model->connectingSubscriptions().empty());
-        EXPECT_FALSE(model->hasSubscriptionFollowup(AIProvider::codex));
+        EXPECT_TRUE(model->connections().connectingSubscriptions().empty());
+        EXPECT_FALSE(model->connections().hasSubscriptionFollowup(AIProvider::codex));
         idle();
     }
 }
@@ -216,11 +222,12 @@ TEST_F(AIUsageModelConnectionsTest, OnlyAFreshReadingOfTheLocalSessionsMakesTheC
         makeModel(0.5, false);
         connect();
         EXPECT_TRUE(answers.empty());
-        EXPECT_EQ(model->subscriptionConnectionResults().at(AIProvider::codex), Result::waiting(kWaiting));
-        EXPECT_EQ(model->connectingSubscriptions(), std::set<AIProvider>{AIProvider::codex});
+        EXPECT_EQ(model->connections().subscriptionConnectionResults().at(AIProvider::codex),
+                  Result::waiting(kWaiting));
+        EXPECT_EQ(model->connections().connectingSubscriptions(), std::set<AIProvider>{AIProvider::codex});
         ASSERT_TRUE(idle());
         if (c.manualAfter)
-            ASSERT_TRUE(model->recordManualQuota(AIProvider::codex, "40", "", now, now, now, "", false));
+            ASSERT_TRUE(model->dialogs().recordManualQuota(AIProvider::codex, "40", "", now, now, now, "", false));
         ASSERT_TRUE(idle());
         for (int passes = 0; answers.empty() && passes < 10; ++passes) {
             pass();
@@ -228,11 +235,11 @@ TEST_F(AIUsageModelConnectionsTest, OnlyAFreshReadingOfTheLocalSessionsMakesTheC
         }
         ASSERT_EQ(answers.size(), 1u);
         EXPECT_EQ(answers[0], c.expected);
-        EXPECT_EQ(model->subscriptionConnectionResults().at(AIProvider::codex), c.expected);
-        EXPECT_TRUE(model->connectingSubscriptions().empty());
+        EXPECT_EQ(model->connections().subscriptionConnectionResults().at(AIProvider::codex), c.expected);
+        EXPECT_TRUE(model->connections().connectingSubscriptions().empty());
         EXPECT_FALSE(passTimer->active);
         // Without follow-ups a waiting end leaves nothing watching.
-        EXPECT_FALSE(model->hasSubscriptionFollowup(AIProvider::codex));
+        EXPECT_FALSE(model->connections().hasSubscriptionFollowup(AIProvider::codex));
     }
 }
 
@@ -240,7 +247,7 @@ TEST_F(AIUsageModelConnectionsTest, AConnectionDropsTheQuotaFileAndManualReading
 {
     std::filesystem::create_directories(sessions());
     AIUsageModel &m = makeModel();
-    ASSERT_TRUE(m.recordManualQuota(AIProvider::codex, "40", "", now, now, now, "记一下", false));
+    ASSERT_TRUE(m.dialogs().recordManualQuota(AIProvider::codex, "40", "", now, now, now, "记一下", false));
     ASSERT_TRUE(m.sources().updateConfiguration(AIProvider::codex, [this](AIUsageSourceConfiguration &codex) {
         codex.quotaPath = (folder.path() / "quota.json").string();
         codex.declaredPlan = AIAccountPlan::pro;
@@ -265,7 +272,7 @@ TEST_F(AIUsageModelConnectionsTest, AConnectionDropsTheQuotaFileAndManualReading
         pass();
     ASSERT_EQ(answers.size(), 2u);
     EXPECT_EQ(answers[1], Result::waiting(kWaiting));
-    EXPECT_TRUE(m.hasSubscriptionFollowup(AIProvider::codex));
+    EXPECT_TRUE(m.connections().hasSubscriptionFollowup(AIProvider::codex));
 }
 
 TEST_F(AIUsageModelConnectionsTest, SwitchingTheSourceOffEndsAWaitingConnectionAtItsNextPass)
@@ -276,14 +283,14 @@ TEST_F(AIUsageModelConnectionsTest, SwitchingTheSourceOffEndsAWaitingConnectionA
     idle();
     pass();
     ASSERT_TRUE(answers.empty());
-    ASSERT_TRUE(m.setEnabled(false, AIProvider::codex));
-    EXPECT_EQ(m.subscriptionConnectionResults().count(AIProvider::codex), 0u);
+    ASSERT_TRUE(m.connections().setEnabled(false, AIProvider::codex));
+    EXPECT_EQ(m.connections().subscriptionConnectionResults().count(AIProvider::codex), 0u);
     pass();
     ASSERT_EQ(answers.size(), 1u);
     EXPECT_EQ(answers[0], Result::failed(kCancelled));
     // Nothing recorded: the switch-off removed the entry and it stays removed.
-    EXPECT_EQ(m.subscriptionConnectionResults().count(AIProvider::codex), 0u);
-    EXPECT_FALSE(m.hasSubscriptionFollowup(AIProvider::codex));
+    EXPECT_EQ(m.connections().subscriptionConnectionResults().count(AIProvider::codex), 0u);
+    EXPECT_FALSE(m.connections().hasSubscriptionFollowup(AIProvider::codex));
     idle();
 }
 
@@ -293,17 +300,17 @@ TEST_F(AIUsageModelConnectionsTest, ACallerThatCancelsEndsTheWaitWithoutRecordin
     AIUsageModel &m = makeModel();
     connect();
     idle();
-    m.cancelLocalSubscriptionConnection(AIProvider::codex);
+    m.connections().cancelLocalSubscriptionConnection(AIProvider::codex);
     pass();
     ASSERT_EQ(answers.size(), 1u);
     EXPECT_EQ(answers[0], Result::failed(kCancelled));
-    EXPECT_EQ(m.subscriptionConnectionResults().at(AIProvider::codex), Result::waiting(kWaiting));
+    EXPECT_EQ(m.connections().subscriptionConnectionResults().at(AIProvider::codex), Result::waiting(kWaiting));
     EXPECT_EQ(m.errorMessage(), std::nullopt);
-    EXPECT_FALSE(m.hasSubscriptionFollowup(AIProvider::codex));
+    EXPECT_FALSE(m.connections().hasSubscriptionFollowup(AIProvider::codex));
     // The provider is free again: the next connection runs instead of answering that one is running.
     connect();
     EXPECT_EQ(answers.size(), 1u);
-    EXPECT_EQ(m.connectingSubscriptions(), std::set<AIProvider>{AIProvider::codex});
+    EXPECT_EQ(m.connections().connectingSubscriptions(), std::set<AIProvider>{AIProvider::codex});
     idle();
 }
 
@@ -311,21 +318,21 @@ TEST_F(AIUsageModelConnectionsTest, AQuitEndsTheWaitAsCancelledAndStopsTheFollow
 {
     std::filesystem::create_directories(sessions());
     AIUsageModel &m = makeModel();
-    m.startSubscriptionFollowup(AIProvider::claude);
-    EXPECT_TRUE(m.hasSubscriptionFollowup(AIProvider::claude));
+    m.connections().startSubscriptionFollowup(AIProvider::claude);
+    EXPECT_TRUE(m.connections().hasSubscriptionFollowup(AIProvider::claude));
     connect();
     bool quit = false;
     m.prepareForQuit([&] { quit = true; });
-    EXPECT_FALSE(m.hasSubscriptionFollowup(AIProvider::claude));
+    EXPECT_FALSE(m.connections().hasSubscriptionFollowup(AIProvider::claude));
     pass();
     ASSERT_EQ(answers.size(), 1u);
     EXPECT_EQ(answers[0], Result::failed(kCancelled));
     // A cancelled connection records nothing: the waiting entry stays.
-    EXPECT_EQ(m.subscriptionConnectionResults().at(AIProvider::codex), Result::waiting(kWaiting));
+    EXPECT_EQ(m.connections().subscriptionConnectionResults().at(AIProvider::codex), Result::waiting(kWaiting));
     EXPECT_TRUE(CheckWait::until([&] { return quit; }, std::chrono::seconds(20)));
     // No follow-up starts while a quit is prepared.
-    m.startSubscriptionFollowup(AIProvider::codex);
-    EXPECT_FALSE(m.hasSubscriptionFollowup(AIProvider::codex));
+    m.connections().startSubscriptionFollowup(AIProvider::codex);
+    EXPECT_FALSE(m.connections().hasSubscriptionFollowup(AIProvider::codex));
 }
 
 TEST_F(AIUsageModelConnectionsTest, TheFollowupRefreshesEveryFifthSecondForTwoMinutesThenStops)
@@ -333,7 +340,7 @@ TEST_F(AIUsageModelConnectionsTest, TheFollowupRefreshesEveryFifthSecondForTwoMi
     std::filesystem::create_directories(sessions());
     AIUsageModel &m = makeModel(0);
     connect();
-    ASSERT_TRUE(m.hasSubscriptionFollowup(AIProvider::codex));
+    ASSERT_TRUE(m.connections().hasSubscriptionFollowup(AIProvider::codex));
     ASSERT_TRUE(idle());
     std::vector<int> refreshedAt;
     for (int second = 1; second <= 121; ++second) {
@@ -349,7 +356,7 @@ TEST_F(AIUsageModelConnectionsTest, TheFollowupRefreshesEveryFifthSecondForTwoMi
     for (int second = 1; second <= 116; second += 5)
         expected.push_back(second);
     EXPECT_EQ(refreshedAt, expected);
-    EXPECT_FALSE(m.hasSubscriptionFollowup(AIProvider::codex));
+    EXPECT_FALSE(m.connections().hasSubscriptionFollowup(AIProvider::codex));
 }
 
 TEST_F(AIUsageModelConnectionsTest, TheFollowupEndsOnceTheLiveReadingShowsOrTheSourceGoesOff)
@@ -361,18 +368,18 @@ TEST_F(AIUsageModelConnectionsTest, TheFollowupEndsOnceTheLiveReadingShowsOrTheS
         AIUsageModel &m = makeModel(0);
         connect();
         ASSERT_TRUE(idle());
-        ASSERT_TRUE(m.hasSubscriptionFollowup(AIProvider::codex));
+        ASSERT_TRUE(m.connections().hasSubscriptionFollowup(AIProvider::codex));
         if (switchOff) {
-            ASSERT_TRUE(m.setEnabled(false, AIProvider::codex));
+            ASSERT_TRUE(m.connections().setEnabled(false, AIProvider::codex));
         } else {
             writeCodexLog(codexLine(0));
             now = now.addingSeconds(1);
             FakeRetryTimer::fire(*followupTimer);
             ASSERT_TRUE(idle());
             // The refresh that found the reading turned the waiting entry ready and ended the watch.
-            EXPECT_EQ(m.subscriptionConnectionResults().at(AIProvider::codex), Result::ready(kReady));
+            EXPECT_EQ(m.connections().subscriptionConnectionResults().at(AIProvider::codex), Result::ready(kReady));
         }
-        EXPECT_FALSE(m.hasSubscriptionFollowup(AIProvider::codex));
+        EXPECT_FALSE(m.connections().hasSubscriptionFollowup(AIProvider::codex));
         idle();
     }
 }
@@ -381,26 +388,26 @@ TEST_F(AIUsageModelConnectionsTest, SwitchingOnWritesAndRefreshesEvenWhenAlready
 {
     AIUsageModel &m = makeModel();
     ASSERT_FALSE(std::filesystem::exists(dataFolder() / "sources.json"));
-    ASSERT_TRUE(m.setEnabled(true, AIProvider::codex));
+    ASSERT_TRUE(m.connections().setEnabled(true, AIProvider::codex));
     EXPECT_TRUE(std::filesystem::exists(dataFolder() / "sources.json"));
     EXPECT_TRUE(m.isRefreshing());
     idle();
 
     std::optional<Result> claude;
-    m.connectLocalSubscription(AIProvider::claude, [&](Result result) { claude = result; });
+    m.connections().connectLocalSubscription(AIProvider::claude, [&](Result result) { claude = result; });
     ASSERT_TRUE(CheckWait::until([&] { return claude.has_value(); }, std::chrono::seconds(5)));
-    ASSERT_TRUE(m.claudeSubscriptionReading().has_value());
-    EXPECT_EQ(m.subscriptionConnectionResults().count(AIProvider::claude), 1u);
-    ASSERT_TRUE(m.setEnabled(false, AIProvider::claude));
-    EXPECT_FALSE(m.claudeSubscriptionReading().has_value());
-    EXPECT_FALSE(m.claudeLoginRemedy().has_value());
-    EXPECT_FALSE(m.isRefreshingClaudeSubscription());
-    EXPECT_EQ(m.subscriptionConnectionResults().count(AIProvider::claude), 0u);
+    ASSERT_TRUE(m.quotas().claudeSubscriptionReading().has_value());
+    EXPECT_EQ(m.connections().subscriptionConnectionResults().count(AIProvider::claude), 1u);
+    ASSERT_TRUE(m.connections().setEnabled(false, AIProvider::claude));
+    EXPECT_FALSE(m.quotas().claudeSubscriptionReading().has_value());
+    EXPECT_FALSE(m.quotas().claudeLoginRemedy().has_value());
+    EXPECT_FALSE(m.connections().isRefreshingClaudeSubscription());
+    EXPECT_EQ(m.connections().subscriptionConnectionResults().count(AIProvider::claude), 0u);
     idle();
 
     // Enabling the subscription source also drops the hand-entered reading.
-    ASSERT_TRUE(m.recordManualQuota(AIProvider::claude, "40", "", now, now, now, "手记", false));
-    ASSERT_TRUE(m.enableClaudeSubscriptionSource());
+    ASSERT_TRUE(m.dialogs().recordManualQuota(AIProvider::claude, "40", "", now, now, now, "手记", false));
+    ASSERT_TRUE(m.connections().enableClaudeSubscriptionSource());
     EXPECT_TRUE(m.sources().configuration(AIProvider::claude).enabled);
     EXPECT_EQ(m.sources().configuration(AIProvider::claude).manualSnapshot, std::nullopt);
     EXPECT_EQ(m.sources().configuration(AIProvider::claude).manualNote, std::nullopt);
@@ -427,21 +434,22 @@ TEST_F(AIUsageModelConnectionsTest, TheSessionsFolderMustBeAReadableFolderOfAnEn
         {"not a file URL", QUrl("https://example.org/logs"), AIProvider::codex, "请选择可读取的 Codex 会话文件夹。"},
     };
     AIUsageModel &m = makeModel();
-    ASSERT_TRUE(m.setEnabled(true, AIProvider::codex));
+    ASSERT_TRUE(m.connections().setEnabled(true, AIProvider::codex));
     idle();
     const std::string before = TemporaryFolder::read(dataFolder() / "sources.json");
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_FALSE(m.chooseSessionsFolder(c.url, c.provider));
+        EXPECT_FALSE(m.connections().chooseSessionsFolder(c.url, c.provider));
         EXPECT_EQ(m.errorMessage(), std::optional<std::string>(c.message));
         EXPECT_EQ(TemporaryFolder::read(dataFolder() / "sources.json"), before);
     }
-    ASSERT_TRUE(m.chooseSessionsFolder(QUrl::fromLocalFile(base + "/picked/./gone/../logs"), AIProvider::codex));
+    ASSERT_TRUE(
+        m.connections().chooseSessionsFolder(QUrl::fromLocalFile(base + "/picked/./gone/../logs"), AIProvider::codex));
     EXPECT_EQ(m.sources().configuration(AIProvider::codex).sessionsPath, (folder.path() / "picked/logs").string());
     EXPECT_EQ(m.errorMessage(), std::nullopt);
     idle();
-    ASSERT_TRUE(m.setEnabled(false, AIProvider::codex));
-    EXPECT_FALSE(m.chooseSessionsFolder(QUrl::fromLocalFile(base + "/picked/logs"), AIProvider::codex));
+    ASSERT_TRUE(m.connections().setEnabled(false, AIProvider::codex));
+    EXPECT_FALSE(m.connections().chooseSessionsFolder(QUrl::fromLocalFile(base + "/picked/logs"), AIProvider::codex));
     EXPECT_EQ(m.errorMessage(), std::optional<std::string>(kEnableFirst));
     idle();
 }
@@ -477,14 +485,15 @@ TEST_F(AIUsageModelConnectionsTest, PreviewsShowWhatAFolderOrQuotaFileHoldsAndWh
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         if (c.quotaFile)
-            m.previewQuotaFile(c.path, AIProvider::claude);
+            m.previews().previewQuotaFile(c.path, AIProvider::claude);
         else
-            m.previewSessionsFolder(c.path, AIProvider::codex);
-        EXPECT_EQ(m.dialog(), std::optional<AIUsageDialog>(AIUsageDialog::connectionPreview()));
-        EXPECT_TRUE(m.connectionPreviewLoading());
-        ASSERT_TRUE(CheckWait::until([&] { return !m.connectionPreviewLoading(); }, std::chrono::seconds(20)));
-        ASSERT_TRUE(m.connectionPreview());
-        const AIUsageConnectionPreview &preview = *m.connectionPreview();
+            m.previews().previewSessionsFolder(c.path, AIProvider::codex);
+        EXPECT_EQ(m.dialogs().dialog(), std::optional<AIUsageDialog>(AIUsageDialog::connectionPreview()));
+        EXPECT_TRUE(m.previews().connectionPreviewLoading());
+        ASSERT_TRUE(
+            CheckWait::until([&] { return !m.previews().connectionPreviewLoading(); }, std::chrono::seconds(20)));
+        ASSERT_TRUE(m.previews().connectionPreview());
+        const AIUsageConnectionPreview &preview = *m.previews().connectionPreview();
         EXPECT_EQ(preview.path, c.path.string());
         EXPECT_EQ(preview.quotaFile, c.quotaFile);
         EXPECT_EQ(preview.canConnect, c.canConnect);
@@ -494,9 +503,9 @@ TEST_F(AIUsageModelConnectionsTest, PreviewsShowWhatAFolderOrQuotaFileHoldsAndWh
             EXPECT_DOUBLE_EQ(preview.windows[0].usedPercent, *c.shortPercent);
         if (!c.quotaFile)
             EXPECT_EQ(preview.files, c.canConnect ? 1 : 0);
-        m.cancelConnectionPreview();
-        EXPECT_EQ(m.dialog(), std::nullopt);
-        EXPECT_EQ(m.pendingConnection(), std::nullopt);
+        m.previews().cancelConnectionPreview();
+        EXPECT_EQ(m.dialogs().dialog(), std::nullopt);
+        EXPECT_EQ(m.previews().pendingConnection(), std::nullopt);
     }
     idle();
 }
@@ -508,15 +517,15 @@ TEST_F(AIUsageModelConnectionsTest, ASecondChoiceWhileTheFirstIsScannedShowsOnly
         setModified(folder.path() / "picked" / name / "a.jsonl", kNow.addingSeconds(-60));
     }
     AIUsageModel &m = makeModel();
-    m.previewSessionsFolder(folder.path() / "picked/first", AIProvider::codex);
-    m.previewSessionsFolder(folder.path() / "picked/second", AIProvider::codex);
-    ASSERT_TRUE(CheckWait::until([&] { return !m.connectionPreviewLoading(); }, std::chrono::seconds(20)));
-    ASSERT_TRUE(m.connectionPreview());
-    EXPECT_EQ(m.connectionPreview()->path, (folder.path() / "picked/second").string());
+    m.previews().previewSessionsFolder(folder.path() / "picked/first", AIProvider::codex);
+    m.previews().previewSessionsFolder(folder.path() / "picked/second", AIProvider::codex);
+    ASSERT_TRUE(CheckWait::until([&] { return !m.previews().connectionPreviewLoading(); }, std::chrono::seconds(20)));
+    ASSERT_TRUE(m.previews().connectionPreview());
+    EXPECT_EQ(m.previews().connectionPreview()->path, (folder.path() / "picked/second").string());
     // A late answer of the first scan changes nothing.
     QCoreApplication::processEvents();
-    EXPECT_EQ(m.connectionPreview()->path, (folder.path() / "picked/second").string());
-    EXPECT_EQ(m.pendingConnection()->sessionsPath, (folder.path() / "picked/second").string());
+    EXPECT_EQ(m.previews().connectionPreview()->path, (folder.path() / "picked/second").string());
+    EXPECT_EQ(m.previews().pendingConnection()->sessionsPath, (folder.path() / "picked/second").string());
 }
 
 TEST_F(AIUsageModelConnectionsTest, ConfirmingAQuotaFileStoresItAndReturnsToTheDialogItCameFrom)
@@ -529,21 +538,22 @@ TEST_F(AIUsageModelConnectionsTest, ConfirmingAQuotaFileStoresItAndReturnsToTheD
     for (const bool fromClaudeDialog : {true, false}) {
         SCOPED_TRACE(fromClaudeDialog ? "from the Claude dialog" : "from the page");
         AIUsageModel &m = makeModel();
-        ASSERT_TRUE(m.recordManualQuota(AIProvider::claude, "40", "", now, now, now, "手记", false));
+        ASSERT_TRUE(m.dialogs().recordManualQuota(AIProvider::claude, "40", "", now, now, now, "手记", false));
         idle();
         if (fromClaudeDialog)
-            m.presentDialog(AIUsageDialog::claudeConnect());
-        m.previewQuotaFile(quota, AIProvider::claude);
-        ASSERT_TRUE(CheckWait::until([&] { return !m.connectionPreviewLoading(); }, std::chrono::seconds(20)));
-        ASSERT_TRUE(m.confirmConnectionPreview());
+            m.dialogs().presentDialog(AIUsageDialog::claudeConnect());
+        m.previews().previewQuotaFile(quota, AIProvider::claude);
+        ASSERT_TRUE(
+            CheckWait::until([&] { return !m.previews().connectionPreviewLoading(); }, std::chrono::seconds(20)));
+        ASSERT_TRUE(m.previews().confirmConnectionPreview());
         const auto &claude = m.sources().configuration(AIProvider::claude);
         EXPECT_TRUE(claude.enabled);
         EXPECT_EQ(claude.quotaPath, std::optional<std::string>(quota.string()));
         EXPECT_EQ(claude.manualSnapshot, std::nullopt);
         EXPECT_EQ(claude.manualNote, std::nullopt);
-        EXPECT_EQ(m.dialog(),
+        EXPECT_EQ(m.dialogs().dialog(),
                   fromClaudeDialog ? std::optional<AIUsageDialog>(AIUsageDialog::claudeConnect()) : std::nullopt);
-        EXPECT_EQ(m.connectionPreview(), std::nullopt);
+        EXPECT_EQ(m.previews().connectionPreview(), std::nullopt);
         idle();
     }
 }
@@ -552,7 +562,7 @@ TEST_F(AIUsageModelConnectionsTest, ChoosingForASwitchedOffSourceOpensNoDialog)
 {
     FakeFileChooser chooser;
     AIUsageModel &m = makeModel();
-    ASSERT_TRUE(m.setEnabled(false, AIProvider::codex));
+    ASSERT_TRUE(m.connections().setEnabled(false, AIProvider::codex));
     idle();
     AIUsageFileChoices::chooseSessionsFolder(m, AIProvider::codex, chooser, nullptr);
     AIUsageFileChoices::chooseQuotaSnapshot(m, AIProvider::codex, chooser, nullptr);
@@ -565,9 +575,9 @@ TEST_F(AIUsageModelConnectionsTest, ChoosingForASwitchedOffSourceOpensNoDialog)
     EXPECT_EQ(chooser.state()->requests[0].title, QStringLiteral("选择 Claude 会话目录"));
     EXPECT_EQ(chooser.state()->requests[0].mode, FileChooser::Mode::directory);
     chooser.state()->answer(QStringList{QString::fromStdString((folder.path() / "picked").string())});
-    EXPECT_EQ(m.dialog(), std::optional<AIUsageDialog>(AIUsageDialog::connectionPreview()));
-    EXPECT_EQ(m.pendingConnection()->sessionsPath, (folder.path() / "picked").string());
-    ASSERT_TRUE(CheckWait::until([&] { return !m.connectionPreviewLoading(); }, std::chrono::seconds(20)));
+    EXPECT_EQ(m.dialogs().dialog(), std::optional<AIUsageDialog>(AIUsageDialog::connectionPreview()));
+    EXPECT_EQ(m.previews().pendingConnection()->sessionsPath, (folder.path() / "picked").string());
+    ASSERT_TRUE(CheckWait::until([&] { return !m.previews().connectionPreviewLoading(); }, std::chrono::seconds(20)));
 }
 
 } // namespace AIUsageModelConnectionsTestCases

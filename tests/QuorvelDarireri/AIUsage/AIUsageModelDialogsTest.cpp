@@ -2,6 +2,7 @@
 // tables of refusals (each leaving the stored documents byte for byte as they were) and acceptances, the permission
 // question, the unsaved-changes question, the busy save and the back link.
 #include "QuorvelDarireri/AIUsage/AIUsageModel.h"
+#include "QuorvelDarireri/AIUsage/ClaudeClientMissingSubscription.h"
 #include "QuorvelDarireri/Fixtures/CheckWait.h"
 #include "QuorvelDarireri/Fixtures/FakeAIQuotaNotifications.h"
 
@@ -47,6 +48,7 @@ protected:
     AIUsageModel &makeModel()
     {
         AIUsageModel::Environment environment;
+        environment.claudeSubscription = &missingClaude;
         environment.automaticStart = false;
         environment.notifications = &notifications;
         environment.clock = [this] { return now; };
@@ -70,6 +72,8 @@ protected:
     TemporaryFolder folder;
     Date now = kNow;
     FakeAIQuotaNotifications notifications;
+    /// The Claude reader of a machine without the official client.
+    ClaudeClientMissingSubscription missingClaude;
     std::unique_ptr<AIUsageModel> model;
 };
 
@@ -101,21 +105,21 @@ TEST_F(AIUsageModelDialogsTest, ManualReadingsAreRefusedWithOneMessageAndNothing
     };
     AIUsageModel &m = makeModel();
     // A first save makes the document; every refusal after it leaves its bytes as they are.
-    ASSERT_TRUE(m.recordManualQuota(AIProvider::codex, "5", "", kNow, kNow, kNow, "", false));
+    ASSERT_TRUE(m.dialogs().recordManualQuota(AIProvider::codex, "5", "", kNow, kNow, kNow, "", false));
     const std::string before = TemporaryFolder::read(sourcesFile());
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        m.presentDialog(AIUsageDialog::manual(), AIProvider::claude);
-        AIManualQuotaDraft draft = m.manualDraft();
+        m.dialogs().presentDialog(AIUsageDialog::manual(), AIProvider::claude);
+        AIManualQuotaDraft draft = m.dialogs().manualDraft();
         draft.shortPercent = c.shortPercent;
         draft.weeklyPercent = c.weeklyPercent;
         draft.observedAt = kNow.addingSeconds(c.observedOffset);
         draft.note = c.note;
-        m.editManualDraft(draft);
-        EXPECT_FALSE(m.saveManualQuota());
+        m.dialogs().editManualDraft(draft);
+        EXPECT_FALSE(m.dialogs().saveManualQuota());
         EXPECT_EQ(m.errorMessage(), std::optional<std::string>(c.message));
-        EXPECT_EQ(m.dialog(), std::optional<AIUsageDialog>(AIUsageDialog::manual()));
-        EXPECT_EQ(m.manualDraft(), draft);
+        EXPECT_EQ(m.dialogs().dialog(), std::optional<AIUsageDialog>(AIUsageDialog::manual()));
+        EXPECT_EQ(m.dialogs().manualDraft(), draft);
         EXPECT_EQ(m.sources().configuration(AIProvider::claude).manualSnapshot, std::nullopt);
         EXPECT_EQ(TemporaryFolder::read(sourcesFile()), before);
     }
@@ -144,16 +148,16 @@ TEST_F(AIUsageModelDialogsTest, ManualReadingsAreStoredWithTheirWindowsAndNote)
     AIUsageModel &m = makeModel();
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        m.presentDialog(AIUsageDialog::manual(), AIProvider::codex);
-        AIManualQuotaDraft draft = m.manualDraft();
+        m.dialogs().presentDialog(AIUsageDialog::manual(), AIProvider::codex);
+        AIManualQuotaDraft draft = m.dialogs().manualDraft();
         draft.shortPercent = c.shortPercent;
         draft.weeklyPercent = c.weeklyPercent;
         draft.observedAt = kNow.addingSeconds(c.observedOffset);
         draft.specifiesResetTimes = c.specifiesResets;
         draft.note = c.note;
-        m.editManualDraft(draft);
-        ASSERT_TRUE(m.saveManualQuota()) << m.errorMessage().value_or("");
-        EXPECT_FALSE(m.hasOpenDialog());
+        m.dialogs().editManualDraft(draft);
+        ASSERT_TRUE(m.dialogs().saveManualQuota()) << m.errorMessage().value_or("");
+        EXPECT_FALSE(m.dialogs().hasOpenDialog());
         const auto stored = AIUsageDocuments::loadConfigurations(sourcesFile(), kNow);
         ASSERT_TRUE(stored.values);
         const auto &codex = (*stored.values)[0];
@@ -182,11 +186,12 @@ TEST_F(AIUsageModelDialogsTest, ManualReadingsAreStoredWithTheirWindowsAndNote)
     }
 
     // The values variant stores the same way and leaves the open dialog alone.
-    m.presentDialog(AIUsageDialog::help());
-    EXPECT_TRUE(m.recordManualQuota(AIProvider::claude, "", "30", kNow, kNow, kNow, "", false));
-    EXPECT_EQ(m.dialog(), std::optional<AIUsageDialog>(AIUsageDialog::help()));
+    m.dialogs().presentDialog(AIUsageDialog::help());
+    EXPECT_TRUE(m.dialogs().recordManualQuota(AIProvider::claude, "", "30", kNow, kNow, kNow, "", false));
+    EXPECT_EQ(m.dialogs().dialog(), std::optional<AIUsageDialog>(AIUsageDialog::help()));
     EXPECT_EQ(m.sources().configuration(AIProvider::claude).manualSnapshot->weeklyWindow->usedPercent, 30);
-    EXPECT_FALSE(m.recordManualQuota(AIProvider::claude, "30", "", kNow, kNow.addingSeconds(-1), kNow, "", true));
+    EXPECT_FALSE(
+        m.dialogs().recordManualQuota(AIProvider::claude, "30", "", kNow, kNow.addingSeconds(-1), kNow, "", true));
     EXPECT_EQ(m.errorMessage(), std::optional<std::string>("重置时间不能早于读数采集时间。"));
     EXPECT_EQ(m.sources().configuration(AIProvider::claude).manualSnapshot->weeklyWindow->usedPercent, 30);
 }
@@ -210,28 +215,28 @@ TEST_F(AIUsageModelDialogsTest, AlertRulesOutsideTheirRangeOrTextsNotWholeNumber
     }
     EXPECT_EQ(notifications.permissionRequests, 0);
 
-    m.presentDialog(AIUsageDialog::alert());
-    EXPECT_EQ(m.alertWarningText(), "70");
-    EXPECT_EQ(m.alertCriticalText(), "95");
+    m.dialogs().presentDialog(AIUsageDialog::alert());
+    EXPECT_EQ(m.dialogs().alertWarningText(), "70");
+    EXPECT_EQ(m.dialogs().alertCriticalText(), "95");
     for (const char *text : {" 75", "75.5", "", "+", "99999999999999999999", "7 5"}) {
         SCOPED_TRACE(text);
-        m.setAlertWarningText(text);
+        m.dialogs().setAlertWarningText(text);
         std::optional<bool> result;
-        m.saveAlertRule([&](bool saved) { result = saved; });
+        m.dialogs().saveAlertRule([&](bool saved) { result = saved; });
         EXPECT_EQ(result, false);
         EXPECT_EQ(m.errorMessage(), std::optional<std::string>(kNotAnInteger));
-        EXPECT_TRUE(m.hasOpenDialog());
-        EXPECT_FALSE(m.dialogBusy());
+        EXPECT_TRUE(m.dialogs().hasOpenDialog());
+        EXPECT_FALSE(m.dialogs().dialogBusy());
     }
     EXPECT_EQ(TemporaryFolder::read(alertsFile()), before);
 
-    m.setAlertWarningText("+60");
-    m.setAlertEnabled(true);
+    m.dialogs().setAlertWarningText("+60");
+    m.dialogs().setAlertEnabled(true);
     std::optional<bool> result;
-    m.saveAlertRule([&](bool saved) { result = saved; });
+    m.dialogs().saveAlertRule([&](bool saved) { result = saved; });
     ASSERT_TRUE(CheckWait::until([&] { return result.has_value(); }, std::chrono::seconds(5)));
     EXPECT_EQ(result, true);
-    EXPECT_FALSE(m.hasOpenDialog());
+    EXPECT_FALSE(m.dialogs().hasOpenDialog());
     EXPECT_EQ(AIQuotaAlertStore{alertsFile()}.load().rule, (AIQuotaAlertRule{true, 60, 95}));
 }
 
@@ -311,38 +316,38 @@ TEST_F(AIUsageModelDialogsTest, AnUnreadableAlertFileRefusesEverySaveAndStaysAsI
 TEST_F(AIUsageModelDialogsTest, ClosingAnEditedDialogAsksFirstAndABusySaveHoldsItOpen)
 {
     AIUsageModel &m = makeModel();
-    m.presentDialog(AIUsageDialog::manual(), AIProvider::claude);
-    const AIManualQuotaDraft first = m.manualDraft();
+    m.dialogs().presentDialog(AIUsageDialog::manual(), AIProvider::claude);
+    const AIManualQuotaDraft first = m.dialogs().manualDraft();
     EXPECT_EQ(first.provider, AIProvider::claude);
     EXPECT_EQ(first.shortReset, kNow.addingSeconds(18000));
     EXPECT_EQ(first.weeklyReset, kNow.addingSeconds(604800));
     now = kNow.addingSeconds(60);
-    m.presentDialog(AIUsageDialog::manual());
-    EXPECT_EQ(m.manualDraft().provider, AIProvider::codex);
-    EXPECT_EQ(m.manualDraft().shortReset, now.addingSeconds(18000));
-    EXPECT_FALSE(m.hasUnsavedDialogChanges());
+    m.dialogs().presentDialog(AIUsageDialog::manual());
+    EXPECT_EQ(m.dialogs().manualDraft().provider, AIProvider::codex);
+    EXPECT_EQ(m.dialogs().manualDraft().shortReset, now.addingSeconds(18000));
+    EXPECT_FALSE(m.dialogs().hasUnsavedDialogChanges());
 
-    AIManualQuotaDraft edited = m.manualDraft();
+    AIManualQuotaDraft edited = m.dialogs().manualDraft();
     edited.note = "x";
-    m.editManualDraft(edited);
-    m.dismissDialog();
-    EXPECT_TRUE(m.confirmDiscardDialog());
-    EXPECT_TRUE(m.hasOpenDialog());
-    m.keepEditingDialog();
-    EXPECT_FALSE(m.confirmDiscardDialog());
-    m.discardDialogChanges();
-    EXPECT_FALSE(m.hasOpenDialog());
+    m.dialogs().editManualDraft(edited);
+    m.dialogs().dismissDialog();
+    EXPECT_TRUE(m.dialogs().confirmDiscardDialog());
+    EXPECT_TRUE(m.dialogs().hasOpenDialog());
+    m.dialogs().keepEditingDialog();
+    EXPECT_FALSE(m.dialogs().confirmDiscardDialog());
+    m.dialogs().discardDialogChanges();
+    EXPECT_FALSE(m.dialogs().hasOpenDialog());
 
-    m.presentDialog(AIUsageDialog::alert());
-    m.setAlertWarningText("76");
-    EXPECT_TRUE(m.hasUnsavedDialogChanges());
-    m.setAlertWarningText("75");
-    EXPECT_FALSE(m.hasUnsavedDialogChanges());
-    m.setAlertWarningText("75.0");
-    EXPECT_TRUE(m.hasUnsavedDialogChanges());
-    m.setAlertWarningText("75");
-    m.setAlertEnabled(true);
-    EXPECT_TRUE(m.hasUnsavedDialogChanges());
+    m.dialogs().presentDialog(AIUsageDialog::alert());
+    m.dialogs().setAlertWarningText("76");
+    EXPECT_TRUE(m.dialogs().hasUnsavedDialogChanges());
+    m.dialogs().setAlertWarningText("75");
+    EXPECT_FALSE(m.dialogs().hasUnsavedDialogChanges());
+    m.dialogs().setAlertWarningText("75.0");
+    EXPECT_TRUE(m.dialogs().hasUnsavedDialogChanges());
+    m.dialogs().setAlertWarningText("75");
+    m.dialogs().setAlertEnabled(true);
+    EXPECT_TRUE(m.dialogs().hasUnsavedDialogChanges());
 
     // A save waits while the notification service asks the user; meanwhile the dialog cannot be dismissed.
     notifications.permission = AIQuotaNotificationPermission::notDetermined;
@@ -370,34 +375,35 @@ TEST_F(AIUsageModelDialogsTest, ClosingAnEditedDialogAsksFirstAndABusySaveHoldsI
     };
     HeldRequest held(notifications, pendingAnswer);
     AIUsageModel::Environment environment;
+    environment.claudeSubscription = &missingClaude;
     environment.automaticStart = false;
     environment.notifications = &held;
     environment.clock = [this] { return now; };
     environment.homeDirectory = folder.path() / "home";
     environment.claudeConfigVariable = std::string();
     AIUsageModel busy(folder.path() / "AI2", std::move(environment));
-    busy.presentDialog(AIUsageDialog::alert());
-    busy.setAlertEnabled(true);
+    busy.dialogs().presentDialog(AIUsageDialog::alert());
+    busy.dialogs().setAlertEnabled(true);
     std::optional<bool> result;
-    busy.saveAlertRule([&](bool saved) { result = saved; });
+    busy.dialogs().saveAlertRule([&](bool saved) { result = saved; });
     ASSERT_TRUE(pendingAnswer);
-    EXPECT_TRUE(busy.dialogBusy());
-    busy.dismissDialog();
-    EXPECT_TRUE(busy.hasOpenDialog());
-    EXPECT_FALSE(busy.confirmDiscardDialog());
+    EXPECT_TRUE(busy.dialogs().dialogBusy());
+    busy.dialogs().dismissDialog();
+    EXPECT_TRUE(busy.dialogs().hasOpenDialog());
+    EXPECT_FALSE(busy.dialogs().confirmDiscardDialog());
     notifications.permission = AIQuotaNotificationPermission::denied;
     pendingAnswer(false, std::nullopt);
     ASSERT_TRUE(CheckWait::until([&] { return result.has_value(); }, std::chrono::seconds(5)));
     EXPECT_EQ(result, true);
-    EXPECT_FALSE(busy.dialogBusy());
-    EXPECT_FALSE(busy.hasOpenDialog());
+    EXPECT_FALSE(busy.dialogs().dialogBusy());
+    EXPECT_FALSE(busy.dialogs().hasOpenDialog());
     EXPECT_EQ(busy.quotas().notificationPermission(), AIQuotaNotificationPermission::denied);
 }
 
 TEST_F(AIUsageModelDialogsTest, TheBackLinkNamesThePageItReturnsTo)
 {
     AIUsageModel &m = makeModel();
-    EXPECT_EQ(m.backTitle("AI 用量"), "AI 用量");
+    EXPECT_EQ(m.navigation().backTitle("AI 用量"), "AI 用量");
     struct Step
     {
         AIUsageDestination destination;
@@ -413,23 +419,23 @@ TEST_F(AIUsageModelDialogsTest, TheBackLinkNamesThePageItReturnsTo)
         {AIUsageDestination::overview(), "模型单价"},
     };
     for (const auto &step : steps) {
-        m.navigate(step.destination);
-        EXPECT_EQ(m.backTitle("AI 用量"), step.titleAfter);
+        m.navigation().navigate(step.destination);
+        EXPECT_EQ(m.navigation().backTitle("AI 用量"), step.titleAfter);
     }
     for (const char *title : {"Token 活动记录", "AI 数据来源", "Claude 用量", "Codex 用量", "AI 用量", "AI 用量"}) {
-        EXPECT_FALSE(m.stepBack());
-        EXPECT_EQ(m.backTitle("AI 用量"), title);
+        EXPECT_FALSE(m.navigation().stepBack());
+        EXPECT_EQ(m.navigation().backTitle("AI 用量"), title);
     }
-    EXPECT_EQ(m.destination(), AIUsageDestination::overview());
+    EXPECT_EQ(m.navigation().destination(), AIUsageDestination::overview());
 
-    m.navigate(AIUsageDestination::history());
-    m.openSources(true);
-    EXPECT_EQ(m.destination(), AIUsageDestination::sources());
-    EXPECT_EQ(m.backTitle("AI 用量"), "隐私与锁定");
-    EXPECT_TRUE(m.stepBack());
-    EXPECT_EQ(m.destination(), AIUsageDestination::overview());
-    EXPECT_FALSE(m.returnsToSettingsPrivacy());
-    EXPECT_FALSE(m.stepBack());
+    m.navigation().navigate(AIUsageDestination::history());
+    m.navigation().openSources(true);
+    EXPECT_EQ(m.navigation().destination(), AIUsageDestination::sources());
+    EXPECT_EQ(m.navigation().backTitle("AI 用量"), "隐私与锁定");
+    EXPECT_TRUE(m.navigation().stepBack());
+    EXPECT_EQ(m.navigation().destination(), AIUsageDestination::overview());
+    EXPECT_FALSE(m.navigation().returnsToSettingsPrivacy());
+    EXPECT_FALSE(m.navigation().stepBack());
 }
 
 } // namespace AIUsageModelDialogsTestCases

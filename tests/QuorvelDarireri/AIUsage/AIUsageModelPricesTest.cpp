@@ -3,6 +3,7 @@
 // form's line, loading, replacing and deleting a price, the unsaved-edits
 // question before another model or the way back, the first model the prices page opens on, and the estimate.
 #include "QuorvelDarireri/AIUsage/AIUsageModel.h"
+#include "QuorvelDarireri/AIUsage/ClaudeClientMissingSubscription.h"
 #include "QuorvelDarireri/Fixtures/CheckWait.h"
 
 #include "ZazovoruVoda/AIUsage/AIDocumentDate.h"
@@ -43,6 +44,7 @@ protected:
     AIUsageModel &makeModel()
     {
         AIUsageModel::Environment environment;
+        environment.claudeSubscription = &missingClaude;
         environment.automaticStart = false;
         environment.clock = [] { return kNow; };
         environment.homeDirectory = folder / "home";
@@ -68,11 +70,13 @@ protected:
     bool save(AIProvider provider, const std::string &modelName, const std::string &input,
               const std::string &output = "1", const std::string &cacheRead = "0", const std::string &cacheWrite = "0")
     {
-        model->editPrice({provider, modelName, input, output, cacheRead, cacheWrite});
-        return model->savePrice();
+        model->prices().editPrice({provider, modelName, input, output, cacheRead, cacheWrite});
+        return model->prices().savePrice();
     }
 
     TemporaryFolder folder;
+    /// The Claude reader of a machine without the official client.
+    ClaudeClientMissingSubscription missingClaude;
     std::unique_ptr<AIUsageModel> model;
 };
 
@@ -114,10 +118,10 @@ TEST_F(AIUsageModelPricesTest, TheFormsTextsAreReadWholeInTheCLocale)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         const AIPriceEditingDraft draft{AIProvider::codex, c.model, c.input, "1", c.cacheRead, c.cacheWrite};
-        m.editPrice(draft);
-        EXPECT_FALSE(m.savePrice());
-        EXPECT_EQ(m.priceMessage(), std::optional<std::string>(c.message));
-        EXPECT_EQ(m.priceDraft(), draft);
+        m.prices().editPrice(draft);
+        EXPECT_FALSE(m.prices().savePrice());
+        EXPECT_EQ(m.prices().priceMessage(), std::optional<std::string>(c.message));
+        EXPECT_EQ(m.prices().priceDraft(), draft);
         EXPECT_EQ(m.sources().prices().size(), 1u);
         EXPECT_EQ(TemporaryFolder::read(pricesFile()), before);
     }
@@ -125,8 +129,8 @@ TEST_F(AIUsageModelPricesTest, TheFormsTextsAreReadWholeInTheCLocale)
         SCOPED_TRACE(accepted);
         const bool isModel = accepted.size() == 100;
         EXPECT_TRUE(save(AIProvider::codex, isModel ? accepted : "m", isModel ? "1" : accepted));
-        EXPECT_EQ(m.priceMessage(), std::optional<std::string>(kSaved));
-        EXPECT_FALSE(m.hasUnsavedPriceChanges());
+        EXPECT_EQ(m.prices().priceMessage(), std::optional<std::string>(kSaved));
+        EXPECT_FALSE(m.prices().hasUnsavedPriceChanges());
     }
 }
 
@@ -135,21 +139,21 @@ TEST_F(AIUsageModelPricesTest, APriceLoadsAsShortestTextsAndAChangedOneMovesToTh
     AIUsageModel &m = makeModel();
     ASSERT_TRUE(save(AIProvider::codex, "  gpt-5\n", "3", "10", "0.125", "0.00001"));
     // Saved trimmed, and the form shows the trimmed name.
-    EXPECT_EQ(m.priceDraft().model, "gpt-5");
+    EXPECT_EQ(m.prices().priceDraft().model, "gpt-5");
     EXPECT_EQ(m.sources().prices().back().id(), "codex:gpt-5");
     ASSERT_TRUE(save(AIProvider::claude, "opus", "15"));
-    m.loadPriceDraft(AIProvider::codex, "gpt-5");
+    m.prices().loadPriceDraft(AIProvider::codex, "gpt-5");
     const AIPriceEditingDraft loaded{AIProvider::codex, "gpt-5", "3.0", "10.0", "0.125", "1e-05"};
-    EXPECT_EQ(m.priceDraft(), loaded);
-    EXPECT_EQ(m.priceBaseline(), loaded);
-    EXPECT_EQ(m.priceMessage(), std::nullopt);
+    EXPECT_EQ(m.prices().priceDraft(), loaded);
+    EXPECT_EQ(m.prices().priceBaseline(), loaded);
+    EXPECT_EQ(m.prices().priceMessage(), std::nullopt);
     // Saving the loaded form unchanged writes the same numbers.
     const std::vector<AITokenPrice> before = m.sources().prices();
-    ASSERT_TRUE(m.savePrice());
+    ASSERT_TRUE(m.prices().savePrice());
     EXPECT_EQ(m.sources().prices()[1], before[0]);
     // A changed price keeps its id and moves behind the others, in memory and in the document.
-    m.editPrice({AIProvider::claude, "opus", "20", "1", "0", "0"});
-    ASSERT_TRUE(m.savePrice());
+    m.prices().editPrice({AIProvider::claude, "opus", "20", "1", "0", "0"});
+    ASSERT_TRUE(m.prices().savePrice());
     ASSERT_EQ(m.sources().prices().size(), 2u);
     EXPECT_EQ(m.sources().prices()[0].id(), "codex:gpt-5");
     EXPECT_EQ(m.sources().prices()[1].inputPerMillion, 20);
@@ -158,8 +162,8 @@ TEST_F(AIUsageModelPricesTest, APriceLoadsAsShortestTextsAndAChangedOneMovesToTh
     EXPECT_EQ(*stored.values, m.sources().prices());
     EXPECT_EQ(TemporaryFolder::mode(pricesFile()), 0600u);
     // A model without a stored price loads an empty form.
-    m.loadPriceDraft(AIProvider::claude, "haiku");
-    EXPECT_EQ(m.priceDraft(), (AIPriceEditingDraft{AIProvider::claude, "haiku", "", "", "", ""}));
+    m.prices().loadPriceDraft(AIProvider::claude, "haiku");
+    EXPECT_EQ(m.prices().priceDraft(), (AIPriceEditingDraft{AIProvider::claude, "haiku", "", "", "", ""}));
 }
 
 TEST_F(AIUsageModelPricesTest, DeletingThePriceInTheFormEmptiesItAndAnotherLeavesItAlone)
@@ -167,11 +171,11 @@ TEST_F(AIUsageModelPricesTest, DeletingThePriceInTheFormEmptiesItAndAnotherLeave
     AIUsageModel &m = makeModel();
     ASSERT_TRUE(save(AIProvider::codex, "a", "1"));
     ASSERT_TRUE(save(AIProvider::codex, "b", "2"));
-    m.loadPriceDraft(AIProvider::codex, "b");
-    ASSERT_TRUE(m.deletePrice("codex:a"));
-    EXPECT_EQ(m.priceDraft().input, "2.0");
-    ASSERT_TRUE(m.deletePrice("codex:b"));
-    EXPECT_EQ(m.priceDraft(), (AIPriceEditingDraft{AIProvider::codex, "b", "", "", "", ""}));
+    m.prices().loadPriceDraft(AIProvider::codex, "b");
+    ASSERT_TRUE(m.prices().deletePrice("codex:a"));
+    EXPECT_EQ(m.prices().priceDraft().input, "2.0");
+    ASSERT_TRUE(m.prices().deletePrice("codex:b"));
+    EXPECT_EQ(m.prices().priceDraft(), (AIPriceEditingDraft{AIProvider::codex, "b", "", "", "", ""}));
     EXPECT_TRUE(m.sources().prices().empty());
     EXPECT_EQ(TemporaryFolder::read(pricesFile()), "[]");
 }
@@ -181,68 +185,68 @@ TEST_F(AIUsageModelPricesTest, UnsavedEditsAskBeforeAnotherModelOrTheWayBack)
     AIUsageModel &m = makeModel();
     ASSERT_TRUE(save(AIProvider::codex, "a", "1"));
     ASSERT_TRUE(save(AIProvider::codex, "b", "2"));
-    m.navigate(AIUsageDestination::sources());
-    m.navigate(AIUsageDestination::prices());
-    m.loadPriceDraft(AIProvider::codex, "a");
-    AIPriceEditingDraft edited = m.priceDraft();
+    m.navigation().navigate(AIUsageDestination::sources());
+    m.navigation().navigate(AIUsageDestination::prices());
+    m.prices().loadPriceDraft(AIProvider::codex, "a");
+    AIPriceEditingDraft edited = m.prices().priceDraft();
     edited.input = "9";
-    m.editPrice(edited);
-    ASSERT_TRUE(m.hasUnsavedPriceChanges());
+    m.prices().editPrice(edited);
+    ASSERT_TRUE(m.prices().hasUnsavedPriceChanges());
 
     // Declining keeps the edits and the model.
-    m.selectPrice(AIProvider::codex, "b");
-    EXPECT_TRUE(m.confirmDiscardPrice());
-    EXPECT_EQ(m.priceDraft(), edited);
-    m.keepEditingPrice();
-    EXPECT_FALSE(m.confirmDiscardPrice());
-    EXPECT_EQ(m.priceDraft(), edited);
+    m.prices().selectPrice(AIProvider::codex, "b");
+    EXPECT_TRUE(m.prices().confirmDiscardPrice());
+    EXPECT_EQ(m.prices().priceDraft(), edited);
+    m.prices().keepEditingPrice();
+    EXPECT_FALSE(m.prices().confirmDiscardPrice());
+    EXPECT_EQ(m.prices().priceDraft(), edited);
     // Confirming loads the chosen model.
-    m.selectPrice(AIProvider::codex, "b");
-    m.confirmPriceDiscard();
-    EXPECT_FALSE(m.confirmDiscardPrice());
-    EXPECT_EQ(m.priceDraft().model, "b");
-    EXPECT_EQ(m.priceDraft().input, "2.0");
-    EXPECT_EQ(m.destination(), AIUsageDestination::prices());
+    m.prices().selectPrice(AIProvider::codex, "b");
+    m.prices().confirmPriceDiscard();
+    EXPECT_FALSE(m.prices().confirmDiscardPrice());
+    EXPECT_EQ(m.prices().priceDraft().model, "b");
+    EXPECT_EQ(m.prices().priceDraft().input, "2.0");
+    EXPECT_EQ(m.navigation().destination(), AIUsageDestination::prices());
 
     // The way back asks, then restores the baseline and goes back one page.
-    edited = m.priceDraft();
+    edited = m.prices().priceDraft();
     edited.output = "7";
-    m.editPrice(edited);
-    m.requestPriceBack();
-    EXPECT_TRUE(m.confirmDiscardPrice());
-    m.confirmPriceDiscard();
-    EXPECT_FALSE(m.hasUnsavedPriceChanges());
-    EXPECT_EQ(m.priceDraft().output, "1.0");
-    EXPECT_EQ(m.destination(), AIUsageDestination::sources());
+    m.prices().editPrice(edited);
+    m.prices().requestPriceBack();
+    EXPECT_TRUE(m.prices().confirmDiscardPrice());
+    m.prices().confirmPriceDiscard();
+    EXPECT_FALSE(m.prices().hasUnsavedPriceChanges());
+    EXPECT_EQ(m.prices().priceDraft().output, "1.0");
+    EXPECT_EQ(m.navigation().destination(), AIUsageDestination::sources());
 
     // Without unsaved edits another model opens at once.
-    m.selectPrice(AIProvider::codex, "a");
-    EXPECT_FALSE(m.confirmDiscardPrice());
-    EXPECT_EQ(m.priceDraft().model, "a");
+    m.prices().selectPrice(AIProvider::codex, "a");
+    EXPECT_FALSE(m.prices().confirmDiscardPrice());
+    EXPECT_EQ(m.prices().priceDraft().model, "a");
 }
 
 TEST_F(AIUsageModelPricesTest, ThePricesPageOpensOnTheFirstKnownModelUnlessTheFormHoldsOne)
 {
     AIUsageModel &m = makeModel();
     // Nothing known: an empty model with empty prices.
-    m.navigate(AIUsageDestination::prices());
-    EXPECT_EQ(m.priceDraft(), (AIPriceEditingDraft{AIProvider::codex, "", "", "", "", ""}));
-    m.resetNavigation();
+    m.navigation().navigate(AIUsageDestination::prices());
+    EXPECT_EQ(m.prices().priceDraft(), (AIPriceEditingDraft{AIProvider::codex, "", "", "", "", ""}));
+    m.navigation().resetNavigation();
 
     readRecords();
-    EXPECT_EQ(m.modelNames(AIProvider::claude), (std::vector<std::string>{"m-a", "m-b"}));
-    EXPECT_TRUE(m.modelNames(AIProvider::codex).empty());
-    m.setSelectedProvider(AIProvider::claude);
-    m.navigate(AIUsageDestination::prices());
-    EXPECT_EQ(m.priceDraft().provider, AIProvider::claude);
-    EXPECT_EQ(m.priceDraft().model, "m-a");
-    m.resetNavigation();
+    EXPECT_EQ(m.prices().modelNames(AIProvider::claude), (std::vector<std::string>{"m-a", "m-b"}));
+    EXPECT_TRUE(m.prices().modelNames(AIProvider::codex).empty());
+    m.navigation().setSelectedProvider(AIProvider::claude);
+    m.navigation().navigate(AIUsageDestination::prices());
+    EXPECT_EQ(m.prices().priceDraft().provider, AIProvider::claude);
+    EXPECT_EQ(m.prices().priceDraft().model, "m-a");
+    m.navigation().resetNavigation();
 
     // Unsaved edits stay as they are.
     AIPriceEditingDraft edited{AIProvider::claude, "", "5", "", "", ""};
-    model->editPrice(edited);
-    m.navigate(AIUsageDestination::prices());
-    EXPECT_EQ(m.priceDraft(), edited);
+    model->prices().editPrice(edited);
+    m.navigation().navigate(AIUsageDestination::prices());
+    EXPECT_EQ(m.prices().priceDraft(), edited);
 }
 
 TEST_F(AIUsageModelPricesTest, TheEstimateCountsOnlyRecordsWithAPrice)
@@ -267,10 +271,10 @@ TEST_F(AIUsageModelPricesTest, AnUnreadablePricesDocumentRefusesEverySaveAndStay
     const std::string message = AIUsageDocuments::unreadableMessage("model-prices.json");
     EXPECT_FALSE(save(AIProvider::codex, "a", "1"));
     EXPECT_EQ(m.errorMessage(), std::optional<std::string>(message));
-    EXPECT_FALSE(m.deletePrice("codex:a"));
+    EXPECT_FALSE(m.prices().deletePrice("codex:a"));
     EXPECT_EQ(m.errorMessage(), std::optional<std::string>(message));
     EXPECT_TRUE(m.sources().prices().empty());
-    EXPECT_TRUE(m.hasUnsavedPriceChanges());
+    EXPECT_TRUE(m.prices().hasUnsavedPriceChanges());
     EXPECT_EQ(TemporaryFolder::read(pricesFile()), damaged);
 }
 
@@ -283,13 +287,14 @@ TEST_F(AIUsageModelPricesTest, AWriteThatFailsLeavesTheFormsLineAsItWas)
     std::filesystem::create_directories(pricesFile());
     EXPECT_FALSE(save(AIProvider::codex, "a", "2"));
     EXPECT_EQ(m.errorMessage(), std::optional<std::string>("模型单价保存失败，原设置已保留。"));
-    EXPECT_EQ(m.priceMessage(), std::optional<std::string>(kSaved)) << "the form's line still tells the last save";
+    EXPECT_EQ(m.prices().priceMessage(), std::optional<std::string>(kSaved))
+        << "the form's line still tells the last save";
     EXPECT_EQ(m.sources().prices().front().inputPerMillion, 1);
-    EXPECT_TRUE(m.hasUnsavedPriceChanges());
+    EXPECT_TRUE(m.prices().hasUnsavedPriceChanges());
     m.clearErrorMessage();
-    EXPECT_FALSE(m.deletePrice("codex:a"));
+    EXPECT_FALSE(m.prices().deletePrice("codex:a"));
     EXPECT_EQ(m.errorMessage(), std::optional<std::string>("模型单价删除失败。"));
-    EXPECT_EQ(m.priceMessage(), std::optional<std::string>(kSaved));
+    EXPECT_EQ(m.prices().priceMessage(), std::optional<std::string>(kSaved));
     EXPECT_EQ(m.sources().prices().size(), 1u);
 }
 

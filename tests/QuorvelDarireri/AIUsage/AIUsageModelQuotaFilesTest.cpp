@@ -2,6 +2,7 @@
 // and the exported status-line adapter run by the real /usr/bin/python3 on status-line inputs, whose file the
 // next refresh shows as the status-line reading.
 #include "QuorvelDarireri/AIUsage/AIUsageModel.h"
+#include "QuorvelDarireri/AIUsage/ClaudeClientMissingSubscription.h"
 #include "QuorvelDarireri/Fixtures/CheckWait.h"
 #include "QuorvelDarireri/Fixtures/FakeAIQuotaNotifications.h"
 
@@ -63,6 +64,7 @@ protected:
     AIUsageModel &makeModel(const std::filesystem::path &moduleFolder)
     {
         AIUsageModel::Environment environment;
+        environment.claudeSubscription = &missingClaude;
         environment.automaticStart = false;
         environment.notifications = &notifications;
         environment.clock = [this] { return now; };
@@ -77,6 +79,8 @@ protected:
     TemporaryFolder folder;
     Date now = Date::now();
     FakeAIQuotaNotifications notifications;
+    /// The Claude reader of a machine without the official client.
+    ClaudeClientMissingSubscription missingClaude;
     std::unique_ptr<AIUsageModel> model;
 };
 
@@ -85,7 +89,7 @@ protected:
 TEST_F(AIUsageModelQuotaFilesTest, ImportsGoThroughThePreviewAndRefusalsChangeNothing)
 {
     AIUsageModel &m = makeModel();
-    ASSERT_TRUE(m.saveQuotaTemplate(folder.path() / "quota-template.json"));
+    ASSERT_TRUE(m.quotas().saveQuotaTemplate(folder.path() / "quota-template.json"));
     const std::string saved = TemporaryFolder::read(folder.path() / "quota-template.json");
     EXPECT_EQ(saved, ClaudeStatusLineAdapter::quotaTemplate());
     EXPECT_EQ(saved.size(), 308u);
@@ -117,25 +121,25 @@ TEST_F(AIUsageModelQuotaFilesTest, ImportsGoThroughThePreviewAndRefusalsChangeNo
     for (const auto &refusal : refusals) {
         SCOPED_TRACE(refusal.name);
         const auto file = folder.write("in/" + refusal.file, refusal.bytes);
-        EXPECT_FALSE(m.importQuotaRecord(file));
+        EXPECT_FALSE(m.quotas().importQuotaRecord(file));
         EXPECT_EQ(m.errorMessage(), std::optional<std::string>(refusal.message));
-        EXPECT_FALSE(m.hasOpenDialog());
+        EXPECT_FALSE(m.dialogs().hasOpenDialog());
         EXPECT_FALSE(std::filesystem::exists(folder.path() / "AI/AIUsage/sources.json"));
     }
 
     // A reading for a provider whose source is off: previewed, then stored with the source still off.
-    ASSERT_TRUE(m.setSourceEnabled(AIProvider::codex, false));
-    ASSERT_TRUE(m.recordManualQuota(AIProvider::codex, "5", "", now, now, now, "旧备注", false));
-    m.presentDialog(AIUsageDialog::claudeConnect());
+    ASSERT_TRUE(m.connections().setSourceEnabled(AIProvider::codex, false));
+    ASSERT_TRUE(m.dialogs().recordManualQuota(AIProvider::codex, "5", "", now, now, now, "旧备注", false));
+    m.dialogs().presentDialog(AIUsageDialog::claudeConnect());
     const auto file = folder.write(
         "in/ok.json",
         reading(
             "codex", fractional,
             R"("shortWindow":{"usedPercent":42.5,"durationMinutes":300},"weeklyWindow":{"usedPercent":9,"durationMinutes":10080})"));
-    ASSERT_TRUE(m.importQuotaRecord(file)) << m.errorMessage().value_or("");
-    EXPECT_EQ(m.dialog(), std::optional<AIUsageDialog>(AIUsageDialog::connectionPreview()));
-    ASSERT_TRUE(m.connectionPreview());
-    const AIUsageConnectionPreview &preview = *m.connectionPreview();
+    ASSERT_TRUE(m.quotas().importQuotaRecord(file)) << m.errorMessage().value_or("");
+    EXPECT_EQ(m.dialogs().dialog(), std::optional<AIUsageDialog>(AIUsageDialog::connectionPreview()));
+    ASSERT_TRUE(m.previews().connectionPreview());
+    const AIUsageConnectionPreview &preview = *m.previews().connectionPreview();
     EXPECT_EQ(preview.provider, AIProvider::codex);
     EXPECT_EQ(preview.path, file.string());
     EXPECT_TRUE(preview.quotaFile && preview.singleImport && preview.canConnect);
@@ -146,23 +150,24 @@ TEST_F(AIUsageModelQuotaFilesTest, ImportsGoThroughThePreviewAndRefusalsChangeNo
     EXPECT_EQ(m.sources().configuration(AIProvider::codex).manualSnapshot->shortWindow->usedPercent, 5)
         << "nothing stored yet";
 
-    ASSERT_TRUE(m.confirmConnectionPreview());
-    EXPECT_EQ(m.dialog(), std::optional<AIUsageDialog>(AIUsageDialog::claudeConnect())) << "back where it came from";
-    EXPECT_EQ(m.connectionPreview(), std::nullopt);
+    ASSERT_TRUE(m.previews().confirmConnectionPreview());
+    EXPECT_EQ(m.dialogs().dialog(), std::optional<AIUsageDialog>(AIUsageDialog::claudeConnect()))
+        << "back where it came from";
+    EXPECT_EQ(m.previews().connectionPreview(), std::nullopt);
     const AIUsageSourceConfiguration &codex = m.sources().configuration(AIProvider::codex);
     EXPECT_FALSE(codex.enabled);
     ASSERT_TRUE(codex.manualSnapshot);
     EXPECT_EQ(codex.manualSnapshot->source, AIQuotaSource::imported);
     EXPECT_EQ(codex.manualSnapshot->shortWindow->usedPercent, 42.5);
     EXPECT_EQ(codex.manualNote, std::nullopt) << "an import replaces the note too";
-    EXPECT_FALSE(m.confirmConnectionPreview()) << "nothing left to confirm";
+    EXPECT_FALSE(m.previews().confirmConnectionPreview()) << "nothing left to confirm";
 
     // Cancelling a preview stores nothing and returns to no dialog when it was opened from none.
-    m.dismissDialog();
-    ASSERT_TRUE(m.importQuotaRecord(file));
-    m.dismissDialog();
-    EXPECT_FALSE(m.hasOpenDialog());
-    EXPECT_EQ(m.connectionPreview(), std::nullopt);
+    m.dialogs().dismissDialog();
+    ASSERT_TRUE(m.quotas().importQuotaRecord(file));
+    m.dialogs().dismissDialog();
+    EXPECT_FALSE(m.dialogs().hasOpenDialog());
+    EXPECT_EQ(m.previews().connectionPreview(), std::nullopt);
 }
 
 TEST_F(AIUsageModelQuotaFilesTest, TheExportedAdapterWritesWhatTheNextRefreshShows)
@@ -173,7 +178,7 @@ TEST_F(AIUsageModelQuotaFilesTest, TheExportedAdapterWritesWhatTheNextRefreshSho
     AIUsageModel &m = makeModel(folder.path() / "a\"b\\c" / "AI");
     const auto script = folder.path() / "bin" / ClaudeStatusLineAdapter::kSuggestedName;
     std::filesystem::create_directories(script.parent_path());
-    ASSERT_TRUE(m.exportClaudeStatusLineAdapter(script)) << m.errorMessage().value_or("");
+    ASSERT_TRUE(m.quotas().exportClaudeStatusLineAdapter(script)) << m.errorMessage().value_or("");
     EXPECT_EQ(mode(script), 0700u);
     const std::string text = TemporaryFolder::read(script);
     EXPECT_TRUE(text.starts_with("#!/usr/bin/env python3\n"));
@@ -265,11 +270,11 @@ TEST_F(AIUsageModelQuotaFilesTest, AnAdapterThatCannotBeWrittenKeepsTheSettings)
 {
     AIUsageModel &m = makeModel();
     const auto notAFolder = folder.write("file", "x");
-    EXPECT_FALSE(m.exportClaudeStatusLineAdapter(notAFolder / "quorvel-claude-usage.py"));
+    EXPECT_FALSE(m.quotas().exportClaudeStatusLineAdapter(notAFolder / "quorvel-claude-usage.py"));
     EXPECT_EQ(m.errorMessage(), std::optional<std::string>("适配器保存失败，请选择可写入的位置。"));
     EXPECT_EQ(m.sources().configuration(AIProvider::claude).quotaPath, std::nullopt);
     EXPECT_FALSE(std::filesystem::exists(folder.path() / "AI/AIUsage/sources.json"));
-    EXPECT_FALSE(m.saveQuotaTemplate(notAFolder / "quota-template.json"));
+    EXPECT_FALSE(m.quotas().saveQuotaTemplate(notAFolder / "quota-template.json"));
     EXPECT_EQ(m.errorMessage(), std::optional<std::string>("模板保存失败。"));
 }
 

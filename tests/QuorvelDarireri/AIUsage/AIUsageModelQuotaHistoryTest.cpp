@@ -71,6 +71,7 @@ protected:
         environment.homeDirectory = folder.path() / "home";
         environment.claudeConfigVariable = std::string();
         environment.claudeSubscription = &client;
+        environment.fetchesClaudeSubscription = true;
         environment.scanWorkers = 1;
         model = std::make_unique<AIUsageModel>(folder.path() / "AI", std::move(environment));
         return *model;
@@ -80,8 +81,8 @@ protected:
     void deliver(const AIQuotaSnapshot &reading)
     {
         std::optional<AISubscriptionConnectionResult> result;
-        model->connectClaudeSubscription(ClaudeConnectionAction::check,
-                                         [&](AISubscriptionConnectionResult r) { result = r; });
+        model->connections().connectClaudeSubscription(ClaudeConnectionAction::check,
+                                                       [&](AISubscriptionConnectionResult r) { result = r; });
         ASSERT_TRUE(client.answer(ClaudeSubscriptionReading::ready(reading)));
         ASSERT_TRUE(CheckWait::until([&] { return result.has_value(); }, std::chrono::seconds(20)));
         bool saved = false;

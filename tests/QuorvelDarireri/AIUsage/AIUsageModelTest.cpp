@@ -3,6 +3,7 @@
 // (a silent one included), and quit preparation.
 #include "QuorvelDarireri/AIUsage/AIUsageModel.h"
 
+#include "QuorvelDarireri/AIUsage/ClaudeClientMissingSubscription.h"
 #include "QuorvelDarireri/Fixtures/CheckWait.h"
 #include "QuorvelDarireri/Fixtures/FakeAIQuotaNotifications.h"
 
@@ -95,6 +96,8 @@ protected:
     {
         environment.automaticStart = false;
         environment.notifications = &notifications;
+        if (environment.claudeSubscription == nullptr)
+            environment.claudeSubscription = &missingClaude;
         environment.clock = [this] { return now; };
         environment.homeDirectory = folder / "home";
         if (!environment.claudeConfigVariable)
@@ -115,6 +118,8 @@ protected:
     Date now = kNow;
     int deliveryTimeout = 50;
     FakeAIQuotaNotifications notifications;
+    /// The Claude reader of a machine without the official client.
+    ClaudeClientMissingSubscription missingClaude;
     std::unique_ptr<AIUsageModel> model;
 };
 
@@ -135,8 +140,8 @@ TEST_F(AIUsageModelTest, AFreshFolderGivesBothDefaultSourcesAndPlaceholders)
     EXPECT_TRUE(m.sources().storageReadErrors().empty());
     EXPECT_EQ(m.errorMessage(), std::nullopt);
     EXPECT_FALSE(m.hasTimer());
-    EXPECT_FALSE(m.followsSubscriptionConnections());
-    EXPECT_FALSE(m.automaticallyFetchesClaudeSubscription());
+    EXPECT_FALSE(m.connections().followsSubscriptionConnections());
+    EXPECT_FALSE(m.connections().automaticallyFetchesClaudeSubscription());
     EXPECT_TRUE(std::filesystem::is_empty(dataFolder()));
 }
 
@@ -169,7 +174,7 @@ TEST_F(AIUsageModelTest, SettingsResolvedAtSetUp)
             c.claudeFolder.starts_with('/') ? std::filesystem::path(c.claudeFolder) : folder / c.claudeFolder;
         EXPECT_EQ(m.claudeSettingsDirectory(), expected);
         EXPECT_EQ(m.sources().configurations()[1].sessionsPath, (expected / "projects").string());
-        EXPECT_EQ(m.subscriptionConnectionWait(), c.resolvedWait);
+        EXPECT_EQ(m.connections().subscriptionConnectionWait(), c.resolvedWait);
     }
 }
 
@@ -201,12 +206,12 @@ TEST_F(AIUsageModelTest, DamagedDocumentsStayByteIdenticalAndRefuseEveryWrite)
     EXPECT_EQ(m.quotas().providerSummaries()[1].snapshot, newer);
     EXPECT_EQ(m.quotas().quotaHistory().size(), 2u);
 
-    EXPECT_FALSE(m.setSourceEnabled(AIProvider::codex, true));
+    EXPECT_FALSE(m.connections().setSourceEnabled(AIProvider::codex, true));
     EXPECT_EQ(m.errorMessage(), AIUsageDocuments::unreadableMessage("sources.json"));
-    m.editPrice({AIProvider::codex, "gpt-5", "1", "2", "0.1", "0"});
-    EXPECT_FALSE(m.savePrice());
+    m.prices().editPrice({AIProvider::codex, "gpt-5", "1", "2", "0.1", "0"});
+    EXPECT_FALSE(m.prices().savePrice());
     // A refused write keeps the form's line and says why in the model's error.
-    EXPECT_EQ(m.priceMessage(), std::nullopt);
+    EXPECT_EQ(m.prices().priceMessage(), std::nullopt);
     EXPECT_EQ(m.errorMessage(), AIUsageDocuments::unreadableMessage("model-prices.json"));
     EXPECT_FALSE(m.sources().configurations()[0].enabled);
     EXPECT_EQ(TemporaryFolder::read(dataFolder() / "sources.json"), duplicate);
@@ -237,17 +242,17 @@ TEST_F(AIUsageModelTest, SavesWriteOwnerOnlyDocumentsThatReadBack)
     ASSERT_TRUE(loaded.values);
     EXPECT_EQ(*loaded.values, m.sources().configurations());
 
-    m.editPrice({AIProvider::codex, " gpt-5 ", "1.25", "10", "0.125", "0"});
-    ASSERT_TRUE(m.savePrice());
-    m.editPrice({AIProvider::codex, "gpt-5", "2", "10", "0.1", "0"});
-    ASSERT_TRUE(m.savePrice());
+    m.prices().editPrice({AIProvider::codex, " gpt-5 ", "1.25", "10", "0.125", "0"});
+    ASSERT_TRUE(m.prices().savePrice());
+    m.prices().editPrice({AIProvider::codex, "gpt-5", "2", "10", "0.1", "0"});
+    ASSERT_TRUE(m.prices().savePrice());
     ASSERT_EQ(m.sources().prices().size(), 1u);
     EXPECT_EQ(m.sources().prices()[0].inputPerMillion, 2);
     EXPECT_EQ(mode(dataFolder() / "model-prices.json"), 0600u);
-    m.editPrice({AIProvider::codex, "gpt-5", "100001", "1", "0", "0"});
-    EXPECT_FALSE(m.savePrice());
-    EXPECT_EQ(m.priceMessage(), std::string("请填写有效模型及 0–100000 USD / 百万 Token 的单价。"));
-    EXPECT_TRUE(m.deletePrice("codex:gpt-5"));
+    m.prices().editPrice({AIProvider::codex, "gpt-5", "100001", "1", "0", "0"});
+    EXPECT_FALSE(m.prices().savePrice());
+    EXPECT_EQ(m.prices().priceMessage(), std::string("请填写有效模型及 0–100000 USD / 百万 Token 的单价。"));
+    EXPECT_TRUE(m.prices().deletePrice("codex:gpt-5"));
     EXPECT_TRUE(m.sources().prices().empty());
     EXPECT_EQ(TemporaryFolder::read(dataFolder() / "model-prices.json"), "[]");
 }
@@ -502,14 +507,14 @@ TEST_F(AIUsageModelTest, QuitPreparationWritesWhatTheHistoriesStillHoldUnsaved)
 TEST_F(AIUsageModelTest, ConnectionResultsAndNavigation)
 {
     AIUsageModel &m = makeModel();
-    m.recordConnectionResult(AISubscriptionConnectionResult::failed("失败"), AIProvider::claude);
+    m.connections().recordConnectionResult(AISubscriptionConnectionResult::failed("失败"), AIProvider::claude);
     EXPECT_EQ(m.errorMessage(), std::string("失败"));
-    EXPECT_EQ(m.claudeQuotaSyncMessage(), std::nullopt);
-    m.recordConnectionResult(AISubscriptionConnectionResult::waiting("等待"), AIProvider::claude);
+    EXPECT_EQ(m.connections().claudeQuotaSyncMessage(), std::nullopt);
+    m.connections().recordConnectionResult(AISubscriptionConnectionResult::waiting("等待"), AIProvider::claude);
     EXPECT_EQ(m.errorMessage(), std::nullopt);
-    EXPECT_EQ(m.claudeQuotaSyncMessage(), std::string("等待"));
-    m.recordConnectionResult(AISubscriptionConnectionResult::failed("另一个"), AIProvider::codex);
-    EXPECT_EQ(m.claudeQuotaSyncMessage(), std::string("等待"));
+    EXPECT_EQ(m.connections().claudeQuotaSyncMessage(), std::string("等待"));
+    m.connections().recordConnectionResult(AISubscriptionConnectionResult::failed("另一个"), AIProvider::codex);
+    EXPECT_EQ(m.connections().claudeQuotaSyncMessage(), std::string("等待"));
 
     AIUsageSourceConfiguration stored{AIProvider::codex, true, "/s", "/q.json", {}, {}, {}};
     AIUsageSourceConfiguration previewed{AIProvider::codex, false, "/other", {}, {}, "导入", {}};
@@ -519,15 +524,15 @@ TEST_F(AIUsageModelTest, ConnectionResultsAndNavigation)
     EXPECT_EQ(confirmed.manualNote, std::optional<std::string>("导入"));
     EXPECT_EQ(AIUsageSourcesModel::confirmedConfiguration(stored, previewed, false), previewed);
 
-    m.navigate(AIUsageDestination::sources());
-    m.navigate(AIUsageDestination::providerPage(AIProvider::claude));
-    EXPECT_TRUE(m.goBack());
-    EXPECT_EQ(m.destination(), AIUsageDestination::sources());
-    m.presentDialog(AIUsageDialog::help());
-    m.resetNavigation();
-    EXPECT_EQ(m.destination(), AIUsageDestination::overview());
-    EXPECT_FALSE(m.hasOpenDialog());
-    EXPECT_FALSE(m.goBack());
+    m.navigation().navigate(AIUsageDestination::sources());
+    m.navigation().navigate(AIUsageDestination::providerPage(AIProvider::claude));
+    EXPECT_TRUE(m.navigation().goBack());
+    EXPECT_EQ(m.navigation().destination(), AIUsageDestination::sources());
+    m.dialogs().presentDialog(AIUsageDialog::help());
+    m.navigation().resetNavigation();
+    EXPECT_EQ(m.navigation().destination(), AIUsageDestination::overview());
+    EXPECT_FALSE(m.dialogs().hasOpenDialog());
+    EXPECT_FALSE(m.navigation().goBack());
 }
 
 } // namespace AIUsageModelTestCases

@@ -4,6 +4,7 @@
 #include "QuorvelDarireri/AIUsage/UsageSubscriptionAuthorization.h"
 
 #include "QuorvelDarireri/AIUsage/AIUsageModel.h"
+#include "QuorvelDarireri/AIUsage/ClaudeClientMissingSubscription.h"
 #include "QuorvelDarireri/Fakes/FakeFileChooser.h"
 #include "QuorvelDarireri/Fakes/FakeRetryTimer.h"
 #include "QuorvelDarireri/Fixtures/CheckWait.h"
@@ -46,6 +47,7 @@ public:
         chooser = std::make_shared<FakeFileChooser::State>();
         fakeChooser = std::make_unique<FakeFileChooser>(chooser);
         AIUsageModel::Environment environment;
+        environment.claudeSubscription = &missingClaude;
         environment.automaticStart = false;
         environment.clock = [] { return kNow; };
         environment.homeDirectory = home();
@@ -81,6 +83,8 @@ public:
     }
 
     TemporaryFolder folder;
+    /// The Claude reader of a machine without the official client.
+    ClaudeClientMissingSubscription missingClaude;
     std::unique_ptr<AIUsageModel> model;
     std::shared_ptr<FakeFileChooser::State> chooser = std::make_shared<FakeFileChooser::State>();
     std::unique_ptr<FakeFileChooser> fakeChooser;
@@ -109,7 +113,7 @@ TEST_F(UsageSubscriptionAuthorizationTest, TheFolderIsAskedForOnlyWhenTheModelCa
         AIUsageModel &m = makeModel();
         if (c.sessionsFolder)
             std::filesystem::create_directories(home() / ".codex/sessions");
-        ASSERT_TRUE(m.setEnabled(c.enabled, AIProvider::codex));
+        ASSERT_TRUE(m.connections().setEnabled(c.enabled, AIProvider::codex));
         run();
         ASSERT_EQ(answers.size(), 1u);
         EXPECT_EQ(answers[0], c.expected);
@@ -149,7 +153,7 @@ TEST_F(UsageSubscriptionAuthorizationTest, TheAnswerToTheQuestionDecidesTheSecon
         AIUsageModel &m = makeModel();
         std::filesystem::create_directories(folder.path() / "picked/sessions");
         folder.write("picked/notes.txt", "not a folder");
-        ASSERT_TRUE(m.setEnabled(true, AIProvider::codex));
+        ASSERT_TRUE(m.connections().setEnabled(true, AIProvider::codex));
         run();
         ASSERT_TRUE(answers.empty());
         ASSERT_TRUE(chooser->isOpen());
@@ -162,7 +166,7 @@ TEST_F(UsageSubscriptionAuthorizationTest, TheAnswerToTheQuestionDecidesTheSecon
         EXPECT_TRUE(request.showsHiddenFiles);
         EXPECT_EQ(request.startDirectory.toStdString(), (folder.path() / original).string());
         if (c.switchedOffMeanwhile) {
-            ASSERT_TRUE(m.setEnabled(false, AIProvider::codex));
+            ASSERT_TRUE(m.connections().setEnabled(false, AIProvider::codex));
         }
         std::optional<QStringList> picked;
         if (c.picked)

@@ -6,6 +6,7 @@
 #include "QuorvelDarireri/AIUsagePage/AIPricesView.h"
 
 #include "QuorvelDarireri/AIUsage/AIUsageModel.h"
+#include "QuorvelDarireri/AIUsage/ClaudeClientMissingSubscription.h"
 #include "QuorvelDarireri/AIUsagePage/AIDialogShell.h"
 #include "QuorvelDarireri/AIUsagePage/AIUsageDialogContent.h"
 #include "QuorvelDarireri/AIUsagePage/AIUsageModuleView.h"
@@ -79,6 +80,7 @@ protected:
     void make(int width = 1100)
     {
         AIUsageModel::Environment environment;
+        environment.claudeSubscription = &missingClaude;
         environment.automaticStart = false;
         environment.notifications = &notifications;
         environment.clock = [] { return kNow; };
@@ -117,8 +119,8 @@ protected:
 
     void openPrices()
     {
-        model->navigate(AIUsageDestination::sources());
-        model->navigate(AIUsageDestination::prices());
+        model->navigation().navigate(AIUsageDestination::sources());
+        model->navigation().navigate(AIUsageDestination::prices());
         pump();
     }
 
@@ -191,13 +193,15 @@ protected:
     /// Saves a price through the model, as an earlier visit to the page would have.
     void store(AIProvider provider, const std::string &name, const std::string &input)
     {
-        model->editPrice({provider, name, input, "1", "0", "0"});
-        ASSERT_TRUE(model->savePrice());
+        model->prices().editPrice({provider, name, input, "1", "0", "0"});
+        ASSERT_TRUE(model->prices().savePrice());
     }
 
     TemporaryFolder folder;
     FakeAIQuotaNotifications notifications;
     UsageResetClock clock{[] { return kNow; }};
+    /// The Claude reader of a machine without the official client.
+    ClaudeClientMissingSubscription missingClaude;
     std::unique_ptr<AIUsageModel> model;
     WorkbenchModalCoordinator coordinator;
     std::unique_ptr<QWidget> window;
@@ -230,7 +234,7 @@ TEST_F(AIPricesViewTest, TypedPricesAreSavedAndPriceTheOverviewsEstimate)
 
     // Claude's records name one model; choosing the source loads it.
     choose(QStringLiteral("qz.ai.price.provider"), QStringLiteral("Claude"));
-    EXPECT_EQ(model->priceDraft().provider, AIProvider::claude);
+    EXPECT_EQ(model->prices().priceDraft().provider, AIProvider::claude);
     EXPECT_EQ(fieldText(QStringLiteral("qz.ai.price.model")), QStringLiteral("claude-sonnet-4-5"));
     EXPECT_EQ(prices()->editor()->title(), std::optional<QString>(QStringLiteral("claude-sonnet-4-5")));
     auto *known = shown<WBSelect>(QStringLiteral("qz.ai.price.known-model"));
@@ -245,7 +249,7 @@ TEST_F(AIPricesViewTest, TypedPricesAreSavedAndPriceTheOverviewsEstimate)
     typeInto(QStringLiteral("qz.ai.price.read"), QStringLiteral("0.125"));
     typeInto(QStringLiteral("qz.ai.price.write"), QStringLiteral("0"));
     EXPECT_TRUE(model->sources().prices().empty()) << "typing stores nothing";
-    EXPECT_TRUE(model->hasUnsavedPriceChanges());
+    EXPECT_TRUE(model->prices().hasUnsavedPriceChanges());
     click(QStringLiteral("qz.ai.price.save"));
 
     ASSERT_EQ(model->sources().prices().size(), 1u);
@@ -264,8 +268,8 @@ TEST_F(AIPricesViewTest, TypedPricesAreSavedAndPriceTheOverviewsEstimate)
     // The overview's estimate: 3,000,000 input, 100,000 output and 400,000 cache-read tokens of gpt-5.
     page->goBack();
     pump();
-    EXPECT_EQ(model->destination(), AIUsageDestination::sources()) << "nothing unsaved: back goes at once";
-    model->resetNavigation();
+    EXPECT_EQ(model->navigation().destination(), AIUsageDestination::sources()) << "nothing unsaved: back goes at once";
+    model->navigation().resetNavigation();
     pump();
     const double cost = (3'000'000 * 1.25 + 100'000 * 10.0 + 400'000 * 0.125) / 1'000'000;
     const QStringList texts = sectionTexts();
@@ -329,7 +333,7 @@ TEST_F(AIPricesViewTest, SavedPricesAreListedByKeyWithTheirEditAndRemoval)
     store(AIProvider::codex, "b", "3");
     store(AIProvider::claude, "z", "15");
     store(AIProvider::codex, "a", "0.5");
-    model->loadPriceDraft(AIProvider::codex, "");
+    model->prices().loadPriceDraft(AIProvider::codex, "");
     openPrices();
     ASSERT_NE(prices()->savedPrices(), nullptr);
     QStringList rows;
@@ -347,7 +351,8 @@ TEST_F(AIPricesViewTest, SavedPricesAreListedByKeyWithTheirEditAndRemoval)
 
     // "编辑" loads the row's price into the editor.
     click(QStringLiteral("qz.ai.price.edit.claude:z"));
-    EXPECT_EQ(model->priceDraft(), (AIPriceEditingDraft{AIProvider::claude, "z", "15.0", "1.0", "0.0", "0.0"}));
+    EXPECT_EQ(model->prices().priceDraft(),
+              (AIPriceEditingDraft{AIProvider::claude, "z", "15.0", "1.0", "0.0", "0.0"}));
     EXPECT_EQ(fieldText(QStringLiteral("qz.ai.price.input")), QStringLiteral("15.0"));
     EXPECT_EQ(shown<WBSelect>(QStringLiteral("qz.ai.price.provider"))->selection().toInt(), int(AIProvider::claude));
 
@@ -357,7 +362,7 @@ TEST_F(AIPricesViewTest, SavedPricesAreListedByKeyWithTheirEditAndRemoval)
     EXPECT_EQ(remove->toolTip(), QStringLiteral("删除此模型单价"));
     remove->click();
     pump();
-    EXPECT_EQ(model->dialog(), AIUsageDialog::removePrice("codex:a"));
+    EXPECT_EQ(model->dialogs().dialog(), AIUsageDialog::removePrice("codex:a"));
     auto *content = window->findChild<AIUsageDialogContent *>();
     ASSERT_NE(content, nullptr);
     EXPECT_EQ(content->findChild<AIDialogShell *>()->accessibleName(), QStringLiteral("删除模型单价？"));
@@ -371,7 +376,7 @@ TEST_F(AIPricesViewTest, SavedPricesAreListedByKeyWithTheirEditAndRemoval)
     EXPECT_EQ(confirm->label().text, QStringLiteral("删除单价"));
     confirm->click();
     pump();
-    EXPECT_FALSE(model->dialog().has_value());
+    EXPECT_FALSE(model->dialogs().dialog().has_value());
     EXPECT_EQ(model->sources().prices().size(), 2u);
     EXPECT_EQ(shown<WBButton>(QStringLiteral("qz.ai.price.remove.codex:a")), nullptr);
     EXPECT_EQ(fieldText(QStringLiteral("qz.ai.price.input")), QStringLiteral("15.0"))
@@ -392,13 +397,13 @@ TEST_F(AIPricesViewTest, TypedPricesAreNeverDroppedWithoutTheQuestion)
     make();
     store(AIProvider::codex, "a", "1");
     store(AIProvider::codex, "b", "2");
-    model->loadPriceDraft(AIProvider::codex, "a");
+    model->prices().loadPriceDraft(AIProvider::codex, "a");
     openPrices();
     typeInto(QStringLiteral("qz.ai.price.output"), QStringLiteral("7"));
     auto *output = shown<WBTextField>(QStringLiteral("qz.ai.price.output"));
     ASSERT_NE(output, nullptr);
     EXPECT_TRUE(output->hasFocus()) << "typing keeps the field";
-    const AIPriceEditingDraft typed = model->priceDraft();
+    const AIPriceEditingDraft typed = model->prices().priceDraft();
     ASSERT_EQ(typed.output, "7");
 
     // Each road away asks, keeps the draft, and "继续编辑" (or Escape) leaves it as typed.
@@ -417,12 +422,12 @@ TEST_F(AIPricesViewTest, TypedPricesAreNeverDroppedWithoutTheQuestion)
         road();
         ASSERT_TRUE(page->isPriceDiscardQuestionPresented());
         EXPECT_NE(window->findChild<QWidget *>(QStringLiteral("qz.modal.ai.discard")), nullptr);
-        EXPECT_EQ(model->priceDraft(), typed);
-        EXPECT_EQ(model->destination(), AIUsageDestination::prices());
+        EXPECT_EQ(model->prices().priceDraft(), typed);
+        EXPECT_EQ(model->navigation().destination(), AIUsageDestination::prices());
         click(QStringLiteral("qz.ai.discard.keep"));
         EXPECT_FALSE(page->isPriceDiscardQuestionPresented());
-        EXPECT_FALSE(model->confirmDiscardPrice());
-        EXPECT_EQ(model->priceDraft(), typed);
+        EXPECT_FALSE(model->prices().confirmDiscardPrice());
+        EXPECT_EQ(model->prices().priceDraft(), typed);
         EXPECT_EQ(fieldText(QStringLiteral("qz.ai.price.output")), QStringLiteral("7"));
         EXPECT_EQ(shown<WBSelect>(QStringLiteral("qz.ai.price.provider"))->selection().toInt(), int(AIProvider::codex));
     }
@@ -430,7 +435,7 @@ TEST_F(AIPricesViewTest, TypedPricesAreNeverDroppedWithoutTheQuestion)
     coordinator.requestDismissTopmost();
     pump();
     EXPECT_FALSE(page->isPriceDiscardQuestionPresented());
-    EXPECT_EQ(model->priceDraft(), typed);
+    EXPECT_EQ(model->prices().priceDraft(), typed);
 
     // "放弃修改" finishes what asked: another model opens, or back goes back.
     click(QStringLiteral("qz.ai.price.edit.codex:b"));
@@ -443,9 +448,9 @@ TEST_F(AIPricesViewTest, TypedPricesAreNeverDroppedWithoutTheQuestion)
     pump();
     ASSERT_TRUE(page->isPriceDiscardQuestionPresented());
     click(QStringLiteral("qz.ai.discard.confirm"));
-    EXPECT_EQ(model->destination(), AIUsageDestination::sources());
-    EXPECT_FALSE(model->hasUnsavedPriceChanges());
-    EXPECT_EQ(model->priceDraft().input, "2.0");
+    EXPECT_EQ(model->navigation().destination(), AIUsageDestination::sources());
+    EXPECT_FALSE(model->prices().hasUnsavedPriceChanges());
+    EXPECT_EQ(model->prices().priceDraft().input, "2.0");
     EXPECT_EQ(model->sources().prices().size(), 2u);
 }
 
@@ -457,8 +462,8 @@ TEST_F(AIPricesViewTest, RendersOfThePriceCardAndTheQuestionReadInEveryLook)
         make(width);
         const QString suffix = QStringLiteral("-%1").arg(width - 48);
         store(AIProvider::claude, "claude-sonnet-4-5", "3");
-        model->editPrice({AIProvider::codex, "gpt-5", "1.25", "10", "0.125", "0"});
-        ASSERT_TRUE(model->savePrice());
+        model->prices().editPrice({AIProvider::codex, "gpt-5", "1.25", "10", "0.125", "0"});
+        ASSERT_TRUE(model->prices().savePrice());
         openPrices();
         TestSupport::renderPageInBothLooks(window.get(), QStringLiteral("ai-pages"),
                                            QStringLiteral("prices-saved") + suffix, [this] { pump(); });

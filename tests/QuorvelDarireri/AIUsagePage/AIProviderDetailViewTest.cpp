@@ -6,6 +6,7 @@
 #include "QuorvelDarireri/AIUsagePage/AIProviderDetailView.h"
 
 #include "QuorvelDarireri/AIUsage/AIUsageModel.h"
+#include "QuorvelDarireri/AIUsage/ClaudeClientMissingSubscription.h"
 #include "QuorvelDarireri/AIUsagePage/AINotice.h"
 #include "QuorvelDarireri/AIUsagePage/AIQuotaLayoutInspection.h"
 #include "QuorvelDarireri/AIUsagePage/AITokenText.h"
@@ -137,6 +138,7 @@ public:
     void make(int width = 912)
     {
         AIUsageModel::Environment environment;
+        environment.claudeSubscription = &missingClaude;
         environment.automaticStart = false;
         environment.notifications = &notifications;
         environment.clock = [] { return kNow; };
@@ -184,7 +186,7 @@ public:
 
     void open(AIProvider provider)
     {
-        model->navigate(AIUsageDestination::providerPage(provider));
+        model->navigation().navigate(AIUsageDestination::providerPage(provider));
         pump();
     }
 
@@ -245,6 +247,8 @@ public:
     TemporaryFolder folder;
     FakeAIQuotaNotifications notifications;
     UsageResetClock clock{[] { return kNow; }};
+    /// The Claude reader of a machine without the official client.
+    ClaudeClientMissingSubscription missingClaude;
     std::unique_ptr<AIUsageModel> model;
     WorkbenchModalCoordinator coordinator;
     std::unique_ptr<QWidget> window;
@@ -483,7 +487,7 @@ TEST_F(AIProviderDetailViewTest, TheTokenCardCountsTheProvidersRecordsOfTheChose
     for (const Case &c :
          {Case{AIUsagePeriod::today, 1540, "今天 · 含缓存读取"}, Case{AIUsagePeriod::week, 11540, "7 天 · 含缓存读取"},
           Case{AIUsagePeriod::month, 211540, "30 天 · 含缓存读取"}}) {
-        model->setSelectedPeriod(c.period);
+        model->navigation().setSelectedPeriod(c.period);
         pump();
         QWidget *card = named(QStringLiteral("qz.ai.detail.tokens"));
         ASSERT_NE(card, nullptr);
@@ -501,7 +505,7 @@ TEST_F(AIProviderDetailViewTest, TheTokenCardCountsTheProvidersRecordsOfTheChose
     model.reset();
     writeLedger({records.back()});
     make();
-    model->setSelectedPeriod(AIUsagePeriod::today);
+    model->navigation().setSelectedPeriod(AIUsagePeriod::today);
     open(AIProvider::codex);
     QWidget *figure = named(QStringLiteral("qz.ai.tokens.total"));
     ASSERT_NE(figure, nullptr);
@@ -554,7 +558,7 @@ TEST_F(AIProviderDetailViewTest, TheCoverageCardTellsWhatTheScanOfTheSessionsFol
     EXPECT_EQ(factText(coverage, QStringLiteral("本次识别")), QStringLiteral("0 条计量记录"));
 
     // Switched off, the source's scan says it was disconnected.
-    ASSERT_TRUE(model->setSourceEnabled(AIProvider::codex, false));
+    ASSERT_TRUE(model->connections().setSourceEnabled(AIProvider::codex, false));
     ASSERT_TRUE(CheckWait::until([&] { return !model->isRefreshing(); }, std::chrono::seconds(30)));
     pump();
     open(AIProvider::codex);
@@ -664,7 +668,7 @@ TEST_F(AIProviderDetailViewTest, EveryTextOfBothPagesReadsInEveryLook)
     model->clearErrorMessage();
     QStringList unreadable;
     for (const AIProvider provider : {AIProvider::codex, AIProvider::claude}) {
-        model->resetNavigation();
+        model->navigation().resetNavigation();
         open(provider);
         fitToPage();
         ASSERT_FALSE(coverageNotices().isEmpty() && provider == AIProvider::codex) << "the warnings are read too";
@@ -711,7 +715,7 @@ TEST_F(AIProviderDetailViewTest, RendersOfBothProvidersWithAndWithoutReadings)
         if (readings)
             refreshed();
         for (const AIProvider provider : {AIProvider::codex, AIProvider::claude}) {
-            model->resetNavigation();
+            model->navigation().resetNavigation();
             open(provider);
             fitToPage();
             TestSupport::renderPageInBothLooks(

@@ -5,6 +5,7 @@
 #include "QuorvelDarireri/AIUsagePage/AIUsageModuleView.h"
 
 #include "QuorvelDarireri/AIUsage/AIUsageModel.h"
+#include "QuorvelDarireri/AIUsage/ClaudeClientMissingSubscription.h"
 #include "QuorvelDarireri/AIUsagePage/AIActionCard.h"
 #include "QuorvelDarireri/AIUsagePage/AIAlertRuleForm.h"
 #include "QuorvelDarireri/AIUsagePage/AICardTitle.h"
@@ -110,8 +111,12 @@ protected:
         environment.homeDirectory = folder.path() / "home";
         environment.claudeConfigVariable = std::string();
         environment.scanWorkers = 1;
-        if (holdsClaude)
+        if (holdsClaude) {
             environment.claudeSubscription = &claude;
+            environment.fetchesClaudeSubscription = true;
+        } else {
+            environment.claudeSubscription = &missingClaude;
+        }
         model = std::make_unique<AIUsageModel>(folder.path() / "AI", std::move(environment));
         window = std::make_unique<QWidget>();
         window->resize(width, 900);
@@ -213,6 +218,7 @@ protected:
     /// Set before `make`: the Claude client's answers wait for the test, and the page has a file chooser.
     bool holdsClaude = false;
     QuorvelDarireriTests::FakeClaudeSubscription claude;
+    ClaudeClientMissingSubscription missingClaude;
     QuorvelDarireriTests::FakeFileChooser chooser;
     UsageResetClock clock{[] { return kNow; }};
     std::unique_ptr<AIUsageModel> model;
@@ -282,16 +288,16 @@ TEST_F(AIUsageModuleViewTest, EachDestinationShowsItsSectionAndBackTitle)
         {AIUsageDestination::sources(), "qz.page.ai.sources"},
     };
     for (const auto &c : cases) {
-        model->resetNavigation();
-        model->navigate(c.destination);
+        model->navigation().resetNavigation();
+        model->navigation().navigate(c.destination);
         pump();
         EXPECT_EQ(page->objectName(), QString::fromUtf8(c.identifier));
         EXPECT_EQ(backTitle(), QStringLiteral("用量与额度")) << c.identifier;
     }
     // A detail opened from the history page names the history on its way back.
-    model->resetNavigation();
-    model->navigate(AIUsageDestination::history());
-    model->navigate(AIUsageDestination::providerPage(AIProvider::codex));
+    model->navigation().resetNavigation();
+    model->navigation().navigate(AIUsageDestination::history());
+    model->navigation().navigate(AIUsageDestination::providerPage(AIProvider::codex));
     pump();
     EXPECT_EQ(backTitle(), QStringLiteral("Token 活动记录"));
     page->goBack();
@@ -299,7 +305,7 @@ TEST_F(AIUsageModuleViewTest, EachDestinationShowsItsSectionAndBackTitle)
     EXPECT_EQ(page->objectName(), QStringLiteral("qz.page.ai.history"));
 
     // Before any reading Claude's detail shows the placeholder, never a 0 % bar.
-    model->navigate(AIUsageDestination::providerPage(AIProvider::claude));
+    model->navigation().navigate(AIUsageDestination::providerPage(AIProvider::claude));
     pump();
     auto *card = page->section()->findChild<AIProviderQuotaCard *>();
     ASSERT_NE(card, nullptr);
@@ -310,23 +316,23 @@ TEST_F(AIUsageModuleViewTest, EachDestinationShowsItsSectionAndBackTitle)
 TEST_F(AIUsageModuleViewTest, BackFromASourcesPageTheSettingsOpenedReturnsThereOnce)
 {
     make();
-    model->openSources(true);
+    model->navigation().openSources(true);
     pump();
     EXPECT_EQ(backTitle(), QStringLiteral("隐私与锁定"));
     page->goBack();
     pump();
     EXPECT_EQ(returnedToSettings, 1);
-    EXPECT_EQ(model->destination(), AIUsageDestination::overview());
-    EXPECT_TRUE(model->navigationStack().empty());
-    EXPECT_FALSE(model->returnsToSettingsPrivacy());
+    EXPECT_EQ(model->navigation().destination(), AIUsageDestination::overview());
+    EXPECT_TRUE(model->navigation().navigationStack().empty());
+    EXPECT_FALSE(model->navigation().returnsToSettingsPrivacy());
     // Opened from the page itself, back stays on the AI page.
-    model->openSources(false);
+    model->navigation().openSources(false);
     pump();
     EXPECT_EQ(backTitle(), QStringLiteral("用量与额度"));
     page->goBack();
     pump();
     EXPECT_EQ(returnedToSettings, 1);
-    EXPECT_EQ(model->destination(), AIUsageDestination::overview());
+    EXPECT_EQ(model->navigation().destination(), AIUsageDestination::overview());
 }
 
 TEST_F(AIUsageModuleViewTest, AMessageOpensTheErrorDialogOnlyWithoutAnotherDialog)
@@ -334,7 +340,7 @@ TEST_F(AIUsageModuleViewTest, AMessageOpensTheErrorDialogOnlyWithoutAnotherDialo
     make();
     // sources.json turned into a folder: switching a source cannot be saved and the settings stay.
     std::filesystem::create_directories(dataFolder() / "sources.json");
-    EXPECT_FALSE(model->setSourceEnabled(AIProvider::codex, false));
+    EXPECT_FALSE(model->connections().setSourceEnabled(AIProvider::codex, false));
     pump();
     ASSERT_TRUE(model->errorMessage().has_value());
     EXPECT_TRUE(model->sources().configuration(AIProvider::codex).enabled);
@@ -347,7 +353,7 @@ TEST_F(AIUsageModuleViewTest, AMessageOpensTheErrorDialogOnlyWithoutAnotherDialo
     EXPECT_FALSE(model->errorMessage().has_value()) << "closing the dialog reads the message";
 
     // With a dialog open the message shows in it, and closing that dialog clears it: no error dialog follows.
-    model->presentDialog(AIUsageDialog::disconnect(AIProvider::claude));
+    model->dialogs().presentDialog(AIUsageDialog::disconnect(AIProvider::claude));
     pump();
     ASSERT_NE(dialogContent(), nullptr);
     auto *confirm = window->findChild<WBButton *>(QStringLiteral("qz.ai.disconnect.confirm"));
@@ -361,7 +367,7 @@ TEST_F(AIUsageModuleViewTest, AMessageOpensTheErrorDialogOnlyWithoutAnotherDialo
     EXPECT_EQ(dialogContent()->shownMessage(), QString::fromStdString(*model->errorMessage()));
     coordinator.requestDismissTopmost();
     pump();
-    EXPECT_FALSE(model->dialog().has_value());
+    EXPECT_FALSE(model->dialogs().dialog().has_value());
     EXPECT_FALSE(model->errorMessage().has_value());
     EXPECT_FALSE(page->isErrorPresented());
 }
@@ -380,7 +386,7 @@ TEST_F(AIUsageModuleViewTest, ADialogsBodyLimitFollowsTheVisibleContentHeightNot
         WorkbenchPageLayout layout = WorkbenchEnvironment::of(window.get()).page;
         layout.contentHeight = c.visible;
         WorkbenchEnvironment::setPageLayout(window.get(), layout);
-        model->presentDialog(AIUsageDialog::manual(), AIProvider::codex);
+        model->dialogs().presentDialog(AIUsageDialog::manual(), AIProvider::codex);
         pump();
         auto *shell = window->findChild<AIDialogShell *>();
         ASSERT_NE(shell, nullptr) << c.visible;
@@ -388,18 +394,18 @@ TEST_F(AIUsageModuleViewTest, ADialogsBodyLimitFollowsTheVisibleContentHeightNot
         EXPECT_DOUBLE_EQ(shell->body()->maximumHeight(), expected) << c.visible;
         coordinator.requestDismissTopmost();
         pump();
-        ASSERT_FALSE(model->dialog().has_value()) << c.visible;
+        ASSERT_FALSE(model->dialogs().dialog().has_value()) << c.visible;
     }
 }
 
 TEST_F(AIUsageModuleViewTest, ARemovalTheFileRefusesKeepsItsDialog)
 {
     make();
-    model->editPrice({AIProvider::codex, "gpt-5", "1.25", "10", "0", "0"});
-    ASSERT_TRUE(model->savePrice());
+    model->prices().editPrice({AIProvider::codex, "gpt-5", "1.25", "10", "0", "0"});
+    ASSERT_TRUE(model->prices().savePrice());
     std::filesystem::remove(dataFolder() / "model-prices.json");
     std::filesystem::create_directories(dataFolder() / "model-prices.json");
-    model->navigate(AIUsageDestination::prices());
+    model->navigation().navigate(AIUsageDestination::prices());
     pump();
     auto *remove = page->section()->findChild<WBButton *>(QStringLiteral("qz.ai.price.remove.codex:gpt-5"));
     ASSERT_NE(remove, nullptr);
@@ -409,7 +415,7 @@ TEST_F(AIUsageModuleViewTest, ARemovalTheFileRefusesKeepsItsDialog)
     window->findChild<WBButton *>(QStringLiteral("qz.ai.dialog.confirm"))->click();
     pump();
     EXPECT_TRUE(page->isDialogPresented());
-    EXPECT_EQ(model->dialog(), AIUsageDialog::removePrice("codex:gpt-5"));
+    EXPECT_EQ(model->dialogs().dialog(), AIUsageDialog::removePrice("codex:gpt-5"));
     EXPECT_EQ(model->sources().prices().size(), 1u) << "the price stays as it was";
     ASSERT_NE(dialogContent(), nullptr);
     EXPECT_FALSE(dialogContent()->shownMessage().isEmpty());
@@ -419,7 +425,7 @@ TEST_F(AIUsageModuleViewTest, ARemovalTheFileRefusesKeepsItsDialog)
 TEST_F(AIUsageModuleViewTest, HistoryPagesResetWithTheirFilters)
 {
     make();
-    model->navigate(AIUsageDestination::history());
+    model->navigation().navigate(AIUsageDestination::history());
     pump();
     page->setHistoryTab(1);
     page->setHistoryPage(5);
@@ -427,12 +433,12 @@ TEST_F(AIUsageModuleViewTest, HistoryPagesResetWithTheirFilters)
     pump();
     EXPECT_EQ(page->historySelection().records.size(), 0u);
     // A new period resets only the record page, a new source both.
-    model->setSelectedPeriod(AIUsagePeriod::month);
+    model->navigation().setSelectedPeriod(AIUsagePeriod::month);
     pump();
     EXPECT_EQ(page->historyPage(), 0);
     EXPECT_EQ(page->monthPage(), 2);
     page->setHistoryPage(3);
-    model->setSelectedProvider(AIProvider::claude);
+    model->navigation().setSelectedProvider(AIProvider::claude);
     pump();
     EXPECT_EQ(page->historyPage(), 0);
     EXPECT_EQ(page->monthPage(), 0);
@@ -453,7 +459,7 @@ TEST_F(AIUsageModuleViewTest, TheRecordTabShowsItsPageAsATokenTable)
                              kNow.addingSeconds(-3600.0 - i * 600), i % 2 == 0 ? "gpt-5" : "claude-sonnet-4-5",
                              AITokenCounts{1'000 * (i + 1), 10 * i, 5'000, 0});
     const auto tableOnTheRecordTab = [this] {
-        model->navigate(AIUsageDestination::history());
+        model->navigation().navigate(AIUsageDestination::history());
         page->setHistoryTab(1);
         pump();
         return page->section()->findChild<AITokenTable *>();
@@ -526,7 +532,7 @@ TEST_F(AIUsageModuleViewTest, TheRecordTabShowsItsPageAsATokenTable)
         if (history)
             tableOnTheRecordTab();
         else
-            model->resetNavigation();
+            model->navigation().resetNavigation();
         resizeTo(847);
         QPointer<AITokenTable> table = page->section()->findChild<AITokenTable *>();
         ASSERT_NE(table, nullptr);
@@ -564,7 +570,7 @@ TEST_F(AIUsageModuleViewTest, TheOverviewsTokenCardsAreButtonsThatOpenTheirPages
     };
     for (const auto &row : cards) {
         SCOPED_TRACE(row.card);
-        model->resetNavigation();
+        model->navigation().resetNavigation();
         pump();
         auto *card = shown<AIActionCard>(QString::fromLatin1(row.card));
         ASSERT_NE(card, nullptr);
@@ -574,13 +580,13 @@ TEST_F(AIUsageModuleViewTest, TheOverviewsTokenCardsAreButtonsThatOpenTheirPages
         ASSERT_NE(content, nullptr);
         QTest::mouseClick(content, Qt::LeftButton, Qt::NoModifier, content->rect().center());
         pump();
-        EXPECT_EQ(model->destination(), row.opens);
+        EXPECT_EQ(model->navigation().destination(), row.opens);
     }
-    model->navigate(AIUsageDestination::history());
+    model->navigation().navigate(AIUsageDestination::history());
     pump();
     click(QStringLiteral("qz.ai.help"));
-    ASSERT_TRUE(model->dialog().has_value());
-    EXPECT_EQ(model->dialog()->kind, AIUsageDialog::Kind::help);
+    ASSERT_TRUE(model->dialogs().dialog().has_value());
+    EXPECT_EQ(model->dialogs().dialog()->kind, AIUsageDialog::Kind::help);
 }
 
 // The source and period selects in the history's header write the model's filters, and the summary follows them:
@@ -601,7 +607,7 @@ TEST_F(AIUsageModuleViewTest, TheHistoryHeaderFiltersChangeTheListAndItsShares)
     writeLedger(records);
     make();
     refreshed();
-    model->navigate(AIUsageDestination::history());
+    model->navigation().navigate(AIUsageDestination::history());
     pump();
     auto *header = page->section()->findChild<WBPageHeader *>();
     ASSERT_NE(header, nullptr);
@@ -645,7 +651,7 @@ TEST_F(AIUsageModuleViewTest, TheHistoryHeaderFiltersChangeTheListAndItsShares)
         SCOPED_TRACE(filter.name);
         choose(QStringLiteral("qz.ai.filter.source"), filter.source);
         choose(QStringLiteral("qz.ai.filter.period"), filter.period);
-        EXPECT_EQ(model->selectedProvider(),
+        EXPECT_EQ(model->navigation().selectedProvider(),
                   filter.source < 0 ? std::nullopt : std::optional<AIProvider>(AIProvider(filter.source)));
         auto *overview = shown<QWidget>(QStringLiteral("qz.ai.history.overview"));
         ASSERT_NE(overview, nullptr);
@@ -658,8 +664,8 @@ TEST_F(AIUsageModuleViewTest, TheHistoryHeaderFiltersChangeTheListAndItsShares)
         EXPECT_EQ(summary->labels(), filter.shares);
     }
     // A selection without records: no share, a pale track.
-    model->setSelectedProvider(AIProvider::claude);
-    model->setSelectedPeriod(AIUsagePeriod::today);
+    model->navigation().setSelectedProvider(AIProvider::claude);
+    model->navigation().setSelectedPeriod(AIUsagePeriod::today);
     pump();
     choose(QStringLiteral("qz.ai.filter.source"), 0);
     choose(QStringLiteral("qz.ai.filter.period"), 0);
@@ -668,7 +674,7 @@ TEST_F(AIUsageModuleViewTest, TheHistoryHeaderFiltersChangeTheListAndItsShares)
     window.reset();
     make();
     refreshed();
-    model->navigate(AIUsageDestination::history());
+    model->navigation().navigate(AIUsageDestination::history());
     pump();
     auto *title = shown<QWidget>(QStringLiteral("qz.ai.history.overview"))->findChild<AICardTitle *>();
     ASSERT_NE(title, nullptr);
@@ -714,7 +720,7 @@ TEST_F(AIUsageModuleViewTest, TheShareBarsSegmentsFollowTheShares)
         window.reset();
         make();
         refreshed();
-        model->navigate(AIUsageDestination::history());
+        model->navigation().navigate(AIUsageDestination::history());
         pump();
         auto *summary = shown<AIHistorySourceSummary>(QStringLiteral("qz.ai.history.source-summary"));
         ASSERT_NE(summary, nullptr);
@@ -757,7 +763,7 @@ TEST_F(AIUsageModuleViewTest, TheRecordPagerMovesByItsChevronsAndMendsAPageOutOf
     writeLedger(records);
     make();
     refreshed();
-    model->navigate(AIUsageDestination::history());
+    model->navigation().navigate(AIUsageDestination::history());
     page->setHistoryTab(1);
     pump();
     auto *previous = shown<WBButton>(QStringLiteral("qz.ai.history.records.previous"));
@@ -827,7 +833,7 @@ TEST_F(AIUsageModuleViewTest, TheMonthlyCardPagesTheArchiveNewestFirst)
     writeLedger(records, true);
     make();
     refreshed();
-    model->navigate(AIUsageDestination::history());
+    model->navigation().navigate(AIUsageDestination::history());
     pump();
     ASSERT_EQ(model->tokens().monthlyTokenHistory().size(), 5u);
     auto *monthly = shown<QWidget>(QStringLiteral("qz.ai.history.monthly"));
@@ -873,7 +879,7 @@ TEST_F(AIUsageModuleViewTest, TheMonthlyCardPagesTheArchiveNewestFirst)
     window.reset();
     make();
     refreshed();
-    model->navigate(AIUsageDestination::history());
+    model->navigation().navigate(AIUsageDestination::history());
     pump();
     EXPECT_EQ(shown<WBText>(QStringLiteral("qz.ai.history.months.partial")), nullptr);
     EXPECT_EQ(shown<QWidget>(QStringLiteral("qz.ai.history.capacity")), nullptr);
@@ -903,27 +909,27 @@ TEST_F(AIUsageModuleViewTest, RendersOfEverySectionAtTwoWidths)
         ASSERT_EQ(claude->presentation().rows.size(), 1u);
         EXPECT_EQ(claude->presentation().rows[0].percentText, QStringLiteral("76%"));
         render(QStringLiteral("overview") + suffix);
-        model->navigate(AIUsageDestination::providerPage(AIProvider::claude));
+        model->navigation().navigate(AIUsageDestination::providerPage(AIProvider::claude));
         pump();
         render(QStringLiteral("claude") + suffix);
-        model->navigate(AIUsageDestination::sources());
+        model->navigation().navigate(AIUsageDestination::sources());
         pump();
         render(QStringLiteral("sources") + suffix);
-        model->navigate(AIUsageDestination::history());
+        model->navigation().navigate(AIUsageDestination::history());
         pump();
         render(QStringLiteral("history") + suffix);
         page->setHistoryTab(1);
         pump();
         render(QStringLiteral("history-records") + suffix);
         page->setHistoryTab(0);
-        model->navigate(AIUsageDestination::prices());
+        model->navigation().navigate(AIUsageDestination::prices());
         pump();
         render(QStringLiteral("prices") + suffix);
-        model->presentDialog(AIUsageDialog::help());
+        model->dialogs().presentDialog(AIUsageDialog::help());
         pump();
         render(QStringLiteral("help") + suffix);
-        model->dismissDialog();
-        model->resetNavigation();
+        model->dialogs().dismissDialog();
+        model->navigation().resetNavigation();
         pump();
     }
 }
@@ -946,7 +952,7 @@ TEST_F(AIUsageModuleViewTest, ThePickOnTheTokenChartNamesItsBucketAndOutlivesARe
     EXPECT_TRUE(footnote->text().endsWith(QStringLiteral(" · 0 Token"))) << footnote->text().toStdString();
 
     // Another period rebuilds the section; the pick stays and the footnote names its nearest bucket there.
-    model->setSelectedPeriod(AIUsagePeriod::month);
+    model->navigation().setSelectedPeriod(AIUsagePeriod::month);
     pump();
     ASSERT_NE(page->tokenChart(), nullptr);
     EXPECT_EQ(page->tokenChart()->inputs().buckets.size(), 30u);
@@ -954,7 +960,7 @@ TEST_F(AIUsageModuleViewTest, ThePickOnTheTokenChartNamesItsBucketAndOutlivesARe
     auto *rebuilt = page->section()->findChild<WBText *>(QStringLiteral("qz.ai.tokens.footnote"));
     ASSERT_NE(rebuilt, nullptr);
     EXPECT_TRUE(rebuilt->text().endsWith(QStringLiteral(" · 0 Token")));
-    model->setSelectedPeriod(AIUsagePeriod::week);
+    model->navigation().setSelectedPeriod(AIUsagePeriod::week);
 }
 
 struct ManualCase
@@ -986,7 +992,7 @@ TEST_F(AIUsageModuleViewTest, ManualReadingsAreSavedOrRefusedWithTheDraftKept)
     make();
     for (const ManualCase &row : cases) {
         SCOPED_TRACE(row.name);
-        model->presentDialog(AIUsageDialog::manual(), AIProvider::codex);
+        model->dialogs().presentDialog(AIUsageDialog::manual(), AIProvider::codex);
         pump();
         ASSERT_NE(dialogContent(), nullptr);
         ASSERT_NE(dialogContent()->manualForm(), nullptr);
@@ -1004,11 +1010,11 @@ TEST_F(AIUsageModuleViewTest, ManualReadingsAreSavedOrRefusedWithTheDraftKept)
             EXPECT_EQ(inDialog<WBTextField>(QStringLiteral("qz.ai.manual.short"))->text(), row.shortPercent);
             EXPECT_EQ(inDialog<WBTextField>(QStringLiteral("qz.ai.manual.note"))->text(), row.note);
             EXPECT_EQ(model->sources().configuration(AIProvider::codex), stored) << "the stored reading is unchanged";
-            model->discardDialogChanges();
+            model->dialogs().discardDialogChanges();
             pump();
             continue;
         }
-        EXPECT_FALSE(model->dialog().has_value());
+        EXPECT_FALSE(model->dialogs().dialog().has_value());
         EXPECT_FALSE(page->isDialogPresented());
         const auto &saved = model->sources().configuration(AIProvider::codex);
         ASSERT_TRUE(saved.manualSnapshot.has_value());
@@ -1031,7 +1037,7 @@ TEST_F(AIUsageModuleViewTest, TheTimeBeingTypedIsTakenInBeforeTheReadingIsSaved)
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
     for (const bool accepted : {false, true}) {
         SCOPED_TRACE(accepted ? "an hour of 09 is taken" : "an hour of 99 beeps and saves nothing");
-        model->presentDialog(AIUsageDialog::manual(), AIProvider::codex);
+        model->dialogs().presentDialog(AIUsageDialog::manual(), AIProvider::codex);
         pump();
         ASSERT_NE(dialogContent(), nullptr);
         dialogContent()->manualForm()->setTimesExpanded(true);
@@ -1053,12 +1059,12 @@ TEST_F(AIUsageModuleViewTest, TheTimeBeingTypedIsTakenInBeforeTheReadingIsSaved)
             EXPECT_FALSE(model->errorMessage().has_value()) << "a refused time beeps and says nothing";
             EXPECT_EQ(hour->text(), QStringLiteral("16")) << "the input shows its last accepted hour again";
             EXPECT_FALSE(model->sources().configuration(AIProvider::codex).manualSnapshot.has_value());
-            EXPECT_EQ(model->manualDraft().observedAt, kNow);
-            model->discardDialogChanges();
+            EXPECT_EQ(model->dialogs().manualDraft().observedAt, kNow);
+            model->dialogs().discardDialogChanges();
             pump();
             continue;
         }
-        EXPECT_FALSE(model->dialog().has_value());
+        EXPECT_FALSE(model->dialogs().dialog().has_value());
         const auto &saved = model->sources().configuration(AIProvider::codex).manualSnapshot;
         ASSERT_TRUE(saved.has_value());
         // 09:00 in Shanghai on the day of 16:00 there.
@@ -1089,7 +1095,7 @@ TEST_F(AIUsageModuleViewTest, AlertThresholdsAreSavedOrRefusedWithTheEntryKept)
     make();
     for (const AlertCase &row : cases) {
         SCOPED_TRACE(row.name);
-        model->presentDialog(AIUsageDialog::alert());
+        model->dialogs().presentDialog(AIUsageDialog::alert());
         pump();
         ASSERT_NE(dialogContent(), nullptr);
         EXPECT_EQ(inDialog<WBTextField>(QStringLiteral("qz.ai.alert.warning"))->text(), QStringLiteral("75"));
@@ -1097,7 +1103,7 @@ TEST_F(AIUsageModuleViewTest, AlertThresholdsAreSavedOrRefusedWithTheEntryKept)
         typeInto(QStringLiteral("qz.ai.alert.warning"), row.warning);
         typeInto(QStringLiteral("qz.ai.alert.critical"), row.critical);
         click(QStringLiteral("qz.ai.alert.save"));
-        ASSERT_TRUE(CheckWait::until([&] { return !model->dialogBusy(); }, std::chrono::seconds(5)));
+        ASSERT_TRUE(CheckWait::until([&] { return !model->dialogs().dialogBusy(); }, std::chrono::seconds(5)));
         pump();
         if (row.message != nullptr) {
             EXPECT_EQ(model->errorMessage(), std::optional<std::string>(row.message));
@@ -1110,11 +1116,11 @@ TEST_F(AIUsageModuleViewTest, AlertThresholdsAreSavedOrRefusedWithTheEntryKept)
             EXPECT_EQ(save->label().text, QStringLiteral("保存提醒"));
             EXPECT_EQ(model->quotas().alertRule().warningPercent, 75) << "the stored rule is unchanged";
             EXPECT_FALSE(std::filesystem::exists(dataFolder() / "quota-alerts.json"));
-            model->discardDialogChanges();
+            model->dialogs().discardDialogChanges();
             pump();
             continue;
         }
-        EXPECT_FALSE(model->dialog().has_value());
+        EXPECT_FALSE(model->dialogs().dialog().has_value());
         EXPECT_EQ(model->quotas().alertRule().warningPercent, 1);
         EXPECT_EQ(model->quotas().alertRule().criticalPercent, 99);
         EXPECT_TRUE(std::filesystem::exists(dataFolder() / "quota-alerts.json"));
@@ -1151,7 +1157,7 @@ TEST_F(AIUsageModuleViewTest, ARefusedPermissionOffersTheNotificationSettings)
         openedNotificationSettings = 0;
         std::filesystem::remove(dataFolder() / "quota-alerts.json");
         make();
-        model->presentDialog(AIUsageDialog::alert());
+        model->dialogs().presentDialog(AIUsageDialog::alert());
         pump();
         auto *enabled = inDialog<WBSettingSwitch>(QStringLiteral("qz.ai.alert.enabled"));
         ASSERT_NE(enabled, nullptr);
@@ -1160,11 +1166,11 @@ TEST_F(AIUsageModuleViewTest, ARefusedPermissionOffersTheNotificationSettings)
         pump();
         const int requestsBefore = notifications.permissionRequests;
         click(QStringLiteral("qz.ai.alert.save"));
-        ASSERT_TRUE(CheckWait::until([&] { return !model->dialog().has_value(); }, std::chrono::seconds(5)))
+        ASSERT_TRUE(CheckWait::until([&] { return !model->dialogs().dialog().has_value(); }, std::chrono::seconds(5)))
             << "a refused permission still saves the rule";
         EXPECT_EQ(model->quotas().alertRule().enabled, row.switchedOn);
         EXPECT_EQ(notifications.permissionRequests - requestsBefore, row.requests);
-        model->presentDialog(AIUsageDialog::alert());
+        model->dialogs().presentDialog(AIUsageDialog::alert());
         pump();
         auto *permission = inDialog<QWidget>(QStringLiteral("qz.ai.alert.permission"));
         ASSERT_NE(permission, nullptr);
@@ -1184,13 +1190,13 @@ TEST_F(AIUsageModuleViewTest, UnsavedEditsAskBeforeTheyAreDropped)
 {
     make();
     // A clean dialog closes at once.
-    model->presentDialog(AIUsageDialog::manual());
+    model->dialogs().presentDialog(AIUsageDialog::manual());
     pump();
     clickClose();
-    EXPECT_FALSE(model->dialog().has_value());
+    EXPECT_FALSE(model->dialogs().dialog().has_value());
     EXPECT_FALSE(page->isDiscardQuestionPresented());
 
-    model->presentDialog(AIUsageDialog::manual());
+    model->dialogs().presentDialog(AIUsageDialog::manual());
     pump();
     typeInto(QStringLiteral("qz.ai.manual.short"), QStringLiteral("30"));
     clickClose();
@@ -1201,7 +1207,7 @@ TEST_F(AIUsageModuleViewTest, UnsavedEditsAskBeforeTheyAreDropped)
     EXPECT_FALSE(page->isDiscardQuestionPresented());
     ASSERT_NE(dialogContent(), nullptr);
     EXPECT_EQ(inDialog<WBTextField>(QStringLiteral("qz.ai.manual.short"))->text(), QStringLiteral("30"));
-    EXPECT_EQ(model->manualDraft().shortPercent, "30");
+    EXPECT_EQ(model->dialogs().manualDraft().shortPercent, "30");
 
     // Escape over the question keeps editing too; "放弃修改" closes both and the message with them.
     clickClose();
@@ -1221,7 +1227,7 @@ TEST_F(AIUsageModuleViewTest, UnsavedEditsAskBeforeTheyAreDropped)
     EXPECT_FALSE(page->isErrorPresented());
 
     // An alert threshold of 075 where 75 is stored is an edit: Escape on the dialog asks as well.
-    model->presentDialog(AIUsageDialog::alert());
+    model->dialogs().presentDialog(AIUsageDialog::alert());
     pump();
     typeInto(QStringLiteral("qz.ai.alert.warning"), QStringLiteral("075"));
     coordinator.requestDismissTopmost();
@@ -1233,7 +1239,7 @@ TEST_F(AIUsageModuleViewTest, UnsavedEditsAskBeforeTheyAreDropped)
 TEST_F(AIUsageModuleViewTest, AQuotaFileIsPreviewedBeforeItIsStoredAndTheDialogReturns)
 {
     make();
-    model->presentDialog(AIUsageDialog::claudeConnect());
+    model->dialogs().presentDialog(AIUsageDialog::claudeConnect());
     pump();
     ASSERT_NE(dialogContent(), nullptr);
     ASSERT_NE(dialogContent()->claudeForm(), nullptr);
@@ -1250,7 +1256,7 @@ TEST_F(AIUsageModuleViewTest, AQuotaFileIsPreviewedBeforeItIsStoredAndTheDialogR
                                             R"(","shortWindow":{"usedPercent":42.5,"durationMinutes":300}})");
     for (const bool confirmed : {false, true}) {
         SCOPED_TRACE(confirmed ? "confirmed" : "cancelled");
-        ASSERT_TRUE(model->importQuotaRecord(file)) << model->errorMessage().value_or("");
+        ASSERT_TRUE(model->quotas().importQuotaRecord(file)) << model->errorMessage().value_or("");
         pump();
         ASSERT_NE(dialogContent(), nullptr);
         EXPECT_EQ(dialogContent()->dialog(), AIUsageDialog::connectionPreview());
@@ -1275,7 +1281,8 @@ TEST_F(AIUsageModuleViewTest, AQuotaFileIsPreviewedBeforeItIsStoredAndTheDialogR
             clickClose();
         }
         pump();
-        EXPECT_EQ(model->dialog(), AIUsageDialog::claudeConnect()) << "back to the dialog the preview came from";
+        EXPECT_EQ(model->dialogs().dialog(), AIUsageDialog::claudeConnect())
+            << "back to the dialog the preview came from";
         ASSERT_NE(dialogContent(), nullptr);
         EXPECT_NE(dialogContent()->claudeForm(), nullptr);
         EXPECT_EQ(model->sources().configuration(AIProvider::codex).manualSnapshot.has_value(), confirmed);
@@ -1289,7 +1296,7 @@ TEST_F(AIUsageModuleViewTest, AMemberLoginCanBeCancelledAndTheSessionsFolderChan
     holdsClaude = true;
     make();
     refreshed();
-    model->presentDialog(AIUsageDialog::claudeConnect());
+    model->dialogs().presentDialog(AIUsageDialog::claudeConnect());
     pump();
     AIClaudeConnectionForm *form = dialogContent() != nullptr ? dialogContent()->claudeForm() : nullptr;
     ASSERT_NE(form, nullptr);
@@ -1324,7 +1331,7 @@ TEST_F(AIUsageModuleViewTest, AMemberLoginCanBeCancelledAndTheSessionsFolderChan
         << "the late answer does not replace the line";
     const auto summary = AIUsagePageNavigation::providerSummary(*model, AIProvider::claude);
     ASSERT_TRUE(summary.snapshot.has_value());
-    EXPECT_EQ(model->dialog(), AIUsageDialog::claudeConnect());
+    EXPECT_EQ(model->dialogs().dialog(), AIUsageDialog::claudeConnect());
 
     // "更改目录" opens the folder dialog at the stored folder, and the chosen folder is previewed first.
     const std::string stored = model->sources().configuration(AIProvider::claude).sessionsPath;
@@ -1337,7 +1344,7 @@ TEST_F(AIUsageModuleViewTest, AMemberLoginCanBeCancelledAndTheSessionsFolderChan
     ASSERT_TRUE(CheckWait::until(
         [&] {
             pump();
-            return model->dialog() == AIUsageDialog::connectionPreview();
+            return model->dialogs().dialog() == AIUsageDialog::connectionPreview();
         },
         std::chrono::seconds(20)));
     EXPECT_EQ(model->sources().configuration(AIProvider::claude).sessionsPath, stored)
@@ -1349,7 +1356,7 @@ TEST_F(AIUsageModuleViewTest, TheProviderPageExplainsTheResetOfTheChosenWindow)
     writeClaudeReading(40);
     make();
     refreshed();
-    model->navigate(AIUsageDestination::providerPage(AIProvider::claude));
+    model->navigation().navigate(AIUsageDestination::providerPage(AIProvider::claude));
     pump();
     auto *resets = page->section()->findChild<WBCard *>(QStringLiteral("qz.ai.reset-details"));
     ASSERT_NE(resets, nullptr);
@@ -1370,20 +1377,20 @@ TEST_F(AIUsageModuleViewTest, TheProviderPageExplainsTheResetOfTheChosenWindow)
     // With a check's registry on the window, the quota card and its rows are measured where they lie.
     AIQuotaLayoutInspection registry;
     AIQuotaLayoutInspection::install(window.get(), &registry);
-    model->navigate(AIUsageDestination::overview());
+    model->navigation().navigate(AIUsageDestination::overview());
     pump();
     const auto card = registry.screenFrame(QStringLiteral("qz.ai.provider.claude"));
     const auto header = registry.screenFrame(QStringLiteral("qz.ai.quota.header.claude"));
     ASSERT_TRUE(card && header);
     EXPECT_TRUE(card->contains(*header)) << "the header lies inside its card";
     AIQuotaLayoutInspection::install(window.get(), nullptr);
-    model->navigate(AIUsageDestination::providerPage(AIProvider::claude));
+    model->navigation().navigate(AIUsageDestination::providerPage(AIProvider::claude));
     pump();
     ASSERT_NE(page->dailyChart(), nullptr);
     EXPECT_EQ(page->dailyChart()->dayButtons().size(), 31u);
     // A refresh rebuilds the page; the chosen day stays chosen.
     page->dailyChart()->select(30);
-    model->setSelectedPeriod(AIUsagePeriod::month);
+    model->navigation().setSelectedPeriod(AIUsagePeriod::month);
     pump();
     ASSERT_NE(page->dailyChart(), nullptr);
     EXPECT_EQ(page->dailyChart()->selectedDate(), page->dailyChart()->visibleDate(30));
@@ -1399,7 +1406,7 @@ TEST_F(AIUsageModuleViewTest, RendersOfTheCancelledMemberLoginAndAnEmptyRecordTa
         window.reset();
         make(width);
         refreshed();
-        model->presentDialog(AIUsageDialog::claudeConnect());
+        model->dialogs().presentDialog(AIUsageDialog::claudeConnect());
         pump();
         AIClaudeConnectionForm *form = dialogContent() != nullptr ? dialogContent()->claudeForm() : nullptr;
         ASSERT_NE(form, nullptr);
@@ -1415,10 +1422,10 @@ TEST_F(AIUsageModuleViewTest, RendersOfTheCancelledMemberLoginAndAnEmptyRecordTa
         render(QStringLiteral("dialog-claude-cancelled-%1").arg(width - 48));
         while (claude.answer(ZazovoruVoda::ClaudeSubscriptionReading::unavailable("登录超时")))
             pump();
-        model->dismissDialog();
+        model->dialogs().dismissDialog();
         // Both widths hold the wide table; the empty one is shown once.
         if (width == 912) {
-            model->navigate(AIUsageDestination::history());
+            model->navigation().navigate(AIUsageDestination::history());
             page->setHistoryTab(1);
             pump();
             render(QStringLiteral("history-records-empty-864"));
@@ -1434,7 +1441,7 @@ TEST_F(AIUsageModuleViewTest, RendersOfEveryDialog)
         window.reset();
         make(width);
         const QString suffix = QStringLiteral("-%1").arg(width - 48);
-        model->presentDialog(AIUsageDialog::manual());
+        model->dialogs().presentDialog(AIUsageDialog::manual());
         pump();
         dialogContent()->manualForm()->setTimesExpanded(true);
         typeInto(QStringLiteral("qz.ai.manual.short"), QStringLiteral("300"));
@@ -1445,12 +1452,12 @@ TEST_F(AIUsageModuleViewTest, RendersOfEveryDialog)
         click(QStringLiteral("qz.ai.discard.confirm"));
         // The permission is learnt at a save; the dialog reopened shows the refused row.
         model->quotas().saveAlertRule(true, 75, 90);
-        ASSERT_TRUE(CheckWait::until([&] { return !model->dialogBusy(); }, std::chrono::seconds(5)));
-        model->presentDialog(AIUsageDialog::alert());
+        ASSERT_TRUE(CheckWait::until([&] { return !model->dialogs().dialogBusy(); }, std::chrono::seconds(5)));
+        model->dialogs().presentDialog(AIUsageDialog::alert());
         pump();
         render(QStringLiteral("dialog-alert") + suffix);
-        model->dismissDialog();
-        model->presentDialog(AIUsageDialog::claudeConnect());
+        model->dialogs().dismissDialog();
+        model->dialogs().presentDialog(AIUsageDialog::claudeConnect());
         pump();
         dialogContent()->claudeForm()->setAdvancedExpanded(true);
         pump();
@@ -1459,17 +1466,17 @@ TEST_F(AIUsageModuleViewTest, RendersOfEveryDialog)
             folder.write("in/reading.json", R"({"provider":"codex","source":"manual","observedAt":")" +
                                                 *AIDocumentDate::formatISO8601(kNow.addingSeconds(-60)) +
                                                 R"(","shortWindow":{"usedPercent":42.5,"durationMinutes":300}})");
-        ASSERT_TRUE(model->importQuotaRecord(file));
+        ASSERT_TRUE(model->quotas().importQuotaRecord(file));
         pump();
         render(QStringLiteral("dialog-connection-preview") + suffix);
-        model->cancelConnectionPreview();
-        model->dismissDialog();
-        model->navigate(AIUsageDestination::providerPage(AIProvider::codex));
+        model->previews().cancelConnectionPreview();
+        model->dialogs().dismissDialog();
+        model->navigation().navigate(AIUsageDestination::providerPage(AIProvider::codex));
         pump();
         render(QStringLiteral("daily-chart") + suffix);
-        model->resetNavigation();
+        model->navigation().resetNavigation();
         std::filesystem::create_directories(dataFolder() / "sources.json");
-        model->setSourceEnabled(AIProvider::codex, false);
+        model->connections().setSourceEnabled(AIProvider::codex, false);
         pump();
         ASSERT_TRUE(page->isErrorPresented());
         render(QStringLiteral("dialog-error") + suffix);

@@ -1,4 +1,5 @@
 #include "QuorvelDarireri/AIUsage/AIUsageModel.h"
+#include "QuorvelDarireri/AIUsage/ClaudeClientMissingSubscription.h"
 #include "QuorvelDarireri/AIUsagePage/AIUsageModuleView.h"
 #include "QuorvelDarireri/DesignKit/UsageResetClock.h"
 #include "QuorvelDarireri/DesignKit/UsageResetDetailsView.h"
@@ -47,6 +48,7 @@ protected:
                      AIUsageDocuments::encodeConfigurations({codex}));
 
         AIUsageModel::Environment environment;
+        environment.claudeSubscription = &missingClaude;
         environment.automaticStart = false;
         environment.notifications = &notifications;
         environment.clock = [] { return kNow; };
@@ -64,7 +66,7 @@ protected:
         };
         view = std::make_unique<AIUsageModuleView>(*model, std::move(page));
         view->resize(1000, 1600);
-        model->navigate(AIUsageDestination::providerPage(AIProvider::codex));
+        model->navigation().navigate(AIUsageDestination::providerPage(AIProvider::codex));
         pump();
     }
 
@@ -93,6 +95,8 @@ protected:
     ZazovoruVodaTests::TemporaryFolder folder;
     FakeAIQuotaNotifications notifications;
     UsageResetClock clock{[] { return kNow; }};
+    /// The Claude reader of a machine without the official client.
+    ClaudeClientMissingSubscription missingClaude;
     std::unique_ptr<AIUsageModel> model;
     std::unique_ptr<AIUsageModuleView> view;
     std::string zone = "Asia/Shanghai";

@@ -56,7 +56,7 @@ TEST(AIUsagePageRegistrationTest, TheRouteStandsOnTheShellsContentEdgeAndItsSubP
     for (const int width : {960, 1728}) {
         SCOPED_TRACE(width);
         w.root->resize(width, 560);
-        ai.resetNavigation();
+        ai.navigation().resetNavigation();
         w.model.navigate(ZazovoruVoda::WorkbenchRoute::ai);
         settle();
         QScrollArea *scroll = w.scene().pageScroll();
@@ -69,7 +69,7 @@ TEST(AIUsagePageRegistrationTest, TheRouteStandsOnTheShellsContentEdgeAndItsSubP
         ASSERT_TRUE(overview.has_value());
         EXPECT_EQ(overview->x(), edge) << "the usage overview's title";
 
-        ai.navigate(AIUsageDestination::providerPage(AIProvider::codex));
+        ai.navigation().navigate(AIUsageDestination::providerPage(AIProvider::codex));
         settle();
         ASSERT_TRUE(page->isVisible());
         // One scroller: the shell's. A scroll view of the page's own would clip it to its own height.
@@ -83,17 +83,17 @@ TEST(AIUsagePageRegistrationTest, TheRouteStandsOnTheShellsContentEdgeAndItsSubP
 
         // A rebuild for new readings keeps the place; another section starts at the top.
         bar->setValue(bar->maximum());
-        ai.setSelectedPeriod(ZazovoruVoda::AIUsagePeriod::month);
+        ai.navigation().setSelectedPeriod(ZazovoruVoda::AIUsagePeriod::month);
         settle();
         EXPECT_EQ(bar->value(), bar->maximum()) << "the same section rebuilt";
-        ai.navigate(AIUsageDestination::providerPage(AIProvider::claude));
+        ai.navigation().navigate(AIUsageDestination::providerPage(AIProvider::claude));
         settle();
         EXPECT_EQ(bar->value(), 0) << "another section";
         EXPECT_EQ(w.scene().pageScroll(), scroll) << "the same viewport";
         const auto detail = shownTitle(w.root.get());
         ASSERT_TRUE(detail.has_value());
         EXPECT_GT(detail->x(), edge) << "a sub-page's title follows its back button";
-        ai.setSelectedPeriod(ZazovoruVoda::AIUsagePeriod::week);
+        ai.navigation().setSelectedPeriod(ZazovoruVoda::AIUsagePeriod::week);
     }
     w.model.shutdown();
 }

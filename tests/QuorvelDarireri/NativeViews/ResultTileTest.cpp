@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+
 namespace ResultTileTestCases {
 
 using QuorvelDarireri::ResultTile;

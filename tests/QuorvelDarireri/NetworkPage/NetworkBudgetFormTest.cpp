@@ -1,5 +1,6 @@
 // The budget form: strict parsing and validation of the draft, the date selects' clamping, the close guard of the
 // dialog, saving into a real device model in a temporary folder, and budget requests from a clicked notification.
+#include "QuorvelDarireri/DesignKit/WBButton.h"
 #include "QuorvelDarireri/DesignKit/WBSelect.h"
 #include "QuorvelDarireri/DesignKit/WBSettingSwitch.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceMonitoringDrafts.h"

@@ -267,17 +267,18 @@ TEST(WorkbenchCompositionTest, TheAIConnectionWaitTicksOnTheRootsTimers)
     ASSERT_NE(modules.ai, nullptr);
     AIUsageModel &model = modules.ai->model();
     std::filesystem::create_directories(folder.path() / "sessions");
-    ASSERT_TRUE(
-        model.chooseSessionsFolder(QUrl::fromLocalFile(QString::fromStdString((folder.path() / "sessions").string())),
-                                   ZazovoruVoda::AIProvider::codex));
+    ASSERT_TRUE(model.connections().chooseSessionsFolder(
+        QUrl::fromLocalFile(QString::fromStdString((folder.path() / "sessions").string())),
+        ZazovoruVoda::AIProvider::codex));
     std::optional<ZazovoruVoda::AISubscriptionConnectionResult> result;
-    model.connectLocalSubscription(ZazovoruVoda::AIProvider::codex, [&](auto answer) { result = answer; });
+    model.connections().connectLocalSubscription(ZazovoruVoda::AIProvider::codex,
+                                                 [&](auto answer) { result = answer; });
     ASSERT_EQ(made.size(), 1u) << "the wait's timer comes from the root's maker";
     EXPECT_EQ(made[0].first, std::chrono::milliseconds(100));
     EXPECT_TRUE(made[0].second->active);
     EXPECT_FALSE(result.has_value());
     // Switched off meanwhile, the connection ends at the next tick of that timer.
-    ASSERT_TRUE(model.setEnabled(false, ZazovoruVoda::AIProvider::codex));
+    ASSERT_TRUE(model.connections().setEnabled(false, ZazovoruVoda::AIProvider::codex));
     EXPECT_FALSE(result.has_value());
     ASSERT_TRUE(FakeRetryTimer::fire(*made[0].second));
     ASSERT_TRUE(result.has_value());

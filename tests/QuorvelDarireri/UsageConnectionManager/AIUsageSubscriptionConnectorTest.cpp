@@ -3,6 +3,7 @@
 #include "QuorvelDarireri/UsageConnectionManager/AIUsageSubscriptionConnector.h"
 
 #include "QuorvelDarireri/AIUsage/AIUsageModel.h"
+#include "QuorvelDarireri/AIUsage/ClaudeClientMissingSubscription.h"
 #include "QuorvelDarireri/Fakes/FakeFileChooser.h"
 #include "QuorvelDarireri/Fixtures/FakeAIQuotaNotifications.h"
 
@@ -32,6 +33,7 @@ protected:
     AIUsageModel &makeModel()
     {
         AIUsageModel::Environment environment;
+        environment.claudeSubscription = &missingClaude;
         environment.automaticStart = false;
         environment.notifications = &notifications;
         environment.homeDirectory = folder / "home";
@@ -55,6 +57,8 @@ protected:
 
     TemporaryFolder folder;
     FakeAIQuotaNotifications notifications;
+    /// The Claude reader of a machine without the official client.
+    ClaudeClientMissingSubscription missingClaude;
     std::unique_ptr<AIUsageModel> model;
     std::shared_ptr<FakeFileChooser::State> chooser = std::make_shared<FakeFileChooser::State>();
 };
@@ -87,7 +91,7 @@ TEST_F(AIUsageSubscriptionConnectorTest, TheSessionFolderDecidesBeforeTheSourceI
         if (std::string(c.sessions) == "file")
             folder.write("home/.codex/sessions", "not a folder");
         AIUsageModel &m = makeModel();
-        ASSERT_TRUE(m.setSourceEnabled(AIProvider::codex, c.enabled));
+        ASSERT_TRUE(m.connections().setSourceEnabled(AIProvider::codex, c.enabled));
         AIUsageSubscriptionConnector connector(m, {});
         const auto result =
             run([&](auto done) { connector.connectLocalSubscription(AIProvider::codex, std::move(done)); });
@@ -95,7 +99,7 @@ TEST_F(AIUsageSubscriptionConnectorTest, TheSessionFolderDecidesBeforeTheSourceI
         EXPECT_EQ(result->kind, c.kind);
         EXPECT_EQ(result->message, c.message);
         EXPECT_EQ(m.sources().configuration(AIProvider::codex).enabled, c.enabled);
-        EXPECT_EQ(m.subscriptionConnectionResults().contains(AIProvider::codex), c.enabled)
+        EXPECT_EQ(m.connections().subscriptionConnectionResults().contains(AIProvider::codex), c.enabled)
             << "a source that is off records nothing";
     }
 }

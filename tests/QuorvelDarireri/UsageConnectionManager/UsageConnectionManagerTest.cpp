@@ -5,6 +5,7 @@
 #include "QuorvelDarireri/UsageConnectionManager/UsageConnectionManager.h"
 
 #include "QuorvelDarireri/AIUsage/AIUsageModel.h"
+#include "QuorvelDarireri/AIUsage/ClaudeClientMissingSubscription.h"
 #include "QuorvelDarireri/Fixtures/CheckWait.h"
 #include "QuorvelDarireri/Fixtures/FakeAIQuotaNotifications.h"
 #include "QuorvelDarireri/Fixtures/FakeUsageSubscriptionConnecting.h"
@@ -66,6 +67,7 @@ protected:
     void SetUp() override
     {
         AIUsageModel::Environment ai;
+        ai.claudeSubscription = &missingClaude;
         ai.automaticStart = false;
         ai.notifications = &notifications;
         ai.clock = [this] { return clock; };
@@ -202,6 +204,8 @@ protected:
     FakeUsageSubscriptionConnecting subscriptions;
     bool heartbeat = false;
     std::vector<Order> orders;
+    /// The Claude reader of a machine without the official client.
+    ClaudeClientMissingSubscription missingClaude;
     std::unique_ptr<AIUsageModel> aiModel;
     std::unique_ptr<APIBalanceModel> apiModel;
     std::unique_ptr<ProviderUsageModel> usageModel;
@@ -222,7 +226,7 @@ TEST_F(UsageConnectionManagerTest, RowsFollowTheModelsInTheirOrder)
         EXPECT_EQ(rows[1].detail, "尚未读取");
         EXPECT_FALSE(rows[0].connected);
     }
-    ASSERT_TRUE(aiModel->setSourceEnabled(AIProvider::codex, false));
+    ASSERT_TRUE(aiModel->connections().setSourceEnabled(AIProvider::codex, false));
     ASSERT_TRUE(aiModel->sources().setDeclaredPlan(AIAccountPlan::max, AIProvider::claude));
     const auto order = storeTraffic(ProviderUsageKind::iproyal, "778899", true, false);
     const auto paused = storeTraffic(ProviderUsageKind::bandwagon, "123456", false, true);
@@ -747,7 +751,7 @@ TEST_F(UsageConnectionManagerTest, ConnectingFromANewFormKeepsOnlyTheHandEdits)
     EXPECT_FALSE(claude.hasUnsavedChanges()) << "no hand edit: exactly the saved Claude form";
     EXPECT_TRUE(claude.editedDisplayFields().empty());
 
-    ASSERT_TRUE(aiModel->setSourceEnabled(AIProvider::codex, false));
+    ASSERT_TRUE(aiModel->connections().setSourceEnabled(AIProvider::codex, false));
     UsageConnectionManager &paused = open("ai.codex");
     paused.connectSubscription(true, ClaudeConnectionAction::check);
     EXPECT_EQ(paused.error(), UsageConnectionManager::kPausedMessage);
@@ -771,8 +775,8 @@ TEST_F(UsageConnectionManagerTest, AWaitEndsOnlyWithALiveReading)
     ASSERT_TRUE(CheckWait::until([&] { return !aiModel->isRefreshing(); }, std::chrono::seconds(20)));
     EXPECT_EQ(m.waitingForSubscription(), AIProvider::claude) << "no reading yet";
     // A reading the user typed is no sign that the subscription is connected.
-    ASSERT_TRUE(aiModel->recordManualQuota(AIProvider::claude, "30", "20", clock.addingSeconds(-10),
-                                           clock.addingSeconds(3600), clock.addingSeconds(86400), "", true));
+    ASSERT_TRUE(aiModel->dialogs().recordManualQuota(AIProvider::claude, "30", "20", clock.addingSeconds(-10),
+                                                     clock.addingSeconds(3600), clock.addingSeconds(86400), "", true));
     ASSERT_TRUE(CheckWait::until([&] { return !aiModel->isRefreshing(); }, std::chrono::seconds(20)));
     EXPECT_EQ(m.waitingForSubscription(), AIProvider::claude) << "a manual reading keeps the wait";
 

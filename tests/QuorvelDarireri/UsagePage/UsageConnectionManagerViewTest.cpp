@@ -6,6 +6,7 @@
 #include "QuorvelDarireri/UsagePage/UsageConnectionManagerView.h"
 
 #include "QuorvelDarireri/AIUsage/AIUsageModel.h"
+#include "QuorvelDarireri/AIUsage/ClaudeClientMissingSubscription.h"
 #include "QuorvelDarireri/DesignKit/UsageResetClock.h"
 #include "QuorvelDarireri/DesignKit/WBButton.h"
 #include "QuorvelDarireri/DesignKit/WBCheckbox.h"
@@ -88,6 +89,8 @@ protected:
     FakeAPIBalanceQuerying balanceClient;
     FakeAPIBalanceCredentialStore balanceKeys;
     UsageResetClock clock{[] { return kNow; }};
+    /// The Claude reader of a machine without the official client.
+    ClaudeClientMissingSubscription missingClaude;
     std::unique_ptr<AIUsageModel> ai;
     std::unique_ptr<APIBalanceModel> api;
     std::unique_ptr<ProviderUsageModel> traffic;
@@ -111,6 +114,7 @@ protected:
     void make(int width = 960, int height = 758)
     {
         AIUsageModel::Environment environment;
+        environment.claudeSubscription = &missingClaude;
         environment.automaticStart = false;
         environment.notifications = &notifications;
         environment.clock = [] { return kNow; };

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "QuorvelDarireri/AIUsage/AIUsageModel.h"
+#include "QuorvelDarireri/AIUsage/ClaudeClientMissingSubscription.h"
 #include "QuorvelDarireri/DesignKit/UsageResetClock.h"
 #include "QuorvelDarireri/DesignKit/UsageResetDetailsView.h"
 #include "QuorvelDarireri/DesignKit/WBButton.h"
@@ -117,6 +118,8 @@ protected:
     QuorvelDarireriTests::FakeUrlOpener opener;
     UsageResetClock clock{[] { return kNow; }};
     std::unique_ptr<UsagePresentationModel> appearance;
+    /// The Claude reader of a machine without the official client.
+    ClaudeClientMissingSubscription missingClaude;
     std::unique_ptr<AIUsageModel> ai;
     ProviderUsagePresentation presentation{openedManagers()};
     WorkbenchModalCoordinator coordinator;
@@ -179,6 +182,7 @@ protected:
         sources.mount(folder.path(), modules);
         appearance = std::make_unique<UsagePresentationModel>(workbench() / "UsagePresentation");
         AIUsageModel::Environment environment;
+        environment.claudeSubscription = &missingClaude;
         environment.automaticStart = false;
         environment.notifications = &notifications;
         environment.urlOpener = &opener;

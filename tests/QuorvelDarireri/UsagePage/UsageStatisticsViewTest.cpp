@@ -109,8 +109,8 @@ TEST_F(UsageStatisticsViewTest, ClicksOpenTheDetailPagesAndTheSwitchOnlySwitches
     click(page->card("ai.claude"));
     EXPECT_EQ(page->route(), UsageStatisticsView::Route::aiPage);
     EXPECT_TRUE(aiPage->isVisible());
-    EXPECT_EQ(ai->destination(), AIUsageDestination::providerPage(AIProvider::claude));
-    ai->resetNavigation();
+    EXPECT_EQ(ai->navigation().destination(), AIUsageDestination::providerPage(AIProvider::claude));
+    ai->navigation().resetNavigation();
     pump();
     presentation.setSelectedSourceID(server.id);
     presentation.setSelectedAPIID(balance.id());
@@ -119,7 +119,7 @@ TEST_F(UsageStatisticsViewTest, ClicksOpenTheDetailPagesAndTheSwitchOnlySwitches
     EXPECT_EQ(page->route(), UsageStatisticsView::Route::apiDetail);
     page->openTokenHistory();
     pump();
-    EXPECT_EQ(ai->destination(), AIUsageDestination::history());
+    EXPECT_EQ(ai->navigation().destination(), AIUsageDestination::history());
     EXPECT_FALSE(presentation.selectedSourceID() || presentation.selectedAPIID());
     EXPECT_EQ(page->route(), UsageStatisticsView::Route::aiPage);
 }

@@ -90,14 +90,16 @@ const std::vector<PlantedFault> &plantedFaults()
          "calendar entry closes sources and reminder-list subpages"},
         {"the AI page keeps its destination", Step::aiReturn,
          [](WorkbenchAppModel &, const WorkbenchModules &modules) {
-             modules.ai->model().navigate(ZazovoruVoda::AIUsageDestination::history());
+             modules.ai->model().navigation().navigate(ZazovoruVoda::AIUsageDestination::history());
          },
          "usage root entry clears provider(ZazovoruVoda.AIProvider.codex) and service details"},
         {"a guard lets the dialog go", Step::dialogBlock,
          [](WorkbenchAppModel &model, const WorkbenchModules &) { model.modals().invalidateAll(); },
          "an active dialog blocks both current-module reset and cross-module navigation"},
         {"a guard lets the price draft go", Step::priceDraft,
-         [](WorkbenchAppModel &, const WorkbenchModules &modules) { modules.ai->model().confirmPriceDiscard(); },
+         [](WorkbenchAppModel &, const WorkbenchModules &modules) {
+             modules.ai->model().prices().confirmPriceDiscard();
+         },
          "unsaved inline prices cannot be hidden by primary navigation"},
         {"a guard lets the scope draft go", Step::scopeDraft,
          [](WorkbenchAppModel &, const WorkbenchModules &modules) {

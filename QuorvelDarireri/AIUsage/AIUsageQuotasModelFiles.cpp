@@ -1,6 +1,7 @@
-// The AI usage model's quota files: one reading imported through the connection preview, the template to fill in,
-// and the Claude status-line adapter.
+// The quota files: one reading imported through the connection preview, the template to fill in, the Claude
+// status-line adapter, and a source's quota file taken away.
 #include "QuorvelDarireri/AIUsage/AIUsageModel.h"
+#include "QuorvelDarireri/AIUsage/AIUsageQuotasModel.h"
 
 #include "ZazovoruVoda/AIUsage/AIQuotaFileCheck.h"
 #include "ZazovoruVoda/AIUsage/AIQuotaImport.h"
@@ -37,29 +38,20 @@ std::string readCheckedFile(const std::filesystem::path &file)
 
 } // namespace
 
-bool AIUsageModel::importQuotaRecord(const std::filesystem::path &file)
+bool AIUsageQuotasModel::importQuotaRecord(const std::filesystem::path &file)
 {
     AIQuotaSnapshot reading;
     try {
-        m_sources->chooseQuotaFile(file);
-        reading = AIQuotaImport::decodeSnapshot(readCheckedFile(file), now());
+        m_owner.m_sources->chooseQuotaFile(file);
+        reading = AIQuotaImport::decodeSnapshot(readCheckedFile(file), m_owner.now());
     } catch (const std::exception &failure) {
-        m_errorMessage = failure.what();
-        announce();
+        m_owner.m_errorMessage = failure.what();
+        m_owner.announce();
         return false;
     }
-    AIUsageSourceConfiguration pending = m_sources->configuration(reading.provider);
+    AIUsageSourceConfiguration pending = m_owner.m_sources->configuration(reading.provider);
     pending.manualSnapshot = reading;
     pending.manualNote.reset();
-
-    // A preview still on its way belongs to an earlier choice.
-    m_previewStop.request_stop();
-    m_connectionPreviewLoading = false;
-    ++m_connectionGeneration;
-    m_connectionReturnDialog = m_dialog && m_dialog->kind == AIUsageDialog::Kind::claudeConnect
-                                   ? std::optional<AIUsageDialog>(AIUsageDialog::claudeConnect())
-                                   : std::nullopt;
-    m_pendingConnection = pending;
 
     AIUsageConnectionPreview preview;
     preview.provider = reading.provider;
@@ -74,65 +66,45 @@ bool AIUsageModel::importQuotaRecord(const std::filesystem::path &file)
     preview.quotaSource = AIQuotaSource::imported;
     preview.singleImport = true;
     preview.canConnect = true;
-    m_connectionPreview = std::move(preview);
-
-    m_errorMessage.reset();
-    m_confirmDiscardDialog = false;
-    m_dialog = AIUsageDialog::connectionPreview();
-    announce();
+    m_owner.m_previews->showImport(pending, std::move(preview));
     return true;
 }
 
-bool AIUsageModel::confirmConnectionPreview()
-{
-    if (!m_connectionPreview || !m_connectionPreview->canConnect || !m_pendingConnection)
-        return false;
-    const bool singleImport = m_connectionPreview->singleImport;
-    const AIUsageSourceConfiguration pending = *m_pendingConnection;
-    if (!singleImport && !m_sources->configuration(pending.provider).enabled) {
-        m_errorMessage = "请先启用该来源，再读取或验证连接。";
-        announce();
-        return false;
-    }
-    if (!m_sources->updateConfiguration(pending.provider, [&](AIUsageSourceConfiguration &stored) {
-            stored = m_sources->confirmedConfiguration(stored, pending, singleImport);
-        }))
-        return false;
-    ++m_connectionGeneration;
-    m_pendingConnection.reset();
-    m_connectionPreview.reset();
-    m_connectionPreviewLoading = false;
-    m_dialog = m_connectionReturnDialog;
-    m_connectionReturnDialog.reset();
-    announce();
-    return true;
-}
-
-bool AIUsageModel::saveQuotaTemplate(const std::filesystem::path &location)
+bool AIUsageQuotasModel::saveQuotaTemplate(const std::filesystem::path &location)
 {
     try {
         ProtectedAtomicFile::write(ClaudeStatusLineAdapter::quotaTemplate(), location);
     } catch (const std::exception &) {
-        m_errorMessage = kTemplateFailed;
-        announce();
+        m_owner.m_errorMessage = kTemplateFailed;
+        m_owner.announce();
         return false;
     }
     return true;
 }
 
-bool AIUsageModel::exportClaudeStatusLineAdapter(const std::filesystem::path &location)
+bool AIUsageQuotasModel::exportClaudeStatusLineAdapter(const std::filesystem::path &location)
 {
-    const std::filesystem::path destination = m_sources->claudeQuotaFile();
+    const std::filesystem::path destination = m_owner.m_sources->claudeQuotaFile();
     try {
         // Owner-only and runnable from its creation: there is no later chmod that could fail with the file in place.
         ProtectedAtomicFile::write(ClaudeStatusLineAdapter::script(destination), location, 0700);
     } catch (const std::exception &) {
-        m_errorMessage = kAdapterFailed;
-        announce();
+        m_owner.m_errorMessage = kAdapterFailed;
+        m_owner.announce();
         return false;
     }
-    return m_sources->updateConfiguration(
+    return m_owner.m_sources->updateConfiguration(
         AIProvider::claude, [&](AIUsageSourceConfiguration &claude) { claude.quotaPath = destination.string(); });
+}
+
+void AIUsageQuotasModel::removeQuotaFile(AIProvider provider)
+{
+    if (m_owner.m_sources->updateConfiguration(provider,
+                                               [](AIUsageSourceConfiguration &stored) { stored.quotaPath.reset(); }) &&
+        provider == AIProvider::claude) {
+        m_owner.m_connections->m_claudeQuotaSyncMessage.reset();
+        m_owner.announce();
+    }
 }
 
 } // namespace QuorvelDarireri

@@ -1,6 +1,7 @@
-// The AI usage model's dialogs: opening them with their drafts, the unsaved-changes question, the back link, the
-// manual quota reading and the alert rule.
-#include "QuorvelDarireri/AIUsage/AIQuotaNotificationProviding.h"
+// The AI usage page's dialogs: opening them with their drafts, the unsaved-changes question, the manual quota
+// reading and the alert rule.
+#include "QuorvelDarireri/AIUsage/AIUsageDialogsModel.h"
+
 #include "QuorvelDarireri/AIUsage/AIUsageModel.h"
 
 #include "ZazovoruVoda/AIUsage/AIUsageDocuments.h"
@@ -121,27 +122,29 @@ std::string decimalText(std::int64_t value)
 
 } // namespace
 
+AIUsageDialogsModel::AIUsageDialogsModel(AIUsageModel &owner) : m_owner(owner) {}
+
 // ----- dialogs -----
 
-void AIUsageModel::presentDialog(const AIUsageDialog &dialog, std::optional<AIProvider> provider)
+void AIUsageDialogsModel::presentDialog(const AIUsageDialog &dialog, std::optional<AIProvider> provider)
 {
-    m_errorMessage.reset();
+    m_owner.m_errorMessage.reset();
     if (dialog.kind == AIUsageDialog::Kind::manual) {
-        m_manualDraft =
-            AIManualQuotaDraft::make(now(), provider.value_or(m_selectedProvider.value_or(AIProvider::codex)));
+        m_manualDraft = AIManualQuotaDraft::make(
+            m_owner.now(), provider.value_or(m_owner.navigation().selectedProvider().value_or(AIProvider::codex)));
         m_manualBaseline = m_manualDraft;
     } else if (dialog.kind == AIUsageDialog::Kind::alert) {
-        m_alertBaseline = m_quotas->m_alertConfiguration.rule;
+        m_alertBaseline = m_owner.quotas().alertRule();
         m_alertEnabled = m_alertBaseline.enabled;
         m_alertWarningText = decimalText(m_alertBaseline.warningPercent);
         m_alertCriticalText = decimalText(m_alertBaseline.criticalPercent);
     }
     m_confirmDiscardDialog = false;
     m_dialog = dialog;
-    announce();
+    m_owner.announce();
 }
 
-bool AIUsageModel::hasUnsavedDialogChanges() const
+bool AIUsageDialogsModel::hasUnsavedDialogChanges() const
 {
     if (!m_dialog)
         return false;
@@ -154,111 +157,55 @@ bool AIUsageModel::hasUnsavedDialogChanges() const
     return false;
 }
 
-void AIUsageModel::dismissDialog()
+void AIUsageDialogsModel::dismissDialog()
 {
     if (m_dialogBusy)
         return;
     if (m_dialog && m_dialog->kind == AIUsageDialog::Kind::connectionPreview) {
-        cancelConnectionPreview();
+        m_owner.m_previews->cancelConnectionPreview();
         return;
     }
     if (hasUnsavedDialogChanges()) {
         m_confirmDiscardDialog = true;
-        announce();
+        m_owner.announce();
         return;
     }
     m_dialog.reset();
-    m_errorMessage.reset();
-    announce();
+    m_owner.m_errorMessage.reset();
+    m_owner.announce();
 }
 
-void AIUsageModel::discardDialogChanges()
+void AIUsageDialogsModel::discardDialogChanges()
 {
     m_confirmDiscardDialog = false;
     m_dialog.reset();
-    m_errorMessage.reset();
-    announce();
+    m_owner.m_errorMessage.reset();
+    m_owner.announce();
 }
 
-void AIUsageModel::setDialogBusy(bool busy)
+void AIUsageDialogsModel::setDialogBusy(bool busy)
 {
     if (m_dialogBusy == busy)
         return;
     m_dialogBusy = busy;
-    announce();
+    m_owner.announce();
 }
 
-void AIUsageModel::keepEditingDialog()
+void AIUsageDialogsModel::keepEditingDialog()
 {
     m_confirmDiscardDialog = false;
-    announce();
-}
-
-void AIUsageModel::cancelConnectionPreview()
-{
-    // A preview answer that still arrives carries the old generation and is ignored.
-    m_previewStop.request_stop();
-    ++m_connectionGeneration;
-    m_pendingConnection.reset();
-    m_connectionPreview.reset();
-    m_connectionPreviewLoading = false;
-    m_dialog = m_connectionReturnDialog;
-    m_connectionReturnDialog.reset();
-    m_errorMessage.reset();
-    announce();
-}
-
-void AIUsageModel::cancelClaudeSubscriptionFetch()
-{
-    ++m_claudeSubscriptionGeneration;
-    m_isRefreshingClaudeSubscription = false;
-    announce();
-    releaseClaudeFetchWaiters();
-}
-
-bool AIUsageModel::stepBack()
-{
-    const bool toSettings = m_navigationStack.empty() && m_returnsToSettingsPrivacy;
-    if (m_navigationStack.empty()) {
-        m_returnsToSettingsPrivacy = false;
-        m_destination = AIUsageDestination::overview();
-    } else {
-        m_destination = m_navigationStack.back();
-        m_navigationStack.pop_back();
-    }
-    announce();
-    return toSettings;
-}
-
-std::string AIUsageModel::backTitle(const std::string &fallback) const
-{
-    if (m_navigationStack.empty())
-        return m_returnsToSettingsPrivacy ? "隐私与锁定" : fallback;
-    const AIUsageDestination &previous = m_navigationStack.back();
-    switch (previous.kind) {
-    case AIUsageDestination::Kind::overview:
-        return fallback;
-    case AIUsageDestination::Kind::provider:
-        return std::string(previous.provider == AIProvider::claude ? "Claude" : "Codex") + " 用量";
-    case AIUsageDestination::Kind::sources:
-        return "AI 数据来源";
-    case AIUsageDestination::Kind::history:
-        return "Token 活动记录";
-    case AIUsageDestination::Kind::prices:
-        return "模型单价";
-    }
-    return fallback;
+    m_owner.announce();
 }
 
 // ----- manual readings -----
 
-void AIUsageModel::editManualDraft(const AIManualQuotaDraft &draft)
+void AIUsageDialogsModel::editManualDraft(const AIManualQuotaDraft &draft)
 {
     m_manualDraft = draft;
-    announce();
+    m_owner.announce();
 }
 
-std::optional<std::string> AIUsageModel::storeManualQuota(const AIManualQuotaDraft &draft)
+std::optional<std::string> AIUsageDialogsModel::storeManualQuota(const AIManualQuotaDraft &draft)
 {
     AIQuotaSnapshot reading;
     try {
@@ -271,7 +218,7 @@ std::optional<std::string> AIUsageModel::storeManualQuota(const AIManualQuotaDra
         reading.weeklyWindow =
             manualWindow(draft.weeklyPercent, AIQuotaWindow::kWeeklyDurationMinutes,
                          draft.specifiesResetTimes ? std::optional<Date>(draft.weeklyReset) : std::nullopt);
-        reading.validate(now());
+        reading.validate(m_owner.now());
     } catch (const AIUsageError &error) {
         return std::string(error.what());
     }
@@ -279,30 +226,30 @@ std::optional<std::string> AIUsageModel::storeManualQuota(const AIManualQuotaDra
         Text::characterCount(draft.note) > kMaximumNoteCharacters)
         return std::string(kNoteTooLong);
     const std::optional<std::string> note = draft.note.empty() ? std::nullopt : std::optional<std::string>(draft.note);
-    if (!m_sources->updateConfiguration(draft.provider, [&](AIUsageSourceConfiguration &stored) {
+    if (!m_owner.m_sources->updateConfiguration(draft.provider, [&](AIUsageSourceConfiguration &stored) {
             stored.manualSnapshot = reading;
             stored.manualNote = note;
         }))
-        return m_errorMessage.value_or(AIUsageSourcesModel::kSourcesSaveFailed);
+        return m_owner.m_errorMessage.value_or(AIUsageSourcesModel::kSourcesSaveFailed);
     return std::nullopt;
 }
 
-bool AIUsageModel::saveManualQuota()
+bool AIUsageDialogsModel::saveManualQuota()
 {
     if (const auto refusal = storeManualQuota(m_manualDraft)) {
-        m_errorMessage = refusal;
-        announce();
+        m_owner.m_errorMessage = refusal;
+        m_owner.announce();
         return false;
     }
     m_dialog.reset();
     m_confirmDiscardDialog = false;
-    announce();
+    m_owner.announce();
     return true;
 }
 
-bool AIUsageModel::recordManualQuota(AIProvider provider, const std::string &shortPercent,
-                                     const std::string &weeklyPercent, Date observedAt, Date shortReset,
-                                     Date weeklyReset, const std::string &note, bool specifiesResetTimes)
+bool AIUsageDialogsModel::recordManualQuota(AIProvider provider, const std::string &shortPercent,
+                                            const std::string &weeklyPercent, Date observedAt, Date shortReset,
+                                            Date weeklyReset, const std::string &note, bool specifiesResetTimes)
 {
     AIManualQuotaDraft draft;
     draft.provider = provider;
@@ -314,8 +261,8 @@ bool AIUsageModel::recordManualQuota(AIProvider provider, const std::string &sho
     draft.weeklyReset = weeklyReset;
     draft.specifiesResetTimes = specifiesResetTimes;
     if (const auto refusal = storeManualQuota(draft)) {
-        m_errorMessage = refusal;
-        announce();
+        m_owner.m_errorMessage = refusal;
+        m_owner.announce();
         return false;
     }
     return true;
@@ -323,46 +270,46 @@ bool AIUsageModel::recordManualQuota(AIProvider provider, const std::string &sho
 
 // ----- the alert rule -----
 
-void AIUsageModel::setAlertEnabled(bool enabled)
+void AIUsageDialogsModel::setAlertEnabled(bool enabled)
 {
     m_alertEnabled = enabled;
-    announce();
+    m_owner.announce();
 }
 
-void AIUsageModel::setAlertWarningText(const std::string &text)
+void AIUsageDialogsModel::setAlertWarningText(const std::string &text)
 {
     m_alertWarningText = text;
-    announce();
+    m_owner.announce();
 }
 
-void AIUsageModel::setAlertCriticalText(const std::string &text)
+void AIUsageDialogsModel::setAlertCriticalText(const std::string &text)
 {
     m_alertCriticalText = text;
-    announce();
+    m_owner.announce();
 }
 
-void AIUsageModel::saveAlertRule(std::function<void(bool)> done)
+void AIUsageDialogsModel::saveAlertRule(std::function<void(bool)> done)
 {
     const auto warning = wholeNumber(m_alertWarningText);
     const auto critical = wholeNumber(m_alertCriticalText);
     if (!warning || !critical) {
-        m_errorMessage = kNotAnInteger;
-        announce();
+        m_owner.m_errorMessage = kNotAnInteger;
+        m_owner.announce();
         if (done)
             done(false);
         return;
     }
     m_dialogBusy = true;
-    announce();
-    QPointer<AIUsageModel> model(this);
-    m_quotas->saveAlertRule(m_alertEnabled, *warning, *critical, [model, done = std::move(done)](bool saved) {
+    m_owner.announce();
+    QPointer<AIUsageDialogsModel> model(this);
+    m_owner.m_quotas->saveAlertRule(m_alertEnabled, *warning, *critical, [model, done = std::move(done)](bool saved) {
         if (model) {
             if (saved) {
                 model->m_dialog.reset();
                 model->m_confirmDiscardDialog = false;
             }
             model->m_dialogBusy = false;
-            model->announce();
+            model->m_owner.announce();
         }
         if (done)
             done(saved);

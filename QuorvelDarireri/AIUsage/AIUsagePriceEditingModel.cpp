@@ -1,5 +1,7 @@
-// The AI usage model's price table: editing one price with its unsaved-changes question, the table in
-// `model-prices.json`, and the API-equivalent estimate it gives.
+// The prices page's form: editing one price with its unsaved-changes question, saved into the table of
+// `model-prices.json`.
+#include "QuorvelDarireri/AIUsage/AIUsagePriceEditingModel.h"
+
 #include "QuorvelDarireri/AIUsage/AIUsageModel.h"
 
 #include "ZazovoruVoda/AIUsage/AIUsageDocuments.h"
@@ -64,13 +66,15 @@ std::string trimmed(const std::string &text)
 
 } // namespace
 
-std::vector<std::string> AIUsageModel::modelNames(AIProvider provider) const
+AIUsagePriceEditingModel::AIUsagePriceEditingModel(AIUsageModel &owner) : m_owner(owner) {}
+
+std::vector<std::string> AIUsagePriceEditingModel::modelNames(AIProvider provider) const
 {
     std::vector<std::string> names;
-    for (const auto &record : m_tokens->records())
+    for (const auto &record : m_owner.m_tokens->records())
         if (record.provider == provider)
             names.push_back(record.model);
-    for (const auto &price : m_sources->prices())
+    for (const auto &price : m_owner.m_sources->prices())
         if (price.provider == provider)
             names.push_back(price.model);
     std::sort(names.begin(), names.end());
@@ -78,13 +82,13 @@ std::vector<std::string> AIUsageModel::modelNames(AIProvider provider) const
     return names;
 }
 
-void AIUsageModel::loadPriceDraft(AIProvider provider, const std::string &model)
+void AIUsagePriceEditingModel::loadPriceDraft(AIProvider provider, const std::string &model)
 {
     AIPriceEditingDraft draft{provider, model, {}, {}, {}, {}};
     const auto stored =
-        std::find_if(m_sources->prices().begin(), m_sources->prices().end(),
+        std::find_if(m_owner.m_sources->prices().begin(), m_owner.m_sources->prices().end(),
                      [&](const AITokenPrice &price) { return price.provider == provider && price.model == model; });
-    if (stored != m_sources->prices().end()) {
+    if (stored != m_owner.m_sources->prices().end()) {
         draft.input = priceText(stored->inputPerMillion);
         draft.output = priceText(stored->outputPerMillion);
         draft.cacheRead = priceText(stored->cacheReadPerMillion);
@@ -93,10 +97,10 @@ void AIUsageModel::loadPriceDraft(AIProvider provider, const std::string &model)
     m_priceDraft = draft;
     m_priceBaseline = draft;
     m_priceMessage.reset();
-    announce();
+    m_owner.announce();
 }
 
-void AIUsageModel::selectPrice(AIProvider provider, const std::string &model)
+void AIUsagePriceEditingModel::selectPrice(AIProvider provider, const std::string &model)
 {
     if (!hasUnsavedPriceChanges()) {
         loadPriceDraft(provider, model);
@@ -105,18 +109,18 @@ void AIUsageModel::selectPrice(AIProvider provider, const std::string &model)
     m_pendingPriceChoice = std::make_pair(provider, model);
     m_pendingPriceBack = false;
     m_confirmDiscardPrice = true;
-    announce();
+    m_owner.announce();
 }
 
-void AIUsageModel::requestPriceBack()
+void AIUsagePriceEditingModel::requestPriceBack()
 {
     m_pendingPriceChoice.reset();
     m_pendingPriceBack = true;
     m_confirmDiscardPrice = true;
-    announce();
+    m_owner.announce();
 }
 
-void AIUsageModel::confirmPriceDiscard()
+void AIUsagePriceEditingModel::confirmPriceDiscard()
 {
     m_confirmDiscardPrice = false;
     if (m_pendingPriceChoice) {
@@ -125,20 +129,20 @@ void AIUsageModel::confirmPriceDiscard()
     } else {
         m_priceDraft = m_priceBaseline;
         if (m_pendingPriceBack)
-            stepBack();
+            m_owner.m_navigation->stepBack();
     }
     m_pendingPriceChoice.reset();
     m_pendingPriceBack = false;
-    announce();
+    m_owner.announce();
 }
 
-void AIUsageModel::keepEditingPrice()
+void AIUsagePriceEditingModel::keepEditingPrice()
 {
     m_confirmDiscardPrice = false;
-    announce();
+    m_owner.announce();
 }
 
-bool AIUsageModel::savePrice()
+bool AIUsagePriceEditingModel::savePrice()
 {
     // All four are required: an empty cache price is not a free one, or the estimate would price cache tokens at 0
     // without the user saying so ("0" says it).
@@ -148,7 +152,7 @@ bool AIUsageModel::savePrice()
     const auto cacheWrite = priceNumber(m_priceDraft.cacheWrite);
     if (!input || !output || !cacheRead || !cacheWrite) {
         m_priceMessage = kAllFourPrices;
-        announce();
+        m_owner.announce();
         return false;
     }
     const std::string model = trimmed(m_priceDraft.model);
@@ -157,28 +161,29 @@ bool AIUsageModel::savePrice()
         price = AITokenPrice::make(m_priceDraft.provider, model, *input, *output, *cacheRead, *cacheWrite);
     } catch (const AIUsageError &) {
         m_priceMessage = kInvalidPrice;
-        announce();
+        m_owner.announce();
         return false;
     }
     // A refused write says so in `errorMessage`; the form's line keeps what it said before.
-    if (!m_sources->storePrice(price))
+    if (!m_owner.m_sources->storePrice(price))
         return false;
     m_priceDraft.model = model;
     m_priceBaseline = m_priceDraft;
     m_priceMessage = kPriceSaved;
-    announce();
+    m_owner.announce();
     return true;
 }
 
-bool AIUsageModel::deletePrice(const std::string &id)
+bool AIUsagePriceEditingModel::deletePrice(const std::string &id)
 {
-    if (!m_sources->removePrice(id))
+    if (!m_owner.m_sources->removePrice(id))
         return false;
     if (std::string(rawValue(m_priceDraft.provider)) + ":" + m_priceDraft.model == id)
         loadPriceDraft(m_priceDraft.provider, m_priceDraft.model);
-    if (m_dialog && m_dialog->kind == AIUsageDialog::Kind::removePrice)
-        m_dialog.reset();
-    announce();
+    if (std::optional<AIUsageDialog> &dialog = m_owner.m_dialogs->m_dialog;
+        dialog && dialog->kind == AIUsageDialog::Kind::removePrice)
+        dialog.reset();
+    m_owner.announce();
     return true;
 }
 

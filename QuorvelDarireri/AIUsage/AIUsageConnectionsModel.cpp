@@ -1,6 +1,8 @@
-// The AI usage model's source switches and local connections: turning a source on or off with what that ends,
-// the sessions folder, connecting a local subscription with its short wait for a first live reading, and the
-// follow-up that keeps watching afterwards.
+// The source switches and local connections: turning a source on or off with what that ends, the sessions folder,
+// connecting a local subscription with its short wait for a first live reading, the follow-up that keeps watching
+// afterwards, and the outcome each connection leaves.
+#include "QuorvelDarireri/AIUsage/AIUsageConnectionsModel.h"
+
 #include "QuorvelDarireri/AIUsage/AIUsageModel.h"
 
 #include "ZazovoruVoda/AIUsage/AIProviderDisplayName.h"
@@ -75,63 +77,70 @@ void releaseLater(QObject *context, std::unique_ptr<RetryTimer> timer)
 
 } // namespace
 
-std::unique_ptr<RetryTimer> AIUsageModel::makeTimer(std::chrono::milliseconds interval)
+AIUsageConnectionsModel::AIUsageConnectionsModel(AIUsageModel &owner, Settings settings)
+    : m_owner(owner), m_settings(std::move(settings))
 {
-    if (m_makeTimer)
-        return m_makeTimer(interval);
+}
+
+AIUsageConnectionsModel::~AIUsageConnectionsModel() = default;
+
+std::unique_ptr<RetryTimer> AIUsageConnectionsModel::makeTimer(std::chrono::milliseconds interval)
+{
+    if (m_settings.makeTimer)
+        return m_settings.makeTimer(interval);
     return std::make_unique<EventLoopTimer>(interval);
 }
 
-std::optional<std::int64_t> AIUsageModel::subscriptionEpoch(AIProvider provider) const
+std::optional<std::int64_t> AIUsageConnectionsModel::subscriptionEpoch(AIProvider provider) const
 {
     const auto found = m_subscriptionEpochs.find(provider);
     return found == m_subscriptionEpochs.end() ? std::nullopt : std::optional<std::int64_t>(found->second);
 }
 
-bool AIUsageModel::requireEnabled(AIProvider provider)
+bool AIUsageConnectionsModel::requireEnabled(AIProvider provider)
 {
-    if (m_sources->configuration(provider).enabled)
+    if (m_owner.m_sources->configuration(provider).enabled)
         return true;
-    m_errorMessage = kEnableSourceFirst;
-    announce();
+    m_owner.m_errorMessage = AIUsageModel::kEnableSourceFirst;
+    m_owner.announce();
     return false;
 }
 
 // ----- switches -----
 
-bool AIUsageModel::setEnabled(bool enabled, AIProvider provider)
+bool AIUsageConnectionsModel::setEnabled(bool enabled, AIProvider provider)
 {
-    if (!m_sources->updateConfiguration(provider,
-                                        [enabled](AIUsageSourceConfiguration &stored) { stored.enabled = enabled; }))
+    if (!m_owner.m_sources->updateConfiguration(
+            provider, [enabled](AIUsageSourceConfiguration &stored) { stored.enabled = enabled; }))
         return false;
     if (enabled)
         return true;
     // A new epoch ends a connection still waiting for this provider at its next pass.
     m_subscriptionEpochs[provider] = ++m_lastSubscriptionEpoch;
-    if (m_pendingConnection && m_pendingConnection->provider == provider &&
-        !(m_connectionPreview && m_connectionPreview->singleImport))
-        cancelConnectionPreview();
+    if (m_owner.m_previews->m_pendingConnection && m_owner.m_previews->m_pendingConnection->provider == provider &&
+        !(m_owner.m_previews->m_connectionPreview && m_owner.m_previews->m_connectionPreview->singleImport))
+        m_owner.m_previews->cancelConnectionPreview();
     cancelSubscriptionFollowup(provider);
     m_subscriptionConnectionResults.erase(provider);
     if (provider == AIProvider::claude) {
         cancelClaudeSubscriptionFetch();
-        m_claudeSubscriptionReading.reset();
-        m_claudeLoginRemedy.reset();
+        m_owner.m_quotas->m_claudeSubscriptionReading.reset();
+        m_owner.m_quotas->m_claudeLoginRemedy.reset();
     }
-    announce();
+    m_owner.announce();
     return true;
 }
 
-bool AIUsageModel::enableClaudeSubscriptionSource()
+bool AIUsageConnectionsModel::enableClaudeSubscriptionSource()
 {
-    return m_sources->updateConfiguration(AIProvider::claude, [](AIUsageSourceConfiguration &claude) {
+    return m_owner.m_sources->updateConfiguration(AIProvider::claude, [](AIUsageSourceConfiguration &claude) {
         claude.enabled = true;
         claude.manualSnapshot.reset();
         claude.manualNote.reset();
     });
 }
 
-bool AIUsageModel::chooseSessionsFolder(const QUrl &folder, AIProvider provider)
+bool AIUsageConnectionsModel::chooseSessionsFolder(const QUrl &folder, AIProvider provider)
 {
     if (!requireEnabled(provider))
         return false;
@@ -141,38 +150,39 @@ bool AIUsageModel::chooseSessionsFolder(const QUrl &folder, AIProvider provider)
     std::error_code error;
     if (local.isEmpty() || !std::filesystem::is_directory(standardized, error) ||
         ::access(standardized.c_str(), R_OK | X_OK) != 0) {
-        m_errorMessage = "请选择可读取的 " + name(provider) + " 会话文件夹。";
-        announce();
+        m_owner.m_errorMessage = "请选择可读取的 " + name(provider) + " 会话文件夹。";
+        m_owner.announce();
         return false;
     }
-    if (!m_sources->updateConfiguration(
+    if (!m_owner.m_sources->updateConfiguration(
             provider, [&](AIUsageSourceConfiguration &stored) { stored.sessionsPath = standardized; }))
         return false;
-    m_errorMessage.reset();
-    announce();
+    m_owner.m_errorMessage.reset();
+    m_owner.announce();
     return true;
 }
 
 // ----- connecting a local subscription -----
 
-std::optional<AISubscriptionConnectionResult> AIUsageModel::subscriptionReadyResult(AIProvider provider) const
+std::optional<AISubscriptionConnectionResult>
+AIUsageConnectionsModel::subscriptionReadyResult(AIProvider provider) const
 {
     if (const auto message = subscriptionReadyMessage(provider))
         return AISubscriptionConnectionResult::ready(*message);
     return std::nullopt;
 }
 
-void AIUsageModel::connectLocalSubscription(AIProvider provider,
-                                            std::function<void(AISubscriptionConnectionResult)> done)
+void AIUsageConnectionsModel::connectLocalSubscription(AIProvider provider,
+                                                       std::function<void(AISubscriptionConnectionResult)> done)
 {
     const auto answer = [&done](const AISubscriptionConnectionResult &result) {
         if (done)
             done(result);
     };
-    if (!m_sources->configuration(provider).enabled) {
-        m_errorMessage = kEnableSourceFirst;
-        announce();
-        answer(AISubscriptionConnectionResult::failed(kEnableSourceFirst));
+    if (!m_owner.m_sources->configuration(provider).enabled) {
+        m_owner.m_errorMessage = AIUsageModel::kEnableSourceFirst;
+        m_owner.announce();
+        answer(AISubscriptionConnectionResult::failed(AIUsageModel::kEnableSourceFirst));
         return;
     }
     const std::optional<std::int64_t> epoch = subscriptionEpoch(provider);
@@ -184,11 +194,11 @@ void AIUsageModel::connectLocalSubscription(AIProvider provider,
         answer(AISubscriptionConnectionResult::waiting(kAlreadyConnecting));
         return;
     }
-    const Date start = now();
-    m_errorMessage.reset();
+    const Date start = m_owner.now();
+    m_owner.m_errorMessage.reset();
     cancelSubscriptionFollowup(provider);
 
-    const std::string folder = m_sources->configuration(provider).sessionsPath;
+    const std::string folder = m_owner.m_sources->configuration(provider).sessionsPath;
     std::error_code error;
     std::optional<AISubscriptionConnectionResult> refusal;
     if (folder.empty() || !std::filesystem::is_directory(folder, error))
@@ -198,13 +208,13 @@ void AIUsageModel::connectLocalSubscription(AIProvider provider,
     else if (::access(folder.c_str(), R_OK | X_OK) != 0)
         refusal = AISubscriptionConnectionResult::authorizationRequired(
             "无法读取 " + name(provider) + " 本机来源。请在系统文件选择窗口中授权实际会话目录后重试。");
-    if (!refusal && !m_sources->updateConfiguration(provider, [](AIUsageSourceConfiguration &stored) {
+    if (!refusal && !m_owner.m_sources->updateConfiguration(provider, [](AIUsageSourceConfiguration &stored) {
             stored.enabled = true;
             stored.quotaPath.reset();
             stored.manualSnapshot.reset();
             stored.manualNote.reset();
         }))
-        refusal = AISubscriptionConnectionResult::failed(m_errorMessage.value_or(kLocalSaveFailed));
+        refusal = AISubscriptionConnectionResult::failed(m_owner.m_errorMessage.value_or(kLocalSaveFailed));
     if (refusal) {
         m_connectingSubscriptions.erase(provider);
         answer(recordConnectionResult(*refusal, provider));
@@ -213,17 +223,17 @@ void AIUsageModel::connectLocalSubscription(AIProvider provider,
 
     m_subscriptionConnectionResults.insert_or_assign(provider,
                                                      AISubscriptionConnectionResult::waiting(kWaitingForCodex));
-    announce();
+    m_owner.announce();
     auto connection = std::make_unique<LocalConnection>();
     connection->epoch = epoch;
     connection->start = start;
-    connection->deadline = now().addingSeconds(m_subscriptionConnectionWait);
-    connection->nextRefresh = now().addingSeconds(1);
+    connection->deadline = m_owner.now().addingSeconds(m_settings.connectionWaitSeconds);
+    connection->nextRefresh = m_owner.now().addingSeconds(1);
     connection->done = std::move(done);
     connection->timer = makeTimer(kConnectionPass);
     RetryTimer &timer = *connection->timer;
     m_localConnections[provider] = std::move(connection);
-    QPointer<AIUsageModel> model(this);
+    QPointer<AIUsageConnectionsModel> model(this);
     timer.start([model, provider] {
         if (model)
             model->connectionPass(provider);
@@ -232,13 +242,13 @@ void AIUsageModel::connectLocalSubscription(AIProvider provider,
     connectionPass(provider);
 }
 
-void AIUsageModel::cancelLocalSubscriptionConnection(AIProvider provider)
+void AIUsageConnectionsModel::cancelLocalSubscriptionConnection(AIProvider provider)
 {
     if (const auto found = m_localConnections.find(provider); found != m_localConnections.end())
         found->second->cancelled = true;
 }
 
-void AIUsageModel::connectionPass(AIProvider provider)
+void AIUsageConnectionsModel::connectionPass(AIProvider provider)
 {
     const auto found = m_localConnections.find(provider);
     if (found == m_localConnections.end())
@@ -250,24 +260,26 @@ void AIUsageModel::connectionPass(AIProvider provider)
         return;
     }
     // A model never refreshed counts as refreshed in the distant past.
-    const bool freshRefresh = !m_isRefreshing && m_lastRefreshed && *m_lastRefreshed >= connection.start;
+    const bool freshRefresh =
+        !m_owner.m_isRefreshing && m_owner.m_lastRefreshed && *m_owner.m_lastRefreshed >= connection.start;
     if (freshRefresh) {
         if (const auto ready = subscriptionReadyResult(provider)) {
             endLocalConnection(provider, ready, *ready);
             return;
         }
-        const auto summary = std::find_if(m_quotas->m_providerSummaries.begin(), m_quotas->m_providerSummaries.end(),
-                                          [provider](const auto &s) { return s.provider == provider; });
-        if (summary != m_quotas->m_providerSummaries.end() && summary->state == AIUsageState::error) {
+        const auto summary =
+            std::find_if(m_owner.m_quotas->m_providerSummaries.begin(), m_owner.m_quotas->m_providerSummaries.end(),
+                         [provider](const auto &s) { return s.provider == provider; });
+        if (summary != m_owner.m_quotas->m_providerSummaries.end() && summary->state == AIUsageState::error) {
             const auto failed = AISubscriptionConnectionResult::failed(summary->detail);
             endLocalConnection(provider, failed, failed);
             return;
         }
     }
-    const Date at = now();
-    if (at >= connection.deadline || connection.cancelled || m_preparingForQuit) {
+    const Date at = m_owner.now();
+    if (at >= connection.deadline || connection.cancelled || m_owner.m_preparingForQuit) {
         // The end step.
-        if (connection.cancelled || m_preparingForQuit) {
+        if (connection.cancelled || m_owner.m_preparingForQuit) {
             endLocalConnection(provider, std::nullopt, cancelled);
             return;
         }
@@ -281,15 +293,15 @@ void AIUsageModel::connectionPass(AIProvider provider)
         startSubscriptionFollowup(provider);
         return;
     }
-    if (!m_isRefreshing && at >= connection.nextRefresh) {
+    if (!m_owner.m_isRefreshing && at >= connection.nextRefresh) {
         connection.nextRefresh = at.addingSeconds(1);
-        refresh();
+        m_owner.refresh();
     }
 }
 
-void AIUsageModel::endLocalConnection(AIProvider provider,
-                                      const std::optional<AISubscriptionConnectionResult> &recorded,
-                                      const AISubscriptionConnectionResult &returned)
+void AIUsageConnectionsModel::endLocalConnection(AIProvider provider,
+                                                 const std::optional<AISubscriptionConnectionResult> &recorded,
+                                                 const AISubscriptionConnectionResult &returned)
 {
     const auto found = m_localConnections.find(provider);
     std::unique_ptr<LocalConnection> connection = std::move(found->second);
@@ -299,36 +311,36 @@ void AIUsageModel::endLocalConnection(AIProvider provider,
     if (recorded)
         recordConnectionResult(*recorded, provider);
     else
-        announce();
+        m_owner.announce();
     if (connection->done)
         connection->done(returned);
 }
 
 // ----- the follow-up -----
 
-bool AIUsageModel::hasSubscriptionFollowup(AIProvider provider) const
+bool AIUsageConnectionsModel::hasSubscriptionFollowup(AIProvider provider) const
 {
     const auto found = m_subscriptionFollowups.find(provider);
     return found != m_subscriptionFollowups.end() && found->second->timer && found->second->timer->isActive();
 }
 
-void AIUsageModel::startSubscriptionFollowup(AIProvider provider)
+void AIUsageConnectionsModel::startSubscriptionFollowup(AIProvider provider)
 {
-    if (!m_followsSubscriptionConnections || m_preparingForQuit)
+    if (!m_settings.followsConnections || m_owner.m_preparingForQuit)
         return;
     cancelSubscriptionFollowup(provider);
     auto followup = std::make_unique<SubscriptionFollowup>();
     followup->timer = makeTimer(kFollowupTick);
     RetryTimer &timer = *followup->timer;
     m_subscriptionFollowups[provider] = std::move(followup);
-    QPointer<AIUsageModel> model(this);
+    QPointer<AIUsageConnectionsModel> model(this);
     timer.start([model, provider] {
         if (model)
             model->followupTick(provider);
     });
 }
 
-void AIUsageModel::cancelSubscriptionFollowup(AIProvider provider)
+void AIUsageConnectionsModel::cancelSubscriptionFollowup(AIProvider provider)
 {
     const auto found = m_subscriptionFollowups.find(provider);
     if (found == m_subscriptionFollowups.end())
@@ -337,7 +349,7 @@ void AIUsageModel::cancelSubscriptionFollowup(AIProvider provider)
     m_subscriptionFollowups.erase(found);
 }
 
-void AIUsageModel::followupTick(AIProvider provider)
+void AIUsageConnectionsModel::followupTick(AIProvider provider)
 {
     const auto found = m_subscriptionFollowups.find(provider);
     if (found == m_subscriptionFollowups.end())
@@ -347,17 +359,95 @@ void AIUsageModel::followupTick(AIProvider provider)
         // The entry stays until a new connection, a switch-off or a quit replaces or cancels it; its timer stops.
         followup.timer->stop();
     };
-    if (!m_sources->configuration(provider).enabled || m_preparingForQuit || subscriptionReadyResult(provider)) {
+    if (!m_owner.m_sources->configuration(provider).enabled || m_owner.m_preparingForQuit ||
+        subscriptionReadyResult(provider)) {
         end();
         return;
     }
     if (followup.counter % kFollowupRefreshEvery == 0)
-        refresh();
+        m_owner.refresh();
     if (followup.counter == kFollowupTicks - 1) {
         end();
         return;
     }
     ++followup.counter;
+}
+
+// ----- connection results -----
+
+AISubscriptionConnectionResult
+AIUsageConnectionsModel::recordConnectionResult(const AISubscriptionConnectionResult &result, AIProvider provider)
+{
+    m_subscriptionConnectionResults.insert_or_assign(provider, result);
+    switch (result.kind) {
+    case AISubscriptionConnectionResult::Kind::authorizationRequired:
+    case AISubscriptionConnectionResult::Kind::failed:
+        m_owner.m_errorMessage = result.message;
+        if (provider == AIProvider::claude)
+            m_claudeQuotaSyncMessage.reset();
+        break;
+    case AISubscriptionConnectionResult::Kind::ready:
+    case AISubscriptionConnectionResult::Kind::waiting:
+        m_owner.m_errorMessage.reset();
+        if (provider == AIProvider::claude)
+            m_claudeQuotaSyncMessage = result.message;
+        break;
+    }
+    m_owner.announce();
+    return result;
+}
+
+std::optional<std::string> AIUsageConnectionsModel::subscriptionReadyMessage(AIProvider provider) const
+{
+    if (!m_owner.m_sources->configuration(provider).enabled)
+        return std::nullopt;
+    for (const auto &summary : m_owner.m_quotas->m_providerSummaries) {
+        if (summary.provider != provider)
+            continue;
+        if (summary.state != AIUsageState::ready || !summary.snapshot || summary.snapshot->isStale(m_owner.now()))
+            return std::nullopt;
+        const AIQuotaSource source = summary.snapshot->source;
+        const bool own = provider == AIProvider::codex
+                             ? source == AIQuotaSource::localSession
+                             : source == AIQuotaSource::claudeStatusLine || source == AIQuotaSource::claudeCLI;
+        if (!own)
+            return std::nullopt;
+        return name(provider) + " 订阅额度已连接。";
+    }
+    return std::nullopt;
+}
+
+void AIUsageConnectionsModel::updateSubscriptionConnectionResults()
+{
+    for (auto &[provider, result] : m_subscriptionConnectionResults) {
+        if (!m_owner.m_sources->configuration(provider).enabled)
+            continue;
+        const std::optional<ClaudeSubscriptionReading> &claudeReading = m_owner.m_quotas->claudeSubscriptionReading();
+        if (provider == AIProvider::claude && claudeReading &&
+            (claudeReading->kind() == ClaudeSubscriptionReading::Kind::loginRequired ||
+             claudeReading->kind() == ClaudeSubscriptionReading::Kind::failed)) {
+            result = AISubscriptionConnectionResult::failed(claudeReading->message());
+            continue;
+        }
+        if (const auto message = subscriptionReadyMessage(provider)) {
+            result = AISubscriptionConnectionResult::ready(*message);
+            // The live reading is there: nothing is left to watch for.
+            cancelSubscriptionFollowup(provider);
+            if (provider == AIProvider::claude)
+                m_claudeQuotaSyncMessage = *message;
+            continue;
+        }
+        const auto summary =
+            std::find_if(m_owner.m_quotas->m_providerSummaries.begin(), m_owner.m_quotas->m_providerSummaries.end(),
+                         [p = provider](const auto &s) { return s.provider == p; });
+        if (summary != m_owner.m_quotas->m_providerSummaries.end() && summary->state == AIUsageState::error)
+            result = AISubscriptionConnectionResult::failed(summary->detail);
+        else if (result.kind == AISubscriptionConnectionResult::Kind::ready)
+            result = AISubscriptionConnectionResult::waiting(
+                provider == AIProvider::claude
+                    ? "尚未取得当前有效的 Claude 额度；保留最后读数并等待官方来源更新。"
+                    : "本机来源已启用，等待 Codex 提供真实额度。下一次正常使用后会自动更新。");
+    }
 }
 
 } // namespace QuorvelDarireri
