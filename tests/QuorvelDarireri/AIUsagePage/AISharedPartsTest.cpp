@@ -625,7 +625,8 @@ TEST(AISharedPartsTest, RendersOfEachPart)
 TEST(AIDialogShellTest, TheCloseButtonIsNamedForTheDialogItCloses)
 {
     int closes = 0;
-    AIDialogShell shell(QStringLiteral("提醒设置"), [&closes] { ++closes; }, new QLabel(QStringLiteral("正文")));
+    AIDialogShell shell(
+        QStringLiteral("提醒设置"), [&closes] { ++closes; }, new QLabel(QStringLiteral("正文")), {}, std::nullopt);
     EXPECT_EQ(shell.closeButton()->accessibleName(), QStringLiteral("关闭弹窗"));
     shell.closeButton()->click();
     EXPECT_EQ(closes, 1);
