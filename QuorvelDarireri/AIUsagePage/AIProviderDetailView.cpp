@@ -298,8 +298,8 @@ QWidget *AIProviderDetailView::makeTokenCard(AIProvider provider)
     card->addContent(AITokenActivityView::tokenFigure(m_model.tokens().periodTokenTotal(provider, period, now())));
     card->bodyLayout()->addSpacing(10);
     card->bodyLayout()->addStretch(1);
-    auto *caption =
-        cardNote(utf8(ZazovoruVoda::title(period)) + QStringLiteral(" · 含缓存读取"), WBText::Role::secondary);
+    // In the secondary colour the caption reads at only 4.34:1 at the foot of this card in the mist-jade look.
+    auto *caption = cardNote(utf8(ZazovoruVoda::title(period)) + QStringLiteral(" · 含缓存读取"), WBText::Role::text);
     caption->setObjectName(QStringLiteral("qz.ai.detail.tokens.period"));
     card->addContent(caption);
     return card;

@@ -60,6 +60,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QImage>
@@ -1234,6 +1235,66 @@ TEST_F(AIUsageModuleViewTest, UnsavedEditsAskBeforeTheyAreDropped)
     pump();
     EXPECT_TRUE(page->isDiscardQuestionPresented());
     EXPECT_TRUE(page->isDialogPresented());
+}
+
+TEST_F(AIUsageModuleViewTest, TheSourcesMenuConnectsTheCodexQuotaFileAndTheSwitchAsksBeforeItStopsReading)
+{
+    holdsClaude = true;
+    make();
+    const std::string observed = *AIDocumentDate::formatISO8601(kNow.addingSeconds(-60));
+    const auto file =
+        folder.write("in/codex-quota.json", R"({"provider":"codex","source":"manual","observedAt":")" + observed +
+                                                R"(","shortWindow":{"usedPercent":37,"durationMinutes":300}})");
+    chooser.state()->immediateAnswer = std::optional<QStringList>(QStringList{QString::fromStdString(file.string())});
+    model->navigation().navigate(AIUsageDestination::sources());
+    pump();
+    const auto menuRow = [](const QString &name) -> QAbstractButton * {
+        for (QWidget *widget : QApplication::allWidgets())
+            if (widget->objectName() == name && widget->isVisible())
+                return qobject_cast<QAbstractButton *>(widget);
+        return nullptr;
+    };
+
+    // 更多 → 连接 Codex 额度 JSON: the chosen file is previewed, and only the confirmation connects it.
+    auto *more = page->findChild<WBButton *>(QStringLiteral("qz.ai.sources.more"));
+    ASSERT_NE(more, nullptr);
+    more->click();
+    pump();
+    QAbstractButton *connectRow = menuRow(QStringLiteral("qz.ai.sources.more.2"));
+    ASSERT_NE(connectRow, nullptr) << "the menu has no row to connect the Codex quota file";
+    EXPECT_EQ(connectRow->accessibleName(), QStringLiteral("连接 Codex 额度 JSON"));
+    connectRow->click();
+    ASSERT_TRUE(CheckWait::until(
+        [&] {
+            pump();
+            return model->previews().connectionPreview().has_value() && !model->previews().connectionPreviewLoading();
+        },
+        std::chrono::seconds(10)));
+    EXPECT_FALSE(model->sources().configuration(AIProvider::codex).quotaPath.has_value()) << "connected unconfirmed";
+    auto *confirm = inDialog<WBButton>(QStringLiteral("qz.ai.connection.confirm"));
+    ASSERT_NE(confirm, nullptr);
+    confirm->click();
+    pump();
+    EXPECT_EQ(model->sources().configuration(AIProvider::codex).quotaPath, std::optional(file.string()));
+
+    // The menu now offers the removal, which disconnects the file.
+    page->findChild<WBButton *>(QStringLiteral("qz.ai.sources.more"))->click();
+    pump();
+    QAbstractButton *removeRow = menuRow(QStringLiteral("qz.ai.sources.more.3"));
+    ASSERT_NE(removeRow, nullptr);
+    EXPECT_EQ(removeRow->accessibleName(), QStringLiteral("移除 Codex 额度 JSON 连接"));
+    removeRow->click();
+    pump();
+    EXPECT_FALSE(model->sources().configuration(AIProvider::codex).quotaPath.has_value());
+
+    // Switching 自动读取 off never disconnects directly: it asks first.
+    auto *toggle = page->findChild<WBSettingSwitch *>(QStringLiteral("qz.ai.disconnect.codex"));
+    ASSERT_NE(toggle, nullptr);
+    ASSERT_TRUE(toggle->isOn());
+    toggle->click();
+    pump();
+    EXPECT_EQ(model->dialogs().dialog(), AIUsageDialog::disconnect(AIProvider::codex));
+    EXPECT_TRUE(model->sources().configuration(AIProvider::codex).enabled) << "switched off without asking";
 }
 
 TEST_F(AIUsageModuleViewTest, AQuotaFileIsPreviewedBeforeItIsStoredAndTheDialogReturns)
