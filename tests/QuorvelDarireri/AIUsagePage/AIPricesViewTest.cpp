@@ -34,6 +34,7 @@
 #include "ZazovoruVoda/AIUsage/AITokenLedgerStore.h"
 #include "ZazovoruVoda/AIUsage/AIUsageDocuments.h"
 
+#include "AIUsagePageFixture.h"
 #include "Support/TemporaryFolder.h"
 #include "Support/TestPaths.h"
 
@@ -52,69 +53,23 @@ namespace AIPricesViewTestCases {
 
 namespace {
 
-const Date kNow = *AIDocumentDate::parseISO8601("2026-12-16T08:00:00Z");
+const Date kNow = QuorvelDarireriTests::AIUsagePageFixture::now();
 constexpr const char *kAllFour = "四项单价均需填写；确认免费时可填 0。未配置的模型不参与估算。";
 constexpr const char *kInvalid = "请填写有效模型及 0–100000 USD / 百万 Token 的单价。";
 constexpr const char *kSaved = "单价已保存，API 等价估算已更新。";
 
-class AIPricesViewTest : public ::testing::Test
+class AIPricesViewTest : public QuorvelDarireriTests::AIUsagePageFixture
 {
 protected:
-    std::filesystem::path dataFolder() const { return folder.path() / "AI/AIUsage"; }
-
     /// This week's records: Codex gpt-5 twice and Claude sonnet once, so that both sources name a model.
     void writeRecords()
     {
-        AITokenLedger ledger(kNow.addingSeconds(-40 * 86400));
-        const std::vector<AITokenRecord> records{
+        writeLedger({
             {"a", AIProvider::codex, kNow.addingSeconds(-3600), "gpt-5", AITokenCounts{2'000'000, 100'000, 400'000, 0}},
             {"b", AIProvider::codex, kNow.addingSeconds(-7200), "gpt-5", AITokenCounts{1'000'000, 0, 0, 0}},
             {"c", AIProvider::claude, kNow.addingSeconds(-5400), "claude-sonnet-4-5",
              AITokenCounts{500'000, 20'000, 0, 10'000}},
-        };
-        ledger.merge(records, kNow);
-        std::filesystem::create_directories(dataFolder());
-        AITokenLedgerStore{dataFolder() / AIUsageDocuments::kTokenLedgerFileName}.save(ledger);
-    }
-
-    void make(int width = 1100)
-    {
-        AIUsageModel::Environment environment;
-        environment.claudeSubscription = &missingClaude;
-        environment.automaticStart = false;
-        environment.notifications = &notifications;
-        environment.clock = [] { return kNow; };
-        environment.homeDirectory = folder.path() / "home";
-        environment.claudeConfigVariable = std::string();
-        environment.scanWorkers = 1;
-        model = std::make_unique<AIUsageModel>(folder.path() / "AI", std::move(environment));
-        window = std::make_unique<QWidget>();
-        window->resize(width, 900);
-        WorkbenchModalEnvironment::setCoordinator(window.get(), &coordinator);
-        AIUsageModuleView::Environment pageEnvironment;
-        pageEnvironment.clock = &clock;
-        pageEnvironment.timeZone = [] { return std::string("Asia/Shanghai"); };
-        WorkbenchPageLayout layout;
-        layout.insets = QMarginsF(24, 24, 24, 24);
-        layout.width = width - 48;
-        WorkbenchEnvironment::setPageLayout(window.get(), layout);
-        page = new AIUsageModuleView(*model, std::move(pageEnvironment));
-        scroll = new WorkbenchScrollView(new WorkbenchPageCanvas(page), Qt::Vertical, true, window.get());
-        scroll->setGeometry(0, 0, width, 900);
-        host = new WorkbenchModalHost(coordinator, window.get());
-        host->setGeometry(0, 0, width, 900);
-        coordinator.setHostWindow(window.get());
-        window->show();
-        pump();
-    }
-
-    void pump()
-    {
-        for (int round = 0; round < 3; ++round) {
-            QCoreApplication::sendPostedEvents();
-            QCoreApplication::processEvents();
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        }
+        });
     }
 
     void openPrices()
@@ -196,18 +151,6 @@ protected:
         model->prices().editPrice({provider, name, input, "1", "0", "0"});
         ASSERT_TRUE(model->prices().savePrice());
     }
-
-    TemporaryFolder folder;
-    FakeAIQuotaNotifications notifications;
-    UsageResetClock clock{[] { return kNow; }};
-    /// The Claude reader of a machine without the official client.
-    ClaudeClientMissingSubscription missingClaude;
-    std::unique_ptr<AIUsageModel> model;
-    WorkbenchModalCoordinator coordinator;
-    std::unique_ptr<QWidget> window;
-    WorkbenchModalHost *host = nullptr;
-    WorkbenchScrollView *scroll = nullptr;
-    AIUsageModuleView *page = nullptr;
 };
 
 } // namespace

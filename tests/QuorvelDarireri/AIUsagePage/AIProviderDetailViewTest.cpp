@@ -35,6 +35,7 @@
 #include "ZazovoruVoda/AIUsage/AITokenLedgerStore.h"
 #include "ZazovoruVoda/AIUsage/AIUsageDocuments.h"
 
+#include "AIUsagePageFixture.h"
 #include "Support/TemporaryFolder.h"
 
 #include <fcntl.h>
@@ -54,7 +55,7 @@ namespace AIProviderDetailViewTestCases {
 
 namespace {
 
-const Date kNow = *AIDocumentDate::parseISO8601("2026-12-16T08:00:00Z");
+const Date kNow = QuorvelDarireriTests::AIUsagePageFixture::now();
 constexpr const char *kZone = "Asia/Shanghai";
 
 std::string iso(Date date)
@@ -86,10 +87,9 @@ std::string codexSession(Date last, int turns, double percent = 42)
     return lines;
 }
 
-class AIProviderDetailViewTest : public ::testing::Test
+class AIProviderDetailViewTest : public QuorvelDarireriTests::AIUsagePageFixture
 {
 public:
-    std::filesystem::path dataFolder() const { return folder.path() / "AI/AIUsage"; }
     std::filesystem::path sessions() const { return folder.path() / "home/.codex/sessions"; }
 
     /// A Codex log under the default sessions folder, last changed a minute before now.
@@ -127,45 +127,8 @@ public:
                        {}}});
     }
 
-    void writeLedger(const std::vector<AITokenRecord> &records)
-    {
-        AITokenLedger ledger(kNow.addingSeconds(-40 * 86400));
-        ledger.merge(records, kNow);
-        std::filesystem::create_directories(dataFolder());
-        AITokenLedgerStore{dataFolder() / AIUsageDocuments::kTokenLedgerFileName}.save(ledger);
-    }
-
-    void make(int width = 912)
-    {
-        AIUsageModel::Environment environment;
-        environment.claudeSubscription = &missingClaude;
-        environment.automaticStart = false;
-        environment.notifications = &notifications;
-        environment.clock = [] { return kNow; };
-        environment.homeDirectory = folder.path() / "home";
-        environment.claudeConfigVariable = std::string();
-        environment.scanWorkers = 1;
-        model = std::make_unique<AIUsageModel>(folder.path() / "AI", std::move(environment));
-        window = std::make_unique<QWidget>();
-        window->resize(width, 1400);
-        WorkbenchModalEnvironment::setCoordinator(window.get(), &coordinator);
-        AIUsageModuleView::Environment pageEnvironment;
-        pageEnvironment.clock = &clock;
-        pageEnvironment.timeZone = [] { return std::string(kZone); };
-        pageEnvironment.location = [] { return std::string("上海"); };
-        WorkbenchPageLayout layout;
-        layout.insets = QMarginsF(24, 24, 24, 24);
-        layout.width = width - 48;
-        WorkbenchEnvironment::setPageLayout(window.get(), layout);
-        page = new AIUsageModuleView(*model, std::move(pageEnvironment));
-        scroll = new WorkbenchScrollView(new WorkbenchPageCanvas(page), Qt::Vertical, true, window.get());
-        scroll->setGeometry(0, 0, width, 1400);
-        host = new WorkbenchModalHost(coordinator, window.get());
-        host->setGeometry(0, 0, width, 1400);
-        coordinator.setHostWindow(window.get());
-        window->show();
-        pump();
-    }
+    /// The page as wide as the workbench's content column, tall enough for the provider page's cards.
+    void make(int width = 912) { AIUsagePageFixture::make(width, 1400); }
 
     void refreshed()
     {
@@ -188,15 +151,6 @@ public:
     {
         model->navigation().navigate(AIUsageDestination::providerPage(provider));
         pump();
-    }
-
-    void pump()
-    {
-        for (int round = 0; round < 3; ++round) {
-            QCoreApplication::sendPostedEvents();
-            QCoreApplication::processEvents();
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        }
     }
 
     QWidget *named(const QString &name) const { return page->section()->findChild<QWidget *>(name); }
@@ -244,17 +198,12 @@ public:
         return UsageResetDetailsView(UsageResetTime::fromWindow(window), &clock, kZone, "上海").text();
     }
 
-    TemporaryFolder folder;
-    FakeAIQuotaNotifications notifications;
-    UsageResetClock clock{[] { return kNow; }};
-    /// The Claude reader of a machine without the official client.
-    ClaudeClientMissingSubscription missingClaude;
-    std::unique_ptr<AIUsageModel> model;
-    WorkbenchModalCoordinator coordinator;
-    std::unique_ptr<QWidget> window;
-    AIUsageModuleView *page = nullptr;
-    WorkbenchScrollView *scroll = nullptr;
-    WorkbenchModalHost *host = nullptr;
+protected:
+    void adjustPage(AIUsageModuleView::Environment &environment) override
+    {
+        environment.timeZone = [] { return std::string(kZone); };
+        environment.location = [] { return std::string("上海"); };
+    }
 };
 
 } // namespace

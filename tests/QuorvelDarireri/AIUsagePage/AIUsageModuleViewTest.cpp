@@ -55,6 +55,7 @@
 #include "ZazovoruVoda/AIUsage/AITokenLedgerStore.h"
 #include "ZazovoruVoda/AIUsage/AIUsageDocuments.h"
 
+#include "AIUsagePageFixture.h"
 #include "Support/TemporaryFolder.h"
 #include "Support/TestPaths.h"
 
@@ -78,13 +79,11 @@ namespace AIUsageModuleViewTestCases {
 
 namespace {
 
-const Date kNow = *AIDocumentDate::parseISO8601("2026-12-16T08:00:00Z");
+const Date kNow = QuorvelDarireriTests::AIUsagePageFixture::now();
 
-class AIUsageModuleViewTest : public ::testing::Test
+class AIUsageModuleViewTest : public QuorvelDarireriTests::AIUsagePageFixture
 {
 protected:
-    std::filesystem::path dataFolder() const { return folder.path() / "AI/AIUsage"; }
-
     /// A Claude status-line reading of `percent` in its five-hour window, which a refresh takes in.
     void writeClaudeReading(double percent)
     {
@@ -103,47 +102,22 @@ protected:
         folder.write("AI/AIUsage/sources.json", AIUsageDocuments::encodeConfigurations({claude}));
     }
 
-    void make(int width = 1100)
+    void adjustModel(AIUsageModel::Environment &environment) override
     {
-        AIUsageModel::Environment environment;
-        environment.automaticStart = false;
-        environment.notifications = &notifications;
-        environment.clock = [] { return kNow; };
-        environment.homeDirectory = folder.path() / "home";
-        environment.claudeConfigVariable = std::string();
-        environment.scanWorkers = 1;
         if (holdsClaude) {
             environment.claudeSubscription = &claude;
             environment.fetchesClaudeSubscription = true;
-        } else {
-            environment.claudeSubscription = &missingClaude;
         }
-        model = std::make_unique<AIUsageModel>(folder.path() / "AI", std::move(environment));
-        window = std::make_unique<QWidget>();
-        window->resize(width, 900);
-        WorkbenchModalEnvironment::setCoordinator(window.get(), &coordinator);
-        AIUsageModuleView::Environment pageEnvironment;
-        pageEnvironment.overviewTitle = QStringLiteral("用量与额度");
-        pageEnvironment.returnToSettingsPrivacy = [this] { ++returnedToSettings; };
-        pageEnvironment.clock = &clock;
-        pageEnvironment.timeZone = [] { return std::string("Asia/Shanghai"); };
-        pageEnvironment.location = [] { return std::string("上海"); };
-        pageEnvironment.openNotificationSettings = [this] { ++openedNotificationSettings; };
+    }
+
+    void adjustPage(AIUsageModuleView::Environment &environment) override
+    {
+        environment.overviewTitle = QStringLiteral("用量与额度");
+        environment.returnToSettingsPrivacy = [this] { ++returnedToSettings; };
+        environment.location = [] { return std::string("上海"); };
+        environment.openNotificationSettings = [this] { ++openedNotificationSettings; };
         if (holdsClaude)
-            pageEnvironment.chooser = [this] { return &chooser; };
-        // Held as the window holds it: in the page scroll, inside the 24-point page insets.
-        WorkbenchPageLayout layout;
-        layout.insets = QMarginsF(24, 24, 24, 24);
-        layout.width = width - 48;
-        WorkbenchEnvironment::setPageLayout(window.get(), layout);
-        page = new AIUsageModuleView(*model, std::move(pageEnvironment));
-        scroll = new WorkbenchScrollView(new WorkbenchPageCanvas(page), Qt::Vertical, true, window.get());
-        scroll->setGeometry(0, 0, width, 900);
-        host = new WorkbenchModalHost(coordinator, window.get());
-        host->setGeometry(0, 0, width, 900);
-        coordinator.setHostWindow(window.get());
-        window->show();
-        pump();
+            environment.chooser = [this] { return &chooser; };
     }
 
     /// The ledger the next `make` reads: these records, those older than the detail window folded into months.
@@ -192,15 +166,6 @@ protected:
         pump();
     }
 
-    void pump()
-    {
-        for (int round = 0; round < 3; ++round) {
-            QCoreApplication::sendPostedEvents();
-            QCoreApplication::processEvents();
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        }
-    }
-
     QString backTitle() const
     {
         auto *header = page->section()->findChild<WBPageHeader *>();
@@ -214,20 +179,10 @@ protected:
         TestSupport::renderPageInBothLooks(window.get(), QStringLiteral("ai-pages"), name, [this] { pump(); });
     }
 
-    TemporaryFolder folder;
-    FakeAIQuotaNotifications notifications;
     /// Set before `make`: the Claude client's answers wait for the test, and the page has a file chooser.
     bool holdsClaude = false;
     QuorvelDarireriTests::FakeClaudeSubscription claude;
-    ClaudeClientMissingSubscription missingClaude;
     QuorvelDarireriTests::FakeFileChooser chooser;
-    UsageResetClock clock{[] { return kNow; }};
-    std::unique_ptr<AIUsageModel> model;
-    WorkbenchModalCoordinator coordinator;
-    std::unique_ptr<QWidget> window;
-    WorkbenchModalHost *host = nullptr;
-    WorkbenchScrollView *scroll = nullptr;
-    AIUsageModuleView *page = nullptr;
     int returnedToSettings = 0;
     int openedNotificationSettings = 0;
 
