@@ -289,13 +289,21 @@ bool VaultBackupModel::confirmRestore()
     // its hint, and a backup of this vault finds its own. Should this write fail (or a crash come first), the next
     // start prunes the same way.
     const bool droppedHints = protection.prunePasswordHintsToKeptEnvelopes();
-    // The hint shows again once the restored vault is opened at a later start; until then none is offered.
-    protection.refreshPasswordHint(std::nullopt);
+    // The restored vault's password is the one asked for next, so its hint (kept above when one was recorded for
+    // that salt) is the one offered; the notice says when there is none, rather than leaving the field bare.
+    protection.refreshPasswordHint(m_restorePreview->envelope.salt);
+    const bool hintless = !protection.passwordHint().has_value();
     m_lastPreservedPath = preserved ? std::optional(QString::fromStdString(preserved->string())) : std::nullopt;
     session.setConfigured(true);
     session.setError(std::nullopt);
-    session.lock(droppedHints ? QStringLiteral("备份已恢复，请使用这份备份的密码解锁。没有副本使用的旧密码提示已删除。")
-                              : QStringLiteral("备份已恢复，请使用这份备份的密码解锁"));
+    QString notice = QStringLiteral("备份已恢复，请使用这份备份的密码解锁");
+    if (droppedHints || hintless)
+        notice += QStringLiteral("。");
+    if (droppedHints)
+        notice += QStringLiteral("没有副本使用的旧密码提示已删除。");
+    if (hintless)
+        notice += QStringLiteral("这份备份的密码没有提示。");
+    session.lock(notice);
     return true;
 }
 

@@ -244,7 +244,7 @@ TEST(VaultModelDamagedDocuments, AStartKeepsEveryHintWhoseSaltAKeptCopyOfTheVaul
     }
 }
 
-TEST(VaultModelDamagedDocuments, ARestoreDropsOnlyTheHintsNoKeptCopyNeedsAndSaysWhenItDoes)
+TEST(VaultModelDamagedDocuments, ARestoreDropsOnlyTheHintsNoKeptCopyNeedsAndOffersTheBackupsOwn)
 {
     const Bytes gone(16, 0x32);
     struct Case
@@ -253,16 +253,30 @@ TEST(VaultModelDamagedDocuments, ARestoreDropsOnlyTheHintsNoKeptCopyNeedsAndSays
         std::vector<std::pair<Bytes, std::string>> hints;
         QString lockReason;
         std::vector<std::string> keptHints;
+        std::optional<QString> shownHint;
     };
     const Case cases[] = {
         {"every hint belongs to the restored backup",
          {{sharedSalt(), "备份的提示"}},
          QStringLiteral("备份已恢复，请使用这份备份的密码解锁"),
-         {"备份的提示"}},
+         {"备份的提示"},
+         QStringLiteral("备份的提示")},
         {"a hint of a salt no copy has any more",
          {{sharedSalt(), "备份的提示"}, {gone, "没有副本的提示"}},
          QStringLiteral("备份已恢复，请使用这份备份的密码解锁。没有副本使用的旧密码提示已删除。"),
-         {"备份的提示"}},
+         {"备份的提示"},
+         QStringLiteral("备份的提示")},
+        {"no hint was ever recorded for the backup's password",
+         {},
+         QStringLiteral("备份已恢复，请使用这份备份的密码解锁。这份备份的密码没有提示。"),
+         {},
+         std::nullopt},
+        {"only a hint no copy needs",
+         {{gone, "没有副本的提示"}},
+         QStringLiteral(
+             "备份已恢复，请使用这份备份的密码解锁。没有副本使用的旧密码提示已删除。这份备份的密码没有提示。"),
+         {},
+         std::nullopt},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -280,6 +294,7 @@ TEST(VaultModelDamagedDocuments, ARestoreDropsOnlyTheHintsNoKeptCopyNeedsAndSays
         ASSERT_EQ(previewed, true);
         ASSERT_TRUE(model->confirmRestore());
         EXPECT_EQ(model->lockReason(), c.lockReason);
+        EXPECT_EQ(model->passwordHint(), c.shownHint);
         std::vector<std::string> texts;
         for (const auto &record : ZazovoruVoda::VaultPasswordHints::decode(
                                       ZazovoruVodaTests::TemporaryFolder::read(f.vaultFolder() / "password-hints.json"))

@@ -661,11 +661,12 @@ TEST(VaultModel, RestoresABackupAfterItsOwnPasswordAndSetsTheOldVaultAside)
     ASSERT_TRUE(model.confirmRestore());
     EXPECT_FALSE(model.isUnlocked());
     EXPECT_EQ(model.lockedNotice(), QStringLiteral("备份已恢复，请使用这份备份的密码解锁"));
+    // The backup shares the old vault's password, whose hint the locked page offers for it.
+    EXPECT_EQ(model.passwordHint(), QStringLiteral("旧提示"));
     ASSERT_TRUE(model.lastPreservedPath());
     const std::filesystem::path preserved = model.lastPreservedPath()->toStdString();
     EXPECT_EQ(preserved.filename().string().rfind("vault-before-restore-", 0), 0u);
     EXPECT_TRUE(std::filesystem::exists(preserved));
-    EXPECT_FALSE(model.passwordHint());
     EXPECT_FALSE(model.restorePreview());
     EXPECT_EQ(readFile(fixture.vaultFile()), readFile(backup));
     // Locked with a vault in place, a restore is not offered.

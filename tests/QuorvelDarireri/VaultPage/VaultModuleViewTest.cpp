@@ -733,7 +733,9 @@ TEST(VaultModuleView, AnExportAndARestoreThroughTheDialogsGiveTheTextsBack)
     fixture.pump();
     EXPECT_FALSE(fixture.model->isUnlocked());
     EXPECT_FALSE(fixture.coordinator.isPresenting());
-    EXPECT_EQ(fixture.model->lockedNotice(), QStringLiteral("备份已恢复，请使用这份备份的密码解锁"));
+    // No hint was ever given for the backup's password, and the notice says so.
+    EXPECT_EQ(fixture.model->lockedNotice(),
+              QStringLiteral("备份已恢复，请使用这份备份的密码解锁。这份备份的密码没有提示。"));
     // Opened with the backup's key (no second derivation): the text is back.
     const ZazovoruVoda::UnlockedVault restored = ZazovoruVoda::VaultCryptography::openData(
         fileBytes(fixture.model->vaultDataURL()), QuorvelDarireriTests::sharedTestVault().key);
