@@ -156,7 +156,9 @@ void reportShownUpdateDialog()
         return;
     auto *poll = new QTimer(qApp);
     poll->setInterval(100);
-    QObject::connect(poll, &QTimer::timeout, poll, [poll, report] {
+    // The dialog fills in over a few turns: what it shows is written again each time it changes.
+    auto written = std::make_shared<QStringList>();
+    QObject::connect(poll, &QTimer::timeout, poll, [report, written] {
         for (QWidget *widget : QApplication::allWidgets()) {
             if (widget->objectName() != QLatin1String("updates-dialog") || !widget->isVisible())
                 continue;
@@ -164,12 +166,14 @@ void reportShownUpdateDialog()
             for (const QLabel *label : widget->findChildren<QLabel *>())
                 if (label->isVisibleTo(widget) && !label->text().isEmpty())
                     shown << label->text();
+            if (shown == *written)
+                return;
             QSaveFile file(report);
             if (file.open(QIODevice::WriteOnly)) {
                 file.write((shown.join(u'\n') + u'\n').toUtf8());
-                file.commit();
+                if (file.commit())
+                    *written = shown;
             }
-            poll->deleteLater();
             return;
         }
     });

@@ -24,7 +24,7 @@ entryPointUpdatesFactory(const BundleInfo &bundle, PlatformServices &services, b
 std::optional<std::filesystem::path> perUserPrefixOf(const std::filesystem::path &executable);
 
 /// The packaging round trip's hook: when `QUORVEL_UPDATE_REPORT` names a file, the texts the update dialog shows
-/// are written there, one a line, once it is up, so that a test outside the process reads what the user was told
+/// are written there, one a line, while it is up, so that a test outside the process reads what the user was told
 /// (the old program brought back by a failed update, for one). Without the variable nothing happens.
 void reportShownUpdateDialog();
 

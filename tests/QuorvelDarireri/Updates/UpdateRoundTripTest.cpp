@@ -411,11 +411,10 @@ TEST_F(UpdateRoundTripTest, ANewProgramThatNeverAnswersDiesOrIsMissingBringsTheO
             QString::fromStdString(BundleInfo::forExecutable(prefix() / "lib/quorvel/quorvel").identifier.value_or(""));
         EXPECT_TRUE(waitFor([&] { return channel.isRunning(identifier); }));
         // It says so: the failure dialog is up with the failure's text and what the user may still do.
-        ASSERT_TRUE(waitFor([&] { return fs::exists(report); })) << "the update dialog never came up";
-        const std::string shown = readFile(report);
+        const auto says = [&report](const char *text) { return readFile(report).find(text) != std::string::npos; };
         for (const char *text :
              {"更新未能完成\n", "更新未能完成，当前版本仍可使用，请重试。\n", "当前版本仍可继续使用\n"})
-            EXPECT_NE(shown.find(text), std::string::npos) << text << " in\n" << shown;
+            EXPECT_TRUE(waitFor([&] { return says(text); })) << text << " in\n" << readFile(report);
         EXPECT_FALSE(waitFor([&] { return failedStart() != restarted; }, 5000))
             << "the old program started after the failed update ended";
         stopPrograms(prefix());
