@@ -685,7 +685,7 @@ TEST_F(AppUpdateControllerTest, ErrorsOfACycleAndTheirTexts)
 
 // A refusal keeps the text that says what was refused through the end of its cycle, in a user session and in a
 // silent check, is booked as a failure that no reconnect retries, and offers no retry; the next failure that is no
-// refusal has the Part's text and its retry again.
+// refusal has its usual text and its retry again.
 TEST_F(AppUpdateControllerTest, ARefusalKeepsItsOwnTextThroughTheCycleEndAndOffersNoRetry)
 {
     const AppUpdateError forged = AppUpdateError::refusal("更新信息的签名无效，已拒绝。");

@@ -355,7 +355,7 @@ TEST_F(PrefixUpdateEngineTest, EachRefusalSaysWhatWasRefusedOffersNoRetryAndKeep
         /// The refusal comes at the check, before anything is offered.
         bool atCheck;
         const char *status;
-        /// A refusal: only 关闭. Otherwise the Part's 稍后 and 重试.
+        /// A refusal: only 关闭. Otherwise 稍后 and 重试.
         bool refused;
         UpdateArchive::Limits limits = {};
     };
