@@ -155,7 +155,7 @@ private:
             return;
         const qint64 length = announced.toLongLong();
         if (length < 0 || std::uint64_t(length) > m_capBytes) {
-            finish(transferError(Kind::badResponse, "the body is larger than allowed"));
+            finish(transferError(Kind::tooLarge, "the body is larger than allowed"));
             return;
         }
         if (download.expectedLength)
@@ -170,7 +170,7 @@ private:
         if (chunk.isEmpty())
             return;
         if (m_received + std::uint64_t(chunk.size()) > m_capBytes) {
-            finish(transferError(Kind::badResponse, "the body is larger than allowed"));
+            finish(transferError(Kind::tooLarge, "the body is larger than allowed"));
             return;
         }
         m_received += std::uint64_t(chunk.size());

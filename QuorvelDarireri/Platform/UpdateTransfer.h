@@ -27,8 +27,10 @@ public:
             cannotConnect,
             connectionLost,
             notConnected,
-            /// Not the body asked for: a status other than 200, larger than the cap, too many redirects.
+            /// Not the body asked for: a status other than 200, too many redirects.
             badResponse,
+            /// A body, announced or received, longer than the cap.
+            tooLarge,
             /// An address or a redirect that is not https.
             insecureAddress,
             /// The download file could not be made or written.

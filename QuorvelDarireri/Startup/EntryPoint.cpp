@@ -381,6 +381,7 @@ int runInteractive(QApplication &application, const std::vector<std::string> &ar
     application.setQuitOnLastWindowClosed(false);
     // Launching has finished once the event loop runs.
     QTimer::singleShot(0, &controller, [&controller] { controller.applicationDidFinishLaunching(); });
+    reportShownUpdateDialog();
     return application.exec();
 }
 

@@ -18,11 +18,16 @@
 #include <sys/utsname.h>
 #include <unistd.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QPointer>
+#include <QSaveFile>
+#include <QTimer>
 #include <QUrl>
+#include <QWidget>
 #include <cstdio>
 
 namespace QuorvelDarireri {
@@ -142,6 +147,37 @@ void settleInterruptedUpdate(const std::filesystem::path &executable)
     PrefixUpdateInstaller installer(*prefix);
     if (installer.settle() == PrefixUpdateInstaller::Settlement::journalDamaged)
         std::fputs("Quorvel：上次更新留下的记录无法读取，已另存备查；程序文件未作改动。\n", stderr);
+}
+
+void reportShownUpdateDialog()
+{
+    const QString report = qEnvironmentVariable("QUORVEL_UPDATE_REPORT");
+    if (report.isEmpty())
+        return;
+    auto *poll = new QTimer(qApp);
+    poll->setInterval(100);
+    // The dialog fills in over a few turns: what it shows is written again each time it changes.
+    auto written = std::make_shared<QStringList>();
+    QObject::connect(poll, &QTimer::timeout, poll, [report, written] {
+        for (QWidget *widget : QApplication::allWidgets()) {
+            if (widget->objectName() != QLatin1String("updates-dialog") || !widget->isVisible())
+                continue;
+            QStringList shown;
+            for (const QLabel *label : widget->findChildren<QLabel *>())
+                if (label->isVisibleTo(widget) && !label->text().isEmpty())
+                    shown << label->text();
+            if (shown == *written)
+                return;
+            QSaveFile file(report);
+            if (file.open(QIODevice::WriteOnly)) {
+                file.write((shown.join(u'\n') + u'\n').toUtf8());
+                if (file.commit())
+                    *written = shown;
+            }
+            return;
+        }
+    });
+    poll->start();
 }
 
 } // namespace QuorvelDarireri

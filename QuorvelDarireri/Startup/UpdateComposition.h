@@ -23,6 +23,11 @@ entryPointUpdatesFactory(const BundleInfo &bundle, PlatformServices &services, b
 /// user owns that tree and may write `<prefix>/lib`; none for an install the package manager owns.
 std::optional<std::filesystem::path> perUserPrefixOf(const std::filesystem::path &executable);
 
+/// The packaging round trip's hook: when `QUORVEL_UPDATE_REPORT` names a file, the texts the update dialog shows
+/// are written there, one a line, while it is up, so that a test outside the process reads what the user was told
+/// (the old program brought back by a failed update, for one). Without the variable nothing happens.
+void reportShownUpdateDialog();
+
 /// At every start: removes the downloads an interrupted update left in the update cache and, for a per-user
 /// install, finishes or undoes what it left beside the program tree.
 void settleInterruptedUpdate(const std::filesystem::path &executable);

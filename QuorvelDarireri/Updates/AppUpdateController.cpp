@@ -209,6 +209,7 @@ bool AppUpdateController::prepareEngine()
         if (!started) {
             m_hasError = true;
             m_phase = AppUpdatePhase::failed;
+            m_refused = false;
             m_status = kServiceUnavailable;
             return false;
         }
@@ -232,6 +233,7 @@ bool AppUpdateController::prepareEngine()
     if (!hasValidConfiguration()) {
         m_hasError = true;
         m_phase = AppUpdatePhase::failed;
+        m_refused = false;
         m_status = kIncompleteChannel;
     }
     return false;
@@ -592,7 +594,12 @@ void AppUpdateController::handleCycleError(const AppUpdateError &error)
     }
     m_hasError = true;
     m_phase = AppUpdatePhase::failed;
-    m_status = m_retryAction == RetryAction::check ? kCheckFailed : kUpdateFailed;
+    // A refusal names what was turned down; the other failures say what failed and that trying again may help.
+    m_refused = error.refused;
+    if (error.refused)
+        m_status = error.description;
+    else
+        m_status = m_retryAction == RetryAction::check ? kCheckFailed : kUpdateFailed;
 }
 
 bool AppUpdateController::isNetworkFailure(const AppUpdateError &error)
@@ -635,7 +642,12 @@ void AppUpdateController::finishUpdateCycle()
         m_schedule->recordFailure(network);
         m_hasError = true;
         m_phase = AppUpdatePhase::failed;
-        m_status = network ? kConnectionFailed : kUnreadable;
+        // A forged, replayed or tampered update is not something to retry later: its own text stays.
+        m_refused = error && error->refused;
+        if (m_refused)
+            m_status = error->description;
+        else
+            m_status = network ? kConnectionFailed : kUnreadable;
     }
 
     if (m_skippedPreferenceSnapshot) {

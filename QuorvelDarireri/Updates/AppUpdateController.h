@@ -93,6 +93,9 @@ public:
     std::uint64_t expectedBytes() const { return m_expectedBytes; }
     bool canCancelUpdate() const { return m_canCancelUpdate; }
     bool canRetryInstallation() const { return m_canRetryInstallation; }
+    /// The failure on show is a refusal (a forged, replayed, tampered or unsafe update): `status` says what was
+    /// turned down, and nothing offers to try again.
+    bool refused() const { return m_phase == AppUpdatePhase::failed && m_refused; }
 
     // ===== Other state the views and the self-checks read =====
     RetryAction retryAction() const { return m_retryAction; }
@@ -214,6 +217,7 @@ private:
     std::uint64_t m_expectedBytes = 0;
     bool m_canCancelUpdate = false;
     bool m_canRetryInstallation = false;
+    bool m_refused = false;
 
     bool m_verifiedFeed = false;
     bool m_resolvedFeed = false;

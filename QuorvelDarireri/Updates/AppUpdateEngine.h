@@ -39,10 +39,19 @@ struct AppUpdateError
     int code = 0;
     std::string description;
     std::shared_ptr<const AppUpdateError> underlying;
+    /// The engine turned down what it was sent (a forged or replayed feed, a tampered or unsafe archive, an
+    /// insecure redirect); `description` says what. Asking again fetches the same thing, so nobody is told to.
+    bool refused = false;
 
     static AppUpdateError engine(int code, std::string description = {})
     {
         return {kEngineDomain, code, std::move(description), nullptr};
+    }
+    static AppUpdateError refusal(std::string description)
+    {
+        AppUpdateError error = engine(kFailedVerification, std::move(description));
+        error.refused = true;
+        return error;
     }
     bool isEngine(int wanted) const { return domain == kEngineDomain && code == wanted; }
 };

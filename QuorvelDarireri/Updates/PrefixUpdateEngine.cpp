@@ -23,10 +23,65 @@ using ZazovoruVoda::PropertyListValue;
 
 namespace {
 
-const char *const kUnverified = "更新信息未通过验证，请稍后重试。";
-const char *const kDamagedDownload = "下载的更新未通过校验，已删除。";
 const char *const kNotWritten = "无法保存更新，请检查磁盘空间后重试。";
 const char *const kNotInstalled = "更新未能安装，当前版本保持不变。";
+
+// What each refusal tells the user: what was turned down, and that nothing of it was used. None of them asks the
+// user to try again, since asking again fetches the same forged, replayed or damaged thing.
+const char *const kBadSignature = "更新信息的签名无效，已拒绝。";
+const char *const kReplayedFeed = "更新信息比上次收到的更旧，可能是重放，已拒绝。";
+const char *const kMalformedFeed = "更新信息的格式不正确，已拒绝。";
+const char *const kOversizedFeed = "更新信息超出允许的大小，已拒绝。";
+const char *const kInsecureRedirect = "更新服务器把请求转向了非 https 地址，已拒绝。";
+const char *const kOversizedDownload = "下载的更新比签名记录的更大，已删除。";
+const char *const kWrongLength = "下载的更新大小与签名记录不符，已删除。";
+const char *const kWrongDigest = "下载的更新校验不符，已删除。";
+const char *const kNotAnArchive = "下载的更新不是有效的程序包，已拒绝安装。";
+const char *const kUnsafePath = "更新包含不安全的路径，已拒绝安装。";
+const char *const kLinkLeavesTree = "更新包含指向程序目录之外的链接，已拒绝安装。";
+const char *const kUnsafeEntry = "更新包含不允许的文件（设备、硬链接、setuid 或重复条目），已拒绝安装。";
+const char *const kOversizedTree = "更新解压后超出允许的大小，已拒绝安装。";
+
+AppUpdateError feedRefusal(std::optional<ZazovoruVoda::UpdateFeed::Problem> problem)
+{
+    using Problem = ZazovoruVoda::UpdateFeed::Problem;
+    switch (problem.value_or(Problem::badSignature)) {
+    case Problem::tooLarge:
+        return AppUpdateError::refusal(kOversizedFeed);
+    case Problem::badSignature:
+        return AppUpdateError::refusal(kBadSignature);
+    case Problem::malformed:
+        return AppUpdateError::refusal(kMalformedFeed);
+    case Problem::replayed:
+        return AppUpdateError::refusal(kReplayedFeed);
+    }
+    return AppUpdateError::refusal(kBadSignature);
+}
+
+/// The error of an archive the engine would not take; none for a staging folder that could not be written.
+std::optional<AppUpdateError> archiveRefusal(const UpdateArchive::Refusal &refusal)
+{
+    using Kind = UpdateArchive::Refusal::Kind;
+    switch (refusal.kind) {
+    case Kind::wrongLength:
+        return AppUpdateError::refusal(kWrongLength);
+    case Kind::wrongDigest:
+        return AppUpdateError::refusal(kWrongDigest);
+    case Kind::notAnArchive:
+        return AppUpdateError::refusal(kNotAnArchive);
+    case Kind::unsafePath:
+        return AppUpdateError::refusal(kUnsafePath);
+    case Kind::linkLeavesTree:
+        return AppUpdateError::refusal(kLinkLeavesTree);
+    case Kind::unsafeEntry:
+        return AppUpdateError::refusal(kUnsafeEntry);
+    case Kind::tooLarge:
+        return AppUpdateError::refusal(kOversizedTree);
+    case Kind::writeFailed:
+        break;
+    }
+    return std::nullopt;
+}
 
 std::optional<std::string> stringEntry(const ZazovoruVoda::Json &information, const char *key)
 {
@@ -48,7 +103,7 @@ fs::path PrefixUpdateEngine::cacheFolder(const std::optional<std::string> &cache
     return fs::path(home) / ".cache/Quorvel/updates";
 }
 
-AppUpdateError PrefixUpdateEngine::transferError(const UpdateTransfer::Failure &failure)
+AppUpdateError PrefixUpdateEngine::transferError(const UpdateTransfer::Failure &failure, bool download)
 {
     using Kind = UpdateTransfer::Failure::Kind;
     const auto network = [&failure](int code) {
@@ -67,8 +122,16 @@ AppUpdateError PrefixUpdateEngine::transferError(const UpdateTransfer::Failure &
         return network(AppUpdateError::kNetworkNotConnected);
     case Kind::badResponse:
         return network(AppUpdateError::kNetworkBadServerResponse);
-    case Kind::insecureAddress:
-        return network(AppUpdateError::kNetworkInsecureAddress);
+    case Kind::tooLarge: {
+        AppUpdateError refused = AppUpdateError::refusal(download ? kOversizedDownload : kOversizedFeed);
+        refused.underlying = std::make_shared<AppUpdateError>(network(AppUpdateError::kNetworkBadServerResponse));
+        return refused;
+    }
+    case Kind::insecureAddress: {
+        AppUpdateError refused = AppUpdateError::refusal(kInsecureRedirect);
+        refused.underlying = std::make_shared<AppUpdateError>(network(AppUpdateError::kNetworkInsecureAddress));
+        return refused;
+    }
     case Kind::writeFailed:
         break;
     }
@@ -167,7 +230,7 @@ void PrefixUpdateEngine::feedArrived(std::optional<std::string> bytes, std::opti
     if (!m_session)
         return;
     if (failure) {
-        fail(transferError(*failure));
+        fail(transferError(*failure, false));
         return;
     }
     m_session->feedBytes = std::move(*bytes);
@@ -187,7 +250,7 @@ void PrefixUpdateEngine::signatureArrived(std::optional<std::string> bytes,
         return;
     m_session->transfer.reset();
     if (failure) {
-        fail(transferError(*failure));
+        fail(transferError(*failure, false));
         return;
     }
     const auto key = ZazovoruVoda::Base64::decode(
@@ -202,7 +265,7 @@ void PrefixUpdateEngine::signatureArrived(std::optional<std::string> bytes,
     if (!reading.feed) {
         // Nothing of an unsigned, altered or replayed feed is used.
         m_controller.didLoadFeed(false);
-        fail(AppUpdateError::engine(AppUpdateError::kFailedVerification, kUnverified));
+        fail(feedRefusal(reading.problem));
         return;
     }
     m_options.defaults->setValue(kLastFeedIssuedKey,
@@ -338,7 +401,7 @@ void PrefixUpdateEngine::downloadFinished(std::optional<UpdateTransfer::Failure>
     m_session->transfer.reset();
     if (failure) {
         discard(true);
-        fail(transferError(*failure));
+        fail(transferError(*failure, true));
         return;
     }
     m_controller.extractionStarted();
@@ -353,10 +416,9 @@ void PrefixUpdateEngine::prepare()
 {
     if (!m_session || m_session->step != Step::downloading)
         return;
-    using Kind = UpdateArchive::Refusal::Kind;
     if (const auto refusal = UpdateArchive::verify(m_session->download, m_session->length, m_session->sha256)) {
         discard(true);
-        fail(AppUpdateError::engine(AppUpdateError::kFailedVerification, kDamagedDownload));
+        fail(archiveRefusal(*refusal).value_or(AppUpdateError::refusal(kWrongDigest)));
         return;
     }
     m_controller.receiveExtractionProgress(0.5);
@@ -371,12 +433,11 @@ void PrefixUpdateEngine::prepare()
     // Until the journal names the unpacked tree, only this claim tells a start that the folder is not left over.
     m_session->stagingClaim = UpdateClaim::take(m_session->staging);
     if (const auto refusal = UpdateArchive::unpack(m_session->download, m_session->staging, m_options.limits)) {
-        const bool written = refusal->kind != Kind::writeFailed;
         m_session->staging.clear();
         m_session->stagingClaim.reset();
         discard(true);
-        fail(written ? AppUpdateError::engine(AppUpdateError::kFailedVerification, kDamagedDownload)
-                     : AppUpdateError::engine(AppUpdateError::kDownloadWriteFailed, kNotWritten));
+        fail(archiveRefusal(*refusal).value_or(
+            AppUpdateError::engine(AppUpdateError::kDownloadWriteFailed, kNotWritten)));
         return;
     }
     if (installer.recordStaged(m_session->staging, m_session->build)) {

@@ -43,8 +43,8 @@ public:
     /// Removes the downloads in `cacheFolder` that no living process is writing: what an update killed or ended
     /// mid-cycle left. Run at every start.
     static void removeAbandonedDownloads(const std::filesystem::path &cacheFolder);
-    /// The error the controller is given for a failed transfer.
-    static AppUpdateError transferError(const UpdateTransfer::Failure &failure);
+    /// The error the controller is given for a failed transfer of the feed or, with `download`, of the archive.
+    static AppUpdateError transferError(const UpdateTransfer::Failure &failure, bool download);
 
     struct Options
     {

@@ -122,7 +122,7 @@ std::optional<Refusal> unpackInto(archive *reader, int root, UpdateArchive::Limi
         if (status == ARCHIVE_EOF)
             return std::nullopt;
         if (status != ARCHIVE_OK)
-            return Refusal{Refusal::Kind::hostileEntry,
+            return Refusal{Refusal::Kind::notAnArchive,
                            archive_error_string(reader) ? archive_error_string(reader) : "unreadable archive"};
         if (++entries > limits.maximumEntries)
             return Refusal{Refusal::Kind::tooLarge, "too many entries"};
@@ -132,18 +132,18 @@ std::optional<Refusal> unpackInto(archive *reader, int root, UpdateArchive::Limi
         if (parts && parts->empty() && archive_entry_filetype(entry) == AE_IFDIR)
             continue; // "./", the staging root itself
         if (!parts || parts->empty())
-            return Refusal{Refusal::Kind::hostileEntry, name};
+            return Refusal{Refusal::Kind::unsafePath, name};
         if (!isInstallPath(*parts))
-            return Refusal{Refusal::Kind::hostileEntry, name};
+            return Refusal{Refusal::Kind::unsafePath, name};
         if (archive_entry_hardlink(entry))
-            return Refusal{Refusal::Kind::hostileEntry, name + " (hard link)"};
+            return Refusal{Refusal::Kind::unsafeEntry, name + " (hard link)"};
         const mode_t mode = archive_entry_mode(entry);
         if (mode & (S_ISUID | S_ISGID))
-            return Refusal{Refusal::Kind::hostileEntry, name + " (setuid or setgid)"};
+            return Refusal{Refusal::Kind::unsafeEntry, name + " (setuid or setgid)"};
 
         FileDescriptor parent = openParent(root, *parts, parts->size() - 1);
         if (!parent.valid())
-            return Refusal{Refusal::Kind::hostileEntry, name + " (below something that is no folder)"};
+            return Refusal{Refusal::Kind::unsafePath, name + " (below something that is no folder)"};
         const std::string &leaf = parts->back();
         switch (archive_entry_filetype(entry)) {
         case AE_IFDIR:
@@ -153,9 +153,9 @@ std::optional<Refusal> unpackInto(archive *reader, int root, UpdateArchive::Limi
         case AE_IFLNK: {
             const char *target = archive_entry_symlink(entry);
             if (!target || !linkStaysInside(*parts, target))
-                return Refusal{Refusal::Kind::hostileEntry, name + " (link leaving the tree)"};
+                return Refusal{Refusal::Kind::linkLeavesTree, name + " (link leaving the tree)"};
             if (symlinkat(target, parent.get(), leaf.c_str()) != 0)
-                return Refusal{errno == EEXIST ? Refusal::Kind::hostileEntry : Refusal::Kind::writeFailed,
+                return Refusal{errno == EEXIST ? Refusal::Kind::unsafeEntry : Refusal::Kind::writeFailed,
                                name + ": " + std::strerror(errno)};
             break;
         }
@@ -166,14 +166,14 @@ std::optional<Refusal> unpackInto(archive *reader, int root, UpdateArchive::Limi
             FileDescriptor file(openat(parent.get(), leaf.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                                        (mode & 0111) ? 0755 : 0644));
             if (!file.valid())
-                return Refusal{errno == EEXIST ? Refusal::Kind::hostileEntry : Refusal::Kind::writeFailed,
+                return Refusal{errno == EEXIST ? Refusal::Kind::unsafeEntry : Refusal::Kind::writeFailed,
                                name + ": " + std::strerror(errno)};
             while (true) {
                 const la_ssize_t read = archive_read_data(reader, block.data(), block.size());
                 if (read == 0)
                     break;
                 if (read < 0)
-                    return Refusal{Refusal::Kind::hostileEntry, name + " (damaged data)"};
+                    return Refusal{Refusal::Kind::notAnArchive, name + " (damaged data)"};
                 bytes += std::uint64_t(read);
                 if (bytes > limits.maximumBytes)
                     return Refusal{Refusal::Kind::tooLarge, name};
@@ -192,7 +192,7 @@ std::optional<Refusal> unpackInto(archive *reader, int root, UpdateArchive::Limi
             break;
         }
         default:
-            return Refusal{Refusal::Kind::hostileEntry, name + " (not a file, folder or link)"};
+            return Refusal{Refusal::Kind::unsafeEntry, name + " (not a file, folder or link)"};
         }
     }
 }
@@ -258,7 +258,7 @@ std::optional<Refusal> UpdateArchive::unpack(const std::filesystem::path &archiv
         if (!root.valid() || !input.valid())
             refusal = Refusal{Refusal::Kind::writeFailed, std::strerror(errno)};
         else if (archive_read_open_fd(reader.handle, input.get(), kReadBlock) != ARCHIVE_OK)
-            refusal = Refusal{Refusal::Kind::hostileEntry, "not a tar.gz"};
+            refusal = Refusal{Refusal::Kind::notAnArchive, "not a tar.gz"};
         else
             refusal = unpackInto(reader.handle, root.get(), limits);
     }

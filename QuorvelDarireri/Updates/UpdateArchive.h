@@ -29,10 +29,15 @@ public:
             wrongLength,
             /// Its SHA-256 is not the signed one.
             wrongDigest,
-            /// Not a readable tar.gz, or it holds an entry outside the install's folders, an absolute name, a ".."
-            /// component, a device, a setuid or setgid file, a hard link, a link leaving the tree, or a
-            /// duplicate.
-            hostileEntry,
+            /// Not a readable tar.gz, or its data is damaged.
+            notAnArchive,
+            /// An entry with an absolute name, a ".." component, a place outside the install's folders or below
+            /// something that is no folder.
+            unsafePath,
+            /// A link whose target leaves the tree.
+            linkLeavesTree,
+            /// A device, pipe or other special file, a setuid or setgid file, a hard link, or a duplicate.
+            unsafeEntry,
             /// Larger than the limits once unpacked.
             tooLarge,
             /// The staging folder could not be written (a full disk, a folder that exists already).

@@ -178,6 +178,9 @@ std::vector<WorkbenchUpdateDialog::Button> WorkbenchUpdateDialog::buttons(const 
     case AppUpdatePhase::cancelled:
         return {{QStringLiteral("完成"), true, Action::dismiss}};
     case AppUpdatePhase::failed:
+        // What was refused would be refused again: the dialog only closes.
+        if (updates.refused())
+            return {{QStringLiteral("关闭"), true, Action::dismiss, QStringLiteral("updates-close")}};
         return {later, {QStringLiteral("重试"), true, Action::retry, QStringLiteral("updates-retry")}};
     }
     return {};

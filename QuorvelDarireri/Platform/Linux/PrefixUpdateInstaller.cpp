@@ -3,9 +3,9 @@
 #include "QuorvelDarireri/Platform/Linux/UpdateClaim.h"
 
 #include "ZazovoruVoda/Foundation/FileDescriptor.h"
-#include "ZazovoruVoda/Foundation/Json.h"
 #include "ZazovoruVoda/Foundation/Uuid.h"
 #include "ZazovoruVoda/Storage/ProtectedAtomicFile.h"
+#include "ZazovoruVoda/Updates/UpdateJournal.h"
 
 #include <fcntl.h>
 #include <stdio.h>
@@ -19,43 +19,15 @@
 namespace QuorvelDarireri {
 
 using ZazovoruVoda::FileDescriptor;
-using ZazovoruVoda::Json;
 namespace fs = std::filesystem;
 
 namespace {
 
 constexpr const char *kIdentityFile = ".quorvel-update-id";
-constexpr std::size_t kJournalCapBytes = 4096;
 
-const char *stepName(PrefixUpdateInstaller::Step step)
-{
-    switch (step) {
-    case PrefixUpdateInstaller::Step::staged:
-        return "staged";
-    case PrefixUpdateInstaller::Step::swapping:
-        return "swapping";
-    case PrefixUpdateInstaller::Step::swapped:
-        return "swapped";
-    }
-    return "staged";
-}
-
-std::optional<PrefixUpdateInstaller::Step> parseStep(const std::string &text)
-{
-    for (const auto step : {PrefixUpdateInstaller::Step::staged, PrefixUpdateInstaller::Step::swapping,
-                            PrefixUpdateInstaller::Step::swapped})
-        if (text == stepName(step))
-            return step;
-    return std::nullopt;
-}
-
-/// The staging folder's name is ours ("quorvel.staged-" and a UUID), never a path a damaged journal could point
-/// elsewhere with.
 bool isStagingName(const std::string &name)
 {
-    constexpr std::string_view prefix = "quorvel.staged-";
-    return name.size() > prefix.size() && name.compare(0, prefix.size(), prefix) == 0 &&
-           ZazovoruVoda::Uuid::parse(std::string_view(name).substr(prefix.size())).has_value();
+    return ZazovoruVoda::UpdateJournal::isStagingName(name);
 }
 
 /// Holds the installer's advisory lock on `lib/` for one step, so a finisher and a start never interleave.
@@ -133,27 +105,11 @@ fs::path PrefixUpdateInstaller::newStagingFolder() const
 std::optional<PrefixUpdateInstaller::Journal> PrefixUpdateInstaller::readJournal() const
 {
     try {
-        const auto contents = ZazovoruVoda::DocumentFile::read(journalPath(), kJournalCapBytes,
+        const auto contents = ZazovoruVoda::DocumentFile::read(journalPath(), Journal::kCapBytes,
                                                                ZazovoruVoda::DocumentFile::Links::refuse);
         if (contents.exceedsCap)
             return std::nullopt;
-        const Json json = Json::parse(contents.bytes, nullptr, false);
-        if (json.is_discarded() || !json.is_object())
-            return std::nullopt;
-        const auto text = [&json](const char *key) -> std::optional<std::string> {
-            const auto found = json.find(key);
-            if (found == json.end() || !found->is_string())
-                return std::nullopt;
-            return found->get<std::string>();
-        };
-        const auto step = text("step");
-        const auto staging = text("staging");
-        const auto identity = text("identity");
-        const auto build = text("build");
-        if (!step || !parseStep(*step) || !staging || !isStagingName(*staging) || !identity || !build ||
-            !ZazovoruVoda::Uuid::parse(*identity))
-            return std::nullopt;
-        return Journal{*parseStep(*step), *staging, *identity, *build};
+        return Journal::decode(contents.bytes);
     } catch (const std::exception &) {
         return std::nullopt;
     }
@@ -161,12 +117,8 @@ std::optional<PrefixUpdateInstaller::Journal> PrefixUpdateInstaller::readJournal
 
 std::optional<std::string> PrefixUpdateInstaller::writeJournal(const Journal &journal)
 {
-    const Json json = {{"step", stepName(journal.step)},
-                       {"staging", journal.staging},
-                       {"identity", journal.identity},
-                       {"build", journal.build}};
     try {
-        ZazovoruVoda::ProtectedAtomicFile::write(json.dump(), journalPath());
+        ZazovoruVoda::ProtectedAtomicFile::write(journal.encoded(), journalPath());
         return std::nullopt;
     } catch (const std::exception &error) {
         return std::string(error.what());

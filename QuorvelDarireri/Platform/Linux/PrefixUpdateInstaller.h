@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ZazovoruVoda/Updates/UpdateJournal.h"
+
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -14,27 +16,9 @@ namespace QuorvelDarireri {
 class PrefixUpdateInstaller
 {
 public:
-    /// What the journal says was last begun or done.
-    enum class Step {
-        /// A staged tree waits in `lib/quorvel.staged-<UUID>`, not installed (the offer of a later install).
-        staged,
-        /// The exchange was about to run; whether it did is read from the trees' identity files.
-        swapping,
-        /// The new tree is live and the old one is `lib/quorvel.previous`; the new program is not confirmed yet.
-        swapped,
-    };
-
-    struct Journal
-    {
-        Step step = Step::staged;
-        /// The staging folder's name in `lib/`.
-        std::string staging;
-        /// The identity written into the staged tree (`.quorvel-update-id`), so the trees tell which is which.
-        std::string identity;
-        std::string build;
-
-        friend bool operator==(const Journal &, const Journal &) = default;
-    };
+    /// The journal beside the trees and the step it names (see `ZazovoruVoda::UpdateJournal`).
+    using Journal = ZazovoruVoda::UpdateJournal;
+    using Step = ZazovoruVoda::UpdateJournal::Step;
 
     /// What `settle` found and did.
     enum class Settlement {

@@ -683,6 +683,65 @@ TEST_F(AppUpdateControllerTest, ErrorsOfACycleAndTheirTexts)
     }
 }
 
+// A refusal keeps the text that says what was refused through the end of its cycle, in a user session and in a
+// silent check, is booked as a failure that no reconnect retries, and offers no retry; the next failure that is no
+// refusal has its usual text and its retry again.
+TEST_F(AppUpdateControllerTest, ARefusalKeepsItsOwnTextThroughTheCycleEndAndOffersNoRetry)
+{
+    const AppUpdateError forged = AppUpdateError::refusal("更新信息的签名无效，已拒绝。");
+    {
+        auto controller = makeController();
+        controller->checkForUpdatesNow();
+        controller->didLoadFeed(false);
+        controller->updaterError(forged);
+        EXPECT_EQ(controller->status(), "更新信息的签名无效，已拒绝。");
+        EXPECT_TRUE(controller->refused());
+        engine().endSession();
+        controller->didFinishUpdateCycle(forged);
+        EXPECT_EQ(controller->phase(), AppUpdatePhase::failed);
+        EXPECT_TRUE(controller->hasError());
+        EXPECT_EQ(controller->status(), "更新信息的签名无效，已拒绝。");
+        EXPECT_TRUE(controller->refused());
+        EXPECT_EQ(reread()->value(UpdateSchedule::kRetryOnReconnectKey), PropertyListValue::boolean(false));
+
+        // The user's own next check that fails otherwise reads as any failure, with its retry.
+        controller->checkForUpdatesNow();
+        EXPECT_FALSE(controller->refused());
+        finishCycle(
+            *controller, [&] { controller->updateNotFound(); }, std::nullopt, false);
+        EXPECT_EQ(controller->status(), "无法验证或读取更新信息，请稍后重试。");
+        EXPECT_FALSE(controller->refused());
+    }
+    {
+        // A refused download (a tampered archive) during a user's download.
+        auto controller = makeController();
+        Answers answers;
+        offer(*controller, releaseOf("101"), answers, true);
+        const AppUpdateError tampered = AppUpdateError::refusal("下载的更新校验不符，已删除。");
+        controller->updaterError(tampered);
+        controller->didAbort(tampered);
+        engine().endSession();
+        controller->didFinishUpdateCycle(tampered);
+        EXPECT_EQ(controller->status(), "下载的更新校验不符，已删除。");
+        EXPECT_TRUE(controller->refused());
+        EXPECT_EQ(controller->release()->version, "2.0.101") << "the release stays known";
+    }
+    {
+        // A silent check refused: booked at the cycle end with the refusal's own text.
+        forgetSchedule();
+        auto controller = makeController();
+        controller->chooseMode(UpdateMode::notify);
+        ASSERT_TRUE(controller->informationCheckPending());
+        engine().endSession();
+        controller->didAbort(forged);
+        controller->didFinishUpdateCycle(forged);
+        EXPECT_EQ(controller->phase(), AppUpdatePhase::failed);
+        EXPECT_EQ(controller->status(), "更新信息的签名无效，已拒绝。");
+        EXPECT_TRUE(controller->refused());
+        EXPECT_EQ(reread()->value(UpdateSchedule::kRetryOnReconnectKey), PropertyListValue::boolean(false));
+    }
+}
+
 TEST_F(AppUpdateControllerTest, ADeclinedResumedOfferLeavesNoSkippedVersionBehind)
 {
     defaults->setValue(AppUpdateController::kSkippedVersionKey, PropertyListValue::string("99"));

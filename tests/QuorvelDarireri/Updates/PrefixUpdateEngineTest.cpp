@@ -8,8 +8,10 @@
 #include "QuorvelDarireri/Support/UpdateArchiveWriter.h"
 #include "QuorvelDarireri/Updates/AppUpdateController.h"
 #include "QuorvelDarireri/Updates/UpdateFinisher.h"
+#include "QuorvelDarireri/Updates/WorkbenchUpdateDialog.h"
 
 #include "ZazovoruVoda/Updates/AppUpdateChannel.h"
+#include "ZazovoruVoda/Updates/UpdateFeed.h"
 
 #include "Support/TemporaryFolder.h"
 #include "Support/UpdatePublisher.h"
@@ -19,7 +21,10 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <cstdio>
+#include <cstring>
 #include <fstream>
+#include <map>
 
 using namespace QuorvelDarireri;
 using QuorvelDarireriTests::UpdateArchiveEntry;
@@ -55,6 +60,74 @@ std::vector<std::string> listing(const fs::path &folder)
     return names;
 }
 
+/// Every entry below `folder` with what it is: a file's bytes and mode, a link's target, a folder's mode. Two equal
+/// maps are the same tree byte for byte.
+std::map<std::string, std::string> contents(const fs::path &folder)
+{
+    std::map<std::string, std::string> found;
+    std::error_code ignored;
+    for (const auto &entry : fs::recursive_directory_iterator(folder, ignored)) {
+        const auto status = fs::symlink_status(entry.path());
+        const std::string mode = std::to_string(unsigned(status.permissions() & fs::perms::all));
+        std::string what;
+        if (fs::is_symlink(status))
+            what = "link " + fs::read_symlink(entry.path()).string();
+        else if (fs::is_directory(status))
+            what = "folder " + mode;
+        else
+            what = "file " + mode + " " + read(entry.path());
+        found.emplace(fs::relative(entry.path(), folder).string(), what);
+    }
+    return found;
+}
+
+/// An uncompressed tar of one regular file whose header declares `size` bytes (in the base-256 form a size past
+/// 8 GiB takes) but which carries only `data`: an archive claiming a huge entry without being huge.
+std::string tarWithDeclaredSize(const std::string &name, long long size, const std::string &data)
+{
+    std::string header(512, '\0');
+    std::copy(name.begin(), name.end(), header.begin());
+    std::memcpy(&header[100], "0000644", 7);
+    std::memcpy(&header[108], "0000000", 7);
+    std::memcpy(&header[116], "0000000", 7);
+    header[124] = char(0x80);
+    for (int index = 0; index < 8; ++index)
+        header[135 - index] = char((size >> (8 * index)) & 0xFF);
+    std::memcpy(&header[136], "00000000000", 11);
+    header[156] = '0';
+    std::memcpy(&header[257], "ustar", 6);
+    std::memcpy(&header[263], "00", 2);
+    std::fill(header.begin() + 148, header.begin() + 156, ' ');
+    unsigned sum = 0;
+    for (const char byte : header)
+        sum += static_cast<unsigned char>(byte);
+    std::snprintf(&header[148], 8, "%06o", sum);
+    header[155] = ' ';
+    std::string body = data;
+    body.resize(512, '\0');
+    return header + body + std::string(1024, '\0');
+}
+
+/// `bytes` as a gzip stream, whatever they are.
+std::string gzipped(const std::string &bytes)
+{
+    std::vector<char> buffer(bytes.size() + 4096);
+    std::size_t used = 0;
+    archive *writer = archive_write_new();
+    archive_write_add_filter_gzip(writer);
+    archive_write_set_format_raw(writer);
+    archive_write_open_memory(writer, buffer.data(), buffer.size(), &used);
+    archive_entry *entry = archive_entry_new();
+    archive_entry_set_filetype(entry, AE_IFREG);
+    archive_entry_set_size(entry, la_int64_t(bytes.size()));
+    archive_write_header(writer, entry);
+    archive_write_data(writer, bytes.data(), bytes.size());
+    archive_entry_free(entry);
+    archive_write_close(writer);
+    archive_write_free(writer);
+    return std::string(buffer.data(), used);
+}
+
 /// A per-user prefix with a live tree (build 100), a signed feed offering build 101 with its archive on a local
 /// server, the real controller and engine over real defaults, and the real Qt transfer sent to the server.
 class PrefixUpdateEngineTest : public ::testing::Test
@@ -64,6 +137,10 @@ public:
     {
         fs::create_directories(installer.liveTree());
         std::ofstream(installer.liveTree() / "quorvel") << "old program";
+        fs::create_directories(installer.liveTree() / "resources");
+        std::ofstream(installer.liveTree() / "resources/notes.txt") << "old notes";
+        std::error_code ignored;
+        fs::create_symlink("quorvel", installer.liveTree() / "quorvel-link", ignored);
         ASSERT_TRUE(QuorvelDarireriTests::writeUpdateArchive(folder / "archive.tar.gz",
                                                              QuorvelDarireriTests::updateProgramTree("new program")));
         archive = read(folder / "archive.tar.gz");
@@ -105,6 +182,17 @@ public:
         server.routes[kFeedPath] = LocalHttpServer::Response(200, QByteArray::fromStdString(bytes));
         server.routes[QByteArray(kFeedPath) + ".sig"] =
             LocalHttpServer::Response(200, QByteArray::fromStdString(signature.value_or(publisher.sign(bytes))));
+    }
+
+    /// `bytes` as the archive, published with a feed that signs their length and digest: what the server sends is
+    /// exactly what the publisher signed.
+    void serveArchiveBytes(const std::string &bytes)
+    {
+        const std::string signedArchive = archive;
+        archive = bytes;
+        server.routes[kArchivePath] = LocalHttpServer::Response(200, QByteArray::fromStdString(bytes));
+        publish(feed());
+        archive = signedArchive;
     }
 
     std::unique_ptr<AppUpdateController> makeController(bool perUser = true)
@@ -245,21 +333,36 @@ TEST_F(PrefixUpdateEngineTest, ASignedReleaseIsStagedBesideTheLiveTreeAndConsent
     EXPECT_EQ(started.size(), finisher.size()) << "the finisher starts once";
 }
 
-TEST_F(PrefixUpdateEngineTest, EveryRefusalKeepsTheLiveTreeAndLeavesNoStagingNoJournalAndNoDownload)
+// Each refusal says what was turned down and offers only to close, since asking again would fetch the same forged,
+// replayed or damaged thing; a failure that is no refusal keeps its text and its 重试. Either way the live tree is
+// the same byte for byte, and no staging, journal, download or finisher is left.
+TEST_F(PrefixUpdateEngineTest, EachRefusalSaysWhatWasRefusedOffersNoRetryAndKeepsTheLiveTreeByteForByte)
 {
     const UpdateArchive::Limits tight{8, 100};
+    const auto serveArchive = [](PrefixUpdateEngineTest &test, const std::vector<UpdateArchiveEntry> &tree) {
+        ASSERT_TRUE(QuorvelDarireriTests::writeUpdateArchive(test.folder / "hostile.tar.gz", tree));
+        test.serveArchiveBytes(read(test.folder / "hostile.tar.gz"));
+    };
+    const auto withEntry = [](UpdateArchiveEntry extra) {
+        auto tree = QuorvelDarireriTests::updateProgramTree("new program");
+        tree.push_back(std::move(extra));
+        return tree;
+    };
     struct Row
     {
         const char *name;
         std::function<void(PrefixUpdateEngineTest &)> arrange;
         /// The refusal comes at the check, before anything is offered.
         bool atCheck;
+        const char *status;
+        /// A refusal: only 关闭. Otherwise 稍后 and 重试.
+        bool refused;
         UpdateArchive::Limits limits = {};
     };
     const Row rows[] = {
         {"a signature by another key",
          [](auto &test) { test.publish(test.feed(), ZazovoruVodaTests::UpdatePublisher().sign(test.feed().dump())); },
-         true},
+         true, "更新信息的签名无效，已拒绝。", true},
         {"a flipped byte in the feed",
          [](auto &test) {
              std::string bytes = test.feed().dump();
@@ -269,34 +372,49 @@ TEST_F(PrefixUpdateEngineTest, EveryRefusalKeepsTheLiveTreeAndLeavesNoStagingNoJ
              test.server.routes[QByteArray(kFeedPath) + ".sig"] =
                  LocalHttpServer::Response(200, QByteArray::fromStdString(signature));
          },
-         true},
+         true, "更新信息的签名无效，已拒绝。", true},
         {"a replayed older feed",
          [](auto &test) {
              test.defaults->setValue(PrefixUpdateEngine::kLastFeedIssuedKey,
                                      PropertyListValue::integer(std::stoll(kIssuedAt) + 1));
          },
-         true},
-        {"an http archive address", [](auto &test) { test.publish(test.feed("http://downloads.example.org/q.tgz")); },
-         true},
-        {"a feed that is not there",
+         true, "更新信息比上次收到的更旧，可能是重放，已拒绝。", true},
+        {"an http archive address in a signed feed",
+         [](auto &test) { test.publish(test.feed("http://downloads.example.org/q.tgz")); }, true,
+         "更新信息的格式不正确，已拒绝。", true},
+        {"a feed redirected to plain http",
          [](auto &test) {
-             test.server.routes[kFeedPath] = {404, "gone"};
+             test.server.routes["/plain/feed.json"] = test.server.routes[kFeedPath];
+             test.server.routes[kFeedPath] =
+                 LocalHttpServer::Response(302, "", {{"Location", "http://updates.example.org/plain/feed.json"}});
          },
-         true},
-        {"an archive of the wrong length",
+         true, "更新服务器把请求转向了非 https 地址，已拒绝。", true},
+        {"a feed past its size cap",
+         [](auto &test) {
+             test.server.routes[kFeedPath] =
+                 LocalHttpServer::Response(200, QByteArray(ZazovoruVoda::UpdateFeed::kCapBytes + 2, ' '));
+         },
+         true, "更新信息超出允许的大小，已拒绝。", true},
+        {"an archive longer than signed",
          [](auto &test) {
              test.server.routes[kArchivePath] =
                  LocalHttpServer::Response(200, QByteArray::fromStdString(test.archive + "x"));
          },
-         false},
+         false, "下载的更新比签名记录的更大，已删除。", true},
+        {"an archive shorter than signed",
+         [](auto &test) {
+             test.server.routes[kArchivePath] = LocalHttpServer::Response(
+                 200, QByteArray::fromStdString(test.archive.substr(0, test.archive.size() - 1)));
+         },
+         false, "下载的更新大小与签名记录不符，已删除。", true},
         {"an archive with another digest",
          [](auto &test) {
              std::string altered = test.archive;
              altered[altered.size() / 2] ^= 0x20;
              test.server.routes[kArchivePath] = LocalHttpServer::Response(200, QByteArray::fromStdString(altered));
          },
-         false},
-        {"a redirect to plain http",
+         false, "下载的更新校验不符，已删除。", true},
+        {"a download redirected to plain http",
          [](auto &test) {
              // The plain address serves the good archive: only the refusal to follow it fails the download.
              test.server.routes["/plain/q.tar.gz"] =
@@ -304,31 +422,59 @@ TEST_F(PrefixUpdateEngineTest, EveryRefusalKeepsTheLiveTreeAndLeavesNoStagingNoJ
              test.server.routes[kArchivePath] =
                  LocalHttpServer::Response(302, "", {{"Location", "http://mirror.example.org/plain/q.tar.gz"}});
          },
-         false},
-        {"hostile entries",
-         [](auto &test) {
-             auto tree = QuorvelDarireriTests::updateProgramTree("new program");
-             tree.push_back({"share/../../../etc/evil", AE_IFREG, "x"});
-             ASSERT_TRUE(QuorvelDarireriTests::writeUpdateArchive(test.folder / "hostile.tar.gz", tree));
-             test.archive = read(test.folder / "hostile.tar.gz");
-             test.server.routes[kArchivePath] = LocalHttpServer::Response(200, QByteArray::fromStdString(test.archive));
-             test.publish(test.feed());
+         false, "更新服务器把请求转向了非 https 地址，已拒绝。", true},
+        {"a ../ entry",
+         [&](auto &test) {
+             serveArchive(test, withEntry({"share/../../../etc/evil", AE_IFREG, "x"}));
          },
-         false},
-        {"a tree past the size cap", [](auto &) {}, false, tight},
+         false, "更新包含不安全的路径，已拒绝安装。", true},
+        {"an absolute entry",
+         [&](auto &test) {
+             serveArchive(test, withEntry({"/etc/evil", AE_IFREG, "x"}));
+         },
+         false, "更新包含不安全的路径，已拒绝安装。", true},
+        {"a link out of the tree",
+         [&](auto &test) {
+             serveArchive(test, withEntry({"share/up", AE_IFLNK, "", 0777, "../../../etc"}));
+         },
+         false, "更新包含指向程序目录之外的链接，已拒绝安装。", true},
+        {"a device entry",
+         [&](auto &test) {
+             serveArchive(test, withEntry({"share/disk", AE_IFBLK}));
+         },
+         false, "更新包含不允许的文件（设备、硬链接、setuid 或重复条目），已拒绝安装。", true},
+        {"a 10 GiB entry",
+         [](auto &test) { test.serveArchiveBytes(gzipped(tarWithDeclaredSize("share/huge", 10ll << 30, "x"))); }, false,
+         "更新解压后超出允许的大小，已拒绝安装。", true},
+        {"a tree past the size cap", [](auto &) {}, false, "更新解压后超出允许的大小，已拒绝安装。", true, tight},
+        {"not a tar", [](auto &test) { test.serveArchiveBytes(gzipped("no tar here, only words")); }, false,
+         "下载的更新不是有效的程序包，已拒绝安装。", true},
+        {"not even gzip", [](auto &test) { test.serveArchiveBytes("plain words"); }, false,
+         "下载的更新不是有效的程序包，已拒绝安装。", true},
+        // Not refusals: the server or the disk failed, and trying again later may well work.
+        {"a feed that is not there",
+         [](auto &test) {
+             test.server.routes[kFeedPath] = {404, "gone"};
+         },
+         true, "无法验证或读取更新信息，请稍后重试。", false},
         {"a cache that cannot be written (a full disk)",
          [](auto &test) {
              fs::create_directories(test.cache.parent_path());
              std::ofstream(test.cache) << "not a folder";
          },
-         false},
+         false, "无法验证或读取更新信息，请稍后重试。", false},
     };
+    const std::vector<WorkbenchUpdateDialog::Button> closeOnly = {
+        {QStringLiteral("关闭"), true, WorkbenchUpdateDialog::Action::dismiss, QStringLiteral("updates-close")}};
+    const std::vector<WorkbenchUpdateDialog::Button> laterOrRetry = {
+        {QStringLiteral("稍后"), false, WorkbenchUpdateDialog::Action::dismiss},
+        {QStringLiteral("重试"), true, WorkbenchUpdateDialog::Action::retry, QStringLiteral("updates-retry")}};
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
         reset();
         limits = row.limits;
         row.arrange(*this);
-        const auto liveBefore = listing(installer.liveTree());
+        const auto liveBefore = contents(installer.liveTree());
         auto controller = makeController();
         controller->checkForUpdatesNow();
         ASSERT_TRUE(waitFor([&] { return controller->phase() != AppUpdatePhase::checking; }));
@@ -339,13 +485,17 @@ TEST_F(PrefixUpdateEngineTest, EveryRefusalKeepsTheLiveTreeAndLeavesNoStagingNoJ
         ASSERT_TRUE(waitFor([&] { return idle(*controller) && controller->phase() == AppUpdatePhase::failed; }))
             << controller->status();
         EXPECT_TRUE(controller->hasError());
-        EXPECT_EQ(controller->status(), "无法验证或读取更新信息，请稍后重试。");
-        EXPECT_EQ(read(installer.liveTree() / "quorvel"), "old program");
-        EXPECT_EQ(listing(installer.liveTree()), liveBefore);
+        EXPECT_EQ(controller->status(), row.status);
+        EXPECT_EQ(controller->refused(), row.refused);
+        EXPECT_EQ(WorkbenchUpdateDialog::title(*controller), QStringLiteral("更新未能完成"));
+        EXPECT_EQ(WorkbenchUpdateDialog::detail(*controller), QStringLiteral("当前版本仍可继续使用"));
+        EXPECT_EQ(WorkbenchUpdateDialog::buttons(*controller), row.refused ? closeOnly : laterOrRetry);
+        EXPECT_EQ(contents(installer.liveTree()), liveBefore);
         EXPECT_TRUE(stagingFolders().empty());
         EXPECT_FALSE(fs::exists(installer.journalPath()));
         if (fs::is_directory(cache))
             EXPECT_TRUE(listing(cache).empty());
+        EXPECT_FALSE(fs::exists(folder / "etc"));
         controller->applicationWillTerminate();
         EXPECT_TRUE(started.empty());
     }

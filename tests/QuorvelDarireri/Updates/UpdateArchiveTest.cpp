@@ -83,22 +83,22 @@ TEST(UpdateArchiveTest, AHostileOrOversizedArchiveIsRefusedWholeAndLeavesNoStagi
         UpdateArchive::Limits limits = {};
     };
     const Row rows[] = {
-        {"an absolute name", {{"/etc/cron.d/evil", AE_IFREG, "x"}}, Kind::hostileEntry},
-        {"a .. component", {{"share/../../evil", AE_IFREG, "x"}}, Kind::hostileEntry},
-        {"a folder outside the install", {{"etc/profile.d/evil.sh", AE_IFREG, "x"}}, Kind::hostileEntry},
-        {"another program's library", {{"lib/other/libevil.so", AE_IFREG, "x"}}, Kind::hostileEntry},
-        {"a device", {{"share/disk", AE_IFBLK}}, Kind::hostileEntry},
-        {"a named pipe", {{"share/pipe", AE_IFIFO}}, Kind::hostileEntry},
-        {"a setuid program", {{"lib/quorvel/helper", AE_IFREG, "x", 04755}}, Kind::hostileEntry},
-        {"a setgid program", {{"lib/quorvel/helper", AE_IFREG, "x", 02755}}, Kind::hostileEntry},
-        {"a hard link", {{"share/copy", AE_IFREG, "", 0644, "", "lib/quorvel/quorvel"}}, Kind::hostileEntry},
-        {"an absolute link", {{"share/passwd", AE_IFLNK, "", 0777, "/etc/passwd"}}, Kind::hostileEntry},
-        {"a link climbing out", {{"share/up", AE_IFLNK, "", 0777, "../../../etc"}}, Kind::hostileEntry},
-        {"a link to outside the install", {{"share/etc", AE_IFLNK, "", 0777, "../etc"}}, Kind::hostileEntry},
+        {"an absolute name", {{"/etc/cron.d/evil", AE_IFREG, "x"}}, Kind::unsafePath},
+        {"a .. component", {{"share/../../evil", AE_IFREG, "x"}}, Kind::unsafePath},
+        {"a folder outside the install", {{"etc/profile.d/evil.sh", AE_IFREG, "x"}}, Kind::unsafePath},
+        {"another program's library", {{"lib/other/libevil.so", AE_IFREG, "x"}}, Kind::unsafePath},
+        {"a device", {{"share/disk", AE_IFBLK}}, Kind::unsafeEntry},
+        {"a named pipe", {{"share/pipe", AE_IFIFO}}, Kind::unsafeEntry},
+        {"a setuid program", {{"lib/quorvel/helper", AE_IFREG, "x", 04755}}, Kind::unsafeEntry},
+        {"a setgid program", {{"lib/quorvel/helper", AE_IFREG, "x", 02755}}, Kind::unsafeEntry},
+        {"a hard link", {{"share/copy", AE_IFREG, "", 0644, "", "lib/quorvel/quorvel"}}, Kind::unsafeEntry},
+        {"an absolute link", {{"share/passwd", AE_IFLNK, "", 0777, "/etc/passwd"}}, Kind::linkLeavesTree},
+        {"a link climbing out", {{"share/up", AE_IFLNK, "", 0777, "../../../etc"}}, Kind::linkLeavesTree},
+        {"a link to outside the install", {{"share/etc", AE_IFLNK, "", 0777, "../etc"}}, Kind::linkLeavesTree},
         {"a file written through a link",
          {{"share/out", AE_IFLNK, "", 0777, "../lib/quorvel"}, {"share/out/planted", AE_IFREG, "x"}},
-         Kind::hostileEntry},
-        {"a duplicate file", {{"lib/quorvel/quorvel", AE_IFREG, "again", 0755}}, Kind::hostileEntry},
+         Kind::unsafePath},
+        {"a duplicate file", {{"lib/quorvel/quorvel", AE_IFREG, "again", 0755}}, Kind::unsafeEntry},
         {"more bytes than the limit", {}, Kind::tooLarge, {16, 100}},
         {"more entries than the limit", {}, Kind::tooLarge, {1 << 20, 3}},
     };
@@ -123,7 +123,7 @@ TEST(UpdateArchiveTest, NotAnArchiveOrAStagingFolderThatExistsIsRefused)
     std::ofstream(folder / "garbage.tar.gz") << "not an archive at all";
     auto refusal = UpdateArchive::unpack(folder / "garbage.tar.gz", folder / "staged", {});
     ASSERT_TRUE(refusal);
-    EXPECT_EQ(refusal->kind, Kind::hostileEntry);
+    EXPECT_EQ(refusal->kind, Kind::notAnArchive);
     EXPECT_FALSE(fs::exists(folder / "staged"));
 
     writeArchive(folder / "good.tar.gz", goodTree());

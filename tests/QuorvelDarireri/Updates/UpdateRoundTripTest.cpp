@@ -363,11 +363,17 @@ TEST_F(UpdateRoundTripTest, AKillBeforeEachInstallerStepLeavesAWorkingTreeThatAS
         EXPECT_EQ(liveIsNew(), row.newLive);
         expectControlSurfacePasses(row.step);
 
-        // The next start of the program on the path settles what the kill left.
+        // The next start of the program on the path settles what the kill left, and is the user's program from
+        // then on: it answers as the running instance and stays up.
         QProcess start;
         start.start(QString::fromStdString((prefix() / "bin/quorvel").string()), {});
         ASSERT_TRUE(start.waitForStarted());
         EXPECT_TRUE(waitFor([&] { return settled(row.newLive); }));
+        LocalSocketInstanceChannel channel;
+        const QString identifier =
+            QString::fromStdString(BundleInfo::forExecutable(prefix() / "lib/quorvel/quorvel").identifier.value_or(""));
+        EXPECT_TRUE(waitFor([&] { return channel.isRunning(identifier); }));
+        EXPECT_FALSE(start.waitForFinished(3000)) << "the start after the kill ended: " << start.exitCode();
         stopPrograms(prefix());
         start.waitForFinished(5000);
         EXPECT_EQ(liveIsNew(), row.newLive);
@@ -387,7 +393,11 @@ TEST_F(UpdateRoundTripTest, ANewProgramThatNeverAnswersDiesOrIsMissingBringsTheO
         SCOPED_TRACE(name);
         publish(program);
         install();
+        // What the old program's update dialog shows once it is up, written by the program itself.
+        const fs::path report = folder / (std::string("report-") + std::to_string(int(program)));
+        setenv("QUORVEL_UPDATE_REPORT", report.c_str(), 1);
         updateAndQuit(nullptr);
+        unsetenv("QUORVEL_UPDATE_REPORT");
         ASSERT_TRUE(waitFor([&] { return !finisherRunning(); }));
         EXPECT_FALSE(liveIsNew());
         EXPECT_FALSE(fs::exists(installer->journalPath()));
@@ -400,6 +410,11 @@ TEST_F(UpdateRoundTripTest, ANewProgramThatNeverAnswersDiesOrIsMissingBringsTheO
         const QString identifier =
             QString::fromStdString(BundleInfo::forExecutable(prefix() / "lib/quorvel/quorvel").identifier.value_or(""));
         EXPECT_TRUE(waitFor([&] { return channel.isRunning(identifier); }));
+        // It says so: the failure dialog is up with the failure's text and what the user may still do.
+        const auto says = [&report](const char *text) { return readFile(report).find(text) != std::string::npos; };
+        for (const char *text :
+             {"更新未能完成\n", "更新未能完成，当前版本仍可使用，请重试。\n", "当前版本仍可继续使用\n"})
+            EXPECT_TRUE(waitFor([&] { return says(text); })) << text << " in\n" << readFile(report);
         EXPECT_FALSE(waitFor([&] { return failedStart() != restarted; }, 5000))
             << "the old program started after the failed update ended";
         stopPrograms(prefix());

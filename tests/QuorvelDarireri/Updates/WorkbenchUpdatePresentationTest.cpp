@@ -203,6 +203,26 @@ TEST_F(WorkbenchUpdatePresentationTest, TheButtonsAndTextsOfEachPhase)
               (std::vector<Button>{{"稍后", false, Action::dismiss}, {"重试", true, Action::retry, "updates-retry"}}));
     QCoreApplication::processEvents();
     EXPECT_GE(dialog()->minimumHeight(), 214) << "a short task keeps the dialog's height";
+    engine->endSession();
+    controller->didFinishUpdateCycle(AppUpdateError::engine(AppUpdateError::kFailedVerification));
+
+    // A refusal says what was refused in the body and only closes.
+    offer();
+    controller->updaterError(AppUpdateError::refusal("更新包含不安全的路径，已拒绝安装。"));
+    EXPECT_EQ(WorkbenchUpdateDialog::title(*controller), "更新未能完成");
+    EXPECT_EQ(WorkbenchUpdateDialog::detail(*controller), "当前版本仍可继续使用");
+    EXPECT_EQ(WorkbenchUpdateDialog::buttons(*controller),
+              (std::vector<Button>{{"关闭", true, Action::dismiss, "updates-close"}}));
+    QCoreApplication::processEvents();
+    QStringList shown;
+    for (const QLabel *label : dialog()->findChildren<QLabel *>())
+        if (label->isVisibleTo(window.get()))
+            shown << label->text();
+    EXPECT_TRUE(shown.contains("更新包含不安全的路径，已拒绝安装。")) << shown.join(u'|').toStdString();
+    EXPECT_FALSE(dialog()->press("重试"));
+    ASSERT_TRUE(dialog()->press("关闭"));
+    EXPECT_FALSE(controller->isDialogPresented());
+    EXPECT_EQ(controller->phase(), AppUpdatePhase::failed) << "closing changes nothing else";
 }
 
 TEST_F(WorkbenchUpdatePresentationTest, WorkWithoutAFractionShowsAsWorkGoingOn)
@@ -342,6 +362,16 @@ TEST_F(WorkbenchUpdatePresentationTest, RendersEachPhaseAndTheChoiceLightAndDark
     render("ready-to-install");
     controller->updaterError(AppUpdateError::engine(AppUpdateError::kFailedVerification));
     render("failed");
+    engine->endSession();
+    controller->didFinishUpdateCycle(AppUpdateError::engine(AppUpdateError::kFailedVerification));
+
+    controller->checkForUpdatesNow();
+    controller->userCheckStarted([] {});
+    controller->didLoadFeed(false);
+    controller->updaterError(AppUpdateError::refusal("更新信息比上次收到的更旧，可能是重放，已拒绝。"));
+    engine->endSession();
+    controller->didFinishUpdateCycle(AppUpdateError::refusal("更新信息比上次收到的更旧，可能是重放，已拒绝。"));
+    render("refused");
 }
 
 } // namespace WorkbenchUpdatePresentationTestCases
