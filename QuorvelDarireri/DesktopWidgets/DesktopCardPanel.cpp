@@ -62,7 +62,10 @@ DesktopCardPanel::DesktopCardPanel(DesktopCardKind kind, WindowActivation *windo
     : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus), m_kind(kind),
       m_windowActivation(windowActivation), m_card(kind)
 {
-    setAttribute(Qt::WA_TranslucentBackground);
+    // Without a compositor a see-through window shows black where it is see-through: the card is then an opaque
+    // window cut to its rounded shape.
+    if (Palette::translucentWindows())
+        setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_ShowWithoutActivating);
     setFocusPolicy(Qt::NoFocus);
     setWindowTitle(DesktopCardActions::windowTitle(kind));
@@ -142,9 +145,38 @@ void DesktopCardPanel::setContent(DesktopCardContent content)
     m_content->setContent(std::move(content));
 }
 
+QPainterPath DesktopCardPanel::outline(const QSizeF &size)
+{
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(QPointF(0, 0), size).adjusted(0.5, 0.5, -0.5, -0.5), kCornerRadius, kCornerRadius);
+    return shape;
+}
+
+void DesktopCardPanel::cutToShape()
+{
+    if (testAttribute(Qt::WA_TranslucentBackground))
+        return;
+    const QRegion shape(outline(QSizeF(size())).toFillPolygon().toPolygon());
+    setMask(shape);
+    // Set afresh on the native window too: new flags re-make its X window's state, the shape among it, while the
+    // toolkit still holds the old shape as current and would not send it again.
+    if (QWindow *native = windowHandle()) {
+        native->setMask(QRegion());
+        native->setMask(shape);
+    }
+}
+
+void DesktopCardPanel::showEvent(QShowEvent *event)
+{
+    // Before the window is mapped, so it never shows square.
+    cutToShape();
+    QWidget::showEvent(event);
+}
+
 void DesktopCardPanel::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
+    cutToShape();
     const int top = kInset + kTitleRowHeight + kTitleSpacing;
     m_content->setGeometry(kInset, top, std::max(0, width() - 2 * kInset), std::max(0, height() - top - kInset));
     // The handle covers the title group, up to the menu button at the row's trailing end.
@@ -161,10 +193,18 @@ void DesktopCardPanel::apply(const ZazovoruVoda::DesktopCardPreference &card, co
     if (card.clickThrough)
         flags |= Qt::WindowTransparentForInput;
     if (flags != windowFlags()) {
-        const bool wasVisible = isVisible();
-        setWindowFlags(flags);
-        if (wasVisible && card.visible)
-            show();
+        if (QWindow *native = windowHandle(); native != nullptr && native->handle() != nullptr) {
+            // A window on screen takes its new layer and input flags where it is: hiding and showing it again
+            // would let the window manager forget what it was told at the first map (no task-bar button, the
+            // shape) and make the card flicker.
+            overrideWindowFlags(flags);
+            native->setFlags(flags);
+        } else {
+            const bool wasVisible = isVisible();
+            setWindowFlags(flags);
+            if (wasVisible && card.visible)
+                show();
+        }
     }
     m_handle->setMovable(DesktopCardActions::movesByHandle(card));
     WorkbenchEnvironment::apply(this, WorkbenchEnvironment::launcherLook());
@@ -226,8 +266,7 @@ void DesktopCardPanel::paintEvent(QPaintEvent *)
     const ThemePalette palette = Palette::current();
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath shape;
-    shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 16, 16);
+    const QPainterPath shape = outline(QSizeF(size()));
     QColor glass = palette.panelBackground();
     glass.setAlphaF(Palette::translucentWindows() ? palette.backgroundOpacity() : 1);
     painter.fillPath(shape, glass);

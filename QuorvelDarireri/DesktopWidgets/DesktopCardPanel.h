@@ -4,6 +4,7 @@
 #include "ZazovoruVoda/Workbench/ScreenRect.h"
 #include "ZazovoruVoda/Workbench/WorkbenchRoute.h"
 
+#include <QPainterPath>
 #include <QTimer>
 #include <QWidget>
 #include <functional>
@@ -28,6 +29,7 @@ class DesktopCardPanel final : public QWidget
 
 public:
     static constexpr int kMoveSettleMilliseconds = 250;
+    static constexpr double kCornerRadius = 16;
 
     DesktopCardPanel(ZazovoruVoda::DesktopCardKind kind, WindowActivation *windowActivation);
 
@@ -40,6 +42,9 @@ public:
     DesktopCardContentView *contentView() const { return m_content; }
     /// The title row's symbol per kind.
     static QString symbolOf(ZazovoruVoda::DesktopCardKind kind);
+    /// The card's rounded shape over a window of `size`: what it paints, and its window's shape without a
+    /// compositor.
+    static QPainterPath outline(const QSizeF &size);
     /// A move has been seen and its place is not reported yet.
     bool isSettling() const { return m_settle.isActive(); }
     /// Reports the place now instead of after the rest (tests step it so).
@@ -70,8 +75,11 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void moveEvent(QMoveEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
+    /// Without a compositor the window is cut to the card's rounded shape.
+    void cutToShape();
     QWidget *buildMenu();
 
     ZazovoruVoda::DesktopCardKind m_kind;

@@ -8,6 +8,7 @@
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchFonts.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchMaterialSurface.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchShapes.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchSymbol.h"
 #include "QuorvelDarireri/Mini/WorkbenchMiniCardView.h"
 #include "QuorvelDarireri/Mini/WorkbenchMiniCards.h"
@@ -44,7 +45,8 @@ QLabel *miniPanelLabel(const QString &text, double size, QWidget *parent, bool s
     return label;
 }
 
-/// The pane's ground: the card material tinted with the Mini card colour.
+/// The pane's ground: the card material tinted with the Mini card colour, on the Mini's panel colour at full
+/// strength, so that neither the cards beneath the pane nor a window behind the island show through its texts.
 class MiniPaneSurface final : public QWidget
 {
 public:
@@ -56,8 +58,11 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         const ThemePalette palette = Palette::current();
-        WorkbenchMaterialSurface(WorkbenchMaterialSurface::Kind::card, 12, false,
-                                 palette.miniColors(Palette::appearance()).card)
+        const ThemePalette::MiniColors mini = palette.miniColors(Palette::appearance());
+        QColor ground = mini.panel;
+        ground.setAlphaF(1);
+        painter.fillPath(WorkbenchShapes::continuousRoundedRect(QRectF(rect()), 12), ground);
+        WorkbenchMaterialSurface(WorkbenchMaterialSurface::Kind::card, 12, false, mini.card)
             .paint(painter, QRectF(rect()), palette);
     }
 };

@@ -19,6 +19,7 @@
 #include "QuorvelDarireri/Platform/DesktopAppearance.h"
 #include "QuorvelDarireri/Platform/Linux/LocalSocketInstanceChannel.h"
 #include "QuorvelDarireri/Platform/Linux/XcbHotKeyRegistry.h"
+#include "QuorvelDarireri/Platform/Linux/XcbTaskbarExclusion.h"
 #include "QuorvelDarireri/Platform/Linux/XcbWindowActivation.h"
 #include "QuorvelDarireri/Platform/Linux/XdgAutostartLoginItem.h"
 #include "QuorvelDarireri/Platform/Linux/XdgDefaultApplicationOpener.h"
@@ -133,6 +134,7 @@ int runCheck(QApplication &application, const CheckDispatch::Row &row, const QSt
     // As at an interactive start: with a compositing manager on the display windows fade and glass is see-through,
     // so the suites judge the program as it runs on that display.
     Palette::setTranslucentWindows(XcbWindowActivation().compositesWindows());
+    const XcbTaskbarExclusion taskbarExclusion;
     // The module navigation suite runs before any event loop and ends the process itself.
     if (row.number == 9)
         return dispatch.run(row, arguments).value_or(0);

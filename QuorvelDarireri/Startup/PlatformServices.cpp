@@ -30,6 +30,7 @@
 #include "QuorvelDarireri/Platform/Linux/XcbApplicationWindowCloser.h"
 #include "QuorvelDarireri/Platform/Linux/XcbHotKeyRegistry.h"
 #include "QuorvelDarireri/Platform/Linux/XcbPointerInput.h"
+#include "QuorvelDarireri/Platform/Linux/XcbTaskbarExclusion.h"
 #include "QuorvelDarireri/Platform/Linux/XcbWindowActivation.h"
 #include "QuorvelDarireri/Platform/Linux/XcbWindowShaping.h"
 #include "QuorvelDarireri/Platform/Linux/XdgApplicationFolders.h"
@@ -78,6 +79,8 @@ PlatformServices::PlatformServices(const BundleInfo &bundle, const Places &place
     m_windowActivation = std::make_unique<XcbWindowActivation>();
     m_pointerInput = std::make_unique<XcbPointerInput>();
     m_windowShaping = std::make_unique<XcbWindowShaping>();
+    // Pop-ups, the launcher panel, the island and the desktop cards get no task-bar button of their own.
+    m_taskbarExclusion = std::make_unique<XcbTaskbarExclusion>();
     m_sessionEvents =
         std::make_unique<LogindSessionEvents>(QDBusConnection::systemBus(), QDBusConnection::sessionBus());
     m_desktopAppearance = std::make_unique<PortalDesktopAppearance>(QDBusConnection::sessionBus());

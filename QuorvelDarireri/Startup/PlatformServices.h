@@ -64,6 +64,7 @@ class ProcfsProcessRereader;
 class SystemDeviceSamplingClock;
 class TimerfdClockChanges;
 class XcbApplicationWindowCloser;
+class XcbTaskbarExclusion;
 class APIBalanceKeychain;
 class ProviderUsageKeychain;
 class XcbHotKeyRegistry;
@@ -151,6 +152,7 @@ private:
     std::unique_ptr<XcbWindowActivation> m_windowActivation;
     std::unique_ptr<XcbPointerInput> m_pointerInput;
     std::unique_ptr<XcbWindowShaping> m_windowShaping;
+    std::unique_ptr<XcbTaskbarExclusion> m_taskbarExclusion;
     std::unique_ptr<LogindSessionEvents> m_sessionEvents;
     std::unique_ptr<PortalDesktopAppearance> m_desktopAppearance;
     std::unique_ptr<BoottimeContextSystemClock> m_contextClock;

@@ -2,9 +2,11 @@
 
 #include "QuorvelDarireri/DesignKit/Palette.h"
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchPageBackground.h"
 #include "QuorvelDarireri/TopEntry/WorkbenchMiniLayout.h"
 
 #include <QEasingCurve>
+#include <QGraphicsOpacityEffect>
 #include <QPainter>
 #include <QRegion>
 #include <algorithm>
@@ -51,6 +53,15 @@ WorkbenchNotchSurface::WorkbenchNotchSurface(QSizeF expandedSize, double notchWi
     });
     applyAppearance();
     setPhase(Phase::closed, false);
+}
+
+double WorkbenchNotchSurface::Fade::value() const
+{
+    if (seconds <= 0 || elapsed >= delay + seconds)
+        return to;
+    if (elapsed <= delay)
+        return from;
+    return lerp(from, to, (elapsed - delay) / seconds);
 }
 
 QSizeF WorkbenchNotchSurface::closedSizeFor(QSizeF expandedSize, double notchWidth, double topInset)
@@ -129,6 +140,7 @@ void WorkbenchNotchSurface::setPhase(Phase phase, bool animated)
     m_targetBounds = rectAt(target);
     m_keepShape = false;
     const bool reduced = reducesMotion();
+    fadeHost(phase, animated, reduced);
     if (!animated) {
         m_animator.stop();
         m_openness = target;
@@ -157,10 +169,34 @@ void WorkbenchNotchSurface::setPhase(Phase phase, bool animated)
     present();
 }
 
+void WorkbenchNotchSurface::fadeHost(Phase phase, bool animated, bool reduced)
+{
+    if (!m_host) {
+        m_hostFade = Fade{};
+        return;
+    }
+    const double target = phase == Phase::expanded ? 1 : 0;
+    // From the opacity on screen, so a fade that is cut short turns back from where it is.
+    const double start = m_hostFade.value();
+    m_hostFade = Fade{start, target, 0, 0, 0};
+    if (animated) {
+        if (reduced)
+            m_hostFade.seconds = kReducedMotionSeconds;
+        else if (phase == Phase::expanded) {
+            m_hostFade.seconds = kHostFadeInSeconds;
+            m_hostFade.delay = kHostFadeInDelaySeconds;
+        } else {
+            m_hostFade.seconds = kHostFadeOutSeconds;
+        }
+    }
+}
+
 void WorkbenchNotchSurface::step(double seconds)
 {
     const bool reduced = reducesMotion();
     bool done = false;
+    if (m_hostFade.running())
+        m_hostFade.elapsed += seconds;
     if (reduced) {
         m_easeElapsed += seconds;
         const double t = std::min(1.0, m_easeElapsed / m_easeSeconds);
@@ -189,6 +225,8 @@ void WorkbenchNotchSurface::step(double seconds)
         m_velocity = 0;
         done = t >= 1;
     }
+    // The motion ends when the shape and the hosted view's fade have both come to rest.
+    done = done && !m_hostFade.running();
     if (done) {
         m_animator.stop();
         m_clock.invalidate();
@@ -200,14 +238,25 @@ void WorkbenchNotchSurface::step(double seconds)
 
 void WorkbenchNotchSurface::present()
 {
-    if (m_host) {
-        const bool shows = m_phase == Phase::expanded && m_openness > 0.6;
-        m_host->setVisible(shows && !m_keepShape);
-        if (shows)
-            m_host->setMask(QRegion(presentedPath().toFillPolygon().toPolygon()));
-    }
+    applyHostOpacity();
     update();
     Q_EMIT framePresented();
+}
+
+void WorkbenchNotchSurface::applyHostOpacity()
+{
+    if (!m_host)
+        return;
+    const double opacity = std::clamp(m_hostFade.value(), 0.0, 1.0);
+    m_host->setVisible(opacity > 0);
+    if (opacity <= 0)
+        return;
+    m_host->setMask(QRegion(presentedPath().toFillPolygon().toPolygon()));
+    if (m_hostEffect) {
+        // At rest the view paints straight onto the glass; the effect's off-screen copy costs only while it fades.
+        m_hostEffect->setOpacity(opacity);
+        m_hostEffect->setEnabled(opacity < 1);
+    }
 }
 
 void WorkbenchNotchSurface::hostContent(QWidget *content)
@@ -218,7 +267,12 @@ void WorkbenchNotchSurface::hostContent(QWidget *content)
     m_host = content;
     content->setParent(this);
     content->setGeometry(rect());
-    // A freshly hosted view stays hidden until the next phase change shows it.
+    m_hostEffect = new QGraphicsOpacityEffect(content);
+    m_hostEffect->setOpacity(0);
+    m_hostEffect->setEnabled(false);
+    content->setGraphicsEffect(m_hostEffect);
+    // A freshly hosted view stays invisible until the next phase change fades it in.
+    m_hostFade = Fade{};
     content->hide();
 }
 
@@ -229,6 +283,8 @@ void WorkbenchNotchSurface::removeHostedContent()
         m_host->deleteLater();
     }
     m_host = nullptr;
+    m_hostEffect = nullptr;
+    m_hostFade = Fade{};
 }
 
 void WorkbenchNotchSurface::applyAppearance()
@@ -240,11 +296,16 @@ void WorkbenchNotchSurface::applyAppearance()
     m_outline = mini.accent;
     m_outline.setAlphaF(0.24);
     m_panelTint = mini.panel;
-    // The tinted panel fill is the tint at the appearance's material opacity.
+    // The tinted panel fill is the tint at the appearance's material opacity, laid over the look's artwork: the
+    // glass is opaque, so no window behind the island shows through it and no transparent pixel turns black on a
+    // desktop without a compositor.
     m_glass = glassMaterial().fill(palette, QRectF(rect())).color();
-    // Without a compositor transparent pixels paint black: the glass is opaque then.
-    if (!Palette::translucentWindows())
-        m_glass.setAlphaF(1);
+    const ZazovoruVoda::DarireriAppearance appearance = Palette::appearance();
+    const bool artworkLight = ZazovoruVoda::prefersLight(appearance).value_or(Palette::light());
+    if (appearance != m_artworkAppearance || artworkLight != m_artworkLight)
+        m_artwork = QImage();
+    m_artworkAppearance = appearance;
+    m_artworkLight = artworkLight;
     // The sheen is faint enough that the top of the panel still reads as the Mini's panel colour.
     m_glassEdge = palette.sheen();
     update();
@@ -267,12 +328,35 @@ void WorkbenchNotchSurface::resizeEvent(QResizeEvent *event)
         m_host->setGeometry(rect());
 }
 
+const QImage &WorkbenchNotchSurface::artwork(qreal ratio)
+{
+    const QSize pixels = (QSizeF(size()) * ratio).toSize();
+    if (!m_artwork.isNull() && m_artwork.size() == pixels)
+        return m_artwork;
+    m_artwork = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+    m_artwork.setDevicePixelRatio(ratio);
+    m_artwork.fill(WorkbenchFluidBackground::fallbackColor(m_artworkLight));
+    if (const std::optional<QImage> picture = WorkbenchFluidAssets::image(m_artworkAppearance, m_artworkLight);
+        picture && !picture->isNull()) {
+        QPainter painter(&m_artwork);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(WorkbenchFluidBackground::imageRect(QSizeF(size()), QSizeF(picture->size()), m_artworkLight),
+                          *picture);
+    }
+    return m_artwork;
+}
+
 void WorkbenchNotchSurface::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setOpacity(std::clamp(m_opacity, 0.0, 1.0));
+    // Without a compositor a fading window would show its see-through pixels black: the shape stays solid.
+    painter.setOpacity(Palette::translucentWindows() ? std::clamp(m_opacity, 0.0, 1.0) : 1.0);
     const QPainterPath path = presentedPath();
+    painter.save();
+    painter.setClipPath(path);
+    painter.drawImage(QPointF(0, 0), artwork(painter.device()->devicePixelRatioF()));
+    painter.restore();
     painter.fillPath(path, m_glass);
     // A faint highlight along the top of the glass, as the workbench's panels have.
     QLinearGradient sheen(0, 0, 0, std::max(1.0, path.boundingRect().height()));

@@ -2,15 +2,19 @@
 
 #include "QuorvelDarireri/DesignKit/WorkbenchMaterialSurface.h"
 
+#include "ZazovoruVoda/Launcher/DarireriAppearance.h"
 #include "ZazovoruVoda/Launcher/DarireriTheme.h"
 
 #include <QElapsedTimer>
+#include <QImage>
 #include <QPainterPath>
 #include <QPointer>
 #include <QRectF>
 #include <QSizeF>
 #include <QTimer>
 #include <QWidget>
+
+class QGraphicsOpacityEffect;
 
 namespace QuorvelDarireri {
 
@@ -39,6 +43,24 @@ public:
     /// The closing ease and the Reduce Motion fades.
     static constexpr double kCloseSeconds = 0.32;
     static constexpr double kReducedMotionSeconds = 0.1;
+    /// The hosted view's fades: in once the shape has begun to open, out quickly as it starts to close.
+    static constexpr double kHostFadeInSeconds = 0.2;
+    static constexpr double kHostFadeInDelaySeconds = 0.06;
+    static constexpr double kHostFadeOutSeconds = 0.08;
+
+    /// One opacity fade of the hosted view, on the surface's own clock.
+    struct Fade
+    {
+        double from = 0;
+        double to = 0;
+        double seconds = 0;
+        double delay = 0;
+        double elapsed = 0;
+
+        bool running() const { return elapsed < delay + seconds; }
+        /// The opacity after `elapsed` seconds: the start value through the delay, then linear to the target.
+        double value() const;
+    };
 
     WorkbenchNotchSurface(QSizeF expandedSize, double notchWidth, double topInset, QWidget *parent = nullptr);
 
@@ -74,6 +96,9 @@ public:
     bool isAnimating() const { return m_animator.isActive(); }
     /// How far open the shape is: 0 closed, 1 expanded; the spring overshoots a little.
     double openness() const { return m_openness; }
+    /// The hosted view's opacity now, and the fade that brought it there (or still runs).
+    double hostOpacity() const { return m_hostFade.value(); }
+    const Fade &hostFade() const { return m_hostFade; }
     /// Advances the motion by one frame of `seconds`; the animator calls it, a benchmark may too.
     void step(double seconds);
 
@@ -98,6 +123,11 @@ private:
     Caps capsAt(double openness) const;
     void present();
     bool reducesMotion() const { return m_reducesMotion; }
+    /// Starts the hosted view's fade towards the phase; none when the change is not animated.
+    void fadeHost(Phase phase, bool animated, bool reduced);
+    void applyHostOpacity();
+    /// The look's artwork scaled to cover the surface at `ratio`, made once per look and size.
+    const QImage &artwork(qreal ratio);
 
     QSizeF m_expandedSize;
     QSizeF m_closedSize;
@@ -111,6 +141,12 @@ private:
     QColor m_panelTint;
     QColor m_glass;
     QColor m_glassEdge;
+    /// The look's artwork under the glass, which makes the island opaque with a compositor and without one.
+    ZazovoruVoda::DarireriAppearance m_artworkAppearance = ZazovoruVoda::DarireriAppearance::dark;
+    bool m_artworkLight = false;
+    QImage m_artwork;
+    QPointer<QGraphicsOpacityEffect> m_hostEffect;
+    Fade m_hostFade;
 
     // The motion: a damped spring towards 1 when opening, a timed ease towards 0 when closing.
     double m_openness = 0;

@@ -219,9 +219,11 @@ void WorkbenchTopEntryChecks::runMiniCardActivation(CheckCounts &counts, const Q
         stack.poll(C, base + 1.0);
         stack.poll(T, base + 2.0);
         stack.poll(T, base + 2.2);
+        // Open means settled open: the Mini fades in while the shape still grows towards it.
         WorkbenchTopEntryStack::waitUntil([&stack] {
             return stack.island != nullptr && stack.island->isVisible() && stack.miniContent() != nullptr &&
-                   stack.miniContent()->isVisible();
+                   stack.miniContent()->isVisible() && stack.island->surface() != nullptr &&
+                   !stack.island->surface()->isAnimating();
         });
     };
     const auto key = [W] { return W->isVisible() && W->isActiveWindow(); };
@@ -269,8 +271,10 @@ void WorkbenchTopEntryChecks::runMiniCardActivation(CheckCounts &counts, const Q
     stack.poll(C, a);
     stack.poll(T, a + 1.0);
     stack.poll(T, a + 1.2);
-    WorkbenchTopEntryStack::waitUntil(
-        [&stack] { return stack.miniContent() != nullptr && stack.miniContent()->isVisible(); });
+    WorkbenchTopEntryStack::waitUntil([&stack] {
+        return stack.miniContent() != nullptr && stack.miniContent()->isVisible() && stack.island != nullptr &&
+               stack.island->surface() != nullptr && !stack.island->surface()->isAnimating();
+    });
     const QString capacity = QStringLiteral("mini-card-capacity");
     const std::optional<QRect> frame = controlFrame(capacity, stack.miniContent());
     if (!frame) {

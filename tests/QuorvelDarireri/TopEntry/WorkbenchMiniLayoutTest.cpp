@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QWidget>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -117,6 +118,88 @@ TEST(WorkbenchNotchSurfaceTest, UnderReducedMotionTheShapeSwitchesAndFades)
     for (int frame = 0; frame < 7; ++frame)
         surface.step(1.0 / 60);
     EXPECT_FALSE(surface.isAnimating());
+}
+
+TEST(WorkbenchNotchSurfaceTest, TheHostedViewFadesInLateAndOutQuicklyOnTheSurfacesClock)
+{
+    using Phase = WorkbenchNotchSurface::Phase;
+    struct Sample
+    {
+        double at;
+        double opacity;
+    };
+    struct Case
+    {
+        const char *name;
+        bool reduced;
+        Phase to;
+        double seconds;
+        double delay;
+        std::vector<Sample> samples;
+    };
+    // Samples are taken after whole 10 ms steps, away from the fade's ends.
+    const Case cases[] = {
+        {"opening", false, Phase::expanded, 0.2, 0.06, {{0.05, 0}, {0.16, 0.5}, {0.21, 0.75}, {0.3, 1}}},
+        {"closing", false, Phase::closed, 0.08, 0, {{0.02, 0.75}, {0.04, 0.5}, {0.1, 0}}},
+        {"opening, less motion", true, Phase::expanded, 0.1, 0, {{0.03, 0.3}, {0.05, 0.5}, {0.12, 1}}},
+        {"closing, less motion", true, Phase::closed, 0.1, 0, {{0.03, 0.7}, {0.08, 0.2}, {0.12, 0}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        WorkbenchNotchSurface surface({978, 292}, 0, 0);
+        surface.setReducesMotion(c.reduced);
+        auto *content = new QWidget;
+        surface.hostContent(content);
+        EXPECT_EQ(surface.hostOpacity(), 0) << "a freshly hosted view waits for the next phase change";
+        EXPECT_TRUE(content->isHidden());
+        if (c.to == Phase::closed)
+            surface.setPhase(Phase::expanded, false);
+        ASSERT_EQ(surface.hostOpacity(), c.to == Phase::closed ? 1 : 0);
+        surface.setPhase(c.to, true);
+        const WorkbenchNotchSurface::Fade fade = surface.hostFade();
+        EXPECT_DOUBLE_EQ(fade.seconds, c.seconds);
+        EXPECT_DOUBLE_EQ(fade.delay, c.delay);
+        EXPECT_EQ(fade.to, c.to == Phase::expanded ? 1 : 0);
+        double clock = 0;
+        for (const Sample &sample : c.samples) {
+            while (clock + 1e-9 < sample.at) {
+                surface.step(0.01);
+                clock += 0.01;
+            }
+            EXPECT_NEAR(surface.hostOpacity(), sample.opacity, 1e-6) << "at " << sample.at << " s";
+        }
+        EXPECT_EQ(content->isHidden(), c.to == Phase::closed) << "a faded-out view is not painted at all";
+        // The motion runs until the fade has ended, whatever the shape does.
+        for (int frame = 0; frame < 200 && surface.isAnimating(); ++frame)
+            surface.step(0.01);
+        EXPECT_FALSE(surface.isAnimating());
+        EXPECT_EQ(surface.hostOpacity(), c.to == Phase::expanded ? 1 : 0);
+    }
+}
+
+TEST(WorkbenchNotchSurfaceTest, AFadeCutShortTurnsBackFromTheOpacityOnScreenAndAnInstantChangeHasNone)
+{
+    using Phase = WorkbenchNotchSurface::Phase;
+    WorkbenchNotchSurface surface({978, 292}, 0, 0);
+    auto *content = new QWidget;
+    surface.hostContent(content);
+    surface.setPhase(Phase::expanded, true);
+    for (int frame = 0; frame < 16; ++frame)
+        surface.step(0.01);
+    ASSERT_NEAR(surface.hostOpacity(), 0.5, 1e-6);
+    surface.setPhase(Phase::closed, true);
+    EXPECT_NEAR(surface.hostFade().from, 0.5, 1e-6);
+    surface.step(0.04);
+    EXPECT_NEAR(surface.hostOpacity(), 0.25, 1e-6);
+
+    surface.setPhase(Phase::expanded, false);
+    EXPECT_EQ(surface.hostOpacity(), 1);
+    EXPECT_EQ(surface.hostFade().seconds, 0);
+    EXPECT_FALSE(surface.isAnimating());
+    EXPECT_FALSE(content->isHidden());
+    surface.setPhase(Phase::closed, false);
+    EXPECT_EQ(surface.hostOpacity(), 0);
+    EXPECT_TRUE(content->isHidden());
 }
 
 TEST(WorkbenchNotchSurfaceTest, RendersClosedMidSpringAndOpenInBothLooks)

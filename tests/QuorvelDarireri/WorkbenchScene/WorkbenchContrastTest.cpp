@@ -7,12 +7,18 @@
 #include "QuorvelDarireri/DesignKit/WBPopUpButton.h"
 #include "QuorvelDarireri/Fakes/FakeWorkbenchModulePlatform.h"
 #include "QuorvelDarireri/Fixtures/CheckWait.h"
+#include "QuorvelDarireri/Mini/WorkbenchMiniCardView.h"
+#include "QuorvelDarireri/Mini/WorkbenchMiniPanelModel.h"
+#include "QuorvelDarireri/Mini/WorkbenchMiniPanelView.h"
 #include "QuorvelDarireri/Startup/WorkbenchComposition.h"
+#include "QuorvelDarireri/Support/DarireriRender.h"
 #include "QuorvelDarireri/Support/DialogLookProbe.h"
 #include "QuorvelDarireri/Support/KitRender.h"
 #include "QuorvelDarireri/Support/ReviewPicture.h"
+#include "QuorvelDarireri/TopEntry/WorkbenchNotchSurface.h"
 #include "QuorvelDarireri/Vault/VaultModel.h"
 #include "QuorvelDarireri/Vault/VaultModule.h"
+#include "QuorvelDarireri/WorkbenchModal/WorkbenchScrollView.h"
 #include "QuorvelDarireri/WorkbenchScene/WorkbenchSceneFixture.h"
 
 #include "ZazovoruVoda/Workbench/WorkbenchRoute.h"
@@ -286,6 +292,134 @@ TEST(WorkbenchContrastTest, EveryTextOfEveryPageAndPopUpListReadsInEveryLook)
         w.model.navigate(ZazovoruVoda::WorkbenchRoute::overview);
         settle();
     }
+    expectNoFailures(failures);
+}
+
+/// A window behind the island: a white page of black text, which must not show through any of the island's pixels.
+QImage windowBehind(QSize size, qreal ratio)
+{
+    QImage image(size * ratio, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setPen(Qt::black);
+    QFont font = painter.font();
+    font.setPixelSize(14);
+    painter.setFont(font);
+    for (int y = 14; y < size.height(); y += 18)
+        painter.drawText(QPointF(4, y),
+                         QStringLiteral("窗口后面的文字 Window text behind the island — 0123456789 ").repeated(4));
+    return image;
+}
+
+/// The pixels well inside `shape` (every point 3 pt around inside it too) whose colour differs between `first` and
+/// `second`: what of the backdrop shows through.
+int seeThroughPixels(const QImage &first, const QImage &second, const QPainterPath &shape)
+{
+    int differing = 0;
+    const qreal ratio = first.devicePixelRatio();
+    const QRectF bounds = shape.boundingRect();
+    for (double y = bounds.top() + 3; y < bounds.bottom() - 3; y += 1.5)
+        for (double x = bounds.left() + 3; x < bounds.right() - 3; x += 1.5) {
+            const QPointF at(x, y);
+            if (!shape.contains(at) || !shape.contains(at + QPointF(-3, 0)) || !shape.contains(at + QPointF(3, 0)) ||
+                !shape.contains(at + QPointF(0, 3)))
+                continue;
+            const QPoint pixel(int(x * ratio), int(y * ratio));
+            differing += first.pixel(pixel) != second.pixel(pixel) ? 1 : 0;
+        }
+    return differing;
+}
+
+// The island and the Mini's edit pane in each look, with a compositor (the window behind would show through any
+// see-through pixel) and without one (see-through pixels would paint black): every pixel within the shape is the
+// island's own, the pane covers the cards beneath it, and the pane's texts read.
+TEST(WorkbenchContrastTest, TheIslandAndTheMiniEditPaneAreOpaqueAndReadInEveryLookWithAndWithoutACompositor)
+{
+    const bool composited = Palette::translucentWindows();
+    std::vector<std::string> failures;
+    for (const DialogLookProbe::Look &look : DialogLookProbe::kLooks) {
+        QuorvelDarireriTests::ScopedPalette palette(look.light, look.appearance);
+        for (const bool compositor : {true, false}) {
+            Palette::setTranslucentWindows(compositor);
+            WorkbenchMiniPanelModel model(
+                WorkbenchMiniPanelModel::Callbacks{[](const auto &) { return true; }, {}, {}});
+            WorkbenchNotchSurface surface({978, 292}, 0, 0);
+            auto *view = new WorkbenchMiniPanelView(model, WorkbenchMiniPanelView::Inputs{});
+            surface.hostContent(view);
+            WorkbenchMiniPanelData data;
+            data.context.time = QStringLiteral("14:24");
+            data.context.date = QStringLiteral("10月25日 周日");
+            data.context.city = QStringLiteral("上海");
+            data.thermalStatus = WorkbenchMiniPanelData::unknownThermal();
+            view->setData(data);
+            surface.applyAppearance();
+            surface.setPhase(WorkbenchNotchSurface::Phase::expanded, false);
+            for (const char *state : {"board", "pane"}) {
+                if (std::string(state) == "pane") {
+                    model.beginEditing();
+                    model.toggleConfiguring();
+                    settle();
+                    ASSERT_TRUE(model.isConfiguring());
+                }
+                const QString shot =
+                    QStringLiteral("top-entry-island-%1-%2-%3")
+                        .arg(QLatin1String(state),
+                             compositor ? QStringLiteral("compositor") : QStringLiteral("no-compositor"),
+                             QLatin1String(look.name));
+                const QImage overBlack = QuorvelDarireriTests::grabViewOver(&surface, Qt::black);
+                const QImage overWhite = QuorvelDarireriTests::grabViewOver(&surface, Qt::white);
+                const QPainterPath shape = surface.presentedPath();
+                if (std::string(state) == "pane") {
+                    // The pane hides the cards beneath it: without them its pixels stay the same.
+                    const QList<WorkbenchMiniCardView *> cards = view->findChildren<WorkbenchMiniCardView *>();
+                    WorkbenchScrollView *pane = view->findChild<WorkbenchScrollView *>();
+                    ASSERT_NE(pane, nullptr);
+                    ASSERT_FALSE(cards.isEmpty());
+                    for (WorkbenchMiniCardView *card : cards)
+                        card->hide();
+                    const QImage withoutCards = QuorvelDarireriTests::grabViewOver(&surface, Qt::black);
+                    for (WorkbenchMiniCardView *card : cards)
+                        card->show();
+                    QPainterPath paneArea;
+                    paneArea.addRect(QRectF(pane->mapTo(&surface, QPoint(0, 0)), QSizeF(pane->size())));
+                    if (const int through = seeThroughPixels(overBlack, withoutCards, paneArea); through > 0)
+                        failures.push_back(QStringLiteral("%1: %2 pixels of the cards show through the pane")
+                                               .arg(shot)
+                                               .arg(through)
+                                               .toStdString());
+                }
+                if (const int through = seeThroughPixels(overBlack, overWhite, shape); through > 0)
+                    failures.push_back(
+                        QStringLiteral("%1: %2 pixels show what lies behind").arg(shot).arg(through).toStdString());
+                for (const DialogLookProbe::ReadText &text : DialogLookProbe::readTexts(&surface, overBlack))
+                    if (text.contrast + 1e-6 < text.needed)
+                        failures.push_back(QStringLiteral("%1: %2 at %3:1, needs %4:1")
+                                               .arg(shot, text.what)
+                                               .arg(text.contrast, 0, 'f', 2)
+                                               .arg(text.needed, 0, 'f', 1)
+                                               .toStdString());
+                // As the desktop shows it: over a window of text with a compositor; without one the window is cut
+                // to the shape and what it paints within the shape is what shows.
+                QImage seen = windowBehind(surface.size(), 2.0);
+                QPainter painter(&seen);
+                if (compositor) {
+                    painter.drawImage(QPointF(0, 0), QuorvelDarireriTests::grabView(&surface));
+                } else {
+                    painter.setClipPath(shape);
+                    painter.drawImage(QPointF(0, 0), overBlack);
+                }
+                painter.end();
+                const QString folder =
+                    QString::fromStdString(ZazovoruVodaTests::TestPaths::renderDirectory() + "/contrast");
+                QDir().mkpath(folder);
+                EXPECT_TRUE(seen.convertToFormat(QImage::Format_RGB32)
+                                .save(folder + QLatin1Char('/') + shot + QStringLiteral(".png"), "PNG",
+                                      TestSupport::kReviewPngQuality));
+            }
+        }
+    }
+    Palette::setTranslucentWindows(composited);
     expectNoFailures(failures);
 }
 

@@ -1,0 +1,114 @@
+#include "QuorvelDarireri/Platform/Linux/XcbTaskbarExclusion.h"
+
+#include <xcb/xcb.h>
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QWidget>
+#include <QWindow>
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace QuorvelDarireri {
+namespace XcbTaskbarExclusionDetail {
+
+/// More states than any window holds.
+constexpr std::uint32_t kStateListLimit = 64;
+
+std::uint32_t internAtom(xcb_connection_t *connection, const char *name)
+{
+    xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(
+        connection, xcb_intern_atom(connection, 0, std::uint16_t(std::strlen(name)), name), nullptr);
+    const std::uint32_t atom = reply != nullptr ? reply->atom : XCB_ATOM_NONE;
+    std::free(reply);
+    return atom;
+}
+
+} // namespace XcbTaskbarExclusionDetail
+
+using namespace XcbTaskbarExclusionDetail;
+
+XcbTaskbarExclusion::XcbTaskbarExclusion(QObject *parent) : QObject(parent)
+{
+    if (QCoreApplication *application = QCoreApplication::instance(); application != nullptr && connection() != nullptr)
+        application->installEventFilter(this);
+}
+
+XcbTaskbarExclusion::~XcbTaskbarExclusion() = default;
+
+xcb_connection_t *XcbTaskbarExclusion::connection() const
+{
+    if (auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr)
+        return x11->connection();
+    return nullptr;
+}
+
+bool XcbTaskbarExclusion::internAtoms()
+{
+    xcb_connection_t *x = connection();
+    if (x == nullptr)
+        return false;
+    if (m_netWmState == XCB_ATOM_NONE) {
+        m_netWmState = internAtom(x, "_NET_WM_STATE");
+        m_skipTaskbar = internAtom(x, "_NET_WM_STATE_SKIP_TASKBAR");
+        m_skipPager = internAtom(x, "_NET_WM_STATE_SKIP_PAGER");
+    }
+    return m_netWmState != XCB_ATOM_NONE && m_skipTaskbar != XCB_ATOM_NONE && m_skipPager != XCB_ATOM_NONE;
+}
+
+bool XcbTaskbarExclusion::excludes(const QWidget &widget)
+{
+    if (!widget.isWindow())
+        return false;
+    const Qt::WindowType type = widget.windowType();
+    return type == Qt::Tool || type == Qt::Popup;
+}
+
+bool XcbTaskbarExclusion::exclude(std::uint32_t window)
+{
+    if (window == XCB_WINDOW_NONE || !internAtoms())
+        return false;
+    xcb_connection_t *x = connection();
+    xcb_get_property_reply_t *reply = xcb_get_property_reply(
+        x, xcb_get_property(x, 0, window, m_netWmState, XCB_ATOM_ATOM, 0, kStateListLimit), nullptr);
+    if (reply == nullptr)
+        return false;
+    std::vector<std::uint32_t> states;
+    if (reply->type == XCB_ATOM_ATOM && reply->format == 32) {
+        const auto *values = static_cast<const std::uint32_t *>(xcb_get_property_value(reply));
+        states.assign(values, values + xcb_get_property_value_length(reply) / 4);
+    }
+    std::free(reply);
+    bool changed = false;
+    for (const std::uint32_t state : {m_skipTaskbar, m_skipPager}) {
+        if (std::find(states.begin(), states.end(), state) == states.end()) {
+            states.push_back(state);
+            changed = true;
+        }
+    }
+    if (changed) {
+        xcb_change_property(x, XCB_PROP_MODE_REPLACE, window, m_netWmState, XCB_ATOM_ATOM, 32,
+                            std::uint32_t(states.size()), states.data());
+        xcb_flush(x);
+    }
+    return true;
+}
+
+bool XcbTaskbarExclusion::eventFilter(QObject *watched, QEvent *event)
+{
+    // The show event comes before the toolkit maps the window: the states are on it when the window manager
+    // looks, and the map request follows on the same connection.
+    if (event->type() == QEvent::Show && watched->isWidgetType()) {
+        const auto *widget = static_cast<QWidget *>(watched);
+        // The window handle names the X window about to be mapped: after new flags the toolkit may have made a
+        // new one while the widget still reports the old id.
+        if (excludes(*widget) && widget->windowHandle() != nullptr && widget->windowHandle()->handle() != nullptr)
+            exclude(std::uint32_t(widget->windowHandle()->winId()));
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+} // namespace QuorvelDarireri

@@ -1,0 +1,261 @@
+// The program's small windows on a real X server under openbox (scripts/with-desktop-session.sh): each kind is
+// shown through the toolkit, as the program shows it, and its properties are read back over another X connection,
+// as a task bar or a pager reads them. Runs in a child of this test program on the xcb platform; the parent judges.
+#include "QuorvelDarireri/DesignKit/Palette.h"
+#include "QuorvelDarireri/DesignKit/WBChoicePopup.h"
+#include "QuorvelDarireri/DesignKit/WBContentPopup.h"
+#include "QuorvelDarireri/DesignKit/WBPopUpButton.h"
+#include "QuorvelDarireri/DesktopWidgets/DesktopCardPanel.h"
+#include "QuorvelDarireri/NativeViews/DarireriPanel.h"
+#include "QuorvelDarireri/Platform/Linux/XcbDisplayConnection.h"
+#include "QuorvelDarireri/Platform/Linux/XcbTaskbarExclusion.h"
+#include "QuorvelDarireri/TopEntry/WorkbenchSummaryPanel.h"
+
+#include <gtest/gtest.h>
+#include <xcb/shape.h>
+#include <xcb/xcb.h>
+
+#include <QApplication>
+#include <QPointer>
+#include <QProcess>
+#include <QTest>
+#include <QWindow>
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace QuorvelDarireri {
+namespace XcbTaskbarExclusionOnX11TestCases {
+
+bool inChild()
+{
+    const char *child = std::getenv("QUORVEL_TASKBAR_X11_CHILD");
+    return child != nullptr && std::string(child) == "1";
+}
+
+/// Another X client's view of a window.
+class Reader
+{
+public:
+    Reader() : m_display(connectXcbDisplay({})) {}
+    ~Reader()
+    {
+        if (m_display)
+            xcb_disconnect(m_display->connection);
+    }
+    bool connected() const { return m_display.has_value(); }
+
+    std::uint32_t atom(const char *name) const
+    {
+        xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(
+            m_display->connection, xcb_intern_atom(m_display->connection, 0, std::uint16_t(std::strlen(name)), name),
+            nullptr);
+        const std::uint32_t value = reply ? reply->atom : XCB_ATOM_NONE;
+        std::free(reply);
+        return value;
+    }
+
+    /// The 32-bit values of a property; empty when the window has none.
+    std::vector<std::uint32_t> values(std::uint32_t window, const char *property) const
+    {
+        std::vector<std::uint32_t> found;
+        xcb_get_property_reply_t *reply = xcb_get_property_reply(
+            m_display->connection,
+            xcb_get_property(m_display->connection, 0, window, atom(property), XCB_GET_PROPERTY_TYPE_ANY, 0, 64),
+            nullptr);
+        if (reply != nullptr && reply->format == 32) {
+            const auto *items = static_cast<const std::uint32_t *>(xcb_get_property_value(reply));
+            found.assign(items, items + xcb_get_property_value_length(reply) / 4);
+        }
+        std::free(reply);
+        return found;
+    }
+
+    bool holds(std::uint32_t window, const char *property, const char *value) const
+    {
+        const std::vector<std::uint32_t> found = values(window, property);
+        return std::find(found.begin(), found.end(), atom(value)) != found.end();
+    }
+
+    /// The window's drawn (bounding) shape as the server holds it: one rectangle when it is not cut.
+    int boundingRectangles(std::uint32_t window) const
+    {
+        auto *reply = xcb_shape_get_rectangles_reply(
+            m_display->connection, xcb_shape_get_rectangles(m_display->connection, window, XCB_SHAPE_SK_BOUNDING),
+            nullptr);
+        if (reply == nullptr)
+            return 0;
+        const int count = xcb_shape_get_rectangles_rectangles_length(reply);
+        std::free(reply);
+        return count;
+    }
+
+private:
+    std::optional<XcbDisplayConnection> m_display;
+};
+
+struct Kind
+{
+    const char *name;
+    /// Shows the window as the program does and gives it.
+    std::function<QWidget *()> show;
+};
+
+/// True once the window manager has taken the window in (it writes WM_STATE on every window it manages).
+bool managed(const Reader &reader, QWidget *window)
+{
+    return QTest::qWaitFor(
+        [&] { return !reader.values(std::uint32_t(window->windowHandle()->winId()), "WM_STATE").empty(); }, 5000);
+}
+
+TEST(XcbTaskbarExclusionOnX11, EverySmallWindowStaysOutOfTheTaskBarAndThePagerEachTimeItShows)
+{
+    if (!inChild())
+        GTEST_SKIP() << "runs in a child on the xcb platform";
+    ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
+    const XcbTaskbarExclusion exclusion;
+    Reader reader;
+    ASSERT_TRUE(reader.connected());
+
+    auto anchorWindow = std::make_unique<QWidget>();
+    anchorWindow->resize(400, 300);
+    auto *button = new WBPopUpButton(anchorWindow.get());
+    button->setGeometry(20, 20, 160, 28);
+    for (const char *item : {"一", "二", "三"})
+        button->addItem(QString::fromUtf8(item));
+    anchorWindow->show();
+    ASSERT_TRUE(managed(reader, anchorWindow.get()));
+
+    std::vector<std::unique_ptr<QWidget>> owned;
+    QPointer<WBContentPopup> content;
+    const std::vector<Kind> kinds = {
+        {"drop-down list",
+         [&]() -> QWidget * {
+             if (QPointer<WBChoicePopup> old = button->choicePanel()) {
+                 old->dismiss();
+                 QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+             }
+             button->openChoices();
+             return button->choicePanel();
+         }},
+        {"pop-over",
+         [&]() -> QWidget * {
+             if (!content) {
+                 auto *inside = new QWidget;
+                 inside->setMinimumHeight(60);
+                 content = new WBContentPopup(button, inside, ZazovoruVoda::DarireriTheme::qingbiMist, false,
+                                              ZazovoruVoda::DarireriAppearance::dark, false, 200);
+             }
+             content->present();
+             return content.data();
+         }},
+        {"launcher panel",
+         [&]() -> QWidget * {
+             owned.push_back(std::make_unique<DarireriPanel>());
+             owned.back()->setGeometry(300, 200, 500, 300);
+             owned.back()->show();
+             return owned.back().get();
+         }},
+        {"island",
+         [&]() -> QWidget * {
+             auto island = std::make_unique<WorkbenchSummaryPanel>(WorkbenchSummaryPanel::Environment{});
+             island->present(TopEntryScreen{{0, 0, 1920, 1080}, 0, 0}, {});
+             owned.push_back(std::move(island));
+             return owned.back().get();
+         }},
+        {"desktop card",
+         [&]() -> QWidget * {
+             auto card = std::make_unique<DesktopCardPanel>(ZazovoruVoda::DesktopCardKind::device, nullptr);
+             card->setGeometry(40, 400, 260, 180);
+             card->show();
+             owned.push_back(std::move(card));
+             return owned.back().get();
+         }},
+    };
+    for (const Kind &kind : kinds) {
+        SCOPED_TRACE(kind.name);
+        for (const char *round : {"first show", "shown again"}) {
+            SCOPED_TRACE(round);
+            QWidget *window = kind.show();
+            ASSERT_NE(window, nullptr);
+            ASSERT_TRUE(managed(reader, window));
+            const auto id = std::uint32_t(window->windowHandle()->winId());
+            EXPECT_TRUE(reader.holds(id, "_NET_WM_STATE", "_NET_WM_STATE_SKIP_TASKBAR"));
+            EXPECT_TRUE(reader.holds(id, "_NET_WM_STATE", "_NET_WM_STATE_SKIP_PAGER"));
+            const std::vector<std::uint32_t> types = reader.values(id, "_NET_WM_WINDOW_TYPE");
+            ASSERT_FALSE(types.empty());
+            // The first type is the one the window manager goes by; an ordinary type may only follow as a fallback.
+            EXPECT_NE(types.front(), reader.atom("_NET_WM_WINDOW_TYPE_NORMAL"))
+                << "a small window is never an ordinary application window";
+            window->hide();
+            QTest::qWaitFor([&] { return reader.values(id, "WM_STATE").empty() || !window->isVisible(); }, 2000);
+            QCoreApplication::processEvents();
+        }
+    }
+    // The program's main window keeps its button.
+    EXPECT_FALSE(reader.holds(std::uint32_t(anchorWindow->winId()), "_NET_WM_STATE", "_NET_WM_STATE_SKIP_TASKBAR"));
+}
+
+TEST(XcbTaskbarExclusionOnX11, WithoutACompositorADesktopCardIsCutToItsRoundedShapeAfterEveryChangeOfLayer)
+{
+    if (!inChild())
+        GTEST_SKIP() << "runs in a child on the xcb platform";
+    const XcbTaskbarExclusion exclusion;
+    Reader reader;
+    ASSERT_TRUE(reader.connected());
+    const bool composited = Palette::translucentWindows();
+    for (const bool compositor : {false, true}) {
+        SCOPED_TRACE(compositor ? "compositor" : "no compositor");
+        Palette::setTranslucentWindows(compositor);
+        DesktopCardPanel card(ZazovoruVoda::DesktopCardKind::device, nullptr);
+        card.setGeometry(40, 400, 260, 180);
+        card.show();
+        ASSERT_TRUE(managed(reader, &card));
+        const auto id = std::uint32_t(card.windowHandle()->winId());
+        if (compositor) {
+            EXPECT_EQ(reader.boundingRectangles(id), 1) << "a compositor shows the see-through corners";
+        } else {
+            EXPECT_GT(reader.boundingRectangles(id), 4) << "the corners are cut away";
+            EXPECT_EQ(card.mask(), QRegion(DesktopCardPanel::outline(QSizeF(card.size())).toFillPolygon().toPolygon()));
+            // Moving between the desktop layer and the floating one makes a new native window: it is cut too.
+            ZazovoruVoda::DesktopCardPreference floating(ZazovoruVoda::DesktopCardKind::device);
+            floating.floating = true;
+            floating.visible = true;
+            card.apply(floating, card.geometry());
+            ASSERT_TRUE(card.isVisible());
+            // The toolkit may make a new X window for new flags; the window handle names the one on screen.
+            const auto shown = std::uint32_t(card.windowHandle()->winId());
+            EXPECT_TRUE(QTest::qWaitFor([&] { return reader.boundingRectangles(shown) > 4; }, 5000));
+            EXPECT_TRUE(
+                QTest::qWaitFor([&] { return reader.holds(shown, "_NET_WM_STATE", "_NET_WM_STATE_ABOVE"); }, 5000))
+                << "the card floats above other windows now";
+            EXPECT_TRUE(reader.holds(shown, "_NET_WM_STATE", "_NET_WM_STATE_SKIP_TASKBAR"));
+            EXPECT_TRUE(reader.holds(shown, "_NET_WM_STATE", "_NET_WM_STATE_SKIP_PAGER"));
+        }
+    }
+    Palette::setTranslucentWindows(composited);
+}
+
+TEST(XcbTaskbarExclusionOnX11Test, SmallWindowsShownOnARealXServerUnderAWindowManager)
+{
+    QProcess run;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    environment.insert(QStringLiteral("QUORVEL_TASKBAR_X11_CHILD"), QStringLiteral("1"));
+    for (const char *name : {"GTEST_TOTAL_SHARDS", "GTEST_SHARD_INDEX", "GTEST_SHARD_STATUS_FILE", "GTEST_OUTPUT"})
+        environment.remove(QString::fromLatin1(name));
+    run.setProcessEnvironment(environment);
+    run.setProcessChannelMode(QProcess::MergedChannels);
+    run.start(QStringLiteral("/proc/self/exe"), {QStringLiteral("--gtest_filter=XcbTaskbarExclusionOnX11.*")});
+    ASSERT_TRUE(run.waitForFinished(120000));
+    const QString output = QString::fromLocal8Bit(run.readAll());
+    EXPECT_EQ(run.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 2 tests"))) << output.toStdString();
+}
+
+} // namespace XcbTaskbarExclusionOnX11TestCases
+} // namespace QuorvelDarireri
