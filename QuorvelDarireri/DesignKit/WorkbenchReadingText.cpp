@@ -1,5 +1,6 @@
 #include "QuorvelDarireri/DesignKit/WorkbenchReadingText.h"
 
+#include "ZazovoruVoda/Device/DeviceFormat.h"
 #include "ZazovoruVoda/Device/OperatingSystemVersion.h"
 #include "ZazovoruVoda/Foundation/ByteCount.h"
 #include "ZazovoruVoda/Foundation/UsagePercentage.h"
@@ -37,25 +38,7 @@ QString WorkbenchReadingText::temperature(std::optional<double> celsius)
 
 QString WorkbenchReadingText::bytes(std::optional<std::uint64_t> count)
 {
-    static const char *const units[] = {"B", "KB", "MB", "GB", "TB"};
-    if (!count)
-        return QStringLiteral("—");
-    double value = static_cast<double>(*count);
-    int unit = 0;
-    int decimals = 0;
-    // Each step is decided on the rounded text, so 999.6 MiB reads 1.0 GB rather than 1000 MB.
-    while (unit < 3 && cardReadBack(value, 0) >= 1000) {
-        value /= 1024;
-        ++unit;
-    }
-    if (unit == 3) {
-        decimals = 1;
-        if (cardReadBack(value, 1) >= 1000) {
-            value /= 1024;
-            unit = 4;
-        }
-    }
-    return cardFixed(value, decimals) + QLatin1Char(' ') + QLatin1String(units[unit]);
+    return QString::fromStdString(ZazovoruVoda::DeviceFormat::bytes(count));
 }
 
 QString WorkbenchReadingText::decimalBytes(std::optional<std::uint64_t> count)

@@ -5,6 +5,7 @@
 
 #include "ZazovoruVoda/Calendar/WorkbenchDateText.h"
 #include "ZazovoruVoda/Device/DeviceFormat.h"
+#include "ZazovoruVoda/Device/DeviceRecordedTraffic.h"
 #include "ZazovoruVoda/Foundation/UsagePercentage.h"
 
 #include <QDateTime>
@@ -67,8 +68,10 @@ DesktopDeviceCardContent deviceContent(const DesktopCardPreference &card, const 
     made.detailed = !card.small;
     if (!made.detailed)
         return made;
+    // Today's traffic over every interface in decimal units, the figure home, the device page and the Mini show at
+    // the same moment; an unrecorded day reads "—", not 0.
     made.trafficText =
-        utf8(ZazovoruVoda::DeviceFormat::bytes(device.network.todayDownload + device.network.todayUpload));
+        utf8(ZazovoruVoda::DeviceRecordedTraffic::text(ZazovoruVoda::DeviceRecordedTraffic::today(device.allNetwork)));
     if (const auto &battery = device.battery) {
         const QString charge = DesktopCardContent::chargeText(battery->percent);
         const bool known = charge != QStringLiteral("—");

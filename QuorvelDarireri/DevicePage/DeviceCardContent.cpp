@@ -12,6 +12,8 @@
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModel.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceThermalStatusBadge.h"
 
+#include "ZazovoruVoda/Device/DeviceRecordedTraffic.h"
+
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QPainter>
@@ -103,12 +105,8 @@ double DeviceCardContent::titleReserve(DeviceCardID card, bool editing)
 
 QString DeviceCardContent::recordedTotalText(const std::optional<ZazovoruVoda::DeviceTrafficSummary> &summary)
 {
-    if (!summary || !(summary->coveredSeconds > 0))
-        return QStringLiteral("—");
-    const std::uint64_t largest = std::numeric_limits<std::uint64_t>::max();
-    const std::uint64_t total =
-        summary->received > largest - summary->sent ? largest : summary->received + summary->sent;
-    return WorkbenchReadingText::decimalBytes(total);
+    return QString::fromStdString(ZazovoruVoda::DeviceRecordedTraffic::text(
+        summary ? ZazovoruVoda::DeviceRecordedTraffic::period(*summary) : std::nullopt));
 }
 
 QString DeviceCardContent::trafficNoteText(const std::optional<ZazovoruVoda::DeviceTrafficSummary> &summary)

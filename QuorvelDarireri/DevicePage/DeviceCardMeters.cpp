@@ -203,15 +203,18 @@ void DeviceStorageBar::paint(QPainter &painter, const QRectF &rect,
     painter.save();
     painter.setClipPath(clip, Qt::IntersectClip);
     painter.fillPath(clip, palette.selectedFill());
-    if (disk && disk->total > 0) {
-        const double total = static_cast<double>(disk->total);
+    // The bar is the user's share of the volume (used + available), the base of the percentage beside it: the
+    // blocks kept back for root are neither, and drawing them as free would contradict the figure.
+    const auto space = disk ? disk->space() : std::nullopt;
+    if (space && space->used + space->available > 0) {
+        const double whole = static_cast<double>(space->used) + static_cast<double>(space->available);
         const double width = bar.width();
         double x = bar.left();
-        const double used = width * std::min(static_cast<double>(disk->used) / total, 1.0);
+        const double used = width * std::min(static_cast<double>(space->used) / whole, 1.0);
         painter.fillRect(QRectF(x, bar.top(), used, bar.height()), deviceUsageLevelColor(disk->usedPercent(), palette));
         x += used + 1;
         if (disk->reclaimableEstimate && *disk->reclaimableEstimate > 0) {
-            const double reclaimable = width * std::min(static_cast<double>(*disk->reclaimableEstimate) / total, 1.0);
+            const double reclaimable = width * std::min(static_cast<double>(*disk->reclaimableEstimate) / whole, 1.0);
             painter.fillRect(QRectF(x, bar.top(), reclaimable, bar.height()), deviceStorageReclaimableTone(palette));
             x += reclaimable + 1;
         }

@@ -1,5 +1,6 @@
 #include "QuorvelDarireri/DevicePage/DeviceFormat.h"
 
+#include "ZazovoruVoda/Device/DeviceFormat.h"
 #include "ZazovoruVoda/Foundation/UsagePercentage.h"
 
 #include <QStringList>
@@ -34,24 +35,7 @@ QString percent(std::optional<double> value)
 
 QString bytes(std::optional<std::uint64_t> count)
 {
-    if (!count)
-        return QStringLiteral("—");
-    static constexpr std::array<const char *, 5> kUnits{"B", "KB", "MB", "GB", "TB"};
-    double value = static_cast<double>(*count);
-    std::size_t unit = 0;
-    const char *format = "%.0f";
-    while (unit < 3 && readBack("%.0f", value) >= 1000) {
-        value /= 1024;
-        ++unit;
-    }
-    if (unit == 3) {
-        format = "%.1f";
-        if (readBack("%.1f", value) >= 1000) {
-            value /= 1024;
-            unit = 4;
-        }
-    }
-    return QString::fromStdString(cFormat(format, value) + " " + kUnits[unit]);
+    return QString::fromStdString(ZazovoruVoda::DeviceFormat::bytes(count));
 }
 
 QString rate(std::optional<double> bytesPerSecond)

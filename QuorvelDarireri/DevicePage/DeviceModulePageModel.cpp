@@ -4,6 +4,7 @@
 
 #include "ZazovoruVoda/Device/DeviceDashboardLayout.h"
 #include "ZazovoruVoda/Device/DeviceProcessExplorer.h"
+#include "ZazovoruVoda/Device/DeviceRecordedTraffic.h"
 #include "ZazovoruVoda/Device/SaturatingArithmetic.h"
 #include "ZazovoruVoda/Foundation/ByteCount.h"
 
@@ -394,10 +395,10 @@ QString DeviceModulePageModel::todayTrafficText() const
         return QStringLiteral("暂无记录");
     const auto summary =
         m_model->trafficSummary(ZazovoruVoda::DeviceBudgetPeriod::day, ZazovoruVoda::DeviceTrafficScope::all);
-    if (!(summary.coveredSeconds > 0))
+    const auto recorded = ZazovoruVoda::DeviceRecordedTraffic::period(summary);
+    if (!recorded)
         return QStringLiteral("暂无记录");
-    const std::uint64_t total = ZazovoruVoda::saturatingAdd(summary.received, summary.sent);
-    return QString::fromStdString(ZazovoruVoda::ByteCount::formatted(total));
+    return QString::fromStdString(ZazovoruVoda::DeviceRecordedTraffic::text(recorded));
 }
 
 QString DeviceModulePageModel::coreComposition() const

@@ -574,9 +574,10 @@ QWidget *DeviceModuleView::storageDetail()
          share},
         false));
     std::vector<DeviceShareBar::Share> shares;
-    if (disk && disk->total > 0) {
-        const double whole = double(disk->total);
-        shares = {{double(disk->used) / whole, usageColor(percent)},
+    // Shares of used + available, the base of the percentage: the root reserve is not the user's.
+    if (const auto space = disk ? disk->space() : std::nullopt; space && space->used + space->available > 0) {
+        const double whole = double(space->used) + double(space->available);
+        shares = {{double(space->used) / whole, usageColor(percent)},
                   {double(disk->reclaimableEstimate.value_or(0)) / whole, [](const ThemePalette &p) {
                        QColor c = p.accent();
                        c.setAlphaF(0.34);

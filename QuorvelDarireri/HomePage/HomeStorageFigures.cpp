@@ -1,6 +1,6 @@
 #include "QuorvelDarireri/HomePage/HomeStorageFigures.h"
 
-#include "ZazovoruVoda/Device/DeviceStorageCapacity.h"
+#include "ZazovoruVoda/Device/DiskSpace.h"
 #include "ZazovoruVoda/Foundation/ByteCount.h"
 #include "ZazovoruVoda/Foundation/UsagePercentage.h"
 
@@ -36,27 +36,25 @@ HomeStorageFigures HomeStorageFigures::make(const std::optional<ZazovoruVoda::De
         figures.reclaimable = cleaning.diskReclaimableEstimate;
     }
     // Available above total is an inconsistent reading: no usage rather than a wrapped-around figure. Without a
-    // figure of what files take, all that is not available counts as used.
-    if (!figures.total || !figures.available || *figures.total < *figures.available)
-        figures.usedBytes.reset();
-    else if (!figures.usedBytes)
-        figures.usedBytes = *figures.total - *figures.available;
-    else
-        figures.usedBytes = std::min(*figures.usedBytes, *figures.total - *figures.available);
-    // The share of what the user can have (used + available), as df shows it: the blocks kept back for root are
-    // neither, and df rounds up to the next whole percent.
-    std::optional<std::uint64_t> wholePercent;
-    if (figures.total && *figures.total > 0 && figures.usedBytes) {
-        const double whole = static_cast<double>(*figures.usedBytes) + static_cast<double>(*figures.available);
-        if (whole > 0)
-            figures.usedPercent = static_cast<double>(*figures.usedBytes) / whole * 100;
-        wholePercent = ZazovoruVoda::DeviceStorageCapacity::roundedUpPercent(*figures.usedBytes, *figures.available);
+    // figure of what files take, all that is not available counts as used. The share and the bar are the one disk
+    // figure (df's), so this card, the device page, the cleaning page and the Mini never disagree.
+    std::optional<ZazovoruVoda::DiskSpace> space;
+    if (figures.total && figures.available && *figures.total >= *figures.available) {
+        const std::uint64_t unavailable = *figures.total - *figures.available;
+        space = ZazovoruVoda::DiskSpace::make(
+            *figures.total, std::min(figures.usedBytes.value_or(unavailable), unavailable), *figures.available);
     }
-    if (figures.usedPercent && *figures.usedPercent > 0 && *figures.usedPercent < 1)
-        figures.percentText = ZazovoruVoda::UsagePercentage::percentText(figures.usedPercent);
-    else
-        figures.percentText = ZazovoruVoda::UsagePercentage::percentText(
-            wholePercent ? std::optional<double>(static_cast<double>(*wholePercent)) : std::nullopt);
+    figures.usedBytes.reset();
+    if (space) {
+        figures.usedBytes = space->used;
+        if (const auto percent = space->percent())
+            figures.usedPercent = static_cast<double>(*percent);
+        figures.usedFraction = space->usedFraction();
+        const double whole = static_cast<double>(space->used) + static_cast<double>(space->available);
+        if (whole > 0 && figures.reclaimable)
+            figures.reclaimableFraction = std::min(1.0, static_cast<double>(*figures.reclaimable) / whole);
+    }
+    figures.percentText = ZazovoruVoda::UsagePercentage::percentText(figures.usedPercent);
     if (!figures.usedPercent || !std::isfinite(*figures.usedPercent) || *figures.usedPercent < 0)
         figures.usageTone = HomeTone::secondaryText;
     else if (*figures.usedPercent >= 90)

@@ -23,8 +23,13 @@ struct HomeStorageFigures
     std::optional<std::uint64_t> immediatelyFree;
     std::optional<std::uint64_t> reclaimable;
     std::optional<std::uint64_t> usedBytes;
+    /// df's whole percent of used + available (`DiskSpace::percent`).
     std::optional<double> usedPercent;
-    /// "42%", "<1%" or "—".
+    /// The bar's used share, on the same base as `usedPercent`; none without usage.
+    std::optional<double> usedFraction;
+    /// The bar's reclaimable share on that base; none without an estimate.
+    std::optional<double> reclaimableFraction;
+    /// "42%" or "—".
     std::string percentText;
     HomeTone usageTone = HomeTone::secondaryText;
     /// A finished cleanup scan on its results screen with the workflow idle: its size is shown.

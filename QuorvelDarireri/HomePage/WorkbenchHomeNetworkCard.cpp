@@ -11,6 +11,7 @@
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchContextModel.h"
 
 #include "ZazovoruVoda/Device/DeviceFormat.h"
+#include "ZazovoruVoda/Device/DeviceRecordedTraffic.h"
 #include "ZazovoruVoda/Device/DeviceTrendCurve.h"
 
 #include <QMouseEvent>
@@ -172,11 +173,8 @@ QString WorkbenchHomeNetworkCard::recordedText() const
         return QStringLiteral("—");
     const ZazovoruVoda::DeviceTrafficSummary summary =
         m_model.device()->trafficSummary(ZazovoruVoda::DeviceBudgetPeriod::day, ZazovoruVoda::DeviceTrafficScope::all);
-    if (!(summary.coveredSeconds > 0))
-        return QStringLiteral("—");
-    const std::uint64_t limit = std::numeric_limits<std::uint64_t>::max();
-    const std::uint64_t sum = summary.received > limit - summary.sent ? limit : summary.received + summary.sent;
-    return QString::fromStdString(homeByteText(sum));
+    return QString::fromStdString(
+        ZazovoruVoda::DeviceRecordedTraffic::text(ZazovoruVoda::DeviceRecordedTraffic::period(summary)));
 }
 
 void WorkbenchHomeNetworkCard::refresh()

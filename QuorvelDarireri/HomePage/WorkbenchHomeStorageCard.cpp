@@ -83,12 +83,13 @@ void WorkbenchHomeStorageCard::paintFace(QPainter &painter, const QRectF &rect, 
     clip.addRoundedRect(track, 2.5, 2.5);
     painter.setClipPath(clip);
     painter.fillRect(track, withAlpha(palette.accent(), 0.14));
-    if (figures.total && *figures.total > 0 && figures.usedBytes) {
-        const double total = double(*figures.total);
-        const qreal used = std::max(0.0, track.width() * double(*figures.usedBytes) / total);
+    // The bar draws the share the percentage names (of used + available), so a large root reserve never makes
+    // the bar look emptier than the figure beside it.
+    if (figures.usedFraction) {
+        const qreal used = std::max(0.0, track.width() * *figures.usedFraction);
         painter.fillRect(QRectF(track.left(), y, used, 5), homeToneColor(figures.usageTone, palette));
-        if (figures.reclaimable.value_or(0) > 0) {
-            const qreal reclaimable = std::max(0.0, track.width() * double(*figures.reclaimable) / total - 1);
+        if (figures.reclaimableFraction.value_or(0) > 0) {
+            const qreal reclaimable = std::max(0.0, track.width() * *figures.reclaimableFraction - 1);
             painter.fillRect(QRectF(track.left() + used + 1, y, reclaimable, 5), withAlpha(palette.accent(), 0.34));
         }
     }

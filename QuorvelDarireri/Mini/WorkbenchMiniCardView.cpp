@@ -12,6 +12,7 @@
 #include "QuorvelDarireri/UsageSources/UsagePresentationModel.h"
 
 #include "ZazovoruVoda/Device/DeviceTrendCurve.h"
+#include "ZazovoruVoda/Foundation/UsagePercentage.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -207,15 +208,17 @@ struct MiniCardPen
         y += 3;
     }
 
-    void barRow(std::optional<double> fraction, std::optional<QColor> tint)
+    /// `percent` in place of the fraction's own text where a figure has a rounding of its own (df's for storage).
+    void barRow(std::optional<double> fraction, std::optional<QColor> tint, std::optional<double> percent = {})
     {
         const QRectF row(area.left(), y, area.width(), 13);
         if (fraction) {
             const QFont f = font(11, QFont::Normal, true);
-            const QString percent = WorkbenchMiniCards::percentText(fraction);
-            const double percentWidth = QFontMetricsF(f).horizontalAdvance(percent) + 2;
+            const QString shown = percent ? QString::fromStdString(ZazovoruVoda::UsagePercentage::percentText(percent))
+                                          : WorkbenchMiniCards::percentText(fraction);
+            const double percentWidth = QFontMetricsF(f).horizontalAdvance(shown) + 2;
             bar(QRectF(row.left(), row.center().y() - 1.5, row.width() - percentWidth - 6, 3), fraction, false, tint);
-            text(QRectF(row.right() - percentWidth, row.top(), percentWidth, 13), percent, f, palette.text(),
+            text(QRectF(row.right() - percentWidth, row.top(), percentWidth, 13), shown, f, palette.text(),
                  Qt::AlignRight | Qt::AlignVCenter);
         }
         y += 13;
@@ -457,7 +460,7 @@ void WorkbenchMiniCardView::paintCard(QPainter &painter, const QRectF &rect, con
         pen.valueLine(QStringLiteral("存储空间"),
                       d.disk == QStringLiteral("—") && !d.diskStatus.isEmpty() ? d.diskStatus : d.disk);
         pen.gap(2);
-        pen.barRow(d.diskFraction, std::nullopt);
+        pen.barRow(d.diskFraction, std::nullopt, d.diskPercent);
         pen.gap(kCapacityBlockGap);
         pen.valueLine(QStringLiteral("内存"),
                       d.memory == QStringLiteral("—") && !d.memoryStatus.isEmpty() ? d.memoryStatus : d.memory);

@@ -5,6 +5,7 @@
 
 #include "ZazovoruVoda/Calendar/Calendar.h"
 #include "ZazovoruVoda/Device/DeviceFormat.h"
+#include "ZazovoruVoda/Device/DeviceRecordedTraffic.h"
 #include "ZazovoruVoda/Device/DeviceThermalState.h"
 #include "ZazovoruVoda/Device/SaturatingArithmetic.h"
 #include "ZazovoruVoda/Foundation/ByteCount.h"
@@ -117,8 +118,9 @@ WorkbenchMiniDeviceData WorkbenchMiniDeviceData::make(const Inputs &in)
     if (storageFresh && s.disk) {
         data.disk = miniDeviceText(ZazovoruVoda::ByteCount::formatted(s.disk->used)) + QStringLiteral(" / ") +
                     miniDeviceText(ZazovoruVoda::ByteCount::formatted(s.disk->total));
-        if (s.disk->total != 0)
-            data.diskFraction = double(s.disk->used) / double(s.disk->total);
+        // The share of used + available, as df and every other page give it.
+        data.diskFraction = s.disk->usedFraction();
+        data.diskPercent = s.disk->usedPercent();
         data.diskNote = QStringLiteral("启动卷：") + miniDeviceText(s.disk->name) +
                         QStringLiteral("\n已用／总量采用十进制；可用 ") +
                         miniDeviceText(ZazovoruVoda::ByteCount::formatted(s.disk->available)) + QStringLiteral("。");
@@ -161,9 +163,8 @@ WorkbenchMiniDeviceData WorkbenchMiniDeviceData::make(const Inputs &in)
     else if (!data.memoryStatus.isEmpty())
         data.note = QStringLiteral("正在更新，暂显示最近有效的本机读数。");
 
-    if (s.allNetwork.todayCoverageSeconds > 0)
-        data.todayTraffic = miniDeviceText(ZazovoruVoda::ByteCount::formatted(
-            ZazovoruVoda::saturatingAdd(s.allNetwork.todayDownload, s.allNetwork.todayUpload)));
+    if (const auto today = ZazovoruVoda::DeviceRecordedTraffic::today(s.allNetwork))
+        data.todayTraffic = miniDeviceText(ZazovoruVoda::DeviceRecordedTraffic::text(today));
 
     if (in.trafficSummary && in.trafficSummary->coveredSeconds > 0) {
         const ZazovoruVoda::DeviceTrafficSummary &summary = *in.trafficSummary;

@@ -72,6 +72,9 @@ struct WorkbenchMiniDeviceData
     QString trafficNote = QStringLiteral("尚未采集流量");
     ZazovoruVoda::Date networkWindowEnd = ZazovoruVoda::Date::now();
     std::vector<WorkbenchMiniNetworkPoint> networkPoints;
+    /// The storage row's percentage: df's whole percent of the volume (`DiskSpace::percent`), the figure every other
+    /// page shows; `diskFraction` is the bar's exact share on the same base. None with no fraction.
+    std::optional<double> diskPercent;
 
     /// What the builder reads, in one place so that a check can hand it exactly what it wants built.
     struct Inputs

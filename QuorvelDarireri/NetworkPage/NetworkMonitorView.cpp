@@ -23,6 +23,8 @@
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalPresenter.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchScrollView.h"
 
+#include "ZazovoruVoda/Device/DeviceRecordedTraffic.h"
+
 #include <QDateTime>
 #include <QHBoxLayout>
 #include <QStackedLayout>
@@ -411,12 +413,11 @@ QWidget *NetworkMonitorView::makeLiveCard()
     auto *todayLayout = new QVBoxLayout(today);
     todayLayout->setContentsMargins(static_cast<int>(metrics.todayInset), 0, 0, 0);
     todayLayout->setSpacing(5);
-    const bool recorded = reading.today.coveredSeconds > 0;
+    const auto todayTotal = ZazovoruVoda::DeviceRecordedTraffic::period(reading.today);
+    const bool recorded = todayTotal.has_value();
     todayLayout->addWidget(Views::text(QStringLiteral("今日已记录"), 11, palette.text()));
-    todayLayout->addWidget(Views::text(recorded ? NetworkTrafficText::bytes(NetworkTrafficText::saturatingSum(
-                                                      reading.today.received, reading.today.sent))
-                                                : QStringLiteral("—"),
-                                       24, palette.ink()));
+    todayLayout->addWidget(
+        Views::text(QString::fromStdString(ZazovoruVoda::DeviceRecordedTraffic::text(todayTotal)), 24, palette.ink()));
     todayLayout->addWidget(networkTrafficRow(QStringLiteral("下载"), reading.today.received, !recorded, palette));
     todayLayout->addWidget(networkTrafficRow(QStringLiteral("上传"), reading.today.sent, !recorded, palette));
     todayLayout->addStretch(1);

@@ -198,7 +198,7 @@ void SpaceCleaningCapacityCard::setReading(const Reading &reading, const QTimeZo
     m_reading = reading;
     m_zone = zone;
     m_figures = SpaceCleaningCapacityFigures::check(reading.total, reading.available, reading.immediatelyFree,
-                                                    reading.reclaimableEstimate);
+                                                    reading.reclaimableEstimate, reading.used);
     m_note->setContent(noteText());
     refreshLines();
     updateGeometry();

@@ -74,6 +74,8 @@ public:
         std::optional<std::uint64_t> reclaimableEstimate;
         std::optional<std::string> volumeName;
         std::optional<ZazovoruVoda::Date> updatedAt;
+        /// What files take (df's used, root reserve left out); none: all that is not available.
+        std::optional<std::uint64_t> used;
         friend bool operator==(const Reading &, const Reading &) = default;
     };
     void setReading(const Reading &reading, const QTimeZone &zone);

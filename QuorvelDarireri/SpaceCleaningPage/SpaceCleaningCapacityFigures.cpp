@@ -1,5 +1,6 @@
 #include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningCapacityFigures.h"
 
+#include "ZazovoruVoda/Device/DiskSpace.h"
 #include "ZazovoruVoda/Foundation/UsagePercentage.h"
 
 #include <algorithm>
@@ -9,7 +10,8 @@ namespace QuorvelDarireri {
 SpaceCleaningCapacityFigures SpaceCleaningCapacityFigures::check(std::optional<std::uint64_t> total,
                                                                  std::optional<std::uint64_t> available,
                                                                  std::optional<std::uint64_t> immediatelyFree,
-                                                                 std::optional<std::uint64_t> reclaimableEstimate)
+                                                                 std::optional<std::uint64_t> reclaimableEstimate,
+                                                                 std::optional<std::uint64_t> used)
 {
     SpaceCleaningCapacityFigures figures;
     if (total && *total != 0)
@@ -22,8 +24,16 @@ SpaceCleaningCapacityFigures SpaceCleaningCapacityFigures::check(std::optional<s
         *reclaimableEstimate == *figures.validAvailable - *figures.validImmediatelyFree)
         figures.validReclaimable = reclaimableEstimate;
     if (figures.validAvailable) {
-        figures.usedBytes = *figures.validTotal - *figures.validAvailable;
-        figures.usedPercentage = double(*figures.usedBytes) / double(*figures.validTotal) * 100.0;
+        // What files take, as df counts it: the blocks kept back for root are neither used nor available. A used
+        // figure that does not fit beside the available space is not trusted; without one, all that is not
+        // available counts as used.
+        const std::uint64_t unavailable = *figures.validTotal - *figures.validAvailable;
+        const std::uint64_t files = used && *used <= unavailable ? *used : unavailable;
+        if (const auto space = ZazovoruVoda::DiskSpace::make(*figures.validTotal, files, *figures.validAvailable)) {
+            figures.usedBytes = space->used;
+            if (const auto percent = space->percent())
+                figures.usedPercentage = double(*percent);
+        }
     }
 
     if (!figures.validAvailable)
@@ -48,7 +58,11 @@ SpaceCleaningCapacityFigures::Column SpaceCleaningCapacityFigures::column(double
     Column column;
     if (!drawsColumn())
         return column;
-    const double total = double(*validTotal);
+    // The column is the user's share of the volume (used + available), the base the percentage is taken on, so
+    // the segments still fill the track when the file system keeps blocks back for root.
+    const double total = double(*usedBytes) + double(*validAvailable);
+    if (total <= 0)
+        return column;
     column.free = height * double(*validImmediatelyFree) / total;
     column.reclaimable = validReclaimable ? height * double(*validReclaimable) / total : 0.0;
     // The used segment takes the rest, so rounding never leaves a sliver of the track showing.

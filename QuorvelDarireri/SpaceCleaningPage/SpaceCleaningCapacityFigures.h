@@ -27,18 +27,22 @@ struct SpaceCleaningCapacityFigures
     std::optional<std::uint64_t> validAvailable;
     std::optional<std::uint64_t> validImmediatelyFree;
     std::optional<std::uint64_t> validReclaimable;
+    /// What files take (df's used); none without a valid available figure.
     std::optional<std::uint64_t> usedBytes;
+    /// df's whole percent of used + available (`DiskSpace::percent`).
     std::optional<double> usedPercentage;
     Note note = Note::noReading;
 
     static SpaceCleaningCapacityFigures check(std::optional<std::uint64_t> total,
                                               std::optional<std::uint64_t> available,
                                               std::optional<std::uint64_t> immediatelyFree,
-                                              std::optional<std::uint64_t> reclaimableEstimate);
+                                              std::optional<std::uint64_t> reclaimableEstimate,
+                                              std::optional<std::uint64_t> used = std::nullopt);
 
     /// The occupancy column is drawn (free, reclaimable when trusted, used); otherwise only its empty track.
     bool drawsColumn() const;
-    /// Heights of the column's segments from the top for a column of `height`; they add up to it exactly.
+    /// Heights of the column's segments from the top for a column of `height`, in shares of used + available;
+    /// they add up to it exactly.
     struct Column
     {
         double free = 0;

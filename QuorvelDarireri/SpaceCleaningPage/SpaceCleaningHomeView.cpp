@@ -310,7 +310,8 @@ void SpaceCleaningHomeView::synchronize()
     const bool largeFiles = m_model.scan().scanMode() == SpaceCleaningScanMode::largeFiles;
 
     m_capacity->setReading({m_model.diskTotal(), m_model.diskAvailable(), m_model.diskImmediatelyFree(),
-                            m_model.diskReclaimableEstimate(), m_model.diskVolumeName(), m_model.diskUpdatedAt()},
+                            m_model.diskReclaimableEstimate(), m_model.diskVolumeName(), m_model.diskUpdatedAt(),
+                            m_model.diskUsed()},
                            m_zone);
     for (SpaceCleaningModeChoice *mode : m_modes) {
         mode->setSelected(mode->mode() == m_model.scan().scanMode());

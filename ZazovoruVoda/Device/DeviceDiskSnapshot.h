@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ZazovoruVoda/Device/DiskSpace.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -26,12 +28,22 @@ struct DeviceDiskSnapshot
     std::optional<std::uint64_t> reclaimableEstimate;
     std::optional<std::string> mountPoint;
 
-    /// `used` / `total` × 100, not clamped; none when `total` is 0.
+    /// The reading as the one disk figure every page shows; none when `total` is 0 or the figures contradict each
+    /// other (used + available above the total).
+    std::optional<DiskSpace> space() const { return DiskSpace::make(total, used, available); }
+    /// df's Use% of the reading (`DiskSpace::percent`): the share of used + available, rounded up to a whole
+    /// percent; none without a `space`.
     std::optional<double> usedPercent() const
     {
-        if (total == 0)
-            return std::nullopt;
-        return static_cast<double>(used) / static_cast<double>(total) * 100;
+        const auto figure = space();
+        const auto percent = figure ? figure->percent() : std::nullopt;
+        return percent ? std::optional<double>(static_cast<double>(*percent)) : std::nullopt;
+    }
+    /// The used share for bars, matching `usedPercent`'s base; none without a `space`.
+    std::optional<double> usedFraction() const
+    {
+        const auto figure = space();
+        return figure ? figure->usedFraction() : std::nullopt;
     }
 
     friend bool operator==(const DeviceDiskSnapshot &, const DeviceDiskSnapshot &) = default;

@@ -24,21 +24,20 @@ std::string bytes(std::optional<std::uint64_t> value)
     static constexpr std::array<const char *, 5> units{"B", "KB", "MB", "GB", "TB"};
     double amount = static_cast<double>(*value);
     std::size_t unit = 0;
-    while (amount >= 1024 && unit + 1 < units.size()) {
+    // Each step is decided on the text the user would see, so 999.6 MiB, which prints as "1000", reads 1.0 GB.
+    while (unit < 3 && std::stod(printed("%.0f", amount)) >= 1000) {
         amount /= 1024;
         ++unit;
     }
-    for (;;) {
-        const char *format = unit >= 3 ? "%.1f" : "%.0f";
-        const std::string number = printed(format, amount);
-        // 1023.7 KB prints as "1024": the figure belongs to the next unit.
-        if (std::stod(number) >= 1000 && unit + 1 < units.size() && amount >= 1000) {
+    const char *format = "%.0f";
+    if (unit == 3) {
+        format = "%.1f";
+        if (std::stod(printed("%.1f", amount)) >= 1000) {
             amount /= 1024;
-            ++unit;
-            continue;
+            unit = 4;
         }
-        return number + " " + units[unit];
     }
+    return printed(format, amount) + " " + units[unit];
 }
 
 std::string rate(std::optional<double> bytesPerSecond)

@@ -9,8 +9,9 @@ namespace ZazovoruVoda {
 /// The texts of the device figures shown on the workbench's cards.
 namespace DeviceFormat {
 
-/// A byte count in steps of 1024 ("—" when absent): B, KB and MB whole, GB and TB with one decimal; a value whose
-/// text reaches 1000 moves on to the next unit; number and unit separated by one space.
+/// A memory or process size in steps of 1024 ("—" when absent): B, KB and MB whole, GB and TB with one decimal; a
+/// value whose text would read 1000 or more moves on to the next unit (TB is the last); number and unit separated by
+/// one space. The one formatter of memory sizes: every page, card and panel shows memory through it.
 std::string bytes(std::optional<std::uint64_t> value);
 
 /// A rate in bytes per second in steps of 1000 ("—" when absent, negative or not finite): whole for B/s and from

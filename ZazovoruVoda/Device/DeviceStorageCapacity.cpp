@@ -47,15 +47,6 @@ std::optional<DeviceStorageCapacity> DeviceStorageCapacity::fromVolumeBlocks(con
     return capacity;
 }
 
-std::optional<std::uint64_t> DeviceStorageCapacity::roundedUpPercent(std::uint64_t used, std::uint64_t available)
-{
-    const unsigned __int128 whole = static_cast<unsigned __int128>(used) + available;
-    if (whole == 0)
-        return std::nullopt;
-    const unsigned __int128 hundredfold = static_cast<unsigned __int128>(used) * 100;
-    return static_cast<std::uint64_t>(hundredfold / whole + (hundredfold % whole != 0 ? 1 : 0));
-}
-
 std::optional<DeviceStorageCapacity> DeviceStorageCapacity::make(std::optional<std::int64_t> total,
                                                                  std::optional<std::int64_t> immediatelyFree,
                                                                  std::optional<std::int64_t> availableForImportantUsage,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ZazovoruVoda/Device/DiskSpace.h"
 #include "ZazovoruVoda/Foundation/ByteCount.h"
 
 #include <cstdint>
@@ -32,15 +33,8 @@ struct DeviceStorageCapacity
         const std::uint64_t unused = available + reservedForSystem;
         return unused < total ? total - unused : 0;
     }
-    /// The used share of what the user can have (used + available), as df's Use% before its rounding up.
-    double percentUsed() const
-    {
-        const std::uint64_t used = usedBytes();
-        const double whole = static_cast<double>(used) + static_cast<double>(available);
-        return whole > 0 ? static_cast<double>(used) / whole * 100 : 0;
-    }
-    /// df's Use%: `used` of `used` + `available` in whole percent, rounded up; none when both are 0.
-    static std::optional<std::uint64_t> roundedUpPercent(std::uint64_t used, std::uint64_t available);
+    /// The figure every page shows: used, available and df's share of them (`DiskSpace`).
+    DiskSpace space() const { return DiskSpace{total, usedBytes(), available}; }
 
     /// The capacity of the volume holding `location`, or none when it cannot be read or its figures fail the checks
     /// of `make`. A relative location (the counterpart of a location that is not a file) gives none without touching
@@ -48,15 +42,7 @@ struct DeviceStorageCapacity
     /// none, and no volume name.
     static std::optional<DeviceStorageCapacity> read(const std::filesystem::path &location);
 
-    /// The block counts of one volume as statvfs reports them.
-    struct VolumeBlocks
-    {
-        std::uint64_t blocks = 0;          // f_blocks, in fragment-size units
-        std::uint64_t freeBlocks = 0;      // f_bfree: includes the blocks kept back for root
-        std::uint64_t availableBlocks = 0; // f_bavail: what an ordinary user can still write
-        std::uint64_t fragmentSize = 0;    // f_frsize; 0 on file systems that leave it out
-        std::uint64_t blockSize = 0;       // f_bsize, the fallback unit
-    };
+    using VolumeBlocks = DiskSpace::VolumeBlocks;
     /// `read`'s figures from the block counts: total = blocks × fragment size, immediately free = available =
     /// available blocks × fragment size (never the root reserve), reserved for the system = (free − available
     /// blocks) × fragment size, no reclaimable estimate; none as `make` decides.

@@ -3,6 +3,8 @@
 #include "QuorvelDarireri/Checks/SpaceCleaning/SpaceCleaningWorkspaceHost.h"
 #include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningCapacityCard.h"
 
+#include "ZazovoruVoda/Device/DiskSpace.h"
+
 #include <QTimeZone>
 #include <algorithm>
 #include <array>
@@ -147,7 +149,10 @@ CheckCounts SpaceCleaningWorkspaceChecks::runCapacityFixtures(const QStringList 
                 printCheckDetail(prefix + QStringLiteral(" used=") + rectText(*used) + QStringLiteral(" reclaim=") +
                                  rectText(*reclaim) + QStringLiteral(" free=") + rectText(*free));
             }
-            counts.record(text(id("percentage")).contains(QStringLiteral("92%")),
+            // 916.1 of 994.7 GB is 92.1 %: the card shows the one disk figure, df's whole percent rounded up.
+            const auto shown = ZazovoruVoda::DiskSpace::make(*measured.total, *measured.total - *measured.available,
+                                                             *measured.available);
+            counts.record(shown && shown->percent() == 93u && text(id("percentage")).contains(QStringLiteral("93%")),
                           prefix + QStringLiteral(" displays the real ninety-two-percent warning reading"));
             captureWorkspaceScreenshot(
                 root, QStringLiteral("cleanup-capacity-%1-%2.png").arg(pass.size.width()).arg(word), arguments);

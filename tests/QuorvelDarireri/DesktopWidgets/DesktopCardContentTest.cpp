@@ -1,5 +1,8 @@
 #include "QuorvelDarireri/DesktopWidgets/DesktopCardContent.h"
 
+#include "ZazovoruVoda/Device/DeviceRecordedTraffic.h"
+#include "ZazovoruVoda/Device/DeviceTrafficSummary.h"
+
 #include <gtest/gtest.h>
 
 #include <QDateTime>
@@ -157,8 +160,9 @@ TEST(DesktopCardContentTest, TheDeviceCardShowsMemoryProcessorTrafficAndPower)
         SCOPED_TRACE(item.name);
         DesktopCardReadings from = readings();
         item.reading(from.device);
-        from.device.network.todayDownload = 1536;
-        from.device.network.todayUpload = 512;
+        from.device.allNetwork.todayDownload = 1536;
+        from.device.allNetwork.todayUpload = 512;
+        from.device.allNetwork.todayCoverageSeconds = 60;
         const DesktopDeviceCardContent device = make(cardOf(DesktopCardKind::device, item.small), from).device;
         EXPECT_EQ(device.memoryNumber, item.number);
         EXPECT_EQ(device.memoryUnit, item.unit);
@@ -170,6 +174,43 @@ TEST(DesktopCardContentTest, TheDeviceCardShowsMemoryProcessorTrafficAndPower)
         if (!item.small) {
             EXPECT_EQ(device.trafficText, QStringLiteral("2 KB"));
         }
+    }
+}
+
+// Today's traffic is the figure home, the device page and the Mini show at the same moment: every interface, in
+// decimal units, "—" before anything was recorded. 9.6 million bytes read 10 MB there, never 9 MB (9.2 MiB) here.
+TEST(DesktopCardContentTest, TodaysTrafficIsTheFigureHomeShows)
+{
+    struct Case
+    {
+        const char *name;
+        std::uint64_t received, sent;
+        double coveredSeconds;
+        QString text;
+    };
+    const Case cases[] = {
+        {"decimal megabytes", 9'000'000, 600'000, 3600, QStringLiteral("10 MB")},
+        {"nothing recorded yet is no figure", 0, 0, 0, QStringLiteral("—")},
+        {"recorded but quiet is zero", 0, 0, 30, QStringLiteral("0 B")},
+        {"saturates instead of wrapping", ~0ULL, 2, 30, QStringLiteral("18.4 EB")},
+    };
+    for (const Case &item : cases) {
+        SCOPED_TRACE(item.name);
+        DesktopCardReadings from = readings();
+        from.device.allNetwork.todayDownload = item.received;
+        from.device.allNetwork.todayUpload = item.sent;
+        from.device.allNetwork.todayCoverageSeconds = item.coveredSeconds;
+        // The selected interfaces of the network page do not change the card's figure.
+        from.device.network.todayDownload = 1;
+        from.device.network.todayCoverageSeconds = 30;
+        EXPECT_EQ(make(cardOf(DesktopCardKind::device, false), from).device.trafficText, item.text);
+        ZazovoruVoda::DeviceTrafficSummary summary;
+        summary.received = item.received;
+        summary.sent = item.sent;
+        summary.coveredSeconds = item.coveredSeconds;
+        EXPECT_EQ(QString::fromStdString(
+                      ZazovoruVoda::DeviceRecordedTraffic::text(ZazovoruVoda::DeviceRecordedTraffic::period(summary))),
+                  item.text);
     }
 }
 

@@ -106,8 +106,12 @@ TEST(DeviceCardMetersTest, ReadingSplitsItsUnitAndMetersTakeTheirLevelColours)
     ZazovoruVoda::DeviceDiskSnapshot disk;
     disk.total = 1000;
     disk.used = 630;
+    disk.available = 370;
     disk.reclaimableEstimate = 0;
     EXPECT_EQ(DeviceStorageBar::accessibleText(disk), "已用 63%，系统可回收（估算）0 B，立即空闲 —");
+    // 100 bytes kept back for root are neither used nor available: df's share of the other 900, rounded up.
+    disk.available = 270;
+    EXPECT_EQ(DeviceStorageBar::accessibleText(disk), "已用 70%，系统可回收（估算）0 B，立即空闲 —");
     EXPECT_EQ(DeviceStorageBar::accessibleText(std::nullopt), "暂无读数");
 }
 
@@ -321,8 +325,9 @@ protected:
         battery.isPluggedIn = true;
         next.battery = battery;
         ZazovoruVoda::DeviceDiskSnapshot disk;
+        // 50 GB kept back for root: the card shows df's 59 %, not 63 % of the whole volume.
         disk.total = 512'000'000'000;
-        disk.used = 322'000'000'000;
+        disk.used = 272'000'000'000;
         disk.available = 190'000'000'000;
         disk.immediatelyFree = 150'200'000'000;
         disk.reclaimableEstimate = 12'400'000'000;

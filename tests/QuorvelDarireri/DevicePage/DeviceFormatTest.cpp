@@ -2,7 +2,10 @@
 // what could not be read.
 #include "QuorvelDarireri/DevicePage/DeviceFormat.h"
 
+#include "QuorvelDarireri/DesignKit/WorkbenchReadingText.h"
 #include "QuorvelDarireri/Fixtures/DeviceFormatRows.h"
+
+#include "ZazovoruVoda/Device/DeviceFormat.h"
 
 #include <gtest/gtest.h>
 
@@ -37,6 +40,25 @@ TEST(DeviceFormatTest, ByteCountsStepBy1024OnTheRoundedText)
           Case{GiB + GiB / 2, "1.5 GB"}, Case{999 * MiB, "999 MB"}, Case{1023 * MiB + 629146, "1.0 GB"},
           Case{1024 * GiB, "1.0 TB"}, Case{std::numeric_limits<std::uint64_t>::max(), "16777216.0 TB"}})
         EXPECT_EQ(DeviceFormat::bytes(c.count), QString::fromUtf8(c.expected)) << (c.count ? *c.count : 0);
+}
+
+// The device page, its cards, home, the Mini and the desktop card show the same memory size the same way: near a
+// unit boundary (999.5 to 999.99 MiB print as "1000") each of them moves on to the next unit.
+TEST(DeviceFormatTest, EveryMemoryTextIsTheOneFormatter)
+{
+    struct Case
+    {
+        std::uint64_t count;
+        const char *expected;
+    };
+    for (const Case &c : {Case{999 * KiB + KiB / 2, "1 MB"}, Case{999 * MiB + 400 * KiB, "999 MB"},
+                          Case{999 * MiB + MiB / 2, "1.0 GB"}, Case{999 * MiB + 1013 * KiB, "1.0 GB"},
+                          Case{999 * GiB + 950 * MiB, "999.9 GB"}, Case{999 * GiB + 983 * MiB, "1.0 TB"}}) {
+        SCOPED_TRACE(c.count);
+        EXPECT_EQ(DeviceFormat::bytes(c.count), QString::fromUtf8(c.expected));
+        EXPECT_EQ(WorkbenchReadingText::bytes(c.count), QString::fromUtf8(c.expected));
+        EXPECT_EQ(ZazovoruVoda::DeviceFormat::bytes(c.count), c.expected);
+    }
 }
 
 TEST(DeviceFormatTest, RatesStepBy1000WithOneDecimalBelowTen)

@@ -84,7 +84,8 @@ TEST(HomeStorageFiguresTest, FiguresComeFromOneSourceChosenByTheDeviceDiskReadin
          "110.0 GB",
          "—",
          "24%"},
-        {"half a percent",
+        // df prints any use at all as at least 1 %, and so does every page.
+        {"half a percent reads as df's 1%",
          disk(1000, 995),
          {},
          HomeStorageFigures::Source::deviceDisk,
@@ -92,7 +93,7 @@ TEST(HomeStorageFiguresTest, FiguresComeFromOneSourceChosenByTheDeviceDiskReadin
          "5 B",
          "1 KB",
          "—",
-         "<1%"},
+         "1%"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -115,16 +116,35 @@ TEST(HomeStorageFiguresTest, UsageToneStepsAtSeventyAndNinety)
         HomeTone tone;
     };
     const Case cases[] = {
-        {"69.9%", 301, HomeTone::success},
-        {"70%", 300, HomeTone::warning},
-        {"89.9%", 101, HomeTone::warning},
-        {"90%", 100, HomeTone::danger},
+        // The tone follows the whole percent the card shows, so "70%" is never drawn in the calm colour.
+        {"69%", 310, HomeTone::success},
+        {"69.1% reads 70%", 309, HomeTone::warning},
+        {"89%", 110, HomeTone::warning},
+        {"89.1% reads 90%", 109, HomeTone::danger},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(HomeStorageFigures::make(disk(1000, c.available), {}).usageTone, c.tone);
     }
     EXPECT_EQ(HomeStorageFigures::make(std::nullopt, {}).usageTone, HomeTone::secondaryText);
+}
+
+TEST(HomeStorageFiguresTest, TheBarDrawsTheShareThePercentageNames)
+{
+    // 270 GB, 26 GB used, 76 GB available: 168 GB kept back for root are in the total but are not the user's.
+    auto reading = disk(270'000'000'000, 76'000'000'000);
+    reading.used = 26'000'000'000;
+    const HomeStorageFigures figures = HomeStorageFigures::make(reading, {});
+    EXPECT_EQ(figures.percentText, "26%");
+    ASSERT_TRUE(figures.usedFraction);
+    EXPECT_DOUBLE_EQ(*figures.usedFraction, 26.0 / 102.0);
+    EXPECT_EQ(figures.reclaimableFraction, std::nullopt);
+
+    const HomeStorageFigures estimated = HomeStorageFigures::make(std::nullopt, cleaningCapacity());
+    ASSERT_TRUE(estimated.usedFraction && estimated.reclaimableFraction);
+    EXPECT_DOUBLE_EQ(*estimated.usedFraction, 0.75);
+    EXPECT_DOUBLE_EQ(*estimated.reclaimableFraction, 0.05);
+    EXPECT_EQ(HomeStorageFigures::make(disk(100, 200), {}).usedFraction, std::nullopt);
 }
 
 TEST(HomeStorageFiguresTest, CleanableCornerShowsASizeOnlyForAFinishedIdleCleanupScan)

@@ -174,6 +174,27 @@ TEST(WorkbenchMiniDeviceDataTest, MissingReadingsNeverBecomeZeroAndAGenuineZeroS
     }
 }
 
+// The storage bar of the Mini and the island is the share df gives: used of used + available. A volume whose file
+// system keeps 168 GB back for root is a quarter full, not a tenth.
+TEST(WorkbenchMiniDeviceDataTest, TheStorageBarIsTheShareDfGives)
+{
+    DeviceSnapshot snapshot = miniDeviceReading(1);
+    snapshot.disk->total = 270'000'000'000;
+    snapshot.disk->used = 26'000'000'000;
+    snapshot.disk->available = 76'000'000'000;
+    const WorkbenchMiniDeviceData data = WorkbenchMiniDeviceData::make(miniDeviceInputs(snapshot));
+    ASSERT_TRUE(data.diskFraction);
+    EXPECT_DOUBLE_EQ(*data.diskFraction, 26.0 / 102.0);
+    // The row reads df's 26 % (25.5 rounded up), as home and the cleaning page do, not the bar's floored 25 %.
+    EXPECT_EQ(data.diskPercent, 26.0);
+    EXPECT_EQ(data.disk, QStringLiteral("26.0 GB / 270.0 GB"));
+    // Figures that contradict each other draw no bar rather than one past its end.
+    snapshot.disk->available = 250'000'000'000;
+    const WorkbenchMiniDeviceData contradictory = WorkbenchMiniDeviceData::make(miniDeviceInputs(snapshot));
+    EXPECT_EQ(contradictory.diskFraction, std::nullopt);
+    EXPECT_EQ(contradictory.diskPercent, std::nullopt);
+}
+
 TEST(WorkbenchMiniDeviceDataTest, TheBudgetPeriodShowsOnlyCoveredTrafficInItsOwnZone)
 {
     ZazovoruVoda::DeviceTrafficSummary summary;

@@ -53,7 +53,8 @@ ZazovoruVoda::DeviceSnapshot panelReading()
     s.disk = ZazovoruVoda::DeviceDiskSnapshot{};
     s.disk->name = "根分区";
     s.disk->total = 1'000'000'000'000;
-    s.disk->used = 912'000'000'000;
+    // 50 GB kept back for root: the storage bar draws df's share of used + available.
+    s.disk->used = 862'000'000'000;
     s.disk->available = 88'000'000'000;
     s.allNetwork.downloadBytesPerSecond = 2'400'000;
     s.allNetwork.uploadBytesPerSecond = 180'000;

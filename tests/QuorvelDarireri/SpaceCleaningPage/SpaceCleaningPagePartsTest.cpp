@@ -205,7 +205,8 @@ const CapacityCase kCapacityCases[] = {
      "—"},
     {"free above available", 500 * G, 200 * G, 250 * G, std::nullopt, true, true, false, false,
      Note::inconsistentEstimate, false, "60%"},
-    {"tiny use", 1000 * G, 995 * G, 995 * G, 0, true, true, true, true, Note::withEstimate, true, "<1%"},
+    // df shows any use at all as at least 1 %, and so does every page.
+    {"tiny use", 1000 * G, 995 * G, 995 * G, 0, true, true, true, true, Note::withEstimate, true, "1%"},
 };
 
 TEST(SpaceCleaningCapacityChain, EachFigureHoldsOnlyWhenTheChainBeforeItHolds)
@@ -257,8 +258,40 @@ TEST(SpaceCleaningCapacityChain, TheBreakdownGapOnlyBetweenTwoParts)
 
 TEST(SpaceCleaningCapacityChain, TheLevelBoundariesOfThePercentage)
 {
-    EXPECT_EQ(SpaceCleaningCapacityFigures::check(10000, 3001, 3001, 0).percentageText(), QStringLiteral("69%"));
+    // Whole percent rounded up, as df prints it; the level colour steps on the same figure.
+    EXPECT_EQ(SpaceCleaningCapacityFigures::check(10000, 3100, 3100, 0).percentageText(), QStringLiteral("69%"));
+    EXPECT_EQ(SpaceCleaningCapacityFigures::check(10000, 3001, 3001, 0).percentageText(), QStringLiteral("70%"));
+    EXPECT_EQ(SpaceCleaningCapacityFigures::check(10000, 3001, 3001, 0).usedPercentage, 70.0);
     EXPECT_EQ(SpaceCleaningCapacityFigures::check(100, 100, 100, 0).percentageText(), QStringLiteral("0%"));
+}
+
+// The file system keeps blocks back for root: they are in the total but neither used nor the user's. The card counts
+// what files take as df does, and its column and percentage are shares of used + available.
+TEST(SpaceCleaningCapacityChain, TheRootReserveIsNeitherUsedNorAvailable)
+{
+    // The machine's own volume: 270.6 GB, 26.4 GB used, 76.4 GB available, 167.8 GB kept back.
+    const std::uint64_t total = 270'553'174'016;
+    const std::uint64_t available = 76'393'541'632;
+    const std::uint64_t used = 26'351'738'880;
+    const auto figures = SpaceCleaningCapacityFigures::check(total, available, available, std::nullopt, used);
+    EXPECT_EQ(figures.usedBytes, used);
+    EXPECT_EQ(figures.percentageText(), QStringLiteral("26%"));
+    EXPECT_EQ(figures.note, Note::availableIsFree);
+    ASSERT_TRUE(figures.drawsColumn());
+    const auto column = figures.column(300);
+    EXPECT_DOUBLE_EQ(column.free + column.reclaimable + column.used, 300);
+    EXPECT_NEAR(column.used, 300.0 * double(used) / double(used + available), 1e-9);
+
+    // Without a used figure all that is not available counts as used; one that does not fit is not trusted.
+    EXPECT_EQ(SpaceCleaningCapacityFigures::check(total, available, available, std::nullopt).usedBytes,
+              total - available);
+    EXPECT_EQ(SpaceCleaningCapacityFigures::check(total, available, available, std::nullopt, total).usedBytes,
+              total - available);
+    // All of it kept back: nothing used, nothing available, no share to show.
+    const auto reserved = SpaceCleaningCapacityFigures::check(1000, 0, 0, std::nullopt, 0);
+    EXPECT_EQ(reserved.usedBytes, 0u);
+    EXPECT_EQ(reserved.percentageText(), QStringLiteral("—"));
+    EXPECT_EQ(reserved.column(300).used, 0);
 }
 
 // ===== first fit =====

@@ -9,6 +9,7 @@
 #include "QuorvelDarireri/DesignKit/WBTextField.h"
 #include "QuorvelDarireri/Fixtures/SpaceCleaningPageFixture.h"
 #include "QuorvelDarireri/SpaceCleaning/SpaceCleaningModel.h"
+#include "QuorvelDarireri/SpaceCleaning/SpaceCleaningModelTesting.h"
 #include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningAperture.h"
 #include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningCapacityCard.h"
 #include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningHomeView.h"
@@ -328,6 +329,26 @@ TEST_F(SpaceCleaningPagesTest, TheCapacityCardShowsOnlyCheckedFigures)
     EXPECT_EQ(card->figures().percentageText(), QStringLiteral("—"));
     EXPECT_EQ(card->updatedText(), QStringLiteral("尚未取得读数"));
     EXPECT_EQ(card->headingText(), QStringLiteral("数据"));
+}
+
+// The card reads the model's df figures: a volume whose file system keeps blocks back for root shows what files
+// take and their share of used + available, the figure home, the device page and the Mini show.
+TEST_F(SpaceCleaningPagesTest, TheCapacityCardCountsUsedSpaceAsDfDoes)
+{
+    mount(QSize(1200, 800));
+    ZazovoruVoda::DeviceStorageCapacity reading{270'553'174'016, 76'393'541'632, 76'393'541'632, std::nullopt,
+                                                std::nullopt};
+    reading.reservedForSystem = 270'553'174'016 - 76'393'541'632 - 26'351'738'880;
+    model->testing().publishCapacity(1'000'000, reading);
+    settle();
+    SpaceCleaningCapacityCard *card = view->homeView()->capacityCard();
+    EXPECT_EQ(card->line(QStringLiteral("used"))->numberText(), QStringLiteral("26.4"));
+    EXPECT_EQ(card->line(QStringLiteral("total"))->numberText(), QStringLiteral("270.6"));
+    EXPECT_EQ(card->line(QStringLiteral("available"))->numberText(), QStringLiteral("76.4"));
+    EXPECT_EQ(card->figures().percentageText(), QStringLiteral("26%"));
+    EXPECT_EQ(reading.space().percent(), 26u);
+    saveLightAndDark(
+        host.get(), QStringLiteral("capacity-card-root-reserve"), [this] { settle(); }, card);
 }
 
 TEST_F(SpaceCleaningPagesTest, TheScopeEditorSwitchesTheDraftAndTheTilesFollowIt)

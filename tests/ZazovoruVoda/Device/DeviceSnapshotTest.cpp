@@ -53,9 +53,16 @@ TEST(DeviceSnapshotTest, UsedPercentages)
 {
     EXPECT_EQ(DeviceDiskSnapshot{}.usedPercent(), std::nullopt);
     DeviceDiskSnapshot disk;
+    // The share is df's: of used + available, rounded up; the 50 bytes kept back for root count in neither.
     disk.total = 200;
     disk.used = 50;
-    EXPECT_EQ(disk.usedPercent(), 25.0);
+    disk.available = 100;
+    EXPECT_EQ(disk.usedPercent(), 34.0);
+    EXPECT_DOUBLE_EQ(disk.usedFraction().value_or(-1), 50.0 / 150.0);
+    // Used and available above the total contradict each other: no share rather than one above 100 %.
+    disk.available = 160;
+    EXPECT_EQ(disk.usedPercent(), std::nullopt);
+    EXPECT_EQ(disk.usedFraction(), std::nullopt);
 }
 
 TEST(DeviceSnapshotTest, ApplyingALedger)

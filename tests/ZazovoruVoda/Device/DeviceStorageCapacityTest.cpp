@@ -61,7 +61,7 @@ TEST(DeviceStorageCapacityTest, UsedBytesAndPercentCountWhatIsNotAvailable)
     const auto capacity = DeviceStorageCapacity::make(500'000'000'000, 50'000'000'000, 100'000'000'000, std::nullopt);
     ASSERT_TRUE(capacity);
     EXPECT_EQ(capacity->usedBytes(), 400'000'000'000u);
-    EXPECT_DOUBLE_EQ(capacity->percentUsed(), 80.0);
+    EXPECT_EQ(capacity->space().percent(), 80u);
     EXPECT_EQ(capacity->reclaimableEstimate, 50'000'000'000u);
     EXPECT_EQ(capacity->volumeName, std::nullopt);
 }
@@ -134,12 +134,12 @@ TEST(DeviceStorageCapacityTest, TheHomeVolumeReadsAsDfShowsIt)
     // Used is what files take (f_blocks − f_bfree): the blocks kept back for root are neither used nor available.
     EXPECT_TRUE(between(capacity->usedBytes(), before->used, after->used))
         << capacity->usedBytes() << " against df's " << before->used << ".." << after->used;
-    const auto percent = DeviceStorageCapacity::roundedUpPercent(capacity->usedBytes(), capacity->available);
+    const auto percent = capacity->space().percent();
     ASSERT_TRUE(percent);
     EXPECT_GE(*percent + 1, std::min(before->percent, after->percent));
     EXPECT_LE(*percent, std::max(before->percent, after->percent) + 1);
     if (before->used == after->used && before->available == after->available)
-        EXPECT_EQ(DeviceStorageCapacity::roundedUpPercent(before->used, before->available), before->percent);
+        EXPECT_EQ((DiskSpace{before->size, before->used, before->available}.percent()), before->percent);
 }
 
 TEST(DeviceStorageCapacityTest, UsedSpaceLeavesOutTheRootReserveAndRoundsUpAsDfDoes)
@@ -165,10 +165,9 @@ TEST(DeviceStorageCapacityTest, UsedSpaceLeavesOutTheRootReserveAndRoundsUpAsDfD
         const auto capacity = DeviceStorageCapacity::fromVolumeBlocks(row.volume);
         ASSERT_TRUE(capacity);
         EXPECT_EQ(capacity->usedBytes(), row.used);
-        EXPECT_EQ(DeviceStorageCapacity::roundedUpPercent(capacity->usedBytes(), capacity->available), row.percent);
+        EXPECT_EQ(capacity->space().percent(), row.percent);
+        EXPECT_EQ(capacity->space(), DiskSpace::fromVolumeBlocks(row.volume));
     }
-    EXPECT_EQ(DeviceStorageCapacity::roundedUpPercent(0, 0), std::nullopt);
-    EXPECT_EQ(DeviceStorageCapacity::roundedUpPercent(~0ULL, ~0ULL), 50u);
 }
 
 TEST(DeviceStorageCapacityTest, FiguresComeFromTheBlocksAnOrdinaryUserCanWrite)

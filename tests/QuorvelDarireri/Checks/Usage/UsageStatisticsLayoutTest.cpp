@@ -169,11 +169,17 @@ TEST(UsageStatisticsLayoutTest, PercentTextsReadAsTheHomeCardsShowThem)
     EXPECT_EQ(Layout::diskPercentText(std::nullopt), std::nullopt);
     disk.total = 0;
     EXPECT_EQ(Layout::diskPercentText(disk), QStringLiteral("—")) << "a disk of size 0 has no share, no sign";
+    // The disk's share is the one disk figure, df's: used of used + available, rounded up to a whole percent.
     disk.total = 1000;
     disk.used = 5;
-    EXPECT_EQ(Layout::diskPercentText(disk), QStringLiteral("<1%"));
-    disk.used = 999;
-    EXPECT_EQ(Layout::diskPercentText(disk), QStringLiteral("99%")) << "the usage cards round down";
+    disk.available = 995;
+    EXPECT_EQ(Layout::diskPercentText(disk), QStringLiteral("1%")) << "any use at all reads as df's 1%";
+    disk.used = 990;
+    disk.available = 10;
+    EXPECT_EQ(Layout::diskPercentText(disk), QStringLiteral("99%"));
+    disk.used = 600;
+    disk.available = 300;
+    EXPECT_EQ(Layout::diskPercentText(disk), QStringLiteral("67%")) << "the root reserve is neither used nor available";
 
     ZazovoruVoda::DeviceMemorySnapshot memory;
     EXPECT_EQ(Layout::memoryPercentText(std::nullopt), std::nullopt);
