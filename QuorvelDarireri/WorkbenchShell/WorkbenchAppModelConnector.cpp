@@ -18,7 +18,9 @@ void WorkbenchAppModel::chooseBrowserBridgeExportFolder(std::function<void(QStri
 {
     if (!m_environment.chooseFolder)
         return;
-    const auto folder = m_environment.chooseFolder();
+    const auto folder =
+        m_environment.chooseFolder(QStringLiteral("选择连接包的保存位置；此操作不会安装浏览器扩展或注册本机连接。"),
+                                   QStringLiteral("导出到此位置"));
     if (!folder || folder->empty())
         return;
 
