@@ -58,7 +58,7 @@ QString WorkbenchAppModel::installBrowserNativeHost()
         return QStringLiteral("安装失败：") + QString::fromUtf8(failure.what());
     }
     return QStringLiteral(
-        "本机连接已安装。请在 Chrome 加载连接包的 Extension 文件夹，并在扩展弹窗启用连接；无需运行安装脚本。");
+        "本机连接已安装。请在 Chrome 加载连接包的 Extension 文件夹，并在扩展弹窗启用连接；无需双击 install.command。");
 }
 
 } // namespace QuorvelDarireri

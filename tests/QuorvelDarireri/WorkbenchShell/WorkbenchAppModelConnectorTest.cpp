@@ -91,8 +91,9 @@ TEST(WorkbenchAppModelConnector, CancellingTheFolderChoiceSaysNothing)
 TEST(WorkbenchAppModelConnector, InstallsTheNativeHostBelowTheHome)
 {
     ConnectorFixture fixture;
-    EXPECT_EQ(fixture.model->installBrowserNativeHost(),
-              "本机连接已安装。请在 Chrome 加载连接包的 Extension 文件夹，并在扩展弹窗启用连接；无需运行安装脚本。");
+    EXPECT_EQ(
+        fixture.model->installBrowserNativeHost(),
+        "本机连接已安装。请在 Chrome 加载连接包的 Extension 文件夹，并在扩展弹窗启用连接；无需双击 install.command。");
     const auto launcher = fixture.data / "Workbench/Connectors/IPRoyal/native-host.command";
     for (const char *browser : {"google-chrome", "chromium"}) {
         const auto manifest = ZazovoruVoda::JsonDocument::parse(TemporaryFolder::read(
