@@ -193,6 +193,10 @@ private:
         std::map<ZazovoruVoda::AIProvider, ZazovoruVoda::AIUsageSourceCoverage> coverage;
         std::optional<ZazovoruVoda::AIUsageHistoryUpdate> update;
     };
+    /// Lists Claude's own status-line file among the unreadable AI documents when the scan found it damaged, and
+    /// tells the Claude card to keep the file's error.
+    void noteUnreadableQuotaFiles(const std::vector<ZazovoruVoda::AIUsageSourceConfiguration> &configurations,
+                                  const std::vector<ZazovoruVoda::AIUsageScanResult> &results);
     void publishScan(std::int64_t generation, ZazovoruVoda::Date now,
                      const std::vector<ZazovoruVoda::AIUsageSourceConfiguration> &configurations, RefreshAnswer answer);
     void finishRefresh(std::int64_t generation);

@@ -11,6 +11,7 @@
 #include "ZazovoruVoda/AIUsage/AIUsageHistoryStore.h"
 #include "ZazovoruVoda/AIUsage/AIUsageHistoryUpdate.h"
 #include "ZazovoruVoda/AIUsage/AIUsageReader.h"
+#include "ZazovoruVoda/AIUsage/ClaudeQuotaSyncInstaller.h"
 #include "ZazovoruVoda/Calendar/Calendar.h"
 #include "ZazovoruVoda/Foundation/FileError.h"
 #include "ZazovoruVoda/Foundation/SerialExecutor.h"
@@ -136,6 +137,7 @@ void AIUsageModel::publishScan(std::int64_t generation, Date at,
     if (update.quotaError)
         m_errorMessage = update.quotaError;
     m_tokens->m_coverage = std::move(answer.coverage);
+    noteUnreadableQuotaFiles(configurations, answer.results);
     std::vector<AIProviderSummary> summaries;
     for (const auto &configuration : configurations) {
         AIProviderSummary summary = makeSummary(configuration, answer.results, answer.recordCounts, at);
@@ -151,6 +153,25 @@ void AIUsageModel::publishScan(std::int64_t generation, Date at,
     // The alerts belong to this refresh: a source change that restarts it, or a quit, stops them as it stops the scan.
     m_quotas->evaluateQuotaAlerts(
         at, [this, generation] { finishRefresh(generation); }, m_scanStop.get_token());
+}
+
+void AIUsageModel::noteUnreadableQuotaFiles(const std::vector<AIUsageSourceConfiguration> &configurations,
+                                            const std::vector<AIUsageScanResult> &results)
+{
+    m_quotas->m_claudeQuotaFileUnreadable = false;
+    for (const AIUsageScanResult &result : results) {
+        if (result.provider != AIProvider::claude || !result.quotaFileUnreadable)
+            continue;
+        m_quotas->m_claudeQuotaFileUnreadable = true;
+        const auto claude = std::find_if(configurations.begin(), configurations.end(),
+                                         [](const auto &each) { return each.provider == AIProvider::claude; });
+        // The status-line file is one of the AI documents: it is named with them, and left as it is for the person
+        // to repair or move (the status line replaces it whole with its next reading).
+        if (claude != configurations.end() && claude->quotaPath &&
+            std::filesystem::path(*claude->quotaPath).lexically_normal() ==
+                m_sources->claudeQuotaFile().lexically_normal())
+            m_sources->markUnreadable(std::string(ClaudeQuotaSyncInstaller::kSyncFileName));
+    }
 }
 
 void AIUsageModel::saveHistories()

@@ -136,6 +136,9 @@ private:
     std::optional<ZazovoruVoda::ClaudeSubscriptionReading> m_claudeSubscriptionReading;
     std::optional<ZazovoruVoda::ClaudeLoginRemedy> m_claudeLoginRemedy;
     bool m_claudeUsesSeparateLogin = false;
+    /// The last scan found Claude's quota file there but unreadable: the card keeps that error instead of what the
+    /// subscription reader says of a missing or signed-out client.
+    bool m_claudeQuotaFileUnreadable = false;
 };
 
 } // namespace QuorvelDarireri

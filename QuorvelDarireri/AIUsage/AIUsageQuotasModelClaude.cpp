@@ -129,6 +129,9 @@ void AIUsageQuotasModel::applyClaudeSubscriptionReading()
     const AIUsageSourceConfiguration &claude = m_owner.m_sources->configuration(AIProvider::claude);
     if (!claude.enabled || !m_claudeSubscriptionReading)
         return;
+    // A damaged quota file is the problem to fix; only a reading of the official client stands above it.
+    if (m_claudeQuotaFileUnreadable && m_claudeSubscriptionReading->kind() != ClaudeSubscriptionReading::Kind::ready)
+        return;
     const auto summary = std::find_if(m_providerSummaries.begin(), m_providerSummaries.end(),
                                       [](const auto &s) { return s.provider == AIProvider::claude; });
     if (summary == m_providerSummaries.end())

@@ -15,7 +15,7 @@ void QuietUsageSources::mount(const std::filesystem::path &root, WorkbenchModule
     usagePlatform.credentials = &usageKeys;
     providerUsage = std::make_shared<ProviderUsageModule>(root / "Workbench" / "ProviderUsage", usagePlatform);
     APIBalanceModule::Platform balancePlatform;
-    balancePlatform.client = &balances;
+    balancePlatform.client = balanceClient != nullptr ? balanceClient : &balances;
     balancePlatform.credentials = &balanceKeys;
     apiBalance = std::make_shared<APIBalanceModule>(root / "Workbench" / "APIBalance", balancePlatform);
     modules.providerUsage = providerUsage;

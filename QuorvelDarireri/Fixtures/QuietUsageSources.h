@@ -21,6 +21,9 @@ struct QuietUsageSources
     ZazovoruVoda::FakeProviderUsageCredentialStore usageKeys;
     ZazovoruVoda::FakeAPIBalanceQuerying balances;
     ZazovoruVoda::FakeAPIBalanceCredentialStore balanceKeys;
+    /// Answers the balance reads instead of `balances` when set (a test over the real client and a local server);
+    /// it must outlive the modules.
+    ZazovoruVoda::APIBalanceQuerying *balanceClient = nullptr;
     std::shared_ptr<ProviderUsageModule> providerUsage;
     std::shared_ptr<APIBalanceModule> apiBalance;
 

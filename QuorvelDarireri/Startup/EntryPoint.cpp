@@ -199,11 +199,17 @@ entryPointWorkbenchFactory(const BundleInfo &bundle, PlatformServices &services,
                 return std::nullopt;
             return std::filesystem::path(chosen.toStdString());
         };
-        model.chooseFolder = []() -> std::optional<std::filesystem::path> {
-            const QString chosen = QFileDialog::getExistingDirectory(QApplication::activeWindow());
-            if (chosen.isEmpty())
+        model.chooseFolder = [](const QString &message, const QString &prompt) -> std::optional<std::filesystem::path> {
+            // The message stands in the chooser's title, the prompt on its accept button.
+            QFileDialog dialog(QApplication::activeWindow(), message);
+            dialog.setFileMode(QFileDialog::Directory);
+            dialog.setOption(QFileDialog::ShowDirsOnly);
+            dialog.setAcceptMode(QFileDialog::AcceptOpen);
+            dialog.setLabelText(QFileDialog::Accept, prompt);
+            if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty() ||
+                dialog.selectedFiles().constFirst().isEmpty())
                 return std::nullopt;
-            return std::filesystem::path(chosen.toStdString());
+            return std::filesystem::path(dialog.selectedFiles().constFirst().toStdString());
         };
         model.homeDirectory = QDir::homePath().toStdString();
         model.now = [] { return QDateTime::currentDateTime(); };

@@ -51,6 +51,7 @@
 
 #include <QDBusConnection>
 #include <QDir>
+#include <cstdio>
 #include <optional>
 
 namespace QuorvelDarireri {
@@ -63,6 +64,20 @@ std::optional<std::string> environmentVariable(const char *name)
 }
 
 } // namespace
+
+std::optional<ZazovoruVoda::APIBalanceEndpoint> PlatformServices::apiBalanceEndpointFromEnvironment()
+{
+    const std::optional<std::string> named = environmentVariable(ZazovoruVoda::APIBalanceEndpoint::kVariable);
+    if (!named || named->empty())
+        return std::nullopt;
+    std::optional<ZazovoruVoda::APIBalanceEndpoint> endpoint = ZazovoruVoda::APIBalanceEndpoint::loopback(*named);
+    if (!endpoint)
+        std::fprintf(stderr,
+                     "quorvel：已忽略 %s：只接受 127.0.0.1、[::1] 或 localhost 上带路径的 http(s) 地址；"
+                     "余额仍从 DeepSeek 读取。\n",
+                     ZazovoruVoda::APIBalanceEndpoint::kVariable);
+    return endpoint;
+}
 
 PlatformServices::PlatformServices(const BundleInfo &bundle, const Places &places)
     : m_standardDefaults(UserDefaults::locationIn(places.defaultsFolder))
@@ -121,6 +136,7 @@ void PlatformServices::makeModuleServices()
     m_sleepInhibitor = std::make_unique<LogindSleepInhibitor>(QDBusConnection::systemBus());
     m_weatherTransport = std::make_shared<QtNetworkWeatherTransport>();
     m_usageTransport = std::make_shared<QtNetworkUsageTransport>();
+    m_apiBalanceEndpoint = apiBalanceEndpointFromEnvironment();
     m_apiBalanceKeychain = std::make_unique<APIBalanceKeychain>();
     m_providerUsageKeychain = std::make_unique<ProviderUsageKeychain>();
     m_vaultFileSystem = std::make_unique<ZazovoruVoda::PosixVaultFileSystem>();
@@ -270,6 +286,7 @@ WorkbenchModulePlatform PlatformServices::modulePlatform(bool hasProgramIdentifi
     made.sleepInhibitor = m_sleepInhibitor.get();
     made.weatherTransport = m_weatherTransport;
     made.usageTransport = m_usageTransport;
+    made.apiBalanceEndpoint = m_apiBalanceEndpoint;
     made.apiBalanceCredentials = m_apiBalanceKeychain.get();
     made.providerUsageCredentials = m_providerUsageKeychain.get();
     made.makeUsageTimer = [](std::chrono::seconds interval) -> std::unique_ptr<RetryTimer> {

@@ -95,6 +95,11 @@ public:
     PlatformServices(const PlatformServices &) = delete;
     PlatformServices &operator=(const PlatformServices &) = delete;
 
+    /// The balance endpoint `$QUORVEL_DEEPSEEK_BALANCE_URL` names for tests and local trials, read when the services
+    /// are made. The API key goes wherever it points, so only a loopback address is taken; any other is ignored with
+    /// a warning on standard error, and DeepSeek is asked.
+    static std::optional<ZazovoruVoda::APIBalanceEndpoint> apiBalanceEndpointFromEnvironment();
+
     NotificationCenter &notifications() { return m_notifications; }
     UserDefaults &standardDefaults() { return m_standardDefaults; }
     ZazovoruVoda::RunningApplicationProbing &runningApplications();
@@ -181,6 +186,7 @@ private:
     std::unique_ptr<LogindSleepInhibitor> m_sleepInhibitor;
     std::shared_ptr<ZazovoruVoda::WeatherHTTPTransport> m_weatherTransport;
     std::shared_ptr<ZazovoruVoda::UsageHTTPTransport> m_usageTransport;
+    std::optional<ZazovoruVoda::APIBalanceEndpoint> m_apiBalanceEndpoint;
     std::unique_ptr<APIBalanceKeychain> m_apiBalanceKeychain;
     std::unique_ptr<ProviderUsageKeychain> m_providerUsageKeychain;
     std::unique_ptr<ZazovoruVoda::PosixVaultFileSystem> m_vaultFileSystem;

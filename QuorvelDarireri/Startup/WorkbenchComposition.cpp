@@ -136,6 +136,7 @@ WorkbenchModules makeWorkbenchModules(const std::filesystem::path &workbenchFold
     followPhysicalTraffic(modules.providerUsage->model(), modules.device->model());
     APIBalanceModule::Platform apiBalance;
     apiBalance.transport = platform.usageTransport;
+    apiBalance.endpoint = platform.apiBalanceEndpoint;
     apiBalance.credentials = platform.apiBalanceCredentials;
     apiBalance.makeTimer = platform.makeUsageTimer;
     modules.apiBalance = std::make_shared<APIBalanceModule>(workbenchFolder / "APIBalance", std::move(apiBalance));

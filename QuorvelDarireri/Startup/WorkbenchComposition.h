@@ -5,9 +5,12 @@
 #include "QuorvelDarireri/UsageSources/UsageSourceTimers.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchModuleRegistration.h"
 
+#include "ZazovoruVoda/ServiceUsage/APIBalanceEndpoint.h"
+
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace ZazovoruVoda {
 class DeviceLiveReading;
@@ -143,6 +146,8 @@ struct WorkbenchModulePlatform
     std::shared_ptr<ZazovoruVoda::WeatherHTTPTransport> weatherTransport;
     /// The HTTP of the balance and service-usage clients, and the secret stores of their keys.
     std::shared_ptr<ZazovoruVoda::UsageHTTPTransport> usageTransport;
+    /// A loopback address the balance client asks instead of DeepSeek; none: DeepSeek.
+    std::optional<ZazovoruVoda::APIBalanceEndpoint> apiBalanceEndpoint;
     ZazovoruVoda::APIBalanceCredentialStoring *apiBalanceCredentials = nullptr;
     ZazovoruVoda::ProviderUsageCredentialStoring *providerUsageCredentials = nullptr;
     /// The usage models' 60 s ticks and deferred writes, counting time asleep, and the network path the service

@@ -32,7 +32,7 @@ ProviderBrowserSetupView::ProviderBrowserSetupView(Actions actions, QWidget *par
     steps->setObjectName(QStringLiteral("qz.usage.browser.steps"));
     column->addWidget(steps);
     column->addWidget(new WBText(
-        QStringLiteral("安装本机连接只写入当前用户的连接配置，不需要管理员权限；移动 Quorvel 后请再次安装。"), 11,
+        QStringLiteral("安装本机连接只写入当前用户的连接配置，不需要管理员权限；移动 Quorvel App 后请再次安装。"), 11,
         WBText::Role::secondary, true, this));
     column->addWidget(
         new WBText(QStringLiteral("登录状态由服务商决定。浏览器关闭或会话失效时，自动查询可能暂停；重新登录后"

@@ -1,10 +1,10 @@
 #include "QuorvelDarireri/UsagePage/ProviderUsageEditorView.h"
 
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
+#include "QuorvelDarireri/DesignKit/WBActivityIndicator.h"
 #include "QuorvelDarireri/DesignKit/WBButton.h"
 #include "QuorvelDarireri/DesignKit/WBSelect.h"
 #include "QuorvelDarireri/DesignKit/WBSettingSwitch.h"
-#include "QuorvelDarireri/DesignKit/WBSymbolView.h"
 #include "QuorvelDarireri/DesignKit/WBText.h"
 #include "QuorvelDarireri/DesignKit/WBTextField.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
@@ -262,9 +262,9 @@ ProviderUsageEditorView::ProviderUsageEditorView(ProviderUsageEditor &editor, Pr
     auto *progress = new QHBoxLayout(m_progress);
     progress->setContentsMargins(0, 0, 0, 0);
     progress->setSpacing(6);
-    progress->addWidget(new WBSymbolView(
-        QStringLiteral("arrow.triangle.2.circlepath"), 12,
-        [](const ThemePalette &palette) { return palette.secondaryText(); }, m_progress));
+    auto *indicator = new WBActivityIndicator(14, m_progress);
+    indicator->setObjectName(QStringLiteral("qz.usage.editor.progress.indicator"));
+    progress->addWidget(indicator, 0, Qt::AlignVCenter);
     m_progressText = editorText(QString(), 11, WBText::Role::secondary, false, m_progress);
     progress->addWidget(m_progressText);
     m_cancel = new WBButton(QStringLiteral("取消"), WBButtonStyle(), this);

@@ -22,7 +22,9 @@ APIBalanceModule::APIBalanceModule(const std::filesystem::path &directory, Platf
     APIBalanceModel::Environment environment;
     environment.client = platform.client;
     if (environment.client == nullptr) {
-        m_parts->client = std::make_unique<ZazovoruVoda::APIBalanceClient>(platform.transport);
+        m_parts->client = std::make_unique<ZazovoruVoda::APIBalanceClient>(
+            platform.transport, platform.endpoint.value_or(ZazovoruVoda::APIBalanceEndpoint::deepSeek()),
+            ZazovoruVoda::APIBalanceClient::kTimeouts);
         environment.client = m_parts->client.get();
     }
     environment.credentials = platform.credentials;

@@ -4,6 +4,8 @@
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchModuleDescriptor.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchShellModule.h"
 
+#include "ZazovoruVoda/ServiceUsage/APIBalanceEndpoint.h"
+
 #include <filesystem>
 #include <memory>
 
@@ -28,6 +30,8 @@ public:
     {
         /// The HTTP of the module's own balance client; ignored when `client` is set.
         std::shared_ptr<ZazovoruVoda::UsageHTTPTransport> transport;
+        /// Where the module's own client asks; none: DeepSeek itself.
+        std::optional<ZazovoruVoda::APIBalanceEndpoint> endpoint;
         /// Stands in for the module's own client (the checks answer from a fake).
         ZazovoruVoda::APIBalanceQuerying *client = nullptr;
         ZazovoruVoda::APIBalanceCredentialStoring *credentials = nullptr;

@@ -57,8 +57,9 @@ struct WorkbenchAppModelEnvironment
     std::function<bool(const std::filesystem::path &)> openFolder;
     /// Asks the user for a file to save (the audit report); none or an empty answer is a cancel.
     std::function<std::optional<std::filesystem::path>(const QString &suggestedName)> chooseSaveFile;
-    /// Asks the user for a folder (the browser connector export); none or an empty answer is a cancel.
-    std::function<std::optional<std::filesystem::path>()> chooseFolder;
+    /// Asks the user for a folder (the browser connector export) with `message` over the chooser and `prompt` on its
+    /// accept button; none or an empty answer is a cancel.
+    std::function<std::optional<std::filesystem::path>(const QString &message, const QString &prompt)> chooseFolder;
     /// The home folder, below which the native messaging manifests are installed.
     std::filesystem::path homeDirectory;
     /// The user's configuration folder (`$XDG_CONFIG_HOME`) that holds the browsers' native messaging folders;

@@ -18,7 +18,9 @@ void WorkbenchAppModel::chooseBrowserBridgeExportFolder(std::function<void(QStri
 {
     if (!m_environment.chooseFolder)
         return;
-    const auto folder = m_environment.chooseFolder();
+    const auto folder =
+        m_environment.chooseFolder(QStringLiteral("选择连接包的保存位置；此操作不会安装浏览器扩展或注册本机连接。"),
+                                   QStringLiteral("导出到此位置"));
     if (!folder || folder->empty())
         return;
 
@@ -56,7 +58,7 @@ QString WorkbenchAppModel::installBrowserNativeHost()
         return QStringLiteral("安装失败：") + QString::fromUtf8(failure.what());
     }
     return QStringLiteral(
-        "本机连接已安装。请在 Chrome 加载连接包的 Extension 文件夹，并在扩展弹窗启用连接；无需运行安装脚本。");
+        "本机连接已安装。请在 Chrome 加载连接包的 Extension 文件夹，并在扩展弹窗启用连接；无需双击 install.command。");
 }
 
 } // namespace QuorvelDarireri

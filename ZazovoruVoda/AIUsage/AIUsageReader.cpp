@@ -76,7 +76,14 @@ AIQuotaSnapshot quotaReading(const AIUsageSourceConfiguration &configuration, Da
         fileDate = Date::fromUnixSeconds(static_cast<double>(info.st_mtim.tv_sec) +
                                          static_cast<double>(info.st_mtim.tv_nsec) / 1e9);
 
-    if (configuration.provider == AIProvider::claude) {
+    return AIUsageReader::decodeQuotaFile(bytes, configuration.provider, fileDate, now);
+}
+
+} // namespace
+
+AIQuotaSnapshot AIUsageReader::decodeQuotaFile(std::string_view bytes, AIProvider provider, Date fileDate, Date now)
+{
+    if (provider == AIProvider::claude) {
         const Json document = JsonDocument::parse(bytes);
         if (document.is_object()) {
             const auto rateLimits = document.find("rate_limits");
@@ -92,12 +99,10 @@ AIQuotaSnapshot quotaReading(const AIUsageSourceConfiguration &configuration, Da
         }
     }
     AIQuotaSnapshot reading = AIQuotaImport::decodeSnapshot(bytes, now);
-    if (reading.provider != configuration.provider)
+    if (reading.provider != provider)
         throw AIUsageError::invalid(kQuotaProviderMismatch);
     return reading;
 }
-
-} // namespace
 
 AIUsageReader::AIUsageReader(int workers, AIUsageLogScanner::Options::Selection selection)
     : m_cache(AIUsageParseCache::kDefaultMaximumEntries, AIUsageParseCache::kDefaultMaximumCost,
@@ -263,11 +268,15 @@ AIUsageScanResult AIUsageReader::scanOne(const AIUsageSourceConfiguration &confi
             result.sourceExists = true;
         } catch (const AIUsageError &error) {
             result.error = error.what();
+            result.quotaFileUnreadable = true;
         } catch (const FileError &error) {
-            if (error.kind() != FileError::Kind::notFound)
+            if (error.kind() != FileError::Kind::notFound) {
                 result.error = kQuotaUnreadable;
+                result.quotaFileUnreadable = true;
+            }
         } catch (const std::exception &) {
             result.error = kQuotaUnreadable;
+            result.quotaFileUnreadable = true;
         }
     }
 

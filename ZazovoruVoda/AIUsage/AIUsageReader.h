@@ -12,6 +12,7 @@
 #include <set>
 #include <stop_token>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace ZazovoruVoda {
@@ -42,6 +43,11 @@ public:
     /// One source. `includesSessions` false reads only the quota file and the manual reading.
     AIUsageScanResult scan(const AIUsageSourceConfiguration &configuration, Date now, bool includesSessions,
                            std::stop_token stop = {});
+
+    /// The reading of a quota file's bytes for `provider`: Claude's status-line document (observed at its
+    /// `observedAt`, else at `fileDate`), otherwise an imported reading. Throws `AIUsageError` or the JSON reader's
+    /// error for anything else.
+    static AIQuotaSnapshot decodeQuotaFile(std::string_view bytes, AIProvider provider, Date fileDate, Date now);
 
     const AIUsageParseCache &cache() const { return m_cache; }
     /// Bytes of session logs parsed since the reader was made (cache hits read nothing).

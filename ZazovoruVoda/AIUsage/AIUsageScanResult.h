@@ -29,6 +29,9 @@ struct AIUsageScanResult
     bool capacityLimited = false;
     /// The one problem to show for this source.
     std::optional<std::string> error;
+    /// The quota file is there but could not be taken as a reading (not a plain file, too large, damaged, of
+    /// another provider); a missing file is none of these.
+    bool quotaFileUnreadable = false;
 
     friend bool operator==(const AIUsageScanResult &, const AIUsageScanResult &) = default;
 };

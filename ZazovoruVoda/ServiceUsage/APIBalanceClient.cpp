@@ -11,7 +11,14 @@
 namespace ZazovoruVoda {
 
 APIBalanceClient::APIBalanceClient(std::shared_ptr<UsageHTTPTransport> transport)
-    : m_transport(std::move(transport)), m_runner(std::make_unique<UsageRequestRunner>())
+    : APIBalanceClient(std::move(transport), APIBalanceEndpoint::deepSeek(), kTimeouts)
+{
+}
+
+APIBalanceClient::APIBalanceClient(std::shared_ptr<UsageHTTPTransport> transport, APIBalanceEndpoint endpoint,
+                                   Timeouts timeouts)
+    : m_transport(std::move(transport)), m_endpoint(std::move(endpoint)), m_timeouts(timeouts),
+      m_runner(std::make_unique<UsageRequestRunner>())
 {
 }
 
@@ -37,7 +44,7 @@ void APIBalanceClient::balance(const APIBalanceConfiguration &configuration, con
 APIBalanceSnapshot APIBalanceClient::balanceNow(const APIBalanceConfiguration &configuration, const std::string &key,
                                                 const CancellationToken &cancellation) const
 {
-    const UsageHTTPRequest request = makeRequest(configuration, key);
+    const UsageHTTPRequest request = makeRequest(configuration, key, m_endpoint, m_timeouts);
     if (cancellation.isCancelled())
         throw APIBalanceFailure::cancelled();
     UsageHTTPResponse response;
@@ -53,7 +60,7 @@ APIBalanceSnapshot APIBalanceClient::balanceNow(const APIBalanceConfiguration &c
         throw APIBalanceFailure::transport();
     }
     const auto place = UsageReplyNumbers::hostAndPath(response.finalURL);
-    if (!place || place->first != kHost || place->second != kPath)
+    if (!place || place->first != m_endpoint.host || place->second != m_endpoint.path)
         throw APIBalanceFailure::invalidResponse();
     if (auto failure = statusFailure(response))
         throw *failure;
@@ -64,15 +71,21 @@ APIBalanceSnapshot APIBalanceClient::balanceNow(const APIBalanceConfiguration &c
 
 UsageHTTPRequest APIBalanceClient::makeRequest(const APIBalanceConfiguration &configuration, const std::string &key)
 {
+    return makeRequest(configuration, key, APIBalanceEndpoint::deepSeek(), kTimeouts);
+}
+
+UsageHTTPRequest APIBalanceClient::makeRequest(const APIBalanceConfiguration &configuration, const std::string &key,
+                                               const APIBalanceEndpoint &endpoint, Timeouts timeouts)
+{
     configuration.validate();
     if (!isAcceptableAPIKey(key))
         throw APIBalanceFailure::invalidConfiguration();
     UsageHTTPRequest request;
-    request.url = "https://" + std::string(kHost) + std::string(kPath);
+    request.url = endpoint.url;
     request.method = "GET";
     request.headers = {{"Authorization", "Bearer " + key}, {"Accept", "application/json"}};
-    request.idleTimeoutSeconds = kIdleTimeoutSeconds;
-    request.totalTimeoutSeconds = kTotalTimeoutSeconds;
+    request.idleTimeoutSeconds = timeouts.idleSeconds;
+    request.totalTimeoutSeconds = timeouts.totalSeconds;
     request.maximumBodyBytes = kMaximumBodyBytes;
     return request;
 }

@@ -2,6 +2,7 @@
 
 #include "ZazovoruVoda/Foundation/Date.h"
 #include "ZazovoruVoda/Foundation/SerialExecutor.h"
+#include "ZazovoruVoda/ServiceUsage/APIBalanceEndpoint.h"
 #include "ZazovoruVoda/ServiceUsage/APIBalanceQuerying.h"
 #include "ZazovoruVoda/ServiceUsage/UsageHTTPTransport.h"
 #include "ZazovoruVoda/ServiceUsage/UsageRequestRunner.h"
@@ -14,24 +15,34 @@
 
 namespace ZazovoruVoda {
 
-/// Reads the balance of one DeepSeek API key from `GET https://api.deepseek.com/user/balance`. The key goes only
-/// into the `Authorization` header of a request to that host; it never enters a URL, a log or an error. A reply
-/// counts only when its final response came from that host and path with status 200: a redirection is the answer
-/// (and a server failure), 401 and 403 are authentication failures, 429 a rate limit with its wait.
+/// Reads the balance of one DeepSeek API key from `GET https://api.deepseek.com/user/balance`, or from the loopback
+/// endpoint it is given instead. The key goes only into the `Authorization` header of a request to that endpoint;
+/// it never enters a URL, a log or an error. A reply counts only when its final response came from the endpoint's
+/// host and path with status 200: a redirection is the answer (and a server failure), 401 and 403 are
+/// authentication failures, 429 a rate limit with its wait.
 ///
 /// Requests run one at a time on the client's own executor; `balanceNow` runs one on the calling thread.
 class APIBalanceClient final : public APIBalanceQuerying
 {
 public:
-    static constexpr std::string_view kHost = "api.deepseek.com";
-    static constexpr std::string_view kPath = "/user/balance";
     static constexpr std::size_t kMaximumBodyBytes = 65536;
     static constexpr double kIdleTimeoutSeconds = 20;
     static constexpr double kTotalTimeoutSeconds = 25;
     /// The longest wait a `Retry-After` may ask for: one day.
     static constexpr double kMaximumRetryAfterSeconds = 86400;
 
+    /// How long a request may stay silent, and last in all.
+    struct Timeouts
+    {
+        double idleSeconds;
+        double totalSeconds;
+    };
+    static constexpr Timeouts kTimeouts{kIdleTimeoutSeconds, kTotalTimeoutSeconds};
+
+    /// Asks DeepSeek itself.
     explicit APIBalanceClient(std::shared_ptr<UsageHTTPTransport> transport);
+    /// Asks `endpoint` (DeepSeek's or a loopback one) within `timeouts`.
+    APIBalanceClient(std::shared_ptr<UsageHTTPTransport> transport, APIBalanceEndpoint endpoint, Timeouts timeouts);
     ~APIBalanceClient() override;
 
     void balance(const APIBalanceConfiguration &configuration, const std::string &key,
@@ -43,6 +54,9 @@ public:
 
     /// The request of a source: `invalidConfiguration` for an invalid source or a key `isAcceptableAPIKey` refuses.
     static UsageHTTPRequest makeRequest(const APIBalanceConfiguration &configuration, const std::string &key);
+    /// The same request to `endpoint` within `timeouts`.
+    static UsageHTTPRequest makeRequest(const APIBalanceConfiguration &configuration, const std::string &key,
+                                        const APIBalanceEndpoint &endpoint, Timeouts timeouts);
     /// The reading of a 200 body; `invalidResponse` for anything but a valid reply.
     static APIBalanceSnapshot decode(std::string_view body, const APIBalanceConfiguration &configuration,
                                      Date observedAt);
@@ -53,6 +67,8 @@ public:
 
 private:
     std::shared_ptr<UsageHTTPTransport> m_transport;
+    APIBalanceEndpoint m_endpoint;
+    Timeouts m_timeouts;
     std::unique_ptr<UsageRequestRunner> m_runner;
 };
 

@@ -278,4 +278,123 @@ TEST_F(AIUsageModelQuotaFilesTest, AnAdapterThatCannotBeWrittenKeepsTheSettings)
     EXPECT_EQ(m.errorMessage(), std::optional<std::string>("模板保存失败。"));
 }
 
+TEST_F(AIUsageModelQuotaFilesTest, ADamagedStatusLineFileIsNamedWithTheAIDocumentsAndKept)
+{
+    enum class Kind { bytes, fifo, link, folder, missing };
+    struct Row
+    {
+        const char *name;
+        Kind kind;
+        std::string bytes;
+        /// Named among the AI documents that need recovery (false: the file is missing or good).
+        bool named;
+    };
+    const std::string good =
+        R"({"observedAt":")" + *AIDocumentDate::formatISO8601(now.addingSeconds(-30)) +
+        R"(","rate_limits":{"five_hour":{"used_percentage":42},"seven_day":{"used_percentage":13}}})";
+    const std::vector<Row> rows{
+        {"empty", Kind::bytes, "", true},
+        {"truncated JSON", Kind::bytes, good.substr(0, good.size() / 2), true},
+        {"wrong types", Kind::bytes, R"({"observedAt":true,"rate_limits":{"five_hour":{"used_percentage":"42"}}})",
+         true},
+        {"another provider's reading", Kind::bytes,
+         R"({"provider":"codex","source":"imported","observedAt":")" +
+             *AIDocumentDate::formatISO8601(now.addingSeconds(-30)) +
+             R"(","shortWindow":{"usedPercent":10,"durationMinutes":300,"resetsAt":null}})",
+         true},
+        {"oversized", Kind::bytes, "{\"rate_limits\":{}," + std::string(300 * 1024, ' ') + "}", true},
+        {"a FIFO", Kind::fifo, "", true},
+        {"a link to a good file", Kind::link, good, true},
+        {"a folder", Kind::folder, "", true},
+        {"missing", Kind::missing, "", false},
+        {"a good reading", Kind::bytes, good, false},
+    };
+    const std::string fileName = "claude-quota.json";
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        model.reset();
+        AIUsageModel::Environment environment;
+        environment.claudeSubscription = &missingClaude;
+        // As the module makes it: every refresh asks the (missing) official client too.
+        environment.fetchesClaudeSubscription = true;
+        environment.automaticStart = false;
+        environment.notifications = &notifications;
+        environment.clock = [this] { return now; };
+        environment.homeDirectory = folder.path() / row.name / "home";
+        environment.claudeConfigVariable = std::string();
+        environment.scanWorkers = 1;
+        model = std::make_unique<AIUsageModel>(folder.path() / row.name / "AI", std::move(environment));
+        AIUsageModel &m = *model;
+        ASSERT_TRUE(m.sources().useClaudeStatusLineFile()) << m.errorMessage().value_or("");
+        ASSERT_TRUE(CheckWait::until([&] { return !m.isRefreshing(); }, std::chrono::seconds(20)));
+        const std::filesystem::path file = m.sources().claudeQuotaFile();
+        ASSERT_EQ(file.filename(), fileName);
+        const std::filesystem::path target = folder.write(std::string(row.name) + "-target.json", good);
+        switch (row.kind) {
+        case Kind::bytes:
+            folder.write(std::filesystem::relative(file, folder.path()), row.bytes);
+            break;
+        case Kind::fifo:
+            ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+            break;
+        case Kind::link:
+            std::filesystem::create_symlink(target, file);
+            break;
+        case Kind::folder:
+            std::filesystem::create_directory(file);
+            folder.write(std::filesystem::relative(file / "inside.txt", folder.path()), "kept");
+            break;
+        case Kind::missing:
+            break;
+        }
+
+        m.refresh();
+        ASSERT_TRUE(CheckWait::until([&] { return !m.isRefreshing(); }, std::chrono::seconds(20)));
+        CheckWait::settle(std::chrono::milliseconds(20));
+        const auto claude = std::find_if(m.quotas().providerSummaries().begin(), m.quotas().providerSummaries().end(),
+                                         [](const auto &summary) { return summary.provider == AIProvider::claude; });
+        ASSERT_NE(claude, m.quotas().providerSummaries().end());
+        const auto &errors = m.sources().storageReadErrors();
+        if (row.named) {
+            // The card tells of the file, not of a missing client; the file is named as the other AI documents.
+            EXPECT_EQ(claude->state, AIUsageState::error);
+            EXPECT_NE(claude->detail, ClaudeClientMissingSubscription::kQueryMessage);
+            EXPECT_FALSE(claude->detail.empty());
+            ASSERT_TRUE(errors.contains(fileName));
+            EXPECT_EQ(errors.at(fileName), AIUsageDocuments::unreadableMessage(fileName));
+            EXPECT_EQ(errors.size(), 1u) << "no other document is blamed";
+        } else {
+            EXPECT_FALSE(errors.contains(fileName));
+        }
+        if (row.kind == Kind::bytes && !row.named) {
+            ASSERT_TRUE(claude->snapshot.has_value()) << claude->detail;
+            EXPECT_EQ(claude->snapshot->source, AIQuotaSource::claudeStatusLine);
+        }
+
+        // Whatever it was, it is still there as it was.
+        switch (row.kind) {
+        case Kind::bytes:
+            EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(file)));
+            EXPECT_EQ(TemporaryFolder::read(file), row.bytes);
+            break;
+        case Kind::fifo:
+            EXPECT_TRUE(std::filesystem::is_fifo(std::filesystem::symlink_status(file)));
+            break;
+        case Kind::link:
+            ASSERT_TRUE(std::filesystem::is_symlink(std::filesystem::symlink_status(file)));
+            EXPECT_EQ(std::filesystem::read_symlink(file), target);
+            EXPECT_EQ(TemporaryFolder::read(target), good);
+            break;
+        case Kind::folder:
+            ASSERT_TRUE(std::filesystem::is_directory(std::filesystem::symlink_status(file)));
+            EXPECT_EQ(TemporaryFolder::read(file / "inside.txt"), "kept");
+            break;
+        case Kind::missing:
+            EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(file)));
+            break;
+        }
+    }
+    model.reset();
+}
+
 } // namespace AIUsageModelQuotaFilesTestCases

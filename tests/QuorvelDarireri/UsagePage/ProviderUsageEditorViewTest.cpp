@@ -3,6 +3,7 @@
 // rules for a default name, the key and the error, a paused source's key field, the check before anything is
 // written, and the save through the model and the card-display store, including a card store that fails after the
 // source was saved and the retry that must send the key again. Renders of each state in both looks at 2x.
+#include "QuorvelDarireri/DesignKit/WBActivityIndicator.h"
 #include "QuorvelDarireri/DesignKit/WBSelect.h"
 #include "QuorvelDarireri/DesignKit/WBSettingSwitch.h"
 #include "QuorvelDarireri/DesignKit/WBText.h"
@@ -362,6 +363,12 @@ TEST_F(ProviderUsageEditorViewTest, AFailedCardStoreShowsItsLineAndTheRetrySends
     ASSERT_TRUE(editor()->saving());
     EXPECT_TRUE(shown(view()->progress()));
     EXPECT_TRUE(view()->progress()->findChild<WBText *>()->text() == QStringLiteral("正在验证连接"));
+    // The kit's indeterminate indicator, turning beside the words.
+    const auto *indicator = view()->progress()->findChild<WBActivityIndicator *>();
+    ASSERT_NE(indicator, nullptr);
+    EXPECT_TRUE(indicator->isVisibleTo(window.get()));
+    EXPECT_TRUE(indicator->isTurning());
+    EXPECT_LT(indicator->x(), view()->progress()->findChild<WBText *>()->x());
     EXPECT_FALSE(view()->saveButton()->isEnabled());
     EXPECT_FALSE(named(QStringLiteral("qz.usage.editor.cancel"))->isEnabled());
     EXPECT_FALSE(view()->nameField()->isEnabled());

@@ -1,7 +1,8 @@
 // The detail page of an API-balance source on the real balance model over the scripted balance client: its three
 // actions reach the model and the presentation, every currency has its own card with the provider's texts and the
 // query time on the workbench clock, and the read error names its reason, a read under way and a provider's wait,
-// wrapped at the card's width. Renders of the reading, the error states and both together in both looks at 2x.
+// wrapped at the card's width. Renders of the reading, the error states and both together in both looks at 2x, and
+// every text of each state read against what lies behind it in all six looks.
 #include "QuorvelDarireri/DesignKit/WBCard.h"
 #include "QuorvelDarireri/DesignKit/WBText.h"
 
@@ -110,6 +111,11 @@ TEST_F(UsageAPIBalanceDetailTest, EveryCurrencyHasItsOwnCardWithTheProvidersText
     ASSERT_NE(granted, nullptr);
     EXPECT_EQ(granted->toolTip(), QStringLiteral("2.50 CNY"));
     render(QStringLiteral("api-detail-two-currencies"));
+    // Every text of the state reads in all six looks at 2x.
+    {
+        const QStringList found = unreadable();
+        EXPECT_TRUE(found.isEmpty()) << found.join(QLatin1Char('\n')).toStdString();
+    }
 }
 
 TEST_F(UsageAPIBalanceDetailTest, TheHeaderActionsReachTheModelAndThePresentation)
@@ -198,6 +204,10 @@ TEST_F(UsageAPIBalanceDetailTest, AReadErrorNamesItsReasonBesideTheKeptReading)
             render(QStringLiteral("api-detail-never-read"));
     }
     render(QStringLiteral("api-detail-read-error"));
+    {
+        const QStringList found = unreadable();
+        EXPECT_TRUE(found.isEmpty()) << found.join(QLatin1Char('\n')).toStdString();
+    }
 }
 
 TEST_F(UsageAPIBalanceDetailTest, ARunningReadAndAProvidersWaitAreSaidUnderTheOldReason)
@@ -212,6 +222,10 @@ TEST_F(UsageAPIBalanceDetailTest, ARunningReadAndAProvidersWaitAreSaidUnderTheOl
     ASSERT_NE(running, nullptr);
     EXPECT_EQ(running->text(), QStringLiteral("正在重新读取余额，以上是上次读取的结果。"));
     render(QStringLiteral("api-detail-reading"));
+    {
+        const QStringList found = unreadable();
+        EXPECT_TRUE(found.isEmpty()) << found.join(QLatin1Char('\n')).toStdString();
+    }
 
     // The provider asks to wait 120 s: the reason and the time of the next read.
     sources.balances.reply = [](const APIBalanceConfiguration &) -> APIBalanceSnapshot {
@@ -232,6 +246,10 @@ TEST_F(UsageAPIBalanceDetailTest, ARunningReadAndAProvidersWaitAreSaidUnderTheOl
                                 QStringLiteral(" 后再自动读取。"));
     EXPECT_TRUE(wait->toolTip().contains(QStringLiteral("Asia/Shanghai")));
     render(QStringLiteral("api-detail-rate-limited"));
+    {
+        const QStringList found = unreadable();
+        EXPECT_TRUE(found.isEmpty()) << found.join(QLatin1Char('\n')).toStdString();
+    }
 }
 
 TEST_F(UsageAPIBalanceDetailTest, ALongReasonWrapsAtTheCardsWidth)
@@ -251,6 +269,10 @@ TEST_F(UsageAPIBalanceDetailTest, ALongReasonWrapsAtTheCardsWidth)
     EXPECT_LE(card->height(), card->bodyTop() + reason->height() + 14 + 2) << "no blank room around the lines";
     EXPECT_EQ(reason->text().toStdString(), message);
     render(QStringLiteral("api-detail-long-reason"));
+    {
+        const QStringList found = unreadable();
+        EXPECT_TRUE(found.isEmpty()) << found.join(QLatin1Char('\n')).toStdString();
+    }
 }
 
 } // namespace

@@ -11,11 +11,14 @@
 #include "QuorvelDarireri/DesignKit/WBButton.h"
 #include "QuorvelDarireri/DesignKit/WBTextField.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchMaterialSurface.h"
 #include "QuorvelDarireri/Fakes/FakeUrlOpener.h"
 #include "QuorvelDarireri/Fixtures/FakeAIQuotaNotifications.h"
 #include "QuorvelDarireri/Fixtures/QuietUsageSources.h"
 #include "QuorvelDarireri/Fixtures/WindowRepaintRecorder.h"
 #include "QuorvelDarireri/Startup/WorkbenchComposition.h"
+#include "QuorvelDarireri/Support/DialogLookProbe.h"
+#include "QuorvelDarireri/Support/KitRender.h"
 #include "QuorvelDarireri/Support/PageLookRender.h"
 #include "QuorvelDarireri/Support/ReviewPicture.h"
 #include "QuorvelDarireri/UsagePage/ProviderQuotaCard.h"
@@ -244,6 +247,26 @@ protected:
         ASSERT_NE(widget, nullptr);
         QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
         pump();
+    }
+
+    /// Every text of the window against what lies behind it in all six looks.
+    QStringList unreadable()
+    {
+        QStringList found;
+        for (const DialogLookProbe::Look &look : DialogLookProbe::kLooks) {
+            KitRender::applyEnvironment(window.get(), look.appearance, look.light);
+            pump();
+            QImage image(window->size() * 2, QImage::Format_ARGB32_Premultiplied);
+            image.setDevicePixelRatio(2);
+            QColor backdrop = WorkbenchMaterialSurface::backdropMaterial(look.light);
+            backdrop.setAlpha(255);
+            image.fill(backdrop);
+            QPainter painter(&image);
+            window->render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
+            painter.end();
+            found << DialogLookProbe::unreadableTexts(window.get(), image, QLatin1String(look.name));
+        }
+        return found;
     }
 
     void render(const QString &name)

@@ -5,6 +5,7 @@
 #include "QuorvelDarireri/DesignKit/WBCard.h"
 #include "QuorvelDarireri/DesignKit/WBText.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchMaterialSurface.h"
+#include "QuorvelDarireri/Fixtures/CheckWait.h"
 #include "QuorvelDarireri/Support/DialogLookProbe.h"
 #include "QuorvelDarireri/Support/KitRender.h"
 #include "QuorvelDarireri/UsagePage/UsageDetailRow.h"
@@ -84,26 +85,6 @@ protected:
                     return parts[1]->text();
             }
         return std::nullopt;
-    }
-
-    /// Every text of the window against what lies behind it in all six looks.
-    QStringList unreadable()
-    {
-        QStringList found;
-        for (const DialogLookProbe::Look &look : DialogLookProbe::kLooks) {
-            KitRender::applyEnvironment(window.get(), look.appearance, look.light);
-            pump();
-            QImage image(window->size() * 2, QImage::Format_ARGB32_Premultiplied);
-            image.setDevicePixelRatio(2);
-            QColor backdrop = WorkbenchMaterialSurface::backdropMaterial(look.light);
-            backdrop.setAlpha(255);
-            image.fill(backdrop);
-            QPainter painter(&image);
-            window->render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
-            painter.end();
-            found << DialogLookProbe::unreadableTexts(window.get(), image, QLatin1String(look.name));
-        }
-        return found;
     }
 };
 
@@ -369,6 +350,26 @@ TEST_F(UsageTrafficDetailTest, TheRecoveryNoticesSayWhatFailedAndTheFolderButton
     EXPECT_TRUE(opener.opened[0].isLocalFile());
     EXPECT_EQ(ai->sources().storageReadErrors(), errors);
     EXPECT_NE(named(QStringLiteral("qz.usage.recovery.ai")), nullptr) << "the notice stays until the files are mended";
+}
+
+TEST_F(UsageTrafficDetailTest, ADamagedClaudeQuotaFileIsNamedInTheAIFilesNotice)
+{
+    make(1000, 700);
+    ASSERT_TRUE(ai->sources().useClaudeStatusLineFile()) << ai->errorMessage().value_or("");
+    ASSERT_TRUE(CheckWait::until([&] { return !ai->isRefreshing(); }, std::chrono::seconds(20)));
+    EXPECT_EQ(named(QStringLiteral("qz.usage.recovery.ai")), nullptr);
+    const std::filesystem::path file = ai->sources().claudeQuotaFile();
+    const std::string truncated = R"({"observedAt":"2026-12-16T07:59:00Z","rate_limits":{"five_hour":{"used_perc)";
+    std::ofstream(file, std::ios::binary) << truncated;
+    ai->refresh();
+    ASSERT_TRUE(CheckWait::until([&] { return !ai->isRefreshing(); }, std::chrono::seconds(20)));
+    pump();
+    const QStringList aiTexts = texts(QStringLiteral("qz.usage.recovery.ai"));
+    EXPECT_TRUE(aiTexts.contains(QStringLiteral("claude-quota.json 读取失败，原件已保留。")))
+        << aiTexts.join(QLatin1Char('\n')).toStdString();
+    std::ifstream in(file, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), truncated) << "its bytes are kept";
+    render(QStringLiteral("recovery-claude-quota"));
 }
 
 TEST_F(UsageTrafficDetailTest, TheNewCardsReadInEveryLook)

@@ -22,7 +22,10 @@ struct ConnectorFixture
         environment.homeDirectory = home.path();
         environment.executablePath = installation.application.executable;
         environment.resourceFolder = installation.application.resourceFolder;
-        environment.chooseFolder = [this] { return folderAnswer; };
+        environment.chooseFolder = [this](const QString &message, const QString &prompt) {
+            asked.emplace_back(message, prompt);
+            return folderAnswer;
+        };
         environment.openFolder = [this](const std::filesystem::path &folder) {
             openedFolders.push_back(folder);
             return true;
@@ -36,6 +39,8 @@ struct ConnectorFixture
     TemporaryFolder exports;
     FakeWorkbenchLauncherOwner owner{data.path()};
     std::optional<std::filesystem::path> folderAnswer;
+    /// The message and prompt of each folder chooser.
+    std::vector<std::pair<QString, QString>> asked;
     std::vector<std::filesystem::path> openedFolders;
     std::unique_ptr<WorkbenchAppModel> model;
 };
@@ -49,6 +54,10 @@ TEST(WorkbenchAppModelConnector, ExportsIntoTheChosenFolderAndShowsIt)
     ASSERT_EQ(results.size(), 1u);
     EXPECT_EQ(results[0],
               "连接包已导出。点击「安装本机连接」，再在 Chrome 加载包内 Extension 文件夹；无需打开安装脚本。");
+    // The chooser says what the folder is for, and that choosing it installs nothing.
+    ASSERT_EQ(fixture.asked.size(), 1u);
+    EXPECT_EQ(fixture.asked[0].first, QStringLiteral("选择连接包的保存位置；此操作不会安装浏览器扩展或注册本机连接。"));
+    EXPECT_EQ(fixture.asked[0].second, QStringLiteral("导出到此位置"));
     EXPECT_EQ(fixture.openedFolders, std::vector<std::filesystem::path>{fixture.exports.path()});
     // The package's launcher serves the workbench's own mailbox.
     const std::string launcher =
@@ -82,8 +91,9 @@ TEST(WorkbenchAppModelConnector, CancellingTheFolderChoiceSaysNothing)
 TEST(WorkbenchAppModelConnector, InstallsTheNativeHostBelowTheHome)
 {
     ConnectorFixture fixture;
-    EXPECT_EQ(fixture.model->installBrowserNativeHost(),
-              "本机连接已安装。请在 Chrome 加载连接包的 Extension 文件夹，并在扩展弹窗启用连接；无需运行安装脚本。");
+    EXPECT_EQ(
+        fixture.model->installBrowserNativeHost(),
+        "本机连接已安装。请在 Chrome 加载连接包的 Extension 文件夹，并在扩展弹窗启用连接；无需双击 install.command。");
     const auto launcher = fixture.data / "Workbench/Connectors/IPRoyal/native-host.command";
     for (const char *browser : {"google-chrome", "chromium"}) {
         const auto manifest = ZazovoruVoda::JsonDocument::parse(TemporaryFolder::read(
