@@ -26,8 +26,10 @@ packages=(
     # fonts the interface draws with: Chinese text, the Kaiti-style welcome text, symbol glyphs
     fonts-noto-cjk fonts-arphic-ukai fonts-material-design-icons-iconfont
     # a desktop session for the application and its tests: virtual display, window manager, compositing manager
-    # (window fades), session bus, synthetic key presses, a notification server, the Trash tools we interoperate with
-    xvfb xauth x11-utils openbox xcompmgr xdotool dbus dbus-x11 python3-dbusmock libglib2.0-bin trash-cli
+    # (window fades), session bus, synthetic key presses, a notification server, the Trash tools we interoperate with,
+    # and xrandr, which resizes the virtual screen under the desktop cards' test
+    xvfb xauth x11-utils x11-xserver-utils openbox xcompmgr xdotool dbus dbus-x11 python3-dbusmock libglib2.0-bin
+    trash-cli
     # a Secret Service for the keyring stores' tests, and a second client of it that reads what they wrote
     gnome-keyring libsecret-tools
     # the packages and their checks: dpkg-shlibdeps for the .deb's Depends, the desktop-entry and metainfo validators

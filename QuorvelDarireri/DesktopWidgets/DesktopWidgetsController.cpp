@@ -218,15 +218,15 @@ void DesktopWidgetsController::apply(const std::vector<DesktopCardPreference> &c
             onChange(card);
 }
 
-void DesktopWidgetsController::placePanel(DesktopCardKind kind)
+std::optional<DesktopCardPreference> DesktopWidgetsController::refit(DesktopCardKind kind)
 {
     if (m_applying)
-        return;
+        return std::nullopt;
     DesktopCardPanel *shown = panel(kind);
     const auto card = std::find_if(m_cards.begin(), m_cards.end(),
                                    [kind](const DesktopCardPreference &known) { return known.id == kind; });
     if (shown == nullptr || card == m_cards.end())
-        return;
+        return std::nullopt;
     m_applying = true;
     const QRect current = shown->geometry();
     const QRect frame = fitted(current);
@@ -238,18 +238,34 @@ void DesktopWidgetsController::placePanel(DesktopCardKind kind)
     // What is stored is where the card is now, inside a screen: never a place half off every screen.
     const ZazovoruVoda::ScreenRect origin = ScreenCoordinates::toStored(frame, mainScreen());
     if (card->x && card->y && *card->x == origin.x && *card->y == origin.y)
-        return;
+        return std::nullopt;
     card->x = origin.x;
     card->y = origin.y;
-    if (onChange)
-        onChange(*card);
+    return *card;
+}
+
+void DesktopWidgetsController::placePanel(DesktopCardKind kind)
+{
+    if (const std::optional<DesktopCardPreference> changed = refit(kind); changed && onChange)
+        onChange(*changed);
 }
 
 void DesktopWidgetsController::screensChanged()
 {
+    // Every card is fitted from where it stands before any new place is reported. The owner stores a report and
+    // applies its stored cards again at once; a re-apply after the first report would still carry the other
+    // cards' places counted from the screen as it was, and would move them away from where they stand.
+    std::vector<DesktopCardPreference> changed;
     for (const DesktopCardKind kind : ZazovoruVoda::allCases<DesktopCardKind>())
         if (panel(kind) != nullptr)
-            placePanel(kind);
+            if (std::optional<DesktopCardPreference> card = refit(kind))
+                changed.push_back(*card);
+    if (!onChange)
+        return;
+    m_applying = true;
+    for (const DesktopCardPreference &card : changed)
+        onChange(card);
+    m_applying = false;
 }
 
 void DesktopWidgetsController::refreshToday()

@@ -12,6 +12,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QScreen;
@@ -56,7 +57,8 @@ public:
     void closeAll();
     /// Fits one kind's card into the screens' free areas again and reports its origin when it changed.
     void placePanel(ZazovoruVoda::DesktopCardKind kind);
-    /// The screens changed: every open card is fitted again.
+    /// The screens changed: every open card is fitted again from where it stands, and then each new origin is
+    /// reported (the owner's re-applies meanwhile change nothing).
     void screensChanged();
     /// The readings changed: every open card draws them again.
     void readingsChanged();
@@ -82,6 +84,9 @@ private:
     QRect mainScreen() const;
     /// `frame` moved into the screens' free areas (shrunk when larger).
     QRect fitted(const QRect &frame) const;
+    /// Fits one kind's card into the screens' free areas again and keeps its origin; the card when its origin
+    /// changed (not reported yet), none otherwise.
+    std::optional<ZazovoruVoda::DesktopCardPreference> refit(ZazovoruVoda::DesktopCardKind kind);
     void watchScreen(QScreen *screen);
     void refreshToday();
 

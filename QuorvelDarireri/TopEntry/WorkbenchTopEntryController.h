@@ -104,6 +104,7 @@ public:
     QStringList displayedCards() const override;
     void setCard(const QString &cardID, bool visible) override;
     void setHeader(bool showDate, bool showWeather) override;
+    void setShowSeconds(bool showSeconds) override;
     void restoreDefaultLayout() override;
     void setEnabled(bool enabled) override;
     void setMode(WorkbenchTopEntryMode mode) override;
@@ -112,7 +113,6 @@ public:
     std::optional<QString> unavailableReason() const override;
     WorkbenchMiniUsageSources miniUsageSources() const override;
 
-    void setShowSeconds(bool showSeconds);
     void moveCard(const ZazovoruVoda::WorkbenchMiniCardID &card, const ZazovoruVoda::WorkbenchMiniCardID &relativeTo,
                   bool after);
     /// Stores an edited card layout of the Mini panel; `enabled` and `mode` stay as they are. False when refused.

@@ -13,7 +13,9 @@ namespace QuorvelDarireri {
 namespace {
 
 /// The scrolled widget: the content with its padding, never compressed below its ideal height, so that a body
-/// shorter than its content scrolls instead of squeezing the fields.
+/// shorter than its content scrolls instead of squeezing the fields. Content whose height follows its width
+/// (wrapped text) gets that height at the width it is given from the scroll view itself; its size hint is taken at
+/// its narrower natural width, where the text wraps into more lines, and would leave blank room below the content.
 class WorkbenchDialogBodyPadding final : public QWidget
 {
 public:
@@ -22,6 +24,8 @@ public:
     QSize minimumSizeHint() const override
     {
         const QSize minimum = QWidget::minimumSizeHint();
+        if (hasHeightForWidth())
+            return minimum;
         return QSize(minimum.width(), std::max(minimum.height(), sizeHint().height()));
     }
 };

@@ -161,7 +161,7 @@ void WorkbenchMiniDisplaySettings::rebuild()
     headerLayout->addWidget(restore);
     card->addContent(stretched(headerRow));
 
-    // 2: date and weather; each keeps the other's current value.
+    // 2: date, weather and seconds; date and weather each keep the other's current value.
     {
         auto [grid, layout] = makeGrid();
         auto *date = new WBCheckbox(QStringLiteral("日期时间"));
@@ -178,8 +178,18 @@ void WorkbenchMiniDisplaySettings::rebuild()
             if (guard)
                 guard->setHeader(guard->preferences().showDate, on);
         });
+        // The seconds belong to the date's time: without the date there is nothing to show them on.
+        auto *seconds = new WBCheckbox(QStringLiteral("显示秒数"));
+        seconds->setObjectName(QStringLiteral("settings-mini-show-seconds"));
+        seconds->setChecked(preferences.showSeconds);
+        seconds->setEnabled(preferences.showDate);
+        connect(seconds, &QAbstractButton::clicked, this, [guard](bool on) {
+            if (guard)
+                guard->setShowSeconds(on);
+        });
         place(layout, date, 0);
         place(layout, weather, 1);
+        place(layout, seconds, 2);
         card->addContent(grid);
     }
 

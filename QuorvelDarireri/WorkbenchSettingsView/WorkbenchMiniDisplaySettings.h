@@ -13,9 +13,9 @@ namespace QuorvelDarireri {
 class WBCard;
 class WBCheckbox;
 
-/// The settings card "Mini 显示内容": the Mini panel's date and weather header, which of the eight built-in cards
-/// it shows and which usage sources get a card of their own. Every toggle reads the controller and writes through
-/// it at once; the card keeps no pending copy.
+/// The settings card "Mini 显示内容": the Mini panel's date and weather header (and the seconds of its time), which
+/// of the eight built-in cards it shows and which usage sources get a card of their own. Every toggle reads the
+/// controller and writes through it at once; the card keeps no pending copy.
 class WorkbenchMiniDisplaySettings final : public QWidget
 {
     Q_OBJECT
@@ -35,7 +35,8 @@ public:
     WorkbenchMiniDisplaySettings(WorkbenchTopEntrySettingsController &controller,
                                  std::function<WorkbenchMiniUsageSources()> sources, QWidget *parent = nullptr);
 
-    /// The toggle of a card id ("mini-display-card-" and the id), or of "date" / "weather".
+    /// The toggle of an identifier: "mini-display-card-" and a card id, "mini-display-date", "mini-display-weather"
+    /// or "settings-mini-show-seconds".
     WBCheckbox *toggle(const QString &identifier) const;
     int shownColumns() const { return m_columns; }
 

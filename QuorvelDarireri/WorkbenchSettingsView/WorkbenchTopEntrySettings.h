@@ -49,6 +49,8 @@ public:
     /// Ignores an id outside the available cards.
     virtual void setCard(const QString &cardID, bool visible) = 0;
     virtual void setHeader(bool showDate, bool showWeather) = 0;
+    /// Whether the Mini's time shows its seconds (shown only beside the date).
+    virtual void setShowSeconds(bool showSeconds) = 0;
     virtual void restoreDefaultLayout() = 0;
     virtual void setEnabled(bool enabled) = 0;
     virtual void setMode(WorkbenchTopEntryMode mode) = 0;

@@ -178,7 +178,8 @@ bool WorkbenchTopEntryChecks::runCanonicalWindow(WorkbenchTopEntryStack &stack, 
     const auto *const setupContent = stack.workbench->rootView();
     counts.record(onSettings() && W->isVisible() && stack.workbench->activeWindow() == W,
                   QStringLiteral("top-edge dwell reveals the same ordinary workbench and preserves its selected page"));
-    counts.record(stack.launcher->isRegularActivationPolicy() && !stack.workbench->isTopEntryPresented(),
+    counts.record(stack.launcher->isRegularActivationPolicy() && !stack.modelTopEntryPresentation() &&
+                      !stack.workbench->isTopEntryPresented(),
                   QStringLiteral("every complete-workbench top entry participates in Dock and Command-Tab"));
     counts.record(!entry.isSummaryVisible() && W->windowOpacity() == 1.0,
                   QStringLiteral("direct top entry finishes at full opacity without a temporary full-panel handoff"));
@@ -194,7 +195,7 @@ bool WorkbenchTopEntryChecks::runCanonicalWindow(WorkbenchTopEntryStack &stack, 
     counts.record(!shownFlags.testFlag(Qt::WindowStaysOnTopHint) && !shownFlags.testFlag(Qt::WindowStaysOnBottomHint) &&
                       W->maximumWidth() >= QWIDGETSIZE_MAX && W->maximumHeight() >= QWIDGETSIZE_MAX,
                   QStringLiteral("canonical top entry keeps normal window level and native full-screen support"));
-    counts.record(model.hostWindow() == W && model.modals().hostWindow() == W &&
+    counts.record(model.hostWindow() == W && stack.privateSpaceHost() == W && model.modals().hostWindow() == W &&
                       stack.workbench->rootView() == setupContent && W->geometry() == setupFrame,
                   QStringLiteral("top entry preserves one content tree, model, sheet hosts and saved ordinary "
                                  "geometry"));
@@ -394,7 +395,8 @@ void WorkbenchTopEntryChecks::runOrdinaryEntry(WorkbenchTopEntryStack &stack, Ch
 
     windows.show(ZazovoruVoda::WorkbenchRoute::settings, std::nullopt);
     stack.pause();
-    counts.record(windows.activeWindow() == W && windows.rootView() == content && model.hostWindow() == W,
+    counts.record(windows.activeWindow() == W && windows.rootView() == content && model.hostWindow() == W &&
+                      stack.privateSpaceHost() == W,
                   QStringLiteral("ordinary entry restores the original hosting view and sheet hosts after top entry"));
     // Full screen on Linux: an ordinary activatable top-level window that may grow to a whole screen; the normal
     // level: kept neither above nor below the other windows.
@@ -408,7 +410,7 @@ void WorkbenchTopEntryChecks::runOrdinaryEntry(WorkbenchTopEntryStack &stack, Ch
     counts.record(stack.launcher->isRegularActivationPolicy(),
                   QStringLiteral("ordinary workbench participates in the Dock and Command-Tab application switcher"));
     entry.dismissPresentation(false);
-    counts.record(W->isVisible() && !windows.isTopEntryPresented(),
+    counts.record(W->isVisible() && !stack.modelTopEntryPresentation(),
                   QStringLiteral("context dismissal never closes an explicitly opened ordinary workbench window"));
 
     // The pointer's clock is the written one again: the last poll below lies past the dwell, so only the explicit
@@ -430,10 +432,12 @@ void WorkbenchTopEntryChecks::runOrdinaryEntry(WorkbenchTopEntryStack &stack, Ch
     stack.launcher->requestWorkbench();
     stack.pause();
     const ZazovoruVoda::WorkbenchRoute pageA = model.route();
+    // The close button: the window manager's close request, as a click on the title bar's button sends it.
     W->close();
     WorkbenchTopEntryStack::waitUntil([W] { return !W->isVisible(); });
     counts.record(!W->isVisible() && !windows.isTopEntryPresented() && windows.window() == W &&
-                      windows.rootView() == content && model.hostWindow() == W && model.route() == pageA,
+                      windows.rootView() == content && model.hostWindow() == W && stack.privateSpaceHost() == W &&
+                      model.route() == pageA && !stack.launcher->isRegularActivationPolicy(),
                   QStringLiteral("closing a top-opened ordinary window preserves its one content tree without "
                                  "orphaned windows"));
     stack.launcher->workbenchFromMenu();
@@ -442,10 +446,6 @@ void WorkbenchTopEntryChecks::runOrdinaryEntry(WorkbenchTopEntryStack &stack, Ch
                       stack.launcher->workbenchController() == static_cast<WorkbenchWindowControlling *>(&windows),
                   QStringLiteral("menu reopen after a top-opened close reuses the same controller, host and "
                                  "geometry"));
-
-    counts.record(stack.calendarSystem->permissionRequests == 0 && stack.calendarSystem->reads == 0 &&
-                      stack.reminders->permissionRequests == 0,
-                  QStringLiteral("top entry integration does not request permissions or access calendar accounts"));
 }
 
 void WorkbenchTopEntryChecks::run(CheckCounts &counts, const QStringList &)

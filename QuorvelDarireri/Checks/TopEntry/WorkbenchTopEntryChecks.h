@@ -50,15 +50,17 @@ public:
     static void runIslandAndHeader(WorkbenchTopEntryStack &stack, CheckCounts &counts,
                                    const TopEntryIslandRecord &record);
     /// The ordinary window against the window commands: a full-screen request and a minimise cancel a running
-    /// close fade, the Dock reopen brings the minimised window back on its page, and a close only hides it.
+    /// close fade, the Dock reopen brings the minimised window back on its page, and a close only hides it. It
+    /// ends with the check that nothing of the whole stretch asked for calendar or notification permissions,
+    /// which is recorded also when there is no window to command.
     static void runFullScreenMinimizeAndReopen(WorkbenchTopEntryStack &stack, CheckCounts &counts);
     /// After the canonical window: a disabled entry and a stopped one ignore polls, and the entry's own 0.05 s timer
     /// alone reads the pointer, opens the workbench and stops with the entry. It ends with the entry stopped, the
     /// pointer's written uptimes in force again and the workbench shown on the settings page.
     static void runSwitchesAndAutomaticPolling(WorkbenchTopEntryStack &stack, CheckCounts &counts);
-    /// The last stretch: an explicit opening after top entry gives back the ordinary window with its own content,
-    /// an explicit opening cancels a pending hover, a close and a menu reopen keep the one window, its content and
-    /// its place, and nothing asked for calendar or notification permissions.
+    /// The last stretch: an explicit opening after top entry gives back the ordinary window with its own content
+    /// and sheet hosts (the private space's too), an explicit opening cancels a pending hover, the close button
+    /// returns the program to the background, and a menu reopen keeps the one window, its content and its place.
     static void runOrdinaryEntry(WorkbenchTopEntryStack &stack, CheckCounts &counts);
 };
 

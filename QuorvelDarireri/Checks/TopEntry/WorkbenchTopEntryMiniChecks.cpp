@@ -504,9 +504,18 @@ void WorkbenchTopEntryChecks::runFullScreenMinimizeAndReopen(WorkbenchTopEntrySt
     WorkbenchWindowController &windows = *stack.workbench;
     WorkbenchAppModel &model = windows.model();
     DarireriController &launcher = *stack.launcher;
+    // The last check of the stretch, after every window command: none of them asked for a permission either.
+    const auto recordNoPermissionRequests = [&stack, &counts] {
+        counts.record(stack.calendarSystem->permissionRequests == 0 && stack.calendarSystem->reads == 0 &&
+                          stack.reminders->permissionRequests == 0,
+                      QStringLiteral("top entry integration does not request permissions or access calendar "
+                                     "accounts"));
+    };
     QWidget *W = windows.window();
-    if (W == nullptr)
+    if (W == nullptr) {
+        recordNoPermissionRequests();
         return;
+    }
     launcher.requestWorkbench();
     WorkbenchTopEntryStack::waitUntil([W] { return W->isVisible() && W->windowOpacity() >= 0.999; });
     const ZazovoruVoda::WorkbenchRoute pageB = model.route();
@@ -577,6 +586,7 @@ void WorkbenchTopEntryChecks::runFullScreenMinimizeAndReopen(WorkbenchTopEntrySt
     WorkbenchTopEntryStack::waitUntil([W, &model] { return W->isVisible() && model.windowVisible(); });
     counts.record(W->isVisible() && model.route() == pageB && launcher.isRegularActivationPolicy(),
                   QStringLiteral("Dock/application reopen after close restores the same controller and page"));
+    recordNoPermissionRequests();
 }
 
 } // namespace QuorvelDarireri

@@ -10,6 +10,7 @@
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModule.h"
 #include "QuorvelDarireri/Fixtures/CheckWait.h"
 #include "QuorvelDarireri/Fixtures/DisabledAIUsageModule.h"
+#include "QuorvelDarireri/Fixtures/VaultEnvironmentOnThisMachine.h"
 #include "QuorvelDarireri/Launcher/DarireriController.h"
 #include "QuorvelDarireri/Mini/WorkbenchMiniPanelModel.h"
 #include "QuorvelDarireri/Mini/WorkbenchMiniView.h"
@@ -18,6 +19,8 @@
 #include "QuorvelDarireri/Startup/WorkbenchComposition.h"
 #include "QuorvelDarireri/TopEntry/WorkbenchSummaryPanel.h"
 #include "QuorvelDarireri/TopEntry/WorkbenchTopEntryController.h"
+#include "QuorvelDarireri/Vault/VaultModule.h"
+#include "QuorvelDarireri/Vault/VaultSessionModel.h"
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchContextModel.h"
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchContextModule.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalCoordinator.h"
@@ -103,6 +106,12 @@ bool WorkbenchTopEntryStack::build(CheckCounts &counts, const Faults &planted)
         DeviceStatusModule::Platform devicePlatform;
         devicePlatform.notifications = &deviceNotifications;
         device = std::make_shared<DeviceStatusModule>(folder / "Device", devicePlatform);
+        // The private space copies to a clipboard of its own, never the desktop's.
+        VaultModel::Environment vaultEnvironment;
+        vaultEnvironment.clipboard =
+            std::make_unique<VaultClipboard>(std::make_unique<InMemoryVaultClipboardBackend>(vaultClipboard));
+        vault = std::make_shared<VaultModule>(folder / "Vault", nullptr,
+                                              vaultEnvironmentOnThisMachine(std::move(vaultEnvironment)));
     } catch (const std::exception &error) {
         counts.record(false, QString::fromUtf8(naming.setupFailed) + QString::fromUtf8(error.what()));
         tearDown();
@@ -114,6 +123,7 @@ bool WorkbenchTopEntryStack::build(CheckCounts &counts, const Faults &planted)
     modules.ai = ai;
     modules.context = context;
     modules.device = device;
+    modules.vault = vault;
     workbench = attachIsolatedCheckWorkbench(*launcher, folder, modules);
     workbench->model().navigate(ZazovoruVoda::WorkbenchRoute::settings);
     DarireriController *owner = launcher.get();
@@ -129,6 +139,20 @@ bool WorkbenchTopEntryStack::build(CheckCounts &counts, const Faults &planted)
                     window->hide();
             });
         };
+    }
+
+    if (faults.privateSpaceWithoutHost)
+        vault->setHostWindow(nullptr);
+    if (faults.closeButtonKeepsForeground) {
+        if (auto *window = dynamic_cast<WorkbenchCancelWindow *>(workbench->window())) {
+            const QPointer<WorkbenchCancelWindow> guard(window);
+            window->closeRequested = [guard, owner] {
+                if (!guard)
+                    return;
+                guard->hide();
+                owner->setActivationPolicy(true);
+            };
+        }
     }
 
     // The Mini the island hosts, over the stack's own models; its cards and header open the one workbench as the
@@ -220,6 +244,18 @@ bool WorkbenchTopEntryStack::reopen()
     return launcher && launcher->applicationShouldHandleReopen();
 }
 
+QWidget *WorkbenchTopEntryStack::privateSpaceHost() const
+{
+    return vault ? vault->model().sessionModel().hostWindow() : nullptr;
+}
+
+bool WorkbenchTopEntryStack::modelTopEntryPresentation() const
+{
+    if (faults.reportsTopEntryPresentation)
+        return true;
+    return workbench != nullptr && workbench->model().isTopEntryPresentation();
+}
+
 void WorkbenchTopEntryStack::tearDown()
 {
     strayWindows.clear();
@@ -242,6 +278,7 @@ void WorkbenchTopEntryStack::tearDown()
     ai.reset();
     context.reset();
     device.reset();
+    vault.reset();
     calendar.reset();
     QCoreApplication::processEvents();
     if (!folder.empty()) {

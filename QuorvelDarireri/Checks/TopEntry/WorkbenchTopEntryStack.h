@@ -5,6 +5,7 @@
 #include "QuorvelDarireri/Fixtures/FakePointerInput.h"
 #include "QuorvelDarireri/Fixtures/FakeSessionEvents.h"
 #include "QuorvelDarireri/Fixtures/FakeWindowActivation.h"
+#include "QuorvelDarireri/Fixtures/InMemoryVaultClipboardBackend.h"
 #include "QuorvelDarireri/Startup/CheckDispatch.h"
 
 #include "ZazovoruVoda/Fixtures/FakeCalendarSystem.h"
@@ -26,6 +27,7 @@ class AIUsageModule;
 class CalendarModel;
 class DarireriController;
 class DeviceStatusModule;
+class VaultModule;
 class WorkbenchContextModule;
 class WorkbenchMiniWindow;
 class WorkbenchSummaryPanel;
@@ -55,6 +57,13 @@ struct WorkbenchTopEntryStackFaults
     bool closeCompletionWithoutToken = false;
     /// The Dock's reopen puts up a second window instead of bringing back the one workbench window.
     bool secondWindowOnReopen = false;
+    /// The private space is never told which window hosts it: its sheets and its idle watch have no window.
+    bool privateSpaceWithoutHost = false;
+    /// The window's close button hides it but leaves the program in the foreground (in the task bar and the
+    /// window switcher) instead of going back to the background.
+    bool closeButtonKeepsForeground = false;
+    /// The application model says the workbench is shown as a top-entry presentation of its own.
+    bool reportsTopEntryPresentation = false;
 };
 
 /// The isolated program the top-entry lifecycle checks run against: a launcher and its one workbench window from
@@ -87,6 +96,10 @@ struct WorkbenchTopEntryStack
     /// The device module never samples: its cards show their waiting state.
     FakeDeviceNotifications deviceNotifications;
     std::shared_ptr<DeviceStatusModule> device;
+    /// The private space, over a folder of the stack and a clipboard of its own; the checks read which window it
+    /// takes for its host.
+    InMemoryVaultClipboardBackend::State vaultClipboard;
+    std::shared_ptr<VaultModule> vault;
     WorkbenchWindowController *workbench = nullptr;
     FakePointerInput pointer;
     FakeSessionEvents session;
@@ -136,6 +149,10 @@ struct WorkbenchTopEntryStack
     QWidget *miniContent() const;
     /// The Dock's reopen, as the desktop hands it to the program (the launcher's answer).
     bool reopen();
+    /// The window the private space takes for its host; none without one.
+    QWidget *privateSpaceHost() const;
+    /// The application model's word on whether the workbench is shown as a top-entry presentation.
+    bool modelTopEntryPresentation() const;
 
     Faults faults;
     /// The windows a planted reopen fault put up.

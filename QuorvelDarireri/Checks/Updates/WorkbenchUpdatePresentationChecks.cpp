@@ -1,35 +1,37 @@
 #include "QuorvelDarireri/Checks/Updates/WorkbenchUpdatePresentationChecks.h"
 
-#include "QuorvelDarireri/Checks/Harness/CheckFixtureLook.h"
 #include "QuorvelDarireri/Checks/Harness/CheckRecorder.h"
 #include "QuorvelDarireri/Checks/Harness/CheckTemporaryFolder.h"
 #include "QuorvelDarireri/Checks/Harness/NativeUIFixtureHost.h"
-#include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
-#include "QuorvelDarireri/DesignKit/WorkbenchPageBackground.h"
+#include "QuorvelDarireri/Checks/Updates/UpdatePresentationFixtureRoot.h"
 #include "QuorvelDarireri/Fixtures/CheckProbe.h"
 #include "QuorvelDarireri/Fixtures/CheckWait.h"
+#include "QuorvelDarireri/Platform/ScreenCoordinates.h"
 #include "QuorvelDarireri/Platform/UserDefaults.h"
 #include "QuorvelDarireri/Updates/AppUpdateController.h"
 #include "QuorvelDarireri/Updates/WorkbenchUpdatePresentation.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalCoordinator.h"
-#include "QuorvelDarireri/WorkbenchModal/WorkbenchModalEnvironment.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalHost.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalPresenter.h"
-#include "QuorvelDarireri/WorkbenchNavigation/WorkbenchFluidUpdateEntry.h"
-#include "QuorvelDarireri/WorkbenchSettingsView/WorkbenchUpdateSettings.h"
+#include "QuorvelDarireri/WorkbenchModal/WorkbenchOverlayScrollbars.h"
+#include "QuorvelDarireri/WorkbenchModal/WorkbenchScrollView.h"
 
 #include "ZazovoruVoda/Foundation/Base64.h"
 #include "ZazovoruVoda/Updates/AppUpdateChannel.h"
 
-#include <QAbstractScrollArea>
 #include <QApplication>
-#include <QBoxLayout>
+#include <QBuffer>
 #include <QDir>
+#include <QGuiApplication>
 #include <QLabel>
+#include <QSaveFile>
+#include <QScreen>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QUuid>
 #include <QWindow>
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -89,79 +91,30 @@ bool near(double value, double wanted)
     return std::abs(value - wanted) < 2;
 }
 
-/// A small workbench: the page background, a sidebar whose foot holds the product's update entry, the settings
-/// card beside it while asked for, the in-window modal host and the update presentation, all in one look.
-class UpdatePresentationFixtureRoot final : public QWidget
+/// A number as the diagnostic lines write it: the shortest decimal form that reads back as the same double, with
+/// at least one decimal place ("394.0", "12.5").
+QString decimal(double value)
 {
-public:
-    UpdatePresentationFixtureRoot(AppUpdateController &updates, WorkbenchModalCoordinator &modals) : m_updates(updates)
-    {
-        setObjectName(QStringLiteral("update-presentation-fixture"));
-        setWindowTitle(QStringLiteral("隔离更新界面检查"));
-        setWindowFlag(Qt::FramelessWindowHint);
-        WorkbenchModalEnvironment::setCoordinator(this, &modals);
-        m_background = new WorkbenchFluidBackground(this);
-        m_sidebar = new QWidget(this);
-        m_sidebar->setObjectName(QStringLiteral("update-presentation-sidebar"));
-        m_entry = new WorkbenchFluidUpdateEntry(&updates, m_sidebar);
-        // The entry sits at the sidebar's foot, as wide as its state text.
-        auto *column = new QVBoxLayout(m_sidebar);
-        column->setContentsMargins(16, 16, 16, 16);
-        column->addStretch(1);
-        column->addWidget(m_entry, 0, Qt::AlignLeft);
-        m_host = new WorkbenchModalHost(modals, this);
-        m_presentation = new WorkbenchUpdatePresentation(
-            updates, [](const QString &) {}, this);
-        setLight(false);
-    }
+    char text[64];
+    const auto written = std::to_chars(text, text + sizeof text, value);
+    std::string shown(text, written.ptr);
+    if (shown.find_first_of(".eEn") == std::string::npos)
+        shown += ".0";
+    return QString::fromStdString(shown);
+}
 
-    WorkbenchModalHost *host() const { return m_host; }
-    WorkbenchUpdatePresentation *presentation() const { return m_presentation; }
-
-    void setLight(bool light)
-    {
-        WorkbenchEnvironmentValues look = checkFixtureLook();
-        look.appearance = light ? ZazovoruVoda::DarireriAppearance::light : ZazovoruVoda::DarireriAppearance::dark;
-        WorkbenchEnvironment::apply(this, look);
-    }
-    void setShowsSettings(bool shows)
-    {
-        if (shows && !m_settings) {
-            m_settings = new WorkbenchUpdateSettings(m_updates, this);
-            m_settings->show();
-            m_host->raise();
-        }
-        if (m_settings)
-            m_settings->setVisible(shows);
-        place();
-    }
-
-protected:
-    void resizeEvent(QResizeEvent *) override { place(); }
-
-private:
-    void place()
-    {
-        constexpr int kSidebarWidth = 220;
-        m_background->setGeometry(rect());
-        m_sidebar->setGeometry(0, 0, kSidebarWidth, height());
-        if (m_settings) {
-            const int left = kSidebarWidth + 24;
-            const int width = std::max(0, this->width() - left - 24);
-            m_settings->setGeometry(left, 24, width,
-                                    std::max(m_settings->heightForWidth(width), m_settings->sizeHint().height()));
-        }
-        m_host->setGeometry(rect());
-    }
-
-    AppUpdateController &m_updates;
-    WorkbenchFluidBackground *m_background = nullptr;
-    QWidget *m_sidebar = nullptr;
-    WorkbenchFluidUpdateEntry *m_entry = nullptr;
-    WorkbenchUpdateSettings *m_settings = nullptr;
-    WorkbenchModalHost *m_host = nullptr;
-    WorkbenchUpdatePresentation *m_presentation = nullptr;
-};
+/// A frame as the diagnostic lines write it: in screen coordinates with the origin at the main screen's bottom
+/// left, y up, as "Optional((x, y, width, height))", or "nil" without one.
+QString describedFrame(const std::optional<QRect> &frame)
+{
+    if (!frame)
+        return QStringLiteral("nil");
+    const QScreen *primary = QGuiApplication::primaryScreen();
+    const ZazovoruVoda::ScreenRect stored =
+        ScreenCoordinates::toStored(*frame, primary != nullptr ? primary->geometry() : QRect());
+    return QStringLiteral("Optional((%1, %2, %3, %4))")
+        .arg(decimal(stored.x), decimal(stored.y), decimal(stored.width), decimal(stored.height));
+}
 
 class InterfaceRun
 {
@@ -219,15 +172,22 @@ private:
             passes.limit = *m_options.waitLimit;
         return CheckWait::untilLaidOut(condition, passes);
     }
+    /// A PNG of the whole fixture as it is drawn now, written atomically into QUORVEL_UPDATE_OUTPUT; nothing
+    /// without that folder. A file that cannot be written is reported and changes no check.
     void capture(const QString &name) const
     {
         const QByteArray folder = qgetenv("QUORVEL_UPDATE_OUTPUT");
         if (folder.isEmpty())
             return;
-        QDir().mkpath(QString::fromLocal8Bit(folder));
-        const QString path = QDir(QString::fromLocal8Bit(folder)).filePath(name);
-        if (!m_root->grab().save(path, "PNG"))
-            printCheckDetail(QStringLiteral("update capture not written: ") + path);
+        QByteArray png;
+        QBuffer encoded(&png);
+        if (!encoded.open(QIODevice::WriteOnly) || !m_root->grab().save(&encoded, "PNG") || png.isEmpty())
+            return;
+        const QString directory = QString::fromLocal8Bit(folder);
+        QDir().mkpath(directory);
+        QSaveFile file(QDir(directory).filePath(name));
+        if (!file.open(QIODevice::WriteOnly) || file.write(png) != png.size() || !file.commit())
+            printCheckDetail(QStringLiteral("update screenshot was not saved: ") + file.errorString());
     }
     void resize(int width, int height)
     {
@@ -296,7 +256,7 @@ void InterfaceRun::runStory()
 {
     AppUpdateController &updates = *m_controller;
     const auto entry = frame("updates-sidebar-entry");
-    record(entry && entry->height() >= 20 && entry->height() <= 40 && entry->width() <= 160.5 &&
+    record(entry && entry->height() >= 31 && entry->height() <= 40 && entry->width() <= 160.5 &&
                !updates.isDialogPresented() && presentations() == 0,
            QStringLiteral("a background offer creates one compact single-line entry without opening a dialog"));
     record(press("updates-sidebar-entry"), QStringLiteral("the real sidebar entry opens the update dialog"));
@@ -308,12 +268,7 @@ void InterfaceRun::runStory()
         return shown && shown->height() > 210 && shown->height() < 310;
     });
     const auto shortSurface = surface();
-    printCheckDetail(shortSurface ? QStringLiteral("update short dialog frame=(%1, %2, %3, %4)")
-                                        .arg(shortSurface->x())
-                                        .arg(shortSurface->y())
-                                        .arg(shortSurface->width())
-                                        .arg(shortSurface->height())
-                                  : QStringLiteral("update short dialog frame=nil"));
+    printCheckDetail(QStringLiteral("update short dialog frame=") + describedFrame(shortSurface));
     record(shortSurface && shortSurface->height() > 210 && shortSurface->height() < 310,
            QStringLiteral("a short release note shrinks the dialog to its natural height"));
     capture(QStringLiteral("update-short-dark.png"));
@@ -398,21 +353,19 @@ void InterfaceRun::runLongNotes(const QString &name, QSize size, bool light)
 {
     m_root->setLight(light);
     resize(size.width(), size.height());
-    const auto notesArea = [this]() -> QAbstractScrollArea * {
-        QWidget *dialog = find("updates-dialog");
-        if (dialog == nullptr)
-            return nullptr;
-        for (auto *area : dialog->findChildren<QAbstractScrollArea *>())
-            if (area->isVisibleTo(m_root) && area->viewport() != nullptr)
+    // The release notes' scroll view: the first shown one that holds a document and is as wide as the dialog.
+    const auto notesArea = [this]() -> QScrollArea * {
+        for (auto *area : m_root->findChildren<QScrollArea *>())
+            if (area->isVisibleTo(m_root) && area->widget() != nullptr && near(area->width(), 520))
                 return area;
         return nullptr;
     };
     const auto scrollable = [&] {
-        QAbstractScrollArea *area = notesArea();
-        return area != nullptr && area->verticalScrollBar()->maximum() > 30;
+        QScrollArea *area = notesArea();
+        return area != nullptr && area->widget()->height() > area->viewport()->height() + 30;
     };
     wait(scrollable);
-    QAbstractScrollArea *area = notesArea();
+    QScrollArea *area = notesArea();
     const auto panel = surface();
     const auto footer = frame("updates-download");
     if (area == nullptr || !panel || !footer) {
@@ -423,7 +376,7 @@ void InterfaceRun::runLongNotes(const QString &name, QSize size, bool light)
         return;
     }
     const QRect hostRect(m_root->mapToGlobal(QPoint(0, 0)), m_root->size());
-    record(panel->height() <= 522 && hostRect.contains(*panel) && area->verticalScrollBar()->maximum() > 0,
+    record(panel->height() <= 522 && hostRect.contains(*panel) && area->widget()->height() > area->viewport()->height(),
            name + QStringLiteral(" constrains long notes while retaining all content"));
 
     QScrollBar *bar = area->verticalScrollBar();
@@ -439,7 +392,12 @@ void InterfaceRun::runLongNotes(const QString &name, QSize size, bool light)
     const auto footerAfter = frame("updates-download");
     record(lastNoteShown && footerAfter == footer && hostRect.contains(*footerAfter),
            name + QStringLiteral(" reveals the last note without moving or clipping the footer"));
-    record(std::abs(area->viewport()->width() - (area->width() - 2 * area->frameWidth())) < 1,
+    // The shared overlay scroller: the kit's thin scroller lies over the content, the scroll area's own bar is
+    // never shown, so the visible content is as wide as the scroll view itself.
+    const auto *view = qobject_cast<WorkbenchScrollView *>(area);
+    const bool overlay =
+        view != nullptr && view->overlayScroller(Qt::Vertical) != nullptr && !area->verticalScrollBar()->isVisible();
+    record(overlay && std::abs(area->viewport()->width() - area->width()) < 1,
            name + QStringLiteral(" uses the shared overlay scrollbar without narrowing the document"));
     capture(QStringLiteral("update-long-") + name + QStringLiteral(".png"));
 }

@@ -11,11 +11,11 @@ namespace QuorvelDarireri {
 
 class AppUpdateController;
 
-/// The update interface suite: the product's update entry, update dialog and update settings card in one fixture
-/// window over a real controller that can never build an engine, played through one story a user meets: a
-/// release offered in the background, opened from the entry, put off with "稍后", reopened and downloaded (the
-/// dialog narrowing to its task width in place, closed and reopened while the download runs), turned into the
-/// install offer, then a release with sixteen long notes in two sizes and both looks, scrolled to its end, the
+/// The update interface suite: the product's update dialog and update settings card, with the fixture sidebar's
+/// version entry, in one fixture window over a real controller that can never build an engine, played through one story
+/// a user meets: a release offered in the background, opened from the entry, put off with "稍后", reopened and
+/// downloaded (the dialog narrowing to its task width in place, closed and reopened while the download runs), turned
+/// into the install offer, then a release with sixteen long notes in two sizes and both looks, scrolled to its end, the
 /// window hidden and shown again, and the settings card in three sizes and both looks. Every line reads
 /// "PASS update presentation: <title>" or "FAIL ..."; with QUORVEL_UPDATE_OUTPUT set, PNG captures of the window
 /// land in that folder.

@@ -7,6 +7,7 @@
 #include "QuorvelDarireri/DesktopWidgets/DesktopCardContentView.h"
 #include "QuorvelDarireri/DesktopWidgets/DesktopCardDragHandle.h"
 #include "QuorvelDarireri/Fixtures/FakeWindowActivation.h"
+#include "QuorvelDarireri/Platform/ScreenCoordinates.h"
 #include "QuorvelDarireri/Support/DarireriRender.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 #include <QAccessible>
 #include <QCoreApplication>
 #include <QTest>
+#include <map>
 #include <vector>
 
 using namespace QuorvelDarireri;
@@ -180,6 +182,69 @@ TEST(DesktopWidgetsControllerTest, ACardDraggedHalfOffTheScreenSpringsBackAndASc
     EXPECT_TRUE(QRect(0, 0, 1280, 720).contains(panel->geometry())) << "the card is off the smaller screen";
     ASSERT_EQ(fixture.changes.size(), 1u);
     EXPECT_FALSE(panel->isSettling()) << "the controller's own move would be taken for one of the user's";
+}
+
+TEST(DesktopWidgetsControllerTest, AScreenChangeFitsEveryCardFromWhereItStandsWhateverTheOwnerReappliesMeanwhile)
+{
+    // The owner as the workbench is: each report is stored and every stored card applied again at once.
+    QRect screen(0, 0, 1920, 1080);
+    DesktopWidgetsController::Environment environment;
+    environment.screens = [&screen] { return std::vector<QRect>{screen}; };
+    environment.mainScreen = [&screen] { return screen; };
+    DesktopWidgetsController controller(std::move(environment));
+    std::map<DesktopCardKind, DesktopCardPreference> stored;
+    std::vector<DesktopCardPreference> reports;
+    const auto storedCards = [&stored] {
+        std::vector<DesktopCardPreference> all;
+        for (const auto &[kind, card] : stored)
+            all.push_back(card);
+        return all;
+    };
+    controller.onChange = [&](const DesktopCardPreference &card) {
+        reports.push_back(card);
+        stored[card.id] = card;
+        controller.apply(storedCards());
+    };
+    // The AI card, first in the visiting order, stands where the smaller screen no longer reaches; the agenda
+    // card and the device card stand inside it.
+    DesktopCardPreference ai(DesktopCardKind::ai);
+    ai.visible = true;
+    ai.x = 1500;
+    ai.y = 40;
+    DesktopCardPreference today(DesktopCardKind::today);
+    today.visible = true;
+    DesktopCardPreference device(DesktopCardKind::device);
+    device.visible = true;
+    device.x = 600;
+    device.y = 500;
+    for (const DesktopCardPreference &card : {ai, today, device})
+        stored[card.id] = card;
+    controller.apply(storedCards());
+    ASSERT_EQ(controller.panel(DesktopCardKind::today)->geometry().topLeft(), QPoint(24, 330));
+    const QRect deviceBefore = controller.panel(DesktopCardKind::device)->geometry();
+
+    reports.clear();
+    screen = QRect(0, 0, 1280, 800);
+    controller.screensChanged();
+    EXPECT_EQ(controller.panel(DesktopCardKind::ai)->geometry().topLeft(), QPoint(1280 - 260, 800 - 286))
+        << "the card beyond the new edges comes back inside";
+    EXPECT_EQ(controller.panel(DesktopCardKind::today)->geometry().topLeft(), QPoint(24, 330))
+        << "a card inside the smaller screen stays where it stands";
+    EXPECT_EQ(controller.panel(DesktopCardKind::device)->geometry(), deviceBefore);
+    EXPECT_EQ(reports.size(), 3u) << "each card's place counted from the new screen, reported once";
+    for (const auto &[kind, card] : stored) {
+        SCOPED_TRACE(int(kind));
+        const ZazovoruVoda::DesktopCardPanelSize size = card.panelSize();
+        EXPECT_EQ(
+            ScreenCoordinates::fromStored(ZazovoruVoda::ScreenRect{*card.x, *card.y, size.width, size.height}, screen),
+            controller.panel(kind)->geometry())
+            << "the stored place is where the card stands";
+    }
+    // The owner's next apply of what it stored moves nothing.
+    reports.clear();
+    controller.apply(storedCards());
+    EXPECT_TRUE(reports.empty());
+    EXPECT_EQ(controller.panel(DesktopCardKind::today)->geometry().topLeft(), QPoint(24, 330));
 }
 
 TEST(DesktopWidgetsControllerTest, TheTodayCardTurnsItsDateAtMidnightWithoutAModelChange)

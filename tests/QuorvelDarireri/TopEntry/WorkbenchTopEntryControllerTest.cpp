@@ -1,11 +1,15 @@
 #include "QuorvelDarireri/TopEntry/WorkbenchTopEntryController.h"
 
+#include "QuorvelDarireri/DesignKit/WBCheckbox.h"
 #include "QuorvelDarireri/Fakes/FakeDesktopAppearance.h"
 #include "QuorvelDarireri/Fixtures/FakePointerInput.h"
 #include "QuorvelDarireri/Fixtures/FakeSessionEvents.h"
 #include "QuorvelDarireri/Fixtures/FakeTopEntryIsland.h"
 #include "QuorvelDarireri/Fixtures/FakeWindowActivation.h"
 #include "QuorvelDarireri/Platform/NotificationCenter.h"
+#include "QuorvelDarireri/WorkbenchSettingsView/WorkbenchMiniDisplaySettings.h"
+
+#include "ZazovoruVoda/Foundation/Json.h"
 
 #include "Support/TemporaryFolder.h"
 
@@ -13,6 +17,7 @@
 
 #include <QCoreApplication>
 #include <algorithm>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -372,6 +377,29 @@ TEST(WorkbenchTopEntryControllerTest, ADamagedFileDisablesTheEntryUntilItIsRebui
     EXPECT_EQ(TemporaryFolder::read(fixture.data / "Workbench" / preserved), damaged);
     fixture.dwell();
     EXPECT_TRUE(fixture.island.open);
+}
+
+TEST(WorkbenchTopEntryControllerTest, TheSettingsCardsSecondsToggleStoresTheMinisSeconds)
+{
+    TopEntryFixture fixture;
+    WorkbenchTopEntryController &controller = fixture.make();
+    WorkbenchMiniDisplaySettings card(controller, [] { return WorkbenchMiniUsageSources{}; });
+    WBCheckbox *seconds = card.toggle(QStringLiteral("settings-mini-show-seconds"));
+    ASSERT_NE(seconds, nullptr);
+    EXPECT_FALSE(seconds->isChecked()) << "seconds are off by default";
+    seconds->click();
+    EXPECT_TRUE(controller.preferences().showSeconds);
+    std::ifstream stored(fixture.documentPath());
+    const std::string document((std::istreambuf_iterator<char>(stored)), std::istreambuf_iterator<char>());
+    const ZazovoruVoda::Json json = ZazovoruVoda::Json::parse(document);
+    EXPECT_EQ(json.value("showSeconds", false), true) << document;
+    EXPECT_TRUE(controller.preferences().enabled) << "the entry itself stays as it was";
+
+    // The date off: the seconds stay stored, greyed out in the card.
+    controller.setHeader(false, true);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(card.toggle(QStringLiteral("settings-mini-show-seconds"))->isEnabled());
+    EXPECT_TRUE(controller.preferences().showSeconds);
 }
 
 TEST(WorkbenchTopEntryControllerTest, AFailedSaveKeepsThePreferencesAndShowsTheStoresMessage)

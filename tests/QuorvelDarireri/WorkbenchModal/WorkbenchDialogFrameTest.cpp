@@ -192,6 +192,54 @@ TEST(WorkbenchDialogBodyTest, HeightFollowsTheContentBetweenTheMinimumAndTheLimi
     }
 }
 
+TEST(WorkbenchDialogBodyTest, WrappedTextScrollsToItsLastLineWithNoBlankRoomBelow)
+{
+    struct Case
+    {
+        const char *name;
+        int notes;
+        bool scrolls;
+    };
+    // Notes whose text wraps at a narrow width and fits one line at the body's: the document is as tall as the
+    // text at the width it is given, whether the body scrolls or not.
+    const Case cases[] = {
+        {"long notes that scroll", 16, true},
+        {"a short note that fits", 1, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget dialog;
+        auto *content = new QWidget;
+        auto *column = new QVBoxLayout(content);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(14);
+        QLabel *last = nullptr;
+        for (int index = 1; index <= c.notes; ++index) {
+            last = new QLabel(QStringLiteral("更新条目 %1：这是一条隔离的更新说明，用于验证长内容可滚动。").arg(index));
+            last->setWordWrap(true);
+            column->addWidget(last);
+        }
+        auto *body = new WorkbenchDialogBody(content, 300, 18, 18, &dialog);
+        body->resize(520, body->heightForWidth(520));
+        dialog.resize(520, 400);
+        dialog.show();
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        QWidget *document = body->scrollView()->widget();
+        ASSERT_NE(document, nullptr);
+        const int textBottom = last->mapTo(document, QPoint(0, last->height())).y();
+        const int viewport = body->scrollView()->viewport()->height();
+        EXPECT_EQ(body->scrollView()->verticalScrollBar()->maximum() > 0, c.scrolls);
+        if (c.scrolls) {
+            // Scrolled to its end, the last line stands right above the bottom padding.
+            EXPECT_EQ(document->height(), textBottom + 18)
+                << "document " << document->height() << ", text ends at " << textBottom;
+        } else {
+            EXPECT_EQ(document->height(), viewport) << "nothing to scroll, and no room below to scroll to";
+        }
+    }
+}
+
 TEST(WorkbenchDialogBodyTest, MeasurementsThatAreNoiseOrNonsenseLeaveTheHeight)
 {
     WorkbenchDialogBody body(nullptr);

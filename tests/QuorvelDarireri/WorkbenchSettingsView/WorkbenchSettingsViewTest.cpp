@@ -103,6 +103,14 @@ public:
         stored.showWeather = showWeather;
         Q_EMIT changed();
     }
+    void setShowSeconds(bool showSeconds) override
+    {
+        calls << QStringLiteral("seconds:%1").arg(showSeconds);
+        if (!save())
+            return;
+        stored.showSeconds = showSeconds;
+        Q_EMIT changed();
+    }
     void restoreDefaultLayout() override
     {
         calls << QStringLiteral("restore");
@@ -766,6 +774,62 @@ TEST(WorkbenchMiniDisplaySettings, TogglesWriteThroughTheControllerAndSourcesApp
     ASSERT_NE(card.toggle(QStringLiteral("mini-display-card-") + balance), nullptr);
     card.findChild<QAbstractButton *>(QStringLiteral("mini-display-restore-defaults"))->click();
     EXPECT_EQ(controller.calls.last(), QStringLiteral("restore"));
+}
+
+TEST(WorkbenchMiniDisplaySettings, TheSecondsToggleWritesThroughTheControllerAndWaitsForTheDate)
+{
+    struct Case
+    {
+        const char *name;
+        bool showDate;
+        bool showSeconds;
+        bool failSaves;
+        bool enabled;
+        QStringList calls;
+        bool secondsAfter;
+    };
+    const Case cases[] = {
+        {"seconds on beside the date", true, false, false, true, {"seconds:1"}, true},
+        {"seconds off again", true, true, false, true, {"seconds:0"}, false},
+        {"a refused save keeps the stored value", true, false, true, true, {"seconds:1"}, false},
+        {"greyed out without the date", false, false, false, false, {}, false},
+    };
+    for (const Case &item : cases) {
+        SCOPED_TRACE(item.name);
+        RecordingTopEntry controller;
+        controller.stored.showDate = item.showDate;
+        controller.stored.showSeconds = item.showSeconds;
+        controller.failSaves = item.failSaves;
+        WorkbenchMiniDisplaySettings card(controller, [] { return WorkbenchMiniUsageSources{}; });
+        WBCheckbox *seconds = card.toggle(QStringLiteral("settings-mini-show-seconds"));
+        ASSERT_NE(seconds, nullptr);
+        EXPECT_EQ(seconds->text(), QStringLiteral("显示秒数"));
+        EXPECT_EQ(seconds->isChecked(), item.showSeconds);
+        EXPECT_EQ(seconds->isEnabled(), item.enabled);
+        seconds->click();
+        EXPECT_EQ(controller.calls, item.calls);
+        EXPECT_EQ(controller.stored.showSeconds, item.secondsAfter);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        seconds = card.toggle(QStringLiteral("settings-mini-show-seconds"));
+        ASSERT_NE(seconds, nullptr);
+        EXPECT_EQ(seconds->isChecked(), item.secondsAfter) << "the toggle shows what is stored";
+        if (item.failSaves) {
+            auto *error = card.findChild<QLabel *>(QStringLiteral("mini-display-error"));
+            ASSERT_NE(error, nullptr);
+            EXPECT_EQ(error->text(), QStringLiteral("无法保存 top-entry.json"));
+        }
+    }
+
+    // Turning the date off greys the seconds out; turning it on brings them back.
+    RecordingTopEntry controller;
+    controller.stored.showDate = true;
+    WorkbenchMiniDisplaySettings card(controller, [] { return WorkbenchMiniUsageSources{}; });
+    card.toggle(QStringLiteral("mini-display-date"))->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(card.toggle(QStringLiteral("settings-mini-show-seconds"))->isEnabled());
+    card.toggle(QStringLiteral("mini-display-date"))->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(card.toggle(QStringLiteral("settings-mini-show-seconds"))->isEnabled());
 }
 
 TEST(WorkbenchSettingsView, RendersEveryTabInBothAppearances)

@@ -11,9 +11,11 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -199,7 +201,7 @@ TEST(WorkbenchTopEntryStackTest, TheSwitchPollingAndOrdinaryEntrySegmentsPassAnd
             EXPECT_FALSE(stack.controller->isPolling()) << "the entry's own timer is gone";
             const CheckCounts polled = counts;
             WorkbenchTopEntryChecks::runOrdinaryEntry(stack, counts);
-            EXPECT_EQ(counts.checks - polled.checks, 9);
+            EXPECT_EQ(counts.checks - polled.checks, 8);
         }
         const std::string output = testing::internal::GetCapturedStdout();
         EXPECT_EQ(QuorvelDarireriTests::countLinesStartingWith(output, "DETAIL top-entry automatic"), 0)
@@ -347,6 +349,50 @@ TEST(WorkbenchTopEntryMiniChecksFaults, TheWindowSegmentsPassAndEachPlantedFault
         ASSERT_TRUE(complete) << run.output;
         EXPECT_GE(windowChecks, 5) << run.output;
         expectFailsExactly(run, item);
+    }
+}
+
+TEST(WorkbenchTopEntryMiniChecksFaults, TheOrdinaryEntryStretchPassesAndEachPlantedFaultFailsItsNamedChecks)
+{
+    const PlantedFault cases[] = {
+        {"as built", [](WorkbenchTopEntryStack::Faults &) {}, {}},
+        {"a private space never told its host window",
+         [](WorkbenchTopEntryStack::Faults &faults) { faults.privateSpaceWithoutHost = true; },
+         {"FAIL top entry preserves one content tree, model, sheet hosts and saved ordinary geometry",
+          "FAIL ordinary entry restores the original hosting view and sheet hosts after top entry",
+          "FAIL closing a top-opened ordinary window preserves its one content tree without orphaned windows"}},
+        {"a close button that leaves the program in the foreground",
+         [](WorkbenchTopEntryStack::Faults &faults) { faults.closeButtonKeepsForeground = true; },
+         {"FAIL closing a top-opened ordinary window preserves its one content tree without orphaned windows"}},
+        {"an application model that takes the workbench for a top-entry presentation",
+         [](WorkbenchTopEntryStack::Faults &faults) { faults.reportsTopEntryPresentation = true; },
+         {"FAIL every complete-workbench top entry participates in Dock and Command-Tab",
+          "FAIL context dismissal never closes an explicitly opened ordinary workbench window"}},
+    };
+    for (const PlantedFault &item : cases) {
+        SCOPED_TRACE(item.name);
+        bool complete = false;
+        const PlantedRun run = runPlanted(item, [&](WorkbenchTopEntryStack &stack, CheckCounts &counts) {
+            complete = WorkbenchTopEntryChecks::runCanonicalWindow(stack, counts);
+            if (!complete)
+                return;
+            WorkbenchTopEntryChecks::runSwitchesAndAutomaticPolling(stack, counts);
+            WorkbenchTopEntryChecks::runOrdinaryEntry(stack, counts);
+            WorkbenchTopEntryChecks::runFullScreenMinimizeAndReopen(stack, counts);
+        });
+        ASSERT_TRUE(complete) << run.output;
+        expectFailsExactly(run, item);
+        // The permission check closes the stretch: after the window commands, never before them.
+        std::vector<std::string> titles;
+        std::istringstream lines(run.output);
+        for (std::string line; std::getline(lines, line);)
+            if (line.rfind("PASS ", 0) == 0 || line.rfind("FAIL ", 0) == 0)
+                titles.push_back(line.substr(5));
+        const std::string permissions = "top entry integration does not request permissions or access calendar "
+                                        "accounts";
+        ASSERT_FALSE(titles.empty());
+        EXPECT_EQ(titles.back(), permissions);
+        EXPECT_EQ(std::count(titles.begin(), titles.end(), permissions), 1);
     }
 }
 

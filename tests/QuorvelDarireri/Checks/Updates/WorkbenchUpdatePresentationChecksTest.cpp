@@ -8,11 +8,15 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QScrollArea>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
 
@@ -74,6 +78,13 @@ TEST_F(WorkbenchUpdatePresentationChecksTest, TheViewsPassTheStoryAndPlantedFaul
     EXPECT_EQ(QApplication::topLevelWidgets().size(), windowsBefore) << "the fixture leaves no window behind";
     EXPECT_EQ(sound.counts, (CheckCounts{29, 0})) << ::testing::PrintToString(sound.lines);
     EXPECT_TRUE(leftNothing());
+    // The short dialog's frame, y up, each number with a decimal place.
+    const std::regex frameLine(
+        R"(DETAIL update short dialog frame=Optional\(\((-?[0-9]+\.[0-9]+, ){3}[0-9]+\.[0-9]+\)\))");
+    EXPECT_EQ(std::count_if(sound.lines.begin(), sound.lines.end(),
+                            [&](const std::string &line) { return std::regex_match(line, frameLine); }),
+              1)
+        << ::testing::PrintToString(sound.lines);
     for (const char *capture : {"update-short-dark.png", "update-downloading-dark.png", "update-long-regular-dark.png",
                                 "update-long-narrow-light.png", "update-settings-960-light.png"})
         EXPECT_TRUE(QDir(captures.path()).exists(QString::fromLatin1(capture))) << capture;
@@ -95,11 +106,38 @@ TEST_F(WorkbenchUpdatePresentationChecksTest, TheViewsPassTheStoryAndPlantedFaul
                 updates.dismissDialog();
         });
     };
+    Options lowEntry;
+    lowEntry.afterSetUp = [](AppUpdateController &, QWidget &root) {
+        // The top bar's 26-point capsule in place of the sidebar's 32-point entry.
+        if (auto *entry = root.findChild<QWidget *>(QStringLiteral("updates-sidebar-entry")))
+            entry->setFixedHeight(26);
+    };
+    Options framedNotes;
+    framedNotes.waitLimit = std::chrono::milliseconds(300);
+    framedNotes.afterSetUp = [](AppUpdateController &, QWidget &root) {
+        // A notes view drawn with a frame of its own: the document is narrower than the view.
+        auto *timer = new QTimer(&root);
+        QObject::connect(timer, &QTimer::timeout, &root, [&root] {
+            for (auto *area : root.findChildren<QScrollArea *>())
+                if (area->frameShape() != QFrame::Box && std::abs(area->width() - 520) < 2) {
+                    area->setFrameShape(QFrame::Box);
+                    area->setLineWidth(3);
+                }
+        });
+        timer->start(5);
+    };
     const std::vector<Case> cases = {
         {"a download that closes its dialog",
          closingDownload,
          {"update presentation: downloading changes the existing dialog to 420 points without stacking or "
           "recreating it"}},
+        {"an entry lower than 31 points",
+         lowEntry,
+         {"update presentation: a background offer creates one compact single-line entry without opening a dialog"}},
+        {"release notes framed inside their scroll view",
+         framedNotes,
+         {"update presentation: regular-dark uses the shared overlay scrollbar without narrowing the document",
+          "update presentation: narrow-light uses the shared overlay scrollbar without narrowing the document"}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -111,6 +149,28 @@ TEST_F(WorkbenchUpdatePresentationChecksTest, TheViewsPassTheStoryAndPlantedFaul
         EXPECT_EQ(run.counts.failures, std::int64_t(failed.size()));
         EXPECT_TRUE(leftNothing());
     }
+}
+
+TEST_F(WorkbenchUpdatePresentationChecksTest, ACaptureThatCannotBeWrittenIsReportedAndChangesNoCheck)
+{
+    // The capture folder lies below a plain file: nothing can be made there.
+    const std::filesystem::path occupied = std::filesystem::path(captures.path().toStdString()) / "occupied";
+    {
+        std::ofstream(occupied) << "x";
+    }
+    ::setenv("QUORVEL_UPDATE_OUTPUT", (occupied / "captures").c_str(), 1);
+    const auto run = printedRun({});
+    EXPECT_EQ(run.counts, (CheckCounts{29, 0})) << ::testing::PrintToString(run.lines);
+    const std::string prefix = "DETAIL update screenshot was not saved: ";
+    std::vector<std::string> reported;
+    for (const std::string &line : run.lines)
+        if (line.rfind(prefix, 0) == 0)
+            reported.push_back(line);
+    EXPECT_GE(reported.size(), 4u) << ::testing::PrintToString(run.lines);
+    for (const std::string &line : reported)
+        EXPECT_GT(line.size(), prefix.size()) << "the line names the reason";
+    EXPECT_TRUE(std::filesystem::is_regular_file(occupied));
+    EXPECT_TRUE(leftNothing());
 }
 
 TEST_F(WorkbenchUpdatePresentationChecksTest, WithoutIsolatedPreferencesTheRunIsOneFailureAndNoWindow)

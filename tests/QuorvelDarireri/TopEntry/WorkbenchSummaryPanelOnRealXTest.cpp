@@ -1,0 +1,170 @@
+// The island on a real X server (Xvfb with openbox, a session of this test's own) beside another program's window
+// (xmessage): the island takes the keyboard focus while it is open and hands it back to the window that had it when
+// it closes, unless the user went to another window meanwhile. The focus is read as any other client reads it
+// (xdotool). Runs on the xcb platform in the test entry of its own (tests/CMakeLists.txt); the offscreen shards
+// leave it out.
+#include "QuorvelDarireri/Platform/Linux/XcbWindowActivation.h"
+#include "QuorvelDarireri/Support/ProcessUntil.h"
+#include "QuorvelDarireri/TopEntry/WorkbenchSummaryPanel.h"
+
+#include "ZazovoruVoda/Workbench/WorkbenchMiniCardID.h"
+
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+#include <QProcess>
+#include <QScreen>
+#include <QWidget>
+#include <memory>
+#include <optional>
+
+using namespace QuorvelDarireri;
+
+namespace WorkbenchSummaryPanelOnRealXTestCases {
+namespace {
+
+/// What xdotool prints for `arguments`, without the line end; none when it fails.
+std::optional<QString> xdotool(const QStringList &arguments)
+{
+    QProcess run;
+    run.start(QStringLiteral("xdotool"), arguments);
+    if (!run.waitForFinished(15000) || run.exitStatus() != QProcess::NormalExit || run.exitCode() != 0)
+        return std::nullopt;
+    return QString::fromLocal8Bit(run.readAllStandardOutput()).trimmed();
+}
+
+/// The window the window manager calls active, as another client reads it.
+std::optional<quint64> activeWindow()
+{
+    const std::optional<QString> printed = xdotool({QStringLiteral("getactivewindow")});
+    bool number = false;
+    const quint64 window = printed ? printed->toULongLong(&number) : 0;
+    return number ? std::optional<quint64>(window) : std::nullopt;
+}
+
+/// The window with the keyboard focus (the X server's focus), as another client reads it.
+std::optional<quint64> focusedWindow()
+{
+    const std::optional<QString> printed = xdotool({QStringLiteral("getwindowfocus"), QStringLiteral("-f")});
+    bool number = false;
+    const quint64 window = printed ? printed->toULongLong(&number) : 0;
+    return number ? std::optional<quint64>(window) : std::nullopt;
+}
+
+/// Another program's window that holds the focus: an xmessage of its own class, activated by the window manager.
+struct OtherProgramWindow
+{
+    QProcess process;
+    quint64 window = 0;
+
+    bool start()
+    {
+        process.start(QStringLiteral("xmessage"),
+                      {QStringLiteral("-name"), QStringLiteral("quorvel-focus-holder"), QStringLiteral("-geometry"),
+                       QStringLiteral("+200+400"), QStringLiteral("另一个程序的窗口")});
+        if (!process.waitForStarted(10000))
+            return false;
+        const std::optional<QString> found =
+            xdotool({QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"),
+                     QStringLiteral("--classname"), QStringLiteral("quorvel-focus-holder")});
+        if (!found)
+            return false;
+        window = found->split(QLatin1Char('\n')).constFirst().toULongLong();
+        return window != 0 &&
+               xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(window)})
+                   .has_value();
+    }
+
+    ~OtherProgramWindow()
+    {
+        process.kill();
+        process.waitForFinished(5000);
+    }
+};
+
+TopEntryScreen primaryTopEntryScreen()
+{
+    const QRect geometry = QGuiApplication::primaryScreen()->geometry();
+    return {ZazovoruVoda::ScreenRect{0, 0, double(geometry.width()), double(geometry.height())}, 0, 0};
+}
+
+} // namespace
+
+TEST(WorkbenchSummaryPanelOnRealX, ClosingTheIslandHandsTheFocusBackToTheWindowThatHadIt)
+{
+    if (QGuiApplication::platformName() != QStringLiteral("xcb"))
+        GTEST_SKIP() << "needs the xcb platform: its own test entry runs it on a real X server";
+    struct Case
+    {
+        const char *name;
+        bool animated;
+        /// The user goes to another window of this program while the island is open.
+        bool userMovesOn;
+        /// The island is given the means to hand the focus on; without them the window manager only finds a
+        /// window for the focus once the island's window is gone.
+        bool handsBack;
+    };
+    const Case cases[] = {
+        {"a close without motion", false, false, true},
+        // The focus is back while the island still collapses on screen: the island handed it on itself.
+        {"an animated close", true, false, true},
+        {"the user went to another window meanwhile", false, true, true},
+        {"without the means to hand the focus on", true, false, false},
+    };
+    for (const Case &item : cases) {
+        SCOPED_TRACE(item.name);
+        OtherProgramWindow other;
+        ASSERT_TRUE(other.start()) << "xmessage did not come up and take the focus";
+        ASSERT_TRUE(TestSupport::processUntil([&] { return activeWindow() == other.window; }));
+
+        XcbWindowActivation activation;
+        ASSERT_TRUE(activation.isAvailable());
+        WorkbenchSummaryPanel::Environment environment;
+        if (item.handsBack)
+            environment.windowActivation = &activation;
+        environment.reducesMotion = [] { return false; };
+        WorkbenchSummaryPanel island(std::move(environment));
+        island.present(primaryTopEntryScreen(), ZazovoruVoda::WorkbenchMiniCardID::defaultVisible());
+        const auto islandWindow = quint64(island.winId());
+        EXPECT_TRUE(TestSupport::processUntil([&] { return activeWindow() == islandWindow; }))
+            << "the open island takes the focus (active: " << activeWindow().value_or(0) << ")";
+
+        std::unique_ptr<QWidget> elsewhere;
+        quint64 expected = other.window;
+        if (item.userMovesOn) {
+            elsewhere = std::make_unique<QWidget>();
+            elsewhere->setWindowTitle(QStringLiteral("另一个窗口"));
+            elsewhere->setGeometry(900, 500, 320, 200);
+            elsewhere->show();
+            ASSERT_TRUE(TestSupport::processUntil([&] { return elsewhere->windowHandle()->isExposed(); }));
+            expected = quint64(elsewhere->winId());
+            ASSERT_TRUE(
+                xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(expected)}));
+            ASSERT_TRUE(TestSupport::processUntil([&] { return activeWindow() == expected; }));
+        }
+
+        island.close(item.animated);
+        if (item.animated) {
+            // Read at once, while the island's window still shows its collapse.
+            bool backWhileCollapsing = false;
+            TestSupport::processUntil([&] {
+                if (!island.isVisible())
+                    return true;
+                backWhileCollapsing = backWhileCollapsing || activeWindow() == expected;
+                return backWhileCollapsing;
+            });
+            EXPECT_EQ(backWhileCollapsing, item.handsBack);
+        }
+        EXPECT_TRUE(TestSupport::processUntil([&] { return activeWindow() == expected && !island.isVisible(); }))
+            << "active: " << activeWindow().value_or(0) << ", wanted " << expected;
+        // The keyboard focus itself is in that window (or one of its own children), not left on the island.
+        const std::optional<quint64> focus = focusedWindow();
+        ASSERT_TRUE(focus.has_value());
+        EXPECT_NE(*focus, islandWindow);
+        const std::optional<QString> owner = xdotool({QStringLiteral("getwindowfocus")});
+        ASSERT_TRUE(owner.has_value());
+        EXPECT_EQ(owner->toULongLong(), expected) << "the focused client window";
+    }
+}
+
+} // namespace WorkbenchSummaryPanelOnRealXTestCases
