@@ -165,7 +165,8 @@ TEST_F(DeviceProcessExplorerViewTest, FooterCountsAndColumnWidth)
 
 TEST_F(DeviceProcessExplorerViewTest, RowsExplainTheirNamesGroupsAndProtectionBadges)
 {
-    const ZazovoruVoda::DeviceProcessApplication app{"/usr/share/applications/a.desktop", "a", "编辑器", "/opt/bin/main"};
+    const ZazovoruVoda::DeviceProcessApplication app{"/usr/share/applications/a.desktop", "a", "编辑器",
+                                                     "/opt/bin/main"};
     std::vector<DeviceProcess> reading{process(2, "main", 9), process(3, "helper", 1), process(7, "cron", 5)};
     reading[0].application = app;
     reading[1].application = app;
