@@ -52,7 +52,7 @@ struct CalendarModelEnvironment
     std::function<ZazovoruVoda::Date()> now;
     /// Opens a system settings address; answers whether it opened. None answers false.
     std::function<bool(const QUrl &)> openSettingsURL;
-    /// Opens the notification settings; its answer is not used.
+    /// Opens the notification settings; its answer is not used. None where the desktop has no settings page to open.
     std::function<void(const QUrl &)> openNotificationSettings;
     /// Opens the user's calendar application; its answer is not used.
     std::function<bool()> openCalendarApp;
@@ -318,6 +318,8 @@ public:
     static QUrl notificationSettingsURL();
     void openPrivacySettings(CalendarPermissionTarget target);
     void openNotificationSettings();
+    /// Whether `openNotificationSettings` leads anywhere on this desktop.
+    bool canOpenNotificationSettings() const { return static_cast<bool>(m_environment.openNotificationSettings); }
     void openSystemCalendarApp();
     void restoreBackup(std::function<void()> done = {});
 

@@ -43,6 +43,7 @@ UserNotificationRequest LocalReminderNotificationProvider::request(const Reminde
     request.identifier = QString::fromStdString(notification.id);
     request.title = QString::fromStdString(notification.title);
     request.body = QString::fromStdString(notification.notes);
+    request.threadIdentifier = QString::fromLatin1(kThreadIdentifier);
     const std::string reminderID = notification.id.size() >= ReminderNotificationPlan::prefix.size()
                                        ? notification.id.substr(ReminderNotificationPlan::prefix.size())
                                        : std::string();

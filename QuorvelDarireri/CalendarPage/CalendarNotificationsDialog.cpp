@@ -113,7 +113,9 @@ void CalendarNotificationsDialog::sync()
     const bool active = enabled && access == CalendarAccess::granted;
     const bool working = m_model.isWorking();
     m_permission->setValue(accessText(access));
-    m_settings->setVisible(access == CalendarAccess::denied || access == CalendarAccess::restricted);
+    // A link to settings that are not installed would do nothing when pressed.
+    m_settings->setVisible((access == CalendarAccess::denied || access == CalendarAccess::restricted) &&
+                           m_model.canOpenNotificationSettings());
     m_error->setVisible(m_model.errorMessage().has_value());
     m_error->setContent(QString::fromStdString(m_model.errorMessage().value_or(std::string())));
     m_stop->setVisible(enabled);

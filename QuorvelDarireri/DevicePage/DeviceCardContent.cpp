@@ -7,6 +7,7 @@
 #include "QuorvelDarireri/DesignKit/WorkbenchSymbol.h"
 #include "QuorvelDarireri/DevicePage/DeviceCardAccessibility.h"
 #include "QuorvelDarireri/DevicePage/DeviceCardMeters.h"
+#include "QuorvelDarireri/DevicePage/DeviceProfileHelp.h"
 #include "QuorvelDarireri/DevicePage/DeviceThermalReadings.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceProcessIcons.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModel.h"
@@ -16,8 +17,10 @@
 
 #include <QFontMetricsF>
 #include <QGuiApplication>
+#include <QHelpEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QToolTip>
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -274,6 +277,29 @@ std::optional<std::pair<QString, QString>> DeviceCardContent::mainDisplay()
     if (name.isEmpty())
         name = QStringLiteral("主显示器");
     return std::pair{name, resolution};
+}
+
+bool DeviceCardContent::event(QEvent *event)
+{
+    if (event->type() != QEvent::ToolTip || m_card != DeviceCardID::profile)
+        return QWidget::event(event);
+    const auto *help = static_cast<QHelpEvent *>(event);
+    const QString text = helpAt(help->pos());
+    if (text.isEmpty()) {
+        QToolTip::hideText();
+        event->ignore();
+    } else {
+        QToolTip::showText(help->globalPos(), text, this);
+    }
+    return true;
+}
+
+QString DeviceCardContent::helpAt(const QPointF &point) const
+{
+    if (m_card != DeviceCardID::profile)
+        return {};
+    const QRectF content = contentRect();
+    return DeviceProfileHelp::at(content, profileLayout(content.size()), point);
 }
 
 void DeviceCardContent::resizeEvent(QResizeEvent *event)

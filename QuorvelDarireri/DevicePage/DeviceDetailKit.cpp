@@ -446,11 +446,17 @@ QWidget *makeDeviceLegendItem(const QString &title, const QString &value,
     return item;
 }
 
-DeviceShareBar::DeviceShareBar(std::vector<Share> shares, int height, QWidget *parent)
-    : QWidget(parent), m_shares(std::move(shares))
+DeviceShareBar::DeviceShareBar(std::vector<Share> shares, int height, QWidget *parent,
+                               std::function<QColor(const ThemePalette &)> track)
+    : QWidget(parent), m_shares(std::move(shares)), m_track(std::move(track))
 {
     setFixedHeight(height);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+QColor DeviceShareBar::trackColor(const ThemePalette &palette) const
+{
+    return m_track ? m_track(palette) : palette.separator();
 }
 
 void DeviceShareBar::paintEvent(QPaintEvent *)
@@ -463,7 +469,7 @@ void DeviceShareBar::paintEvent(QPaintEvent *)
     QPainterPath clip;
     clip.addRoundedRect(track, radius, radius);
     painter.setClipPath(clip);
-    painter.fillRect(track, palette.separator());
+    painter.fillRect(track, trackColor(palette));
     double x = track.left();
     for (const Share &share : m_shares) {
         const double fraction = std::isfinite(share.fraction) ? std::clamp(share.fraction, 0.0, 1.0) : 0.0;

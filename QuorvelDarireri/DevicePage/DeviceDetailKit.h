@@ -167,14 +167,18 @@ public:
         double fraction = 0;
         std::function<QColor(const ThemePalette &)> color;
     };
-    DeviceShareBar(std::vector<Share> shares, int height, QWidget *parent = nullptr);
+    /// `track` colours the bare bar; none draws it in the separator colour.
+    DeviceShareBar(std::vector<Share> shares, int height, QWidget *parent = nullptr,
+                   std::function<QColor(const ThemePalette &)> track = {});
     const std::vector<Share> &shares() const { return m_shares; }
+    QColor trackColor(const ThemePalette &palette) const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
     std::vector<Share> m_shares;
+    std::function<QColor(const ThemePalette &)> m_track;
 };
 
 /// A process's application icon, or the dashed application symbol without one. Hidden from accessibility.

@@ -294,7 +294,14 @@ QWidget *DeviceModuleView::memoryDetail()
                   {double(memory->wired) / whole, [](const ThemePalette &p) { return p.info(); }},
                   {double(memory->compressed) / whole, [](const ThemePalette &p) { return p.warning(); }}};
     }
-    usage->addItem(new DeviceShareBar(shares, 5));
+    auto *composition = new DeviceShareBar(shares, 5, nullptr, [](const ThemePalette &p) { return p.selectedFill(); });
+    composition->setAccessibleName(memory ? QStringLiteral("应用 %1，固定 %2，压缩 %3，可用 %4")
+                                                .arg(figure(&ZazovoruVoda::DeviceMemorySnapshot::application),
+                                                     figure(&ZazovoruVoda::DeviceMemorySnapshot::wired),
+                                                     figure(&ZazovoruVoda::DeviceMemorySnapshot::compressed),
+                                                     figure(&ZazovoruVoda::DeviceMemorySnapshot::available))
+                                          : QStringLiteral("内存构成暂无读数"));
+    usage->addItem(composition);
     usage->addItem(makeDeviceRow(
         14, {makeDeviceLegendItem(QStringLiteral("应用"), figure(&ZazovoruVoda::DeviceMemorySnapshot::application),
                                   [](const ThemePalette &p) { return p.accent(); }),

@@ -57,7 +57,9 @@ QWidget *DeviceModuleView::makeSheet(const DeviceSheet &sheet, std::function<voi
             path->setTextInteractionFlags(Qt::TextSelectableByMouse);
             column->addWidget(path);
         }
-        note(QStringLiteral("这是打开详情时的样本。CPU 以整台设备的处理能力为 100%。"));
+        note(QStringLiteral(
+            "这是打开详情时的样本。CPU 以整台设备的处理能力为 100%，不是单个核心百分比；驻留内存可能包含共享页。"
+            "可从进程列表右侧的操作菜单请求退出；应用优先正常退出，强制结束需要另行确认。"));
         break;
     }
     case DeviceSheet::Kind::coverage: {

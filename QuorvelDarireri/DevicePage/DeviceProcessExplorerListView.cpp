@@ -4,7 +4,9 @@
 #include "QuorvelDarireri/DevicePage/DeviceProcessListModel.h"
 #include "QuorvelDarireri/DevicePage/DeviceProcessMenuButton.h"
 
+#include <QHelpEvent>
 #include <QMouseEvent>
+#include <QToolTip>
 
 namespace QuorvelDarireri {
 
@@ -58,6 +60,21 @@ void DeviceProcessExplorerView::ListView::mousePressEvent(QMouseEvent *event)
     event->accept();
 }
 
+QString DeviceProcessExplorerView::ListView::toolTipAt(const QPoint &point) const
+{
+    const QModelIndex index = indexAt(point);
+    if (!index.isValid())
+        return {};
+    const DeviceProcessListModel &model = m_page.listModel();
+    const bool badge = model.availabilityAt(index).protection.has_value();
+    const RowDelegate::Cells cells = RowDelegate::cellsFor(visualRect(index), badge);
+    if (badge && cells.badge.contains(point))
+        return model.data(index, DeviceProcessListModel::ProtectionToolTipRole).toString();
+    if (cells.name.contains(point))
+        return model.data(index, Qt::ToolTipRole).toString();
+    return {};
+}
+
 void DeviceProcessExplorerView::ListView::mouseMoveEvent(QMouseEvent *event)
 {
     QTreeView::mouseMoveEvent(event);
@@ -68,6 +85,17 @@ void DeviceProcessExplorerView::ListView::mouseMoveEvent(QMouseEvent *event)
 
 bool DeviceProcessExplorerView::ListView::viewportEvent(QEvent *event)
 {
+    if (event->type() == QEvent::ToolTip) {
+        const auto *help = static_cast<QHelpEvent *>(event);
+        const QString text = toolTipAt(help->pos());
+        if (text.isEmpty()) {
+            QToolTip::hideText();
+            event->ignore();
+        } else {
+            QToolTip::showText(help->globalPos(), text, viewport());
+        }
+        return true;
+    }
     // The rows hold still under the pointer: a row never moves between aiming at it and clicking it.
     if (event->type() == QEvent::Enter || event->type() == QEvent::Leave) {
         m_page.m_pointerOverList = event->type() == QEvent::Enter;

@@ -12,6 +12,9 @@ class DeviceProcessExplorerView::ListView final : public QTreeView
 {
 public:
     explicit ListView(DeviceProcessExplorerView &page);
+    /// The tooltip at a point of the viewport: the protection reason and guidance over a badge, the name's tooltip
+    /// over a row's name; empty elsewhere.
+    QString toolTipAt(const QPoint &point) const;
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;

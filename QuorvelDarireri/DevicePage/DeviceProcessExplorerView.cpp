@@ -102,6 +102,7 @@ DeviceProcessExplorerView::DeviceProcessExplorerView(DeviceProcessActionService 
     : QWidget(parent), m_service(service), m_open(std::move(open)), m_leave(std::move(leave))
 {
     setObjectName(QStringLiteral("qz.device.processes"));
+    installDeviceProcessBadgeAccessibility();
     if (!m_open)
         m_open = [](const DeviceProcess &) {};
     if (!m_leave)

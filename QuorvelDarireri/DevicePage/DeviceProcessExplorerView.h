@@ -1,6 +1,7 @@
 #pragma once
 
 #include "QuorvelDarireri/DevicePage/DeviceProcessActionAvailability.h"
+#include "QuorvelDarireri/DevicePage/DeviceProcessBadgeAccessibility.h"
 #include "QuorvelDarireri/DevicePage/DeviceProcessPresentationModel.h"
 
 #include "ZazovoruVoda/Device/DeviceProcess.h"
@@ -124,6 +125,8 @@ public:
     DeviceProcessPresentationModel &presentation() const { return *m_presentation; }
     DeviceProcessListModel &listModel() const { return *m_listModel; }
     QTreeView *listView() const;
+    /// The protection badges of the rows shown now, top to bottom; a row scrolled out of view has none.
+    std::vector<DeviceProcessBadgePart> visibleProtectionBadges() const;
     QLineEdit *searchField() const { return m_search; }
     /// The counts footer's text and tooltip.
     QString countsText() const;

@@ -451,8 +451,34 @@ QVariant DeviceProcessListModel::data(const QModelIndex &index, int role) const
         return {};
     switch (role) {
     case Qt::DisplayRole:
-    case Qt::AccessibleTextRole:
         return QString::fromStdString(nameAt(index));
+    case Qt::AccessibleTextRole:
+        if (isGroupHeader(index))
+            return QStringLiteral("%1，%2 个进程，展开或收起")
+                .arg(QString::fromStdString(nameAt(index)))
+                .arg(groupAt(index)->processes.size());
+        return QString::fromStdString(nameAt(index));
+    case Qt::ToolTipRole:
+        // A header's name is cut short in a narrow list, so its tooltip is the whole name; a process row opens its
+        // sample, and says so.
+        if (isGroupHeader(index))
+            return QString::fromStdString(nameAt(index));
+        return QString::fromStdString(nameAt(index)) + QStringLiteral(" · 点击查看采样详情");
+    case ProtectionToolTipRole:
+    case ProtectionAccessibleTextRole:
+    case ProtectionIdentifierRole: {
+        const auto &protection = availabilityAt(index).protection;
+        if (!protection)
+            return {};
+        if (role == ProtectionToolTipRole)
+            return QString::fromStdString(protection->reason + "\n" + protection->guidance);
+        if (role == ProtectionAccessibleTextRole)
+            return QString::fromStdString(nameAt(index) + " " + protection->badge) + QStringLiteral("，查看保护说明");
+        bool whole = false;
+        const std::vector<DeviceProcess> targets = targetsAt(index, &whole);
+        return QStringLiteral("qz.device.process.protection.") +
+               QString::number(targets.empty() ? 0 : targets.front().pid);
+    }
     case IdRole:
         if (const DeviceProcess *process = processAt(index); process && isChild(index))
             return QString::fromStdString(process->identity());

@@ -36,6 +36,12 @@ public:
         ChildRole,
         /// The row's process or group ended while the rows were held.
         EndedRole,
+        /// The protection badge's tooltip: the reason, a line break and the guidance; empty without a badge.
+        ProtectionToolTipRole,
+        /// The badge's accessibility label: the row's name, a space, the badge and "，查看保护说明".
+        ProtectionAccessibleTextRole,
+        /// The badge's identifier: "qz.device.process.protection." and the pid of the row's first process (0 without).
+        ProtectionIdentifierRole,
     };
 
     /// Decides a row's actions; the explorer passes the rules with this program's identity.

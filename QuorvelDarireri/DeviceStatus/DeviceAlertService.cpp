@@ -68,6 +68,8 @@ UserNotificationRequest DeviceAlertService::request(const DeviceMonitoringEvent 
     UserNotificationRequest request;
     request.identifier =
         QStringLiteral("quorvel-device-") + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+    // Every device notification, budget or temperature, stands in one group on the desktop.
+    request.threadIdentifier = QStringLiteral("quorvel-device");
     const QString budgetLead = alertScopeLabel(budget.scope) + QStringLiteral("的") + alertPeriodLabel(budget.period);
     switch (event.kind()) {
     case DeviceMonitoringEvent::Kind::budgetWarning:

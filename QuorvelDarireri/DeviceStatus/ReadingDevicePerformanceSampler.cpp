@@ -78,17 +78,26 @@ ZazovoruVoda::DeviceSnapshot ReadingDevicePerformanceSampler::sample(const Zazov
             m_snapshot.sensorSource = sensors.source;
             m_snapshot.cpuSensorKeys = sensors.cpuKeys;
             m_snapshot.gpuSensorKeys = sensors.gpuKeys;
-            const auto presets = ZazovoruVoda::DeviceSnapshot::presetUnavailableReasons();
-            if (sensors.cpu || sensors.gpu)
+            // Each sensor that gave nothing is named, so a machine with a CPU reading but no GPU one says so; a
+            // source that reports itself unavailable adds why.
+            std::string missing;
+            for (const auto &[name, reading] : {std::pair{"CPU", sensors.cpu}, std::pair{"GPU", sensors.gpu}})
+                if (!reading)
+                    missing += (missing.empty() ? "" : "、") + std::string(name);
+            if (missing.empty()) {
                 m_snapshot.unavailableReasons.erase("temperature");
-            else
-                m_snapshot.unavailableReasons["temperature"] = presets.at("temperature");
-            const bool anyFan = sensors.fans && std::any_of(sensors.fans->begin(), sensors.fans->end(),
-                                                            [](const auto &rpm) { return rpm.has_value(); });
-            if (anyFan)
+            } else {
+                std::string reason = missing + " 温度传感器未返回有效读数。";
+                if (sensors.source.find("不可用") != std::string::npos)
+                    reason += sensors.source + "。";
+                m_snapshot.unavailableReasons["temperature"] = reason;
+            }
+            // A fan list that was read, even an empty one (a fanless machine), is a reading; only no list at all is
+            // a missing one.
+            if (sensors.fans)
                 m_snapshot.unavailableReasons.erase("fan");
             else
-                m_snapshot.unavailableReasons["fan"] = presets.at("fan");
+                m_snapshot.unavailableReasons["fan"] = "当前硬件未返回有效风扇读数。";
         }
     }
     return m_snapshot;

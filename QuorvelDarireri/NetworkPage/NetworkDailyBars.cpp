@@ -3,6 +3,7 @@
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchMaterialSurface.h"
+#include "QuorvelDarireri/NativeViews/DarireriAccessibility.h"
 #include "QuorvelDarireri/NetworkPage/NetworkTrafficText.h"
 #include "QuorvelDarireri/NetworkPage/NetworkTrafficTooltipPlacement.h"
 
@@ -70,6 +71,7 @@ void NetworkDailyBars::placeDayLabels()
         auto *label = new QWidget(this);
         label->setAttribute(Qt::WA_TransparentForMouseEvents);
         label->setFocusPolicy(Qt::NoFocus);
+        DarireriAccessibility::setRole(label, QAccessible::Button);
         label->show();
         m_dayLabels.push_back(label);
     }
@@ -79,6 +81,23 @@ void NetworkDailyBars::placeDayLabels()
         label->setAccessibleName(m_layout.accessibilityLabel(days[i]));
         label->setGeometry(labelRect(i).toRect());
     }
+    markActiveDay();
+}
+
+void NetworkDailyBars::markActiveDay()
+{
+    // A reader hears which day the chart details, the same day the tooltip and the ink colour follow.
+    const auto active = activeDate();
+    const auto &days = m_layout.days();
+    for (std::size_t i = 0; i < days.size() && i < m_dayLabels.size(); ++i)
+        DarireriAccessibility::setValue(m_dayLabels[i],
+                                        active == days[i].date ? QStringLiteral("正在显示明细") : QString());
+}
+
+void NetworkDailyBars::activeDayChanged()
+{
+    markActiveDay();
+    update();
 }
 
 void NetworkDailyBars::resizeEvent(QResizeEvent *event)
@@ -177,7 +196,7 @@ void NetworkDailyBars::toggleSelection(std::size_t index)
         return;
     const auto date = m_layout.days()[index].date;
     m_selected = m_selected == date ? std::nullopt : std::optional(date);
-    update();
+    activeDayChanged();
 }
 
 void NetworkDailyBars::paintEvent(QPaintEvent *)
@@ -293,7 +312,7 @@ void NetworkDailyBars::mouseMoveEvent(QMouseEvent *event)
     // Moving within one column changes nothing and draws nothing.
     if (date != m_hovered) {
         m_hovered = date;
-        update();
+        activeDayChanged();
     }
 }
 
@@ -308,7 +327,7 @@ void NetworkDailyBars::leaveEvent(QEvent *)
 {
     if (m_hovered) {
         m_hovered.reset();
-        update();
+        activeDayChanged();
     }
 }
 
@@ -318,7 +337,7 @@ void NetworkDailyBars::keyPressEvent(QKeyEvent *event)
     if (event->key() == Qt::Key_Escape && (m_selected || m_focused)) {
         m_selected.reset();
         m_focused.reset();
-        update();
+        activeDayChanged();
         return;
     }
     if (days.empty()) {
@@ -332,7 +351,7 @@ void NetworkDailyBars::keyPressEvent(QKeyEvent *event)
             next = event->key() == Qt::Key_Left ? (*current == 0 ? 0 : *current - 1)
                                                 : std::min(*current + 1, days.size() - 1);
         m_focused = days[next].date;
-        update();
+        activeDayChanged();
         return;
     }
     if ((event->key() == Qt::Key_Space || event->key() == Qt::Key_Return) && current) {
@@ -346,7 +365,7 @@ void NetworkDailyBars::focusOutEvent(QFocusEvent *)
 {
     if (m_focused) {
         m_focused.reset();
-        update();
+        activeDayChanged();
     }
 }
 

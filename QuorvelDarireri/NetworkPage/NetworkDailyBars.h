@@ -51,6 +51,10 @@ private:
     /// The day numbers are painted, but each also stands as an element of its own (identifier, name and frame), so
     /// that assistive tools and the layout checks find a day's label where it is drawn.
     void placeDayLabels();
+    /// The accessibility value of each day element: "正在显示明细" on the active day, empty elsewhere.
+    void markActiveDay();
+    /// Redraws after the hovered, focused or selected day changed, and tells readers the new active day.
+    void activeDayChanged();
     /// The rectangle of a listed day's number row.
     QRectF labelRect(std::size_t index) const;
 

@@ -1,5 +1,6 @@
 #include "QuorvelDarireri/Platform/DeviceSystemFacts.h"
 
+#include "QuorvelDarireri/Platform/Linux/DesktopNotificationSettings.h"
 #include "QuorvelDarireri/Platform/OperatingSystemVersion.h"
 
 #include <QDBusInterface>
@@ -10,7 +11,6 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHash>
-#include <QProcess>
 #include <QScreen>
 #include <QStandardPaths>
 
@@ -209,10 +209,7 @@ DeviceSystemFacts DeviceSystemFacts::system()
         cache.insert(executablePath, icon);
         return icon;
     };
-    if (const QString gnome = QStandardPaths::findExecutable(QStringLiteral("gnome-control-center")); !gnome.isEmpty())
-        facts.openNotificationSettings = [gnome] { QProcess::startDetached(gnome, {QStringLiteral("notifications")}); };
-    else if (const QString kde = QStandardPaths::findExecutable(QStringLiteral("systemsettings")); !kde.isEmpty())
-        facts.openNotificationSettings = [kde] { QProcess::startDetached(kde, {QStringLiteral("kcm_notifications")}); };
+    facts.openNotificationSettings = desktopNotificationSettingsOpener();
     return facts;
 }
 

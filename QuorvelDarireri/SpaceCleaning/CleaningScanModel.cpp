@@ -223,10 +223,10 @@ void CleaningScanModel::startScan()
 
 void CleaningScanModel::cancelScan()
 {
-    if (m_model.m_screen != CleaningScreen::scanning || !m_model.isBusy())
-        return;
+    // A stop request never waits and never checks what runs: the scan sees the flag at its next check and ends by
+    // itself, and a second request repeats the same two steps.
     m_model.m_cancellation->cancel();
-    m_model.setMessage("正在停止扫描，已找到的结果会保留供查看。");
+    m_model.setMessage("正在停止扫描，已检查内容会保留供查看。");
 }
 
 void CleaningScanModel::publishScanProgress(const ZazovoruVoda::SpaceCleaningProgress &progress)

@@ -3,6 +3,7 @@
 #include "QuorvelDarireri/ModelWork/ModelWork.h"
 #include "QuorvelDarireri/Platform/FileManagerRevealing.h"
 
+#include "ZazovoruVoda/DeviceReaders/MountVolumeName.h"
 #include "ZazovoruVoda/Foundation/SerialExecutor.h"
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningHistoryStore.h"
 
@@ -227,7 +228,7 @@ void SpaceCleaningModel::refreshDiskCapacity()
     QPointer<SpaceCleaningModel> self(this);
     m_services.projectionExecutor->submit([=](const ZazovoruVoda::CancellationToken &) {
         std::optional<ZazovoruVoda::DeviceStorageCapacity> capacity =
-            readCapacity ? readCapacity(home) : ZazovoruVoda::DeviceStorageCapacity::read(home);
+            readCapacity ? readCapacity(home) : ZazovoruVoda::MountVolumeName::capacity(home);
         if (alive.expired())
             return;
         ModelWork::post(self,

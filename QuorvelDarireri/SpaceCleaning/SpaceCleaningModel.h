@@ -82,7 +82,8 @@ struct SpaceCleaningServices
     std::function<std::vector<ZazovoruVoda::SpaceCleaningURL>()> runningApplications;
     /// Tools and simulators in use (called on `workExecutor`); none gives the cautious fallback of the core.
     std::function<SpaceCleaningToolReading()> toolActivity;
-    /// The capacity of the volume holding a folder (called on `projectionExecutor`); none reads statvfs.
+    /// The capacity of the volume holding a folder (called on `projectionExecutor`); none reads statvfs and names the
+    /// volume from the mount table.
     std::function<std::optional<ZazovoruVoda::DeviceStorageCapacity>(const std::filesystem::path &)> readCapacity;
     /// Remembers the committed extra folders in `scope.json`; none stores no bookmark (folders come back from their
     /// requested paths only).

@@ -10,23 +10,12 @@
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchContextModel.h"
 
 #include <QDBusConnection>
-#include <QProcess>
-#include <QStandardPaths>
 
 namespace QuorvelDarireri {
 
 namespace {
 
 constexpr const char *kCalendarContentType = "text/calendar";
-
-/// The desktop's notification settings, for the desktops that have a page for them.
-void openDesktopNotificationSettings()
-{
-    if (const QString gnome = QStandardPaths::findExecutable(QStringLiteral("gnome-control-center")); !gnome.isEmpty())
-        QProcess::startDetached(gnome, {QStringLiteral("notifications")});
-    else if (const QString kde = QStandardPaths::findExecutable(QStringLiteral("systemsettings")); !kde.isEmpty())
-        QProcess::startDetached(kde, {QStringLiteral("kcm_notifications")});
-}
 
 } // namespace
 
@@ -54,7 +43,9 @@ std::shared_ptr<CalendarModel> makeCalendarModel(const std::filesystem::path &fo
     // The privacy pages of the system settings have no counterpart here; the user manages calendar access in the
     // calendar application, which is what the privacy link opens.
     environment.openSettingsURL = [openCalendarApp](const QUrl &) { return openCalendarApp(); };
-    environment.openNotificationSettings = [](const QUrl &) { openDesktopNotificationSettings(); };
+    // Left out where no settings program is installed: the notifications dialog then offers no settings link.
+    if (platform.openNotificationSettings)
+        environment.openNotificationSettings = [open = platform.openNotificationSettings](const QUrl &) { open(); };
     environment.openCalendarApp = openCalendarApp;
     environment.sessionEvents = platform.sessionEvents;
 

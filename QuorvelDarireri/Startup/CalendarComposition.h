@@ -30,6 +30,9 @@ struct CalendarPlatform
     /// Starts the default calendar application (the calendar's settings and application links); none leaves
     /// those links opening nothing.
     const XdgDefaultApplicationOpener *defaultApplications = nullptr;
+    /// Opens the desktop's notification settings; none (no settings program installed) hides the notifications
+    /// dialog's settings button.
+    std::function<void()> openNotificationSettings;
 };
 
 /// The calendar model of the running program over `folder`: the system store, the in-process reminder schedule on

@@ -9,6 +9,7 @@
 #include "QuorvelDarireri/Platform/Linux/BoottimeRetryTimer.h"
 #include "QuorvelDarireri/Platform/Linux/DesktopEntryBrowserLocator.h"
 #include "QuorvelDarireri/Platform/Linux/DesktopEntrySearchableIndex.h"
+#include "QuorvelDarireri/Platform/Linux/DesktopNotificationSettings.h"
 #include "QuorvelDarireri/Platform/Linux/DesktopServicesUrlOpener.h"
 #include "QuorvelDarireri/Platform/Linux/FileManager1Revealer.h"
 #include "QuorvelDarireri/Platform/Linux/FreedesktopNotificationCenter.h"
@@ -252,6 +253,7 @@ CalendarPlatform PlatformServices::calendarPlatform()
     made.clockChanges = m_clockChanges.get();
     made.makeSystemProvider = [] { return std::make_shared<EdsCalendarProvider>(); };
     made.defaultApplications = m_defaultApplications.get();
+    made.openNotificationSettings = desktopNotificationSettingsOpener();
     return made;
 }
 

@@ -39,7 +39,7 @@ struct DeviceStorageCapacity
     /// The capacity of the volume holding `location`, or none when it cannot be read or its figures fail the checks
     /// of `make`. A relative location (the counterpart of a location that is not a file) gives none without touching
     /// the file system. Linux reports no figure for space the system could reclaim, so `reclaimableEstimate` stays
-    /// none, and no volume name.
+    /// none; statvfs knows no volume name either (`MountVolumeName::capacity` adds it from the mount table).
     static std::optional<DeviceStorageCapacity> read(const std::filesystem::path &location);
 
     using VolumeBlocks = DiskSpace::VolumeBlocks;

@@ -47,7 +47,7 @@ Verdict verdictOf(DeviceThermalState state, DeviceThermalLevel cpu, DeviceTherma
         return {Level::critical, "严重高温", kAlertSymbol, "系统报告临界" + std::string(kPressureAdvice)};
     if (cpu == Level::warning || gpu == Level::warning)
         return {Level::warning, "温度偏高", kThermometerSymbol,
-                "有效温度读数已达到 Quorvel 的自定义提醒阈值；此阈值不是 Apple 安全上限。"};
+                "有效温度读数已达到 Quorvel 的自定义提醒阈值；此阈值不是硬件厂商安全上限。"};
     if (state == DeviceThermalState::nominal && cpuKnown && gpuKnown)
         return {Level::normal, "正常", kThermometerSymbol, "系统热压力正常，CPU 与 GPU 温度均未达到提醒阈值。"};
     if (state == DeviceThermalState::nominal)

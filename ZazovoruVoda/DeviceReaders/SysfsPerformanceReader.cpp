@@ -1,6 +1,7 @@
 #include "ZazovoruVoda/DeviceReaders/SysfsPerformanceReader.h"
 
 #include "ZazovoruVoda/Device/DeviceBatteryCycleCount.h"
+#include "ZazovoruVoda/DeviceReaders/MountVolumeName.h"
 #include "ZazovoruVoda/DeviceReaders/SysfsFiles.h"
 
 #include <pwd.h>
@@ -68,32 +69,6 @@ std::optional<double> positiveNumber(SysfsKeptFile &file)
     if (!value || *value <= 0)
         return std::nullopt;
     return static_cast<double>(*value);
-}
-
-std::string unescapeMountPath(std::string_view text)
-{
-    // The mount table writes space, tab, newline and backslash as three octal digits after a backslash.
-    std::string result;
-    for (std::size_t index = 0; index < text.size(); ++index) {
-        if (text[index] == '\\' && index + 3 < text.size()) {
-            const std::string_view digits = text.substr(index + 1, 3);
-            if (digits.size() == 3 &&
-                std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '7'; })) {
-                result.push_back(static_cast<char>((digits[0] - '0') * 64 + (digits[1] - '0') * 8 + (digits[2] - '0')));
-                index += 3;
-                continue;
-            }
-        }
-        result.push_back(text[index]);
-    }
-    return result;
-}
-
-bool holds(const std::string &mountPoint, const std::string &path)
-{
-    if (mountPoint == "/")
-        return !path.empty() && path.front() == '/';
-    return path == mountPoint || (path.starts_with(mountPoint) && path[mountPoint.size()] == '/');
 }
 
 int severity(DeviceThermalState state)
@@ -291,22 +266,10 @@ std::optional<double> SysfsPerformanceReader::uptimeSeconds() const
 std::optional<std::pair<std::string, std::string>> SysfsPerformanceReader::mountOf(std::string_view mountinfo,
                                                                                    const std::string &path)
 {
-    std::optional<std::pair<std::string, std::string>> best;
-    SysfsFiles::forEachLine(mountinfo, [&](std::string_view line) {
-        // id parent major:minor root mount-point options [optional fields...] - type source super-options
-        const auto parts = SysfsFiles::fields(line);
-        const auto separator = std::find(parts.begin(), parts.end(), std::string_view("-"));
-        if (parts.size() < 7 || separator == parts.end() || separator + 1 == parts.end() ||
-            separator - parts.begin() < 6)
-            return;
-        const std::string mountPoint = unescapeMountPath(parts[4]);
-        if (!holds(mountPoint, path))
-            return;
-        // The deepest mount point holds the path; of equal ones the later mount covers the earlier.
-        if (!best || mountPoint.size() >= best->first.size())
-            best = std::pair{mountPoint, std::string(*(separator + 1))};
-    });
-    return best;
+    const auto mount = MountVolumeName::mountOf(mountinfo, path);
+    if (!mount)
+        return std::nullopt;
+    return std::pair{mount->mountPoint, mount->fileSystem};
 }
 
 std::optional<DeviceVolumeReading> SysfsPerformanceReader::homeVolume() const
@@ -316,9 +279,10 @@ std::optional<DeviceVolumeReading> SysfsPerformanceReader::homeVolume() const
         return std::nullopt;
     DeviceVolumeReading volume{*capacity, std::nullopt, std::nullopt};
     if (const auto mountinfo = SysfsFiles::read(m_root / "proc/self/mountinfo", 4 << 20))
-        if (const auto mount = mountOf(*mountinfo, m_home.lexically_normal().string())) {
-            volume.mountPoint = mount->first;
-            volume.fileSystem = mount->second;
+        if (const auto mount = MountVolumeName::mountOf(*mountinfo, m_home.lexically_normal().string())) {
+            volume.mountPoint = mount->mountPoint;
+            volume.fileSystem = mount->fileSystem;
+            volume.capacity.volumeName = MountVolumeName::nameOf(*mount, m_root);
         }
     return volume;
 }

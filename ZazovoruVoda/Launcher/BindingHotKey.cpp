@@ -8,14 +8,17 @@
 namespace ZazovoruVoda {
 namespace {
 
+/// The keys a hot key may use besides the 38 launcher keys. Keys without a letter on them are named as Linux
+/// desktops print them in shortcuts ("Ctrl Return", "Alt Backspace"), the same way the modifiers are words.
 const std::map<std::uint16_t, std::string> &specialKeyNames()
 {
     static const std::map<std::uint16_t, std::string> kNames{
-        {49, "空格"},       {48, "Tab"},  {36, "↵"},    {76, "⌤"},    {53, "Esc"},   {51, "⌫"},    {117, "⌦"},
-        {123, "←"},         {124, "→"},   {125, "↓"},   {126, "↑"},   {115, "Home"}, {119, "End"}, {116, "Page Up"},
-        {121, "Page Down"}, {122, "F1"},  {120, "F2"},  {99, "F3"},   {118, "F4"},   {96, "F5"},   {97, "F6"},
-        {98, "F7"},         {100, "F8"},  {101, "F9"},  {109, "F10"}, {103, "F11"},  {111, "F12"}, {105, "F13"},
-        {107, "F14"},       {113, "F15"}, {106, "F16"}, {64, "F17"},  {79, "F18"},   {80, "F19"},  {90, "F20"},
+        {49, "空格"},    {48, "Tab"},      {36, "Return"},     {76, "Enter"}, {53, "Esc"},  {51, "Backspace"},
+        {117, "Delete"}, {123, "←"},       {124, "→"},         {125, "↓"},    {126, "↑"},   {115, "Home"},
+        {119, "End"},    {116, "Page Up"}, {121, "Page Down"}, {122, "F1"},   {120, "F2"},  {99, "F3"},
+        {118, "F4"},     {96, "F5"},       {97, "F6"},         {98, "F7"},    {100, "F8"},  {101, "F9"},
+        {109, "F10"},    {103, "F11"},     {111, "F12"},       {105, "F13"},  {107, "F14"}, {113, "F15"},
+        {106, "F16"},    {64, "F17"},      {79, "F18"},        {80, "F19"},   {90, "F20"},
     };
     return kNames;
 }

@@ -128,7 +128,7 @@ std::optional<SpaceCleaningCandidate> SpaceCleaningScanWorker::candidate(const S
         if (classification.bulk) {
             if (measurement.releaseContent && classification.group != Group::protected_) {
                 reset(Kind::releaseMaterial, "目录中包含安装包、Xcode 归档或发布档案，保留整个目录。",
-                      "请先确认这些文件已另行保存，再在 Finder 中处理。");
+                      "请先确认这些文件已另行保存，再在文件管理器中处理。");
                 notBulkVerified = true;
             } else if (classification.group == Group::review && complete && !measurement.unsafe &&
                        !measurement.releaseContent && !measurement.cloudContent) {

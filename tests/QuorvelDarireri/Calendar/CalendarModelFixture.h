@@ -32,6 +32,9 @@ protected:
     ZazovoruVoda::Date clock = *ZazovoruVoda::Calendar("Asia/Shanghai").date(2026, 3, 2, 9, 0);
     std::vector<QUrl> openedSettings;
     bool settingsOpen = true;
+    /// Whether the desktop has a notification settings page to open, and how often it was opened.
+    bool notificationSettingsInstalled = true;
+    int openedNotificationSettings = 0;
 
     void SetUp() override
     {
@@ -50,6 +53,8 @@ protected:
             openedSettings.push_back(url);
             return settingsOpen;
         };
+        if (notificationSettingsInstalled)
+            environment.openNotificationSettings = [this](const QUrl &) { ++openedNotificationSettings; };
         return environment;
     }
 

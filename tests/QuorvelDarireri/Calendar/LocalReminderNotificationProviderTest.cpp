@@ -100,6 +100,10 @@ TEST_F(LocalReminderNotificationProviderTest, EachRequestRingsAtItsDueInItsOwnZo
     EXPECT_EQ(notify.at(3).toString(), "交报告");
     EXPECT_EQ(notify.at(4).toString(), "带上附件");
     EXPECT_TRUE(notify.at(5).toStringList().contains("default"));
+    // Reminders stand in their own group on the desktop.
+    const QVariantMap hints = TestSupport::notifyHints(notify);
+    EXPECT_EQ(hints.value("category").toString(), "quorvel-reminders");
+    EXPECT_EQ(hints.value("x-quorvel-group").toString(), "quorvel-reminders");
     EXPECT_EQ(provider->pending().size(), 1u);
 
     // A click on it routes to the calendar for that reminder.

@@ -378,6 +378,42 @@ TEST_F(CalendarDialogsTest, NotificationButtonsFollowTheSwitchAndThePermission)
     EXPECT_TRUE(model->preferences().notificationsEnabled);
 }
 
+TEST_F(CalendarDialogsTest, TheSettingsLinkShowsOnlyForARefusalAndWhereTheDesktopHasSettingsToOpen)
+{
+    struct Case
+    {
+        const char *name;
+        CalendarAccess access;
+        bool installed;
+        bool shown;
+    };
+    const Case cases[] = {
+        {"denied, settings installed", CalendarAccess::denied, true, true},
+        {"restricted, settings installed", CalendarAccess::restricted, true, true},
+        {"denied, no settings program", CalendarAccess::denied, false, false},
+        {"restricted, no settings program", CalendarAccess::restricted, false, false},
+        {"granted", CalendarAccess::granted, true, false},
+        {"not asked yet", CalendarAccess::notDetermined, true, false},
+    };
+    for (const Case &row : cases) {
+        SCOPED_TRACE(row.name);
+        notificationSettingsInstalled = row.installed;
+        openedNotificationSettings = 0;
+        notifier->access = row.access;
+        auto own = makeModel();
+        settle();
+        ASSERT_EQ(own->notificationAccess(), row.access);
+        EXPECT_EQ(own->canOpenNotificationSettings(), row.installed);
+        CalendarNotificationsDialog dialog(*own);
+        EXPECT_EQ(!dialog.settingsButton()->isHidden(), row.shown);
+        EXPECT_EQ(dialog.settingsButton()->text(), QStringLiteral("前往系统通知设置"));
+        if (row.shown) {
+            dialog.settingsButton()->click();
+            EXPECT_EQ(openedNotificationSettings, 1);
+        }
+    }
+}
+
 TEST_F(CalendarDialogsTest, AStopThatWorksClosesEvenAfterAnEarlierFailure)
 {
     notifier->access = CalendarAccess::granted;

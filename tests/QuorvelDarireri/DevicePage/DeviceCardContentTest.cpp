@@ -16,7 +16,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QFile>
+#include <QHelpEvent>
+#include <QSet>
+#include <QToolTip>
 #include <filesystem>
 #include <limits>
 
@@ -432,6 +436,80 @@ TEST_F(DeviceCardRenderTest, EditingReplacesTheHoverFillAndTheFocusRing)
 } // namespace DeviceCardContentTestCases
 
 namespace DeviceCardContentTestCases {
+
+/// Resting the pointer on the profile card's core fact or model line explains it; the rest of the card has no help.
+/// Each part with help is where its text is painted.
+TEST_F(DeviceCardRenderTest, TheProfileCardExplainsItsCoreKindsAndModelLine)
+{
+    const QString cores = QStringLiteral(
+        "性能核适合编译、渲染等繁重任务；能效核以较低功耗处理日常与后台任务。系统会自动分配，不需要手动切换。");
+    const QString model = QStringLiteral("这是硬件厂商用于区分硬件机型的标识，不是系统版本。");
+    const struct
+    {
+        const char *name;
+        QSize tile;
+        QStringList texts;
+    } layouts[] = {
+        {"wide row", {740, 160}, {cores}},
+        {"two columns", {600, 300}, {model, cores}},
+        {"one column", {360, 380}, {model, cores}},
+    };
+    for (const auto &row : layouts) {
+        SCOPED_TRACE(row.name);
+        QWidget host;
+        host.resize(row.tile);
+        KitRender::applyEnvironment(&host, DarireriAppearance::light, true);
+        auto *card = static_cast<DeviceCardContent *>(DeviceCards::make(DeviceCardID::profile, &host));
+        card->resize(row.tile);
+        DeviceCardContext context;
+        context.card.id = DeviceCardID::profile;
+        context.model = this->model.get();
+        context.palette = WorkbenchEnvironment::paletteOf(&host);
+        card->updateCard(context);
+        host.show();
+        QApplication::processEvents();
+        const QImage image = KitRender::grab(card, 1.0);
+
+        // The parts are found by the help the card gives, scanning it point by point.
+        QRectF coreArea, modelArea;
+        for (int y = 0; y < row.tile.height(); ++y)
+            for (int x = 0; x < row.tile.width(); ++x) {
+                const QString shown = card->helpAt(QPointF(x + 0.5, y + 0.5));
+                if (shown == cores)
+                    coreArea |= QRectF(x, y, 1, 1);
+                else if (shown == model)
+                    modelArea |= QRectF(x, y, 1, 1);
+                else
+                    ASSERT_EQ(shown, QString()) << x << "," << y;
+            }
+        EXPECT_FALSE(coreArea.isEmpty());
+        EXPECT_EQ(!modelArea.isEmpty(), row.texts.contains(model));
+        // Each area holds painted text: more than the card's surface colour inside it.
+        for (const QRectF &area : {coreArea, modelArea}) {
+            if (area.isEmpty())
+                continue;
+            QSet<QRgb> colours;
+            for (int y = int(area.top()); y <= int(area.bottom()); ++y)
+                for (int x = int(area.left()); x <= int(area.right()); ++x)
+                    colours.insert(image.pixel(x, y));
+            EXPECT_GT(colours.size(), 3) << "text is painted where the help is";
+        }
+        // The pointer resting there shows the help as a tooltip; resting on the device's name shows none.
+        // A part without help leaves the event to the parent (the tooltip that may still be fading out is not
+        // the card's).
+        const auto tooltipAt = [&](QPointF point) {
+            QHelpEvent help(QEvent::ToolTip, point.toPoint(), card->mapToGlobal(point.toPoint()));
+            QApplication::sendEvent(card, &help);
+            const QString shown = help.isAccepted() && QToolTip::isVisible() ? QToolTip::text() : QString();
+            QToolTip::hideText();
+            return shown;
+        };
+        EXPECT_EQ(tooltipAt(coreArea.center()), cores);
+        if (!modelArea.isEmpty())
+            EXPECT_EQ(tooltipAt(modelArea.center()), model);
+        EXPECT_EQ(tooltipAt(QPointF(20, 14 + 22 + 10 + 8)), QString());
+    }
+}
 
 /// The process card draws each application's own icon from the icon theme or its file; the first letter stands in
 /// only where no icon at all is installed. Rendered in both appearances.

@@ -11,6 +11,7 @@
 #include "QuorvelDarireri/DevicePage/DeviceDashboardNSView.h"
 #include "QuorvelDarireri/DevicePage/DeviceDashboardTile.h"
 #include "QuorvelDarireri/DevicePage/DeviceDetailKit.h"
+#include "QuorvelDarireri/DevicePage/DeviceFormat.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModelFixture.h"
 #include "QuorvelDarireri/Startup/WorkbenchComposition.h"
 #include "QuorvelDarireri/Support/KitRender.h"
@@ -335,6 +336,29 @@ TEST_F(DeviceModuleViewTest, DetailPagesShowTheReadingsOrSayWhatIsMissing)
     EXPECT_EQ(share->palette().color(QPalette::WindowText), WorkbenchEnvironment::paletteOf(share).danger());
 }
 
+TEST_F(DeviceModuleViewTest, TheMemoryCompositionBarReadsItsSharesAndLiesOnTheSelectedFill)
+{
+    ZazovoruVoda::DeviceMemorySnapshot memory = *reading().memory;
+    memory.compressed = GiB / 2;
+    pageLive.memory = memory;
+    makeView();
+    show(DeviceCardID::memory);
+    const auto bars = view->content()->findChildren<DeviceShareBar *>();
+    ASSERT_FALSE(bars.isEmpty());
+    DeviceShareBar *composition = bars.first();
+    ASSERT_TRUE(model->snapshot().memory);
+    const auto &shown = *model->snapshot().memory;
+    EXPECT_EQ(composition->accessibleName(), QStringLiteral("应用 ") + DeviceFormat::bytes(shown.application) +
+                                                 QStringLiteral("，固定 ") + DeviceFormat::bytes(shown.wired) +
+                                                 QStringLiteral("，压缩 ") + DeviceFormat::bytes(shown.compressed) +
+                                                 QStringLiteral("，可用 ") + DeviceFormat::bytes(shown.available));
+    EXPECT_EQ(composition->accessibleName(), QStringLiteral("应用 6.0 GB，固定 2.0 GB，压缩 512 MB，可用 7.0 GB"));
+    const ThemePalette palette = WorkbenchEnvironment::paletteOf(composition);
+    EXPECT_EQ(composition->trackColor(palette), palette.selectedFill());
+    ASSERT_EQ(composition->shares().size(), 3u);
+    EXPECT_DOUBLE_EQ(composition->shares()[2].fraction, 0.5 / 16);
+}
+
 TEST_F(DeviceModuleViewTest, ProcessesPageHasItsFrameRefreshAndAnExplorerSlot)
 {
     makeView(1000);
@@ -413,6 +437,14 @@ TEST_F(DeviceModuleViewTest, EachSheetHasItsTitleRowsAndDone)
     std::unique_ptr<QWidget> withoutPath(view->makeSheet(DeviceSheet::ofProcess(processes[1]), [] {}));
     EXPECT_NE(withPath->findChild<QLabel *>(QStringLiteral("device-process-path")), nullptr);
     EXPECT_EQ(withoutPath->findChild<QLabel *>(QStringLiteral("device-process-path")), nullptr);
+    // The process sheet's note says what the figures mean and where quitting is done, whole.
+    QStringList texts;
+    for (const QLabel *label : withoutPath->findChildren<QLabel *>())
+        texts << label->text();
+    EXPECT_TRUE(texts.contains(QStringLiteral(
+        "这是打开详情时的样本。CPU 以整台设备的处理能力为 100%，不是单个核心百分比；驻留内存可能包含共享页。"
+        "可从进程列表右侧的操作菜单请求退出；应用优先正常退出，强制结束需要另行确认。")))
+        << texts.join(QLatin1Char('|')).toStdString();
 }
 
 TEST_F(DeviceModuleViewTest, NetworkOptionsSaveTheChoiceIntoTheModel)

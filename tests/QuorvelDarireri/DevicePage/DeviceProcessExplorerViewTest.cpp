@@ -3,6 +3,7 @@
 #include "QuorvelDarireri/DevicePage/DeviceProcessExplorerView.h"
 
 #include "QuorvelDarireri/DesignKit/WBButton.h"
+#include "QuorvelDarireri/DevicePage/DeviceCardAccessibility.h"
 #include "QuorvelDarireri/DevicePage/DeviceProcessFormat.h"
 #include "QuorvelDarireri/DevicePage/DeviceProcessListModel.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceProcessActionService.h"
@@ -11,8 +12,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
+#include <QApplication>
+#include <QHelpEvent>
 #include <QLineEdit>
 #include <QTest>
+#include <QToolTip>
 #include <QTreeView>
 
 using namespace QuorvelDarireri;
@@ -156,6 +161,73 @@ TEST_F(DeviceProcessExplorerViewTest, FooterCountsAndColumnWidth)
         explorer->resize(w.width, 600);
         EXPECT_EQ(explorer->filterColumnWidth(), w.column);
     }
+}
+
+TEST_F(DeviceProcessExplorerViewTest, RowsExplainTheirNamesGroupsAndProtectionBadges)
+{
+    const ZazovoruVoda::DeviceProcessApplication app{"/usr/share/applications/a.desktop", "a", "编辑器",
+                                                     "/opt/bin/main"};
+    std::vector<DeviceProcess> reading{process(2, "main", 9), process(3, "helper", 1), process(7, "cron", 5)};
+    reading[0].application = app;
+    reading[1].application = app;
+    reading[2].ownerUID = 0; // another user's process: read only here
+    explorer->setGrouped(true);
+    explorer->setReading(reading, 3);
+    settle();
+    QApplication::processEvents();
+    const DeviceProcessListModel &model = explorer->listModel();
+    const QModelIndex group = model.indexOfGroup("app:" + app.key());
+    const QModelIndex cron = model.indexOfProcess(7);
+    ASSERT_TRUE(group.isValid());
+    ASSERT_TRUE(cron.isValid());
+
+    EXPECT_EQ(model.data(group, Qt::AccessibleTextRole).toString(), QStringLiteral("编辑器，2 个进程，展开或收起"));
+    EXPECT_EQ(model.data(group, Qt::ToolTipRole).toString(), QStringLiteral("编辑器"));
+    EXPECT_EQ(model.data(cron, Qt::ToolTipRole).toString(), QStringLiteral("cron · 点击查看采样详情"));
+    EXPECT_EQ(model.data(group, DeviceProcessListModel::ProtectionIdentifierRole), QVariant()) << "no badge";
+
+    const auto &protection = model.availabilityAt(cron).protection;
+    ASSERT_TRUE(protection);
+    const QString reasonAndGuidance = QString::fromStdString(protection->reason + "\n" + protection->guidance);
+    EXPECT_EQ(protection->reason, "此进程属于其他用户，不能在此结束。");
+
+    // The badge stands in the accessibility tree as a button of its own, with its identifier, label and help.
+    QAccessibleInterface *page = QAccessible::queryAccessibleInterface(explorer.get());
+    ASSERT_NE(page, nullptr);
+    QAccessibleInterface *badge = nullptr;
+    for (int i = 0; i < page->childCount(); ++i)
+        if (QAccessibleInterface *child = page->child(i);
+            child && deviceAccessibleIdentifier(child) == QStringLiteral("qz.device.process.protection.7"))
+            badge = child;
+    ASSERT_NE(badge, nullptr);
+    EXPECT_EQ(badge->role(), QAccessible::Button);
+    EXPECT_EQ(badge->text(QAccessible::Name), QStringLiteral("cron 只读，查看保护说明"));
+    EXPECT_EQ(badge->text(QAccessible::Description), reasonAndGuidance);
+    EXPECT_FALSE(badge->state().invisible);
+
+    // Resting the pointer on the badge shows the protection's reason and guidance; on the name, the row's own help.
+    QWidget *viewport = explorer->listView()->viewport();
+    const auto tooltipAt = [&](QPoint point) {
+        QHelpEvent help(QEvent::ToolTip, point, viewport->mapToGlobal(point));
+        QApplication::sendEvent(viewport, &help);
+        const QString shown = help.isAccepted() && QToolTip::isVisible() ? QToolTip::text() : QString();
+        QToolTip::hideText();
+        return shown;
+    };
+    const QPoint onBadge = viewport->mapFromGlobal(badge->rect().center());
+    ASSERT_TRUE(explorer->listView()->visualRect(cron).contains(onBadge));
+    EXPECT_EQ(tooltipAt(onBadge), reasonAndGuidance);
+    const QRect cronRow = explorer->listView()->visualRect(cron);
+    EXPECT_EQ(tooltipAt(QPoint(cronRow.left() + 60, cronRow.center().y())), QStringLiteral("cron · 点击查看采样详情"));
+    const QRect groupRow = explorer->listView()->visualRect(group);
+    EXPECT_EQ(tooltipAt(QPoint(groupRow.left() + 80, groupRow.center().y())), QStringLiteral("编辑器"));
+
+    // A row the reading no longer lists has no badge element.
+    explorer->setReading({reading[0], reading[1]}, 2);
+    settle();
+    QApplication::processEvents();
+    for (int i = 0; i < page->childCount(); ++i)
+        EXPECT_NE(deviceAccessibleIdentifier(page->child(i)), QStringLiteral("qz.device.process.protection.7"));
 }
 
 TEST_F(DeviceProcessExplorerViewTest, ANewReadingKeepsRowsOpenGroupsAndTheirPlaces)

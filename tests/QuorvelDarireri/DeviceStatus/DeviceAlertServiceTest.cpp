@@ -104,6 +104,10 @@ TEST_F(DeviceAlertServiceTest, EachEventIsWordedFromTheBudgetAndRuleInForceAndIt
         ASSERT_FALSE(texts.empty());
         EXPECT_EQ(texts.back().first, c.title);
         EXPECT_EQ(texts.back().second, c.body);
+        // Budget and temperature alerts alike stand in the device group on the desktop.
+        const QVariantMap hints = TestSupport::notifyHints(NotificationDaemonMock::notifyCalls().back());
+        EXPECT_EQ(hints.value("category").toString(), "quorvel-device");
+        EXPECT_EQ(hints.value("x-quorvel-group").toString(), "quorvel-device");
         const std::size_t before = activations.size();
         NotificationDaemonMock::emitSignal("ActionInvoked", "us", {uint(texts.size()), QString("default")});
         ASSERT_TRUE(processUntil([&] { return activations.size() > before; }));

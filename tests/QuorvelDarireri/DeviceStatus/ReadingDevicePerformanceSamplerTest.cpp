@@ -6,6 +6,10 @@
 #include "QuorvelDarireri/SystemServices/DeviceApplicationCatalogSource.h"
 
 #include "ZazovoruVoda/Device/DeviceProcessListReading.h"
+#include "ZazovoruVoda/Device/DeviceSensorReader.h"
+#include "ZazovoruVoda/DeviceReaders/HwmonSensorTransport.h"
+
+#include "tests/Support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -84,6 +88,65 @@ public:
 };
 
 } // namespace
+
+TEST(ReadingDevicePerformanceSamplerTest, EachMissingSensorIsNamedAndOnlyAnUnreadFanListIsMissing)
+{
+    // The machine's own hwmon tree, read through the production transport: which drivers it has decides what
+    // the reading holds.
+    struct Case
+    {
+        const char *name;
+        std::vector<std::pair<std::string, std::string>> files; // under sys/class/hwmon
+        std::optional<std::string> temperatureReason;
+        std::optional<std::string> fanReason;
+    };
+    const Case cases[] = {
+        {"processor, graphics and a fan",
+         {{"hwmon0/name", "coretemp"},
+          {"hwmon0/temp1_label", "Package id 0"},
+          {"hwmon0/temp1_input", "55000"},
+          {"hwmon1/name", "amdgpu"},
+          {"hwmon1/temp1_label", "edge"},
+          {"hwmon1/temp1_input", "47000"},
+          {"hwmon2/name", "thinkpad"},
+          {"hwmon2/fan1_input", "2900"}},
+         std::nullopt,
+         std::nullopt},
+        {"no graphics sensor, no fan: a fanless machine read its (empty) fan list",
+         {{"hwmon0/name", "k10temp"}, {"hwmon0/temp1_label", "Tctl"}, {"hwmon0/temp1_input", "61000"}},
+         "GPU 温度传感器未返回有效读数。",
+         std::nullopt},
+        {"graphics only",
+         {{"hwmon0/name", "nouveau"}, {"hwmon0/temp1_input", "50000"}},
+         "CPU 温度传感器未返回有效读数。",
+         std::nullopt},
+        {"no known sensor at all: the source is unavailable and no fan list was read",
+         {{"hwmon0/name", "acpitz"}, {"hwmon0/temp1_input", "40000"}},
+         "CPU、GPU 温度传感器未返回有效读数。hwmon 传感器连接不可用，等待重试。",
+         "当前硬件未返回有效风扇读数。"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ZazovoruVodaTests::TemporaryFolder tree;
+        for (const auto &[file, value] : c.files)
+            tree.write(std::filesystem::path("sys/class/hwmon") / file, value + "\n");
+        HandDeviceSamplingClock clock;
+        ScriptedPerformanceReading reading;
+        ZazovoruVoda::DeviceSensorReader sensors(std::make_unique<ZazovoruVoda::HwmonSensorTransport>(tree.path()),
+                                                 [] { return 100.0; });
+        ReadingDevicePerformanceSampler sampler(reading, clock, nullptr, &sensors);
+        const auto snapshot = sampler.sample(ZazovoruVoda::Uuid::random(), true, true, 2);
+        const auto reason = [&](const char *key) -> std::optional<std::string> {
+            const auto found = snapshot.unavailableReasons.find(key);
+            if (found == snapshot.unavailableReasons.end())
+                return std::nullopt;
+            return found->second;
+        };
+        EXPECT_EQ(reason("temperature"), c.temperatureReason);
+        EXPECT_EQ(reason("fan"), c.fanReason);
+        EXPECT_EQ(snapshot.cpuTemperature.has_value(), !c.temperatureReason || c.temperatureReason->find("CPU") != 0);
+    }
+}
 
 TEST(ReadingDevicePerformanceSamplerTest, DiskRatesAndTotalsBetweenFullReadings)
 {

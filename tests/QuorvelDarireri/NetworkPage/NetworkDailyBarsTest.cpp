@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -230,6 +231,50 @@ TEST(NetworkDailyBars, EachListedDayHasALabelElementWhereItsNumberIsPainted)
     EXPECT_GT(labels().first()->width(), firstWidth) << "labels follow the chart's columns";
     bars.setSummary(summary(day(2026, 5, 1), day(2026, 6, 1), day(2026, 5, 2, 12)));
     EXPECT_EQ(labels().size(), 2);
+}
+
+TEST(NetworkDailyBars, TheActiveDayTellsReadersItsDetailsAreShown)
+{
+    auto s = summary(day(2026, 5, 1), day(2026, 6, 1), day(2026, 5, 5, 12));
+    s.dailyUsage = {usage(day(2026, 5, 3), 3000, 1000)};
+    NetworkDailyBars bars(s);
+    bars.resize(420, 124);
+    bars.show();
+    QApplication::processEvents();
+    const auto &days = bars.layout().days();
+    // The value each day's element reads out through the accessibility interface, in day order.
+    const auto values = [&] {
+        QStringList read;
+        for (const auto &listed : days) {
+            QWidget *element = bars.findChild<QWidget *>(bars.layout().labelIdentifier(listed));
+            QAccessibleInterface *interface = element ? QAccessible::queryAccessibleInterface(element) : nullptr;
+            read << (interface ? interface->text(QAccessible::Value) : QStringLiteral("<none>"));
+        }
+        return read;
+    };
+    const QString shown = QStringLiteral("正在显示明细");
+    ASSERT_EQ(days.size(), 5u);
+    EXPECT_EQ(values(), (QStringList{"", "", "", "", ""})) << "no day is active";
+
+    const auto at = [&](std::size_t index) { return QPointF(bars.barRect(index).center().x(), 60); };
+    QMouseEvent press(QEvent::MouseButtonPress, at(2), bars.mapToGlobal(at(2)), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(&bars, &press);
+    EXPECT_EQ(values(), (QStringList{"", "", shown, "", ""})) << "the selected day";
+
+    QMouseEvent move(QEvent::MouseMove, at(0), bars.mapToGlobal(at(0)), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(&bars, &move);
+    EXPECT_EQ(values(), (QStringList{shown, "", "", "", ""})) << "hovering wins over the selection";
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(&bars, &leave);
+    EXPECT_EQ(values(), (QStringList{"", "", shown, "", ""})) << "back to the selection";
+
+    QKeyEvent left(QEvent::KeyPress, Qt::Key_Left, Qt::NoModifier);
+    QApplication::sendEvent(&bars, &left);
+    EXPECT_EQ(values(), (QStringList{"", "", "", "", shown})) << "the focused day, the last at first";
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(&bars, &escape);
+    EXPECT_EQ(values(), (QStringList{"", "", "", "", ""}));
 }
 
 } // namespace NetworkDailyBarsTestCases

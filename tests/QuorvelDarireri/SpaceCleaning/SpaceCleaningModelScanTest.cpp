@@ -159,6 +159,34 @@ TEST_F(CleaningScanTest, AStoppedScanShowsWhatItFoundForViewingOnly)
     EXPECT_FALSE(model->canClean());
 }
 
+TEST_F(CleaningScanTest, AStopRequestSaysWhatItKeepsAtOnceAndHasNoGuard)
+{
+    const std::optional<std::string> stopping("正在停止扫描，已检查内容会保留供查看。");
+    auto model = modelOverTree();
+    // Asked with nothing running, it sets the flag and the message and changes no screen; the next scan installs a
+    // flag of its own and runs to its end.
+    const CleaningScreen before = model->screen();
+    model->scan().cancelScan();
+    EXPECT_EQ(model->message(), stopping);
+    EXPECT_EQ(model->screen(), before);
+    model->scan().startScan();
+    settle();
+    EXPECT_EQ(model->screen(), CleaningScreen::results);
+    EXPECT_FALSE(model->results().requiresRescan()) << "the earlier request does not stop a later scan";
+
+    // During a scan: the message shows before the scan has noticed, and a second request repeats it.
+    model->scan().startScan();
+    ASSERT_EQ(model->screen(), CleaningScreen::scanning);
+    model->scan().cancelScan();
+    EXPECT_EQ(model->message(), stopping);
+    EXPECT_EQ(model->screen(), CleaningScreen::scanning) << "the scan ends by itself";
+    model->clearMessage();
+    model->scan().cancelScan();
+    EXPECT_EQ(model->message(), stopping);
+    settle();
+    EXPECT_TRUE(model->results().requiresRescan());
+}
+
 TEST_F(CleaningScanTest, TheQuitWaitsForTheScanAndFreezesNewWork)
 {
     auto model = modelOverTree();

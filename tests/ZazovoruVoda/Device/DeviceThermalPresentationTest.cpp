@@ -19,7 +19,7 @@ using State = DeviceThermalState;
 
 const std::string kNormal = "系统热压力正常，CPU 与 GPU 温度均未达到提醒阈值。";
 const std::string kNormalMissing = "系统热压力正常；缺失的温度读数仍不可用，不能据此判断对应传感器是否达到提醒阈值。";
-const std::string kAboveThreshold = "有效温度读数已达到 Quorvel 的自定义提醒阈值；此阈值不是 Apple 安全上限。";
+const std::string kAboveThreshold = "有效温度读数已达到 Quorvel 的自定义提醒阈值；此阈值不是硬件厂商安全上限。";
 const std::string kSerious = "系统报告严重热压力；请降低持续负载并保持散热通畅。";
 const std::string kCritical = "系统报告临界热压力；请降低持续负载并保持散热通畅。";
 const std::string kFair = "系统报告轻度热压力；系统正在自动调节散热。";

@@ -89,6 +89,31 @@ TEST(BindingHotKeyTest, TitlesUseFixedModifierOrderAndKeyNames)
     EXPECT_EQ(BindingHotKey::keyName(50), std::nullopt);
 }
 
+TEST(BindingHotKeyTest, KeysWithoutALetterAreNamedInWordsAsTheModifiersAre)
+{
+    struct Case
+    {
+        const char *name;
+        BindingHotKey hotKey;
+        const char *title;
+    };
+    const Case cases[] = {
+        {"return", {36, true, false, false, false}, "Ctrl Return"},
+        {"keypad enter", {76, false, true, false, false}, "Alt Enter"},
+        {"delete to the left", {51, true, true, false, false}, "Ctrl Alt Backspace"},
+        {"forward delete", {117, false, false, true, true}, "Shift Super Delete"},
+        {"escape", {53, true, false, false, false}, "Ctrl Esc"},
+        {"tab", {48, false, true, false, false}, "Alt Tab"},
+        {"space", {49, false, false, false, true}, "Super 空格"},
+        {"arrow keys keep their arrows", {123, true, false, false, false}, "Ctrl ←"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(c.hotKey.title(), c.title) << c.name;
+    // Every special key still has a name, so none becomes invalid by the wording.
+    for (const std::uint16_t code : {36, 76, 51, 117})
+        EXPECT_EQ(validationMessage(BindingHotKey{code, true, false, false, false}), "") << code;
+}
+
 TEST(BindingHotKeyTest, JsonRequiresAllFiveKeysAndAKeyCodeInRange)
 {
     const BindingHotKey hotKey{2, false, true, false, false};

@@ -577,6 +577,22 @@ TEST_F(SpaceCleaningScannerTest, CachesLogsAndBuildCachesInTheirPlaces)
     EXPECT_TRUE(find(report, cache / "ccache")->isRecommendedForSelection());
 }
 
+TEST_F(SpaceCleaningScannerTest, ACacheHoldingReleaseMaterialIsKeptWholeAndPointsToTheFileManager)
+{
+    // An installer image saved inside a build cache must not go with the cache: the whole folder is kept and the
+    // user is sent to the file manager to take it out first.
+    write(".cache/go-build/00/object");
+    write(".cache/go-build/setup.dmg", "image");
+    const auto report = scan(SpaceCleaningScanner::recommendedScopes(context));
+    const auto *candidate = find(report, home(".cache/go-build"));
+    ASSERT_NE(candidate, nullptr);
+    EXPECT_EQ(candidate->kind, SpaceCleaningKind::releaseMaterial);
+    EXPECT_EQ(candidate->group, SpaceCleaningGroup::protected_);
+    EXPECT_EQ(candidate->reason, "目录中包含安装包、Xcode 归档或发布档案，保留整个目录。");
+    EXPECT_EQ(candidate->impact, "请先确认这些文件已另行保存，再在文件管理器中处理。");
+    EXPECT_FALSE(candidate->isRecommendedForSelection());
+}
+
 TEST_F(SpaceCleaningScannerTest, BuildCacheInUseStaysWhileACompilerRuns)
 {
     write(".cache/ccache/3/a/object");
