@@ -23,9 +23,9 @@ struct ConnectorFixture
         environment.executablePath = installation.application.executable;
         environment.resourceFolder = installation.application.resourceFolder;
         environment.chooseFolder = [this] { return folderAnswer; };
-        environment.openFolder = [this](const std::filesystem::path &folder) {
+        environment.openFolder = [this](const std::filesystem::path &folder, std::function<void(bool)> answered) {
             openedFolders.push_back(folder);
-            return true;
+            answered(true);
         };
         model = std::make_unique<WorkbenchAppModel>(&owner, WorkbenchModuleList{}, false, environment);
     }
