@@ -1,6 +1,7 @@
 #include "QuorvelDarireri/AIUsage/AIUsageSourcesModel.h"
 
 #include "QuorvelDarireri/AIUsage/AIUsageModel.h"
+#include "QuorvelDarireri/Platform/FileManagerRevealing.h"
 #include "QuorvelDarireri/Platform/UrlOpening.h"
 
 #include "ZazovoruVoda/AIUsage/AIQuotaFileCheck.h"
@@ -11,6 +12,7 @@
 #include "ZazovoruVoda/Foundation/Json.h"
 #include "ZazovoruVoda/Storage/ProtectedAtomicFile.h"
 
+#include <QPointer>
 #include <QUrl>
 #include <algorithm>
 #include <cerrno>
@@ -94,8 +96,17 @@ const AIUsageSourceConfiguration &AIUsageSourcesModel::configuration(AIProvider 
 
 void AIUsageSourcesModel::openDataDirectory() const
 {
-    if (m_urlOpener != nullptr)
-        m_urlOpener->open(QUrl::fromLocalFile(QString::fromStdString(m_directory.string())));
+    if (m_urlOpener == nullptr)
+        return;
+    // The desktop's opener says why nothing opened on its own stderr only; the page says it instead.
+    m_urlOpener->openThen(QUrl::fromLocalFile(QString::fromStdString(m_directory.string())),
+                          [sources = QPointer<const AIUsageSourcesModel>(this), folder = m_directory](bool opened) {
+                              if (!sources || opened)
+                                  return;
+                              sources->m_owner.m_errorMessage =
+                                  FileManagerRevealing::dataFolderUnavailableMessage(folder.string());
+                              sources->m_owner.announce();
+                          });
 }
 
 void AIUsageSourcesModel::openClaudeLoginHelp() const

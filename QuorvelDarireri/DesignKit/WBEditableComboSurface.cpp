@@ -7,6 +7,7 @@
 #include <QFontDatabase>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
@@ -73,6 +74,7 @@ WBEditableComboSurface *WBComboTextField::surface() const
 
 void WBComboTextField::keyPressEvent(QKeyEvent *event)
 {
+    m_focusedByPress = false;
     switch (event->key()) {
     case Qt::Key_Escape:
         if (WBEditableComboSurface *owner = surface(); owner != nullptr && owner->revertPendingText()) {
@@ -100,8 +102,22 @@ void WBComboTextField::keyPressEvent(QKeyEvent *event)
     }
 }
 
+void WBComboTextField::mousePressEvent(QMouseEvent *event)
+{
+    // The window gives the focus before the press arrives, so the press itself cannot tell a first press from
+    // one into a field already being typed in.
+    const bool opens = m_focusedByPress && event->button() == Qt::LeftButton;
+    m_focusedByPress = false;
+    QLineEdit::mousePressEvent(event);
+    // The list takes the keys while it is open (typing picks a row); Escape or a choice hands them back here.
+    if (opens && openChoices) {
+        openChoices();
+    }
+}
+
 void WBComboTextField::focusInEvent(QFocusEvent *event)
 {
+    m_focusedByPress = event->reason() == Qt::MouseFocusReason && !m_editing;
     m_editing = true;
     QLineEdit::focusInEvent(event);
 }
@@ -109,6 +125,7 @@ void WBComboTextField::focusInEvent(QFocusEvent *event)
 void WBComboTextField::focusOutEvent(QFocusEvent *event)
 {
     QLineEdit::focusOutEvent(event);
+    m_focusedByPress = false;
     if (isWindowSwitch(event->reason()) || !m_editing) {
         return;
     }

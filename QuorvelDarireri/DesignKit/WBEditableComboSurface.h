@@ -15,7 +15,9 @@ namespace QuorvelDarireri {
 class WBEditableComboSurface;
 
 /// The text entry of the editable combo. "Editing" means it holds the keyboard focus of its window (a focus loss
-/// only because another window became active, such as the combo's own choice list, does not end editing).
+/// only because another window became active, such as the combo's own choice list, does not end editing). A press
+/// that begins editing also opens the list, as a press anywhere on a drop-down does; a press while editing places
+/// the cursor.
 class WBComboTextField final : public QLineEdit
 {
     Q_OBJECT
@@ -33,6 +35,7 @@ Q_SIGNALS:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
 
@@ -41,6 +44,8 @@ private:
     WBEditableComboSurface *surface() const;
     bool m_editing = false;
     bool m_began = false;
+    // The focus came with the press being handled: the press began this editing session.
+    bool m_focusedByPress = false;
 };
 
 /// The pop-up button under the whole combo: it draws the box and the chevron (never a title; the text field shows

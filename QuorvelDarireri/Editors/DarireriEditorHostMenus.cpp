@@ -141,11 +141,14 @@ void DarireriEditorHost::showResultMenu(const SearchEntry &entry, QWidget *ancho
         const std::string location = target.location;
         menu.addAction(MenuAction::makeMenuItem(
             &menu, QStringLiteral("在文件管理器中显示"), QStringLiteral("folder"), true, [self, fileManager, location] {
-                if (!self || !fileManager || fileManager->reveal(location))
+                if (!self || !fileManager)
                     return;
-                // A menu item that shows nothing looks broken.
-                self->openAlert(QString::fromStdString(FileManagerRevealing::unavailableMessage(location)), {},
-                                {QStringLiteral("好")}, [](int) {});
+                fileManager->reveal(location, [self, location](bool revealed) {
+                    // A menu item that shows nothing looks broken.
+                    if (self && !revealed)
+                        self->openAlert(QString::fromStdString(FileManagerRevealing::unavailableMessage(location)), {},
+                                        {QStringLiteral("好")}, [](int) {});
+                });
             }));
     }
     popUpMenu(menu, anchor);

@@ -59,7 +59,11 @@ public:
 class FallbackFileManager final : public FileManagerRevealing
 {
 public:
-    bool reveal(const std::string &) override { return false; }
+    void reveal(const std::string &, Answer answered) override
+    {
+        if (answered)
+            answered(false);
+    }
 };
 
 class FallbackFileBookmarks final : public FileBookmarking

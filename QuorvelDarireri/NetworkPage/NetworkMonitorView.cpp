@@ -6,6 +6,7 @@
 #include "QuorvelDarireri/DesignKit/WBHistoryChart.h"
 #include "QuorvelDarireri/DesignKit/WBPageHeader.h"
 #include "QuorvelDarireri/DesignKit/WBPageNote.h"
+#include "QuorvelDarireri/DesignKit/WBPopUpButton.h"
 #include "QuorvelDarireri/DesignKit/WBProgress.h"
 #include "QuorvelDarireri/DesignKit/WBQuietButtonStyle.h"
 #include "QuorvelDarireri/DesignKit/WBSelect.h"
@@ -134,15 +135,28 @@ QWidget *NetworkMonitorView::budgetDialog() const
     return m_budgetDialog.data();
 }
 
-void NetworkMonitorView::scheduleRebuild()
+void NetworkMonitorView::scheduleRebuild(int delayMilliseconds)
 {
     if (m_rebuildPending)
         return;
     m_rebuildPending = true;
-    QTimer::singleShot(0, this, [this] {
+    QTimer::singleShot(delayMilliseconds, this, [this] {
         m_rebuildPending = false;
+        // Samples arrive every second, and a rebuild replaces the interface box with its open list: the list
+        // would close under the pointer before a row could be chosen.
+        if (holdsOpenList()) {
+            scheduleRebuild(200);
+            return;
+        }
         rebuild();
     });
+}
+
+bool NetworkMonitorView::holdsOpenList() const
+{
+    const auto buttons = m_cards->findChildren<WBPopUpButton *>();
+    return std::any_of(buttons.begin(), buttons.end(),
+                       [](const WBPopUpButton *button) { return button->choicePanel() != nullptr; });
 }
 
 void NetworkMonitorView::showEvent(QShowEvent *event)

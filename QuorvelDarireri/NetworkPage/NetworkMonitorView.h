@@ -66,7 +66,9 @@ private:
     QWidget *makePeriodCard();
     QWidget *makeLiveCard();
     QWidget *makeOptionsDialog();
-    void scheduleRebuild();
+    /// Rebuilds the cards once the event loop turns, or, while one of their lists is open, once it has closed.
+    void scheduleRebuild(int delayMilliseconds = 0);
+    bool holdsOpenList() const;
 
     QPointer<DeviceStatusModel> m_model;
     Services m_services;

@@ -7,6 +7,7 @@
 #include "ZazovoruVoda/Foundation/SerialExecutor.h"
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningHistoryStore.h"
 
+#include <QPointer>
 #include <exception>
 #include <system_error>
 
@@ -271,8 +272,16 @@ void SpaceCleaningModel::revealItem(const Uuid &id)
     const CleaningItemDisplay *row = results().m_resultIndex->item(id);
     if (!row || !m_services.revealer)
         return;
-    if (!m_services.revealer->reveal(row->url.path()))
-        setMessage(FileManagerRevealing::unavailableMessage(row->url.path()));
+    revealPath(row->url.path());
+}
+
+void SpaceCleaningModel::revealPath(const std::string &path)
+{
+    // The file manager answers later; the page may be gone by then.
+    m_services.revealer->reveal(path, [model = QPointer<SpaceCleaningModel>(this), path](bool revealed) {
+        if (model && !revealed)
+            model->setMessage(FileManagerRevealing::unavailableMessage(path));
+    });
 }
 
 void CleaningHistoryModel::revealHistoryItem(const Uuid &recordID)
@@ -282,9 +291,8 @@ void CleaningHistoryModel::revealHistoryItem(const Uuid &recordID)
     for (const CleaningHistoryBatchDisplay &batch : m_batches)
         for (const CleaningHistoryItemDisplay &item : batch.items)
             if (item.id == recordID) {
-                if (item.resultURL && item.resultURL->isFileURL() &&
-                    !m_model.m_services.revealer->reveal(item.resultURL->path()))
-                    m_model.setMessage(FileManagerRevealing::unavailableMessage(item.resultURL->path()));
+                if (item.resultURL && item.resultURL->isFileURL())
+                    m_model.revealPath(item.resultURL->path());
                 return;
             }
 }

@@ -252,6 +252,8 @@ private:
     /// The variables of `SpaceCleaningServices::environment`, read now.
     ZazovoruVoda::SpaceCleaningEnvironment placesEnvironment() const;
     void setMessage(std::optional<std::string> message);
+    // Asks the file manager to show `path`; a refusal becomes the page message.
+    void revealPath(const std::string &path);
     /// Stores `task` as the running operation (or clears it) and announces the change of `isBusy`. An operation that
     /// starts begins a new generation of the model's work.
     void setTask(std::shared_ptr<SpaceCleaningTask> task);

@@ -22,7 +22,6 @@
 #include "QuorvelDarireri/Platform/Linux/XcbTaskbarExclusion.h"
 #include "QuorvelDarireri/Platform/Linux/XcbWindowActivation.h"
 #include "QuorvelDarireri/Platform/Linux/XdgAutostartLoginItem.h"
-#include "QuorvelDarireri/Platform/Linux/XdgDefaultApplicationOpener.h"
 #include "QuorvelDarireri/Platform/LoginItemRegistry.h"
 #include "QuorvelDarireri/Platform/NotificationCenter.h"
 #include "QuorvelDarireri/Platform/SessionEvents.h"
@@ -54,7 +53,6 @@
 #include <QApplication>
 #include <QDBusConnection>
 #include <QDeadlineTimer>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
 #include <QPointer>
@@ -184,13 +182,10 @@ entryPointWorkbenchFactory(const BundleInfo &bundle, PlatformServices &services,
                                               QDir::homePath().toStdString());
         model.executablePath = program;
         model.resourceFolder = bundle.resourceFolder;
-        model.openFolder = [](const std::filesystem::path &folder) {
-            // xdg-open starts even when nothing on the machine opens folders, and says so only on its stderr: the
-            // folder handler is looked up first so that the page can say why nothing opened.
-            const XdgDefaultApplicationOpener handlers(XdgDefaultApplicationOpener::Folders::fromEnvironment());
-            if (!handlers.defaultApplication("inode/directory"))
-                return false;
-            return QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(folder.string())));
+        // The one opener the file manager reveals fall back on: its answer is the handler's own.
+        model.openFolder = [opener = &services.urlOpener()](const std::filesystem::path &folder,
+                                                            std::function<void(bool)> answered) {
+            opener->openThen(QUrl::fromLocalFile(QString::fromStdString(folder.string())), std::move(answered));
         };
         model.chooseSaveFile = [](const QString &suggestedName) -> std::optional<std::filesystem::path> {
             const QString chosen = QFileDialog::getSaveFileName(QApplication::activeWindow(), QString(),

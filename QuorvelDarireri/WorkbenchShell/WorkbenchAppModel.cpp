@@ -1,11 +1,13 @@
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchAppModel.h"
 
 #include "QuorvelDarireri/Platform/DesktopAppearance.h"
+#include "QuorvelDarireri/Platform/FileManagerRevealing.h"
 #include "QuorvelDarireri/Platform/NotificationCenter.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalCoordinator.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchLauncherOwner.h"
 
 #include <QMetaObject>
+#include <QPointer>
 #include <algorithm>
 #include <exception>
 #include <set>
@@ -183,11 +185,13 @@ void WorkbenchAppModel::openDataDirectory()
 {
     if (!m_environment.openFolder)
         return;
-    if (m_environment.openFolder(m_dataDirectory))
-        return;
-    // The desktop's opener reports this on its own stderr only: the user would see a button that does nothing.
-    showToast(QStringLiteral("无法打开数据目录：没有找到可以打开文件夹的文件管理器。数据目录位于 %1")
-                  .arg(QString::fromStdString(m_dataDirectory.string())));
+    m_environment.openFolder(
+        m_dataDirectory, [model = QPointer<WorkbenchAppModel>(this), folder = m_dataDirectory](bool opened) {
+            // The desktop's opener reports this on its own stderr only: the user would see a button that does nothing.
+            if (model && !opened)
+                model->showToast(
+                    QString::fromStdString(FileManagerRevealing::dataFolderUnavailableMessage(folder.string())));
+        });
 }
 
 bool WorkbenchAppModel::hasShownDesktopWidgets() const

@@ -53,8 +53,9 @@ struct WorkbenchAppModelEnvironment
     std::function<bool()> systemLight;
     /// Registers the program to start with the session; none leaves the login item alone.
     LoginItemRegistry *loginItems = nullptr;
-    /// Opens a folder in the file manager; false when nothing could open it (no file manager installed).
-    std::function<bool(const std::filesystem::path &)> openFolder;
+    /// Opens a folder in the file manager and tells the callback, at once or later, whether a file manager opened it
+    /// (false: nothing on this desktop opens folders).
+    std::function<void(const std::filesystem::path &, std::function<void(bool opened)>)> openFolder;
     /// Asks the user for a file to save (the audit report); none or an empty answer is a cancel.
     std::function<std::optional<std::filesystem::path>(const QString &suggestedName)> chooseSaveFile;
     /// Asks the user for a folder (the browser connector export) with `message` over the chooser and `prompt` on its

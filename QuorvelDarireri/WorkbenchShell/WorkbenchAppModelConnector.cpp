@@ -24,22 +24,30 @@ void WorkbenchAppModel::chooseBrowserBridgeExportFolder(std::function<void(QStri
     if (!folder || folder->empty())
         return;
 
-    QString result;
+    std::filesystem::path packageFolder;
     try {
-        const auto package = Installer::exportConnectorPackage(*folder, connectorApplication(m_environment),
-                                                               m_dataDirectory / "ProviderUsage" / "BrowserBridge");
-        // The file manager opens on the chosen folder, where the new package sits.
-        const bool opened = !m_environment.openFolder || m_environment.openFolder(package.parent_path());
-        result = QStringLiteral(
+        packageFolder = Installer::exportConnectorPackage(*folder, connectorApplication(m_environment),
+                                                          m_dataDirectory / "ProviderUsage" / "BrowserBridge")
+                            .parent_path();
+    } catch (const std::exception &failure) {
+        if (completion)
+            completion(QStringLiteral("导出失败：") + QString::fromUtf8(failure.what()));
+        return;
+    }
+    const auto finish = [completion = std::move(completion), packageFolder](bool opened) {
+        QString result = QStringLiteral(
             "连接包已导出。点击「安装本机连接」，再在 Chrome 加载包内 Extension 文件夹；无需打开安装脚本。");
         if (!opened)
             result += QStringLiteral("没有找到可以打开文件夹的文件管理器，连接包位于 %1。")
-                          .arg(QString::fromStdString(package.parent_path().string()));
-    } catch (const std::exception &failure) {
-        result = QStringLiteral("导出失败：") + QString::fromUtf8(failure.what());
-    }
-    if (completion)
-        completion(result);
+                          .arg(QString::fromStdString(packageFolder.string()));
+        if (completion)
+            completion(result);
+    };
+    // The file manager opens on the chosen folder, where the new package sits; the message waits for its answer.
+    if (m_environment.openFolder)
+        m_environment.openFolder(packageFolder, finish);
+    else
+        finish(true);
 }
 
 QString WorkbenchAppModel::installBrowserNativeHost()

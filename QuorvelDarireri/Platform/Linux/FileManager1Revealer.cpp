@@ -4,6 +4,7 @@
 
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
 #include <QFileInfo>
 #include <QStringList>
 #include <QUrl>
@@ -15,7 +16,7 @@ FileManager1Revealer::FileManager1Revealer(QDBusConnection bus, UrlOpening &fold
 {
 }
 
-bool FileManager1Revealer::reveal(const std::string &itemPath)
+void FileManager1Revealer::reveal(const std::string &itemPath, Answer answered)
 {
     const QString item = QString::fromStdString(itemPath);
     if (m_bus.isConnected()) {
@@ -26,12 +27,26 @@ bool FileManager1Revealer::reveal(const std::string &itemPath)
         if (available) {
             QDBusMessage call = QDBusMessage::createMethodCall(service, path, interface, "ShowItems");
             call << QStringList{QUrl::fromLocalFile(item).toString(QUrl::FullyEncoded)} << QString();
-            const QDBusMessage reply = m_bus.call(call, QDBus::Block, m_timeoutMilliseconds);
-            if (reply.type() == QDBusMessage::ReplyMessage)
-                return true;
+            auto *watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call, m_timeoutMilliseconds), &m_pending);
+            QObject::connect(watcher, &QDBusPendingCallWatcher::finished, &m_pending,
+                             [this, watcher, item, answered = std::move(answered)]() mutable {
+                                 watcher->deleteLater();
+                                 if (!watcher->isError()) {
+                                     if (answered)
+                                         answered(true);
+                                     return;
+                                 }
+                                 openFolder(item, std::move(answered));
+                             });
+            return;
         }
     }
-    return m_folderOpener.open(QUrl::fromLocalFile(QFileInfo(item).absolutePath()));
+    openFolder(item, std::move(answered));
+}
+
+void FileManager1Revealer::openFolder(const QString &item, Answer answered)
+{
+    m_folderOpener.openThen(QUrl::fromLocalFile(QFileInfo(item).absolutePath()), std::move(answered));
 }
 
 } // namespace QuorvelDarireri

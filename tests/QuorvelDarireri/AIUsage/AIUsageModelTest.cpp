@@ -6,6 +6,9 @@
 #include "QuorvelDarireri/AIUsage/ClaudeClientMissingSubscription.h"
 #include "QuorvelDarireri/Fixtures/CheckWait.h"
 #include "QuorvelDarireri/Fixtures/FakeAIQuotaNotifications.h"
+#include "QuorvelDarireri/Platform/Linux/DesktopServicesUrlOpener.h"
+#include "QuorvelDarireri/Support/ProcessUntil.h"
+#include "QuorvelDarireri/Support/XdgOpenOnPath.h"
 
 #include "ZazovoruVoda/AIUsage/AIDocumentDate.h"
 #include "ZazovoruVoda/AIUsage/AIQuotaAlertStore.h"
@@ -19,6 +22,7 @@
 #include <sys/stat.h>
 
 #include <QCoreApplication>
+#include <QUrl>
 #include <cmath>
 #include <fstream>
 #include <functional>
@@ -533,6 +537,43 @@ TEST_F(AIUsageModelTest, ConnectionResultsAndNavigation)
     EXPECT_EQ(m.navigation().destination(), AIUsageDestination::overview());
     EXPECT_FALSE(m.dialogs().hasOpenDialog());
     EXPECT_FALSE(m.navigation().goBack());
+}
+
+// "打开 AI 数据目录" through the program's own opener and a real xdg-open: a folder nothing opens is said on the
+// page, with where the folder is.
+TEST_F(AIUsageModelTest, OpeningTheDataFolderSaysWhenNothingOpensIt)
+{
+    struct Case
+    {
+        const char *name;
+        const char *xdgOpen;
+        bool says;
+    };
+    const Case cases[] = {
+        {"a file manager opened it", "exit 0", false},
+        {"xdg-open found no tool", "exit 3", true},
+        {"the tool it ran failed", "exit 4", true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QuorvelDarireri::TestSupport::XdgOpenOnPath xdgOpen(c.xdgOpen);
+        QuorvelDarireri::DesktopServicesUrlOpener opener(300);
+        AIUsageModel::Environment environment;
+        environment.urlOpener = &opener;
+        AIUsageModel &m = makeModel(std::move(environment));
+        m.sources().openDataDirectory();
+        for (int round = 0; round < 40 && !m.errorMessage(); ++round)
+            QuorvelDarireri::TestSupport::serveEvents(std::chrono::milliseconds(20));
+        EXPECT_EQ(xdgOpen.arguments(), QUrl::fromLocalFile(QString::fromStdString(dataFolder().string()))
+                                               .toString(QUrl::FullyEncoded)
+                                               .toStdString() +
+                                           "\n");
+        if (c.says)
+            EXPECT_EQ(m.errorMessage(),
+                      "无法打开数据目录：没有找到可以打开文件夹的文件管理器。数据目录位于 " + dataFolder().string());
+        else
+            EXPECT_EQ(m.errorMessage(), std::nullopt);
+    }
 }
 
 } // namespace AIUsageModelTestCases

@@ -229,6 +229,68 @@ TEST_F(ComboFixture, ChoosingWhileTypingReplacesTheTextAndKeepsEditing)
     EXPECT_EQ(QApplication::focusWidget(), combo->field()) << "the list gives the focus back to the field";
 }
 
+// A press on the typed text opens the list, as a press anywhere on a drop-down does, and the value can still be
+// typed: into the open list (it picks the row), or into the field once Escape has closed the list.
+TEST_F(ComboFixture, APressOnTheTextOpensTheListAndTypingStillTakesAValue)
+{
+    struct Case
+    {
+        const char *name;
+        bool escapeFirst;
+        QString typed;
+        QString taken;
+    };
+    const Case cases[] = {
+        {"typed into the open list", false, QStringLiteral("11"), QStringLiteral("11")},
+        {"typed into the field after Escape", true, QStringLiteral("07"), QStringLiteral("07")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        configure(QStringLiteral("03"));
+        elsewhere->setFocus(Qt::OtherFocusReason);
+        settle();
+        const QPoint text(combo->field()->width() / 3, combo->field()->height() / 2);
+        QTest::mouseClick(combo->field(), Qt::LeftButton, {}, text);
+        settle();
+        WBChoicePopup *popup = combo->choices()->choicePanel();
+        ASSERT_NE(popup, nullptr) << "the press on the text did not open the list";
+        ASSERT_TRUE(QTest::qWaitForWindowActive(popup));
+        if (c.escapeFirst) {
+            QTest::keyClick(popup, Qt::Key_Escape);
+            settle();
+            ASSERT_EQ(combo->choices()->choicePanel(), nullptr);
+            ASSERT_EQ(QApplication::focusWidget(), combo->field()) << "Escape hands the keys to the field";
+            combo->field()->selectAll();
+            QTest::keyClicks(combo->field(), c.typed);
+            QTest::keyClick(combo->field(), Qt::Key_Return);
+        } else {
+            QTest::keyClicks(popup, c.typed);
+            QTest::keyClick(popup, Qt::Key_Return);
+        }
+        settle();
+        EXPECT_EQ(combo->choices()->choicePanel(), nullptr);
+        EXPECT_EQ(combo->acceptedValue(), c.taken);
+        EXPECT_EQ(combo->field()->text(), c.taken);
+        EXPECT_EQ(QApplication::focusWidget(), combo->field());
+    }
+}
+
+TEST_F(ComboFixture, APressWhileTypingPlacesTheCursorAndADisabledComboOpensNothing)
+{
+    startTyping(QStringLiteral("1"));
+    QTest::mouseClick(combo->field(), Qt::LeftButton, {}, QPoint(2, combo->field()->height() / 2));
+    settle();
+    EXPECT_EQ(combo->choices()->choicePanel(), nullptr) << "the user is typing: the press only moves the cursor";
+    EXPECT_EQ(combo->field()->cursorPosition(), 0);
+    EXPECT_EQ(combo->field()->text(), QStringLiteral("1"));
+
+    elsewhere->setFocus(Qt::OtherFocusReason);
+    configure(QStringLiteral("03"), false);
+    QTest::mouseClick(combo->field(), Qt::LeftButton, {}, QPoint(10, combo->field()->height() / 2));
+    settle();
+    EXPECT_EQ(combo->choices()->choicePanel(), nullptr);
+}
+
 TEST_F(ComboFixture, DisabledComboRefusesTypedTextAndDimsItsParts)
 {
     configure(QStringLiteral("03"), false);

@@ -18,14 +18,15 @@
 #include "QuorvelDarireri/Fakes/FakeApplicationFolders.h"
 #include "QuorvelDarireri/Fakes/FakeBindingTargetChoice.h"
 #include "QuorvelDarireri/Fakes/FakeDarireriPanelOwner.h"
-#include "QuorvelDarireri/Fakes/FakeUrlOpener.h"
 #include "QuorvelDarireri/NativeViews/ActionButton.h"
 #include "QuorvelDarireri/NativeViews/DarireriPanel.h"
 #include "QuorvelDarireri/NativeViews/KeyTile.h"
 #include "QuorvelDarireri/NativeViews/ShadeView.h"
+#include "QuorvelDarireri/Platform/Linux/DesktopServicesUrlOpener.h"
 #include "QuorvelDarireri/Platform/Linux/FileManager1Revealer.h"
 #include "QuorvelDarireri/Support/DarireriRender.h"
 #include "QuorvelDarireri/Support/ProcessUntil.h"
+#include "QuorvelDarireri/Support/XdgOpenOnPath.h"
 
 #include <gtest/gtest.h>
 
@@ -519,9 +520,10 @@ TEST_F(DarireriEditorHostTest, ResultMenuOfAFileAndOfAWebPage)
 
 TEST_F(DarireriEditorHostTest, ShowingAFileWhereNothingOpensFoldersSaysSoAndWhereItIs)
 {
-    // The program's revealer with no session bus to reach a file manager on, and no folder opener that answers.
-    QuorvelDarireriTests::FakeUrlOpener folders;
-    folders.accepts = false;
+    // The program's revealer with no session bus to reach a file manager on, and a real xdg-open whose tool for
+    // folders fails (it exits 4).
+    const TestSupport::XdgOpenOnPath xdgOpen("exit 4");
+    DesktopServicesUrlOpener folders(300);
     FileManager1Revealer revealer(QDBusConnection(QStringLiteral("not connected")), folders);
     DarireriEditorServices services;
     services.fileManager = &revealer;
@@ -544,7 +546,7 @@ TEST_F(DarireriEditorHostTest, ShowingAFileWhereNothingOpensFoldersSaysSoAndWher
                            std::nullopt, {});
     host->showResultMenu(file, topAnchor);
     ASSERT_TRUE(TestSupport::processUntil([&] { return alert.has_value(); })) << "the item did nothing visible";
-    EXPECT_EQ(folders.opened.size(), 1u) << "the folder holding the file was tried";
+    EXPECT_EQ(xdgOpen.arguments(), "file:///home/u\n") << "the folder holding the file was tried";
     EXPECT_EQ(*alert, QString::fromStdString(FileManagerRevealing::unavailableMessage("/home/u/报告.pdf")));
 }
 

@@ -54,7 +54,9 @@ TEST(DarireriEditorPlatformTest, MakesTheHostWithEveryCard)
     EXPECT_TRUE(host->services().processes);
     // The cards reveal through the root's one file manager, never one of their own.
     ASSERT_EQ(host->services().fileManager, &fileManager);
-    EXPECT_TRUE(host->services().fileManager->reveal("/home/user/notes.txt"));
+    std::optional<bool> revealed;
+    host->services().fileManager->reveal("/home/user/notes.txt", [&revealed](bool answer) { revealed = answer; });
+    EXPECT_EQ(revealed, true);
     EXPECT_EQ(fileManager.revealed, std::vector<std::string>{"/home/user/notes.txt"});
     EXPECT_TRUE(host->services().moveToTrash);
 

@@ -7,14 +7,15 @@
 
 namespace QuorvelDarireriTests {
 
-/// Records the paths it was asked to show and answers `accepts`.
+/// Records the paths it was asked to show and answers `accepts` at once.
 class FakeFileManagerRevealer final : public QuorvelDarireri::FileManagerRevealing
 {
 public:
-    bool reveal(const std::string &path) override
+    void reveal(const std::string &path, Answer answered) override
     {
         revealed.push_back(path);
-        return accepts;
+        if (answered)
+            answered(accepts);
     }
 
     std::vector<std::string> revealed;

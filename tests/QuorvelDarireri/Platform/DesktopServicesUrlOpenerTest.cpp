@@ -1,5 +1,8 @@
 #include "QuorvelDarireri/Platform/Linux/DesktopServicesUrlOpener.h"
 
+#include "QuorvelDarireri/Support/ProcessUntil.h"
+#include "QuorvelDarireri/Support/XdgOpenOnPath.h"
+
 #include "Support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +11,8 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <optional>
 #include <thread>
 
 namespace QuorvelDarireri {
@@ -67,6 +72,63 @@ TEST(DesktopServicesUrlOpenerTest, HandsTheUrlToXdgOpen)
     while (!fs::exists(record) && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(20ms);
     EXPECT_EQ(ZazovoruVodaTests::TemporaryFolder::read(record), "https://example.com/a?b=c%20d\n");
+}
+
+TEST(DesktopServicesUrlOpenerTest, AnswersWhatXdgOpenSaysOfTheFolder)
+{
+    struct Case
+    {
+        const char *name;
+        const char *behaviour;
+        bool opened;
+    };
+    const Case cases[] = {
+        {"a handler opened it", "exit 0", true},
+        {"xdg-open found no tool for it", "echo 'xdg-open: no method available for opening' >&2; exit 3", false},
+        {"the tool it found failed", "exit 4", false},
+        {"a handler that stays in the foreground counts once the short wait is over", "sleep 30; exit 4", true},
+    };
+    for (const Case &testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        const TestSupport::XdgOpenOnPath tool(testCase.behaviour);
+        DesktopServicesUrlOpener opener(300);
+        int answers = 0;
+        std::optional<bool> answer;
+        opener.openThen(QUrl::fromLocalFile("/srv/共享 资料"), [&](bool opened) {
+            ++answers;
+            answer = opened;
+        });
+        ASSERT_TRUE(TestSupport::processUntil([&] { return answer.has_value(); })) << "no answer came";
+        EXPECT_EQ(*answer, testCase.opened);
+        EXPECT_EQ(tool.arguments(), "file:///srv/%E5%85%B1%E4%BA%AB%20%E8%B5%84%E6%96%99\n");
+        // One answer only, even when the handler ends later.
+        for (int round = 0; round < 20; ++round)
+            TestSupport::serveEvents(std::chrono::milliseconds(20));
+        EXPECT_EQ(answers, 1);
+    }
+}
+
+TEST(DesktopServicesUrlOpenerTest, AnOpenerThatEndsFirstNeverAnswers)
+{
+    const TestSupport::XdgOpenOnPath tool("sleep 30; exit 4");
+    bool answered = false;
+    auto opener = std::make_unique<DesktopServicesUrlOpener>(5000);
+    opener->openThen(QUrl::fromLocalFile("/tmp"), [&](bool) { answered = true; });
+    ASSERT_TRUE(TestSupport::processUntil([&] { return !tool.arguments().empty(); }));
+    opener.reset();
+    for (int round = 0; round < 10; ++round)
+        TestSupport::serveEvents(std::chrono::milliseconds(20));
+    EXPECT_FALSE(answered);
+}
+
+TEST(DesktopServicesUrlOpenerTest, AnInvalidAddressIsRefusedAtOnce)
+{
+    const TestSupport::XdgOpenOnPath tool("exit 0");
+    DesktopServicesUrlOpener opener;
+    std::optional<bool> answer;
+    opener.openThen(QUrl(), [&](bool opened) { answer = opened; });
+    EXPECT_EQ(answer, false);
+    EXPECT_EQ(tool.arguments(), "");
 }
 
 } // namespace DesktopServicesUrlOpenerTestCases

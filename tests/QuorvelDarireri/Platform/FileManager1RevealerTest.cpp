@@ -3,8 +3,10 @@
 #include "QuorvelDarireri/Platform/Linux/FileManager1Revealer.h"
 
 #include "QuorvelDarireri/Fakes/FakeUrlOpener.h"
+#include "QuorvelDarireri/Platform/Linux/DesktopServicesUrlOpener.h"
 #include "QuorvelDarireri/Support/PrivateBus.h"
 #include "QuorvelDarireri/Support/ProcessUntil.h"
+#include "QuorvelDarireri/Support/XdgOpenOnPath.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +16,7 @@
 #include <QProcess>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 
 using namespace QuorvelDarireri;
 using QuorvelDarireri::TestSupport::processUntil;
@@ -81,11 +84,20 @@ protected:
     }
 };
 
+// Waits for the revealer's answer, which the bus or the folder opener gives later.
+std::optional<bool> answerOf(FileManagerRevealing &revealer, const std::string &path)
+{
+    std::optional<bool> answer;
+    revealer.reveal(path, [&answer](bool revealed) { answer = revealed; });
+    processUntil([&] { return answer.has_value(); });
+    return answer;
+}
+
 TEST_F(FileManager1RevealerTest, AsksTheFileManagerToShowTheItem)
 {
     ASSERT_NO_FATAL_FAILURE(startFileManager(false));
     FileManager1Revealer revealer(QDBusConnection::sessionBus(), opener);
-    EXPECT_TRUE(revealer.reveal("/home/user/Applications/My Tool.AppImage"));
+    EXPECT_EQ(answerOf(revealer, "/home/user/Applications/My Tool.AppImage"), true);
     const auto calls = showItemsCalls();
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls.front(), QStringList{"file:///home/user/Applications/My%20Tool.AppImage"});
@@ -95,7 +107,7 @@ TEST_F(FileManager1RevealerTest, AsksTheFileManagerToShowTheItem)
 TEST_F(FileManager1RevealerTest, OpensTheFolderWhenNoFileManagerServes)
 {
     FileManager1Revealer revealer(QDBusConnection::sessionBus(), opener);
-    EXPECT_TRUE(revealer.reveal("/home/user/.local/share/applications/editor.desktop"));
+    EXPECT_EQ(answerOf(revealer, "/home/user/.local/share/applications/editor.desktop"), true);
     ASSERT_EQ(opener.opened.size(), 1u);
     EXPECT_EQ(opener.opened.front(), QUrl::fromLocalFile("/home/user/.local/share/applications"));
 }
@@ -105,16 +117,48 @@ TEST_F(FileManager1RevealerTest, OpensTheFolderWhenTheFileManagerRefuses)
     ASSERT_NO_FATAL_FAILURE(startFileManager(true));
     FileManager1Revealer revealer(QDBusConnection::sessionBus(), opener);
     opener.accepts = false;
-    EXPECT_FALSE(revealer.reveal("/home/user/doc.txt"));
+    EXPECT_EQ(answerOf(revealer, "/home/user/doc.txt"), false);
     ASSERT_EQ(opener.opened.size(), 1u);
     EXPECT_EQ(opener.opened.front(), QUrl::fromLocalFile("/home/user"));
+}
+
+// With the program's own folder opener and a real xdg-open: the answer is the file manager's, whichever answers.
+TEST_F(FileManager1RevealerTest, TheAnswerIsWhatTheFileManagerOrXdgOpenSays)
+{
+    struct Case
+    {
+        const char *name;
+        std::optional<bool> service; // absent: nothing owns the name; true: it fails ShowItems
+        const char *xdgOpen;
+        bool revealed;
+        bool xdgOpenRuns;
+    };
+    const Case cases[] = {
+        {"no file manager service, xdg-open finds no tool", std::nullopt, "exit 3", false, true},
+        {"no file manager service, the tool xdg-open runs fails", std::nullopt, "exit 4", false, true},
+        {"no file manager service, xdg-open's handler stays open", std::nullopt, "sleep 30; exit 4", true, true},
+        {"the service refuses and xdg-open fails", true, "exit 4", false, true},
+        {"the service shows it: xdg-open is not asked", false, "exit 4", true, false},
+    };
+    for (const Case &testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        if (testCase.service)
+            ASSERT_NO_FATAL_FAILURE(startFileManager(*testCase.service));
+        const TestSupport::XdgOpenOnPath tool(testCase.xdgOpen);
+        DesktopServicesUrlOpener folders(300);
+        FileManager1Revealer revealer(QDBusConnection::sessionBus(), folders);
+        EXPECT_EQ(answerOf(revealer, "/home/user/报告 一.pdf"), testCase.revealed);
+        EXPECT_EQ(tool.arguments(), testCase.xdgOpenRuns ? "file:///home/user\n" : "");
+        TearDown();
+        mock.reset();
+    }
 }
 
 TEST(FileManager1RevealerWithoutBusTest, OpensTheFolderWithoutAConnection)
 {
     QuorvelDarireriTests::FakeUrlOpener opener;
     FileManager1Revealer revealer(QDBusConnection(QStringLiteral("not connected")), opener);
-    EXPECT_TRUE(revealer.reveal("/srv/data/report.pdf"));
+    EXPECT_EQ(answerOf(revealer, "/srv/data/report.pdf"), true);
     ASSERT_EQ(opener.opened.size(), 1u);
     EXPECT_EQ(opener.opened.front(), QUrl::fromLocalFile("/srv/data"));
 }

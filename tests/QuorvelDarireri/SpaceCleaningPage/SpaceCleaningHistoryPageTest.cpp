@@ -77,10 +77,10 @@ CleaningHistoryBatchDisplay batchOf(const std::string &stem, int count, int dayO
 /// Records the paths the page asks the file manager to select.
 struct RecordingRevealer final : FileManagerRevealing
 {
-    bool reveal(const std::string &path) override
+    void reveal(const std::string &path, Answer answered) override
     {
         paths.push_back(path);
-        return true;
+        answered(true);
     }
     std::vector<std::string> paths;
 };

@@ -1,11 +1,14 @@
 // A cleaned file shown in the file manager from the page, end to end: a real scan of a temporary home, the results
 // page, a move to the real freedesktop Trash, the completion page and the history, all driven by the controls'
 // identifiers, and the history item's "在文件管理器中查看" reaching python3-dbusmock playing
-// org.freedesktop.FileManager1 on a private session bus, which records the ShowItems call and the item's file URI.
+// org.freedesktop.FileManager1 on a private session bus, which records the ShowItems call and the item's file URI;
+// without that service, a real xdg-open that finds nothing to open folders with makes the page say so.
 
 #include "QuorvelDarireri/Fakes/FakeUrlOpener.h"
+#include "QuorvelDarireri/Platform/Linux/DesktopServicesUrlOpener.h"
 #include "QuorvelDarireri/Platform/Linux/FileManager1Revealer.h"
 #include "QuorvelDarireri/Support/PrivateBus.h"
+#include "QuorvelDarireri/Support/XdgOpenOnPath.h"
 
 #include "SpaceCleaningPageRunFixture.h"
 
@@ -116,11 +119,15 @@ TEST_F(SpaceCleaningRevealThroughThePageTest, AHistoryItemIsShownInTheFileManage
 
 TEST_F(SpaceCleaningRevealThroughThePageTest, WithNothingToOpenFoldersTheDetailPaneSaysSoAndWhereTheItemIs)
 {
-    // No session bus to reach a file manager on and no folder opener that answers: the desktop has nothing that
-    // opens folders.
-    FileManager1Revealer nowhere(QDBusConnection(QStringLiteral("not connected")), folderOpener);
+    // No file manager on the bus, and xdg-open installed but finding nothing that opens folders: it starts, says
+    // so on its stderr and exits 3.
+    TestSupport::stopMockProcess(fileManager);
+    processUntil(
+        [&] { return !bus.connection().interface()->isServiceRegistered(FileManager1Revealer::service).value(); });
+    const TestSupport::XdgOpenOnPath xdgOpen("echo 'xdg-open: no method available' >&2; exit 3");
+    DesktopServicesUrlOpener folders(300);
+    FileManager1Revealer nowhere(bus.connection(), folders);
     revealer = &nowhere;
-    folderOpener.accepts = false;
     const std::filesystem::path file = writeDownloads({"旧 备份.cache"}).front();
     mountPage();
     ASSERT_NO_FATAL_FAILURE(press(QStringLiteral("space-cleaning-start")));
@@ -138,8 +145,13 @@ TEST_F(SpaceCleaningRevealThroughThePageTest, WithNothingToOpenFoldersTheDetailP
     ASSERT_NE(finder, nullptr);
     ASSERT_TRUE(finder->isEnabled());
     finder->click();
+    ASSERT_TRUE(processUntil([&] { return cleaning().message().has_value(); })) << "the button did nothing visible";
     settlePage();
-    EXPECT_EQ(folderOpener.opened.size(), 1u) << "the folder holding the item was tried";
+    EXPECT_EQ(xdgOpen.arguments(), QUrl::fromLocalFile(QString::fromStdString(file.parent_path().string()))
+                                           .toString(QUrl::FullyEncoded)
+                                           .toStdString() +
+                                       "\n")
+        << "the folder holding the item was tried";
     EXPECT_EQ(cleaning().message(), FileManagerRevealing::unavailableMessage(file.string()));
     // The page shows that sentence, not a button that did nothing.
     const QString sentence = QString::fromStdString(FileManagerRevealing::unavailableMessage(file.string()));

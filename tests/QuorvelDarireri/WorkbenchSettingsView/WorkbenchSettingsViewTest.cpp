@@ -161,9 +161,9 @@ struct SettingsFixture
     {
         WorkbenchAppModelEnvironment environment;
         environment.loginItems = &loginItems;
-        environment.openFolder = [this](const std::filesystem::path &folder) {
+        environment.openFolder = [this](const std::filesystem::path &folder, std::function<void(bool)> answered) {
             openedFolders.push_back(folder);
-            return true;
+            answered(true);
         };
         environment.now = [this] { return now; };
         model = std::make_unique<WorkbenchAppModel>(&owner, workbenchRegistrations({}), false, environment);

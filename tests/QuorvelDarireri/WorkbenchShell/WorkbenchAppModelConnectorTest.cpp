@@ -26,9 +26,9 @@ struct ConnectorFixture
             asked.emplace_back(message, prompt);
             return folderAnswer;
         };
-        environment.openFolder = [this](const std::filesystem::path &folder) {
+        environment.openFolder = [this](const std::filesystem::path &folder, std::function<void(bool)> answered) {
             openedFolders.push_back(folder);
-            return true;
+            answered(true);
         };
         model = std::make_unique<WorkbenchAppModel>(&owner, WorkbenchModuleList{}, false, environment);
     }

@@ -2,6 +2,9 @@
 
 #include "QuorvelDarireri/Fakes/FakeUrlOpener.h"
 #include "QuorvelDarireri/Fakes/WorkbenchAppModelFixture.h"
+#include "QuorvelDarireri/Platform/Linux/DesktopServicesUrlOpener.h"
+#include "QuorvelDarireri/Support/ProcessUntil.h"
+#include "QuorvelDarireri/Support/XdgOpenOnPath.h"
 
 #include "ZazovoruVoda/Workbench/WorkbenchPreferenceStore.h"
 
@@ -15,6 +18,7 @@
 
 namespace WorkbenchAppModelTestCases {
 
+using QuorvelDarireri::DesktopServicesUrlOpener;
 using QuorvelDarireri::WorkbenchAppModel;
 using QuorvelDarireri::WorkbenchModuleVisibility;
 using QuorvelDarireri::WorkbenchToastId;
@@ -446,14 +450,47 @@ TEST_F(WorkbenchAppModelTest, OpeningTheDataFolderShowsTheWorkbenchFolderOrSaysW
         SCOPED_TRACE(testCase.name);
         QuorvelDarireriTests::FakeUrlOpener opener;
         opener.accepts = testCase.fileManagerInstalled;
-        environment.openFolder = [&opener](const std::filesystem::path &path) {
-            return opener.open(QUrl::fromLocalFile(QString::fromStdString(path.string())));
+        environment.openFolder = [&opener](const std::filesystem::path &path, std::function<void(bool)> answered) {
+            opener.openThen(QUrl::fromLocalFile(QString::fromStdString(path.string())), std::move(answered));
         };
         const auto model = makeModel();
         model->openDataDirectory();
         ASSERT_EQ(opener.opened.size(), 1u);
         EXPECT_EQ(opener.opened.front().toLocalFile(), folderText);
         EXPECT_EQ(model->toast(), testCase.toast);
+    }
+
+    // The program's own opener over a real xdg-open: its exit status decides, as the root hands it to the model.
+    struct RealCase
+    {
+        const char *name;
+        const char *xdgOpen;
+        std::optional<QString> toast;
+    };
+    const RealCase realCases[] = {
+        {"xdg-open opens it", "exit 0", std::nullopt},
+        {"xdg-open finds no tool", "exit 3",
+         QStringLiteral("无法打开数据目录：没有找到可以打开文件夹的文件管理器。数据目录位于 ") + folderText},
+        {"the tool it runs fails", "exit 4",
+         QStringLiteral("无法打开数据目录：没有找到可以打开文件夹的文件管理器。数据目录位于 ") + folderText},
+        {"a file manager kept in the foreground", "sleep 30; exit 4", std::nullopt},
+    };
+    for (const RealCase &testCase : realCases) {
+        SCOPED_TRACE(testCase.name);
+        const QuorvelDarireri::TestSupport::XdgOpenOnPath xdgOpen(testCase.xdgOpen);
+        DesktopServicesUrlOpener opener(300);
+        environment.openFolder = [&opener](const std::filesystem::path &path, std::function<void(bool)> answered) {
+            opener.openThen(QUrl::fromLocalFile(QString::fromStdString(path.string())), std::move(answered));
+        };
+        const auto model = makeModel();
+        model->openDataDirectory();
+        QuorvelDarireri::TestSupport::processUntil([&] { return !xdgOpen.arguments().empty(); });
+        // The answer comes when xdg-open ends, or after the short wait.
+        for (int round = 0; round < 30; ++round)
+            QuorvelDarireri::TestSupport::serveEvents(std::chrono::milliseconds(20));
+        EXPECT_EQ(model->toast(), testCase.toast);
+        EXPECT_EQ(xdgOpen.arguments(),
+                  QUrl::fromLocalFile(folderText).toString(QUrl::FullyEncoded).toStdString() + "\n");
     }
 
     // Without an opener (a self-check's model) the button does nothing and says nothing.
