@@ -1,5 +1,6 @@
 #include "QuorvelDarireri/Updates/PrefixUpdateEngine.h"
 
+#include "QuorvelDarireri/ModelWork/ModelWork.h"
 #include "QuorvelDarireri/Platform/Linux/PrefixUpdateInstaller.h"
 #include "QuorvelDarireri/Platform/UserDefaults.h"
 #include "QuorvelDarireri/Updates/AppUpdateController.h"
@@ -139,12 +140,14 @@ AppUpdateError PrefixUpdateEngine::transferError(const UpdateTransfer::Failure &
 }
 
 PrefixUpdateEngine::PrefixUpdateEngine(AppUpdateController &controller, Options options)
-    : m_controller(controller), m_options(std::move(options))
+    : m_controller(controller), m_options(std::move(options)), m_work(std::make_unique<ModelWork>(*this))
 {
 }
 
 PrefixUpdateEngine::~PrefixUpdateEngine()
 {
+    // An unpack under way finishes first: its files are not removed under it, and its claim is held until then.
+    m_work.reset();
     *m_alive = false;
     if (m_session) {
         m_session->transfer.reset();
@@ -416,15 +419,37 @@ void PrefixUpdateEngine::prepare()
 {
     if (!m_session || m_session->step != Step::downloading)
         return;
-    if (const auto refusal = UpdateArchive::verify(m_session->download, m_session->length, m_session->sha256)) {
+    // Reading a download of tens of megabytes through twice (the digest, then the tree) is work for the worker, so
+    // that the window keeps drawing and the progress it is told reaches the screen.
+    m_session->step = Step::extracting;
+    const ModelWork::Generation generation = m_work->begin();
+    m_work->run(
+        generation,
+        [download = m_session->download, length = m_session->length, sha256 = m_session->sha256] {
+            return UpdateArchive::verify(download, length, sha256);
+        },
+        [this](std::optional<UpdateArchive::Refusal> refusal) { verified(std::move(refusal)); }, [] {});
+}
+
+void PrefixUpdateEngine::verified(std::optional<UpdateArchive::Refusal> refusal)
+{
+    if (!m_session || m_session->step != Step::extracting)
+        return;
+    if (m_session->cancelWhenExtracted) {
+        m_work->finish();
+        cancel();
+        return;
+    }
+    if (refusal) {
+        m_work->finish();
         discard(true);
         fail(archiveRefusal(*refusal).value_or(AppUpdateError::refusal(kWrongDigest)));
         return;
     }
-    m_controller.receiveExtractionProgress(0.5);
     PrefixUpdateInstaller &installer = *m_options.installer;
     // Only one staged tree is ever kept: an older one goes before the new one is unpacked.
     if (installer.discardStaged()) {
+        m_work->finish();
         discard(true);
         fail(AppUpdateError::engine(AppUpdateError::kInstallationFailed, kNotInstalled));
         return;
@@ -432,7 +457,47 @@ void PrefixUpdateEngine::prepare()
     m_session->staging = installer.newStagingFolder();
     // Until the journal names the unpacked tree, only this claim tells a start that the folder is not left over.
     m_session->stagingClaim = UpdateClaim::take(m_session->staging);
-    if (const auto refusal = UpdateArchive::unpack(m_session->download, m_session->staging, m_options.limits)) {
+    const ModelWork::Generation generation = m_work->begin();
+    QPointer<PrefixUpdateEngine> self(this);
+    m_work->run(
+        generation,
+        [self, download = m_session->download, staging = m_session->staging, limits = m_options.limits] {
+            // Told in whole percents, so the window is not flooded with one change per file.
+            int shown = -1;
+            return UpdateArchive::unpack(download, staging, limits, [self, &shown](double share) {
+                const int percent = int(share * 100);
+                if (percent == shown)
+                    return;
+                shown = percent;
+                ModelWork::post(self, [share](PrefixUpdateEngine &engine) { engine.extractionProgressed(share); });
+            });
+        },
+        [this](std::optional<UpdateArchive::Refusal> refusal) { unpacked(std::move(refusal)); }, [] {});
+}
+
+void PrefixUpdateEngine::extractionProgressed(double share)
+{
+    // A share that arrives after the unpack has answered (or the session ended) is old news.
+    if (m_session && m_session->step == Step::extracting && m_work->busy() && !m_session->cancelWhenExtracted)
+        m_controller.receiveExtractionProgress(share);
+}
+
+void PrefixUpdateEngine::unpacked(std::optional<UpdateArchive::Refusal> refusal)
+{
+    m_work->finish();
+    if (!m_session || m_session->step != Step::extracting)
+        return;
+    if (m_session->cancelWhenExtracted) {
+        // The tree it unpacked was never recorded: it goes with the withdrawal (a refused unpack removed its own).
+        std::error_code ignored;
+        if (!refusal && !m_session->staging.empty())
+            fs::remove_all(m_session->staging, ignored);
+        m_session->staging.clear();
+        m_session->stagingClaim.reset();
+        cancel();
+        return;
+    }
+    if (refusal) {
         m_session->staging.clear();
         m_session->stagingClaim.reset();
         discard(true);
@@ -440,6 +505,7 @@ void PrefixUpdateEngine::prepare()
             AppUpdateError::engine(AppUpdateError::kDownloadWriteFailed, kNotWritten)));
         return;
     }
+    PrefixUpdateInstaller &installer = *m_options.installer;
     if (installer.recordStaged(m_session->staging, m_session->build)) {
         discard(false);
         fail(AppUpdateError::engine(AppUpdateError::kDownloadWriteFailed, kNotWritten));
@@ -513,6 +579,12 @@ void PrefixUpdateEngine::cancel()
         return;
     if (m_session->step == Step::installing)
         return;
+    // The worker is reading the download or writing the staging folder: the withdrawal takes effect once it has
+    // answered, so nothing is removed under it.
+    if (m_session->step == Step::extracting && m_work->busy()) {
+        m_session->cancelWhenExtracted = true;
+        return;
+    }
     // The transfer stops now and what it wrote goes, so a quit waiting for the withdrawal waits for nothing.
     m_session->transfer.reset();
     discard(m_session->step != Step::readyToInstall);

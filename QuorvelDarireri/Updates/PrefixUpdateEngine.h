@@ -21,6 +21,7 @@
 namespace QuorvelDarireri {
 
 class AppUpdateController;
+class ModelWork;
 class PrefixUpdateInstaller;
 class UserDefaults;
 
@@ -83,7 +84,7 @@ public:
     bool finisherStarted() const { return m_finisherStarted; }
 
 private:
-    enum class Step { feed, signature, offered, downloading, readyToInstall, installing };
+    enum class Step { feed, signature, offered, downloading, extracting, readyToInstall, installing };
     struct Session
     {
         bool user = false;
@@ -101,6 +102,8 @@ private:
         std::optional<UpdateClaim> downloadClaim;
         std::optional<UpdateClaim> stagingClaim;
         std::shared_ptr<void> transfer;
+        /// A withdrawal asked for while the worker verifies or unpacks; done once it has answered.
+        bool cancelWhenExtracted = false;
     };
 
     void begin(bool user);
@@ -110,6 +113,9 @@ private:
     void startDownload();
     void downloadFinished(std::optional<UpdateTransfer::Failure> failure);
     void prepare();
+    void verified(std::optional<UpdateArchive::Refusal> refusal);
+    void unpacked(std::optional<UpdateArchive::Refusal> refusal);
+    void extractionProgressed(double share);
     void installAnswered(AppUpdateChoice choice);
     void cancel();
     void fail(const AppUpdateError &error);
@@ -130,6 +136,8 @@ private:
     bool m_stagedForQuit = false;
     bool m_finisherStarted = false;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+    /// Verifies and unpacks a download off the GUI thread.
+    std::unique_ptr<ModelWork> m_work;
 };
 
 } // namespace QuorvelDarireri

@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstring>
@@ -111,7 +112,17 @@ struct ArchiveReader
     ~ArchiveReader() { archive_read_free(handle); }
 };
 
-std::optional<Refusal> unpackInto(archive *reader, int root, UpdateArchive::Limits limits)
+/// The share of an archive of `size` bytes that `reader` has read from it.
+double shareRead(archive *reader, std::int64_t size)
+{
+    if (size <= 0)
+        return 1.0;
+    const la_int64_t read = archive_filter_bytes(reader, -1);
+    return std::clamp(double(read) / double(size), 0.0, 1.0);
+}
+
+std::optional<Refusal> unpackInto(archive *reader, int root, UpdateArchive::Limits limits, std::int64_t size,
+                                  const std::function<void(double)> &progress)
 {
     std::uint64_t bytes = 0;
     std::size_t entries = 0;
@@ -119,8 +130,13 @@ std::optional<Refusal> unpackInto(archive *reader, int root, UpdateArchive::Limi
     archive_entry *entry = nullptr;
     while (true) {
         const int status = archive_read_next_header(reader, &entry);
-        if (status == ARCHIVE_EOF)
+        if (status == ARCHIVE_EOF) {
+            if (progress)
+                progress(1.0);
             return std::nullopt;
+        }
+        if (progress && entries > 0)
+            progress(shareRead(reader, size));
         if (status != ARCHIVE_OK)
             return Refusal{Refusal::Kind::notAnArchive,
                            archive_error_string(reader) ? archive_error_string(reader) : "unreadable archive"};
@@ -239,7 +255,8 @@ std::optional<Refusal> UpdateArchive::verify(const std::filesystem::path &path, 
 }
 
 std::optional<Refusal> UpdateArchive::unpack(const std::filesystem::path &archivePath,
-                                             const std::filesystem::path &staging, Limits limits)
+                                             const std::filesystem::path &staging, Limits limits,
+                                             const std::function<void(double)> &progress)
 {
     if (mkdir(staging.c_str(), 0700) != 0)
         return Refusal{Refusal::Kind::writeFailed, staging.string() + ": " + std::strerror(errno)};
@@ -260,7 +277,7 @@ std::optional<Refusal> UpdateArchive::unpack(const std::filesystem::path &archiv
         else if (archive_read_open_fd(reader.handle, input.get(), kReadBlock) != ARCHIVE_OK)
             refusal = Refusal{Refusal::Kind::notAnArchive, "not a tar.gz"};
         else
-            refusal = unpackInto(reader.handle, root.get(), limits);
+            refusal = unpackInto(reader.handle, root.get(), limits, std::int64_t(status.st_size), progress);
     }
     if (refusal) {
         std::error_code ignored;

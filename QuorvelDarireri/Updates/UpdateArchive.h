@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -53,9 +54,10 @@ public:
                                          const std::string &sha256);
     /// Unpacks `archive` into `staging`, which must not exist yet and is made 0700; on any refusal the staging
     /// folder is removed again. Nothing is flushed here: a staged tree becomes durable when the installer records
-    /// it, before anything may install it.
+    /// it, before anything may install it. `progress`, when given, is told after each entry the share of the
+    /// archive read so far (0 to 1): how many entries a tar.gz holds is only known once it has been read through.
     static std::optional<Refusal> unpack(const std::filesystem::path &archive, const std::filesystem::path &staging,
-                                         Limits limits);
+                                         Limits limits, const std::function<void(double)> &progress = {});
 };
 
 } // namespace QuorvelDarireri

@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
 #include <fstream>
@@ -71,6 +72,45 @@ TEST(UpdateArchiveTest, AGoodTreeUnpacksWithItsFilesModesAndLink)
         EXPECT_EQ(fs::read_symlink(staging / "bin/quorvel"), "../lib/quorvel/quorvel");
         EXPECT_EQ(read(staging / "share/applications/quorvel.desktop"), "[Desktop Entry]\n");
     }
+}
+
+TEST(UpdateArchiveTest, TheUnpackTellsTheShareOfTheArchiveReadAsItGoes)
+{
+    // Many files of bytes that do not compress, so the share read grows with the files unpacked.
+    TemporaryFolder folder;
+    std::vector<Entry> entries = goodTree();
+    std::uint32_t state = 12345;
+    for (int index = 0; index < 600; ++index) {
+        std::string data(4096, '\0');
+        for (char &byte : data) {
+            state = state * 1664525u + 1013904223u;
+            byte = char(state >> 24);
+        }
+        entries.push_back(Entry{"lib/quorvel/resources/file-" + std::to_string(index), AE_IFREG, data, 0644});
+    }
+    const fs::path archive = folder / "quorvel.tar.gz";
+    writeArchive(archive, entries);
+    const fs::path staging = folder / "lib/quorvel.staged-1";
+    fs::create_directories(staging.parent_path());
+    std::vector<double> shares;
+    ASSERT_EQ(UpdateArchive::unpack(archive, staging, {}, [&](double share) { shares.push_back(share); }),
+              std::nullopt);
+
+    ASSERT_FALSE(shares.empty());
+    EXPECT_EQ(shares.back(), 1.0);
+    EXPECT_TRUE(std::is_sorted(shares.begin(), shares.end())) << "the share never goes back";
+    // Told all along the way, not only at the end: a share below a quarter, one around the middle, one above
+    // three quarters.
+    const auto below = [&](double bound) {
+        return std::any_of(shares.begin(), shares.end(), [&](double share) { return share < bound; });
+    };
+    const auto within = [&](double low, double high) {
+        return std::any_of(shares.begin(), shares.end(), [&](double share) { return share > low && share < high; });
+    };
+    EXPECT_TRUE(below(0.25));
+    EXPECT_TRUE(within(0.4, 0.6));
+    EXPECT_TRUE(within(0.75, 1.0));
+    EXPECT_EQ(read(staging / "lib/quorvel/resources/file-599").size(), 4096u);
 }
 
 TEST(UpdateArchiveTest, AHostileOrOversizedArchiveIsRefusedWholeAndLeavesNoStaging)
