@@ -116,7 +116,8 @@ TEST_F(BindingHotKeyFormTest, RecordingTakesValidCombinationsAndKeepsWaitingAfte
         {"shift alone is not enough", Qt::Key_K, Qt::ShiftModifier, QString(), modifierRule},
         {"a key without a name", Qt::Key_Print, Qt::ControlModifier, QString(), namedKeyRule},
         {"option Tab is recorded", Qt::Key_Tab, Qt::AltModifier, QStringLiteral("Alt Tab"), success},
-        {"Return is recorded, not pressed", Qt::Key_Return, Qt::ControlModifier, QStringLiteral("Ctrl Return"), success},
+        {"Return is recorded, not pressed", Qt::Key_Return, Qt::ControlModifier, QStringLiteral("Ctrl Return"),
+         success},
         {"super Space", Qt::Key_Space, Qt::MetaModifier, QStringLiteral("Super 空格"), success},
     };
     for (const auto &row : cases) {

@@ -14,8 +14,8 @@
 #include <QGuiApplication>
 #include <QProcess>
 #include <QScreen>
-#include <QWindow>
 #include <QWidget>
+#include <QWindow>
 #include <memory>
 #include <optional>
 
