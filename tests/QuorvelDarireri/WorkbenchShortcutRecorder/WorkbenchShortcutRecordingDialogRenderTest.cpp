@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QImage>
+#include <QLabel>
 
 namespace QuorvelDarireriTests {
 namespace WorkbenchShortcutRecordingDialogRenderTestCases {
