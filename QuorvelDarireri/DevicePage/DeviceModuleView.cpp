@@ -315,6 +315,38 @@ void DeviceModuleView::buildDetail(QVBoxLayout *column, DeviceCardID card)
     column->addWidget(makeDetailBody(card));
 }
 
+QWidget *DeviceModuleView::makeDetailBody(DeviceCardID card)
+{
+    QWidget *body = nullptr;
+    switch (card) {
+    case DeviceCardID::cpu:
+        body = cpuDetail();
+        break;
+    case DeviceCardID::thermal:
+        body = thermalDetail();
+        break;
+    case DeviceCardID::network:
+        body = networkDetail();
+        break;
+    case DeviceCardID::traffic:
+        return trafficDetail();
+    case DeviceCardID::profile:
+        body = profileDetail();
+        break;
+    case DeviceCardID::memory:
+        body = memoryDetail();
+        break;
+    case DeviceCardID::storage:
+        body = storageDetail();
+        break;
+    case DeviceCardID::processes:
+        return processDetail();
+    }
+    body->setObjectName(QStringLiteral("device-detail-body-") +
+                        QString::fromLatin1(ZazovoruVoda::rawValue(card).data()));
+    return body;
+}
+
 QWidget *DeviceModuleView::makeLibraryDialog()
 {
     auto *list = new QWidget;

@@ -51,6 +51,14 @@ protected:
     bool event(QEvent *event) override;
 
 private:
+    // Where the capacity card's two blocks lie, from the card's top: a value line of 14 and a bar row of 13, 2 apart,
+    // below the 8-point inset and the 18-point header.
+    static constexpr double kCapacityHeaderBottom = 8 + 18;
+    static constexpr double kCapacityStorageTop = kCapacityHeaderBottom + 6;
+    static constexpr double kCapacityBlockHeight = 14 + 2 + 13;
+    static constexpr double kCapacityBlockGap = 6;
+    static constexpr double kCapacityMemoryTop = kCapacityStorageTop + kCapacityBlockHeight + kCapacityBlockGap;
+
     ZazovoruVoda::WorkbenchMiniCardID m_card;
     const WorkbenchMiniPanelData &m_data;
     WorkbenchMiniPanelModel &m_model;

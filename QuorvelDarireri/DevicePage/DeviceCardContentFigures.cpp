@@ -1,0 +1,219 @@
+// The cards' texts, fact rows and layout figures: computed from a snapshot and a size alone, so the painter, the
+// accessibility parts and the tests read the same figures.
+#include "QuorvelDarireri/DesignKit/ThemePalette.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchReadingText.h"
+#include "QuorvelDarireri/DevicePage/DeviceCardContent.h"
+#include "QuorvelDarireri/DevicePage/DeviceCardMeters.h"
+
+#include "ZazovoruVoda/Device/DeviceRecordedTraffic.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <algorithm>
+#include <cmath>
+
+namespace QuorvelDarireri {
+
+QString DeviceCardContent::recordedTotalText(const std::optional<ZazovoruVoda::DeviceTrafficSummary> &summary)
+{
+    return QString::fromStdString(ZazovoruVoda::DeviceRecordedTraffic::text(
+        summary ? ZazovoruVoda::DeviceRecordedTraffic::period(*summary) : std::nullopt));
+}
+
+QString DeviceCardContent::trafficNoteText(const std::optional<ZazovoruVoda::DeviceTrafficSummary> &summary)
+{
+    return summary && summary->coveredSeconds > 0 ? QStringLiteral("本机连续采集时段") : QStringLiteral("暂无采集记录");
+}
+
+DeviceProfileLayout DeviceCardContent::profileLayout(const QSizeF &content)
+{
+    DeviceProfileLayout layout;
+    const double w = content.width();
+    const double h = content.height();
+    if (w > 520 && h < 120) {
+        layout.wideRow = true;
+        layout.identityWidth = std::min(230.0, std::max(160.0, w * 0.25));
+        layout.factUnit = std::max(0.0, w - layout.identityWidth - 64) / 4.6;
+        return layout;
+    }
+    layout.twoFactColumns = w > 450;
+    layout.spacing = h > 260 ? 23 : 14;
+    layout.topPadding = h > 260 ? 8 : 0;
+    layout.showsDisplay = h > 300;
+    return layout;
+}
+
+QString DeviceCardContent::coreSummary(const ZazovoruVoda::DeviceSnapshot &snapshot)
+{
+    if (!snapshot.sampledAt || snapshot.physicalCPUCount < 1)
+        return QStringLiteral("读取中");
+    if (snapshot.performanceCores && snapshot.efficiencyCores) {
+        return QStringLiteral("%1 核（%2 性能 + %3 能效）")
+            .arg(snapshot.physicalCPUCount)
+            .arg(*snapshot.performanceCores)
+            .arg(*snapshot.efficiencyCores);
+    }
+    return QStringLiteral("%1 核").arg(snapshot.physicalCPUCount);
+}
+
+std::vector<DeviceCardFact> DeviceCardContent::profileHardwareFacts(const ZazovoruVoda::DeviceSnapshot &snapshot)
+{
+    const bool awaiting = !snapshot.sampledAt;
+    const QString reading = QStringLiteral("读取中");
+    QString cores =
+        awaiting || snapshot.physicalCPUCount == 0 ? reading : QStringLiteral("%1 核").arg(snapshot.physicalCPUCount);
+    QString makeup = reading;
+    if (!awaiting) {
+        makeup =
+            snapshot.performanceCores && snapshot.efficiencyCores
+                ? QStringLiteral("%1 性能核 + %2 能效核").arg(*snapshot.performanceCores).arg(*snapshot.efficiencyCores)
+                : QStringLiteral("核心构成未提供");
+    }
+    const QString memory =
+        awaiting ? reading
+                 : WorkbenchReadingText::bytes(snapshot.memory ? std::optional<std::uint64_t>(snapshot.memory->total)
+                                                               : std::nullopt);
+    return {{QStringLiteral("CPU 核心"), cores, std::nullopt, {}},
+            {QStringLiteral("核心构成"), makeup, std::nullopt, {}},
+            {QStringLiteral("内存"), memory, std::nullopt, {}}};
+}
+
+std::vector<DeviceCardFact> DeviceCardContent::profileSystemFacts(const ZazovoruVoda::DeviceSnapshot &snapshot)
+{
+    const QString capacity =
+        !snapshot.sampledAt ? QStringLiteral("读取中")
+                            : WorkbenchReadingText::decimalBytes(
+                                  snapshot.disk ? std::optional<std::uint64_t>(snapshot.disk->total) : std::nullopt);
+    const auto display = mainDisplay();
+    return {{QStringLiteral("总容量"), capacity, std::nullopt, {}},
+            {QStringLiteral("操作系统"), WorkbenchReadingText::operatingSystemName(), std::nullopt, {}},
+            {QStringLiteral("显示器"), display ? display->first : QStringLiteral("暂无读数"), std::nullopt, {}}};
+}
+
+QString DeviceCardContent::capacityUsageText(std::optional<double> percent)
+{
+    if (!percent)
+        return QStringLiteral("等待采样");
+    return QStringLiteral("已用 ") + WorkbenchReadingText::percent(percent);
+}
+
+std::vector<DeviceCardFact> DeviceCardContent::memoryFacts(const ZazovoruVoda::DeviceSnapshot &snapshot, double height)
+{
+    const std::optional<ZazovoruVoda::DeviceMemorySnapshot> &memory = snapshot.memory;
+    const auto figure = [&](std::uint64_t ZazovoruVoda::DeviceMemorySnapshot::*field) {
+        return WorkbenchReadingText::bytes(memory ? std::optional<std::uint64_t>((*memory).*field) : std::nullopt);
+    };
+    const QString prefix = QStringLiteral("qz.device.capacity.memory.fact.");
+    std::vector<DeviceCardFact> facts = {
+        {QStringLiteral("可用内存"), figure(&ZazovoruVoda::DeviceMemorySnapshot::available), std::nullopt,
+         prefix + QLatin1Char('0')},
+        {QStringLiteral("内存压力"),
+         WorkbenchReadingText::pressureTitle(memory ? memory->pressure : ZazovoruVoda::DevicePressure::unknown),
+         std::nullopt, prefix + QLatin1Char('1')},
+        {QStringLiteral("压缩 / 交换"),
+         figure(&ZazovoruVoda::DeviceMemorySnapshot::compressed) + QStringLiteral(" / ") +
+             WorkbenchReadingText::bytes(memory ? memory->swapUsed : std::nullopt),
+         std::nullopt, prefix + QLatin1Char('2')},
+    };
+    if (height > 200)
+        facts.push_back(
+            {QStringLiteral("App 内存"), figure(&ZazovoruVoda::DeviceMemorySnapshot::application), std::nullopt, {}});
+    if (height > 230)
+        facts.push_back(
+            {QStringLiteral("缓存文件"), figure(&ZazovoruVoda::DeviceMemorySnapshot::cached), std::nullopt, {}});
+    return facts;
+}
+
+std::vector<DeviceCardFact> DeviceCardContent::storageFacts(const ZazovoruVoda::DeviceSnapshot &snapshot, double height,
+                                                            const ThemePalette &palette)
+{
+    const std::optional<ZazovoruVoda::DeviceDiskSnapshot> &disk = snapshot.disk;
+    const QString prefix = QStringLiteral("qz.device.capacity.storage.fact.");
+    std::vector<DeviceCardFact> facts = {
+        {QStringLiteral("可用空间"),
+         WorkbenchReadingText::decimalBytes(disk ? std::optional<std::uint64_t>(disk->available) : std::nullopt),
+         std::nullopt, prefix + QLatin1Char('0')},
+        {QStringLiteral("立即空闲"), WorkbenchReadingText::decimalBytes(disk ? disk->immediatelyFree : std::nullopt),
+         deviceStorageFreeTone(palette), prefix + QLatin1Char('1')},
+        {QStringLiteral("系统可回收（估算）"),
+         WorkbenchReadingText::decimalBytes(disk ? disk->reclaimableEstimate : std::nullopt),
+         deviceStorageReclaimableTone(palette), prefix + QLatin1Char('2')},
+    };
+    if (height > 200)
+        facts.push_back({QStringLiteral("读取"),
+                         WorkbenchReadingText::rate(disk ? disk->readBytesPerSecond : std::nullopt),
+                         std::nullopt,
+                         {}});
+    if (height > 230)
+        facts.push_back({QStringLiteral("写入"),
+                         WorkbenchReadingText::rate(disk ? disk->writeBytesPerSecond : std::nullopt),
+                         std::nullopt,
+                         {}});
+    return facts;
+}
+
+std::pair<int, int> DeviceCardContent::processGrid(const QSizeF &content)
+{
+    const int rows = std::max(1, static_cast<int>(std::floor((content.height() - 20) / 24)));
+    const int columns = content.width() > 530 ? 2 : 1;
+    return {rows, columns};
+}
+
+std::vector<ZazovoruVoda::DeviceProcess> DeviceCardContent::shownProcesses(const ZazovoruVoda::DeviceSnapshot &snapshot,
+                                                                           const QSizeF &content)
+{
+    const auto [rows, columns] = processGrid(content);
+    std::vector<ZazovoruVoda::DeviceProcess> list =
+        ZazovoruVoda::DeviceProcess::filtered(snapshot.processes, "", ZazovoruVoda::DeviceProcessSort::cpu);
+    const std::size_t shown = static_cast<std::size_t>(rows) * static_cast<std::size_t>(columns);
+    if (list.size() > shown)
+        list.resize(shown);
+    return list;
+}
+
+std::optional<std::pair<QString, QString>> DeviceCardContent::mainDisplay()
+{
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return std::nullopt;
+    const QSize size = screen->size() * screen->devicePixelRatio();
+    const QString resolution = size.width() >= 1 && size.height() >= 1
+                                   ? QStringLiteral("%1 × %2").arg(size.width()).arg(size.height())
+                                   : QStringLiteral("分辨率暂无读数");
+    // X11 names outputs ("eDP-1") and may know the panel's model; a virtual screen has neither.
+    QString name = screen->model().isEmpty() ? screen->name() : screen->model();
+    if (name.isEmpty())
+        name = QStringLiteral("主显示器");
+    return std::pair{name, resolution};
+}
+
+DeviceCapacityLayout DeviceCardContent::capacityLayout(const QRectF &content, bool ring, std::size_t facts)
+{
+    DeviceCapacityLayout layout;
+    layout.captionHeight = deviceGlyphHeight(QStringLiteral("已用内存"), 11);
+    layout.valueHeight = deviceGlyphHeight(QStringLiteral("\u2014"), 24);
+    // The primary line holds the caption and the reading with 28 of air shared around them, so it grows with the
+    // font's glyphs instead of clipping them.
+    const double primaryHeight = (layout.captionHeight + layout.valueHeight) / 2 + 28;
+    const double left = ring ? content.left() + 46 : content.left();
+    const double width = std::max(0.0, ring ? content.width() - 46 : content.width());
+    double y = content.top();
+    layout.primary = QRectF(left, y, width, primaryHeight);
+    layout.label = QRectF(left, y, width, layout.captionHeight);
+    layout.value = QRectF(left, y + primaryHeight - layout.valueHeight - 2, width, layout.valueHeight);
+    if (ring) {
+        layout.ring = QRectF(content.left(), y + 8, 36, 36);
+        y += std::max(primaryHeight, 52.0) + 5 + 6;
+    } else {
+        y += primaryHeight + 6;
+        layout.bar = QRectF(content.left(), y, content.width(), 5);
+        y += 5 + 6;
+    }
+    for (std::size_t index = 0; index < facts; ++index) {
+        layout.factRows.emplace_back(content.left(), y, content.width(), 16);
+        y += 16 + 6;
+    }
+    return layout;
+}
+
+} // namespace QuorvelDarireri
