@@ -7,6 +7,7 @@
 #include "QuorvelDarireri/Launcher/HorizontalNavigationGesture.h"
 #include "QuorvelDarireri/Launcher/LauncherSiblingSlots.h"
 #include "QuorvelDarireri/Launcher/TopEntryControlling.h"
+#include "QuorvelDarireri/Launcher/WorkbenchShortcutRecording.h"
 #include "QuorvelDarireri/NativeViews/ActionButton.h"
 #include "QuorvelDarireri/NativeViews/BackdropView.h"
 #include "QuorvelDarireri/NativeViews/CardView.h"
@@ -184,6 +185,41 @@ int DarireriController::firstVisibleResultIndex(double visibleMinimumY, int resu
     const double rows = std::max(0.0, std::ceil(visibleMinimumY / 138.0));
     const double index = rows * 7.0;
     return index >= resultCount ? resultCount : static_cast<int>(index);
+}
+
+QMetaObject::Connection DarireriController::whenApplicationScanFinished(QObject *context, std::function<void()> then)
+{
+    return connect(this, &DarireriController::applicationScanFinished, context, std::move(then));
+}
+
+QMetaObject::Connection DarireriController::whenConfigurationCommitted(QObject *context, std::function<void()> then)
+{
+    if (notificationCenter == nullptr)
+        return {};
+    return notificationCenter->observe(QString::fromUtf8(configurationChangedNotification), context,
+                                       [then = std::move(then)](const QVariantMap &) { then(); });
+}
+
+void DarireriController::rememberRemovedBinding(const std::string &key, const KeyBinding &binding,
+                                                const std::optional<BindingHotKey> &hotKey)
+{
+    m_state.setLastRemoved(RemovedBinding{key, binding, hotKey});
+}
+
+const TargetResolver *DarireriController::openingResolver() const
+{
+    return darireri ? &darireri->resolver() : nullptr;
+}
+
+WorkbenchAppModel *DarireriController::workbenchModel() const
+{
+    WorkbenchWindowControlling *workbench = workbenchController();
+    return workbench ? workbench->appModel() : nullptr;
+}
+
+WorkbenchShortcutRecording *DarireriController::shortcutRecording() const
+{
+    return workbenchShortcutRecorder.data();
 }
 
 } // namespace QuorvelDarireri

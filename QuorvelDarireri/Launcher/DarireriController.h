@@ -11,6 +11,7 @@
 #include "QuorvelDarireri/Launcher/LauncherPresentationActions.h"
 #include "QuorvelDarireri/Launcher/LauncherQuitActions.h"
 #include "QuorvelDarireri/Launcher/LauncherSearchActions.h"
+#include "QuorvelDarireri/Launcher/LauncherSettingsOwner.h"
 #include "QuorvelDarireri/Launcher/LauncherSiblings.h"
 #include "QuorvelDarireri/Launcher/LauncherState.h"
 #include "QuorvelDarireri/Launcher/WorkbenchWindowControlling.h"
@@ -172,7 +173,7 @@ struct DarireriControllerEnvironment
 /// entry point (with no directory) or by a self-check suite (with a directory of its own). Its making never fails:
 /// a failed identity migration is kept in `identityMigrationFailure` for the start-up to show. Everything lives on
 /// the main thread. The operations are spread over several source files, one per area.
-class DarireriController : public QObject, public DarireriPanelOwner
+class DarireriController : public QObject, public DarireriPanelOwner, public LauncherSettingsOwner
 {
     Q_OBJECT
 
@@ -193,7 +194,7 @@ public:
     const std::filesystem::path &dataDirectory() const { return m_directory.dataDirectory; }
     const DarireriDataDirectory &directoryChoice() const { return m_directory; }
     const ZazovoruVoda::ConfigurationStore &store() const { return m_store; }
-    const ZazovoruVoda::DarireriConfiguration &configuration() const { return m_state.configuration(); }
+    const ZazovoruVoda::DarireriConfiguration &configuration() const override { return m_state.configuration(); }
     /// What the launcher knows now; its operations change it, views and pages follow its signals.
     const LauncherState &state() const { return m_state; }
     LauncherState &state() { return m_state; }
@@ -224,7 +225,7 @@ public:
     bool preparingUpdateRelaunch = false;
     QPointer<WorkbenchShortcutRecording> workbenchShortcutRecorder;
     /// The open recording of a global shortcut hears the global hot keys first; none ends that.
-    void setShortcutRecording(WorkbenchShortcutRecording *recording);
+    void setShortcutRecording(WorkbenchShortcutRecording *recording) override;
     QPointer<BackdropView> background;
     QPointer<DarireriContentSurface> content;
     std::unique_ptr<HorizontalNavigationGesture> horizontalNavigationGesture;
@@ -304,6 +305,24 @@ public:
     QWidget *contentSurface() const override;
     bool isExpanded() const override { return m_state.expanded(); }
 
+    // ---------------------------------------------------------------------------------------------------------
+    // LauncherSettingsOwner (what the workbench's settings page uses; the rest is above and below)
+    // ---------------------------------------------------------------------------------------------------------
+
+    QMetaObject::Connection whenApplicationScanFinished(QObject *context, std::function<void()> then) override;
+    QMetaObject::Connection whenConfigurationCommitted(QObject *context, std::function<void()> then) override;
+    std::optional<std::string> lastSaveError() const override { return m_state.lastSaveError(); }
+    void clearLastSaveError() override { m_state.setLastSaveError(std::nullopt); }
+    std::optional<std::string> storageProblem() const override { return m_state.storageProblem(); }
+    bool hasRemovedBinding() const override { return m_state.lastRemoved().has_value(); }
+    void rememberRemovedBinding(const std::string &key, const ZazovoruVoda::KeyBinding &binding,
+                                const std::optional<ZazovoruVoda::BindingHotKey> &hotKey) override;
+    CommandRunner *commandRunning() const override { return commandRunner.get(); }
+    const TargetResolver *chosenTargetResolver() const override { return targetResolver.get(); }
+    const TargetResolver *openingResolver() const override;
+    WorkbenchAppModel *workbenchModel() const override;
+    WorkbenchShortcutRecording *shortcutRecording() const override;
+
     // ===== Start-up =====
 
     /// Builds an application's launch target from its desktop entry; shared by the first run and the launches.
@@ -379,7 +398,7 @@ public:
     NotificationDetailRequests *notificationDetails() const { return m_notificationDetails; }
     /// A chooser for the launcher's open and save dialogs, from the root's maker; a stand-in that shows none
     /// without one.
-    std::unique_ptr<FileChooser> makeFileChooser() const;
+    std::unique_ptr<FileChooser> makeFileChooser() const override;
     NotificationCenter &pageNotifications() { return inProcessNotifications(); }
 
     // ===== end of start-up =====
@@ -486,7 +505,7 @@ public:
     void moveSelection(int step, bool revealFirst) { m_searchActions->moveSelection(step, revealFirst); }
     void openResult(int index, bool useSelection) { m_searchActions->openResult(index, useSelection); }
     void goToPage(int page) { m_searchActions->goToPage(page); }
-    void resetSelection() { m_searchActions->resetSelection(); }
+    void resetSelection() override { m_searchActions->resetSelection(); }
     void scrollSelectionIntoView() { m_searchActions->scrollSelectionIntoView(); }
     void clampSelectionToVisibleRows() { m_searchActions->clampSelectionToVisibleRows(); }
     void resultScrollDidChange() { m_searchActions->resultScrollDidChange(); }
@@ -528,7 +547,7 @@ public:
     void restoreKeyFocus() override { m_presentationActions->restoreKeyFocus(); }
     void rebuildContent() override { m_presentationActions->rebuildContent(); }
     /// Presents the panel; every show advances `launchEpoch` and ends a pending launch.
-    void show() { m_presentationActions->show(); }
+    void show() override { m_presentationActions->show(); }
     /// Hides the panel (refused while a picker is up); with `reactivatePrevious` the window that was active gets
     /// the focus back. Every hide advances `launchEpoch` and ends a pending launch.
     void hide(bool reactivatePrevious) { m_presentationActions->hide(reactivatePrevious); }
@@ -578,7 +597,7 @@ public:
     /// at its key tile, and focuses it; nothing while quitting. The workbench's binding manager hands keys over
     /// here for the options it does not offer (custom icons, address variables, the key's own shortcut).
     void showBindingEditor(const std::string &key, std::optional<ZazovoruVoda::TargetKind> kind,
-                           std::optional<ZazovoruVoda::LaunchTarget> target);
+                           std::optional<ZazovoruVoda::LaunchTarget> target) override;
     /// Reaches the window manager: the window to give the focus back to, sticky panels, focus after a hot key.
     /// Set by the start-up from the environment; none without a display.
     WindowActivation *windowActivation = nullptr;
@@ -694,28 +713,28 @@ public:
     {
         return m_commitActions->setIndependentShortcut(hotKey, key);
     }
-    bool setDirectLaunchPrefix(const std::optional<ZazovoruVoda::KeyShortcutPrefix> &prefix)
+    bool setDirectLaunchPrefix(const std::optional<ZazovoruVoda::KeyShortcutPrefix> &prefix) override
     {
         return m_commitActions->setDirectLaunchPrefix(prefix);
     }
-    bool setDarireriHotKey(const std::optional<ZazovoruVoda::BindingHotKey> &shortcut)
+    bool setDarireriHotKey(const std::optional<ZazovoruVoda::BindingHotKey> &shortcut) override
     {
         return m_commitActions->setDarireriHotKey(shortcut);
     }
-    bool setWorkbenchHotKey(const std::optional<ZazovoruVoda::BindingHotKey> &shortcut)
+    bool setWorkbenchHotKey(const std::optional<ZazovoruVoda::BindingHotKey> &shortcut) override
     {
         return m_commitActions->setWorkbenchHotKey(shortcut);
     }
-    bool setApplicationViewHotKey(const std::optional<ZazovoruVoda::BindingHotKey> &shortcut)
+    bool setApplicationViewHotKey(const std::optional<ZazovoruVoda::BindingHotKey> &shortcut) override
     {
         return m_commitActions->setApplicationViewHotKey(shortcut);
     }
-    bool updateSettings(const std::function<void(ZazovoruVoda::DarireriSettings &)> &change)
+    bool updateSettings(const std::function<void(ZazovoruVoda::DarireriSettings &)> &change) override
     {
         return m_commitActions->updateSettings(change);
     }
     void setDisplayMode(ZazovoruVoda::DisplayMode mode) { m_commitActions->setDisplayMode(mode); }
-    bool restoreBackup() { return m_commitActions->restoreBackup(); }
+    bool restoreBackup() override { return m_commitActions->restoreBackup(); }
     std::optional<ZazovoruVoda::KeyShortcutPrefix> activeDirectLaunchPrefix() const
     {
         return m_commitActions->activeDirectLaunchPrefix();
@@ -771,7 +790,7 @@ public:
     bool finishBindingEdit(bool commit) { return m_editModeActions->finishBindingEdit(commit); }
     void cancelBindingEdit() { m_editModeActions->cancelBindingEdit(); }
     void undoBindingEdit() { m_editModeActions->undoBindingEdit(); }
-    bool undoRemoval() { return m_editModeActions->undoRemoval(); }
+    bool undoRemoval() override { return m_editModeActions->undoRemoval(); }
     void keyTileClicked(const std::string &key, bool missing, QWidget *tile)
     {
         m_editModeActions->keyTileClicked(key, missing, tile);

@@ -1,9 +1,6 @@
 #include "QuorvelDarireri/Launcher/DarireriWorkbenchOwner.h"
 
 #include "QuorvelDarireri/Launcher/DarireriController.h"
-#include "QuorvelDarireri/Launcher/TopEntryControlling.h"
-#include "QuorvelDarireri/Updates/AppUpdateControlling.h"
-#include "QuorvelDarireri/WorkbenchShell/WorkbenchAppModel.h"
 
 namespace QuorvelDarireri {
 
@@ -106,18 +103,27 @@ void DarireriWorkbenchOwner::rebuildContent()
         m_controller->rebuildContent();
 }
 
-void DarireriWorkbenchOwner::handSiblings(WorkbenchAppModelEnvironment &model, DarireriController &controller)
+void DarireriWorkbenchOwner::openWorkbench(std::optional<ZazovoruVoda::WorkbenchRoute> route)
 {
-    const QPointer<DarireriController> launcher(&controller);
-    model.updates = [launcher]() -> AppUpdateControlling * { return launcher ? &launcher->updates() : nullptr; };
-    model.topEntryEnabled = [launcher] {
-        const TopEntryControlling *topEntry = launcher ? launcher->topEntryController() : nullptr;
-        return topEntry != nullptr && topEntry->isEnabled();
-    };
-    if (model.notifications == nullptr)
-        model.notifications = &controller.pageNotifications();
-    if (model.notificationDetails == nullptr)
-        model.notificationDetails = controller.notificationDetails();
+    if (m_controller)
+        m_controller->openWorkbench(route);
+}
+
+bool DarireriWorkbenchOwner::holdsInput() const
+{
+    return m_controller && m_controller->holdsInput();
+}
+
+void DarireriWorkbenchOwner::setPreparingUpdateRelaunch(bool preparing)
+{
+    if (m_controller)
+        m_controller->preparingUpdateRelaunch = preparing;
+}
+
+void DarireriWorkbenchOwner::terminate()
+{
+    if (m_controller)
+        m_controller->terminate();
 }
 
 } // namespace QuorvelDarireri

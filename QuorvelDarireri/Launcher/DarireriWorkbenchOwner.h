@@ -7,7 +7,6 @@
 namespace QuorvelDarireri {
 
 class DarireriController;
-struct WorkbenchAppModelEnvironment;
 
 /// The launcher controller as the workbench model sees it. It holds the controller weakly: once the controller is
 /// gone, reads answer the defaults and requests do nothing.
@@ -33,13 +32,12 @@ public:
     void prepareUpdateForTermination(std::function<void()> completion) override;
     void refreshPanelIfVisible() override;
     void rebuildContent() override;
+    void openWorkbench(std::optional<ZazovoruVoda::WorkbenchRoute> route) override;
+    bool holdsInput() const override;
+    void setPreparingUpdateRelaunch(bool preparing) override;
+    void terminate() override;
     /// The launcher controller behind this owner; none once it is gone.
     DarireriController *launcher() const { return m_controller.data(); }
-
-    /// For a workbench made over `controller` outside the application root (a self-check, a test): what the root
-    /// hands the workbench (the updates, the top-edge entry, the notification centre and its page requests) taken
-    /// from the places the launcher was given.
-    static void handSiblings(WorkbenchAppModelEnvironment &model, DarireriController &controller);
 
 private:
     QPointer<DarireriController> m_controller;

@@ -1,6 +1,5 @@
 #include "QuorvelDarireri/SpaceCleaning/SpaceCleaningModule.h"
 
-#include "QuorvelDarireri/Launcher/DarireriController.h"
 #include "QuorvelDarireri/Platform/FileChooser.h"
 #include "QuorvelDarireri/Platform/UrlOpening.h"
 #include "QuorvelDarireri/SpaceCleaning/CleaningHistorySearchModel.h"

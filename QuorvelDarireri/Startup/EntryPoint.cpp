@@ -10,7 +10,6 @@
 #include "QuorvelDarireri/Editors/DarireriEditorPlatform.h"
 #include "QuorvelDarireri/Launcher/ApplicationIconController.h"
 #include "QuorvelDarireri/Launcher/DarireriController.h"
-#include "QuorvelDarireri/Launcher/DarireriWorkbenchOwner.h"
 #include "QuorvelDarireri/Launcher/LauncherSiblings.h"
 #include "QuorvelDarireri/Launcher/MiniWindowControlling.h"
 #include "QuorvelDarireri/Launcher/TopEntryControlling.h"
@@ -45,6 +44,7 @@
 #include "QuorvelDarireri/UsageSources/ProviderUsageBrowserHost.h"
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchContextModel.h"
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchContextModule.h"
+#include "QuorvelDarireri/WorkbenchShell/WorkbenchLauncherOwner.h"
 #include "QuorvelDarireri/WorkbenchWindow/WorkbenchWindowController.h"
 
 #include "ZazovoruVoda/Launcher/QuorvelStartupPresentation.h"
@@ -163,9 +163,11 @@ entryPointWorkbenchFactory(const BundleInfo &bundle, PlatformServices &services,
         UserNotificationCenter &userNotifications = services.userNotifications();
         const std::filesystem::path program = services.launchProgram();
         WorkbenchWindowEnvironment environment;
-        // The settings page's launcher tab edits the launcher's own configuration.
-        const auto *launcher = dynamic_cast<const DarireriWorkbenchOwner *>(context.launcher().get());
-        environment.modules = workbenchRegistrations(context.modules(), launcher ? launcher->launcher() : nullptr);
+        // The settings page's launcher tab edits the launcher's own configuration, and its entry rows the top-edge
+        // entry the root made.
+        LauncherSiblings *siblings = &context.siblings();
+        environment.modules = workbenchRegistrations(context.modules(), context.launcherSettings(),
+                                                     [siblings] { return siblings->topEntry(); });
         WorkbenchAppModelEnvironment &model = environment.modelEnvironment;
         if (bundle.flag("QuorvelDeviceAcceptance"))
             model.deviceAcceptance = true;
@@ -213,7 +215,7 @@ entryPointWorkbenchFactory(const BundleInfo &bundle, PlatformServices &services,
         environment.sessionEvents = &sessionEvents;
         environment.defaults = &standardDefaults;
         environment.userNotifications = &userNotifications;
-        environment.closeTopEntryIsland = [siblings = &context.siblings()] {
+        environment.closeTopEntryIsland = [siblings] {
             if (TopEntryControlling *topEntry = siblings->topEntry())
                 topEntry->resetGate(false);
         };
@@ -225,11 +227,12 @@ entryPointWorkbenchFactory(const BundleInfo &bundle, PlatformServices &services,
 
 /// The top-edge entry over the root's services; it opens the workbench through the launcher, which hides its own
 /// panel first and refuses while the program quits.
-decltype(QuorvelApplicationRoot::SiblingFactories::topEntry) entryPointTopEntryFactory(PlatformServices &services)
+decltype(QuorvelApplicationRoot::SiblingFactories::topEntry)
+entryPointTopEntryFactory(PlatformServices &services, std::shared_ptr<QPointer<WorkbenchTopEntryController>> made)
 {
-    return [&services](const QuorvelSiblingContext &context) -> std::unique_ptr<TopEntryControlling> {
-        const auto *owner = dynamic_cast<const DarireriWorkbenchOwner *>(context.launcher().get());
-        QPointer<DarireriController> launcher = owner ? owner->launcher() : nullptr;
+    return [&services, made](const QuorvelSiblingContext &context) -> std::unique_ptr<TopEntryControlling> {
+        // The launcher's narrow side does nothing once the launcher is gone.
+        const std::shared_ptr<WorkbenchLauncherOwner> launcher = context.launcher();
         WorkbenchTopEntryEnvironment environment;
         environment.configurationFolder = context.launcher()->configurationFolder();
         environment.pointer = &services.pointerInput();
@@ -277,15 +280,20 @@ decltype(QuorvelApplicationRoot::SiblingFactories::topEntry) entryPointTopEntryF
         };
         environment.processID = QCoreApplication::applicationPid();
         environment.pointerUnavailable = XcbHotKeyRegistry::isWaylandSession();
-        return std::make_unique<WorkbenchTopEntryController>(std::move(environment));
+        auto topEntry = std::make_unique<WorkbenchTopEntryController>(std::move(environment));
+        *made = topEntry.get();
+        return topEntry;
     };
 }
 
 /// The Mini window over the root's one set of modules, hosted by the top-edge entry's island.
-decltype(QuorvelApplicationRoot::SiblingFactories::mini) entryPointMiniFactory(PlatformServices &services)
+decltype(QuorvelApplicationRoot::SiblingFactories::mini)
+entryPointMiniFactory(PlatformServices &services, std::shared_ptr<QPointer<WorkbenchTopEntryController>> topEntry)
 {
-    return [&services](const QuorvelSiblingContext &context) {
-        return makeMiniWindow(context, [&services] { return services.desktopAppearance().reducesMotion(); });
+    return [&services, topEntry](const QuorvelSiblingContext &context) {
+        return makeMiniWindow(
+            context, [topEntry]() -> WorkbenchTopEntryController * { return topEntry->data(); },
+            [&services] { return services.desktopAppearance().reducesMotion(); });
     };
 }
 
@@ -368,8 +376,10 @@ int runInteractive(QApplication &application, const std::vector<std::string> &ar
         return makeWorkbenchModules(workbenchFolder, services.modulePlatform(bundle.identifier.has_value()));
     };
     parts.siblings.workbench = entryPointWorkbenchFactory(bundle, services, icons);
-    parts.siblings.topEntry = entryPointTopEntryFactory(services);
-    parts.siblings.mini = entryPointMiniFactory(services);
+    // The Mini window reads the top-edge entry's preferences: the root keeps the entry it made as what it is.
+    auto topEntry = std::make_shared<QPointer<WorkbenchTopEntryController>>();
+    parts.siblings.topEntry = entryPointTopEntryFactory(services, topEntry);
+    parts.siblings.mini = entryPointMiniFactory(services, topEntry);
     const bool updateFailed =
         std::find(arguments.begin(), arguments.end(), UpdateFinisher::kFailedSwitch) != arguments.end();
     parts.siblings.updates = entryPointUpdatesFactory(bundle, services, updateFailed);

@@ -3,8 +3,6 @@
 #include "QuorvelDarireri/AIUsage/AIUsageModule.h"
 #include "QuorvelDarireri/Calendar/CalendarModule.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModule.h"
-#include "QuorvelDarireri/Launcher/DarireriController.h"
-#include "QuorvelDarireri/Launcher/DarireriWorkbenchOwner.h"
 #include "QuorvelDarireri/Launcher/LauncherSiblings.h"
 #include "QuorvelDarireri/Launcher/WorkbenchWindowControlling.h"
 #include "QuorvelDarireri/Mini/WorkbenchMiniWindow.h"
@@ -15,14 +13,14 @@
 #include "QuorvelDarireri/UsageSources/UsagePresentationModule.h"
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchContextModule.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchAppModel.h"
+#include "QuorvelDarireri/WorkbenchShell/WorkbenchLauncherOwner.h"
 
 #include "ZazovoruVoda/Device/DeviceCardID.h"
-
-#include <QPointer>
 
 namespace QuorvelDarireri {
 
 std::unique_ptr<MiniWindowControlling> makeMiniWindow(const QuorvelSiblingContext &context,
+                                                      std::function<WorkbenchTopEntryController *()> topEntry,
                                                       std::function<bool()> reducesMotion)
 {
     const WorkbenchModules &modules = context.modules();
@@ -43,13 +41,13 @@ std::unique_ptr<MiniWindowControlling> makeMiniWindow(const QuorvelSiblingContex
         environment.sources.appearance = &modules.usageAppearance->model();
     environment.sources.usageClock = modules.usageClock.get();
     LauncherSiblings *siblings = &context.siblings();
-    environment.controller = [siblings] { return dynamic_cast<WorkbenchTopEntryController *>(siblings->topEntry()); };
+    environment.controller = std::move(topEntry);
     environment.appModel = [siblings]() -> WorkbenchAppModel * {
         WorkbenchWindowControlling *workbench = siblings->workbench();
         return workbench ? workbench->appModel() : nullptr;
     };
-    const auto *owner = dynamic_cast<const DarireriWorkbenchOwner *>(context.launcher().get());
-    QPointer<DarireriController> launcher = owner ? owner->launcher() : nullptr;
+    // The launcher's narrow side does nothing once the launcher is gone.
+    const std::shared_ptr<WorkbenchLauncherOwner> launcher = context.launcher();
     environment.openCard = [launcher, siblings](const ZazovoruVoda::WorkbenchMiniCardID &card) {
         if (!launcher)
             return;

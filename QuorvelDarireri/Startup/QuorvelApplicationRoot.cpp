@@ -16,6 +16,11 @@ LauncherSiblings &QuorvelSiblingContext::siblings() const
     return m_root.siblings();
 }
 
+LauncherSettingsOwner *QuorvelSiblingContext::launcherSettings() const
+{
+    return m_root.launcherSettings();
+}
+
 const WorkbenchModules &QuorvelSiblingContext::modules() const
 {
     return m_root.modules();

@@ -25,6 +25,9 @@ public:
     const std::shared_ptr<WorkbenchLauncherOwner> &launcher() const { return m_launcher; }
     /// The launcher's siblings: the workbench asks here for the updates and the top-edge entry.
     LauncherSiblings &siblings() const;
+    /// What the settings page edits of the launcher (its configuration, hot keys and bindings); none once the
+    /// launcher has gone.
+    LauncherSettingsOwner *launcherSettings() const;
     /// The program's one set of modules, made on first use by whichever sibling asks first; every sibling that
     /// shows a module's state shows the same objects.
     const WorkbenchModules &modules() const;
@@ -82,6 +85,8 @@ public:
     QuorvelApplicationRoot &operator=(const QuorvelApplicationRoot &) = delete;
 
     DarireriController &launcher() { return *m_launcher; }
+    /// The launcher as the settings page edits it; none while it is made and once it has gone.
+    LauncherSettingsOwner *launcherSettings() { return m_launcherGone ? nullptr : m_launcher.get(); }
     LauncherSiblings &siblings() { return m_siblings; }
     /// The program's one set of modules, made on first use (empty once the launcher has gone).
     const WorkbenchModules &modules();

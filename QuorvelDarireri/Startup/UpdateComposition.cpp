@@ -1,7 +1,5 @@
 #include "QuorvelDarireri/Startup/UpdateComposition.h"
 
-#include "QuorvelDarireri/Launcher/DarireriController.h"
-#include "QuorvelDarireri/Launcher/DarireriWorkbenchOwner.h"
 #include "QuorvelDarireri/Platform/BundleInfo.h"
 #include "QuorvelDarireri/Platform/Linux/NetworkPathMonitor.h"
 #include "QuorvelDarireri/Platform/Linux/PosixUpdateFinisherOperations.h"
@@ -23,7 +21,6 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QLabel>
-#include <QPointer>
 #include <QSaveFile>
 #include <QTimer>
 #include <QUrl>
@@ -80,19 +77,19 @@ entryPointUpdatesFactory(const BundleInfo &bundle, PlatformServices &services, b
 {
     return [&bundle, &services,
             installationFailed](const QuorvelSiblingContext &context) -> std::unique_ptr<AppUpdateControlling> {
-        const auto *owner = dynamic_cast<const DarireriWorkbenchOwner *>(context.launcher().get());
-        QPointer<DarireriController> launcher = owner ? owner->launcher() : nullptr;
+        // The launcher's narrow side does nothing once the launcher is gone.
+        const std::shared_ptr<WorkbenchLauncherOwner> launcher = context.launcher();
         const std::filesystem::path program = services.launchProgram();
         const auto prefix = perUserPrefixOf(program);
 
         AppUpdateController::Options options;
         options.owner.bringWorkbenchForward = [launcher] {
             if (launcher)
-                launcher->openWorkbench();
+                launcher->openWorkbench(std::nullopt);
         };
         options.owner.setPreparingUpdateRelaunch = [launcher](bool preparing) {
             if (launcher)
-                launcher->preparingUpdateRelaunch = preparing;
+                launcher->setPreparingUpdateRelaunch(preparing);
         };
         options.sources.session = &services.sessionEvents();
         options.sources.monitors = [] { return std::make_unique<NetworkPathMonitor>(); };

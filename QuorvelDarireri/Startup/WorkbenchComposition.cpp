@@ -208,7 +208,8 @@ WorkbenchModules makeWorkbenchModules(const std::filesystem::path &workbenchFold
     return modules;
 }
 
-WorkbenchModuleList workbenchRegistrations(const WorkbenchModules &modules, DarireriController *launcher)
+WorkbenchModuleList workbenchRegistrations(const WorkbenchModules &modules, LauncherSettingsOwner *launcher,
+                                           std::function<TopEntryControlling *()> topEntry)
 {
     return {
         homePageRegistration(modules.device, modules.calendar, modules.context, modules.cleaning),
@@ -217,7 +218,8 @@ WorkbenchModuleList workbenchRegistrations(const WorkbenchModules &modules, Dari
         workbenchContextRegistration(modules.context, modules.urlOpener),
         calendarPageRegistration(modules.calendar, modules.context, modules.urlOpener),
         networkPageRegistration(modules.device),
-        settingsPageRegistration(launcher, modules.widgets, modules.providerUsage, modules.apiBalance),
+        settingsPageRegistration(launcher, modules.widgets, modules.providerUsage, modules.apiBalance,
+                                 std::move(topEntry)),
         vaultPageRegistration(modules.vault),
         usagePageRegistration(
             aiUsagePageRegistration(modules.ai, modules.context, modules.usageClock), modules.ai,

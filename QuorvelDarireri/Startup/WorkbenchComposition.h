@@ -40,7 +40,8 @@ class ApplicationFolders;
 class ApplicationWindowClosing;
 class ChromePageOpening;
 class CalendarModule;
-class DarireriController;
+class LauncherSettingsOwner;
+class TopEntryControlling;
 class ContextSystemClock;
 class DeviceApplicationCatalogSource;
 class DeviceSamplingClock;
@@ -184,7 +185,9 @@ void followPhysicalTraffic(ProviderUsageModel &usage, const DeviceStatusModel &d
 
 /// The workbench's registrations, one line per module or page: what the shell learns of each (route, page,
 /// places in its orders, visibility) comes from that line alone. The settings page's launcher tab edits
-/// `launcher`'s configuration; the shell itself never learns of the launcher's type.
-WorkbenchModuleList workbenchRegistrations(const WorkbenchModules &modules, DarireriController *launcher = nullptr);
+/// `launcher`'s configuration and its entry rows the top-edge entry `topEntry` answers (none: no entry rows); the
+/// shell itself never learns of the launcher's type.
+WorkbenchModuleList workbenchRegistrations(const WorkbenchModules &modules, LauncherSettingsOwner *launcher = nullptr,
+                                           std::function<TopEntryControlling *()> topEntry = {});
 
 } // namespace QuorvelDarireri

@@ -4,7 +4,7 @@
 #include "QuorvelDarireri/Launcher/TopEntryControlling.h"
 #include "QuorvelDarireri/Platform/PointerInputProviding.h"
 #include "QuorvelDarireri/TopEntry/TopEntryIsland.h"
-#include "QuorvelDarireri/WorkbenchSettingsView/WorkbenchTopEntrySettings.h"
+#include "QuorvelDarireri/TopEntry/WorkbenchTopEntrySettingsController.h"
 
 #include "ZazovoruVoda/Workbench/WorkbenchRoute.h"
 #include "ZazovoruVoda/Workbench/WorkbenchTopEntryGate.h"

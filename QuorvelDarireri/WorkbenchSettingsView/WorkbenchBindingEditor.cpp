@@ -1,7 +1,7 @@
 #include "QuorvelDarireri/WorkbenchSettingsView/WorkbenchBindingEditor.h"
 
 #include "QuorvelDarireri/DesignKit/WBButton.h"
-#include "QuorvelDarireri/Launcher/DarireriController.h"
+#include "QuorvelDarireri/Launcher/LauncherSettingsOwner.h"
 #include "QuorvelDarireri/Platform/Linux/InodeFileBookmarks.h"
 #include "QuorvelDarireri/SystemServices/TargetDarireri.h"
 #include "QuorvelDarireri/SystemServices/TargetResolver.h"
@@ -372,8 +372,8 @@ void WorkbenchBindingEditor::pick(const LaunchTarget &target)
 
 const TargetResolver &WorkbenchBindingEditor::resolver() const
 {
-    if (m_model && m_model->owner() && m_model->owner()->darireri)
-        return m_model->owner()->darireri->resolver();
+    if (const TargetResolver *opening = m_model && m_model->owner() ? m_model->owner()->openingResolver() : nullptr)
+        return *opening;
     // Only reached once the controller is gone, when no save can succeed anyway: answers from the file system.
     static InodeFileBookmarks bookmarks;
     static const TargetResolver fallback(bookmarks);

@@ -3,7 +3,7 @@
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
 #include "QuorvelDarireri/DesignKit/WBButton.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
-#include "QuorvelDarireri/Launcher/DarireriController.h"
+#include "QuorvelDarireri/Launcher/LauncherSettingsOwner.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchDialogFrame.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchItemModalPresenter.h"
 #include "QuorvelDarireri/WorkbenchSettingsView/WorkbenchBindingEditor.h"
@@ -193,14 +193,14 @@ void WorkbenchBindingManager::closeEditor()
 
 void WorkbenchBindingManager::openAdvanced(const std::string &key, TargetKind kind)
 {
-    const QPointer<DarireriController> owner = m_model ? m_model->owner() : nullptr;
+    const WeakLauncherSettingsOwner owner = m_model ? m_model->owner() : nullptr;
     closeEditor();
     if (m_dismiss)
         m_dismiss();
     if (!owner)
         return;
     // Both dialogs close first; the launcher panel then opens over a workbench without modals.
-    QTimer::singleShot(0, owner.data(), [owner, key, kind] {
+    QTimer::singleShot(0, owner.object(), [owner, key, kind] {
         if (!owner)
             return;
         owner->show();

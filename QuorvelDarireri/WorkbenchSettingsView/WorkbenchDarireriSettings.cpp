@@ -7,7 +7,7 @@
 #include "QuorvelDarireri/DesignKit/WBSettingRow.h"
 #include "QuorvelDarireri/DesignKit/WBSettingSwitch.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
-#include "QuorvelDarireri/Launcher/DarireriController.h"
+#include "QuorvelDarireri/Launcher/LauncherSettingsOwner.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalPresenter.h"
 #include "QuorvelDarireri/WorkbenchSettingsView/WorkbenchBindingManager.h"
 #include "QuorvelDarireri/WorkbenchSettingsView/WorkbenchDarireriLabel.h"
@@ -51,7 +51,7 @@ WBSettingRow *darireriSectionRow(const QString &title, const QString &subtitle, 
 
 } // namespace
 
-WorkbenchDarireriSettings::WorkbenchDarireriSettings(DarireriController &owner, ToastPoster toast,
+WorkbenchDarireriSettings::WorkbenchDarireriSettings(LauncherSettingsOwner &owner, ToastPoster toast,
                                                      std::unique_ptr<FileChooser> chooser, QWidget *parent)
     : QWidget(parent), m_owner(&owner), m_toast(std::move(toast)),
       m_model(std::make_unique<WorkbenchDarireriSettingsModel>(&owner, std::move(chooser))),
@@ -335,7 +335,7 @@ void WorkbenchDarireriSettings::refreshFromModel()
 
 void WorkbenchDarireriSettings::refreshRecoveryCard()
 {
-    const std::optional<std::string> problem = m_owner ? m_owner->state().storageProblem() : std::nullopt;
+    const std::optional<std::string> problem = m_owner ? m_owner->storageProblem() : std::nullopt;
     // The subtitle's colour is fixed when the row is made: a new appearance makes the row anew.
     const QColor warning = WorkbenchEnvironment::paletteOf(this).warning();
     if (m_recoveryCard != nullptr && problem == m_shownStorageProblem && warning == m_shownWarning)
@@ -382,9 +382,9 @@ void WorkbenchDarireriSettings::showStatus()
         return;
     const QString message = darireriSectionText(*status);
     if (m_toast) {
-        if (message.startsWith(QStringLiteral("已移除")) && m_owner && m_owner->state().lastRemoved()) {
+        if (message.startsWith(QStringLiteral("已移除")) && m_owner && m_owner->hasRemovedBinding()) {
             QPointer<WorkbenchDarireriSettings> self(this);
-            QPointer<DarireriController> owner = m_owner;
+            WeakLauncherSettingsOwner owner = m_owner;
             m_toast(message, QStringLiteral("撤销"), [self, owner] {
                 // The toast can outlive the page; the controller's own undo then stands in for the model's.
                 if (self)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "QuorvelDarireri/Launcher/LauncherSettingsOwner.h"
 #include "QuorvelDarireri/WorkbenchSettingsView/WorkbenchDarireriSettingsModel.h"
 
 #include "ZazovoruVoda/Launcher/DarireriSettings.h"
@@ -18,7 +19,6 @@ class QVBoxLayout;
 
 namespace QuorvelDarireri {
 
-class DarireriController;
 class WBButton;
 class WBCard;
 class WBSelect;
@@ -46,11 +46,11 @@ public:
 
     /// Creates the section's one model over `owner` for the section's lifetime; `chooser` answers the folder
     /// dialogs (the real dialogs when none).
-    WorkbenchDarireriSettings(DarireriController &owner, ToastPoster toast, std::unique_ptr<FileChooser> chooser = {},
-                              QWidget *parent = nullptr);
+    WorkbenchDarireriSettings(LauncherSettingsOwner &owner, ToastPoster toast,
+                              std::unique_ptr<FileChooser> chooser = {}, QWidget *parent = nullptr);
     ~WorkbenchDarireriSettings() override;
 
-    DarireriController *owner() const { return m_owner.data(); }
+    LauncherSettingsOwner *owner() const { return m_owner.data(); }
     WorkbenchDarireriSettingsModel &model() const { return *m_model; }
 
     /// The binding manager modal ("按键绑定") is shown.
@@ -105,7 +105,7 @@ private:
     void refreshError();
     void showStatus();
 
-    QPointer<DarireriController> m_owner;
+    WeakLauncherSettingsOwner m_owner;
     ToastPoster m_toast;
     std::unique_ptr<WorkbenchDarireriSettingsModel> m_model;
     std::shared_ptr<WorkbenchTaskCancellation> m_rescanCancellation;

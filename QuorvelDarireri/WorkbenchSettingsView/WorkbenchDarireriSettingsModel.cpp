@@ -1,8 +1,6 @@
 #include "QuorvelDarireri/WorkbenchSettingsView/WorkbenchDarireriSettingsModel.h"
 
-#include "QuorvelDarireri/Launcher/DarireriController.h"
-#include "QuorvelDarireri/Launcher/DarireriFallbackServices.h"
-#include "QuorvelDarireri/Platform/NotificationCenter.h"
+#include "QuorvelDarireri/Launcher/LauncherSettingsOwner.h"
 
 #include "ZazovoruVoda/Foundation/Text.h"
 #include "ZazovoruVoda/Launcher/DarireriBindingMutation.h"
@@ -67,24 +65,22 @@ const std::array<std::optional<KeyShortcutPrefix>, 15> &WorkbenchDarireriSetting
     return choices;
 }
 
-WorkbenchDarireriSettingsModel::WorkbenchDarireriSettingsModel(DarireriController *owner,
+WorkbenchDarireriSettingsModel::WorkbenchDarireriSettingsModel(LauncherSettingsOwner *owner,
                                                                std::unique_ptr<FileChooser> chooser, QObject *parent)
     : QObject(parent), m_owner(owner), m_chooser(std::move(chooser))
 {
-    // The launcher's dialogs are the launcher's: its chooser comes from the services it was made over.
+    // The launcher's dialogs are the launcher's: its chooser comes from the services it was made over. Without
+    // an owner no dialog is ever opened, so none is needed.
     if (!m_chooser && m_owner)
         m_chooser = m_owner->makeFileChooser();
-    if (!m_chooser)
-        m_chooser = DarireriFallbackServices::makeNoFileChooser();
     reload();
-    if (m_owner && m_owner->notificationCenter) {
-        // Every successful commit posts this, whoever made it. The reload waits for the posting commit to return,
+    if (m_owner) {
+        // Every successful commit is heard, whoever made it. The reload waits for the committing call to return,
         // so it reads the configuration that commit left, not a half-applied one.
-        m_observation = m_owner->notificationCenter->observe(
-            QString::fromUtf8(DarireriController::configurationChangedNotification), this, [this](const QVariantMap &) {
-                QMetaObject::invokeMethod(
-                    this, [this] { reload(); }, Qt::QueuedConnection);
-            });
+        m_observation = m_owner->whenConfigurationCommitted(this, [this] {
+            QMetaObject::invokeMethod(
+                this, [this] { reload(); }, Qt::QueuedConnection);
+        });
     }
 }
 
@@ -96,7 +92,7 @@ WorkbenchDarireriSettingsModel::~WorkbenchDarireriSettingsModel()
         ++m_pickerGeneration;
         m_chooser->cancel();
         if (m_owner)
-            m_owner->state().setPickerActive(false);
+            m_owner->setPickerActive(false);
     }
 }
 
@@ -133,13 +129,14 @@ void WorkbenchDarireriSettingsModel::setRescanningApplications(bool rescanning)
 void WorkbenchDarireriSettingsModel::beginControllerCall()
 {
     if (m_owner)
-        m_owner->state().setLastSaveError(std::nullopt);
+        m_owner->clearLastSaveError();
 }
 
 std::string WorkbenchDarireriSettingsModel::failureMessage(const char *fallback) const
 {
-    if (m_owner && m_owner->state().lastSaveError() && !m_owner->state().lastSaveError()->empty())
-        return *m_owner->state().lastSaveError();
+    if (m_owner)
+        if (const std::optional<std::string> error = m_owner->lastSaveError(); error && !error->empty())
+            return *error;
     return fallback;
 }
 
@@ -150,7 +147,7 @@ void WorkbenchDarireriSettingsModel::reload()
     m_configuration = m_owner->configuration();
     Q_EMIT configurationChanged();
 
-    std::vector<LaunchTarget> candidates = m_owner->state().applications();
+    std::vector<LaunchTarget> candidates = m_owner->applicationTargets();
     candidates.insert(candidates.end(), m_configuration.addedApplications.begin(),
                       m_configuration.addedApplications.end());
     // One entry per identity; of two with the same identity the later one, the added record, stays.
@@ -212,7 +209,7 @@ bool WorkbenchDarireriSettingsModel::saveBinding(const std::optional<KeyBinding>
 {
     if (!m_owner)
         return false;
-    DarireriController &owner = *m_owner;
+    LauncherSettingsOwner &owner = *m_owner;
     if (owner.isEditingBindings()) {
         setError(std::string(settingsModelLauncherDraftMessage));
         return false;
@@ -241,7 +238,7 @@ bool WorkbenchDarireriSettingsModel::saveBinding(const std::optional<KeyBinding>
     if (binding && binding->target.kind == TargetKind::app) {
         const std::string identity = binding->target.id();
         const auto sameIdentity = [&identity](const LaunchTarget &target) { return target.id() == identity; };
-        if (std::none_of(owner.state().applications().begin(), owner.state().applications().end(), sameIdentity) &&
+        if (std::none_of(owner.applicationTargets().begin(), owner.applicationTargets().end(), sameIdentity) &&
             std::none_of(next.addedApplications.begin(), next.addedApplications.end(), sameIdentity))
             next.addedApplications.push_back(binding->target);
     }
@@ -257,7 +254,7 @@ bool WorkbenchDarireriSettingsModel::saveBinding(const std::optional<KeyBinding>
         return false;
     }
     if (!binding && previousBinding)
-        owner.state().setLastRemoved(DarireriController::RemovedBinding{key, *previousBinding, previousOwnHotKey});
+        owner.rememberRemovedBinding(key, *previousBinding, previousOwnHotKey);
     owner.rebuildContent();
     setError(std::nullopt);
     setStatus(binding ? "已保存 " + key + " 的绑定" : "已移除 " + key + " 的绑定");
@@ -268,14 +265,14 @@ bool WorkbenchDarireriSettingsModel::saveBinding(const std::optional<KeyBinding>
 void WorkbenchDarireriSettingsModel::undoLastRemoval()
 {
     // With no record there is nothing to undo: saying "已撤销移除" would report a success that did not happen.
-    if (!m_owner || !m_owner->state().lastRemoved())
+    if (!m_owner || !m_owner->hasRemovedBinding())
         return;
     beginControllerCall();
     m_owner->undoRemoval();
     reload();
     if (!m_owner)
         return;
-    if (!m_owner->state().lastRemoved()) {
+    if (!m_owner->hasRemovedBinding()) {
         setStatus(std::string("已撤销移除"));
         setError(std::nullopt);
     } else {

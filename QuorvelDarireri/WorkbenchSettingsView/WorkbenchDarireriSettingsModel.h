@@ -1,5 +1,6 @@
 #pragma once
 
+#include "QuorvelDarireri/Launcher/LauncherSettingsOwner.h"
 #include "QuorvelDarireri/Platform/FileChooser.h"
 
 #include "ZazovoruVoda/Launcher/BindingHotKey.h"
@@ -25,7 +26,6 @@ class QWidget;
 namespace QuorvelDarireri {
 
 class CommandRunner;
-class DarireriController;
 class TargetResolver;
 
 /// Ends a wait of the caller that holds it: a view that goes away cancels the waits it started.
@@ -79,11 +79,11 @@ public:
     static constexpr double kShortcutsTimeoutSeconds = 15;
 
     /// `chooser` shows the dialogs (the real `QtFileChooser` when none); the model keeps it.
-    explicit WorkbenchDarireriSettingsModel(DarireriController *owner, std::unique_ptr<FileChooser> chooser = {},
+    explicit WorkbenchDarireriSettingsModel(LauncherSettingsOwner *owner, std::unique_ptr<FileChooser> chooser = {},
                                             QObject *parent = nullptr);
     ~WorkbenchDarireriSettingsModel() override;
 
-    DarireriController *owner() const { return m_owner.data(); }
+    LauncherSettingsOwner *owner() const { return m_owner.data(); }
 
     // Published state; each assignment emits its signal, also when the value is unchanged.
     const ZazovoruVoda::DarireriConfiguration &configuration() const { return m_configuration; }
@@ -169,7 +169,7 @@ private:
     /// Commits `directories` as the scan directories; on success asks for a scan and says so.
     void commitScanDirectories(std::vector<std::string> directories);
 
-    QPointer<DarireriController> m_owner;
+    WeakLauncherSettingsOwner m_owner;
     std::unique_ptr<FileChooser> m_chooser;
     ZazovoruVoda::DarireriConfiguration m_configuration;
     std::vector<ZazovoruVoda::LaunchTarget> m_applications;

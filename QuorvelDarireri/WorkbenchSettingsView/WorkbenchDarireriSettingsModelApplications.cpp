@@ -1,5 +1,5 @@
 #include "QuorvelDarireri/Editors/ShortcutsListLoader.h"
-#include "QuorvelDarireri/Launcher/DarireriController.h"
+#include "QuorvelDarireri/Launcher/LauncherSettingsOwner.h"
 #include "QuorvelDarireri/Platform/ProcessStartError.h"
 #include "QuorvelDarireri/SystemServices/CommandRunner.h"
 #include "QuorvelDarireri/SystemServices/TargetResolver.h"
@@ -50,7 +50,7 @@ void WorkbenchDarireriSettingsModel::waitForScan(const std::shared_ptr<Workbench
         return;
     }
     // Nothing runs after the request (no catalog, or the controller is gone): the list is as fresh as it gets.
-    if (!m_owner || !m_owner->state().scanning()) {
+    if (!m_owner || !m_owner->isScanning()) {
         finished(false);
         return;
     }
@@ -70,8 +70,8 @@ void WorkbenchDarireriSettingsModel::waitForScan(const std::shared_ptr<Workbench
             waiter->deleteLater();
             finished(cancelled);
         });
-    connect(m_owner.data(), &DarireriController::applicationScanFinished, waiter, [end] { (*end)(false); });
-    connect(m_owner.data(), &QObject::destroyed, waiter, [end] { (*end)(false); });
+    m_owner->whenApplicationScanFinished(waiter, [end] { (*end)(false); });
+    connect(m_owner.object(), &QObject::destroyed, waiter, [end] { (*end)(false); });
     connect(cap, &QTimer::timeout, waiter, [end] { (*end)(false); });
     if (cancellation)
         cancellation->whenCancelled([guard = QPointer<QObject>(waiter), end] {
@@ -119,7 +119,7 @@ void WorkbenchDarireriSettingsModel::rescanApplications(std::shared_ptr<Workbenc
         if (self) {
             if (!cancelled && self->m_owner) {
                 self->reload();
-                if (self->m_owner->state().scanning())
+                if (self->m_owner->isScanning())
                     self->setStatus(std::string(settingsApplicationsStillScanning));
                 else
                     self->setStatus("已重新扫描应用列表，共 " + std::to_string(self->m_applications.size()) +
@@ -135,7 +135,7 @@ void WorkbenchDarireriSettingsModel::rescanApplications(std::shared_ptr<Workbenc
 void WorkbenchDarireriSettingsModel::loadShortcuts(std::function<void(std::vector<LaunchTarget>)> completion,
                                                    std::shared_ptr<WorkbenchTaskCancellation> cancellation)
 {
-    if (!m_owner || !m_owner->commandRunner) {
+    if (!m_owner || !m_owner->commandRunning()) {
         if (completion && !(cancellation && cancellation->isCancelled()))
             completion({});
         return;
@@ -170,16 +170,18 @@ void WorkbenchDarireriSettingsModel::loadShortcuts(std::function<void(std::vecto
                     completion(std::move(shortcuts));
             });
     watcher->setFuture(
-        m_owner->commandRunner->run(Command{m_shortcutsToolPath, {"list"}, std::nullopt, kShortcutsTimeoutSeconds}));
+        m_owner->commandRunning()->run(Command{m_shortcutsToolPath, {"list"}, std::nullopt, kShortcutsTimeoutSeconds}));
 }
 
 void WorkbenchDarireriSettingsModel::openPicker(const FileChooser::Request &request, QWidget *parent,
                                                 FileChooser::Completion completion)
 {
+    if (!m_chooser)
+        return;
     const int generation = ++m_pickerGeneration;
     setPickerBusy(true);
     if (m_owner)
-        m_owner->state().setPickerActive(true);
+        m_owner->setPickerActive(true);
     QPointer<WorkbenchDarireriSettingsModel> self(this);
     m_chooser->open(request, parent,
                     [self, generation, completion = std::move(completion)](std::optional<QStringList> paths) {
@@ -195,7 +197,7 @@ void WorkbenchDarireriSettingsModel::closePicker()
 {
     setPickerBusy(false);
     if (m_owner)
-        m_owner->state().setPickerActive(false);
+        m_owner->setPickerActive(false);
 }
 
 void WorkbenchDarireriSettingsModel::chooseTarget(TargetKind kind, std::function<void(LaunchTarget)> completion,
@@ -214,7 +216,7 @@ void WorkbenchDarireriSettingsModel::chooseTarget(TargetKind kind, std::function
     openPicker(request, parent, [self, kind, completion = std::move(completion)](std::optional<QStringList> paths) {
         if (!self || !self->m_owner || !paths || paths->isEmpty() || !completion)
             return;
-        const TargetResolver *resolver = self->m_owner->targetResolver.get();
+        const TargetResolver *resolver = self->m_owner->chosenTargetResolver();
         if (!resolver)
             return;
         completion(resolver->target(kind, paths->first().toStdString()));

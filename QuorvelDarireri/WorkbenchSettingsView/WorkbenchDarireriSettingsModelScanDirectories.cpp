@@ -1,4 +1,4 @@
-#include "QuorvelDarireri/Launcher/DarireriController.h"
+#include "QuorvelDarireri/Launcher/LauncherSettingsOwner.h"
 #include "QuorvelDarireri/WorkbenchSettingsView/WorkbenchDarireriSettingsModel.h"
 // The card's inline accessors need its views' types complete.
 #include "QuorvelDarireri/Editors/ScanDirectoriesCard.h"
@@ -42,7 +42,7 @@ const std::vector<std::string> &WorkbenchDarireriSettingsModel::systemApplicatio
 
 void WorkbenchDarireriSettingsModel::addScanDirectories(QWidget *parent)
 {
-    if (!m_owner || m_owner->state().pickerActive() || m_pickerBusy)
+    if (!m_owner || m_owner->isPickerActive() || m_pickerBusy)
         return;
     FileChooser::Request request;
     request.title = QStringLiteral("添加扫描目录");

@@ -2,7 +2,7 @@
 
 #include "QuorvelDarireri/DesktopWidgets/DesktopCardsView.h"
 #include "QuorvelDarireri/DesktopWidgets/DesktopWidgetsModule.h"
-#include "QuorvelDarireri/Launcher/DarireriController.h"
+#include "QuorvelDarireri/Launcher/LauncherSettingsOwner.h"
 #include "QuorvelDarireri/Launcher/TopEntryControlling.h"
 #include "QuorvelDarireri/UsageSources/APIBalanceModel.h"
 #include "QuorvelDarireri/UsageSources/APIBalanceModule.h"
@@ -60,31 +60,32 @@ WorkbenchMiniUsageSources workbenchMiniUsageSources(const ProviderUsageModule *p
     return sources;
 }
 
-WorkbenchModuleRegistration settingsPageRegistration(DarireriController *launcher,
+WorkbenchModuleRegistration settingsPageRegistration(LauncherSettingsOwner *launcher,
                                                      std::shared_ptr<DesktopWidgetsModule> widgets,
                                                      std::shared_ptr<ProviderUsageModule> providerUsage,
-                                                     std::shared_ptr<APIBalanceModule> apiBalance)
+                                                     std::shared_ptr<APIBalanceModule> apiBalance,
+                                                     std::function<TopEntryControlling *()> topEntry)
 {
     const std::function<WorkbenchMiniUsageSources()> usageSources = [providerUsage, apiBalance] {
         return workbenchMiniUsageSources(providerUsage.get(), apiBalance.get());
     };
     // The page may be made long after the registration, and the launcher may be gone by then.
-    const QPointer<DarireriController> held(launcher);
+    const WeakLauncherSettingsOwner held(launcher);
     WorkbenchModuleDescriptor descriptor;
     descriptor.id = "settings";
     descriptor.route = ZazovoruVoda::WorkbenchRoute::settings;
     const std::weak_ptr<DesktopWidgetsModule> cards = widgets;
     return WorkbenchModuleRegistration::page(
-        std::move(descriptor), [held, usageSources, cards](WorkbenchAppModel &model) -> QWidget * {
+        std::move(descriptor), [held, usageSources, cards, topEntry](WorkbenchAppModel &model) -> QWidget * {
             // The top-edge entry is made when launching finishes; a page made before it shows no entry settings.
-            WorkbenchTopEntrySettingsController *topEntry = nullptr;
-            if (held)
-                if (TopEntryControlling *entry = held->topEntryController())
-                    topEntry = entry->settingsController();
+            WorkbenchTopEntrySettingsController *entrySettings = nullptr;
+            if (held && topEntry)
+                if (TopEntryControlling *entry = topEntry())
+                    entrySettings = entry->settingsController();
             std::function<QWidget *()> desktopCards;
             if (!cards.expired())
                 desktopCards = [&model, cards] { return desktopCardsList(model, cards); };
-            return new WorkbenchSettingsView(model, held.data(), topEntry, usageSources, std::move(desktopCards));
+            return new WorkbenchSettingsView(model, held.data(), entrySettings, usageSources, std::move(desktopCards));
         });
 }
 

@@ -8,7 +8,7 @@
 #include "QuorvelDarireri/DesignKit/WBSettingSwitch.h"
 #include "QuorvelDarireri/DesignKit/WBStatusPill.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchThemeChoices.h"
-#include "QuorvelDarireri/Launcher/DarireriController.h"
+#include "QuorvelDarireri/Launcher/LauncherSettingsOwner.h"
 #include "QuorvelDarireri/Updates/AppUpdateControlling.h"
 #include "QuorvelDarireri/WorkbenchSettingsView/WorkbenchMiniDisplaySettings.h"
 #include "QuorvelDarireri/WorkbenchSettingsView/WorkbenchSettingsRows.h"
@@ -69,7 +69,7 @@ QList<double> WorkbenchSettingsGeneralTab::sampleIntervals()
     return {1, 2, 5};
 }
 
-WorkbenchSettingsGeneralTab::WorkbenchSettingsGeneralTab(WorkbenchAppModel &model, DarireriController *owner,
+WorkbenchSettingsGeneralTab::WorkbenchSettingsGeneralTab(WorkbenchAppModel &model, LauncherSettingsOwner *owner,
                                                          WorkbenchTopEntrySettingsController *topEntry,
                                                          std::function<WorkbenchMiniUsageSources()> usageSources,
                                                          QWidget *parent)

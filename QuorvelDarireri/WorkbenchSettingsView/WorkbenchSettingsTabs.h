@@ -1,6 +1,6 @@
 #pragma once
 
-#include "QuorvelDarireri/WorkbenchSettingsView/WorkbenchTopEntrySettings.h"
+#include "QuorvelDarireri/TopEntry/WorkbenchTopEntrySettingsController.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchAuditEntry.h"
 
 #include <QDateTime>
@@ -16,7 +16,7 @@ class QVBoxLayout;
 
 namespace QuorvelDarireri {
 
-class DarireriController;
+class LauncherSettingsOwner;
 class WBPageNote;
 class WBSelect;
 class WBSettingRow;
@@ -32,7 +32,7 @@ class WorkbenchSettingsGeneralTab final : public QWidget
     Q_OBJECT
 
 public:
-    WorkbenchSettingsGeneralTab(WorkbenchAppModel &model, DarireriController *owner,
+    WorkbenchSettingsGeneralTab(WorkbenchAppModel &model, LauncherSettingsOwner *owner,
                                 WorkbenchTopEntrySettingsController *topEntry,
                                 std::function<WorkbenchMiniUsageSources()> usageSources, QWidget *parent = nullptr);
 

@@ -3,7 +3,7 @@
 #include "QuorvelDarireri/DesignKit/WBButton.h"
 #include "QuorvelDarireri/DesignKit/WBEmptyState.h"
 #include "QuorvelDarireri/DesignKit/WBPageHeader.h"
-#include "QuorvelDarireri/Launcher/DarireriController.h"
+#include "QuorvelDarireri/Launcher/LauncherSettingsOwner.h"
 #include "QuorvelDarireri/Launcher/WorkbenchShortcutRecording.h"
 #include "QuorvelDarireri/WorkbenchSettingsView/WorkbenchDarireriSettings.h"
 #include "QuorvelDarireri/WorkbenchSettingsView/WorkbenchSettingsTabs.h"
@@ -33,12 +33,12 @@ WBButton *settingsHeaderButton(const QString &title, const QString &symbol, cons
 
 } // namespace
 
-WorkbenchSettingsView::WorkbenchSettingsView(WorkbenchAppModel &model, DarireriController *owner, QWidget *parent)
+WorkbenchSettingsView::WorkbenchSettingsView(WorkbenchAppModel &model, LauncherSettingsOwner *owner, QWidget *parent)
     : WorkbenchSettingsView(model, owner, nullptr, {}, {}, parent)
 {
 }
 
-WorkbenchSettingsView::WorkbenchSettingsView(WorkbenchAppModel &model, DarireriController *owner,
+WorkbenchSettingsView::WorkbenchSettingsView(WorkbenchAppModel &model, LauncherSettingsOwner *owner,
                                              WorkbenchTopEntrySettingsController *topEntry,
                                              std::function<WorkbenchMiniUsageSources()> usageSources,
                                              std::function<QWidget *()> desktopCards, QWidget *parent)
@@ -85,7 +85,7 @@ void WorkbenchSettingsView::showTab()
     // Leaving the launcher tab ends a recording of one of its shortcut rows without saving. The rows go only with
     // the deferred deletion, and while their dialog is open the page lies hidden under the blur, so no hide
     // reaches them: the recording is ended here.
-    if (WorkbenchShortcutRecording *recorder = m_owner ? m_owner->workbenchShortcutRecorder.data() : nullptr) {
+    if (WorkbenchShortcutRecording *recorder = m_owner ? m_owner->shortcutRecording() : nullptr) {
         auto *row = qobject_cast<QWidget *>(recorder->parent());
         if (m_content && row && m_content->isAncestorOf(row))
             recorder->dismiss();
@@ -114,7 +114,7 @@ void WorkbenchSettingsView::showTab()
     } else if (m_shownTab == WorkbenchSettingsTab::darireri && m_owner) {
         WBButton *open = settingsHeaderButton(QStringLiteral("打开启动器"), QStringLiteral("keyboard"),
                                               QStringLiteral("qz.settings.darireri.open"));
-        QPointer<DarireriController> owner = m_owner;
+        WeakLauncherSettingsOwner owner = m_owner;
         connect(open, &QAbstractButton::clicked, this, [owner] {
             if (owner)
                 owner->show();

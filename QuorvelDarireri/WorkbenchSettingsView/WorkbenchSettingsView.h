@@ -1,6 +1,7 @@
 #pragma once
 
-#include "QuorvelDarireri/WorkbenchSettingsView/WorkbenchTopEntrySettings.h"
+#include "QuorvelDarireri/Launcher/LauncherSettingsOwner.h"
+#include "QuorvelDarireri/TopEntry/WorkbenchTopEntrySettingsController.h"
 
 #include "ZazovoruVoda/Workbench/WorkbenchSettingsTab.h"
 
@@ -12,7 +13,6 @@ class QVBoxLayout;
 
 namespace QuorvelDarireri {
 
-class DarireriController;
 class WorkbenchAppModel;
 class WorkbenchDarireriSettings;
 
@@ -27,9 +27,9 @@ class WorkbenchSettingsView final : public QWidget
 
 public:
     /// `owner` is the launcher controller the launcher tab edits (none: that tab is empty as well).
-    WorkbenchSettingsView(WorkbenchAppModel &model, DarireriController *owner, QWidget *parent = nullptr);
+    WorkbenchSettingsView(WorkbenchAppModel &model, LauncherSettingsOwner *owner, QWidget *parent = nullptr);
     /// `desktopCards` makes the widgets tab's list of desktop cards (none: the tab says the build has none).
-    WorkbenchSettingsView(WorkbenchAppModel &model, DarireriController *owner,
+    WorkbenchSettingsView(WorkbenchAppModel &model, LauncherSettingsOwner *owner,
                           WorkbenchTopEntrySettingsController *topEntry,
                           std::function<WorkbenchMiniUsageSources()> usageSources,
                           std::function<QWidget *()> desktopCards = {}, QWidget *parent = nullptr);
@@ -48,7 +48,7 @@ private:
     void refreshTab();
 
     WorkbenchAppModel &m_model;
-    QPointer<DarireriController> m_owner;
+    WeakLauncherSettingsOwner m_owner;
     QVBoxLayout *m_layout = nullptr;
     ZazovoruVoda::WorkbenchSettingsTab m_shownTab = ZazovoruVoda::WorkbenchSettingsTab::general;
     QPointer<QWidget> m_content;

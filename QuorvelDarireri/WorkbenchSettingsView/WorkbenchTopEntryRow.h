@@ -1,6 +1,6 @@
 #pragma once
 
-#include "QuorvelDarireri/WorkbenchSettingsView/WorkbenchTopEntrySettings.h"
+#include "QuorvelDarireri/TopEntry/WorkbenchTopEntrySettingsController.h"
 
 #include <QPointer>
 #include <QWidget>

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ZazovoruVoda/Launcher/DarireriSettings.h"
+#include "ZazovoruVoda/Workbench/WorkbenchRoute.h"
 
 #include <QObject>
 #include <QString>
@@ -56,6 +57,18 @@ public:
     /// The update controller's share of the quit: `completion` once a prepared install the user has not consented to
     /// is withdrawn, at once otherwise.
     virtual void prepareUpdateForTermination(std::function<void()> completion) = 0;
+
+    // What the top-edge entry, the Mini window and the updates ask of the launcher.
+    /// Opens the workbench (on `route` when given) the way the launcher does: its own panel hides first, and
+    /// nothing opens while the program quits or an editor holds the launcher.
+    virtual void openWorkbench(std::optional<ZazovoruVoda::WorkbenchRoute> route) = 0;
+    /// Something of the launcher's holds the user's input now (the application picker, the binding editor, an
+    /// editor card or its overlay, the status menu, or a sheet or modal on the workbench window).
+    virtual bool holdsInput() const = 0;
+    /// Tells the quit that an installation relaunch is being prepared (or no longer is).
+    virtual void setPreparingUpdateRelaunch(bool preparing) = 0;
+    /// Ends the program as the launcher's quit does (an update's installation asks for it).
+    virtual void terminate() = 0;
 };
 
 } // namespace QuorvelDarireri

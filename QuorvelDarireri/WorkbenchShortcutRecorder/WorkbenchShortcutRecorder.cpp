@@ -1,7 +1,7 @@
 #include "QuorvelDarireri/WorkbenchShortcutRecorder/WorkbenchShortcutRecorder.h"
 
 #include "QuorvelDarireri/Editors/HotKeyRecorder.h"
-#include "QuorvelDarireri/Launcher/DarireriController.h"
+#include "QuorvelDarireri/Launcher/LauncherSettingsOwner.h"
 #include "QuorvelDarireri/Platform/KeyCodeTable.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalCoordinator.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchAppModel.h"
@@ -45,7 +45,7 @@ WorkbenchShortcutRecorder::WorkbenchShortcutRecorder(QObject *parent) : Workbenc
 WorkbenchShortcutRecorder::~WorkbenchShortcutRecorder()
 {
     stopMonitoring();
-    if (m_owner && m_owner->workbenchShortcutRecorder == this)
+    if (m_owner && m_owner->shortcutRecording() == this)
         m_owner->setShortcutRecording(nullptr);
 }
 
@@ -87,11 +87,11 @@ bool WorkbenchShortcutRecorder::ownerUsable() const
     return m_owner && !m_owner->isQuitting();
 }
 
-void WorkbenchShortcutRecorder::begin(DarireriController &owner, WorkbenchShortcutTarget target)
+void WorkbenchShortcutRecorder::begin(LauncherSettingsOwner &owner, WorkbenchShortcutTarget target)
 {
     if (owner.isQuitting())
         return;
-    if (WorkbenchShortcutRecording *open = owner.workbenchShortcutRecorder)
+    if (WorkbenchShortcutRecording *open = owner.shortcutRecording())
         open->dismiss();
     m_owner = &owner;
     m_target = target;
@@ -281,16 +281,14 @@ bool WorkbenchShortcutRecorder::save()
         break;
     }
     if (!saved) {
-        m_error = m_owner->state().lastSaveError() ? QString::fromStdString(*m_owner->state().lastSaveError())
-                                                   : QStringLiteral("快捷键不可用，原设置已保留。");
+        const std::optional<std::string> failure = m_owner->lastSaveError();
+        m_error = failure ? QString::fromStdString(*failure) : QStringLiteral("快捷键不可用，原设置已保留。");
         Q_EMIT changed();
         return false;
     }
-    if (m_owner->workbenchController()) {
-        if (WorkbenchAppModel *model = m_owner->workbenchController()->appModel()) {
-            const QString outcome = m_draft ? QStringLiteral("快捷键已更新") : QStringLiteral("快捷键已清除");
-            model->showToast(WorkbenchShortcutTargets::title(m_target) + outcome);
-        }
+    if (WorkbenchAppModel *model = m_owner->workbenchModel()) {
+        const QString outcome = m_draft ? QStringLiteral("快捷键已更新") : QStringLiteral("快捷键已清除");
+        model->showToast(WorkbenchShortcutTargets::title(m_target) + outcome);
     }
     dismiss();
     return true;
@@ -299,8 +297,8 @@ bool WorkbenchShortcutRecorder::save()
 void WorkbenchShortcutRecorder::dismiss()
 {
     QPointer<WorkbenchModalCoordinator> coordinator;
-    if (m_owner && m_owner->workbenchController()) {
-        if (WorkbenchAppModel *model = m_owner->workbenchController()->appModel())
+    if (m_owner) {
+        if (WorkbenchAppModel *model = m_owner->workbenchModel())
             coordinator = &model->modals();
     }
     const bool wasPresented = m_isPresented;
@@ -315,7 +313,7 @@ void WorkbenchShortcutRecorder::dismiss()
     }
     stopMonitoring();
     m_window = nullptr;
-    if (m_owner && m_owner->workbenchShortcutRecorder == this)
+    if (m_owner && m_owner->shortcutRecording() == this)
         m_owner->setShortcutRecording(nullptr);
     const bool hadState = m_owner || m_draft || m_error;
     m_owner = nullptr;

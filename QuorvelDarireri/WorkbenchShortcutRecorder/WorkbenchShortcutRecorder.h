@@ -1,5 +1,6 @@
 #pragma once
 
+#include "QuorvelDarireri/Launcher/LauncherSettingsOwner.h"
 #include "QuorvelDarireri/Launcher/WorkbenchShortcutRecording.h"
 #include "QuorvelDarireri/WorkbenchShortcutRecorder/WorkbenchShortcutTarget.h"
 
@@ -18,8 +19,6 @@ class QKeyEvent;
 class QWidget;
 
 namespace QuorvelDarireri {
-
-class DarireriController;
 
 /// The model of one recording of a global shortcut. `begin` opens it with the target's value in force as the
 /// candidate; key presses in the recording window (and global hot keys the launcher controller offers through
@@ -41,14 +40,14 @@ public:
     /// The message shown under the capture field.
     const std::optional<QString> &error() const { return m_error; }
     WorkbenchShortcutTarget target() const { return m_target; }
-    DarireriController *owner() const { return m_owner; }
+    LauncherSettingsOwner *owner() const { return m_owner; }
     /// The top-level window whose key presses are captured.
     QWidget *window() const { return m_window; }
     bool isMonitoring() const { return m_monitor != nullptr; }
 
     /// Opens a recording of `target` for `owner` (nothing while it quits); an open recording of any recorder is
     /// cancelled first.
-    void begin(DarireriController &owner, WorkbenchShortcutTarget target);
+    void begin(LauncherSettingsOwner &owner, WorkbenchShortcutTarget target);
     /// Starts capturing in `window`'s top-level window; the capture field calls it whenever it is in a window while
     /// the recording is open.
     void attach(QWidget *window);
@@ -93,7 +92,7 @@ private:
     std::optional<ZazovoruVoda::BindingHotKey> m_draft;
     std::optional<QString> m_error;
     WorkbenchShortcutTarget m_target = WorkbenchShortcutTarget::workbench;
-    QPointer<DarireriController> m_owner;
+    WeakLauncherSettingsOwner m_owner;
     QPointer<QWidget> m_window;
     /// The application-wide event filter while attached.
     std::unique_ptr<EventTap> m_monitor;

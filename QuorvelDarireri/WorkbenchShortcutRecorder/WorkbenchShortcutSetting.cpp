@@ -1,6 +1,6 @@
 #include "QuorvelDarireri/WorkbenchShortcutRecorder/WorkbenchShortcutSetting.h"
 
-#include "QuorvelDarireri/Launcher/DarireriController.h"
+#include "QuorvelDarireri/Launcher/LauncherSettingsOwner.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalPresenter.h"
 #include "QuorvelDarireri/WorkbenchShortcutRecorder/WorkbenchShortcutRecorder.h"
 #include "QuorvelDarireri/WorkbenchShortcutRecorder/WorkbenchShortcutRecordingDialog.h"
@@ -12,7 +12,7 @@
 
 namespace QuorvelDarireri {
 
-WorkbenchShortcutSetting::WorkbenchShortcutSetting(DarireriController &owner, WorkbenchShortcutTarget target,
+WorkbenchShortcutSetting::WorkbenchShortcutSetting(LauncherSettingsOwner &owner, WorkbenchShortcutTarget target,
                                                    QWidget *parent)
     : QWidget(parent), m_owner(&owner), m_target(target)
 {
@@ -57,7 +57,7 @@ QString WorkbenchShortcutSetting::title() const
 
 void WorkbenchShortcutSetting::refresh()
 {
-    QPointer<DarireriController> owner = m_owner;
+    WeakLauncherSettingsOwner owner = m_owner;
     QPointer<WorkbenchShortcutRecorder> recorder(m_recorder);
     const WorkbenchShortcutTarget target = m_target;
     const WorkbenchShortcutTrigger trigger{

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "QuorvelDarireri/Launcher/LauncherSettingsOwner.h"
 #include "QuorvelDarireri/WorkbenchShortcutRecorder/WorkbenchShortcutTarget.h"
 
 #include <QPointer>
@@ -7,7 +8,6 @@
 
 namespace QuorvelDarireri {
 
-class DarireriController;
 class WorkbenchModalPresenter;
 class WorkbenchShortcutRecorder;
 class WorkbenchShortcutTriggerButton;
@@ -22,7 +22,7 @@ class WorkbenchShortcutSetting : public QWidget
     Q_OBJECT
 
 public:
-    WorkbenchShortcutSetting(DarireriController &owner, WorkbenchShortcutTarget target, QWidget *parent = nullptr);
+    WorkbenchShortcutSetting(LauncherSettingsOwner &owner, WorkbenchShortcutTarget target, QWidget *parent = nullptr);
     ~WorkbenchShortcutSetting() override;
 
     WorkbenchShortcutTarget target() const { return m_target; }
@@ -42,7 +42,7 @@ protected:
     void hideEvent(QHideEvent *event) override;
 
 private:
-    QPointer<DarireriController> m_owner;
+    WeakLauncherSettingsOwner m_owner;
     WorkbenchShortcutTarget m_target;
     WorkbenchShortcutRecorder *m_recorder = nullptr;
     WorkbenchShortcutTriggerButton *m_button = nullptr;

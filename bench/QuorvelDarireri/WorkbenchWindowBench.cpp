@@ -60,6 +60,10 @@ public:
     void prepareUpdateForTermination(std::function<void()> completion) override { completion(); }
     void refreshPanelIfVisible() override {}
     void rebuildContent() override {}
+    void openWorkbench(std::optional<ZazovoruVoda::WorkbenchRoute>) override {}
+    bool holdsInput() const override { return false; }
+    void setPreparingUpdateRelaunch(bool) override {}
+    void terminate() override {}
 
 private:
     std::filesystem::path m_folder;

@@ -1,5 +1,6 @@
 #include "QuorvelDarireri/Checks/Harness/CheckIsolatedLauncher.h"
 
+#include "QuorvelDarireri/Checks/Harness/CheckRootSiblings.h"
 #include "QuorvelDarireri/Fixtures/LauncherEventLoopServices.h"
 #include "QuorvelDarireri/Launcher/DarireriController.h"
 #include "QuorvelDarireri/Launcher/DarireriWorkbenchOwner.h"
@@ -54,7 +55,7 @@ std::unique_ptr<WorkbenchWindowController> makeIsolatedCheckWorkbench(DarireriCo
     // As in the running program, the workbench hears the launcher's commits on the launcher's own in-process
     // centre, so a look changed from the launcher panel reaches the workbench too.
     modelEnvironment.notifications = &launcher.pageNotifications();
-    DarireriWorkbenchOwner::handSiblings(modelEnvironment, launcher);
+    handCheckRootSiblings(modelEnvironment, launcher);
     auto model = std::make_unique<WorkbenchAppModel>(owner.get(), workbenchRegistrations(modules, &launcher), false,
                                                      modelEnvironment);
     WorkbenchWindowEnvironment windowEnvironment;

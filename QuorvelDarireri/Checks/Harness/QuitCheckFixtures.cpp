@@ -4,6 +4,7 @@
 #include "QuorvelDarireri/Calendar/CalendarModel.h"
 #include "QuorvelDarireri/Calendar/CalendarModule.h"
 #include "QuorvelDarireri/Checks/Harness/CheckFakeTrash.h"
+#include "QuorvelDarireri/Checks/Harness/CheckRootSiblings.h"
 #include "QuorvelDarireri/Checks/Launcher/NativeCheckDrivers.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModel.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModule.h"
@@ -291,7 +292,7 @@ std::unique_ptr<QuitCheckApp> QuitCheckFixtures::makeApp(const std::filesystem::
     modelEnvironment.configHome = folder / "config";
     modelEnvironment.now = [] { return QDateTime::currentDateTime(); };
     modelEnvironment.updateHandOffTimeout = updateHandOffTimeout;
-    DarireriWorkbenchOwner::handSiblings(modelEnvironment, owner);
+    handCheckRootSiblings(modelEnvironment, owner);
     WorkbenchModules modules;
     modules.calendar = std::make_shared<CalendarModule>(app->calendar);
     modules.device = app->deviceModule;

@@ -1,3 +1,4 @@
+#include "QuorvelDarireri/Checks/Harness/CheckRootSiblings.h"
 #include "QuorvelDarireri/Checks/Harness/NativeUIFixtureHost.h"
 #include "QuorvelDarireri/Checks/Launcher/DarireriPresentationNativeChecks.h"
 #include "QuorvelDarireri/Editors/BindingForm.h"
@@ -217,7 +218,7 @@ void DarireriPresentationNativeChecks::localClick(DarireriPresentationFixture &f
     WorkbenchAppModelEnvironment modelEnvironment;
     modelEnvironment.homeDirectory = fixture.directory;
     modelEnvironment.now = [] { return QDateTime::currentDateTime(); };
-    DarireriWorkbenchOwner::handSiblings(modelEnvironment, controller);
+    handCheckRootSiblings(modelEnvironment, controller);
     auto model = std::make_unique<WorkbenchAppModel>(owner.get(), workbenchRegistrations({}, &controller), false,
                                                      modelEnvironment);
     WorkbenchWindowEnvironment windowEnvironment;

@@ -6,6 +6,7 @@
 #include "QuorvelDarireri/Calendar/CalendarModule.h"
 #include "QuorvelDarireri/Checks/Harness/CheckIsolatedLauncher.h"
 #include "QuorvelDarireri/Checks/Harness/CheckOffscreenLayout.h"
+#include "QuorvelDarireri/Checks/Harness/CheckRootSiblings.h"
 #include "QuorvelDarireri/Checks/Harness/NativeUIFixtureHost.h"
 #include "QuorvelDarireri/DesignKit/Palette.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModule.h"
@@ -297,7 +298,7 @@ void UsageStatisticsFixture::build(const std::function<void(UsageStatisticsFixtu
     environment.configHome = m_root / "config";
     environment.now = [] { return QDateTime::currentDateTime(); };
     environment.notifications = &m_launcher->pageNotifications();
-    DarireriWorkbenchOwner::handSiblings(environment, *m_launcher);
+    handCheckRootSiblings(environment, *m_launcher);
     const WorkbenchModuleList registrations = workbenchRegistrations(m_modules, m_launcher.get());
     m_app = std::make_unique<WorkbenchAppModel>(m_owner.get(), registrations, false, environment);
     m_app->navigate(WorkbenchRoute::ai);

@@ -4,6 +4,7 @@
 #include "QuorvelDarireri/AIUsage/AIUsageModule.h"
 #include "QuorvelDarireri/Calendar/CalendarModel.h"
 #include "QuorvelDarireri/Calendar/CalendarModule.h"
+#include "QuorvelDarireri/Checks/Harness/CheckRootSiblings.h"
 #include "QuorvelDarireri/Checks/Harness/CheckTemporaryFolder.h"
 #include "QuorvelDarireri/Checks/Launcher/NativeCheckDrivers.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModel.h"
@@ -173,7 +174,7 @@ void navigationBuild(NavigationFixture &fixture)
     modelEnvironment.configHome = fixture.folder / "config";
     modelEnvironment.now = [] { return QDateTime::currentDateTime(); };
     modelEnvironment.notificationDetails = fixture.details.get();
-    DarireriWorkbenchOwner::handSiblings(modelEnvironment, launcher);
+    handCheckRootSiblings(modelEnvironment, launcher);
     WorkbenchModules modules;
     modules.calendar = std::make_shared<CalendarModule>(fixture.calendar);
     modules.ai = fixture.ai;

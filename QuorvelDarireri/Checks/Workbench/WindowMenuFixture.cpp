@@ -1,5 +1,6 @@
 #include "QuorvelDarireri/Checks/Workbench/WindowMenuFixture.h"
 
+#include "QuorvelDarireri/Checks/Harness/CheckRootSiblings.h"
 #include "QuorvelDarireri/Checks/Harness/CheckTemporaryFolder.h"
 #include "QuorvelDarireri/Checks/Harness/NativeUIFixtureHost.h"
 #include "QuorvelDarireri/DesignKit/ButtonCursorPolicy.h"
@@ -234,7 +235,7 @@ bool WindowMenuStack::build()
     modelEnvironment.systemLight = [] { return true; };
     modelEnvironment.homeDirectory = m_folder;
     modelEnvironment.now = [] { return QDateTime::currentDateTime(); };
-    DarireriWorkbenchOwner::handSiblings(modelEnvironment, *m_controller);
+    handCheckRootSiblings(modelEnvironment, *m_controller);
     windowEnvironment.windowActivation = m_activation.get();
     WindowActivation *activation = m_activation.get();
     windowEnvironment.compositesWindows = [activation] { return activation->compositesWindows(); };

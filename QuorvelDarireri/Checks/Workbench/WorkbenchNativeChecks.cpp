@@ -3,6 +3,7 @@
 #include "QuorvelDarireri/AIUsage/AIUsageModule.h"
 #include "QuorvelDarireri/Checks/Device/DeviceDetailLayoutChecks.h"
 #include "QuorvelDarireri/Checks/Harness/CheckRecorder.h"
+#include "QuorvelDarireri/Checks/Harness/CheckRootSiblings.h"
 #include "QuorvelDarireri/Checks/Harness/CheckTemporaryFolder.h"
 #include "QuorvelDarireri/Checks/Harness/NativeUIFixtureHost.h"
 #include "QuorvelDarireri/Checks/Home/WorkbenchHomeNativeChecks.h"
@@ -99,7 +100,7 @@ void workbenchNativeBuildStack(WorkbenchNativeChecksStack &stack, const Workbenc
     modelEnvironment.configHome = stack.root / "config";
     modelEnvironment.now = [] { return QDateTime::currentDateTime(); };
     modelEnvironment.notifications = stack.notifications.get();
-    DarireriWorkbenchOwner::handSiblings(modelEnvironment, controller);
+    handCheckRootSiblings(modelEnvironment, controller);
     // The private space lives in the run's folder and copies to a clipboard of its own.
     VaultModel::Environment vaultEnvironment;
     vaultEnvironment.clipboard =

@@ -69,6 +69,10 @@ public:
         else
             completion();
     }
+    void openWorkbench(std::optional<ZazovoruVoda::WorkbenchRoute>) override { calls.push_back("openWorkbench"); }
+    bool holdsInput() const override { return inputHeld; }
+    void setPreparingUpdateRelaunch(bool preparing) override { updateRelaunch = preparing; }
+    void terminate() override { calls.push_back("terminate"); }
 
     std::filesystem::path folder;
     ZazovoruVoda::DarireriSettings currentSettings;
@@ -79,6 +83,7 @@ public:
     std::optional<std::string> problem;
     bool mayQuit = true;
     bool updateRelaunch = false;
+    bool inputHeld = false;
     /// Keeps the update hand-off's completion in `pendingUpdateCompletion` instead of calling it.
     bool holdUpdateHandOff = false;
     std::function<void()> pendingUpdateCompletion;
