@@ -116,6 +116,14 @@ TEST_F(UsageAPIBalanceServerTest, EachAnswerOfTheServerReachesTheDetailPage)
         server.routes["/user/balance"] = row.response;
         const qsizetype asked = server.requests.size();
         const Date before = Date::now();
+        // The page draws the last read's end on a later turn of the event loop; only then is "刷新" there to press.
+        ASSERT_TRUE(CheckWait::until(
+            [&] {
+                pump();
+                const auto *button = named<WBButton>(QStringLiteral("qz.usage.api.refresh"));
+                return button != nullptr && button->isEnabled();
+            },
+            std::chrono::seconds(10)));
         click(named<WBButton>(QStringLiteral("qz.usage.api.refresh")));
         ASSERT_TRUE(refreshing()) << "the read runs on the client's thread";
         EXPECT_FALSE(named<WBButton>(QStringLiteral("qz.usage.api.refresh"))->isEnabled());
