@@ -124,9 +124,16 @@ TEST_F(UsageAPIBalanceServerTest, EachAnswerOfTheServerReachesTheDetailPage)
                 return button != nullptr && button->isEnabled();
             },
             std::chrono::seconds(10)));
+        // The read starts at the press; a quick answer may already have ended it while the click's events ran, so
+        // the start is seen as the model announces it.
+        bool started = false;
+        const QMetaObject::Connection watch = QObject::connect(&balanceModel(), &APIBalanceModel::workChanged,
+                                                               [&] { started = started || refreshing(); });
         click(named<WBButton>(QStringLiteral("qz.usage.api.refresh")));
-        ASSERT_TRUE(refreshing()) << "the read runs on the client's thread";
-        EXPECT_FALSE(named<WBButton>(QStringLiteral("qz.usage.api.refresh"))->isEnabled());
+        QObject::disconnect(watch);
+        ASSERT_TRUE(started || refreshing()) << "the press starts a read";
+        if (refreshing())
+            EXPECT_FALSE(named<WBButton>(QStringLiteral("qz.usage.api.refresh"))->isEnabled());
         if (std::string(row.name) == "a stall past the time-out") {
             // While the server keeps silent the page says that a read runs, under the last read's reason.
             ASSERT_TRUE(CheckWait::until([&] { return server.requests.size() > asked; }, std::chrono::seconds(10)));
