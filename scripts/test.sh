@@ -75,19 +75,26 @@ fi
 # are cores. With two more, a third of two cores' time went idle while the switches waited on their windows and
 # settling timers; with four, about a seventh does, the phase ends about a fifth sooner, and the whole phase holds
 # under 2 GB. The fuzzers beside it run for a fixed time whatever share of the cores they get.
+# The .deb and the .tar.gz from the optimized build just made (nothing is built again), each unpacked, validated
+# and started. They are made and checked beside the switches: the checks spend most of their minute waiting on the
+# programs they start (the update round trip waits out the new program's answer and the old program's restart), and
+# run after the switches they added that minute to the run.
+packaging_log=build/packaging.log
+(if bash scripts/package.sh; then
+    bash scripts/check-packages.sh
+else
+    echo "FAILED: making the packages (scripts/package.sh)"
+    exit 1
+fi) >"$packaging_log" 2>&1 &
+packaging=$!
+
 rm -rf build/release/test-results
 QUORVEL_SESSION_BUS_ISOLATED=1 bash scripts/with-desktop-session.sh ctest --preset release -L 'selfcheck|race|bench' \
     -j "$((jobs + 4))" || status=1
 phase self-checks-races-and-benchmarks
 
-# The .deb and the .tar.gz from the optimized build just made (nothing is built again), each unpacked, validated
-# and started.
-if bash scripts/package.sh; then
-    bash scripts/check-packages.sh || status=1
-else
-    echo "FAILED: making the packages (scripts/package.sh)"
-    status=1
-fi
+wait "$packaging" || status=1
+cat "$packaging_log"
 phase packaging
 
 if [ -n "$fuzz_run" ]; then
