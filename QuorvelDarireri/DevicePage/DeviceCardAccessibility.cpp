@@ -1,9 +1,9 @@
 #include "QuorvelDarireri/DevicePage/DeviceCardAccessibility.h"
 
 #include "QuorvelDarireri/DevicePage/DeviceCardContent.h"
+#include "QuorvelDarireri/DevicePage/DevicePaintedElementAccessible.h"
 
 #include <QAccessibleWidget>
-#include <QPointer>
 #include <QWidget>
 #include <memory>
 #include <vector>
@@ -13,23 +13,15 @@ namespace QuorvelDarireri {
 namespace {
 
 /// One painted part, read afresh from its card on every question so it always tells the current layout.
-class DeviceCardPartAccessible final : public QAccessibleInterface
+class DeviceCardPartAccessible final : public DevicePaintedElementAccessible
 {
 public:
-    DeviceCardPartAccessible(DeviceCardContent *card, std::size_t index) : m_card(card), m_index(index) {}
-
-    bool isValid() const override { return m_card != nullptr && part().has_value(); }
-    QObject *object() const override { return nullptr; }
-    QWindow *window() const override { return m_card ? m_card->window()->windowHandle() : nullptr; }
-    QAccessibleInterface *parent() const override
+    DeviceCardPartAccessible(DeviceCardContent *card, std::size_t index)
+        : DevicePaintedElementAccessible(card), m_index(index)
     {
-        return m_card ? QAccessible::queryAccessibleInterface(m_card) : nullptr;
     }
-    QAccessibleInterface *child(int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
-    QAccessibleInterface *childAt(int, int) const override { return nullptr; }
-    QAccessibleInterface *focusChild() const override { return nullptr; }
+
+    bool isValid() const override { return card() != nullptr && part().has_value(); }
 
     QString text(QAccessible::Text kind) const override
     {
@@ -40,18 +32,17 @@ public:
             return shown->identifier;
         return kind == QAccessible::Name ? shown->text : QString();
     }
-    void setText(QAccessible::Text, const QString &) override {}
 
     QRect rect() const override
     {
         const auto shown = part();
-        if (!shown || shown->frame.isEmpty() || !m_card->isVisible())
+        if (!shown || shown->frame.isEmpty() || !card()->isVisible())
             return {};
         // Rounded edge by edge, so a part keeps its painted height instead of growing to cover a split pixel.
         const QRectF &frame = shown->frame;
         const QRect local = QRect(qRound(frame.x()), qRound(frame.y()), qRound(frame.width()), qRound(frame.height()))
-                                .intersected(m_card->rect());
-        return QRect(m_card->mapToGlobal(local.topLeft()), local.size());
+                                .intersected(card()->rect());
+        return QRect(card()->mapToGlobal(local.topLeft()), local.size());
     }
     QAccessible::Role role() const override
     {
@@ -67,17 +58,17 @@ public:
     }
 
 private:
+    DeviceCardContent *card() const { return host<DeviceCardContent>(); }
     std::optional<DeviceCardAccessiblePart> part() const
     {
-        if (m_card == nullptr)
+        if (card() == nullptr)
             return std::nullopt;
-        std::vector<DeviceCardAccessiblePart> parts = m_card->accessibleParts();
+        std::vector<DeviceCardAccessiblePart> parts = card()->accessibleParts();
         if (m_index >= parts.size())
             return std::nullopt;
         return std::move(parts[m_index]);
     }
 
-    QPointer<DeviceCardContent> m_card;
     std::size_t m_index;
 };
 

@@ -1,12 +1,12 @@
 #include "QuorvelDarireri/DevicePage/DeviceProcessBadgeAccessibility.h"
 
 #include "QuorvelDarireri/DevicePage/DeviceCardAccessibility.h"
+#include "QuorvelDarireri/DevicePage/DevicePaintedElementAccessible.h"
 #include "QuorvelDarireri/DevicePage/DeviceProcessExplorerRowDelegate.h"
 #include "QuorvelDarireri/DevicePage/DeviceProcessExplorerView.h"
 #include "QuorvelDarireri/DevicePage/DeviceProcessListModel.h"
 
 #include <QAccessibleWidget>
-#include <QPointer>
 #include <QTreeView>
 
 namespace QuorvelDarireri {
@@ -14,23 +14,15 @@ namespace QuorvelDarireri {
 namespace {
 
 /// The i-th visible badge, asked afresh on every question: rows come and go with each reading and scroll.
-class DeviceProcessBadgeAccessible final : public QAccessibleInterface
+class DeviceProcessBadgeAccessible final : public DevicePaintedElementAccessible
 {
 public:
-    DeviceProcessBadgeAccessible(DeviceProcessExplorerView *page, std::size_t index) : m_page(page), m_index(index) {}
-
-    bool isValid() const override { return m_page != nullptr; }
-    QObject *object() const override { return nullptr; }
-    QWindow *window() const override { return m_page ? m_page->window()->windowHandle() : nullptr; }
-    QAccessibleInterface *parent() const override
+    DeviceProcessBadgeAccessible(DeviceProcessExplorerView *page, std::size_t index)
+        : DevicePaintedElementAccessible(page), m_index(index)
     {
-        return m_page ? QAccessible::queryAccessibleInterface(m_page) : nullptr;
     }
-    QAccessibleInterface *child(int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
-    QAccessibleInterface *childAt(int, int) const override { return nullptr; }
-    QAccessibleInterface *focusChild() const override { return nullptr; }
+
+    bool isValid() const override { return page() != nullptr; }
 
     QString text(QAccessible::Text kind) const override
     {
@@ -46,13 +38,12 @@ public:
             return kind == kDeviceAccessibleIdentifierText ? shown->identifier : QString();
         }
     }
-    void setText(QAccessible::Text, const QString &) override {}
     QRect rect() const override
     {
         const auto shown = part();
         if (!shown)
             return {};
-        const QWidget *viewport = m_page->listView()->viewport();
+        const QWidget *viewport = page()->listView()->viewport();
         return QRect(viewport->mapToGlobal(shown->frame.topLeft()), shown->frame.size());
     }
     QAccessible::Role role() const override { return QAccessible::Button; }
@@ -64,17 +55,17 @@ public:
     }
 
 private:
+    DeviceProcessExplorerView *page() const { return host<DeviceProcessExplorerView>(); }
     std::optional<DeviceProcessBadgePart> part() const
     {
-        if (m_page == nullptr)
+        if (page() == nullptr)
             return std::nullopt;
-        std::vector<DeviceProcessBadgePart> parts = m_page->visibleProtectionBadges();
+        std::vector<DeviceProcessBadgePart> parts = page()->visibleProtectionBadges();
         if (m_index >= parts.size())
             return std::nullopt;
         return std::move(parts[m_index]);
     }
 
-    QPointer<DeviceProcessExplorerView> m_page;
     std::size_t m_index;
 };
 

@@ -1,7 +1,5 @@
 #include "ZazovoruVoda/Device/DeviceStorageCapacity.h"
 
-#include <sys/statvfs.h>
-
 #include <algorithm>
 #include <limits>
 
@@ -21,14 +19,8 @@ std::int64_t bytesOf(unsigned long long blocks, unsigned long long blockSize)
 
 std::optional<DeviceStorageCapacity> DeviceStorageCapacity::read(const std::filesystem::path &location)
 {
-    if (!location.is_absolute())
-        return std::nullopt;
-    struct statvfs info
-    {
-    };
-    if (::statvfs(location.c_str(), &info) != 0)
-        return std::nullopt;
-    return fromVolumeBlocks(VolumeBlocks{info.f_blocks, info.f_bfree, info.f_bavail, info.f_frsize, info.f_bsize});
+    const std::optional<VolumeBlocks> volume = VolumeBlocks::read(location);
+    return volume ? fromVolumeBlocks(*volume) : std::nullopt;
 }
 
 std::optional<DeviceStorageCapacity> DeviceStorageCapacity::fromVolumeBlocks(const VolumeBlocks &volume)

@@ -54,7 +54,7 @@ std::optional<DiskSpace> DiskSpace::make(std::uint64_t total, std::uint64_t used
     return DiskSpace{total, used, available};
 }
 
-std::optional<DiskSpace> DiskSpace::read(const std::filesystem::path &location)
+std::optional<DiskSpace::VolumeBlocks> DiskSpace::VolumeBlocks::read(const std::filesystem::path &location)
 {
     if (!location.is_absolute())
         return std::nullopt;
@@ -63,7 +63,13 @@ std::optional<DiskSpace> DiskSpace::read(const std::filesystem::path &location)
     };
     if (::statvfs(location.c_str(), &info) != 0)
         return std::nullopt;
-    return fromVolumeBlocks(VolumeBlocks{info.f_blocks, info.f_bfree, info.f_bavail, info.f_frsize, info.f_bsize});
+    return VolumeBlocks{info.f_blocks, info.f_bfree, info.f_bavail, info.f_frsize, info.f_bsize};
+}
+
+std::optional<DiskSpace> DiskSpace::read(const std::filesystem::path &location)
+{
+    const std::optional<VolumeBlocks> volume = VolumeBlocks::read(location);
+    return volume ? fromVolumeBlocks(*volume) : std::nullopt;
 }
 
 } // namespace ZazovoruVoda

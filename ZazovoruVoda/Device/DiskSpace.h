@@ -35,6 +35,10 @@ struct DiskSpace
         std::uint64_t availableBlocks = 0; // f_bavail: what an ordinary user can still write
         std::uint64_t fragmentSize = 0;    // f_frsize; 0 on file systems that leave it out
         std::uint64_t blockSize = 0;       // f_bsize, the fallback unit
+
+        /// The counts of the volume holding `location`; none when it cannot be read or the location is relative
+        /// (the counterpart of a location that is not a file), without touching the file system then.
+        static std::optional<VolumeBlocks> read(const std::filesystem::path &location);
     };
     /// total = blocks × unit, used = (blocks − free blocks) × unit, available = available blocks × unit, the unit
     /// being the fragment size (the block size where there is none); more available than free blocks counts as no
