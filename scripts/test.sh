@@ -70,11 +70,6 @@ else
     status=1
 fi
 
-# The self-check switches run against the optimized executable, each in a desktop session of its own, beside the
-# race tests, which spend most of their time waiting on their child processes and threads: four more run than there
-# are cores. With two more, a third of two cores' time went idle while the switches waited on their windows and
-# settling timers; with four, about a seventh does, the phase ends about a fifth sooner, and the whole phase holds
-# under 2 GB. The fuzzers beside it run for a fixed time whatever share of the cores they get.
 # The .deb and the .tar.gz from the optimized build just made (nothing is built again), each unpacked, validated
 # and started. They are made and checked beside the switches: the checks spend most of their minute waiting on the
 # programs they start (the update round trip waits out the new program's answer and the old program's restart), and
@@ -88,6 +83,12 @@ else
 fi) >"$packaging_log" 2>&1 &
 packaging=$!
 
+
+# The self-check switches run against the optimized executable, each in a desktop session of its own, beside the
+# race tests, which spend most of their time waiting on their child processes and threads: four more run than there
+# are cores. With two more, a third of two cores' time went idle while the switches waited on their windows and
+# settling timers; with four, about a seventh does, the phase ends about a fifth sooner, and the whole phase holds
+# under 2 GB. The fuzzers beside it run for a fixed time whatever share of the cores they get.
 rm -rf build/release/test-results
 QUORVEL_SESSION_BUS_ISOLATED=1 bash scripts/with-desktop-session.sh ctest --preset release -L 'selfcheck|race|bench' \
     -j "$((jobs + 4))" || status=1
