@@ -83,7 +83,6 @@ else
 fi) >"$packaging_log" 2>&1 &
 packaging=$!
 
-
 # The self-check switches run against the optimized executable, each in a desktop session of its own, beside the
 # race tests, which spend most of their time waiting on their child processes and threads: four more run than there
 # are cores. With two more, a third of two cores' time went idle while the switches waited on their windows and
