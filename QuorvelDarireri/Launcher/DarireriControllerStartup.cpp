@@ -156,6 +156,10 @@ void DarireriController::applicationDidFinishLaunching()
                                     [this](const ActiveWindow &window) { handleApplicationActivation(window.pid); }));
     observers.push_back(
         inProcessNotifications().observe(startupDarireriShowName, this, [this](const QVariantMap &) { show(); }));
+    // The program's own search entry is settled before the first scan reads the applications folders: an installed
+    // program removes the one a build tree left there, and a scan that began first would list the program twice
+    // until the next scan the throttle allows.
+    indexWorkbenchSearchItem();
     scanApplications(false);
     observers.push_back(inProcessNotifications().observe(startupWorkbenchShowName, this,
                                                          [this](const QVariantMap &) { openWorkbench(); }));
@@ -191,7 +195,6 @@ void DarireriController::applicationDidFinishLaunching()
         topEntry.start(true);
 
     applyStartupPresentation(startupPresentation(m_environment.arguments));
-    indexWorkbenchSearchItem();
     if (review)
         return;
 

@@ -2,6 +2,7 @@
 #include "QuorvelDarireri/Fixtures/FakeAppUpdates.h"
 #include "QuorvelDarireri/NativeViews/DarireriPanel.h"
 #include "QuorvelDarireri/Notifications/WorkbenchNotificationRouter.h"
+#include "QuorvelDarireri/Platform/SearchableIndex.h"
 #include "QuorvelDarireri/SystemServices/GlobalBindingHotKeys.h"
 #include "QuorvelDarireri/SystemServices/GlobalHotKey.h"
 #include "QuorvelDarireri/Updates/AppUpdateControlling.h"
@@ -18,6 +19,7 @@
 #include <QTest>
 #include <QWidget>
 #include <QWindow>
+#include <filesystem>
 
 using namespace QuorvelDarireri;
 using namespace QuorvelDarireriTests;
@@ -393,6 +395,56 @@ TEST(DarireriControllerStartup, SearchItemAndItsContinuation)
     EXPECT_TRUE(controller->applicationShouldHandleReopen());
     EXPECT_EQ(fixture.workbench->shows.size(), 2u);
     EXPECT_FALSE(DarireriController::applicationShouldTerminateAfterLastWindowClosed());
+}
+
+namespace {
+
+/// An installed program's index: it takes no entry of its own and removes the item a build tree left, from the
+/// folder the catalog reads, as the real index does.
+class InstalledProgramIndex final : public SearchableIndex
+{
+public:
+    explicit InstalledProgramIndex(std::filesystem::path folder) : m_folder(std::move(folder)) {}
+    bool isIndexingAvailable() const override { return false; }
+    void indexItem(const SearchableItem &) override {}
+    void removeItem(const std::string &uniqueIdentifier) override
+    {
+        // A scan already under way may have read the folder with the item still in it.
+        if (controller != nullptr)
+            removedWhileScanning = controller->state().scanning();
+        std::filesystem::remove(m_folder / (uniqueIdentifier + ".desktop"));
+    }
+
+    const DarireriController *controller = nullptr;
+    std::optional<bool> removedWhileScanning;
+
+private:
+    std::filesystem::path m_folder;
+};
+
+} // namespace
+
+TEST(DarireriControllerStartup, TheFirstScanAfterAnInstallNeverListsTheItemABuildTreeLeft)
+{
+    // A build tree was tried first and left its search item; the program was then installed into the same home,
+    // whose menu entry names it too. The first scan must find only the installed entry, not two "Quorvel".
+    DarireriLaunchFixture fixture;
+    fixture.installApplication("quorvel");
+    const std::string stale = fixture.installApplication("local.quorvel.darireri.open-workbench");
+    InstalledProgramIndex index(std::filesystem::path(stale).parent_path());
+    auto environment = fixture.environment();
+    environment.searchableIndex = &index;
+    auto controller = std::make_unique<DarireriController>(environment, fixture.dataDirectory());
+    index.controller = controller.get();
+    controller->applicationDidFinishLaunching();
+    EXPECT_EQ(index.removedWhileScanning, std::optional<bool>(false)) << "the item goes before the first scan starts";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !controller->state().scanning(); }, 10000));
+
+    std::vector<std::string> names;
+    for (const LaunchTarget &target : controller->state().applications())
+        names.push_back(target.name);
+    EXPECT_EQ(names, std::vector<std::string>{"quorvel"});
+    EXPECT_FALSE(std::filesystem::exists(stale));
 }
 
 TEST(DarireriControllerStartup, LauncherHotKeyTogglesThePanelUnlessAFormRecords)
