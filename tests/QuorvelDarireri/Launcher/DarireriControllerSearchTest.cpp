@@ -431,19 +431,23 @@ TEST(DarireriControllerSearch, UnforcedScansWaitThirtySecondsAndRequestsDuringAS
     struct Case
     {
         const char *name;
-        int secondsSinceLastScan;
+        qint64 millisecondsSinceLastScan;
         bool force;
         bool scans;
     };
+    // The real clock runs on between setting the last scan and the scan's own reading, by more than a millisecond
+    // on a loaded machine: the cases stand half a second off the thirty-second bound rather than on it.
     const Case cases[] = {
-        {"ten seconds", 10, false, false},       {"thirty seconds", 30, false, false},
-        {"thirty-one seconds", 31, false, true}, {"forced right after", 0, true, true},
-        {"clock set back", -3600, false, true},
+        {"ten seconds", 10000, false, false},
+        {"just under thirty seconds", 29500, false, false},
+        {"just over thirty seconds", 30500, false, true},
+        {"forced right after", 0, true, true},
+        {"clock set back", -3600000, false, true},
     };
     for (const Case &row : cases) {
         DarireriControllerFixture fixture;
         fixture.controller->state().testing().setLastScan(
-            QDateTime::currentDateTimeUtc().addSecs(-row.secondsSinceLastScan));
+            QDateTime::currentDateTimeUtc().addMSecs(-row.millisecondsSinceLastScan));
         fixture.controller->scanApplications(row.force);
         EXPECT_EQ(fixture.controller->state().scanning(), row.scans) << row.name;
         ASSERT_TRUE(fixture.settle()) << row.name;
