@@ -14,10 +14,10 @@ namespace QuorvelDarireri {
 namespace {
 
 /// Glass that blends with what is behind the window asks the compositor to blur it there, within the outline it
-/// paints; glass within the window, or faded out entirely, asks for nothing.
+/// paints; glass within the window, faded out entirely or painted opaque (no compositor) asks for nothing.
 void markGlassFrost(GlassBackgroundView &glass)
 {
-    const bool frosted = glass.blendingMode() == GlassBlendingMode::behindWindow &&
+    const bool frosted = glass.blendingMode() == GlassBlendingMode::behindWindow && !glass.paintsOpaque() &&
                          GlassBackgroundView::effectAlpha(glass.surfaceStyle(), glass.blendingMode(),
                                                           glass.usesClearGlass(), glass.effectOpacity()) > 0;
     if (frosted)

@@ -3,9 +3,14 @@
 // windows of the offscreen platform, requests recorded by the fake.
 #include "QuorvelDarireri/DesignKit/WorkbenchBlurBehind.h"
 
+#include "QuorvelDarireri/DesignKit/Palette.h"
+#include "QuorvelDarireri/DesignKit/WBContentPopup.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchMaterialSurface.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchShapes.h"
+#include "QuorvelDarireri/DesktopWidgets/DesktopCardPanel.h"
 #include "QuorvelDarireri/Fakes/FakeWindowBlurring.h"
+#include "QuorvelDarireri/NativeViews/BackdropView.h"
+#include "QuorvelDarireri/NativeViews/DarireriPanel.h"
 #include "QuorvelDarireri/NativeViews/GlassBackgroundView.h"
 
 #include <gtest/gtest.h>
@@ -29,6 +34,15 @@ void settle()
         QCoreApplication::processEvents();
     }
 }
+
+/// A compositing desktop for the length of a test: see-through windows show what is behind them, and glass that
+/// blends behind its window paints translucent there.
+struct Composited
+{
+    Composited() : previous(Palette::translucentWindows()) { Palette::setTranslucentWindows(true); }
+    ~Composited() { Palette::setTranslucentWindows(previous); }
+    bool previous;
+};
 
 std::unique_ptr<QWidget> seeThroughWindow(QSize size, bool seeThrough = true)
 {
@@ -54,6 +68,7 @@ WorkbenchBlurBehind::Outline roundedOver(QWidget *widget, qreal radius)
 // glass within the window, a kind without frost, an opaque window or a hidden surface.
 TEST(WorkbenchBlurBehindTest, EachSeeThroughWindowAsksForTheBlurUnderItsShownFrostedSurfaces)
 {
+    const Composited composited;
     struct Row
     {
         const char *name;
@@ -158,6 +173,7 @@ TEST(WorkbenchBlurBehindTest, EachSeeThroughWindowAsksForTheBlurUnderItsShownFro
 // it shows; a change that leaves the region as it was sends nothing; without a display nothing is sent at all.
 TEST(WorkbenchBlurBehindTest, TheRequestFollowsTheSurfaceAndIsSentOnlyWhenItChanges)
 {
+    const Composited composited;
     FakeWindowBlurring blurring;
     WorkbenchBlurBehind coordinator(blurring);
     auto window = seeThroughWindow(QSize(300, 200));
@@ -217,6 +233,77 @@ TEST(WorkbenchBlurBehindTest, TheRequestFollowsTheSurfaceAndIsSentOnlyWhenItChan
         settle();
     }
     EXPECT_TRUE(unavailable.requests.empty());
+}
+
+// The program's own see-through windows ask for it over their glass: a pop-over and a desktop card over their
+// whole rounded outline, the launcher panel over its backdrop's glass. Without a compositor they are opaque windows
+// and ask for nothing.
+TEST(WorkbenchBlurBehindTest, TheProgramsSeeThroughWindowsAskForTheBlurUnderTheirGlass)
+{
+    const bool composited = Palette::translucentWindows();
+    struct Row
+    {
+        const char *name;
+        std::function<std::unique_ptr<QWidget>()> make;
+        /// The blur's bounds are the window's whole rectangle (the card's outline lies half a point inside its
+        /// edge, for its border).
+        bool whole;
+    };
+    const std::vector<Row> rows = {
+        {"pop-over",
+         [] {
+             auto *inside = new QWidget;
+             inside->setMinimumHeight(80);
+             auto popup = std::make_unique<WBContentPopup>(nullptr, inside, ZazovoruVoda::DarireriTheme::qingbiMist,
+                                                           true, ZazovoruVoda::DarireriAppearance::light, false, 220);
+             popup->setAttribute(Qt::WA_DeleteOnClose, false);
+             return std::unique_ptr<QWidget>(std::move(popup));
+         },
+         true},
+        {"desktop card",
+         [] {
+             auto card = std::make_unique<DesktopCardPanel>(ZazovoruVoda::DesktopCardKind::device, nullptr);
+             card->resize(260, 180);
+             return std::unique_ptr<QWidget>(std::move(card));
+         },
+         false},
+        {"launcher panel",
+         [] {
+             // As the launcher makes it: the backdrop, whose glass blends behind the window, is its content.
+             auto panel = std::make_unique<DarireriPanel>();
+             panel->resize(500, 300);
+             panel->setContentView(new BackdropView(QRect(0, 0, 500, 300), nullptr));
+             return std::unique_ptr<QWidget>(std::move(panel));
+         },
+         false},
+    };
+    for (const bool compositor : {true, false}) {
+        Palette::setTranslucentWindows(compositor);
+        for (const Row &row : rows) {
+            SCOPED_TRACE(std::string(row.name) + (compositor ? " with a compositor" : " without one"));
+            FakeWindowBlurring blurring;
+            WorkbenchBlurBehind coordinator(blurring);
+            std::unique_ptr<QWidget> window = row.make();
+            window->show();
+            settle();
+            const std::optional<QRegion> held = blurring.holds(idOf(*window));
+            if (!compositor) {
+                EXPECT_FALSE(held.has_value());
+                continue;
+            }
+            ASSERT_TRUE(held.has_value());
+            const QRect bounds(QPoint(0, 0), window->size());
+            EXPECT_TRUE(bounds.contains(held->boundingRect()));
+            EXPECT_FALSE(held->contains(QPoint(0, 0))) << "the corner is outside the rounded glass";
+            EXPECT_TRUE(held->contains(bounds.center()));
+            if (row.whole)
+                EXPECT_EQ(held->boundingRect(), bounds);
+            window->hide();
+            settle();
+            EXPECT_FALSE(blurring.holds(idOf(*window)).has_value()) << "a hidden window asks for nothing";
+        }
+    }
+    Palette::setTranslucentWindows(composited);
 }
 
 } // namespace WorkbenchBlurBehindTestCases

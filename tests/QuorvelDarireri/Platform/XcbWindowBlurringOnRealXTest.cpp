@@ -2,6 +2,7 @@
 // sends is read back as a compositor reads it, the property `_KDE_NET_WM_BLUR_BEHIND_REGION` of the client window,
 // over another X connection and through xprop. Runs on the xcb platform in the test entry of its own
 // (tests/CMakeLists.txt); the offscreen shards leave it out.
+#include "QuorvelDarireri/DesignKit/Palette.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchBlurBehind.h"
 #include "QuorvelDarireri/NativeViews/GlassBackgroundView.h"
 #include "QuorvelDarireri/Platform/Linux/XcbDisplayConnection.h"
@@ -144,6 +145,10 @@ TEST(XcbWindowBlurringOnRealX, AToolkitWindowAsksForTheBlurUnderItsGlassWhileThe
     XcbWindowBlurring blurring;
     ASSERT_TRUE(blurring.isAvailable());
     WorkbenchBlurBehind coordinator(blurring);
+    // As on a compositing desktop, where the glass is see-through (this session's X server runs none: what is
+    // judged is the request, which a compositor would read).
+    const bool composited = Palette::translucentWindows();
+    Palette::setTranslucentWindows(true);
 
     QWidget window(nullptr, Qt::Tool | Qt::FramelessWindowHint);
     window.setAttribute(Qt::WA_TranslucentBackground);
@@ -190,6 +195,7 @@ TEST(XcbWindowBlurringOnRealX, AToolkitWindowAsksForTheBlurUnderItsGlassWhileThe
         EXPECT_TRUE(region.contains(QPoint(glassPixels.center().x(), glassPixels.top())));
         EXPECT_TRUE(region.contains(QPoint(glassPixels.left(), glassPixels.center().y())));
     }
+    Palette::setTranslucentWindows(composited);
 }
 
 } // namespace XcbWindowBlurringOnRealXTestCases
