@@ -6,6 +6,7 @@
 #                                                 the browser connector and the search item keep a valid Exec
 #     quorvel-info.json                           {"QuorvelInstallKind": "prefix" | "package"}
 #     resources/AppIcons/                         the application icons the program reads
+#     resources/Workbench/                        the six background pictures of the workbench
 #     resources/quorvel-autostart.desktop         the login item's template, shipped for validation
 #   share/applications/quorvel.desktop            the menu entry (it is also the search item of an install)
 #   share/icons/hicolor/<N>x<N>/apps/quorvel.png  drawn at build time from desk.svg; scalable/apps/quorvel.svg
@@ -94,6 +95,8 @@ install(FILES "${QUORVEL_PACKAGING_BINARY}/bin/quorvel" DESTINATION bin COMPONEN
 install(TARGETS quorvel RUNTIME DESTINATION "${QUORVEL_PROGRAM_TREE}" COMPONENT program)
 install(DIRECTORY "${QUORVEL_APP_ICON_SOURCE}/" DESTINATION "${QUORVEL_PROGRAM_TREE}/resources/AppIcons"
     COMPONENT program FILES_MATCHING PATTERN "*.png")
+install(DIRECTORY "${PROJECT_SOURCE_DIR}/QuorvelDarireri/Resources/Workbench/"
+    DESTINATION "${QUORVEL_PROGRAM_TREE}/resources/Workbench" COMPONENT program FILES_MATCHING PATTERN "*.jpg")
 # The IPRoyal connector the program installs and exports: read-only resources, copied out by the program itself.
 install(DIRECTORY "${PROJECT_SOURCE_DIR}/QuorvelDarireri/Resources/BrowserConnectors/IPRoyal/"
     DESTINATION "${QUORVEL_PROGRAM_TREE}/resources/BrowserConnectors/IPRoyal" COMPONENT program)

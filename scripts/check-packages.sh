@@ -78,6 +78,7 @@ check_tree() {
         fail "$label: bin/quorvel does not resolve to the executable lib/quorvel/quorvel"
     fi
     for file in lib/quorvel/quorvel-info.json lib/quorvel/resources/AppIcons/desk.png \
+        lib/quorvel/resources/Workbench/cyan-amber.jpg lib/quorvel/resources/Workbench/amethyst-night.jpg \
         lib/quorvel/resources/BrowserConnectors/IPRoyal/manifest.json \
         lib/quorvel/resources/BrowserConnectors/IPRoyal/install.command \
         lib/quorvel/resources/quorvel-autostart.desktop share/applications/quorvel.desktop \

@@ -1,6 +1,7 @@
 #include "QuorvelDarireri/DesignKit/WBChoicePopup.h"
 
 #include "QuorvelDarireri/DesignKit/Palette.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchBlurBehind.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchMaterialSurface.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchPopupPlacement.h"
@@ -157,8 +158,12 @@ WBChoicePopup::WBChoicePopup(WBPopUpButton *anchor)
     // Without a compositor a see-through window shows black where it is see-through: the list is then an opaque
     // window cut to its rounded shape.
     m_translucent = Palette::translucentWindows();
-    if (m_translucent)
+    if (m_translucent) {
         setAttribute(Qt::WA_TranslucentBackground);
+        // The list's glass blends with what is behind the window: where the desktop blurs it, it frosts it.
+        WorkbenchBlurBehind::setFrosted(
+            *this, [this] { return WorkbenchShapes::continuousRoundedRect(QRectF(rect()), kSurfaceRadius); });
+    }
     setAttribute(Qt::WA_ShowWithoutActivating);
     setFocusPolicy(Qt::StrongFocus);
     setFont(listFont(this));

@@ -2,6 +2,7 @@
 
 #include "QuorvelDarireri/DesignKit/Palette.h"
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchBlurBehind.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchMaterialSurface.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchPopupPlacement.h"
@@ -42,8 +43,12 @@ WBContentPopup::WBContentPopup(QWidget *anchor, QWidget *content, ZazovoruVoda::
     // Without a compositor a see-through window shows black where it is see-through: the panel is then an opaque
     // window cut to its rounded shape.
     m_translucent = Palette::translucentWindows();
-    if (m_translucent)
+    if (m_translucent) {
         setAttribute(Qt::WA_TranslucentBackground);
+        // The panel's glass blends with what is behind the window: where the desktop blurs it, it frosts it.
+        WorkbenchBlurBehind::setFrosted(
+            *this, [this] { return WorkbenchShapes::continuousRoundedRect(QRectF(rect()), kSurfaceRadius); });
+    }
     setAttribute(Qt::WA_ShowWithoutActivating);
     setFocusPolicy(Qt::StrongFocus);
     if (anchor != nullptr) {

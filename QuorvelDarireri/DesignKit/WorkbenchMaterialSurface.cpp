@@ -1,6 +1,7 @@
 #include "QuorvelDarireri/DesignKit/WorkbenchMaterialSurface.h"
 
 #include "QuorvelDarireri/DesignKit/WorkbenchBandedFill.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchBlurBehind.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchShadowNinePatch.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchShapes.h"
@@ -329,17 +330,38 @@ void WorkbenchMaterialSurface::paint(QPainter &painter, const QRectF &rect, cons
     painter.restore();
 }
 
+namespace {
+
+/// A frosted kind that blends behind the window asks the compositor to blur there, within its shape.
+void markSurfaceFrost(WorkbenchMaterialSurfaceWidget &widget)
+{
+    using Kind = WorkbenchMaterialSurface::Kind;
+    const Kind kind = widget.surface().kind();
+    const bool frosted = widget.surface().behindWindow() &&
+                         (kind == Kind::card || kind == Kind::panel || kind == Kind::selected || kind == Kind::note);
+    if (frosted)
+        WorkbenchBlurBehind::setFrosted(widget, [&widget] {
+            return WorkbenchShapes::continuousRoundedRect(widget.shapeRect(), widget.surface().radius());
+        });
+    else
+        WorkbenchBlurBehind::setFrosted(widget, {});
+}
+
+} // namespace
+
 WorkbenchMaterialSurfaceWidget::WorkbenchMaterialSurfaceWidget(WorkbenchMaterialSurface surface, QWidget *parent)
     : QWidget(parent), m_surface(std::move(surface))
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setFocusPolicy(Qt::NoFocus);
     setAccessibleName(QString());
+    markSurfaceFrost(*this);
 }
 
 void WorkbenchMaterialSurfaceWidget::setSurface(const WorkbenchMaterialSurface &surface)
 {
     m_surface = surface;
+    markSurfaceFrost(*this);
     update();
 }
 
@@ -348,6 +370,7 @@ void WorkbenchMaterialSurfaceWidget::setShadowRoom(bool shadowRoom)
     if (m_shadowRoom == shadowRoom)
         return;
     m_shadowRoom = shadowRoom;
+    markSurfaceFrost(*this);
     update();
 }
 

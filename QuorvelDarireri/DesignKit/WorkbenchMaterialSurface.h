@@ -57,8 +57,8 @@ public:
     /// How far the shadow of this kind reaches beyond the shape on each side.
     QMarginsF shadowMargins(const ThemePalette &palette) const;
 
-    /// The colour of the frosted backdrop material (drawn at `Look::backdropOpacity`). There is no live blur of
-    /// what lies behind a Qt widget, so the frost is this material's flat wash.
+    /// The colour of the frosted backdrop material (drawn at `Look::backdropOpacity`): its flat wash is the frost;
+    /// behind a see-through window the compositor may blur beneath it too (`WorkbenchBlurBehind`).
     static QColor backdropMaterial(bool light);
 
     /// Paints the surface layer by layer, never from the picture cache (the cache's own drawing, and the reference

@@ -9,12 +9,9 @@
 #include <QHash>
 #include <QImageReader>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPromise>
-#include <QRadialGradient>
 #include <QThreadPool>
 #include <algorithm>
-#include <cmath>
 
 namespace QuorvelDarireri {
 
@@ -22,85 +19,10 @@ using ZazovoruVoda::DarireriAppearance;
 
 namespace {
 
-struct ArtworkColors
-{
-    const char *name;
-    QColor sky;
-    QColor horizon;
-    QColor glow;
-    QColor far;
-    QColor near;
-};
-
-// The built-in pictures: a sky gradient, a sun glow and two soft ridge lines, in each appearance's colours.
-const ArtworkColors kArtwork[] = {
-    {"cyan-amber", QColor(18, 98, 123), QColor(236, 204, 150), QColor(255, 214, 150), QColor(64, 140, 158),
-     QColor(24, 82, 100)},
-    {"mist-jade", QColor(112, 152, 132), QColor(232, 238, 224), QColor(246, 244, 220), QColor(150, 180, 160),
-     QColor(86, 122, 104)},
-    {"peach-dune", QColor(196, 126, 104), QColor(252, 228, 208), QColor(255, 226, 196), QColor(222, 168, 140),
-     QColor(160, 98, 78)},
-    {"ink-gold", QColor(18, 16, 14), QColor(92, 68, 38), QColor(240, 197, 128), QColor(52, 40, 28), QColor(28, 22, 18)},
-    {"indigo-tide", QColor(12, 20, 40), QColor(62, 90, 144), QColor(166, 200, 239), QColor(34, 52, 88),
-     QColor(18, 28, 50)},
-    {"amethyst-night", QColor(26, 16, 36), QColor(112, 78, 142), QColor(216, 181, 234), QColor(62, 42, 80),
-     QColor(36, 24, 48)},
-};
-
-constexpr int kArtworkWidth = 1600;
-constexpr int kArtworkHeight = 1000;
-
-QPainterPath ridge(qreal baseY, qreal amplitude, qreal phase, qreal waves)
-{
-    QPainterPath path;
-    path.moveTo(0, kArtworkHeight);
-    for (int x = 0; x <= kArtworkWidth; x += 20) {
-        const qreal t = static_cast<qreal>(x) / kArtworkWidth;
-        const qreal y = baseY + amplitude * std::sin(t * waves * 2 * M_PI + phase) +
-                        amplitude * 0.35 * std::sin(t * waves * 5.3 * M_PI + phase * 1.7);
-        path.lineTo(x, y);
-    }
-    path.lineTo(kArtworkWidth, kArtworkHeight);
-    path.closeSubpath();
-    return path;
-}
-
-QImage paintArtwork(const ArtworkColors &colors)
-{
-    QImage image(kArtworkWidth, kArtworkHeight, QImage::Format_RGB32);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing, true);
-
-    QLinearGradient sky(0, 0, 0, kArtworkHeight);
-    sky.setColorAt(0, colors.sky);
-    sky.setColorAt(0.62, colors.horizon);
-    sky.setColorAt(1, colors.horizon.darker(110));
-    painter.fillRect(image.rect(), sky);
-
-    QRadialGradient glow(QPointF(kArtworkWidth * 0.68, kArtworkHeight * 0.48), kArtworkWidth * 0.42);
-    QColor glowCore = colors.glow;
-    glowCore.setAlphaF(0.55f);
-    QColor glowEdge = colors.glow;
-    glowEdge.setAlphaF(0.0f);
-    glow.setColorAt(0, glowCore);
-    glow.setColorAt(1, glowEdge);
-    painter.fillRect(image.rect(), glow);
-
-    QColor far = colors.far;
-    far.setAlphaF(0.55f);
-    painter.fillPath(ridge(kArtworkHeight * 0.64, 34, 0.8, 1.6), far);
-    QLinearGradient nearFill(0, kArtworkHeight * 0.7, 0, kArtworkHeight);
-    nearFill.setColorAt(0, colors.near);
-    nearFill.setColorAt(1, colors.near.darker(130));
-    painter.fillPath(ridge(kArtworkHeight * 0.76, 26, 2.4, 1.1), nearFill);
-    return image;
-}
-
 struct AssetState
 {
     QHash<QString, QImage> cache;
     std::optional<QString> folder;
-    bool builtInEnabled = true;
 };
 
 AssetState &assets()
@@ -122,15 +44,6 @@ QThreadPool &artworkPool()
 
 } // namespace
 
-std::optional<QImage> WorkbenchFluidAssets::builtInArtwork(const QString &name)
-{
-    for (const ArtworkColors &colors : kArtwork) {
-        if (name == QLatin1String(colors.name))
-            return paintArtwork(colors);
-    }
-    return std::nullopt;
-}
-
 QString WorkbenchFluidAssets::artworkFolder()
 {
     if (assets().folder)
@@ -140,12 +53,10 @@ QString WorkbenchFluidAssets::artworkFolder()
 
 void WorkbenchFluidAssets::setArtworkFolder(const QString &folder)
 {
-    assets().folder = folder;
-}
-
-void WorkbenchFluidAssets::setBuiltInArtworkEnabled(bool enabled)
-{
-    assets().builtInEnabled = enabled;
+    if (folder.isEmpty())
+        assets().folder.reset();
+    else
+        assets().folder = folder;
 }
 
 void WorkbenchFluidAssets::clearCache()
@@ -153,19 +64,16 @@ void WorkbenchFluidAssets::clearCache()
     assets().cache.clear();
 }
 
-std::optional<QImage> WorkbenchFluidAssets::load(const QString &name, const QString &folder, bool builtInEnabled)
+std::optional<QImage> WorkbenchFluidAssets::load(const QString &name, const QString &folder)
 {
     const QString file = QDir(folder).filePath(name + QStringLiteral(".jpg"));
-    if (QFileInfo(file).isFile()) {
-        QImageReader reader(file);
-        QImage decoded = reader.read();
-        if (decoded.isNull())
-            return std::nullopt;
-        return decoded;
-    }
-    if (builtInEnabled)
-        return builtInArtwork(name);
-    return std::nullopt;
+    if (!QFileInfo(file).isFile())
+        return std::nullopt;
+    QImageReader reader(file);
+    QImage decoded = reader.read();
+    if (decoded.isNull())
+        return std::nullopt;
+    return decoded;
 }
 
 std::optional<QImage> WorkbenchFluidAssets::cached(DarireriAppearance appearance, bool light)
@@ -188,17 +96,12 @@ bool WorkbenchFluidAssets::paleBehindChrome(DarireriAppearance appearance)
     return appearance == DarireriAppearance::mistJade || appearance == DarireriAppearance::peachDune;
 }
 
-bool WorkbenchFluidAssets::builtInEnabled()
-{
-    return assets().builtInEnabled;
-}
-
 std::optional<QImage> WorkbenchFluidAssets::image(DarireriAppearance appearance, bool light)
 {
     if (std::optional<QImage> found = cached(appearance, light))
         return found;
     std::optional<QImage> result =
-        load(QString::fromUtf8(ZazovoruVoda::artworkName(appearance, light)), artworkFolder(), builtInEnabled());
+        load(QString::fromUtf8(ZazovoruVoda::artworkName(appearance, light)), artworkFolder());
     if (result)
         remember(appearance, light, *result);
     return result;
@@ -301,14 +204,13 @@ void WorkbenchFluidBackground::prepareLook()
     connect(watcher, &QFutureWatcherBase::finished, this, [this] { update(); });
     const QString name = QString::fromUtf8(ZazovoruVoda::artworkName(appearance, light));
     const QString folder = WorkbenchFluidAssets::artworkFolder();
-    const bool builtIn = WorkbenchFluidAssets::builtInEnabled();
     const QSize target = size();
     auto promise = std::make_shared<QPromise<Prepared>>();
     watcher->setFuture(promise->future());
     promise->start();
-    artworkPool().start([promise, source, name, folder, builtIn, target, ratio, light] {
+    artworkPool().start([promise, source, name, folder, target, ratio, light] {
         Prepared prepared;
-        prepared.source = source ? source : WorkbenchFluidAssets::load(name, folder, builtIn);
+        prepared.source = source ? source : WorkbenchFluidAssets::load(name, folder);
         if (prepared.source && !prepared.source->isNull())
             prepared.scaled = scaleToCover(*prepared.source, target, ratio, light);
         promise->addResult(std::move(prepared));

@@ -14,11 +14,10 @@
 
 namespace QuorvelDarireri {
 
-/// The artwork behind the workbench's pages, one picture per appearance. A JPEG named after the appearance's
-/// artwork ("cyan-amber", "ink-gold", ...) in the artwork folder wins; when the folder has no such file the
-/// built-in picture of that name is painted (a layered gradient landscape in the appearance's colours). Pictures
-/// are decoded or painted at most once per process and kept; a file that exists but cannot be decoded yields
-/// none and is tried again on the next call.
+/// The artwork behind the workbench's pages, one picture per appearance: the JPEG named after the appearance's
+/// artwork ("cyan-amber", "ink-gold", ...) in the artwork folder (the six the program ships, drawn by
+/// scripts/make-backgrounds.py). Pictures are decoded at most once per process and kept; a missing file yields none,
+/// and so does a file that cannot be decoded, which is tried again on the next call.
 class WorkbenchFluidAssets
 {
 public:
@@ -26,24 +25,19 @@ public:
     /// Whether the artwork is pale where the window's chrome and the welcome stand on it (mist-jade and
     /// peach-dune): text laid straight on it is then the look's ink, elsewhere white.
     static bool paleBehindChrome(ZazovoruVoda::DarireriAppearance appearance);
-    /// The built-in picture of an artwork name; none for an unknown name.
-    static std::optional<QImage> builtInArtwork(const QString &name);
-
     /// Default: `resources/Workbench` beside the executable.
     static QString artworkFolder();
+    /// An empty folder restores the default.
     static void setArtworkFolder(const QString &folder);
-    /// Whether a missing file falls back to the built-in picture (on by default).
-    static void setBuiltInArtworkEnabled(bool enabled);
     static void clearCache();
 
-    /// The picture for `name` read from `folder` (or, when `builtInEnabled`, painted), without the cache: safe on
-    /// any thread. None when there is no such picture or the file cannot be decoded.
-    static std::optional<QImage> load(const QString &name, const QString &folder, bool builtInEnabled);
+    /// The picture for `name` read from `folder`, without the cache: safe on any thread. None when there is no such
+    /// file (or it is not a regular file) or it cannot be decoded.
+    static std::optional<QImage> load(const QString &name, const QString &folder);
     /// The cache's picture for the appearance when it holds one (never loads).
     static std::optional<QImage> cached(ZazovoruVoda::DarireriAppearance appearance, bool light);
     /// Keeps a picture loaded elsewhere (on a worker thread) as the appearance's picture.
     static void remember(ZazovoruVoda::DarireriAppearance appearance, bool light, const QImage &picture);
-    static bool builtInEnabled();
 };
 
 /// The page background: the appearance's artwork scaled to cover the widget (the overflow cropped equally left

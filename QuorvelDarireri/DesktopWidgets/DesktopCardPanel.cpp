@@ -5,6 +5,7 @@
 #include "QuorvelDarireri/DesignKit/WBButton.h"
 #include "QuorvelDarireri/DesignKit/WBContentPopup.h"
 #include "QuorvelDarireri/DesignKit/WBSelectableButtonStyle.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchBlurBehind.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchFonts.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchPopover.h"
@@ -64,8 +65,11 @@ DesktopCardPanel::DesktopCardPanel(DesktopCardKind kind, WindowActivation *windo
 {
     // Without a compositor a see-through window shows black where it is see-through: the card is then an opaque
     // window cut to its rounded shape.
-    if (Palette::translucentWindows())
+    if (Palette::translucentWindows()) {
         setAttribute(Qt::WA_TranslucentBackground);
+        // The card's see-through glass lies on the desktop: where the desktop blurs it, it frosts it.
+        WorkbenchBlurBehind::setFrosted(*this, [this] { return outline(QSizeF(size())); });
+    }
     setAttribute(Qt::WA_ShowWithoutActivating);
     setFocusPolicy(Qt::NoFocus);
     setWindowTitle(DesktopCardActions::windowTitle(kind));

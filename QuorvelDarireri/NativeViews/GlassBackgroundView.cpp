@@ -1,6 +1,7 @@
 #include "QuorvelDarireri/NativeViews/GlassBackgroundView.h"
 
 #include "QuorvelDarireri/DesignKit/Palette.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchBlurBehind.h"
 #include "QuorvelDarireri/NativeViews/GlassBorder.h"
 #include "QuorvelDarireri/NativeViews/GlassEffectView.h"
 #include "QuorvelDarireri/NativeViews/GlassLayerPainting.h"
@@ -10,6 +11,22 @@
 #include <cmath>
 
 namespace QuorvelDarireri {
+namespace {
+
+/// Glass that blends with what is behind the window asks the compositor to blur it there, within the outline it
+/// paints; glass within the window, faded out entirely or painted opaque (no compositor) asks for nothing.
+void markGlassFrost(GlassBackgroundView &glass)
+{
+    const bool frosted = glass.blendingMode() == GlassBlendingMode::behindWindow && !glass.paintsOpaque() &&
+                         GlassBackgroundView::effectAlpha(glass.surfaceStyle(), glass.blendingMode(),
+                                                          glass.usesClearGlass(), glass.effectOpacity()) > 0;
+    if (frosted)
+        WorkbenchBlurBehind::setFrosted(glass, [&glass] { return glass.outline(); });
+    else
+        WorkbenchBlurBehind::setFrosted(glass, {});
+}
+
+} // namespace
 
 GlassBackgroundView::GlassBackgroundView(QWidget *parent) : GlassBackgroundView(QRect(), parent) {}
 
@@ -61,6 +78,7 @@ void GlassBackgroundView::setEffectOpacity(double opacity)
     m_effectOpacity = opacity;
     if (m_effectView != nullptr)
         m_effectView->setAlpha(effectAlpha(m_surfaceStyle, m_blendingMode, usesClearGlass(), m_effectOpacity));
+    markGlassFrost(*this);
 }
 
 double GlassBackgroundView::effectAlpha(GlassSurfaceStyle style, GlassBlendingMode mode, bool usesClearGlass,
@@ -113,6 +131,7 @@ void GlassBackgroundView::updateShape()
         m_shapeMask.reset();
     if (m_effectView != nullptr)
         m_effectView->update();
+    markGlassFrost(*this);
 }
 
 void GlassBackgroundView::applyDarireriAppearance()

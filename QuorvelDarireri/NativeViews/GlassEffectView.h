@@ -7,8 +7,8 @@
 
 namespace QuorvelDarireri {
 
-/// The material at the back of a glass surface. There is no live blur of what lies behind a Qt window, so the
-/// material is painted: a frosted wash of its colour at its own translucency times `alpha`. Blending behind the
+/// The material at the back of a glass surface, painted: a frosted wash of its colour at its own translucency
+/// times `alpha`, over the compositor's blur where it gives one (`WorkbenchBlurBehind`). Blending behind the
 /// window without a compositor it paints opaque (transparent pixels of an uncomposited window show black).
 /// Mouse-transparent; owned and configured by its `GlassBackgroundView`.
 class GlassEffectView : public FlippedView

@@ -4,6 +4,7 @@
 #include "QuorvelDarireri/Calendar/CalendarModel.h"
 #include "QuorvelDarireri/Calendar/CalendarModule.h"
 #include "QuorvelDarireri/DesignKit/Palette.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchBlurBehind.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchFonts.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchStockWidgetLook.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModule.h"
@@ -20,6 +21,7 @@
 #include "QuorvelDarireri/Platform/Linux/XcbHotKeyRegistry.h"
 #include "QuorvelDarireri/Platform/Linux/XcbTaskbarExclusion.h"
 #include "QuorvelDarireri/Platform/Linux/XcbWindowActivation.h"
+#include "QuorvelDarireri/Platform/Linux/XcbWindowBlurring.h"
 #include "QuorvelDarireri/Platform/Linux/XdgAutostartLoginItem.h"
 #include "QuorvelDarireri/Platform/LoginItemRegistry.h"
 #include "QuorvelDarireri/Platform/NotificationCenter.h"
@@ -133,6 +135,8 @@ int runCheck(QApplication &application, const CheckDispatch::Row &row, const QSt
     // so the suites judge the program as it runs on that display.
     Palette::setTranslucentWindows(XcbWindowActivation().compositesWindows());
     const XcbTaskbarExclusion taskbarExclusion;
+    XcbWindowBlurring windowBlurring;
+    const WorkbenchBlurBehind blurBehind(windowBlurring);
     // The module navigation suite runs before any event loop and ends the process itself.
     if (row.number == 9)
         return dispatch.run(row, arguments).value_or(0);

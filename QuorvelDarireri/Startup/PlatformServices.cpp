@@ -1,6 +1,7 @@
 #include "QuorvelDarireri/Startup/PlatformServices.h"
 
 #include "QuorvelDarireri/Calendar/EdsCalendarProvider.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchBlurBehind.h"
 #include "QuorvelDarireri/DeviceStatus/DesktopEntryApplicationCatalog.h"
 #include "QuorvelDarireri/DeviceStatus/SystemDeviceSamplingClock.h"
 #include "QuorvelDarireri/Platform/BundleInfo.h"
@@ -33,6 +34,7 @@
 #include "QuorvelDarireri/Platform/Linux/XcbPointerInput.h"
 #include "QuorvelDarireri/Platform/Linux/XcbTaskbarExclusion.h"
 #include "QuorvelDarireri/Platform/Linux/XcbWindowActivation.h"
+#include "QuorvelDarireri/Platform/Linux/XcbWindowBlurring.h"
 #include "QuorvelDarireri/Platform/Linux/XcbWindowShaping.h"
 #include "QuorvelDarireri/Platform/Linux/XdgApplicationFolders.h"
 #include "QuorvelDarireri/Platform/Linux/XdgAutostartLoginItem.h"
@@ -97,6 +99,9 @@ PlatformServices::PlatformServices(const BundleInfo &bundle, const Places &place
     m_windowShaping = std::make_unique<XcbWindowShaping>();
     // Pop-ups, the launcher panel, the island and the desktop cards get no task-bar button of their own.
     m_taskbarExclusion = std::make_unique<XcbTaskbarExclusion>();
+    // The frosted surfaces of see-through windows get the compositor's blur where it offers one.
+    m_windowBlurring = std::make_unique<XcbWindowBlurring>();
+    m_blurBehind = std::make_unique<WorkbenchBlurBehind>(*m_windowBlurring);
     m_sessionEvents =
         std::make_unique<LogindSessionEvents>(QDBusConnection::systemBus(), QDBusConnection::sessionBus());
     m_desktopAppearance = std::make_unique<PortalDesktopAppearance>(QDBusConnection::sessionBus());
@@ -198,6 +203,11 @@ PointerInputProviding &PlatformServices::pointerInput()
 WindowShaping &PlatformServices::windowShaping()
 {
     return *m_windowShaping;
+}
+
+WindowBlurring &PlatformServices::windowBlurring()
+{
+    return *m_windowBlurring;
 }
 
 WindowActivation &PlatformServices::windowActivation()

@@ -44,6 +44,8 @@ class UrlOpening;
 class UserNotificationCenter;
 class WindowActivation;
 class WindowShaping;
+class WindowBlurring;
+class WorkbenchBlurBehind;
 class BoottimeContextSystemClock;
 class DesktopEntryApplicationCatalog;
 class DesktopEntryBrowserLocator;
@@ -70,6 +72,7 @@ class ProviderUsageKeychain;
 class XcbHotKeyRegistry;
 class XcbPointerInput;
 class XcbWindowShaping;
+class XcbWindowBlurring;
 class XcbWindowActivation;
 class XdgApplicationFolders;
 class XdgAutostartLoginItem;
@@ -118,6 +121,8 @@ public:
     PointerInputProviding &pointerInput();
     /// Cuts the island window to its shape.
     WindowShaping &windowShaping();
+    /// Asks the compositor to blur behind the see-through windows' frosted surfaces.
+    WindowBlurring &windowBlurring();
     SessionEvents &sessionEvents();
     DesktopAppearance &desktopAppearance();
     ContextSystemClock &contextClock();
@@ -158,6 +163,8 @@ private:
     std::unique_ptr<XcbPointerInput> m_pointerInput;
     std::unique_ptr<XcbWindowShaping> m_windowShaping;
     std::unique_ptr<XcbTaskbarExclusion> m_taskbarExclusion;
+    std::unique_ptr<XcbWindowBlurring> m_windowBlurring;
+    std::unique_ptr<WorkbenchBlurBehind> m_blurBehind;
     std::unique_ptr<LogindSessionEvents> m_sessionEvents;
     std::unique_ptr<PortalDesktopAppearance> m_desktopAppearance;
     std::unique_ptr<BoottimeContextSystemClock> m_contextClock;

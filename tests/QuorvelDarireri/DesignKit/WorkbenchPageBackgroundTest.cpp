@@ -3,9 +3,13 @@
 #include "QuorvelDarireri/Support/KitRender.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <cmath>
+#include <vector>
 
 namespace QuorvelDarireri {
 namespace WorkbenchPageBackgroundTestCases {
@@ -24,7 +28,6 @@ protected:
     }
     void TearDown() override
     {
-        WorkbenchFluidAssets::setBuiltInArtworkEnabled(true);
         WorkbenchFluidAssets::setArtworkFolder(QString());
         WorkbenchFluidAssets::clearCache();
     }
@@ -51,8 +54,10 @@ TEST_F(WorkbenchPageBackgroundTest, PictureCoversTheAreaWithTheDesignedVerticalC
 
 TEST_F(WorkbenchPageBackgroundTest, MissingOrUndecodablePicturesFallBackToPlainColours)
 {
-    WorkbenchFluidAssets::setBuiltInArtworkEnabled(false);
     EXPECT_FALSE(WorkbenchFluidAssets::image(DarireriAppearance::light, true).has_value());
+    // A FIFO where a picture belongs is no picture, and reading it does not wait for a writer.
+    ASSERT_EQ(::mkfifo(QFile::encodeName(file("peach-dune.jpg")).constData(), 0600), 0);
+    EXPECT_FALSE(WorkbenchFluidAssets::image(DarireriAppearance::peachDune, true).has_value());
 
     QWidget host;
     host.resize(40, 30);
@@ -92,7 +97,7 @@ TEST_F(WorkbenchPageBackgroundTest, MissingOrUndecodablePicturesFallBackToPlainC
     EXPECT_EQ(mended->size(), QSize(64, 48));
 }
 
-TEST_F(WorkbenchPageBackgroundTest, FileWinsOverTheBuiltInPictureAndIsKeptOnceLoaded)
+TEST_F(WorkbenchPageBackgroundTest, APictureIsReadOnceAndKept)
 {
     QImage picture(80, 60, QImage::Format_RGB32);
     picture.fill(QColor(250, 10, 10));
@@ -104,13 +109,73 @@ TEST_F(WorkbenchPageBackgroundTest, FileWinsOverTheBuiltInPictureAndIsKeptOnceLo
     const auto cached = WorkbenchFluidAssets::image(DarireriAppearance::light, false);
     ASSERT_TRUE(cached.has_value());
     EXPECT_EQ(cached->size(), QSize(80, 60));
+    // Another name is not that picture: without its file there is none.
+    EXPECT_FALSE(WorkbenchFluidAssets::image(DarireriAppearance::mistJade, true).has_value());
+}
 
-    // The built-in pictures exist for all six names and differ between light and dark schemes.
-    const auto jade = WorkbenchFluidAssets::image(DarireriAppearance::mistJade, true);
-    const auto night = WorkbenchFluidAssets::image(DarireriAppearance::amethystNight, true);
-    ASSERT_TRUE(jade && night);
-    EXPECT_GT(qGray(jade->pixel(jade->width() / 2, jade->height() / 2)),
-              qGray(night->pixel(night->width() / 2, night->height() / 2)));
+/// The mean relative luminance (WCAG 2.1) of `rect` of `image`, sampled every fourth pixel.
+double meanLuminance(const QImage &image, const QRect &rect)
+{
+    const auto channel = [](int value) {
+        const double c = value / 255.0;
+        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    double sum = 0;
+    int count = 0;
+    for (int y = rect.top(); y <= rect.bottom(); y += 4)
+        for (int x = rect.left(); x <= rect.right(); x += 4) {
+            const QRgb pixel = image.pixel(x, y);
+            sum += 0.2126 * channel(qRed(pixel)) + 0.7152 * channel(qGreen(pixel)) + 0.0722 * channel(qBlue(pixel));
+            ++count;
+        }
+    return count == 0 ? 0 : sum / count;
+}
+
+// The six pictures the program ships, as the program finds them beside itself (the build copies them beside this
+// test program too): each decodes, is large enough to cover a standard window at 2x with little enlarging, and
+// where the window's chrome and the welcome stand on it without a card (the upper fifth) it is pale where the
+// program writes ink (mist-jade, peach-dune) and deep where it writes white, so those texts keep 4.5:1 against it.
+TEST(WorkbenchShippedArtworkTest, EachLookHasItsOwnPictureToneWhereTextStandsOnIt)
+{
+    WorkbenchFluidAssets::setArtworkFolder(QString());
+    WorkbenchFluidAssets::clearCache();
+    struct Row
+    {
+        DarireriAppearance appearance;
+        bool systemLight;
+        const char *name;
+    };
+    const Row rows[] = {
+        {DarireriAppearance::light, true, "cyan-amber"},
+        {DarireriAppearance::mistJade, false, "mist-jade"},
+        {DarireriAppearance::peachDune, false, "peach-dune"},
+        {DarireriAppearance::dark, true, "ink-gold"},
+        {DarireriAppearance::indigoTide, true, "indigo-tide"},
+        {DarireriAppearance::amethystNight, true, "amethyst-night"},
+        {DarireriAppearance::system, true, "cyan-amber"},
+        {DarireriAppearance::system, false, "ink-gold"},
+    };
+    std::vector<qint64> seen;
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_EQ(QString::fromUtf8(ZazovoruVoda::artworkName(row.appearance, row.systemLight)),
+                  QLatin1String(row.name));
+        const std::optional<QImage> picture = WorkbenchFluidAssets::image(row.appearance, row.systemLight);
+        ASSERT_TRUE(picture.has_value()) << "not found in " << WorkbenchFluidAssets::artworkFolder().toStdString();
+        EXPECT_GE(picture->width(), 1920);
+        EXPECT_GE(picture->height(), 1200);
+        const double top = meanLuminance(*picture, QRect(0, 0, picture->width(), picture->height() / 5));
+        const bool pale = WorkbenchFluidAssets::paleBehindChrome(row.appearance);
+        if (pale)
+            EXPECT_GT(top, 0.55) << "ink on it needs a pale sky";
+        else
+            EXPECT_LT(top, 0.15) << "white on it needs a deep sky";
+        if (std::find(seen.begin(), seen.end(), picture->cacheKey()) == seen.end())
+            seen.push_back(picture->cacheKey());
+    }
+    // Six pictures, one per look; the system look borrows the light and the dark one's.
+    EXPECT_EQ(seen.size(), 6u);
+    WorkbenchFluidAssets::clearCache();
 }
 
 TEST_F(WorkbenchPageBackgroundTest, PreviewDrawsItsOwnAppearanceInsideAnyWindow)

@@ -5,6 +5,7 @@
 // under 18 pt, 3:1 above. A page that joins the workbench joins this test by its registration.
 #include "QuorvelDarireri/DesignKit/WBChoicePopup.h"
 #include "QuorvelDarireri/DesignKit/WBPopUpButton.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchPageBackground.h"
 #include "QuorvelDarireri/Fakes/FakeWorkbenchModulePlatform.h"
 #include "QuorvelDarireri/Fixtures/CheckWait.h"
 #include "QuorvelDarireri/Mini/WorkbenchMiniCardView.h"
@@ -50,9 +51,13 @@ void settle()
     }
 }
 
-/// The look as the program gives it: the launcher's settings change and the model copies them.
+/// The look as the program gives it: the launcher's settings change and the model copies them. The texts that
+/// stand on the artwork are measured over the picture the program ships for the look (copied beside this test
+/// program by the build), never over the plain colour that stands in without one.
 void applyLook(Workbench &w, const DialogLookProbe::Look &look)
 {
+    ASSERT_TRUE(WorkbenchFluidAssets::image(look.appearance, look.light).has_value())
+        << look.name << ": no picture in " << WorkbenchFluidAssets::artworkFolder().toStdString();
     w.owner.currentSettings.workbenchAppearance = look.appearance;
     w.owner.currentSettings.lightAppearance = look.light;
     w.model.applyAppearance();

@@ -1,5 +1,6 @@
 #include "QuorvelDarireri/DesignKit/Palette.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchMaterialSurface.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchPageBackground.h"
 #include "QuorvelDarireri/Startup/WorkbenchComposition.h"
 #include "QuorvelDarireri/Support/KitRender.h"
 #include "QuorvelDarireri/Support/ReviewPicture.h"
@@ -135,6 +136,46 @@ TEST(WorkbenchSceneRenderTest, TheCloseNoticeInTheWindowLightAndDark)
                           [] {});
         QCoreApplication::processEvents();
         renderRoot(w, QStringLiteral("close-notice"), look);
+    }
+}
+
+// The window over each look's own picture, the six the program ships, at 2x: the page background draws the picture
+// of the look (not the plain colour that stands in without one), scaled to cover the window as the background's
+// rule places it, and the window's chrome stands on it.
+TEST(WorkbenchSceneRenderTest, TheWindowStandsOnEachLooksOwnPicture)
+{
+    RoundedWindows rounded;
+    const LookCase looks[] = {
+        {"light", DarireriAppearance::light, true},
+        {"mist-jade", DarireriAppearance::mistJade, true},
+        {"peach-dune", DarireriAppearance::peachDune, true},
+        {"dark", DarireriAppearance::dark, false},
+        {"indigo-tide", DarireriAppearance::indigoTide, false},
+        {"amethyst-night", DarireriAppearance::amethystNight, false},
+    };
+    Workbench w(WorkbenchPageRegistry::of(workbenchRegistrations({})), QSize(1120, 758));
+    for (const LookCase &look : looks) {
+        SCOPED_TRACE(look.name);
+        applyLook(w, look);
+        renderRoot(w, QStringLiteral("background"), look);
+        const std::optional<QImage> picture = WorkbenchFluidAssets::image(look.appearance, look.light);
+        ASSERT_TRUE(picture.has_value()) << "no picture in " << WorkbenchFluidAssets::artworkFolder().toStdString();
+        WorkbenchFluidBackground *background = w.scene().background();
+        ASSERT_NE(background, nullptr);
+        const QImage drawn = KitRender::grab(background, 2.0);
+        const QRectF placed =
+            WorkbenchFluidBackground::imageRect(QSizeF(background->size()), QSizeF(picture->size()), look.light);
+        for (const QPointF at : {QPointF(background->width() * 0.25, background->height() * 0.1),
+                                 QPointF(background->width() * 0.5, background->height() * 0.5),
+                                 QPointF(background->width() * 0.8, background->height() * 0.9)}) {
+            const QPointF source((at.x() - placed.left()) * picture->width() / placed.width(),
+                                 (at.y() - placed.top()) * picture->height() / placed.height());
+            const QColor expected = picture->pixelColor(source.toPoint());
+            const QColor found = KitRender::pixelAt(drawn, at);
+            EXPECT_NEAR(found.red(), expected.red(), 6) << at.x() << "," << at.y();
+            EXPECT_NEAR(found.green(), expected.green(), 6) << at.x() << "," << at.y();
+            EXPECT_NEAR(found.blue(), expected.blue(), 6) << at.x() << "," << at.y();
+        }
     }
 }
 
