@@ -6,7 +6,6 @@
 #include "QuorvelDarireri/DesignKit/WorkbenchMaterialSurface.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchPageBackground.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchShapes.h"
-#include "QuorvelDarireri/Updates/AppUpdateController.h"
 #include "QuorvelDarireri/Updates/WorkbenchUpdatePresentation.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalEnvironment.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalHost.h"
@@ -36,7 +35,7 @@ WBSelectableButtonStyle entryStyle()
 
 } // namespace
 
-UpdatePresentationFixtureEntry::UpdatePresentationFixtureEntry(AppUpdateController &updates, QWidget *parent)
+UpdatePresentationFixtureEntry::UpdatePresentationFixtureEntry(AppUpdateControlling &updates, QWidget *parent)
     : WBButton(QString(), entryStyle(), parent), m_updates(updates)
 {
     setObjectName(QStringLiteral("updates-sidebar-entry"));
@@ -120,7 +119,7 @@ void UpdatePresentationFixtureEntry::paintEvent(QPaintEvent *event)
     WBButton::paintEvent(event);
 }
 
-UpdatePresentationFixtureRoot::UpdatePresentationFixtureRoot(AppUpdateController &updates,
+UpdatePresentationFixtureRoot::UpdatePresentationFixtureRoot(AppUpdateControlling &updates,
                                                              WorkbenchModalCoordinator &modals)
     : m_updates(updates)
 {

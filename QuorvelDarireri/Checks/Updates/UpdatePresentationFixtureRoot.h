@@ -10,7 +10,6 @@ class QLabel;
 
 namespace QuorvelDarireri {
 
-class AppUpdateController;
 class WorkbenchFluidBackground;
 class WorkbenchMaterialSurfaceWidget;
 class WorkbenchModalCoordinator;
@@ -28,7 +27,7 @@ class UpdatePresentationFixtureEntry final : public WBButton
 public:
     static constexpr int kHeight = 32;
 
-    explicit UpdatePresentationFixtureEntry(AppUpdateController &updates, QWidget *parent = nullptr);
+    explicit UpdatePresentationFixtureEntry(AppUpdateControlling &updates, QWidget *parent = nullptr);
 
     /// The title of the controller's current phase and release.
     static QString title(AppUpdatePhase phase, const QString &version);
@@ -40,7 +39,7 @@ protected:
 private:
     void refresh();
 
-    AppUpdateController &m_updates;
+    AppUpdateControlling &m_updates;
     std::shared_ptr<void> m_subscription;
 };
 
@@ -54,7 +53,7 @@ class UpdatePresentationFixtureRoot final : public QWidget
 public:
     static constexpr int kSidebarWidth = 184;
 
-    UpdatePresentationFixtureRoot(AppUpdateController &updates, WorkbenchModalCoordinator &modals);
+    UpdatePresentationFixtureRoot(AppUpdateControlling &updates, WorkbenchModalCoordinator &modals);
 
     WorkbenchModalHost *host() const { return m_host; }
     WorkbenchUpdatePresentation *presentation() const { return m_presentation; }
@@ -69,7 +68,7 @@ protected:
 private:
     void place();
 
-    AppUpdateController &m_updates;
+    AppUpdateControlling &m_updates;
     WorkbenchFluidBackground *m_background = nullptr;
     WorkbenchMaterialSurfaceWidget *m_sidebarSurface = nullptr;
     QWidget *m_sidebar = nullptr;
