@@ -10,6 +10,7 @@ class QLabel;
 
 namespace QuorvelDarireri {
 
+class WorkbenchBlurCover;
 class WorkbenchFluidBackground;
 class WorkbenchMaterialSurfaceWidget;
 class WorkbenchModalCoordinator;
@@ -43,9 +44,11 @@ private:
     std::shared_ptr<void> m_subscription;
 };
 
-/// A small workbench for the update suite: the page background, a 184-point sidebar on its own material with
-/// "Quorvel" at its head and the version entry at its foot, the update settings card beside it while asked for, the
-/// in-window modal host and the update presentation, all in one look.
+/// A small workbench for the update suite: the page background, then the workbench row (a 184-point sidebar on its
+/// own material with "Quorvel" at its head and the version entry at its foot, the update settings card beside it
+/// while asked for), the in-window modal host and the update presentation, all in one look. While the coordinator
+/// presents a modal the row is blurred, disabled and hidden from assistive technology, as the workbench is behind its
+/// dialogs; the modal host and the presentation stay as they are.
 class UpdatePresentationFixtureRoot final : public QWidget
 {
     Q_OBJECT
@@ -58,6 +61,9 @@ public:
     WorkbenchModalHost *host() const { return m_host; }
     WorkbenchUpdatePresentation *presentation() const { return m_presentation; }
     UpdatePresentationFixtureEntry *entry() const { return m_entry; }
+    /// The workbench row and what stands in for it while a modal shows.
+    QWidget *row() const { return m_row; }
+    WorkbenchBlurCover *rowCover() const { return m_rowCover; }
 
     void setLight(bool light);
     void setShowsSettings(bool shows);
@@ -69,7 +75,10 @@ private:
     void place();
 
     AppUpdateControlling &m_updates;
+    WorkbenchModalCoordinator &m_modals;
     WorkbenchFluidBackground *m_background = nullptr;
+    QWidget *m_row = nullptr;
+    WorkbenchBlurCover *m_rowCover = nullptr;
     WorkbenchMaterialSurfaceWidget *m_sidebarSurface = nullptr;
     QWidget *m_sidebar = nullptr;
     QLabel *m_brand = nullptr;
