@@ -14,8 +14,9 @@ namespace QuorvelDarireri {
 /// The one scriptable update controller of the tests, the self-checks and the benchmarks. It checks nothing: every
 /// call is kept in `calls` ("choosing" or "not choosing", "startSchedule", "backgroundCheck", "checkForUpdatesNow",
 /// "showUpdates") and handed to `onCall`; it asks for the mode choice while `modeChoiceNeeded` holds; `publish`
-/// changes the state its update entry shows and tells every observer still held. With `holdsTermination` its share
-/// of a quit never finishes by itself: the completion waits in `heldTermination`.
+/// changes the state its update entry shows, tells every observer still held and announces `stateChanged`. With
+/// `holdsTermination` its share of a quit never finishes by itself: the completion waits in `heldTermination`. It
+/// shows no update view.
 class FakeAppUpdates final : public AppUpdateControlling
 {
 public:
@@ -58,6 +59,7 @@ public:
             if (const auto observer = weak.lock())
                 (*observer)();
         }
+        Q_EMIT stateChanged();
     }
 
 private:

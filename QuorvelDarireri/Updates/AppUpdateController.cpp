@@ -86,8 +86,8 @@ template <typename T> T take(T &field)
 
 AppUpdateController::AppUpdateController(UserDefaults &defaults, ZazovoruVoda::Json information, Options options,
                                          QObject *parent)
-    : QObject(parent), m_defaults(defaults), m_information(std::move(information)), m_options(std::move(options)),
-      m_status(kNotChecked)
+    : AppUpdateControlling(parent), m_defaults(defaults), m_information(std::move(information)),
+      m_options(std::move(options)), m_status(kNotChecked)
 {
     if (!m_options.clock)
         m_options.clock = [] { return ZazovoruVoda::Date::now(); };
@@ -137,6 +137,16 @@ AppUpdateController::~AppUpdateController() = default;
 bool AppUpdateController::hasValidConfiguration() const
 {
     return ZazovoruVoda::AppUpdateChannel::hasValidFeedConfiguration(m_information);
+}
+
+std::string AppUpdateController::runningVersion() const
+{
+    if (m_information.is_object()) {
+        const auto found = m_information.find("CFBundleShortVersionString");
+        if (found != m_information.end() && found->is_string())
+            return found->get<std::string>();
+    }
+    return "—";
 }
 
 bool AppUpdateController::needsModeChoice() const

@@ -26,7 +26,7 @@ class UserDefaults;
 /// reports. Nothing reaches the network before the user has chosen a policy, except the user's own check; a
 /// release found in the background is only published, and nothing the user did not agree to is installed: a
 /// download or prepared installation without consent is withdrawn before a quit completes. Main thread only.
-class AppUpdateController final : public QObject, public AppUpdateControlling
+class AppUpdateController final : public AppUpdateControlling
 {
     Q_OBJECT
 
@@ -79,23 +79,21 @@ public:
     ~AppUpdateController() override;
 
     // ===== Published state =====
-    ZazovoruVoda::UpdateMode mode() const { return m_mode; }
-    bool canCheck() const { return m_canCheck; }
-    std::optional<ZazovoruVoda::Date> lastChecked() const { return m_lastChecked; }
-    const std::string &status() const { return m_status; }
-    bool hasError() const { return m_hasError; }
+    ZazovoruVoda::UpdateMode mode() const override { return m_mode; }
+    bool canCheck() const override { return m_canCheck; }
+    std::optional<ZazovoruVoda::Date> lastChecked() const override { return m_lastChecked; }
+    const std::string &status() const override { return m_status; }
+    bool hasError() const override { return m_hasError; }
     AppUpdatePhase phase() const override { return m_phase; }
-    const std::optional<ZazovoruVoda::AppUpdateRelease> &release() const { return m_release; }
-    bool isChoosingUpdateMode() const { return m_isChoosingUpdateMode; }
-    bool isDialogPresented() const { return m_isDialogPresented; }
-    std::optional<double> progress() const { return m_progress; }
-    std::uint64_t downloadedBytes() const { return m_downloadedBytes; }
-    std::uint64_t expectedBytes() const { return m_expectedBytes; }
-    bool canCancelUpdate() const { return m_canCancelUpdate; }
-    bool canRetryInstallation() const { return m_canRetryInstallation; }
-    /// The failure on show is a refusal (a forged, replayed, tampered or unsafe update): `status` says what was
-    /// turned down, and nothing offers to try again.
-    bool refused() const { return m_phase == AppUpdatePhase::failed && m_refused; }
+    const std::optional<ZazovoruVoda::AppUpdateRelease> &release() const override { return m_release; }
+    bool isChoosingUpdateMode() const override { return m_isChoosingUpdateMode; }
+    bool isDialogPresented() const override { return m_isDialogPresented; }
+    std::optional<double> progress() const override { return m_progress; }
+    std::uint64_t downloadedBytes() const override { return m_downloadedBytes; }
+    std::uint64_t expectedBytes() const override { return m_expectedBytes; }
+    bool canCancelUpdate() const override { return m_canCancelUpdate; }
+    bool canRetryInstallation() const override { return m_canRetryInstallation; }
+    bool refused() const override { return m_phase == AppUpdatePhase::failed && m_refused; }
 
     // ===== Other state the views and the self-checks read =====
     RetryAction retryAction() const { return m_retryAction; }
@@ -109,13 +107,6 @@ public:
     void setVerifiedFeed(bool verified) { m_verifiedFeed = verified; }
     /// The running build's info document (its channel entries and versions).
     const ZazovoruVoda::Json &information() const { return m_information; }
-    const std::optional<std::string> &installNotice() const { return m_options.installNotice; }
-    void openLink(const std::string &link) const
-    {
-        if (m_options.openLink)
-            m_options.openLink(link);
-    }
-    bool checksAutomatically() const { return m_mode != ZazovoruVoda::UpdateMode::manual; }
 
     // ===== AppUpdateControlling =====
     bool needsModeChoice() const override;
@@ -129,17 +120,27 @@ public:
     void showUpdates() override;
     std::shared_ptr<void> observeState(std::function<void()> observer) override;
     void applicationWillTerminate() override;
-    AppUpdateController *controller() override { return this; }
+    bool showsUpdateViews() const override { return true; }
+    bool checksAutomatically() const override { return m_mode != ZazovoruVoda::UpdateMode::manual; }
+    const std::optional<std::string> &installNotice() const override { return m_options.installNotice; }
+    /// "CFBundleShortVersionString" of the running build's info document.
+    std::string runningVersion() const override;
+    bool hasValidFeedConfiguration() const override { return hasValidConfiguration(); }
+    void openLink(const std::string &link) override
+    {
+        if (m_options.openLink)
+            m_options.openLink(link);
+    }
 
     // ===== Commands =====
-    void chooseMode(ZazovoruVoda::UpdateMode mode);
+    void chooseMode(ZazovoruVoda::UpdateMode mode) override;
     void chooseAutomaticChecks(bool automatic);
     void probeForUpdates(bool reconnect);
-    void dismissDialog();
-    void downloadUpdate();
-    void cancelDownload();
-    void installUpdate();
-    void retry();
+    void dismissDialog() override;
+    void downloadUpdate() override;
+    void cancelDownload() override;
+    void installUpdate() override;
+    void retry() override;
 
     // ===== The engine's cycle reports =====
     void didLoadFeed(bool verified);
@@ -170,10 +171,6 @@ public:
     void installationDismissed();
 
     static bool isNetworkFailure(const AppUpdateError &error);
-
-Q_SIGNALS:
-    /// Any published value changed.
-    void stateChanged();
 
 private:
     struct InformationCheck

@@ -1,5 +1,11 @@
 #pragma once
 
+#include "ZazovoruVoda/Foundation/Date.h"
+#include "ZazovoruVoda/Updates/AppUpdateRelease.h"
+#include "ZazovoruVoda/Updates/UpdateMode.h"
+
+#include <QObject>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -7,8 +13,6 @@
 #include <utility>
 
 namespace QuorvelDarireri {
-
-class AppUpdateController;
 
 /// Where the update controller stands; the workbench's update entry names the state from it.
 enum class AppUpdatePhase {
@@ -24,12 +28,16 @@ enum class AppUpdatePhase {
     cancelled,
 };
 
-/// What the launcher controller uses of the update controller. Until the update engine is built the launcher
-/// makes `NoAppUpdates`, which never needs a choice and checks nothing.
-class AppUpdateControlling
+/// The program's update controller as the launcher, the workbench and its update views see it: the state the views
+/// show, the user's commands, and `stateChanged` after every change of that state. A program without updates holds
+/// `NoAppUpdates`, which needs no choice, checks nothing and shows no update view.
+class AppUpdateControlling : public QObject
 {
+    Q_OBJECT
+
 public:
-    virtual ~AppUpdateControlling() = default;
+    using QObject::QObject;
+    ~AppUpdateControlling() override = default;
 
     /// Starting is allowed, the update configuration is valid and the user has not chosen an update mode yet.
     virtual bool needsModeChoice() const = 0;
@@ -56,8 +64,6 @@ public:
     /// The program is about to end (the launcher's last step of a quit): an installation the user agreed to is
     /// handed to the program that finishes it.
     virtual void applicationWillTerminate() {}
-    /// The full controller the update views show, when this is one; none for a build without updates.
-    virtual AppUpdateController *controller() { return nullptr; }
 
     // ===== The workbench's update entry =====
     virtual AppUpdatePhase phase() const { return AppUpdatePhase::idle; }
@@ -74,6 +80,65 @@ public:
         return {};
     }
     // ===== end of the update entry =====
+
+    // ===== What the update views show: the dialog, the first-use choice and the settings card =====
+    /// Whether the workbench shows those views for this controller at all; a program without updates shows none.
+    virtual bool showsUpdateViews() const { return false; }
+    virtual ZazovoruVoda::UpdateMode mode() const { return ZazovoruVoda::UpdateMode::manual; }
+    virtual bool canCheck() const { return false; }
+    virtual std::optional<ZazovoruVoda::Date> lastChecked() const { return std::nullopt; }
+    virtual const std::string &status() const
+    {
+        static const std::string none;
+        return none;
+    }
+    virtual bool hasError() const { return false; }
+    virtual const std::optional<ZazovoruVoda::AppUpdateRelease> &release() const
+    {
+        static const std::optional<ZazovoruVoda::AppUpdateRelease> none;
+        return none;
+    }
+    virtual bool isChoosingUpdateMode() const { return false; }
+    virtual bool isDialogPresented() const { return false; }
+    /// The fraction of the running download or preparation; none while it is not known.
+    virtual std::optional<double> progress() const { return std::nullopt; }
+    virtual std::uint64_t downloadedBytes() const { return 0; }
+    /// Zero while the download's length is not announced.
+    virtual std::uint64_t expectedBytes() const { return 0; }
+    virtual bool canCancelUpdate() const { return false; }
+    virtual bool canRetryInstallation() const { return false; }
+    /// The failure on show is a refusal (a forged, replayed, tampered or unsafe update): `status` says what was
+    /// turned down, and nothing offers to try again.
+    virtual bool refused() const { return false; }
+    /// The mode is not manual: the background checks run.
+    virtual bool checksAutomatically() const { return false; }
+    /// What the views say instead of offering a download (an install the package manager owns); none: they offer it.
+    virtual const std::optional<std::string> &installNotice() const
+    {
+        static const std::optional<std::string> none;
+        return none;
+    }
+    /// The running build's short version as the views show it ("0.1.0"), "—" for a build that carries none.
+    virtual std::string runningVersion() const { return "—"; }
+    /// The build's update channel is configured safely, so an update mode can be chosen.
+    virtual bool hasValidFeedConfiguration() const { return false; }
+    /// Opens a release page or notes link in the user's browser.
+    virtual void openLink(const std::string &link) { (void)link; }
+
+    // ===== The views' commands =====
+    virtual void chooseMode(ZazovoruVoda::UpdateMode mode) { (void)mode; }
+    /// Hides the dialog; a running transfer goes on.
+    virtual void dismissDialog() {}
+    virtual void downloadUpdate() {}
+    /// Stops a running download or check.
+    virtual void cancelDownload() {}
+    virtual void installUpdate() {}
+    /// Repeats whichever step failed.
+    virtual void retry() {}
+
+Q_SIGNALS:
+    /// Any state the update views show changed.
+    void stateChanged();
 };
 
 class NoAppUpdates final : public AppUpdateControlling

@@ -7,7 +7,7 @@
 #include "QuorvelDarireri/DesignKit/WBStatusPill.h"
 #include "QuorvelDarireri/DesignKit/WBText.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
-#include "QuorvelDarireri/Updates/AppUpdateController.h"
+#include "QuorvelDarireri/Updates/AppUpdateControlling.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchDialogFrame.h"
 
 #include "ZazovoruVoda/Foundation/ByteCount.h"
@@ -29,17 +29,6 @@ WBText *textLabel(const QString &text, int pixelSize, QFont::Weight weight, WBTe
     auto *label = new WBText(text, pixelSize, role);
     label->setMedium(weight == QFont::Medium);
     return label;
-}
-
-QString runningVersion(const AppUpdateController &updates)
-{
-    const auto &information = updates.information();
-    if (information.is_object()) {
-        const auto found = information.find("CFBundleShortVersionString");
-        if (found != information.end() && found->is_string())
-            return QString::fromStdString(found->get<std::string>());
-    }
-    return QStringLiteral("—");
 }
 
 /// A note's bullet: a filled 3 × 3 circle in the secondary text colour, 8 points down from the row's top.
@@ -80,7 +69,7 @@ bool WorkbenchUpdateDialog::presentsRelease(AppUpdatePhase phase)
     return phase == AppUpdatePhase::available || phase == AppUpdatePhase::readyToInstall;
 }
 
-QString WorkbenchUpdateDialog::title(const AppUpdateController &updates)
+QString WorkbenchUpdateDialog::title(const AppUpdateControlling &updates)
 {
     switch (updates.phase()) {
     case AppUpdatePhase::idle:
@@ -108,7 +97,7 @@ QString WorkbenchUpdateDialog::title(const AppUpdateController &updates)
     return {};
 }
 
-QString WorkbenchUpdateDialog::detail(const AppUpdateController &updates)
+QString WorkbenchUpdateDialog::detail(const AppUpdateControlling &updates)
 {
     switch (updates.phase()) {
     case AppUpdatePhase::idle:
@@ -144,7 +133,7 @@ QString WorkbenchUpdateDialog::detail(const AppUpdateController &updates)
     return {};
 }
 
-std::vector<WorkbenchUpdateDialog::Button> WorkbenchUpdateDialog::buttons(const AppUpdateController &updates)
+std::vector<WorkbenchUpdateDialog::Button> WorkbenchUpdateDialog::buttons(const AppUpdateControlling &updates)
 {
     const Button later{QStringLiteral("稍后"), false, Action::dismiss};
     switch (updates.phase()) {
@@ -186,7 +175,7 @@ std::vector<WorkbenchUpdateDialog::Button> WorkbenchUpdateDialog::buttons(const 
     return {};
 }
 
-QString WorkbenchUpdateDialog::progressLine(const AppUpdateController &updates)
+QString WorkbenchUpdateDialog::progressLine(const AppUpdateControlling &updates)
 {
     QString line = QStringLiteral("正在下载 ") +
                    QString::fromStdString(ZazovoruVoda::ByteCount::formatted(updates.downloadedBytes()));
@@ -196,14 +185,14 @@ QString WorkbenchUpdateDialog::progressLine(const AppUpdateController &updates)
     return line;
 }
 
-std::optional<int> WorkbenchUpdateDialog::percentage(const AppUpdateController &updates)
+std::optional<int> WorkbenchUpdateDialog::percentage(const AppUpdateControlling &updates)
 {
     if (!updates.progress())
         return std::nullopt;
     return int(std::trunc(*updates.progress() * 100));
 }
 
-WorkbenchUpdateDialog::WorkbenchUpdateDialog(AppUpdateController &updates,
+WorkbenchUpdateDialog::WorkbenchUpdateDialog(AppUpdateControlling &updates,
                                              std::function<void(const QString &)> openLink,
                                              std::function<QWidget *()> makeBrandMark, QWidget *parent)
     : QWidget(parent), m_updates(updates), m_openLink(std::move(openLink))
@@ -227,7 +216,7 @@ WorkbenchUpdateDialog::WorkbenchUpdateDialog(AppUpdateController &updates,
     if (makeBrandMark)
         m_frame->setLeadingMark(makeBrandMark());
     layout->addWidget(m_frame);
-    connect(&m_updates, &AppUpdateController::stateChanged, this, [this] { rebuild(); });
+    connect(&m_updates, &AppUpdateControlling::stateChanged, this, [this] { rebuild(); });
     rebuild();
 }
 
@@ -299,8 +288,8 @@ QWidget *WorkbenchUpdateDialog::releaseBlock()
         row->addWidget(date);
     }
     header->addLayout(row);
-    header->addWidget(textLabel(QStringLiteral("当前版本 v") + runningVersion(m_updates), 11, QFont::Normal,
-                                WBText::Role::secondary));
+    header->addWidget(textLabel(QStringLiteral("当前版本 v") + QString::fromStdString(m_updates.runningVersion()), 11,
+                                QFont::Normal, WBText::Role::secondary));
     column->addLayout(header);
 
     if (release.notes.empty()) {

@@ -17,8 +17,6 @@ class WBText;
 
 namespace QuorvelDarireri {
 
-class AppUpdateController;
-
 /// The update dialog: the phase of the update the controller works on, the offered release with its notes, the
 /// download's progress and the actions of the moment. Its content is a function of the controller's published
 /// state, built again after each change; every button calls one controller operation. Closing it never stops a
@@ -51,13 +49,13 @@ public:
     };
 
     static bool presentsRelease(AppUpdatePhase phase);
-    static QString title(const AppUpdateController &updates);
-    static QString detail(const AppUpdateController &updates);
-    static std::vector<Button> buttons(const AppUpdateController &updates);
+    static QString title(const AppUpdateControlling &updates);
+    static QString detail(const AppUpdateControlling &updates);
+    static std::vector<Button> buttons(const AppUpdateControlling &updates);
     /// "正在下载 12 MB / 40 MB", without " / " while the length is not announced.
-    static QString progressLine(const AppUpdateController &updates);
+    static QString progressLine(const AppUpdateControlling &updates);
     /// The whole percentage of the progress, none without one.
-    static std::optional<int> percentage(const AppUpdateController &updates);
+    static std::optional<int> percentage(const AppUpdateControlling &updates);
 
     /// Whether a release note's title without detail reads as a paragraph: longer than 60 characters as the user
     /// counts them (grapheme clusters, so an emoji or a letter with its accents counts once).
@@ -65,7 +63,7 @@ public:
 
     /// `openLink` opens the release's information page (the user's browser); `makeBrandMark` makes the
     /// application's brand mark for the header (none: no mark).
-    WorkbenchUpdateDialog(AppUpdateController &updates, std::function<void(const QString &)> openLink,
+    WorkbenchUpdateDialog(AppUpdateControlling &updates, std::function<void(const QString &)> openLink,
                           std::function<QWidget *()> makeBrandMark = {}, QWidget *parent = nullptr);
 
     WorkbenchDialogFrame *frame() const { return m_frame; }
@@ -81,7 +79,7 @@ private:
     QWidget *releaseBlock();
     QWidget *taskStatus();
 
-    AppUpdateController &m_updates;
+    AppUpdateControlling &m_updates;
     std::function<void(const QString &)> m_openLink;
     QPointer<WorkbenchDialogFrame> m_frame;
     QPointer<QWidget> m_body;

@@ -4,7 +4,7 @@
 #include "QuorvelDarireri/DesignKit/WBButton.h"
 #include "QuorvelDarireri/DesignKit/WBText.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
-#include "QuorvelDarireri/Updates/AppUpdateController.h"
+#include "QuorvelDarireri/Updates/AppUpdateControlling.h"
 #include "QuorvelDarireri/Updates/WorkbenchUpdateDialog.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchDialogFrame.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalPresenter.h"
@@ -40,14 +40,14 @@ QString WorkbenchUpdatePresentation::modeChoiceMessage(UpdateMode preselected)
     return QStringLiteral("每 24 小时自动检查一次。发现新版后会显示标记，由你决定何时下载。你可以随时在设置里更改。");
 }
 
-QWidget *WorkbenchUpdatePresentation::makeModeChoiceDialog(AppUpdateController &updates)
+QWidget *WorkbenchUpdatePresentation::makeModeChoiceDialog(AppUpdateControlling &updates)
 {
     const UpdateMode preselected = updates.mode();
     const UpdateMode alternative = alternativeMode(preselected);
     auto *message = new WBText(modeChoiceMessage(preselected), 12, WBText::Role::text);
     message->setObjectName(QStringLiteral("updates-mode-choice-message"));
 
-    QPointer<AppUpdateController> controller(&updates);
+    QPointer<AppUpdateControlling> controller(&updates);
     auto *other = new WBButton(modeTitle(alternative), WBButtonStyle());
     QObject::connect(other, &WBButton::clicked, other, [controller, alternative] {
         if (controller)
@@ -68,7 +68,7 @@ QWidget *WorkbenchUpdatePresentation::makeModeChoiceDialog(AppUpdateController &
     return frame;
 }
 
-WorkbenchUpdatePresentation::WorkbenchUpdatePresentation(AppUpdateController &updates,
+WorkbenchUpdatePresentation::WorkbenchUpdatePresentation(AppUpdateControlling &updates,
                                                          std::function<void(const QString &)> openLink, QWidget *parent,
                                                          std::function<QWidget *()> makeBrandMark)
     : QWidget(parent), m_updates(updates)
@@ -89,7 +89,7 @@ WorkbenchUpdatePresentation::WorkbenchUpdatePresentation(AppUpdateController &up
         if (!presented && m_updates.isDialogPresented())
             m_updates.dismissDialog();
     });
-    connect(&m_updates, &AppUpdateController::stateChanged, this, [this] { follow(); });
+    connect(&m_updates, &AppUpdateControlling::stateChanged, this, [this] { follow(); });
     follow();
 }
 

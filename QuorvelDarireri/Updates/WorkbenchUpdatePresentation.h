@@ -8,7 +8,7 @@
 
 namespace QuorvelDarireri {
 
-class AppUpdateController;
+class AppUpdateControlling;
 class WorkbenchModalPresenter;
 
 /// The update machinery's two in-window modals, placed in the workbench window: the first-use choice of the update
@@ -25,7 +25,7 @@ public:
     static constexpr double kTaskWidth = 420;
 
     /// `makeBrandMark` makes the brand mark of the update dialog's header (none: no mark).
-    WorkbenchUpdatePresentation(AppUpdateController &updates, std::function<void(const QString &)> openLink,
+    WorkbenchUpdatePresentation(AppUpdateControlling &updates, std::function<void(const QString &)> openLink,
                                 QWidget *parent = nullptr, std::function<QWidget *()> makeBrandMark = {});
     ~WorkbenchUpdatePresentation() override;
 
@@ -33,7 +33,7 @@ public:
     static ZazovoruVoda::UpdateMode alternativeMode(ZazovoruVoda::UpdateMode preselected);
     static QString modeChoiceMessage(ZazovoruVoda::UpdateMode preselected);
     /// The first-use choice's content (a dialog frame with the message and the two choices).
-    static QWidget *makeModeChoiceDialog(AppUpdateController &updates);
+    static QWidget *makeModeChoiceDialog(AppUpdateControlling &updates);
 
     WorkbenchModalPresenter *choicePresenter() const { return m_choice.get(); }
     WorkbenchModalPresenter *dialogPresenter() const { return m_dialog.get(); }
@@ -42,7 +42,7 @@ public:
 private:
     void follow();
 
-    AppUpdateController &m_updates;
+    AppUpdateControlling &m_updates;
     std::unique_ptr<WorkbenchModalPresenter> m_choice;
     std::unique_ptr<WorkbenchModalPresenter> m_dialog;
 };

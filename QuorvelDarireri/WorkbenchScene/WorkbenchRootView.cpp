@@ -2,7 +2,6 @@
 
 #include "QuorvelDarireri/DesignKit/WorkbenchAppearanceScene.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
-#include "QuorvelDarireri/Updates/AppUpdateController.h"
 #include "QuorvelDarireri/Updates/AppUpdateControlling.h"
 #include "QuorvelDarireri/Updates/WorkbenchUpdatePresentation.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalCoordinator.h"
@@ -17,6 +16,7 @@
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchAppModel.h"
 
 #include <QKeyEvent>
+#include <QPointer>
 #include <QUrl>
 
 namespace QuorvelDarireri {
@@ -65,10 +65,13 @@ WorkbenchRootView::WorkbenchRootView(WorkbenchAppModel &model, WorkbenchPageRegi
     // The update modals live in the scene, beside the pages' dialogs, for a program with an update controller. They
     // come last: a start after a failed update presents its dialog at once, and the cover that then blurs the
     // window lays out and renders all of it.
-    if (AppUpdateControlling *updates = m_model.updates(); updates != nullptr && updates->controller() != nullptr)
+    if (AppUpdateControlling *updates = m_model.updates(); updates != nullptr && updates->showsUpdateViews())
         m_updatePresentation = new WorkbenchUpdatePresentation(
-            *updates->controller(),
-            [controller = updates->controller()](const QString &link) { controller->openLink(link.toStdString()); },
+            *updates,
+            [updates = QPointer<AppUpdateControlling>(updates)](const QString &link) {
+                if (updates)
+                    updates->openLink(link.toStdString());
+            },
             m_scene,
             [icons = m_model.environment().icons, notifications = m_model.environment().notifications] {
                 return new WorkbenchBrandMark(icons, notifications, WorkbenchBrandMark::kDefaultPointSize);

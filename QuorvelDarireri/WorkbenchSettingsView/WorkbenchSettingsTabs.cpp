@@ -78,8 +78,8 @@ WorkbenchSettingsGeneralTab::WorkbenchSettingsGeneralTab(WorkbenchAppModel &mode
     setObjectName(QStringLiteral("qz.settings.general"));
     QVBoxLayout *stack = settingsTabStack(this, 12);
     // The update settings come first, for a program that has an update controller at all.
-    if (AppUpdateControlling *updates = m_model.updates(); updates != nullptr && updates->controller() != nullptr)
-        stack->addWidget(new WorkbenchUpdateSettings(*updates->controller()));
+    if (AppUpdateControlling *updates = m_model.updates(); updates != nullptr && updates->showsUpdateViews())
+        stack->addWidget(new WorkbenchUpdateSettings(*updates));
 
     WBCard *entry = Rows::card(QStringLiteral("启动与入口"), QStringLiteral("power"));
     entry->setObjectName(QStringLiteral("qz.settings.general.entry"));

@@ -6,10 +6,8 @@
 #include "QuorvelDarireri/DesignKit/WBSelect.h"
 #include "QuorvelDarireri/DesignKit/WBSettingRow.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
-#include "QuorvelDarireri/Updates/AppUpdateController.h"
+#include "QuorvelDarireri/Updates/AppUpdateControlling.h"
 #include "QuorvelDarireri/WorkbenchSettingsView/WorkbenchSettingsRows.h"
-
-#include "ZazovoruVoda/Updates/AppUpdateChannel.h"
 
 #include <QTimeZone>
 #include <QVBoxLayout>
@@ -47,7 +45,7 @@ QString WorkbenchUpdateSettings::checkTimeText(const QDateTime &date, const QDat
     return QString::asprintf("%04d年%02d月%02d日 ", day.year(), day.month(), day.day()) + clock;
 }
 
-QString WorkbenchUpdateSettings::versionStatusText(const AppUpdateController &updates, const QDateTime &now)
+QString WorkbenchUpdateSettings::versionStatusText(const AppUpdateControlling &updates, const QDateTime &now)
 {
     const QString status = QString::fromStdString(updates.status());
     if (updates.hasError())
@@ -63,25 +61,18 @@ QString WorkbenchUpdateSettings::versionStatusText(const AppUpdateController &up
     return phase == AppUpdatePhase::upToDate ? QStringLiteral("已是最新版本 · ") + text : text;
 }
 
-QString WorkbenchUpdateSettings::versionTitle(const AppUpdateController &updates)
+QString WorkbenchUpdateSettings::versionTitle(const AppUpdateControlling &updates)
 {
-    const auto &information = updates.information();
-    QString version = QStringLiteral("—");
-    if (information.is_object()) {
-        const auto found = information.find("CFBundleShortVersionString");
-        if (found != information.end() && found->is_string())
-            version = QString::fromStdString(found->get<std::string>());
-    }
-    return QStringLiteral("Quorvel v") + version;
+    return QStringLiteral("Quorvel v") + QString::fromStdString(updates.runningVersion());
 }
 
-WorkbenchUpdateSettings::WorkbenchUpdateSettings(AppUpdateController &updates, QWidget *parent)
+WorkbenchUpdateSettings::WorkbenchUpdateSettings(AppUpdateControlling &updates, QWidget *parent)
     : QWidget(parent), m_updates(&updates), m_now([] { return QDateTime::currentDateTime(); })
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    m_changes = connect(&updates, &AppUpdateController::stateChanged, this, [this] { rebuild(); });
+    m_changes = connect(&updates, &AppUpdateControlling::stateChanged, this, [this] { rebuild(); });
     connect(&updates, &QObject::destroyed, this, [this] { rebuild(); });
     rebuild();
 }
@@ -159,7 +150,7 @@ void WorkbenchUpdateSettings::rebuild()
     m_mode = new WBSelect(QStringLiteral("更新方式"), int(m_updates->mode()), modes);
     m_mode->setObjectName(QStringLiteral("updates-automatic"));
     m_mode->setFixedWidth(174);
-    m_mode->setEnabled(ZazovoruVoda::AppUpdateChannel::hasValidFeedConfiguration(m_updates->information()));
+    m_mode->setEnabled(m_updates->hasValidFeedConfiguration());
     connect(m_mode, &WBSelect::selectionChanged, this, [this](const QVariant &value) {
         const UpdateMode chosen = UpdateMode(value.toInt());
         // Built anew from the controller's change, so the select is not touched after this call.

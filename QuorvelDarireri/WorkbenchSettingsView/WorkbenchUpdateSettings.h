@@ -9,7 +9,7 @@
 
 namespace QuorvelDarireri {
 
-class AppUpdateController;
+class AppUpdateControlling;
 class WBButton;
 class WBCard;
 class WBSelect;
@@ -24,16 +24,16 @@ class WorkbenchUpdateSettings final : public QWidget
     Q_OBJECT
 
 public:
-    explicit WorkbenchUpdateSettings(AppUpdateController &updates, QWidget *parent = nullptr);
+    explicit WorkbenchUpdateSettings(AppUpdateControlling &updates, QWidget *parent = nullptr);
 
     static QString modeTitle(ZazovoruVoda::UpdateMode mode);
     static QString modeDetail(ZazovoruVoda::UpdateMode mode);
     /// The version row's subtitle at `now`, in the local calendar.
-    static QString versionStatusText(const AppUpdateController &updates, const QDateTime &now);
+    static QString versionStatusText(const AppUpdateControlling &updates, const QDateTime &now);
     /// "3月5日 09:07" within the year of `now`, the full "2025年12月31日 23:59" otherwise.
     static QString checkTimeText(const QDateTime &date, const QDateTime &now);
     /// "Quorvel v" and the running build's short version, "—" without one.
-    static QString versionTitle(const AppUpdateController &updates);
+    static QString versionTitle(const AppUpdateControlling &updates);
 
     WBButton *checkButton() const { return m_check; }
     WBSelect *modePicker() const { return m_mode; }
@@ -50,7 +50,7 @@ private:
 
     /// The launcher may replace its update controller while the page is built: the card then empties and calls
     /// nothing.
-    QPointer<AppUpdateController> m_updates;
+    QPointer<AppUpdateControlling> m_updates;
     std::function<QDateTime()> m_now;
     QPointer<WBCard> m_card;
     WBButton *m_check = nullptr;

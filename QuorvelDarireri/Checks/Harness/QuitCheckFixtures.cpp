@@ -205,7 +205,7 @@ DeviceStatusModel &QuitCheckApp::device() const
 
 AppUpdateController &QuitCheckApp::updates() const
 {
-    return *owner->updates().controller();
+    return *updateController;
 }
 
 // ----- QuitCheckFixtures -----
@@ -254,10 +254,12 @@ std::unique_ptr<QuitCheckApp> QuitCheckFixtures::makeApp(const std::filesystem::
     };
     if (options.adjustUpdates)
         options.adjustUpdates(updates);
-    owner.siblings().replaceUpdates(std::make_unique<AppUpdateController>(
+    auto updateController = std::make_unique<AppUpdateController>(
         *app->updateDefaults,
         ZazovoruVoda::Json{{"CFBundleShortVersionString", QCoreApplication::applicationVersion().toStdString()}},
-        std::move(updates)));
+        std::move(updates));
+    app->updateController = updateController.get();
+    owner.siblings().replaceUpdates(std::move(updateController));
 
     // 3-5. The calendar over its seeded folder, with the fake system store and notification service.
     app->system = std::make_shared<ZazovoruVoda::FakeCalendarSystem>(ZazovoruVoda::CalendarAccess::notDetermined,

@@ -142,6 +142,8 @@ struct QuitCheckApp
     std::unique_ptr<DarireriController> owner;
     /// Owned by the owner's workbench window controller.
     WorkbenchAppModel *model = nullptr;
+    /// The update controller the stack made and handed to the owner's siblings, which own it.
+    AppUpdateController *updateController = nullptr;
 
     DeviceStatusModel &device() const;
     /// The launcher's update controller: channel-less, it never makes an engine; its relaunch consent is the

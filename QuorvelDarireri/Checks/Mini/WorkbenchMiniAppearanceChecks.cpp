@@ -211,17 +211,19 @@ void miniBackgroundScenario(MiniRun &run)
                 accents.push_back(colours.accent);
             }
             const auto tint = [&](double x, double y, const QColor &expected, const std::vector<QColor> &others,
-                                  const QString &what) {
+                                  const QString &what, const QString &verdict) {
                 const std::optional<QColor> sample = Checks::bitmapColor(image, x, y);
                 const bool matches = Checks::colorMatches(sample, expected, others);
                 if (!matches)
                     printCheckDetail(title + QLatin1Char(' ') + what + QStringLiteral(" sample=") +
                                      (sample ? sample->name() : QStringLiteral("none")) + QStringLiteral(" expected=") +
                                      expected.name());
-                run.record(matches, title + QLatin1Char(' ') + what + QStringLiteral(" has the selected tint"));
+                run.record(matches, title + QLatin1Char(' ') + verdict);
             };
-            tint(0.5, 0.06, selected.panel, panels, QStringLiteral("panel"));
-            tint(0.3, 0.36, selected.card, cards, QStringLiteral("cards"));
+            tint(0.5, 0.06, selected.panel, panels, QStringLiteral("panel"),
+                 QStringLiteral("panel has the selected tint"));
+            tint(0.3, 0.36, selected.card, cards, QStringLiteral("cards"),
+                 QStringLiteral("cards have the selected tint"));
             const auto clock =
                 Checks::frame(QStringLiteral("mini-open-context-date"), Checks::nodes(&fixture->host()), *fixture);
             int matching = 0;

@@ -175,6 +175,7 @@ private:
     {
         std::error_code ignored;
         std::filesystem::remove_all(m_folder, ignored);
+        std::filesystem::remove_all(reopenFolder(), ignored);
     }
 
     std::shared_ptr<EngineFactory> factory(int failingStarts = 0)
@@ -213,7 +214,12 @@ private:
 
     const Options &m_options;
     CheckCounts m_counts;
+    /// The main defaults suite's folder; the reopen suite's lies beside it, its name followed by ".reopen".
     std::filesystem::path m_folder;
+    std::filesystem::path reopenFolder() const
+    {
+        return m_folder.empty() ? m_folder : std::filesystem::path(m_folder.string() + ".reopen");
+    }
     std::unique_ptr<UserDefaults> m_main;
     std::unique_ptr<UserDefaults> m_reopen;
     Json m_information = fixtureInformation();
@@ -228,11 +234,11 @@ private:
 CheckCounts FlowRun::run()
 {
     const std::string suffix = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper().toStdString();
-    m_folder = checkTemporaryFolder() / ("quorvel-updates-" + suffix);
+    m_folder = checkTemporaryFolder() / ("test.quorvel-updates." + suffix);
     std::error_code error;
-    if (!std::filesystem::create_directories(m_folder / "main", error) || error)
+    if (!std::filesystem::create_directories(m_folder, error) || error)
         return {1, 1};
-    m_main = std::make_unique<UserDefaults>(UserDefaults::locationIn(m_folder / "main"));
+    m_main = std::make_unique<UserDefaults>(UserDefaults::locationIn(m_folder));
 
     if (!runFirstHalf())
         return m_counts;
@@ -412,11 +418,11 @@ bool FlowRun::runFirstHalf()
 
     // ----- the reopened workbench, on defaults of its own -----
     std::error_code error;
-    if (!std::filesystem::create_directories(m_folder / "reopen", error) || error) {
+    if (!std::filesystem::create_directories(reopenFolder(), error) || error) {
         endEarly(QStringLiteral("reopen checks create isolated preferences"));
         return false;
     }
-    m_reopen = std::make_unique<UserDefaults>(UserDefaults::locationIn(m_folder / "reopen"));
+    m_reopen = std::make_unique<UserDefaults>(UserDefaults::locationIn(reopenFolder()));
     const Date r = *m_clock;
     m_reopenClock = std::make_shared<Date>(r);
     m_reopen->setValue(kEngineLastCheckKey, PropertyListValue::date(r.addingSeconds(-120)));

@@ -25,8 +25,8 @@ namespace QuorvelDarireri {
 /// own checks, every unsafe channel refused before an engine exists, a failing engine start, the reopened
 /// workbench's probe, then offers, downloads, withdrawals at a quit, installation and its retry, the skipped
 /// versions a withdrawn offer leaves, the release notes and the links a release may open. Every controller reads
-/// and writes defaults of its own in a fixture folder ("quorvel-updates-<UUID>"), removed at the end; nothing
-/// reaches the network and no engine of the program is ever made.
+/// and writes defaults of its own ("test.quorvel-updates.<UUID>", the reopened workbench's with ".reopen" after it),
+/// removed at the end; nothing reaches the network and no engine of the program is ever made.
 namespace AppUpdateChecks {
 
 /// The seams a test plants a fault through; the defaults are the product's own behaviour.

@@ -6,10 +6,11 @@
 #include "QuorvelDarireri/DesignKit/WorkbenchMaterialSurface.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchPageBackground.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchShapes.h"
-#include "QuorvelDarireri/Updates/AppUpdateController.h"
 #include "QuorvelDarireri/Updates/WorkbenchUpdatePresentation.h"
+#include "QuorvelDarireri/WorkbenchModal/WorkbenchModalCoordinator.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalEnvironment.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalHost.h"
+#include "QuorvelDarireri/WorkbenchScene/WorkbenchBlurCover.h"
 #include "QuorvelDarireri/WorkbenchSettingsView/WorkbenchUpdateSettings.h"
 
 #include <QLabel>
@@ -23,6 +24,8 @@ namespace QuorvelDarireri {
 namespace {
 
 constexpr double kEntryRadius = 8;
+/// The row behind a modal is blurred as the workbench is behind its dialogs.
+constexpr qreal kRowBlurRadius = 8;
 
 WBSelectableButtonStyle entryStyle()
 {
@@ -36,7 +39,7 @@ WBSelectableButtonStyle entryStyle()
 
 } // namespace
 
-UpdatePresentationFixtureEntry::UpdatePresentationFixtureEntry(AppUpdateController &updates, QWidget *parent)
+UpdatePresentationFixtureEntry::UpdatePresentationFixtureEntry(AppUpdateControlling &updates, QWidget *parent)
     : WBButton(QString(), entryStyle(), parent), m_updates(updates)
 {
     setObjectName(QStringLiteral("updates-sidebar-entry"));
@@ -120,20 +123,22 @@ void UpdatePresentationFixtureEntry::paintEvent(QPaintEvent *event)
     WBButton::paintEvent(event);
 }
 
-UpdatePresentationFixtureRoot::UpdatePresentationFixtureRoot(AppUpdateController &updates,
+UpdatePresentationFixtureRoot::UpdatePresentationFixtureRoot(AppUpdateControlling &updates,
                                                              WorkbenchModalCoordinator &modals)
-    : m_updates(updates)
+    : m_updates(updates), m_modals(modals)
 {
     setObjectName(QStringLiteral("update-presentation-fixture"));
     setWindowTitle(QStringLiteral("隔离更新界面检查"));
     setWindowFlag(Qt::FramelessWindowHint);
     WorkbenchModalEnvironment::setCoordinator(this, &modals);
     m_background = new WorkbenchFluidBackground(this);
+    m_row = new QWidget(this);
+    m_row->setObjectName(QStringLiteral("update-presentation-row"));
     // The sidebar's material lies behind its column; the surface itself lets the pointer through, so the column
     // is not its child.
     m_sidebarSurface =
-        new WorkbenchMaterialSurfaceWidget(WorkbenchMaterialSurface(WorkbenchMaterialSurface::Kind::sidebar, 0), this);
-    m_sidebar = new QWidget(this);
+        new WorkbenchMaterialSurfaceWidget(WorkbenchMaterialSurface(WorkbenchMaterialSurface::Kind::sidebar, 0), m_row);
+    m_sidebar = new QWidget(m_row);
     m_sidebar->setObjectName(QStringLiteral("update-presentation-sidebar"));
     auto *column = new QVBoxLayout(m_sidebar);
     column->setContentsMargins(12, 22, 12, 15);
@@ -148,10 +153,16 @@ UpdatePresentationFixtureRoot::UpdatePresentationFixtureRoot(AppUpdateController
     column->addSpacing(6);
     m_entry = new UpdatePresentationFixtureEntry(updates, m_sidebar);
     column->addWidget(m_entry);
+    // Directly above the row it stands in for, below the modals.
+    m_rowCover = new WorkbenchBlurCover(m_row, kRowBlurRadius, this);
+    m_rowCover->setObjectName(QStringLiteral("update-presentation-row-cover"));
     m_host = new WorkbenchModalHost(modals, this);
     m_presentation = new WorkbenchUpdatePresentation(
         updates, [](const QString &) {}, this);
+    connect(&modals, &WorkbenchModalCoordinator::changed, this,
+            [this] { m_rowCover->setBlocked(m_modals.isPresenting()); });
     setLight(false);
+    m_rowCover->setBlocked(m_modals.isPresenting());
 }
 
 void UpdatePresentationFixtureRoot::setLight(bool light)
@@ -162,14 +173,15 @@ void UpdatePresentationFixtureRoot::setLight(bool light)
     QPalette colours = m_brand->palette();
     colours.setColor(QPalette::WindowText, WorkbenchEnvironment::paletteOf(this).ink());
     m_brand->setPalette(colours);
+    // A row blurred under a modal is pictured again in the new look.
+    m_rowCover->invalidate();
 }
 
 void UpdatePresentationFixtureRoot::setShowsSettings(bool shows)
 {
     if (shows && !m_settings) {
-        m_settings = new WorkbenchUpdateSettings(m_updates, this);
+        m_settings = new WorkbenchUpdateSettings(m_updates, m_row);
         m_settings->show();
-        m_host->raise();
     }
     if (m_settings)
         m_settings->setVisible(shows);
@@ -184,6 +196,7 @@ void UpdatePresentationFixtureRoot::resizeEvent(QResizeEvent *)
 void UpdatePresentationFixtureRoot::place()
 {
     m_background->setGeometry(rect());
+    m_row->setGeometry(rect());
     m_sidebarSurface->setGeometry(0, 0, kSidebarWidth, height());
     m_sidebar->setGeometry(0, 0, kSidebarWidth, height());
     if (m_settings) {

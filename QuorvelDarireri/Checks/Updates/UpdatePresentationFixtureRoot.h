@@ -10,7 +10,7 @@ class QLabel;
 
 namespace QuorvelDarireri {
 
-class AppUpdateController;
+class WorkbenchBlurCover;
 class WorkbenchFluidBackground;
 class WorkbenchMaterialSurfaceWidget;
 class WorkbenchModalCoordinator;
@@ -28,7 +28,7 @@ class UpdatePresentationFixtureEntry final : public WBButton
 public:
     static constexpr int kHeight = 32;
 
-    explicit UpdatePresentationFixtureEntry(AppUpdateController &updates, QWidget *parent = nullptr);
+    explicit UpdatePresentationFixtureEntry(AppUpdateControlling &updates, QWidget *parent = nullptr);
 
     /// The title of the controller's current phase and release.
     static QString title(AppUpdatePhase phase, const QString &version);
@@ -40,13 +40,15 @@ protected:
 private:
     void refresh();
 
-    AppUpdateController &m_updates;
+    AppUpdateControlling &m_updates;
     std::shared_ptr<void> m_subscription;
 };
 
-/// A small workbench for the update suite: the page background, a 184-point sidebar on its own material with
-/// "Quorvel" at its head and the version entry at its foot, the update settings card beside it while asked for, the
-/// in-window modal host and the update presentation, all in one look.
+/// A small workbench for the update suite: the page background, then the workbench row (a 184-point sidebar on its
+/// own material with "Quorvel" at its head and the version entry at its foot, the update settings card beside it
+/// while asked for), the in-window modal host and the update presentation, all in one look. While the coordinator
+/// presents a modal the row is blurred, disabled and hidden from assistive technology, as the workbench is behind its
+/// dialogs; the modal host and the presentation stay as they are.
 class UpdatePresentationFixtureRoot final : public QWidget
 {
     Q_OBJECT
@@ -54,11 +56,14 @@ class UpdatePresentationFixtureRoot final : public QWidget
 public:
     static constexpr int kSidebarWidth = 184;
 
-    UpdatePresentationFixtureRoot(AppUpdateController &updates, WorkbenchModalCoordinator &modals);
+    UpdatePresentationFixtureRoot(AppUpdateControlling &updates, WorkbenchModalCoordinator &modals);
 
     WorkbenchModalHost *host() const { return m_host; }
     WorkbenchUpdatePresentation *presentation() const { return m_presentation; }
     UpdatePresentationFixtureEntry *entry() const { return m_entry; }
+    /// The workbench row and what stands in for it while a modal shows.
+    QWidget *row() const { return m_row; }
+    WorkbenchBlurCover *rowCover() const { return m_rowCover; }
 
     void setLight(bool light);
     void setShowsSettings(bool shows);
@@ -69,8 +74,11 @@ protected:
 private:
     void place();
 
-    AppUpdateController &m_updates;
+    AppUpdateControlling &m_updates;
+    WorkbenchModalCoordinator &m_modals;
     WorkbenchFluidBackground *m_background = nullptr;
+    QWidget *m_row = nullptr;
+    WorkbenchBlurCover *m_rowCover = nullptr;
     WorkbenchMaterialSurfaceWidget *m_sidebarSurface = nullptr;
     QWidget *m_sidebar = nullptr;
     QLabel *m_brand = nullptr;

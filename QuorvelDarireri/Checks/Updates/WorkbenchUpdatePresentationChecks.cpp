@@ -212,7 +212,7 @@ private:
 CheckCounts InterfaceRun::run()
 {
     const std::string suffix = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper().toStdString();
-    m_folder = checkTemporaryFolder() / ("quorvel-update-presentation-" + suffix);
+    m_folder = checkTemporaryFolder() / ("test.quorvel-update-presentation." + suffix);
     std::error_code error;
     if (!std::filesystem::create_directories(m_folder, error) || error) {
         record(false, QStringLiteral("isolated preferences are available"));
@@ -416,9 +416,9 @@ void InterfaceRun::runSettings()
                 return mode && check && mode->width() > 48 && check->width() > 0 && window.contains(*mode) &&
                        !mode->intersects(*check);
             };
-            record(wait(fits), QStringLiteral("update mode and check action fit at %1 in %2 appearance")
-                                   .arg(size.width())
-                                   .arg(light ? QStringLiteral("light") : QStringLiteral("dark")));
+            record(wait(fits),
+                   QStringLiteral("update mode and check action fit at ") + QString::number(size.width()) +
+                       (light ? QStringLiteral(" in light appearance") : QStringLiteral(" in dark appearance")));
             capture(QStringLiteral("update-settings-%1-%2.png")
                         .arg(size.width())
                         .arg(light ? QStringLiteral("light") : QStringLiteral("dark")));

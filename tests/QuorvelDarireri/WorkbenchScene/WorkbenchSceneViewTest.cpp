@@ -282,6 +282,20 @@ TEST(WorkbenchSceneViewTest, AStartAfterAFailedUpdateBuildsTheWholeWindowUnderTh
         EXPECT_TRUE(texts.contains(text)) << texts.join(u'|').toStdString();
 }
 
+// A program without updates has no update dialog or first-use choice to present: the window places no update
+// presentation, and nothing in it can open an update dialog.
+TEST(WorkbenchSceneViewTest, AProgramWithoutUpdatesPlacesNoUpdatePresentation)
+{
+    NoAppUpdates none;
+    WorkbenchAppModelEnvironment environment;
+    environment.updates = [&none]() -> AppUpdateControlling * { return &none; };
+    Workbench w(workbenchRegistrations({}), WorkbenchPageRegistry::of(workbenchRegistrations({})), QSize(1120, 758),
+                std::move(environment));
+    EXPECT_EQ(w.root->updatePresentation(), nullptr);
+    EXPECT_EQ(w.root->findChild<WorkbenchUpdatePresentation *>(), nullptr);
+    EXPECT_FALSE(w.scene().blocked());
+}
+
 TEST(WorkbenchSceneViewTest, TheBlurIsOnePictureReusedUntilTheContentChanges)
 {
     Workbench w;

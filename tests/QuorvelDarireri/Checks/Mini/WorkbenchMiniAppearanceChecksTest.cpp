@@ -128,6 +128,10 @@ TEST(WorkbenchMiniAppearanceChecksTest, TheBackgroundModeWinsOverOffscreenOnlyAn
     EXPECT_TRUE(QDir(home.path()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
     EXPECT_EQ(run.counts, (CheckCounts{59, 0})) << run.output;
     EXPECT_NE(run.output.find("\nMini background: 59 checks, 0 failures\n"), std::string::npos);
+    // The tint checks name the panel and the cards each in their own words.
+    EXPECT_NE(run.output.find(" panel has the selected tint\n"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find(" cards have the selected tint\n"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find(" cards has "), std::string::npos) << run.output;
     EXPECT_EQ(run.output.find("Mini offscreen layout"), std::string::npos);
     EXPECT_EQ(run.output.find("Mini background captured"), std::string::npos) << "absent, not failed";
 }

@@ -13,6 +13,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 
@@ -77,7 +80,21 @@ protected:
 
 TEST_F(AppUpdateChecksTest, TheControllerPassesEveryFlowCheckAndTheFixturesAreRemoved)
 {
-    const auto run = printedRun({});
+    // The suites the controllers' defaults lie in, as each controller is made.
+    std::set<std::string> suites;
+    Options watched;
+    watched.adjustController =
+        [&suites, root = std::filesystem::path(temporary.path().toStdString())](AppUpdateController::Options &) {
+            for (const auto &entry : std::filesystem::directory_iterator(root))
+                if (entry.path().filename().string().rfind("test.quorvel-updates.", 0) == 0)
+                    suites.insert(entry.path().filename().string());
+        };
+    const auto run = printedRun(watched);
+    // One main suite named by a new upper-case UUID; the reopened workbench's beside it with ".reopen" after it.
+    ASSERT_EQ(suites.size(), 2u) << ::testing::PrintToString(suites);
+    const std::regex named(R"(test\.quorvel-updates\.[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12})");
+    EXPECT_TRUE(std::regex_match(*suites.begin(), named)) << *suites.begin();
+    EXPECT_EQ(*std::next(suites.begin()), *suites.begin() + ".reopen");
     EXPECT_EQ(run.counts, (CheckCounts{64, 0})) << ::testing::PrintToString(run.failed());
     EXPECT_TRUE(run.has("App update checks: 64/64 passed"));
     // Each loop prints a line per case: the migration twice, the eleven refused channels once each.

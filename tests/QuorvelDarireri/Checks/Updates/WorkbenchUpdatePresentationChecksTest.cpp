@@ -73,7 +73,21 @@ TEST_F(WorkbenchUpdatePresentationChecksTest, TheViewsPassTheStoryAndPlantedFaul
     ::setenv("QUORVEL_UPDATE_OUTPUT", captures.path().toLocal8Bit().constData(), 1);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     const qsizetype windowsBefore = QApplication::topLevelWidgets().size();
-    const auto sound = printedRun({});
+    // The defaults the controller sees, once the fixture is up: one suite of the run's own.
+    std::vector<std::string> suites;
+    Options watched;
+    watched.afterSetUp = [&suites, root = std::filesystem::path(temporary.path().toStdString())](AppUpdateController &,
+                                                                                                 QWidget &) {
+        for (const auto &entry : std::filesystem::directory_iterator(root))
+            suites.push_back(entry.path().filename().string());
+    };
+    const auto sound = printedRun(watched);
+    ASSERT_EQ(suites.size(), 1u) << ::testing::PrintToString(suites);
+    EXPECT_TRUE(std::regex_match(
+        suites.front(),
+        std::regex(
+            R"(test\.quorvel-update-presentation\.[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12})")))
+        << suites.front();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(QApplication::topLevelWidgets().size(), windowsBefore) << "the fixture leaves no window behind";
     EXPECT_EQ(sound.counts, (CheckCounts{29, 0})) << ::testing::PrintToString(sound.lines);
