@@ -49,6 +49,12 @@ void DarireriWorkbenchOwner::showDarireri()
         m_controller->show();
 }
 
+void DarireriWorkbenchOwner::showAbout()
+{
+    if (m_controller)
+        m_controller->menuActions().showAbout();
+}
+
 void DarireriWorkbenchOwner::setWorkbenchActivationPolicy(bool regular)
 {
     if (m_controller)

@@ -23,6 +23,7 @@ public:
     std::optional<std::string> storageProblem() const override;
     void setStatusItemVisible(bool visible) override;
     void showDarireri() override;
+    void showAbout() override;
     void setWorkbenchActivationPolicy(bool regular) override;
     bool resolveUnsavedChangesBeforeQuit() override;
     void cancelPendingSystemTermination() override;

@@ -79,8 +79,8 @@ LauncherMenuActions::~LauncherMenuActions() = default;
 
 void LauncherMenuActions::buildMainMenu()
 {
-    // The application menu, the edit menu and the window menu are the workbench window's menu bar; what stays
-    // while no window is open is the status item.
+    // The application menu, the edit menu and the window menu are the workbench window's main menu (its brand
+    // menu, WorkbenchMainMenu); what stays while no window is open is the status item.
     if (m_statusMenu)
         return;
     m_statusMenu = makeStatusMenu();

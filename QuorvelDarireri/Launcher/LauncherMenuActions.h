@@ -49,7 +49,8 @@ public:
 
     // ---- The status item and its menu ------------------------------------------------------------------------
 
-    /// The status item (a StatusNotifierItem) and its menu, once. The main menu belongs to the workbench window.
+    /// The status item (a StatusNotifierItem) and its menu, once. The main menu belongs to the workbench window,
+    /// whose "关于 Quorvel" comes back here through `showAbout`.
     void buildMainMenu();
     /// The status menu: "打开工作台", "打开启动器", "设置", "检查更新", "退出 Quorvel".
     std::unique_ptr<QMenu> makeStatusMenu();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QKeySequence>
 #include <QObject>
 #include <QPointer>
 #include <functional>
@@ -12,18 +13,27 @@ namespace QuorvelDarireri {
 class WBPopoverAnchor;
 class WorkbenchAppModel;
 
-/// The small menu of the window chrome's brand: open the launcher, minimise or close the window, quit. It is
-/// open while the model's `brandMenuPresented` is set, in both directions: the flag opens it, and a menu that
-/// closes itself (Escape, a click outside) clears the flag. Choosing an item closes the menu first.
+/// The menu of the window chrome's brand: the window's main menu (the application, edit and window items with their
+/// shortcuts) as the window controller installed it in the model; without one, opening the launcher and quitting.
+/// A click on the brand opens and closes it. It is open while the model's `brandMenuPresented` is set, in both
+/// directions: the flag opens it, and a menu that closes itself (Escape, a click outside) clears the flag.
+/// Choosing an item closes the menu first.
 class WorkbenchBrandMenu final : public QObject
 {
     Q_OBJECT
 
 public:
+    static constexpr int kWidth = 280;
+    static constexpr int kRowHeight = 28;
+
     struct Item
     {
         QString identifier;
         QString title;
+        /// The item's keys as they read beside it; empty without any.
+        QString shortcut;
+        /// A separator (without identifier); one with a title opens a menu ("编辑", "窗口").
+        bool separator = false;
         std::function<void(WorkbenchAppModel &)> perform;
     };
 
@@ -31,11 +41,16 @@ public:
     WorkbenchBrandMenu(WorkbenchAppModel &model, QWidget *anchor);
     ~WorkbenchBrandMenu() override;
 
-    /// The items in menu order; a window action the window controller has not installed is left out.
+    /// The items in menu order, separators included.
     std::vector<Item> items() const;
     /// Closes the menu and runs the item with this identifier; false when there is none.
     bool choose(const QString &identifier);
     WBPopoverAnchor *popover() const { return m_popover; }
+    /// How a shortcut reads beside its item, the keys named as the desktop names them: "Ctrl ,", "Ctrl Super F".
+    static QString shortcutText(const QKeySequence &keys);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     QWidget *buildContent();

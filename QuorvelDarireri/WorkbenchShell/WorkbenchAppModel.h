@@ -16,7 +16,9 @@
 #include "ZazovoruVoda/Workbench/WorkbenchRoute.h"
 #include "ZazovoruVoda/Workbench/WorkbenchSettingsTab.h"
 
+#include <QAction>
 #include <QDateTime>
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -213,6 +215,10 @@ public:
     /// inside the window, so the window controller leaves these unset unless a separate modal window is up.
     std::function<bool()> hostWindowHasSheet;
     std::function<void()> frontSheet;
+    /// The window's main menu in order, installed by the window controller and shown by the brand menu: its
+    /// items, and separators, where a separator with a title opens the next menu ("编辑", "窗口"). Empty without a
+    /// window controller.
+    QList<QPointer<QAction>> mainMenu;
     // ===== end of construction =====
 
     // ===== Navigation (WorkbenchAppModelNavigation.cpp) =====

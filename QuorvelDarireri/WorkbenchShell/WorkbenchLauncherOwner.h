@@ -41,6 +41,8 @@ public:
 
     /// Presents the launcher panel.
     virtual void showDarireri() = 0;
+    /// Presents the launcher panel with its keyboard help card on it (the main menu's "关于 Quorvel").
+    virtual void showAbout() = 0;
     virtual void setWorkbenchActivationPolicy(bool regular) = 0;
 
     // Quitting.

@@ -1,6 +1,5 @@
 #include "QuorvelDarireri/WorkbenchWindow/WorkbenchCancelWindow.h"
 
-#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -20,20 +19,6 @@ WorkbenchCancelWindow::WorkbenchCancelWindow(bool roundCorners, QWidget *parent)
     if (m_roundCorners)
         setAttribute(Qt::WA_TranslucentBackground);
     setMouseTracking(true);
-
-    // Ctrl W is the window's close request, as the window menu's close item would send it.
-    auto *close = new QAction(this);
-    close->setShortcut(QKeySequence::Close);
-    close->setShortcutContext(Qt::WindowShortcut);
-    // A held Ctrl W closes once: its repeats must not close the window again when it is shown while the key is down.
-    close->setAutoRepeat(false);
-    connect(close, &QAction::triggered, this, [this] {
-        if (closeRequested)
-            closeRequested();
-        else
-            this->close();
-    });
-    addAction(close);
 }
 
 WorkbenchCancelWindow::~WorkbenchCancelWindow() = default;

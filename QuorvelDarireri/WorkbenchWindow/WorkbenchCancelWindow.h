@@ -27,8 +27,8 @@ public:
 
     /// Asked first on Escape without Shift, Ctrl, Alt or Super; true means the workbench handled it.
     std::function<bool()> cancelWorkbenchInteraction;
-    /// The window manager's close request (or Ctrl W); the window then decides how to leave. When unset the
-    /// window closes as any window would.
+    /// The window manager's close request; the window then decides how to leave. When unset the window closes as
+    /// any window would.
     std::function<void()> closeRequested;
     /// The window stopped being hidden by anyone but its controller (a plain `hide()` from outside).
     std::function<void()> hiddenFromOutside;

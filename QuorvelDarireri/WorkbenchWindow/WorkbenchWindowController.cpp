@@ -111,6 +111,7 @@ WorkbenchWindowController::WorkbenchWindowController(std::shared_ptr<WorkbenchLa
     };
 
     wireModelClosures();
+    buildMainMenu();
 
     if (SessionEvents *events = m_environment.sessionEvents) {
         for (auto signal : {&SessionEvents::willSleep, &SessionEvents::screensDidSleep, &SessionEvents::screenLocked})
@@ -136,6 +137,7 @@ WorkbenchWindowController::~WorkbenchWindowController()
               &m_model->toggleFullScreen, &m_model->closeWindow, &m_model->frontSheet})
             *closure = nullptr;
         m_model->hostWindowHasSheet = nullptr;
+        m_model->mainMenu.clear();
     }
     // The root view reads the model: the window goes first.
     delete m_window.data();

@@ -14,6 +14,7 @@
 #include <optional>
 #include <vector>
 
+class QSize;
 class QTimer;
 class QVariantAnimation;
 
@@ -26,6 +27,7 @@ class WindowActivation;
 class WorkbenchCloseNotice;
 class WorkbenchCancelWindow;
 class WorkbenchLauncherOwner;
+class WorkbenchMainMenu;
 class WorkbenchRootView;
 class WorkbenchWindowFrameMemory;
 
@@ -123,6 +125,15 @@ public:
     void toggleFullScreen() override;
     /// Replaceable by tests: asks the window to enter or leave full screen.
     std::function<void(QWidget *window)> performFullScreenToggle;
+
+    // ----- the main menu (WorkbenchWindowControllerMenu.cpp) -----
+    /// The window's main menu; its items are installed in the model for the brand menu.
+    WorkbenchMainMenu *mainMenu() const;
+    /// "检查更新": the update controller's own check, or, for a build without updates, a toast that says so.
+    void checkForUpdatesFromMenu();
+    /// Acceptance builds only: the window takes `size` and is centred on its screen; nothing while it is hidden,
+    /// minimised, in full screen or shows a sheet.
+    void resizeForAcceptance(const QSize &size);
 
     // ----- Escape and the private field editor (WorkbenchWindowControllerEscape.cpp) -----
     /// Escape in `window`: the model's exit command when the window is ours, visible, without an attached sheet
@@ -245,6 +256,7 @@ private:
     void focusChanged(QWidget *old, QWidget *now);
 
     void wireModelClosures();
+    void buildMainMenu();
     void saveFrameSoon();
     void saveFrameNow(QWidget *window);
 
@@ -271,6 +283,7 @@ private:
     QPointer<WorkbenchRootView> m_rootView;
     std::unique_ptr<WorkbenchWindowFrameMemory> m_frameMemory;
     std::unique_ptr<WorkbenchCloseNotice> m_closeNotice;
+    QPointer<WorkbenchMainMenu> m_mainMenu;
     /// The close notice is on the window's toast and the dismissal it held waits: whether it was a close.
     std::optional<bool> m_noticeDismissal;
     QString m_noticeMessage;

@@ -44,6 +44,7 @@ public:
     void refreshPanelIfVisible() override { calls.push_back("refreshPanelIfVisible"); }
     void rebuildContent() override { calls.push_back("rebuildContent"); }
     void showDarireri() override { calls.push_back("showDarireri"); }
+    void showAbout() override { calls.push_back("showAbout"); }
     void setWorkbenchActivationPolicy(bool regular) override
     {
         calls.push_back(regular ? "policy:regular" : "policy:accessory");
