@@ -1,5 +1,6 @@
 #include "QuorvelDarireri/Calendar/CalendarModule.h"
 
+#include "QuorvelDarireri/Calendar/CalendarConnectionState.h"
 #include "QuorvelDarireri/Calendar/CalendarModel.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchAuditLines.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchModuleOrder.h"
@@ -96,11 +97,12 @@ std::vector<WorkbenchAuditEntry> CalendarModule::auditEntries() const
 std::vector<WorkbenchAuditEntry> CalendarModule::auditEntries(const CalendarModel &model)
 {
     // Read at the moment the audit is built: the first refresh publishes access and lists after the model exists,
-    // and connecting or adding later changes them again, so nothing here may be kept from an earlier reading.
+    // and connecting or adding later changes them again, so nothing here may be kept from an earlier reading. The
+    // access is the one the sources page shows, so the two pages never disagree about a source.
     return {
-        WorkbenchAuditLines::calendar(auditAccess(model.calendarAccess()),
+        WorkbenchAuditLines::calendar(auditAccess(connectedAccess(model, CalendarPermissionTarget::calendar)),
                                       static_cast<long long>(model.events().size())),
-        WorkbenchAuditLines::reminders(auditAccess(model.remindersAccess()),
+        WorkbenchAuditLines::reminders(auditAccess(connectedAccess(model, CalendarPermissionTarget::reminders)),
                                        static_cast<long long>(model.localReminders().size()),
                                        static_cast<long long>(model.systemReminders().size())),
     };

@@ -1,5 +1,6 @@
 #include "QuorvelDarireri/CalendarPage/CalendarSourcesPage.h"
 
+#include "QuorvelDarireri/Calendar/CalendarConnectionState.h"
 #include "QuorvelDarireri/Calendar/CalendarModel.h"
 #include "QuorvelDarireri/CalendarPage/CalendarPageLabel.h"
 #include "QuorvelDarireri/DesignKit/ClickableButton.h"
@@ -140,7 +141,8 @@ QString CalendarSourcesPage::connectionSummary(const CalendarModel &model, Calen
         return QStringLiteral("正在请求授权");
     const bool calendar = target == CalendarPermissionTarget::calendar;
     const bool connected = calendar ? model.preferences().calendarConnected : model.preferences().remindersConnected;
-    const CalendarAccess access = calendar ? model.calendarAccess() : model.remindersAccess();
+    // The function audit reports the same access for the source.
+    const CalendarAccess access = connectedAccess(model, target);
     const QString idle = calendar ? QStringLiteral("接入后可查看日程并保存至可写日历")
                                   : QStringLiteral("接入后可在可写列表中创建与完成提醒");
     QString status;

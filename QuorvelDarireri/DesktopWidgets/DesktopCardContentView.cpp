@@ -1,5 +1,6 @@
 #include "QuorvelDarireri/DesktopWidgets/DesktopCardContentView.h"
 
+#include "QuorvelDarireri/DesignKit/AIProviderLogo.h"
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
 #include "QuorvelDarireri/DesignKit/WBProgress.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
@@ -207,13 +208,9 @@ double DesktopCardContentView::layout(QPainter *painter, double width) const
             first = false;
             const double header = std::max(17.0, captionHeight);
             if (painter) {
-                // The provider's mark: its initial in a round badge of the accent.
-                const QRectF mark(0, y + (header - 17) / 2, 17, 17);
-                QPainterPath circle;
-                circle.addEllipse(mark);
-                painter->fillPath(circle, palette.accent());
-                pen.text(mark, section.name.left(1), cardFont(10, QFont::DemiBold), palette.background(),
-                         Qt::AlignCenter);
+                // The provider's logo, as the AI pages, the usage cards and the Mini draw it.
+                AIProviderLogo::paint(*painter, QRectF(0, y + (header - 17) / 2, 17, 17), section.provider,
+                                      palette.accent());
             }
             pen.text(QRectF(23, y, width - 23, header), section.name, caption, palette.text());
             pen.text(QRectF(23, y, width - 23, header), section.status, caption, palette.secondaryText(),

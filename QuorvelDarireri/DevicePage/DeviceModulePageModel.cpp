@@ -381,8 +381,7 @@ QString DeviceModulePageModel::interfaceSelectionTitle() const
     if (ids.size() == 1) {
         for (const auto &interface : m_model->interfaces()) {
             if (interface.id == ids.front())
-                return QString::fromStdString(interface.name) + QStringLiteral(" · ") +
-                       QString::fromStdString(interface.id);
+                return QString::fromStdString(interface.label());
         }
         return QString::fromStdString(ids.front());
     }

@@ -175,8 +175,10 @@ void DeviceModuleView::resizeEvent(QResizeEvent *event)
 
 bool DeviceModuleView::event(QEvent *event)
 {
-    if (event->type() == WorkbenchEnvironment::changeEventType())
+    if (event->type() == WorkbenchEnvironment::changeEventType()) {
+        m_builtProcessesPage.reset();
         QTimer::singleShot(0, this, [this] { synchronize(); });
+    }
     return QWidget::event(event);
 }
 
@@ -192,6 +194,12 @@ void DeviceModuleView::synchronize()
         return;
     m_synchronizing = true;
     const auto detail = m_page->detail();
+    if (detail == DeviceCardID::processes && m_processExplorer && m_processExplorer->parentWidget() &&
+        m_builtProcessesPage == processesPageFacts()) {
+        synchronizeModals();
+        m_synchronizing = false;
+        return;
+    }
     setUpdatesEnabled(false);
     // The grid lives across rebuilds: it keeps its tiles, its scroll position and any drag in progress.
     if (m_grid->parentWidget())
@@ -227,9 +235,18 @@ void DeviceModuleView::synchronize()
         delete m_processExplorer.data();
     else if (explorerHadFocus && focused)
         focused->setFocus(Qt::OtherFocusReason);
+    if (detail == DeviceCardID::processes)
+        m_builtProcessesPage = processesPageFacts();
+    else
+        m_builtProcessesPage.reset();
     setUpdatesEnabled(true);
     synchronizeModals();
     m_synchronizing = false;
+}
+
+DeviceModuleView::ProcessesPageFacts DeviceModuleView::processesPageFacts() const
+{
+    return {m_page->backTitle(), int(m_page->processPageHeight(viewportHeight()))};
 }
 
 void DeviceModuleView::synchronizeModals()

@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QWidget>
 #include <functional>
+#include <optional>
 
 class QVBoxLayout;
 
@@ -89,6 +90,16 @@ private:
     void synchronizeModals();
     void scrollToTop();
 
+    /// What the processes page is built from besides the explorer, which follows the readings itself.
+    struct ProcessesPageFacts
+    {
+        QString backTitle;
+        int bodyHeight = 0;
+
+        friend bool operator==(const ProcessesPageFacts &, const ProcessesPageFacts &) = default;
+    };
+    ProcessesPageFacts processesPageFacts() const;
+
     QWidget *profileDetail();
     QWidget *cpuDetail();
     QWidget *memoryDetail();
@@ -108,6 +119,10 @@ private:
     /// The processes page's explorer, kept across rebuilds while that page is shown (its search field, scroll
     /// position and open menu live through every sample).
     QPointer<QWidget> m_processExplorer;
+    /// The facts the shown processes page was built from; none while another page shows or a new look asks for a
+    /// rebuild. A sample that changes none of them leaves the page alone: taking the explorer out of the page and
+    /// putting it back would tell its list that the pointer left, and the rows would move under a resting pointer.
+    std::optional<ProcessesPageFacts> m_builtProcessesPage;
     WorkbenchModalPresenter *m_sheetPresenter = nullptr;
     WorkbenchModalPresenter *m_libraryPresenter = nullptr;
     WorkbenchModalPresenter *m_resetPresenter = nullptr;

@@ -152,8 +152,7 @@ QWidget *DeviceModuleView::makeSheet(const DeviceSheet &sheet, std::function<voi
             const QString state = interface.isVirtual  ? QStringLiteral("虚拟网卡")
                                   : interface.isActive ? QStringLiteral("活跃")
                                                        : QStringLiteral("未连接");
-            auto *box = new WBCheckbox(QString::fromStdString(interface.name) + QStringLiteral(" · ") +
-                                       QString::fromStdString(interface.id));
+            auto *box = new WBCheckbox(QString::fromStdString(interface.label()));
             box->setCheckable(true);
             box->setChecked(chosen.count(interface.id) > 0);
             box->setEnabled(!automatic->isChecked());

@@ -46,7 +46,7 @@ std::optional<double> liveUploadRate(const DeviceLiveNetworkRate::Reading &readi
 
 std::string liveInterfaceLabel(const ZazovoruVoda::DeviceNetworkInterface &interface)
 {
-    return interface.name + " · " + interface.id;
+    return interface.label();
 }
 
 /// Two readings further apart than this start a new chart line.

@@ -164,9 +164,7 @@ std::vector<Option> interfaceOptions(const std::vector<ZazovoruVoda::DeviceNetwo
     if (selected && selected->size() != 1)
         options.push_back({QStringLiteral("custom"), QStringLiteral("手动 · %1 个接口").arg(selected->size())});
     for (const auto &interface : interfaces)
-        options.push_back(
-            {QString::fromStdString(interface.id),
-             QString::fromStdString(interface.name) + QStringLiteral(" · ") + QString::fromStdString(interface.id)});
+        options.push_back({QString::fromStdString(interface.id), QString::fromStdString(interface.label())});
     return options;
 }
 

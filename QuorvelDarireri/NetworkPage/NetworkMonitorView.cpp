@@ -484,8 +484,7 @@ QWidget *NetworkMonitorView::makeOptionsDialog()
     column->addWidget(automatic);
     std::vector<std::pair<std::string, WBCheckbox *>> boxes;
     for (const auto &interface : m_model->interfaces()) {
-        auto *box = new WBCheckbox(QString::fromStdString(interface.name) + QStringLiteral(" · ") +
-                                   QString::fromStdString(interface.id));
+        auto *box = new WBCheckbox(QString::fromStdString(interface.label()));
         const auto &selected = m_model->selectedInterfaceIDs();
         box->setChecked(selected && std::find(selected->begin(), selected->end(), interface.id) != selected->end());
         column->addWidget(box);

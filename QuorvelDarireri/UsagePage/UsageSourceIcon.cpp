@@ -1,5 +1,6 @@
 #include "QuorvelDarireri/UsagePage/UsageSourceIcon.h"
 
+#include "QuorvelDarireri/DesignKit/AIProviderLogo.h"
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchSymbol.h"
@@ -13,12 +14,6 @@ namespace {
 
 using ZazovoruVoda::UsageBrandIcon;
 using ZazovoruVoda::UsageCardIcon;
-
-/// The built-in mark that stands for an AI provider's own logo.
-UsageBrandIcon brandOf(ZazovoruVoda::AIProvider provider)
-{
-    return provider == ZazovoruVoda::AIProvider::codex ? UsageBrandIcon::chatgpt : UsageBrandIcon::claude;
-}
 
 } // namespace
 
@@ -45,7 +40,7 @@ UsageSourceIcon::Content UsageSourceIcon::contentFor(const Inputs &inputs, const
     if (inputs.defaultBrand)
         content.brand = inputs.defaultBrand;
     else if (inputs.aiProvider)
-        content.brand = brandOf(*inputs.aiProvider);
+        content.provider = inputs.aiProvider;
     else
         content.symbol = inputs.serviceKind == ZazovoruVoda::ProviderUsageKind::bandwagon
                              ? QStringLiteral("server.rack")
@@ -62,12 +57,16 @@ UsageSourceIcon::UsageSourceIcon(Inputs inputs, ImageLookup images, QWidget *par
         auto *layout = new QHBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(new UsageBrandLogo(*m_content.brand, m_inputs.size, this), 0, Qt::AlignCenter);
+    } else if (m_content.provider) {
+        auto *layout = new QHBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(new AIProviderLogo(*m_content.provider, m_inputs.size, this), 0, Qt::AlignCenter);
     }
 }
 
 void UsageSourceIcon::paintEvent(QPaintEvent *)
 {
-    if (m_content.brand)
+    if (m_content.brand || m_content.provider)
         return;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);

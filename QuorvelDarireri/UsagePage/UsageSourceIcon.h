@@ -38,6 +38,8 @@ public:
     struct Content
     {
         std::optional<ZazovoruVoda::UsageBrandIcon> brand;
+        /// An AI card's own icon: its provider's logo, drawn as every other page draws that provider.
+        std::optional<ZazovoruVoda::AIProvider> provider;
         QString symbol;
         /// Symbols the user chose take the accent colour; the automatic service symbols the text colour.
         bool accent = false;

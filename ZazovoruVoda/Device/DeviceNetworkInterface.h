@@ -18,6 +18,10 @@ struct DeviceNetworkInterface
     /// Counted when the user has chosen no interfaces; always `!isVirtual`.
     bool isDefault = false;
 
+    /// What a list or a sheet calls the interface: "有线网络 · eth0", or the system name alone when the display name
+    /// says nothing more (the same text, or none).
+    std::string label() const { return name.empty() || name == id ? id : name + " · " + id; }
+
     friend bool operator==(const DeviceNetworkInterface &, const DeviceNetworkInterface &) = default;
 };
 

@@ -1,7 +1,9 @@
 // The calendar's lines of the function audit read the calendar model as it stands when the audit is built: the
-// settings tab follows the model while it is shown, "重新检查" and the exported report carry the same figures.
+// settings tab follows the model while it is shown, "重新检查" and the exported report carry the same figures, and
+// each source's state is the one the sources page shows.
 #include "QuorvelDarireri/Calendar/CalendarModelFixture.h"
 #include "QuorvelDarireri/Calendar/CalendarModule.h"
+#include "QuorvelDarireri/CalendarPage/CalendarSourcesPage.h"
 #include "QuorvelDarireri/DesignKit/WBSettingRow.h"
 #include "QuorvelDarireri/DesignKit/WBStatusPill.h"
 #include "QuorvelDarireri/Fakes/WorkbenchAppModelFixture.h"
@@ -229,23 +231,52 @@ TEST_F(CalendarModuleAuditTest, AfterARestartTheAuditTakesTheFirstReadNotTheEmpt
     expectTabShows(tab);
 }
 
-TEST_F(CalendarModuleAuditTest, ModuleLinesNameEveryAccessState)
+TEST_F(CalendarModuleAuditTest, ModuleLinesNameEveryAccessStateAsTheSourcesPageDoes)
 {
-    const std::pair<CalendarAccess, const char *> cases[] = {
-        {CalendarAccess::notDetermined, "尚未接入"},
-        {CalendarAccess::granted, "已授权"},
-        {CalendarAccess::denied, "未授权"},
-        {CalendarAccess::restricted, "系统限制"},
+    // The audit and the sources page read one state: a source the user has not connected is not connected on
+    // either page, even while the system store would grant it; a refusal or a restriction shows on both.
+    struct Case
+    {
+        const char *name;
+        bool connected;
+        CalendarAccess access;
+        const char *auditState;
+        const char *sourcesStatus;
     };
-    for (const auto &[access, text] : cases) {
-        SCOPED_TRACE(text);
-        system->calendarAccess = access;
-        system->remindersAccess = access;
+    const Case cases[] = {
+        {"not connected, the store asks first", false, CalendarAccess::notDetermined, "尚未接入", "未连接 · "},
+        {"not connected, the store would grant", false, CalendarAccess::granted, "尚未接入", "未连接 · "},
+        {"not connected, refused", false, CalendarAccess::denied, "未授权", "未连接 · 未授权 · "},
+        {"not connected, restricted", false, CalendarAccess::restricted, "系统限制", "受限 · "},
+        {"connected and granted", true, CalendarAccess::granted, "已授权", "已连接 · "},
+        {"connected, refused since", true, CalendarAccess::denied, "未授权", "权限已关闭 · "},
+        {"connected, restricted since", true, CalendarAccess::restricted, "系统限制", "权限已关闭 · "},
+    };
+    bool connected = false;
+    for (const Case &item : cases) {
+        SCOPED_TRACE(item.name);
+        if (item.connected && !connected) {
+            // Connected once; the user's choice is kept in the folder for every start after.
+            system->calendarAccess = CalendarAccess::notDetermined;
+            system->remindersAccess = CalendarAccess::notDetermined;
+            const auto first = makeModel();
+            settle();
+            connectAll(*first);
+            ASSERT_TRUE(first->preferences().calendarConnected && first->preferences().remindersConnected);
+            connected = true;
+        }
+        system->calendarAccess = item.access;
+        system->remindersAccess = item.access;
         const auto model = makeModel();
         settle();
+        ASSERT_EQ(model->preferences().calendarConnected, item.connected);
         const auto entries = CalendarModule::auditEntries(*model);
-        EXPECT_EQ(line(entries, "calendar").state, QString::fromUtf8(text));
-        EXPECT_EQ(line(entries, "reminders").state, QString::fromUtf8(text));
+        EXPECT_EQ(line(entries, "calendar").state, QString::fromUtf8(item.auditState));
+        EXPECT_EQ(line(entries, "reminders").state, QString::fromUtf8(item.auditState));
+        for (const CalendarPermissionTarget target : kCalendarPermissionTargets)
+            EXPECT_TRUE(CalendarSourcesPage::connectionSummary(*model, target)
+                            .startsWith(QString::fromUtf8(item.sourcesStatus)))
+                << CalendarSourcesPage::connectionSummary(*model, target).toStdString();
     }
 }
 

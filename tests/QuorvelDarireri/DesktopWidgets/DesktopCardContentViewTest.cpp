@@ -2,6 +2,7 @@
 
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/DesktopWidgets/DesktopCardContent.h"
+#include "QuorvelDarireri/Support/KitRender.h"
 
 #include <gtest/gtest.h>
 
@@ -122,4 +123,29 @@ TEST(DesktopCardContentViewTest, AViewThatKeepsItsCutTextsPaintsEveryChangeAsAVi
 }
 
 } // namespace
+TEST(DesktopCardContentViewTest, TheQuotaCardMarksEachProviderWithItsLogo)
+{
+    // Codex and Claude carry the logo the AI pages, the usage cards and the Mini draw for them, never an initial of
+    // their own.
+    DesktopCardPreference card(DesktopCardKind::ai);
+    card.visible = true;
+    DesktopCardReadings readings = contentViewReadings(0, 0);
+    readings.aiEnabled = {ZazovoruVoda::AIProvider::codex, ZazovoruVoda::AIProvider::claude};
+    DesktopCardContent content = DesktopCardContent::make(
+        card, readings, contentViewNow(), QLocale(QLocale::English, QLocale::UnitedKingdom), QTimeZone::utc());
+    ASSERT_EQ(content.ai.size(), 2u);
+    QWidget host;
+    host.resize(220, 220);
+    auto *view = new DesktopCardContentView(&host);
+    view->setGeometry(12, 12, 196, 196);
+    view->setContent(content);
+    for (const auto &[appearance, light] : {std::pair{ZazovoruVoda::DarireriAppearance::light, true},
+                                            std::pair{ZazovoruVoda::DarireriAppearance::dark, false}}) {
+        KitRender::applyEnvironment(&host, appearance, light);
+        const QImage image =
+            KitRender::grabOnBackdropAndSave(&host, QStringLiteral("desktop-card-ai"), appearance, light);
+        EXPECT_EQ(image.width(), 440);
+    }
+}
+
 } // namespace DesktopCardContentViewTestCases

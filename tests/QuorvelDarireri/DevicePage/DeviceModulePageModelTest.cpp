@@ -349,14 +349,15 @@ TEST_F(DeviceModulePageModelTest, InterfaceSelectionTitleNamesTheChoice)
     feed(ZazovoruVoda::DeviceSnapshot::placeholder());
     ASSERT_FALSE(model->interfaces().empty());
     const auto known = model->interfaces().front();
+    // The fixture's interface has no display name of its own: it is named once, not "eth0 · eth0".
+    ASSERT_EQ(known.name, known.id);
     struct Case
     {
         std::vector<std::string> ids;
         QString expected;
     };
     for (const Case &c :
-         {Case{{}, QStringLiteral("未选择接口")},
-          Case{{known.id}, QString::fromStdString(known.name + " · " + known.id)},
+         {Case{{}, QStringLiteral("未选择接口")}, Case{{known.id}, QString::fromStdString(known.id)},
           Case{{"gone0"}, QStringLiteral("gone0")}, Case{{"a", "b", "c"}, QStringLiteral("已选 3 个接口")}}) {
         model->selectInterfaces(c.ids);
         settle();

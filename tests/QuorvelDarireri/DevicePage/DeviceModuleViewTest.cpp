@@ -12,15 +12,23 @@
 #include "QuorvelDarireri/DevicePage/DeviceDashboardTile.h"
 #include "QuorvelDarireri/DevicePage/DeviceDetailKit.h"
 #include "QuorvelDarireri/DevicePage/DeviceFormat.h"
+#include "QuorvelDarireri/DevicePage/DeviceProcessExplorerView.h"
+#include "QuorvelDarireri/DevicePage/DeviceProcessListModel.h"
+#include "QuorvelDarireri/DeviceStatus/DeviceProcessActionService.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModelFixture.h"
+#include "QuorvelDarireri/Fixtures/FakeApplicationWindowCloser.h"
+#include "QuorvelDarireri/Platform/Linux/ProcfsProcessRereader.h"
 #include "QuorvelDarireri/Startup/WorkbenchComposition.h"
 #include "QuorvelDarireri/Support/KitRender.h"
+#include "QuorvelDarireri/Support/ProcessUntil.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchDialogFrame.h"
 #include "QuorvelDarireri/WorkbenchScene/WorkbenchPageRegistry.h"
 
 #include <QAbstractButton>
+#include <QCursor>
 #include <QLabel>
 #include <QPointer>
+#include <QTreeView>
 #include <fstream>
 
 namespace DeviceModuleViewTestCases {
@@ -150,7 +158,8 @@ protected:
         return facts;
     }
 
-    void makeView(double contentHeight = 900, int width = 1120)
+    void makeView(double contentHeight = 900, int width = 1120,
+                  std::function<QWidget *(DeviceModulePageModel &)> processExplorer = {})
     {
         sampler.temperature = 52.4;
         sampler.next = reading();
@@ -169,6 +178,7 @@ protected:
         inputs.setRequestedDetail = [this](std::optional<DeviceCardID> card) { hostDetail = card; };
         DeviceModuleViewEnvironment environment;
         environment.facts = facts();
+        environment.processExplorerFactory = std::move(processExplorer);
         // The charts' right edge is the fixture clock's now, where the samples are.
         environment.chartFactory = [this](DeviceDetailChart kind, const DeviceModulePageModel &page, int) -> QWidget * {
             const bool thermal = kind == DeviceDetailChart::thermal;
@@ -394,6 +404,96 @@ TEST_F(DeviceModuleViewTest, ProcessesPageHasItsFrameRefreshAndAnExplorerSlot)
     other.page().closeDetail();
     other.synchronize();
     EXPECT_TRUE(explorer.isNull());
+}
+
+TEST_F(DeviceModuleViewTest, SamplesLeaveTheProcessesPageAloneSoRowsUnderThePointerHoldStill)
+{
+    // The page builds itself again after every sample. The processes page shows nothing a sample changes but the
+    // explorer, which follows the readings itself; taking the explorer out and back would tell its list that the
+    // pointer left, and the rows would move under a resting pointer.
+    ProcfsProcessRereader rereader("/proc");
+    FakeApplicationWindowCloser windows;
+    DeviceProcessActionService service(rereader, windows);
+    makeView(900, 1120, [&](DeviceModulePageModel &page) -> QWidget * {
+        return DeviceProcessExplorerView::forDeviceModel(*model, service, {}, {}, page.query(), page.processSort(),
+                                                         page.ascending());
+    });
+    // The processes in this order by CPU, their figures new at every sample.
+    int sample = 0;
+    const auto reading = [&](const std::vector<std::int32_t> &pids) {
+        std::vector<ZazovoruVoda::DeviceProcess> processes;
+        for (std::size_t index = 0; index < pids.size(); ++index) {
+            ZazovoruVoda::DeviceProcess process;
+            process.pid = pids[index];
+            process.name = "p" + std::to_string(pids[index]);
+            process.startedMicroseconds = 1;
+            process.cpuPercent = 60.0 - 5.0 * double(index) - 0.1 * sample;
+            processes.push_back(process);
+        }
+        ++sample;
+        return processes;
+    };
+    sampler.next.processes = reading({1, 2, 3, 4, 5});
+    advance(2);
+    root->show();
+    show(DeviceCardID::processes);
+    auto *explorer = view->content()->findChild<DeviceProcessExplorerView *>();
+    ASSERT_NE(explorer, nullptr);
+    ASSERT_TRUE(explorer->presentation().waitUntilIdle(std::chrono::seconds(30)));
+    const auto shownPIDs = [&] {
+        std::vector<std::int32_t> pids;
+        const DeviceProcessListModel &rows = explorer->listModel();
+        for (int row = 0; row < rows.rowCount(); ++row)
+            pids.push_back(rows.processAt(rows.index(row, 0))->pid);
+        return pids;
+    };
+    ASSERT_EQ(shownPIDs(), (std::vector<std::int32_t>{1, 2, 3, 4, 5}));
+    QTreeView *list = explorer->listView();
+    QCursor::setPos(list->viewport()->mapToGlobal(list->visualRect(explorer->listModel().indexOfProcess(3)).center()));
+    ASSERT_TRUE(TestSupport::processUntil([&] { return explorer->rowsHeld(); }));
+
+    int hides = 0;
+    struct HideCounter : QObject
+    {
+        int &count;
+        explicit HideCounter(int &count) : count(count) {}
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            count += event->type() == QEvent::Hide;
+            return false;
+        }
+    } filter(hides);
+    explorer->installEventFilter(&filter);
+    const QPointer<QWidget> content = view->content();
+    struct Case
+    {
+        const char *name;
+        std::vector<std::int32_t> pids;
+    };
+    const Case cases[] = {
+        {"new figures only", {1, 2, 3, 4, 5}},
+        {"a process above ends", {2, 3, 4, 5}},
+        {"a process starts above", {6, 2, 3, 4, 5}},
+        {"one below ends and another starts", {6, 2, 3, 5, 7}},
+    };
+    for (const Case &item : cases) {
+        SCOPED_TRACE(item.name);
+        sampler.next.processes = reading(item.pids);
+        advance(2);
+        ASSERT_TRUE(explorer->presentation().waitUntilIdle(std::chrono::seconds(30)));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(view->content(), content.data()) << "the page was built again";
+        EXPECT_EQ(hides, 0) << "the explorer left the screen";
+        EXPECT_TRUE(explorer->rowsHeld());
+        EXPECT_EQ(shownPIDs(), (std::vector<std::int32_t>{1, 2, 3, 4, 5}));
+    }
+    explorer->removeEventFilter(&filter);
+
+    // A new look builds the page again around the same explorer.
+    KitRender::applyEnvironment(root.get(), DarireriAppearance::dark, false);
+    QCoreApplication::processEvents();
+    EXPECT_NE(view->content(), content.data());
+    EXPECT_EQ(view->content()->findChild<DeviceProcessExplorerView *>(), explorer);
 }
 
 TEST_F(DeviceModuleViewTest, EachSheetHasItsTitleRowsAndDone)

@@ -27,6 +27,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QTest>
 #include <QVBoxLayout>
@@ -225,6 +226,26 @@ TEST_F(NetworkRecordsPageTest, OpensOnTheRecentPeriodAndDrillsDownAndBack)
     EXPECT_FALSE(dismissed);
     page.goBack();
     EXPECT_TRUE(dismissed) << "back at the top closes the page";
+}
+
+TEST_F(NetworkRecordsPageTest, WithoutRecordsThePageSaysSoAndOffersNoPages)
+{
+    // Nothing recorded yet: the table's own sentence stands where the rows go, and no pager counts pages of nothing.
+    ledger = ZazovoruVoda::DeviceTrafficLedger{};
+    NetworkRecordsPage page(
+        *model, [] {}, windows());
+    page.resize(1000, 900);
+    QCoreApplication::processEvents();
+    bool sentence = false;
+    for (const QLabel *label : page.findChildren<QLabel *>()) {
+        sentence = sentence || label->text() == QStringLiteral("此期间暂无有效采集记录");
+        EXPECT_FALSE(QRegularExpression(QStringLiteral("^\\d+ / \\d+$")).match(label->text()).hasMatch())
+            << label->text().toStdString();
+        EXPECT_FALSE(label->text().startsWith(QStringLiteral("第 "))) << label->text().toStdString();
+    }
+    EXPECT_TRUE(sentence);
+    EXPECT_EQ(page.findChild<QWidget *>(QStringLiteral("qz.network.history.previous")), nullptr);
+    EXPECT_EQ(page.findChild<QWidget *>(QStringLiteral("qz.network.history.next")), nullptr);
 }
 
 TEST_F(NetworkRecordsPageTest, SortingModeAndScopeReturnToTheFirstPage)

@@ -112,6 +112,8 @@ TEST(UsageCardPiecesTest, TheSourceIconFallsBackFromAMissingPictureToTheAutomati
         std::optional<UsageBrandIcon> brand;
         const char *symbol;
         bool picture;
+        /// The AI provider whose logo stands as the icon.
+        std::optional<AIProvider> provider = std::nullopt;
     } rows[] = {
         {"a chosen brand",
          {UsageCardIcon::brand(UsageBrandIcon::claude), {}, {}, {}, 32},
@@ -131,6 +133,18 @@ TEST(UsageCardPiecesTest, TheSourceIconFallsBackFromAMissingPictureToTheAutomati
          false},
         {"a deleted picture of an AI card",
          {deleted, AIProvider::codex, {}, {}, 32},
+         std::nullopt,
+         "",
+         false,
+         AIProvider::codex},
+        {"an AI card's own icon",
+         {UsageCardIcon::automatic(), AIProvider::claude, {}, {}, 32},
+         std::nullopt,
+         "",
+         false,
+         AIProvider::claude},
+        {"a default brand before the provider",
+         {UsageCardIcon::automatic(), AIProvider::codex, {}, UsageBrandIcon::chatgpt, 32},
          UsageBrandIcon::chatgpt,
          "",
          false},
@@ -154,6 +168,7 @@ TEST(UsageCardPiecesTest, TheSourceIconFallsBackFromAMissingPictureToTheAutomati
     for (const auto &row : rows) {
         const auto content = UsageSourceIcon::contentFor(row.inputs, pictureFor);
         EXPECT_EQ(content.brand, row.brand) << row.name;
+        EXPECT_EQ(content.provider, row.provider) << row.name;
         EXPECT_EQ(content.symbol.toStdString(), row.symbol) << row.name;
         EXPECT_EQ(!content.picture.isNull(), row.picture) << row.name;
     }

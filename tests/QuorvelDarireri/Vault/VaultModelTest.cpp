@@ -649,6 +649,9 @@ TEST(VaultModel, RestoresABackupAfterItsOwnPasswordAndSetsTheOldVaultAside)
     model.chooseBackupToRestore();
     ASSERT_TRUE(fixture.chooser->isOpen());
     EXPECT_EQ(fixture.chooser->requests.back().title, QStringLiteral("选择 Quorvel 加密备份"));
+    // The current extension first; backups saved under the earlier name open too.
+    EXPECT_EQ(fixture.chooser->requests.back().nameFilters,
+              QStringList{QStringLiteral("Quorvel 加密备份 (*.quorvelvault *.pelwickvault)")});
     fixture.chooser->answer(QStringList{QString::fromStdString(backup.string())});
     EXPECT_EQ(model.restoreSourceName(), QStringLiteral("备份.quorvelvault"));
 

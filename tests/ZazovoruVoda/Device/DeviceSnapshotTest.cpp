@@ -106,6 +106,24 @@ TEST(DeviceSnapshotTest, ApplyingALedger)
     EXPECT_EQ(snapshot.sessionDownload, 5000u);
 }
 
+TEST(DeviceSnapshotTest, AnInterfaceIsNamedOnceWhenItsDisplayNameIsItsSystemName)
+{
+    struct Case
+    {
+        const char *name;
+        DeviceNetworkInterface interface;
+        const char *label;
+    };
+    const Case cases[] = {
+        {"a display name of its own", {"eth0", "有线网络"}, "有线网络 · eth0"},
+        {"the system name twice", {"eth0", "eth0"}, "eth0"},
+        {"no display name", {"wlan0", ""}, "wlan0"},
+        {"a name that only starts like the system name", {"eth0", "eth0 (USB)"}, "eth0 (USB) · eth0"},
+    };
+    for (const Case &item : cases)
+        EXPECT_EQ(item.interface.label(), item.label) << item.name;
+}
+
 TEST(DeviceSnapshotTest, InterfacesDifferingOnlyInActivityDiffer)
 {
     const DeviceNetworkInterface up{"wlp2s0", "wlp2s0", false, true, true};
