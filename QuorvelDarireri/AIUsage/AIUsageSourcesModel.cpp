@@ -156,8 +156,9 @@ void AIUsageSourcesModel::writeDataFile(const std::string &bytes, const std::str
     if (const auto found = m_storageReadErrors.find(fileName); found != m_storageReadErrors.end())
         throw AIUsageError::invalid(found->second);
     // The one atomic writer: the temporary file is owner-only from its creation, so there is no later chmod that
-    // could fail after the new content is already in place.
-    ProtectedAtomicFile::write(bytes, m_directory / fileName);
+    // could fail after the new content is already in place. A link put at the document's name since it was read is
+    // a damaged document: the write is refused and the link left as it is.
+    ProtectedAtomicFile::writeDocument(bytes, m_directory / fileName);
 }
 
 void AIUsageSourcesModel::failWrite(const std::string &fileName, const char *fallback)

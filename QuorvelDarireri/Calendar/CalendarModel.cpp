@@ -13,6 +13,7 @@
 
 #include <QGuiApplication>
 #include <algorithm>
+#include <utility>
 
 namespace QuorvelDarireri {
 
@@ -41,8 +42,23 @@ CalendarModel::CalendarModel(std::filesystem::path directory, std::shared_ptr<Ca
         m_storageError = "本机提醒读取失败，原文件已保留。\n" + describe(error);
     }
 
-    // The two access states are the provider's to say, and the provider is never asked on this thread: the first
-    // refresh publishes them moments from now.
+    // The two access states are the provider's to say, and the provider may wait on the session bus before it
+    // answers, so it is never asked on this thread: the question is the worker's first job, ahead of the first
+    // refresh, and the pages know whether the user is connected before any system data arrives.
+    onWorker(
+        [provider = m_system] {
+            const CalendarAccess calendar = provider->authorizationStatus(false);
+            return std::pair(calendar, provider->authorizationStatus(true));
+        },
+        [this](std::pair<CalendarAccess, CalendarAccess> access) {
+            // A later read has already published what the provider says now.
+            if (m_accessAnswered)
+                return;
+            m_accessAnswered = true;
+            m_calendarAccess = access.first;
+            m_remindersAccess = access.second;
+            publish();
+        });
     if (m_environment.observes)
         installObservers();
     startRefreshTask();

@@ -411,6 +411,7 @@ private:
     ZazovoruVoda::CalendarAccess m_calendarAccess = ZazovoruVoda::CalendarAccess::notDetermined;
     ZazovoruVoda::CalendarAccess m_remindersAccess = ZazovoruVoda::CalendarAccess::notDetermined;
     ZazovoruVoda::CalendarAccess m_notificationAccess = ZazovoruVoda::CalendarAccess::notDetermined;
+    bool m_accessAnswered = false; ///< a later read published the access states; construction's answer is older
     std::vector<ZazovoruVoda::ReminderCalendar> m_writableCalendars;
     std::vector<ZazovoruVoda::CalendarSourceDescriptor> m_writableEventCalendars;
     ZazovoruVoda::Date m_selectedDay;

@@ -251,8 +251,10 @@ void CalendarModel::saveEvent(const CalendarEventDraft &draft, std::function<voi
             return result;
         },
         [this, finish, draftCalendar](EventSave result) {
-            if (result.access)
+            if (result.access) {
                 m_calendarAccess = *result.access;
+                m_accessAnswered = true;
+            }
             if (result.notConnected) {
                 m_writableEventCalendars.clear();
                 failOperation("尚未接入可用的系统日历，请先允许访问。");
@@ -505,6 +507,7 @@ void CalendarModel::requestConnection(CalendarPermissionTarget target,
         },
         [this, target, reminders, done = std::move(done)](AccessAnswer answer) {
             (reminders ? m_remindersAccess : m_calendarAccess) = answer.access;
+            m_accessAnswered = true;
             publish();
             if (!answer.granted.ok()) {
                 if (answer.access == CalendarAccess::denied || answer.access == CalendarAccess::restricted)

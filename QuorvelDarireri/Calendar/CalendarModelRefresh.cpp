@@ -112,6 +112,7 @@ void CalendarModel::applyRefresh(std::int64_t, const RefreshRead &read)
 {
     m_calendarAccess = read.calendarAccess;
     m_remindersAccess = read.remindersAccess;
+    m_accessAnswered = true;
 
     if (read.readEvents && m_preferences.calendarConnected) {
         if (read.displayed.ok())
@@ -316,6 +317,7 @@ void CalendarModel::applyMiniRead(const MiniReadKey &key, const MiniReadResult &
 {
     m_calendarAccess = result.calendarAccess;
     m_remindersAccess = result.remindersAccess;
+    m_accessAnswered = true;
     if (m_preferences.calendarConnected && m_calendarAccess == CalendarAccess::granted) {
         if (result.events) {
             m_overviewEventValues = *result.events;

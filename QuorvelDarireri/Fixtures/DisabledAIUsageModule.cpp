@@ -12,14 +12,15 @@
 namespace QuorvelDarireri {
 
 std::shared_ptr<AIUsageModule> makeDisabledAIUsageModule(const std::filesystem::path &root,
-                                                         AIQuotaNotificationProviding &notifications)
+                                                         AIQuotaNotificationProviding &notifications,
+                                                         const std::filesystem::path &aiFolder)
 {
     using namespace ZazovoruVoda;
     std::vector<AIUsageSourceConfiguration> sources;
     for (const AIProvider provider : allCases<AIProvider>())
         sources.push_back(
             {provider, false, (root / ("Disabled-" + std::string(rawValue(provider)))).string(), {}, {}, {}, {}});
-    const std::filesystem::path folder = root / "Workbench" / "AI";
+    const std::filesystem::path folder = root / aiFolder;
     ProtectedAtomicFile::write(AIUsageDocuments::encodeConfigurations(sources),
                                folder / "AIUsage" / AIUsageDocuments::kSourcesFileName);
     AIUsageModule::Platform platform;

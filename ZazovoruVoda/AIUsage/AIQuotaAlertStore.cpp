@@ -72,7 +72,8 @@ void AIQuotaAlertStore::save(const AIQuotaAlertConfiguration &configuration) con
         (void)decode(*current);
         ProtectedAtomicFile::write(*current, previousURL());
     }
-    ProtectedAtomicFile::write(encoded, url);
+    // A link put at the name since the read is refused as the read refuses one, never replaced by a file.
+    ProtectedAtomicFile::writeDocument(encoded, url);
 }
 
 } // namespace ZazovoruVoda

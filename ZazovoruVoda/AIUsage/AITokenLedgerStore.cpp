@@ -75,7 +75,8 @@ void AITokenLedgerStore::save(const AITokenLedger &ledger) const
         (void)decode(*current);
         ProtectedAtomicFile::write(*current, previousURL());
     }
-    ProtectedAtomicFile::write(encoded, url);
+    // A link put at the name since the read is refused as the read refuses one, never replaced by a file.
+    ProtectedAtomicFile::writeDocument(encoded, url);
 }
 
 } // namespace ZazovoruVoda

@@ -143,7 +143,8 @@ void AIUsageHistoryState::writeQuotaHistory(bool unreadableCountsAsChanged) cons
             throw AIUsageError::invalid(kQuotaTypeChanged);
         throw FileError::fromErrno(FileError::Kind::attributes, errno, m_quotaURL);
     }
-    ProtectedAtomicFile::write(encodeQuotaHistory(m_quotaHistory), m_quotaURL);
+    // A link put at the name after the look above is refused too, never replaced by a file.
+    ProtectedAtomicFile::writeDocument(encodeQuotaHistory(m_quotaHistory), m_quotaURL);
 }
 
 void AIUsageHistoryState::noteUnchangedMerge(const std::vector<AITokenRecord> &records, Date now, bool known)

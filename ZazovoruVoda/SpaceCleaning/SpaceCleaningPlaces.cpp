@@ -90,7 +90,30 @@ SpaceCleaningPlaces SpaceCleaningPlaces::resolve(std::string_view homePath, cons
             if (hasChinese && isFolder(english))
                 places.secondUserDirectories.emplace_back(key, resolved(english));
         }
+    places.developmentRoots.push_back(std::string(prefix) + "/Developer");
+    // Where projects live on Linux desktops; only those that exist, and a link to one already listed counts once.
+    for (const char *name : {"projects", "Projects", "src", "code", "dev", "git", "workspace", "work"}) {
+        const std::string path = std::string(prefix) + "/" + name;
+        if (!isFolder(path))
+            continue;
+        std::string root = resolved(path);
+        if (std::find(places.developmentRoots.begin(), places.developmentRoots.end(), root) ==
+            places.developmentRoots.end())
+            places.developmentRoots.push_back(std::move(root));
+    }
     return places;
+}
+
+const std::string *SpaceCleaningPlaces::developmentRootOf(std::string_view path) const
+{
+    const std::string *found = nullptr;
+    for (const std::string &root : developmentRoots) {
+        const bool within = path.size() >= root.size() && path.compare(0, root.size(), root) == 0 &&
+                            (path.size() == root.size() || path[root.size()] == '/');
+        if (within && (found == nullptr || found->size() < root.size()))
+            found = &root;
+    }
+    return found;
 }
 
 std::vector<std::string> SpaceCleaningPlaces::userDirectoryPaths(XdgUserDirectories::Key key) const

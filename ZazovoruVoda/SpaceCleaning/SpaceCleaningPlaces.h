@@ -38,6 +38,10 @@ struct SpaceCleaningPlaces
     /// its English one ("Downloads") or both: `userDirectories` holds the first that exists (the Chinese first), and
     /// this the English one when both do.
     std::vector<std::pair<XdgUserDirectories::Key, std::string>> secondUserDirectories;
+    /// The folders where projects (and their dependencies and build output) live: ~/Developer always, then the
+    /// common project roots of this system that exist as folders (~/projects, ~/Projects, ~/src, ~/code, ~/dev,
+    /// ~/git, ~/workspace, ~/work), each its real path, each once. A scan walks them all by the development rules.
+    std::vector<std::string> developmentRoots;
 
     /// The places for `homePath` (taken as given; callers pass its real path). A variable that is empty or not an
     /// absolute path is ignored, as the desktop's base-directory rules require.
@@ -54,6 +58,8 @@ struct SpaceCleaningPlaces
     std::vector<std::string> userDirectoryPaths(XdgUserDirectories::Key key) const;
     /// "下载" and its siblings: the folder's name below the home folder in a Chinese desktop without `user-dirs.dirs`.
     static std::string_view chineseName(XdgUserDirectories::Key key);
+    /// The development root that holds `path` (or is it), the innermost when several do; none otherwise.
+    const std::string *developmentRootOf(std::string_view path) const;
     /// `cacheHome` + "/" + `relative`.
     std::string inCache(std::string_view relative) const { return cacheHome + "/" + std::string(relative); }
 

@@ -268,9 +268,11 @@ public:
     /// while the folder is held, before the folder is checked again, so no entry path is resolved anew.
     /// With `entry.parent`, the folder is opened by its name relative to the parent and must be the object the
     /// parent's listing found (`entry.ancestors.back()`); otherwise by its path, refusing links. `held` receives the
-    /// open folder when `hold` is set and the listing succeeded.
+    /// open folder when `hold` is set and the listing succeeded. A folder of a development root (`development`)
+    /// keeps as many entries as that root's own budget can still count, not the phase's.
     std::optional<std::vector<ListedEntry>> listEntries(const StackEntry &entry, const SpaceCleaningScope &scope,
-                                                        bool hold, std::shared_ptr<const HeldFolder> &held);
+                                                        bool hold, std::shared_ptr<const HeldFolder> &held,
+                                                        bool development = false);
     bool expand(const StackEntry &entry, const SpaceCleaningScope &scope, const SpaceCleaningFileIdentity &rootIdentity,
                 std::vector<StackEntry> &stack);
     bool isCandidateRoot(const SpaceCleaningURL &url, const SpaceCleaningScope &scope,

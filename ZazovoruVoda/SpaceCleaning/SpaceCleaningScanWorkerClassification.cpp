@@ -376,7 +376,7 @@ SpaceCleaningClassification SpaceCleaningScanWorker::classify(const SpaceCleanin
         if (isInUserDirectory(path, XdgUserDirectories::Key::download))
             return make(Kind::downloadedFile, Group::review, "下载内容，请确认是否仍需保留。",
                         "不会仅因体积大或时间久而推荐删除。");
-        if (isUnderHomePath(path, "Developer"))
+        if (places.developmentRootOf(path) != nullptr)
             return make(Kind::developmentFile, Group::review, "开发目录中的文件，需要人工确认。",
                         "可能包含项目源码或独有构建材料。");
         return make(Kind::personalFile, Group::review, "未匹配整理规则的文件，需要人工复核。",

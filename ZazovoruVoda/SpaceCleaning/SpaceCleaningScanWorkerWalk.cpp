@@ -73,7 +73,7 @@ SpaceCleaningScanWorker::HeldFolder::~HeldFolder()
 
 std::optional<std::vector<SpaceCleaningScanWorker::ListedEntry>>
 SpaceCleaningScanWorker::listEntries(const StackEntry &stacked, const SpaceCleaningScope &scope, bool hold,
-                                     std::shared_ptr<const HeldFolder> &held)
+                                     std::shared_ptr<const HeldFolder> &held, bool development)
 {
     const SpaceCleaningURL &directory = stacked.directory;
     const auto issue = [&](SpaceCleaningIssueKind kind, const char *reason) {
@@ -145,7 +145,10 @@ SpaceCleaningScanWorker::listEntries(const StackEntry &stacked, const SpaceClean
         return std::nullopt;
     const std::int64_t cap =
         phase == SpaceCleaningScanPhase::discovering ? options.maximumEntries : options.maximumVerificationEntries;
-    const std::int64_t ceiling = cap - phaseChecked + 1;
+    // A development root's entries are counted against its own budget, so a listing cut at the phase's remaining
+    // count would drop a project's folders silently, with nothing counted and no limit reported.
+    const std::int64_t ceiling =
+        development ? options.maximumBulkEntries - projectEntriesVisited + 1 : cap - phaseChecked + 1;
     // Kept across folders with its capacity: growing a fresh list for every folder moved its names again and again.
     std::vector<ListedName> &kept = m_listedNames;
     kept.clear();
@@ -417,10 +420,14 @@ bool SpaceCleaningScanWorker::expand(const StackEntry &stacked, const SpaceClean
     // A listed folder stays open while its subfolders wait on the stack; only the folders on the way down from the
     // root have some waiting, so at most one descriptor per level is held.
     std::shared_ptr<const HeldFolder> held;
-    const auto entries = listEntries(stacked, scope, depth < kHeldFolderDepth, held);
+    // ~/Developer and the other project roots hold source trees: only their folders and installer media are worth
+    // examining, against a budget of their own, so a large checkout neither floods the results with source files nor
+    // spends the entries the rest of the scan needs.
+    const bool developerMode =
+        options.mode == SpaceCleaningScanMode::cleanup && places.developmentRootOf(directory.path()) != nullptr;
+    const auto entries = listEntries(stacked, scope, depth < kHeldFolderDepth, held, developerMode);
     if (!entries)
         return true;
-    const bool developerMode = options.mode == SpaceCleaningScanMode::cleanup && isUnderHome(directory, "Developer");
     const std::string simulatorDevices = homePrefix() + "/Library/Developer/CoreSimulator/Devices";
     for (const auto &listed : *entries) {
         const SpaceCleaningURL &entry = listed.url;

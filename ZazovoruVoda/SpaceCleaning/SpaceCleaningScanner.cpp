@@ -338,20 +338,7 @@ SpaceCleaningPlaces places(const SpaceCleaningContext &context)
 
 std::vector<std::string> projectRoots(const SpaceCleaningPlaces &where)
 {
-    const std::string base = where.homePath == "/" ? std::string() : where.homePath;
-    std::vector<std::string> roots{base + "/Developer"};
-    // Where projects live on Linux desktops; only those that exist, and a link to one already listed counts once.
-    for (const char *name : {"projects", "Projects", "src", "code", "dev", "git", "workspace", "work"}) {
-        std::error_code error;
-        const std::filesystem::path path = base + "/" + name;
-        if (!std::filesystem::is_directory(path, error))
-            continue;
-        const std::filesystem::path real = std::filesystem::canonical(path, error);
-        const std::string root = error ? path.string() : real.string();
-        if (std::find(roots.begin(), roots.end(), root) == roots.end())
-            roots.push_back(root);
-    }
-    return roots;
+    return where.developmentRoots;
 }
 
 std::vector<SpaceCleaningScope> recommendedScopes(const SpaceCleaningContext &context)

@@ -275,8 +275,43 @@ void WorkbenchWeatherRenderChecks::run(CheckCounts &counts, const QStringList &)
         fixture.stop();
     }
 
+    // The callout over a chart, for a person to look at: no check depends on it, so without a folder to write it to
+    // it is not drawn at all.
+    if (qEnvironmentVariableIsSet("QUORVEL_APPEARANCE_OUTPUT")) {
+        const std::unique_ptr<QWidget> host = chartCalloutHost(false);
+        const std::optional<QByteArray> png = WorkbenchAppearanceChecks::renderPNG(host.get());
+        host->close();
+        weatherRenderWrite(png, QStringLiteral("chart-callout.png"));
+    }
+
     std::error_code ignored;
     std::filesystem::remove_all(temporary, ignored);
+}
+
+std::unique_ptr<QWidget> WorkbenchWeatherRenderChecks::chartCalloutHost(bool light)
+{
+    auto host = std::make_unique<QWidget>();
+    host->resize(628, 205);
+    weatherRenderLook(host.get(), light);
+    auto *scene = new WorkbenchSceneBackground(ZazovoruVoda::DarireriTheme::qingbiMist, false, false, host.get());
+    scene->setGeometry(host->rect());
+    // Made inside the host, so that its texts take the host's look as they are added; the callout adopts it.
+    auto *content = new QWidget(host.get());
+    auto *stack = new QVBoxLayout(content);
+    stack->setContentsMargins(12, 12, 12, 12);
+    stack->setSpacing(10);
+    auto *day = new WBText(QStringLiteral("10 月 25 日"), 12, WBText::Role::ink, false);
+    day->setMedium(true);
+    stack->addWidget(day);
+    for (const QString &line :
+         {QStringLiteral("下载                 128 MB"), QStringLiteral("上传                   24 MB"),
+          QStringLiteral("合计                 152 MB")})
+        stack->addWidget(new WBText(line, 11, WBText::Role::ink, false));
+    stack->addStretch(1);
+    // The canvas, 580 x 157, in the middle of the host; the callout covers it and draws only its box and arrow.
+    auto *callout = new WBChartCallout(QRectF(380, 74, 20, 76), QSizeF(218, 112), content, host.get());
+    callout->setGeometry(24, 24, 580, 157);
+    return host;
 }
 
 } // namespace QuorvelDarireri

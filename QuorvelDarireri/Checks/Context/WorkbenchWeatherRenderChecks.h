@@ -13,7 +13,8 @@ namespace QuorvelDarireri {
 /// The appearance suite's weather and chart block: the chart callout's placement over a grid of marks and canvases,
 /// the AI page's daily quota and token chart over a synthetic month at three widths, the weather dialog with its
 /// city list, and the context model saving a city and unit together and presenting an
-/// injected reading. Renders go to `QUORVEL_APPEARANCE_OUTPUT` when it is set.
+/// injected reading. Renders go to `QUORVEL_APPEARANCE_OUTPUT` when it is set; only then is the chart callout
+/// rendered too.
 class WorkbenchWeatherRenderChecks
 {
 public:
@@ -27,6 +28,11 @@ public:
     /// The daily chart fixture view at `width` x 520, never shown: a title, a line of explanation and the chart on
     /// a card, 24 from the edges, over the scene background of the common look (dark, or light with `light`).
     static std::unique_ptr<QWidget> dailyChartHost(const AIDailyQuotaChart::Inputs &inputs, int width, bool light);
+    /// The chart callout fixture view at 628 x 205, never shown: a 218 x 112 callout for the mark at x 380, y 74,
+    /// 20 x 76 of a 580 x 157 canvas, with a day's download, upload and total, 24 from the edges, over the scene
+    /// background of the common look (dark, or light with `light`). The run renders it for review only, when an
+    /// output folder is set; it records no check.
+    static std::unique_ptr<QWidget> chartCalloutHost(bool light);
 };
 
 } // namespace QuorvelDarireri

@@ -1,3 +1,4 @@
+#include "QuorvelDarireri/Checks/Harness/CheckIsolatedModules.h"
 #include "QuorvelDarireri/Checks/Harness/CheckRootSiblings.h"
 #include "QuorvelDarireri/Checks/Harness/NativeUIFixtureHost.h"
 #include "QuorvelDarireri/Checks/Launcher/DarireriPresentationNativeChecks.h"
@@ -212,14 +213,23 @@ void DarireriPresentationNativeChecks::localClick(DarireriPresentationFixture &f
     // No loss of focus may hide the launcher during the part: only the monitor's dismissal is under test.
     controller.testing().setFocusTransitionUntil(QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59)));
 
-    // The workbench as the program builds it, over the launcher, with the module models this build has (none of
-    // them started): its window is the canonical one the monitor compares with.
+    // The workbench as the program builds it, over the launcher, with the calendar model over fakes that refuse
+    // every access, the device model and the AI model, none of them started: its window is the canonical one the
+    // monitor compares with, and the last scenario shows that dismissing reached none of them.
+    CheckIsolatedModules::Options isolated;
+    isolated.access = ZazovoruVoda::CalendarAccess::denied;
+    isolated.refusal = "Isolated local event fixture";
+    isolated.calendarFolder = "InteractionCalendar";
+    isolated.aiFolder = "InteractionAI";
+    CheckIsolatedModules isolatedModules(fixture.directory, isolated);
+    WorkbenchModules modules;
+    isolatedModules.mount(modules);
     auto owner = std::make_shared<DarireriWorkbenchOwner>(controller);
     WorkbenchAppModelEnvironment modelEnvironment;
     modelEnvironment.homeDirectory = fixture.directory;
     modelEnvironment.now = [] { return QDateTime::currentDateTime(); };
     handCheckRootSiblings(modelEnvironment, controller);
-    auto model = std::make_unique<WorkbenchAppModel>(owner.get(), workbenchRegistrations({}, &controller), false,
+    auto model = std::make_unique<WorkbenchAppModel>(owner.get(), workbenchRegistrations(modules, &controller), false,
                                                      modelEnvironment);
     WorkbenchWindowEnvironment windowEnvironment;
     windowEnvironment.systemReducesMotion = [] { return false; };
@@ -260,6 +270,9 @@ void DarireriPresentationNativeChecks::localClick(DarireriPresentationFixture &f
         tearDown();
         return;
     }
+
+    if (fixture.plantModelFault)
+        fixture.plantModelFault(isolatedModules);
 
     window->hide();
     controller.show();
@@ -395,7 +408,9 @@ void DarireriPresentationNativeChecks::localClick(DarireriPresentationFixture &f
             counts,
             delivered && !launcherVisible(controller) && controller.configuration() == savedConfiguration &&
                 configurationFileExists == configurationFileExisted &&
-                configurationFileAfter == configurationFileBefore && !controller.state().launchPending(),
+                configurationFileAfter == configurationFileBefore && !controller.state().launchPending() &&
+                !isolatedModules.sampling() && isolatedModules.calendarRequests() == 0 &&
+                isolatedModules.calendarReads() == 0 && isolatedModules.notificationRequests() == 0,
             QStringLiteral("removing guards restores dismissal without saving drafts, launching "
                            "targets, sampling hardware or accessing accounts"));
     }

@@ -5,9 +5,11 @@
 #include <QString>
 #include <QStringList>
 #include <filesystem>
+#include <functional>
 
 namespace QuorvelDarireri {
 
+class CheckIsolatedModules;
 class DarireriController;
 
 /// What the hover, search-and-list and local-click parts share: the run's counters, the command line, and the one
@@ -23,6 +25,8 @@ struct DarireriPresentationFixture
     std::filesystem::path directory;
     /// Set by the search-and-list part when the list has no M row; the local-click part then does not run.
     bool listFixtureMissing = false;
+    /// Called once the local-click part's workbench is built, with the models it carries (tests plant faults here).
+    std::function<void(CheckIsolatedModules &)> plantModelFault = {};
 };
 
 /// The self-check of the launcher panel's presentation and interaction: the upkeep of the two search indexes,

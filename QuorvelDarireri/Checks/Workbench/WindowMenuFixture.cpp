@@ -239,9 +239,16 @@ bool WindowMenuStack::build()
     windowEnvironment.windowActivation = m_activation.get();
     WindowActivation *activation = m_activation.get();
     windowEnvironment.compositesWindows = [activation] { return activation->compositesWindows(); };
-    // No module is injected and none starts: the calendar, reminders and sampling stay out of reach.
-    auto model = std::make_unique<WorkbenchAppModel>(owner.get(), workbenchRegistrations({}, m_controller.get()), false,
-                                                     modelEnvironment);
+    // The calendar model over fakes that refuse every access, the device model and the AI model over switched-off
+    // sources; the workbench starts no module service, so nothing of them may reach an account or sample.
+    CheckIsolatedModules::Options isolated;
+    isolated.access = CalendarAccess::denied;
+    isolated.refusal = "Isolated window check";
+    m_modules = std::make_unique<CheckIsolatedModules>(m_folder, isolated);
+    WorkbenchModules modules;
+    m_modules->mount(modules);
+    auto model = std::make_unique<WorkbenchAppModel>(owner.get(), workbenchRegistrations(modules, m_controller.get()),
+                                                     false, modelEnvironment);
     auto windowController =
         std::make_unique<WorkbenchWindowController>(owner, std::move(model), std::move(windowEnvironment), false);
     m_windowController = windowController.get();

@@ -1,13 +1,10 @@
 #pragma once
 
+#include "QuorvelDarireri/Checks/Harness/CheckIsolatedModules.h"
 #include "QuorvelDarireri/Platform/WindowActivation.h"
 #include "QuorvelDarireri/Platform/WindowStacking.h"
 #include "QuorvelDarireri/Startup/CheckDispatch.h"
 
-#include "ZazovoruVoda/Calendar/CalendarSystemProviding.h"
-#include "ZazovoruVoda/Calendar/ReminderNotificationProviding.h"
-#include "ZazovoruVoda/Fixtures/FakeCalendarSystem.h"
-#include "ZazovoruVoda/Fixtures/FakeReminderNotifications.h"
 #include "ZazovoruVoda/Launcher/ButtonHoverCursor.h"
 #include "ZazovoruVoda/Launcher/DarireriAppearance.h"
 #include "ZazovoruVoda/Launcher/DarireriTheme.h"
@@ -53,9 +50,9 @@ struct WindowMenuExternal
 };
 
 /// The isolated product stack of the window check over a temporary folder "quorvel-window-menu-<UUID>": a real
-/// launcher controller with its panel, a workbench window controller and model without module services, the
-/// status menu, the counting fakes, and what the run must put back (activation policy, palette, cursor
-/// preference, the external application).
+/// launcher controller with its panel, a workbench window controller and model without module services carrying
+/// the calendar model over the counting fakes, the device model and the AI model, the status menu, and what the run
+/// must put back (activation policy, palette, cursor preference, the external application).
 class WindowMenuStack
 {
 public:
@@ -78,8 +75,10 @@ public:
     const std::optional<WindowMenuExternal> &external() const { return m_external; }
     WindowActivation &activation() const { return *m_activation; }
     WindowStacking &stacking() const { return *m_stacking; }
-    ZazovoruVoda::FakeCalendarSystem &calendar() { return m_calendar; }
-    ZazovoruVoda::FakeReminderNotifications &notifications() { return m_notifications; }
+    /// The calendar, device and AI models of the workbench, with the fakes behind the calendar model.
+    CheckIsolatedModules &modules() const { return *m_modules; }
+    ZazovoruVoda::FakeCalendarSystem &calendar() const { return m_modules->calendarSystem(); }
+    ZazovoruVoda::FakeReminderNotifications &notifications() const { return m_modules->reminderNotifications(); }
 
     /// `WindowActivation`'s answer: the process of the active client, none when there is none or it names none.
     std::optional<std::int32_t> frontmostPID() const;
@@ -98,10 +97,9 @@ private:
     std::unique_ptr<WindowStacking> m_stacking;
     std::optional<WindowMenuExternal> m_external;
     std::unique_ptr<QProcess> m_xmessage;
+    /// Outlives the controller and so the workbench, whose modules it holds the fakes of.
+    std::unique_ptr<CheckIsolatedModules> m_modules;
     std::unique_ptr<DarireriController> m_controller;
-    ZazovoruVoda::FakeCalendarSystem m_calendar{ZazovoruVoda::CalendarAccess::denied, "Isolated window check",
-                                                "Isolated window check"};
-    ZazovoruVoda::FakeReminderNotifications m_notifications{ZazovoruVoda::CalendarAccess::denied};
     WorkbenchWindowController *m_windowController = nullptr;
     std::unique_ptr<QMenu> m_statusMenu;
     QPointer<QWidget> m_workbenchWindow;

@@ -90,9 +90,9 @@ void workbenchNativeBuildStack(WorkbenchNativeChecksStack &stack, const Workbenc
 
     WorkbenchNativeChecks::checkDarireriOutline(stack);
 
-    stack.calendar = std::make_unique<ZazovoruVoda::FakeCalendarSystem>(ZazovoruVoda::CalendarAccess::notDetermined,
-                                                                        "Isolated fixture", "Isolated fixture");
-    stack.reminderNotifications = std::make_unique<ZazovoruVoda::FakeReminderNotifications>();
+    // The calendar model over fakes that have not been answered, the device model and the AI model over its
+    // switched-off sources, written before the module reads them.
+    stack.isolated = std::make_unique<CheckIsolatedModules>(stack.root, CheckIsolatedModules::Options{});
 
     auto owner = std::make_shared<DarireriWorkbenchOwner>(controller);
     WorkbenchAppModelEnvironment modelEnvironment;
@@ -107,11 +107,9 @@ void workbenchNativeBuildStack(WorkbenchNativeChecksStack &stack, const Workbenc
         std::make_unique<VaultClipboard>(std::make_unique<InMemoryVaultClipboardBackend>(stack.vaultClipboard));
     stack.vault = std::make_shared<VaultModule>(stack.root / "Workbench" / "Vault", nullptr,
                                                 vaultEnvironmentOnThisMachine(std::move(vaultEnvironment)));
-    // The AI side reads only its own switched-off sources, written before the module reads them.
-    stack.ai = makeDisabledAIUsageModule(stack.root, stack.aiNotifications);
     WorkbenchModules modules;
     modules.vault = stack.vault;
-    modules.ai = stack.ai;
+    stack.isolated->mount(modules);
     auto model = std::make_unique<WorkbenchAppModel>(owner.get(), workbenchRegistrations(modules, &controller), false,
                                                      modelEnvironment);
     stack.appModel = model.get();
@@ -182,7 +180,7 @@ WorkbenchNativeChecks::Environment WorkbenchNativeChecks::standardEnvironment(co
     environment.nestedSuites["DeviceDetailLayoutChecks.run"] = &DeviceDetailLayoutChecks::runNested;
     // The responsive layout walk visits every route, so it runs on the home fixture, which mounts each module the
     // routes show (a device that never samples, a cleaning that never scans, the private space, the usage page);
-    // this run's own workbench holds only the private space and the AI sources.
+    // this run's own workbench holds only the private space, the calendar, the device and the AI sources.
     environment.nestedSuites["WorkbenchResponsiveLayoutChecks.runNative"] = [](WorkbenchNativeChecksStack &stack) {
         CheckCounts counts;
         WorkbenchHomeNativeChecks::runOnHomeFixture(counts, stack.arguments);

@@ -1,13 +1,11 @@
 #pragma once
 
-#include "QuorvelDarireri/Fixtures/FakeAIQuotaNotifications.h"
+#include "QuorvelDarireri/Checks/Harness/CheckIsolatedModules.h"
 #include "QuorvelDarireri/Fixtures/InMemoryVaultClipboardBackend.h"
 #include "QuorvelDarireri/Launcher/DarireriController.h"
 #include "QuorvelDarireri/Platform/NotificationCenter.h"
 #include "QuorvelDarireri/Startup/CheckDispatch.h"
 
-#include "ZazovoruVoda/Fixtures/FakeCalendarSystem.h"
-#include "ZazovoruVoda/Fixtures/FakeReminderNotifications.h"
 #include "ZazovoruVoda/Launcher/ButtonHoverCursor.h"
 
 #include <QByteArray>
@@ -48,7 +46,8 @@ public:
 };
 
 /// The isolated launcher and workbench of one run: everything lives below `root`, the calendar and notification
-/// interfaces are counting fakes, the workbench starts no services and remembers no frame.
+/// interfaces behind the calendar model are counting fakes, the device model reads nothing of the machine, the
+/// workbench starts no services and remembers no frame.
 struct WorkbenchNativeChecksStack
 {
     WorkbenchNativeChecksStack(CheckCounts &counts, QStringList arguments)
@@ -71,18 +70,17 @@ struct WorkbenchNativeChecksStack
     InMemoryVaultClipboardBackend::State vaultClipboard;
     /// The in-process centre on which the launcher announces committed configurations to the workbench model.
     std::unique_ptr<NotificationCenter> notifications;
+    /// The calendar model over the counting fakes, the device model and the AI model the workbench carries. The AI
+    /// model reads `Workbench/AI/AIUsage/sources.json` in the run's folder: both sources switched off and pointing
+    /// into folders of the run that never exist; nothing is scanned until a check asks. Outlives the controller,
+    /// which owns the workbench.
+    std::unique_ptr<CheckIsolatedModules> isolated;
     std::unique_ptr<DarireriController> controller;
-    std::unique_ptr<ZazovoruVoda::FakeCalendarSystem> calendar;
-    std::unique_ptr<ZazovoruVoda::FakeReminderNotifications> reminderNotifications;
     /// Owned by the controller's `workbenchController` once set-up step 15 has run.
     WorkbenchWindowController *windowController = nullptr;
     WorkbenchAppModel *appModel = nullptr;
     /// The private space of the run, over the run's folder.
     std::shared_ptr<VaultModule> vault;
-    /// The AI module of the run, over `AI/AIUsage/sources.json` in the run's folder: both sources switched off and
-    /// pointing into folders of the run that never exist; nothing is scanned until a check asks.
-    FakeAIQuotaNotifications aiNotifications;
-    std::shared_ptr<AIUsageModule> ai;
 
     /// Records one own check.
     void record(bool passed, const QString &title) { counts.record(passed, title); }

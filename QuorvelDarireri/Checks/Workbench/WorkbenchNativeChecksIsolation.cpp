@@ -1,5 +1,8 @@
+#include "QuorvelDarireri/Checks/Harness/CheckWorkbenchModules.h"
 #include "QuorvelDarireri/Checks/Workbench/WorkbenchNativeChecks.h"
 #include "QuorvelDarireri/DesignKit/Palette.h"
+#include "QuorvelDarireri/DeviceStatus/DeviceStatusModel.h"
+#include "QuorvelDarireri/DeviceStatus/DeviceStatusModule.h"
 #include "QuorvelDarireri/Fixtures/CheckWait.h"
 #include "QuorvelDarireri/Fixtures/DisabledAIUsageModule.h"
 #include "QuorvelDarireri/Launcher/DarireriController.h"
@@ -151,16 +154,15 @@ void WorkbenchNativeChecks::checkAppearanceAndIsolation(WorkbenchNativeChecksSta
     stack.writeConfigurationBytes(reference);
     pause();
 
-    stack.record(stack.calendar->permissionRequests == 0 && stack.calendar->reads == 0 && stack.calendar->writes == 0 &&
-                     stack.reminderNotifications->permissionRequests == 0,
+    const CheckIsolatedModules &isolated = *stack.isolated;
+    stack.record(isolated.calendarRequests() == 0 && isolated.calendarReads() == 0 && isolated.calendarWrites() == 0 &&
+                     isolated.notificationRequests() == 0,
                  QStringLiteral("navigation tests never request permissions or read and write real calendar data"));
-    const bool aiIsolated = stack.ai != nullptr && aiUsageStaysInside(*stack.ai, stack.root);
-    stack.record(aiIsolated,
+    stack.record(aiUsageStaysInside(isolated.ai(), stack.root),
                  QStringLiteral("AI navigation uses only disabled temporary sources and never real account metadata"));
-    // No device model is part of this build; whichever the window controller offers must not sample.
-    QObject *device = stack.windowController->deviceStatusModel();
-    const bool sampling = device != nullptr && device->property("isSampling").toBool();
-    stack.record(!model.startServices() && !sampling,
+    // The workbench's own device model: it exists, and building the workbench did not start its sampling.
+    const auto device = checkWorkbenchModule<DeviceStatusModule>(model);
+    stack.record(!model.startServices() && device != nullptr && !device->model().isSampling(),
                  QStringLiteral("isolated workbench construction does not start the background device loop"));
 }
 

@@ -4,6 +4,7 @@
 #include "QuorvelDarireri/Checks/Harness/CheckWorkbenchModules.h"
 #include "QuorvelDarireri/Checks/Harness/NativeUIFixtureHost.h"
 #include "QuorvelDarireri/Checks/Workbench/WindowMenuFixture.h"
+#include "QuorvelDarireri/DeviceStatus/DeviceStatusModel.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModule.h"
 #include "QuorvelDarireri/Launcher/DarireriController.h"
 #include "QuorvelDarireri/NativeViews/DarireriPanel.h"
@@ -389,11 +390,12 @@ CheckCounts WorkbenchWindowMenuChecks::run(const std::function<void(WindowMenuSt
     model.setRemembersWindowSize(false);
     window->resize(defaultSize);
 
-    // 16: nothing reached the calendar, the reminders or sampling.
+    // 16: nothing reached the calendar, the reminders or sampling: the workbench's own device model is still, and
+    // its calendar model asked its providers for nothing.
+    const auto device = checkWorkbenchModule<DeviceStatusModule>(model);
     windowMenuRecord(counts,
-                     checkWorkbenchModule<DeviceStatusModule>(model) == nullptr &&
-                         stack.calendar().permissionRequests == 0 && stack.calendar().reads == 0 &&
-                         stack.notifications().permissionRequests == 0,
+                     device != nullptr && !device->model().isSampling() && stack.calendar().permissionRequests == 0 &&
+                         stack.calendar().reads == 0 && stack.notifications().permissionRequests == 0,
                      QStringLiteral("window verification leaves real calendar access, reminders and hardware "
                                     "sampling untouched"));
 

@@ -228,6 +228,43 @@ TEST_F(AIUsageModelTest, DamagedDocumentsStayByteIdenticalAndRefuseEveryWrite)
     }
 }
 
+// A link put at a settings document's name after the model read its folder is a damaged document too: the save is
+// refused with the model's sentence, and the link and the file it points at stay exactly as they were.
+TEST_F(AIUsageModelTest, ALinkPutAtASettingsDocumentLaterIsRefusedAndKept)
+{
+    struct Case
+    {
+        const char *document;
+        std::function<bool(AIUsageModel &)> save;
+    };
+    const Case cases[] = {
+        {"sources.json",
+         [](AIUsageModel &m) { return m.sources().setDeclaredPlan(AIAccountPlan::max, AIProvider::claude); }},
+        {"model-prices.json",
+         [](AIUsageModel &m) {
+             m.prices().editPrice({AIProvider::codex, "gpt-5", "1", "2", "0.1", "0"});
+             return m.prices().savePrice();
+         }},
+    };
+    for (const Case &row : cases) {
+        SCOPED_TRACE(row.document);
+        AIUsageModel &m = makeModel();
+        ASSERT_TRUE(m.sources().storageReadErrors().empty());
+        const std::filesystem::path elsewhere = folder.write(std::string("elsewhere/") + row.document, "[]");
+        std::filesystem::create_directories(dataFolder());
+        std::filesystem::remove(dataFolder() / row.document);
+        std::filesystem::create_symlink(elsewhere, dataFolder() / row.document);
+
+        EXPECT_FALSE(row.save(m));
+        EXPECT_TRUE(m.errorMessage().has_value());
+        EXPECT_TRUE(std::filesystem::is_symlink(dataFolder() / row.document)) << "the link was replaced";
+        EXPECT_EQ(std::filesystem::read_symlink(dataFolder() / row.document), elsewhere);
+        EXPECT_EQ(TemporaryFolder::read(elsewhere), "[]");
+        model.reset();
+        std::filesystem::remove(dataFolder() / row.document);
+    }
+}
+
 TEST_F(AIUsageModelTest, AFolderThatCannotBeMadeListsEveryDocument)
 {
     folder.write("Workbench/AI", "a file where the folder belongs");

@@ -92,6 +92,54 @@ INSTANTIATE_TEST_SUITE_P(Rows, CalendarModelStartTest,
                                                      CalendarModel::kDisplayPreferencesReadFailure, true}),
                          [](const auto &info) { return std::string(info.param.name); });
 
+// The provider may wait on the session bus, so the two access states are asked on the worker, as its first job,
+// queued by construction itself: nothing is asked on this thread, and the answer is published, with the change
+// signal, before the first refresh reads anything.
+TEST_F(CalendarModelTest, TheAccessStatesAreTheWorkersFirstQuestionAndArePublishedBeforeAnyRead)
+{
+    struct Case
+    {
+        const char *name;
+        CalendarAccess calendar;
+        CalendarAccess reminders;
+    };
+    const Case cases[] = {
+        {"both granted", CalendarAccess::granted, CalendarAccess::granted},
+        {"calendar granted, reminders denied", CalendarAccess::granted, CalendarAccess::denied},
+        {"calendar restricted, reminders granted", CalendarAccess::restricted, CalendarAccess::granted},
+    };
+    for (const Case &row : cases) {
+        SCOPED_TRACE(row.name);
+        system->calendarAccess = row.calendar;
+        system->remindersAccess = row.reminders;
+        system->authorizationQueries = 0;
+        system->reads = 0;
+        const auto model = makeModel();
+        EXPECT_EQ(system->authorizationQueries.load(), 0) << "the provider was asked on the GUI thread";
+        EXPECT_EQ(model->calendarAccess(), CalendarAccess::notDetermined);
+        EXPECT_EQ(model->remindersAccess(), CalendarAccess::notDetermined);
+        ASSERT_EQ(executor->pendingCount(), 1u) << "construction queued no question on the worker";
+
+        std::vector<std::pair<CalendarAccess, CalendarAccess>> announced;
+        QObject::connect(model.get(), &CalendarModel::changed, model.get(),
+                         [&] { announced.emplace_back(model->calendarAccess(), model->remindersAccess()); });
+        ASSERT_TRUE(executor->runNext());
+        EXPECT_EQ(system->authorizationQueries.load(), 2);
+        deliver();
+        EXPECT_EQ(model->calendarAccess(), row.calendar);
+        EXPECT_EQ(model->remindersAccess(), row.reminders);
+        EXPECT_FALSE(announced.empty()) << "no change signal";
+        if (!announced.empty()) {
+            EXPECT_EQ(announced.back(), std::pair(row.calendar, row.reminders));
+        }
+        EXPECT_EQ(system->reads.load(), 0) << "the answer waited for a refresh";
+
+        settle();
+        EXPECT_EQ(model->calendarAccess(), row.calendar);
+        EXPECT_EQ(model->remindersAccess(), row.reminders);
+    }
+}
+
 TEST_F(CalendarModelTest, BlockedDisplayPreferencesRefuseEveryWrite)
 {
     writeBytes(folder / "calendar-display.json", "{\"holidaysEnabled\": \"yes\"}");

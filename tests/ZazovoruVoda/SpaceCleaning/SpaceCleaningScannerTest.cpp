@@ -733,7 +733,8 @@ TEST_F(SpaceCleaningScannerTest, BuildOutputInTheProjectRootsIsRecognised)
         EXPECT_TRUE(item->isCleanupSuggestion());
     }
     EXPECT_EQ(find(report, home("projects/inplace")), nullptr);
-    EXPECT_NE(find(report, home("projects/inplace/CMakeCache.txt")), nullptr);
+    // Its files are the project's own: a project root offers folders and installer media only.
+    EXPECT_EQ(find(report, home("projects/inplace/CMakeCache.txt")), nullptr);
 }
 
 TEST_F(SpaceCleaningScannerTest, InstallerMediaByPlace)
@@ -793,7 +794,9 @@ TEST_F(SpaceCleaningScannerTest, TheCommonProjectRootsThatExistAreScanned)
 {
     write("projects/app/package.json", "{}");
     write("projects/app/node_modules/left-pad/index.js", std::string(200'000, 'j'));
-    write("projects/app/build/app.o", std::string(200'000, 'o'));
+    write("projects/app/CMakeLists.txt", "project(app)");
+    write("projects/app/build/CMakeCache.txt", std::string(200'000, 'c'));
+    write("projects/app/build/CMakeFiles/app.dir/app.o", std::string(200'000, 'o'));
     write("src/tool/main.c", "int main() {}");
     std::filesystem::create_directory_symlink(home("projects"), home("work"));
 
@@ -820,6 +823,106 @@ TEST_F(SpaceCleaningScannerTest, TheCommonProjectRootsThatExistAreScanned)
     EXPECT_TRUE(std::any_of(report.candidates.begin(), report.candidates.end(), [&](const auto &candidate) {
         return candidate.url.path().rfind(home("projects/app/build").string(), 0) == 0;
     })) << "the project's build output was never shown";
+}
+
+// A project root holds source trees: like ~/Developer, every one of them offers its build output, dependencies and
+// installer media, never the project's own files, and its entries are counted against a budget of their own, so a
+// large checkout neither floods the results nor uses up the entries the rest of the scan needs. The same tree in
+// Documents is an ordinary folder whose files are all listed.
+TEST_F(SpaceCleaningScannerTest, ProjectRootsAreWalkedByTheDevelopmentRules)
+{
+    struct Case
+    {
+        const char *root;
+        /// The folder is scanned by the development rules.
+        bool development;
+    };
+    const Case cases[] = {{"Developer", true}, {"projects", true},  {"Projects", true}, {"src", true},
+                          {"code", true},      {"dev", true},       {"git", true},      {"workspace", true},
+                          {"work", true},      {"Documents", false}};
+    for (const Case &row : cases) {
+        SCOPED_TRACE(row.root);
+        TemporaryFolder folder;
+        const std::filesystem::path homeFolder = std::filesystem::canonical(folder.path());
+        SpaceCleaningContext own;
+        own.homeDirectory = SpaceCleaningURL::fileURL(homeFolder.string(), true);
+        const auto at = [&](const std::string &relative) { return homeFolder / row.root / relative; };
+        writeAt(at("app/CMakeLists.txt"), "project(app)");
+        writeAt(at("app/README.md"), "# app");
+        for (int index = 0; index < 40; ++index)
+            writeAt(at("app/src/unit" + std::to_string(index) + ".c"), "int unit;");
+        writeAt(at("app/build/CMakeCache.txt"), std::string(4'000, 'c'));
+        writeAt(at("app/build/CMakeFiles/app.dir/main.o"), std::string(4'000, 'o'));
+        writeAt(at("web/package.json"), "{}");
+        writeAt(at("web/node_modules/left-pad/index.js"), "module.exports = 1;");
+        writeAt(at("dist/tool_1.0_amd64.deb"), std::string(4'000, 'd'));
+        writeAt(at("dist/install.run"), std::string(4'000, 'r'));
+        writeAt(homeFolder / "Music/song.flac", "music");
+
+        // Fewer entries than the project holds: only a walk with its own budget gets through to the music.
+        const auto tight =
+            SpaceCleaningOptions::make(30, 100'000, 32, 2'592'000, SpaceCleaningScanMode::cleanup, 1, std::nullopt);
+        const auto scopeAt = [&](const std::filesystem::path &path) {
+            return SpaceCleaningScope{Uuid::random(), SpaceCleaningURL::fileURL(path.string(), true),
+                                      SpaceCleaningScopeKind::custom, path.filename().string()};
+        };
+        const auto report = SpaceCleaningScanner::scan(
+            {scopeAt(homeFolder / row.root), scopeAt(homeFolder / "Music")}, own, tight, Date::now(),
+            [] { return false; }, [](const SpaceCleaningProgress &) {});
+        const auto listed = [&](const std::filesystem::path &path) { return find(report, path); };
+
+        if (!row.development) {
+            EXPECT_NE(listed(at("app/src/unit0.c")), nullptr) << "an ordinary folder lists its files";
+            EXPECT_TRUE(report.reachedLimit);
+            EXPECT_EQ(listed(homeFolder / "Music/song.flac"), nullptr) << "the general budget was spent";
+            continue;
+        }
+        EXPECT_TRUE(std::none_of(report.candidates.begin(), report.candidates.end(), [&](const auto &candidate) {
+            const auto name = candidate.url.lastPathComponent();
+            return name.ends_with(".c") || name == "README.md" || name == "CMakeLists.txt" || name == "package.json";
+        })) << "a project's own files are listed";
+        const auto *build = listed(at("app/build"));
+        ASSERT_NE(build, nullptr) << "the build output is missing";
+        EXPECT_EQ(build->kind, SpaceCleaningKind::developmentFile);
+        EXPECT_TRUE(build->isBulkVerified.value_or(false));
+        const auto *dependencies = listed(at("web/node_modules"));
+        ASSERT_NE(dependencies, nullptr) << "the dependencies are missing";
+        EXPECT_EQ(dependencies->group, SpaceCleaningGroup::protected_);
+        const auto *package = listed(at("dist/tool_1.0_amd64.deb"));
+        ASSERT_NE(package, nullptr) << "the installer package is missing";
+        EXPECT_EQ(package->kind, SpaceCleaningKind::installerPackage);
+        const auto *installer = listed(at("dist/install.run"));
+        ASSERT_NE(installer, nullptr) << "the installer is missing";
+        EXPECT_EQ(installer->kind, SpaceCleaningKind::developmentFile);
+        EXPECT_EQ(installer->reason.str(), "开发目录中的文件，需要人工确认。");
+        EXPECT_EQ(installer->group, SpaceCleaningGroup::review);
+
+        EXPECT_FALSE(report.reachedLimit) << "the project's entries were counted against the scan's budget";
+        EXPECT_TRUE(std::none_of(report.issues.begin(), report.issues.end(),
+                                 [](const auto &issue) { return issue.kind == SpaceCleaningIssueKind::entryLimit; }));
+        EXPECT_NE(listed(homeFolder / "Music/song.flac"), nullptr) << "the project used up the scan's entries";
+        // Every entry of the project was looked at: the 40 sources of one folder were not cut at the 30 entries the
+        // scan's own budget allows, and the files passed over still count as checked.
+        EXPECT_GE(report.checkedEntries, 52) << "a project folder's listing was cut short";
+    }
+}
+
+// A project root reached through a link is one root, walked at its real place by the same rules.
+TEST_F(SpaceCleaningScannerTest, ALinkedProjectRootIsWalkedAtItsRealPlace)
+{
+    const std::filesystem::path elsewhere = home().parent_path() / "repositories";
+    writeAt(elsewhere / "app/main.c", "int main() {}");
+    writeAt(elsewhere / "app/release.deb", "deb");
+    std::filesystem::create_directory_symlink(elsewhere, home("git"));
+
+    const SpaceCleaningPlaces where = SpaceCleaningScanner::places(context);
+    EXPECT_EQ(SpaceCleaningScanner::projectRoots(where),
+              (std::vector<std::string>{home("Developer").string(), elsewhere.string()}));
+    const auto scopes = SpaceCleaningScanner::globalScopes(context);
+    const auto report = scan(scopes);
+    EXPECT_EQ(find(report, elsewhere / "app/main.c"), nullptr);
+    ASSERT_NE(find(report, elsewhere / "app/release.deb"), nullptr);
+    EXPECT_EQ(find(report, elsewhere / "app/release.deb")->kind, SpaceCleaningKind::installerPackage);
 }
 
 // Without user-dirs.dirs a Chinese desktop's folders may be under the Chinese names, the English ones or both: the

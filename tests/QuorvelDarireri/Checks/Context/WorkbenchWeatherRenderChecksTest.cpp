@@ -1,6 +1,7 @@
 #include "QuorvelDarireri/Checks/Context/WorkbenchWeatherRenderChecks.h"
 
 #include "QuorvelDarireri/Checks/Workbench/WorkbenchAppearanceChecks.h"
+#include "QuorvelDarireri/DesignKit/WBChartCallout.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchPageBackground.h"
 
 #include "ZazovoruVoda/Calendar/Calendar.h"
@@ -91,6 +92,8 @@ TEST(WorkbenchWeatherRenderChecksTest, TheDailyChartRendersAtThreeWidthsIntoPNGs
     qunsetenv("QUORVEL_APPEARANCE_OUTPUT");
 
     EXPECT_EQ(counts.failures, 0) << text;
+    // 27 placements, 3 charts, the city list, and 2 × (save, reading, 3 headers): the callout render adds none.
+    EXPECT_EQ(counts.checks, 41) << text;
     EXPECT_EQ(text.find("SKIP daily quota chart renders"), std::string::npos) << text;
     const auto verdicts = QuorvelDarireriTests::checkVerdicts(text);
     for (const int width : {736, 864, 1360}) {
@@ -115,6 +118,62 @@ TEST(WorkbenchWeatherRenderChecksTest, TheDailyChartRendersAtThreeWidthsIntoPNGs
             ASSERT_FALSE(render.isNull()) << width << word;
             EXPECT_EQ(render.height() * width, render.width() * 230) << "a " << width << " x 230 render";
         }
+    }
+    // The chart callout, for review only.
+    const QImage callout(output + QStringLiteral("/chart-callout.png"));
+    ASSERT_FALSE(callout.isNull()) << "no chart-callout.png";
+    EXPECT_EQ(callout.height() * 628, callout.width() * 205) << "a 628 x 205 render";
+}
+
+// The callout fixture draws its box where the placement puts it for its mark (beside it: the mark is too tall for
+// the box above or below), over the look's own ground, with its four lines of text readable in it; light and dark
+// are written for review.
+TEST(WorkbenchWeatherRenderChecksTest, TheChartCalloutFixtureDrawsItsBoxClearOfItsMarkInBothLooks)
+{
+    const QString output =
+        QString::fromStdString(ZazovoruVodaTests::TestPaths::renderDirectory() + "/chart-callout-looks");
+    QDir(output).removeRecursively();
+    ASSERT_TRUE(QDir().mkpath(output));
+    const WBChartCalloutPlacement placement =
+        WBChartCalloutPlacement::make(QRectF(380, 74, 20, 76), QSizeF(580, 157), QSizeF(218, 112));
+    // The canvas starts 24 from the host's corner.
+    const QRectF box = placement.frame.translated(24, 24);
+    EXPECT_FALSE(placement.frame.intersects(QRectF(380, 74, 20, 76))) << "the box covers its mark";
+    for (const bool light : {false, true}) {
+        SCOPED_TRACE(light ? "light" : "dark");
+        const std::unique_ptr<QWidget> host = WorkbenchWeatherRenderChecks::chartCalloutHost(light);
+        EXPECT_EQ(host->size(), QSize(628, 205));
+        const QImage render = WorkbenchAppearanceChecks::renderImage(host.get());
+        ASSERT_FALSE(render.isNull());
+        render.save(output +
+                    (light ? QStringLiteral("/chart-callout-light.png") : QStringLiteral("/chart-callout-dark.png")));
+        auto *background = host->findChild<WorkbenchSceneBackground *>();
+        ASSERT_NE(background, nullptr);
+        const QImage scene = WorkbenchAppearanceChecks::renderImage(background);
+        ASSERT_EQ(render.size(), scene.size());
+        const double scale = double(render.width()) / 628;
+        const auto differs = [&](const QRectF &area) {
+            int changed = 0;
+            for (int y = int(area.top() * scale); y < int(area.bottom() * scale); ++y)
+                for (int x = int(area.left() * scale); x < int(area.right() * scale); ++x)
+                    changed += render.pixel(x, y) != scene.pixel(x, y) ? 1 : 0;
+            return changed;
+        };
+        // The box: its inside differs from the ground.
+        EXPECT_GT(differs(box.adjusted(4, 4, -4, -4)), int(box.width() * box.height() * scale * scale / 2));
+        // Its first line stands out from the box's fill as text must: some pixels of the line far from the fill's
+        // colour, in the look's own sense (light text in the dark look, dark text in the light one).
+        const QColor fill = render.pixelColor(int((box.right() - 12) * scale), int((box.top() + 20) * scale));
+        int contrasting = 0;
+        for (int y = int((box.top() + 12) * scale); y < int((box.top() + 30) * scale); ++y)
+            for (int x = int((box.left() + 12) * scale); x < int((box.left() + 80) * scale); ++x) {
+                const QColor pixel = render.pixelColor(x, y);
+                const int step = pixel.lightness() - fill.lightness();
+                contrasting += (light ? -step : step) > 100 ? 1 : 0;
+            }
+        EXPECT_GT(contrasting, 20) << "the text does not stand out from the box";
+        // Far from the box and the mark the ground shows unchanged.
+        EXPECT_EQ(differs(QRectF(30, 140, 60, 40)), 0);
     }
 }
 

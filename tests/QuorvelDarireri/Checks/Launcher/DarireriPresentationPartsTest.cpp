@@ -1,6 +1,10 @@
+#include "QuorvelDarireri/Calendar/CalendarModel.h"
+#include "QuorvelDarireri/Checks/Harness/CheckIsolatedModules.h"
 #include "QuorvelDarireri/Checks/Launcher/DarireriPresentationNativeChecks.h"
+#include "QuorvelDarireri/DeviceStatus/DeviceStatusModel.h"
 #include "QuorvelDarireri/Editors/DarireriEditorHost.h"
 #include "QuorvelDarireri/Editors/DarireriEditorPlatform.h"
+#include "QuorvelDarireri/Fixtures/CheckWait.h"
 #include "QuorvelDarireri/Fixtures/LauncherEventLoopServices.h"
 #include "QuorvelDarireri/Launcher/DarireriController.h"
 #include "QuorvelDarireri/Launcher/DarireriFallbackServices.h"
@@ -17,6 +21,7 @@
 #include <QImage>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -64,13 +69,15 @@ protected:
     }
 
     /// Runs `part` on the fixture, answering its counts and the lines it printed.
-    std::pair<CheckCounts, std::vector<std::string>> run(void (*part)(DarireriPresentationFixture &),
-                                                         DarireriPresentationFixture **seen = nullptr)
+    std::pair<CheckCounts, std::vector<std::string>>
+    run(void (*part)(DarireriPresentationFixture &), DarireriPresentationFixture **seen = nullptr,
+        std::function<void(CheckIsolatedModules &)> plantModelFault = {})
     {
         m_counts = CheckCounts{};
         m_fixture = std::make_unique<DarireriPresentationFixture>(DarireriPresentationFixture{
             m_counts, QStringList{QStringLiteral("quorvel"), QStringLiteral("--self-check")}, *m_controller,
             m_directory});
+        m_fixture->plantModelFault = std::move(plantModelFault);
         if (seen)
             *seen = m_fixture.get();
         testing::internal::CaptureStdout();
@@ -286,6 +293,42 @@ TEST_F(DarireriPresentationPartsTest, LocalClickRoutesThroughTheProductionMonito
     EXPECT_FALSE(m_controller->focusTransitionUntil.isValid());
     EXPECT_EQ(m_controller->configuration(), configurationBefore);
     EXPECT_FALSE(std::filesystem::exists(m_controller->store().url()));
+}
+
+// The last scenario tests the workbench's own models: with the calendar model asking for calendar access, or with
+// the device model sampling, while the launcher is dismissed, that scenario fails and no other.
+TEST_F(DarireriPresentationPartsTest, AModelThatReachesAnAccountOrSamplesFailsTheUnguardedScenarioOnly)
+{
+    run(&DarireriPresentationNativeChecks::searchAndList);
+    ASSERT_EQ(m_counts, (CheckCounts{10, 0}));
+    const struct
+    {
+        const char *fault;
+        std::function<void(CheckIsolatedModules &)> plant;
+    } cases[] = {
+        {"the calendar model asks for access",
+         [](CheckIsolatedModules &models) {
+             bool asked = false;
+             models.calendarModel().connectSource(CalendarPermissionTarget::calendar, [&asked] { asked = true; });
+             CheckWait::until([&asked] { return asked; }, std::chrono::seconds(10));
+         }},
+        {"the device model samples", [](CheckIsolatedModules &models) { models.deviceModel().startSampling(); }},
+    };
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.fault);
+        const auto [counts, lines] = run(&DarireriPresentationNativeChecks::localClick, nullptr, row.plant);
+        const std::vector<std::string> failed = [&] {
+            std::vector<std::string> found;
+            for (const std::string &line : verdicts(lines))
+                if (line.rfind("FAIL ", 0) == 0)
+                    found.push_back(line);
+            return found;
+        }();
+        EXPECT_EQ(failed, (std::vector<std::string>{
+                              "FAIL local workbench click: removing guards restores dismissal without saving drafts, "
+                              "launching targets, sampling hardware or accessing accounts"}));
+        EXPECT_EQ(counts, (CheckCounts{8, 1}));
+    }
 }
 
 } // namespace DarireriPresentationPartsTestCases

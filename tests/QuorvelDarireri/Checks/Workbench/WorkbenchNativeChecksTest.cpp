@@ -1,7 +1,11 @@
 #include "QuorvelDarireri/Checks/Workbench/WorkbenchNativeChecks.h"
 
+#include "QuorvelDarireri/Calendar/CalendarModel.h"
+#include "QuorvelDarireri/Checks/Harness/CheckIsolatedModules.h"
 #include "QuorvelDarireri/DesignKit/ButtonCursorPolicy.h"
 #include "QuorvelDarireri/DesignKit/Palette.h"
+#include "QuorvelDarireri/DeviceStatus/DeviceStatusModel.h"
+#include "QuorvelDarireri/Fixtures/CheckWait.h"
 #include "QuorvelDarireri/Launcher/DarireriController.h"
 #include "QuorvelDarireri/NativeViews/BackdropView.h"
 
@@ -105,6 +109,7 @@ TEST(WorkbenchNativeChecksTest, ACompleteRunPassesNestsTheGivenSuitesAndLeavesNo
     EXPECT_FALSE(run.hasLine("FAIL nested suite WorkbenchMessageRefreshChecks.run not in this build"));
     EXPECT_EQ(run.output.find("SKIP "), std::string::npos) << run.output;
     EXPECT_TRUE(run.hasLine("PASS navigation tests never request permissions or read and write real calendar data"));
+    EXPECT_TRUE(run.hasLine("PASS isolated workbench construction does not start the background device loop"));
     EXPECT_TRUE(run.hasLine("PASS native minimize clears decrypted documents and changes the password input session"));
     EXPECT_FALSE(run.hasLine("SKIP private space minimize checks not in this build"));
     EXPECT_TRUE(run.hasLine("PASS AI navigation uses only disabled temporary sources and never real account metadata"));
@@ -113,23 +118,43 @@ TEST(WorkbenchNativeChecksTest, ACompleteRunPassesNestsTheGivenSuitesAndLeavesNo
     state.expectRestored();
 }
 
-// A backdrop left in full screen is the fault the outline check exists for: only that check fails.
-TEST(WorkbenchNativeChecksTest, ABackdropLeftInFullScreenFailsTheOutlineCheck)
+// Each planted fault fails the check that exists for it, and no other check fails, in one run: a backdrop left in
+// full screen fails the outline check; the isolation checks test the workbench's own models, so the calendar model
+// asking for calendar access and reading the calendar fails the calendar check, and the device model's sampling
+// fails the device loop check. (The calendar access is granted, so that no refusal dialog stands in the way of the
+// checks that follow.)
+TEST(WorkbenchNativeChecksTest, PlantedFaultsFailOnlyTheChecksThatExistForThem)
 {
     TemporaryFolder folder;
+    WorkbenchNativeProcessState state;
     WorkbenchNativeChecks::Environment environment = workbenchNativeEnvironment(folder);
     environment.afterPanelMade = [](WorkbenchNativeChecksStack &stack) {
         stack.controller->background->setFullScreen(true);
     };
-    // Nested suites that check nothing, so the outline check is the run's one failure.
+    environment.afterWorkbenchOpened = [](WorkbenchNativeChecksStack &stack) {
+        CheckIsolatedModules &models = *stack.isolated;
+        models.calendarSystem().calendarAccess = ZazovoruVoda::CalendarAccess::granted;
+        models.calendarSystem().onRequest = ZazovoruVoda::FakeCalendarSystem::RequestAnswer::grant;
+        bool asked = false;
+        models.calendarModel().connectSource(CalendarPermissionTarget::calendar, [&asked] { asked = true; });
+        CheckWait::until([&asked] { return asked; }, std::chrono::seconds(10));
+        models.deviceModel().startSampling();
+    };
+    // Nested suites that check nothing, so the planted faults are the run's only failures.
     for (const std::string &name : WorkbenchNativeChecks::nestedSuiteNames())
         environment.nestedSuites[name] = [](WorkbenchNativeChecksStack &) { return CheckCounts{}; };
 
     const WorkbenchNativeRun run = runWorkbenchNative(environment);
 
-    EXPECT_TRUE(run.hasLine("FAIL darireri normal window uses the smaller 12 pt outer radius")) << run.output;
+    for (const char *failed : {"darireri normal window uses the smaller 12 pt outer radius",
+                               "navigation tests never request permissions or read and write real calendar data",
+                               "isolated workbench construction does not start the background device loop"})
+        EXPECT_TRUE(run.hasLine(std::string("FAIL ") + failed)) << failed << "\n" << run.output;
     EXPECT_TRUE(run.hasLine("PASS darireri expanded window removes the outer radius"));
-    EXPECT_EQ(run.counts.failures, 1) << run.output;
+    EXPECT_TRUE(run.hasLine("PASS AI navigation uses only disabled temporary sources and never real account metadata"));
+    EXPECT_EQ(run.counts.failures, 3) << run.output;
+    EXPECT_TRUE(std::filesystem::is_empty(folder.path()));
+    state.expectRestored();
 }
 
 // A configuration file that cannot be read in the middle of the recording checks ends the run early, as a fixture

@@ -1,6 +1,7 @@
 #include "QuorvelDarireri/Checks/Workbench/WorkbenchWindowMenuChecks.h"
 
 #include "QuorvelDarireri/Checks/Workbench/WindowMenuFixture.h"
+#include "QuorvelDarireri/DeviceStatus/DeviceStatusModel.h"
 #include "QuorvelDarireri/Platform/Linux/XcbWindowStacking.h"
 
 #include <gtest/gtest.h>
@@ -210,21 +211,23 @@ TEST(WorkbenchWindowMenuChecksOnX11, Complete)
     EXPECT_EQ(windowMenuFolders(), folders) << "the fixture folder is removed";
 }
 
-TEST(WorkbenchWindowMenuChecksOnX11, TabbedTitle)
+TEST(WorkbenchWindowMenuChecksOnX11, PlantedFaults)
 {
-    if (!isChild("TabbedTitle"))
+    if (!isChild("PlantedFaults"))
         GTEST_SKIP() << "runs in a child on the xcb platform";
     // A hot-key hint written into the title fails the shortcut-column checks even with the key equivalent set; the
-    // invoker still finds the item, so nothing else fails.
+    // invoker still finds the item. The workbench's device model sampling fails the last check, which tests that
+    // model. Nothing else fails.
     const CheckCounts counts = WorkbenchWindowMenuChecks::run([](WindowMenuStack &stack) {
         QAction *first = stack.statusMenu().actions().value(0);
         first->setText(first->text() + QStringLiteral("\tAlt+F"));
+        stack.modules().deviceModel().startSampling();
     });
     EXPECT_EQ(counts.checks, 16);
-    EXPECT_EQ(counts.failures, 3);
+    EXPECT_EQ(counts.failures, 4);
 }
 
-TEST(WorkbenchWindowMenuChecksTest, OnTheXServerTheSuitePassesAndAPlantedTabbedTitleFailsItsChecks)
+TEST(WorkbenchWindowMenuChecksTest, OnTheXServerTheSuitePassesAndPlantedFaultsFailTheirChecks)
 {
     if (std::getenv("DISPLAY") == nullptr)
         GTEST_SKIP() << "needs the X server of scripts/with-desktop-session.sh";
@@ -238,16 +241,18 @@ TEST(WorkbenchWindowMenuChecksTest, OnTheXServerTheSuitePassesAndAPlantedTabbedT
               std::string::npos)
         << complete.output;
 
-    const ChildRun planted = runOnX11(QStringLiteral("TabbedTitle"));
+    const ChildRun planted = runOnX11(QStringLiteral("PlantedFaults"));
     EXPECT_EQ(planted.exitCode, 0) << planted.output;
     for (const char *title : {"compact menu uses AppKit's native shortcut column instead of tabbed titles",
                               "repeated menu updates keep one native shortcut per action",
-                              "disabled and changed shortcuts update the native shortcut column"})
+                              "disabled and changed shortcuts update the native shortcut column",
+                              "window verification leaves real calendar access, reminders and hardware sampling "
+                              "untouched"})
         EXPECT_NE(planted.output.find(std::string("FAIL window/menu: ") + title + "\n"), std::string::npos)
             << planted.output;
     EXPECT_NE(planted.output.find("PASS window/menu: the native menu has exactly five actions and two separators"),
               std::string::npos);
-    EXPECT_EQ(CheckDispatch::countRule(CheckCounts{16, 3}), 1);
+    EXPECT_EQ(CheckDispatch::countRule(CheckCounts{16, 4}), 1);
 }
 
 } // namespace WorkbenchWindowMenuChecksTestCases
