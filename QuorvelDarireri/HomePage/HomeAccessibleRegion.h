@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+class QHelpEvent;
+
 namespace QuorvelDarireri {
 
 /// One reading of a painted home card as assistive technology reads it: an element of its own inside the card's
@@ -15,6 +17,11 @@ public:
     HomeAccessibleRegion(const QString &identifier, QWidget *card);
 
     void setSpokenText(const QString &text) { setAccessibleName(text); }
+
+    /// A region takes no pointer events, so the pointer resting on it asks the card beneath: the card shows the
+    /// help (tooltip) of the innermost shown region under the pointer that has one, over that region's place, and
+    /// answers true; false when none does, for the card's own help.
+    static bool showHelp(QWidget *card, QHelpEvent *event);
 };
 
 } // namespace QuorvelDarireri

@@ -4,37 +4,40 @@
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchFonts.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchMaterialSurface.h"
+#include "QuorvelDarireri/HomePage/HomeAccessibleRegion.h"
 
+#include <QHelpEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <algorithm>
 
 namespace QuorvelDarireri {
 
-QColor WorkbenchHomeCardButtonStyle::tint(const ThemePalette &palette, bool pressed, bool hovering) const
+QColor WorkbenchHomeCardButtonStyle::tint(const ThemePalette &palette, bool pressed, qreal hoverAmount) const
 {
     if (pressed) {
         QColor accent = palette.accent();
         accent.setAlphaF(accent.alphaF() * 0.075);
         return accent;
     }
-    if (hovering) {
+    if (hoverAmount > 0) {
         // No highlight of its own: the shortcut look, the accent at 0.08.
         QColor colour = highlight;
         if (!colour.isValid()) {
             colour = palette.accent();
             colour.setAlphaF(colour.alphaF() * 0.08);
         }
-        if (!palette.light())
-            colour.setAlphaF(colour.alphaF() * 0.3);
+        const qreal strength = std::min<qreal>(hoverAmount, 1) * (palette.light() ? 1.0 : 0.3);
+        colour.setAlphaF(colour.alphaF() * strength);
         return colour;
     }
     return Qt::transparent;
 }
 
 void WorkbenchHomeCardButtonStyle::paintTint(QPainter &painter, const QRectF &rect, const ThemePalette &palette,
-                                             bool pressed, bool hovering) const
+                                             bool pressed, qreal hoverAmount) const
 {
-    const QColor colour = tint(palette, pressed, hovering);
+    const QColor colour = tint(palette, pressed, hoverAmount);
     if (colour.alpha() == 0)
         return;
     QPainterPath shape;
@@ -52,10 +55,21 @@ QFont homeFont(qreal size, QFont::Weight weight)
 }
 
 WorkbenchHomeCardButton::WorkbenchHomeCardButton(WorkbenchHomeCardButtonStyle style, bool drawsSurface, QWidget *parent)
-    : ClickableButton(parent), m_style(style), m_drawsSurface(drawsSurface)
+    : ClickableButton(parent), m_style(style), m_drawsSurface(drawsSurface), m_hoverFade(this)
 {
     setAttribute(Qt::WA_Hover);
     setFocusPolicy(Qt::TabFocus);
+    m_hoverFade.setDuration(WorkbenchHomeCardButtonStyle::hoverFadeMilliseconds);
+    m_hoverFade.setEasingCurve(QEasingCurve::OutCubic);
+    connect(&m_hoverFade, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
+        m_hoverAmount = value.toDouble();
+        update();
+    });
+}
+
+QColor WorkbenchHomeCardButton::currentTint() const
+{
+    return m_style.tint(WorkbenchEnvironment::paletteOf(this), isDown(), m_hoverAmount);
 }
 
 void WorkbenchHomeCardButton::paintEvent(QPaintEvent *)
@@ -68,21 +82,44 @@ void WorkbenchHomeCardButton::paintEvent(QPaintEvent *)
         WorkbenchMaterialSurface(WorkbenchMaterialSurface::Kind::card, m_style.radius, false, std::nullopt)
             .paint(painter, bounds, palette);
     paintFace(painter, bounds, palette);
-    m_style.paintTint(painter, bounds, palette, isDown(), m_hovering);
+    m_style.paintTint(painter, bounds, palette, isDown(), m_hoverAmount);
+}
+
+void WorkbenchHomeCardButton::setHovering(bool hovering)
+{
+    if (hovering == m_hovering)
+        return;
+    m_hovering = hovering;
+    const qreal target = hovering ? 1.0 : 0.0;
+    m_hoverFade.stop();
+    // The desktop's Reduce Motion (not the program's own switch) stills the tint, as it does every button's feedback.
+    if (WorkbenchEnvironment::of(this).systemReduceMotion || !isVisible()) {
+        m_hoverAmount = target;
+        update();
+        return;
+    }
+    m_hoverFade.setStartValue(m_hoverAmount);
+    m_hoverFade.setEndValue(target);
+    m_hoverFade.start();
 }
 
 void WorkbenchHomeCardButton::enterEvent(QEnterEvent *event)
 {
-    m_hovering = true;
-    update();
+    setHovering(true);
     ClickableButton::enterEvent(event);
 }
 
 void WorkbenchHomeCardButton::leaveEvent(QEvent *event)
 {
-    m_hovering = false;
-    update();
+    setHovering(false);
     ClickableButton::leaveEvent(event);
+}
+
+bool WorkbenchHomeCardButton::event(QEvent *event)
+{
+    if (event->type() == QEvent::ToolTip && HomeAccessibleRegion::showHelp(this, static_cast<QHelpEvent *>(event)))
+        return true;
+    return ClickableButton::event(event);
 }
 
 bool WorkbenchHomeCardButton::hitButton(const QPoint &position) const

@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QVariantAnimation>
 
 class QPainter;
 
@@ -18,10 +19,14 @@ struct WorkbenchHomeCardButtonStyle
     qreal radius = 15;
     QColor highlight;
 
-    /// Pressed: the accent at 0.075; hovered: the highlight (at 0.3 of itself in a dark look); otherwise clear.
-    QColor tint(const ThemePalette &palette, bool pressed, bool hovering) const;
+    /// The hover tint's fade in and out; none while the desktop asks for reduced motion. The press tint never fades.
+    static constexpr int hoverFadeMilliseconds = 140;
+
+    /// Pressed: the accent at 0.075; hovered: the highlight (at 0.3 of itself in a dark look) at `hoverAmount` of
+    /// itself (0 to 1, the fade's progress); otherwise clear.
+    QColor tint(const ThemePalette &palette, bool pressed, qreal hoverAmount) const;
     void paintTint(QPainter &painter, const QRectF &rect, const ThemePalette &palette, bool pressed,
-                   bool hovering) const;
+                   qreal hoverAmount) const;
 
     static WorkbenchHomeCardButtonStyle card() { return {15, QColor(255, 255, 255, 56)}; }
 };
@@ -39,6 +44,10 @@ public:
     explicit WorkbenchHomeCardButton(WorkbenchHomeCardButtonStyle style, bool drawsSurface, QWidget *parent = nullptr);
 
     bool isHovering() const { return m_hovering; }
+    /// How far the hover tint has faded in: 0 without it, 1 at full strength.
+    qreal hoverAmount() const { return m_hoverAmount; }
+    /// The tint drawn now, over the face.
+    QColor currentTint() const;
     const WorkbenchHomeCardButtonStyle &style() const { return m_style; }
 
 protected:
@@ -48,11 +57,17 @@ protected:
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;
     bool hitButton(const QPoint &position) const override;
+    /// A tooltip of a reading the face draws (`HomeAccessibleRegion`) under the pointer, else the button's own.
+    bool event(QEvent *event) override;
 
 private:
+    void setHovering(bool hovering);
+
     WorkbenchHomeCardButtonStyle m_style;
     bool m_drawsSurface = true;
     bool m_hovering = false;
+    qreal m_hoverAmount = 0;
+    QVariantAnimation m_hoverFade;
 };
 
 } // namespace QuorvelDarireri

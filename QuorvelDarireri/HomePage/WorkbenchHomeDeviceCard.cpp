@@ -157,10 +157,16 @@ WorkbenchHomeDeviceCard::WorkbenchHomeDeviceCard(WorkbenchOverviewModel &model, 
     DarireriAccessibility::setRole(m_face, QAccessible::Button);
     m_face->setAccessibleName(QStringLiteral("查看设备状态"));
     connect(m_face, &QPushButton::clicked, this, [this] { m_model.navigate(WorkbenchRoute::device); });
-    // The readings the face draws, each an element inside the whole-card button.
+    // The face's content as one element inside the whole-card button, and the readings it draws, each an element
+    // inside that.
+    m_content = new HomeAccessibleRegion(QStringLiteral("home-device-content"), m_face);
     for (const char *identifier : {"home-temperature-readout", "home-fan-readout", "home-battery-percent",
                                    "home-memory-usage", "home-memory-progress"})
-        m_readings.push_back(new HomeAccessibleRegion(QString::fromLatin1(identifier), m_face));
+        m_readings.push_back(new HomeAccessibleRegion(QString::fromLatin1(identifier), m_content));
+    m_readings[1]->setToolTip(QStringLiteral("实际风扇转速；— 表示来源未提供，0 RPM 表示当前停转。"));
+    // The three shortcuts as one element beneath the face.
+    m_shortcutBar = new QWidget(this);
+    m_shortcutBar->setObjectName(QStringLiteral("home-device-shortcuts"));
     struct Item
     {
         const char *title;
@@ -171,7 +177,7 @@ WorkbenchHomeDeviceCard::WorkbenchHomeDeviceCard(WorkbenchOverviewModel &model, 
                           {"清理", WorkbenchRoute::cleaning, "空间清理"},
                           {"用量", WorkbenchRoute::ai, "用量与额度"}};
     for (const Item &item : items) {
-        auto *button = new Shortcut(QString::fromUtf8(item.title), item.route, this);
+        auto *button = new Shortcut(QString::fromUtf8(item.title), item.route, m_shortcutBar);
         button->setAccessibleName(QStringLiteral("打开") + QString::fromUtf8(item.name));
         const WorkbenchRoute route = item.route;
         connect(button, &QPushButton::clicked, this, [this, route] { m_model.navigate(route); });
@@ -185,7 +191,8 @@ void WorkbenchHomeDeviceCard::refresh()
 {
     const HomeDeviceReading &reading = m_model.deviceReading();
     DarireriAccessibility::setValue(m_face, QString::fromStdString(reading.summary));
-    m_face->setToolTip(QString::fromStdString(reading.thermalDetail));
+    // The thermal detail belongs to the temperature row, not to the whole card.
+    m_readings[0]->setToolTip(QString::fromStdString(reading.thermalDetail));
     const QString fans = reading.fanless ? QStringLiteral("无风扇设计")
                                          : QStringLiteral("风扇 ") + qt(reading.fanText) + QStringLiteral(" RPM");
     const QString spoken[] = {
@@ -197,23 +204,24 @@ void WorkbenchHomeDeviceCard::refresh()
     };
     for (std::size_t index = 0; index < m_readings.size(); ++index)
         m_readings[index]->setSpokenText(spoken[index]);
-    m_readings[1]->setToolTip(QStringLiteral("实际风扇转速；— 表示来源未提供，0 RPM 表示当前停转。"));
     m_face->update();
 }
 
 void WorkbenchHomeDeviceCard::resizeEvent(QResizeEvent *)
 {
     m_face->setGeometry(0, 0, width(), faceHeight);
-    // Where the face draws each reading: temperatures, fans, battery, the memory line and its bar.
+    // The content inside the face's padding of 14, and where it draws each reading: temperatures, fans, battery,
+    // the memory line and its bar.
     const int inner = width() - 28;
+    m_content->setGeometry(14, 14, inner, faceHeight - 28);
     const QRect places[] = {
-        {14, 99, inner, 16}, {14, 124, inner, 15}, {14, 148, 80, 16}, {14, 177, inner, 15}, {14, 199, inner, 5}};
+        {0, 85, inner, 16}, {0, 110, inner, 15}, {0, 134, 80, 16}, {0, 163, inner, 15}, {0, 185, inner, 5}};
     for (std::size_t index = 0; index < m_readings.size(); ++index)
         m_readings[index]->setGeometry(places[index]);
-    const int barTop = faceHeight + 8;
+    m_shortcutBar->setGeometry(0, faceHeight + 8, width(), barHeight);
     const int share = (width() - 18) / 3;
     for (std::size_t index = 0; index < m_shortcuts.size(); ++index)
-        m_shortcuts[index]->setGeometry(5 + int(index) * (share + 4), barTop + 5, share, 30);
+        m_shortcuts[index]->setGeometry(5 + int(index) * (share + 4), 5, share, 30);
 }
 
 void WorkbenchHomeDeviceCard::paintEvent(QPaintEvent *)

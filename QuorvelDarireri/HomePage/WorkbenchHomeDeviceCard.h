@@ -21,6 +21,7 @@ public:
     explicit WorkbenchHomeDeviceCard(WorkbenchOverviewModel &model, QWidget *parent = nullptr);
 
     WorkbenchHomeCardButton *face() const { return m_face; }
+    const std::vector<WorkbenchHomeCardButton *> &shortcuts() const { return m_shortcuts; }
     QSize sizeHint() const override { return {280, faceHeight + 8 + barHeight}; }
     QSize minimumSizeHint() const override { return {0, faceHeight + 8 + barHeight}; }
 
@@ -33,6 +34,8 @@ private:
 
     WorkbenchOverviewModel &m_model;
     WorkbenchHomeCardButton *m_face = nullptr;
+    HomeAccessibleRegion *m_content = nullptr;
+    QWidget *m_shortcutBar = nullptr;
     std::vector<WorkbenchHomeCardButton *> m_shortcuts;
     std::vector<HomeAccessibleRegion *> m_readings;
 };

@@ -4,12 +4,14 @@
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchMaterialSurface.h"
+#include "QuorvelDarireri/HomePage/HomeAccessibleRegion.h"
 #include "QuorvelDarireri/HomePage/HomeCalendarEntryRow.h"
 #include "QuorvelDarireri/HomePage/HomePainting.h"
 #include "QuorvelDarireri/HomePage/HomeTextButton.h"
 #include "QuorvelDarireri/HomePage/WorkbenchHomeCardButtonStyle.h"
 #include "QuorvelDarireri/HomePage/WorkbenchOverviewModel.h"
 
+#include <QHelpEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollArea>
@@ -42,7 +44,12 @@ WorkbenchHomeReminders::WorkbenchHomeReminders(WorkbenchOverviewModel &model, QW
     : QWidget(parent), m_model(model)
 {
     setObjectName(QStringLiteral("qz.home.reminders"));
-    m_add = new HomeTextButton(HomeTextButton::plusSymbol(12), true, this);
+    // The header row as one element: the painted title and count, the count's help, and the new-reminder button.
+    m_header = new QWidget(this);
+    m_header->setObjectName(QStringLiteral("qz.home.reminders.header"));
+    m_badge = new HomeAccessibleRegion(QString(), m_header);
+    m_badge->setToolTip(QStringLiteral("全部未完成待办，包含逾期与无期限；近期日程另以日历图标显示。"));
+    m_add = new HomeTextButton(HomeTextButton::plusSymbol(12), true, m_header);
     m_add->setObjectName(QStringLiteral("qz.home.reminders.add"));
     m_add->setAccessibleName(QStringLiteral("新建待办"));
     connect(m_add, &QPushButton::clicked, this, [this] { m_model.addReminder(); });
@@ -137,10 +144,20 @@ void WorkbenchHomeReminders::refresh()
     update();
 }
 
+QRectF WorkbenchHomeReminders::badgeRect() const
+{
+    const qreal titleWidth = HomePainting::textWidth(QStringLiteral("待办事项"), homeFont(13, QFont::Medium));
+    const QString count = QString::number(m_model.reminders().openCount);
+    return {14 + 23 + titleWidth + 7, 14 + 3.5, HomePainting::textWidth(count, homeFont(11, QFont::Medium)) + 12, 21};
+}
+
 void WorkbenchHomeReminders::layoutChildren()
 {
     const int inner = qMax(0, width() - 28);
-    m_add->setGeometry(14 + inner - 28, 14, 28, 28);
+    m_header->setGeometry(14, 14, inner, 28);
+    m_badge->setGeometry(badgeRect().translated(-14, -14).toAlignedRect());
+    m_badge->setSpokenText(QString::number(m_model.reminders().openCount));
+    m_add->setGeometry(inner - 28, 0, 28, 28);
     m_scroll->setGeometry(14, kHomeListTop, inner, kHomeListHeight);
     ensureRows();
     m_connect->setGeometry(14 + inner / 2 - 70, kHomeListTop + kHomeListHeight / 2 + 4, 140, 20);
@@ -167,6 +184,13 @@ void WorkbenchHomeReminders::resizeEvent(QResizeEvent *)
     layoutChildren();
 }
 
+bool WorkbenchHomeReminders::event(QEvent *event)
+{
+    if (event->type() == QEvent::ToolTip && HomeAccessibleRegion::showHelp(this, static_cast<QHelpEvent *>(event)))
+        return true;
+    return QWidget::event(event);
+}
+
 bool WorkbenchHomeReminders::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_list && event->type() == QEvent::Resize) {
@@ -186,11 +210,11 @@ void WorkbenchHomeReminders::paintEvent(QPaintEvent *)
     const qreal left = 14;
     const qreal inner = width() - 28;
     HomePainting::symbol(painter, QRectF(left, 20, 16, 16), QStringLiteral("checklist"), palette.text());
-    const qreal titleWidth = HomePainting::text(painter, QRectF(left + 23, 14, 80, 28), QStringLiteral("待办事项"),
-                                                homeFont(13, QFont::Medium), palette.ink());
+    HomePainting::text(painter, QRectF(left + 23, 14, 80, 28), QStringLiteral("待办事项"), homeFont(13, QFont::Medium),
+                       palette.ink());
     const QString count = QString::number(m_model.reminders().openCount);
     const QFont countFont = homeFont(11, QFont::Medium);
-    const QRectF badge(left + 23 + titleWidth + 7, 14 + 3.5, HomePainting::textWidth(count, countFont) + 12, 21);
+    const QRectF badge = badgeRect();
     QPainterPath shape;
     shape.addRoundedRect(badge, 5, 5);
     painter.fillPath(shape, HomePainting::withAlpha(palette.accent(), 0.08));

@@ -7,6 +7,7 @@ class QScrollArea;
 
 namespace QuorvelDarireri {
 
+class HomeAccessibleRegion;
 class HomeCalendarEntryRow;
 class HomeTextButton;
 class WorkbenchOverviewModel;
@@ -34,19 +35,27 @@ public:
     HomeTextButton *addButton() const { return m_add; }
     HomeTextButton *footerButton() const { return m_footerButton; }
     HomeTextButton *connectButton() const { return m_connect; }
+    /// The count of open reminders, where its help shows.
+    HomeAccessibleRegion *countBadge() const { return m_badge; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    /// The count's help over the count; the card's own elsewhere.
+    bool event(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void refresh();
     void layoutChildren();
+    /// Where the count is drawn.
+    QRectF badgeRect() const;
     /// Makes the rows down to just below the visible part of the list.
     void ensureRows();
 
     WorkbenchOverviewModel &m_model;
+    QWidget *m_header = nullptr;
+    HomeAccessibleRegion *m_badge = nullptr;
     HomeTextButton *m_add = nullptr;
     QScrollArea *m_scroll = nullptr;
     QWidget *m_list = nullptr;

@@ -15,9 +15,12 @@
 #include "ZazovoruVoda/Calendar/DayKey.h"
 #include "ZazovoruVoda/Context/WeatherFreshness.h"
 
+#include <QFontMetricsF>
+#include <QGraphicsDropShadowEffect>
 #include <QPainter>
 #include <QTimer>
 #include <algorithm>
+#include <cmath>
 
 namespace QuorvelDarireri {
 
@@ -28,6 +31,12 @@ QColor homeFaded(QColor colour, qreal alpha)
     colour.setAlphaF(colour.alphaF() * alpha);
     return colour;
 }
+
+// The weather label: its padding, the symbol of 16 and the 6 after it, and the spacing of its two-line form.
+constexpr qreal kWeatherPaddingX = 3;
+constexpr qreal kWeatherPaddingY = 7;
+constexpr qreal kWeatherSymbolSpan = 16 + 6;
+constexpr qreal kWeatherLineSpacing = 2;
 
 } // namespace
 
@@ -64,19 +73,44 @@ WorkbenchHomeWelcome::WorkbenchHomeWelcome(WorkbenchOverviewModel &model, bool r
     m_weather = new HomeTextButton(
         [this](QPainter &painter, const QRectF &rect, const ThemePalette &, bool) {
             const QColor colour = homeFaded(contentColour(), 0.91);
-            const QString line = weatherText(m_model.now());
             const QFont font = homeFont(11);
-            const qreal width = qMin(rect.width() - 22, HomePainting::textWidth(line, font));
-            const qreal left = rect.center().x() - (width + 22) / 2;
+            // Inside the label's padding: 3 left and right, 7 above and below.
+            const QRectF content =
+                rect.adjusted(kWeatherPaddingX, kWeatherPaddingY, -kWeatherPaddingX, -kWeatherPaddingY);
             QString symbol = QStringLiteral("cloud.sun");
             if (m_model.context() && m_model.context()->weather() && m_model.context()->weather()->snapshot) {
                 const auto &snapshot = *m_model.context()->weather()->snapshot;
                 symbol = QString::fromLatin1(weatherSymbolName(snapshot.weatherCode, snapshot.isDay).data());
             }
-            HomePainting::symbol(painter, QRectF(left, rect.center().y() - 8, 16, 16), symbol, colour);
-            HomePainting::text(painter, QRectF(left + 22, rect.top(), width + 1, rect.height()), line, font, colour);
+            const QStringList lines = weatherLines(m_model.now(), content.width());
+            const qreal room = qMax<qreal>(0, content.width() - kWeatherSymbolSpan);
+            qreal widest = 0;
+            for (const QString &line : lines)
+                widest = qMax(widest, qMin(room, HomePainting::textWidth(line, font)));
+            const qreal left = content.center().x() - (widest + kWeatherSymbolSpan) / 2;
+            HomePainting::symbol(painter, QRectF(left, content.center().y() - 8, 16, 16), symbol, colour);
+            if (lines.size() == 1) {
+                HomePainting::text(painter,
+                                   QRectF(left + kWeatherSymbolSpan, content.top(), widest + 1, content.height()),
+                                   lines.front(), font, colour);
+                return;
+            }
+            // The two lines centred on each other, 2 apart.
+            const qreal lineHeight = QFontMetricsF(font).height();
+            qreal top = content.center().y() - (2 * lineHeight + kWeatherLineSpacing) / 2;
+            for (const QString &line : lines) {
+                HomePainting::text(painter, QRectF(left + kWeatherSymbolSpan, top, widest + 1, lineHeight), line, font,
+                                   colour, Qt::AlignHCenter | Qt::AlignVCenter);
+                top += lineHeight + kWeatherLineSpacing;
+            }
         },
         false, this);
+    // The weather line's faint shadow keeps it legible over the artwork: black at 0.18, 2 soft, 1 down.
+    auto *shadow = new QGraphicsDropShadowEffect(m_weather);
+    shadow->setColor(QColor(0, 0, 0, qRound(0.18 * 255)));
+    shadow->setBlurRadius(2);
+    shadow->setOffset(0, 1);
+    m_weather->setGraphicsEffect(shadow);
     m_weather->setObjectName(QStringLiteral("home-weather"));
     connect(m_weather, &QPushButton::clicked, this, [this] {
         if (m_model.context())
@@ -123,9 +157,7 @@ QString WorkbenchHomeWelcome::weatherText(ZazovoruVoda::Date at) const
     if (!presentation || !presentation->snapshot)
         return QString::fromStdString(context->weatherSummary());
     const auto &snapshot = *presentation->snapshot;
-    const std::string city = context->settings().city ? context->settings().city->name : snapshot.city.name;
-    QStringList parts{QString::fromStdString(city + " · " + context->temperatureText(snapshot.temperatureCelsius)),
-                      QString::fromUtf8(snapshot.conditionText().data(), qsizetype(snapshot.conditionText().size()))};
+    QStringList parts{weatherPlace(), weatherCondition()};
     if (snapshot.dailyForecast) {
         const std::string today = ZazovoruVoda::dayKey(at, m_model.displayCalendar()).value_or(std::string());
         for (const auto &day : *snapshot.dailyForecast) {
@@ -140,6 +172,49 @@ QString WorkbenchHomeWelcome::weatherText(ZazovoruVoda::Date at) const
     if (presentation->freshness == ZazovoruVoda::WeatherFreshness::stale)
         parts << QStringLiteral("上次天气");
     return parts.join(QStringLiteral("  "));
+}
+
+QString WorkbenchHomeWelcome::weatherPlace() const
+{
+    WorkbenchContextModel *context = m_model.context();
+    const auto &snapshot = *context->weather()->snapshot;
+    const std::string city = context->settings().city ? context->settings().city->name : snapshot.city.name;
+    return QString::fromStdString(city + " · " + context->temperatureText(snapshot.temperatureCelsius));
+}
+
+QString WorkbenchHomeWelcome::weatherCondition() const
+{
+    const auto &snapshot = *m_model.context()->weather()->snapshot;
+    return QString::fromUtf8(snapshot.conditionText().data(), qsizetype(snapshot.conditionText().size()));
+}
+
+QStringList WorkbenchHomeWelcome::weatherLines(ZazovoruVoda::Date at, qreal width) const
+{
+    const QString line = weatherText(at);
+    WorkbenchContextModel *context = m_model.context();
+    const bool reading = context && context->weather() && context->weather()->snapshot;
+    // The one line when it fits beside the symbol; a reading that does not fit keeps its place and temperature on
+    // the first line and its condition, with the stale mark, on the second, leaving the day's range out.
+    if (!reading || HomePainting::textWidth(line, homeFont(11)) + kWeatherSymbolSpan <= width)
+        return {line};
+    QString second = weatherCondition();
+    if (context->weather()->freshness == ZazovoruVoda::WeatherFreshness::stale)
+        second += QStringLiteral(" · 上次天气");
+    return {weatherPlace(), second};
+}
+
+QStringList WorkbenchHomeWelcome::shownWeatherLines() const
+{
+    return weatherLines(m_model.now(), m_weather->width() - 2 * kWeatherPaddingX);
+}
+
+int WorkbenchHomeWelcome::weatherHeight() const
+{
+    // The label's content, padded 7 above and below: the symbol's 16 beside one line, or the two lines.
+    const qreal lineHeight = QFontMetricsF(homeFont(11)).height();
+    const qreal content =
+        shownWeatherLines().size() == 1 ? qMax<qreal>(16, lineHeight) : 2 * lineHeight + kWeatherLineSpacing;
+    return int(std::ceil(content + 2 * kWeatherPaddingY));
 }
 
 void WorkbenchHomeWelcome::setReduceMotion(bool reduceMotion)
@@ -159,28 +234,39 @@ void WorkbenchHomeWelcome::tick()
                                   ? QString::fromStdString(*presentation->issue)
                                   : QStringLiteral("查看天气与设置城市；") + QString::fromStdString(header));
     }
+    // The whole reading, whichever form the label takes.
     m_weather->setAccessibleName(weatherText(m_model.now()));
+    // A reading that changes between the one-line and the two-line form changes the label's height.
+    if (m_weather->height() != weatherHeight())
+        layoutParts();
     m_dateTime->update();
     m_weather->update();
 }
 
 void WorkbenchHomeWelcome::resizeEvent(QResizeEvent *)
 {
-    // Greeting 63, the date block 80, the weather line 30, with 28 and 19 between them; in the 210-high narrow
-    // form the two gaps give way first so that nothing is cut.
+    layoutParts();
+}
+
+void WorkbenchHomeWelcome::layoutParts()
+{
+    // Greeting 63, the date block 80, the weather label 30 (46 in its two-line form), with 28 and 19 between them;
+    // in the 210-high narrow form the two gaps give way first so that nothing is cut.
     constexpr int greetingHeight = 63;
     constexpr int dateHeight = 80;
-    constexpr int weatherHeight = 30;
-    const int room = height() - 10 - greetingHeight - dateHeight - weatherHeight;
+    // The weather label spans the column; its form follows the width it is given.
+    m_weather->resize(width(), m_weather->height());
+    const int weather = weatherHeight();
+    const int room = height() - 10 - greetingHeight - dateHeight - weather;
     const double squeeze = std::clamp(room / 47.0, 0.0, 1.0);
     const int firstGap = int(28 * squeeze);
     const int secondGap = int(19 * squeeze);
-    const int block = greetingHeight + firstGap + dateHeight + secondGap + weatherHeight;
+    const int block = greetingHeight + firstGap + dateHeight + secondGap + weather;
     const int top = qMax(5, (height() - block) / 2);
     const int greetingWidth = qMin(230, width());
     m_greeting->setGeometry((width() - greetingWidth) / 2, top, greetingWidth, greetingHeight);
     m_dateTime->setGeometry(0, top + greetingHeight + firstGap, width(), dateHeight);
-    m_weather->setGeometry(0, top + greetingHeight + firstGap + dateHeight + secondGap, width(), weatherHeight);
+    m_weather->setGeometry(0, top + greetingHeight + firstGap + dateHeight + secondGap, width(), weather);
 }
 
 void WorkbenchHomeWelcome::changeEvent(QEvent *event)

@@ -32,6 +32,12 @@ public:
     QString timeText(ZazovoruVoda::Date at) const;
     /// The weather line in its one-line form, or the context's summary without a reading.
     QString weatherText(ZazovoruVoda::Date at) const;
+    /// The weather label's lines for a content `width`: the one line when it fits beside the symbol, else (with a
+    /// reading) the place and temperature above the condition, which ends with " · 上次天气" when stale.
+    QStringList weatherLines(ZazovoruVoda::Date at, qreal width) const;
+    /// The lines the weather label shows now, at its width.
+    QStringList shownWeatherLines() const;
+    HomeTextButton *weatherButton() const { return m_weather; }
     WorkbenchOutlinedText *greeting() const { return m_greeting; }
     void setReduceMotion(bool reduceMotion);
 
@@ -42,6 +48,12 @@ protected:
 
 private:
     void tick();
+    void layoutParts();
+    /// The weather label's height in the form it shows at its width.
+    int weatherHeight() const;
+    /// "北京 · 21°" and "多云" of the reading (there must be one).
+    QString weatherPlace() const;
+    QString weatherCondition() const;
     QColor contentColour() const;
 
     WorkbenchOverviewModel &m_model;

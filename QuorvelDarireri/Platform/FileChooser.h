@@ -34,6 +34,8 @@ public:
         QString message;
         /// Hidden files and folders are listed (a session folder such as "~/.codex" is one).
         bool showsHiddenFiles = false;
+        /// The suffix a save dialog gives a name typed without one ("json"), as a file type it saves; empty for none.
+        QString defaultSuffix;
     };
 
     /// The chosen absolute paths, or none when the user cancelled. Called at most once.

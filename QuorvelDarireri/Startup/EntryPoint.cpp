@@ -17,6 +17,8 @@
 #include "QuorvelDarireri/Platform/ApplicationFolders.h"
 #include "QuorvelDarireri/Platform/BundleInfo.h"
 #include "QuorvelDarireri/Platform/DesktopAppearance.h"
+#include "QuorvelDarireri/Platform/FileChooser.h"
+#include "QuorvelDarireri/Platform/FileManagerRevealing.h"
 #include "QuorvelDarireri/Platform/Linux/LocalSocketInstanceChannel.h"
 #include "QuorvelDarireri/Platform/Linux/XcbHotKeyRegistry.h"
 #include "QuorvelDarireri/Platform/Linux/XcbTaskbarExclusion.h"
@@ -56,7 +58,6 @@
 #include <QDBusConnection>
 #include <QDeadlineTimer>
 #include <QDir>
-#include <QFileDialog>
 #include <QPointer>
 #include <QThread>
 #include <QTimer>
@@ -193,25 +194,8 @@ entryPointWorkbenchFactory(const BundleInfo &bundle, PlatformServices &services,
                                                             std::function<void(bool)> answered) {
             opener->openThen(QUrl::fromLocalFile(QString::fromStdString(folder.string())), std::move(answered));
         };
-        model.chooseSaveFile = [](const QString &suggestedName) -> std::optional<std::filesystem::path> {
-            const QString chosen = QFileDialog::getSaveFileName(QApplication::activeWindow(), QString(),
-                                                                QDir::home().filePath(suggestedName));
-            if (chosen.isEmpty())
-                return std::nullopt;
-            return std::filesystem::path(chosen.toStdString());
-        };
-        model.chooseFolder = [](const QString &message, const QString &prompt) -> std::optional<std::filesystem::path> {
-            // The message stands in the chooser's title, the prompt on its accept button.
-            QFileDialog dialog(QApplication::activeWindow(), message);
-            dialog.setFileMode(QFileDialog::Directory);
-            dialog.setOption(QFileDialog::ShowDirsOnly);
-            dialog.setAcceptMode(QFileDialog::AcceptOpen);
-            dialog.setLabelText(QFileDialog::Accept, prompt);
-            if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty() ||
-                dialog.selectedFiles().constFirst().isEmpty())
-                return std::nullopt;
-            return std::filesystem::path(dialog.selectedFiles().constFirst().toStdString());
-        };
+        model.makeFileChooser = [&services] { return services.makeFileChooser(); };
+        model.fileManager = &services.fileManager();
         model.homeDirectory = QDir::homePath().toStdString();
         model.now = [] { return QDateTime::currentDateTime(); };
 

@@ -1,6 +1,7 @@
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchAppModel.h"
 
 #include "QuorvelDarireri/Platform/DesktopAppearance.h"
+#include "QuorvelDarireri/Platform/FileChooser.h"
 #include "QuorvelDarireri/Platform/FileManagerRevealing.h"
 #include "QuorvelDarireri/Platform/NotificationCenter.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalCoordinator.h"
@@ -98,6 +99,13 @@ WorkbenchAppModel::WorkbenchAppModel(WorkbenchLauncherOwner *owner, WorkbenchMod
 }
 
 WorkbenchAppModel::~WorkbenchAppModel() = default;
+
+FileChooser *WorkbenchAppModel::fileChooser()
+{
+    if (!m_fileChooser && m_environment.makeFileChooser)
+        m_fileChooser = m_environment.makeFileChooser();
+    return m_fileChooser.get();
+}
 
 void WorkbenchAppModel::announce()
 {

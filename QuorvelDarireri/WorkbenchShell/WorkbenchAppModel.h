@@ -36,6 +36,8 @@ class ApplicationIconController;
 
 class AppUpdateControlling;
 class DesktopAppearance;
+class FileChooser;
+class FileManagerRevealing;
 class LoginItemRegistry;
 class NotificationCenter;
 class NotificationDetailRequests;
@@ -58,11 +60,11 @@ struct WorkbenchAppModelEnvironment
     /// Opens a folder in the file manager and tells the callback, at once or later, whether a file manager opened it
     /// (false: nothing on this desktop opens folders).
     std::function<void(const std::filesystem::path &, std::function<void(bool opened)>)> openFolder;
-    /// Asks the user for a file to save (the audit report); none or an empty answer is a cancel.
-    std::function<std::optional<std::filesystem::path>(const QString &suggestedName)> chooseSaveFile;
-    /// Asks the user for a folder (the browser connector export) with `message` over the chooser and `prompt` on its
-    /// accept button; none or an empty answer is a cancel.
-    std::function<std::optional<std::filesystem::path>(const QString &message, const QString &prompt)> chooseFolder;
+    /// Makes the chooser of the audit report's file and the connector export's folder, on first use; none: neither
+    /// export asks, and so neither writes anything.
+    std::function<std::unique_ptr<FileChooser>()> makeFileChooser;
+    /// Selects the exported connector package in the file manager; none: the package is not shown.
+    FileManagerRevealing *fileManager = nullptr;
     /// The home folder, below which the native messaging manifests are installed.
     std::filesystem::path homeDirectory;
     /// The user's configuration folder (`$XDG_CONFIG_HOME`) that holds the browsers' native messaging folders;
@@ -283,6 +285,7 @@ public:
     /// The fourteen lines, each read from its module at this call; the export writes what this answers.
     std::vector<WorkbenchAuditEntry> auditEntries() const;
     void runStorageAudit();
+    /// Checks the storage, then asks for the report's file ("导出功能审计", a JSON file) and writes it there.
     void exportFunctionAudit();
     // ===== end of audit =====
 
@@ -290,6 +293,8 @@ public:
     /// Asks for a folder and exports the connector package there; `completion` gets the result text, or is never
     /// called when the user cancels.
     void chooseBrowserBridgeExportFolder(std::function<void(QString)> completion);
+    /// The export into the chosen `folder`, then the package selected in the file manager.
+    void finishBrowserBridgeExport(const std::filesystem::path &folder, std::function<void(QString)> completion);
     QString installBrowserNativeHost();
     // ===== end of browser connector =====
 
@@ -311,6 +316,9 @@ Q_SIGNALS:
 
 private:
     void announce();
+    /// The chooser the exports ask with; none without `makeFileChooser`.
+    FileChooser *fileChooser();
+    void writeFunctionAudit(const std::filesystem::path &target);
     // Construction area.
     WorkbenchLauncherOwner *m_owner = nullptr;
     WorkbenchModuleList m_modules;
@@ -320,6 +328,8 @@ private:
     ZazovoruVoda::WorkbenchPreferenceStore m_preferenceStore{std::filesystem::path()};
     std::unique_ptr<WorkbenchModalCoordinator> m_modals;
     QPointer<QWidget> m_hostWindow;
+    /// Made by `makeFileChooser` when an export first asks.
+    std::unique_ptr<FileChooser> m_fileChooser;
 
     ZazovoruVoda::WorkbenchRoute m_route = ZazovoruVoda::WorkbenchRoute::overview;
     std::optional<ZazovoruVoda::DeviceCardID> m_deviceDetail;

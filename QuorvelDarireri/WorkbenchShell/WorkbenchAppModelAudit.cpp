@@ -1,3 +1,4 @@
+#include "QuorvelDarireri/Platform/FileChooser.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchAppModel.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchAuditLines.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchAuditReport.h"
@@ -97,20 +98,35 @@ void WorkbenchAppModel::runStorageAudit()
 
 void WorkbenchAppModel::exportFunctionAudit()
 {
-    // The storage line of the report is always fresh.
+    // The storage line of the report is always fresh, also when the user then cancels.
     runStorageAudit();
-    if (!m_environment.chooseSaveFile)
+    FileChooser *chooser = fileChooser();
+    if (!chooser)
         return;
-    const auto target = m_environment.chooseSaveFile(QStringLiteral("Quorvel 功能审计.json"));
-    if (!target || target->empty())
-        return;
+    FileChooser::Request request;
+    request.title = QStringLiteral("导出功能审计");
+    request.mode = FileChooser::Mode::save;
+    request.suggestedName = QStringLiteral("Quorvel 功能审计.json");
+    request.nameFilters = {QStringLiteral("JSON (*.json)")};
+    request.defaultSuffix = QStringLiteral("json");
+    if (!m_environment.homeDirectory.empty())
+        request.startDirectory = QString::fromStdString(m_environment.homeDirectory.string());
+    // The answer comes from the event loop; the model may be gone by then.
+    chooser->open(request, m_hostWindow, [self = QPointer<WorkbenchAppModel>(this)](std::optional<QStringList> paths) {
+        if (!self || !paths || paths->isEmpty() || paths->constFirst().isEmpty())
+            return;
+        self->writeFunctionAudit(std::filesystem::path(paths->constFirst().toStdString()));
+    });
+}
 
+void WorkbenchAppModel::writeFunctionAudit(const std::filesystem::path &target)
+{
     try {
         WorkbenchAuditReport report;
         report.date = ZazovoruVoda::Date::fromUnixSeconds(
             static_cast<double>(auditNow(m_environment).toMSecsSinceEpoch()) / 1000.0);
         report.entries = auditEntries();
-        ZazovoruVoda::ProtectedAtomicFile::write(report.encoded(), *target, kAuditReportPermissions);
+        ZazovoruVoda::ProtectedAtomicFile::write(report.encoded(), target, kAuditReportPermissions);
     } catch (const std::exception &failure) {
         setMessage(QStringLiteral("导出失败：") + QString::fromUtf8(failure.what()));
         return;

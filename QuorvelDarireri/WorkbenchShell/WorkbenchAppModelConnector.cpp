@@ -1,3 +1,5 @@
+#include "QuorvelDarireri/Platform/FileChooser.h"
+#include "QuorvelDarireri/Platform/FileManagerRevealing.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchAppModel.h"
 
 #include "ZazovoruVoda/ServiceUsage/ProviderUsageBrowserBridgeInstaller.h"
@@ -16,36 +18,52 @@ Installer::Application connectorApplication(const WorkbenchAppModelEnvironment &
 
 void WorkbenchAppModel::chooseBrowserBridgeExportFolder(std::function<void(QString)> completion)
 {
-    if (!m_environment.chooseFolder)
+    FileChooser *chooser = fileChooser();
+    if (!chooser)
         return;
-    const auto folder =
-        m_environment.chooseFolder(QStringLiteral("选择连接包的保存位置；此操作不会安装浏览器扩展或注册本机连接。"),
-                                   QStringLiteral("导出到此位置"));
-    if (!folder || folder->empty())
-        return;
+    FileChooser::Request request;
+    // The message stands in the chooser's title, where a folder dialog shows it.
+    request.title = QStringLiteral("选择连接包的保存位置；此操作不会安装浏览器扩展或注册本机连接。");
+    request.prompt = QStringLiteral("导出到此位置");
+    request.mode = FileChooser::Mode::directory;
+    if (!m_environment.homeDirectory.empty())
+        request.startDirectory = QString::fromStdString(m_environment.homeDirectory.string());
+    // On the workbench window as a sheet would sit on it; on its own without one. The answer comes from the event
+    // loop, when the model may be gone.
+    chooser->open(request, m_hostWindow,
+                  [self = QPointer<WorkbenchAppModel>(this),
+                   completion = std::move(completion)](std::optional<QStringList> paths) mutable {
+                      if (!self || !paths || paths->isEmpty() || paths->constFirst().isEmpty())
+                          return;
+                      self->finishBrowserBridgeExport(std::filesystem::path(paths->constFirst().toStdString()),
+                                                      std::move(completion));
+                  });
+}
 
-    std::filesystem::path packageFolder;
+void WorkbenchAppModel::finishBrowserBridgeExport(const std::filesystem::path &folder,
+                                                  std::function<void(QString)> completion)
+{
+    std::filesystem::path package;
     try {
-        packageFolder = Installer::exportConnectorPackage(*folder, connectorApplication(m_environment),
-                                                          m_dataDirectory / "ProviderUsage" / "BrowserBridge")
-                            .parent_path();
+        package = Installer::exportConnectorPackage(folder, connectorApplication(m_environment),
+                                                    m_dataDirectory / "ProviderUsage" / "BrowserBridge");
     } catch (const std::exception &failure) {
         if (completion)
             completion(QStringLiteral("导出失败：") + QString::fromUtf8(failure.what()));
         return;
     }
-    const auto finish = [completion = std::move(completion), packageFolder](bool opened) {
+    const auto finish = [completion = std::move(completion), package](bool revealed) {
         QString result = QStringLiteral(
             "连接包已导出。点击「安装本机连接」，再在 Chrome 加载包内 Extension 文件夹；无需打开安装脚本。");
-        if (!opened)
-            result += QStringLiteral("没有找到可以打开文件夹的文件管理器，连接包位于 %1。")
-                          .arg(QString::fromStdString(packageFolder.string()));
+        // The package is there all the same; the one reveal failure text says where, for the user to go by hand.
+        if (!revealed)
+            result += QLatin1Char('\n') + QString::fromStdString(FileManagerRevealing::unavailableMessage(package));
         if (completion)
             completion(result);
     };
-    // The file manager opens on the chosen folder, where the new package sits; the message waits for its answer.
-    if (m_environment.openFolder)
-        m_environment.openFolder(packageFolder, finish);
+    // The file manager opens the chosen folder with the new package selected in it; the text waits for its answer.
+    if (m_environment.fileManager)
+        m_environment.fileManager->reveal(package.string(), finish);
     else
         finish(true);
 }

@@ -81,6 +81,7 @@ QFileDialog *FileDialogRequest::presentDialog(const FileDialogRequest &request, 
         dialog->setFileMode(QFileDialog::AnyFile);
         if (!request.suggestedName.isEmpty())
             dialog->selectFile(request.suggestedName);
+        dialog->setDefaultSuffix(request.defaultSuffix);
         break;
     }
     dialog->setProxyModel(new FileDialogListTexts(dialog));

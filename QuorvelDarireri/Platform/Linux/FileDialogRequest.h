@@ -31,6 +31,8 @@ struct FileDialogRequest
     QString suggestedName;
     /// Hidden files and folders are listed.
     bool showsHiddenFiles = false;
+    /// The suffix a save dialog gives a name typed without one; empty for none.
+    QString defaultSuffix;
 
     /// The chosen absolute paths, or none when the dialog was cancelled.
     using Completion = std::function<void(std::optional<QStringList>)>;

@@ -42,6 +42,7 @@ void QtFileChooser::open(const Request &request, QWidget *parent, Completion com
     dialogRequest.startDirectory = request.startDirectory;
     dialogRequest.message = request.message;
     dialogRequest.showsHiddenFiles = request.showsHiddenFiles;
+    dialogRequest.defaultSuffix = request.defaultSuffix;
     // Without a window of its own the dialog sits on the window in use, as a sheet would.
     if (!parent)
         parent = QApplication::activeWindow();

@@ -6,6 +6,7 @@
 #include "QuorvelDarireri/CalendarPage/CalendarSourcesPage.h"
 #include "QuorvelDarireri/DesignKit/WBSettingRow.h"
 #include "QuorvelDarireri/DesignKit/WBStatusPill.h"
+#include "QuorvelDarireri/Fakes/FakeFileChooser.h"
 #include "QuorvelDarireri/Fakes/WorkbenchAppModelFixture.h"
 #include "QuorvelDarireri/WorkbenchSettingsView/WorkbenchSettingsTabs.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchAuditLines.h"
@@ -58,7 +59,11 @@ protected:
 
         exportTarget = shell.folder.path() / "exports" / "audit.json";
         shell.environment.now = [] { return QDateTime(QDate(2026, 3, 2), QTime(1, 0), Qt::UTC); };
-        shell.environment.chooseSaveFile = [this](const QString &) { return std::optional(exportTarget); };
+        auto chooser = std::make_shared<QuorvelDarireriTests::FakeFileChooser::State>();
+        chooser->immediateAnswer = QStringList{QString::fromStdString(exportTarget.string())};
+        shell.environment.makeFileChooser = [chooser] {
+            return std::make_unique<QuorvelDarireriTests::FakeFileChooser>(chooser);
+        };
     }
 
     ZazovoruVoda::CalendarEventItem event(const std::string &id, const std::string &calendarID, int day, int hour) const

@@ -2,10 +2,12 @@
 // lead to their pages, what assistive technologies read, and renders of each arrangement in light and dark at 2x.
 #include "QuorvelDarireri/DesignKit/WorkbenchOutlinedText.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchPageBackground.h"
+#include "QuorvelDarireri/HomePage/HomeAccessibleRegion.h"
 #include "QuorvelDarireri/HomePage/HomeCalendarEntryRow.h"
 #include "QuorvelDarireri/HomePage/HomeStorageFigures.h"
 #include "QuorvelDarireri/HomePage/HomeTextButton.h"
 #include "QuorvelDarireri/HomePage/WorkbenchHomeCalendar.h"
+#include "QuorvelDarireri/HomePage/WorkbenchHomeCardButtonStyle.h"
 #include "QuorvelDarireri/HomePage/WorkbenchHomeDeviceCard.h"
 #include "QuorvelDarireri/HomePage/WorkbenchHomeNetworkCard.h"
 #include "QuorvelDarireri/HomePage/WorkbenchHomeReminders.h"
@@ -21,7 +23,9 @@
 #include <QAccessible>
 #include <QAnimationDriver>
 #include <QApplication>
+#include <QHelpEvent>
 #include <QTest>
+#include <QToolTip>
 #include <QVariantAnimation>
 
 using namespace QuorvelDarireri;
@@ -326,7 +330,9 @@ TEST_F(WorkbenchOverviewViewTest, WelcomeInkFollowsTheArtworkAndReducedMotionSti
     EXPECT_EQ(welcome.greeting()->ink(), QColor(Qt::white));
 }
 
-/// Qt's animation clock, moved on by the test.
+/// Qt's animation clock, moved on by the test. Qt adds a driver's time to where its clock stood when the driver
+/// started, so the time counts from each start: a driver that stops when its last animation ends and starts again
+/// for the next does not count the earlier stretch twice.
 class SteppedAnimationDriver final : public QAnimationDriver
 {
 public:
@@ -336,6 +342,13 @@ public:
         m_elapsed += milliseconds;
         advance();
         QCoreApplication::processEvents();
+    }
+
+protected:
+    void start() override
+    {
+        m_elapsed = 0;
+        QAnimationDriver::start();
     }
 
 private:
@@ -393,6 +406,167 @@ TEST_F(WorkbenchOverviewViewTest, TheHomePageRepaintsNothingWhileNothingOnItMove
             EXPECT_NE(animation->state(), QAbstractAnimation::Running) << "an animation ticks with nothing to draw";
         EXPECT_EQ(counter.paints, 0);
     }
+}
+
+// The pointer over a card fades its tint in over 0.14 s and out again on leaving; with the desktop's Reduce Motion the
+// tint comes and goes at once. The press tint never fades, and wins over the hover tint.
+TEST_F(WorkbenchOverviewViewTest, HoverTintsFadeInAndOutUnlessTheDesktopReducesMotion)
+{
+    makeOverview();
+    struct Case
+    {
+        const char *name;
+        DarireriAppearance appearance;
+        bool light;
+        bool reduceMotion;
+        bool shortcut;
+        /// The full hover tint's alpha; a card's is white, a shortcut's the accent.
+        double alpha;
+    };
+    const Case cases[] = {
+        {"card, light", DarireriAppearance::light, true, false, false, 56 / 255.0},
+        {"card, dark", DarireriAppearance::dark, false, false, false, 56 / 255.0 * 0.3},
+        {"card, reduced motion", DarireriAppearance::light, true, true, false, 56 / 255.0},
+        {"shortcut, light", DarireriAppearance::light, true, false, true, 0.08},
+        {"shortcut, dark, reduced motion", DarireriAppearance::dark, false, true, true, 0.08 * 0.3},
+    };
+    // A fade lasts 0.14 s (and the first frame after the pointer moved, which starts Qt's animation clock), shown
+    // part way on the frames between.
+    const auto expectFaded = [](std::pair<int, bool> fade) {
+        EXPECT_GE(fade.first, 140);
+        EXPECT_LE(fade.first, 140 + 10);
+        EXPECT_TRUE(fade.second);
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        SteppedAnimationDriver driver;
+        driver.install();
+        Page page = makePage(1000, 700, c.appearance, c.light);
+        WorkbenchEnvironmentValues values = WorkbenchEnvironment::of(page.host.get());
+        values.systemReduceMotion = c.reduceMotion;
+        WorkbenchEnvironment::apply(page.host.get(), values);
+        WorkbenchHomeDeviceCard &card = *page.overview->deviceCard();
+        WorkbenchHomeCardButton *button = c.shortcut ? card.shortcuts().front() : card.face();
+        const QColor accent = WorkbenchEnvironment::paletteOf(button).accent();
+        const QColor full = c.shortcut ? accent : QColor(Qt::white);
+        const auto tintAlpha = [&] { return button->currentTint().alphaF(); };
+        // Frames of 10 ms until the tint has reached `target`: how long that took, and whether a frame showed it
+        // part way.
+        const auto fade = [&](double target) {
+            int elapsed = 0;
+            bool partWay = false;
+            while (button->hoverAmount() != target && elapsed < 1000) {
+                driver.step(10);
+                elapsed += 10;
+                partWay = partWay || (button->hoverAmount() > 0 && button->hoverAmount() < 1);
+            }
+            return std::pair(elapsed, partWay);
+        };
+
+        QEnterEvent enter(QPointF(8, 8), QPointF(8, 8), button->mapToGlobal(QPointF(8, 8)));
+        QApplication::sendEvent(button, &enter);
+        // Qt starts an animation's clock from the event loop.
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(button->isHovering());
+        if (!c.reduceMotion)
+            expectFaded(fade(1.0));
+        EXPECT_EQ(button->hoverAmount(), 1.0);
+        EXPECT_EQ(button->currentTint().rgb(), full.rgb());
+        EXPECT_NEAR(tintAlpha(), c.alpha, 0.004);
+
+        // Pressed: the accent at 0.075 at once, whatever the hover.
+        button->setDown(true);
+        EXPECT_EQ(button->currentTint().rgb(), accent.rgb());
+        EXPECT_NEAR(tintAlpha(), 0.075, 0.004);
+        button->setDown(false);
+
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(button, &leave);
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(button->isHovering());
+        if (!c.reduceMotion) {
+            // The tint fades out over the same ease, from where it stands; it does not vanish.
+            const auto *animation = button->findChild<QVariantAnimation *>();
+            ASSERT_NE(animation, nullptr);
+            EXPECT_EQ(animation->state(), QAbstractAnimation::Running);
+            EXPECT_EQ(animation->duration(), 140);
+            EXPECT_EQ(animation->easingCurve().type(), QEasingCurve::OutCubic);
+            EXPECT_EQ(animation->endValue().toDouble(), 0.0);
+            EXPECT_NEAR(tintAlpha(), c.alpha, 0.004);
+            expectFaded(fade(0.0));
+        }
+        EXPECT_EQ(button->hoverAmount(), 0.0);
+        EXPECT_EQ(tintAlpha(), 0.0);
+    }
+}
+
+// The pointer resting on a reading shows that reading's help: the thermal detail on the temperature row, the fan
+// note on the fan row, none elsewhere on the device card; the count of the reminders card explains what it counts.
+// Assistive technology finds the card's content, its shortcut bar and the reminders header as elements of their own.
+TEST_F(WorkbenchOverviewViewTest, ReadingsShowTheirOwnHelpAndFormTheirOwnElements)
+{
+    seedAgenda();
+    makeOverview();
+    sampleDevice();
+    Page page = makePage(1000, 700);
+    WorkbenchHomeDeviceCard &device = *page.overview->deviceCard();
+    WorkbenchHomeReminders &reminders = *page.overview->remindersCard();
+    const auto region = [&](const char *identifier) {
+        auto *found = device.findChild<QWidget *>(QString::fromLatin1(identifier));
+        EXPECT_NE(found, nullptr) << identifier;
+        return found;
+    };
+    QWidget *content = region("home-device-content");
+    QWidget *temperatures = region("home-temperature-readout");
+    QWidget *fans = region("home-fan-readout");
+    ASSERT_TRUE(content && temperatures && fans);
+    const QString thermal = QString::fromStdString(overview->deviceReading().thermalDetail);
+    ASSERT_FALSE(thermal.isEmpty());
+    const auto centreIn = [](QWidget *widget, QWidget *within) {
+        return widget->mapTo(within, widget->rect().center());
+    };
+    struct Case
+    {
+        const char *name;
+        QWidget *card;
+        QPoint point;
+        QString help;
+    };
+    const Case cases[] = {
+        {"temperature row", device.face(), centreIn(temperatures, device.face()), thermal},
+        {"fan row", device.face(), centreIn(fans, device.face()),
+         QStringLiteral("实际风扇转速；— 表示来源未提供，0 RPM 表示当前停转。")},
+        {"device name", device.face(), QPoint(40, 14 + 20 + 11 + 10), QString()},
+        {"count badge", &reminders, centreIn(reminders.countBadge(), &reminders),
+         QStringLiteral("全部未完成待办，包含逾期与无期限；近期日程另以日历图标显示。")},
+        {"footer line", &reminders, QPoint(30, reminders.height() - 24),
+         QStringLiteral("日历选择不会筛掉待办；完整列表可在卡片内滚动查看。")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QHelpEvent help(QEvent::ToolTip, c.point, c.card->mapToGlobal(c.point));
+        QApplication::sendEvent(c.card, &help);
+        EXPECT_EQ(help.isAccepted() && QToolTip::isVisible() ? QToolTip::text() : QString(), c.help);
+        QToolTip::hideText();
+    }
+    EXPECT_EQ(reminders.countBadge()->accessibleName(), QStringLiteral("3"));
+
+    EXPECT_EQ(content->parentWidget(), device.face());
+    EXPECT_EQ(temperatures->parentWidget(), content);
+    QWidget *bar = region("home-device-shortcuts");
+    ASSERT_NE(bar, nullptr);
+    std::vector<WorkbenchRoute> expected;
+    routes.clear();
+    for (WorkbenchHomeCardButton *shortcut : device.shortcuts()) {
+        EXPECT_EQ(shortcut->parentWidget(), bar);
+        QTest::mouseClick(shortcut, Qt::LeftButton, {}, shortcut->rect().center());
+    }
+    EXPECT_EQ(routes,
+              (std::vector<WorkbenchRoute>{WorkbenchRoute::device, WorkbenchRoute::cleaning, WorkbenchRoute::ai}));
+    auto *header = reminders.findChild<QWidget *>(QStringLiteral("qz.home.reminders.header"));
+    ASSERT_NE(header, nullptr);
+    EXPECT_EQ(reminders.addButton()->parentWidget(), header);
+    EXPECT_EQ(reminders.countBadge()->parentWidget(), header);
 }
 
 } // namespace

@@ -145,6 +145,40 @@ TEST(QtFileChooser, ASaveDialogProposesTheNameAndAnswersANewPath)
     EXPECT_EQ(*fixture.answer, QStringList{target});
 }
 
+// A save dialog of one file type (the function audit's JSON) lists that type and gives a name typed without its
+// suffix the type's own; a name that has it keeps it as typed.
+TEST(QtFileChooser, ASaveDialogOfOneTypeGivesABareNameTheTypesSuffix)
+{
+    ZazovoruVodaTests::TemporaryFolder folder;
+    struct Case
+    {
+        const char *typed;
+        const char *answered;
+    };
+    for (const Case &c :
+         {Case{"审计", "审计.json"}, Case{"审计.json", "审计.json"}, Case{"审计.v2.json", "审计.v2.json"}}) {
+        SCOPED_TRACE(c.typed);
+        ChooserFixture fixture;
+        FileChooser::Request request;
+        request.title = QStringLiteral("导出功能审计");
+        request.mode = FileChooser::Mode::save;
+        request.suggestedName = QStringLiteral("Quorvel 功能审计.json");
+        request.nameFilters = {QStringLiteral("JSON (*.json)")};
+        request.defaultSuffix = QStringLiteral("json");
+        fixture.open(request);
+        QFileDialog *dialog = fixture.chooser.dialog();
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->windowTitle(), QStringLiteral("导出功能审计"));
+        EXPECT_EQ(dialog->nameFilters(), QStringList{QStringLiteral("JSON (*.json)")});
+        EXPECT_EQ(dialog->defaultSuffix(), QStringLiteral("json"));
+        dialog->setDirectory(QString::fromStdString(folder.path().string()));
+        dialog->selectFile(QString::fromStdString((folder.path() / c.typed).string()));
+        static_cast<QDialog *>(dialog)->accept();
+        ASSERT_TRUE(fixture.answer);
+        EXPECT_EQ(*fixture.answer, QStringList{QString::fromStdString((folder.path() / c.answered).string())});
+    }
+}
+
 TEST(QtFileChooser, ARejectedDialogAnswersNone)
 {
     ChooserFixture fixture;

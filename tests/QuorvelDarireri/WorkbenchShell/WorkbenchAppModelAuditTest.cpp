@@ -1,3 +1,4 @@
+#include "QuorvelDarireri/Fakes/FakeFileChooser.h"
 #include "QuorvelDarireri/Fakes/FakeWorkbenchLauncherOwner.h"
 #include "QuorvelDarireri/Fakes/WorkbenchModuleSlots.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchAppModel.h"
@@ -38,9 +39,8 @@ struct AuditFixture
         WorkbenchAppModelEnvironment environment;
         environment.now = [] { return kAuditClock; };
         environment.topEntryEnabled = [this] { return topEntry; };
-        environment.chooseSaveFile = [this](const QString &suggested) {
-            suggestedNames.push_back(suggested);
-            return saveAnswer;
+        environment.makeFileChooser = [this] {
+            return std::make_unique<QuorvelDarireriTests::FakeFileChooser>(chooser);
         };
         model = std::make_unique<WorkbenchAppModel>(&owner, std::move(slots), false, environment);
     }
@@ -58,9 +58,17 @@ struct AuditFixture
     FakeWorkbenchLauncherOwner owner{folder.path()};
     /// Whether the root's top-edge entry is switched on.
     bool topEntry = false;
-    std::optional<std::filesystem::path> saveAnswer;
-    std::vector<QString> suggestedNames;
+    /// The dialog answers at once with what `answerWith` gave it.
+    std::shared_ptr<QuorvelDarireriTests::FakeFileChooser::State> chooser =
+        std::make_shared<QuorvelDarireriTests::FakeFileChooser::State>();
     std::unique_ptr<WorkbenchAppModel> model;
+
+    /// The user confirms `path` in the save dialog (none: cancels it).
+    void answerWith(const std::optional<std::filesystem::path> &path)
+    {
+        chooser->immediateAnswer =
+            path ? std::optional(QStringList{QString::fromStdString(path->string())}) : std::optional<QStringList>();
+    }
 };
 
 std::vector<QString> auditStates(const std::vector<WorkbenchAuditEntry> &entries)
@@ -230,13 +238,22 @@ TEST(WorkbenchAppModelAudit, StorageTestUnderARegularFileFails)
 TEST(WorkbenchAppModelAudit, ExportMatchesTheCheckedInReport)
 {
     AuditFixture fixture;
-    fixture.saveAnswer = fixture.folder / "exports/Quorvel 功能审计.json";
+    const std::filesystem::path target = fixture.folder / "exports/Quorvel 功能审计.json";
+    fixture.answerWith(target);
     fixture.model->exportFunctionAudit();
 
-    EXPECT_EQ(fixture.suggestedNames, std::vector<QString>{"Quorvel 功能审计.json"});
+    // The save dialog says what it saves and saves a JSON document, on no window (the model has none here).
+    ASSERT_EQ(fixture.chooser->requests.size(), 1u);
+    const FileChooser::Request &request = fixture.chooser->requests[0];
+    EXPECT_EQ(request.title, QStringLiteral("导出功能审计"));
+    EXPECT_EQ(request.mode, FileChooser::Mode::save);
+    EXPECT_EQ(request.suggestedName, QStringLiteral("Quorvel 功能审计.json"));
+    EXPECT_EQ(request.nameFilters, QStringList{QStringLiteral("JSON (*.json)")});
+    EXPECT_EQ(request.defaultSuffix, QStringLiteral("json"));
+    EXPECT_EQ(fixture.chooser->parents, std::vector<QPointer<QWidget>>{nullptr});
     EXPECT_EQ(fixture.model->toast(), QStringLiteral("功能审计已导出。"));
     EXPECT_EQ(fixture.model->message(), std::nullopt);
-    const std::string exported = TemporaryFolder::read(*fixture.saveAnswer);
+    const std::string exported = TemporaryFolder::read(target);
     const std::string golden =
         TemporaryFolder::read(std::filesystem::path(ZazovoruVodaTests::TestPaths::sourceDirectory()) /
                               "tests/QuorvelDarireri/WorkbenchShell/golden/function-audit.json");
@@ -255,7 +272,7 @@ TEST(WorkbenchAppModelAudit, CancelledExportStillRefreshesTheStorageLine)
     for (const std::optional<std::filesystem::path> &answer :
          {std::optional<std::filesystem::path>(), std::optional<std::filesystem::path>(std::filesystem::path())}) {
         AuditFixture fixture;
-        fixture.saveAnswer = answer;
+        fixture.answerWith(answer);
         fixture.model->exportFunctionAudit();
         EXPECT_EQ(fixture.model->auditStorageResult(), "读写校验通过");
         EXPECT_EQ(fixture.model->toast(), std::nullopt);
@@ -268,7 +285,7 @@ TEST(WorkbenchAppModelAudit, FailedExportReportsAndLeavesNoFile)
 {
     AuditFixture fixture;
     fixture.folder.write("exports", "a regular file");
-    fixture.saveAnswer = fixture.folder / "exports/audit.json";
+    fixture.answerWith(fixture.folder / "exports/audit.json");
     fixture.model->exportFunctionAudit();
     ASSERT_TRUE(fixture.model->message().has_value());
     EXPECT_TRUE(fixture.model->message()->startsWith("导出失败：")) << fixture.model->message()->toStdString();
