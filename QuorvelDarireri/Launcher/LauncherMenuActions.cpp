@@ -17,7 +17,6 @@
 #include <QDebug>
 #include <QMenu>
 #include <QPalette>
-#include <QScreen>
 #include <QSystemTrayIcon>
 #include <QTimer>
 #include <cmath>
@@ -410,17 +409,8 @@ void LauncherMenuActions::showOpacityCard(QWidget *anchor)
 
 void LauncherMenuActions::resizeWorkbenchForAcceptance(const QSize &size)
 {
-    if (!m_deviceAcceptance || !m_launcher.workbenchController())
-        return;
-    QWidget *window = m_launcher.workbenchController()->activeWindow();
-    if (!window || m_launcher.workbenchController()->activeWindowHasSheet() || window->isFullScreen())
-        return;
-    window->resize(size);
-    if (QScreen *screen = window->screen()) {
-        QRect frame = window->frameGeometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        window->move(frame.topLeft());
-    }
+    if (m_deviceAcceptance && m_launcher.workbenchController())
+        m_launcher.workbenchController()->resizeForAcceptance(size);
 }
 
 // ---- The applications view's menus ----------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 #include "ZazovoruVoda/Workbench/WorkbenchRoute.h"
 #include "ZazovoruVoda/Workbench/WorkbenchSettingsTab.h"
 
+#include <QSize>
 #include <optional>
 
 class QWidget;
@@ -26,6 +27,9 @@ public:
     virtual QWidget *activeWindow() const = 0;
     virtual void cancelPendingActivation() = 0;
     virtual void toggleFullScreen() = 0;
+    /// Gives the shown window one of the acceptance sizes, centred, where the build is an acceptance build and
+    /// nothing (a sheet, full screen) holds the window's size.
+    virtual void resizeForAcceptance(const QSize &size) { (void)size; }
     virtual void updateActivationPolicy() = 0;
     /// The application model's quitting flag: from an accepted quit confirmation until the end or give-up.
     virtual bool isQuitting() const = 0;

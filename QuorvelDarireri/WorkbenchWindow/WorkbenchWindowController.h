@@ -133,7 +133,7 @@ public:
     void checkForUpdatesFromMenu();
     /// Acceptance builds only: the window takes `size` and is centred on its screen; nothing while it is hidden,
     /// minimised, in full screen or shows a sheet.
-    void resizeForAcceptance(const QSize &size);
+    void resizeForAcceptance(const QSize &size) override;
 
     // ----- Escape and the private field editor (WorkbenchWindowControllerEscape.cpp) -----
     /// Escape in `window`: the model's exit command when the window is ours, visible, without an attached sheet
