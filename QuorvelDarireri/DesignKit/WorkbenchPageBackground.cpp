@@ -30,21 +30,28 @@ struct ArtworkColors
     QColor glow;
     QColor far;
     QColor near;
+    /// How much of the glow's colour its core lays over the sky.
+    float glowStrength;
+    /// Where the sky's own colour gives way to the horizon's (0 top, 1 bottom). On the deep pictures the sky keeps
+    /// its colour down past the welcome, whose white text stands on it; on the pale ones the horizon starts high.
+    qreal skyDepth;
 };
 
-// The built-in pictures: a sky gradient, a sun glow and two soft ridge lines, in each appearance's colours.
+// The built-in pictures: a sky gradient, a sun glow and two soft ridge lines, in each appearance's colours. The
+// glow sits low over the ridges, where no text stands on the picture.
 const ArtworkColors kArtwork[] = {
     {"cyan-amber", QColor(18, 98, 123), QColor(236, 204, 150), QColor(255, 214, 150), QColor(64, 140, 158),
-     QColor(24, 82, 100)},
+     QColor(24, 82, 100), 0.22f, 0.5},
     {"mist-jade", QColor(112, 152, 132), QColor(232, 238, 224), QColor(246, 244, 220), QColor(150, 180, 160),
-     QColor(86, 122, 104)},
+     QColor(86, 122, 104), 0.55f, 0},
     {"peach-dune", QColor(196, 126, 104), QColor(252, 228, 208), QColor(255, 226, 196), QColor(222, 168, 140),
-     QColor(160, 98, 78)},
-    {"ink-gold", QColor(18, 16, 14), QColor(92, 68, 38), QColor(240, 197, 128), QColor(52, 40, 28), QColor(28, 22, 18)},
+     QColor(160, 98, 78), 0.55f, 0},
+    {"ink-gold", QColor(18, 16, 14), QColor(92, 68, 38), QColor(240, 197, 128), QColor(52, 40, 28), QColor(28, 22, 18),
+     0.55f, 0},
     {"indigo-tide", QColor(12, 20, 40), QColor(62, 90, 144), QColor(166, 200, 239), QColor(34, 52, 88),
-     QColor(18, 28, 50)},
+     QColor(18, 28, 50), 0.35f, 0.2},
     {"amethyst-night", QColor(26, 16, 36), QColor(112, 78, 142), QColor(216, 181, 234), QColor(62, 42, 80),
-     QColor(36, 24, 48)},
+     QColor(36, 24, 48), 0.35f, 0.2},
 };
 
 constexpr int kArtworkWidth = 1600;
@@ -73,13 +80,15 @@ QImage paintArtwork(const ArtworkColors &colors)
 
     QLinearGradient sky(0, 0, 0, kArtworkHeight);
     sky.setColorAt(0, colors.sky);
+    if (colors.skyDepth > 0)
+        sky.setColorAt(colors.skyDepth, colors.sky);
     sky.setColorAt(0.62, colors.horizon);
     sky.setColorAt(1, colors.horizon.darker(110));
     painter.fillRect(image.rect(), sky);
 
-    QRadialGradient glow(QPointF(kArtworkWidth * 0.68, kArtworkHeight * 0.48), kArtworkWidth * 0.42);
+    QRadialGradient glow(QPointF(kArtworkWidth * 0.68, kArtworkHeight * 0.6), kArtworkWidth * 0.42);
     QColor glowCore = colors.glow;
-    glowCore.setAlphaF(0.55f);
+    glowCore.setAlphaF(colors.glowStrength);
     QColor glowEdge = colors.glow;
     glowEdge.setAlphaF(0.0f);
     glow.setColorAt(0, glowCore);
