@@ -169,7 +169,9 @@ QColor ThemePalette::text() const
 
 QColor ThemePalette::secondaryText() const
 {
-    return mix(table(m_appearance).ink, table(m_appearance).background, 0.70);
+    // 0.76, not less: over a card on the mid-tone artworks (mist-jade's most of all) a lighter mix falls under
+    // 4.5:1.
+    return mix(table(m_appearance).ink, table(m_appearance).background, 0.76);
 }
 
 QColor ThemePalette::info() const

@@ -56,7 +56,7 @@ public:
 
     /// Ink mixed 0.82 over the background.
     QColor text() const;
-    /// Ink mixed 0.70 over the background.
+    /// Ink mixed 0.76 over the background.
     QColor secondaryText() const;
 
     // Twins for widgets that are not kit widgets (the launcher's panels); the same colours.

@@ -4,6 +4,7 @@
 #include "QuorvelDarireri/DesignKit/WorkbenchFonts.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchMaterialSurface.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchReadingText.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchSeriesColours.h"
 
 #include "ZazovoruVoda/Device/DeviceTrendCurve.h"
 
@@ -92,7 +93,7 @@ QColor seriesColor(DeviceChartKind kind, std::size_t series, const ThemePalette 
 {
     if (series == 0)
         return palette.accent();
-    return kind == DeviceChartKind::thermal ? palette.info() : palette.highlight();
+    return kind == DeviceChartKind::thermal ? palette.info() : WorkbenchSeriesColours::second(palette);
 }
 
 QString readingText(DeviceChartKind kind, std::optional<double> value)
@@ -483,7 +484,7 @@ QRectF WBHistoryChart::paint(QPainter &painter, const QRectF &rect, const WBHist
             const double upWidth = 19 + metrics.horizontalAdvance(texts[2]);
             double x = footer.center().x() - (downWidth + 6 + upWidth) / 2;
             x += paintLegendItem(painter, x, centreY, texts[1], palette.accent(), false, palette) + 6;
-            paintLegendItem(painter, x, centreY, texts[2], palette.highlight(), false, palette);
+            paintLegendItem(painter, x, centreY, texts[2], WorkbenchSeriesColours::second(palette), false, palette);
         }
     }
     if (!layout.legend.isEmpty()) {

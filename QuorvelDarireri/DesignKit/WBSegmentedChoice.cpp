@@ -38,15 +38,8 @@ double WBSegmentOptionStyle::tintOpacity(bool selected, bool enabled, bool press
 
 QColor WBSegmentOptionStyle::fill(const ThemePalette &palette) const
 {
-    if (!selected) {
-        return Qt::transparent;
-    }
-    if (palette.light()) {
-        return palette.panelBackground();
-    }
-    QColor color = palette.text();
-    color.setAlphaF(color.alphaF() * 0.16);
-    return color;
+    // The accent itself: a lighter chip on the control's own fill stood barely apart from the other segments.
+    return selected ? palette.accent() : QColor(Qt::transparent);
 }
 
 QColor WBSegmentOptionStyle::shadow(const ThemePalette &palette) const
@@ -174,7 +167,8 @@ void WBSegmentOptionButton::paintEvent(QPaintEvent *)
     const QRectF area(rect());
     m_style.paint(painter, area, palette, isEnabled(), isDown(), m_hoverAmount, [&](QPainter &p) {
         p.setFont(titleFont());
-        p.setPen(m_style.selected ? palette.ink() : palette.text());
+        // On the accent: white in the light looks, the look's deep background on the pale accents of the dark ones.
+        p.setPen(m_style.selected ? (palette.light() ? palette.surface() : palette.background()) : palette.text());
         p.drawText(area, Qt::AlignCenter | Qt::TextSingleLine, text());
     });
 }

@@ -26,7 +26,7 @@ struct WBSegmentOptionStyle
 
     /// 0 while disabled or selected; 0.14 pressed, 0.08 hovered (times the hover progress), else 0.
     static double tintOpacity(bool selected, bool enabled, bool pressed, double hoverAmount);
-    /// The selected segment's fill and shadow colour (clear when not selected; no shadow on dark palettes).
+    /// The selected segment's fill (the accent) and shadow (clear when not selected; none on dark palettes).
     QColor fill(const ThemePalette &palette) const;
     QColor shadow(const ThemePalette &palette) const;
     /// Paints the segment background, then calls back for the label, then the tint; at 0.4 when disabled.

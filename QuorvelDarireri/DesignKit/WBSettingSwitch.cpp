@@ -2,6 +2,7 @@
 
 #include "QuorvelDarireri/DesignKit/PaintLayerCache.h"
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchControlEdge.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 
 #include <QPainter>
@@ -40,38 +41,50 @@ void WBSettingSwitch::paintEvent(QPaintEvent *)
     const double radius = track.height() / 2;
     QPainterPath shape;
     shape.addRoundedRect(track, radius, radius);
-    const double knobSide = track.height() - 3;
-    const double knobX = isChecked() ? track.right() - 1.5 - knobSide : track.left() + 1.5;
-    const QRectF knob(knobX, track.top() + 1.5, knobSide, knobSide);
-    // A settings list shows a column of these and repaints them all with the list: the track and its border come
+    // On, an accent track with a knob of the colour that stands on the accent; off, an open track drawn by its rim
+    // with a smaller knob of the rim's colour. Either way the switch is found by an edge 3:1 from what lies around
+    // it, and the two states stand 3:1 apart (the track's colour), not only by where the knob sits.
+    const bool on = isChecked();
+    const double knobSide = on ? track.height() - 3 : track.height() - 6;
+    const double knobX = on ? track.right() - 1.5 - knobSide : track.left() + 3;
+    const QRectF knob(knobX, track.center().y() - knobSide / 2, knobSide, knobSide);
+    // A settings list shows a column of these and repaints them all with the list: the track and its rim come
     // from layers painted once per look, state and size (Qt hands each antialiased shape to its thread pool).
-    const QColor fill = isChecked() ? palette.accent() : palette.controlFill();
+    const QColor fill = on ? palette.accent() : palette.controlFill();
     const QString place = QStringLiteral("switch|") + PaintLayerCache::rectKey(track) + QLatin1Char('|');
     PaintLayerCache::draw(painter, track, place + PaintLayerCache::colourKey(fill),
                           [&shape, &fill](QPainter &layer) { layer.fillPath(shape, fill); });
-    if (!isChecked()) {
-        const QPen border(palette.border(), 1);
-        const auto stroke = [&shape, &border](QPainter &layer) {
-            layer.setPen(border);
+    if (!on) {
+        const QPen rim(WorkbenchControlEdge::colour(palette), 1.5);
+        const QPainterPath inner = [&track, radius] {
+            QPainterPath path;
+            path.addRoundedRect(track.adjusted(0.25, 0.25, -0.25, -0.25), radius - 0.25, radius - 0.25);
+            return path;
+        }();
+        const auto stroke = [&inner, &rim](QPainter &layer) {
+            layer.setPen(rim);
             layer.setBrush(Qt::NoBrush);
-            layer.drawPath(shape);
+            layer.drawPath(inner);
         };
-        if (PaintLayerCache::layersStroke(painter, border))
-            PaintLayerCache::draw(
-                painter, track, place + QStringLiteral("border|") + PaintLayerCache::colourKey(border.color()), stroke);
+        if (PaintLayerCache::layersStroke(painter, rim))
+            PaintLayerCache::draw(painter, track,
+                                  place + QStringLiteral("rim|") + PaintLayerCache::colourKey(rim.color()), stroke);
         else
             stroke(painter);
     }
-    const auto knobFace = [&knob](QPainter &layer) {
+    // On the accent the knob is white in the light looks and the look's deep background on the dark ones' pale
+    // accents.
+    const QColor knobColour =
+        on ? (palette.light() ? palette.surface() : palette.background()) : WorkbenchControlEdge::colour(palette);
+    const auto knobFace = [&knob, &knobColour](QPainter &layer) {
         layer.setPen(Qt::NoPen);
-        layer.setBrush(QColor(255, 255, 255));
+        layer.setBrush(knobColour);
         layer.drawEllipse(knob);
     };
-    PaintLayerCache::draw(painter, knob, QStringLiteral("switch-knob|") + PaintLayerCache::rectKey(knob), knobFace);
-    // Its hairline rim is one device pixel at 2x, drawn directly like every line that thin.
-    painter.setPen(QPen(QColor(0, 0, 0, 40), 0.5));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawEllipse(knob);
+    PaintLayerCache::draw(painter, knob,
+                          QStringLiteral("switch-knob|") + PaintLayerCache::rectKey(knob) + QLatin1Char('|') +
+                              PaintLayerCache::colourKey(knobColour),
+                          knobFace);
     if (hasFocus()) {
         painter.setPen(QPen(palette.accent(), 1.5));
         painter.setBrush(Qt::NoBrush);

@@ -59,7 +59,17 @@ void WBStatusPill::paintEvent(QPaintEvent *)
     fill.setAlphaF(fill.alphaF() * (m_good ? 0.1 : 0.13));
     painter.fillPath(WorkbenchShapes::continuousRoundedRect(capsule, kHeight / 2), fill);
     painter.setFont(titleFont());
-    painter.setPen(m_good ? palette.accent() : palette.text());
+    // The good title is the accent taken a third of the way to the ink: the accent alone over its own wash on a
+    // card stood under 4.5:1 in the warm light looks.
+    QColor title = palette.text();
+    if (m_good) {
+        const QColor accent = palette.accent();
+        const QColor ink = palette.ink();
+        const auto channel = [](float over, float toward) { return 0.67f * over + 0.33f * toward; };
+        title = QColor::fromRgbF(channel(accent.redF(), ink.redF()), channel(accent.greenF(), ink.greenF()),
+                                 channel(accent.blueF(), ink.blueF()));
+    }
+    painter.setPen(title);
     painter.drawText(capsule, Qt::AlignCenter | Qt::TextSingleLine, m_title);
 }
 

@@ -1,6 +1,7 @@
 #include "QuorvelDarireri/DesignKit/WBTextField.h"
 
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchControlEdge.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchMaterialSurface.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchShapes.h"
@@ -16,7 +17,8 @@ void WBFieldSurface::paint(QPainter &painter, const QRectF &rect, const ThemePal
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     WorkbenchMaterialSurface(WorkbenchMaterialSurface::Kind::control, kCornerRadius).paint(painter, rect, palette);
-    painter.setPen(QPen(palette.border(), 1));
+    // A field is found by its rim: 3:1 from what lies around it, not the hairline of a card.
+    painter.setPen(QPen(WorkbenchControlEdge::colour(palette), 1));
     painter.setBrush(Qt::NoBrush);
     painter.drawPath(WorkbenchShapes::continuousRoundedBorder(rect, kCornerRadius, 1));
     painter.restore();

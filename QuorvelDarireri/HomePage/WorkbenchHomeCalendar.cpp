@@ -58,8 +58,9 @@ WorkbenchHomeCalendar::WorkbenchHomeCalendar(WorkbenchOverviewModel &model, QWid
                 const QRectF cell(rect.center().x() - 18, rect.center().y() - 17, 36, 34);
                 const WorkbenchCalendarDayStyle style{day.selected, day.today};
                 style.paintBackground(painter, cell, palette, true, self->isDown(), self->isHovering());
-                const QColor base =
-                    day.inMonth ? palette.ink() : HomePainting::withAlpha(palette.secondaryText(), 0.55);
+                // The days of the months beside stay readable (they can be chosen): set apart by the lighter
+                // secondary colour, not faded under it.
+                const QColor base = day.inMonth ? palette.ink() : palette.secondaryText();
                 HomePainting::text(painter, cell, QString::number(day.number), homeFont(13),
                                    WorkbenchCalendarDayStyle::numberColor(day.selected, day.today, base, palette),
                                    Qt::AlignCenter);

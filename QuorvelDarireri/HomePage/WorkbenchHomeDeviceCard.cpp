@@ -64,9 +64,7 @@ protected:
             x += HomePainting::text(painter, QRectF(x, y, 60, 16), qt(value), figure, homeToneColor(tone, palette)) + 6;
         };
         reading2(QStringLiteral("CPU"), reading.cpuText, reading.cpuTone);
-        x += HomePainting::text(painter, QRectF(x, y, 10, 16), QStringLiteral("/"), label,
-                                withAlpha(palette.secondaryText(), 0.65)) +
-             6;
+        x += HomePainting::text(painter, QRectF(x, y, 10, 16), QStringLiteral("/"), label, palette.secondaryText()) + 6;
         reading2(QStringLiteral("GPU"), reading.gpuText, reading.gpuTone);
         y += 16 + 9;
         // Fans.

@@ -3,6 +3,7 @@
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchMaterialSurface.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchSeriesColours.h"
 #include "QuorvelDarireri/NativeViews/DarireriAccessibility.h"
 #include "QuorvelDarireri/NetworkPage/NetworkTrafficText.h"
 #include "QuorvelDarireri/NetworkPage/NetworkTrafficTooltipPlacement.h"
@@ -239,7 +240,8 @@ void NetworkDailyBars::paintEvent(QPaintEvent *)
                 const double upload = static_cast<double>(day.recorded->sent) * slot / m_layout.scale();
                 const double download = static_cast<double>(day.recorded->received) * slot / m_layout.scale();
                 (void)total;
-                painter.fillRect(QRectF(bar.left(), bar.top(), bar.width(), upload), palette.highlight());
+                painter.fillRect(QRectF(bar.left(), bar.top(), bar.width(), upload),
+                                 WorkbenchSeriesColours::second(palette));
                 const QRectF down(bar.left(), bar.top() + upload, bar.width(), download);
                 painter.fillRect(down, palette.accent());
                 if (day.recorded->sent > 0 && day.recorded->received > 0)

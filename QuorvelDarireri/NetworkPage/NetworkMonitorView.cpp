@@ -11,6 +11,7 @@
 #include "QuorvelDarireri/DesignKit/WBQuietButtonStyle.h"
 #include "QuorvelDarireri/DesignKit/WBSelect.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchSeriesColours.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModel.h"
 #include "QuorvelDarireri/NetworkPage/DeviceBudgetDialog.h"
 #include "QuorvelDarireri/NetworkPage/NetworkDailyBars.h"
@@ -311,8 +312,8 @@ QWidget *NetworkMonitorView::makePeriodCard()
     legend->addWidget(Views::text(QStringLiteral("每日已记录流量"), 11, palette.text()));
     legend->addStretch(1);
     legend->addWidget(Views::seriesKey(QStringLiteral("■"), QStringLiteral("下载"), palette.accent(), palette.text()));
-    legend->addWidget(
-        Views::seriesKey(QStringLiteral("■"), QStringLiteral("上传"), palette.highlight(), palette.text()));
+    legend->addWidget(Views::seriesKey(QStringLiteral("■"), QStringLiteral("上传"),
+                                       WorkbenchSeriesColours::second(palette), palette.text()));
     chartLayout->addLayout(legend);
     m_bars = new NetworkDailyBars(reading.summary);
     m_bars->setFixedHeight(124);
@@ -414,8 +415,8 @@ QWidget *NetworkMonitorView::makeLiveCard()
         Views::seriesKey(QStringLiteral("↓"), QStringLiteral("下载"), palette.accent(), palette.text()));
     ratesLayout->addWidget(
         Views::text(NetworkTrafficText::rate(reading.network.downloadBytesPerSecond), 24, palette.ink()));
-    ratesLayout->addWidget(
-        Views::seriesKey(QStringLiteral("↑"), QStringLiteral("上传"), palette.highlight(), palette.text()));
+    ratesLayout->addWidget(Views::seriesKey(QStringLiteral("↑"), QStringLiteral("上传"),
+                                            WorkbenchSeriesColours::second(palette), palette.text()));
     ratesLayout->addWidget(
         Views::text(NetworkTrafficText::rate(reading.network.uploadBytesPerSecond), 24, palette.ink()));
     rates->setFixedWidth(static_cast<int>(metrics.ratesWidth));

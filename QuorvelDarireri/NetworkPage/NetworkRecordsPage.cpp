@@ -7,6 +7,7 @@
 #include "QuorvelDarireri/DesignKit/WBProgress.h"
 #include "QuorvelDarireri/DesignKit/WBSelect.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchSeriesColours.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModel.h"
 #include "QuorvelDarireri/NetworkPage/NetworkPageViews.h"
 #include "QuorvelDarireri/NetworkPage/NetworkTrafficActivityGrid.h"
@@ -346,7 +347,8 @@ QWidget *NetworkRecordsPage::makeSummaryCard()
     if (sum != 0)
         split = static_cast<double>(total.received) /
                 (static_cast<double>(total.received) + static_cast<double>(total.sent));
-    column->addWidget(new Views::SplitBar(split, palette.accent(), split ? palette.highlight() : palette.separator()));
+    column->addWidget(new Views::SplitBar(split, palette.accent(),
+                                          split ? WorkbenchSeriesColours::second(palette) : palette.separator()));
     auto *download = new QWidget;
     auto *downloadColumn = new QVBoxLayout(download);
     downloadColumn->setContentsMargins(0, 0, 0, 0);
@@ -359,8 +361,8 @@ QWidget *NetworkRecordsPage::makeSummaryCard()
     auto *uploadColumn = new QVBoxLayout(upload);
     uploadColumn->setContentsMargins(0, 0, 0, 0);
     uploadColumn->setSpacing(3);
-    uploadColumn->addWidget(
-        Views::seriesKey(QStringLiteral("■"), QStringLiteral("上传"), palette.highlight(), palette.text()));
+    uploadColumn->addWidget(Views::seriesKey(QStringLiteral("■"), QStringLiteral("上传"),
+                                             WorkbenchSeriesColours::second(palette), palette.text()));
     uploadColumn->addWidget(
         Views::text(covered ? NetworkTrafficText::bytes(total.sent) : QStringLiteral("—"), 13, palette.ink(), true));
     column->addWidget(recordsRow(download, upload));

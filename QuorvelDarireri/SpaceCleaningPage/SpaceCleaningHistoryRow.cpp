@@ -384,7 +384,15 @@ void SpaceCleaningHistoryRow::paintBatchHeader(QPainter &painter)
         const double textWidth = QFontMetricsF(font).horizontalAdvance(status);
         const QRectF pill(x, centreY - 9, textWidth + 14, 18);
         Paint::roundedFill(painter, pill, 6, Paint::withOpacity(badgeColour, 0.1));
-        Paint::line(painter, pill.adjusted(7, 0, -6, 0), status, font, badgeColour);
+        // Over its own wash the accent alone stood under 4.5:1 in the warm looks: the title takes it a third of
+        // the way to the ink.
+        const QColor ink = palette.ink();
+        const auto toward = [](float over, float under) { return 0.67f * over + 0.33f * under; };
+        const QColor title = match.summary.hasAttention ? badgeColour
+                                                        : QColor::fromRgbF(toward(badgeColour.redF(), ink.redF()),
+                                                                           toward(badgeColour.greenF(), ink.greenF()),
+                                                                           toward(badgeColour.blueF(), ink.blueF()));
+        Paint::line(painter, pill.adjusted(7, 0, -6, 0), status, font, title);
     };
     auto indicator = [&](double right, double centreY) {
         const QString text = m_binding.expanded ? QStringLiteral("收起") : QStringLiteral("展开");

@@ -1,6 +1,7 @@
 #include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningSurface.h"
 
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchControlEdge.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchMaterialSurface.h"
 #include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningPaint.h"
@@ -34,6 +35,12 @@ void SpaceCleaningWash::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing, true);
     const ThemePalette palette = WorkbenchEnvironment::paletteOf(this);
     SpaceCleaningPaint::roundedFill(painter, QRectF(rect()), 8, palette.accentWash());
+    if (m_searchSymbolSize > 0) {
+        // A search row is a field: found by a rim 3:1 from the card, not by the faint wash alone.
+        painter.setPen(QPen(WorkbenchControlEdge::colour(palette), 1));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 7.5, 7.5);
+    }
     if (m_searchSymbolSize > 0)
         SpaceCleaningPaint::symbol(painter, QPointF(10 + 7, height() / 2.0), m_searchSymbolSize,
                                    QStringLiteral("magnifyingglass"), palette.secondaryText());

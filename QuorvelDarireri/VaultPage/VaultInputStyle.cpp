@@ -43,7 +43,9 @@ void VaultInputStyle::plainFields()
 
 bool VaultInputStyle::event(QEvent *event)
 {
-    if (event->type() == WorkbenchEnvironment::changeEventType() || event->type() == QEvent::ParentChange)
+    // Made before its page joins the window, the row reads the window's look again once shown there.
+    if (event->type() == WorkbenchEnvironment::changeEventType() || event->type() == QEvent::ParentChange ||
+        event->type() == QEvent::Show)
         plainFields();
     return QWidget::event(event);
 }

@@ -1,10 +1,12 @@
 #include "QuorvelDarireri/VaultPage/VaultTitleField.h"
 
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchControlEdge.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchFonts.h"
 
 #include <QInputMethodEvent>
+#include <QPainter>
 
 namespace QuorvelDarireri {
 
@@ -67,6 +69,15 @@ bool VaultTitleField::event(QEvent *event)
     if (event->type() == WorkbenchEnvironment::changeEventType())
         applyColors();
     return QLineEdit::event(event);
+}
+
+void VaultTitleField::paintEvent(QPaintEvent *event)
+{
+    QLineEdit::paintEvent(event);
+    // Without a bezel the field is told from a heading by the rule at its foot, 3:1 from the page.
+    QPainter painter(this);
+    painter.fillRect(QRectF(0, height() - 1, width(), 1),
+                     WorkbenchControlEdge::colour(WorkbenchEnvironment::paletteOf(this)));
 }
 
 void VaultTitleField::applyColors()

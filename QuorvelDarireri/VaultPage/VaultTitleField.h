@@ -4,7 +4,8 @@
 
 namespace QuorvelDarireri {
 
-/// The title field of the shown private text: plain (no bezel, no background), 17-point medium ink, 32 high,
+/// The title field of the shown private text: plain (no bezel, no background; a rule along its foot, by which it is
+/// found as a field), 17-point medium ink, 32 high,
 /// placeholder "未命名文本". Every edit is announced with the whole new title. While the model is busy the field is
 /// read-only, so a title typed then is never silently taken back; the caret and selection stay. A title handed in
 /// from the model replaces the text only when it differs and no input method is composing. Identifier
@@ -31,6 +32,7 @@ Q_SIGNALS:
 protected:
     void inputMethodEvent(QInputMethodEvent *event) override;
     bool event(QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     void applyColors();

@@ -4,6 +4,7 @@
 #include "QuorvelDarireri/DesignKit/WBButtonStyleLabel.h"
 #include "QuorvelDarireri/DesignKit/WBSelect.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchContextClock.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchControlEdge.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchSymbol.h"
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchCityCatalog.h"
@@ -48,7 +49,7 @@ QString weatherDialogViewText(std::string_view text)
     return QString::fromUtf8(text.data(), qsizetype(text.size()));
 }
 
-/// The search field's ground: a rounded wash with a one-point separator border drawn inside it.
+/// The search field's ground: a rounded wash with a one-point rim in the control edge colour drawn inside it.
 class WeatherDialogSearchBox final : public QWidget
 {
 public:
@@ -64,7 +65,8 @@ protected:
         QPainterPath shape;
         shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8 * s, 8 * s);
         painter.fillPath(shape, palette.accentWash());
-        painter.setPen(QPen(palette.separator(), 1));
+        // The field's rim, 3:1 from the dialog: a separator's hairline left the field to be guessed.
+        painter.setPen(QPen(WorkbenchControlEdge::colour(palette), 1));
         painter.drawPath(shape);
     }
 };

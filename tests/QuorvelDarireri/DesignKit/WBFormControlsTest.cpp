@@ -116,10 +116,11 @@ TEST(WBSegmentOptionStyle, TintFollowsStateAndSelectedOrDisabledSegmentsGetNone)
     }
     const ThemePalette light(ZazovoruVoda::DarireriTheme::qingbiMist, true, ZazovoruVoda::DarireriAppearance::light);
     const ThemePalette dark(ZazovoruVoda::DarireriTheme::qingbiMist, false, ZazovoruVoda::DarireriAppearance::dark);
-    EXPECT_EQ(WBSegmentOptionStyle{true}.fill(light), light.panelBackground());
+    // The chosen segment is the accent itself in either look, so that it stands 3:1 from the others.
+    EXPECT_EQ(WBSegmentOptionStyle{true}.fill(light), light.accent());
     EXPECT_EQ(WBSegmentOptionStyle{true}.shadow(light), light.shadow());
     EXPECT_EQ(WBSegmentOptionStyle{true}.shadow(dark).alpha(), 0);
-    EXPECT_NEAR(WBSegmentOptionStyle{true}.fill(dark).alphaF(), dark.text().alphaF() * 0.16, 0.01);
+    EXPECT_EQ(WBSegmentOptionStyle{true}.fill(dark), dark.accent());
     EXPECT_EQ(WBSegmentOptionStyle{false}.fill(light).alpha(), 0);
 }
 

@@ -1,8 +1,10 @@
-// Every text of the workbench reads in every look: the window over the program's own modules, each page of its
-// registrations in turn (the settings page tab by tab, each page scrolled through its whole height), every look state
-// a registration offers (its sub-pages, dialogs and sheets), in each of the six looks at 2x, and every pop-up list
-// those screens open. Each text's colour is measured against the pixels behind it (DialogLookProbe::readTexts): 4.5:1
-// under 18 pt, 3:1 above. A page that joins the workbench joins this test by its registration.
+// Every text and control of the workbench reads in every look: the window over the program's own modules, each page
+// of its registrations in turn (the settings page tab by tab, each page scrolled through its whole height), every
+// look state a registration offers (its sub-pages, dialogs and sheets), in each of the six looks at 2x over each
+// backdrop of `kBackdrops`, and every pop-up list those screens open. Each shot is rendered once; every text drawn
+// in it, painted ones and placeholders included, is measured against the pixels behind it (ContrastProbe): 4.5:1
+// under 24 px, 3:1 from there or from 18.67 px bold. Switches, fields and segments need 3:1 at their boundary and
+// between their states. A page that joins the workbench joins this test by its registration.
 #include "QuorvelDarireri/DesignKit/WBChoicePopup.h"
 #include "QuorvelDarireri/DesignKit/WBPopUpButton.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchPageBackground.h"
@@ -12,6 +14,7 @@
 #include "QuorvelDarireri/Mini/WorkbenchMiniPanelModel.h"
 #include "QuorvelDarireri/Mini/WorkbenchMiniPanelView.h"
 #include "QuorvelDarireri/Startup/WorkbenchComposition.h"
+#include "QuorvelDarireri/Support/ContrastProbe.h"
 #include "QuorvelDarireri/Support/DarireriRender.h"
 #include "QuorvelDarireri/Support/DialogLookProbe.h"
 #include "QuorvelDarireri/Support/KitRender.h"
@@ -42,6 +45,53 @@ namespace QuorvelDarireri {
 namespace WorkbenchContrastTestCases {
 
 using WorkbenchSceneFixture::Workbench;
+
+/// The pictures the pages are read over, one row each; a new set of pictures joins every walk below by a row
+/// here. `folder` is where its JPEGs lie (empty: the folder the build copies the shipped pictures to).
+struct Backdrop
+{
+    const char *name;
+    QString folder;
+};
+
+const Backdrop kBackdrops[] = {
+    {"shipped", QString()},
+};
+
+/// Shows the backdrop's pictures while it lives: the picture cache is emptied on both ends, so every look loads
+/// its picture from the backdrop's folder.
+class ShownBackdrop
+{
+public:
+    explicit ShownBackdrop(const Backdrop &backdrop) : m_folder(WorkbenchFluidAssets::artworkFolder())
+    {
+        WorkbenchFluidAssets::setArtworkFolder(backdrop.folder.isEmpty() ? m_folder : backdrop.folder);
+        WorkbenchFluidAssets::clearCache();
+        current = QLatin1String(backdrop.name);
+    }
+    ~ShownBackdrop()
+    {
+        WorkbenchFluidAssets::setArtworkFolder(m_folder);
+        WorkbenchFluidAssets::clearCache();
+        current.clear();
+    }
+    ShownBackdrop(const ShownBackdrop &) = delete;
+    ShownBackdrop &operator=(const ShownBackdrop &) = delete;
+
+    /// The backdrop shown now, named in every reading and picture of a backdrop after the first.
+    static inline QString current;
+
+private:
+    QString m_folder;
+};
+
+/// A shot's name with the backdrop it stands on, where that is not the first.
+QString onBackdrop(const QString &shot)
+{
+    if (ShownBackdrop::current.isEmpty() || ShownBackdrop::current == QLatin1String(kBackdrops[0].name))
+        return shot;
+    return ShownBackdrop::current + QLatin1Char(' ') + shot;
+}
 
 void settle()
 {
@@ -79,22 +129,17 @@ QImage grabOpaque(QWidget *window, bool light)
     return painted;
 }
 
-/// Checks every text of `window` and keeps a picture of a shot that fails, named after it, under renders/contrast.
+/// Checks every text and control of `window` and keeps a picture of a shot that fails, named after it, under
+/// renders/contrast.
 void checkShot(QWidget *window, const DialogLookProbe::Look &look, const QString &shot,
                std::vector<std::string> &failures)
 {
     const QImage picture = grabOpaque(window, look.light);
-    bool failed = false;
-    for (const DialogLookProbe::ReadText &text : DialogLookProbe::readTexts(window, picture)) {
-        if (text.contrast + 1e-6 >= text.needed)
-            continue;
-        failed = true;
-        failures.push_back(QStringLiteral("%1 / %2: %3 at %4:1, needs %5:1")
-                               .arg(QLatin1String(look.name), shot, text.what)
-                               .arg(text.contrast, 0, 'f', 2)
-                               .arg(text.needed, 0, 'f', 1)
-                               .toStdString());
-    }
+    const QStringList found =
+        ContrastProbe::shortfalls(window, picture, QLatin1String(look.name) + QStringLiteral(" / ") + onBackdrop(shot));
+    for (const QString &failure : found)
+        failures.push_back(failure.toStdString());
+    const bool failed = !found.isEmpty();
     // The light and the dark look of every first screen are kept to be looked at; any shot that fails too.
     const bool kept = !shot.contains(QStringLiteral(" part ")) && !shot.contains(QStringLiteral(" list ")) &&
                       (look.appearance == ZazovoruVoda::DarireriAppearance::light ||
@@ -105,7 +150,7 @@ void checkShot(QWidget *window, const DialogLookProbe::Look &look, const QString
         const QString folder = QString::fromStdString(ZazovoruVodaTests::TestPaths::renderDirectory() + "/contrast");
         QDir().mkpath(folder);
         picture.convertToFormat(QImage::Format_RGB32)
-            .save(folder + QLatin1Char('/') + QString(shot).replace(QLatin1Char(' '), QLatin1Char('-')) +
+            .save(folder + QLatin1Char('/') + onBackdrop(shot).replace(QLatin1Char(' '), QLatin1Char('-')) +
                       QLatin1Char('-') + QLatin1String(look.name) + QStringLiteral(".png"),
                   "PNG", TestSupport::kReviewPngQuality);
     }
@@ -270,33 +315,35 @@ TEST(WorkbenchContrastTest, EveryTextOfEveryPageAndPopUpListReadsInEveryLook)
     ASSERT_GE(routes.size(), 7u) << "every page of the program is registered";
 
     std::vector<std::string> failures;
-    for (const DialogLookProbe::Look &look : DialogLookProbe::kLooks) {
-        // The look is chosen first and the pages made afterwards, as a person who changed it earlier meets them.
-        applyLook(w, look);
-        for (const ZazovoruVoda::WorkbenchRoute route : routes) {
-            w.model.navigate(route);
-            settle();
-            // The settings page's sub-pages are its tabs; every other route shows one page.
-            std::vector<std::optional<ZazovoruVoda::WorkbenchSettingsTab>> screens{std::nullopt};
-            if (route == ZazovoruVoda::WorkbenchRoute::settings) {
-                screens.clear();
-                for (const auto &[tab, name] : ZazovoruVoda::EnumCases<ZazovoruVoda::WorkbenchSettingsTab>::values)
-                    screens.emplace_back(tab);
-            }
-            for (const std::optional<ZazovoruVoda::WorkbenchSettingsTab> &tab : screens) {
-                QString screen = routeName(route);
-                if (tab) {
-                    w.model.setSettingsTab(*tab);
-                    settle();
-                    const std::string_view raw = ZazovoruVoda::rawValue(*tab);
-                    screen += QLatin1Char(' ') + QString::fromLatin1(raw.data(), qsizetype(raw.size()));
+    for (const Backdrop &backdrop : kBackdrops)
+        for (const DialogLookProbe::Look &look : DialogLookProbe::kLooks) {
+            const ShownBackdrop shown(backdrop);
+            // The look is chosen first and the pages made afterwards, as a person who changed it earlier meets them.
+            applyLook(w, look);
+            for (const ZazovoruVoda::WorkbenchRoute route : routes) {
+                w.model.navigate(route);
+                settle();
+                // The settings page's sub-pages are its tabs; every other route shows one page.
+                std::vector<std::optional<ZazovoruVoda::WorkbenchSettingsTab>> screens{std::nullopt};
+                if (route == ZazovoruVoda::WorkbenchRoute::settings) {
+                    screens.clear();
+                    for (const auto &[tab, name] : ZazovoruVoda::EnumCases<ZazovoruVoda::WorkbenchSettingsTab>::values)
+                        screens.emplace_back(tab);
                 }
-                checkScreen(w, look, screen, failures);
+                for (const std::optional<ZazovoruVoda::WorkbenchSettingsTab> &tab : screens) {
+                    QString screen = routeName(route);
+                    if (tab) {
+                        w.model.setSettingsTab(*tab);
+                        settle();
+                        const std::string_view raw = ZazovoruVoda::rawValue(*tab);
+                        screen += QLatin1Char(' ') + QString::fromLatin1(raw.data(), qsizetype(raw.size()));
+                    }
+                    checkScreen(w, look, screen, failures);
+                }
             }
+            w.model.navigate(ZazovoruVoda::WorkbenchRoute::overview);
+            settle();
         }
-        w.model.navigate(ZazovoruVoda::WorkbenchRoute::overview);
-        settle();
-    }
     expectNoFailures(failures);
 }
 
@@ -459,18 +506,20 @@ TEST_P(WorkbenchContrastStatesTest, EveryLookStateOfTheRouteReadsInEveryLook)
 
     const std::filesystem::path scanned = made.data.path() / "Scanned";
     std::vector<std::string> failures;
-    for (const DialogLookProbe::Look &look : DialogLookProbe::kLooks) {
-        applyLook(w, look);
-        fillScannedFolder(scanned);
-        ASSERT_NO_FATAL_FAILURE(openVault(made.modules.vault->model()));
-        w.model.navigate(route);
-        settle();
-        checkScreen(w, look, routeName(route) + QStringLiteral(" prepared"), failures);
-        for (const WorkbenchModuleRegistration *registration : walked)
-            checkLookStates(w, *registration, routeName(route), scanned, look, failures);
-        w.model.navigate(ZazovoruVoda::WorkbenchRoute::overview);
-        settle();
-    }
+    for (const Backdrop &backdrop : kBackdrops)
+        for (const DialogLookProbe::Look &look : DialogLookProbe::kLooks) {
+            const ShownBackdrop shown(backdrop);
+            applyLook(w, look);
+            fillScannedFolder(scanned);
+            ASSERT_NO_FATAL_FAILURE(openVault(made.modules.vault->model()));
+            w.model.navigate(route);
+            settle();
+            checkScreen(w, look, routeName(route) + QStringLiteral(" prepared"), failures);
+            for (const WorkbenchModuleRegistration *registration : walked)
+                checkLookStates(w, *registration, routeName(route), scanned, look, failures);
+            w.model.navigate(ZazovoruVoda::WorkbenchRoute::overview);
+            settle();
+        }
     expectNoFailures(failures);
 }
 

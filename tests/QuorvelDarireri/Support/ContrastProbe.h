@@ -1,0 +1,79 @@
+#pragma once
+
+// Reads what a person must see on a rendered window, as the accessibility guidelines (WCAG 2.1) measure it.
+//
+// Texts: every text any widget draws, found where Qt draws it (the window is rendered once more into a device that
+// keeps each text drawing: its text, font, colour, place and clip), so painted texts, placeholders and the kit's own
+// drawn labels count like labels do. Each text's colour is set against the real pixels behind it in the picture:
+// the pixels of its box that lie off its glyphs, so a text over artwork is measured against the artwork where it
+// stands. 4.5:1 below 24 px (bold 18.67 px), 3:1 from there (1.4.3).
+//
+// Controls (1.4.11): a switch's, a check box's and a text field's boundary against what lies around it, 3:1; a
+// switch's on and off states 3:1 apart (its other state painted over the same spot); a selected segment 3:1 from
+// the segments beside it.
+
+#include <QColor>
+#include <QFont>
+#include <QImage>
+#include <QPointer>
+#include <QRect>
+#include <QString>
+#include <QWidget>
+#include <vector>
+
+namespace QuorvelDarireri::ContrastProbe {
+
+/// One text drawing as Qt made it while rendering a window.
+struct PaintedText
+{
+    QString text;
+    QFont font;
+    /// The colour the text is drawn in, the painter's opacity folded into its alpha.
+    QColor colour;
+    /// The glyphs' box and what of it the clip leaves in view, in device pixels of the window.
+    QRectF box;
+    QRect visible;
+    /// The text's size in device-independent pixels, with the painter's scale.
+    double pixelSize = 0;
+    /// The widget that drew it (none when Qt does not say).
+    QPointer<QWidget> widget;
+};
+
+/// What a window draws as text: each drawing, and a mask of where their glyphs lie (every glyph drawn again, two
+/// device pixels wider on each side, so that what is left of a text's box is what lies behind it).
+struct PaintedTexts
+{
+    std::vector<PaintedText> texts;
+    QImage glyphs;
+};
+
+/// The texts `root` draws when rendered at `ratio`, in drawing order.
+PaintedTexts paintedTexts(QWidget *root, qreal ratio);
+
+/// What fell short, with its measure and the least it needs.
+struct Reading
+{
+    QString what;
+    double contrast = 21;
+    double needed = 4.5;
+};
+
+/// The contrast ratio of two opaque colours (1 to 21).
+double contrast(const QColor &first, const QColor &second);
+/// 4.5:1 under 24 px, 3:1 from 24 px or from 18.67 px bold.
+double neededTextContrast(double pixelSize, int weight);
+
+/// Every text `root` shows in `picture` (root rendered opaque at the picture's pixel ratio), each with its worst
+/// contrast over nine tenths of the pixels behind it. Texts of hidden or disabled widgets, and texts clipped out of
+/// view, are left out.
+std::vector<Reading> readTexts(QWidget *root, const QImage &picture);
+/// The same over texts already recorded.
+std::vector<Reading> readTexts(QWidget *root, const QImage &picture, const PaintedTexts &texts);
+
+/// Every control beneath `root` whose boundary or states fall short of 3:1 in `picture`, and those that pass.
+std::vector<Reading> readControls(QWidget *root, const QImage &picture, const PaintedTexts &texts);
+
+/// The shortfalls of both, "where: what at r:1, needs n:1".
+QStringList shortfalls(QWidget *root, const QImage &picture, const QString &where);
+
+} // namespace QuorvelDarireri::ContrastProbe

@@ -1,0 +1,252 @@
+// The probe the contrast walks read their shots with: it must reach texts wherever Qt draws them (painted by a
+// view, a field's placeholder), measure them against what truly lies behind them, pass over what a person cannot
+// see or use, and find a control's edge and the difference its states make.
+#include "QuorvelDarireri/Support/ContrastProbe.h"
+
+#include "QuorvelDarireri/DesignKit/WBSegmentedChoice.h"
+#include "QuorvelDarireri/DesignKit/WBSettingSwitch.h"
+#include "QuorvelDarireri/Support/DialogLookProbe.h"
+#include "QuorvelDarireri/Support/KitRender.h"
+
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QScrollArea>
+#include <QVBoxLayout>
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+namespace ContrastProbeTestCases {
+
+using namespace QuorvelDarireri;
+
+/// A view that paints its own ground (two halves: `left` and `right`) and one text in `ink` over the left half,
+/// as the home page paints its date over the artwork.
+class PaintedView : public QWidget
+{
+public:
+    PaintedView(QColor left, QColor right, QColor ink, QFont font, QWidget *parent = nullptr)
+        : QWidget(parent), m_left(left), m_right(right), m_ink(ink), m_font(font)
+    {
+        resize(240, 60);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.fillRect(QRect(0, 0, width() / 2, height()), m_left);
+        painter.fillRect(QRect(width() / 2, 0, width() - width() / 2, height()), m_right);
+        painter.setFont(m_font);
+        painter.setPen(m_ink);
+        painter.drawText(QRect(4, 0, width() / 2 - 8, height()), Qt::AlignVCenter | Qt::AlignLeft,
+                         QStringLiteral("12月29日 周二"));
+    }
+
+private:
+    QColor m_left;
+    QColor m_right;
+    QColor m_ink;
+    QFont m_font;
+};
+
+QImage grabOpaque(QWidget &host)
+{
+    QImage image(host.size() * 2, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(2);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    host.render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
+    painter.end();
+    return image;
+}
+
+QFont pixelFont(int pixels, QFont::Weight weight = QFont::Normal)
+{
+    QFont font;
+    font.setPixelSize(pixels);
+    font.setWeight(weight);
+    return font;
+}
+
+std::vector<ContrastProbe::Reading> readingsOf(QWidget &host)
+{
+    const QImage picture = grabOpaque(host);
+    const ContrastProbe::PaintedTexts texts = ContrastProbe::paintedTexts(&host, 2);
+    std::vector<ContrastProbe::Reading> readings = ContrastProbe::readTexts(&host, picture, texts);
+    const std::vector<ContrastProbe::Reading> controls = ContrastProbe::readControls(&host, picture, texts);
+    readings.insert(readings.end(), controls.begin(), controls.end());
+    return readings;
+}
+
+const ContrastProbe::Reading *find(const std::vector<ContrastProbe::Reading> &readings, const QString &part)
+{
+    for (const ContrastProbe::Reading &reading : readings)
+        if (reading.what.contains(part))
+            return &reading;
+    return nullptr;
+}
+
+TEST(ContrastProbeTest, APaintedTextIsReadAgainstThePixelsBehindItAtTheSizeItIsDrawn)
+{
+    struct Row
+    {
+        const char *name;
+        QColor behind;
+        QColor elsewhere;
+        QColor ink;
+        QFont font;
+        double needed;
+    };
+    const Row rows[] = {
+        // The home date of the light look: white on a pale sky, the rest of the view deep.
+        {"white on a pale ground, deep beside it", QColor(236, 204, 150), QColor(18, 98, 123), Qt::white, pixelFont(12),
+         4.5},
+        {"ink on the same pale ground", QColor(236, 204, 150), QColor(18, 98, 123), QColor(23, 45, 56), pixelFont(12),
+         4.5},
+        {"half-transparent white on deep", QColor(18, 98, 123), QColor(236, 204, 150), QColor(255, 255, 255, 140),
+         pixelFont(12), 4.5},
+        {"large text needs 3:1", QColor(120, 140, 150), Qt::white, Qt::white, pixelFont(24), 3.0},
+        {"bold from 18.67 px needs 3:1", QColor(120, 140, 150), Qt::white, Qt::white, pixelFont(19, QFont::Bold), 3.0},
+        {"regular at 19 px needs 4.5:1", QColor(120, 140, 150), Qt::white, Qt::white, pixelFont(19), 4.5},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        PaintedView view(row.behind, row.elsewhere, row.ink, row.font);
+        const std::vector<ContrastProbe::Reading> readings = readingsOf(view);
+        const ContrastProbe::Reading *date = find(readings, QStringLiteral("12月29日"));
+        ASSERT_NE(date, nullptr) << "a text a view paints itself is reached";
+        // Against the ground it stands on, not the other half nor its own glyphs.
+        const QColor shown = DialogLookProbe::over(row.ink, row.behind);
+        EXPECT_NEAR(date->contrast, DialogLookProbe::contrast(shown, row.behind), 0.05);
+        EXPECT_DOUBLE_EQ(date->needed, row.needed);
+    }
+}
+
+TEST(ContrastProbeTest, APlaceholderIsReadAndHiddenDisabledOrScrolledAwayTextsAreNot)
+{
+    QWidget host;
+    host.resize(300, 200);
+    auto *layout = new QVBoxLayout(&host);
+    auto *field = new QLineEdit(&host);
+    // Without a frame or a caret: the placeholder stands on the field's white alone.
+    field->setFrame(false);
+    field->setFocusPolicy(Qt::NoFocus);
+    field->setPlaceholderText(QStringLiteral("搜索名称或 PID"));
+    QPalette colours = field->palette();
+    colours.setColor(QPalette::Base, Qt::white);
+    colours.setColor(QPalette::PlaceholderText, QColor(200, 200, 200));
+    field->setPalette(colours);
+    layout->addWidget(field);
+    auto *disabled = new QLineEdit(QStringLiteral("停用的字段"), &host);
+    disabled->setEnabled(false);
+    layout->addWidget(disabled);
+    auto *hidden = new PaintedView(Qt::white, Qt::white, QColor(250, 250, 250), pixelFont(12), &host);
+    hidden->hide();
+    auto *scroll = new QScrollArea(&host);
+    auto *tall = new QWidget;
+    tall->resize(280, 600);
+    auto *away = new PaintedView(Qt::white, Qt::white, QColor(250, 250, 250), pixelFont(12), tall);
+    away->move(0, 500);
+    scroll->setWidget(tall);
+    scroll->setFixedHeight(80);
+    layout->addWidget(scroll);
+    host.show();
+    layout->activate();
+
+    const std::vector<ContrastProbe::Reading> readings = readingsOf(host);
+    // Qt draws the placeholder in two runs of script; the first is read here.
+    const ContrastProbe::Reading *placeholder = find(readings, QStringLiteral("“搜索名称或”"));
+    ASSERT_NE(placeholder, nullptr) << "a placeholder is text a person must read";
+    EXPECT_NEAR(placeholder->contrast, DialogLookProbe::contrast(QColor(200, 200, 200), Qt::white), 0.05);
+    EXPECT_LT(placeholder->contrast, placeholder->needed);
+    EXPECT_EQ(find(readings, QStringLiteral("停用的字段")), nullptr) << "a disabled control's text is exempt";
+    EXPECT_EQ(find(readings, QStringLiteral("12月29日")), nullptr) << "hidden and scrolled-away texts are not seen";
+}
+
+TEST(ContrastProbeTest, AFieldIsFoundByItsEdge)
+{
+    struct Row
+    {
+        const char *name;
+        const char *sheet;
+        bool reads;
+    };
+    const Row rows[] = {
+        {"a hairline of a card", "QLineEdit { background: white; border: 1px solid #dddddd; }", false},
+        {"no edge at all", "QLineEdit { background: white; border: none; }", false},
+        {"a rim 3:1 from the ground", "QLineEdit { background: white; border: 1px solid #808080; }", true},
+        {"a rule 3:1 along its foot",
+         "QLineEdit { background: white; border: none; border-bottom: 1px solid #808080; }", true},
+        {"a faint rule along its foot",
+         "QLineEdit { background: white; border: none; border-bottom: 1px solid #dddddd; }", false},
+        {"a filled field on a white ground", "QLineEdit { background: #767676; border: none; color: white; }", true},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        QWidget host;
+        host.resize(240, 60);
+        host.setStyleSheet(QStringLiteral("QWidget { background: white; }"));
+        auto *field = new QLineEdit(&host);
+        field->setStyleSheet(QLatin1String(row.sheet));
+        field->setGeometry(20, 14, 200, 32);
+        host.show();
+        const std::vector<ContrastProbe::Reading> readings = readingsOf(host);
+        const ContrastProbe::Reading *edge = find(readings, QStringLiteral("boundary"));
+        ASSERT_NE(edge, nullptr);
+        EXPECT_EQ(edge->contrast + 1e-6 >= edge->needed, row.reads) << edge->contrast;
+    }
+}
+
+// The kit's switch and segmented choice in each look, on the look's window background: an edge 3:1 from the
+// ground, on and off 3:1 apart, the chosen segment 3:1 from the others.
+TEST(ContrastProbeTest, TheKitsSwitchAndSegmentsShowTheirStateInEveryLook)
+{
+    for (const DialogLookProbe::Look &look : DialogLookProbe::kLooks) {
+        SCOPED_TRACE(look.name);
+        QWidget host;
+        host.resize(260, 60);
+        KitRender::applyEnvironment(&host, look.appearance, look.light);
+        host.setAutoFillBackground(true);
+        QPalette ground = host.palette();
+        ground.setColor(QPalette::Window, DialogLookProbe::paletteOf(look).background());
+        host.setPalette(ground);
+        auto *off = new WBSettingSwitch(QStringLiteral("关"), false, &host);
+        off->setGeometry(10, 20, WBSettingSwitch::kWidth, WBSettingSwitch::kHeight);
+        auto *on = new WBSettingSwitch(QStringLiteral("开"), true, &host);
+        on->setGeometry(50, 20, WBSettingSwitch::kWidth, WBSettingSwitch::kHeight);
+        auto *segments = new WBSegmentedChoice(
+            QVariant(0), {{QVariant(0), QStringLiteral("月")}, {QVariant(1), QStringLiteral("周")}}, 34.0,
+            QStringLiteral("probe.segments"), std::nullopt, &host);
+        segments->setGeometry(100, 14, segments->sizeHint().width(), segments->sizeHint().height());
+        host.show();
+        QCoreApplication::processEvents();
+
+        QImage picture(host.size() * 2, QImage::Format_ARGB32_Premultiplied);
+        picture.setDevicePixelRatio(2);
+        picture.fill(DialogLookProbe::paletteOf(look).background());
+        QPainter painter(&picture);
+        host.render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
+        painter.end();
+        const ContrastProbe::PaintedTexts texts = ContrastProbe::paintedTexts(&host, 2);
+        const std::vector<ContrastProbe::Reading> controls = ContrastProbe::readControls(&host, picture, texts);
+        int switchReadings = 0;
+        int segmentReadings = 0;
+        for (const ContrastProbe::Reading &reading : controls) {
+            EXPECT_GE(reading.contrast + 1e-6, reading.needed) << reading.what.toStdString();
+            switchReadings +=
+                reading.what.contains(QStringLiteral("”")) && !reading.what.startsWith(QStringLiteral("segment")) ? 1
+                                                                                                                  : 0;
+            segmentReadings += reading.what.startsWith(QStringLiteral("segment")) ? 1 : 0;
+        }
+        EXPECT_EQ(switchReadings, 4) << "each switch's edge and its other state";
+        EXPECT_EQ(segmentReadings, 1);
+        for (const ContrastProbe::Reading &reading : ContrastProbe::readTexts(&host, picture, texts))
+            EXPECT_GE(reading.contrast + 1e-6, reading.needed) << reading.what.toStdString();
+    }
+}
+
+} // namespace ContrastProbeTestCases
