@@ -177,13 +177,17 @@ WorkbenchHomeDeviceCard::WorkbenchHomeDeviceCard(WorkbenchOverviewModel &model, 
         connect(button, &QPushButton::clicked, this, [this, route] { m_model.navigate(route); });
         m_shortcuts.push_back(button);
     }
-    connect(&model, &WorkbenchOverviewModel::deviceChanged, this, &WorkbenchHomeDeviceCard::refresh);
+    connect(&model, &WorkbenchOverviewModel::deviceChanged, this, [this] {
+        if (m_shown != m_model.deviceReading())
+            refresh();
+    });
     refresh();
 }
 
 void WorkbenchHomeDeviceCard::refresh()
 {
     const HomeDeviceReading &reading = m_model.deviceReading();
+    m_shown = reading;
     DarireriAccessibility::setValue(m_face, QString::fromStdString(reading.summary));
     m_face->setToolTip(QString::fromStdString(reading.thermalDetail));
     const QString fans = reading.fanless ? QStringLiteral("无风扇设计")

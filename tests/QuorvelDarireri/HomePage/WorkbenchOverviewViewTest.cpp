@@ -446,5 +446,23 @@ TEST_F(WorkbenchOverviewViewTest, TheGreetingsLightRepaintsAtItsOwnPaceAndOnlyWh
     EXPECT_GT(partial, frames / 3) << "every frame repaints the whole greeting";
 }
 
+// The device model announces each sample, its traffic and its processes; the device card is drawn again only when
+// what it shows changed, not with every announcement.
+TEST_F(WorkbenchOverviewViewTest, TheDeviceCardRepaintsOnlyWhenItsReadingChanges)
+{
+    makeOverview();
+    Page page = makePage(1000, 700);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(page.host.get()));
+    auto *card = page.host->findChild<WorkbenchHomeDeviceCard *>();
+    ASSERT_NE(card, nullptr);
+    QCoreApplication::processEvents();
+    PaintCounter counter(card->face());
+    for (int announcement = 0; announcement < 3; ++announcement) {
+        Q_EMIT device->changed();
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(counter.paints, 0) << "announcements that change nothing it shows repaint the device card";
+}
+
 } // namespace
 } // namespace WorkbenchOverviewViewTestCases
