@@ -204,12 +204,67 @@ void WorkbenchOutlinedText::updateAnimationState()
     moving->setStartValue(movingStart);
     moving->setEndValue(movingEnd);
     moving->setDuration(movingEndMs - movingStartMs);
-    connect(moving, &QVariantAnimation::valueChanged, this, [this] { update(); });
+    connect(moving, &QVariantAnimation::valueChanged, this, [this] { advanceFrame(); });
     m_animation->addAnimation(moving);
     m_animation->addPause(cycleMs - movingEndMs);
     m_animation->setLoopCount(-1);
     m_animation->start();
+    m_lastFrameTime = -1;
+    m_lastOutlineStep = -1;
+    m_lastLightBounds = QRect();
     update();
+}
+
+WorkbenchOutlinedText::Frame WorkbenchOutlinedText::paintedFrame() const
+{
+    Frame frame = currentFrame();
+    frame.outlineOpacity = std::round(frame.outlineOpacity / outlineOpacityStep) * outlineOpacityStep;
+    return frame;
+}
+
+void WorkbenchOutlinedText::advanceFrame()
+{
+    if (m_animation == nullptr)
+        return;
+    const int time = m_animation->currentLoopTime();
+    const int movingEndMs = qRound(movingEnd * cycleMs);
+    // The moving part's last value is always drawn, so the pause that follows shows the cycle's resting frame.
+    if (m_lastFrameTime >= 0 && time >= m_lastFrameTime && time - m_lastFrameTime < frameMs && time < movingEndMs)
+        return;
+    m_lastFrameTime = time;
+    const Frame frame = paintedFrame();
+    const int outlineStep = qRound(frame.outlineOpacity / outlineOpacityStep);
+    const QRect light =
+        (frame.lightOpacity > 0 && frame.strokeEnd > frame.strokeStart) ? lightBounds(lightPath(frame)) : QRect();
+    if (outlineStep != m_lastOutlineStep) {
+        update();
+    } else {
+        const QRect changed = light.united(m_lastLightBounds);
+        if (!changed.isEmpty())
+            update(changed);
+    }
+    m_lastOutlineStep = outlineStep;
+    m_lastLightBounds = light;
+}
+
+QPainterPath WorkbenchOutlinedText::lightPath(const Frame &frame) const
+{
+    const QPainterPath outline = laidOutPath();
+    if (m_flatGeneration != m_layoutGeneration || (m_flat.polygons.isEmpty() && !outline.isEmpty())) {
+        m_flat = flatten(outline);
+        m_flatGeneration = m_layoutGeneration;
+    }
+    return trimmed(m_flat, frame.strokeStart, frame.strokeEnd);
+}
+
+QRect WorkbenchOutlinedText::lightBounds(const QPainterPath &light) const
+{
+    if (light.isEmpty())
+        return QRect();
+    // The glow's pen is the widest (line width + 1.6) and its round caps reach half of it past the ends; a point
+    // more covers antialiasing at any scale.
+    const qreal margin = (m_lineWidth + 1.6) / 2 + 1;
+    return light.boundingRect().adjusted(-margin, -margin, margin, margin).toAlignedRect().intersected(rect());
 }
 
 bool WorkbenchOutlinedText::isMoving() const
@@ -231,34 +286,54 @@ void WorkbenchOutlinedText::stopAnimation()
     update();
 }
 
+WorkbenchOutlinedText::FlatOutline WorkbenchOutlinedText::flatten(const QPainterPath &path)
+{
+    FlatOutline flat;
+    flat.polygons = path.toSubpathPolygons();
+    flat.walked.reserve(std::size_t(flat.polygons.size()));
+    for (const QPolygonF &polygon : flat.polygons) {
+        std::vector<qreal> walked;
+        walked.reserve(std::size_t(polygon.size()));
+        for (int i = 0; i < polygon.size(); ++i) {
+            if (i > 0)
+                flat.total += QLineF(polygon[i - 1], polygon[i]).length();
+            walked.push_back(flat.total);
+        }
+        flat.walked.push_back(std::move(walked));
+    }
+    return flat;
+}
+
 QPainterPath WorkbenchOutlinedText::trimmedPath(const QPainterPath &path, qreal start, qreal end)
 {
-    QPainterPath result;
     if (end <= start)
+        return QPainterPath();
+    return trimmed(flatten(path), start, end);
+}
+
+QPainterPath WorkbenchOutlinedText::trimmed(const FlatOutline &flat, qreal start, qreal end)
+{
+    QPainterPath result;
+    if (end <= start || flat.total <= 0)
         return result;
-    const QList<QPolygonF> polygons = path.toSubpathPolygons();
-    qreal total = 0;
-    for (const QPolygonF &polygon : polygons) {
-        for (int i = 1; i < polygon.size(); ++i)
-            total += QLineF(polygon[i - 1], polygon[i]).length();
-    }
-    if (total <= 0)
-        return result;
-    const qreal from = std::clamp<qreal>(start, 0, 1) * total;
-    const qreal to = std::clamp<qreal>(end, 0, 1) * total;
-    qreal walked = 0;
-    for (const QPolygonF &polygon : polygons) {
+    const qreal from = std::clamp<qreal>(start, 0, 1) * flat.total;
+    const qreal to = std::clamp<qreal>(end, 0, 1) * flat.total;
+    for (qsizetype index = 0; index < flat.polygons.size(); ++index) {
+        const QPolygonF &polygon = flat.polygons[index];
+        const std::vector<qreal> &walked = flat.walked[std::size_t(index)];
+        // A polygon wholly before or after the light adds nothing.
+        if (polygon.size() < 2 || walked.back() < from || walked.front() > to)
+            continue;
         bool drawing = false;
         for (int i = 1; i < polygon.size(); ++i) {
-            const QLineF segment(polygon[i - 1], polygon[i]);
-            const qreal length = segment.length();
-            const qreal segmentStart = walked;
-            const qreal segmentEnd = walked + length;
-            walked = segmentEnd;
+            const qreal segmentStart = walked[std::size_t(i - 1)];
+            const qreal segmentEnd = walked[std::size_t(i)];
+            const qreal length = segmentEnd - segmentStart;
             if (length <= 0 || segmentEnd < from || segmentStart > to) {
                 drawing = false;
                 continue;
             }
+            const QLineF segment(polygon[i - 1], polygon[i]);
             const QPointF a = segment.pointAt(std::max<qreal>(0, (from - segmentStart) / length));
             const QPointF b = segment.pointAt(std::min<qreal>(1, (to - segmentStart) / length));
             if (!drawing) {
@@ -279,7 +354,7 @@ void WorkbenchOutlinedText::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing, true);
     const QColor ink = m_ink.isValid() ? m_ink : WorkbenchEnvironment::paletteOf(this).ink();
-    const Frame frame = currentFrame();
+    const Frame frame = paintedFrame();
 
     painter.setOpacity(frame.outlineOpacity);
     painter.setPen(QPen(ink, m_lineWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
@@ -288,7 +363,7 @@ void WorkbenchOutlinedText::paintEvent(QPaintEvent *)
         painter.drawPath(outline);
 
     if (isAnimating() && frame.lightOpacity > 0 && frame.strokeEnd > frame.strokeStart) {
-        const QPainterPath light = trimmedPath(outline, frame.strokeStart, frame.strokeEnd);
+        const QPainterPath light = lightPath(frame);
         // A faint wider pass stands in for the glow around the light.
         QColor glow = ink;
         glow.setAlphaF(0.3f);

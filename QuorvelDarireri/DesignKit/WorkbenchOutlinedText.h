@@ -5,7 +5,9 @@
 #include <QImage>
 #include <QPainterPath>
 #include <QPointer>
+#include <QPolygonF>
 #include <QWidget>
+#include <vector>
 
 class QSequentialAnimationGroup;
 class QWindow;
@@ -35,6 +37,12 @@ public:
     /// equals the cycle's first.
     static constexpr qreal movingStart = 0.07;
     static constexpr qreal movingEnd = 0.54;
+    /// The moving part is drawn at most once in this many milliseconds of the cycle: every frame repaints the
+    /// page's backdrop under the text, and a display-rate light cost the idle home page several per cent of a core.
+    static constexpr int frameMs = 40;
+    /// The outline's breath is drawn in steps of this opacity, so that a frame in which only the light moved
+    /// repaints only the light's neighbourhood and still meets the outline around it at the same opacity.
+    static constexpr qreal outlineOpacityStep = 0.01;
 
     explicit WorkbenchOutlinedText(QWidget *parent = nullptr);
 
@@ -61,6 +69,9 @@ public:
     QPainterPath laidOutPath() const;
     /// The look now: the animated frame, or the resting look when stopped.
     Frame currentFrame() const;
+    /// The look the next paint draws: `currentFrame` with the outline's opacity in steps of
+    /// `outlineOpacityStep`.
+    Frame paintedFrame() const;
 
     /// Decides afresh whether the light may run: allowed, application active, widget visible, window visible,
     /// not minimised and exposed. Starts a new cycle only when none runs; stops otherwise.
@@ -96,7 +107,24 @@ private:
         friend bool operator==(const OutlineImageKey &, const OutlineImageKey &) = default;
     };
 
+    /// The outline flattened into polylines with the running length at each point, for the light's trimming.
+    struct FlatOutline
+    {
+        QList<QPolygonF> polygons;
+        /// Per polygon, the length walked from the outline's start up to each of its points.
+        std::vector<std::vector<qreal>> walked;
+        qreal total = 0;
+    };
+    static FlatOutline flatten(const QPainterPath &path);
+    static QPainterPath trimmed(const FlatOutline &flat, qreal start, qreal end);
+
     void layoutPath() const;
+    /// The moving part's frame: repaints what changed since the last painted frame (the whole text when the
+    /// outline's opacity stepped, otherwise the light's old and new neighbourhood), at most once per `frameMs`.
+    void advanceFrame();
+    /// The light of the frame, trimmed from the kept flattened outline.
+    QPainterPath lightPath(const Frame &frame) const;
+    QRect lightBounds(const QPainterPath &light) const;
     void watchWindow();
     /// Draws the outline from an image kept per (layout, ink, line width, device scale); false when the painter's
     /// transform does not map the widget onto whole device pixels, and the caller strokes the path itself.
@@ -128,6 +156,13 @@ private:
     OutlineImageKey m_outlineImageKey;
     /// The cycle: a pause, the moving part, a pause; none while stopped.
     QSequentialAnimationGroup *m_animation = nullptr;
+    /// The flattened outline of the layout `m_flatGeneration` names (flattening costs more than a frame's paint).
+    mutable FlatOutline m_flat;
+    mutable quint64 m_flatGeneration = 0;
+    /// The cycle time, the outline's opacity step and the light's bounds of the last frame asked to paint.
+    int m_lastFrameTime = -1;
+    int m_lastOutlineStep = -1;
+    QRect m_lastLightBounds;
     QPointer<QWidget> m_watchedWindow;
     QPointer<QWindow> m_watchedHandle;
 };

@@ -177,7 +177,10 @@ bool DeviceModuleView::event(QEvent *event)
 {
     if (event->type() == WorkbenchEnvironment::changeEventType()) {
         m_builtProcessesPage.reset();
-        QTimer::singleShot(0, this, [this] { synchronize(); });
+        QTimer::singleShot(0, this, [this] {
+            m_builtShape.clear();
+            synchronize();
+        });
     }
     return QWidget::event(event);
 }
@@ -200,6 +203,18 @@ void DeviceModuleView::synchronize()
         m_synchronizing = false;
         return;
     }
+    // A sample changes the cards' readings and nothing else of the dashboard: the grid follows the model itself
+    // and the page is not built anew (which laid out and repainted the whole window with every sample).
+    const QString shape = detail ? QString() : dashboardShape();
+    if (!detail && m_content != nullptr && !m_builtShape.isEmpty() && shape == m_builtShape &&
+        m_grid->parentWidget() != nullptr) {
+        m_grid->setFixedHeight(
+            int(std::ceil(std::max(m_page->gridHeight(), m_page->gridMinimumHeight(viewportHeight())))));
+        synchronizeModals();
+        m_synchronizing = false;
+        return;
+    }
+    m_builtShape = shape;
     setUpdatesEnabled(false);
     // The grid lives across rebuilds: it keeps its tiles, its scroll position and any drag in progress.
     if (m_grid->parentWidget())
@@ -274,14 +289,7 @@ void DeviceModuleView::buildDashboard(QVBoxLayout *column)
         column->addWidget(line);
         column->addSpacing(12);
     }
-    const auto light = WorkbenchEnvironment::of(this).resolvedLight();
-    const auto values = WorkbenchEnvironment::of(this);
-    m_grid->configure(
-        &m_page->model(), m_page->editing(), light, values.theme, values.appearance, values.page.deviceExpanded,
-        values.opacity, 1, m_page->gridMinimumHeight(viewportHeight()),
-        [this](DeviceCardID card) { m_page->openCard(card); },
-        [this](double height) { m_page->reportGridHeight(height); });
-    m_grid->setFixedHeight(int(std::ceil(std::max(m_page->gridHeight(), m_page->gridMinimumHeight(viewportHeight())))));
+    configureGrid();
     column->addWidget(m_grid);
     if (m_page->showsEmptyState()) {
         column->addSpacing(12);
@@ -293,6 +301,32 @@ void DeviceModuleView::buildDashboard(QVBoxLayout *column)
         row->addStretch(1);
         column->addLayout(row);
     }
+}
+
+void DeviceModuleView::configureGrid()
+{
+    const auto light = WorkbenchEnvironment::of(this).resolvedLight();
+    const auto values = WorkbenchEnvironment::of(this);
+    m_grid->configure(
+        &m_page->model(), m_page->editing(), light, values.theme, values.appearance, values.page.deviceExpanded,
+        values.opacity, 1, m_page->gridMinimumHeight(viewportHeight()),
+        [this](DeviceCardID card) { m_page->openCard(card); },
+        [this](double height) { m_page->reportGridHeight(height); });
+    m_grid->setFixedHeight(int(std::ceil(std::max(m_page->gridHeight(), m_page->gridMinimumHeight(viewportHeight())))));
+}
+
+QString DeviceModuleView::dashboardShape() const
+{
+    QStringList parts{m_page->pageIdentifier(), m_page->dashboardSubtitle(), m_page->notice().value_or(QString()),
+                      m_page->showsEmptyState() ? QStringLiteral("empty") : QStringLiteral("cards")};
+    for (const DeviceHeaderAction &action : m_page->headerActions())
+        parts << QString::number(int(action.kind)) << action.title << action.symbol
+              << QString::number(int(action.style)) << action.identifier;
+    const WorkbenchPageLayout layout = WorkbenchEnvironment::of(this).page;
+    parts << QString::number(layout.insets.left()) << QString::number(layout.insets.top())
+          << QString::number(layout.insets.right()) << QString::number(layout.insets.bottom());
+    // Never empty: an empty shape stands for "rebuild".
+    return parts.join(QChar(0x1f));
 }
 
 QWidget *DeviceModuleView::makeActionButton(const DeviceHeaderAction &action)

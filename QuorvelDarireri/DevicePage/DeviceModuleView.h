@@ -127,6 +127,11 @@ private:
     WorkbenchModalPresenter *m_libraryPresenter = nullptr;
     WorkbenchModalPresenter *m_resetPresenter = nullptr;
     WorkbenchModalPresenter *m_temperaturePresenter = nullptr;
+    /// What the dashboard shown was built from, but for the cards' readings (`dashboardShape`); empty while a
+    /// detail page is shown or a rebuild is due.
+    QString dashboardShape() const;
+    void configureGrid();
+    QString m_builtShape;
     bool m_appeared = false;
     bool m_synchronizing = false;
     bool m_pendingSync = false;

@@ -181,13 +181,17 @@ WorkbenchHomeDeviceCard::WorkbenchHomeDeviceCard(WorkbenchOverviewModel &model, 
         connect(button, &QPushButton::clicked, this, [this, route] { m_model.navigate(route); });
         m_shortcuts.push_back(button);
     }
-    connect(&model, &WorkbenchOverviewModel::deviceChanged, this, &WorkbenchHomeDeviceCard::refresh);
+    connect(&model, &WorkbenchOverviewModel::deviceChanged, this, [this] {
+        if (m_shown != m_model.deviceReading())
+            refresh();
+    });
     refresh();
 }
 
 void WorkbenchHomeDeviceCard::refresh()
 {
     const HomeDeviceReading &reading = m_model.deviceReading();
+    m_shown = reading;
     DarireriAccessibility::setValue(m_face, QString::fromStdString(reading.summary));
     // The thermal detail belongs to the temperature row, not to the whole card.
     m_readings[0]->setToolTip(QString::fromStdString(reading.thermalDetail));

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "QuorvelDarireri/HomePage/HomeDeviceReading.h"
+
 #include <QWidget>
+#include <optional>
+#include <vector>
 
 namespace QuorvelDarireri {
 
@@ -38,6 +42,9 @@ private:
     QWidget *m_shortcutBar = nullptr;
     std::vector<WorkbenchHomeCardButton *> m_shortcuts;
     std::vector<HomeAccessibleRegion *> m_readings;
+    /// The reading the face shows: the device model announces each sample, the traffic and the processes, and the
+    /// face is drawn again only when what it shows changed.
+    std::optional<HomeDeviceReading> m_shown;
 };
 
 } // namespace QuorvelDarireri

@@ -34,6 +34,7 @@
 #include "QuorvelDarireri/Platform/WindowActivation.h"
 #include "QuorvelDarireri/Startup/CalendarComposition.h"
 #include "QuorvelDarireri/Startup/CommandLineHelp.h"
+#include "QuorvelDarireri/Startup/LargeBlockReturn.h"
 #include "QuorvelDarireri/Startup/MiniComposition.h"
 #include "QuorvelDarireri/Startup/OpenFileLimit.h"
 #include "QuorvelDarireri/Startup/PlatformServices.h"
@@ -439,6 +440,7 @@ std::optional<int> claimSingleInstance(const std::vector<std::string> &arguments
 int run(int argc, char **argv, CheckSuiteProviding &checks)
 {
     OpenFileLimit::raiseToHardLimit();
+    LargeBlockReturn::apply();
     const std::vector<std::string> arguments = argumentList(argc, argv);
 
     // The tool modes make no widget application.

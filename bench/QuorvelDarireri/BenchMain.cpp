@@ -3,6 +3,8 @@
 // The frames are measured as a 2x screen draws them: unless a platform is chosen from outside, every benchmark's
 // application runs on the offscreen platform with one 2880 × 1800 screen of device pixel ratio 2, so windows, their
 // cached pictures and their snapshots are made at the ratio they are drawn at.
+#include "QuorvelDarireri/Startup/LargeBlockReturn.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QByteArray>
@@ -31,6 +33,8 @@ void useDoubleDensityOffscreenScreen()
 
 int main(int argc, char **argv)
 {
+    // The allocator as the program sets it up first thing, so that resident sizes are the program's.
+    QuorvelDarireri::LargeBlockReturn::apply();
     useDoubleDensityOffscreenScreen();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))

@@ -5,6 +5,7 @@
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QIdentityProxyModel>
+#include <QPixmapCache>
 #include <QPointer>
 #include <memory>
 
@@ -105,6 +106,10 @@ QFileDialog *FileDialogRequest::presentDialog(const FileDialogRequest &request, 
         else
             call(std::nullopt);
     });
+    // Every dialog makes its icons anew (its buttons' and each kind of file's), so their scaled pictures are never
+    // found again once it is gone; left in the pixmap cache they added some 50 kB for each dialog opened until the
+    // cache's 10 MB were full. The cache is emptied as the dialog goes: what else it held is drawn again once.
+    QObject::connect(dialog, &QObject::destroyed, [] { QPixmapCache::clear(); });
     dialog->open();
     return dialog;
 }

@@ -30,6 +30,7 @@
 #include <QPointer>
 #include <QTreeView>
 #include <fstream>
+#include <functional>
 
 namespace DeviceModuleViewTestCases {
 
@@ -281,6 +282,50 @@ TEST_F(DeviceModuleViewTest, DashboardShowsItsHeaderNoticeAndEmptyState)
     // Editing mode shows its own header actions.
     EXPECT_NE(view->content()->findChild<QWidget *>(QStringLiteral("device-layout-reset")), nullptr);
     EXPECT_EQ(view->content()->findChild<QWidget *>(QStringLiteral("device-data-sources")), nullptr);
+}
+
+// A sample changes the cards' readings and nothing else of the dashboard: the page keeps its widgets (a page built
+// anew with every sample laid out and repainted the whole window, 3 % of a core at rest), and what does change the
+// dashboard (a notice, editing, the look) still builds it anew.
+TEST_F(DeviceModuleViewTest, SamplesKeepTheDashboardAndChangesOfItsShapeRebuildIt)
+{
+    makeView();
+    root->show();
+    QCoreApplication::processEvents();
+    const QPointer<QWidget> content = view->content();
+    const QPointer<WBPageHeader> header = content->findChild<WBPageHeader *>();
+    ASSERT_TRUE(header);
+    pageLive.cpu = DeviceCPUUsage{81.5, 0.4, 99.9};
+    advance(6);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view->content(), content.data()) << "a sample built the page anew";
+    EXPECT_TRUE(header) << "a sample built the page's header anew";
+    EXPECT_NE(view->grid()->parentWidget(), nullptr);
+
+    struct Case
+    {
+        const char *name;
+        std::function<void()> change;
+        const char *shows;
+    };
+    const Case cases[] = {
+        {"a notice",
+         [this] {
+             std::ofstream(directory() / "dashboard-layout.json") << "{";
+             model->updateCard(DeviceCardID::processes, [](auto &card) { card.visible = false; });
+         },
+         "device-notice"},
+        {"editing", [this] { view->page().trigger(DeviceHeaderAction::Kind::editToggle); }, "device-layout-reset"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QPointer<QWidget> before = view->content();
+        c.change();
+        QCoreApplication::processEvents();
+        view->synchronize();
+        EXPECT_NE(view->content(), before.data());
+        EXPECT_NE(view->content()->findChild<QWidget *>(QString::fromLatin1(c.shows)), nullptr);
+    }
 }
 
 TEST_F(DeviceModuleViewTest, DetailPagesShowTheReadingsOrSayWhatIsMissing)

@@ -24,9 +24,13 @@
 #include <QAnimationDriver>
 #include <QApplication>
 #include <QHelpEvent>
+#include <QPaintEvent>
+#include <QSequentialAnimationGroup>
 #include <QTest>
 #include <QToolTip>
 #include <QVariantAnimation>
+#include <algorithm>
+#include <vector>
 
 using namespace QuorvelDarireri;
 using namespace QuorvelDarireri::HomePageTesting;
@@ -567,6 +571,71 @@ TEST_F(WorkbenchOverviewViewTest, ReadingsShowTheirOwnHelpAndFormTheirOwnElement
     ASSERT_NE(header, nullptr);
     EXPECT_EQ(reminders.addButton()->parentWidget(), header);
     EXPECT_EQ(reminders.countBadge()->parentWidget(), header);
+}
+
+/// Records the area of each paint event the widget receives.
+class PaintAreas final : public QObject
+{
+public:
+    explicit PaintAreas(QWidget *widget) { widget->installEventFilter(this); }
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            areas.push_back(static_cast<QPaintEvent *>(event)->region().boundingRect());
+        return false;
+    }
+    std::vector<QRect> areas;
+};
+
+// The light's run repaints at its own pace, not at the screen's, and a frame in which only the light moved repaints
+// the light's neighbourhood, not the whole greeting (each frame repaints the page's backdrop beneath it): a
+// display-rate light once cost the idle home page 4 % of a core.
+TEST_F(WorkbenchOverviewViewTest, TheGreetingsLightRepaintsAtItsOwnPaceAndOnlyWhereItMoves)
+{
+    SteppedAnimationDriver driver;
+    driver.install();
+    makeOverview();
+    Page page = makePage(1000, 700, DarireriAppearance::light, true, false);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(page.host.get()));
+    QApplication::setActiveWindow(page.host.get());
+    ASSERT_TRUE(QTest::qWaitFor([] { return QGuiApplication::applicationState() == Qt::ApplicationActive; }));
+    WorkbenchOutlinedText *greeting = page.overview->welcome()->greeting();
+    ASSERT_TRUE(greeting->isAnimating());
+    auto *cycle = greeting->findChild<QSequentialAnimationGroup *>(QStringLiteral("welcome-light-stroke"));
+    ASSERT_NE(cycle, nullptr);
+    PaintAreas painted(greeting);
+    // One whole cycle at 60 frames a second (the stepped clock holds Qt's own still; the pauses run on timers of
+    // their own, so the cycle is moved by hand).
+    for (int time = 0; time <= WorkbenchOutlinedText::cycleMs; time += 16) {
+        cycle->setCurrentTime(time);
+        QCoreApplication::processEvents();
+    }
+    const int movingMs = qRound((WorkbenchOutlinedText::movingEnd - WorkbenchOutlinedText::movingStart) *
+                                WorkbenchOutlinedText::cycleMs);
+    const auto frames = int(painted.areas.size());
+    EXPECT_LE(frames, movingMs / WorkbenchOutlinedText::frameMs + 3) << "the light repaints at the screen's rate";
+    EXPECT_GE(frames, movingMs / WorkbenchOutlinedText::frameMs / 2) << "the light no longer moves smoothly";
+    const auto partial = std::count_if(painted.areas.begin(), painted.areas.end(),
+                                       [greeting](const QRect &area) { return area != greeting->rect(); });
+    EXPECT_GT(partial, frames / 3) << "every frame repaints the whole greeting";
+}
+
+// The device model announces each sample, its traffic and its processes; the device card is drawn again only when
+// what it shows changed, not with every announcement.
+TEST_F(WorkbenchOverviewViewTest, TheDeviceCardRepaintsOnlyWhenItsReadingChanges)
+{
+    makeOverview();
+    Page page = makePage(1000, 700);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(page.host.get()));
+    auto *card = page.host->findChild<WorkbenchHomeDeviceCard *>();
+    ASSERT_NE(card, nullptr);
+    QCoreApplication::processEvents();
+    PaintCounter counter(card->face());
+    for (int announcement = 0; announcement < 3; ++announcement) {
+        Q_EMIT device->changed();
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(counter.paints, 0) << "announcements that change nothing it shows repaint the device card";
 }
 
 } // namespace

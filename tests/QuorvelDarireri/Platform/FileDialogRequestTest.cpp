@@ -12,8 +12,11 @@
 #include <QAbstractItemModel>
 #include <QCoreApplication>
 #include <QDir>
+#include <QEvent>
 #include <QFileDialog>
 #include <QHeaderView>
+#include <QPixmap>
+#include <QPixmapCache>
 #include <QPointer>
 #include <QTreeView>
 #include <QWidget>
@@ -35,6 +38,46 @@ QString listedText(const QAbstractItemModel &model, const QModelIndex &parent, c
 }
 
 } // namespace
+
+// A dialog's icons are made anew with each dialog, so the pictures the pixmap cache keeps of them are never used
+// again once it closed: they go with it, whichever way it closes, instead of piling up with every dialog opened.
+TEST(FileDialogRequest, AClosedDialogLeavesNoPicturesInThePixmapCache)
+{
+    TemporaryFolder folder;
+    folder.write("报告.pdf", "%PDF");
+    struct Case
+    {
+        const char *name;
+        FileDialogRequest::Mode mode;
+        bool accept;
+    };
+    const Case cases[] = {
+        {"an open dialog cancelled", FileDialogRequest::Mode::file, false},
+        {"a folder dialog confirmed", FileDialogRequest::Mode::directories, true},
+        {"a save dialog cancelled", FileDialogRequest::Mode::save, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        FileDialogRequest request;
+        request.title = QStringLiteral("选择");
+        request.mode = c.mode;
+        request.startDirectory = QString::fromStdString(folder.path().string());
+        QWidget parent;
+        parent.show();
+        QPointer<QFileDialog> dialog = FileDialogRequest::presentDialog(request, &parent, [](auto) {});
+        ASSERT_TRUE(dialog);
+        dialog->grab();
+        // Stands for the pictures of the dialog's icons, which the cache took while the dialog was drawn.
+        QPixmap picture(16, 16);
+        picture.fill(Qt::red);
+        const QPixmapCache::Key key = QPixmapCache::insert(picture);
+        ASSERT_TRUE(QPixmapCache::find(key, &picture));
+        static_cast<QDialog *>(dialog.data())->done(c.accept ? QDialog::Accepted : QDialog::Rejected);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_TRUE(dialog.isNull());
+        EXPECT_FALSE(QPixmapCache::find(key, &picture)) << "the closed dialog's pictures stay in the pixmap cache";
+    }
+}
 
 TEST(FileDialogRequest, TheListSpeaksTheProgramsLanguage)
 {

@@ -1,0 +1,276 @@
+// The workbench through a day of varied use: each activity repeated in one process over the pages and modules the
+// program makes (over fakes of the platform, but the real file dialog), 50 times: a file dialog opened on the
+// cleaning page's scope editor and closed, a scan of a small home run to its end and the page left, the private
+// space unlocked, a text added and saved, and locked again, and the look changed through all six. Reports the
+// resident size after the first and the last cycle; after the first cycle, which loads what any first use loads
+// (faces, pictures, the dialog's plugin), it should grow by 10 % at most.
+//
+// The number of cycles is QUORVEL_BENCH_CYCLES (default 50; 2 in the smoke run), so that CI runs a handful.
+#include "QuorvelDarireri/DesignKit/WorkbenchPageBackground.h"
+#include "QuorvelDarireri/Fakes/FakeWorkbenchModulePlatform.h"
+#include "QuorvelDarireri/Platform/Linux/QtFileChooser.h"
+#include "QuorvelDarireri/SpaceCleaning/CleaningScanModel.h"
+#include "QuorvelDarireri/SpaceCleaning/SpaceCleaningModel.h"
+#include "QuorvelDarireri/SpaceCleaning/SpaceCleaningModule.h"
+#include "QuorvelDarireri/Startup/WorkbenchComposition.h"
+#include "QuorvelDarireri/Vault/VaultModel.h"
+#include "QuorvelDarireri/Vault/VaultModule.h"
+#include "QuorvelDarireri/WorkbenchScene/WorkbenchSceneFixture.h"
+
+#include "ZazovoruVoda/Launcher/DarireriAppearance.h"
+#include "ZazovoruVoda/Workbench/WorkbenchRoute.h"
+
+#include "../BenchSmoke.h"
+#include "BenchApplication.h"
+#include "Support/TemporaryFolder.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QEvent>
+#include <QFileDialog>
+#include <QThreadPool>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+namespace WorkbenchActivityMemoryBenchCases {
+
+using namespace QuorvelDarireri;
+using QuorvelDarireri::WorkbenchSceneFixture::Workbench;
+using ZazovoruVoda::WorkbenchRoute;
+
+int cycles()
+{
+    if (const char *value = std::getenv("QUORVEL_BENCH_CYCLES"); value != nullptr && std::atoi(value) > 0)
+        return std::atoi(value);
+    return QuorvelBench::smokeRun() ? 2 : 50;
+}
+
+/// VmRSS of /proc/self/status, in megabytes.
+double residentMegabytes()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::stod(line.substr(6)) / 1024.0;
+    return 0;
+}
+
+/// Runs what the event loop would, the deletions asked for included.
+void settle()
+{
+    for (int turn = 0; turn < 3; ++turn) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+/// Serves events until `done` holds; a minute without it is a broken activity, not a slow one.
+void serveUntil(const std::function<bool()> &done, const char *what)
+{
+    QDeadlineTimer deadline(60'000);
+    while (!done()) {
+        if (deadline.hasExpired())
+            throw std::runtime_error(std::string("the benchmark's activity did not finish: ") + what);
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    settle();
+}
+
+/// The workbench over every module as the program composes them, its file dialogs the real ones, and a small home
+/// (a few folders of files) for the cleaning scan to read.
+struct ActiveWorkbench
+{
+    ActiveWorkbench() : fakes(data.path()), home(data.path() / "home")
+    {
+        makeHome();
+        const char *previousHome = std::getenv("HOME");
+        savedHome = previousHome != nullptr ? std::optional<std::string>(previousHome) : std::nullopt;
+        ::setenv("HOME", home.c_str(), 1);
+        WorkbenchModulePlatform platform = fakes.platform();
+        platform.makeFileChooser = [] { return std::make_unique<QtFileChooser>(); };
+        modules = makeWorkbenchModules(data.path() / "Workbench", platform);
+        workbench = std::make_unique<Workbench>(modules, QSize(1120, 758));
+        settle();
+    }
+    ~ActiveWorkbench()
+    {
+        workbench.reset();
+        modules = {};
+        QThreadPool::globalInstance()->waitForDone();
+        settle();
+        if (savedHome)
+            ::setenv("HOME", savedHome->c_str(), 1);
+        else
+            ::unsetenv("HOME");
+    }
+    ActiveWorkbench(const ActiveWorkbench &) = delete;
+    ActiveWorkbench &operator=(const ActiveWorkbench &) = delete;
+
+    void makeHome() const
+    {
+        for (const char *folder : {".cache/thumbnails", "Downloads", "Documents/notes", ".local/share/Trash"})
+            std::filesystem::create_directories(home / folder);
+        for (int index = 0; index < 40; ++index) {
+            std::ofstream(home / ".cache/thumbnails" / ("t" + std::to_string(index) + ".png"))
+                << std::string(4096, 'x');
+            std::ofstream(home / "Downloads" / ("file-" + std::to_string(index) + ".zip")) << std::string(8192, 'z');
+            std::ofstream(home / "Documents/notes" / ("n" + std::to_string(index) + ".txt")) << "note";
+        }
+    }
+
+    void go(WorkbenchRoute route)
+    {
+        workbench->model.navigate(route);
+        settle();
+    }
+
+    ZazovoruVodaTests::TemporaryFolder data;
+    QuorvelDarireriTests::FakeWorkbenchModulePlatform fakes;
+    std::filesystem::path home;
+    std::optional<std::string> savedHome;
+    WorkbenchModules modules;
+    std::unique_ptr<Workbench> workbench;
+};
+
+QFileDialog *openFileDialog()
+{
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        if (auto *dialog = qobject_cast<QFileDialog *>(widget); dialog != nullptr && dialog->isVisible())
+            return dialog;
+    return nullptr;
+}
+
+void openAndCloseFileDialog(ActiveWorkbench &bench)
+{
+    bench.go(WorkbenchRoute::cleaning);
+    CleaningScanModel &scan = bench.modules.cleaning->model().scan();
+    scan.openScopeEditor(true);
+    settle();
+    scan.chooseScanDirectories();
+    serveUntil([] { return openFileDialog() != nullptr; }, "a file dialog opens");
+    openFileDialog()->reject();
+    serveUntil([] { return openFileDialog() == nullptr; }, "the file dialog closes");
+    scan.cancelScopeEditor();
+    bench.go(WorkbenchRoute::overview);
+}
+
+void scanAndLeave(ActiveWorkbench &bench)
+{
+    bench.go(WorkbenchRoute::cleaning);
+    SpaceCleaningModel &cleaning = bench.modules.cleaning->model();
+    cleaning.scan().startScan();
+    serveUntil([&cleaning] { return !cleaning.isBusy(); }, "a scan ends");
+    bench.go(WorkbenchRoute::overview);
+}
+
+constexpr const char *kVaultPassword = "正确的马 battery staple";
+
+void unlockEditLock(ActiveWorkbench &bench, int cycle)
+{
+    bench.go(WorkbenchRoute::vault);
+    VaultModel &vault = bench.modules.vault->model();
+    if (!vault.isConfigured()) {
+        bool created = false;
+        vault.createVault(QString::fromUtf8(kVaultPassword), QString::fromUtf8(kVaultPassword), std::nullopt,
+                          [&created](bool) { created = true; });
+        serveUntil([&created] { return created; }, "the private space is made");
+        vault.lock(QStringLiteral("手动锁定"));
+        settle();
+    }
+    bool unlocked = false;
+    vault.unlock(QString::fromUtf8(kVaultPassword), [&unlocked](bool) { unlocked = true; });
+    serveUntil([&unlocked] { return unlocked; }, "the private space unlocks");
+    if (!vault.isUnlocked())
+        throw std::runtime_error("the benchmark's private space did not unlock");
+    vault.newDocument();
+    vault.setSelectedDocumentBody(QStringLiteral("第 %1 次的笔记：地址、卡号与备忘。").arg(cycle));
+    vault.savePendingChanges();
+    settle();
+    vault.lock(QStringLiteral("手动锁定"));
+    settle();
+    bench.go(WorkbenchRoute::overview);
+}
+
+void changeTheLook(ActiveWorkbench &bench)
+{
+    using ZazovoruVoda::DarireriAppearance;
+    for (const DarireriAppearance look :
+         {DarireriAppearance::light, DarireriAppearance::mistJade, DarireriAppearance::peachDune,
+          DarireriAppearance::indigoTide, DarireriAppearance::amethystNight, DarireriAppearance::dark}) {
+        bench.workbench->model.setAppearance(look);
+        // As a person sees it: the new look's artwork is loaded on a worker thread and shown once it is ready.
+        const bool light = ZazovoruVoda::prefersLight(look).value_or(false);
+        serveUntil([look, light] { return WorkbenchFluidAssets::cached(look, light).has_value(); },
+                   "the look's artwork loads");
+    }
+}
+
+/// Repeats `activity` and reports the resident size after the first and the last cycle.
+void measure(benchmark::State &state, const std::function<void(ActiveWorkbench &, int)> &activity)
+{
+    QuorvelBench::benchApplication();
+    ActiveWorkbench bench;
+    const int count = cycles();
+    for (auto _ : state) {
+        double first = 0;
+        double last = 0;
+        for (int cycle = 1; cycle <= count; ++cycle) {
+            activity(bench, cycle);
+            last = residentMegabytes();
+            if (cycle == 1)
+                first = last;
+        }
+        state.counters["rss_MB_after_1"] = first;
+        state.counters["rss_MB_after_" + std::to_string(count)] = last;
+        state.counters["rss_growth_percent"] = first > 0 ? (last - first) / first * 100.0 : 0.0;
+    }
+    state.counters["cycles"] = count;
+}
+
+void BM_WorkbenchFileDialogResidentSize(benchmark::State &state)
+{
+    measure(state, [](ActiveWorkbench &bench, int) { openAndCloseFileDialog(bench); });
+}
+BENCHMARK(BM_WorkbenchFileDialogResidentSize)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_WorkbenchCleaningScanResidentSize(benchmark::State &state)
+{
+    measure(state, [](ActiveWorkbench &bench, int) { scanAndLeave(bench); });
+}
+BENCHMARK(BM_WorkbenchCleaningScanResidentSize)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_WorkbenchPrivateSpaceResidentSize(benchmark::State &state)
+{
+    measure(state, [](ActiveWorkbench &bench, int cycle) { unlockEditLock(bench, cycle); });
+}
+BENCHMARK(BM_WorkbenchPrivateSpaceResidentSize)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_WorkbenchLookChangeResidentSize(benchmark::State &state)
+{
+    measure(state, [](ActiveWorkbench &bench, int) { changeTheLook(bench); });
+}
+BENCHMARK(BM_WorkbenchLookChangeResidentSize)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+/// All four in turn, as a day mixes them.
+void BM_WorkbenchVariedUseResidentSize(benchmark::State &state)
+{
+    measure(state, [](ActiveWorkbench &bench, int cycle) {
+        openAndCloseFileDialog(bench);
+        scanAndLeave(bench);
+        unlockEditLock(bench, cycle);
+        changeTheLook(bench);
+    });
+}
+BENCHMARK(BM_WorkbenchVariedUseResidentSize)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+} // namespace WorkbenchActivityMemoryBenchCases
