@@ -5,6 +5,7 @@
 // leave it out.
 #include "QuorvelDarireri/Platform/Linux/XcbWindowActivation.h"
 #include "QuorvelDarireri/Support/ProcessUntil.h"
+#include "QuorvelDarireri/Support/XdoTool.h"
 #include "QuorvelDarireri/TopEntry/WorkbenchSummaryPanel.h"
 
 #include "ZazovoruVoda/Workbench/WorkbenchMiniCardID.h"
@@ -24,23 +25,12 @@ using namespace QuorvelDarireri;
 namespace WorkbenchSummaryPanelOnRealXTestCases {
 namespace {
 
-/// What xdotool prints for `arguments`, without the line end; none when it fails.
-std::optional<QString> xdotool(const QStringList &arguments)
-{
-    QProcess run;
-    run.start(QStringLiteral("xdotool"), arguments);
-    if (!run.waitForFinished(15000) || run.exitStatus() != QProcess::NormalExit || run.exitCode() != 0)
-        return std::nullopt;
-    return QString::fromLocal8Bit(run.readAllStandardOutput()).trimmed();
-}
+using QuorvelDarireri::TestSupport::xdotool;
 
 /// The window the window manager calls active, as another client reads it.
 std::optional<quint64> activeWindow()
 {
-    const std::optional<QString> printed = xdotool({QStringLiteral("getactivewindow")});
-    bool number = false;
-    const quint64 window = printed ? printed->toULongLong(&number) : 0;
-    return number ? std::optional<quint64>(window) : std::nullopt;
+    return TestSupport::xdotoolWindow(QStringLiteral("getactivewindow"));
 }
 
 /// The window with the keyboard focus (the X server's focus), as another client reads it.

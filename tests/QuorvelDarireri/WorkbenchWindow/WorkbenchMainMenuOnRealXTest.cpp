@@ -6,6 +6,7 @@
 #include "QuorvelDarireri/Fakes/WorkbenchModuleSlots.h"
 #include "QuorvelDarireri/Platform/Linux/XcbWindowActivation.h"
 #include "QuorvelDarireri/Support/ProcessUntil.h"
+#include "QuorvelDarireri/Support/XdoTool.h"
 #include "QuorvelDarireri/WorkbenchScene/WorkbenchRootView.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchAppModel.h"
 #include "QuorvelDarireri/WorkbenchWindow/WorkbenchCancelWindow.h"
@@ -28,23 +29,12 @@ using QuorvelDarireri::TestSupport::processUntil;
 namespace WorkbenchMainMenuOnRealXTestCases {
 namespace {
 
-/// What xdotool prints for `arguments`, without the line end; none when it fails.
-std::optional<QString> xdotool(const QStringList &arguments)
-{
-    QProcess run;
-    run.start(QStringLiteral("xdotool"), arguments);
-    if (!run.waitForFinished(15000) || run.exitStatus() != QProcess::NormalExit || run.exitCode() != 0)
-        return std::nullopt;
-    return QString::fromLocal8Bit(run.readAllStandardOutput()).trimmed();
-}
+using QuorvelDarireri::TestSupport::xdotool;
 
 /// The window holding the X server's keyboard focus, as another client reads it.
 std::optional<quint64> focusedWindow()
 {
-    const std::optional<QString> printed = xdotool({QStringLiteral("getwindowfocus")});
-    bool number = false;
-    const quint64 window = printed ? printed->toULongLong(&number) : 0;
-    return number ? std::optional<quint64>(window) : std::nullopt;
+    return TestSupport::xdotoolWindow(QStringLiteral("getwindowfocus"));
 }
 
 } // namespace
