@@ -16,6 +16,9 @@
 #include <QPointer>
 #include <QTimer>
 #include <QToolTip>
+#include <QWindow>
+#include <algorithm>
+#include <optional>
 
 namespace QuorvelDarireri {
 
@@ -23,12 +26,83 @@ using ZazovoruVoda::WorkbenchMiniCardID;
 
 namespace {
 
+/// The network card's curve to assistive technology: a picture of its own inside the card, named for what the two
+/// lines show, asked afresh where it lies on every question (the card redraws it with each sample).
+class MiniCardCurveAccessible final : public QAccessibleInterface
+{
+public:
+    explicit MiniCardCurveAccessible(WorkbenchMiniCardView *card) : m_card(card) {}
+
+    bool isValid() const override { return m_card != nullptr; }
+    QObject *object() const override { return nullptr; }
+    QWindow *window() const override { return m_card ? m_card->window()->windowHandle() : nullptr; }
+    QAccessibleInterface *parent() const override
+    {
+        return m_card ? QAccessible::queryAccessibleInterface(m_card.data()) : nullptr;
+    }
+    QAccessibleInterface *child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
+    QAccessibleInterface *childAt(int, int) const override { return nullptr; }
+    QAccessibleInterface *focusChild() const override { return nullptr; }
+    QString text(QAccessible::Text kind) const override
+    {
+        return kind == QAccessible::Name ? QStringLiteral("最近60秒网络曲线：下载实线、上传虚线") : QString();
+    }
+    void setText(QAccessible::Text, const QString &) override {}
+    QRect rect() const override
+    {
+        const auto frame = m_card ? m_card->networkCurveFrame() : std::nullopt;
+        if (!frame)
+            return {};
+        const QRect local = frame->toAlignedRect();
+        return QRect(m_card->mapToGlobal(local.topLeft()), local.size());
+    }
+    QAccessible::Role role() const override { return QAccessible::Graphic; }
+    QAccessible::State state() const override
+    {
+        QAccessible::State state;
+        state.readOnly = true;
+        state.invisible = rect().isEmpty();
+        return state;
+    }
+
+private:
+    QPointer<WorkbenchMiniCardView> m_card;
+};
+
 /// A card to assistive technology: a button whose value is the card's reading and whose named actions move or
-/// hide it while the layout is edited.
+/// hide it while the layout is edited. The network card holds its curve as a child while it draws one.
 class MiniCardAccessible final : public QAccessibleWidget
 {
 public:
     explicit MiniCardAccessible(WorkbenchMiniCardView *card) : QAccessibleWidget(card, QAccessible::Button) {}
+    ~MiniCardAccessible() override
+    {
+        if (m_curve)
+            QAccessible::deleteAccessibleInterface(*m_curve);
+    }
+
+    int childCount() const override { return QAccessibleWidget::childCount() + (hasCurve() ? 1 : 0); }
+    QAccessibleInterface *child(int index) const override
+    {
+        const int widgets = QAccessibleWidget::childCount();
+        if (index < widgets)
+            return QAccessibleWidget::child(index);
+        if (index != widgets || !hasCurve())
+            return nullptr;
+        if (!m_curve) {
+            auto *card = static_cast<WorkbenchMiniCardView *>(widget());
+            m_curve = QAccessible::registerAccessibleInterface(new MiniCardCurveAccessible(card));
+        }
+        return QAccessible::accessibleInterface(*m_curve);
+    }
+    int indexOfChild(const QAccessibleInterface *child) const override
+    {
+        if (m_curve && hasCurve() && QAccessible::accessibleInterface(*m_curve) == child)
+            return QAccessibleWidget::childCount();
+        return QAccessibleWidget::indexOfChild(child);
+    }
 
     QString text(QAccessible::Text kind) const override
     {
@@ -63,6 +137,14 @@ public:
         if (card->actionNames().contains(name))
             card->queueAction(name);
     }
+
+private:
+    bool hasCurve() const
+    {
+        return static_cast<const WorkbenchMiniCardView *>(widget())->networkCurveFrame().has_value();
+    }
+
+    mutable std::optional<QAccessible::Id> m_curve;
 };
 
 QAccessibleInterface *miniCardAccessibleFactory(const QString &className, QObject *object)
@@ -124,6 +206,16 @@ WorkbenchMaterialSurface WorkbenchMiniCardView::surfaceMaterial()
 {
     return WorkbenchMaterialSurface(WorkbenchMaterialSurface::Kind::card, 12, false,
                                     Palette::current().miniColors(Palette::appearance()).card);
+}
+
+std::optional<QRectF> WorkbenchMiniCardView::networkCurveFrame() const
+{
+    if (m_card != WorkbenchMiniCardID::network ||
+        (m_data.device.networkSegments(false).empty() && m_data.device.networkSegments(true).empty()))
+        return std::nullopt;
+    // Under the 8-point inset, the 18-point header, a 4-point gap, the 18-point rates row and another gap; 12 in
+    // from each side, 28 high, as the card paints it.
+    return QRectF(12, 8 + 18 + 4 + 18 + 4, std::max(0, width() - 24), 28);
 }
 
 void WorkbenchMiniCardView::refresh()

@@ -6,6 +6,7 @@
 #include "ZazovoruVoda/Workbench/WorkbenchMiniCardID.h"
 
 #include <QWidget>
+#include <optional>
 
 namespace QuorvelDarireri {
 
@@ -39,6 +40,9 @@ public:
                           const WorkbenchMiniPanelData &data);
     /// Rereads the card's texts for assistive technology after a data or state change.
     void refresh();
+    /// Where the network card draws its curve of the last 60 seconds, in the card's coordinates; none on the other
+    /// cards and while the area shows a status line instead (no segment to draw).
+    std::optional<QRectF> networkCurveFrame() const;
     /// The material every card is drawn with in the launcher's palette as now read: the shared card material
     /// tinted with the Mini card colour, blending within the window (the cards lie on the island's glass).
     static WorkbenchMaterialSurface surfaceMaterial();

@@ -47,6 +47,7 @@ public:
         return true;
     }
     bool setInterfaceOpacity(double) override { return true; }
+    void showAbout() override {}
     std::optional<std::string> lastSaveError() const override { return std::nullopt; }
     std::optional<std::string> storageProblem() const override { return std::nullopt; }
     void setStatusItemVisible(bool) override {}

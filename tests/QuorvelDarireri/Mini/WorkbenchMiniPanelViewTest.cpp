@@ -390,6 +390,54 @@ TEST(WorkbenchMiniPanelViewTest, CardsAndHeaderSpeakToAssistiveTechnologyAndActO
     EXPECT_FALSE(panel.model.isEditing());
 }
 
+// The network card's curve stands to assistive technology as a picture of its own inside the card, named for its
+// two lines, where the card draws it; while the area shows a status line there is no such picture.
+TEST(WorkbenchMiniPanelViewTest, TheNetworkCurveIsAPictureOfItsOwnOnlyWhileItIsDrawn)
+{
+    QuorvelDarireriTests::ScopedPalette palette(true, ZazovoruVoda::DarireriAppearance::light);
+    struct Row
+    {
+        const char *name;
+        bool readings;
+    };
+    for (const Row &row : {Row{"sixty seconds of samples", true}, Row{"no samples yet", false}}) {
+        SCOPED_TRACE(row.name);
+        WorkbenchMiniPanelData data = panelData();
+        if (!row.readings) {
+            data.device = WorkbenchMiniDeviceData{};
+            data.device.networkWindowEnd = kPanelNow;
+        }
+        PanelUnderTest panel(data);
+        panel.view.show();
+        QCoreApplication::processEvents();
+        WorkbenchMiniCardView *card = panel.view.cardView(WorkbenchMiniCardID::network);
+        ASSERT_NE(card, nullptr);
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(card);
+        ASSERT_NE(accessible, nullptr);
+        QAccessibleInterface *curve = nullptr;
+        for (int index = 0; index < accessible->childCount(); ++index)
+            if (QAccessibleInterface *child = accessible->child(index); child && child->role() == QAccessible::Graphic)
+                curve = child;
+        if (!row.readings) {
+            EXPECT_EQ(curve, nullptr);
+            continue;
+        }
+        ASSERT_NE(curve, nullptr);
+        EXPECT_EQ(curve->text(QAccessible::Name), QStringLiteral("最近60秒网络曲线：下载实线、上传虚线"));
+        EXPECT_EQ(curve->parent(), accessible);
+        EXPECT_EQ(accessible->indexOfChild(curve), accessible->childCount() - 1);
+        const QRect cardFrame = QRect(card->mapToGlobal(QPoint(0, 0)), card->size());
+        EXPECT_TRUE(cardFrame.contains(curve->rect())) << "the curve lies inside its card";
+        EXPECT_EQ(curve->rect().height(), 28);
+        EXPECT_FALSE(curve->state().invisible);
+        // Other cards hold no such picture.
+        QAccessibleInterface *codex =
+            QAccessible::queryAccessibleInterface(panel.view.cardView(WorkbenchMiniCardID::codex));
+        for (int index = 0; index < codex->childCount(); ++index)
+            EXPECT_NE(codex->child(index)->role(), QAccessible::Graphic);
+    }
+}
+
 // Assistive technology's press is the card's click, and a pane toggle clicked with the pointer survives the rebuild
 // of the pane its own signal starts (it was deleted under that signal before).
 TEST(WorkbenchMiniPanelViewTest, APressOpensACardAndAPaneToggleClickedRebuildsThePaneUnderIt)
