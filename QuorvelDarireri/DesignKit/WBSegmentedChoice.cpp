@@ -255,7 +255,12 @@ void WBSegmentedChoice::paintEvent(QPaintEvent *)
     const ThemePalette palette = WorkbenchEnvironment::paletteOf(this);
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.fillPath(WorkbenchShapes::continuousRoundedRect(QRectF(rect()), kControlRadius), palette.controlFill());
+    // The track often stands straight on the page's picture: at the controls' usual fill a deep sky shows through
+    // enough to take the titles of the segments not chosen under 4.5:1, so the light looks fill it more densely.
+    QColor track = palette.controlFill();
+    if (palette.light())
+        track.setAlphaF(std::max(track.alphaF(), 0.82f));
+    painter.fillPath(WorkbenchShapes::continuousRoundedRect(QRectF(rect()), kControlRadius), track);
 }
 
 } // namespace QuorvelDarireri
