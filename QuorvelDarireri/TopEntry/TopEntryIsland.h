@@ -44,11 +44,12 @@ public:
     virtual void applyAppearance() {}
 };
 
-/// What the island tells the entry: Escape was pressed in it, a card was clicked, or the Mini view it hosts ended
+/// What the island tells the entry: Escape was pressed in it (true when the entry took it; while something holds the
+/// entry back the key is left to whoever holds it), a card was clicked, or the Mini view it hosts ended
 /// its edit mode or saw the list of usage sources change (the entry then puts up a fresh Mini view).
 struct TopEntryIslandHandlers
 {
-    std::function<void()> escape;
+    std::function<bool()> escape;
     std::function<void(const ZazovoruVoda::WorkbenchMiniCardID &card)> openCard;
     std::function<void()> finishConfiguration;
 };

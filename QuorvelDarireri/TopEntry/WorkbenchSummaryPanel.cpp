@@ -214,8 +214,7 @@ void WorkbenchSummaryPanel::updateInputShape()
 
 void WorkbenchSummaryPanel::keyPressEvent(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_Escape && m_environment.handlers.escape) {
-        m_environment.handlers.escape();
+    if (event->key() == Qt::Key_Escape && m_environment.handlers.escape && m_environment.handlers.escape()) {
         event->accept();
         return;
     }

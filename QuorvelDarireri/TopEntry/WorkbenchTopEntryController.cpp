@@ -249,8 +249,10 @@ TopEntryIsland *WorkbenchTopEntryController::island()
     if (!m_island && m_environment.makeIsland) {
         TopEntryIslandHandlers handlers;
         handlers.escape = [this] {
-            if (!heldBack())
-                dismissPresentation(true);
+            if (heldBack())
+                return false;
+            dismissPresentation(true);
+            return true;
         };
         handlers.openCard = [this](const WorkbenchMiniCardID &card) { openCard(card); };
         handlers.finishConfiguration = [this] { finishMiniConfiguration(); };

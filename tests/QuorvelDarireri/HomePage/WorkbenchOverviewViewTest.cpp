@@ -340,10 +340,10 @@ TEST_F(WorkbenchOverviewViewTest, WelcomeInkFollowsTheArtworkAndReducedMotionSti
 class SteppedAnimationDriver final : public QAnimationDriver
 {
 public:
-    qint64 elapsed() const override { return m_elapsed; }
+    qint64 elapsed() const override { return m_steppedTime; }
     void step(qint64 milliseconds)
     {
-        m_elapsed += milliseconds;
+        m_steppedTime += milliseconds;
         advance();
         QCoreApplication::processEvents();
     }
@@ -351,12 +351,13 @@ public:
 protected:
     void start() override
     {
-        m_elapsed = 0;
+        m_steppedTime = 0;
         QAnimationDriver::start();
     }
 
 private:
-    qint64 m_elapsed = 0;
+    /// The animation time the test has stepped through, never the wall clock.
+    qint64 m_steppedTime = 0;
 };
 
 /// Counts the paint events of a widget and everything in it.
@@ -454,17 +455,18 @@ TEST_F(WorkbenchOverviewViewTest, HoverTintsFadeInAndOutUnlessTheDesktopReducesM
         const QColor accent = WorkbenchEnvironment::paletteOf(button).accent();
         const QColor full = c.shortcut ? accent : QColor(Qt::white);
         const auto tintAlpha = [&] { return button->currentTint().alphaF(); };
-        // Frames of 10 ms until the tint has reached `target`: how long that took, and whether a frame showed it
-        // part way.
+        // Frames of 10 ms on the stepped animation clock (no wall time passes) until the tint has reached
+        // `target`: how much animation time the fade took, and whether a frame showed it part way. A fade that
+        // never ends stops after 100 frames.
         const auto fade = [&](double target) {
-            int elapsed = 0;
+            int steppedTime = 0;
             bool partWay = false;
-            while (button->hoverAmount() != target && elapsed < 1000) {
+            for (int frame = 0; frame < 100 && button->hoverAmount() != target; ++frame) {
                 driver.step(10);
-                elapsed += 10;
+                steppedTime += 10;
                 partWay = partWay || (button->hoverAmount() > 0 && button->hoverAmount() < 1);
             }
-            return std::pair(elapsed, partWay);
+            return std::pair(steppedTime, partWay);
         };
 
         QEnterEvent enter(QPointF(8, 8), QPointF(8, 8), button->mapToGlobal(QPointF(8, 8)));

@@ -147,8 +147,12 @@ TEST(WorkbenchSummaryPanelTest, ClosingHandsTheFocusBackToTheWindowTheUserWasIn)
 TEST(WorkbenchSummaryPanelTest, TheWindowIsTitledForTheTaskListAndForAssistiveTechnology)
 {
     bool escaped = false;
+    bool entryTakesEscape = true;
     WorkbenchSummaryPanel::Environment environment;
-    environment.handlers.escape = [&escaped] { escaped = true; };
+    environment.handlers.escape = [&escaped, &entryTakesEscape] {
+        escaped = true;
+        return entryTakesEscape;
+    };
     WorkbenchSummaryPanel panel(std::move(environment));
     EXPECT_EQ(panel.windowTitle(), QStringLiteral("Quorvel 灵动岛"));
     QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(&panel);
@@ -161,6 +165,13 @@ TEST(WorkbenchSummaryPanelTest, TheWindowIsTitledForTheTaskListAndForAssistiveTe
     QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QCoreApplication::sendEvent(&panel, &escape);
     EXPECT_TRUE(escaped);
+    EXPECT_TRUE(escape.isAccepted());
+
+    // While something holds the entry back, Escape belongs to it: the island passes the key on.
+    entryTakesEscape = false;
+    QKeyEvent heldEscape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(&panel, &heldEscape);
+    EXPECT_FALSE(heldEscape.isAccepted());
 }
 
 TEST(WorkbenchSummaryPanelTest, AnEndedEditModePutsUpAFreshMiniViewOpenAtOnce)

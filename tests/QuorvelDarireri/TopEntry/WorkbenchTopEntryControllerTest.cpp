@@ -208,7 +208,7 @@ TEST(WorkbenchTopEntryControllerTest, TheOpenIslandCloses)
         {"Escape while a modal window is up",
          [](TopEntryFixture &f) {
              f.held = true;
-             f.island.handlers.escape();
+             EXPECT_FALSE(f.island.handlers.escape()) << "the key is left to the modal that holds the entry";
          },
          false, nullptr},
         {"a click elsewhere",
