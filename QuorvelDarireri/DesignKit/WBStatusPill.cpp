@@ -1,6 +1,7 @@
 #include "QuorvelDarireri/DesignKit/WBStatusPill.h"
 
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchColourMix.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchShapes.h"
 
@@ -62,13 +63,8 @@ void WBStatusPill::paintEvent(QPaintEvent *)
     // The good title is the accent taken a third of the way to the ink: the accent alone over its own wash on a
     // card stood under 4.5:1 in the warm light looks.
     QColor title = palette.text();
-    if (m_good) {
-        const QColor accent = palette.accent();
-        const QColor ink = palette.ink();
-        const auto channel = [](float over, float toward) { return 0.67f * over + 0.33f * toward; };
-        title = QColor::fromRgbF(channel(accent.redF(), ink.redF()), channel(accent.greenF(), ink.greenF()),
-                                 channel(accent.blueF(), ink.blueF()));
-    }
+    if (m_good)
+        title = workbenchColourMix(palette.accent(), palette.ink(), 0.33f);
     painter.setPen(title);
     painter.drawText(capsule, Qt::AlignCenter | Qt::TextSingleLine, m_title);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchColourMix.h"
 
 #include <QColor>
 
@@ -13,12 +14,7 @@ struct WorkbenchControlEdge
 {
     static QColor colour(const ThemePalette &palette)
     {
-        const QColor ink = palette.ink();
-        const QColor under = palette.background();
-        const float share = palette.light() ? 0.62f : 0.56f;
-        const auto channel = [share](float over, float below) { return share * over + (1 - share) * below; };
-        return QColor::fromRgbF(channel(ink.redF(), under.redF()), channel(ink.greenF(), under.greenF()),
-                                channel(ink.blueF(), under.blueF()));
+        return workbenchColourMix(palette.background(), palette.ink(), palette.light() ? 0.62f : 0.56f);
     }
 };
 

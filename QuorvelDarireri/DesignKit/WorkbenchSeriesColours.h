@@ -1,6 +1,7 @@
 #pragma once
 
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchColourMix.h"
 
 #include <QColor>
 
@@ -17,10 +18,7 @@ struct WorkbenchSeriesColours
         const QColor highlight = palette.highlight();
         if (!palette.light())
             return highlight;
-        const QColor ink = palette.ink();
-        const auto channel = [](float over, float toward) { return 0.75f * over + 0.25f * toward; };
-        return QColor::fromRgbF(channel(highlight.redF(), ink.redF()), channel(highlight.greenF(), ink.greenF()),
-                                channel(highlight.blueF(), ink.blueF()));
+        return workbenchColourMix(highlight, palette.ink(), 0.25f);
     }
 };
 

@@ -1,6 +1,7 @@
 #include "QuorvelDarireri/DesignKit/WorkbenchStockWidgetLook.h"
 
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchColourMix.h"
 
 #include <QApplication>
 #include <QToolTip>
@@ -11,11 +12,9 @@ namespace QuorvelDarireri {
 
 namespace {
 
-QColor mixed(const QColor &over, const QColor &under, double factor)
+QColor mixed(const QColor &over, const QColor &under, float factor)
 {
-    return QColor::fromRgbF(float((1 - factor) * under.redF() + factor * over.redF()),
-                            float((1 - factor) * under.greenF() + factor * over.greenF()),
-                            float((1 - factor) * under.blueF() + factor * over.blueF()));
+    return workbenchColourMix(under, over, factor);
 }
 
 struct StockLookState

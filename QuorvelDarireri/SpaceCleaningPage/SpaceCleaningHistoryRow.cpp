@@ -2,6 +2,7 @@
 
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
 #include "QuorvelDarireri/DesignKit/WBButton.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchColourMix.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningFormat.h"
 #include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningPaint.h"
@@ -386,12 +387,8 @@ void SpaceCleaningHistoryRow::paintBatchHeader(QPainter &painter)
         Paint::roundedFill(painter, pill, 6, Paint::withOpacity(badgeColour, 0.1));
         // Over its own wash the accent alone stood under 4.5:1 in the warm looks: the title takes it a third of
         // the way to the ink.
-        const QColor ink = palette.ink();
-        const auto toward = [](float over, float under) { return 0.67f * over + 0.33f * under; };
-        const QColor title = match.summary.hasAttention ? badgeColour
-                                                        : QColor::fromRgbF(toward(badgeColour.redF(), ink.redF()),
-                                                                           toward(badgeColour.greenF(), ink.greenF()),
-                                                                           toward(badgeColour.blueF(), ink.blueF()));
+        const QColor title =
+            match.summary.hasAttention ? badgeColour : workbenchColourMix(badgeColour, palette.ink(), 0.33f);
         Paint::line(painter, pill.adjusted(7, 0, -6, 0), status, font, title);
     };
     auto indicator = [&](double right, double centreY) {
