@@ -1,17 +1,19 @@
 #!/usr/bin/env python3
-"""Checks the folder structure the README's "Adding a module" rests on, from the include lines of the two trees:
+"""Checks the folder structure the README's "Layout" and "Adding a module" rest on, from the include lines of the two
+trees and the README's table of layers (the "### Layers" table: one row per layer, lowest first, its folders in
+backticks):
 
-  - no module or page folder includes another one's files (what two pages share belongs in DesignKit/): a module or
-    page folder is one named as a page or holding a `*Registration.cpp` or a `*Module.h` (WorkbenchShell/, the shell
-    the modules plug into, is neither). Only registration files include other modules' folders; the rest of a page
-    folder reads the modules its registrations wire it to (the page's own module, the home page cards' models), and
-    no file of a page folder, registrations included, includes another page folder's;
-  - the folders of each tree include one another without cycles (QuorvelDarireri/Checks/,
-    QuorvelDarireri/Fixtures/ and ZazovoruVoda/Fixtures/, the self-checks' and the tests' own libraries, sit on top
-    and are left out).
+  - every folder of the two trees that holds sources has its row, and no folder includes one of a higher layer;
+  - only the root includes a page folder's files, besides the page folder itself;
+  - no module or page folder includes another one's files (what two pages share belongs in DesignKit/). Only
+    registration files include other modules' folders; the rest of a page folder reads the modules its
+    registrations wire it to (the page's own module, the home page cards' models);
+  - the folders of each tree include one another without cycles.
 
-Prints one line per finding and a summary `structure: N cross-module includes, N folder cycles`; exits 1 when either
-is not zero. Usage: scripts/check-structure.py [CHECKOUT]
+The folders of the "top" row (the self-checks' and the tests' own libraries) may include anything and are left out
+of the cycles. Prints one line per finding and a summary
+`structure: N unlisted folders, N upward includes, N cross-module includes, N folder cycles`; exits 1 when any is
+not zero. Usage: scripts/check-structure.py [CHECKOUT]
 """
 import os
 import re
@@ -19,11 +21,9 @@ import sys
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"((?:QuorvelDarireri|ZazovoruVoda)/[^"]+)"')
 TREES = ('QuorvelDarireri', 'ZazovoruVoda')
-# Libraries that link the program's folders and are linked by nothing of the program itself.
-ON_TOP = {'QuorvelDarireri/Checks', 'QuorvelDarireri/Fixtures', 'ZazovoruVoda/Fixtures'}
-# The shell every module plugs into: its `WorkbenchShellModule.h` is the hooks a module implements, not a module.
-SHELL = 'QuorvelDarireri/WorkbenchShell'
-
+LAYERS = ('core', 'platform', 'kit', 'shell', 'module', 'sibling', 'page', 'root', 'top')
+ROW = re.compile(r'^\|\s*(' + '|'.join(LAYERS) + r')\s*\|(.*)\|\s*$')
+FOLDER = re.compile(r'`([^`]+)`')
 
 
 def folder_of(path):
@@ -32,27 +32,45 @@ def folder_of(path):
     return '/'.join(parts[:2]) if len(parts) > 2 else parts[0]
 
 
-def module_folders(root):
-    """The application's module and page folders: those named as pages, and any folder holding a `*Registration.cpp`
-    (a page the workbench registers) or a `*Module.h` (a module the application root builds)."""
+def read_layers(root):
+    """The README's table of layers as {folder: layer}; `ZazovoruVoda/*` stands for every folder of the core not
+    listed elsewhere. Folders are written from the tree's top (`QuorvelDarireri/HomePage`); a bare name is one of
+    the application's."""
+    layers, in_table, wildcard = {}, False, {}
+    with open(os.path.join(root, 'README.md'), encoding='utf-8') as handle:
+        for line in handle:
+            if line.startswith('#'):
+                in_table = line.strip() == '### Layers'
+                continue
+            match = ROW.match(line) if in_table else None
+            if not match:
+                continue
+            for name in FOLDER.findall(match.group(2)):
+                name = name.rstrip('/')
+                if name.endswith('/*'):
+                    wildcard[name[:-2]] = match.group(1)
+                    continue
+                if '/' not in name and name not in TREES:
+                    name = f'QuorvelDarireri/{name}'
+                layers[name] = match.group(1)
+    return layers, wildcard
+
+
+def layer_of(folder, layers, wildcard):
+    if folder in layers:
+        return layers[folder]
+    return wildcard.get(folder.split('/')[0])
+
+
+def source_folders(root):
+    """The folders of the two trees (and the trees' own tops) that hold sources, each once."""
     found = set()
-    top = os.path.join(root, 'QuorvelDarireri')
-    for name in sorted(os.listdir(top)):
-        if not os.path.isdir(os.path.join(top, name)):
-            continue
-        folder = f'QuorvelDarireri/{name}'
-        if folder in ON_TOP or folder == SHELL:
-            continue
-        files = os.listdir(os.path.join(top, name))
-        if is_page_name(folder) or any(file.endswith(('Registration.cpp', 'Module.h')) for file in files):
-            found.add(folder)
+    for tree in TREES:
+        for directory, _, files in os.walk(os.path.join(root, tree)):
+            if any(name.endswith(('.h', '.cpp')) for name in files):
+                relative = os.path.relpath(directory, root).replace(os.sep, '/')
+                found.add(folder_of(relative + '/x'))
     return found
-
-
-def is_page_name(folder):
-    """A page folder by its name; no file of one, registrations included, includes another's."""
-    name = folder.split('/')[-1]
-    return folder.startswith('QuorvelDarireri/') and (name.endswith('Page') or name == 'WorkbenchSettingsView')
 
 
 def is_registration(path):
@@ -120,33 +138,45 @@ def cycles(edges):
 
 def main():
     root = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(os.path.abspath(__file__)), '..')
-    edges = {}
-    cross_page = []
-    modules = module_folders(root)
+    layers, wildcard = read_layers(root)
+    unlisted = sorted(folder for folder in source_folders(root) if layer_of(folder, layers, wildcard) is None)
+    level = lambda folder: LAYERS.index(layer_of(folder, layers, wildcard) or 'top')
+    kind = lambda folder: layer_of(folder, layers, wildcard)
     lines = list(include_lines(root))
-    # The modules a folder's registrations wire it to: the page's own module, or the models the home page's cards read.
+    # The modules a page's registrations wire it to: the page's own module, or the models the home page's cards read.
     registered = {}
     for source, _, target in lines:
-        if is_registration(source) and folder_of(target) in modules and not is_page_name(folder_of(target)):
+        if is_registration(source) and kind(folder_of(source)) == 'page' and kind(folder_of(target)) == 'module':
             registered.setdefault(folder_of(source), set()).add(folder_of(target))
+    edges, upward, cross = {}, [], []
     for source, number, target in lines:
         source_folder, target_folder = folder_of(source), folder_of(target)
         if source_folder == target_folder:
             continue
-        between_pages = is_page_name(source_folder) and is_page_name(target_folder)
-        if between_pages or (source_folder in modules and target_folder in modules and not is_registration(source)
-                             and target_folder not in registered.get(source_folder, ())):
-            cross_page.append(f'{source}:{number}: includes {target}')
-        if source_folder in ON_TOP or target_folder in ON_TOP:
+        source_kind, target_kind = kind(source_folder), kind(target_folder)
+        if source_kind == 'top':
             continue
-        edges.setdefault(source_folder, set()).add(target_folder)
+        if level(target_folder) > level(source_folder):
+            upward.append(f'{source}:{number}: a {source_kind} folder includes {target} ({target_kind})')
+        elif target_kind == 'page' and source_kind != 'root':
+            upward.append(f'{source}:{number}: only the root includes a page: {target}')
+        elif source_kind in ('module', 'page') and target_kind == 'module' and not is_registration(source) and \
+                target_folder not in registered.get(source_folder, ()):
+            cross.append(f'{source}:{number}: includes {target}')
+        if target_kind != 'top':
+            edges.setdefault(source_folder, set()).add(target_folder)
     found = cycles(edges)
-    for line in cross_page:
+    for folder in unlisted:
+        print(f'unlisted folder: {folder} has no row in the README\'s table of layers')
+    for line in upward:
+        print(f'upward include: {line}')
+    for line in cross:
         print(f'cross-module include: {line}')
     for component in found:
         print('folder cycle: ' + ' -> '.join(component))
-    print(f'structure: {len(cross_page)} cross-module includes, {len(found)} folder cycles')
-    return 1 if cross_page or found else 0
+    print(f'structure: {len(unlisted)} unlisted folders, {len(upward)} upward includes, '
+          f'{len(cross)} cross-module includes, {len(found)} folder cycles')
+    return 1 if unlisted or upward or cross or found else 0
 
 
 if __name__ == '__main__':

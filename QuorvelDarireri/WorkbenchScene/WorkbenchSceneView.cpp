@@ -1,7 +1,5 @@
 #include "QuorvelDarireri/WorkbenchScene/WorkbenchSceneView.h"
 
-#include "QuorvelDarireri/Calendar/CalendarModel.h"
-#include "QuorvelDarireri/CalendarPage/CalendarDialogs.h"
 #include "QuorvelDarireri/DesignKit/Palette.h"
 #include "QuorvelDarireri/DesignKit/WBEmptyState.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"

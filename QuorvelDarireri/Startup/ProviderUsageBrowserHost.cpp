@@ -1,4 +1,4 @@
-#include "QuorvelDarireri/UsageSources/ProviderUsageBrowserHost.h"
+#include "QuorvelDarireri/Startup/ProviderUsageBrowserHost.h"
 
 #include "QuorvelDarireri/Launcher/DarireriDataDirectory.h"
 #include "QuorvelDarireri/Platform/BundleInfo.h"

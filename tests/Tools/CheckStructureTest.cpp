@@ -1,0 +1,161 @@
+// The structure check as the test command runs it: the real `scripts/check-structure.py` over this checkout, and over
+// small trees in a temporary folder with the README's table of layers and one planted include each.
+
+#include "Support/ChildProcess.h"
+#include "Support/TemporaryFolder.h"
+#include "Support/TestPaths.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using ZazovoruVodaTests::ChildProcess;
+using ZazovoruVodaTests::TemporaryFolder;
+
+namespace CheckStructureTestCases {
+
+namespace {
+
+struct ScriptRun
+{
+    int code = -1;
+    std::string output;
+};
+
+ScriptRun checkStructure(const std::string &checkout)
+{
+    ChildProcess script({"/usr/bin/python3",
+                         ZazovoruVodaTests::TestPaths::sourceDirectory() + "/scripts/check-structure.py", checkout});
+    ScriptRun run;
+    run.output = script.readToEnd();
+    const auto exit = script.wait();
+    run.code = exit.exited ? exit.code : -1;
+    return run;
+}
+
+constexpr const char *kReadme = R"(# A tree
+
+## Layout
+
+### Layers
+
+| layer | folders |
+|---|---|
+| core | `ZazovoruVoda/*` |
+| platform | `Platform` |
+| kit | `DesignKit` |
+| shell | `WorkbenchShell` |
+| module | `Calendar`, `DeviceStatus` |
+| sibling | `Launcher` |
+| page | `CalendarPage`, `HomePage` |
+| root | `Startup` |
+| top | `Checks`, `ZazovoruVoda/Fixtures` |
+
+## After the table
+
+| module | `Unlisted` |
+)";
+
+/// A tree that passes: each folder includes only its own layer or lower, the pages come from the root, the home
+/// page's registration wires it to the calendar module and its card reads that module.
+void writeSoundTree(const TemporaryFolder &tree)
+{
+    tree.write("README.md", kReadme);
+    tree.write("ZazovoruVoda/Foundation/Text.h", "#pragma once\n");
+    tree.write("ZazovoruVoda/Calendar/Reminder.h", "#include \"ZazovoruVoda/Foundation/Text.h\"\n");
+    tree.write("ZazovoruVoda/Fixtures/FakeCalendar.h", "#include \"QuorvelDarireri/Calendar/CalendarModel.h\"\n");
+    tree.write("QuorvelDarireri/Platform/Clock.h", "#include \"ZazovoruVoda/Foundation/Text.h\"\n");
+    tree.write("QuorvelDarireri/DesignKit/Palette.h", "#include \"QuorvelDarireri/Platform/Clock.h\"\n");
+    tree.write("QuorvelDarireri/WorkbenchShell/Shell.h", "#include \"QuorvelDarireri/DesignKit/Palette.h\"\n");
+    tree.write("QuorvelDarireri/Calendar/CalendarModel.h", "#include \"QuorvelDarireri/WorkbenchShell/Shell.h\"\n"
+                                                           "#include \"ZazovoruVoda/Calendar/Reminder.h\"\n");
+    tree.write("QuorvelDarireri/DeviceStatus/DeviceModel.h", "#include \"QuorvelDarireri/Platform/Clock.h\"\n");
+    tree.write("QuorvelDarireri/Launcher/Launcher.h", "#include \"QuorvelDarireri/Calendar/CalendarModel.h\"\n");
+    tree.write("QuorvelDarireri/HomePage/HomePageRegistration.cpp",
+               "#include \"QuorvelDarireri/Calendar/CalendarModel.h\"\n");
+    tree.write(
+        "QuorvelDarireri/HomePage/HomeCalendarCard.cpp",
+        "#include \"QuorvelDarireri/Calendar/CalendarModel.h\"\n#include \"QuorvelDarireri/Launcher/Launcher.h\"\n");
+    tree.write("QuorvelDarireri/CalendarPage/CalendarPageRegistration.cpp",
+               "#include \"QuorvelDarireri/Calendar/CalendarModel.h\"\n");
+    tree.write("QuorvelDarireri/Startup/Composition.cpp",
+               "#include \"QuorvelDarireri/HomePage/HomeCalendarCard.cpp\"\n"
+               "#include \"QuorvelDarireri/CalendarPage/CalendarPageRegistration.cpp\"\n");
+    tree.write("QuorvelDarireri/Checks/HomeChecks.cpp", "#include \"QuorvelDarireri/HomePage/HomeCalendarCard.cpp\"\n"
+                                                        "#include \"QuorvelDarireri/Startup/Composition.cpp\"\n");
+}
+
+} // namespace
+
+TEST(CheckStructureTest, ThisCheckoutHasEveryFolderInItsLayerAndNoFinding)
+{
+    const ScriptRun run = checkStructure(ZazovoruVodaTests::TestPaths::sourceDirectory());
+    EXPECT_EQ(run.code, 0) << run.output;
+    EXPECT_NE(run.output.find("structure: 0 unlisted folders, 0 upward includes, 0 cross-module includes, 0 folder "
+                              "cycles"),
+              std::string::npos)
+        << run.output;
+}
+
+TEST(CheckStructureTest, ASoundTreePassesAndTheTopLayerMayIncludeAnything)
+{
+    TemporaryFolder tree;
+    writeSoundTree(tree);
+    const ScriptRun run = checkStructure(tree.path().string());
+    EXPECT_EQ(run.code, 0) << run.output;
+}
+
+struct Planted
+{
+    const char *name;
+    const char *file;
+    const char *text;
+    const char *finding;
+};
+
+class CheckStructurePlantedTest : public testing::TestWithParam<Planted>
+{
+};
+
+TEST_P(CheckStructurePlantedTest, FailsOnThePlantedIncludeAndNamesIt)
+{
+    TemporaryFolder tree;
+    writeSoundTree(tree);
+    tree.write(GetParam().file, GetParam().text);
+    const ScriptRun run = checkStructure(tree.path().string());
+    EXPECT_EQ(run.code, 1) << run.output;
+    EXPECT_NE(run.output.find(GetParam().finding), std::string::npos) << run.output;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CheckStructurePlantedTest,
+    testing::Values(Planted{"ModuleIncludesASibling", "QuorvelDarireri/Calendar/CalendarLauncher.cpp",
+                            "#include \"QuorvelDarireri/Launcher/Launcher.h\"\n",
+                            "upward include: QuorvelDarireri/Calendar/CalendarLauncher.cpp:1: a module folder includes "
+                            "QuorvelDarireri/Launcher/Launcher.h (sibling)"},
+                    Planted{"KitIncludesTheShell", "QuorvelDarireri/DesignKit/Frame.h",
+                            "#pragma once\n#include \"QuorvelDarireri/WorkbenchShell/Shell.h\"\n",
+                            "upward include: QuorvelDarireri/DesignKit/Frame.h:2: a kit folder includes"},
+                    Planted{"CoreIncludesTheApplication", "ZazovoruVoda/Foundation/Clock.h",
+                            "#include \"QuorvelDarireri/Platform/Clock.h\"\n",
+                            "a core folder includes QuorvelDarireri/Platform"},
+                    Planted{"SiblingIncludesAPage", "QuorvelDarireri/Launcher/LauncherHome.cpp",
+                            "#include \"QuorvelDarireri/HomePage/HomeCalendarCard.cpp\"\n",
+                            "a sibling folder includes QuorvelDarireri/HomePage/HomeCalendarCard.cpp (page)"},
+                    Planted{"PageIncludesAnotherPage", "QuorvelDarireri/HomePage/HomeMonth.cpp",
+                            "#include \"QuorvelDarireri/CalendarPage/CalendarPageRegistration.cpp\"\n",
+                            "only the root includes a page"},
+                    Planted{"ModuleIncludesAnotherModule", "QuorvelDarireri/Calendar/CalendarDevice.cpp",
+                            "#include \"QuorvelDarireri/DeviceStatus/DeviceModel.h\"\n",
+                            "cross-module include: QuorvelDarireri/Calendar/CalendarDevice.cpp:1"},
+                    Planted{"PageReadsAModuleItsRegistrationsDoNotWire", "QuorvelDarireri/HomePage/HomeDeviceCard.cpp",
+                            "#include \"QuorvelDarireri/DeviceStatus/DeviceModel.h\"\n", "cross-module include"},
+                    Planted{"FolderWithoutARow", "QuorvelDarireri/Unlisted/Thing.h", "#pragma once\n",
+                            "unlisted folder: QuorvelDarireri/Unlisted"},
+                    Planted{"CoreFoldersInACycle", "ZazovoruVoda/Foundation/Reminders.h",
+                            "#include \"ZazovoruVoda/Calendar/Reminder.h\"\n",
+                            "folder cycle: ZazovoruVoda/Calendar -> ZazovoruVoda/Foundation"}),
+    [](const testing::TestParamInfo<Planted> &info) { return std::string(info.param.name); });
+
+} // namespace CheckStructureTestCases
