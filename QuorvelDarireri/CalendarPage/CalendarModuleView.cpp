@@ -102,8 +102,12 @@ CalendarModuleView::CalendarModuleView(CalendarModel &model, WorkbenchContextMod
     m_pendingCard = new CalendarSideCard(QStringLiteral("长期待办"), QStringLiteral("tray"),
                                          QStringLiteral("qz.calendar.pending.scroll"), m_workspace);
     m_pendingCard->setObjectName(QStringLiteral("qz.calendar.pendingReminders"));
-    // The side column's frame as one element behind its two cards: assistive tools and the layout checks read the
-    // column the upcoming and long-term cards share.
+    // Each column's frame as one element behind its two cards: assistive tools and the layout checks read the
+    // column the month and selected-day cards share, and the one the upcoming and long-term cards share.
+    m_monthColumn = new QWidget(m_workspace);
+    m_monthColumn->setObjectName(QStringLiteral("qz.calendar.monthColumn"));
+    m_monthColumn->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_monthColumn->setFocusPolicy(Qt::NoFocus);
     m_sideColumn = new QWidget(m_workspace);
     m_sideColumn->setObjectName(QStringLiteral("qz.calendar.sideColumn"));
     m_sideColumn->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -575,8 +579,12 @@ void CalendarModuleView::layoutParts()
                 .toRect());
         m_sideColumn->lower();
         m_sideColumn->show();
+        m_monthColumn->setGeometry(m_monthCard->geometry().united(m_selectedCard->geometry()));
+        m_monthColumn->lower();
+        m_monthColumn->show();
     } else {
         m_sideColumn->hide();
+        m_monthColumn->hide();
         m_workspace->setGeometry(QRectF(0, top, width, Layout::stackedHeight(month)).toRect());
         double y = 0;
         const auto stack = [&](QWidget *card, double height) {

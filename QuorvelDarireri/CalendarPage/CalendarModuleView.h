@@ -143,6 +143,7 @@ private:
     CalendarSideCard *m_pendingCard = nullptr;
     CalendarEntryList *m_pendingList = nullptr;
     CalendarUpcomingCard *m_upcomingCard = nullptr;
+    QWidget *m_monthColumn = nullptr;
     QWidget *m_sideColumn = nullptr;
     CalendarSourcesPage *m_sourcesPage = nullptr;
 };

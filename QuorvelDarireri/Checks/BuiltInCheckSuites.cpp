@@ -144,11 +144,10 @@ CheckSuiteRegistry builtInCheckSuites()
     registry.addCounted("DeviceProcessActionMenuChecks.run", &DeviceProcessActionMenuChecks::run);
     registry.addStatus("VaultSigningChecks.run", [](const QStringList &) { return VaultSigningChecks::run(); });
     registry.addStatus("DeviceMonitoringFormChecks.run", &DeviceMonitoringFormChecks::run);
-    registry.addCounted("DeviceMonitoringFormChecks.runWindowless", &DeviceMonitoringFormChecks::runWindowless);
     registry.addCounted("NetworkRecordsPageChecks.run", &NetworkRecordsPageChecks::run);
-    // The windowless form run asks for the records page's offscreen part, which has no checks of its own: the records
-    // page needs its window, and the windowed run checks it.
-    registry.addCounted("NetworkRecordsPageChecks.run(offscreen)", [](CheckCounts &, const QStringList &) {});
+    // `--form-check --offscreen-only` asks for the records page's offscreen history: the same suite, which has no
+    // checks yet either way.
+    registry.addCounted("NetworkRecordsPageChecks.run(offscreen)", &NetworkRecordsPageChecks::run);
     registry.addCounted("DeviceCardActionInteractionChecks.run", [](CheckCounts &counts, const QStringList &arguments) {
         DeviceCardActionInteractionChecks::run(counts, arguments);
     });

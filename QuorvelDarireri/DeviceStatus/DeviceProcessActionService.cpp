@@ -57,12 +57,51 @@ void DeviceProcessActionService::execute(const ZazovoruVoda::DeviceProcess &proc
         sendSignal(SIGKILL);
         return;
     case DeviceProcessOperation::quitApplication:
-        // Closing its windows lets the application ask about unsaved work; one that shows none is asked by
-        // SIGTERM, the request every desktop application is expected to answer by quitting.
-        if (m_windows.closeWindows(process.pid) == 0)
-            sendSignal(SIGTERM);
+        quitApplication(process);
         return;
     }
+}
+
+namespace {
+
+/// The same application file on both sides once links are resolved; a process without an application matches only
+/// one that still has none.
+bool sameApplication(const std::optional<ZazovoruVoda::DeviceProcessApplication> &running,
+                     const std::optional<ZazovoruVoda::DeviceProcessApplication> &confirmed)
+{
+    if (!running || !confirmed)
+        return !running && !confirmed;
+    const auto resolved = [](const std::string &path) {
+        std::error_code error;
+        const std::filesystem::path canonical = std::filesystem::weakly_canonical(path, error);
+        return error ? std::filesystem::path(path).lexically_normal() : canonical;
+    };
+    return resolved(running->bundlePath) == resolved(confirmed->bundlePath);
+}
+
+} // namespace
+
+void DeviceProcessActionService::quitApplication(const ZazovoruVoda::DeviceProcess &process)
+{
+    const auto refused = [] {
+        return DeviceProcessActionError::failed(
+            "应用未接受退出请求。可能正在等待保存确认；如仍无响应，可单独选择强制结束。");
+    };
+    // The application is asked only while the pid still runs the application that was confirmed: gone, reused
+    // or now of another application, the request is refused, never sent to whatever holds the pid.
+    if (process.pid <= 1)
+        throw refused();
+    const std::optional<ZazovoruVoda::DeviceProcess> running = m_reader.reread(process.pid);
+    if (!running || running->identity() != process.identity() ||
+        !sameApplication(running->application, process.application))
+        throw refused();
+    // Closing its windows lets the application ask about unsaved work; one that shows none is asked by SIGTERM,
+    // the request every desktop application is expected to answer by quitting. A SIGTERM the system will not
+    // deliver is the application declining at once.
+    if (m_windows.closeWindows(process.pid) > 0)
+        return;
+    if (m_sendSignal(process.pid, SIGTERM) != 0)
+        throw refused();
 }
 
 DeviceProcessActionResult DeviceProcessActionService::perform(const ZazovoruVoda::DeviceProcessActionRequest &request)

@@ -60,6 +60,10 @@ public:
     void execute(const ZazovoruVoda::DeviceProcess &process, ZazovoruVoda::DeviceProcessOperation operation);
 
 private:
+    /// Asks the application whose main process this is to quit, after finding that the pid still runs it; throws
+    /// the refusal otherwise or when the application declines at once.
+    void quitApplication(const ZazovoruVoda::DeviceProcess &process);
+
     ZazovoruVoda::DeviceProcessRereading &m_reader;
     ApplicationWindowClosing &m_windows;
     DeviceProcessActionIdentity m_identity;

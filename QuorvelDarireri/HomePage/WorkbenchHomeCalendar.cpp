@@ -7,6 +7,7 @@
 #include "QuorvelDarireri/DesignKit/WorkbenchCivilDay.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchMaterialSurface.h"
+#include "QuorvelDarireri/HomePage/HomeAccessibleRegion.h"
 #include "QuorvelDarireri/HomePage/HomeCalendarEntryRow.h"
 #include "QuorvelDarireri/HomePage/HomePainting.h"
 #include "QuorvelDarireri/HomePage/HomeTextButton.h"
@@ -93,6 +94,8 @@ WorkbenchHomeCalendar::WorkbenchHomeCalendar(WorkbenchOverviewModel &model, QWid
 
     m_details = new QWidget(this);
     m_details->setObjectName(QStringLiteral("qz.home.calendar.dayDetails"));
+    // The count the header draws after the title, an element of its own for assistive technology.
+    m_count = new HomeAccessibleRegion(QStringLiteral("qz.home.calendar.day.count"), m_details);
     m_view = new HomeTextButton(
         [](QPainter &painter, const QRectF &rect, const ThemePalette &palette, bool) {
             HomePainting::text(painter, rect, QStringLiteral("查看"), homeFont(11), palette.accent(), Qt::AlignCenter);
@@ -136,6 +139,24 @@ QString WorkbenchHomeCalendar::countText() const
     if (limit < entries)
         text += QStringLiteral(" · 另有 %1 项").arg(entries - limit);
     return text;
+}
+
+QRectF WorkbenchHomeCalendar::titlePlace() const
+{
+    return QRectF(14, monthBlockHeight - 10 + 5, width() - 28 - 110, 26);
+}
+
+QRectF WorkbenchHomeCalendar::countPlace() const
+{
+    const QString count = countText();
+    if (!m_model.showingDay() || count.isEmpty())
+        return {};
+    const QRectF title = titlePlace();
+    const qreal titleWidth =
+        std::min(title.width(), HomePainting::textWidth(detailsTitle(), homeFont(12, QFont::Medium)));
+    const qreal left = title.left() + titleWidth + 6;
+    const qreal room = std::max<qreal>(0, width() - 28 - titleWidth - 116);
+    return QRectF(left, title.top(), std::min(room, HomePainting::textWidth(count, homeFont(11))), title.height());
 }
 
 QString WorkbenchHomeCalendar::detailsTitle() const
@@ -197,6 +218,7 @@ void WorkbenchHomeCalendar::refresh()
         }
         m_add->setEnabled(!(m_model.calendar() && m_model.calendar()->storageError()));
     }
+    m_count->setSpokenText(countText());
     const int height = cardHeight();
     setMinimumHeight(height);
     setMaximumHeight(height);
@@ -229,6 +251,9 @@ void WorkbenchHomeCalendar::layoutChildren()
     m_details->setGeometry(left, detailsTop, inner, qMax(0, height() - detailsTop - 10));
     m_add->setGeometry(inner - 26, 3 + 2, 26, 26);
     m_view->setGeometry(inner - 26 - 6 - 36, 3 + 2, 36, 26);
+    const QRectF count = countPlace();
+    m_count->setVisible(!count.isEmpty());
+    m_count->setGeometry(count.translated(-left, -detailsTop).toAlignedRect());
     int rowTop = detailsHeaderHeight;
     for (HomeCalendarAgendaRow *row : m_rows) {
         row->setGeometry(0, rowTop, inner, agendaRowHeight);
@@ -267,13 +292,10 @@ void WorkbenchHomeCalendar::paintEvent(QPaintEvent *)
         return;
     const qreal top = monthBlockHeight - 10;
     painter.fillRect(QRectF(left, top + 2, inner, 1), palette.separator());
-    const QString title = detailsTitle();
-    const qreal titleWidth = HomePainting::text(painter, QRectF(left, top + 5, inner - 110, 26), title,
-                                                homeFont(12, QFont::Medium), palette.ink());
+    HomePainting::text(painter, titlePlace(), detailsTitle(), homeFont(12, QFont::Medium), palette.ink());
     const QString count = countText();
     if (!count.isEmpty())
-        HomePainting::text(painter, QRectF(left + titleWidth + 6, top + 5, inner - titleWidth - 116, 26), count,
-                           homeFont(11), palette.secondaryText());
+        HomePainting::text(painter, countPlace(), count, homeFont(11), palette.secondaryText());
     if (m_model.dayEntries().empty())
         HomePainting::text(painter, QRectF(left, top + detailsHeaderHeight, inner, 36), emptyText(), homeFont(11),
                            palette.text());

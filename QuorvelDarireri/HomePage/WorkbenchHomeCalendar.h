@@ -1,11 +1,13 @@
 #pragma once
 
+#include <QRectF>
 #include <QWidget>
 #include <limits>
 #include <vector>
 
 namespace QuorvelDarireri {
 
+class HomeAccessibleRegion;
 class HomeCalendarAgendaRow;
 class HomeTextButton;
 class WorkbenchOverviewModel;
@@ -55,6 +57,9 @@ protected:
 private:
     void refresh();
     void layoutChildren();
+    /// Where the details header draws its title, and the count after it (empty without a count).
+    QRectF titlePlace() const;
+    QRectF countPlace() const;
 
     WorkbenchOverviewModel &m_model;
     double m_maximumHeight = std::numeric_limits<double>::infinity();
@@ -63,6 +68,7 @@ private:
     HomeTextButton *m_next = nullptr;
     std::vector<HomeTextButton *> m_days;
     QWidget *m_details = nullptr;
+    HomeAccessibleRegion *m_count = nullptr;
     HomeTextButton *m_view = nullptr;
     HomeTextButton *m_add = nullptr;
     std::vector<HomeCalendarAgendaRow *> m_rows;

@@ -1,6 +1,7 @@
 #include "QuorvelDarireri/HomePage/WorkbenchHomeContextHeader.h"
 
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
+#include "QuorvelDarireri/HomePage/HomeAccessibleRegion.h"
 #include "QuorvelDarireri/HomePage/HomeCalendarText.h"
 #include "QuorvelDarireri/HomePage/HomePainting.h"
 #include "QuorvelDarireri/HomePage/HomeTextButton.h"
@@ -21,24 +22,20 @@ WorkbenchHomeContextHeader::WorkbenchHomeContextHeader(WorkbenchContextModel &co
 {
     m_weather = new HomeTextButton(
         [this](QPainter &painter, const QRectF &rect, const ThemePalette &palette, bool) {
-            const bool city = m_context.settings().city.has_value();
-            const qreal symbolSize = city ? (m_compact ? 28 : 30) : 23;
-            HomePainting::symbol(painter,
-                                 QRectF(rect.left(), rect.center().y() - symbolSize / 2, symbolSize, symbolSize),
-                                 weatherSymbol(), palette.text());
-            qreal x = rect.left() + symbolSize + 10;
-            const qreal top = rect.center().y() - 22;
+            const WeatherPlaces places = weatherPlaces(rect);
+            HomePainting::symbol(painter, places.symbol, weatherSymbol(), palette.text());
             if (const auto temperature = temperatureText())
-                x += HomePainting::text(painter, QRectF(x, top, 90, 30), *temperature,
-                                        homeFont(m_compact ? 24 : 27, QFont::Medium), palette.ink()) +
-                     8;
-            HomePainting::text(painter, QRectF(x, top + 8, rect.right() - x, 18), conditionText(),
-                               homeFont(12, QFont::Medium), palette.text());
-            HomePainting::text(painter, QRectF(rect.left() + symbolSize + 10, top + 30, rect.width(), 16),
-                               placeText() + QStringLiteral(" ⌄"), homeFont(11), palette.secondaryText());
+                HomePainting::text(painter, places.temperature, *temperature, temperatureFont(), palette.ink());
+            HomePainting::text(painter, places.condition, conditionText(), homeFont(12, QFont::Medium), palette.text());
+            HomePainting::text(painter, places.place, placeText() + QStringLiteral(" ⌄"), homeFont(11),
+                               palette.secondaryText());
         },
         false, this);
     m_weather->setObjectName(QStringLiteral("home-weather-settings"));
+    // The temperature and the condition are elements of their own inside the weather button, over where it draws
+    // them, so that assistive technology can read either without the whole label.
+    m_temperature = new HomeAccessibleRegion(QStringLiteral("home-weather-temperature"), m_weather);
+    m_condition = new HomeAccessibleRegion(QStringLiteral("home-weather-condition"), m_weather);
     connect(m_weather, &QPushButton::clicked, this, [this] { m_context.setShowWeather(true); });
 
     m_clock = new HomeTextButton(
@@ -70,6 +67,44 @@ WorkbenchHomeContextHeader::WorkbenchHomeContextHeader(WorkbenchContextModel &co
         m_weather->update();
     });
     m_weather->setAccessibleName(weatherAccessibilityLabel());
+    placeWeatherElements();
+}
+
+QFont WorkbenchHomeContextHeader::temperatureFont() const
+{
+    return homeFont(m_compact ? 24 : 27, QFont::Medium);
+}
+
+WorkbenchHomeContextHeader::WeatherPlaces WorkbenchHomeContextHeader::weatherPlaces(const QRectF &rect) const
+{
+    const bool city = m_context.settings().city.has_value();
+    const qreal symbolSize = city ? (m_compact ? 28 : 30) : 23;
+    WeatherPlaces places;
+    places.symbol = QRectF(rect.left(), rect.center().y() - symbolSize / 2, symbolSize, symbolSize);
+    const qreal left = rect.left() + symbolSize + 10;
+    const qreal top = rect.center().y() - 22;
+    qreal x = left;
+    if (const auto temperature = temperatureText()) {
+        const qreal width = std::min<qreal>(90, HomePainting::textWidth(*temperature, temperatureFont()));
+        places.temperature = QRectF(x, top, width, 30);
+        x += width + 8;
+    }
+    const qreal room = std::max<qreal>(0, rect.right() - x);
+    places.condition =
+        QRectF(x, top + 8, std::min(room, HomePainting::textWidth(conditionText(), homeFont(12, QFont::Medium))), 18);
+    places.place = QRectF(left, top + 30, rect.width(), 16);
+    return places;
+}
+
+void WorkbenchHomeContextHeader::placeWeatherElements()
+{
+    const WeatherPlaces places = weatherPlaces(QRectF(m_weather->rect()));
+    const auto temperature = temperatureText();
+    m_temperature->setVisible(temperature.has_value());
+    m_temperature->setSpokenText(temperature.value_or(QString()));
+    m_temperature->setGeometry(places.temperature.toAlignedRect());
+    m_condition->setSpokenText(conditionText());
+    m_condition->setGeometry(places.condition.toAlignedRect());
 }
 
 QString WorkbenchHomeContextHeader::weatherSymbol() const
@@ -179,10 +214,11 @@ void WorkbenchHomeContextHeader::layoutHalves()
     if (!m_stacked) {
         m_weather->setGeometry(0, 0, weather, qMax(52, height()));
         m_clock->setGeometry(weather + 14, 0, clock, qMax(46, height()));
-        return;
+    } else {
+        m_weather->setGeometry(qMax(0, width() - weather), 0, qMin(weather, width()), 52);
+        m_clock->setGeometry(qMax(0, width() - clock), 60, qMin(clock, width()), 46);
     }
-    m_weather->setGeometry(qMax(0, width() - weather), 0, qMin(weather, width()), 52);
-    m_clock->setGeometry(qMax(0, width() - clock), 60, qMin(clock, width()), 46);
+    placeWeatherElements();
 }
 
 void WorkbenchHomeContextHeader::resizeEvent(QResizeEvent *)

@@ -2,12 +2,15 @@
 
 #include "ZazovoruVoda/Foundation/Date.h"
 
+#include <QFont>
+#include <QRectF>
 #include <QWidget>
 
 class QTimer;
 
 namespace QuorvelDarireri {
 
+class HomeAccessibleRegion;
 class HomeTextButton;
 class WorkbenchContextModel;
 
@@ -43,6 +46,17 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    /// Where the weather button draws each part of its label, in the button's own coordinates.
+    struct WeatherPlaces
+    {
+        QRectF symbol;
+        QRectF temperature;
+        QRectF condition;
+        QRectF place;
+    };
+    WeatherPlaces weatherPlaces(const QRectF &rect) const;
+    QFont temperatureFont() const;
+    void placeWeatherElements();
     int weatherWidth() const;
     int clockWidth() const;
     void layoutHalves();
@@ -51,6 +65,8 @@ private:
     bool m_compact = false;
     bool m_stacked = false;
     HomeTextButton *m_weather = nullptr;
+    HomeAccessibleRegion *m_temperature = nullptr;
+    HomeAccessibleRegion *m_condition = nullptr;
     HomeTextButton *m_clock = nullptr;
     QTimer *m_timer = nullptr;
 };

@@ -3,6 +3,7 @@
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModel.h"
+#include "QuorvelDarireri/HomePage/HomeAccessibleRegion.h"
 #include "QuorvelDarireri/HomePage/HomePainting.h"
 #include "QuorvelDarireri/HomePage/HomeStorageFigures.h"
 #include "QuorvelDarireri/HomePage/WorkbenchHomeNetworkCurve.h"
@@ -150,7 +151,12 @@ WorkbenchHomeNetworkCard::WorkbenchHomeNetworkCard(WorkbenchOverviewModel &model
     setAccessibleName(QStringLiteral("查看网络监控"));
     setToolTip(
         QStringLiteral("本机全部流量。曲线显示最近 60 秒实际下载与上传合计，采样缺口不补线；今日累计仅含已记录时段。"));
-    m_trend = new WorkbenchHomeNetworkTrend(model, this);
+    // The face's content is one element inside the whole-card button, holding the curve. Unlike the other
+    // regions it stays in the pointer's path, so that the curve inside it still sees the pointer for its
+    // readout; clicks and help it does not take go on to the card.
+    m_content = new HomeAccessibleRegion(QStringLiteral("home-network-content"), this);
+    m_content->setAttribute(Qt::WA_TransparentForMouseEvents, false);
+    m_trend = new WorkbenchHomeNetworkTrend(model, m_content);
     connect(this, &QPushButton::clicked, this, [this] { m_model.navigate(ZazovoruVoda::WorkbenchRoute::network); });
     connect(&model, &WorkbenchOverviewModel::deviceChanged, this, &WorkbenchHomeNetworkCard::refresh);
     refresh();
@@ -193,8 +199,10 @@ void WorkbenchHomeNetworkCard::refresh()
 
 void WorkbenchHomeNetworkCard::resizeEvent(QResizeEvent *event)
 {
-    // Header 22, rates 16 + 17 + 6 + 30, spacer 12, then the 62-high curve.
-    m_trend->setGeometry(14, 14 + 22 + 16 + 53 + 12, qMax(0, width() - 28), 62);
+    // The content inside the face's padding of 14; in it, header 22, rates 16 + 17 + 6 + 30, spacer 12, then the
+    // 62-high curve.
+    m_content->setGeometry(14, 14, qMax(0, width() - 28), qMax(0, height() - 28));
+    m_trend->setGeometry(0, 22 + 16 + 53 + 12, m_content->width(), 62);
     WorkbenchHomeCardButton::resizeEvent(event);
 }
 

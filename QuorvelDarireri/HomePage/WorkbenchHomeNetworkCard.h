@@ -7,6 +7,7 @@
 
 namespace QuorvelDarireri {
 
+class HomeAccessibleRegion;
 class WorkbenchOverviewModel;
 
 /// The 60-second curve of the network card: real samples only, gaps left open, one canvas drawn per paint, and a
@@ -61,6 +62,7 @@ private:
     void refresh();
 
     WorkbenchOverviewModel &m_model;
+    HomeAccessibleRegion *m_content = nullptr;
     WorkbenchHomeNetworkTrend *m_trend = nullptr;
 };
 

@@ -22,8 +22,10 @@ WorkbenchHomeStorageCard::WorkbenchHomeStorageCard(WorkbenchOverviewModel &model
         "可用空间包含系统可按需回收的估算。系统可回收不是 Quorvel 建议删除的文件；可清理仅来自已完成扫描，"
         "实际释放量以系统读数为准。"));
     connect(this, &QPushButton::clicked, this, [this] { m_model.navigate(ZazovoruVoda::WorkbenchRoute::cleaning); });
-    // The capacity bar speaks its share, an element inside the whole-card button.
-    m_progress = new HomeAccessibleRegion(QStringLiteral("home-storage-progress"), this);
+    // The face's content is one element inside the whole-card button, and the capacity bar, which speaks its
+    // share, an element inside that.
+    m_content = new HomeAccessibleRegion(QStringLiteral("home-storage-content"), this);
+    m_progress = new HomeAccessibleRegion(QStringLiteral("home-storage-progress"), m_content);
     connect(&model, &WorkbenchOverviewModel::storageChanged, this, &WorkbenchHomeStorageCard::refresh);
     refresh();
 }
@@ -41,8 +43,10 @@ void WorkbenchHomeStorageCard::refresh()
 void WorkbenchHomeStorageCard::resizeEvent(QResizeEvent *event)
 {
     WorkbenchHomeCardButton::resizeEvent(event);
-    // Where the face draws the capacity bar: below the header, the caption and the used row.
-    m_progress->setGeometry(14, 113, std::max(0, width() - 28), 5);
+    // The content inside the face's padding of 14; the capacity bar where the face draws it, below the header,
+    // the caption and the used row.
+    m_content->setGeometry(14, 14, std::max(0, width() - 28), std::max(0, height() - 28));
+    m_progress->setGeometry(0, 99, m_content->width(), 5);
 }
 
 void WorkbenchHomeStorageCard::paintFace(QPainter &painter, const QRectF &rect, const ThemePalette &palette)

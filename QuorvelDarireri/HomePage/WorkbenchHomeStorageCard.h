@@ -30,6 +30,7 @@ private:
     void refresh();
 
     WorkbenchOverviewModel &m_model;
+    HomeAccessibleRegion *m_content = nullptr;
     HomeAccessibleRegion *m_progress = nullptr;
 };
 

@@ -198,12 +198,10 @@ std::vector<Row> makeRows()
             if (arguments.contains(QStringLiteral("--offscreen-only"))) {
                 dispatch.setActivationPolicy(ActivationPolicy::accessory);
                 dispatch.probeBridge(); // its answer does not decide this run
-                // The windowless groups of the form suite: the process action rules, menu and planner first, then
-                // the budget drafts and the records page; a run that checks nothing still fails.
-                CheckCounts counts = dispatch.runCounted("DeviceProcessActionMenuChecks.run", arguments);
-                counts += dispatch.runCounted("DeviceMonitoringFormChecks.runWindowless", arguments);
-                counts += dispatch.runCounted("NetworkRecordsPageChecks.run(offscreen)", arguments);
-                dispatch.printSummary("Device monitoring form checks (windowless): ", counts);
+                // The records page's offscreen history alone. It checks nothing yet, and a run that checks nothing
+                // proves nothing, so it fails; every form group runs in the windowed run.
+                const CheckCounts counts = dispatch.runCounted("NetworkRecordsPageChecks.run(offscreen)", arguments);
+                dispatch.printSummary("Network offscreen history: ", counts);
                 return CheckDispatch::countRule(counts);
             }
             if (const auto failed = dispatch.prepareHost(arguments))

@@ -89,6 +89,8 @@ public:
     static constexpr double kReducedFadeOutSeconds = 0.1;
     static constexpr int kOpacityTickMilliseconds = 16;
     static constexpr double kEntrySlidePoints = 8;
+    /// The name the content slide runs under on the window's content view: one at most, replaced or removed by it.
+    static constexpr const char *kEntryAnimationKey = "workbench-entry";
     static constexpr int kActivationRetryMilliseconds = 250;
     static constexpr int kActivationExpiryMilliseconds = 750;
 
@@ -171,6 +173,8 @@ public:
     /// Runs one tick of every running opacity transition now (the timers do the same every 1/60 s).
     void stepOpacityTransitions();
     bool entryAnimationRunning() const;
+    /// The content slide the window's content view holds under `kEntryAnimationKey`, running or kept at its end.
+    QVariantAnimation *entryAnimation() const;
 
     // ----- WorkbenchWindowControlling: quit and the modules that lock -----
     bool isQuitting() const override;
@@ -300,7 +304,6 @@ private:
     bool m_ordinaryWindowSessionActive = false;
     std::optional<std::int64_t> m_ordinaryDismissalGeneration;
     std::map<QWidget *, OpacityTransition> m_opacityTransitions;
-    QVariantAnimation *m_entryAnimation = nullptr;
     std::optional<bool> m_appliedPolicy;
 
     /// What the window system last confirmed.

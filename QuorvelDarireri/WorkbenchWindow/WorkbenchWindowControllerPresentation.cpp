@@ -415,9 +415,38 @@ int WorkbenchWindowController::activeOpacityTimers() const
 
 // ----- entry slide -------------------------------------------------------------------------------------------------
 
+namespace {
+
+QVariantAnimation *keyedEntryAnimation(const WorkbenchCancelWindow *window)
+{
+    if (!window || !window->contentView())
+        return nullptr;
+    return window->contentView()->findChild<QVariantAnimation *>(
+        QString::fromLatin1(WorkbenchWindowController::kEntryAnimationKey), Qt::FindDirectChildrenOnly);
+}
+
+/// Takes the slide off the content view at once: it stops, loses its name, and goes at the next turn of the event
+/// loop (it may be the sender of the change being handled).
+void removeKeyedEntryAnimation(const WorkbenchCancelWindow *window)
+{
+    while (QVariantAnimation *animation = keyedEntryAnimation(window)) {
+        animation->stop();
+        animation->setObjectName(QString());
+        animation->deleteLater();
+    }
+}
+
+} // namespace
+
+QVariantAnimation *WorkbenchWindowController::entryAnimation() const
+{
+    return keyedEntryAnimation(m_window);
+}
+
 bool WorkbenchWindowController::entryAnimationRunning() const
 {
-    return m_entryAnimation && m_entryAnimation->state() == QAbstractAnimation::Running;
+    const QVariantAnimation *animation = entryAnimation();
+    return animation && animation->state() == QAbstractAnimation::Running;
 }
 
 void WorkbenchWindowController::runEntryAnimation(WorkbenchCancelWindow *window, bool entering, bool newlyShown,
@@ -426,11 +455,7 @@ void WorkbenchWindowController::runEntryAnimation(WorkbenchCancelWindow *window,
     if (!window || !window->contentView())
         return;
     const double current = window->contentOffset();
-    if (m_entryAnimation) {
-        m_entryAnimation->stop();
-        m_entryAnimation->deleteLater();
-        m_entryAnimation = nullptr;
-    }
+    removeKeyedEntryAnimation(window);
     if (systemReducesMotion() || m_model->reduceMotion() || m_model->isFullScreen()) {
         window->setContentOffset(0);
         return;
@@ -438,7 +463,8 @@ void WorkbenchWindowController::runEntryAnimation(WorkbenchCancelWindow *window,
     // The content rests 8 points above its place and drops into it; leaving, it rises there and stays until the
     // window is ordered out.
     const double offset = -kEntrySlidePoints;
-    auto *animation = new QVariantAnimation(this);
+    auto *animation = new QVariantAnimation(window->contentView());
+    animation->setObjectName(QString::fromLatin1(kEntryAnimationKey));
     animation->setStartValue(entering && newlyShown ? offset : current);
     animation->setEndValue(entering ? 0.0 : offset);
     animation->setDuration(int(durationSeconds * 1000));
@@ -448,18 +474,13 @@ void WorkbenchWindowController::runEntryAnimation(WorkbenchCancelWindow *window,
         if (windowGuard)
             windowGuard->setContentOffset(value.toDouble());
     });
-    m_entryAnimation = animation;
     window->setContentOffset(animation->startValue().toDouble());
     animation->start();
 }
 
 void WorkbenchWindowController::removeEntryAnimation(WorkbenchCancelWindow *window)
 {
-    if (m_entryAnimation) {
-        m_entryAnimation->stop();
-        m_entryAnimation->deleteLater();
-        m_entryAnimation = nullptr;
-    }
+    removeKeyedEntryAnimation(window);
     if (window)
         window->setContentOffset(0);
 }

@@ -4,6 +4,7 @@
 #include "QuorvelDarireri/CalendarPage/CalendarDialogs.h"
 #include "QuorvelDarireri/CalendarPage/CalendarNotesEditor.h"
 #include "QuorvelDarireri/Checks/Harness/CheckRecorder.h"
+#include "QuorvelDarireri/Checks/Harness/NativeUIFixtureHost.h"
 #include "QuorvelDarireri/Fixtures/CheckWait.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalCoordinator.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalEnvironment.h"
@@ -81,7 +82,8 @@ void scrollOverflowingToEnd(QWidget *root)
 
 } // namespace
 
-CheckCounts CalendarMigrationChecks::runEditorErrorScenario(const std::filesystem::path &directory)
+CheckCounts CalendarMigrationChecks::runEditorErrorScenario(const std::filesystem::path &directory,
+                                                            const QStringList &arguments)
 {
     CheckCounts counts;
     const auto record = [&counts](bool passed, const char *title) { counts.record(passed, QString::fromUtf8(title)); };
@@ -151,6 +153,7 @@ CheckCounts CalendarMigrationChecks::runEditorErrorScenario(const std::filesyste
         record(notes && notes->notesText().isEmpty() && notes->textInsets().left() >= 10 &&
                    notes->textInsets().top() >= 8,
                "empty reminder notes retain balanced text insets without an occupied scrollbar track");
+        writeFixtureRender(window.get(), QStringLiteral("reminder-editor.png"), arguments);
 
         if (!model->editor())
             throw ReminderError::invalid("隔离编辑器未打开。");
@@ -250,13 +253,13 @@ CheckCounts CalendarMigrationChecks::runEditorErrorScenario(const std::filesyste
     return counts;
 }
 
-void CalendarMigrationChecks::run(CheckCounts &counts, const QStringList &)
+void CalendarMigrationChecks::run(CheckCounts &counts, const QStringList &arguments)
 {
     const std::filesystem::path folder =
         std::filesystem::temp_directory_path() /
         ("quorvel-calendar-v5-" + QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString());
     if (runPageSteps(counts, folder))
-        counts += runEditorErrorScenario(folder / "editor-errors");
+        counts += runEditorErrorScenario(folder / "editor-errors", arguments);
     std::error_code ignored;
     std::filesystem::remove_all(folder, ignored);
 }

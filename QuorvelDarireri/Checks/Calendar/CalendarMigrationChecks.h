@@ -21,8 +21,10 @@ public:
     /// The badge matrix and the model steps over the fixture written into `folder`; false when a fixture step failed
     /// (recorded as "calendar migration fixture: ..."), after which nothing more of the suite runs.
     static bool runPageSteps(CheckCounts &counts, const std::filesystem::path &folder);
-    /// The editor error scenario in `directory` (created through the reminder store, removed by the caller).
-    static CheckCounts runEditorErrorScenario(const std::filesystem::path &directory);
+    /// The editor error scenario in `directory` (created through the reminder store, removed by the caller). During
+    /// a native-UI check run with QUORVEL_USAGE_OUTPUT set, the opened editor is kept as "reminder-editor.png" there;
+    /// a render that cannot be written fails the scenario as its fixture.
+    static CheckCounts runEditorErrorScenario(const std::filesystem::path &directory, const QStringList &arguments);
 };
 
 } // namespace QuorvelDarireri

@@ -554,7 +554,7 @@ TEST_F(CalendarModuleViewTest, SourcesPageReplacesThePageAndReturnsWhereItCameFr
     EXPECT_EQ(privacyReturns, 1);
 }
 
-TEST_F(CalendarModuleViewTest, TheSideColumnFramesTheUpcomingAndLongTermCardsOnlyInColumns)
+TEST_F(CalendarModuleViewTest, TheColumnsFrameTheirTwoCardsOnlyInColumns)
 {
     auto model = makeModel();
     settle();
@@ -564,14 +564,22 @@ TEST_F(CalendarModuleViewTest, TheSideColumnFramesTheUpcomingAndLongTermCardsOnl
     for (const auto &[width, columns] : {std::pair{760, true}, std::pair{759, false}, std::pair{1070, true}}) {
         place(*root, *page, width);
         auto *side = page->workspace()->findChild<QWidget *>(QStringLiteral("qz.calendar.sideColumn"));
-        ASSERT_NE(side, nullptr);
+        auto *month = page->workspace()->findChild<QWidget *>(QStringLiteral("qz.calendar.monthColumn"));
+        ASSERT_TRUE(side && month);
         EXPECT_EQ(side->isVisible(), columns) << width;
+        EXPECT_EQ(month->isVisible(), columns) << width;
         if (!columns)
             continue;
         const QRect upcoming = page->upcomingCard()->geometry();
         const QRect pending = page->pendingCard()->geometry();
         EXPECT_EQ(side->geometry(), upcoming.united(pending)) << width;
-        EXPECT_TRUE(side->testAttribute(Qt::WA_TransparentForMouseEvents)) << "the cards keep every press";
+        EXPECT_EQ(month->geometry(), page->monthCard()->geometry().united(page->selectedCard()->geometry())) << width;
+        EXPECT_EQ(month->height(), side->height()) << width;
+        EXPECT_LT(month->geometry().right(), side->x()) << width;
+        for (QWidget *column : {side, month})
+            EXPECT_TRUE(column->testAttribute(Qt::WA_TransparentForMouseEvents)) << "the cards keep every press";
+        // Behind its cards: a press on the month grid reaches the month card.
+        EXPECT_NE(page->workspace()->childAt(page->monthCard()->geometry().center()), month);
     }
 }
 

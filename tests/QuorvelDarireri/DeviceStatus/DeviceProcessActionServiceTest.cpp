@@ -8,6 +8,8 @@
 #include "QuorvelDarireri/Platform/Linux/XcbDisplayConnection.h"
 #include "QuorvelDarireri/Support/ProcessUntil.h"
 
+#include "ZazovoruVoda/Device/DeviceProcessActionError.h"
+
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -20,6 +22,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 
 using namespace QuorvelDarireri;
 using ZazovoruVoda::DeviceProcess;
@@ -216,6 +219,99 @@ TEST_F(DeviceProcessActionServiceTest, AWindowlessApplicationIsAskedBySigterm)
     EXPECT_FALSE(result.isError) << result.text.toStdString();
     EXPECT_EQ(windows.askedProcesses(), std::vector<std::int32_t>{child.pid()});
     EXPECT_EQ(child.endingSignal(), SIGTERM);
+}
+
+// An application is asked to quit only while its pid still runs the application that was confirmed: gone, taken by
+// a later process, or now of another application, the request is refused with the quit refusal and nothing is
+// sent; so it is when the application declines at once. An application file reached through a link still matches.
+TEST_F(DeviceProcessActionServiceTest, AQuitTheApplicationCannotTakeIsRefusedAndSendsNothing)
+{
+    const QString refusal =
+        QStringLiteral("应用未接受退出请求。可能正在等待保存确认；如仍无响应，可单独选择强制结束。");
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("quorvel-quit-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    {
+        std::ofstream(folder / "sleep.desktop") << "[Desktop Entry]\n";
+    }
+    std::error_code ignored;
+    std::filesystem::remove(folder / "linked.desktop", ignored);
+    std::filesystem::create_symlink(folder / "sleep.desktop", folder / "linked.desktop");
+    struct Case
+    {
+        const char *name;
+        /// The application file the system reports for the pid at the moment of the quit.
+        const char *runningFile;
+        std::function<DeviceProcess(DeviceProcess)> asConfirmed;
+        bool endsBeforeTheQuit;
+        /// The SIGTERM a windowless application gets is not delivered.
+        bool declines;
+        std::optional<int> endingSignal;
+    };
+    const auto same = [](DeviceProcess process) { return process; };
+    const Case cases[] = {
+        {"gone", "sleep.desktop", same, true, false, std::nullopt},
+        {"pid taken by a later process", "sleep.desktop",
+         [](DeviceProcess process) {
+             process.startedMicroseconds += 1'000'000;
+             return process;
+         },
+         false, false, std::nullopt},
+        {"now another application", "other.desktop", same, false, false, std::nullopt},
+        {"declines at once", "sleep.desktop", same, false, true, std::nullopt},
+        {"application file through a link", "linked.desktop", same, false, false, SIGTERM},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        SleepChild child;
+        const std::string executable = *listed(child).executablePath;
+        const auto readerOf = [&](const std::filesystem::path &file) {
+            return ProcfsProcessRereader(
+                "/proc",
+                [executable,
+                 file](const DeviceProcess &process) -> std::optional<ZazovoruVoda::DeviceProcessApplication> {
+                    if (process.executablePath != executable)
+                        return std::nullopt;
+                    return ZazovoruVoda::DeviceProcessApplication{file.string(), "sleep", "Sleep", executable};
+                });
+        };
+        ProcfsProcessRereader confirming = readerOf(folder / "sleep.desktop");
+        ProcfsProcessRereader now = readerOf(folder / c.runningFile);
+        const auto read = confirming.reread(child.pid());
+        ASSERT_TRUE(read && read->isApplicationMain());
+        const DeviceProcess confirmed = c.asConfirmed(*read);
+        FakeApplicationWindowCloser closer;
+        bool signalled = false;
+        DeviceProcessActionService service(now, closer, identity(), [&](std::int32_t pid, int signal) {
+            signalled = true;
+            if (c.declines) {
+                errno = EPERM;
+                return -1;
+            }
+            return ::kill(pid, signal);
+        });
+        if (c.endsBeforeTheQuit) {
+            ::kill(child.pid(), SIGKILL);
+            EXPECT_EQ(child.endingSignal(), SIGKILL);
+        }
+        try {
+            service.execute(confirmed, ZazovoruVoda::DeviceProcessOperation::quitApplication);
+            EXPECT_TRUE(c.endingSignal.has_value()) << "the quit was sent";
+        } catch (const ZazovoruVoda::DeviceProcessActionError &error) {
+            EXPECT_FALSE(c.endingSignal.has_value());
+            EXPECT_EQ(QString::fromUtf8(error.what()), refusal);
+        }
+        // Only a process found to be the confirmed application is asked at all.
+        const bool asked = c.declines || c.endingSignal;
+        EXPECT_EQ(closer.askedProcesses().size(), asked ? 1u : 0u);
+        EXPECT_EQ(signalled, asked);
+        if (c.endingSignal) {
+            EXPECT_EQ(child.endingSignal(), *c.endingSignal);
+        } else if (!c.endsBeforeTheQuit) {
+            EXPECT_TRUE(child.running());
+        }
+    }
+    std::filesystem::remove_all(folder, ignored);
 }
 
 /// A client of the test's display with top-level windows that name a process and answer the window manager's

@@ -2,12 +2,15 @@
 // renders in both looks.
 #include "QuorvelDarireri/HomePage/WorkbenchHomeContextHeader.h"
 
+#include "QuorvelDarireri/HomePage/HomeAccessibleRegion.h"
 #include "QuorvelDarireri/HomePage/HomeTextButton.h"
 #include "QuorvelDarireri/Support/KitRender.h"
 
 #include "HomePageFixture.h"
 
 #include <gtest/gtest.h>
+
+#include <QTest>
 
 using namespace QuorvelDarireri;
 using namespace QuorvelDarireri::HomePageTesting;
@@ -65,6 +68,46 @@ TEST_F(WorkbenchHomeContextHeaderTest, WithACityItNamesTheCityAndStacksWhenNarro
     EXPECT_EQ(header.heightForWidth(header.sizeHint().width()), 52);
     EXPECT_EQ(header.heightForWidth(header.sizeHint().width() - 1), 106);
     EXPECT_EQ(header.heightForWidth(200), 106);
+}
+
+// The temperature and the condition are elements of their own inside the weather button, over where it draws
+// them: the temperature only while there is a reading of one.
+TEST_F(WorkbenchHomeContextHeaderTest, TheTemperatureAndTheConditionAreElementsOfTheirOwn)
+{
+    auto header = std::make_unique<WorkbenchHomeContextHeader>(*context, false);
+    header->resize(header->sizeHint());
+    header->show();
+    const auto element = [&](const char *identifier) {
+        return header->findChild<HomeAccessibleRegion *>(QString::fromLatin1(identifier));
+    };
+    auto *weather = header->findChild<HomeTextButton *>(QStringLiteral("home-weather-settings"));
+    ASSERT_TRUE(weather && element("home-weather-temperature") && element("home-weather-condition"));
+    EXPECT_EQ(element("home-weather-temperature")->parentWidget(), weather);
+    EXPECT_EQ(element("home-weather-condition")->parentWidget(), weather);
+    EXPECT_FALSE(element("home-weather-temperature")->isVisibleTo(header.get()));
+    EXPECT_EQ(element("home-weather-condition")->accessibleName(), QStringLiteral("添加城市"));
+    // After the 23-point symbol and its spacing of 10.
+    EXPECT_EQ(element("home-weather-condition")->x(), 33);
+
+    ASSERT_TRUE(context->selectCity(ZazovoruVoda::WeatherCity{"open-meteo:1283240", "加德满都", "", "尼泊尔", 27.70169,
+                                                              85.3206, "Asia/Kathmandu"}));
+    QTRY_VERIFY(!context->loadingWeather() && context->weather() && context->weather()->snapshot);
+    header->resize(header->sizeHint());
+    const auto temperature = header->temperatureText();
+    ASSERT_TRUE(temperature);
+    HomeAccessibleRegion *shownTemperature = element("home-weather-temperature");
+    HomeAccessibleRegion *condition = element("home-weather-condition");
+    EXPECT_TRUE(shownTemperature->isVisibleTo(header.get()));
+    EXPECT_EQ(shownTemperature->accessibleName(), *temperature);
+    EXPECT_EQ(condition->accessibleName(), QString::fromStdString(context->weatherSummary()));
+    // Side by side after the 30-point symbol, the temperature first, each as wide as its text, inside the button.
+    EXPECT_EQ(shownTemperature->x(), 40);
+    EXPECT_GT(shownTemperature->width(), 20);
+    EXPECT_GE(condition->x(), shownTemperature->geometry().right() + 8);
+    EXPECT_GT(condition->width(), 10);
+    EXPECT_TRUE(weather->rect().contains(shownTemperature->geometry()));
+    EXPECT_TRUE(weather->rect().contains(condition->geometry()));
+    header.reset();
 }
 
 } // namespace

@@ -29,6 +29,7 @@
 #include <QTest>
 #include <QToolTip>
 #include <QVariantAnimation>
+#include <QWindow>
 #include <algorithm>
 #include <vector>
 
@@ -252,6 +253,27 @@ TEST_F(WorkbenchOverviewViewTest, DayDetailsFitTheirRowsAndTheRemindersCardCount
     EXPECT_EQ(card.countText(), QStringLiteral("2 项 · 另有 1 项"));
     ASSERT_EQ(card.agendaRows().size(), 1u);
     EXPECT_EQ(card.height(), 296 + 31 + 36);
+    // The count is an element of its own in the details' header, after the title and before the buttons; a day
+    // without entries has none.
+    auto *details = card.findChild<QWidget *>(QStringLiteral("qz.home.calendar.dayDetails"));
+    auto *count = card.findChild<HomeAccessibleRegion *>(QStringLiteral("qz.home.calendar.day.count"));
+    ASSERT_TRUE(details && count);
+    EXPECT_EQ(count->parentWidget(), details);
+    EXPECT_TRUE(count->isVisibleTo(&card));
+    EXPECT_EQ(count->accessibleName(), QStringLiteral("2 项 · 另有 1 项"));
+    EXPECT_GT(count->x(), 40);
+    EXPECT_GT(count->width(), 40);
+    EXPECT_LE(count->geometry().right(), card.viewButton()->x());
+    EXPECT_LT(count->y(), card.viewButton()->geometry().bottom());
+    const auto emptyDay = std::find_if(card.dayButtons().begin(), card.dayButtons().end(), [](const QWidget *button) {
+        return button->objectName() == QStringLiteral("qz.home.calendar.day.2026-03-10");
+    });
+    ASSERT_NE(emptyDay, card.dayButtons().end());
+    (*emptyDay)->click();
+    EXPECT_TRUE(card.countText().isEmpty());
+    EXPECT_FALSE(count->isVisibleTo(&card));
+    card.todayButton()->click();
+    EXPECT_TRUE(count->isVisibleTo(&card));
 
     const auto selected = std::find_if(card.dayButtons().begin(), card.dayButtons().end(),
                                        [](const HomeTextButton *button) { return button->isChecked(); });
@@ -573,6 +595,55 @@ TEST_F(WorkbenchOverviewViewTest, ReadingsShowTheirOwnHelpAndFormTheirOwnElement
     ASSERT_NE(header, nullptr);
     EXPECT_EQ(reminders.addButton()->parentWidget(), header);
     EXPECT_EQ(reminders.countBadge()->parentWidget(), header);
+
+    // The storage and network cards' content are elements inside their buttons, holding the capacity bar and the
+    // curve, inside the cards' padding of 14.
+    WorkbenchHomeStorageCard &storage = *page.overview->storageCard();
+    WorkbenchHomeNetworkCard &network = *page.overview->networkCard();
+    auto *storageContent = storage.findChild<QWidget *>(QStringLiteral("home-storage-content"));
+    auto *networkContent = network.findChild<QWidget *>(QStringLiteral("home-network-content"));
+    ASSERT_TRUE(storageContent && networkContent);
+    for (QWidget *face : {storageContent, networkContent})
+        EXPECT_EQ(face->geometry(), face->parentWidget()->rect().adjusted(14, 14, -14, -14));
+    EXPECT_EQ(storageContent->parentWidget(), &storage);
+    auto *progress = storage.findChild<QWidget *>(QStringLiteral("home-storage-progress"));
+    ASSERT_NE(progress, nullptr);
+    EXPECT_EQ(progress->parentWidget(), storageContent);
+    EXPECT_EQ(progress->mapTo(&storage, QPoint(0, 0)), QPoint(14, 113));
+    EXPECT_EQ(networkContent->parentWidget(), &network);
+    EXPECT_EQ(network.trend()->parentWidget(), networkContent);
+    EXPECT_EQ(network.trend()->mapTo(&network, QPoint(0, 0)), QPoint(14, 14 + 22 + 16 + 53 + 12));
+    // The content in between takes nothing from the card: a click on the figures, on the curve or on the footer
+    // opens the network page, and the pointer over the curve still reaches it for its readout.
+    struct Place
+    {
+        const char *name;
+        QPoint point;
+        QWidget *under;
+    };
+    const Place places[] = {
+        {"figures", QPoint(network.width() / 2, 60), networkContent},
+        {"curve", network.trend()->mapTo(&network, network.trend()->rect().center()), network.trend()},
+        {"footer", QPoint(network.width() / 2, network.height() - 20), networkContent},
+    };
+    QWindow *window = page.host->windowHandle();
+    ASSERT_NE(window, nullptr);
+    for (const Place &place : places) {
+        SCOPED_TRACE(place.name);
+        routes.clear();
+        EXPECT_EQ(network.childAt(place.point), place.under);
+        QTest::mouseClick(window, Qt::LeftButton, {}, network.mapTo(page.host.get(), place.point));
+        EXPECT_EQ(routes, std::vector<WorkbenchRoute>{WorkbenchRoute::network});
+    }
+    QTest::mouseMove(window, network.trend()->mapTo(page.host.get(), QPoint(40, 30)));
+    EXPECT_TRUE(network.trend()->hover());
+    // The card's own help still shows over its content: the content passes the request on.
+    const QPoint figures = networkContent->mapFrom(&network, places[0].point);
+    QHelpEvent networkHelp(QEvent::ToolTip, figures, networkContent->mapToGlobal(figures));
+    QApplication::sendEvent(networkContent, &networkHelp);
+    EXPECT_TRUE(QToolTip::isVisible());
+    EXPECT_TRUE(QToolTip::text().startsWith(QStringLiteral("本机全部流量。")));
+    QToolTip::hideText();
 }
 
 /// Records the area of each paint event the widget receives.

@@ -189,35 +189,33 @@ TEST(CheckDispatch, HostPreparationFailuresEndWithStatusTwo)
     }
 }
 
-TEST(CheckDispatch, FormCheckOffscreenOnlyRunsTheWindowlessGroupsEvenWhenTheProbeFails)
+// With "--offscreen-only" the form switch runs the records page's offscreen history alone, whatever the probe
+// says, and prints its line; a history that checks nothing fails by the standard rule.
+TEST(CheckDispatch, FormCheckOffscreenOnlyRunsTheNetworkHistoryAloneEvenWhenTheProbeFails)
 {
     struct Case
     {
         const char *name;
-        CheckCounts menu;
-        CheckCounts windowless;
+        CheckCounts history;
         int status;
         std::string output;
     };
     const Case cases[] = {
-        {"all passed", {33, 0}, {4, 0}, 0, "Device monitoring form checks (windowless): 37 checks, 0 failures\n"},
-        {"a failure", {33, 0}, {4, 1}, 1, "Device monitoring form checks (windowless): 37 checks, 1 failures\n"},
-        {"nothing checked", {0, 0}, {0, 0}, 1, "Device monitoring form checks (windowless): 0 checks, 0 failures\n"},
+        {"nothing checked", {0, 0}, 1, "Network offscreen history: 0 checks, 0 failures\n"},
+        {"all passed", {5, 0}, 0, "Network offscreen history: 5 checks, 0 failures\n"},
+        {"a failure", {3, 1}, 1, "Network offscreen history: 3 checks, 1 failures\n"},
     };
     for (const Case &testCase : cases) {
         RecordingSuites suites;
-        suites.counted("DeviceProcessActionMenuChecks.run", testCase.menu);
-        suites.counted("DeviceMonitoringFormChecks.runWindowless", testCase.windowless);
-        suites.counted("NetworkRecordsPageChecks.run(offscreen)", {0, 0});
+        suites.counted("DeviceProcessActionMenuChecks.run", {33, 0});
+        suites.status("DeviceMonitoringFormChecks.run", 0);
+        suites.counted("NetworkRecordsPageChecks.run(offscreen)", testCase.history);
         FakeHost host;
         host.probeAnswer = false;
         CheckDispatch dispatch(suites.registry, host.environment());
         const QStringList args = arguments({"--form-check", "--offscreen-only"});
         EXPECT_EQ(dispatch.run(*CheckDispatch::rowFor(args), args), testCase.status) << testCase.name;
-        EXPECT_EQ(suites.ran, (std::vector<std::string>{"DeviceProcessActionMenuChecks.run",
-                                                        "DeviceMonitoringFormChecks.runWindowless",
-                                                        "NetworkRecordsPageChecks.run(offscreen)"}))
-            << testCase.name;
+        EXPECT_EQ(suites.ran, std::vector<std::string>{"NetworkRecordsPageChecks.run(offscreen)"}) << testCase.name;
         EXPECT_EQ(host.output, testCase.output) << testCase.name;
         EXPECT_EQ(host.policy, ActivationPolicy::accessory) << testCase.name;
         EXPECT_EQ(host.probeCalls, 1) << testCase.name;

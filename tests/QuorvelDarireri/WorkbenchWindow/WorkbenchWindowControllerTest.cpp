@@ -27,8 +27,10 @@
 #include <QDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 #include <QWindow>
 #include <algorithm>
 #include <functional>
@@ -445,6 +447,58 @@ TEST_F(WorkbenchWindowControllerTest, ClosingFadesOutFromTheCurrentAlphaAndLeave
     EXPECT_DOUBLE_EQ(controller.window()->contentOffset(), 0.0);
     EXPECT_FALSE(controller.ordinaryWindowSessionActive());
     EXPECT_EQ(policies(), (std::vector<std::string>{"policy:regular", "policy:accessory"}));
+}
+
+// The content slide runs under one name on the window's content view: each presentation or dismissal replaces the
+// slide running there, and the end of the close fade (or an abandoned close) takes it off.
+TEST_F(WorkbenchWindowControllerTest, TheContentSlideIsOneNamedAnimationThatEachStepReplaces)
+{
+    WorkbenchWindowController &controller = make();
+    const auto named = [&] {
+        return controller.window()->contentView()->findChildren<QVariantAnimation *>(QStringLiteral("workbench-entry"),
+                                                                                     Qt::FindDirectChildrenOnly);
+    };
+    controller.show(std::nullopt, std::nullopt);
+    QPointer<QVariantAnimation> entering = controller.entryAnimation();
+    ASSERT_NE(entering, nullptr);
+    EXPECT_EQ(entering->objectName(), QStringLiteral("workbench-entry"));
+    EXPECT_EQ(entering->parent(), controller.window()->contentView());
+    EXPECT_EQ(entering->state(), QAbstractAnimation::Running);
+    EXPECT_EQ(entering->startValue().toDouble(), -8.0);
+    EXPECT_EQ(entering->endValue().toDouble(), 0.0);
+    advance(0.05);
+
+    // Showing again while it still fades in: the running slide gives way to a new one from where the content is.
+    controller.show(std::nullopt, std::nullopt);
+    QPointer<QVariantAnimation> again = controller.entryAnimation();
+    ASSERT_NE(again, nullptr);
+    EXPECT_NE(again.data(), entering.data());
+    EXPECT_EQ(named().size(), 1);
+    EXPECT_EQ(again->state(), QAbstractAnimation::Running);
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(entering.isNull()) << "the replaced slide is gone";
+
+    // Closing replaces it with the slide away, which keeps its end until the fade is over and then goes.
+    controller.dismissWindow(nullptr, true);
+    QPointer<QVariantAnimation> leaving = controller.entryAnimation();
+    ASSERT_NE(leaving, nullptr);
+    EXPECT_NE(leaving.data(), again.data());
+    EXPECT_EQ(named().size(), 1);
+    EXPECT_EQ(leaving->endValue().toDouble(), -8.0);
+    advance(1);
+    EXPECT_FALSE(controller.window()->isVisible());
+    EXPECT_EQ(controller.entryAnimation(), nullptr);
+    EXPECT_TRUE(named().isEmpty());
+    EXPECT_DOUBLE_EQ(controller.window()->contentOffset(), 0.0);
+
+    // A close abandoned by a minimise takes its slide off at once.
+    showFully();
+    controller.dismissWindow(nullptr, true);
+    ASSERT_NE(controller.entryAnimation(), nullptr);
+    controller.minimize();
+    EXPECT_EQ(controller.entryAnimation(), nullptr);
+    EXPECT_DOUBLE_EQ(controller.window()->contentOffset(), 0.0);
 }
 
 TEST_F(WorkbenchWindowControllerTest, AWindowCloseRequestBecomesTheAnimatedDismissal)

@@ -1,10 +1,14 @@
 // The calendar migration suite's steps over the real model: a sound fixture passes all 54 of its own checks; a
-// fixture folder that cannot be written ends the steps after the badge matrix with one failed fixture check.
+// fixture folder that cannot be written ends the steps after the badge matrix with one failed fixture check; the
+// editor error scenario keeps its render of the opened editor.
 
 #include "QuorvelDarireri/Checks/Calendar/CalendarMigrationChecks.h"
 
+#include "Support/TestPaths.h"
+
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <QTemporaryDir>
 #include <filesystem>
 #include <fstream>
@@ -47,6 +51,74 @@ TEST(CalendarMigrationChecks, TheStepsPassOverASoundFixtureAndStopAtAnUnwritable
         const std::string last = output.substr(lastStart == std::string::npos ? 0 : lastStart + 1);
         EXPECT_EQ(last.rfind(testCase.lastLine, 0), 0u) << testCase.name << ": " << last;
     }
+}
+
+/// QUORVEL_USAGE_OUTPUT set for one case, restored afterwards.
+class ScopedOutputFolder
+{
+public:
+    explicit ScopedOutputFolder(const QString &folder)
+        : m_had(qEnvironmentVariableIsSet("QUORVEL_USAGE_OUTPUT")), m_old(qgetenv("QUORVEL_USAGE_OUTPUT"))
+    {
+        qputenv("QUORVEL_USAGE_OUTPUT", folder.toUtf8());
+    }
+    ~ScopedOutputFolder()
+    {
+        if (m_had)
+            qputenv("QUORVEL_USAGE_OUTPUT", m_old);
+        else
+            qunsetenv("QUORVEL_USAGE_OUTPUT");
+    }
+
+private:
+    bool m_had;
+    QByteArray m_old;
+};
+
+// During a native-UI check run the editor error scenario keeps the opened reminder editor as "reminder-editor.png"
+// in the output folder, and all its checks pass; a render that cannot be written ends the scenario after the two
+// layout checks with one failed fixture check.
+TEST(CalendarMigrationChecks, TheEditorScenarioKeepsTheOpenedEditorAsARender)
+{
+    const QStringList checkRun{QStringLiteral("/usr/bin/quorvel"), QStringLiteral("--self-check")};
+    QTemporaryDir temporary;
+    ASSERT_TRUE(temporary.isValid());
+    const std::filesystem::path root(temporary.path().toStdString());
+    std::ofstream(root / "blocker") << "x";
+    struct Case
+    {
+        const char *name;
+        QString output;
+        CheckCounts expected;
+        const char *lastLine;
+    };
+    const Case cases[] = {
+        {"writable folder",
+         temporary.filePath(QStringLiteral("renders")),
+         {11, 0},
+         "PASS calendar editor fixtures use only isolated local reminders"},
+        {"folder below a regular file",
+         temporary.filePath(QStringLiteral("blocker/renders")),
+         {3, 1},
+         "FAIL calendar editor error fixture: "},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ScopedOutputFolder output(c.output);
+        testing::internal::CaptureStdout();
+        const CheckCounts counts =
+            CalendarMigrationChecks::runEditorErrorScenario(root / c.name / "editor-errors", checkRun);
+        const std::string printed = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(counts, c.expected) << printed;
+        const std::size_t lastStart = printed.rfind('\n', printed.size() - 2);
+        const std::string last = printed.substr(lastStart == std::string::npos ? 0 : lastStart + 1);
+        EXPECT_EQ(last.rfind(c.lastLine, 0), 0u) << last;
+    }
+    const QImage render(temporary.filePath(QStringLiteral("renders/reminder-editor.png")), "PNG");
+    ASSERT_FALSE(render.isNull());
+    EXPECT_EQ(render.size() / render.devicePixelRatio(), QSize(900, 760));
+    // Kept with the other renders, to be looked at.
+    render.save(QString::fromStdString(ZazovoruVodaTests::TestPaths::renderDirectory() + "/reminder-editor.png"));
 }
 
 } // namespace CalendarMigrationChecksTestCases
