@@ -76,7 +76,7 @@ void AIUsageConnectionPreviewModel::startConnectionPreview(const AIUsageSourceCo
     m_previewStop.request_stop();
     m_previewStop = std::stop_source();
     if (!m_previewExecutor)
-        m_previewExecutor = std::make_unique<SerialExecutor>();
+        m_previewExecutor = ModelWork::newExecutor(m_owner.m_makeExecutor);
     AIUsageSourceConfiguration scanned = configuration;
     scanned.manualSnapshot.reset();
     if (!quotaFile)

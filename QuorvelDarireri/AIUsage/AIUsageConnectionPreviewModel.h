@@ -87,7 +87,8 @@ private:
     std::optional<ZazovoruVoda::AIUsageDialog> m_connectionReturnDialog;
     std::int64_t m_connectionGeneration = 0;
     std::stop_source m_previewStop;
-    std::unique_ptr<ZazovoruVoda::SerialExecutor> m_previewExecutor;
+    /// Made on the first preview, from the owner's maker.
+    std::shared_ptr<ZazovoruVoda::SerialExecutor> m_previewExecutor;
 };
 
 } // namespace QuorvelDarireri

@@ -7,7 +7,7 @@
 #include "ZazovoruVoda/AIUsage/AIQuotaFileCheck.h"
 #include "ZazovoruVoda/AIUsage/AIUsageDocuments.h"
 #include "ZazovoruVoda/AIUsage/AIUsageError.h"
-#include "ZazovoruVoda/AIUsage/AIUsageHistoryStore.h"
+#include "ZazovoruVoda/AIUsage/AIUsageHistoryState.h"
 #include "ZazovoruVoda/AIUsage/AIUsageHistoryUpdate.h"
 #include "ZazovoruVoda/AIUsage/AIUsageReader.h"
 #include "ZazovoruVoda/Calendar/Calendar.h"
@@ -33,7 +33,8 @@ using namespace ZazovoruVoda;
 
 AIUsageModel::AIUsageModel(const std::filesystem::path &moduleFolder, Environment environment, QObject *parent)
     : QObject(parent), m_clock(environment.clock ? environment.clock : [] { return Date::now(); }),
-      m_reader(std::make_unique<AIUsageReader>(environment.scanWorkers)), m_work(*this, environment.executor)
+      m_reader(std::make_unique<AIUsageReader>(environment.scanWorkers)), m_makeExecutor(environment.makeExecutor),
+      m_work(*this, environment.executor)
 {
     setUp(moduleFolder, environment);
 }
@@ -76,10 +77,7 @@ void AIUsageModel::setUp(const std::filesystem::path &moduleFolder, const Enviro
     if (environment.claudeSettingsDirectory) {
         m_claudeSettingsDirectory = *environment.claudeSettingsDirectory;
     } else {
-        std::optional<std::string> variable = environment.claudeConfigVariable;
-        if (!variable)
-            if (const char *value = std::getenv("CLAUDE_CONFIG_DIR"))
-                variable = std::string(value);
+        const std::optional<std::string> &variable = environment.claudeConfigVariable;
         // A relative or empty value names no folder; a value cannot hold a NUL from the environment, but one given
         // by a caller can.
         if (variable && variable->starts_with('/') && variable->find('\0') == std::string::npos)
@@ -123,14 +121,12 @@ void AIUsageModel::setUp(const std::filesystem::path &moduleFolder, const Enviro
             m_sources->markUnreadable(AIUsageDocuments::kQuotaAlertsFileName);
         }
     }
-    // Every job of the store is given by a job of this model's executor, which waits for its answer: the store's
-    // jobs run on that same thread, stepped there (`runUntilIdle`), instead of being handed to a thread of their
-    // own and back on each refresh.
-    m_historyStore = std::make_unique<AIUsageHistoryStore>(
+    // Every merge and write of the histories is a job of this model's executor, so they run one at a time on its
+    // thread, behind the scan that feeds them, instead of being handed to a thread of their own and back.
+    m_historyState = std::make_unique<AIUsageHistoryState>(
         m_tokenStore, m_sources->directory() / AIUsageDocuments::kQuotaHistoryFileName, m_tokens->m_tokenLedger,
         m_quotas->m_quotaHistory, !m_sources->storageReadErrors().contains(AIUsageDocuments::kTokenLedgerFileName),
-        !m_sources->storageReadErrors().contains(AIUsageDocuments::kQuotaHistoryFileName),
-        std::make_unique<SerialExecutor>(SerialExecutor::ManualStepping{}));
+        !m_sources->storageReadErrors().contains(AIUsageDocuments::kQuotaHistoryFileName));
     if (!m_sources->storageReadErrors().empty())
         m_errorMessage = AIUsageSourcesModel::kStorageMessage;
 
@@ -196,13 +192,11 @@ void AIUsageModel::prepareForQuit(std::function<void()> done)
     // histories still hold unsaved (a write that failed earlier is tried once more), so that nothing shown is lost
     // with the process; a failure there does not hold the quit, the next start reads what the disk kept.
     QPointer<AIUsageModel> model(this);
-    AIUsageHistoryStore *store = m_historyStore.get();
+    AIUsageHistoryState *store = m_historyState.get();
     m_work.executor().submit([model, store, done = std::move(done)](const CancellationToken &) {
         if (store != nullptr) {
-            auto flushed = store->flush();
-            store->executor().runUntilIdle();
             try {
-                flushed.get();
+                store->flush();
             } catch (const std::exception &) {
             }
         }

@@ -33,7 +33,7 @@
 class QTimer;
 
 namespace ZazovoruVoda {
-class AIUsageHistoryStore;
+class AIUsageHistoryState;
 class AIUsageReader;
 class ClaudeSubscriptionProviding;
 class SerialExecutor;
@@ -76,7 +76,7 @@ public:
         bool automaticStart = true;
         /// Posts and counts the quota alerts; none: alerts are unavailable.
         AIQuotaNotificationProviding *notifications = nullptr;
-        /// Claude's configuration folder; none takes `CLAUDE_CONFIG_DIR` when absolute, else `~/.claude`.
+        /// Claude's configuration folder; none takes `claudeConfigVariable` when absolute, else `~/.claude`.
         std::optional<std::filesystem::path> claudeSettingsDirectory;
         /// The Claude subscription reader; required: the model makes none of its own.
         ZazovoruVoda::ClaudeSubscriptionProviding *claudeSubscription = nullptr;
@@ -90,10 +90,12 @@ public:
         std::function<ZazovoruVoda::Date()> clock;
         /// The user's home folder; none is `$HOME`.
         std::optional<std::filesystem::path> homeDirectory;
-        /// The value of `CLAUDE_CONFIG_DIR`; none reads the process environment.
+        /// The value of `CLAUDE_CONFIG_DIR`, which the root reads once; none: the variable is not set.
         std::optional<std::string> claudeConfigVariable;
         /// Where the scans and merges run; none is a thread of the model's own.
         std::shared_ptr<ZazovoruVoda::SerialExecutor> executor;
+        /// Makes the executor a connection preview reads on, on the first preview; none: a thread of its own.
+        ExecutorMaker makeExecutor;
         /// Worker threads of one source's scan: 0 takes one per processor.
         int scanWorkers = 0;
         /// How long a delivery may go unanswered before it counts as failed.
@@ -230,7 +232,10 @@ private:
     std::unique_ptr<AIUsageConnectionPreviewModel> m_previews;
     std::unique_ptr<AIUsageConnectionsModel> m_connections;
     std::unique_ptr<ZazovoruVoda::AIUsageReader> m_reader;
-    std::unique_ptr<ZazovoruVoda::AIUsageHistoryStore> m_historyStore;
+    /// The token ledger and the quota history across launches; touched only by the jobs of `m_work`'s executor,
+    /// which runs them one at a time.
+    std::unique_ptr<ZazovoruVoda::AIUsageHistoryState> m_historyState;
+    ExecutorMaker m_makeExecutor;
     ModelWork m_work;
 };
 

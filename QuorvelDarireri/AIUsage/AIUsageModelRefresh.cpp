@@ -8,7 +8,7 @@
 #include "ZazovoruVoda/AIUsage/AIQuotaFileCheck.h"
 #include "ZazovoruVoda/AIUsage/AIUsageDocuments.h"
 #include "ZazovoruVoda/AIUsage/AIUsageError.h"
-#include "ZazovoruVoda/AIUsage/AIUsageHistoryStore.h"
+#include "ZazovoruVoda/AIUsage/AIUsageHistoryState.h"
 #include "ZazovoruVoda/AIUsage/AIUsageHistoryUpdate.h"
 #include "ZazovoruVoda/AIUsage/AIUsageReader.h"
 #include "ZazovoruVoda/AIUsage/ClaudeQuotaSyncInstaller.h"
@@ -61,14 +61,14 @@ void AIUsageModel::refresh()
         m_sources->configuration(AIProvider::claude).enabled &&
         !m_connections->connectingSubscriptions().contains(AIProvider::claude))
         m_connections->startClaudeSubscriptionTask(std::nullopt);
-    if (m_isRefreshing || m_preparingForQuit || !m_historyStore)
+    if (m_isRefreshing || m_preparingForQuit || !m_historyState)
         return;
     m_isRefreshing = true;
     const std::int64_t generation = m_work.begin();
     const Date at = now();
     m_scanStop = std::stop_source();
     AIUsageReader *reader = m_reader.get();
-    AIUsageHistoryStore *store = m_historyStore.get();
+    AIUsageHistoryState *store = m_historyState.get();
     // The scan and the merge run as one job: the records go from the reader to the history in shared parts, never
     // copied nor through the window's thread, which gets them back once, in the ledger.
     m_work.run(
@@ -100,10 +100,8 @@ void AIUsageModel::refresh()
             }
             // The readings are shown before the histories reach the disk; the write follows on this executor,
             // ahead of any later refresh or quit.
-            auto merged =
-                store->updateFromPartsSavingLater(std::move(records), std::move(snapshots), at, capacityLimited);
-            store->executor().runUntilIdle();
-            answer.update = merged.get();
+            answer.update = store->updateFromParts(
+                records, snapshots, at, capacityLimited, [] { return false; }, false);
             return answer;
         },
         [this, generation, at, configurations = m_sources->configurations()](RefreshAnswer answer) {
@@ -177,11 +175,9 @@ void AIUsageModel::noteUnreadableQuotaFiles(const std::vector<AIUsageSourceConfi
 void AIUsageModel::saveHistories()
 {
     QPointer<AIUsageModel> model(this);
-    AIUsageHistoryStore *store = m_historyStore.get();
+    AIUsageHistoryState *store = m_historyState.get();
     m_work.executor().submit([model, store](const CancellationToken &) {
-        auto saved = store->savePending();
-        store->executor().runUntilIdle();
-        auto failures = saved.get();
+        const auto failures = store->savePending();
         if (!failures.first && !failures.second)
             return;
         ModelWork::post(model, [failures](AIUsageModel &self) {

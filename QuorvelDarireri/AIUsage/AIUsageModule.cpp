@@ -43,14 +43,16 @@ AIUsageModule::AIUsageModule(const std::filesystem::path &directory, Platform pl
     AIUsageModel::Environment environment;
     environment.automaticStart = platform.automaticStart;
     environment.claudeSettingsDirectory = platform.claudeSettingsDirectory;
+    environment.claudeConfigVariable = platform.claudeConfigVariable;
+    environment.makeExecutor = platform.makeExecutor;
     environment.notifications = notifications;
     environment.claudeSubscription = platform.claudeSubscription;
     // A reader given by the caller is read on every refresh, also by a module that does not start by itself.
     environment.fetchesClaudeSubscription = platform.automaticStart || platform.claudeSubscription != nullptr;
     // The checks and tests never start by themselves, so no suite runs a real Claude Code client.
     if (environment.claudeSubscription == nullptr && platform.processSpawner != nullptr && platform.automaticStart) {
-        m_parts->subscription =
-            std::make_unique<ClaudeSubscriptionService>(*platform.processSpawner, directory / "AIUsage");
+        m_parts->subscription = std::make_unique<ClaudeSubscriptionService>(
+            *platform.processSpawner, directory / "AIUsage", platform.makeExecutor);
         environment.claudeSubscription = m_parts->subscription.get();
     }
     if (environment.claudeSubscription == nullptr)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "QuorvelDarireri/ModelWork/ModelWork.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchModuleCapabilities.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchModuleDescriptor.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchShellModule.h"
@@ -8,6 +9,8 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 
 namespace ZazovoruVoda {
 class ClaudeSubscriptionProviding;
@@ -52,9 +55,13 @@ public:
         ProcessSpawning *processSpawner = nullptr;
         /// Off for the self-checks: no first refresh and no timer until a check asks.
         bool automaticStart = true;
-        /// Claude's configuration folder; none: the model's own choice (`CLAUDE_CONFIG_DIR`, else `~/.claude`). A
-        /// check's fixture names a folder of its own, so that nothing of the person's Claude set-up is read.
+        /// Claude's configuration folder; none: the model's own choice (`claudeConfigVariable`, else `~/.claude`).
+        /// A check's fixture names a folder of its own, so that nothing of the person's Claude set-up is read.
         std::optional<std::filesystem::path> claudeSettingsDirectory;
+        /// The value of `CLAUDE_CONFIG_DIR` the root read; none: not set.
+        std::optional<std::string> claudeConfigVariable;
+        /// Makes the executors of the subscription reader and of the model's previews; none: their own.
+        ExecutorMaker makeExecutor;
         /// Opens the desktop's terminal for the Claude login switch; none leaves the command on the clipboard.
         TerminalLaunching *terminalLauncher = nullptr;
         /// Makes the ticks a local connection's wait and its follow-up are paced by; none: the model's own.

@@ -8,7 +8,6 @@
 #include "ZazovoruVoda/AIUsage/AIUsageDocuments.h"
 #include "ZazovoruVoda/AIUsage/AIUsageError.h"
 #include "ZazovoruVoda/AIUsage/AIUsageHistoryState.h"
-#include "ZazovoruVoda/AIUsage/AIUsageHistoryStore.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -224,7 +223,7 @@ void AIUsageQuotasModel::mergeQuotaHistory(const std::vector<AIQuotaSnapshot> &r
     std::map<std::string, AIQuotaSnapshot> byKey;
     for (const std::vector<AIQuotaSnapshot> *list : {&std::as_const(m_quotaHistory), &readings})
         for (const auto &reading : *list)
-            byKey.insert_or_assign(AIUsageHistoryStore::quotaSnapshotKey(reading), reading);
+            byKey.insert_or_assign(AIUsageHistoryState::quotaSnapshotKey(reading), reading);
     const Date oldest = m_owner.now().addingSeconds(-AIUsageHistoryState::kRetentionSeconds);
     std::vector<AIQuotaSnapshot> merged;
     for (auto &[key, reading] : byKey)

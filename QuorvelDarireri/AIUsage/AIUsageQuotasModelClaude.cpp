@@ -5,7 +5,6 @@
 
 #include "ZazovoruVoda/AIUsage/AIProviderDisplayName.h"
 #include "ZazovoruVoda/AIUsage/AIUsageHistoryState.h"
-#include "ZazovoruVoda/AIUsage/AIUsageHistoryStore.h"
 #include "ZazovoruVoda/AIUsage/AIUsageHistoryUpdate.h"
 #include "ZazovoruVoda/AIUsage/ClaudeSubscriptionProviding.h"
 
@@ -71,20 +70,18 @@ void AIUsageQuotasModel::storeClaudeReading(const ClaudeSubscriptionReading &ans
 void AIUsageQuotasModel::applyClaudeAnswer(const ClaudeSubscriptionReading &answered)
 {
     const ClaudeSubscriptionReading reading = validatedClaudeReading(answered);
-    if (reading.kind() != ClaudeSubscriptionReading::Kind::ready || !m_owner.m_historyStore) {
+    if (reading.kind() != ClaudeSubscriptionReading::Kind::ready || !m_owner.m_historyState) {
         publishClaudeReading(reading);
         return;
     }
     // The store merges and saves `quota-history.json` itself; the model takes over what it answers.
     const std::int64_t generation = m_owner.m_connections->m_claudeSubscriptionGeneration;
-    AIUsageHistoryStore *store = m_owner.m_historyStore.get();
+    AIUsageHistoryState *store = m_owner.m_historyState.get();
     const AIQuotaSnapshot snapshot = *reading.snapshot();
     const Date at = m_owner.now();
     QPointer<AIUsageQuotasModel> model(this);
     m_owner.m_work.executor().submit([model, store, snapshot, at, generation, reading](const CancellationToken &) {
-        auto merged = store->update({}, {snapshot}, at, false);
-        store->executor().runUntilIdle();
-        AIUsageHistoryUpdate update = merged.get();
+        AIUsageHistoryUpdate update = store->update({}, {snapshot}, at, false, [] { return false; });
         ModelWork::post(model, [generation, reading, update = std::move(update)](AIUsageQuotasModel &self) {
             if (generation != self.m_owner.m_connections->m_claudeSubscriptionGeneration)
                 return;

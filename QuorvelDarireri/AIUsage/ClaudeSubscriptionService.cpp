@@ -43,29 +43,39 @@ ClaudeSubscriptionReading readingOf(const ProcessResult &result)
 
 } // namespace
 
-ClaudeSubscriptionService::ClaudeSubscriptionService(ProcessSpawning &spawner, std::filesystem::path dataDirectory)
-    : ClaudeSubscriptionService(spawner, std::move(dataDirectory), Dependencies{})
+ClaudeSubscriptionService::ClaudeSubscriptionService(ProcessSpawning &spawner, std::filesystem::path dataDirectory,
+                                                     const ExecutorMaker &makeExecutor)
+    : ClaudeSubscriptionService(spawner, std::move(dataDirectory), Dependencies{}, makeExecutor)
 {
 }
 
 ClaudeSubscriptionService::ClaudeSubscriptionService(ProcessSpawning &spawner, std::filesystem::path dataDirectory,
-                                                     Dependencies dependencies)
-    : m_spawner(spawner), m_dataDirectory(std::move(dataDirectory)), m_dependencies(std::move(dependencies))
+                                                     Dependencies dependencies, const ExecutorMaker &makeExecutor)
+    : m_spawner(spawner), m_dataDirectory(std::move(dataDirectory)), m_dependencies(std::move(dependencies)),
+      m_executor(ModelWork::newExecutor(makeExecutor)), m_queryRuns(ModelWork::newExecutor(makeExecutor)),
+      m_signInRuns(ModelWork::newExecutor(makeExecutor))
 {
 }
 
 ClaudeSubscriptionService::~ClaudeSubscriptionService()
 {
-    std::vector<Worker> workers;
-    {
-        const std::scoped_lock guard(m_workersLock);
-        workers.swap(m_workers);
-    }
-    for (Worker &worker : workers)
-        worker.cancellation.cancel();
-    // Their last job reaches the executor, which outlives them and runs it before it ends.
-    for (Worker &worker : workers)
-        worker.thread.join();
+    const auto idle = [](const CancellationToken &) {};
+    // Every flight is cancelled where the flights live; a job queued before this one may still start one, which is
+    // cancelled with them.
+    m_executor
+        ->submit([this](const CancellationToken &) {
+            for (std::optional<Flight> *flight : {&m_flight, &m_loginFlight})
+                if (*flight)
+                    (*flight)->cancellation.cancel();
+            for (const Flight &flight : m_replaced)
+                flight.cancellation.cancel();
+        })
+        .wait();
+    // Each run ends by queueing its reading on the state's executor; once the runs are over, the state's last job
+    // is the one below, and no job of the service is left anywhere.
+    m_queryRuns->submit(idle).wait();
+    m_signInRuns->submit(idle).wait();
+    m_executor->submit(idle).wait();
 }
 
 double ClaudeSubscriptionService::waitSeconds(int failures)
@@ -77,14 +87,14 @@ double ClaudeSubscriptionService::waitSeconds(int failures)
 
 void ClaudeSubscriptionService::reading(ReadingCompletion completion)
 {
-    m_executor.submit([this, completion = std::move(completion)](const CancellationToken &) mutable {
+    m_executor->submit([this, completion = std::move(completion)](const CancellationToken &) mutable {
         startOrJoinQuery(std::move(completion));
     });
 }
 
 void ClaudeSubscriptionService::refresh(ReadingCompletion completion)
 {
-    m_executor.submit([this, completion = std::move(completion)](const CancellationToken &) mutable {
+    m_executor->submit([this, completion = std::move(completion)](const CancellationToken &) mutable {
         if (!m_loginFlight && !m_flight && m_cached) {
             const ZazovoruVoda::Date now = m_dependencies.now();
             const bool recentlyAsked =
@@ -107,7 +117,7 @@ void ClaudeSubscriptionService::refresh(ReadingCompletion completion)
 
 void ClaudeSubscriptionService::signIn(ReadingCompletion completion)
 {
-    m_executor.submit([this, completion = std::move(completion)](const CancellationToken &) mutable {
+    m_executor->submit([this, completion = std::move(completion)](const CancellationToken &) mutable {
         runLoginFlight([this](const CancellationToken &token) { return signInOperation(token); },
                        std::move(completion));
     });
@@ -115,7 +125,7 @@ void ClaudeSubscriptionService::signIn(ReadingCompletion completion)
 
 void ClaudeSubscriptionService::signInSeparately(ReadingCompletion completion)
 {
-    m_executor.submit([this, completion = std::move(completion)](const CancellationToken &) mutable {
+    m_executor->submit([this, completion = std::move(completion)](const CancellationToken &) mutable {
         runLoginFlight([this](const CancellationToken &token) { return signInSeparatelyOperation(token); },
                        std::move(completion));
     });
@@ -123,7 +133,7 @@ void ClaudeSubscriptionService::signInSeparately(ReadingCompletion completion)
 
 void ClaudeSubscriptionService::useLocalLogin(ReadingCompletion completion)
 {
-    m_executor.submit([this, completion = std::move(completion)](const CancellationToken &) mutable {
+    m_executor->submit([this, completion = std::move(completion)](const CancellationToken &) mutable {
         runLoginFlight([this](const CancellationToken &token) { return useLocalLoginOperation(token); },
                        std::move(completion));
     });
@@ -131,7 +141,7 @@ void ClaudeSubscriptionService::useLocalLogin(ReadingCompletion completion)
 
 void ClaudeSubscriptionService::usesSeparateLogin(FlagCompletion completion)
 {
-    m_executor.submit([this, completion = std::move(completion)](const CancellationToken &) {
+    m_executor->submit([this, completion = std::move(completion)](const CancellationToken &) {
         bool separate = false;
         try {
             separate = Selection::readSelection(m_dataDirectory);
@@ -164,8 +174,9 @@ void ClaudeSubscriptionService::startOrJoinQuery(ReadingCompletion completion)
     const std::uint64_t id = flight.id;
     const CancellationToken cancellation = flight.cancellation;
     m_flight = std::move(flight);
-    launch([this](const CancellationToken &token) { return query(std::nullopt, token); }, cancellation,
-           [this, id](ClaudeSubscriptionReading reading) { finishFlight(id, std::move(reading)); });
+    launch(
+        *m_queryRuns, [this](const CancellationToken &token) { return query(std::nullopt, token); }, cancellation,
+        [this, id](ClaudeSubscriptionReading reading) { finishFlight(id, std::move(reading)); });
 }
 
 void ClaudeSubscriptionService::finishFlight(std::uint64_t id, ClaudeSubscriptionReading reading)
@@ -209,7 +220,7 @@ void ClaudeSubscriptionService::runLoginFlight(Operation operation, ReadingCompl
     const std::uint64_t id = flight.id;
     const CancellationToken cancellation = flight.cancellation;
     m_loginFlight = std::move(flight);
-    launch(std::move(operation), cancellation,
+    launch(*m_signInRuns, std::move(operation), cancellation,
            [this, id](ClaudeSubscriptionReading reading) { finishLoginFlight(id, std::move(reading)); });
 }
 
@@ -235,24 +246,16 @@ void ClaudeSubscriptionService::record(const ClaudeSubscriptionReading &reading)
     m_nextAttempt = m_dependencies.now().addingSeconds(waitSeconds(m_failures));
 }
 
-void ClaudeSubscriptionService::launch(Operation operation, CancellationToken cancellation,
+void ClaudeSubscriptionService::launch(ZazovoruVoda::SerialExecutor &runs, Operation operation,
+                                       CancellationToken cancellation,
                                        std::function<void(ClaudeSubscriptionReading)> finish)
 {
-    const std::scoped_lock guard(m_workersLock);
-    // Threads that have ended are joined here, so a long-running application keeps only the ones still at work.
-    std::erase_if(m_workers, [](Worker &worker) {
-        if (!worker.finished->load())
-            return false;
-        worker.thread.join();
-        return true;
-    });
-    auto finished = std::make_shared<std::atomic<bool>>(false);
-    std::thread thread([this, operation = std::move(operation), cancellation, finish = std::move(finish), finished] {
+    // The flight's own token, not the job's: the executor sets its job's only when the executor itself ends.
+    runs.submit([this, operation = std::move(operation), cancellation = std::move(cancellation),
+                 finish = std::move(finish)](const CancellationToken &) {
         ClaudeSubscriptionReading reading = operation(cancellation);
-        m_executor.submit([finish, reading = std::move(reading)](const CancellationToken &) { finish(reading); });
-        finished->store(true);
+        m_executor->submit([finish, reading = std::move(reading)](const CancellationToken &) { finish(reading); });
     });
-    m_workers.push_back(Worker{std::move(thread), std::move(finished), std::move(cancellation)});
 }
 
 ClaudeSubscriptionProcess::Result

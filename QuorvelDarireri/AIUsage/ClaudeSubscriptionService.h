@@ -2,19 +2,17 @@
 
 #include "QuorvelDarireri/AIUsage/ClaudeOfficialExecutable.h"
 #include "QuorvelDarireri/AIUsage/ClaudeSubscriptionProcess.h"
+#include "QuorvelDarireri/ModelWork/ModelWork.h"
 
 #include "ZazovoruVoda/AIUsage/ClaudeSubscriptionProviding.h"
 #include "ZazovoruVoda/Foundation/Date.h"
 #include "ZazovoruVoda/Foundation/SerialExecutor.h"
 
-#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
-#include <thread>
 #include <vector>
 
 namespace QuorvelDarireri {
@@ -24,8 +22,9 @@ class ProcessSpawning;
 /// Reads the Claude membership quota through the trusted Claude Code client and signs that client in, with its
 /// machine-wide login or a login kept in the AI data folder. An actor: its state lives on its own executor. It keeps
 /// the last reading and spaces failing attempts out (60 s doubling to 900 s), lets every reader share one running
-/// query and runs one sign-in at a time; a sign-in cancels a running query. Each query or sign-in runs on a thread
-/// of its own, which its runs of the client block. Every answer is a reading; nothing throws.
+/// query and runs one sign-in at a time; a sign-in cancels a running query. The queries run one after another on an
+/// executor of their own and the sign-ins on another, which their runs of the client block, so that a sign-in never
+/// waits for the query it cancelled to stop. Every answer is a reading; nothing throws.
 class ClaudeSubscriptionService final : public ZazovoruVoda::ClaudeSubscriptionProviding
 {
 public:
@@ -45,10 +44,14 @@ public:
     /// `refresh` within this long of the last query answers from the cache.
     static constexpr double kCheckIntervalSeconds = 5;
 
-    /// Does no work: the first reading starts the first query.
-    ClaudeSubscriptionService(ProcessSpawning &spawner, std::filesystem::path dataDirectory);
-    ClaudeSubscriptionService(ProcessSpawning &spawner, std::filesystem::path dataDirectory, Dependencies dependencies);
-    /// Cancels what runs and waits for its threads (a run stops its client within about two seconds).
+    /// Does no work: the first reading starts the first query. `makeExecutor` makes the three executors (the state's,
+    /// the queries' and the sign-ins'); none: executors of the service's own.
+    ClaudeSubscriptionService(ProcessSpawning &spawner, std::filesystem::path dataDirectory,
+                              const ExecutorMaker &makeExecutor = {});
+    ClaudeSubscriptionService(ProcessSpawning &spawner, std::filesystem::path dataDirectory, Dependencies dependencies,
+                              const ExecutorMaker &makeExecutor = {});
+    /// Cancels what runs and waits until no job of the service is left on its executors (a run stops its client
+    /// within about two seconds).
     ~ClaudeSubscriptionService() override;
 
     void reading(ReadingCompletion completion) override;
@@ -78,11 +81,11 @@ private:
     void runLoginFlight(Operation operation, ReadingCompletion completion);
     void finishLoginFlight(std::uint64_t id, ZazovoruVoda::ClaudeSubscriptionReading reading);
     void record(const ZazovoruVoda::ClaudeSubscriptionReading &reading);
-    /// Runs `operation` on a thread of its own and hands its reading to `finish` on the executor.
-    void launch(Operation operation, ZazovoruVoda::CancellationToken cancellation,
+    /// Runs `operation` on `runs` and hands its reading to `finish` on the state's executor.
+    void launch(ZazovoruVoda::SerialExecutor &runs, Operation operation, ZazovoruVoda::CancellationToken cancellation,
                 std::function<void(ZazovoruVoda::ClaudeSubscriptionReading)> finish);
 
-    // Without state, on the threads of the queries and sign-ins.
+    // Without state, on the executors of the queries and sign-ins.
     ZazovoruVoda::ClaudeSubscriptionReading query(std::optional<bool> dedicated,
                                                   const ZazovoruVoda::CancellationToken &cancellation) const;
     ZazovoruVoda::ClaudeSubscriptionReading signInOperation(const ZazovoruVoda::CancellationToken &cancellation) const;
@@ -110,15 +113,10 @@ private:
     std::vector<Flight> m_replaced;
     std::uint64_t m_nextFlightId = 1;
 
-    struct Worker
-    {
-        std::thread thread;
-        std::shared_ptr<std::atomic<bool>> finished;
-        ZazovoruVoda::CancellationToken cancellation;
-    };
-    std::mutex m_workersLock;
-    std::vector<Worker> m_workers;
-    ZazovoruVoda::SerialExecutor m_executor;
+    /// The state's executor, and those the queries and the sign-ins block.
+    std::shared_ptr<ZazovoruVoda::SerialExecutor> m_executor;
+    std::shared_ptr<ZazovoruVoda::SerialExecutor> m_queryRuns;
+    std::shared_ptr<ZazovoruVoda::SerialExecutor> m_signInRuns;
 };
 
 } // namespace QuorvelDarireri

@@ -25,7 +25,7 @@ CalendarModel::CalendarModel(std::filesystem::path directory, std::shared_ptr<Ca
     : QObject(parent), m_directory(std::move(directory)), m_environment(std::move(environment)),
       m_system(std::move(system)), m_notifier(std::move(notifier)), m_store(m_directory)
 {
-    m_executor = m_environment.executor ? m_environment.executor : std::make_shared<SerialExecutor>();
+    m_executor = m_environment.executor ? m_environment.executor : ModelWork::newExecutor();
     m_displayTimeZone =
         m_environment.systemTimeZone.empty() ? Calendar::current().timeZoneIdentifier() : m_environment.systemTimeZone;
     m_selectedDay = now();

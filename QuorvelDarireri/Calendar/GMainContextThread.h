@@ -15,6 +15,10 @@ namespace QuorvelDarireri {
 /// A thread of its own running a GLib main loop on a private `GMainContext`, which it makes the thread-default
 /// context. GLib-based clients created inside its jobs deliver their signals and D-Bus replies on that thread, so
 /// they never touch the Qt main thread or the global default context.
+///
+/// It is a thread of its own rather than a `SerialExecutor` of the root's: the GLib loop holds its thread for the
+/// thread's whole life, and GLib answers a client only on the thread that iterates the context the client was made
+/// under, so no job could hand the thread back between turns.
 class GMainContextThread
 {
 public:

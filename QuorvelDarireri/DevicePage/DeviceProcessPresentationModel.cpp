@@ -1,5 +1,7 @@
 #include "QuorvelDarireri/DevicePage/DeviceProcessPresentationModel.h"
 
+#include "QuorvelDarireri/ModelWork/ModelWork.h"
+
 #include "ZazovoruVoda/Device/DeviceProcessProjection.h"
 
 #include <QEventLoop>
@@ -7,10 +9,6 @@
 #include <QPointer>
 #include <QTimer>
 #include <algorithm>
-#include <condition_variable>
-#include <deque>
-#include <mutex>
-#include <thread>
 
 namespace QuorvelDarireri {
 
@@ -34,8 +32,9 @@ bool DeviceProcessPresentationKey::hasSameOptions(const DeviceProcessPresentatio
            ascending == other.ascending;
 }
 
-/// The one thread that projects readings, in the order they were asked for. It keeps the grouping of the last
-/// reading, so a change of filter, query, sort or direction between two readings only filters and sorts again.
+/// Projects readings one at a time on an executor of its own, in the order they were asked for. It keeps the
+/// grouping of the last reading, so a change of filter, query, sort or direction between two readings only filters
+/// and sorts again.
 class DeviceProcessPresentationModel::Worker
 {
 public:
@@ -50,35 +49,16 @@ public:
     using Reply = std::function<void(std::uint64_t, std::shared_ptr<const DeviceProcessPresentation>,
                                      const DeviceProcessPresentationKey &)>;
 
-    explicit Worker(Reply reply) : m_reply(std::move(reply))
-    {
-        m_thread = std::jthread([this](std::stop_token stop) { loop(stop); });
-    }
-    ~Worker() { m_thread.request_stop(); }
+    explicit Worker(Reply reply) : m_reply(std::move(reply)), m_executor(ModelWork::newExecutor()) {}
 
     void enqueue(Job job)
     {
-        {
-            const std::lock_guard lock(m_mutex);
-            m_jobs.push_back(std::move(job));
-        }
-        m_wake.notify_one();
+        m_executor->submit([this, job = std::move(job)](const ZazovoruVoda::CancellationToken &) {
+            m_reply(job.request, project(job), job.key);
+        });
     }
 
 private:
-    void loop(std::stop_token stop)
-    {
-        for (;;) {
-            std::unique_lock lock(m_mutex);
-            if (!m_wake.wait(lock, stop, [&] { return !m_jobs.empty(); }))
-                return;
-            Job job = std::move(m_jobs.front());
-            m_jobs.pop_front();
-            lock.unlock();
-            m_reply(job.request, project(job), job.key);
-        }
-    }
-
     // The result is allocated here, off the interface thread, which then only takes it over.
     std::shared_ptr<const DeviceProcessPresentation> project(const Job &job)
     {
@@ -98,15 +78,12 @@ private:
     }
 
     Reply m_reply;
-    std::mutex m_mutex;
-    std::condition_variable_any m_wake;
-    std::deque<Job> m_jobs;
-    // Touched only on the worker thread.
+    // Touched only by the executor's jobs.
     std::shared_ptr<const std::vector<DeviceProcess>> m_processes;
     bool m_grouped = true;
     std::optional<DeviceProcessProjection> m_projection;
-    // Last, so that the thread has stopped before the members it uses go.
-    std::jthread m_thread;
+    // Last, so that its queue has run out and its thread ended before the members its jobs use go.
+    std::shared_ptr<ZazovoruVoda::SerialExecutor> m_executor;
 };
 
 DeviceProcessPresentationModel::DeviceProcessPresentationModel(QObject *parent) : QObject(parent)

@@ -154,6 +154,9 @@ struct DeviceStatusModule::Parts
                                            : nullptr),
           sampler(platform.performanceReader ? *platform.performanceReader : unreadPerformance, clock,
                   platform.processList, sensors.get()),
+          samplerExecutor(ModelWork::newExecutor(platform.makeExecutor)),
+          liveExecutor(ModelWork::newExecutor(platform.makeExecutor)),
+          recorderExecutor(ModelWork::newExecutor(platform.makeExecutor)),
           processActions(platform.processRereader ? *platform.processRereader : goneProcesses,
                          platform.windowCloser ? *platform.windowCloser : noWindows)
     {
@@ -169,9 +172,9 @@ struct DeviceStatusModule::Parts
     std::unique_ptr<ZazovoruVoda::DeviceSensorReader> sensors;
     ReadingDevicePerformanceSampler sampler;
     std::unique_ptr<DeviceNotificationProviding> notifications;
-    ZazovoruVoda::SerialExecutor samplerExecutor;
-    ZazovoruVoda::SerialExecutor liveExecutor;
-    ZazovoruVoda::SerialExecutor recorderExecutor;
+    std::shared_ptr<ZazovoruVoda::SerialExecutor> samplerExecutor;
+    std::shared_ptr<ZazovoruVoda::SerialExecutor> liveExecutor;
+    std::shared_ptr<ZazovoruVoda::SerialExecutor> recorderExecutor;
     DeviceProcessActionService processActions;
     std::unique_ptr<DeviceStatusModel> model;
 };
@@ -189,10 +192,10 @@ DeviceStatusModule::DeviceStatusModule(const std::filesystem::path &directory, P
     m_parts->sampler.setApplicationCatalogSource(platform.applicationCatalog);
     DeviceStatusServices services;
     services.sampler = &m_parts->sampler;
-    services.samplerExecutor = &m_parts->samplerExecutor;
+    services.samplerExecutor = m_parts->samplerExecutor.get();
     services.liveSampler = &m_parts->liveSampler;
-    services.liveExecutor = &m_parts->liveExecutor;
-    services.recorderExecutor = &m_parts->recorderExecutor;
+    services.liveExecutor = m_parts->liveExecutor.get();
+    services.recorderExecutor = m_parts->recorderExecutor.get();
     services.clock = &m_parts->clock;
     services.notifications = platform.notifications ? platform.notifications : m_parts->notifications.get();
     services.sessionEvents = platform.sessionEvents;

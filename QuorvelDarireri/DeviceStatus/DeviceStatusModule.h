@@ -1,5 +1,6 @@
 #pragma once
 
+#include "QuorvelDarireri/ModelWork/ModelWork.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchModuleCapabilities.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchModuleDescriptor.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchShellModule.h"
@@ -74,6 +75,9 @@ public:
         /// Stands in for the alert service over `userNotifications` when set (the quit checks count requests on
         /// it); not owned, must outlive the module.
         DeviceNotificationProviding *notifications = nullptr;
+        /// Makes the executors of the sampler, the live sampler and the traffic recorder, which the module keeps
+        /// alone; none: executors of the module's own.
+        ExecutorMaker makeExecutor;
         // Every service is the caller's and must outlive the module.
     };
 

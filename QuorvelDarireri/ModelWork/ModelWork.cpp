@@ -3,8 +3,16 @@
 namespace QuorvelDarireri {
 
 ModelWork::ModelWork(QObject &model, std::shared_ptr<ZazovoruVoda::SerialExecutor> executor)
-    : m_model(&model), m_executor(executor ? std::move(executor) : std::make_shared<ZazovoruVoda::SerialExecutor>())
+    : m_model(&model), m_executor(executor ? std::move(executor) : newExecutor())
 {
+}
+
+std::shared_ptr<ZazovoruVoda::SerialExecutor> ModelWork::newExecutor(const ExecutorMaker &maker)
+{
+    if (maker)
+        if (std::shared_ptr<ZazovoruVoda::SerialExecutor> made = maker())
+            return made;
+    return std::make_shared<ZazovoruVoda::SerialExecutor>();
 }
 
 ModelWork::Generation ModelWork::begin()

@@ -6,10 +6,15 @@
 #include <QObject>
 #include <QPointer>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <utility>
 
 namespace QuorvelDarireri {
+
+/// Makes a serial executor with a worker thread of its own, which whoever asked for it owns alone: the executor ends
+/// (its queue run out, its thread joined) when that owner lets it go. The root hands one to each module.
+using ExecutorMaker = std::function<std::shared_ptr<ZazovoruVoda::SerialExecutor>()>;
 
 /// A model's long work: run off the GUI thread on the model's `SerialExecutor`, one job at a time, and answered back
 /// on the GUI thread only while the model lives.
@@ -29,6 +34,11 @@ public:
     explicit ModelWork(QObject &model, std::shared_ptr<ZazovoruVoda::SerialExecutor> executor = nullptr);
     ModelWork(const ModelWork &) = delete;
     ModelWork &operator=(const ModelWork &) = delete;
+
+    /// The executor `maker` makes, or a threaded one of the caller's own when there is no maker (a part built
+    /// outside the program's root, as tests and checks build them). Every worker thread of the application starts
+    /// here or at the root, so that one place decides how work leaves the GUI thread.
+    static std::shared_ptr<ZazovoruVoda::SerialExecutor> newExecutor(const ExecutorMaker &maker = {});
 
     bool busy() const { return m_busy; }
     Generation generation() const { return m_generation; }

@@ -1,5 +1,7 @@
 #include "QuorvelDarireri/SpaceCleaning/CleaningHistorySearchModel.h"
 
+#include "QuorvelDarireri/ModelWork/ModelWork.h"
+
 #include <QCoreApplication>
 #include <QMetaObject>
 #include <QPointer>
@@ -31,7 +33,7 @@ void releaseOnWorker(ZazovoruVoda::SerialExecutor &executor, std::shared_ptr<con
 
 CleaningHistorySearchModel::CleaningHistorySearchModel(std::shared_ptr<ZazovoruVoda::SerialExecutor> executor,
                                                        QObject *parent)
-    : QObject(parent), m_executor(executor ? std::move(executor) : std::make_shared<ZazovoruVoda::SerialExecutor>())
+    : QObject(parent), m_executor(executor ? std::move(executor) : ModelWork::newExecutor())
 {
 }
 

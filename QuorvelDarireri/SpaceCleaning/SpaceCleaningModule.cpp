@@ -42,8 +42,8 @@ struct SpaceCleaningModule::Parts
 {
     SpaceCleaningModule::Platform platform;
     PreviewPresenter previewPresenter;
-    std::unique_ptr<ZazovoruVoda::SerialExecutor> workExecutor;
-    std::unique_ptr<ZazovoruVoda::SerialExecutor> projectionExecutor;
+    std::shared_ptr<ZazovoruVoda::SerialExecutor> workExecutor;
+    std::shared_ptr<ZazovoruVoda::SerialExecutor> projectionExecutor;
     std::unique_ptr<SpaceCleaningModel> model;
     /// Ends before the model whose batches it searches; it runs on a worker of its own.
     std::unique_ptr<CleaningHistorySearchModel> historySearch;
@@ -79,8 +79,8 @@ SpaceCleaningModule::SpaceCleaningModule(const std::filesystem::path &directory,
              platform.urlOpener && platform.revealer && platform.bookmarks && platform.chooser);
     Parts &parts = *m_parts;
     parts.platform = std::move(platform);
-    parts.workExecutor = std::make_unique<ZazovoruVoda::SerialExecutor>();
-    parts.projectionExecutor = std::make_unique<ZazovoruVoda::SerialExecutor>();
+    parts.workExecutor = ModelWork::newExecutor(parts.platform.makeExecutor);
+    parts.projectionExecutor = ModelWork::newExecutor(parts.platform.makeExecutor);
 
     SpaceCleaningServices services;
     services.mover = parts.platform.trash;
@@ -160,7 +160,8 @@ SpaceCleaningModule::SpaceCleaningModule(const std::filesystem::path &directory,
 
 void SpaceCleaningModule::followHistory()
 {
-    m_parts->historySearch = std::make_unique<CleaningHistorySearchModel>();
+    m_parts->historySearch =
+        std::make_unique<CleaningHistorySearchModel>(ModelWork::newExecutor(m_parts->platform.makeExecutor));
     QObject::connect(m_parts->model.get(), &SpaceCleaningModel::changed, m_parts->historySearch.get(),
                      [this] { refreshHistorySearch(false); });
     refreshHistorySearch(true);

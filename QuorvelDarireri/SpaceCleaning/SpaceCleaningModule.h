@@ -1,5 +1,6 @@
 #pragma once
 
+#include "QuorvelDarireri/ModelWork/ModelWork.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchModuleDescriptor.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchShellModule.h"
 
@@ -58,6 +59,9 @@ public:
         std::unique_ptr<FileChooser> chooser;
         /// The desktop's base-directory variables of the session (`SpaceCleaningServices::environment`).
         ZazovoruVoda::SpaceCleaningEnvironment environment;
+        /// Makes the executors of the cleaning work, the results' projections and the history search, which the
+        /// module keeps alone; none: executors of the module's own.
+        ExecutorMaker makeExecutor;
     };
 
     /// The module over the user's home folder.

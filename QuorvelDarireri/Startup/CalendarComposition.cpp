@@ -19,7 +19,8 @@ constexpr const char *kCalendarContentType = "text/calendar";
 
 } // namespace
 
-std::shared_ptr<CalendarModel> makeCalendarModel(const std::filesystem::path &folder, const CalendarPlatform &platform)
+std::shared_ptr<CalendarModel> makeCalendarModel(const std::filesystem::path &folder, const CalendarPlatform &platform,
+                                                 const ExecutorMaker &makeExecutor)
 {
     std::shared_ptr<ZazovoruVoda::CalendarSystemProviding> system;
     if (platform.makeSystemProvider)
@@ -48,6 +49,8 @@ std::shared_ptr<CalendarModel> makeCalendarModel(const std::filesystem::path &fo
         environment.openNotificationSettings = [open = platform.openNotificationSettings](const QUrl &) { open(); };
     environment.openCalendarApp = openCalendarApp;
     environment.sessionEvents = platform.sessionEvents;
+    if (makeExecutor)
+        environment.executor = makeExecutor();
 
     std::shared_ptr<ZazovoruVoda::ReminderNotificationProviding> notifierInterface = notifier;
     if (!notifierInterface) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "QuorvelDarireri/ModelWork/ModelWork.h"
+
 #include <QtGlobal>
 #include <filesystem>
 #include <functional>
@@ -37,8 +39,9 @@ struct CalendarPlatform
 
 /// The calendar model of the running program over `folder`: the system store, the in-process reminder schedule on
 /// the desktop's notification service, the settings openers of this desktop, and the wake and clock reports that
-/// re-arm its timers.
-std::shared_ptr<CalendarModel> makeCalendarModel(const std::filesystem::path &folder, const CalendarPlatform &platform);
+/// re-arm its timers. Its provider calls and writes run on the executor `makeExecutor` makes (none: the model's own).
+std::shared_ptr<CalendarModel> makeCalendarModel(const std::filesystem::path &folder, const CalendarPlatform &platform,
+                                                 const ExecutorMaker &makeExecutor = {});
 
 /// Keeps the calendar's display zone on the workbench context's zone (the chosen city's, else the system's), now
 /// and whenever the context changes, so the agenda and the header clock read one day. The link ends with either.

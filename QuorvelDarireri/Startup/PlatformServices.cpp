@@ -309,6 +309,8 @@ WorkbenchModulePlatform PlatformServices::modulePlatform(bool hasProgramIdentifi
         return std::make_unique<NetworkPathMonitor>();
     };
     made.vaultFileSystem = m_vaultFileSystem.get();
+    made.claudeConfigVariable = environmentVariable("CLAUDE_CONFIG_DIR");
+    made.makeExecutor = [] { return std::make_shared<ZazovoruVoda::SerialExecutor>(); };
     made.makeFileChooser = [this] { return makeFileChooser(); };
     made.makeVaultClipboard = [] { return std::make_unique<QtVaultClipboardBackend>(); };
     made.makeVaultBiometrics = [] {

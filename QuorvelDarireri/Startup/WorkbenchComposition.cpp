@@ -94,6 +94,7 @@ WorkbenchModules makeWorkbenchModules(const std::filesystem::path &workbenchFold
     device.processRereader = platform.processRereader;
     device.windowCloser = platform.windowCloser;
     device.clock = platform.deviceClock;
+    device.makeExecutor = platform.makeExecutor;
     modules.device = std::make_shared<DeviceStatusModule>(workbenchFolder / "Device", device);
     SpaceCleaningModule::Platform cleaningPlatform;
     cleaningPlatform.trash = platform.trash;
@@ -105,10 +106,13 @@ WorkbenchModules makeWorkbenchModules(const std::filesystem::path &workbenchFold
     cleaningPlatform.bookmarks = platform.fileBookmarks;
     cleaningPlatform.chooser = platform.makeFileChooser();
     cleaningPlatform.environment = ZazovoruVoda::SpaceCleaningPlaces::processEnvironment();
+    cleaningPlatform.makeExecutor = platform.makeExecutor;
     modules.cleaning = std::make_shared<SpaceCleaningModule>(
         workbenchFolder / "SpaceCleaning", QDir::homePath().toStdString(), std::move(cleaningPlatform));
     WorkbenchContextModel::Environment contextEnvironment;
     contextEnvironment.systemClock = platform.contextClock;
+    // The weather service's actor runs on an executor the root makes, as every module's work does.
+    contextEnvironment.executor = std::make_unique<ZazovoruVoda::SerialExecutor>();
     auto context = std::make_shared<WorkbenchContextModel>(
         workbenchFolder / "Context", WorkbenchContextModel::openMeteoWeatherProvider(platform.weatherTransport),
         std::move(contextEnvironment));
@@ -118,11 +122,12 @@ WorkbenchModules makeWorkbenchModules(const std::filesystem::path &workbenchFold
     cleaning.setHistoryTimeZone(context->timeZoneIdentifier());
     QObject::connect(context.get(), &WorkbenchContextModel::changed, &cleaning.historySearch(),
                      [&cleaning, &zones = *context] { cleaning.setHistoryTimeZone(zones.timeZoneIdentifier()); });
-    std::shared_ptr<CalendarModel> calendar = makeCalendarModel(workbenchFolder / "Calendar", platform.calendar);
+    std::shared_ptr<CalendarModel> calendar =
+        makeCalendarModel(workbenchFolder / "Calendar", platform.calendar, platform.makeExecutor);
     followContextTimeZone(*calendar, *context);
     modules.calendar = std::make_shared<CalendarModule>(std::move(calendar));
-    modules.providerBrowser =
-        std::make_shared<ProviderUsageBrowserBridge>(workbenchFolder / "ProviderUsage" / "BrowserBridge");
+    modules.providerBrowser = std::make_shared<ProviderUsageBrowserBridge>(
+        workbenchFolder / "ProviderUsage" / "BrowserBridge", ModelWork::newExecutor(platform.makeExecutor));
     ProviderUsageModule::Platform providerUsage;
     providerUsage.transport = platform.usageTransport;
     providerUsage.credentials = platform.providerUsageCredentials;
@@ -145,6 +150,7 @@ WorkbenchModules makeWorkbenchModules(const std::filesystem::path &workbenchFold
     vault.clipboard = std::make_unique<VaultClipboard>(platform.makeVaultClipboard());
     vault.panels = platform.makeFileChooser();
     vault.fileSystem = platform.vaultFileSystem;
+    vault.executor = ModelWork::newExecutor(platform.makeExecutor);
     modules.vault = std::make_shared<VaultModule>(workbenchFolder / "Vault", platform.sessionEvents, std::move(vault));
     AIUsageModule::Platform ai;
     ai.userNotifications = platform.userNotifications;
@@ -155,6 +161,8 @@ WorkbenchModules makeWorkbenchModules(const std::filesystem::path &workbenchFold
     ai.processSpawner = platform.processSpawner;
     ai.terminalLauncher = platform.terminalLauncher;
     ai.makeTimer = platform.makeRetryTimer;
+    ai.claudeConfigVariable = platform.claudeConfigVariable;
+    ai.makeExecutor = platform.makeExecutor;
     modules.ai = std::make_shared<AIUsageModule>(workbenchFolder / "AI", std::move(ai));
     DesktopWidgetsController::Environment widgets;
     widgets.windowActivation = platform.windowActivation;

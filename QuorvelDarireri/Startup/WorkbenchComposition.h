@@ -1,5 +1,6 @@
 #pragma once
 
+#include "QuorvelDarireri/ModelWork/ModelWork.h"
 #include "QuorvelDarireri/Platform/NetworkPathMonitoring.h"
 #include "QuorvelDarireri/Startup/CalendarComposition.h"
 #include "QuorvelDarireri/UsageSources/UsageSourceTimers.h"
@@ -167,6 +168,10 @@ struct WorkbenchModulePlatform
     /// The AI usage model reads this machine's assistant logs at once and every minute; off for tests and checks
     /// that must read nothing of the machine's home folder.
     bool aiUsageAutomaticStart = true;
+    /// The value of `CLAUDE_CONFIG_DIR`, read once by the program's root; none: not set.
+    std::optional<std::string> claudeConfigVariable;
+    /// Makes each serial executor the modules run their work on off the GUI thread; none: each module's own.
+    ExecutorMaker makeExecutor;
 };
 
 /// The modules of the running program over the workbench folder, each in its own folder of it ("UsagePresentation",

@@ -1,11 +1,14 @@
 #include "QuorvelDarireri/UsageSources/ProviderUsageBrowserBridge.h"
 
+#include "QuorvelDarireri/ModelWork/ModelWork.h"
+
 #include "ZazovoruVoda/Foundation/CancellationError.h"
-#include "ZazovoruVoda/ServiceUsage/ProviderUsageBrowserRequestMessage.h"
 #include "ZazovoruVoda/ServiceUsage/ProviderUsageFailure.h"
 
 #include <algorithm>
 #include <cmath>
+#include <thread>
+#include <utility>
 
 using namespace ZazovoruVoda;
 
@@ -23,27 +26,33 @@ std::uint64_t bridgeBytesOfGigabytes(double gigabytes)
 
 } // namespace
 
-ProviderUsageBrowserBridge::ProviderUsageBrowserBridge(const std::filesystem::path &directory)
-    : ProviderUsageBrowserBridge(directory, Options{})
+ProviderUsageBrowserBridge::ProviderUsageBrowserBridge(const std::filesystem::path &directory,
+                                                       std::shared_ptr<SerialExecutor> executor)
+    : ProviderUsageBrowserBridge(directory, Options{}, std::move(executor))
 {
 }
 
-ProviderUsageBrowserBridge::ProviderUsageBrowserBridge(const std::filesystem::path &directory, Options options)
-    : m_directory(directory), m_mailbox(directory), m_options(std::move(options))
+ProviderUsageBrowserBridge::ProviderUsageBrowserBridge(const std::filesystem::path &directory, Options options,
+                                                       std::shared_ptr<SerialExecutor> executor)
+    : m_directory(directory), m_mailbox(directory), m_options(std::move(options)),
+      m_executor(executor ? std::move(executor) : ModelWork::newExecutor())
 {
 }
 
 ProviderUsageBrowserBridge::~ProviderUsageBrowserBridge()
 {
-    std::vector<Worker> workers;
-    {
-        std::lock_guard lock(m_mutex);
-        workers.swap(m_workers);
+    // The waits are cancelled where they live: each ends at the next poll, which removes its files and answers.
+    m_executor
+        ->submit([this](const CancellationToken &) {
+            for (const Waiting &waiting : m_waiting)
+                waiting.cancellation.cancel();
+        })
+        .wait();
+    // A poll queued behind the cancelling job still sees them; once no wait and no poll is left, nothing of the
+    // bridge remains on the executor.
+    while (
+        !m_executor->submit([this](const CancellationToken &) { return m_waiting.empty() && !m_pollQueued; }).get()) {
     }
-    for (Worker &worker : workers)
-        worker.cancellation.cancel();
-    for (Worker &worker : workers)
-        worker.thread.join();
 }
 
 bool ProviderUsageBrowserBridge::hasFreshHeartbeat() const
@@ -54,31 +63,72 @@ bool ProviderUsageBrowserBridge::hasFreshHeartbeat() const
 void ProviderUsageBrowserBridge::request(const ProviderUsageConfiguration &configuration,
                                          const CancellationToken &cancellation, Completion completion)
 {
-    std::lock_guard lock(m_mutex);
-    // The workers that have answered are joined here, so that a long run keeps no finished thread.
-    std::erase_if(m_workers, [](Worker &worker) {
-        if (!worker.done->load())
-            return false;
-        worker.thread.join();
-        return true;
-    });
-    auto done = std::make_shared<std::atomic<bool>>(false);
-    std::thread thread([this, configuration, cancellation, done, completion = std::move(completion)] {
+    m_executor->submit(
+        [this, configuration, cancellation, completion = std::move(completion)](const CancellationToken &) mutable {
+            std::optional<ProviderUsageSnapshot> reading;
+            std::exception_ptr failure;
+            try {
+                const ProviderUsageBrowserRequestMessage request = enqueue(configuration);
+                reading = look(request, configuration, cancellation);
+                if (!reading) {
+                    m_waiting.push_back(Waiting{configuration, request, cancellation, std::move(completion),
+                                                std::chrono::steady_clock::now() + m_options.pollInterval});
+                    schedulePoll();
+                    return;
+                }
+            } catch (...) {
+                failure = std::current_exception();
+            }
+            completion(std::move(reading), failure);
+        });
+}
+
+void ProviderUsageBrowserBridge::schedulePoll()
+{
+    if (m_pollQueued || m_waiting.empty())
+        return;
+    m_pollQueued = true;
+    m_executor->submit([this](const CancellationToken &) { poll(); });
+}
+
+void ProviderUsageBrowserBridge::poll()
+{
+    // One step between polls: a cancelled wait ends within it, whatever the poll interval, and requests that
+    // arrive meanwhile start before the next poll.
+    std::this_thread::sleep_for(kBridgeCancellationStep);
+    m_pollQueued = false;
+    std::vector<Waiting> ended;
+    std::vector<std::pair<std::optional<ProviderUsageSnapshot>, std::exception_ptr>> answers;
+    const auto now = std::chrono::steady_clock::now();
+    for (auto waiting = m_waiting.begin(); waiting != m_waiting.end();) {
         std::optional<ProviderUsageSnapshot> reading;
         std::exception_ptr failure;
         try {
-            reading = requestNow(configuration, cancellation);
+            if (now >= waiting->nextLook) {
+                reading = look(waiting->request, waiting->configuration, waiting->cancellation);
+                waiting->nextLook = now + m_options.pollInterval;
+            } else if (waiting->cancellation.isCancelled()) {
+                removeFiles(waiting->request);
+                throw CancellationError();
+            }
         } catch (...) {
             failure = std::current_exception();
         }
-        completion(std::move(reading), failure);
-        done->store(true);
-    });
-    m_workers.push_back(Worker{std::move(thread), cancellation, std::move(done)});
+        if (!reading && !failure) {
+            ++waiting;
+            continue;
+        }
+        answers.emplace_back(std::move(reading), failure);
+        ended.push_back(std::move(*waiting));
+        waiting = m_waiting.erase(waiting);
+    }
+    schedulePoll();
+    for (std::size_t i = 0; i < ended.size(); ++i)
+        ended[i].completion(std::move(answers[i].first), answers[i].second);
 }
 
-ProviderUsageSnapshot ProviderUsageBrowserBridge::requestNow(const ProviderUsageConfiguration &configuration,
-                                                             const CancellationToken &cancellation) const
+ProviderUsageBrowserRequestMessage
+ProviderUsageBrowserBridge::enqueue(const ProviderUsageConfiguration &configuration) const
 {
     configuration.validate();
     if (configuration.kind != ProviderUsageKind::iproyal)
@@ -86,44 +136,63 @@ ProviderUsageSnapshot ProviderUsageBrowserBridge::requestNow(const ProviderUsage
     if (!hasFreshHeartbeat())
         throw ProviderUsageFailure::unavailable(kNoConnectorMessage);
 
-    const ProviderUsageBrowserRequestMessage request(Uuid::random(), configuration.id, configuration.resourceID,
-                                                     m_options.now(), m_options.lifetimeSeconds);
+    ProviderUsageBrowserRequestMessage request(Uuid::random(), configuration.id, configuration.resourceID,
+                                               m_options.now(), m_options.lifetimeSeconds);
     try {
         m_mailbox.enqueue(request, m_options.now());
     } catch (...) {
         // The mailbox's own reason stays here: the user can act only on "busy or unusable".
         throw ProviderUsageFailure::unavailable(kBusyMessage);
     }
+    return request;
+}
 
-    const auto removeFiles = [&] {
-        try {
-            m_mailbox.removeFiles(request.requestID);
-        } catch (...) {
-            // A file that cannot be removed lapses with its request; the host ignores it from then on.
-        }
-    };
+void ProviderUsageBrowserBridge::removeFiles(const ProviderUsageBrowserRequestMessage &request) const
+{
     try {
-        for (;;) {
-            const Date now = m_options.now();
-            if (now.unixSeconds() >= request.expiresAt)
-                throw ProviderUsageFailure::unavailable(kTimedOutMessage);
-            if (cancellation.isCancelled())
-                throw CancellationError();
-            if (const auto result = m_mailbox.result(request, now)) {
-                const ProviderUsageSnapshot reading = snapshot(*result, configuration, m_options.now());
-                removeFiles();
-                return reading;
-            }
-            for (auto waited = std::chrono::milliseconds(0); waited < m_options.pollInterval;
-                 waited += kBridgeCancellationStep) {
-                if (cancellation.isCancelled())
-                    throw CancellationError();
-                std::this_thread::sleep_for(std::min(kBridgeCancellationStep, m_options.pollInterval - waited));
-            }
-        }
+        m_mailbox.removeFiles(request.requestID);
     } catch (...) {
-        removeFiles();
+        // A file that cannot be removed lapses with its request; the host ignores it from then on.
+    }
+}
+
+std::optional<ProviderUsageSnapshot> ProviderUsageBrowserBridge::look(const ProviderUsageBrowserRequestMessage &request,
+                                                                      const ProviderUsageConfiguration &configuration,
+                                                                      const CancellationToken &cancellation) const
+{
+    try {
+        const Date now = m_options.now();
+        if (now.unixSeconds() >= request.expiresAt)
+            throw ProviderUsageFailure::unavailable(kTimedOutMessage);
+        if (cancellation.isCancelled())
+            throw CancellationError();
+        if (const auto result = m_mailbox.result(request, now)) {
+            ProviderUsageSnapshot reading = snapshot(*result, configuration, m_options.now());
+            removeFiles(request);
+            return reading;
+        }
+        return std::nullopt;
+    } catch (...) {
+        removeFiles(request);
         throw;
+    }
+}
+
+ProviderUsageSnapshot ProviderUsageBrowserBridge::requestNow(const ProviderUsageConfiguration &configuration,
+                                                             const CancellationToken &cancellation) const
+{
+    const ProviderUsageBrowserRequestMessage request = enqueue(configuration);
+    for (;;) {
+        if (std::optional<ProviderUsageSnapshot> reading = look(request, configuration, cancellation))
+            return *reading;
+        for (auto waited = std::chrono::milliseconds(0); waited < m_options.pollInterval;
+             waited += kBridgeCancellationStep) {
+            if (cancellation.isCancelled()) {
+                removeFiles(request);
+                throw CancellationError();
+            }
+            std::this_thread::sleep_for(std::min(kBridgeCancellationStep, m_options.pollInterval - waited));
+        }
     }
 }
 

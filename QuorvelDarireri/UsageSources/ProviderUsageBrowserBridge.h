@@ -3,19 +3,17 @@
 #include "ZazovoruVoda/Foundation/Date.h"
 #include "ZazovoruVoda/Foundation/SerialExecutor.h"
 #include "ZazovoruVoda/ServiceUsage/ProviderUsageBrowserMailbox.h"
+#include "ZazovoruVoda/ServiceUsage/ProviderUsageBrowserRequestMessage.h"
 #include "ZazovoruVoda/ServiceUsage/ProviderUsageBrowserResultMessage.h"
 #include "ZazovoruVoda/ServiceUsage/ProviderUsageConfiguration.h"
 #include "ZazovoruVoda/ServiceUsage/ProviderUsageSnapshot.h"
 
-#include <atomic>
 #include <chrono>
 #include <exception>
 #include <filesystem>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
-#include <thread>
 #include <vector>
 
 namespace QuorvelDarireri {
@@ -24,8 +22,9 @@ namespace QuorvelDarireri {
 /// the browser extension (which reads it from the logged-in dashboard and hands the result back through the host
 /// mode) and waiting for its result. One bridge per data directory, on `<workbench>/ProviderUsage/BrowserBridge`.
 ///
-/// Each wait runs on a worker of its own, looking for the result every 0.3 s, for at most the request's lifetime;
-/// a cancelled wait ends at once. Whatever ends a request, its two files are removed before it answers.
+/// The waits live on one serial executor, which looks for each request's result every 0.3 s, for at most the
+/// request's lifetime, and ends a cancelled wait within 10 ms; one wait never holds up another. Whatever ends a
+/// request, its two files are removed before it answers.
 class ProviderUsageBrowserBridge
 {
 public:
@@ -52,9 +51,13 @@ public:
     using Completion =
         std::function<void(std::optional<ZazovoruVoda::ProviderUsageSnapshot> snapshot, std::exception_ptr failure)>;
 
-    explicit ProviderUsageBrowserBridge(const std::filesystem::path &directory);
-    ProviderUsageBrowserBridge(const std::filesystem::path &directory, Options options);
-    /// Cancels the waits under way and waits for their workers, which remove their files.
+    /// `executor` none: an executor of the bridge's own.
+    explicit ProviderUsageBrowserBridge(const std::filesystem::path &directory,
+                                        std::shared_ptr<ZazovoruVoda::SerialExecutor> executor = nullptr);
+    ProviderUsageBrowserBridge(const std::filesystem::path &directory, Options options,
+                               std::shared_ptr<ZazovoruVoda::SerialExecutor> executor = nullptr);
+    /// Cancels the waits under way and returns once each has removed its files and answered, with no job of the
+    /// bridge left on its executor.
     ~ProviderUsageBrowserBridge();
     ProviderUsageBrowserBridge(const ProviderUsageBrowserBridge &) = delete;
     ProviderUsageBrowserBridge &operator=(const ProviderUsageBrowserBridge &) = delete;
@@ -65,7 +68,7 @@ public:
     /// A connector polled within the last 20 s (and not more than 5 s ahead); any read problem gives false.
     bool hasFreshHeartbeat() const;
 
-    /// Starts a request on a worker of its own; the completion runs on that worker.
+    /// Starts a request on the bridge's executor, from any thread; the completion runs on that executor.
     void request(const ZazovoruVoda::ProviderUsageConfiguration &configuration,
                  const ZazovoruVoda::CancellationToken &cancellation, Completion completion);
 
@@ -80,17 +83,38 @@ public:
                                                         ZazovoruVoda::Date now);
 
 private:
+    /// A request in the mailbox whose result is awaited.
+    struct Waiting
+    {
+        ZazovoruVoda::ProviderUsageConfiguration configuration;
+        ZazovoruVoda::ProviderUsageBrowserRequestMessage request;
+        ZazovoruVoda::CancellationToken cancellation;
+        Completion completion;
+        std::chrono::steady_clock::time_point nextLook;
+    };
+
+    /// Leaves the request for `configuration` in the mailbox, or throws why none was left.
+    ZazovoruVoda::ProviderUsageBrowserRequestMessage
+    enqueue(const ZazovoruVoda::ProviderUsageConfiguration &configuration) const;
+    /// One look for the result: the reading, or none while it is still awaited. Throws how the request ended
+    /// (expired, cancelled, refused), and whatever ends it removes its files first.
+    std::optional<ZazovoruVoda::ProviderUsageSnapshot>
+    look(const ZazovoruVoda::ProviderUsageBrowserRequestMessage &request,
+         const ZazovoruVoda::ProviderUsageConfiguration &configuration,
+         const ZazovoruVoda::CancellationToken &cancellation) const;
+    void removeFiles(const ZazovoruVoda::ProviderUsageBrowserRequestMessage &request) const;
+
+    // Executor jobs.
+    void poll();
+    void schedulePoll();
+
     std::filesystem::path m_directory;
     ZazovoruVoda::ProviderUsageBrowserMailbox m_mailbox;
     Options m_options;
-    struct Worker
-    {
-        std::thread thread;
-        ZazovoruVoda::CancellationToken cancellation;
-        std::shared_ptr<std::atomic<bool>> done;
-    };
-    std::mutex m_mutex;
-    std::vector<Worker> m_workers;
+    std::shared_ptr<ZazovoruVoda::SerialExecutor> m_executor;
+    // Executor state.
+    std::vector<Waiting> m_waiting;
+    bool m_pollQueued = false;
 };
 
 } // namespace QuorvelDarireri

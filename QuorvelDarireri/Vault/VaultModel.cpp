@@ -41,8 +41,6 @@ VaultModel::VaultModel(const std::filesystem::path &folder, Environment environm
         m_environment.uptime = &monotonicSeconds;
     if (!m_environment.schedule)
         m_environment.schedule = VaultClipboard::timerSchedule();
-    if (!m_environment.executor)
-        m_environment.executor = std::make_shared<ZazovoruVoda::SerialExecutor>();
     if (!m_environment.protectedDataAvailable)
         m_environment.protectedDataAvailable = [] { return true; };
     if (!m_environment.now)

@@ -182,6 +182,27 @@ TEST_F(AIUsageModelTest, SettingsResolvedAtSetUp)
     }
 }
 
+TEST_F(AIUsageModelTest, AModelGivenNoVariableNeverReadsTheProcessEnvironment)
+{
+    // The root reads CLAUDE_CONFIG_DIR once and hands its value in; a model handed none keeps to ~/.claude.
+    const bool wasSet = qEnvironmentVariableIsSet("CLAUDE_CONFIG_DIR");
+    const QByteArray previous = qgetenv("CLAUDE_CONFIG_DIR");
+    qputenv("CLAUDE_CONFIG_DIR", "/opt/from-the-environment");
+    AIUsageModel::Environment environment;
+    environment.automaticStart = false;
+    environment.notifications = &notifications;
+    environment.claudeSubscription = &missingClaude;
+    environment.clock = [this] { return now; };
+    environment.homeDirectory = folder / "home";
+    environment.scanWorkers = 1;
+    const AIUsageModel made(aiFolder(), std::move(environment));
+    if (wasSet)
+        qputenv("CLAUDE_CONFIG_DIR", previous);
+    else
+        qunsetenv("CLAUDE_CONFIG_DIR");
+    EXPECT_EQ(made.claudeSettingsDirectory(), folder / "home" / ".claude");
+}
+
 TEST_F(AIUsageModelTest, DamagedDocumentsStayByteIdenticalAndRefuseEveryWrite)
 {
     const AIUsageSourceConfiguration codex{AIProvider::codex, true, "/s", {}, {}, {}, {}};

@@ -15,6 +15,7 @@
 #include <future>
 #include <string>
 #include <thread>
+#include <vector>
 
 using namespace QuorvelDarireri;
 using ZazovoruVoda::ClaudeSubscriptionReading;
@@ -44,11 +45,14 @@ public:
 class ClaudeSubscriptionServiceTest : public testing::Test
 {
 protected:
-    /// A service over the scripted client, on a clock the test steps.
-    std::unique_ptr<ClaudeSubscriptionService> service(const std::string &scenario)
+    /// A service over the scripted client, on a clock the test steps, and on the executors `makeExecutor` makes.
+    std::unique_ptr<ClaudeSubscriptionService> service(const std::string &scenario,
+                                                       const ExecutorMaker &makeExecutor = {})
     {
         ClaudeSubscriptionService::Dependencies dependencies;
-        dependencies.discover = [] {
+        dependencies.discover = [this] {
+            if (onDiscover)
+                onDiscover();
             return ClaudeOfficialExecutable::Discovery{ClaudeOfficialExecutable::Discovery::Kind::found,
                                                        ZazovoruVodaTests::TestPaths::fakeClaudeClient()};
         };
@@ -60,7 +64,7 @@ protected:
         context.homeFolder = temporary.path().string();
         context.timing.terminateAfterSeconds = 0.05;
         context.timing.killAfterSeconds = 0.3;
-        return std::make_unique<ClaudeSubscriptionService>(spawner, data(), std::move(dependencies));
+        return std::make_unique<ClaudeSubscriptionService>(spawner, data(), std::move(dependencies), makeExecutor);
     }
 
     std::filesystem::path data() const { return temporary / "AI" / "AIUsage"; }
@@ -99,6 +103,8 @@ protected:
 
     void step(double seconds) { clock.store(clock.load() + seconds); }
 
+    /// Runs where the client is looked for, at the start of every query and sign-in.
+    std::function<void()> onDiscover;
     ZazovoruVodaTests::TemporaryFolder temporary;
     CountingSpawner spawner;
     std::atomic<double> clock{800000000};
@@ -167,6 +173,42 @@ TEST_F(ClaudeSubscriptionServiceTest, ASignInCancelsTheRunningQueryWhichIsNotRec
     EXPECT_EQ(starts, 5) << "the hung status run, then status, login, status and usage";
     EXPECT_EQ(reading(*subscription), signedIn) << "the sign-in's reading is the one recorded";
     EXPECT_EQ(spawner.starts, starts);
+}
+
+TEST_F(ClaudeSubscriptionServiceTest, RunsOnTheHandedInExecutorsAndLeavesNothingOnThemOnceDestroyed)
+{
+    // The test keeps the executors beyond the service, so that only the service's own ending can leave them idle.
+    std::vector<std::shared_ptr<ZazovoruVoda::SerialExecutor>> made;
+    auto subscription = service("hang-once", [&made] {
+        made.push_back(std::make_shared<ZazovoruVoda::SerialExecutor>());
+        return made.back();
+    });
+    ASSERT_EQ(made.size(), 3u) << "the state's, the queries' and the sign-ins' executors";
+    std::atomic<int> discoveredOn{-1};
+    onDiscover = [&] {
+        for (std::size_t i = 0; i < made.size(); ++i)
+            if (made[i]->isRunningJob())
+                discoveredOn = static_cast<int>(i);
+    };
+    std::atomic<bool> answeredOnState{false};
+    auto query = start([&](auto completion) {
+        subscription->reading([&answeredOnState, &made, completion](ClaudeSubscriptionReading reading) {
+            answeredOnState = made[0]->isRunningJob();
+            completion(std::move(reading));
+        });
+    });
+    const auto marker = temporary / "report.txt.once";
+    for (int waited = 0; !std::filesystem::exists(marker) && waited < 4000; ++waited)
+        std::this_thread::sleep_for(5ms);
+    ASSERT_TRUE(std::filesystem::exists(marker)) << "the query's status run hangs";
+    EXPECT_EQ(discoveredOn, 1) << "the query runs on the queries' executor";
+
+    subscription.reset();
+    ASSERT_EQ(query.wait_for(0s), std::future_status::ready) << "the destruction ended the hung query first";
+    EXPECT_EQ(query.get(), ClaudeSubscriptionReading::failed("Claude 操作已取消。"));
+    EXPECT_TRUE(answeredOnState) << "answers come from the state's executor";
+    for (const auto &executor : made)
+        EXPECT_EQ(executor->pendingCount(), 0u) << "no job of the service is left behind";
 }
 
 TEST_F(ClaudeSubscriptionServiceTest, SeparateSignInKeepsItsSelectionAndTheReturnRemovesIt)

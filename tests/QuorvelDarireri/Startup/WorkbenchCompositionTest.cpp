@@ -289,6 +289,34 @@ TEST(WorkbenchCompositionTest, TheAIConnectionWaitTicksOnTheRootsTimers)
     modules.vault->shutdown();
 }
 
+// Every module's work leaves the GUI thread on an executor the root's maker made, which ends with its module; the
+// Claude folder comes from the variable the root read.
+TEST(WorkbenchCompositionTest, TheModulesWorkOnTheRootsExecutorsAndReadItsClaudeVariable)
+{
+    ZazovoruVodaTests::TemporaryFolder folder;
+    QuorvelDarireriTests::FakeWorkbenchModulePlatform fakes(folder.path());
+    WorkbenchModulePlatform platform = fakes.platform();
+    std::vector<std::weak_ptr<ZazovoruVoda::SerialExecutor>> made;
+    platform.makeExecutor = [&made] {
+        auto executor = std::make_shared<ZazovoruVoda::SerialExecutor>();
+        made.push_back(executor);
+        return executor;
+    };
+    platform.claudeConfigVariable = (folder.path() / "claude-of-the-root").string();
+    {
+        const WorkbenchModules modules = makeWorkbenchModules(folder.path() / "Workbench", platform);
+        // The device's sampler, live sampler and recorder; the cleaning's work, projections and history search;
+        // the calendar's worker, the browser bridge's and the vault's. The AI previews make theirs when first used.
+        EXPECT_EQ(made.size(), 9u);
+        EXPECT_EQ(modules.ai->model().claudeSettingsDirectory(), folder.path() / "claude-of-the-root");
+        modules.device->shutdown();
+        modules.cleaning->shutdown();
+        modules.vault->shutdown();
+    }
+    for (const auto &executor : made)
+        EXPECT_TRUE(executor.expired()) << "each executor ends with the module it was made for";
+}
+
 // The one browser bridge lies on the folder the installed connector's launcher names: the workbench's
 // "ProviderUsage/BrowserBridge", where the host mode finds it from the data directory alone.
 TEST(WorkbenchCompositionTest, TheBrowserBridgeIsOnTheWorkbenchsMailbox)

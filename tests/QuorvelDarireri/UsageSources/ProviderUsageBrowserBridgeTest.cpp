@@ -17,6 +17,7 @@
 #include <future>
 #include <memory>
 #include <string>
+#include <vector>
 
 using namespace QuorvelDarireri;
 using namespace ZazovoruVoda;
@@ -275,6 +276,42 @@ TEST(ProviderUsageBrowserBridgeTest, RefusalsExpiryAndCancellation)
                     Date::now());
     EXPECT_EQ(requestOn(bridge, order()).get().ending, ProviderUsageBrowserBridge::kBusyMessage)
         << "16 requests already wait";
+}
+
+// The waits share the bridge's one executor without holding each other up, and the bridge's end answers every wait
+// still under way before it returns, leaving nothing of it on the executor.
+TEST(ProviderUsageBrowserBridgeTest, WaitsShareTheHandedInExecutorAndEndWithTheBridge)
+{
+    TemporaryFolder folder;
+    const auto mailbox = folder / "BrowserBridge";
+    const ProviderUsageBrowserMailbox box(mailbox);
+    box.writeHeartbeat(Date::now());
+    auto executor = std::make_shared<SerialExecutor>();
+    auto bridge = std::make_unique<ProviderUsageBrowserBridge>(mailbox, executor);
+
+    auto onExecutor = std::make_shared<std::promise<bool>>();
+    auto waiting = std::make_shared<std::promise<Answer>>();
+    bridge->request(
+        order(), {},
+        [executor, onExecutor, waiting](std::optional<ProviderUsageSnapshot> snapshot, std::exception_ptr e) {
+            onExecutor->set_value(executor->isRunningJob());
+            waiting->set_value(Answer{std::move(snapshot), endingOf(e)});
+        });
+    std::future<Answer> answer = waiting->get_future();
+    for (int i = 0; i < 500 && filesIn(mailbox).size() < 2; ++i)
+        QThread::msleep(5);
+    ASSERT_EQ(filesIn(mailbox).size(), 2u) << "the first request waits in the mailbox";
+    EXPECT_EQ(requestOn(*bridge, order(ProviderUsageKind::bandwagon)).get().ending, "invalidConfiguration")
+        << "a second request is answered while the first still waits";
+    EXPECT_EQ(answer.wait_for(std::chrono::seconds(0)), std::future_status::timeout);
+
+    bridge.reset();
+    ASSERT_EQ(answer.wait_for(std::chrono::seconds(0)), std::future_status::ready)
+        << "the bridge's end answered the wait before it returned";
+    EXPECT_EQ(answer.get().ending, "cancelled");
+    EXPECT_TRUE(onExecutor->get_future().get()) << "the completion runs on the handed-in executor";
+    EXPECT_EQ(filesIn(mailbox), std::vector<std::string>{"heartbeat.json"});
+    EXPECT_EQ(executor->pendingCount(), 0u) << "no poll is left behind";
 }
 
 } // namespace ProviderUsageBrowserBridgeTestCases
