@@ -19,6 +19,7 @@ class ProcfsProcessListReader;
 class ProcfsProcessTable;
 class SysfsPerformanceReader;
 class WeatherHTTPTransport;
+class HTTPTransport;
 } // namespace ZazovoruVoda
 
 namespace QuorvelDarireri {
@@ -112,6 +113,8 @@ public:
     /// The desktop's terminal, started over the one process spawner.
     TerminalLaunching &terminalLauncher();
     UrlOpening &urlOpener();
+    /// The one HTTP transport every client of the program sends through.
+    const std::shared_ptr<ZazovoruVoda::HTTPTransport> &httpTransport() const { return m_httpTransport; }
     /// The desktop's file manager on the session bus, the one every "在文件管理器中显示" uses.
     FileManagerRevealing &fileManager();
     ChromePageOpening &chromePages();
@@ -191,6 +194,7 @@ private:
     std::unique_ptr<FileManager1Revealer> m_revealer;
     std::unique_ptr<ZazovoruVoda::DeviceSensorTransport> m_sensorTransport;
     std::unique_ptr<LogindSleepInhibitor> m_sleepInhibitor;
+    std::shared_ptr<ZazovoruVoda::HTTPTransport> m_httpTransport;
     std::shared_ptr<ZazovoruVoda::WeatherHTTPTransport> m_weatherTransport;
     std::shared_ptr<ZazovoruVoda::UsageHTTPTransport> m_usageTransport;
     std::optional<ZazovoruVoda::APIBalanceEndpoint> m_apiBalanceEndpoint;

@@ -1,8 +1,9 @@
 #include "QuorvelDarireri/Updates/PrefixUpdateEngine.h"
 
 #include "QuorvelDarireri/Fakes/LocalHttpServer.h"
+#include "QuorvelDarireri/Platform/HTTPUpdateTransfer.h"
 #include "QuorvelDarireri/Platform/Linux/PrefixUpdateInstaller.h"
-#include "QuorvelDarireri/Platform/QtNetworkUpdateTransfer.h"
+#include "QuorvelDarireri/Platform/QtNetworkHTTPTransport.h"
 #include "QuorvelDarireri/Platform/UserDefaults.h"
 #include "QuorvelDarireri/Support/ProcessUntil.h"
 #include "QuorvelDarireri/Support/UpdateArchiveWriter.h"
@@ -284,7 +285,9 @@ public:
     ZazovoruVodaTests::UpdatePublisher publisher;
     std::string archive;
     LocalHttpServer server;
-    QtNetworkUpdateTransfer transfer{{std::chrono::milliseconds(5000), QUrl(QString::fromLatin1(server.origin()))}};
+    HTTPUpdateTransfer transfer{std::make_shared<QtNetworkHTTPTransport>(
+                                    QtNetworkHTTPTransport::Options{QUrl(QString::fromLatin1(server.origin()))}),
+                                {std::chrono::milliseconds(5000)}};
     std::unique_ptr<UserDefaults> defaults;
     PrefixUpdateEngine *engine = nullptr;
     UpdateArchive::Limits limits;
