@@ -2,7 +2,6 @@
 
 #include "ZazovoruVoda/AIUsage/AIUsageError.h"
 #include "ZazovoruVoda/Foundation/CodingError.h"
-#include "ZazovoruVoda/Foundation/FileDescriptor.h"
 #include "ZazovoruVoda/Foundation/FileError.h"
 #include "ZazovoruVoda/Foundation/Json.h"
 #include "ZazovoruVoda/Storage/ProtectedAtomicFile.h"
@@ -32,6 +31,12 @@ std::optional<struct stat> itemAttributes(const std::filesystem::path &path)
     throw FileError::fromErrno(FileError::Kind::attributes, errno, path);
 }
 
+/// Whether a read failed on the item standing at the name rather than on reading it.
+bool isRefusedItem(int code)
+{
+    return code == ELOOP || code == EINVAL || code == EISDIR || code == ENXIO || code == EACCES || code == EPERM;
+}
+
 } // namespace
 
 void validateSelectionFile(const std::filesystem::path &file)
@@ -49,29 +54,19 @@ bool readSelection(const std::filesystem::path &dataDirectory)
     if (!itemAttributes(file))
         return false;
     validateSelectionFile(file);
-    // Opened without following a link and without waiting on a pipe, then looked at through the descriptor itself,
-    // so that what is read is the item that was checked.
-    ZazovoruVoda::FileDescriptor fd(::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
-    struct stat info
-    {
-    };
-    if (fd.get() < 0 || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode))
-        throw AIUsageError::invalid("selection");
-    std::string bytes(kRefusedSizeBytes, '\0');
-    std::size_t total = 0;
-    while (total < bytes.size()) {
-        const ssize_t count = ::read(fd.get(), bytes.data() + total, bytes.size() - total);
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count < 0)
-            throw FileError::fromErrno(FileError::Kind::read, errno, file);
-        if (count == 0)
-            break;
-        total += static_cast<std::size_t>(count);
+    // Read as a document is: a link swapped in since the check, a pipe or anything but a regular file is refused
+    // and never waited on, and a file that grew past the limit since is refused too.
+    ZazovoruVoda::DocumentFile::Contents contents;
+    try {
+        contents = ZazovoruVoda::DocumentFile::read(file, kRefusedSizeBytes - 1);
+    } catch (const FileError &error) {
+        if (error.kind() != FileError::Kind::read || isRefusedItem(error.code()))
+            throw AIUsageError::invalid("selection");
+        throw;
     }
-    if (total >= kRefusedSizeBytes)
+    if (contents.exceedsCap)
         throw AIUsageError::invalid("selection");
-    bytes.resize(total);
+    const std::string &bytes = contents.bytes;
     const auto selection = ZazovoruVoda::Json::parse(bytes, nullptr, false);
     if (selection.is_discarded())
         throw ZazovoruVoda::DecodingError(ZazovoruVoda::DecodingError::Kind::dataCorrupted, "", "selection");
