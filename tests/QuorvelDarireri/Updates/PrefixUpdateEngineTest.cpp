@@ -2,6 +2,7 @@
 
 #include "QuorvelDarireri/Fakes/LocalHttpServer.h"
 #include "QuorvelDarireri/Platform/HTTPUpdateTransfer.h"
+#include "QuorvelDarireri/Platform/Linux/LibarchiveUpdateArchive.h"
 #include "QuorvelDarireri/Platform/Linux/PrefixUpdateInstaller.h"
 #include "QuorvelDarireri/Platform/QtNetworkHTTPTransport.h"
 #include "QuorvelDarireri/Platform/UserDefaults.h"
@@ -209,6 +210,7 @@ public:
             engine.cacheFolder = cache;
             engine.limits = limits;
             engine.transfer = &transfer;
+            engine.archive = &archives;
             engine.defaults = defaults.get();
             engine.terminate = [this] { ++terminations; };
             engine.program = installer.liveTree() / "quorvel";
@@ -285,6 +287,7 @@ public:
     ZazovoruVodaTests::UpdatePublisher publisher;
     std::string archive;
     LocalHttpServer server;
+    LibarchiveUpdateArchive archives;
     HTTPUpdateTransfer transfer{std::make_shared<QtNetworkHTTPTransport>(
                                     QtNetworkHTTPTransport::Options{QUrl(QString::fromLatin1(server.origin()))}),
                                 {std::chrono::milliseconds(5000)}};

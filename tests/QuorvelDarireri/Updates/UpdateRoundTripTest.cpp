@@ -1,6 +1,7 @@
 #include "QuorvelDarireri/Fakes/LocalHttpServer.h"
 #include "QuorvelDarireri/Platform/BundleInfo.h"
 #include "QuorvelDarireri/Platform/HTTPUpdateTransfer.h"
+#include "QuorvelDarireri/Platform/Linux/LibarchiveUpdateArchive.h"
 #include "QuorvelDarireri/Platform/Linux/LocalSocketInstanceChannel.h"
 #include "QuorvelDarireri/Platform/Linux/PosixUpdateFinisherOperations.h"
 #include "QuorvelDarireri/Platform/Linux/PrefixUpdateInstaller.h"
@@ -247,6 +248,7 @@ public:
             engine.architecture = "x86_64";
             engine.cacheFolder = folder / "cache/Quorvel/updates";
             engine.transfer = &transfer;
+            engine.archive = &archives;
             engine.defaults = defaults.get();
             engine.terminate = [&terminated] { terminated = true; };
             engine.program = prefix() / "lib/quorvel/quorvel";
@@ -310,6 +312,7 @@ public:
     Json information;
     ZazovoruVodaTests::UpdatePublisher publisher;
     LocalHttpServer server;
+    LibarchiveUpdateArchive archives;
     HTTPUpdateTransfer transfer{std::make_shared<QtNetworkHTTPTransport>(
                                     QtNetworkHTTPTransport::Options{QUrl(QString::fromLatin1(server.origin()))}),
                                 {std::chrono::milliseconds(20000)}};
