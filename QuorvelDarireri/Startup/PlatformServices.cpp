@@ -285,6 +285,7 @@ WorkbenchModulePlatform PlatformServices::modulePlatform(bool hasProgramIdentifi
     made.fileBookmarks = m_fileBookmarks.get();
     made.applicationFolders = m_applicationFolders.get();
     made.processSpawner = m_processSpawner.get();
+    made.localFiles = &m_localFiles;
     made.terminalLauncher = m_terminalLauncher.get();
     made.applicationCatalog = m_applicationCatalog.get();
     made.processList = m_processList.get();

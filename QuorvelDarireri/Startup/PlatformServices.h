@@ -1,5 +1,6 @@
 #pragma once
 
+#include "QuorvelDarireri/Platform/Linux/PosixLocalFileInspection.h"
 #include "QuorvelDarireri/Platform/NotificationCenter.h"
 #include "QuorvelDarireri/Platform/UserDefaults.h"
 #include "QuorvelDarireri/Startup/CalendarComposition.h"
@@ -158,6 +159,7 @@ private:
     std::unique_ptr<XcbHotKeyRegistry> m_hotKeys;
     std::unique_ptr<XdgApplicationFolders> m_applicationFolders;
     std::unique_ptr<PosixProcessSpawner> m_processSpawner;
+    PosixLocalFileInspection m_localFiles;
     std::unique_ptr<XdgTerminalLauncher> m_terminalLauncher;
     std::unique_ptr<DesktopServicesUrlOpener> m_urlOpener;
     std::unique_ptr<DesktopEntryBrowserLocator> m_chromePages;
