@@ -7,9 +7,8 @@
 
 #include "ZazovoruVoda/AIUsage/AIProviderDisplayName.h"
 
-#include <unistd.h>
-
 #include <QDir>
+#include <QFileInfo>
 #include <QTimer>
 #include <QUrl>
 #include <algorithm>
@@ -28,6 +27,13 @@ constexpr std::chrono::milliseconds kConnectionPass{100};
 constexpr std::chrono::milliseconds kFollowupTick{1000};
 constexpr int kFollowupTicks = 120;
 constexpr int kFollowupRefreshEvery = 5;
+
+/// Whether this user may list and enter `folder`, as the system decides it (not by the permission bits alone).
+bool isReadableFolder(const std::string &folder)
+{
+    const QFileInfo info(QString::fromStdString(folder));
+    return info.isReadable() && info.isExecutable();
+}
 
 std::string name(AIProvider provider)
 {
@@ -148,8 +154,7 @@ bool AIUsageConnectionsModel::chooseSessionsFolder(const QUrl &folder, AIProvide
     const QString local = folder.isLocalFile() ? QDir::cleanPath(folder.toLocalFile()) : QString();
     const std::string standardized = local.toStdString();
     std::error_code error;
-    if (local.isEmpty() || !std::filesystem::is_directory(standardized, error) ||
-        ::access(standardized.c_str(), R_OK | X_OK) != 0) {
+    if (local.isEmpty() || !std::filesystem::is_directory(standardized, error) || !isReadableFolder(standardized)) {
         m_owner.m_errorMessage = "请选择可读取的 " + name(provider) + " 会话文件夹。";
         m_owner.announce();
         return false;
@@ -205,7 +210,7 @@ void AIUsageConnectionsModel::connectLocalSubscription(AIProvider provider,
         refusal = AISubscriptionConnectionResult::authorizationRequired(
             "未找到 " + name(provider) +
             " 本机会话目录。可选择实际会话文件夹恢复；若尚未使用官方客户端，请先安装并完成登录。");
-    else if (::access(folder.c_str(), R_OK | X_OK) != 0)
+    else if (!isReadableFolder(folder))
         refusal = AISubscriptionConnectionResult::authorizationRequired(
             "无法读取 " + name(provider) + " 本机来源。请在系统文件选择窗口中授权实际会话目录后重试。");
     if (!refusal && !m_owner.m_sources->updateConfiguration(provider, [](AIUsageSourceConfiguration &stored) {

@@ -17,8 +17,6 @@
 #include "ZazovoruVoda/Foundation/SerialExecutor.h"
 #include "ZazovoruVoda/Storage/ProtectedAtomicFile.h"
 
-#include <sys/stat.h>
-
 #include <QDir>
 #include <QTimer>
 #include <QUrl>

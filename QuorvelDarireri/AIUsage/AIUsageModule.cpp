@@ -50,9 +50,10 @@ AIUsageModule::AIUsageModule(const std::filesystem::path &directory, Platform pl
     // A reader given by the caller is read on every refresh, also by a module that does not start by itself.
     environment.fetchesClaudeSubscription = platform.automaticStart || platform.claudeSubscription != nullptr;
     // The checks and tests never start by themselves, so no suite runs a real Claude Code client.
-    if (environment.claudeSubscription == nullptr && platform.processSpawner != nullptr && platform.automaticStart) {
+    if (environment.claudeSubscription == nullptr && platform.processSpawner != nullptr &&
+        platform.localFiles != nullptr && platform.automaticStart) {
         m_parts->subscription = std::make_unique<ClaudeSubscriptionService>(
-            *platform.processSpawner, directory / "AIUsage", platform.makeExecutor);
+            *platform.processSpawner, *platform.localFiles, directory / "AIUsage", platform.makeExecutor);
         environment.claudeSubscription = m_parts->subscription.get();
     }
     if (environment.claudeSubscription == nullptr)

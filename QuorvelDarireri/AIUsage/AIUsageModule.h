@@ -18,6 +18,7 @@ class ClaudeSubscriptionProviding;
 
 namespace QuorvelDarireri {
 
+class LocalFileInspecting;
 class ProcessSpawning;
 class RetryTimer;
 class TerminalLaunching;
@@ -53,6 +54,8 @@ public:
         ZazovoruVoda::ClaudeSubscriptionProviding *claudeSubscription = nullptr;
         /// Starts the official Claude Code client for the module's own subscription reader.
         ProcessSpawning *processSpawner = nullptr;
+        /// The file checks the Claude client is found and trusted by; without them the client is not started.
+        const LocalFileInspecting *localFiles = nullptr;
         /// Off for the self-checks: no first refresh and no timer until a check asks.
         bool automaticStart = true;
         /// Claude's configuration folder; none: the model's own choice (`claudeConfigVariable`, else `~/.claude`).

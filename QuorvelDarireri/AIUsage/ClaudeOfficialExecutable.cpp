@@ -1,10 +1,7 @@
 #include "QuorvelDarireri/AIUsage/ClaudeOfficialExecutable.h"
 
-#include <pwd.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "QuorvelDarireri/Platform/LocalFileInspecting.h"
 
-#include <climits>
 #include <cstdlib>
 #include <filesystem>
 #include <set>
@@ -13,23 +10,28 @@
 namespace QuorvelDarireri::ClaudeOfficialExecutable {
 namespace {
 
-bool ownedByRootOrUser(const struct stat &info)
+using Item = LocalFileInspecting::Item;
+
+bool ownedByRootOrUser(const LocalFileInspecting &files, const Item &item)
 {
-    return info.st_uid == 0 || info.st_uid == ::getuid();
+    return item.ownerID == 0 || item.ownerID == files.userID();
 }
 
-bool closedToOthers(const struct stat &info)
+/// The item at `path`, or none when it is missing or cannot be looked at.
+std::optional<Item> itemAt(const LocalFileInspecting &files, const std::filesystem::path &path)
 {
-    return (info.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+    try {
+        return files.item(path);
+    } catch (const std::exception &) {
+        return std::nullopt;
+    }
 }
 
-std::string homeFolder()
+std::string homeFolder(const LocalFileInspecting &files)
 {
     if (const char *home = std::getenv("HOME"); home != nullptr && home[0] == '/')
         return home;
-    if (const passwd *entry = ::getpwuid(::getuid()); entry != nullptr && entry->pw_dir != nullptr)
-        return entry->pw_dir;
-    return {};
+    return files.accountHomeFolder();
 }
 
 } // namespace
@@ -56,20 +58,20 @@ std::vector<std::string> candidates(const std::string &home, const std::optional
     return paths;
 }
 
-bool isTrusted(const std::string &resolvedPath)
+bool isTrusted(const LocalFileInspecting &files, const std::string &resolvedPath)
 {
-    struct stat info
-    {
-    };
-    if (resolvedPath.empty() || resolvedPath.front() != '/' || ::lstat(resolvedPath.c_str(), &info) != 0 ||
-        !S_ISREG(info.st_mode) || !ownedByRootOrUser(info) || !closedToOthers(info))
+    if (resolvedPath.empty() || resolvedPath.front() != '/')
+        return false;
+    const auto file = itemAt(files, resolvedPath);
+    if (!file || file->kind != Item::Kind::regular || !ownedByRootOrUser(files, *file) || file->writableByOthers)
         return false;
     std::filesystem::path folder = std::filesystem::path(resolvedPath).parent_path();
     while (true) {
-        if (::lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || !ownedByRootOrUser(info))
+        const auto above = itemAt(files, folder);
+        if (!above || above->kind != Item::Kind::folder || !ownedByRootOrUser(files, *above))
             return false;
-        const bool rootOwnedSticky = info.st_uid == 0 && (info.st_mode & S_ISVTX) != 0;
-        if (!closedToOthers(info) && !rootOwnedSticky)
+        const bool rootOwnedSticky = above->ownerID == 0 && above->sticky;
+        if (above->writableByOthers && !rootOwnedSticky)
             return false;
         if (folder == folder.root_path())
             return true;
@@ -77,27 +79,27 @@ bool isTrusted(const std::string &resolvedPath)
     }
 }
 
-Discovery discover(const std::vector<std::string> &candidates)
+Discovery discover(const LocalFileInspecting &files, const std::vector<std::string> &candidates)
 {
     bool rejected = false;
     for (const std::string &candidate : candidates) {
-        if (::access(candidate.c_str(), X_OK) != 0)
+        if (!files.mayExecute(candidate))
             continue;
-        char resolved[PATH_MAX];
-        if (::realpath(candidate.c_str(), resolved) == nullptr || !isTrusted(resolved)) {
+        const auto resolved = files.resolved(candidate);
+        if (!resolved || !isTrusted(files, *resolved)) {
             rejected = true;
             continue;
         }
-        return {Discovery::Kind::found, resolved};
+        return {Discovery::Kind::found, *resolved};
     }
     return {rejected ? Discovery::Kind::untrusted : Discovery::Kind::missing, {}};
 }
 
-Discovery discover()
+Discovery discover(const LocalFileInspecting &files)
 {
     const char *searchPath = std::getenv("PATH");
-    return discover(
-        candidates(homeFolder(), searchPath != nullptr ? std::optional<std::string>(searchPath) : std::nullopt));
+    return discover(files, candidates(homeFolder(files),
+                                      searchPath != nullptr ? std::optional<std::string>(searchPath) : std::nullopt));
 }
 
 } // namespace QuorvelDarireri::ClaudeOfficialExecutable

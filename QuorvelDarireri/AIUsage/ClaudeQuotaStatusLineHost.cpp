@@ -4,11 +4,9 @@
 #include "ZazovoruVoda/Foundation/Date.h"
 #include "ZazovoruVoda/Foundation/WriteAll.h"
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <exception>
 #include <optional>
 
@@ -22,14 +20,13 @@ std::optional<std::string> readInput()
     char chunk[kReadChunkBytes];
     while (bytes.size() <= kInputLimitBytes) {
         const std::size_t wanted = std::min(sizeof chunk, kInputLimitBytes + 1 - bytes.size());
-        const ssize_t count = ::read(STDIN_FILENO, chunk, wanted);
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count < 0)
-            return std::nullopt;
-        if (count == 0)
+        const std::size_t count = std::fread(chunk, 1, wanted, stdin);
+        bytes.append(chunk, count);
+        if (count < wanted) {
+            if (std::ferror(stdin))
+                return std::nullopt;
             break;
-        bytes.append(chunk, static_cast<std::size_t>(count));
+        }
     }
     return bytes;
 }
@@ -60,7 +57,7 @@ bool runIfRequested(const std::vector<std::string> &arguments)
     // A reader that went away gets nothing more, and its closed pipe must not end the process by a signal: the
     // process ends right after this line, so the signal is ignored for good.
     std::signal(SIGPIPE, SIG_IGN);
-    (void)ZazovoruVoda::writeAll(STDOUT_FILENO, line);
+    (void)ZazovoruVoda::writeAll(fileno(stdout), line);
     return true;
 }
 

@@ -1,14 +1,12 @@
 #include "QuorvelDarireri/AIUsage/ClaudeSubscriptionProcess.h"
 
+#include "QuorvelDarireri/Platform/LocalFileInspecting.h"
 #include "QuorvelDarireri/Platform/ProcessSpawning.h"
 #include "QuorvelDarireri/Platform/ProcessStartError.h"
 
 #include "ZazovoruVoda/Foundation/Date.h"
 #include "ZazovoruVoda/Foundation/Json.h"
 #include "ZazovoruVoda/Foundation/SerialExecutor.h"
-
-#include <pwd.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -287,19 +285,14 @@ std::vector<std::string> arguments(Operation operation)
     return {};
 }
 
-Context Context::current()
+Context Context::current(const LocalFileInspecting &files)
 {
     Context context;
-    for (char **entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
-        const std::string_view text(*entry);
-        const std::size_t equals = text.find('=');
-        if (equals != std::string_view::npos && equals > 0)
-            context.environment.emplace(std::string(text.substr(0, equals)), std::string(text.substr(equals + 1)));
-    }
+    context.environment = files.environment();
     if (const char *home = std::getenv("HOME"); home != nullptr && home[0] == '/')
         context.homeFolder = home;
-    else if (const passwd *user = ::getpwuid(::getuid()); user != nullptr && user->pw_dir != nullptr)
-        context.homeFolder = user->pw_dir;
+    else
+        context.homeFolder = files.accountHomeFolder();
     return context;
 }
 

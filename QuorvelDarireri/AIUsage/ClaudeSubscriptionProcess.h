@@ -14,6 +14,7 @@ class CancellationToken;
 
 namespace QuorvelDarireri {
 
+class LocalFileInspecting;
 class ProcessSpawning;
 
 /// One run of the trusted Claude Code client for one operation: its login kind, its membership quota (over the
@@ -77,7 +78,7 @@ struct Context
     Timing timing;
 
     /// This process's environment and home folder, with the designed times.
-    static Context current();
+    static Context current(const LocalFileInspecting &files);
 };
 
 /// Runs the client at `executable` for `operation`, with `configurationDirectory` as its CLAUDE_CONFIG_DIR when

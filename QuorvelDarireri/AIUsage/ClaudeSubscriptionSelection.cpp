@@ -1,15 +1,12 @@
 #include "QuorvelDarireri/AIUsage/ClaudeSubscriptionSelection.h"
 
+#include "QuorvelDarireri/Platform/LocalFileInspecting.h"
+
 #include "ZazovoruVoda/AIUsage/AIUsageError.h"
 #include "ZazovoruVoda/Foundation/CodingError.h"
-#include "ZazovoruVoda/Foundation/FileDescriptor.h"
 #include "ZazovoruVoda/Foundation/FileError.h"
 #include "ZazovoruVoda/Foundation/Json.h"
 #include "ZazovoruVoda/Storage/ProtectedAtomicFile.h"
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <string>
@@ -20,58 +17,42 @@ namespace {
 using ZazovoruVoda::AIUsageError;
 using ZazovoruVoda::FileError;
 
-std::optional<struct stat> itemAttributes(const std::filesystem::path &path)
+/// Whether a read failed on the item standing at the name rather than on reading it.
+bool isRefusedItem(int code)
 {
-    struct stat info
-    {
-    };
-    if (::lstat(path.c_str(), &info) == 0)
-        return info;
-    if (errno == ENOENT)
-        return std::nullopt;
-    throw FileError::fromErrno(FileError::Kind::attributes, errno, path);
+    return code == ELOOP || code == EINVAL || code == EISDIR || code == ENXIO || code == EACCES || code == EPERM;
 }
 
 } // namespace
 
-void validateSelectionFile(const std::filesystem::path &file)
+void validateSelectionFile(const LocalFileInspecting &files, const std::filesystem::path &file)
 {
-    const auto attributes = itemAttributes(file);
-    if (!attributes)
+    const auto item = files.item(file);
+    if (!item)
         return;
-    if (!S_ISREG(attributes->st_mode) || static_cast<std::size_t>(attributes->st_size) >= kRefusedSizeBytes)
+    if (item->kind != LocalFileInspecting::Item::Kind::regular || item->sizeBytes >= kRefusedSizeBytes)
         throw AIUsageError::invalid("selection");
 }
 
-bool readSelection(const std::filesystem::path &dataDirectory)
+bool readSelection(const LocalFileInspecting &files, const std::filesystem::path &dataDirectory)
 {
     const auto file = dataDirectory / kSelectionFileName;
-    if (!itemAttributes(file))
+    if (!files.item(file))
         return false;
-    validateSelectionFile(file);
-    // Opened without following a link and without waiting on a pipe, then looked at through the descriptor itself,
-    // so that what is read is the item that was checked.
-    ZazovoruVoda::FileDescriptor fd(::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
-    struct stat info
-    {
-    };
-    if (fd.get() < 0 || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode))
-        throw AIUsageError::invalid("selection");
-    std::string bytes(kRefusedSizeBytes, '\0');
-    std::size_t total = 0;
-    while (total < bytes.size()) {
-        const ssize_t count = ::read(fd.get(), bytes.data() + total, bytes.size() - total);
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count < 0)
-            throw FileError::fromErrno(FileError::Kind::read, errno, file);
-        if (count == 0)
-            break;
-        total += static_cast<std::size_t>(count);
+    validateSelectionFile(files, file);
+    // Read as a document is: a link swapped in since the check, a pipe or anything but a regular file is refused
+    // and never waited on, and a file that grew past the limit since is refused too.
+    ZazovoruVoda::DocumentFile::Contents contents;
+    try {
+        contents = ZazovoruVoda::DocumentFile::read(file, kRefusedSizeBytes - 1);
+    } catch (const FileError &error) {
+        if (error.kind() != FileError::Kind::read || isRefusedItem(error.code()))
+            throw AIUsageError::invalid("selection");
+        throw;
     }
-    if (total >= kRefusedSizeBytes)
+    if (contents.exceedsCap)
         throw AIUsageError::invalid("selection");
-    bytes.resize(total);
+    const std::string &bytes = contents.bytes;
     const auto selection = ZazovoruVoda::Json::parse(bytes, nullptr, false);
     if (selection.is_discarded())
         throw ZazovoruVoda::DecodingError(ZazovoruVoda::DecodingError::Kind::dataCorrupted, "", "selection");
@@ -85,27 +66,28 @@ bool readSelection(const std::filesystem::path &dataDirectory)
     return dedicated->get<bool>();
 }
 
-void prepareDedicatedDirectory(const std::filesystem::path &folder, bool create)
+void prepareDedicatedDirectory(const LocalFileInspecting &files, const std::filesystem::path &folder, bool create)
 {
-    if (create && !itemAttributes(folder))
+    if (create && !files.item(folder))
         ZazovoruVoda::ProtectedAtomicFile::createFolders(folder);
-    const auto attributes = itemAttributes(folder);
-    if (!attributes)
+    const auto item = files.item(folder);
+    if (!item)
         throw FileError(FileError::Kind::notFound, ENOENT, folder);
-    if (!S_ISDIR(attributes->st_mode) || attributes->st_uid != ::getuid())
+    if (item->kind != LocalFileInspecting::Item::Kind::folder || item->ownerID != files.userID())
         throw AIUsageError::invalid("directory");
-    if (create && ::chmod(folder.c_str(), 0700) != 0)
-        throw FileError::fromErrno(FileError::Kind::attributes, errno, folder);
+    if (create)
+        files.restrictToOwner(folder);
 }
 
-std::optional<std::filesystem::path> configurationDirectory(const std::filesystem::path &dataDirectory,
+std::optional<std::filesystem::path> configurationDirectory(const LocalFileInspecting &files,
+                                                            const std::filesystem::path &dataDirectory,
                                                             std::optional<bool> dedicated)
 {
-    const bool useDedicated = dedicated ? *dedicated : readSelection(dataDirectory);
+    const bool useDedicated = dedicated ? *dedicated : readSelection(files, dataDirectory);
     if (!useDedicated)
         return std::nullopt;
     const auto folder = dataDirectory / kDedicatedFolderName;
-    prepareDedicatedDirectory(folder, false);
+    prepareDedicatedDirectory(files, folder, false);
     return folder;
 }
 

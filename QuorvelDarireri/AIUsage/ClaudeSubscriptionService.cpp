@@ -43,18 +43,30 @@ ClaudeSubscriptionReading readingOf(const ProcessResult &result)
 
 } // namespace
 
-ClaudeSubscriptionService::ClaudeSubscriptionService(ProcessSpawning &spawner, std::filesystem::path dataDirectory,
+ClaudeSubscriptionService::ClaudeSubscriptionService(ProcessSpawning &spawner, const LocalFileInspecting &files,
+                                                     std::filesystem::path dataDirectory,
                                                      const ExecutorMaker &makeExecutor)
-    : ClaudeSubscriptionService(spawner, std::move(dataDirectory), Dependencies{}, makeExecutor)
+    : ClaudeSubscriptionService(spawner, files, std::move(dataDirectory), Dependencies{}, makeExecutor)
 {
 }
 
-ClaudeSubscriptionService::ClaudeSubscriptionService(ProcessSpawning &spawner, std::filesystem::path dataDirectory,
-                                                     Dependencies dependencies, const ExecutorMaker &makeExecutor)
-    : m_spawner(spawner), m_dataDirectory(std::move(dataDirectory)), m_dependencies(std::move(dependencies)),
-      m_executor(ModelWork::newExecutor(makeExecutor)), m_queryRuns(ModelWork::newExecutor(makeExecutor)),
-      m_signInRuns(ModelWork::newExecutor(makeExecutor))
+ClaudeSubscriptionService::ClaudeSubscriptionService(ProcessSpawning &spawner, const LocalFileInspecting &files,
+                                                     std::filesystem::path dataDirectory, Dependencies dependencies,
+                                                     const ExecutorMaker &makeExecutor)
+    : m_spawner(spawner), m_files(files), m_dataDirectory(std::move(dataDirectory)),
+      m_dependencies(completed(std::move(dependencies), files)), m_executor(ModelWork::newExecutor(makeExecutor)),
+      m_queryRuns(ModelWork::newExecutor(makeExecutor)), m_signInRuns(ModelWork::newExecutor(makeExecutor))
 {
+}
+
+ClaudeSubscriptionService::Dependencies ClaudeSubscriptionService::completed(Dependencies dependencies,
+                                                                             const LocalFileInspecting &files)
+{
+    if (!dependencies.discover)
+        dependencies.discover = [&files] { return ClaudeOfficialExecutable::discover(files); };
+    if (!dependencies.processContext)
+        dependencies.processContext = ClaudeSubscriptionProcess::Context::current(files);
+    return dependencies;
 }
 
 ClaudeSubscriptionService::~ClaudeSubscriptionService()
@@ -144,7 +156,7 @@ void ClaudeSubscriptionService::usesSeparateLogin(FlagCompletion completion)
     m_executor->submit([this, completion = std::move(completion)](const CancellationToken &) {
         bool separate = false;
         try {
-            separate = Selection::readSelection(m_dataDirectory);
+            separate = Selection::readSelection(m_files, m_dataDirectory);
         } catch (const std::exception &) {
             // Wherever only a yes or no is needed, a selection file that cannot be read is the machine-wide login.
         }
@@ -266,7 +278,7 @@ ClaudeSubscriptionService::runClient(ClientOperation operation, const std::strin
     const std::optional<std::string> folder =
         configuration ? std::optional<std::string>(configuration->string()) : std::nullopt;
     return ClaudeSubscriptionProcess::run(m_spawner, operation, executable, folder, cancellation,
-                                          m_dependencies.processContext);
+                                          *m_dependencies.processContext);
 }
 
 ClaudeSubscriptionReading ClaudeSubscriptionService::query(std::optional<bool> dedicated,
@@ -282,7 +294,7 @@ ClaudeSubscriptionReading ClaudeSubscriptionService::query(std::optional<bool> d
         return ClaudeSubscriptionReading::unavailable(kUntrustedQueryMessage);
     std::optional<std::filesystem::path> configuration;
     try {
-        configuration = Selection::configurationDirectory(m_dataDirectory, dedicated);
+        configuration = Selection::configurationDirectory(m_files, m_dataDirectory, dedicated);
     } catch (const std::exception &) {
         return ClaudeSubscriptionReading::failed(kUnusableFolderMessage);
     }
@@ -313,9 +325,9 @@ ClaudeSubscriptionReading ClaudeSubscriptionService::signInOperation(const Cance
         return ClaudeSubscriptionReading::unavailable(kUntrustedSignInMessage);
     std::optional<std::filesystem::path> configuration;
     try {
-        if (Selection::readSelection(m_dataDirectory)) {
+        if (Selection::readSelection(m_files, m_dataDirectory)) {
             configuration = m_dataDirectory / Selection::kDedicatedFolderName;
-            Selection::prepareDedicatedDirectory(*configuration, false);
+            Selection::prepareDedicatedDirectory(m_files, *configuration, false);
         }
     } catch (const std::exception &) {
         return ClaudeSubscriptionReading::failed(kUnusableFolderMessage);
@@ -355,8 +367,8 @@ ClaudeSubscriptionService::signInSeparatelyOperation(const CancellationToken &ca
         return ClaudeSubscriptionReading::unavailable(kUntrustedSignInMessage);
     const auto dedicated = m_dataDirectory / Selection::kDedicatedFolderName;
     try {
-        Selection::prepareDedicatedDirectory(m_dataDirectory, true);
-        Selection::prepareDedicatedDirectory(dedicated, true);
+        Selection::prepareDedicatedDirectory(m_files, m_dataDirectory, true);
+        Selection::prepareDedicatedDirectory(m_files, dedicated, true);
     } catch (const std::exception &) {
         return ClaudeSubscriptionReading::failed("无法建立 Quorvel 单独登录所需的目录，本机 Claude Code 登录未更改。");
     }
@@ -379,7 +391,7 @@ ClaudeSubscriptionService::signInSeparatelyOperation(const CancellationToken &ca
                                                         ClaudeLoginRemedy::separateLogin);
     try {
         const auto file = m_dataDirectory / Selection::kSelectionFileName;
-        Selection::validateSelectionFile(file);
+        Selection::validateSelectionFile(m_files, file);
         ZazovoruVoda::ProtectedAtomicFile::write(Selection::kDedicatedSelectionText, file);
     } catch (const std::exception &) {
         return ClaudeSubscriptionReading::failed("会员已完成官方登录，但无法保存连接选择，请重试。");
@@ -394,7 +406,7 @@ ClaudeSubscriptionReading ClaudeSubscriptionService::useLocalLoginOperation(cons
         const auto dedicated = m_dataDirectory / Selection::kDedicatedFolderName;
         bool usable = true;
         try {
-            Selection::prepareDedicatedDirectory(dedicated, false);
+            Selection::prepareDedicatedDirectory(m_files, dedicated, false);
         } catch (const std::exception &) {
             usable = false;
         }
@@ -404,7 +416,7 @@ ClaudeSubscriptionReading ClaudeSubscriptionService::useLocalLoginOperation(cons
     }
     try {
         const auto file = m_dataDirectory / Selection::kSelectionFileName;
-        Selection::validateSelectionFile(file);
+        Selection::validateSelectionFile(m_files, file);
         std::error_code missing;
         if (!std::filesystem::remove(file, missing) && missing)
             throw std::filesystem::filesystem_error("remove", file, missing);

@@ -17,6 +17,7 @@
 
 namespace QuorvelDarireri {
 
+class LocalFileInspecting;
 class ProcessSpawning;
 
 /// Reads the Claude membership quota through the trusted Claude Code client and signs that client in, with its
@@ -28,14 +29,13 @@ class ProcessSpawning;
 class ClaudeSubscriptionService final : public ZazovoruVoda::ClaudeSubscriptionProviding
 {
 public:
-    /// What the service takes from outside besides the spawner and the folder; tests replace them.
+    /// What the service takes from outside besides the spawner, the file checks and the folder; tests replace
+    /// them. Without `discover` or `processContext` the client is found, and run, as the file checks see this user.
     struct Dependencies
     {
-        std::function<ClaudeOfficialExecutable::Discovery()> discover = [] {
-            return ClaudeOfficialExecutable::discover();
-        };
+        std::function<ClaudeOfficialExecutable::Discovery()> discover;
         std::function<ZazovoruVoda::Date()> now = [] { return ZazovoruVoda::Date::now(); };
-        ClaudeSubscriptionProcess::Context processContext = ClaudeSubscriptionProcess::Context::current();
+        std::optional<ClaudeSubscriptionProcess::Context> processContext;
     };
 
     static constexpr double kReadyWaitSeconds = 60;
@@ -46,9 +46,10 @@ public:
 
     /// Does no work: the first reading starts the first query. `makeExecutor` makes the three executors (the state's,
     /// the queries' and the sign-ins'); none: executors of the service's own.
-    ClaudeSubscriptionService(ProcessSpawning &spawner, std::filesystem::path dataDirectory,
-                              const ExecutorMaker &makeExecutor = {});
-    ClaudeSubscriptionService(ProcessSpawning &spawner, std::filesystem::path dataDirectory, Dependencies dependencies,
+    ClaudeSubscriptionService(ProcessSpawning &spawner, const LocalFileInspecting &files,
+                              std::filesystem::path dataDirectory, const ExecutorMaker &makeExecutor = {});
+    ClaudeSubscriptionService(ProcessSpawning &spawner, const LocalFileInspecting &files,
+                              std::filesystem::path dataDirectory, Dependencies dependencies,
                               const ExecutorMaker &makeExecutor = {});
     /// Cancels what runs and waits until no job of the service is left on its executors (a run stops its client
     /// within about two seconds).
@@ -67,6 +68,8 @@ public:
     static double waitSeconds(int failures);
 
 private:
+    /// `dependencies` with what is missing taken from `files`.
+    static Dependencies completed(Dependencies dependencies, const LocalFileInspecting &files);
     struct Flight
     {
         std::uint64_t id = 0;
@@ -99,6 +102,7 @@ private:
                                                 const ZazovoruVoda::CancellationToken &cancellation) const;
 
     ProcessSpawning &m_spawner;
+    const LocalFileInspecting &m_files;
     const std::filesystem::path m_dataDirectory;
     const Dependencies m_dependencies;
 

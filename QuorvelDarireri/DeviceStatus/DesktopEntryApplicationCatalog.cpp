@@ -2,12 +2,12 @@
 
 #include "QuorvelDarireri/Platform/Linux/DesktopEntry.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <filesystem>
 #include <map>
+#include <system_error>
 
 namespace QuorvelDarireri {
 
@@ -64,12 +64,15 @@ DesktopEntryApplicationCatalog::application(const std::string &path, const std::
 
 std::optional<std::int64_t> DesktopEntryApplicationCatalog::modifiedTime(const std::string &folder)
 {
-    struct stat info
-    {
-    };
-    if (::stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
+    std::error_code error;
+    if (!std::filesystem::is_directory(folder, error))
         return std::nullopt;
-    return static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec;
+    const auto modified = std::filesystem::last_write_time(folder, error);
+    if (error)
+        return std::nullopt;
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::file_clock::to_sys(modified).time_since_epoch())
+        .count();
 }
 
 bool DesktopEntryApplicationCatalog::isCurrent(const std::vector<std::string> &folders) const

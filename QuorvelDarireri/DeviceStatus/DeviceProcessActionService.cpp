@@ -1,13 +1,13 @@
 #include "QuorvelDarireri/DeviceStatus/DeviceProcessActionService.h"
 
 #include "QuorvelDarireri/Platform/ApplicationWindowClosing.h"
+#include "QuorvelDarireri/Platform/Linux/PosixProcessIdentity.h"
 
 #include "ZazovoruVoda/Device/DeviceProcessActionError.h"
 #include "ZazovoruVoda/Device/DeviceProcessActions.h"
 #include "ZazovoruVoda/Device/DeviceProcessRereading.h"
 
 #include <signal.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -21,8 +21,8 @@ using ZazovoruVoda::DeviceProcessOperation;
 DeviceProcessActionIdentity DeviceProcessActionIdentity::current()
 {
     DeviceProcessActionIdentity identity;
-    identity.userID = ::getuid();
-    identity.processID = ::getpid();
+    identity.userID = PosixProcessIdentity::userID();
+    identity.processID = PosixProcessIdentity::processID();
     std::error_code error;
     const auto executable = std::filesystem::canonical("/proc/self/exe", error);
     if (!error)
@@ -36,7 +36,7 @@ DeviceProcessActionService::DeviceProcessActionService(ZazovoruVoda::DeviceProce
     : m_reader(reader), m_windows(windows), m_identity(std::move(identity)), m_sendSignal(std::move(sendSignal))
 {
     if (!m_sendSignal)
-        m_sendSignal = [](std::int32_t pid, int signal) { return ::kill(pid, signal); };
+        m_sendSignal = PosixProcessIdentity::sendSignal;
 }
 
 void DeviceProcessActionService::execute(const ZazovoruVoda::DeviceProcess &process, DeviceProcessOperation operation)

@@ -12,8 +12,6 @@
 #include "QuorvelDarireri/NativeViews/PassthroughLabel.h"
 #include "QuorvelDarireri/NativeViews/SearchTextView.h"
 
-#include <unistd.h>
-
 #include <QApplication>
 #include <QCursor>
 #include <QFontMetrics>
@@ -131,7 +129,8 @@ void LauncherPresentationActions::hide(bool reactivatePrevious)
         launcher.editing->editorPanel()->hide();
     launcher.panel->hide();
     if (reactivatePrevious && launcher.previousApp && launcher.windowActivation) {
-        const bool ownProcess = launcher.previousApp->pid && *launcher.previousApp->pid == ::getpid();
+        const bool ownProcess =
+            launcher.previousApp->pid && *launcher.previousApp->pid == QCoreApplication::applicationPid();
         if (!ownProcess)
             launcher.windowActivation->activate(*launcher.previousApp, 0);
     }

@@ -4,14 +4,15 @@
 #include "QuorvelDarireri/SystemServices/ApplicationBundle.h"
 #include "QuorvelDarireri/SystemServices/TargetResolver.h"
 
-#include <sys/stat.h>
-
 #include <QFileInfo>
 #include <QIcon>
 #include <QMimeDatabase>
 #include <QPainter>
 #include <algorithm>
+#include <chrono>
+#include <filesystem>
 #include <string_view>
+#include <system_error>
 
 namespace QuorvelDarireri {
 namespace {
@@ -183,13 +184,22 @@ QString IconCache::opticalKey(const LaunchTarget &target)
 
 std::optional<IconCache::FileStamp> IconCache::stampOf(const QString &path)
 {
-    struct stat status
-    {
-    };
-    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
+    const std::filesystem::path file(QFile::encodeName(path).toStdString());
+    std::error_code error;
+    const auto status = std::filesystem::status(file, error);
+    if (error)
         return std::nullopt;
-    return FileStamp{std::int64_t(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec,
-                     std::int64_t(status.st_size)};
+    const auto modified = std::filesystem::last_write_time(file, error);
+    if (error)
+        return std::nullopt;
+    // A folder has no size of its own here; what changes with it is its time.
+    const std::uintmax_t size = std::filesystem::is_regular_file(status) ? std::filesystem::file_size(file, error) : 0;
+    if (error)
+        return std::nullopt;
+    return FileStamp{std::chrono::duration_cast<std::chrono::nanoseconds>(
+                         std::chrono::file_clock::to_sys(modified).time_since_epoch())
+                         .count(),
+                     std::int64_t(size)};
 }
 
 std::optional<QString> IconCache::resolvedPath(const LaunchTarget &target)

@@ -1,7 +1,6 @@
 #include "QuorvelDarireri/Platform/QtNetworkPrivateRequests.h"
 
 #include <QAuthenticator>
-#include <QHostAddress>
 #include <QNetworkAccessManager>
 #include <QNetworkCookie>
 #include <QNetworkCookieJar>
@@ -46,16 +45,6 @@ QNetworkRequest request(const QUrl &url)
     request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
     request.setAttribute(QNetworkRequest::AuthenticationReuseAttribute, QNetworkRequest::Manual);
     return request;
-}
-
-bool redirectToLoopback(QUrl &url, const QUrl &origin)
-{
-    if (QHostAddress(origin.host()) != QHostAddress(QHostAddress::LocalHost))
-        return false;
-    url.setScheme(origin.scheme());
-    url.setHost(origin.host());
-    url.setPort(origin.port());
-    return true;
 }
 
 } // namespace QuorvelDarireri::QtNetworkPrivateRequests

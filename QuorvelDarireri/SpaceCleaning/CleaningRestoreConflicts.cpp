@@ -1,8 +1,7 @@
 #include "QuorvelDarireri/SpaceCleaning/CleaningRestoreConflicts.h"
 
-#include <sys/stat.h>
-
-#include <cerrno>
+#include <filesystem>
+#include <system_error>
 
 namespace QuorvelDarireri {
 
@@ -12,11 +11,10 @@ std::vector<std::string> CleaningRestoreConflicts::takenNames(const std::vector<
     for (const Candidate &candidate : candidates) {
         if (candidate.originalPath.empty())
             continue;
-        struct ::stat status
-        {
-        };
         // Any answer but "nothing there" keeps the name listed: a place that cannot be examined is not free either.
-        if (::lstat(candidate.originalPath.c_str(), &status) == 0 || (errno != ENOENT && errno != ENOTDIR))
+        std::error_code error;
+        if (std::filesystem::symlink_status(candidate.originalPath, error).type() !=
+            std::filesystem::file_type::not_found)
             taken.push_back(candidate.name);
     }
     return taken;

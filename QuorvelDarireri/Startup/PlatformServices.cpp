@@ -40,14 +40,15 @@
 #include "QuorvelDarireri/Platform/Linux/XdgAutostartLoginItem.h"
 #include "QuorvelDarireri/Platform/Linux/XdgDefaultApplicationOpener.h"
 #include "QuorvelDarireri/Platform/Linux/XdgTerminalLauncher.h"
-#include "QuorvelDarireri/Platform/QtNetworkUsageTransport.h"
-#include "QuorvelDarireri/Platform/QtNetworkWeatherTransport.h"
+#include "QuorvelDarireri/Platform/QtNetworkHTTPTransport.h"
 
+#include "ZazovoruVoda/Context/HTTPWeatherTransport.h"
 #include "ZazovoruVoda/DeviceReaders/HwmonSensorTransport.h"
 #include "ZazovoruVoda/DeviceReaders/ProcfsLiveReader.h"
 #include "ZazovoruVoda/DeviceReaders/ProcfsProcessListReader.h"
 #include "ZazovoruVoda/DeviceReaders/ProcfsProcessTable.h"
 #include "ZazovoruVoda/DeviceReaders/SysfsPerformanceReader.h"
+#include "ZazovoruVoda/ServiceUsage/HTTPUsageTransport.h"
 #include "ZazovoruVoda/SpaceCleaning/FreedesktopTrash.h"
 #include "ZazovoruVoda/SpaceCleaning/FreedesktopTrashFileOperator.h"
 #include "ZazovoruVoda/Vault/VaultFileSystem.h"
@@ -140,8 +141,9 @@ void PlatformServices::makeModuleServices()
         ZazovoruVoda::FreedesktopTrash(ZazovoruVoda::FreedesktopTrashEnvironment::current()));
     m_sensorTransport = std::make_unique<ZazovoruVoda::HwmonSensorTransport>("/");
     m_sleepInhibitor = std::make_unique<LogindSleepInhibitor>(QDBusConnection::systemBus());
-    m_weatherTransport = std::make_shared<QtNetworkWeatherTransport>();
-    m_usageTransport = std::make_shared<QtNetworkUsageTransport>();
+    m_httpTransport = std::make_shared<QtNetworkHTTPTransport>();
+    m_weatherTransport = std::make_shared<ZazovoruVoda::HTTPWeatherTransport>(m_httpTransport);
+    m_usageTransport = std::make_shared<ZazovoruVoda::HTTPUsageTransport>(m_httpTransport);
     m_apiBalanceEndpoint = apiBalanceEndpointFromEnvironment();
     m_apiBalanceKeychain = std::make_unique<APIBalanceKeychain>();
     m_providerUsageKeychain = std::make_unique<ProviderUsageKeychain>();
@@ -283,6 +285,7 @@ WorkbenchModulePlatform PlatformServices::modulePlatform(bool hasProgramIdentifi
     made.fileBookmarks = m_fileBookmarks.get();
     made.applicationFolders = m_applicationFolders.get();
     made.processSpawner = m_processSpawner.get();
+    made.localFiles = &m_localFiles;
     made.terminalLauncher = m_terminalLauncher.get();
     made.applicationCatalog = m_applicationCatalog.get();
     made.processList = m_processList.get();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "QuorvelDarireri/Platform/Linux/PosixLocalFileInspection.h"
 #include "QuorvelDarireri/Platform/NotificationCenter.h"
 #include "QuorvelDarireri/Platform/UserDefaults.h"
 #include "QuorvelDarireri/Startup/CalendarComposition.h"
@@ -19,6 +20,7 @@ class ProcfsProcessListReader;
 class ProcfsProcessTable;
 class SysfsPerformanceReader;
 class WeatherHTTPTransport;
+class HTTPTransport;
 } // namespace ZazovoruVoda
 
 namespace QuorvelDarireri {
@@ -112,6 +114,8 @@ public:
     /// The desktop's terminal, started over the one process spawner.
     TerminalLaunching &terminalLauncher();
     UrlOpening &urlOpener();
+    /// The one HTTP transport every client of the program sends through.
+    const std::shared_ptr<ZazovoruVoda::HTTPTransport> &httpTransport() const { return m_httpTransport; }
     /// The desktop's file manager on the session bus, the one every "在文件管理器中显示" uses.
     FileManagerRevealing &fileManager();
     ChromePageOpening &chromePages();
@@ -155,6 +159,7 @@ private:
     std::unique_ptr<XcbHotKeyRegistry> m_hotKeys;
     std::unique_ptr<XdgApplicationFolders> m_applicationFolders;
     std::unique_ptr<PosixProcessSpawner> m_processSpawner;
+    PosixLocalFileInspection m_localFiles;
     std::unique_ptr<XdgTerminalLauncher> m_terminalLauncher;
     std::unique_ptr<DesktopServicesUrlOpener> m_urlOpener;
     std::unique_ptr<DesktopEntryBrowserLocator> m_chromePages;
@@ -191,6 +196,7 @@ private:
     std::unique_ptr<FileManager1Revealer> m_revealer;
     std::unique_ptr<ZazovoruVoda::DeviceSensorTransport> m_sensorTransport;
     std::unique_ptr<LogindSleepInhibitor> m_sleepInhibitor;
+    std::shared_ptr<ZazovoruVoda::HTTPTransport> m_httpTransport;
     std::shared_ptr<ZazovoruVoda::WeatherHTTPTransport> m_weatherTransport;
     std::shared_ptr<ZazovoruVoda::UsageHTTPTransport> m_usageTransport;
     std::optional<ZazovoruVoda::APIBalanceEndpoint> m_apiBalanceEndpoint;

@@ -8,8 +8,6 @@
 #include "ZazovoruVoda/ServiceUsage/ProviderUsageBrowserNativeConnection.h"
 #include "ZazovoruVoda/ServiceUsage/ProviderUsageBrowserProtocol.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <exception>

@@ -1,10 +1,11 @@
 #include "QuorvelDarireri/Startup/UpdateComposition.h"
 
 #include "QuorvelDarireri/Platform/BundleInfo.h"
+#include "QuorvelDarireri/Platform/HTTPUpdateTransfer.h"
+#include "QuorvelDarireri/Platform/Linux/LibarchiveUpdateArchive.h"
 #include "QuorvelDarireri/Platform/Linux/NetworkPathMonitor.h"
 #include "QuorvelDarireri/Platform/Linux/PosixUpdateFinisherOperations.h"
 #include "QuorvelDarireri/Platform/Linux/PrefixUpdateInstaller.h"
-#include "QuorvelDarireri/Platform/QtNetworkUpdateTransfer.h"
 #include "QuorvelDarireri/Platform/UrlOpening.h"
 #include "QuorvelDarireri/Startup/PlatformServices.h"
 #include "QuorvelDarireri/Startup/QuorvelApplicationRoot.h"
@@ -108,16 +109,18 @@ entryPointUpdatesFactory(const BundleInfo &bundle, PlatformServices &services, b
             options.installNotice = PrefixUpdateEngine::kPackageManagedNotice;
         UserDefaults &defaults = services.standardDefaults();
         // The engine and its network live as long as the controller that makes and keeps them.
-        auto transfer = std::make_shared<QtNetworkUpdateTransfer>();
+        auto transfer = std::make_shared<HTTPUpdateTransfer>(services.httpTransport());
         auto installer = prefix ? std::make_shared<PrefixUpdateInstaller>(*prefix) : nullptr;
-        options.engineFactory = [&bundle, &defaults, launcher, program, installer,
-                                 transfer](AppUpdateController &controller) -> std::unique_ptr<AppUpdateEngine> {
+        auto archive = std::make_shared<LibarchiveUpdateArchive>();
+        options.engineFactory = [&bundle, &defaults, launcher, program, installer, transfer,
+                                 archive](AppUpdateController &controller) -> std::unique_ptr<AppUpdateEngine> {
             PrefixUpdateEngine::Options engine;
             engine.installer = installer.get();
             engine.information = bundle.info;
             engine.architecture = machineArchitecture();
             engine.cacheFolder = updateCacheFolder();
             engine.transfer = transfer.get();
+            engine.archive = archive.get();
             engine.defaults = &defaults;
             engine.terminate = [launcher] {
                 if (launcher)

@@ -159,6 +159,7 @@ WorkbenchModules makeWorkbenchModules(const std::filesystem::path &workbenchFold
     ai.makeChooser = platform.makeFileChooser;
     ai.automaticStart = platform.aiUsageAutomaticStart;
     ai.processSpawner = platform.processSpawner;
+    ai.localFiles = platform.localFiles;
     ai.terminalLauncher = platform.terminalLauncher;
     ai.makeTimer = platform.makeRetryTimer;
     ai.claudeConfigVariable = platform.claudeConfigVariable;

@@ -50,6 +50,7 @@ class DeviceStatusModule;
 class FileBookmarking;
 class FileChooser;
 class FileManagerRevealing;
+class LocalFileInspecting;
 class ProcessSpawning;
 class ProviderUsageBrowserBridge;
 class SessionEvents;
@@ -123,6 +124,7 @@ struct WorkbenchModulePlatform
     FileBookmarking *fileBookmarks = nullptr;
     const ApplicationFolders *applicationFolders = nullptr;
     ProcessSpawning *processSpawner = nullptr;
+    const LocalFileInspecting *localFiles = nullptr;
     /// Opens the desktop's terminal for a step the person finishes there (signing in to Claude); none: the
     /// command stays on the clipboard.
     TerminalLaunching *terminalLauncher = nullptr;

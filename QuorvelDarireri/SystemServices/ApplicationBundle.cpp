@@ -2,9 +2,8 @@
 
 #include "ZazovoruVoda/Foundation/Text.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <filesystem>
+#include <system_error>
 
 namespace QuorvelDarireri {
 namespace {
@@ -21,10 +20,8 @@ std::string extensionOf(const std::string &path)
 
 bool isRegularFile(const std::string &path)
 {
-    struct stat info
-    {
-    };
-    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+    std::error_code error;
+    return std::filesystem::is_regular_file(path, error);
 }
 
 } // namespace

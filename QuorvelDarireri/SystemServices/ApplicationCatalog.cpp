@@ -1,17 +1,18 @@
 #include "QuorvelDarireri/SystemServices/ApplicationCatalog.h"
 
+#include "QuorvelDarireri/Platform/Linux/StatxCreationDate.h"
+
 #include "ZazovoruVoda/Foundation/Text.h"
 
 #include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
+#include <QFileInfo>
 #include <QLoggingCategory>
 #include <QPromise>
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <set>
 
@@ -41,10 +42,8 @@ bool isDirectory(const dirent &entry, const std::string &path)
         return true;
     if (entry.d_type != DT_UNKNOWN)
         return false;
-    struct stat info
-    {
-    };
-    return ::lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+    std::error_code error;
+    return std::filesystem::symlink_status(path, error).type() == std::filesystem::file_type::directory;
 }
 
 /// Calls `found(path, relativePath)` for every application file below `folder`, down to `kMaximumDepth`
@@ -81,10 +80,9 @@ std::string desktopIdentifier(std::string relativePath)
 
 bool isExecutableFile(const std::string &path)
 {
-    struct stat info
-    {
-    };
-    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && ::access(path.c_str(), X_OK) == 0;
+    // Executable for this user, as the system would run it, not by the permission bits alone.
+    const QFileInfo file(QString::fromStdString(path));
+    return file.isFile() && file.isExecutable();
 }
 
 /// Whether the program a `TryExec` names is installed.
@@ -240,13 +238,7 @@ ApplicationCatalog::MetadataMap ApplicationCatalog::refreshMetadataNow(const std
 
 std::optional<ZazovoruVoda::Date> ApplicationCatalog::readCreationDate(const std::string &path)
 {
-    struct statx info
-    {
-    };
-    if (::statx(AT_FDCWD, path.c_str(), 0, STATX_BTIME, &info) != 0 || (info.stx_mask & STATX_BTIME) == 0)
-        return std::nullopt;
-    return ZazovoruVoda::Date::fromUnixSeconds(static_cast<double>(info.stx_btime.tv_sec) +
-                                               static_cast<double>(info.stx_btime.tv_nsec) / 1e9);
+    return statxCreationDate(path);
 }
 
 } // namespace QuorvelDarireri

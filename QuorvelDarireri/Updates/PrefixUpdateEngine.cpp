@@ -425,9 +425,8 @@ void PrefixUpdateEngine::prepare()
     const ModelWork::Generation generation = m_work->begin();
     m_work->run(
         generation,
-        [download = m_session->download, length = m_session->length, sha256 = m_session->sha256] {
-            return UpdateArchive::verify(download, length, sha256);
-        },
+        [archive = m_options.archive, download = m_session->download, length = m_session->length,
+         sha256 = m_session->sha256] { return archive->verify(download, length, sha256); },
         [this](std::optional<UpdateArchive::Refusal> refusal) { verified(std::move(refusal)); }, [] {});
 }
 
@@ -461,10 +460,11 @@ void PrefixUpdateEngine::verified(std::optional<UpdateArchive::Refusal> refusal)
     QPointer<PrefixUpdateEngine> self(this);
     m_work->run(
         generation,
-        [self, download = m_session->download, staging = m_session->staging, limits = m_options.limits] {
+        [self, archive = m_options.archive, download = m_session->download, staging = m_session->staging,
+         limits = m_options.limits] {
             // Told in whole percents, so the window is not flooded with one change per file.
             int shown = -1;
-            return UpdateArchive::unpack(download, staging, limits, [self, &shown](double share) {
+            return archive->unpack(download, staging, limits, [self, &shown](double share) {
                 const int percent = int(share * 100);
                 if (percent == shown)
                     return;

@@ -1,16 +1,15 @@
 #pragma once
 
 #include "QuorvelDarireri/Platform/Linux/UpdateClaim.h"
+#include "QuorvelDarireri/Platform/UpdateArchive.h"
 #include "QuorvelDarireri/Platform/UpdateTransfer.h"
 #include "QuorvelDarireri/Updates/AppUpdateEngine.h"
-#include "QuorvelDarireri/Updates/UpdateArchive.h"
 
 #include "ZazovoruVoda/Foundation/Json.h"
 #include "ZazovoruVoda/Updates/AppUpdateRelease.h"
 
-#include <sys/types.h>
-
 #include <QObject>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -57,12 +56,14 @@ public:
         std::string architecture;
         std::filesystem::path cacheFolder;
         UpdateTransfer *transfer = nullptr;
+        /// Checks and unpacks the downloaded tree.
+        const UpdateArchive *archive = nullptr;
         UserDefaults *defaults = nullptr;
         /// The launcher's quit, run once the user agreed to install.
         std::function<void()> terminate;
         /// The running program (its `--finish-update` mode finishes the install) and its process id.
         std::filesystem::path program;
-        pid_t processID = 0;
+        std::int32_t processID = 0;
         /// Starts a program detached from this one (a session of its own); false when it could not start.
         std::function<bool(const std::filesystem::path &program, const std::vector<std::string> &arguments)>
             startDetached;

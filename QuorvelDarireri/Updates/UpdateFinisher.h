@@ -2,8 +2,7 @@
 
 #include "QuorvelDarireri/Platform/Linux/PrefixUpdateInstaller.h"
 
-#include <sys/types.h>
-
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -31,16 +30,16 @@ public:
     struct Operations
     {
         /// True once `pid` has ended, false when it still runs after `seconds`.
-        std::function<bool(pid_t pid, double seconds)> waitForExit;
+        std::function<bool(std::int32_t pid, double seconds)> waitForExit;
         /// Starts `program` detached with `arguments`; none when it could not start.
-        std::function<std::optional<pid_t>(const std::filesystem::path &program,
-                                           const std::vector<std::string> &arguments)>
+        std::function<std::optional<std::int32_t>(const std::filesystem::path &program,
+                                                  const std::vector<std::string> &arguments)>
             start;
         /// True once the started program `pid` answers on the single-instance channel within `seconds`; false as
         /// soon as it has ended, since a program that died never answers.
-        std::function<bool(pid_t pid, double seconds)> accepted;
+        std::function<bool(std::int32_t pid, double seconds)> accepted;
         /// Ends the process that did not answer.
-        std::function<void(pid_t pid)> stop;
+        std::function<void(std::int32_t pid)> stop;
         /// Told just before each installer step: "swap", "start" (the new program), "accept"; none: nothing.
         std::function<void(std::string_view step)> beforeStep;
     };
@@ -56,7 +55,7 @@ public:
         oldProgramStillRunning,
     };
 
-    static Outcome run(PrefixUpdateInstaller &installer, pid_t oldPid, const Operations &operations);
+    static Outcome run(PrefixUpdateInstaller &installer, std::int32_t oldPid, const Operations &operations);
 };
 
 } // namespace QuorvelDarireri

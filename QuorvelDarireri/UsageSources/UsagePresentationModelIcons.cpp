@@ -1,13 +1,10 @@
 #include "QuorvelDarireri/Platform/FileChooser.h"
 #include "QuorvelDarireri/UsageSources/UsagePresentationModel.h"
 
+#include "ZazovoruVoda/Foundation/FileError.h"
 #include "ZazovoruVoda/Foundation/Uuid.h"
 #include "ZazovoruVoda/ServiceUsage/UsagePresentationError.h"
 #include "ZazovoruVoda/Storage/ProtectedAtomicFile.h"
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <QBuffer>
 #include <QByteArray>
@@ -17,7 +14,6 @@
 #include <algorithm>
 #include <cctype>
 #include <set>
-#include <system_error>
 
 namespace QuorvelDarireri {
 
@@ -61,37 +57,16 @@ QImage pixelsOnly(const QImage &image)
 
 std::string UsagePresentationModel::readLimitedFile(const std::filesystem::path &file, std::size_t limit)
 {
-    const int descriptor = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-    if (descriptor < 0)
+    // Read as a document is: a link at the name, a pipe or anything but a regular file is refused, never waited on.
+    ZazovoruVoda::DocumentFile::Contents contents;
+    try {
+        contents = ZazovoruVoda::DocumentFile::read(file, limit);
+    } catch (const ZazovoruVoda::FileError &) {
         throw UsagePresentationError::image();
-    struct Closer
-    {
-        int descriptor;
-        ~Closer() { ::close(descriptor); }
-    } closer{descriptor};
-    struct stat info
-    {
-    };
-    if (::fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size <= 0 ||
-        static_cast<std::uintmax_t>(info.st_size) > limit)
-        throw UsagePresentationError::image();
-    std::string bytes(limit + 1, '\0');
-    std::size_t read = 0;
-    while (read < bytes.size()) {
-        const ssize_t got = ::read(descriptor, bytes.data() + read, bytes.size() - read);
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
-            throw std::system_error(errno, std::generic_category(), file.string());
-        }
-        if (got == 0)
-            break;
-        read += static_cast<std::size_t>(got);
     }
-    if (read == 0 || read > limit)
+    if (contents.exceedsCap || contents.bytes.empty())
         throw UsagePresentationError::image();
-    bytes.resize(read);
-    return bytes;
+    return std::move(contents.bytes);
 }
 
 void UsagePresentationModel::ensureIconDirectory() const

@@ -4,7 +4,8 @@
 #include "ZazovoruVoda/Foundation/Uuid.h"
 #include "ZazovoruVoda/Storage/ProtectedAtomicFile.h"
 
-#include <unistd.h>
+#include <filesystem>
+#include <system_error>
 
 namespace QuorvelDarireri::WorkbenchStorageAudit {
 
@@ -21,12 +22,14 @@ QString run(const std::filesystem::path &directory)
             const auto contents = ZazovoruVoda::DocumentFile::read(probe, payload.size() * 2);
             matches = !contents.exceedsCap && contents.bytes == payload;
         } catch (...) {
-            ::unlink(probe.c_str());
+            std::error_code ignored;
+            std::filesystem::remove(probe, ignored);
             throw;
         }
         // The probe goes in every case once the folder exists; a probe that cannot be removed is not the test's
         // failure.
-        ::unlink(probe.c_str());
+        std::error_code ignored;
+        std::filesystem::remove(probe, ignored);
         if (!matches)
             throw ZazovoruVoda::Error("读写校验不一致。");
         return QStringLiteral("读写校验通过");

@@ -1,16 +1,13 @@
 #include "ZazovoruVoda/AIUsage/AIDocumentFile.h"
 
 #include "ZazovoruVoda/AIUsage/AIUsageError.h"
-#include "ZazovoruVoda/Foundation/FileDescriptor.h"
 #include "ZazovoruVoda/Foundation/FileError.h"
+#include "ZazovoruVoda/Storage/ProtectedAtomicFile.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstdint>
-#include <vector>
 
 namespace ZazovoruVoda::AIDocumentFile {
 bool exists(const std::filesystem::path &path)
@@ -38,37 +35,19 @@ std::optional<std::string> read(const std::filesystem::path &path, std::size_t c
     if (S_ISLNK(info.st_mode) || !S_ISREG(info.st_mode) || static_cast<std::uint64_t>(info.st_size) > capBytes)
         throw AIUsageError::invalid(refusal);
 
-    // O_NOFOLLOW closes the gap between the check above and the open: a link swapped in meanwhile fails with
-    // ELOOP. O_NONBLOCK keeps a named pipe swapped in from hanging the open; fstat then refuses it.
-    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-    if (fd.get() < 0) {
-        if (errno == ELOOP)
+    // The document read refuses a link or a pipe swapped in since the check above (ELOOP, EINVAL) without waiting
+    // on it, and a file that grew past the cap since.
+    DocumentFile::Contents contents;
+    try {
+        contents = DocumentFile::read(path, capBytes);
+    } catch (const FileError &error) {
+        if (error.code() == ELOOP || error.code() == EINVAL || error.code() == EISDIR)
             throw AIUsageError::invalid(refusal);
-        throw FileError::fromErrno(FileError::Kind::read, errno, path);
+        throw;
     }
-    if (::fstat(fd.get(), &info) != 0)
-        throw FileError(FileError::Kind::read, errno, path);
-    if (!S_ISREG(info.st_mode) || static_cast<std::uint64_t>(info.st_size) > capBytes)
+    if (contents.exceedsCap)
         throw AIUsageError::invalid(refusal);
-
-    // Reads at most one byte past the cap, so a file that grows after the check is still refused.
-    std::string bytes;
-    bytes.reserve(static_cast<std::size_t>(info.st_size));
-    std::vector<char> buffer(64 * 1024);
-    while (true) {
-        const ssize_t n = ::read(fd.get(), buffer.data(), buffer.size());
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            throw FileError(FileError::Kind::read, errno, path);
-        }
-        if (n == 0)
-            break;
-        bytes.append(buffer.data(), static_cast<std::size_t>(n));
-        if (bytes.size() > capBytes)
-            throw AIUsageError::invalid(refusal);
-    }
-    return bytes;
+    return std::move(contents.bytes);
 }
 
 std::filesystem::path previousURL(const std::filesystem::path &path)

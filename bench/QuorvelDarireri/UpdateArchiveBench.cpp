@@ -3,7 +3,7 @@
 // same archive, side by side, so the counter "x_tools" (ours over theirs) cancels out the load of the machine; the
 // checks of every entry must cost little beyond what the two tools spend.
 
-#include "QuorvelDarireri/Updates/UpdateArchive.h"
+#include "QuorvelDarireri/Platform/Linux/LibarchiveUpdateArchive.h"
 
 #include "bench/BenchSmoke.h"
 
@@ -107,8 +107,9 @@ void BM_VerifyAndUnpackUpdate(benchmark::State &state)
     double toolsSeconds = 0;
     for (auto _ : state) {
         oursSeconds += secondsOf([&] {
-            if (QuorvelDarireri::UpdateArchive::verify(fixture.archive(), fixture.length(), fixture.sha256()) ||
-                QuorvelDarireri::UpdateArchive::unpack(fixture.archive(), ours, {}))
+            if (QuorvelDarireri::LibarchiveUpdateArchive().verify(fixture.archive(), fixture.length(),
+                                                                  fixture.sha256()) ||
+                QuorvelDarireri::LibarchiveUpdateArchive().unpack(fixture.archive(), ours, {}))
                 state.SkipWithError("the archive was refused");
         });
         state.PauseTiming();

@@ -7,7 +7,7 @@
 #include "QuorvelDarireri/DesignKit/WorkbenchMaterialSurface.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchPageBackground.h"
 #include "QuorvelDarireri/HomePage/WorkbenchHomeContextHeader.h"
-#include "QuorvelDarireri/Platform/QtNetworkWeatherTransport.h"
+#include "QuorvelDarireri/Platform/QtNetworkHTTPTransport.h"
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchContextModel.h"
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchWeatherDialog.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchDraftCloseCoordinator.h"
@@ -15,6 +15,7 @@
 #include "ZazovoruVoda/AIUsage/AIDailyTokenHistory.h"
 #include "ZazovoruVoda/AIUsage/AIQuotaDailyHistory.h"
 #include "ZazovoruVoda/Calendar/Calendar.h"
+#include "ZazovoruVoda/Context/HTTPWeatherTransport.h"
 #include "ZazovoruVoda/Fixtures/FakeWeatherProvider.h"
 
 #include <QCoreApplication>
@@ -225,7 +226,8 @@ void WorkbenchWeatherRenderChecks::run(CheckCounts &counts, const QStringList &)
     {
         // The picker opens without a city, so the product's own source is never asked.
         WorkbenchContextModel picker(temporary / "picker", WorkbenchContextModel::openMeteoWeatherProvider(
-                                                               std::make_shared<QtNetworkWeatherTransport>()));
+                                                               std::make_shared<ZazovoruVoda::HTTPWeatherTransport>(
+                                                                   std::make_shared<QtNetworkHTTPTransport>())));
         WorkbenchDraftCloseCoordinator close;
         QWidget host;
         host.resize(550, 760);

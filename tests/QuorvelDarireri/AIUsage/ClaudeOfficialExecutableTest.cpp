@@ -1,5 +1,7 @@
 #include "QuorvelDarireri/AIUsage/ClaudeOfficialExecutable.h"
 
+#include "QuorvelDarireri/Platform/Linux/PosixLocalFileInspection.h"
+
 #include "Support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
@@ -51,7 +53,7 @@ TEST_P(ClaudeOfficialExecutableTrustTest, FindsTheFirstTrustedCandidate)
     ZazovoruVodaTests::TemporaryFolder temporary;
     const fs::path tree = fs::canonical(temporary.path());
     fs::permissions(tree, fs::perms(0755));
-    const auto discovery = ClaudeOfficialExecutable::discover(row.layout(tree));
+    const auto discovery = ClaudeOfficialExecutable::discover(PosixLocalFileInspection(), row.layout(tree));
     EXPECT_EQ(discovery.kind, row.kind);
     EXPECT_EQ(discovery.executable, row.found.empty() ? std::string() : (tree / row.found).string());
 }

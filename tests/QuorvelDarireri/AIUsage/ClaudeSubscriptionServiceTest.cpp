@@ -1,6 +1,7 @@
 #include "QuorvelDarireri/AIUsage/ClaudeSubscriptionService.h"
 
 #include "QuorvelDarireri/AIUsage/ClaudeSubscriptionSelection.h"
+#include "QuorvelDarireri/Platform/Linux/PosixLocalFileInspection.h"
 #include "QuorvelDarireri/Platform/Linux/PosixProcessSpawner.h"
 
 #include "Support/TemporaryFolder.h"
@@ -57,14 +58,15 @@ protected:
                                                        ZazovoruVodaTests::TestPaths::fakeClaudeClient()};
         };
         dependencies.now = [this] { return ZazovoruVoda::Date{clock.load()}; };
-        auto &context = dependencies.processContext;
+        auto &context = dependencies.processContext.emplace();
         context.environment = {{"PATH", "/usr/bin:/bin"},
                                {"FAKE_CLAUDE_SCENARIO", scenario},
                                {"FAKE_CLAUDE_REPORT", (temporary / "report.txt").string()}};
         context.homeFolder = temporary.path().string();
         context.timing.terminateAfterSeconds = 0.05;
         context.timing.killAfterSeconds = 0.3;
-        return std::make_unique<ClaudeSubscriptionService>(spawner, data(), std::move(dependencies), makeExecutor);
+        return std::make_unique<ClaudeSubscriptionService>(spawner, files, data(), std::move(dependencies),
+                                                           makeExecutor);
     }
 
     std::filesystem::path data() const { return temporary / "AI" / "AIUsage"; }
@@ -107,6 +109,7 @@ protected:
     std::function<void()> onDiscover;
     ZazovoruVodaTests::TemporaryFolder temporary;
     CountingSpawner spawner;
+    PosixLocalFileInspection files;
     std::atomic<double> clock{800000000};
 };
 
@@ -277,29 +280,33 @@ TEST_F(ClaudeSubscriptionServiceTest, AnUntrustedSelectionFileIsRefusedAndKept)
 TEST(ClaudeSubscriptionSelectionTest, AcceptsOnlyTheDesignedDocument)
 {
     ZazovoruVodaTests::TemporaryFolder temporary;
+    const PosixLocalFileInspection files;
     const auto file = temporary / ClaudeSubscriptionSelection::kSelectionFileName;
-    EXPECT_FALSE(ClaudeSubscriptionSelection::readSelection(temporary.path())) << "no file: machine-wide login";
-    EXPECT_EQ(ClaudeSubscriptionSelection::configurationDirectory(temporary.path(), std::nullopt), std::nullopt);
+    EXPECT_FALSE(ClaudeSubscriptionSelection::readSelection(files, temporary.path())) << "no file: machine-wide login";
+    EXPECT_EQ(ClaudeSubscriptionSelection::configurationDirectory(files, temporary.path(), std::nullopt), std::nullopt);
     std::string exact = R"({"version":1,"useDedicatedConfiguration":true})";
     exact.resize(1024, ' ');
     std::ofstream(file) << exact;
-    EXPECT_TRUE(ClaudeSubscriptionSelection::readSelection(temporary.path())) << "1,024 bytes with trailing spaces";
-    EXPECT_THROW(ClaudeSubscriptionSelection::configurationDirectory(temporary.path(), std::nullopt), std::exception)
+    EXPECT_TRUE(ClaudeSubscriptionSelection::readSelection(files, temporary.path()))
+        << "1,024 bytes with trailing spaces";
+    EXPECT_THROW(ClaudeSubscriptionSelection::configurationDirectory(files, temporary.path(), std::nullopt),
+                 std::exception)
         << "the dedicated folder is missing and never made here";
     std::ofstream(file, std::ios::trunc) << R"({"version":1})";
-    EXPECT_THROW(ClaudeSubscriptionSelection::readSelection(temporary.path()), std::exception);
+    EXPECT_THROW(ClaudeSubscriptionSelection::readSelection(files, temporary.path()), std::exception);
     std::ofstream(file, std::ios::trunc) << R"({"version":1,"useDedicatedConfiguration":false})";
-    EXPECT_FALSE(ClaudeSubscriptionSelection::readSelection(temporary.path()));
+    EXPECT_FALSE(ClaudeSubscriptionSelection::readSelection(files, temporary.path()));
 
     const auto folder = temporary / "ClaudeSubscription";
     std::filesystem::create_directories(folder);
     std::filesystem::permissions(folder, std::filesystem::perms(0755));
-    ClaudeSubscriptionSelection::prepareDedicatedDirectory(folder, true);
+    ClaudeSubscriptionSelection::prepareDedicatedDirectory(files, folder, true);
     EXPECT_EQ(std::filesystem::status(folder).permissions(), std::filesystem::perms(0700));
     std::filesystem::create_directory_symlink(folder, temporary / "linked");
-    EXPECT_THROW(ClaudeSubscriptionSelection::prepareDedicatedDirectory(temporary / "linked", false), std::exception);
+    EXPECT_THROW(ClaudeSubscriptionSelection::prepareDedicatedDirectory(files, temporary / "linked", false),
+                 std::exception);
     ASSERT_EQ(::chown(folder.c_str(), 65534, 65534), 0) << "the tests run as root";
-    EXPECT_THROW(ClaudeSubscriptionSelection::prepareDedicatedDirectory(folder, false), std::exception);
+    EXPECT_THROW(ClaudeSubscriptionSelection::prepareDedicatedDirectory(files, folder, false), std::exception);
 }
 
 TEST(ClaudeSubscriptionServiceWaitTest, WaitsDoubleFromSixtyAndStopAtNineHundred)

@@ -1,9 +1,9 @@
-#include "QuorvelDarireri/Platform/QtNetworkUsageTransport.h"
-
 #include "QuorvelDarireri/Fakes/LocalHttpServer.h"
+#include "QuorvelDarireri/Platform/QtNetworkHTTPTransport.h"
 #include "QuorvelDarireri/Support/ProcessUntil.h"
 
 #include "ZazovoruVoda/ServiceUsage/APIBalanceClient.h"
+#include "ZazovoruVoda/ServiceUsage/HTTPUsageTransport.h"
 #include "ZazovoruVoda/ServiceUsage/ProviderUsageAPIClient.h"
 
 #include <gtest/gtest.h>
@@ -46,6 +46,16 @@ ProviderUsageConfiguration serverSource()
     source.resourceID = "1234567";
     source.refreshPolicy = ProviderUsageRefreshPolicy{500'000'000, 3600, 86400};
     return source;
+}
+
+/// The usage transport over the program's HTTP transport, every request sent to `server`.
+std::shared_ptr<HTTPUsageTransport> usageTransportTo(const LocalHttpServer &server, double timeoutScale = 1.0)
+{
+    QtNetworkHTTPTransport::Options http;
+    http.loopbackOrigin = QUrl(QString::fromLatin1(server.origin()));
+    HTTPUsageTransport::Options options;
+    options.timeoutScale = timeoutScale;
+    return std::make_shared<HTTPUsageTransport>(std::make_shared<QtNetworkHTTPTransport>(http), options);
 }
 
 QByteArray balanceBody(const QByteArray &infos)
@@ -188,7 +198,7 @@ struct Row
 struct Running
 {
     std::unique_ptr<LocalHttpServer> server;
-    std::shared_ptr<QtNetworkUsageTransport> transport;
+    std::shared_ptr<HTTPUsageTransport> transport;
     std::future<std::string> outcome;
 };
 
@@ -270,12 +280,9 @@ TEST(QtNetworkUsageTransportTest, ClientRepliesEndInOneOutcome)
         run.server->routes[path] = row.response;
         if (row.offersRedirectTarget)
             run.server->routes["/elsewhere"] = {200, row.balance ? good : service};
-        QtNetworkUsageTransport::Options options;
-        options.loopbackOrigin = QUrl(QString::fromLatin1(run.server->origin()));
         // Only the stalled rows wait out their time-outs; the others keep the clients' own, so that forty requests
         // started at once on a loaded machine are never cut short before the server has read them.
-        options.timeoutScale = row.outcome == "transport" ? kTimeoutScale : 1.0;
-        run.transport = std::make_shared<QtNetworkUsageTransport>(options);
+        run.transport = usageTransportTo(*run.server, row.outcome == "transport" ? kTimeoutScale : 1.0);
         auto transport = run.transport;
         const bool balance = row.balance;
         run.outcome = std::async(std::launch::async, [transport, balance] {
@@ -322,9 +329,7 @@ TEST(QtNetworkUsageTransportTest, CancellationEndsAnExchangeMidBody)
 {
     LocalHttpServer server;
     server.routes["/user/balance"] = trickledForever(balanceBody(kCNY));
-    QtNetworkUsageTransport::Options options;
-    options.loopbackOrigin = QUrl(QString::fromLatin1(server.origin()));
-    auto transport = std::make_shared<QtNetworkUsageTransport>(options);
+    auto transport = usageTransportTo(server);
     auto client = std::make_shared<APIBalanceClient>(transport);
 
     CancellationToken cancellation;

@@ -1,8 +1,8 @@
-#include "QuorvelDarireri/Platform/QtNetworkWeatherTransport.h"
-
 #include "QuorvelDarireri/Fakes/LocalHttpServer.h"
+#include "QuorvelDarireri/Platform/QtNetworkHTTPTransport.h"
 #include "QuorvelDarireri/Support/ProcessUntil.h"
 
+#include "ZazovoruVoda/Context/HTTPWeatherTransport.h"
 #include "ZazovoruVoda/Context/OpenMeteoWeatherProvider.h"
 #include "ZazovoruVoda/Context/WeatherFixtures.h"
 #include "ZazovoruVoda/Context/WeatherJSONFileCache.h"
@@ -116,15 +116,24 @@ template <class Result> Result whileServing(std::function<Result()> work)
     return result.get();
 }
 
-std::shared_ptr<QtNetworkWeatherTransport> transportTo(const LocalHttpServer &server,
-                                                       std::chrono::milliseconds transfer = std::chrono::seconds(10),
-                                                       std::chrono::milliseconds total = std::chrono::seconds(15))
+/// The weather transport over the program's HTTP transport, every request sent to `origin`.
+std::shared_ptr<HTTPWeatherTransport> transportToOrigin(const QUrl &origin,
+                                                        std::chrono::milliseconds transfer = std::chrono::seconds(10),
+                                                        std::chrono::milliseconds total = std::chrono::seconds(15))
 {
-    QtNetworkWeatherTransport::Options options;
-    options.loopbackOrigin = QUrl(QString::fromLatin1(server.origin()));
+    QtNetworkHTTPTransport::Options http;
+    http.loopbackOrigin = origin;
+    HTTPWeatherTransport::Options options;
     options.transferTimeout = transfer;
     options.totalTimeout = total;
-    return std::make_shared<QtNetworkWeatherTransport>(options);
+    return std::make_shared<HTTPWeatherTransport>(std::make_shared<QtNetworkHTTPTransport>(http), options);
+}
+
+std::shared_ptr<HTTPWeatherTransport> transportTo(const LocalHttpServer &server,
+                                                  std::chrono::milliseconds transfer = std::chrono::seconds(10),
+                                                  std::chrono::milliseconds total = std::chrono::seconds(15))
+{
+    return transportToOrigin(QUrl(QString::fromLatin1(server.origin())), transfer, total);
 }
 
 WeatherHTTPRequest get(const std::string &url)
@@ -136,7 +145,7 @@ WeatherHTTPRequest get(const std::string &url)
 }
 
 /// The transport's answer as one comparable line: "<status> <bytes>" or the failure's sentence.
-std::string exchange(QtNetworkWeatherTransport &transport, const WeatherHTTPRequest &request,
+std::string exchange(HTTPWeatherTransport &transport, const WeatherHTTPRequest &request,
                      CancellationToken cancellation = {})
 {
     return whileServing<std::string>([&] {
@@ -197,10 +206,8 @@ TEST(QtNetworkWeatherTransportTest, RefusesWhatIsNoHttpAndOriginsOffThisMachine)
     for (const std::string url : {"file:///etc/hostname", "ftp://api.open-meteo.com/x", "not a url", ""})
         EXPECT_EQ(exchange(*transport, get(url)), kInvalidResponse) << url;
 
-    QtNetworkWeatherTransport::Options elsewhere;
-    elsewhere.loopbackOrigin = QUrl("http://192.0.2.1:80");
-    QtNetworkWeatherTransport refused(elsewhere);
-    EXPECT_EQ(exchange(refused, get("https://api.open-meteo.com/v1/forecast")), "无法连接天气服务。");
+    auto refused = transportToOrigin(QUrl("http://192.0.2.1:80"));
+    EXPECT_EQ(exchange(*refused, get("https://api.open-meteo.com/v1/forecast")), "无法连接天气服务。");
     EXPECT_TRUE(server.requests.isEmpty());
 
     CancellationToken cancelled;
@@ -349,7 +356,7 @@ TEST(QtNetworkWeatherTransportTest, ForecastRepliesEndInTheirSentences)
     struct Running
     {
         std::unique_ptr<LocalHttpServer> server;
-        std::shared_ptr<QtNetworkWeatherTransport> transport;
+        std::shared_ptr<HTTPWeatherTransport> transport;
         CancellationToken cancellation;
         std::future<std::string> outcome;
     };

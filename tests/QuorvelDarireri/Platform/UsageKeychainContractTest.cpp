@@ -3,7 +3,7 @@
 #include "QuorvelDarireri/Platform/Linux/APIBalanceKeychain.h"
 #include "QuorvelDarireri/Platform/Linux/ProviderUsageKeychain.h"
 #include "QuorvelDarireri/Platform/Linux/QtKeychainThread.h"
-#include "QuorvelDarireri/Platform/QtNetworkUsageTransport.h"
+#include "QuorvelDarireri/Platform/QtNetworkHTTPTransport.h"
 #include "QuorvelDarireri/Platform/RetryTimer.h"
 #include "QuorvelDarireri/Support/SecretServiceSession.h"
 #include "QuorvelDarireri/UsageSources/ProviderUsageModel.h"
@@ -11,6 +11,7 @@
 #include "QuorvelDarireri/UsageSources/UsagePresentationModel.h"
 
 #include "ZazovoruVoda/Fixtures/FakeUsageCredentialStores.h"
+#include "ZazovoruVoda/ServiceUsage/HTTPUsageTransport.h"
 #include "ZazovoruVoda/ServiceUsage/ProviderUsageAPIClient.h"
 
 #include "Support/TemporaryFolder.h"
@@ -282,9 +283,9 @@ TEST(UsageKeyringSourceTest, ABandwagonKeyIsVerifiedByTheServerAndLivesOnlyInThe
     server.routes["/v1/getServiceInfo"] = {
         200, R"({"error":0,"plan_monthly_data":2000,"data_counter":1000,"monthly_data_multiplier":1,)"
              R"("data_next_reset":1796000000})"};
-    QtNetworkUsageTransport::Options options;
+    QtNetworkHTTPTransport::Options options;
     options.loopbackOrigin = QUrl(QString::fromLatin1(server.origin()));
-    auto transport = std::make_shared<QtNetworkUsageTransport>(options);
+    auto transport = std::make_shared<HTTPUsageTransport>(std::make_shared<QtNetworkHTTPTransport>(options));
     ProviderUsageAPIClient client(transport);
     ProviderUsageKeychain keys;
     ZazovoruVodaTests::TemporaryFolder folder;

@@ -1,8 +1,10 @@
 #include "QuorvelDarireri/Updates/PrefixUpdateEngine.h"
 
 #include "QuorvelDarireri/Fakes/LocalHttpServer.h"
+#include "QuorvelDarireri/Platform/HTTPUpdateTransfer.h"
+#include "QuorvelDarireri/Platform/Linux/LibarchiveUpdateArchive.h"
 #include "QuorvelDarireri/Platform/Linux/PrefixUpdateInstaller.h"
-#include "QuorvelDarireri/Platform/QtNetworkUpdateTransfer.h"
+#include "QuorvelDarireri/Platform/QtNetworkHTTPTransport.h"
 #include "QuorvelDarireri/Platform/UserDefaults.h"
 #include "QuorvelDarireri/Support/ProcessUntil.h"
 #include "QuorvelDarireri/Support/UpdateArchiveWriter.h"
@@ -208,6 +210,7 @@ public:
             engine.cacheFolder = cache;
             engine.limits = limits;
             engine.transfer = &transfer;
+            engine.archive = &archives;
             engine.defaults = defaults.get();
             engine.terminate = [this] { ++terminations; };
             engine.program = installer.liveTree() / "quorvel";
@@ -284,7 +287,10 @@ public:
     ZazovoruVodaTests::UpdatePublisher publisher;
     std::string archive;
     LocalHttpServer server;
-    QtNetworkUpdateTransfer transfer{{std::chrono::milliseconds(5000), QUrl(QString::fromLatin1(server.origin()))}};
+    LibarchiveUpdateArchive archives;
+    HTTPUpdateTransfer transfer{std::make_shared<QtNetworkHTTPTransport>(
+                                    QtNetworkHTTPTransport::Options{QUrl(QString::fromLatin1(server.origin()))}),
+                                {std::chrono::milliseconds(5000)}};
     std::unique_ptr<UserDefaults> defaults;
     PrefixUpdateEngine *engine = nullptr;
     UpdateArchive::Limits limits;

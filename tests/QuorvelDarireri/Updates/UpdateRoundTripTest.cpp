@@ -1,9 +1,11 @@
 #include "QuorvelDarireri/Fakes/LocalHttpServer.h"
 #include "QuorvelDarireri/Platform/BundleInfo.h"
+#include "QuorvelDarireri/Platform/HTTPUpdateTransfer.h"
+#include "QuorvelDarireri/Platform/Linux/LibarchiveUpdateArchive.h"
 #include "QuorvelDarireri/Platform/Linux/LocalSocketInstanceChannel.h"
 #include "QuorvelDarireri/Platform/Linux/PosixUpdateFinisherOperations.h"
 #include "QuorvelDarireri/Platform/Linux/PrefixUpdateInstaller.h"
-#include "QuorvelDarireri/Platform/QtNetworkUpdateTransfer.h"
+#include "QuorvelDarireri/Platform/QtNetworkHTTPTransport.h"
 #include "QuorvelDarireri/Platform/UserDefaults.h"
 #include "QuorvelDarireri/Updates/AppUpdateController.h"
 #include "QuorvelDarireri/Updates/PrefixUpdateEngine.h"
@@ -246,6 +248,7 @@ public:
             engine.architecture = "x86_64";
             engine.cacheFolder = folder / "cache/Quorvel/updates";
             engine.transfer = &transfer;
+            engine.archive = &archives;
             engine.defaults = defaults.get();
             engine.terminate = [&terminated] { terminated = true; };
             engine.program = prefix() / "lib/quorvel/quorvel";
@@ -309,7 +312,10 @@ public:
     Json information;
     ZazovoruVodaTests::UpdatePublisher publisher;
     LocalHttpServer server;
-    QtNetworkUpdateTransfer transfer{{std::chrono::milliseconds(20000), QUrl(QString::fromLatin1(server.origin()))}};
+    LibarchiveUpdateArchive archives;
+    HTTPUpdateTransfer transfer{std::make_shared<QtNetworkHTTPTransport>(
+                                    QtNetworkHTTPTransport::Options{QUrl(QString::fromLatin1(server.origin()))}),
+                                {std::chrono::milliseconds(20000)}};
     std::unique_ptr<PrefixUpdateInstaller> installer;
     std::unique_ptr<UserDefaults> defaults;
     pid_t oldProgram = -1;

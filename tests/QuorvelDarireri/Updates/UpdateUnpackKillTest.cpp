@@ -1,8 +1,8 @@
+#include "QuorvelDarireri/Platform/Linux/LibarchiveUpdateArchive.h"
 #include "QuorvelDarireri/Platform/Linux/PrefixUpdateInstaller.h"
 #include "QuorvelDarireri/Platform/Linux/UpdateClaim.h"
 #include "QuorvelDarireri/Support/UpdateArchiveWriter.h"
 #include "QuorvelDarireri/Updates/PrefixUpdateEngine.h"
-#include "QuorvelDarireri/Updates/UpdateArchive.h"
 
 #include "ZazovoruVoda/Foundation/Uuid.h"
 
@@ -61,7 +61,7 @@ TEST(UpdateUnpackKillHelper, DISABLED_unpacksUntilKilled)
     killHereIf(step, "claimed");
     std::fputs("unpacking\n", stdout);
     std::fflush(stdout);
-    ASSERT_EQ(UpdateArchive::unpack(download, staging, {}), std::nullopt);
+    ASSERT_EQ(LibarchiveUpdateArchive().unpack(download, staging, {}), std::nullopt);
     killHereIf(step, "unpacked");
 
     ASSERT_EQ(installer.recordStaged(staging, "900"), std::nullopt);

@@ -7,11 +7,12 @@
 #include "QuorvelDarireri/DesignKit/WBText.h"
 #include "QuorvelDarireri/Fakes/LocalHttpServer.h"
 #include "QuorvelDarireri/Fixtures/CheckWait.h"
-#include "QuorvelDarireri/Platform/QtNetworkUsageTransport.h"
+#include "QuorvelDarireri/Platform/QtNetworkHTTPTransport.h"
 
 #include "ZazovoruVoda/ServiceUsage/APIBalanceClient.h"
 #include "ZazovoruVoda/ServiceUsage/APIBalanceEndpoint.h"
 #include "ZazovoruVoda/ServiceUsage/APIBalanceFailure.h"
+#include "ZazovoruVoda/ServiceUsage/HTTPUsageTransport.h"
 #include "ZazovoruVoda/ServiceUsage/UsageDatePresentation.h"
 
 #include "UsageStatisticsViewFixture.h"
@@ -45,8 +46,9 @@ protected:
         const std::optional<APIBalanceEndpoint> endpoint =
             APIBalanceEndpoint::loopback(std::string(server.origin().constData()) + "/user/balance");
         ASSERT_TRUE(endpoint.has_value());
-        client = std::make_unique<APIBalanceClient>(std::make_shared<QtNetworkUsageTransport>(), *endpoint,
-                                                    APIBalanceClient::Timeouts{idle, idle * 2});
+        client = std::make_unique<APIBalanceClient>(
+            std::make_shared<HTTPUsageTransport>(std::make_shared<QtNetworkHTTPTransport>()), *endpoint,
+            APIBalanceClient::Timeouts{idle, idle * 2});
         sources.balanceClient = client.get();
         APIBalanceDocument balances;
         APIBalanceConfiguration source = balance;

@@ -334,6 +334,9 @@ TEST_F(UsagePresentationModelTest, PicturesBeyondTheLimitsAreRefusedBeforeAnythi
     const auto real = writePicture("real.png", encoded(QImage(8, 8, QImage::Format_RGB32), "png"));
     std::filesystem::create_symlink(real, folder / "picked/link.png");
     EXPECT_EQ(importRefusal(model, folder / "picked/link.png"), UsagePresentationError::Kind::image);
+    ASSERT_EQ(::mkfifo((folder.path() / "picked/pipe.png").c_str(), 0600), 0);
+    EXPECT_EQ(importRefusal(model, folder / "picked/pipe.png"), UsagePresentationError::Kind::image)
+        << "a pipe in a picture's place is refused, never waited on";
 
     const std::string exact(UsagePresentationModel::maximumImportBytes, 'x');
     folder.write("picked/exact.bin", exact);

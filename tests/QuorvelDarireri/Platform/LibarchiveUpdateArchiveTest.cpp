@@ -1,4 +1,4 @@
-#include "QuorvelDarireri/Updates/UpdateArchive.h"
+#include "QuorvelDarireri/Platform/Linux/LibarchiveUpdateArchive.h"
 
 #include "QuorvelDarireri/Support/UpdateArchiveWriter.h"
 
@@ -62,7 +62,7 @@ TEST(UpdateArchiveTest, AGoodTreeUnpacksWithItsFilesModesAndLink)
         writeArchive(archive, entries);
         const fs::path staging = folder / "lib/quorvel.staged-1";
         fs::create_directories(staging.parent_path());
-        ASSERT_EQ(UpdateArchive::unpack(archive, staging, {}), std::nullopt);
+        ASSERT_EQ(LibarchiveUpdateArchive().unpack(archive, staging, {}), std::nullopt);
 
         EXPECT_EQ(fs::status(staging).permissions() & fs::perms::all, fs::perms::owner_all);
         EXPECT_EQ(read(staging / "lib/quorvel/quorvel"), "#!/bin/sh\necho new\n");
@@ -93,7 +93,7 @@ TEST(UpdateArchiveTest, TheUnpackTellsTheShareOfTheArchiveReadAsItGoes)
     const fs::path staging = folder / "lib/quorvel.staged-1";
     fs::create_directories(staging.parent_path());
     std::vector<double> shares;
-    ASSERT_EQ(UpdateArchive::unpack(archive, staging, {}, [&](double share) { shares.push_back(share); }),
+    ASSERT_EQ(LibarchiveUpdateArchive().unpack(archive, staging, {}, [&](double share) { shares.push_back(share); }),
               std::nullopt);
 
     ASSERT_FALSE(shares.empty());
@@ -148,7 +148,7 @@ TEST(UpdateArchiveTest, AHostileOrOversizedArchiveIsRefusedWholeAndLeavesNoStagi
         entries.insert(entries.end(), row.extra.begin(), row.extra.end());
         writeArchive(folder / "update.tar.gz", entries);
         const fs::path staging = folder / "staged";
-        const auto refusal = UpdateArchive::unpack(folder / "update.tar.gz", staging, row.limits);
+        const auto refusal = LibarchiveUpdateArchive().unpack(folder / "update.tar.gz", staging, row.limits);
         ASSERT_TRUE(refusal) << row.name;
         EXPECT_EQ(refusal->kind, row.kind) << row.name << ": " << refusal->detail;
         EXPECT_FALSE(fs::exists(fs::symlink_status(staging))) << row.name;
@@ -161,7 +161,7 @@ TEST(UpdateArchiveTest, NotAnArchiveOrAStagingFolderThatExistsIsRefused)
 {
     TemporaryFolder folder;
     std::ofstream(folder / "garbage.tar.gz") << "not an archive at all";
-    auto refusal = UpdateArchive::unpack(folder / "garbage.tar.gz", folder / "staged", {});
+    auto refusal = LibarchiveUpdateArchive().unpack(folder / "garbage.tar.gz", folder / "staged", {});
     ASSERT_TRUE(refusal);
     EXPECT_EQ(refusal->kind, Kind::notAnArchive);
     EXPECT_FALSE(fs::exists(folder / "staged"));
@@ -169,7 +169,7 @@ TEST(UpdateArchiveTest, NotAnArchiveOrAStagingFolderThatExistsIsRefused)
     writeArchive(folder / "good.tar.gz", goodTree());
     fs::create_directory(folder / "kept");
     std::ofstream(folder / "kept/mine") << "mine";
-    refusal = UpdateArchive::unpack(folder / "good.tar.gz", folder / "kept", {});
+    refusal = LibarchiveUpdateArchive().unpack(folder / "good.tar.gz", folder / "kept", {});
     ASSERT_TRUE(refusal);
     EXPECT_EQ(refusal->kind, Kind::writeFailed);
     EXPECT_EQ(read(folder / "kept/mine"), "mine") << "a folder that was there is never removed";
@@ -181,22 +181,23 @@ TEST(UpdateArchiveTest, ADownloadPassesOnlyWithItsSignedLengthAndDigest)
     const std::string bytes = "an update archive";
     std::ofstream(folder / "download") << bytes;
     const std::string digest = sha256Of(bytes);
-    EXPECT_EQ(UpdateArchive::verify(folder / "download", std::int64_t(bytes.size()), digest), std::nullopt);
+    EXPECT_EQ(LibarchiveUpdateArchive().verify(folder / "download", std::int64_t(bytes.size()), digest), std::nullopt);
 
     const auto kindOf = [](const std::optional<UpdateArchive::Refusal> &refusal) {
         return refusal ? std::optional(refusal->kind) : std::nullopt;
     };
-    EXPECT_EQ(kindOf(UpdateArchive::verify(folder / "download", std::int64_t(bytes.size()) + 1, digest)),
+    EXPECT_EQ(kindOf(LibarchiveUpdateArchive().verify(folder / "download", std::int64_t(bytes.size()) + 1, digest)),
               Kind::wrongLength);
     std::string flipped = digest;
     flipped[0] = flipped[0] == '0' ? '1' : '0';
-    EXPECT_EQ(kindOf(UpdateArchive::verify(folder / "download", std::int64_t(bytes.size()), flipped)),
+    EXPECT_EQ(kindOf(LibarchiveUpdateArchive().verify(folder / "download", std::int64_t(bytes.size()), flipped)),
               Kind::wrongDigest);
     fs::create_symlink(folder / "download", folder / "link");
-    EXPECT_EQ(kindOf(UpdateArchive::verify(folder / "link", std::int64_t(bytes.size()), digest)), Kind::wrongLength);
+    EXPECT_EQ(kindOf(LibarchiveUpdateArchive().verify(folder / "link", std::int64_t(bytes.size()), digest)),
+              Kind::wrongLength);
     ASSERT_EQ(mkfifo((folder / "pipe").c_str(), 0600), 0);
-    EXPECT_EQ(kindOf(UpdateArchive::verify(folder / "pipe", 0, digest)), Kind::wrongLength);
-    EXPECT_EQ(kindOf(UpdateArchive::verify(folder / "missing", 0, digest)), Kind::wrongLength);
+    EXPECT_EQ(kindOf(LibarchiveUpdateArchive().verify(folder / "pipe", 0, digest)), Kind::wrongLength);
+    EXPECT_EQ(kindOf(LibarchiveUpdateArchive().verify(folder / "missing", 0, digest)), Kind::wrongLength);
 }
 
 } // namespace UpdateArchiveTestCases

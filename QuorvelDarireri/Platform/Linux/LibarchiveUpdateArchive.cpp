@@ -1,4 +1,4 @@
-#include "QuorvelDarireri/Updates/UpdateArchive.h"
+#include "QuorvelDarireri/Platform/Linux/LibarchiveUpdateArchive.h"
 
 #include "ZazovoruVoda/Foundation/FileDescriptor.h"
 
@@ -215,8 +215,8 @@ std::optional<Refusal> unpackInto(archive *reader, int root, UpdateArchive::Limi
 
 } // namespace
 
-std::optional<Refusal> UpdateArchive::verify(const std::filesystem::path &path, std::int64_t length,
-                                             const std::string &sha256)
+std::optional<Refusal> LibarchiveUpdateArchive::verify(const std::filesystem::path &path, std::int64_t length,
+                                                       const std::string &sha256) const
 {
     // Non-blocking, so that a named pipe in the download's place is refused instead of waited on.
     FileDescriptor file(open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
@@ -254,9 +254,9 @@ std::optional<Refusal> UpdateArchive::verify(const std::filesystem::path &path, 
     return std::nullopt;
 }
 
-std::optional<Refusal> UpdateArchive::unpack(const std::filesystem::path &archivePath,
-                                             const std::filesystem::path &staging, Limits limits,
-                                             const std::function<void(double)> &progress)
+std::optional<Refusal> LibarchiveUpdateArchive::unpack(const std::filesystem::path &archivePath,
+                                                       const std::filesystem::path &staging, Limits limits,
+                                                       const std::function<void(double)> &progress) const
 {
     if (mkdir(staging.c_str(), 0700) != 0)
         return Refusal{Refusal::Kind::writeFailed, staging.string() + ": " + std::strerror(errno)};

@@ -1,0 +1,254 @@
+#include "QuorvelDarireri/Platform/QtNetworkHTTPTransport.h"
+
+#include "QuorvelDarireri/Fakes/LocalHttpServer.h"
+#include "QuorvelDarireri/Support/ProcessUntil.h"
+
+#include "ZazovoruVoda/Foundation/CancellationError.h"
+
+#include <gtest/gtest.h>
+
+#include <QTimer>
+#include <functional>
+#include <future>
+#include <memory>
+
+using namespace QuorvelDarireri;
+using namespace ZazovoruVoda;
+
+namespace QtNetworkHTTPTransportTestCases {
+
+namespace {
+
+std::string kindName(HTTPTransportError::Kind kind)
+{
+    using Kind = HTTPTransportError::Kind;
+    switch (kind) {
+    case Kind::timedOut:
+        return "timedOut";
+    case Kind::hostNotFound:
+        return "hostNotFound";
+    case Kind::cannotConnect:
+        return "cannotConnect";
+    case Kind::secureConnectionFailed:
+        return "secureConnectionFailed";
+    case Kind::connectionLost:
+        return "connectionLost";
+    case Kind::notConnected:
+        return "notConnected";
+    case Kind::notAllowed:
+        return "notAllowed";
+    case Kind::tooLarge:
+        return "tooLarge";
+    case Kind::notHTTP:
+        return "notHTTP";
+    case Kind::hostRefused:
+        return "hostRefused";
+    case Kind::bodyRefused:
+        return "bodyRefused";
+    case Kind::other:
+        break;
+    }
+    return "other";
+}
+
+/// Runs `work` on a thread of its own while this thread serves the local server.
+template <class Result> Result whileServing(std::function<Result()> work)
+{
+    std::future<Result> result = std::async(std::launch::async, std::move(work));
+    while (result.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready)
+        QuorvelDarireri::TestSupport::serveEvents();
+    return result.get();
+}
+
+/// The exchange's end as one comparable line: "<status> <body bytes> <final URL>", the error's kind or "cancelled".
+std::string outcome(HTTPTransport &transport, const HTTPRequest &request, CancellationToken cancellation = {})
+{
+    return whileServing<std::string>([&] {
+        try {
+            const HTTPResponse response = transport.response(request, cancellation);
+            return std::to_string(response.statusCode) + " " + std::to_string(response.body.size()) + " " +
+                   response.finalURL;
+        } catch (const HTTPTransportError &error) {
+            return kindName(error.kind());
+        } catch (const CancellationError &) {
+            return std::string("cancelled");
+        }
+    });
+}
+
+HTTPRequest get(const std::string &url, std::uint64_t cap = 8)
+{
+    HTTPRequest request;
+    request.url = url;
+    request.maximumBodyBytes = cap;
+    return request;
+}
+
+QtNetworkHTTPTransport::Options towards(const LocalHttpServer &server)
+{
+    return {QUrl(QString::fromLatin1(server.origin()))};
+}
+
+LocalHttpServer::Response trickledForever()
+{
+    LocalHttpServer::Response trickle(200, "abcdefgh", {}, true, false);
+    trickle.trickleBytes = 1;
+    trickle.trickleInterval = 20;
+    trickle.endless = true;
+    return trickle;
+}
+
+} // namespace
+
+TEST(QtNetworkHTTPTransportTest, TheCapHoldsForAnnouncedAndStreamedBodies)
+{
+    LocalHttpServer server;
+    server.routes["/eight"] = {200, "12345678"};
+    server.routes["/nine"] = {200, "123456789"};
+    server.routes["/nine-unannounced"] = {200, "123456789", {}, true, false};
+    LocalHttpServer::Response announced(200, "12");
+    announced.announcedLength = 9;
+    server.routes["/announced-nine"] = announced;
+    server.routes["/missing"] = {404, "not here"};
+    QtNetworkHTTPTransport transport(towards(server));
+
+    struct Row
+    {
+        std::string path;
+        bool everyStatus;
+        std::string expected;
+    };
+    const Row rows[] = {
+        {"/eight", true, "200 8 https://api.example.com/eight"},
+        {"/nine", true, "tooLarge"},
+        {"/nine-unannounced", true, "tooLarge"},
+        {"/announced-nine", true, "tooLarge"},
+        {"/missing", true, "404 8 https://api.example.com/missing"},
+        {"/missing", false, "404 0 https://api.example.com/missing"},
+        {"/nine", false, "tooLarge"},
+    };
+    for (const Row &row : rows) {
+        HTTPRequest request = get("https://api.example.com" + row.path);
+        request.readsBodyOfEveryStatus = row.everyStatus;
+        EXPECT_EQ(outcome(transport, request), row.expected) << row.path << " " << row.everyStatus;
+    }
+    for (const auto &request : server.requests)
+        EXPECT_EQ(request.headers.value("host"), "api.example.com");
+}
+
+TEST(QtNetworkHTTPTransportTest, TheHostCheckHoldsBeforeSendingAndAtEveryRedirection)
+{
+    LocalHttpServer server;
+    server.routes["/eight"] = {200, "12345678"};
+    server.routes["/hop"] = {302, "", {{"Location", "/eight"}}};
+    server.routes["/away"] = {302, "", {{"Location", "https://elsewhere.example.net/eight"}}};
+    server.routes["/down"] = {302, "", {{"Location", "http://api.example.com/eight"}}};
+    QtNetworkHTTPTransport transport(towards(server));
+
+    struct Row
+    {
+        std::string url;
+        int redirects;
+        std::string expected;
+        QList<QByteArray> paths;
+    };
+    const Row rows[] = {
+        {"https://API.Example.com/eight", 0, "200 8 https://API.Example.com/eight", {"/eight"}},
+        {"https://elsewhere.example.net/eight", 3, "hostRefused", {}},
+        {"https://api.example.com/hop", 0, "302 0 https://api.example.com/hop", {"/hop"}},
+        {"https://api.example.com/hop", 3, "200 8 https://api.example.com/eight", {"/hop", "/eight"}},
+        {"https://api.example.com/away", 3, "hostRefused", {"/away"}},
+        {"https://api.example.com/down", 3, "302 0 https://api.example.com/down", {"/down"}},
+        {"ftp://api.example.com/eight", 0, "notHTTP", {}},
+        {"not an address", 0, "notHTTP", {}},
+    };
+    for (const Row &row : rows) {
+        server.requests.clear();
+        HTTPRequest request = get(row.url);
+        request.maximumRedirects = row.redirects;
+        request.allowedHosts = {"api.example.com"};
+        EXPECT_EQ(outcome(transport, request), row.expected) << row.url << " " << row.redirects;
+        EXPECT_EQ(server.requestedPaths(), row.paths) << row.url << " " << row.redirects;
+    }
+
+    QtNetworkHTTPTransport elsewhere({QUrl("http://192.0.2.1:80")});
+    EXPECT_EQ(outcome(elsewhere, get("https://api.example.com/eight")), "cannotConnect")
+        << "a test origin off this machine is refused";
+}
+
+TEST(QtNetworkHTTPTransportTest, CancellationStopsAnExchangeBeforeAndWhileItRuns)
+{
+    LocalHttpServer server;
+    server.routes["/trickle"] = trickledForever();
+    server.routes["/eight"] = {200, "12345678"};
+    QtNetworkHTTPTransport transport(towards(server));
+
+    CancellationToken before;
+    before.cancel();
+    EXPECT_EQ(outcome(transport, get("https://api.example.com/eight"), before), "cancelled");
+    EXPECT_TRUE(server.requests.isEmpty()) << "nothing is sent for a call cancelled before it began";
+
+    CancellationToken during;
+    QTimer::singleShot(100, [during] { during.cancel(); });
+    HTTPRequest endless = get("https://api.example.com/trickle", 1 << 20);
+    EXPECT_EQ(outcome(transport, endless, during), "cancelled");
+
+    // Releasing the handle stops the exchange too; the end is still reported, once.
+    std::promise<std::string> ended;
+    HTTPTransport::Handlers handlers;
+    handlers.finished = [&ended](HTTPResponse, std::exception_ptr error) {
+        try {
+            if (error)
+                std::rethrow_exception(error);
+            ended.set_value("answered");
+        } catch (const CancellationError &) {
+            ended.set_value("cancelled");
+        } catch (...) {
+            ended.set_value("failed");
+        }
+    };
+    std::shared_ptr<HTTPExchange> handle = transport.start(endless, handlers);
+    TestSupport::processUntil([&] { return server.requests.size() == 2; });
+    handle.reset();
+    std::future<std::string> result = ended.get_future();
+    while (result.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready)
+        TestSupport::serveEvents();
+    EXPECT_EQ(result.get(), "cancelled");
+}
+
+TEST(QtNetworkHTTPTransportTest, ABodyHandlerTakesThePiecesAndMayRefuseThem)
+{
+    LocalHttpServer server;
+    server.routes["/eight"] = {200, "12345678"};
+    QtNetworkHTTPTransport transport(towards(server));
+
+    for (const bool accepts : {true, false}) {
+        std::promise<std::string> ended;
+        auto taken = std::make_shared<std::string>();
+        auto announced = std::make_shared<std::optional<std::uint64_t>>();
+        HTTPTransport::Handlers handlers;
+        handlers.head = [announced](const HTTPResponse &, std::optional<std::uint64_t> length) { *announced = length; };
+        handlers.body = [taken, accepts](std::string_view piece) {
+            taken->append(piece);
+            return accepts;
+        };
+        handlers.finished = [&ended](HTTPResponse response, std::exception_ptr error) {
+            try {
+                if (error)
+                    std::rethrow_exception(error);
+                ended.set_value(std::to_string(response.statusCode) + " " + std::to_string(response.body.size()));
+            } catch (const HTTPTransportError &failure) {
+                ended.set_value(kindName(failure.kind()));
+            }
+        };
+        auto handle = transport.start(get("https://api.example.com/eight"), handlers);
+        std::future<std::string> result = ended.get_future();
+        while (result.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready)
+            TestSupport::serveEvents();
+        EXPECT_EQ(result.get(), accepts ? "200 0" : "bodyRefused") << "the body went to the handler only";
+        EXPECT_EQ(*announced, std::optional<std::uint64_t>(8));
+        EXPECT_EQ(accepts ? *taken : taken->substr(0, 1), accepts ? "12345678" : "1");
+    }
+}
+
+} // namespace QtNetworkHTTPTransportTestCases
