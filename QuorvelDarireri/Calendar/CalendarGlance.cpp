@@ -33,6 +33,7 @@ const CalendarGlance &CalendarGlanceSource::glance() const
         m_glance.visibleTodayEvents = m_model.visibleEvents(m_model.todayEvents());
         m_glance.overviewLoadedInterval = m_model.overviewLoadedInterval();
         m_glance.displayedMonth = m_model.displayedMonth();
+        m_glance.calendar = m_model.calendar();
         m_glance.preferences = m_model.preferences();
         m_glance.calendarAccess = m_model.calendarAccess();
         m_glance.storageError = m_model.storageError();
@@ -52,6 +53,11 @@ const CalendarGlance &CalendarGlanceSource::glance() const
 ZazovoruVoda::DateInterval CalendarGlanceSource::upcomingInterval() const
 {
     return m_model.upcomingInterval();
+}
+
+std::vector<ZazovoruVoda::CalendarAgendaEntry> CalendarGlanceSource::todayEntries() const
+{
+    return m_model.todayEntries();
 }
 
 void CalendarGlanceSource::selectDay(Date day)

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "ZazovoruVoda/Calendar/Calendar.h"
 #include "ZazovoruVoda/Calendar/CalendarAccess.h"
+#include "ZazovoruVoda/Calendar/CalendarAgendaEntry.h"
 #include "ZazovoruVoda/Calendar/CalendarEventItem.h"
 #include "ZazovoruVoda/Calendar/DateInterval.h"
 #include "ZazovoruVoda/Calendar/ReminderItem.h"
@@ -17,8 +19,8 @@ namespace QuorvelDarireri {
 
 class CalendarModel;
 
-/// What the home and the Mini show of the agenda: the reminders and events in view (hidden sources left out),
-/// the state of the reads and the writes, and the choices they are shown under.
+/// What the home, the Mini and the desktop cards show of the agenda: the reminders and events in view (hidden sources
+/// left out), the state of the reads and the writes, and the choices they are shown under.
 struct CalendarGlance
 {
     /// Local reminders, then the system's.
@@ -30,6 +32,8 @@ struct CalendarGlance
     std::vector<ZazovoruVoda::CalendarEventItem> visibleTodayEvents;
     std::optional<ZazovoruVoda::DateInterval> overviewLoadedInterval;
     ZazovoruVoda::Date displayedMonth;
+    /// Gregorian in the calendar's display zone, Monday first.
+    ZazovoruVoda::Calendar calendar = ZazovoruVoda::Calendar("UTC", 2);
     ZazovoruVoda::ReminderPreferences preferences;
     ZazovoruVoda::CalendarAccess calendarAccess = ZazovoruVoda::CalendarAccess::notDetermined;
     std::optional<std::string> storageError;
@@ -77,6 +81,8 @@ public:
     const CalendarGlance &glance() const;
     /// Today and the six days after it, on the calendar's clock at the moment of asking.
     ZazovoruVoda::DateInterval upcomingInterval() const;
+    /// Today's agenda (the day filter) at the moment of asking.
+    std::vector<ZazovoruVoda::CalendarAgendaEntry> todayEntries() const;
 
     void selectDay(ZazovoruVoda::Date day);
     void showToday();

@@ -45,4 +45,9 @@ void DeviceGlanceSource::requestSample()
     m_model.requestSample();
 }
 
+void DeviceGlanceSource::setWidgetConsumersVisible(bool visible)
+{
+    m_model.setWidgetConsumersVisible(visible);
+}
+
 } // namespace QuorvelDarireri

@@ -42,6 +42,8 @@ public:
     void setQuickSummaryVisible(bool visible);
     /// One reading now, for a summary that has just come on screen.
     void requestSample();
+    /// A desktop card of the device is on screen.
+    void setWidgetConsumersVisible(bool visible);
 
 Q_SIGNALS:
     void changed();
