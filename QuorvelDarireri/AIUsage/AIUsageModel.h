@@ -41,6 +41,7 @@ class SerialExecutor;
 
 namespace QuorvelDarireri {
 
+class AIUsageGlanceSource;
 class AIQuotaNotificationProviding;
 class UrlOpening;
 
@@ -54,6 +55,9 @@ class AIUsageModel final : public QObject
     Q_OBJECT
 
 public:
+    /// What the other pages and windows show of this model, made on first use (AIUsageGlance.cpp).
+    AIUsageGlanceSource &glanceSource();
+
     /// "正在读取本机计量来源。": the detail of an enabled source not yet read.
     static constexpr const char *kReadingDetail = "正在读取本机计量来源。";
     /// A delivery the notification service has not answered within this time counts as failed, so that a silent
@@ -175,6 +179,7 @@ Q_SIGNALS:
     void changed();
 
 private:
+    AIUsageGlanceSource *m_glance = nullptr;
     friend class AIUsageConnectionPreviewModel;
     friend class AIUsageConnectionsModel;
     friend class AIUsageDialogsModel;

@@ -1,6 +1,7 @@
 #include "QuorvelDarireri/AIUsage/AIUsageModule.h"
 
 #include "QuorvelDarireri/AIUsage/AIQuotaNotificationService.h"
+#include "QuorvelDarireri/AIUsage/AIUsageGlance.h"
 #include "QuorvelDarireri/AIUsage/AIUsageModel.h"
 #include "QuorvelDarireri/AIUsage/ClaudeClientMissingSubscription.h"
 #include "QuorvelDarireri/AIUsage/ClaudeSubscriptionService.h"
@@ -189,6 +190,11 @@ void AIUsageModule::resetAINavigation()
 void AIUsageModule::showSources(bool fromSettings)
 {
     m_parts->model->navigation().openSources(fromSettings);
+}
+
+AIUsageGlanceSource &AIUsageModule::glance() const
+{
+    return model().glanceSource();
 }
 
 } // namespace QuorvelDarireri

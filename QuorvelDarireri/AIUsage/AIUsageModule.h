@@ -25,6 +25,7 @@ class TerminalLaunching;
 
 class AIQuotaNotificationProviding;
 class AIUsageModel;
+class AIUsageGlanceSource;
 class FileChooser;
 class UrlOpening;
 class UserNotificationCenter;
@@ -76,6 +77,8 @@ public:
     ~AIUsageModule() override;
 
     AIUsageModel &model() const;
+    /// What the home, the Mini and the island show of this module.
+    AIUsageGlanceSource &glance() const;
     /// The module's file chooser, made on first use; none when the platform gives no way to make one.
     FileChooser *chooser();
     TerminalLaunching *terminalLauncher() const;

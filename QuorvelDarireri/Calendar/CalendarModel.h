@@ -42,6 +42,7 @@ class SerialExecutor;
 
 namespace QuorvelDarireri {
 
+class CalendarGlanceSource;
 class SessionEvents;
 
 /// What the calendar model needs besides its folder and its two providers. Tests hand a stepped executor, a fixed
@@ -81,6 +82,8 @@ class CalendarModel final : public QObject
     Q_OBJECT
 
 public:
+    /// What the other pages and windows show of this model, made on first use (CalendarGlance.cpp).
+    CalendarGlanceSource &glanceSource();
     /// The last undoable change: the reminder as it was before a completion toggle, or before its deletion.
     struct Undo
     {
@@ -343,6 +346,7 @@ Q_SIGNALS:
     void refreshStarted();
 
 private:
+    CalendarGlanceSource *m_glance = nullptr;
     struct RefreshRead;
     struct MiniReadFlight;
     struct DerivedViews;

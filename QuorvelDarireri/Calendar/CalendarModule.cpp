@@ -1,6 +1,7 @@
 #include "QuorvelDarireri/Calendar/CalendarModule.h"
 
 #include "QuorvelDarireri/Calendar/CalendarConnectionState.h"
+#include "QuorvelDarireri/Calendar/CalendarGlance.h"
 #include "QuorvelDarireri/Calendar/CalendarModel.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchAuditLines.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchModuleOrder.h"
@@ -111,6 +112,11 @@ std::vector<WorkbenchAuditEntry> CalendarModule::auditEntries(const CalendarMode
 void CalendarModule::observeAuditChanges(QObject *receiver, std::function<void()> changed)
 {
     QObject::connect(m_model.get(), &CalendarModel::changed, receiver, std::move(changed));
+}
+
+CalendarGlanceSource &CalendarModule::glance() const
+{
+    return model().glanceSource();
 }
 
 } // namespace QuorvelDarireri

@@ -9,6 +9,7 @@
 namespace QuorvelDarireri {
 
 class CalendarModel;
+class CalendarGlanceSource;
 
 /// The calendar model's place in the workbench shell: its page, the dialog that keeps a header navigation from
 /// leaving, the freeze of notification work at a confirmed quit, its quit step and recovery, and the questions the
@@ -21,6 +22,8 @@ public:
     explicit CalendarModule(std::shared_ptr<CalendarModel> model);
 
     CalendarModel &model() const { return *m_model; }
+    /// What the home, the Mini and the island show of this module.
+    CalendarGlanceSource &glance() const;
     const std::shared_ptr<CalendarModel> &sharedModel() const { return m_model; }
 
     bool hasOpenDialog() const override;

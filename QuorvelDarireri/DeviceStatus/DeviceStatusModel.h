@@ -33,6 +33,7 @@ class SerialExecutor;
 
 namespace QuorvelDarireri {
 
+class DeviceGlanceSource;
 class DeviceNotificationProviding;
 class DevicePerformanceSampling;
 class DeviceSamplingClock;
@@ -85,6 +86,9 @@ public:
     /// Reads `dashboard-layout.json` and `monitoring-rules.json` in `directory`; starts nothing.
     DeviceStatusModel(const std::filesystem::path &directory, DeviceStatusServices services, QObject *parent = nullptr);
     ~DeviceStatusModel() override;
+
+    /// What the other pages and windows show of the device, made on first use (DeviceGlance.cpp).
+    DeviceGlanceSource &glanceSource();
 
     // ----- published state (each change emits `changed()`) -----
     const ZazovoruVoda::DeviceSnapshot &snapshot() const { return m_snapshot; }
@@ -228,6 +232,8 @@ private:
     };
 
     void announce() { Q_EMIT changed(); }
+
+    DeviceGlanceSource *m_glance = nullptr;
     void readMonitoringDocument();
 
     // Cadence.

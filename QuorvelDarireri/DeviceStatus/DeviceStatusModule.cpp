@@ -1,6 +1,7 @@
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModule.h"
 
 #include "QuorvelDarireri/DeviceStatus/DeviceAlertService.h"
+#include "QuorvelDarireri/DeviceStatus/DeviceGlance.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceNotificationProviding.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceProcessActionService.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceSamplingClock.h"
@@ -319,6 +320,11 @@ std::vector<WorkbenchAuditEntry> DeviceStatusModule::auditEntries(const DeviceSt
 void DeviceStatusModule::observeAuditChanges(QObject *receiver, std::function<void()> changed)
 {
     QObject::connect(m_parts->model.get(), &DeviceStatusModel::changed, receiver, std::move(changed));
+}
+
+DeviceGlanceSource &DeviceStatusModule::glance() const
+{
+    return model().glanceSource();
 }
 
 } // namespace QuorvelDarireri

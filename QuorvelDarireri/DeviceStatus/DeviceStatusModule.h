@@ -24,6 +24,7 @@ class DeviceNotificationProviding;
 class DeviceProcessActionService;
 class DeviceSamplingClock;
 class DeviceStatusModel;
+class DeviceGlanceSource;
 class SessionEvents;
 class SleepDelayInhibiting;
 class UserNotificationCenter;
@@ -85,6 +86,8 @@ public:
     ~DeviceStatusModule() override;
 
     DeviceStatusModel &model() const;
+    /// What the home, the Mini and the island show of this module.
+    DeviceGlanceSource &glance() const;
     /// Quit and force-quit of processes, for the process explorer.
     DeviceProcessActionService &processActions() const;
 

@@ -1,6 +1,6 @@
 #include "QuorvelDarireri/HomePage/HomeCalendarEntryRow.h"
 
-#include "QuorvelDarireri/Calendar/CalendarModel.h"
+#include "QuorvelDarireri/Calendar/CalendarGlance.h"
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
 #include "QuorvelDarireri/HomePage/HomeCalendarText.h"
 #include "QuorvelDarireri/HomePage/HomePainting.h"
@@ -67,7 +67,7 @@ void HomeCalendarEntryRow::build()
                 std::string(reminder->origin == ZazovoruVoda::ReminderOrigin::system ? "system:" : "local:") +
                 reminder->id));
         m_toggle->setAccessibleName((completed ? QStringLiteral("恢复") : QStringLiteral("完成")) + title);
-        const bool busy = m_model.calendar() && m_model.calendar()->isWorking();
+        const bool busy = m_model.calendar() && m_model.calendar()->glance().isWorking;
         m_toggle->setEnabled(!busy && reminder->isWritable);
         if (!m_agenda)
             m_toggle->setToolTip(reminder->isWritable

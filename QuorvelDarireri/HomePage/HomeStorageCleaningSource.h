@@ -1,9 +1,8 @@
 #pragma once
 
+#include "QuorvelDarireri/SpaceCleaning/SpaceCleaningGlance.h"
+
 #include <QObject>
-#include <cstdint>
-#include <optional>
-#include <string>
 
 namespace QuorvelDarireri {
 
@@ -15,29 +14,10 @@ class HomeStorageCleaningSource : public QObject
     Q_OBJECT
 
 public:
-    enum class Screen { start, scope, scanning, results, processing, completed, history };
-    enum class ScanMode { cleanup, largeFiles };
-
-    struct State
-    {
-        std::optional<std::string> diskVolumeName;
-        std::optional<std::uint64_t> diskTotal;
-        std::optional<std::uint64_t> diskAvailable;
-        /// What files take up, as df counts it; none falls back on total − available.
-        std::optional<std::uint64_t> diskUsed;
-        std::optional<std::uint64_t> diskImmediatelyFree;
-        std::optional<std::uint64_t> diskReclaimableEstimate;
-        bool hasLastScan = false;
-        bool requiresRescan = false;
-        ScanMode scanMode = ScanMode::cleanup;
-        Screen screen = Screen::start;
-        bool isBusy = false;
-        std::uint64_t recommendedAllocatedBytes = 0;
-        /// What the last complete cleanup scan found that can still be cleaned, after its results were let go.
-        std::optional<std::uint64_t> lastCleanupFindingBytes;
-
-        friend bool operator==(const State &, const State &) = default;
-    };
+    /// The cleaning module's glance is what the card reads.
+    using State = SpaceCleaningGlance;
+    using Screen = SpaceCleaningGlance::Screen;
+    using ScanMode = SpaceCleaningGlance::ScanMode;
 
     using QObject::QObject;
 

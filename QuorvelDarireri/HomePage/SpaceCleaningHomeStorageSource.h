@@ -4,25 +4,22 @@
 
 namespace QuorvelDarireri {
 
-class SpaceCleaningModel;
+class SpaceCleaningGlanceSource;
 
-/// The home storage card's view of the cleaning model: its disk figures and the state of its last scan, announced
-/// whenever the model changes.
+/// The home storage card's view of the cleaning module's glance: its disk figures and the state of its last scan,
+/// announced whenever the cleaning model changes.
 class SpaceCleaningHomeStorageSource final : public HomeStorageCleaningSource
 {
     Q_OBJECT
 
 public:
-    explicit SpaceCleaningHomeStorageSource(SpaceCleaningModel &model, QObject *parent = nullptr);
+    explicit SpaceCleaningHomeStorageSource(SpaceCleaningGlanceSource &glance, QObject *parent = nullptr);
 
     State state() const override;
     void refreshDiskCapacity() override;
 
-    /// The card's state for any cleaning model.
-    static State stateOf(const SpaceCleaningModel &model);
-
 private:
-    SpaceCleaningModel &m_model;
+    SpaceCleaningGlanceSource &m_glance;
 };
 
 } // namespace QuorvelDarireri

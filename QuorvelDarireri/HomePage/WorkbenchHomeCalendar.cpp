@@ -1,6 +1,6 @@
 #include "QuorvelDarireri/HomePage/WorkbenchHomeCalendar.h"
 
-#include "QuorvelDarireri/Calendar/CalendarModel.h"
+#include "QuorvelDarireri/Calendar/CalendarGlance.h"
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
 #include "QuorvelDarireri/DesignKit/WBHolidayBadge.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchCalendarDayStyle.h"
@@ -169,14 +169,14 @@ QString WorkbenchHomeCalendar::detailsTitle() const
 
 QString WorkbenchHomeCalendar::emptyText() const
 {
-    const CalendarModel *calendar = m_model.calendar();
+    const CalendarGlanceSource *calendar = m_model.calendar();
     if (calendar == nullptr)
         return QStringLiteral("这天暂无本机待办 · 系统日历未连接");
-    if (calendar->isLoading())
+    if (calendar->glance().isLoading)
         return QStringLiteral("正在读取当天安排…");
-    if (calendar->overviewReadError() || calendar->remindersReadError())
+    if (calendar->glance().overviewReadError || calendar->glance().remindersReadError)
         return QStringLiteral("部分来源读取失败，可进入日历查看。");
-    if (calendar->isCalendarConnected())
+    if (calendar->glance().isCalendarConnected)
         return QStringLiteral("这一天暂时没有安排");
     return QStringLiteral("这天暂无本机待办 · 系统日历未连接");
 }
@@ -216,7 +216,7 @@ void WorkbenchHomeCalendar::refresh()
             row->show();
             m_rows.push_back(row);
         }
-        m_add->setEnabled(!(m_model.calendar() && m_model.calendar()->storageError()));
+        m_add->setEnabled(!(m_model.calendar() && m_model.calendar()->glance().storageError));
     }
     m_count->setSpokenText(countText());
     const int height = cardHeight();

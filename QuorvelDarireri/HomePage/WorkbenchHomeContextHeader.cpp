@@ -6,7 +6,7 @@
 #include "QuorvelDarireri/HomePage/HomePainting.h"
 #include "QuorvelDarireri/HomePage/HomeTextButton.h"
 #include "QuorvelDarireri/HomePage/WorkbenchHomeCardButtonStyle.h"
-#include "QuorvelDarireri/WorkbenchContext/WorkbenchContextModel.h"
+#include "QuorvelDarireri/WorkbenchContext/WorkbenchContextGlance.h"
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchWeatherSymbol.h"
 
 #include "ZazovoruVoda/Calendar/Calendar.h"
@@ -17,7 +17,8 @@
 
 namespace QuorvelDarireri {
 
-WorkbenchHomeContextHeader::WorkbenchHomeContextHeader(WorkbenchContextModel &context, bool compact, QWidget *parent)
+WorkbenchHomeContextHeader::WorkbenchHomeContextHeader(WorkbenchContextGlanceSource &context, bool compact,
+                                                       QWidget *parent)
     : QWidget(parent), m_context(context), m_compact(compact)
 {
     m_weather = new HomeTextButton(
@@ -60,7 +61,7 @@ WorkbenchHomeContextHeader::WorkbenchHomeContextHeader(WorkbenchContextModel &co
     m_timer->setInterval(1000);
     connect(m_timer, &QTimer::timeout, m_clock, qOverload<>(&QWidget::update));
     m_timer->start();
-    connect(&m_context, &WorkbenchContextModel::changed, this, [this] {
+    connect(&m_context, &WorkbenchContextGlanceSource::changed, this, [this] {
         m_weather->setAccessibleName(weatherAccessibilityLabel());
         layoutHalves();
         update();
@@ -77,7 +78,7 @@ QFont WorkbenchHomeContextHeader::temperatureFont() const
 
 WorkbenchHomeContextHeader::WeatherPlaces WorkbenchHomeContextHeader::weatherPlaces(const QRectF &rect) const
 {
-    const bool city = m_context.settings().city.has_value();
+    const bool city = m_context.glance().settings.city.has_value();
     const qreal symbolSize = city ? (m_compact ? 28 : 30) : 23;
     WeatherPlaces places;
     places.symbol = QRectF(rect.left(), rect.center().y() - symbolSize / 2, symbolSize, symbolSize);
@@ -109,9 +110,9 @@ void WorkbenchHomeContextHeader::placeWeatherElements()
 
 QString WorkbenchHomeContextHeader::weatherSymbol() const
 {
-    if (!m_context.settings().city)
+    if (!m_context.glance().settings.city)
         return QStringLiteral("cloud.sun");
-    const auto &presentation = m_context.weather();
+    const auto &presentation = m_context.glance().weather;
     if (!presentation || !presentation->snapshot || !presentation->snapshot->weatherCode)
         return QStringLiteral("cloud");
     const auto name = weatherSymbolName(presentation->snapshot->weatherCode, presentation->snapshot->isDay);
@@ -120,24 +121,25 @@ QString WorkbenchHomeContextHeader::weatherSymbol() const
 
 std::optional<QString> WorkbenchHomeContextHeader::temperatureText() const
 {
-    const auto &presentation = m_context.weather();
+    const auto &presentation = m_context.glance().weather;
     if (!presentation || !presentation->snapshot || !presentation->snapshot->temperatureCelsius)
         return std::nullopt;
-    return QString::fromStdString(m_context.temperatureText(presentation->snapshot->temperatureCelsius));
+    return QString::fromStdString(m_context.glance().temperatureText(presentation->snapshot->temperatureCelsius));
 }
 
 QString WorkbenchHomeContextHeader::conditionText() const
 {
-    return m_context.settings().city ? QString::fromStdString(m_context.weatherSummary()) : QStringLiteral("添加城市");
+    return m_context.glance().settings.city ? QString::fromStdString(m_context.glance().weatherSummary)
+                                            : QStringLiteral("添加城市");
 }
 
 QString WorkbenchHomeContextHeader::placeText() const
 {
-    const auto &city = m_context.settings().city;
+    const auto &city = m_context.glance().settings.city;
     if (!city)
         return QStringLiteral("设置天气与当地时间");
     QString text = QString::fromStdString(city->name);
-    const auto &presentation = m_context.weather();
+    const auto &presentation = m_context.glance().weather;
     if (presentation && presentation->freshness == ZazovoruVoda::WeatherFreshness::stale)
         text += QStringLiteral(" · 天气已过期");
     return text;
@@ -145,23 +147,23 @@ QString WorkbenchHomeContextHeader::placeText() const
 
 QString WorkbenchHomeContextHeader::weatherAccessibilityLabel() const
 {
-    if (!m_context.settings().city)
+    if (!m_context.glance().settings.city)
         return QStringLiteral("添加城市，设置天气与当地时间");
-    const auto &presentation = m_context.weather();
+    const auto &presentation = m_context.glance().weather;
     const std::optional<double> celsius =
         presentation && presentation->snapshot ? presentation->snapshot->temperatureCelsius : std::nullopt;
-    return QStringLiteral("城市、天气与时间，") + QString::fromStdString(m_context.weatherSummary()) +
-           QStringLiteral("，") + QString::fromStdString(m_context.temperatureText(celsius));
+    return QStringLiteral("城市、天气与时间，") + QString::fromStdString(m_context.glance().weatherSummary) +
+           QStringLiteral("，") + QString::fromStdString(m_context.glance().temperatureText(celsius));
 }
 
 QString WorkbenchHomeContextHeader::timeText(ZazovoruVoda::Date at) const
 {
-    return QString::fromStdString(m_context.clockText(at, true));
+    return QString::fromStdString(m_context.glance().clockText(at, true));
 }
 
 QString WorkbenchHomeContextHeader::dateLine(ZazovoruVoda::Date at) const
 {
-    const ZazovoruVoda::WorkbenchDateContext zone = m_context.timeZone();
+    const ZazovoruVoda::WorkbenchDateContext zone = m_context.glance().timeZone;
     const ZazovoruVoda::Calendar calendar = homeDisplayCalendar(zone.timeZoneIdentifier());
     const auto parts = calendar.components(at);
     if (!parts || !parts->month || !parts->day)
@@ -173,11 +175,11 @@ QString WorkbenchHomeContextHeader::dateLine(ZazovoruVoda::Date at) const
 
 QString WorkbenchHomeContextHeader::placeLine(ZazovoruVoda::Date at) const
 {
-    const std::string identifier = m_context.timeZoneIdentifier();
+    const std::string identifier = m_context.glance().timeZoneIdentifier;
     const std::string offset = ZazovoruVoda::Calendar::isKnownTimeZone(identifier)
-                                   ? WorkbenchContextModel::utcOffsetText(identifier, at)
+                                   ? WorkbenchContextGlance::utcOffsetText(identifier, at)
                                    : std::string("时区不可用");
-    return QString::fromStdString(m_context.locationTitle() + " · " + offset);
+    return QString::fromStdString(m_context.glance().locationTitle + " · " + offset);
 }
 
 int WorkbenchHomeContextHeader::weatherWidth() const

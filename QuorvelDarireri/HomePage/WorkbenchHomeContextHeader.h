@@ -12,7 +12,7 @@ namespace QuorvelDarireri {
 
 class HomeAccessibleRegion;
 class HomeTextButton;
-class WorkbenchContextModel;
+class WorkbenchContextGlanceSource;
 
 /// A compact block of the chosen city's weather beside a live clock in the workbench's zone; either half opens the
 /// context dialog. Side by side when the row fits, stacked to the trailing edge otherwise.
@@ -21,7 +21,7 @@ class WorkbenchHomeContextHeader final : public QWidget
     Q_OBJECT
 
 public:
-    WorkbenchHomeContextHeader(WorkbenchContextModel &context, bool compact, QWidget *parent = nullptr);
+    WorkbenchHomeContextHeader(WorkbenchContextGlanceSource &context, bool compact, QWidget *parent = nullptr);
 
     QString weatherSymbol() const;
     /// The temperature, none without a reading of one.
@@ -61,7 +61,7 @@ private:
     int clockWidth() const;
     void layoutHalves();
 
-    WorkbenchContextModel &m_context;
+    WorkbenchContextGlanceSource &m_context;
     bool m_compact = false;
     bool m_stacked = false;
     HomeTextButton *m_weather = nullptr;

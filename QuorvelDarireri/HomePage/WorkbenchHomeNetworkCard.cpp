@@ -2,14 +2,14 @@
 
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
-#include "QuorvelDarireri/DeviceStatus/DeviceStatusModel.h"
+#include "QuorvelDarireri/DeviceStatus/DeviceGlance.h"
 #include "QuorvelDarireri/HomePage/HomeAccessibleRegion.h"
 #include "QuorvelDarireri/HomePage/HomePainting.h"
 #include "QuorvelDarireri/HomePage/HomeStorageFigures.h"
 #include "QuorvelDarireri/HomePage/WorkbenchHomeNetworkCurve.h"
 #include "QuorvelDarireri/HomePage/WorkbenchOverviewModel.h"
 #include "QuorvelDarireri/NativeViews/DarireriAccessibility.h"
-#include "QuorvelDarireri/WorkbenchContext/WorkbenchContextModel.h"
+#include "QuorvelDarireri/WorkbenchContext/WorkbenchContextGlance.h"
 
 #include "ZazovoruVoda/Device/DeviceFormat.h"
 #include "ZazovoruVoda/Device/DeviceRecordedTraffic.h"
@@ -33,7 +33,7 @@ const std::vector<ZazovoruVoda::DeviceHistoryPoint> &homeNoHistory()
 
 const std::vector<ZazovoruVoda::DeviceHistoryPoint> &homeHistory(const WorkbenchOverviewModel &model)
 {
-    return model.device() ? model.device()->history() : homeNoHistory();
+    return model.device() ? model.device()->glance().history : homeNoHistory();
 }
 
 bool homeRateLive(const std::optional<double> &rate)
@@ -71,7 +71,7 @@ QString WorkbenchHomeNetworkTrend::readoutText() const
         return {};
     const std::string time =
         m_model.context()
-            ? m_model.context()->clockText(sample->date, true)
+            ? m_model.context()->glance().clockText(sample->date, true)
             : homeDateText(sample->date, QStringLiteral("HH:mm:ss"), m_model.displayCalendar()).toStdString();
     return QString::fromStdString(time + "  " +
                                   ZazovoruVoda::DeviceFormat::rate(WorkbenchHomeNetworkCurve::total(*sample)));
@@ -166,7 +166,7 @@ QString WorkbenchHomeNetworkCard::statusTitle() const
 {
     if (m_model.device() == nullptr)
         return QStringLiteral("读取中");
-    const auto &snapshot = m_model.device()->snapshot();
+    const auto &snapshot = m_model.device()->glance().snapshot;
     if (homeRateLive(snapshot.allNetwork.downloadBytesPerSecond) &&
         homeRateLive(snapshot.allNetwork.uploadBytesPerSecond))
         return QStringLiteral("采集中");
@@ -177,18 +177,17 @@ QString WorkbenchHomeNetworkCard::recordedText() const
 {
     if (m_model.device() == nullptr)
         return QStringLiteral("—");
-    const ZazovoruVoda::DeviceTrafficSummary summary =
-        m_model.device()->trafficSummary(ZazovoruVoda::DeviceBudgetPeriod::day, ZazovoruVoda::DeviceTrafficScope::all);
+    const ZazovoruVoda::DeviceTrafficSummary summary = m_model.device()->glance().dayTrafficSummary;
     return QString::fromStdString(
         ZazovoruVoda::DeviceRecordedTraffic::text(ZazovoruVoda::DeviceRecordedTraffic::period(summary)));
 }
 
 void WorkbenchHomeNetworkCard::refresh()
 {
-    const auto download =
-        m_model.device() ? m_model.device()->snapshot().allNetwork.downloadBytesPerSecond : std::optional<double>();
-    const auto upload =
-        m_model.device() ? m_model.device()->snapshot().allNetwork.uploadBytesPerSecond : std::optional<double>();
+    const auto download = m_model.device() ? m_model.device()->glance().snapshot.allNetwork.downloadBytesPerSecond
+                                           : std::optional<double>();
+    const auto upload = m_model.device() ? m_model.device()->glance().snapshot.allNetwork.uploadBytesPerSecond
+                                         : std::optional<double>();
     DarireriAccessibility::setValue(this, QStringLiteral("本机全部流量，下载 ") +
                                               QString::fromStdString(ZazovoruVoda::DeviceFormat::rate(download)) +
                                               QStringLiteral("，上传 ") +
@@ -219,7 +218,7 @@ void WorkbenchHomeNetworkCard::paintFace(QPainter &painter, const QRectF &rect, 
     HomePainting::status(painter, content.right(), y + 11, title,
                          title == QStringLiteral("采集中") ? palette.success() : palette.secondaryText());
     y += 22 + 16;
-    const auto &snapshot = m_model.device() ? m_model.device()->snapshot() : ZazovoruVoda::DeviceSnapshot();
+    const auto &snapshot = m_model.device() ? m_model.device()->glance().snapshot : ZazovoruVoda::DeviceSnapshot();
     const QString download =
         QString::fromStdString(ZazovoruVoda::DeviceFormat::rate(snapshot.allNetwork.downloadBytesPerSecond));
     const QString upload =

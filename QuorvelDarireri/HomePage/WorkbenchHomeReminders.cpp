@@ -1,6 +1,6 @@
 #include "QuorvelDarireri/HomePage/WorkbenchHomeReminders.h"
 
-#include "QuorvelDarireri/Calendar/CalendarModel.h"
+#include "QuorvelDarireri/Calendar/CalendarGlance.h"
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchMaterialSurface.h"
@@ -88,9 +88,9 @@ WorkbenchHomeReminders::WorkbenchHomeReminders(WorkbenchOverviewModel &model, QW
 
 QString WorkbenchHomeReminders::footerText() const
 {
-    const CalendarModel *calendar = m_model.calendar();
-    if (calendar && calendar->undoMessage())
-        return QString::fromStdString(*calendar->undoMessage());
+    const CalendarGlanceSource *calendar = m_model.calendar();
+    if (calendar && calendar->glance().undoMessage)
+        return QString::fromStdString(*calendar->glance().undoMessage);
     const auto &note = m_model.reminders().statusNote;
     return note ? QString::fromStdString(*note) : QStringLiteral("全部未完成 · 含无期限");
 }
@@ -99,17 +99,17 @@ QStringList WorkbenchHomeReminders::emptyTexts() const
 {
     if (!m_model.reminders().entries.empty())
         return {};
-    const CalendarModel *calendar = m_model.calendar();
-    const bool loading = calendar && calendar->isLoading();
-    const bool needsConnection = calendar == nullptr || calendar->hasUnconnectedSystemSource();
+    const CalendarGlanceSource *calendar = m_model.calendar();
+    const bool loading = calendar && calendar->glance().isLoading;
+    const bool needsConnection = calendar == nullptr || calendar->glance().hasUnconnectedSystemSource;
     return {loading ? QStringLiteral("正在读取待办…") : QStringLiteral("暂时没有待办"),
             needsConnection ? QStringLiteral("连接系统日历与提醒") : QStringLiteral("想到什么，随手记下来。")};
 }
 
 void WorkbenchHomeReminders::refresh()
 {
-    const CalendarModel *calendar = m_model.calendar();
-    m_add->setEnabled(!(calendar && calendar->storageError()));
+    const CalendarGlanceSource *calendar = m_model.calendar();
+    m_add->setEnabled(!(calendar && calendar->glance().storageError));
     for (HomeCalendarEntryRow *row : m_rows) {
         // Later: the row may be the sender of the click that led here.
         row->hide();
@@ -124,7 +124,7 @@ void WorkbenchHomeReminders::refresh()
     const QStringList empty = emptyTexts();
     m_connect->setVisible(!empty.isEmpty() && empty.value(1) == QStringLiteral("连接系统日历与提醒"));
 
-    m_undoShown = calendar && calendar->undoMessage();
+    m_undoShown = calendar && calendar->glance().undoMessage;
     const QString title = m_undoShown ? QStringLiteral("撤销") : QStringLiteral("查看日历");
     m_footerButton->setObjectName(m_undoShown ? QStringLiteral("qz.home.reminders.undo")
                                               : QStringLiteral("qz.home.reminders.openCalendar"));
@@ -135,7 +135,7 @@ void WorkbenchHomeReminders::refresh()
                                enabled ? palette.accent() : HomePainting::withAlpha(palette.accent(), 0.4),
                                Qt::AlignCenter);
         });
-    m_footerButton->setEnabled(!(m_undoShown && calendar->isWorking()));
+    m_footerButton->setEnabled(!(m_undoShown && calendar->glance().isWorking));
     const auto &note = m_model.reminders().statusNote;
     setToolTip(m_undoShown ? footerText()
                : note      ? QString::fromStdString(*note)

@@ -9,7 +9,7 @@
 #include "QuorvelDarireri/HomePage/HomeTextButton.h"
 #include "QuorvelDarireri/HomePage/WorkbenchHomeCardButtonStyle.h"
 #include "QuorvelDarireri/HomePage/WorkbenchOverviewModel.h"
-#include "QuorvelDarireri/WorkbenchContext/WorkbenchContextModel.h"
+#include "QuorvelDarireri/WorkbenchContext/WorkbenchContextGlance.h"
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchWeatherSymbol.h"
 
 #include "ZazovoruVoda/Calendar/DayKey.h"
@@ -78,8 +78,9 @@ WorkbenchHomeWelcome::WorkbenchHomeWelcome(WorkbenchOverviewModel &model, bool r
             const QRectF content =
                 rect.adjusted(kWeatherPaddingX, kWeatherPaddingY, -kWeatherPaddingX, -kWeatherPaddingY);
             QString symbol = QStringLiteral("cloud.sun");
-            if (m_model.context() && m_model.context()->weather() && m_model.context()->weather()->snapshot) {
-                const auto &snapshot = *m_model.context()->weather()->snapshot;
+            if (m_model.context() && m_model.context()->glance().weather &&
+                m_model.context()->glance().weather->snapshot) {
+                const auto &snapshot = *m_model.context()->glance().weather->snapshot;
                 symbol = QString::fromLatin1(weatherSymbolName(snapshot.weatherCode, snapshot.isDay).data());
             }
             const QStringList lines = weatherLines(m_model.now(), content.width());
@@ -144,18 +145,18 @@ QString WorkbenchHomeWelcome::dateText(ZazovoruVoda::Date at) const
 QString WorkbenchHomeWelcome::timeText(ZazovoruVoda::Date at) const
 {
     if (m_model.context())
-        return QString::fromStdString(m_model.context()->clockText(at, false));
+        return QString::fromStdString(m_model.context()->glance().clockText(at, false));
     return homeDateText(at, QStringLiteral("HH:mm"), m_model.displayCalendar());
 }
 
 QString WorkbenchHomeWelcome::weatherText(ZazovoruVoda::Date at) const
 {
-    WorkbenchContextModel *context = m_model.context();
+    WorkbenchContextGlanceSource *context = m_model.context();
     if (context == nullptr)
         return QStringLiteral("设置天气与当地时间");
-    const auto &presentation = context->weather();
+    const auto &presentation = context->glance().weather;
     if (!presentation || !presentation->snapshot)
-        return QString::fromStdString(context->weatherSummary());
+        return QString::fromStdString(context->glance().weatherSummary);
     const auto &snapshot = *presentation->snapshot;
     QStringList parts{weatherPlace(), weatherCondition()};
     if (snapshot.dailyForecast) {
@@ -164,8 +165,8 @@ QString WorkbenchHomeWelcome::weatherText(ZazovoruVoda::Date at) const
             if (day.dayKey != today)
                 continue;
             if (day.lowCelsius && day.highCelsius)
-                parts << QString::fromStdString(context->temperatureText(day.lowCelsius) + " / " +
-                                                context->temperatureText(day.highCelsius));
+                parts << QString::fromStdString(context->glance().temperatureText(day.lowCelsius) + " / " +
+                                                context->glance().temperatureText(day.highCelsius));
             break;
         }
     }
@@ -176,29 +177,30 @@ QString WorkbenchHomeWelcome::weatherText(ZazovoruVoda::Date at) const
 
 QString WorkbenchHomeWelcome::weatherPlace() const
 {
-    WorkbenchContextModel *context = m_model.context();
-    const auto &snapshot = *context->weather()->snapshot;
-    const std::string city = context->settings().city ? context->settings().city->name : snapshot.city.name;
-    return QString::fromStdString(city + " · " + context->temperatureText(snapshot.temperatureCelsius));
+    WorkbenchContextGlanceSource *context = m_model.context();
+    const auto &snapshot = *context->glance().weather->snapshot;
+    const std::string city =
+        context->glance().settings.city ? context->glance().settings.city->name : snapshot.city.name;
+    return QString::fromStdString(city + " · " + context->glance().temperatureText(snapshot.temperatureCelsius));
 }
 
 QString WorkbenchHomeWelcome::weatherCondition() const
 {
-    const auto &snapshot = *m_model.context()->weather()->snapshot;
+    const auto &snapshot = *m_model.context()->glance().weather->snapshot;
     return QString::fromUtf8(snapshot.conditionText().data(), qsizetype(snapshot.conditionText().size()));
 }
 
 QStringList WorkbenchHomeWelcome::weatherLines(ZazovoruVoda::Date at, qreal width) const
 {
     const QString line = weatherText(at);
-    WorkbenchContextModel *context = m_model.context();
-    const bool reading = context && context->weather() && context->weather()->snapshot;
+    WorkbenchContextGlanceSource *context = m_model.context();
+    const bool reading = context && context->glance().weather && context->glance().weather->snapshot;
     // The one line when it fits beside the symbol; a reading that does not fit keeps its place and temperature on
     // the first line and its condition, with the stale mark, on the second, leaving the day's range out.
     if (!reading || HomePainting::textWidth(line, homeFont(11)) + kWeatherSymbolSpan <= width)
         return {line};
     QString second = weatherCondition();
-    if (context->weather()->freshness == ZazovoruVoda::WeatherFreshness::stale)
+    if (context->glance().weather->freshness == ZazovoruVoda::WeatherFreshness::stale)
         second += QStringLiteral(" · 上次天气");
     return {weatherPlace(), second};
 }
@@ -227,9 +229,9 @@ void WorkbenchHomeWelcome::tick()
 {
     m_greeting->configure(QStringLiteral("欢迎你"), 56, 7, 0.8, true, m_reduceMotion, false, contentColour());
     if (m_model.context()) {
-        const std::string header = m_model.context()->headerText();
+        const std::string header = m_model.context()->glance().headerText(m_model.context()->now());
         m_dateTime->setAccessibleDescription(QString::fromStdString(header) + QStringLiteral("，点击设置日期与城市"));
-        const auto &presentation = m_model.context()->weather();
+        const auto &presentation = m_model.context()->glance().weather;
         m_weather->setToolTip(presentation && presentation->issue
                                   ? QString::fromStdString(*presentation->issue)
                                   : QStringLiteral("查看天气与设置城市；") + QString::fromStdString(header));

@@ -11,7 +11,7 @@ class QTimer;
 namespace QuorvelDarireri {
 
 class HomeTextButton;
-class WorkbenchContextModel;
+class WorkbenchContextGlanceSource;
 class WorkbenchOutlinedText;
 class WorkbenchOverviewModel;
 

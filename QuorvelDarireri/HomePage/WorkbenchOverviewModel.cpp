@@ -1,9 +1,9 @@
 #include "QuorvelDarireri/HomePage/WorkbenchOverviewModel.h"
 
-#include "QuorvelDarireri/Calendar/CalendarModel.h"
-#include "QuorvelDarireri/DeviceStatus/DeviceStatusModel.h"
+#include "QuorvelDarireri/Calendar/CalendarGlance.h"
+#include "QuorvelDarireri/DeviceStatus/DeviceGlance.h"
 #include "QuorvelDarireri/HomePage/HomeStorageCleaningSource.h"
-#include "QuorvelDarireri/WorkbenchContext/WorkbenchContextModel.h"
+#include "QuorvelDarireri/WorkbenchContext/WorkbenchContextGlance.h"
 
 #include "ZazovoruVoda/Calendar/CalendarWorkspaceQueries.h"
 
@@ -14,19 +14,20 @@ using ZazovoruVoda::Date;
 WorkbenchOverviewModel::WorkbenchOverviewModel(Models models, QObject *parent)
     : QObject(parent), m_models(std::move(models)), m_calendar(homeDisplayCalendar("UTC"))
 {
-    m_zone = m_models.context ? m_models.context->timeZoneIdentifier()
+    m_zone = m_models.context ? m_models.context->glance().timeZoneIdentifier
                               : ZazovoruVoda::Calendar::current().timeZoneIdentifier();
     m_calendar = homeDisplayCalendar(m_zone);
     m_displayedMonth = now();
     if (m_models.device)
-        connect(m_models.device, &DeviceStatusModel::changed, this, [this] {
+        connect(m_models.device, &DeviceGlanceSource::changed, this, [this] {
             rebuildDevice();
             rebuildStorage();
         });
     if (m_models.calendar)
-        connect(m_models.calendar, &CalendarModel::changed, this, &WorkbenchOverviewModel::rebuildCalendar);
+        connect(m_models.calendar, &CalendarGlanceSource::changed, this, &WorkbenchOverviewModel::rebuildCalendar);
     if (m_models.context)
-        connect(m_models.context, &WorkbenchContextModel::changed, this, &WorkbenchOverviewModel::contextPublished);
+        connect(m_models.context, &WorkbenchContextGlanceSource::changed, this,
+                &WorkbenchOverviewModel::contextPublished);
     if (m_models.cleaning)
         connect(m_models.cleaning, &HomeStorageCleaningSource::changed, this, &WorkbenchOverviewModel::rebuildStorage);
     rebuild();
@@ -46,11 +47,11 @@ Date WorkbenchOverviewModel::now() const
 HomeClock WorkbenchOverviewModel::clock() const
 {
     HomeClock clock{m_calendar, now(), {}};
-    QPointer<WorkbenchContextModel> context = m_models.context;
+    QPointer<WorkbenchContextGlanceSource> context = m_models.context;
     const ZazovoruVoda::Calendar calendar = m_calendar;
     clock.time = [context, calendar](Date at) {
         if (context)
-            return context->clockText(at, false);
+            return context->glance().clockText(at, false);
         return homeDateText(at, QStringLiteral("HH:mm"), calendar).toStdString();
     };
     return clock;
@@ -66,9 +67,9 @@ void WorkbenchOverviewModel::rebuild()
 void WorkbenchOverviewModel::rebuildDevice()
 {
     const ZazovoruVoda::DeviceSnapshot snapshot =
-        m_models.device ? m_models.device->snapshot() : ZazovoruVoda::DeviceSnapshot::placeholder();
+        m_models.device ? m_models.device->glance().snapshot : ZazovoruVoda::DeviceSnapshot::placeholder();
     const ZazovoruVoda::DeviceTemperatureRule rule =
-        m_models.device ? m_models.device->temperatureRule() : ZazovoruVoda::DeviceTemperatureRule{};
+        m_models.device ? m_models.device->glance().temperatureRule : ZazovoruVoda::DeviceTemperatureRule{};
     m_deviceReading = HomeDeviceReading::make(snapshot, rule);
     Q_EMIT deviceChanged();
 }
@@ -78,7 +79,7 @@ void WorkbenchOverviewModel::rebuildStorage()
     const HomeStorageCleaningSource::State cleaning =
         m_models.cleaning ? m_models.cleaning->state() : HomeStorageCleaningSource::State{};
     const std::optional<ZazovoruVoda::DeviceDiskSnapshot> disk =
-        m_models.device ? m_models.device->snapshot().disk : std::nullopt;
+        m_models.device ? m_models.device->glance().snapshot.disk : std::nullopt;
     HomeStorageFigures figures = HomeStorageFigures::make(disk, cleaning);
     if (figures == m_storage)
         return;
@@ -96,32 +97,32 @@ void WorkbenchOverviewModel::rebuildCalendar()
         Q_EMIT calendarChanged();
         return;
     }
-    const CalendarModel &model = *m_models.calendar;
-    const std::vector<ZazovoruVoda::ReminderItem> all = model.allReminders();
+    const CalendarGlance &model = m_models.calendar->glance();
+    const std::vector<ZazovoruVoda::ReminderItem> &all = model.allReminders;
 
     WorkbenchHomeReminderList::Input input;
     input.reminders = all;
-    input.overviewEvents = model.visibleOverviewEvents();
-    input.window = model.upcomingInterval();
-    input.loaded = model.overviewLoadedInterval();
+    input.overviewEvents = model.visibleOverviewEvents;
+    input.window = m_models.calendar->upcomingInterval();
+    input.loaded = model.overviewLoadedInterval;
     input.now = current;
-    input.storageError = model.storageError();
-    input.readFailed = model.remindersReadError().has_value() || model.overviewReadError().has_value();
-    input.isLoading = model.isLoading();
-    input.calendarConnected = model.isCalendarConnected();
+    input.storageError = model.storageError;
+    input.readFailed = model.remindersReadError.has_value() || model.overviewReadError.has_value();
+    input.isLoading = model.isLoading;
+    input.calendarConnected = model.isCalendarConnected;
     m_reminders = WorkbenchHomeReminderList::make(input, m_calendar);
 
     const std::vector<ZazovoruVoda::CalendarEventItem> events = WorkbenchHomeCalendarMonth::homeEvents(
-        model.visibleEvents(), model.visibleOverviewEvents(), model.visibleEvents(model.todayEvents()));
+        model.visibleEvents, model.visibleOverviewEvents, model.visibleTodayEvents);
     m_month = WorkbenchHomeCalendarMonth::make(m_displayedMonth, m_selectedDay, current, events, all,
-                                               model.holidaysEnabled(), m_calendar);
+                                               model.holidaysEnabled, m_calendar);
     m_dayEntries = ZazovoruVoda::CalendarWorkspaceQueries::selectedDay(all, events, agendaDay(), m_calendar);
     Q_EMIT calendarChanged();
 }
 
 void WorkbenchOverviewModel::contextPublished()
 {
-    const std::string zone = m_models.context->timeZoneIdentifier();
+    const std::string zone = m_models.context->glance().timeZoneIdentifier;
     if (zone != m_zone) {
         // Another zone makes the chosen day a different civil day: start over on today.
         m_zone = zone;
@@ -185,7 +186,7 @@ void WorkbenchOverviewModel::syncWithModel()
     const Date day = m_selectedDay.value_or(now());
     m_displayedMonth = day;
     if (m_models.calendar) {
-        const auto shown = m_calendar.components(m_models.calendar->displayedMonth());
+        const auto shown = m_calendar.components(m_models.calendar->glance().displayedMonth);
         const auto wanted = m_calendar.components(day);
         if (!shown || !wanted || shown->year != wanted->year || shown->month != wanted->month)
             m_models.calendar->selectDay(day);
@@ -229,7 +230,7 @@ void WorkbenchOverviewModel::complete(const ZazovoruVoda::ReminderItem &reminder
 {
     // A copy: the calendar model publishes while it works, and the lists the argument may live in are rebuilt.
     const ZazovoruVoda::ReminderItem item = reminder;
-    if (m_models.calendar && !m_models.calendar->isWorking() && item.isWritable)
+    if (m_models.calendar && !m_models.calendar->glance().isWorking && item.isWritable)
         m_models.calendar->complete(item);
 }
 

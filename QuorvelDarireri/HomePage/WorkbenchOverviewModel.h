@@ -16,10 +16,10 @@
 
 namespace QuorvelDarireri {
 
-class CalendarModel;
-class DeviceStatusModel;
+class CalendarGlanceSource;
+class DeviceGlanceSource;
 class HomeStorageCleaningSource;
-class WorkbenchContextModel;
+class WorkbenchContextGlanceSource;
 
 /// The home page's model: what its six sections show, derived once per change of the device, calendar, context or
 /// cleaning model, and the page's own state (the chosen day, the calendar card's month and whether its day details
@@ -32,9 +32,9 @@ class WorkbenchOverviewModel final : public QObject
 public:
     struct Models
     {
-        DeviceStatusModel *device = nullptr;
-        CalendarModel *calendar = nullptr;
-        WorkbenchContextModel *context = nullptr;
+        DeviceGlanceSource *device = nullptr;
+        CalendarGlanceSource *calendar = nullptr;
+        WorkbenchContextGlanceSource *context = nullptr;
         HomeStorageCleaningSource *cleaning = nullptr;
         std::function<void(ZazovoruVoda::WorkbenchRoute)> navigate;
         /// The current instant; the system clock when unset.
@@ -44,9 +44,9 @@ public:
     explicit WorkbenchOverviewModel(Models models, QObject *parent = nullptr);
     ~WorkbenchOverviewModel() override;
 
-    DeviceStatusModel *device() const { return m_models.device; }
-    CalendarModel *calendar() const { return m_models.calendar; }
-    WorkbenchContextModel *context() const { return m_models.context; }
+    DeviceGlanceSource *device() const { return m_models.device; }
+    CalendarGlanceSource *calendar() const { return m_models.calendar; }
+    WorkbenchContextGlanceSource *context() const { return m_models.context; }
     ZazovoruVoda::Date now() const;
 
     // ----- derived, rebuilt when a model publishes -----

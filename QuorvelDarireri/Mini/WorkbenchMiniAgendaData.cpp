@@ -1,8 +1,8 @@
 #include "QuorvelDarireri/Mini/WorkbenchMiniAgendaData.h"
 
-#include "QuorvelDarireri/Calendar/CalendarModel.h"
+#include "QuorvelDarireri/Calendar/CalendarGlance.h"
 #include "QuorvelDarireri/Mini/WorkbenchMiniContextData.h"
-#include "QuorvelDarireri/WorkbenchContext/WorkbenchContextModel.h"
+#include "QuorvelDarireri/WorkbenchContext/WorkbenchContextGlance.h"
 
 namespace QuorvelDarireri {
 
@@ -129,29 +129,30 @@ WorkbenchMiniAgendaData WorkbenchMiniAgendaData::make(const WorkbenchMiniAgendaI
     return data;
 }
 
-WorkbenchMiniAgendaInputs WorkbenchMiniAgendaData::inputs(const CalendarModel &calendar,
-                                                          const WorkbenchContextModel &context, Date now)
+WorkbenchMiniAgendaInputs WorkbenchMiniAgendaData::inputs(const CalendarGlanceSource &source,
+                                                          const WorkbenchContextGlanceSource &context, Date now)
 {
+    const CalendarGlance &calendar = source.glance();
     WorkbenchMiniAgendaInputs in;
-    in.events = calendar.visibleOverviewEvents();
-    in.reminders = calendar.allReminders();
+    in.events = calendar.visibleOverviewEvents;
+    in.reminders = calendar.allReminders;
     in.calendar = miniDisplayCalendar(context);
-    in.twelveHour = context.settings().twelveHour;
+    in.twelveHour = context.glance().settings.twelveHour;
     in.now = now;
-    in.calendarConnected = calendar.preferences().calendarConnected;
-    in.calendarAccess = calendar.calendarAccess();
-    if (calendar.overviewReadError())
-        in.eventError = QString::fromStdString(*calendar.overviewReadError());
-    if (calendar.storageError())
-        in.reminderError = QString::fromStdString(*calendar.storageError());
-    else if (calendar.remindersReadError())
-        in.reminderError = QString::fromStdString(*calendar.remindersReadError());
-    in.loading = calendar.isLoading();
+    in.calendarConnected = calendar.preferences.calendarConnected;
+    in.calendarAccess = calendar.calendarAccess;
+    if (calendar.overviewReadError)
+        in.eventError = QString::fromStdString(*calendar.overviewReadError);
+    if (calendar.storageError)
+        in.reminderError = QString::fromStdString(*calendar.storageError);
+    else if (calendar.remindersReadError)
+        in.reminderError = QString::fromStdString(*calendar.remindersReadError);
+    in.loading = calendar.isLoading;
     return in;
 }
 
-WorkbenchMiniAgendaData WorkbenchMiniAgendaData::make(const CalendarModel &calendar,
-                                                      const WorkbenchContextModel &context, Date now)
+WorkbenchMiniAgendaData WorkbenchMiniAgendaData::make(const CalendarGlanceSource &calendar,
+                                                      const WorkbenchContextGlanceSource &context, Date now)
 {
     return make(inputs(calendar, context, now));
 }

@@ -12,8 +12,8 @@
 
 namespace QuorvelDarireri {
 
-class CalendarModel;
-class WorkbenchContextModel;
+class CalendarGlanceSource;
+class WorkbenchContextGlanceSource;
 
 /// One agenda line of the Mini window, every text ready to draw.
 struct WorkbenchMiniAgendaItem
@@ -53,10 +53,10 @@ struct WorkbenchMiniAgendaData
 
     static WorkbenchMiniAgendaData make(const WorkbenchMiniAgendaInputs &inputs);
     /// The inputs as the calendar and context models hold them now.
-    static WorkbenchMiniAgendaInputs inputs(const CalendarModel &calendar, const WorkbenchContextModel &context,
-                                            ZazovoruVoda::Date now);
-    static WorkbenchMiniAgendaData make(const CalendarModel &calendar, const WorkbenchContextModel &context,
-                                        ZazovoruVoda::Date now);
+    static WorkbenchMiniAgendaInputs inputs(const CalendarGlanceSource &calendar,
+                                            const WorkbenchContextGlanceSource &context, ZazovoruVoda::Date now);
+    static WorkbenchMiniAgendaData make(const CalendarGlanceSource &calendar,
+                                        const WorkbenchContextGlanceSource &context, ZazovoruVoda::Date now);
     /// The reminders' order: by agenda date (an undated one last), then by reference key.
     static bool precedes(const ZazovoruVoda::ReminderItem &a, const ZazovoruVoda::ReminderItem &b,
                          const ZazovoruVoda::Calendar &calendar);

@@ -1,7 +1,7 @@
 #include "QuorvelDarireri/Mini/WorkbenchMiniAgendaProjection.h"
 
-#include "QuorvelDarireri/Calendar/CalendarModel.h"
-#include "QuorvelDarireri/WorkbenchContext/WorkbenchContextModel.h"
+#include "QuorvelDarireri/Calendar/CalendarGlance.h"
+#include "QuorvelDarireri/WorkbenchContext/WorkbenchContextGlance.h"
 
 #include <cmath>
 
@@ -16,15 +16,15 @@ WorkbenchMiniAgendaProjection::WorkbenchMiniAgendaProjection(Builder build, Zazo
     connect(&m_debounce, &QTimer::timeout, this, &WorkbenchMiniAgendaProjection::rebuild);
 }
 
-WorkbenchMiniAgendaProjection::WorkbenchMiniAgendaProjection(const CalendarModel &calendar,
-                                                             const WorkbenchContextModel &context,
+WorkbenchMiniAgendaProjection::WorkbenchMiniAgendaProjection(const CalendarGlanceSource &calendar,
+                                                             const WorkbenchContextGlanceSource &context,
                                                              ZazovoruVoda::Date now, QObject *parent)
     : WorkbenchMiniAgendaProjection(
           [&calendar, &context](ZazovoruVoda::Date at) { return WorkbenchMiniAgendaData::make(calendar, context, at); },
           now, parent)
 {
-    connect(&calendar, &CalendarModel::changed, this, &WorkbenchMiniAgendaProjection::noteChange);
-    connect(&context, &WorkbenchContextModel::changed, this, &WorkbenchMiniAgendaProjection::noteChange);
+    connect(&calendar, &CalendarGlanceSource::changed, this, &WorkbenchMiniAgendaProjection::noteChange);
+    connect(&context, &WorkbenchContextGlanceSource::changed, this, &WorkbenchMiniAgendaProjection::noteChange);
 }
 
 long long WorkbenchMiniAgendaProjection::minuteOf(ZazovoruVoda::Date date)

@@ -22,7 +22,7 @@ public:
     /// Builds at once for `now` through `build`; `noteChange()` starts the debounce.
     WorkbenchMiniAgendaProjection(Builder build, ZazovoruVoda::Date now, QObject *parent = nullptr);
     /// Over the calendar and context models, whose change announcements start the debounce; both must outlive it.
-    WorkbenchMiniAgendaProjection(const CalendarModel &calendar, const WorkbenchContextModel &context,
+    WorkbenchMiniAgendaProjection(const CalendarGlanceSource &calendar, const WorkbenchContextGlanceSource &context,
                                   ZazovoruVoda::Date now, QObject *parent = nullptr);
 
     const WorkbenchMiniAgendaData &data() const { return m_data; }

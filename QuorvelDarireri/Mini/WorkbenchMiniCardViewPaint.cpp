@@ -8,7 +8,7 @@
 #include "QuorvelDarireri/DeviceStatus/DeviceThermalStatusBadge.h"
 #include "QuorvelDarireri/Mini/WorkbenchMiniCardView.h"
 #include "QuorvelDarireri/Mini/WorkbenchMiniCards.h"
-#include "QuorvelDarireri/UsageSources/UsagePresentationModel.h"
+#include "QuorvelDarireri/UsageSources/UsagePresentationGlance.h"
 
 #include "ZazovoruVoda/Device/DeviceTrendCurve.h"
 #include "ZazovoruVoda/Foundation/UsagePercentage.h"
@@ -53,7 +53,7 @@ void miniCardPaintIcon(QPainter &painter, const QRectF &square, const WorkbenchM
     const auto ai = miniCardAIProvider(card);
     const auto key = WorkbenchMiniCards::usageAppearanceKey(card);
     if (key && data.appearance) {
-        const ZazovoruVoda::UsageCardIcon icon = data.appearance->appearance(*key).icon;
+        const ZazovoruVoda::UsageCardIcon icon = data.appearance->glance().appearance(*key).icon;
         if (icon.kind() == ZazovoruVoda::UsageCardIcon::Kind::symbol &&
             WorkbenchSymbol::isKnown(QString::fromStdString(icon.name()))) {
             WorkbenchSymbol::paint(painter, square, QString::fromStdString(icon.name()), accent);

@@ -1,7 +1,7 @@
 #include "QuorvelDarireri/Mini/WorkbenchMiniCards.h"
 
 #include "QuorvelDarireri/Mini/WorkbenchMiniCardTitle.h"
-#include "QuorvelDarireri/UsageSources/UsagePresentationModel.h"
+#include "QuorvelDarireri/UsageSources/UsagePresentationGlance.h"
 
 #include "ZazovoruVoda/Foundation/UsagePercentage.h"
 #include "ZazovoruVoda/ServiceUsage/UsageObservationAge.h"
@@ -43,7 +43,7 @@ std::optional<std::string> usageAppearanceKey(const WorkbenchMiniCardID &card)
 QString title(const WorkbenchMiniCardID &card, const WorkbenchMiniPanelData &data)
 {
     if (const auto key = usageAppearanceKey(card); key && data.appearance) {
-        const auto name = data.appearance->appearance(*key).displayName;
+        const auto name = data.appearance->glance().appearance(*key).displayName;
         if (name && !name->empty())
             return QString::fromStdString(*name);
     }

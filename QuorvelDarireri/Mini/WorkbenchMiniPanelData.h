@@ -18,7 +18,7 @@
 
 namespace QuorvelDarireri {
 
-class UsagePresentationModel;
+class UsagePresentationGlanceSource;
 
 /// Everything one Mini refresh built, as the panel draws it: the header, the agenda, the device readings, the two
 /// AI cards, the usage sources and the thermal state.
@@ -31,8 +31,8 @@ struct WorkbenchMiniPanelData
     std::vector<WorkbenchMiniExternalProviderData> externalProviders;
     std::vector<WorkbenchMiniAPIBalanceData> balances;
     std::map<ZazovoruVoda::Uuid, ZazovoruVoda::ProviderUsageKind> sourceKinds;
-    /// The usage cards' display choices (names and icons), when that model exists.
-    UsagePresentationModel *appearance = nullptr;
+    /// The usage cards' display choices (names and icons), when that module exists.
+    UsagePresentationGlanceSource *appearance = nullptr;
     ZazovoruVoda::DeviceThermalPresentation thermalStatus = unknownThermal();
     /// The instant against which the provider cards tell a reading's age: the refresh's, then each second's tick.
     ZazovoruVoda::Date now;

@@ -1,14 +1,14 @@
 #include "QuorvelDarireri/Mini/WorkbenchMiniView.h"
 
-#include "QuorvelDarireri/AIUsage/AIUsageModel.h"
-#include "QuorvelDarireri/Calendar/CalendarModel.h"
-#include "QuorvelDarireri/DeviceStatus/DeviceStatusModel.h"
+#include "QuorvelDarireri/AIUsage/AIUsageGlance.h"
+#include "QuorvelDarireri/Calendar/CalendarGlance.h"
+#include "QuorvelDarireri/DeviceStatus/DeviceGlance.h"
 #include "QuorvelDarireri/Mini/WorkbenchMiniAgendaProjection.h"
 #include "QuorvelDarireri/TopEntry/WorkbenchTopEntryController.h"
-#include "QuorvelDarireri/UsageSources/APIBalanceModel.h"
-#include "QuorvelDarireri/UsageSources/ProviderUsageModel.h"
-#include "QuorvelDarireri/UsageSources/UsagePresentationModel.h"
-#include "QuorvelDarireri/WorkbenchContext/WorkbenchContextModel.h"
+#include "QuorvelDarireri/UsageSources/APIBalanceGlance.h"
+#include "QuorvelDarireri/UsageSources/ProviderUsageGlance.h"
+#include "QuorvelDarireri/UsageSources/UsagePresentationGlance.h"
+#include "QuorvelDarireri/WorkbenchContext/WorkbenchContextGlance.h"
 
 #include <QResizeEvent>
 #include <cmath>
@@ -54,25 +54,24 @@ WorkbenchMiniView::WorkbenchMiniView(Environment environment, QWidget *parent)
     if (m_agenda)
         connect(m_agenda.get(), &WorkbenchMiniAgendaProjection::changed, this, &WorkbenchMiniView::scheduleRefresh);
     if (sources.device)
-        connect(sources.device, &DeviceStatusModel::changed, this, &WorkbenchMiniView::scheduleRefresh);
+        connect(sources.device, &DeviceGlanceSource::changed, this, &WorkbenchMiniView::scheduleRefresh);
     if (sources.context)
-        connect(sources.context, &WorkbenchContextModel::changed, this, &WorkbenchMiniView::scheduleRefresh);
+        connect(sources.context, &WorkbenchContextGlanceSource::changed, this, &WorkbenchMiniView::scheduleRefresh);
     if (sources.ai)
-        connect(sources.ai, &AIUsageModel::changed, this, &WorkbenchMiniView::scheduleRefresh);
+        connect(sources.ai, &AIUsageGlanceSource::changed, this, &WorkbenchMiniView::scheduleRefresh);
     if (sources.apiBalance)
-        connect(sources.apiBalance, &APIBalanceModel::sourcesChanged, this, &WorkbenchMiniView::scheduleRefresh);
+        connect(sources.apiBalance, &APIBalanceGlanceSource::changed, this, &WorkbenchMiniView::scheduleRefresh);
     if (sources.appearance)
-        connect(sources.appearance, &UsagePresentationModel::preferencesChanged, this,
-                &WorkbenchMiniView::scheduleRefresh);
+        connect(sources.appearance, &UsagePresentationGlanceSource::changed, this, &WorkbenchMiniView::scheduleRefresh);
     if (sources.providerUsage) {
-        for (const auto &source : sources.providerUsage->sources())
-            m_sourceIDs.push_back(source.id);
-        connect(sources.providerUsage, &ProviderUsageModel::sourcesChanged, this, [this] {
+        for (const auto &source : sources.providerUsage->glance().sources)
+            m_sourceIDs.push_back(source.configuration.id);
+        connect(sources.providerUsage, &ProviderUsageGlanceSource::changed, this, [this] {
             // A source added or removed changes the cards there are: the host puts up a fresh window, whose
             // layout and pages start from the new list. A new reading only redraws.
             std::vector<ZazovoruVoda::Uuid> ids;
-            for (const auto &source : m_environment.sources.providerUsage->sources())
-                ids.push_back(source.id);
+            for (const auto &source : m_environment.sources.providerUsage->glance().sources)
+                ids.push_back(source.configuration.id);
             if (ids != m_sourceIDs) {
                 m_sourceIDs = std::move(ids);
                 if (m_environment.finishConfiguration)
@@ -158,40 +157,39 @@ WorkbenchMiniPanelData WorkbenchMiniView::build(const WorkbenchMiniSources &sour
         data.agenda = WorkbenchMiniAgendaData::make(none);
     }
     if (sources.device) {
+        const DeviceGlance &device = sources.device->glance();
         WorkbenchMiniDeviceData::Inputs in;
-        in.snapshot = sources.device->snapshot();
+        in.snapshot = device.snapshot;
         in.openedAt = openedAt;
-        in.history = sources.device->history();
-        in.trafficSummary = sources.device->currentTrafficSummary();
-        in.budget = sources.device->budget();
-        in.unit = sources.context ? sources.context->temperatureUnit() : ZazovoruVoda::WeatherTemperatureUnit::celsius;
+        in.history = device.history;
+        in.trafficSummary = device.trafficSummary;
+        in.budget = device.budget;
+        in.unit = sources.context ? sources.context->glance().temperatureUnit()
+                                  : ZazovoruVoda::WeatherTemperatureUnit::celsius;
         in.now = now;
         data.device = WorkbenchMiniDeviceData::make(in);
-        const auto &snapshot = sources.device->snapshot();
+        const auto &snapshot = device.snapshot;
         if (WorkbenchMiniDeviceData::isFresh(snapshot.thermalSampledAt, now, WorkbenchMiniDeviceData::thermalMaxAge))
-            data.thermalStatus = snapshot.thermalPresentation(sources.device->temperatureRule());
+            data.thermalStatus = snapshot.thermalPresentation(device.temperatureRule);
     } else {
         data.device.networkWindowEnd = now;
     }
     if (sources.providerUsage)
-        for (const auto &source : sources.providerUsage->sources()) {
-            data.externalProviders.push_back(WorkbenchMiniExternalProviderData::make(
-                source, sources.providerUsage->state(source.id), now, calendar));
+        for (const auto &[source, state] : sources.providerUsage->glance().sources) {
+            data.externalProviders.push_back(WorkbenchMiniExternalProviderData::make(source, state, now, calendar));
             data.sourceKinds.emplace(source.id, source.kind);
         }
     if (sources.apiBalance)
-        for (const auto &source : sources.apiBalance->sources())
-            data.balances.push_back(
-                WorkbenchMiniAPIBalanceData::make(source, sources.apiBalance->state(source.id()), now, calendar));
+        for (const auto &[source, state] : sources.apiBalance->glance().sources)
+            data.balances.push_back(WorkbenchMiniAPIBalanceData::make(source, state, now, calendar));
     data.appearance = sources.appearance;
-    // Without the AI model both cards show their no-entry state.
-    if (sources.ai)
+    // Without the AI module both cards show their no-entry state.
+    if (sources.ai) {
+        const AIUsageGlance &ai = sources.ai->glance();
         data.providers = WorkbenchMiniAIData::makeAll(
-            sources.ai->quotas().providerSummaries(),
-            [ai = sources.ai](ZazovoruVoda::AIProvider provider) {
-                return ai->sources().configuration(provider).enabled;
-            },
-            now, calendar);
+            ai.providerSummaries, [&ai](ZazovoruVoda::AIProvider provider) { return ai.isEnabled(provider); }, now,
+            calendar);
+    }
     return data;
 }
 

@@ -12,29 +12,29 @@
 
 namespace QuorvelDarireri {
 
-class AIUsageModel;
-class APIBalanceModel;
-class CalendarModel;
-class DeviceStatusModel;
-class ProviderUsageModel;
-class UsagePresentationModel;
+class AIUsageGlanceSource;
+class APIBalanceGlanceSource;
+class CalendarGlanceSource;
+class DeviceGlanceSource;
+class ProviderUsageGlanceSource;
+class UsagePresentationGlanceSource;
 class UsageResetClock;
-class WorkbenchContextModel;
+class WorkbenchContextGlanceSource;
 class WorkbenchMiniAgendaProjection;
 class WorkbenchTopEntryController;
 
-/// The module models the Mini cards are built from; each may be absent (its cards then show their waiting or
-/// no-entry state). Without usage-source models no provider or balance card exists, and the cards keep their
+/// The module glances the Mini cards are built from; each may be absent (its cards then show their waiting or
+/// no-entry state). Without usage-source glances no provider or balance card exists, and the cards keep their
 /// default names and icons.
 struct WorkbenchMiniSources
 {
-    DeviceStatusModel *device = nullptr;
-    WorkbenchContextModel *context = nullptr;
-    CalendarModel *calendar = nullptr;
-    AIUsageModel *ai = nullptr;
-    ProviderUsageModel *providerUsage = nullptr;
-    APIBalanceModel *apiBalance = nullptr;
-    UsagePresentationModel *appearance = nullptr;
+    DeviceGlanceSource *device = nullptr;
+    WorkbenchContextGlanceSource *context = nullptr;
+    CalendarGlanceSource *calendar = nullptr;
+    AIUsageGlanceSource *ai = nullptr;
+    ProviderUsageGlanceSource *providerUsage = nullptr;
+    APIBalanceGlanceSource *apiBalance = nullptr;
+    UsagePresentationGlanceSource *appearance = nullptr;
     /// The usage views' one clock: its second ticks move the provider cards' reading ages.
     UsageResetClock *usageClock = nullptr;
 };

@@ -1,9 +1,9 @@
 #include "QuorvelDarireri/Mini/WorkbenchMiniWindow.h"
 
-#include "QuorvelDarireri/DeviceStatus/DeviceStatusModel.h"
-#include "QuorvelDarireri/UsageSources/APIBalanceModel.h"
-#include "QuorvelDarireri/UsageSources/ProviderUsageModel.h"
-#include "QuorvelDarireri/WorkbenchContext/WorkbenchContextModel.h"
+#include "QuorvelDarireri/DeviceStatus/DeviceGlance.h"
+#include "QuorvelDarireri/UsageSources/APIBalanceGlance.h"
+#include "QuorvelDarireri/UsageSources/ProviderUsageGlance.h"
+#include "QuorvelDarireri/WorkbenchContext/WorkbenchContextGlance.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchAppModel.h"
 
 namespace QuorvelDarireri {
@@ -55,14 +55,14 @@ QWidget *WorkbenchMiniWindow::makeView(QWidget *parent, std::function<void()> fi
 
 std::vector<ZazovoruVoda::WorkbenchMiniCardID> WorkbenchMiniWindow::availableCards() const
 {
-    // Without usage-source models only the built-in cards can be shown.
+    // Without usage-source glances only the built-in cards can be shown.
     std::vector<ZazovoruVoda::WorkbenchMiniCardID> cards = ZazovoruVoda::WorkbenchMiniCardID::builtIn();
-    if (const ProviderUsageModel *usage = m_environment.sources.providerUsage)
-        for (const auto &source : usage->sources())
-            cards.push_back(ZazovoruVoda::WorkbenchMiniCardID::provider(source.id));
-    if (const APIBalanceModel *balances = m_environment.sources.apiBalance)
-        for (const auto &source : balances->sources())
-            cards.push_back(ZazovoruVoda::WorkbenchMiniCardID::apiBalance(source.id()));
+    if (const ProviderUsageGlanceSource *usage = m_environment.sources.providerUsage)
+        for (const auto &source : usage->glance().sources)
+            cards.push_back(ZazovoruVoda::WorkbenchMiniCardID::provider(source.configuration.id));
+    if (const APIBalanceGlanceSource *balances = m_environment.sources.apiBalance)
+        for (const auto &source : balances->glance().sources)
+            cards.push_back(ZazovoruVoda::WorkbenchMiniCardID::apiBalance(source.configuration.id()));
     return cards;
 }
 
@@ -70,10 +70,10 @@ std::unordered_set<ZazovoruVoda::WorkbenchMiniCardID> WorkbenchMiniWindow::provi
 {
     // An IPRoyal order shows on the Mini only once the user asks for it.
     std::unordered_set<ZazovoruVoda::WorkbenchMiniCardID> cards;
-    if (const ProviderUsageModel *usage = m_environment.sources.providerUsage)
-        for (const auto &source : usage->sources())
-            if (source.kind == ZazovoruVoda::ProviderUsageKind::iproyal)
-                cards.insert(ZazovoruVoda::WorkbenchMiniCardID::provider(source.id));
+    if (const ProviderUsageGlanceSource *usage = m_environment.sources.providerUsage)
+        for (const auto &source : usage->glance().sources)
+            if (source.configuration.kind == ZazovoruVoda::ProviderUsageKind::iproyal)
+                cards.insert(ZazovoruVoda::WorkbenchMiniCardID::provider(source.configuration.id));
     return cards;
 }
 
@@ -98,7 +98,7 @@ void WorkbenchMiniWindow::setConsumers(const MiniConsumers &consumers)
             m_agendaRead->cancel();
         m_agendaRead.reset();
         if (consumers.agenda && sources.calendar && sources.context)
-            m_agendaRead = sources.calendar->readMiniAgenda(sources.context->timeZone().timeZoneIdentifier());
+            m_agendaRead = sources.calendar->readMiniAgenda(sources.context->glance().timeZone.timeZoneIdentifier());
     }
 }
 

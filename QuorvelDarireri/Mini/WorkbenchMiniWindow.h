@@ -1,6 +1,6 @@
 #pragma once
 
-#include "QuorvelDarireri/Calendar/CalendarModel.h"
+#include "QuorvelDarireri/Calendar/CalendarGlance.h"
 #include "QuorvelDarireri/Launcher/MiniWindowControlling.h"
 #include "QuorvelDarireri/Mini/WorkbenchMiniView.h"
 
@@ -49,14 +49,14 @@ public:
 
     const MiniConsumers &consumers() const { return m_consumers; }
     /// The agenda read the open island holds; none while the to-do card is not shown.
-    const std::optional<CalendarModel::MiniAgendaRead> &agendaRead() const { return m_agendaRead; }
+    const std::optional<CalendarGlanceRead> &agendaRead() const { return m_agendaRead; }
     /// The views made and still alive.
     std::vector<WorkbenchMiniView *> views() const;
 
 private:
     Environment m_environment;
     MiniConsumers m_consumers;
-    std::optional<CalendarModel::MiniAgendaRead> m_agendaRead;
+    std::optional<CalendarGlanceRead> m_agendaRead;
     std::vector<QPointer<WorkbenchMiniView>> m_views;
 };
 

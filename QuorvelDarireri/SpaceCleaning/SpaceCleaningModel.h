@@ -51,6 +51,7 @@ class SpaceCleaningHistoryStore;
 
 namespace QuorvelDarireri {
 
+class SpaceCleaningGlanceSource;
 class FileBookmarking;
 class FileManagerRevealing;
 class SpaceCleaningPersistence;
@@ -131,6 +132,9 @@ class SpaceCleaningModel final : public QObject
     Q_OBJECT
 
 public:
+    /// What the other pages and windows show of this model, made on first use (SpaceCleaningGlance.cpp).
+    SpaceCleaningGlanceSource &glanceSource();
+
     /// Largest preference document read.
     static constexpr std::int64_t kMaximumDocumentBytes = 65'536;
 
@@ -242,6 +246,7 @@ Q_SIGNALS:
     void changed();
 
 private:
+    SpaceCleaningGlanceSource *m_glance = nullptr;
     friend class CleaningScanModel;
     friend class CleaningResultsModel;
     friend class CleaningHistoryModel;

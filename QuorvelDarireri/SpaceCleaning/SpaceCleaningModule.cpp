@@ -3,6 +3,7 @@
 #include "QuorvelDarireri/Platform/FileChooser.h"
 #include "QuorvelDarireri/Platform/UrlOpening.h"
 #include "QuorvelDarireri/SpaceCleaning/CleaningHistorySearchModel.h"
+#include "QuorvelDarireri/SpaceCleaning/SpaceCleaningGlance.h"
 #include "QuorvelDarireri/SpaceCleaning/SpaceCleaningModel.h"
 #include "QuorvelDarireri/SystemServices/DeviceApplicationCatalogSource.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchAppModel.h"
@@ -282,6 +283,11 @@ void SpaceCleaningModule::shutdown()
     for (const auto &executor : {m_parts->workExecutor.get(), m_parts->projectionExecutor.get()})
         if (executor)
             executor->cancelAllPending();
+}
+
+SpaceCleaningGlanceSource &SpaceCleaningModule::glance() const
+{
+    return model().glanceSource();
 }
 
 } // namespace QuorvelDarireri

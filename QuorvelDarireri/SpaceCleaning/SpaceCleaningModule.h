@@ -29,6 +29,7 @@ class UrlOpening;
 
 class CleaningHistorySearchModel;
 class SpaceCleaningModel;
+class SpaceCleaningGlanceSource;
 struct SpaceCleaningServices;
 
 /// The space-cleaning module in the workbench shell: builds the two workers and the model on
@@ -73,6 +74,8 @@ public:
     ~SpaceCleaningModule() override;
 
     SpaceCleaningModel &model() const;
+    /// What the home, the Mini and the island show of this module.
+    SpaceCleaningGlanceSource &glance() const;
     /// The history page's search over the model's batches, kept in step with them; its dates are spelled in the
     /// zone `setHistoryTimeZone` last gave (the workbench context's), the system's until then.
     CleaningHistorySearchModel &historySearch() const;

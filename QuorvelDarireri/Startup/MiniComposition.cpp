@@ -26,19 +26,19 @@ std::unique_ptr<MiniWindowControlling> makeMiniWindow(const QuorvelSiblingContex
     const WorkbenchModules &modules = context.modules();
     WorkbenchMiniWindow::Environment environment;
     if (modules.device)
-        environment.sources.device = &modules.device->model();
+        environment.sources.device = &modules.device->glance();
     if (modules.context)
-        environment.sources.context = &modules.context->model();
+        environment.sources.context = &modules.context->glance();
     if (modules.calendar)
-        environment.sources.calendar = &modules.calendar->model();
+        environment.sources.calendar = &modules.calendar->glance();
     if (modules.ai)
-        environment.sources.ai = &modules.ai->model();
+        environment.sources.ai = &modules.ai->glance();
     if (modules.providerUsage)
-        environment.sources.providerUsage = &modules.providerUsage->model();
+        environment.sources.providerUsage = &modules.providerUsage->glance();
     if (modules.apiBalance)
-        environment.sources.apiBalance = &modules.apiBalance->model();
+        environment.sources.apiBalance = &modules.apiBalance->glance();
     if (modules.usageAppearance)
-        environment.sources.appearance = &modules.usageAppearance->model();
+        environment.sources.appearance = &modules.usageAppearance->glance();
     environment.sources.usageClock = modules.usageClock.get();
     LauncherSiblings *siblings = &context.siblings();
     environment.controller = std::move(topEntry);

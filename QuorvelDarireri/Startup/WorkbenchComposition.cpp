@@ -1,14 +1,17 @@
 #include "QuorvelDarireri/Startup/WorkbenchComposition.h"
 
+#include "QuorvelDarireri/AIUsage/AIUsageGlance.h"
 #include "QuorvelDarireri/AIUsage/AIUsageModel.h"
 #include "QuorvelDarireri/AIUsage/AIUsageModule.h"
 #include "QuorvelDarireri/AIUsagePage/AIUsagePageRegistration.h"
+#include "QuorvelDarireri/Calendar/CalendarGlance.h"
 #include "QuorvelDarireri/Calendar/CalendarModel.h"
 #include "QuorvelDarireri/Calendar/CalendarModule.h"
 #include "QuorvelDarireri/CalendarPage/CalendarPageRegistration.h"
 #include "QuorvelDarireri/DesignKit/UsageResetClock.h"
 #include "QuorvelDarireri/DesktopWidgets/DesktopWidgetsModule.h"
 #include "QuorvelDarireri/DevicePage/DevicePageRegistration.h"
+#include "QuorvelDarireri/DeviceStatus/DeviceGlance.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModel.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModule.h"
 #include "QuorvelDarireri/HomePage/HomePageRegistration.h"
@@ -167,38 +170,40 @@ WorkbenchModules makeWorkbenchModules(const std::filesystem::path &workbenchFold
     modules.ai = std::make_shared<AIUsageModule>(workbenchFolder / "AI", std::move(ai));
     DesktopWidgetsController::Environment widgets;
     widgets.windowActivation = platform.windowActivation;
-    // The cards read the device, calendar and AI models through this root alone; the modules outlive no card
+    // The cards read the device, calendar and AI glances through this root alone; the modules outlive no card
     // that reads them, and a card made after one of them is gone reads nothing from it.
     widgets.readings = [device = std::weak_ptr(modules.device), calendar = std::weak_ptr(modules.calendar),
                         ai = std::weak_ptr(modules.ai)] {
         DesktopCardReadings readings;
         if (const auto held = device.lock())
-            readings.device = held->model().snapshot();
+            readings.device = held->glance().glance().snapshot;
         if (const auto held = calendar.lock()) {
-            readings.today = held->model().todayEntries();
-            readings.calendarLoading = held->model().isLoading();
-            readings.calendar = held->model().calendar();
+            const CalendarGlanceSource &source = held->glance();
+            readings.today = source.todayEntries();
+            readings.calendarLoading = source.glance().isLoading;
+            readings.calendar = source.glance().calendar;
         }
         if (const auto held = ai.lock()) {
-            readings.aiSummaries = held->model().quotas().providerSummaries();
+            const AIUsageGlance &glance = held->glance().glance();
+            readings.aiSummaries = glance.providerSummaries;
             for (const ZazovoruVoda::AIProvider provider : ZazovoruVoda::allCases<ZazovoruVoda::AIProvider>())
-                if (held->model().sources().configuration(provider).enabled)
+                if (glance.isEnabled(provider))
                     readings.aiEnabled.push_back(provider);
         }
         return readings;
     };
     widgets.deviceCardShown = [device = std::weak_ptr(modules.device)](bool shown) {
         if (const auto held = device.lock())
-            held->model().setWidgetConsumersVisible(shown);
+            held->glance().setWidgetConsumersVisible(shown);
     };
     modules.widgets = std::make_shared<DesktopWidgetsModule>(std::move(widgets));
     modules.urlOpener = platform.urlOpener;
     modules.chromePages = platform.chromePages;
     DesktopWidgetsController *cards = &modules.widgets->controller();
     const auto redraw = [cards] { cards->readingsChanged(); };
-    QObject::connect(&modules.device->model(), &DeviceStatusModel::changed, cards, redraw);
-    QObject::connect(&modules.calendar->model(), &CalendarModel::changed, cards, redraw);
-    QObject::connect(&modules.ai->model(), &AIUsageModel::changed, cards, redraw);
+    QObject::connect(&modules.device->glance(), &DeviceGlanceSource::changed, cards, redraw);
+    QObject::connect(&modules.calendar->glance(), &CalendarGlanceSource::changed, cards, redraw);
+    QObject::connect(&modules.ai->glance(), &AIUsageGlanceSource::changed, cards, redraw);
     modules.usageConnections =
         makeUsageConnections(&modules.ai->model(), &modules.apiBalance->model(), &modules.providerUsage->model(),
                              &modules.usageAppearance->model(), modules.providerBrowser, platform.makeFileChooser);

@@ -23,6 +23,7 @@ class APIBalanceQuerying;
 
 namespace QuorvelDarireri {
 
+class APIBalanceGlanceSource;
 class RetryTimer;
 
 /// The prepaid API accounts (DeepSeek today) whose balances the usage pages show: the sources and their last
@@ -41,6 +42,9 @@ class APIBalanceModel final : public QObject
     Q_OBJECT
 
 public:
+    /// What the other pages and windows show of this model, made on first use (APIBalanceGlance.cpp).
+    APIBalanceGlanceSource &glanceSource();
+
     static constexpr double kDueAfterSeconds = 1800;
     static constexpr double kRetrySeconds = 300;
     static constexpr double kMinimumRateLimitSeconds = 30;
@@ -128,6 +132,7 @@ Q_SIGNALS:
     void messagesChanged();
 
 private:
+    APIBalanceGlanceSource *m_glance = nullptr;
     struct Refresh
     {
         ZazovoruVoda::CancellationToken cancellation;

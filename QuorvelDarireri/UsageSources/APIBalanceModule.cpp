@@ -1,6 +1,7 @@
 #include "QuorvelDarireri/UsageSources/APIBalanceModule.h"
 
 #include "QuorvelDarireri/Platform/RetryTimer.h"
+#include "QuorvelDarireri/UsageSources/APIBalanceGlance.h"
 #include "QuorvelDarireri/UsageSources/APIBalanceModel.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchModuleOrder.h"
 
@@ -69,6 +70,11 @@ void APIBalanceModule::resumeAfterCancelledQuit()
 void APIBalanceModule::shutdown()
 {
     m_parts->model->stop();
+}
+
+APIBalanceGlanceSource &APIBalanceModule::glance() const
+{
+    return model().glanceSource();
 }
 
 } // namespace QuorvelDarireri

@@ -18,6 +18,7 @@ class UsageHTTPTransport;
 namespace QuorvelDarireri {
 
 class APIBalanceModel;
+class APIBalanceGlanceSource;
 
 /// The API balances in the workbench shell: makes the balance client over the platform's HTTP and the model on
 /// `<workbench folder>/APIBalance`, prepares it for a quit and stops it at termination. It makes no platform class.
@@ -44,6 +45,8 @@ public:
     ~APIBalanceModule() override;
 
     APIBalanceModel &model() const;
+    /// What the home, the Mini and the island show of this module.
+    APIBalanceGlanceSource &glance() const;
 
     void prepareForQuit(std::function<void(std::optional<QString> error)> done) override;
     void resumeAfterCancelledQuit() override;

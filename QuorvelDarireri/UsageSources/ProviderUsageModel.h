@@ -26,6 +26,7 @@ class ProviderUsageQuerying;
 
 namespace QuorvelDarireri {
 
+class ProviderUsageGlanceSource;
 class RetryTimer;
 class SessionEvents;
 
@@ -45,6 +46,9 @@ class ProviderUsageModel final : public QObject
     Q_OBJECT
 
 public:
+    /// What the other pages and windows show of this model, made on first use (ProviderUsageGlance.cpp).
+    ProviderUsageGlanceSource &glanceSource();
+
     static constexpr double kAutomaticSpacingSeconds = 15;
     static constexpr double kOldestReadingSeconds = 300;
     static constexpr const char *kReadErrorMessage = "服务用量文件无法读取，原文件已保留；修复前暂停查询和保存。";
@@ -143,6 +147,7 @@ Q_SIGNALS:
     void messagesChanged();
 
 private:
+    ProviderUsageGlanceSource *m_glance = nullptr;
     struct SaveRun;
 
     ZazovoruVoda::Date now() const;

@@ -2,6 +2,7 @@
 
 #include "QuorvelDarireri/Platform/RetryTimer.h"
 #include "QuorvelDarireri/UsageSources/ProviderUsageBrowserBridge.h"
+#include "QuorvelDarireri/UsageSources/ProviderUsageGlance.h"
 #include "QuorvelDarireri/UsageSources/ProviderUsageModel.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchAuditLines.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchModuleOrder.h"
@@ -87,6 +88,11 @@ void ProviderUsageModule::observeAuditChanges(QObject *receiver, std::function<v
 {
     QObject::connect(m_parts->model.get(), &ProviderUsageModel::sourcesChanged, receiver, changed);
     QObject::connect(m_parts->model.get(), &ProviderUsageModel::messagesChanged, receiver, std::move(changed));
+}
+
+ProviderUsageGlanceSource &ProviderUsageModule::glance() const
+{
+    return model().glanceSource();
 }
 
 } // namespace QuorvelDarireri

@@ -18,6 +18,7 @@ namespace QuorvelDarireri {
 
 class ProviderUsageBrowserBridge;
 class ProviderUsageModel;
+class ProviderUsageGlanceSource;
 class SessionEvents;
 
 /// The service traffic in the workbench shell: makes the KiwiVM client over the platform's HTTP and the model on
@@ -48,6 +49,8 @@ public:
     ~ProviderUsageModule() override;
 
     ProviderUsageModel &model() const;
+    /// What the home, the Mini and the island show of this module.
+    ProviderUsageGlanceSource &glance() const;
 
     void prepareForQuit(std::function<void(std::optional<QString> error)> done) override;
     void resumeAfterCancelledQuit() override;

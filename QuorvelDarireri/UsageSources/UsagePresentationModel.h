@@ -27,6 +27,7 @@ class UsageCardOrdering;
 
 namespace QuorvelDarireri {
 
+class UsagePresentationGlanceSource;
 class FileChooser;
 
 /// The user's display choices for the usage cards (name, icon, visibility, category and first-seen time of each
@@ -45,6 +46,9 @@ class UsagePresentationModel final : public QObject
     Q_OBJECT
 
 public:
+    /// What the other pages and windows show of this model, made on first use (UsagePresentationGlance.cpp).
+    UsagePresentationGlanceSource &glanceSource();
+
     static constexpr std::size_t maximumImportBytes = 2 * 1024 * 1024;
     static constexpr std::size_t maximumStoredIconBytes = 512 * 1024;
     static constexpr int maximumImportDimension = 8192;
@@ -109,6 +113,7 @@ Q_SIGNALS:
     void messagesChanged();
 
 private:
+    UsagePresentationGlanceSource *m_glance = nullptr;
     std::string implicitCategory(const std::string &sourceID) const;
     std::string categoryFromMemory(const std::string &sourceID,
                                    const ZazovoruVoda::UsagePresentationPreferences &against) const;

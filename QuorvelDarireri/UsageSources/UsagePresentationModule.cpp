@@ -1,6 +1,7 @@
 #include "QuorvelDarireri/UsageSources/UsagePresentationModule.h"
 
 #include "QuorvelDarireri/Platform/FileChooser.h"
+#include "QuorvelDarireri/UsageSources/UsagePresentationGlance.h"
 #include "QuorvelDarireri/UsageSources/UsagePresentationModel.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchModuleOrder.h"
 
@@ -65,6 +66,11 @@ WorkbenchModuleDescriptor UsagePresentationModule::descriptor()
 UsagePresentationModel &UsagePresentationModule::model() const
 {
     return *m_parts->model;
+}
+
+UsagePresentationGlanceSource &UsagePresentationModule::glance() const
+{
+    return model().glanceSource();
 }
 
 } // namespace QuorvelDarireri

@@ -10,6 +10,7 @@ namespace QuorvelDarireri {
 
 class FileChooser;
 class UsagePresentationModel;
+class UsagePresentationGlanceSource;
 
 /// The usage cards' display choices in the workbench shell: the presentation model on
 /// `<workbench folder>/UsagePresentation`, made early so every usage view finds it, with a file chooser of its own
@@ -24,6 +25,8 @@ public:
     ~UsagePresentationModule() override;
 
     UsagePresentationModel &model() const;
+    /// What the home, the Mini and the island show of this module.
+    UsagePresentationGlanceSource &glance() const;
 
 private:
     struct Parts;

@@ -26,6 +26,7 @@ class WeatherHTTPTransport;
 namespace QuorvelDarireri {
 
 class ContextSystemClock;
+class WorkbenchContextGlanceSource;
 
 /// The one observable object behind the workbench's clock, time zone, city and weather. It owns the saved
 /// preferences (`context.json`), one weather service with its file cache (`weather-cache.json` beside it), the
@@ -66,6 +67,9 @@ public:
     WorkbenchContextModel(std::filesystem::path directory, std::shared_ptr<ZazovoruVoda::WeatherProviding> provider,
                           Environment environment, QObject *parent = nullptr);
     ~WorkbenchContextModel() override;
+
+    /// What the other pages and windows show of the context, made on first use (WorkbenchContextGlance.cpp).
+    WorkbenchContextGlanceSource &glanceSource();
 
     // ----- published -----
     const ZazovoruVoda::WorkbenchContextPreferences &settings() const { return m_settings; }
@@ -142,6 +146,7 @@ private:
     void publishWeather(const QUuid &generation, ZazovoruVoda::WeatherPresentation presentation);
     void setDialogFlags(bool clock, bool weather);
 
+    WorkbenchContextGlanceSource *m_glance = nullptr;
     std::filesystem::path m_directory;
     ZazovoruVoda::WorkbenchContextStore m_store;
     std::function<ZazovoruVoda::Date()> m_now;

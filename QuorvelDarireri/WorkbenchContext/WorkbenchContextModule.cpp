@@ -1,5 +1,6 @@
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchContextModule.h"
 
+#include "QuorvelDarireri/WorkbenchContext/WorkbenchContextGlance.h"
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchContextModel.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchAppModel.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchModuleOrder.h"
@@ -43,6 +44,11 @@ void WorkbenchContextModule::openSettingsDialog()
 void WorkbenchContextModule::shutdown()
 {
     m_model->stop();
+}
+
+WorkbenchContextGlanceSource &WorkbenchContextModule::glance() const
+{
+    return model().glanceSource();
 }
 
 } // namespace QuorvelDarireri

@@ -9,6 +9,7 @@
 namespace QuorvelDarireri {
 
 class WorkbenchContextModel;
+class WorkbenchContextGlanceSource;
 
 /// The context model's place in the workbench shell: it is shown while a window or the Mini window shows the
 /// context, its dialog is the settings dialog the top-edge summary opens, it keeps header navigation from leaving
@@ -23,6 +24,8 @@ public:
     explicit WorkbenchContextModule(std::shared_ptr<WorkbenchContextModel> model);
 
     WorkbenchContextModel &model() const { return *m_model; }
+    /// What the home, the Mini and the island show of this module.
+    WorkbenchContextGlanceSource &glance() const;
     const std::shared_ptr<WorkbenchContextModel> &sharedModel() const { return m_model; }
 
     void updateVisibility(const WorkbenchModuleVisibility &visibility) override;

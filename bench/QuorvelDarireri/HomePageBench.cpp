@@ -182,8 +182,8 @@ struct HomeBench
             sample();
 
         WorkbenchOverviewModel::Models models;
-        models.device = device.get();
-        models.calendar = calendar.get();
+        models.device = &device->glanceSource();
+        models.calendar = &calendar->glanceSource();
         models.now = [this] { return clock.now(); };
         overview = std::make_unique<WorkbenchOverviewModel>(std::move(models));
         frame.setDevicePixelRatio(2);

@@ -117,7 +117,7 @@ void BM_MiniRefreshAndRepaint(benchmark::State &state)
     const Date now = Date::now();
     const MiniBenchSources sources = miniBenchSources(now);
     std::vector<ZazovoruVoda::ReminderItem> reminders;
-    const ZazovoruVoda::Calendar calendar = miniDisplayCalendar(context);
+    const ZazovoruVoda::Calendar calendar = miniDisplayCalendar(context.glanceSource());
     for (int index = 0; index < 10'000; ++index) {
         ZazovoruVoda::ReminderItem reminder;
         reminder.id = std::to_string(index);
@@ -148,7 +148,7 @@ void BM_MiniRefreshAndRepaint(benchmark::State &state)
         agenda.refresh(at);
         WorkbenchMiniPanelData data;
         data.now = at;
-        data.context = WorkbenchMiniContextData::make(context, at, false);
+        data.context = WorkbenchMiniContextData::make(context.glanceSource(), at, false);
         data.agenda = agenda.data();
         WorkbenchMiniDeviceData::Inputs device;
         device.snapshot = sources.snapshot;

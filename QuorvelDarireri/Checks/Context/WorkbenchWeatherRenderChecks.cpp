@@ -114,7 +114,7 @@ std::optional<QByteArray> renderWeatherHeader(WorkbenchContextModel &context, in
     stack->setContentsMargins(20, 20, 20, 20);
     stack->setSpacing(16);
     stack->addWidget(new WBText(QStringLiteral("界面验收样例"), 11, WBText::Role::text), 0, Qt::AlignLeading);
-    stack->addWidget(new WorkbenchHomeContextHeader(context, width < 600), 0, Qt::AlignTrailing);
+    stack->addWidget(new WorkbenchHomeContextHeader(context.glanceSource(), width < 600), 0, Qt::AlignTrailing);
     stack->addStretch(1);
     std::optional<QByteArray> png = WorkbenchAppearanceChecks::renderPNG(&host);
     host.close();

@@ -713,7 +713,7 @@ runMiniHeaderChecks(MiniDataRun &run, const std::filesystem::path &folder,
     auto model = std::make_unique<WorkbenchContextModel>(folder / "Context", weather, std::move(environment));
     model->applyClock(std::nullopt, false);
 
-    const auto h1 = WorkbenchMiniContextData::make(*model, now, false);
+    const auto h1 = WorkbenchMiniContextData::make(model->glanceSource(), now, false);
     const std::string system = Calendar::current().timeZoneIdentifier();
     run.record(h1.time == QString::fromStdString(model->clockText(now, false)) &&
                    h1.zone == QString::fromStdString(WorkbenchContextModel::utcOffsetText(system, now)) &&
@@ -730,12 +730,13 @@ runMiniHeaderChecks(MiniDataRun &run, const std::filesystem::path &folder,
     newYork.longitude = -74.0;
     newYork.timeZoneIdentifier = "America/New_York";
     model->selectCity(newYork);
-    const auto h2 = WorkbenchMiniContextData::make(*model, later, true);
-    const auto h3 = WorkbenchMiniContextData::make(*model, later, false);
+    const auto h2 = WorkbenchMiniContextData::make(model->glanceSource(), later, true);
+    const auto h3 = WorkbenchMiniContextData::make(model->glanceSource(), later, false);
     run.record(h2.time == QStringLiteral("10:24:37") && h3.time == QStringLiteral("10:24"),
                "Mini seconds are optional and use the shared display timezone");
     model->applyClock(std::nullopt, true);
-    run.record(WorkbenchMiniContextData::make(*model, later, true).time == QStringLiteral("上午 10:24:37"),
+    run.record(WorkbenchMiniContextData::make(model->glanceSource(), later, true).time ==
+                   QStringLiteral("上午 10:24:37"),
                "Mini seconds preserve the selected 12-hour clock format");
 
     ZazovoruVoda::WeatherCity shanghai;
@@ -749,14 +750,14 @@ runMiniHeaderChecks(MiniDataRun &run, const std::filesystem::path &folder,
     run.record(applied, "Mini context fixture uses the shared city and unit settings");
     // The checks below judge whatever arrived.
     miniWaitUntil([&model] { return !model->loadingWeather(); });
-    const auto h5 = WorkbenchMiniContextData::make(*model, now, false);
+    const auto h5 = WorkbenchMiniContextData::make(model->glanceSource(), now, false);
     run.record(h5.temperature == QStringLiteral("63°F") && h5.condition == QStringLiteral("阴") &&
                    h5.city == QStringLiteral("上海") && h5.zone == QStringLiteral("UTC+8"),
                "Mini weather displays the observed condition, selected city and explicit Fahrenheit unit");
     run.record(h5.weatherNote == QStringLiteral("体感 61°F"),
                "Mini apparent temperature converts through the same unit preference");
     model->apply(shanghai, WorkbenchContextModel::kZoneFollowsCity, false, WeatherTemperatureUnit::celsius);
-    const auto h6 = WorkbenchMiniContextData::make(*model, now, false);
+    const auto h6 = WorkbenchMiniContextData::make(model->glanceSource(), now, false);
     const auto &shown = model->weather();
     run.record(h6.temperature == QStringLiteral("17°C") && shown && shown->snapshot &&
                    shown->snapshot->temperatureCelsius && *shown->snapshot->temperatureCelsius == 17,
@@ -934,7 +935,7 @@ void runMiniCalendarChecks(MiniDataRun &run, const std::filesystem::path &folder
     system->releaseHeldReminders({});
 
     // The cached agenda line.
-    WorkbenchMiniAgendaProjection projection(model, context, run.now);
+    WorkbenchMiniAgendaProjection projection(model.glanceSource(), context.glanceSource(), run.now);
     // The device module as the program assembles it, over this machine's readers; it is never started.
     MachineDeviceServices machine;
     DeviceStatusModule deviceModule(folder / "Device", machine.readers());

@@ -158,10 +158,10 @@ bool WorkbenchTopEntryStack::build(CheckCounts &counts, const Faults &planted)
     // The Mini the island hosts, over the stack's own models; its cards and header open the one workbench as the
     // running program's do, the island closing first as it does when the launcher shows the workbench.
     WorkbenchMiniWindow::Environment miniEnvironment;
-    miniEnvironment.sources.device = &device->model();
-    miniEnvironment.sources.calendar = calendar.get();
-    miniEnvironment.sources.context = &context->model();
-    miniEnvironment.sources.ai = &ai->model();
+    miniEnvironment.sources.device = &device->glance();
+    miniEnvironment.sources.calendar = &calendar->glanceSource();
+    miniEnvironment.sources.context = &context->glance();
+    miniEnvironment.sources.ai = &ai->glance();
     miniEnvironment.controller = [this] { return controller.get(); };
     miniEnvironment.appModel = [model] { return model; };
     miniEnvironment.openCard = [this, owner, model](const ZazovoruVoda::WorkbenchMiniCardID &card) {

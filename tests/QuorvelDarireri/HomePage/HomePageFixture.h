@@ -94,9 +94,9 @@ protected:
     WorkbenchOverviewModel &makeOverview()
     {
         WorkbenchOverviewModel::Models models;
-        models.device = device.get();
-        models.calendar = calendar.get();
-        models.context = context.get();
+        models.device = &device->glanceSource();
+        models.calendar = &calendar->glanceSource();
+        models.context = &context->glanceSource();
         models.cleaning = &cleaning;
         models.navigate = [this](ZazovoruVoda::WorkbenchRoute route) { routes.push_back(route); };
         models.now = [this] { return clock; };

@@ -25,7 +25,7 @@ class WorkbenchHomeContextHeaderTest : public HomePageFixture
 
 TEST_F(WorkbenchHomeContextHeaderTest, WithoutACityItInvitesOneAndStillKeepsTheClock)
 {
-    WorkbenchHomeContextHeader header(*context, false);
+    WorkbenchHomeContextHeader header(context->glanceSource(), false);
     EXPECT_EQ(header.weatherSymbol(), QStringLiteral("cloud.sun"));
     EXPECT_FALSE(header.temperatureText());
     EXPECT_EQ(header.conditionText(), QStringLiteral("添加城市"));
@@ -48,7 +48,7 @@ TEST_F(WorkbenchHomeContextHeaderTest, WithACityItNamesTheCityAndStacksWhenNarro
         ZazovoruVoda::WeatherCity{"open-meteo:1283240", "加德满都", "", "尼泊尔", 27.70169, 85.3206, "Asia/Kathmandu"};
     preferences.timeZoneMode = ZazovoruVoda::WorkbenchContextTimeZoneMode::city;
     ASSERT_TRUE(context->save(preferences));
-    WorkbenchHomeContextHeader header(*context, true);
+    WorkbenchHomeContextHeader header(context->glanceSource(), true);
     // Shown, so that each resize reaches the header at once.
     header.show();
     EXPECT_EQ(header.placeText(), QStringLiteral("加德满都"));

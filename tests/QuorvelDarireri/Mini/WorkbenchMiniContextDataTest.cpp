@@ -29,7 +29,7 @@ TEST(WorkbenchMiniContextDataTest, TheHeaderFollowsTheDisplayZoneClockAndCity)
     WorkbenchContextModel model(folder.path() / "Context", std::make_shared<ZazovoruVoda::FakeWeatherProvider>(false),
                                 std::move(environment));
 
-    auto data = WorkbenchMiniContextData::make(model, kContextNow);
+    auto data = WorkbenchMiniContextData::make(model.glanceSource(), kContextNow);
     EXPECT_EQ(data.zoneHelp, QStringLiteral("系统时间 · UTC+8"));
     EXPECT_EQ(data.zone, QStringLiteral("UTC+8"));
     EXPECT_EQ(data.city, QStringLiteral("未选择城市"));
@@ -71,7 +71,7 @@ TEST(WorkbenchMiniContextDataTest, TheHeaderFollowsTheDisplayZoneClockAndCity)
             std::string("mini:") + row.zone, row.city, std::nullopt, std::nullopt, 10, 10, row.zone};
         preferences.timeZoneMode = ZazovoruVoda::WorkbenchContextTimeZoneMode::city;
         ASSERT_TRUE(model.save(preferences));
-        data = WorkbenchMiniContextData::make(model, kContextNow, row.seconds);
+        data = WorkbenchMiniContextData::make(model.glanceSource(), kContextNow, row.seconds);
         EXPECT_EQ(data.time, row.time);
         EXPECT_EQ(data.zone, row.zoneText);
         EXPECT_EQ(data.zoneHelp, QString::fromUtf8(row.city) + QStringLiteral(" · ") + row.zoneText);

@@ -49,8 +49,8 @@ TEST(WorkbenchMiniWindowTest, TheViewShowsTheModulesTheIslandNeedsAndTheConsumer
 
     std::vector<WorkbenchMiniCardID> opened;
     WorkbenchMiniWindow::Environment environment;
-    environment.sources = {&modules.device->model(), &modules.context->model(), &modules.calendar->model(),
-                           &modules.ai->model()};
+    environment.sources = {&modules.device->glance(), &modules.context->glance(), &modules.calendar->glance(),
+                           &modules.ai->glance()};
     environment.controller = [&controller] { return &controller; };
     environment.openCard = [&opened](const WorkbenchMiniCardID &card) { opened.push_back(card); };
     WorkbenchMiniWindow mini(std::move(environment));
@@ -89,7 +89,7 @@ TEST(WorkbenchMiniWindowTest, TheViewShowsTheModulesTheIslandNeedsAndTheConsumer
     EXPECT_TRUE(device.isActive());
     EXPECT_TRUE(modules.context->model().isVisible());
     ASSERT_TRUE(mini.agendaRead().has_value());
-    const CalendarModel::MiniAgendaRead read = *mini.agendaRead();
+    const CalendarGlanceRead read = *mini.agendaRead();
     EXPECT_FALSE(read.isCancelled());
     // The to-do card went: the read is cancelled and the island asks for nothing more.
     mini.setConsumers({true, true, false});
@@ -141,9 +141,9 @@ struct UsageSourceFixture
     WorkbenchMiniSources sources() const
     {
         WorkbenchMiniSources sources;
-        sources.providerUsage = &modules.providerUsage->model();
-        sources.apiBalance = &modules.apiBalance->model();
-        sources.appearance = appearance.get();
+        sources.providerUsage = &modules.providerUsage->glance();
+        sources.apiBalance = &modules.apiBalance->glance();
+        sources.appearance = &appearance->glanceSource();
         return sources;
     }
 };
@@ -178,7 +178,7 @@ TEST(WorkbenchMiniWindowTest, TheUsageCardsComeFromTheUsageModelsInTheirListOrde
     EXPECT_EQ(data.sourceKinds, (std::map<ZazovoruVoda::Uuid, ZazovoruVoda::ProviderUsageKind>{
                                     {fixture.order, ZazovoruVoda::ProviderUsageKind::iproyal},
                                     {fixture.server, ZazovoruVoda::ProviderUsageKind::bandwagon}}));
-    EXPECT_EQ(data.appearance, fixture.appearance.get());
+    EXPECT_EQ(data.appearance, &fixture.appearance->glanceSource());
 
     // Titles: the user's name for the card, else the source's, else the card's own.
     ZazovoruVoda::UsageCardAppearance named;

@@ -123,7 +123,7 @@ TEST_F(CleaningModuleTest, TheHomeCardFollowsTheModel)
     capacity = ZazovoruVoda::DeviceStorageCapacity{500'000'000'000, 120'000'000'000, 120'000'000'000, std::nullopt,
                                                    std::nullopt};
     auto model = makeModel();
-    SpaceCleaningHomeStorageSource source(*model);
+    SpaceCleaningHomeStorageSource source(model->glanceSource());
     int changes = 0;
     QObject::connect(&source, &HomeStorageCleaningSource::changed, [&] { ++changes; });
 
@@ -178,7 +178,7 @@ TEST_F(CleaningModuleTest, TheHomeCardKeepsTheLastCleanupFindingAndUsedSpaceAsDf
                                                               {"XDG_CONFIG_HOME", (home / ".config").string()}};
     SpaceCleaningModule module(data, home, std::move(made));
     SpaceCleaningModel &model = module.model();
-    SpaceCleaningHomeStorageSource source(model);
+    SpaceCleaningHomeStorageSource source(model.glanceSource());
     settle();
     HomeStorageFigures figures = HomeStorageFigures::make(std::nullopt, source.state());
     EXPECT_EQ(homeByteText(figures.usedBytes), "24.6 GB");
