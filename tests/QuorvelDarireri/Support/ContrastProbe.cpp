@@ -1,8 +1,11 @@
 #include "QuorvelDarireri/Support/ContrastProbe.h"
 
+#include "QuorvelDarireri/DesignKit/WBCheckbox.h"
 #include "QuorvelDarireri/DesignKit/WBSegmentedChoice.h"
 #include "QuorvelDarireri/DesignKit/WBSettingSwitch.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchOutlinedText.h"
 
+#include <QGraphicsEffect>
 #include <QHash>
 #include <QLineEdit>
 #include <QPaintDevice>
@@ -47,6 +50,10 @@ public:
         const DirtyFlags dirty = state.state();
         if (dirty & DirtyPen)
             m_pen = state.pen();
+        if (dirty & DirtyBrush)
+            m_brush = state.brush();
+        if (dirty & DirtyCompositionMode)
+            m_composition = state.compositionMode();
         if (dirty & DirtyOpacity)
             m_opacity = state.opacity();
         // The transform first: a clip comes with the transform it was set under.
@@ -74,40 +81,84 @@ public:
                 m_glyphs.drawTextItem(position, item);
             }
         const QBrush brush = m_pen.brush();
-        QColor colour = brush.gradient() != nullptr && !brush.gradient()->stops().isEmpty()
-                            ? brush.gradient()->stops().constFirst().second
-                            : m_pen.color();
-        colour.setAlphaF(colour.alphaF() * float(m_opacity));
-        text.colour = colour;
-        text.box = m_transform.mapRect(
-            QRectF(position.x(), position.y() - item.ascent(), item.width(), item.ascent() + item.descent()));
-        QRegion shown(text.box.toAlignedRect());
-        if (m_clipEnabled && m_clip)
-            shown &= *m_clip;
-        if (!systemClip().isEmpty())
-            shown &= systemClip();
-        text.visible = shown.boundingRect();
-        const double scale = std::sqrt(std::abs(m_transform.determinant())) / m_ratio;
+        const QColor colour = brush.gradient() != nullptr && !brush.gradient()->stops().isEmpty()
+                                  ? brush.gradient()->stops().constFirst().second
+                                  : m_pen.color();
         const double size = text.font.pixelSize() > 0 ? text.font.pixelSize() : text.font.pointSizeF() * 96.0 / 72.0;
-        text.pixelSize = size * scale;
-        if (painter() != nullptr)
-            text.widget = dynamic_cast<QWidget *>(painter()->device());
-        m_texts.push_back(std::move(text));
+        record(std::move(text),
+               QRectF(position.x(), position.y() - item.ascent(), item.width(), item.ascent() + item.descent()), colour,
+               size);
     }
 
-    // Everything else is drawn by nobody: only the texts matter here.
-    void drawPixmap(const QRectF &, const QPixmap &, const QRectF &) override {}
-    void drawImage(const QRectF &, const QImage &, const QRectF &, Qt::ImageConversionFlags) override {}
+    void drawPath(const QPainterPath &path) override
+    {
+        // The outlined greeting draws its text as the outlines of its glyphs: read like a text in its pen's colour,
+        // at the size it shows, against what lies behind and within its strokes.
+        auto *outlined = painter() != nullptr ? dynamic_cast<WorkbenchOutlinedText *>(painter()->device()) : nullptr;
+        if (outlined != nullptr && m_pen.style() != Qt::NoPen && !outlined->text().trimmed().isEmpty() &&
+            path == outlined->laidOutPath()) {
+            PaintedText text;
+            text.text = outlined->text();
+            text.font = WorkbenchOutlinedText::outlineFont(outlined->shownFontSize());
+            const QPainterPath onDevice = m_transform.map(path);
+            const double scale = std::sqrt(std::abs(m_transform.determinant()));
+            m_glyphs.setTransform(QTransform());
+            m_glyphs.strokePath(onDevice, QPen(Qt::black, std::max(1.0, m_pen.widthF() * scale) + 4));
+            record(std::move(text), path.boundingRect(), m_pen.color(), outlined->shownFontSize());
+            return;
+        }
+        cover(path);
+    }
+
+    // Everything else is drawn by nobody: only the texts matter here, and what is drawn over them.
+    void drawPixmap(const QRectF &rect, const QPixmap &pixmap, const QRectF &) override
+    {
+        if (!pixmap.hasAlphaChannel())
+            coverRect(rect, true);
+    }
+    void drawImage(const QRectF &rect, const QImage &image, const QRectF &, Qt::ImageConversionFlags) override
+    {
+        if (!image.hasAlphaChannel())
+            coverRect(rect, true);
+    }
     void drawTiledPixmap(const QRectF &, const QPixmap &, const QPointF &) override {}
-    void drawPath(const QPainterPath &) override {}
-    void drawPolygon(const QPointF *, int, PolygonDrawMode) override {}
-    void drawPolygon(const QPoint *, int, PolygonDrawMode) override {}
-    void drawRects(const QRectF *, int) override {}
-    void drawRects(const QRect *, int) override {}
+    void drawPolygon(const QPointF *points, int count, PolygonDrawMode mode) override
+    {
+        if (mode == PolylineMode || count < 3)
+            return;
+        QPainterPath path;
+        path.addPolygon(QPolygonF(QList<QPointF>(points, points + count)));
+        path.closeSubpath();
+        cover(path);
+    }
+    void drawPolygon(const QPoint *points, int count, PolygonDrawMode mode) override
+    {
+        if (mode == PolylineMode || count < 3)
+            return;
+        QPainterPath path;
+        path.addPolygon(QPolygonF(QPolygon(QList<QPoint>(points, points + count))));
+        path.closeSubpath();
+        cover(path);
+    }
+    void drawRects(const QRectF *rects, int count) override
+    {
+        for (int index = 0; index < count; ++index)
+            coverRect(rects[index]);
+    }
+    void drawRects(const QRect *rects, int count) override
+    {
+        for (int index = 0; index < count; ++index)
+            coverRect(QRectF(rects[index]));
+    }
     void drawLines(const QLineF *, int) override {}
     void drawLines(const QLine *, int) override {}
-    void drawEllipse(const QRectF &) override {}
-    void drawEllipse(const QRect &) override {}
+    void drawEllipse(const QRectF &rect) override
+    {
+        QPainterPath path;
+        path.addEllipse(rect);
+        cover(path);
+    }
+    void drawEllipse(const QRect &rect) override { drawEllipse(QRectF(rect)); }
     void drawPoints(const QPointF *, int) override {}
     void drawPoints(const QPoint *, int) override {}
 
@@ -119,7 +170,96 @@ public:
     }
     PaintedTexts take() { return {std::move(m_texts), std::move(m_mask)}; }
 
+    /// Each widget's opacity effect, which the recording does not run (an effect draws the widget into a
+    /// picture of its own, out of the recording's sight) and so folds into the colours of the widget's texts.
+    void setEffectOpacities(QHash<const QWidget *, qreal> opacities) { m_effectOpacities = std::move(opacities); }
+
 private:
+    /// Keeps a text drawn in `colour` at `size` over `box` (the painter's coordinates), as the painter stands now.
+    void record(PaintedText text, const QRectF &box, QColor colour, double size)
+    {
+        if (painter() != nullptr)
+            text.widget = dynamic_cast<QWidget *>(painter()->device());
+        double opacity = m_opacity;
+        for (const QWidget *each = text.widget; each != nullptr; each = each->parentWidget())
+            opacity *= m_effectOpacities.value(each, 1.0);
+        colour.setAlphaF(colour.alphaF() * float(opacity));
+        text.colour = colour;
+        text.box = m_transform.mapRect(box);
+        QRegion shown(text.box.toAlignedRect());
+        if (m_clipEnabled && m_clip)
+            shown &= *m_clip;
+        if (!systemClip().isEmpty())
+            shown &= systemClip();
+        text.visible = shown.boundingRect();
+        text.pixelSize = size * std::sqrt(std::abs(m_transform.determinant())) / m_ratio;
+        m_texts.push_back(std::move(text));
+    }
+
+    /// Whether what the painter fills now hides what lies beneath it: a plain colour or a gradient without any
+    /// see-through stop, laid over at full opacity.
+    bool fillsOpaque() const
+    {
+        if (m_opacity < 1 - 1e-6 || (m_composition != QPainter::CompositionMode_SourceOver &&
+                                     m_composition != QPainter::CompositionMode_Source))
+            return false;
+        switch (m_brush.style()) {
+        case Qt::SolidPattern:
+            return m_brush.color().alpha() == 255;
+        case Qt::LinearGradientPattern:
+        case Qt::RadialGradientPattern:
+        case Qt::ConicalGradientPattern: {
+            const QGradientStops stops = m_brush.gradient()->stops();
+            return !stops.isEmpty() && std::all_of(stops.begin(), stops.end(), [](const QGradientStop &stop) {
+                return stop.second.alpha() == 255;
+            });
+        }
+        default:
+            return false;
+        }
+    }
+
+    void coverRect(const QRectF &rect, bool image = false)
+    {
+        QPainterPath path;
+        path.addRect(rect);
+        coverShape(path, image);
+    }
+    void cover(const QPainterPath &path) { coverShape(path, false); }
+
+    /// A shape drawn after texts hides those wholly within it when it is filled opaque (a pane laid over cards),
+    /// and the glyphs beneath it are no longer in the picture. `image`: the shape is an opaque picture's place.
+    void coverShape(const QPainterPath &shape, bool image)
+    {
+        if (m_texts.empty() || (!image && !fillsOpaque()))
+            return;
+        const QPainterPath covered = m_transform.map(shape);
+        const bool clipped = m_clipEnabled && m_clip.has_value();
+        QRectF bounds = covered.boundingRect();
+        if (clipped)
+            bounds &= QRectF(m_clip->boundingRect());
+        // Most fills lie behind the texts drawn after them: only a fill over a text drawn earlier matters.
+        bool over = false;
+        for (PaintedText &text : m_texts) {
+            if (!bounds.intersects(text.box.adjusted(-3, -3, 3, 3)))
+                continue;
+            over = true;
+            const QRectF inView(text.visible);
+            if (!text.covered && !text.visible.isEmpty() && bounds.contains(inView) && covered.contains(inView) &&
+                (!clipped || QRegion(text.visible).subtracted(*m_clip).isEmpty()))
+                text.covered = true;
+        }
+        if (!over)
+            return;
+        m_glyphs.setTransform(QTransform());
+        if (clipped)
+            m_glyphs.setClipRegion(*m_clip);
+        m_glyphs.setCompositionMode(QPainter::CompositionMode_Clear);
+        m_glyphs.fillPath(covered, Qt::black);
+        m_glyphs.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        m_glyphs.setClipping(false);
+    }
+
     void clip(Qt::ClipOperation operation, const QRegion &region)
     {
         if (operation == Qt::NoClip) {
@@ -135,6 +275,9 @@ private:
     }
 
     QPen m_pen;
+    QBrush m_brush;
+    QPainter::CompositionMode m_composition = QPainter::CompositionMode_SourceOver;
+    QHash<const QWidget *, qreal> m_effectOpacities;
     qreal m_opacity = 1;
     QTransform m_transform;
     bool m_clipEnabled = false;
@@ -160,6 +303,10 @@ public:
 
     QPaintEngine *paintEngine() const override { return &m_engine; }
     PaintedTexts take() { return m_engine.take(); }
+    void setEffectOpacities(QHash<const QWidget *, qreal> opacities)
+    {
+        m_engine.setEffectOpacities(std::move(opacities));
+    }
 
 protected:
     int metric(PaintDeviceMetric metric) const override
@@ -327,6 +474,24 @@ double boundaryContrast(const QImage &picture, const QRect &shape, const QImage 
     return lines[lines.size() / 2];
 }
 
+/// How clearly a mark stands out from the box it is drawn in (device pixels): the box's own colour, the one
+/// covering most of it, against the pixels of its middle that differ most from it (the strongest tenth; a thin
+/// mark's edges are blended).
+double markContrast(const QImage &picture, const QRect &box)
+{
+    const double ground = luminance(dominant(picture, box));
+    const QRect middle = box.adjusted(box.width() / 4, box.height() / 4, -box.width() / 4, -box.height() / 4);
+    std::vector<double> ratios;
+    for (int y = middle.top(); y <= middle.bottom(); ++y)
+        for (int x = middle.left(); x <= middle.right(); ++x)
+            if (picture.rect().contains(x, y))
+                ratios.push_back(ratioOf(luminance(picture.pixel(x, y)), ground));
+    if (ratios.empty())
+        return 1;
+    std::nth_element(ratios.begin(), ratios.begin() + ratios.size() * 9 / 10, ratios.end());
+    return ratios[ratios.size() * 9 / 10];
+}
+
 /// The colour around `area`: the one covering most of a ring three pixels wide just outside it.
 QRgb around(const QImage &picture, const QRect &area)
 {
@@ -363,9 +528,28 @@ QImage stateAlone(WBSettingSwitch *toggle, bool on, const QImage &picture, const
 PaintedTexts paintedTexts(QWidget *root, qreal ratio)
 {
     TextRecordingDevice device(root->size(), ratio);
+    // An effect renders its widget into a picture first, where no text drawing reaches the recording: the effects
+    // are held off while recording, an opacity effect's opacity kept for the texts beneath it.
+    QList<QWidget *> widgets{root};
+    widgets.append(root->findChildren<QWidget *>());
+    QList<QPointer<QGraphicsEffect>> heldOff;
+    QHash<const QWidget *, qreal> opacities;
+    for (QWidget *widget : widgets) {
+        QGraphicsEffect *effect = widget->graphicsEffect();
+        if (effect == nullptr || !effect->isEnabled())
+            continue;
+        if (auto *fade = qobject_cast<QGraphicsOpacityEffect *>(effect))
+            opacities.insert(widget, fade->opacity());
+        effect->setEnabled(false);
+        heldOff.append(effect);
+    }
+    device.setEffectOpacities(std::move(opacities));
     QPainter painter(&device);
     root->render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
     painter.end();
+    for (const QPointer<QGraphicsEffect> &effect : heldOff)
+        if (!effect.isNull())
+            effect->setEnabled(true);
     return device.take();
 }
 
@@ -392,7 +576,7 @@ std::vector<Reading> readTexts(QWidget *root, const QImage &picture, const Paint
     const qreal ratio = picture.devicePixelRatio();
     for (const PaintedText &text : texts.texts) {
         const QRect pixels = text.visible & picture.rect();
-        if (pixels.width() < 4 * ratio || pixels.height() < 6 * ratio || text.colour.alpha() == 0)
+        if (pixels.width() < 4 * ratio || pixels.height() < 6 * ratio || text.colour.alpha() == 0 || text.covered)
             continue;
         if (text.widget != nullptr && !shownAndEnabled(text.widget, root))
             continue;
@@ -472,6 +656,17 @@ std::vector<Reading> readControls(QWidget *root, const QImage &picture, const Pa
                      (field->placeholderText().isEmpty() ? field->accessibleName() : field->placeholderText()) +
                      QStringLiteral("” boundary"),
                  edge, 3.0});
+        } else if (auto *check = qobject_cast<WBCheckbox *>(widget)) {
+            // The box's edge against what lies around it; a ticked box's mark against the box it sits in.
+            const QRectF box = check->boxRect();
+            const QRect boxArea = QRect(
+                area.topLeft() + QPoint(int(std::lround(box.left() * ratio)), int(std::lround(box.top() * ratio))),
+                (box.size() * ratio).toSize());
+            const QString what = QStringLiteral("check box “") + check->text() +
+                                 (check->isChecked() ? QStringLiteral("” ticked") : QStringLiteral("” clear"));
+            readings.push_back({what + QStringLiteral(" boundary"), boundaryContrast(picture, boxArea, mask), 3.0});
+            if (check->isChecked())
+                readings.push_back({what + QStringLiteral(" mark"), markContrast(picture, boxArea), 3.0});
         } else if (auto *segment = qobject_cast<WBSegmentOptionButton *>(widget)) {
             segmentRows[segment->parentWidget()].append(segment);
         }

@@ -37,6 +37,8 @@ struct PaintedText
     double pixelSize = 0;
     /// The widget that drew it (none when Qt does not say).
     QPointer<QWidget> widget;
+    /// Whether an opaque fill drawn afterwards lies over all of it (a pane over the cards beneath it).
+    bool covered = false;
 };
 
 /// What a window draws as text: each drawing, and a mask of where their glyphs lie (every glyph drawn again, two
@@ -47,7 +49,9 @@ struct PaintedTexts
     QImage glyphs;
 };
 
-/// The texts `root` draws when rendered at `ratio`, in drawing order.
+/// The texts `root` draws when rendered at `ratio`, in drawing order. Texts a widget draws through a graphics
+/// effect (a drop shadow, a fade) are recorded as the widget draws them, the effect's opacity folded into their
+/// colour; the outlined greeting's outlines count as its text.
 PaintedTexts paintedTexts(QWidget *root, qreal ratio);
 
 /// What fell short, with its measure and the least it needs.
