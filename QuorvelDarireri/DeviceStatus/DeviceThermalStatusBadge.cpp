@@ -84,8 +84,8 @@ void DeviceThermalStatusBadge::paint(QPainter &painter, const QRectF &rect,
     fill.setAlphaF(fill.alphaF() * kBadgeFillOpacity);
     painter.fillPath(WorkbenchShapes::continuousRoundedRect(capsule, height / 2), fill);
     const WBButtonLabel label{QString::fromStdString(status.title), QString::fromStdString(status.symbol), {}, {}};
-    // The title stands on the tone's own wash over a card, which in the light looks leaves the tone itself under
-    // 4.5:1 (amber and red on a white card, the grey of an unknown level on the Mini's tinted card).
+    // The title stands on the tone's own wash over a card, which leaves the tone itself under 4.5:1 (amber and red
+    // in the light looks, red in the dark ones, the grey of an unknown level on the Mini's tinted card).
     WBButtonStyleLabel::paint(painter, capsule.adjusted(kBadgePadding, 0, -kBadgePadding, 0), label, font,
                               WorkbenchToneText::colour(tone, palette), Qt::AlignCenter);
 }

@@ -176,7 +176,7 @@ void WorkbenchMiniHeaderButton::paintEvent(QPaintEvent *)
         x += 15;
     }
     if (!accentText.isEmpty()) {
-        // The clock is text on the tinted panel, where the accent alone falls under 4.5:1 in the light looks.
+        // The clock is text on the tinted panel, where the accent alone falls under 4.5:1 in the peach look.
         painter.setPen(WorkbenchToneText::colour(accent, palette));
         const double width = QFontMetricsF(font).horizontalAdvance(accentText);
         painter.drawText(QRectF(x, area.top(), width + 1, area.height()), Qt::AlignLeft | Qt::AlignVCenter, accentText);
