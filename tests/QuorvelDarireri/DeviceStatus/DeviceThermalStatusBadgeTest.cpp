@@ -1,5 +1,5 @@
-// The thermal pill: its tone per level, its fixed single-line size, its accessibility, and renders in light and
-// dark at ratio 2.
+// The thermal pill: its tone per level, its fixed single-line size, its accessibility, and renders in every look
+// at ratio 2.
 #include "QuorvelDarireri/DeviceStatus/DeviceThermalStatusBadge.h"
 
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
@@ -59,8 +59,7 @@ TEST(DeviceThermalStatusBadgeTest, EachLevelDrawsInItsToneAndUnknownIsNeverGreen
         {"critical", DeviceThermalLevel::critical, &ThemePalette::danger},
         {"unknown", DeviceThermalLevel::unknown, &ThemePalette::secondaryText},
     };
-    for (const auto &appearance : {KitRender::AppearanceCase{DarireriAppearance::light, true},
-                                   KitRender::AppearanceCase{DarireriAppearance::dark, false}}) {
+    for (const KitRender::AppearanceCase &appearance : KitRender::kAppearanceCases) {
         for (const Case &c : cases) {
             SCOPED_TRACE(std::string(c.name) + " " +
                          KitRender::appearanceName(appearance.appearance, appearance.systemLight).toStdString());
