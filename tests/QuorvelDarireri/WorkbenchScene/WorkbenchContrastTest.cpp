@@ -411,6 +411,8 @@ TEST(WorkbenchContrastTest, TheIslandAndTheMiniEditPaneAreOpaqueAndReadInEveryLo
                 if (std::string(state) == "pane") {
                     model.beginEditing();
                     model.toggleConfiguring();
+                    // A layout that could not be saved: the pane says so in its warning's words.
+                    view->setError(QStringLiteral("布局未能保存：磁盘空间不足"));
                     settle();
                     ASSERT_TRUE(model.isConfiguring());
                 }
