@@ -4,13 +4,16 @@
 //
 // Texts: every text any widget draws, found where Qt draws it (the window is rendered once more into a device that
 // keeps each text drawing: its text, font, colour, place and clip), so painted texts, placeholders and the kit's own
-// drawn labels count like labels do. Each text's colour is set against the real pixels behind it in the picture:
-// the pixels of its box that lie off its glyphs, so a text over artwork is measured against the artwork where it
-// stands. 4.5:1 below 24 px (bold 18.67 px), 3:1 from there (1.4.3).
+// drawn labels count like labels do; so do the outlined greeting (its glyphs' outlines), texts a widget draws
+// through a graphics effect (a drop shadow, a fade) and texts a view keeps as a picture on the screen (a kept
+// picture is drawn in place on any device but a raster one). A text an opaque fill drawn afterwards lies over is
+// not seen. Each text's colour is set against the real pixels behind it in the picture: the pixels of its box that
+// lie off its glyphs, so a text over artwork is measured against the artwork where it stands. 4.5:1 below 24 px
+// (bold 18.67 px), 3:1 from there (1.4.3).
 //
 // Controls (1.4.11): a switch's, a check box's and a text field's boundary against what lies around it, 3:1; a
-// switch's on and off states 3:1 apart (its other state painted over the same spot); a selected segment 3:1 from
-// the segments beside it.
+// ticked box's mark 3:1 from its box; a switch's on and off states 3:1 apart (its other state painted over the same
+// spot); a selected segment 3:1 from the segments beside it.
 
 #include <QColor>
 #include <QFont>
