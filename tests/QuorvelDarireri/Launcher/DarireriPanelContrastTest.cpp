@@ -103,7 +103,9 @@ TEST(DarireriPanelContrast, EveryTextAndControlOfThePanelReadsInEveryLook)
             const QStringList found = ContrastProbe::shortfalls(f.panel, picture, shot);
             for (const QString &failure : found)
                 failures.push_back(failure.toStdString());
-            if (!found.isEmpty() || look.appearance == DarireriAppearance::light ||
+            // The key board in every look, every scene in the light and the dark look, and any shot that fails
+            // are kept to be looked at.
+            if (!found.isEmpty() || std::string(scene.name) == "keys" || look.appearance == DarireriAppearance::light ||
                 look.appearance == DarireriAppearance::dark)
                 EXPECT_TRUE(QuorvelDarireriTests::saveRender(picture, QStringLiteral("contrast-") + shot));
         }
