@@ -1,6 +1,7 @@
 #include "QuorvelDarireri/DesignKit/WorkbenchCheckboxToggleStyle.h"
 
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchControlEdge.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchShapes.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchSymbol.h"
 
@@ -18,9 +19,8 @@ QColor WBCheckboxToggleStyle::boxBorder(const ThemePalette &palette, bool on)
     if (on) {
         return palette.accent();
     }
-    QColor color = palette.text();
-    color.setAlphaF(color.alphaF() * 0.6);
-    return color;
+    // A clear box is found by its edge alone: the kit's control edge, 3:1 from the grounds a box stands on.
+    return WorkbenchControlEdge::colour(palette);
 }
 
 void WBCheckboxToggleStyle::paintBox(QPainter &painter, const QRectF &box, const ThemePalette &palette, bool on)

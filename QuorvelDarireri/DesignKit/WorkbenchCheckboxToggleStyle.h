@@ -9,8 +9,8 @@ namespace QuorvelDarireri {
 
 class ThemePalette;
 
-/// The checkbox look of a toggle: a 16-point box of radius 4, accent when on, control fill with a muted border when
-/// off; the check mark is always laid out and only its opacity follows the state.
+/// The checkbox look of a toggle: a 16-point box of radius 4, accent when on, control fill with the kit's control edge
+/// when off; the check mark is always laid out and only its opacity follows the state.
 struct WBCheckboxToggleStyle
 {
     static constexpr double kBoxSize = 16;

@@ -132,6 +132,15 @@ QPainterPath WorkbenchOutlinedText::laidOutPath() const
     return m_laidOutPath;
 }
 
+qreal WorkbenchOutlinedText::shownFontSize() const
+{
+    const qreal natural = m_sourcePath.boundingRect().height();
+    const QPainterPath outline = laidOutPath();
+    if (natural <= 0 || outline.isEmpty())
+        return m_fontSize;
+    return m_fontSize * outline.boundingRect().height() / natural;
+}
+
 void WorkbenchOutlinedText::layoutPath() const
 {
     // A text without outlines (empty or only spaces) shows nothing, not the outlines of an earlier text.

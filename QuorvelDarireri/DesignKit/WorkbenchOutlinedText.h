@@ -67,6 +67,9 @@ public:
     QString signature() const { return m_signature; }
     /// The outline path placed in the widget.
     QPainterPath laidOutPath() const;
+    /// The size the text shows at: its font size, shrunk as the outline is to fit the widget. A reader of the
+    /// painted outline (a contrast check) tells large text from small by it, since no glyph run carries it.
+    qreal shownFontSize() const;
     /// The look now: the animated frame, or the resting look when stopped.
     Frame currentFrame() const;
     /// The look the next paint draws: `currentFrame` with the outline's opacity in steps of

@@ -1,5 +1,6 @@
 #include "QuorvelDarireri/DesignKit/WorkbenchPixelGrid.h"
 
+#include <QPaintEngine>
 #include <QPainter>
 #include <QTransform>
 #include <cmath>
@@ -8,6 +9,9 @@ namespace QuorvelDarireri {
 
 std::optional<WorkbenchPixelGrid::Placement> WorkbenchPixelGrid::placement(const QPainter &painter, const QSize &size)
 {
+    const QPaintEngine *engine = painter.paintEngine();
+    if (engine == nullptr || engine->type() != QPaintEngine::Raster)
+        return std::nullopt;
     const QTransform device = painter.deviceTransform();
     const qreal scale = device.m11();
     if (device.type() > QTransform::TxScale || scale <= 0 || device.m22() != scale)

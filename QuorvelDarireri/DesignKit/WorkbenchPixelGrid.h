@@ -9,7 +9,8 @@ namespace QuorvelDarireri {
 
 /// Where a widget's own painting lands on the device: a kept picture of it gives the very pixels painting it in
 /// place would give only when the painter does no more than scale it evenly and move it by whole device pixels,
-/// and the widget covers whole device pixels.
+/// and the widget covers whole device pixels. A device that is not a raster one (a printer, a recorded picture)
+/// keeps what it is given as shapes and texts, which a kept picture would turn into pixels: there is no placement.
 class WorkbenchPixelGrid
 {
 public:

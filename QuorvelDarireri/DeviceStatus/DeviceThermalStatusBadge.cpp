@@ -5,6 +5,7 @@
 #include "QuorvelDarireri/DesignKit/WBButtonStyleLabel.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchShapes.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchToneText.h"
 
 #include "ZazovoruVoda/Device/DeviceSnapshot.h"
 
@@ -83,8 +84,10 @@ void DeviceThermalStatusBadge::paint(QPainter &painter, const QRectF &rect,
     fill.setAlphaF(fill.alphaF() * kBadgeFillOpacity);
     painter.fillPath(WorkbenchShapes::continuousRoundedRect(capsule, height / 2), fill);
     const WBButtonLabel label{QString::fromStdString(status.title), QString::fromStdString(status.symbol), {}, {}};
-    WBButtonStyleLabel::paint(painter, capsule.adjusted(kBadgePadding, 0, -kBadgePadding, 0), label, font, tone,
-                              Qt::AlignCenter);
+    // The title stands on the tone's own wash over a card, which leaves the tone itself under 4.5:1 (amber and red
+    // in the light looks, red in the dark ones, the grey of an unknown level on the Mini's tinted card).
+    WBButtonStyleLabel::paint(painter, capsule.adjusted(kBadgePadding, 0, -kBadgePadding, 0), label, font,
+                              WorkbenchToneText::colour(tone, palette), Qt::AlignCenter);
 }
 
 void DeviceThermalStatusBadge::paintEvent(QPaintEvent *)

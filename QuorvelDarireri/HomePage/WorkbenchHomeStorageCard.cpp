@@ -1,6 +1,7 @@
 #include "QuorvelDarireri/HomePage/WorkbenchHomeStorageCard.h"
 
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchToneText.h"
 #include "QuorvelDarireri/HomePage/HomeAccessibleRegion.h"
 #include "QuorvelDarireri/HomePage/HomePainting.h"
 #include "QuorvelDarireri/HomePage/WorkbenchOverviewModel.h"
@@ -77,7 +78,9 @@ void WorkbenchHomeStorageCard::paintFace(QPainter &painter, const QRectF &rect, 
     const QFont percentFont = homeFont(17, QFont::Medium);
     const QString percent = QString::fromStdString(figures.percentText);
     painter.setFont(percentFont);
-    painter.setPen(homeToneColor(figures.usageTone, palette));
+    // The figure is text in its level's tone on the card's glass over the artwork: amber alone stood under 4.5:1
+    // there in the light looks.
+    painter.setPen(WorkbenchToneText::colour(homeToneColor(figures.usageTone, palette), palette));
     painter.drawText(QPointF(content.right() - textWidth(percent, percentFont), baseline), percent);
     y = baseline + 8 + 12;
     // Capacity bar: track, used share, and the reclaimable estimate beside it.

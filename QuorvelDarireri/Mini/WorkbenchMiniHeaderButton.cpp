@@ -4,6 +4,7 @@
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchFonts.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchSymbol.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchToneText.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -175,7 +176,8 @@ void WorkbenchMiniHeaderButton::paintEvent(QPaintEvent *)
         x += 15;
     }
     if (!accentText.isEmpty()) {
-        painter.setPen(accent);
+        // The clock is text on the tinted panel, where the accent alone falls under 4.5:1 in the peach look.
+        painter.setPen(WorkbenchToneText::colour(accent, palette));
         const double width = QFontMetricsF(font).horizontalAdvance(accentText);
         painter.drawText(QRectF(x, area.top(), width + 1, area.height()), Qt::AlignLeft | Qt::AlignVCenter, accentText);
         x += width + 7;

@@ -10,6 +10,7 @@
 #include "QuorvelDarireri/DesignKit/WorkbenchMaterialSurface.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchShapes.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchSymbol.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchToneText.h"
 #include "QuorvelDarireri/Mini/WorkbenchMiniCardView.h"
 #include "QuorvelDarireri/Mini/WorkbenchMiniCards.h"
 #include "QuorvelDarireri/Mini/WorkbenchMiniHeaderButton.h"
@@ -457,7 +458,9 @@ void WorkbenchMiniPanelView::rebuildPane()
         auto *error = miniPanelLabel(*m_error, 11, content);
         error->setObjectName(QStringLiteral("mini-save-error"));
         QPalette colours = error->palette();
-        colours.setColor(QPalette::WindowText, Palette::current().warning());
+        // A warning's words on the pane's tinted card: amber alone falls under 4.5:1 there.
+        colours.setColor(QPalette::WindowText,
+                         WorkbenchToneText::colour(Palette::current().warning(), Palette::current()));
         error->setPalette(colours);
         error->setWordWrap(true);
         column->addWidget(error);

@@ -1,6 +1,7 @@
 #include "QuorvelDarireri/NativeViews/ApplicationSearchSurface.h"
 
 #include "QuorvelDarireri/NativeViews/DarireriControlGlass.h"
+#include "QuorvelDarireri/NativeViews/DarireriControlRim.h"
 
 #include <QResizeEvent>
 
@@ -9,6 +10,7 @@ namespace QuorvelDarireri {
 ApplicationSearchSurface::ApplicationSearchSurface(const QRect &frame, QWidget *parent) : FlippedView(frame, parent)
 {
     m_glass = new DarireriControlGlass(false, rect(), this);
+    m_glass->rim()->setMarksField(true);
     m_glass->lower();
 }
 

@@ -1,6 +1,8 @@
 #include "QuorvelDarireri/NativeViews/DarireriControlRim.h"
 
 #include "QuorvelDarireri/DesignKit/PaintLayerCache.h"
+#include "QuorvelDarireri/DesignKit/Palette.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchControlEdge.h"
 
 #include <QLinearGradient>
 #include <QPainter>
@@ -35,6 +37,12 @@ void DarireriControlRim::setSelected(bool selected)
     update();
 }
 
+void DarireriControlRim::setMarksField(bool marksField)
+{
+    m_marksField = marksField;
+    update();
+}
+
 void DarireriControlRim::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
@@ -47,7 +55,8 @@ void DarireriControlRim::paintEvent(QPaintEvent *)
     // Each of the rim's three operations comes from a layer painted once per size, state, look and scale: the
     // search bar's rim is repainted with the query at every keystroke.
     const QString key = QStringLiteral("control-rim:") + PaintLayerCache::rectKey(r) + QLatin1Char(':') +
-                        (m_selected ? QStringLiteral("selected:") : QStringLiteral("plain:"));
+                        (m_selected ? QStringLiteral("selected:") : QStringLiteral("plain:")) +
+                        (m_marksField ? QStringLiteral("field:") : QString());
     // Top to bottom (90 degrees in a flipped view runs downwards).
     PaintLayerCache::draw(painter, r, key + QStringLiteral("sheen"), [&](QPainter &target) {
         QLinearGradient sheen(r.topLeft(), r.bottomLeft());
@@ -56,10 +65,12 @@ void DarireriControlRim::paintEvent(QPaintEvent *)
         sheen.setColorAt(1, controlRimWhite(0.65 * a));
         target.fillPath(shape, sheen);
     });
-    const QPen outline(QColor::fromRgbF(0, 0, 0, m_selected ? 0.14f : 0.3f), 0.75);
+    const QPen outline = m_marksField ? QPen(WorkbenchControlEdge::colour(Palette::current()), 1)
+                                      : QPen(QColor::fromRgbF(0, 0, 0, m_selected ? 0.14f : 0.3f), 0.75);
     const auto strokeOutline = [&](QPainter &target) { target.strokePath(shape, outline); };
     if (PaintLayerCache::layersStroke(painter, outline))
-        PaintLayerCache::draw(painter, r, key + QStringLiteral("outline"), strokeOutline);
+        PaintLayerCache::draw(
+            painter, r, key + QStringLiteral("outline:") + PaintLayerCache::colourKey(outline.color()), strokeOutline);
     else
         strokeOutline(painter);
 

@@ -15,12 +15,17 @@ public:
 
     bool selected() const { return m_selected; }
     void setSelected(bool selected);
+    /// Whether the capsule is a text field's (the search bar): its hairline is then the kit's control edge, by
+    /// which a field is found at 3:1 from the ground, where a button's capsule is found by its title.
+    bool marksField() const { return m_marksField; }
+    void setMarksField(bool marksField);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
     bool m_selected = false;
+    bool m_marksField = false;
 };
 
 } // namespace QuorvelDarireri

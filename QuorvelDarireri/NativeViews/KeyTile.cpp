@@ -347,8 +347,16 @@ void KeyTile::paintEvent(QPaintEvent *)
         const double nudge = pressed ? 1 : 0;
         const QRectF iconRect((80 - shape.icon) / 2, (80 - shape.icon) / 2 + nudge, shape.icon, shape.icon);
         drawIcon(painter, m_binding->target, true, iconRect, m_missing ? 0.45 : 1.0);
-        if (shape.letter)
+        if (shape.letter) {
+            // The letter sits on the icon's corner, over whatever colours the icon has there: a small plate of the
+            // look's ground beneath it keeps it readable over any icon.
+            QColor plate = Palette::current().background();
+            plate.setAlphaF(0.9f);
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(plate);
+            painter.drawRoundedRect(shape.letter->adjusted(-1, 0, 1, 1), 3.5, 3.5);
             drawText(painter, keyTileText(m_key), *shape.letter, Palette::ink(), Qt::AlignHCenter, 12, QFont::Medium);
+        }
     }
     painter.restore();
 

@@ -1,9 +1,11 @@
-// The thermal pill: its tone per level, its fixed single-line size, its accessibility, and renders in light and
-// dark at ratio 2.
+// The thermal pill: its tone per level, its fixed single-line size, its accessibility, and renders in every look
+// at ratio 2.
 #include "QuorvelDarireri/DeviceStatus/DeviceThermalStatusBadge.h"
 
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchToneText.h"
+#include "QuorvelDarireri/Support/DialogLookProbe.h"
 #include "QuorvelDarireri/Support/KitRender.h"
 
 #include "ZazovoruVoda/Device/DeviceSnapshot.h"
@@ -57,8 +59,7 @@ TEST(DeviceThermalStatusBadgeTest, EachLevelDrawsInItsToneAndUnknownIsNeverGreen
         {"critical", DeviceThermalLevel::critical, &ThemePalette::danger},
         {"unknown", DeviceThermalLevel::unknown, &ThemePalette::secondaryText},
     };
-    for (const auto &appearance : {KitRender::AppearanceCase{DarireriAppearance::light, true},
-                                   KitRender::AppearanceCase{DarireriAppearance::dark, false}}) {
+    for (const KitRender::AppearanceCase &appearance : KitRender::kAppearanceCases) {
         for (const Case &c : cases) {
             SCOPED_TRACE(std::string(c.name) + " " +
                          KitRender::appearanceName(appearance.appearance, appearance.systemLight).toStdString());
@@ -73,10 +74,34 @@ TEST(DeviceThermalStatusBadgeTest, EachLevelDrawsInItsToneAndUnknownIsNeverGreen
             const ThemePalette palette = WorkbenchEnvironment::paletteOf(badge);
             EXPECT_EQ(deviceThermalTone(c.level, palette), (palette.*c.tone)());
             const QColor drawn = strongestPixel(image);
-            const QColor tone = (palette.*c.tone)();
+            // The title in its tone as a text over the tone's wash takes it: a third of the way to the ink.
+            const QColor tone = WorkbenchToneText::colour((palette.*c.tone)(), palette);
             EXPECT_NEAR(drawn.red(), tone.red(), 40);
             EXPECT_NEAR(drawn.green(), tone.green(), 40);
             EXPECT_NEAR(drawn.blue(), tone.blue(), 40);
+        }
+    }
+}
+
+// Every level's title reads at 4.5:1 over its own wash in every look, on the page's ground and on the Mini's card
+// (the grounds a badge stands on): amber and red in the light looks, red in the dark ones and the grey of an
+// unknown level on the Mini's tinted card fell under it in the level's tone itself.
+TEST(DeviceThermalStatusBadgeTest, EveryLevelsTitleReadsOverItsWashInEveryLook)
+{
+    for (const DialogLookProbe::Look &look : DialogLookProbe::kLooks) {
+        const ThemePalette palette = DialogLookProbe::paletteOf(look);
+        for (const QColor &ground : {palette.background(), palette.miniColors(look.appearance).card}) {
+            for (const DeviceThermalLevel level : {DeviceThermalLevel::normal, DeviceThermalLevel::warning,
+                                                   DeviceThermalLevel::critical, DeviceThermalLevel::unknown}) {
+                SCOPED_TRACE(std::string(look.name) + " level " + std::to_string(int(level)) + " on " +
+                             ground.name().toStdString());
+                QColor wash = deviceThermalTone(level, palette);
+                wash.setAlphaF(0.12f);
+                const QColor behind = DialogLookProbe::over(wash, ground);
+                EXPECT_GE(DialogLookProbe::contrast(
+                              WorkbenchToneText::colour(deviceThermalTone(level, palette), palette), behind),
+                          4.5);
+            }
         }
     }
 }

@@ -3,6 +3,7 @@
 #include "QuorvelDarireri/DesignKit/Palette.h"
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
 #include "QuorvelDarireri/DesignKit/UsageResetClock.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchToneText.h"
 #include "QuorvelDarireri/Mini/WorkbenchMiniCardView.h"
 #include "QuorvelDarireri/Mini/WorkbenchMiniCards.h"
 #include "QuorvelDarireri/Mini/WorkbenchMiniHeaderButton.h"
@@ -679,8 +680,9 @@ TEST(WorkbenchMiniPanelViewTest, TheThermalCardCarriesTheStatusBadgeInTheLevelsT
             QPainter painter(&image);
             WorkbenchMiniCardView::paintCard(painter, QRectF(0, 0, 220, 113), WorkbenchMiniCardID::thermal, data);
         }
-        const QColor wanted = (Palette::current().*row.tone)();
-        // The badge sits at the trailing end of the title row: its symbol and title are drawn in the tone.
+        const QColor wanted = WorkbenchToneText::colour((Palette::current().*row.tone)(), Palette::current());
+        // The badge sits at the trailing end of the title row: its symbol and title are drawn in the tone, as a
+        // text over its wash takes it.
         int toned = 0;
         for (int y = 2 * 6; y < 2 * 28; ++y)
             for (int x = 2 * 110; x < 2 * 208; ++x) {

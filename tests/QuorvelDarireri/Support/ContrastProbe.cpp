@@ -1,202 +1,21 @@
 #include "QuorvelDarireri/Support/ContrastProbe.h"
 
+#include "QuorvelDarireri/DesignKit/WBCheckbox.h"
 #include "QuorvelDarireri/DesignKit/WBSegmentedChoice.h"
 #include "QuorvelDarireri/DesignKit/WBSettingSwitch.h"
 
 #include <QHash>
 #include <QLineEdit>
-#include <QPaintDevice>
-#include <QPaintEngine>
 #include <QPainter>
-#include <QPainterPath>
-#include <QTextItem>
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <map>
+#include <optional>
 
 namespace QuorvelDarireri::ContrastProbe {
 
 namespace {
-
-/// Keeps each text drawing with the painter's state at that moment and draws nothing at all. Declaring every
-/// feature makes QPainter hand over texts as texts and the transform as a transform, never as paths.
-class TextRecordingEngine final : public QPaintEngine
-{
-public:
-    TextRecordingEngine() : QPaintEngine(QPaintEngine::AllFeatures) {}
-
-    bool begin(QPaintDevice *) override
-    {
-        if (m_depth++ == 0) {
-            m_glyphs.begin(&m_mask);
-            m_glyphs.setPen(Qt::black);
-        }
-        return true;
-    }
-    bool end() override
-    {
-        if (--m_depth == 0)
-            m_glyphs.end();
-        return true;
-    }
-    Type type() const override { return QPaintEngine::User; }
-
-    void updateState(const QPaintEngineState &state) override
-    {
-        const DirtyFlags dirty = state.state();
-        if (dirty & DirtyPen)
-            m_pen = state.pen();
-        if (dirty & DirtyOpacity)
-            m_opacity = state.opacity();
-        // The transform first: a clip comes with the transform it was set under.
-        if (dirty & DirtyTransform)
-            m_transform = state.transform();
-        if (dirty & DirtyClipEnabled)
-            m_clipEnabled = state.isClipEnabled();
-        if (dirty & DirtyClipRegion)
-            clip(state.clipOperation(), m_transform.map(state.clipRegion()));
-        if (dirty & DirtyClipPath)
-            clip(state.clipOperation(), QRegion(m_transform.map(state.clipPath()).boundingRect().toAlignedRect()));
-    }
-
-    void drawTextItem(const QPointF &position, const QTextItem &item) override
-    {
-        if (item.text().trimmed().isEmpty())
-            return;
-        PaintedText text;
-        text.text = item.text();
-        text.font = item.font();
-        // The very glyphs again, into the mask: laid out anew, a rich text's line may take other advances.
-        for (const int dx : {-2, 0, 2})
-            for (const int dy : {-2, 0, 2}) {
-                m_glyphs.setTransform(m_transform * QTransform::fromTranslate(dx, dy));
-                m_glyphs.drawTextItem(position, item);
-            }
-        const QBrush brush = m_pen.brush();
-        QColor colour = brush.gradient() != nullptr && !brush.gradient()->stops().isEmpty()
-                            ? brush.gradient()->stops().constFirst().second
-                            : m_pen.color();
-        colour.setAlphaF(colour.alphaF() * float(m_opacity));
-        text.colour = colour;
-        text.box = m_transform.mapRect(
-            QRectF(position.x(), position.y() - item.ascent(), item.width(), item.ascent() + item.descent()));
-        QRegion shown(text.box.toAlignedRect());
-        if (m_clipEnabled && m_clip)
-            shown &= *m_clip;
-        if (!systemClip().isEmpty())
-            shown &= systemClip();
-        text.visible = shown.boundingRect();
-        const double scale = std::sqrt(std::abs(m_transform.determinant())) / m_ratio;
-        const double size = text.font.pixelSize() > 0 ? text.font.pixelSize() : text.font.pointSizeF() * 96.0 / 72.0;
-        text.pixelSize = size * scale;
-        if (painter() != nullptr)
-            text.widget = dynamic_cast<QWidget *>(painter()->device());
-        m_texts.push_back(std::move(text));
-    }
-
-    // Everything else is drawn by nobody: only the texts matter here.
-    void drawPixmap(const QRectF &, const QPixmap &, const QRectF &) override {}
-    void drawImage(const QRectF &, const QImage &, const QRectF &, Qt::ImageConversionFlags) override {}
-    void drawTiledPixmap(const QRectF &, const QPixmap &, const QPointF &) override {}
-    void drawPath(const QPainterPath &) override {}
-    void drawPolygon(const QPointF *, int, PolygonDrawMode) override {}
-    void drawPolygon(const QPoint *, int, PolygonDrawMode) override {}
-    void drawRects(const QRectF *, int) override {}
-    void drawRects(const QRect *, int) override {}
-    void drawLines(const QLineF *, int) override {}
-    void drawLines(const QLine *, int) override {}
-    void drawEllipse(const QRectF &) override {}
-    void drawEllipse(const QRect &) override {}
-    void drawPoints(const QPointF *, int) override {}
-    void drawPoints(const QPoint *, int) override {}
-
-    void setRatio(qreal ratio) { m_ratio = ratio; }
-    void setMaskSize(QSize size)
-    {
-        m_mask = QImage(size, QImage::Format_Alpha8);
-        m_mask.fill(0);
-    }
-    PaintedTexts take() { return {std::move(m_texts), std::move(m_mask)}; }
-
-private:
-    void clip(Qt::ClipOperation operation, const QRegion &region)
-    {
-        if (operation == Qt::NoClip) {
-            m_clip.reset();
-            m_clipEnabled = false;
-            return;
-        }
-        m_clipEnabled = true;
-        if (operation == Qt::IntersectClip && m_clip)
-            m_clip = *m_clip & region;
-        else
-            m_clip = region;
-    }
-
-    QPen m_pen;
-    qreal m_opacity = 1;
-    QTransform m_transform;
-    bool m_clipEnabled = false;
-    std::optional<QRegion> m_clip;
-    qreal m_ratio = 1;
-    std::vector<PaintedText> m_texts;
-    QImage m_mask;
-    QPainter m_glyphs;
-    int m_depth = 0;
-};
-
-/// A device of the window's size and pixel ratio whose painting goes to the recording engine. Its metrics are
-/// those of the image the window is grabbed into, so fonts take the same sizes on both.
-class TextRecordingDevice final : public QPaintDevice
-{
-public:
-    TextRecordingDevice(QSize size, qreal ratio) : m_like(size * ratio, QImage::Format_ARGB32_Premultiplied)
-    {
-        m_like.setDevicePixelRatio(ratio);
-        m_engine.setRatio(ratio);
-        m_engine.setMaskSize(m_like.size());
-    }
-
-    QPaintEngine *paintEngine() const override { return &m_engine; }
-    PaintedTexts take() { return m_engine.take(); }
-
-protected:
-    int metric(PaintDeviceMetric metric) const override
-    {
-        switch (metric) {
-        case PdmWidth:
-            return m_like.width();
-        case PdmHeight:
-            return m_like.height();
-        case PdmWidthMM:
-            return m_like.widthMM();
-        case PdmHeightMM:
-            return m_like.heightMM();
-        case PdmNumColors:
-            return m_like.colorCount();
-        case PdmDepth:
-            return m_like.depth();
-        case PdmDpiX:
-            return m_like.logicalDpiX();
-        case PdmDpiY:
-            return m_like.logicalDpiY();
-        case PdmPhysicalDpiX:
-            return m_like.physicalDpiX();
-        case PdmPhysicalDpiY:
-            return m_like.physicalDpiY();
-        case PdmDevicePixelRatio:
-            return int(m_like.devicePixelRatio());
-        case PdmDevicePixelRatioScaled:
-            return int(m_like.devicePixelRatio() * devicePixelRatioFScale());
-        }
-        return 0;
-    }
-
-private:
-    QImage m_like;
-    mutable TextRecordingEngine m_engine;
-};
 
 double luminance(QRgb pixel)
 {
@@ -327,6 +146,24 @@ double boundaryContrast(const QImage &picture, const QRect &shape, const QImage 
     return lines[lines.size() / 2];
 }
 
+/// How clearly a mark stands out from the box it is drawn in (device pixels): the box's own colour, the one
+/// covering most of it, against the pixels of its middle that differ most from it (the strongest tenth; a thin
+/// mark's edges are blended).
+double markContrast(const QImage &picture, const QRect &box)
+{
+    const double ground = luminance(dominant(picture, box));
+    const QRect middle = box.adjusted(box.width() / 4, box.height() / 4, -box.width() / 4, -box.height() / 4);
+    std::vector<double> ratios;
+    for (int y = middle.top(); y <= middle.bottom(); ++y)
+        for (int x = middle.left(); x <= middle.right(); ++x)
+            if (picture.rect().contains(x, y))
+                ratios.push_back(ratioOf(luminance(picture.pixel(x, y)), ground));
+    if (ratios.empty())
+        return 1;
+    std::nth_element(ratios.begin(), ratios.begin() + ratios.size() * 9 / 10, ratios.end());
+    return ratios[ratios.size() * 9 / 10];
+}
+
 /// The colour around `area`: the one covering most of a ring three pixels wide just outside it.
 QRgb around(const QImage &picture, const QRect &area)
 {
@@ -360,15 +197,6 @@ QImage stateAlone(WBSettingSwitch *toggle, bool on, const QImage &picture, const
 
 } // namespace
 
-PaintedTexts paintedTexts(QWidget *root, qreal ratio)
-{
-    TextRecordingDevice device(root->size(), ratio);
-    QPainter painter(&device);
-    root->render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
-    painter.end();
-    return device.take();
-}
-
 double contrast(const QColor &first, const QColor &second)
 {
     return ratioOf(luminance(first.rgb()), luminance(second.rgb()));
@@ -392,7 +220,7 @@ std::vector<Reading> readTexts(QWidget *root, const QImage &picture, const Paint
     const qreal ratio = picture.devicePixelRatio();
     for (const PaintedText &text : texts.texts) {
         const QRect pixels = text.visible & picture.rect();
-        if (pixels.width() < 4 * ratio || pixels.height() < 6 * ratio || text.colour.alpha() == 0)
+        if (pixels.width() < 4 * ratio || pixels.height() < 6 * ratio || text.colour.alpha() == 0 || text.covered)
             continue;
         if (text.widget != nullptr && !shownAndEnabled(text.widget, root))
             continue;
@@ -472,6 +300,17 @@ std::vector<Reading> readControls(QWidget *root, const QImage &picture, const Pa
                      (field->placeholderText().isEmpty() ? field->accessibleName() : field->placeholderText()) +
                      QStringLiteral("” boundary"),
                  edge, 3.0});
+        } else if (auto *check = qobject_cast<WBCheckbox *>(widget)) {
+            // The box's edge against what lies around it; a ticked box's mark against the box it sits in.
+            const QRectF box = check->boxRect();
+            const QRect boxArea = QRect(
+                area.topLeft() + QPoint(int(std::lround(box.left() * ratio)), int(std::lround(box.top() * ratio))),
+                (box.size() * ratio).toSize());
+            const QString what = QStringLiteral("check box “") + check->text() +
+                                 (check->isChecked() ? QStringLiteral("” ticked") : QStringLiteral("” clear"));
+            readings.push_back({what + QStringLiteral(" boundary"), boundaryContrast(picture, boxArea, mask), 3.0});
+            if (check->isChecked())
+                readings.push_back({what + QStringLiteral(" mark"), markContrast(picture, boxArea), 3.0});
         } else if (auto *segment = qobject_cast<WBSegmentOptionButton *>(widget)) {
             segmentRows[segment->parentWidget()].append(segment);
         }

@@ -4,13 +4,16 @@
 //
 // Texts: every text any widget draws, found where Qt draws it (the window is rendered once more into a device that
 // keeps each text drawing: its text, font, colour, place and clip), so painted texts, placeholders and the kit's own
-// drawn labels count like labels do. Each text's colour is set against the real pixels behind it in the picture:
-// the pixels of its box that lie off its glyphs, so a text over artwork is measured against the artwork where it
-// stands. 4.5:1 below 24 px (bold 18.67 px), 3:1 from there (1.4.3).
+// drawn labels count like labels do; so do the outlined greeting (its glyphs' outlines), texts a widget draws
+// through a graphics effect (a drop shadow, a fade) and texts a view keeps as a picture on the screen (a kept
+// picture is drawn in place on any device but a raster one). A text an opaque fill drawn afterwards lies over is
+// not seen. Each text's colour is set against the real pixels behind it in the picture: the pixels of its box that
+// lie off its glyphs, so a text over artwork is measured against the artwork where it stands. 4.5:1 below 24 px
+// (bold 18.67 px), 3:1 from there (1.4.3).
 //
 // Controls (1.4.11): a switch's, a check box's and a text field's boundary against what lies around it, 3:1; a
-// switch's on and off states 3:1 apart (its other state painted over the same spot); a selected segment 3:1 from
-// the segments beside it.
+// ticked box's mark 3:1 from its box; a switch's on and off states 3:1 apart (its other state painted over the same
+// spot); a selected segment 3:1 from the segments beside it.
 
 #include <QColor>
 #include <QFont>
@@ -37,6 +40,8 @@ struct PaintedText
     double pixelSize = 0;
     /// The widget that drew it (none when Qt does not say).
     QPointer<QWidget> widget;
+    /// Whether an opaque fill drawn afterwards lies over all of it (a pane over the cards beneath it).
+    bool covered = false;
 };
 
 /// What a window draws as text: each drawing, and a mask of where their glyphs lie (every glyph drawn again, two
@@ -47,7 +52,9 @@ struct PaintedTexts
     QImage glyphs;
 };
 
-/// The texts `root` draws when rendered at `ratio`, in drawing order.
+/// The texts `root` draws when rendered at `ratio`, in drawing order. Texts a widget draws through a graphics
+/// effect (a drop shadow, a fade) are recorded as the widget draws them, the effect's opacity folded into their
+/// colour; the outlined greeting's outlines count as its text.
 PaintedTexts paintedTexts(QWidget *root, qreal ratio);
 
 /// What fell short, with its measure and the least it needs.

@@ -3,13 +3,18 @@
 // see or use, and find a control's edge and the difference its states make.
 #include "QuorvelDarireri/Support/ContrastProbe.h"
 
+#include "QuorvelDarireri/DesignKit/WBCheckbox.h"
 #include "QuorvelDarireri/DesignKit/WBSegmentedChoice.h"
 #include "QuorvelDarireri/DesignKit/WBSettingSwitch.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchControlEdge.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchOutlinedText.h"
 #include "QuorvelDarireri/Support/DialogLookProbe.h"
 #include "QuorvelDarireri/Support/KitRender.h"
 
 #include <gtest/gtest.h>
 
+#include <QGraphicsDropShadowEffect>
+#include <QGraphicsOpacityEffect>
 #include <QLineEdit>
 #include <QPaintEvent>
 #include <QPainter>
@@ -246,6 +251,164 @@ TEST(ContrastProbeTest, TheKitsSwitchAndSegmentsShowTheirStateInEveryLook)
         EXPECT_EQ(segmentReadings, 1);
         for (const ContrastProbe::Reading &reading : ContrastProbe::readTexts(&host, picture, texts))
             EXPECT_GE(reading.contrast + 1e-6, reading.needed) << reading.what.toStdString();
+    }
+}
+
+/// A plain ground of one colour, painted by the widget itself (opaque: it hides what lies beneath it).
+class Ground : public QWidget
+{
+public:
+    Ground(QColor colour, QWidget *parent) : QWidget(parent), m_colour(colour) {}
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), m_colour);
+    }
+
+private:
+    QColor m_colour;
+};
+
+// Texts Qt does not hand over as texts are reached all the same: the greeting drawn as the outlines of its glyphs
+// (kept as a picture on the screen), and a label drawn through a graphics effect (a drop shadow renders its widget
+// into a picture of its own; a fade's opacity is the text's).
+TEST(ContrastProbeTest, OutlinedTextsAndTextsDrawnThroughAnEffectAreRead)
+{
+    struct Row
+    {
+        const char *name;
+        QColor ground;
+        QColor ink;
+        /// The effect over the painted view: none, a drop shadow, or a fade to this opacity.
+        enum Effect { none, shadow, fade } effect;
+        bool reads;
+    };
+    const Row rows[] = {
+        {"deep ink outlines on a pale ground", QColor(236, 240, 242), QColor(23, 45, 56), Row::none, true},
+        {"pale outlines on a pale ground", QColor(236, 240, 242), QColor(200, 206, 210), Row::none, false},
+        {"white under a faint shadow on a mid sky", QColor(130, 153, 135), Qt::white, Row::shadow, false},
+        {"white under a faint shadow on a deep sky", QColor(30, 80, 100), Qt::white, Row::shadow, true},
+        {"white faded to a third on a deep sky", QColor(30, 80, 100), Qt::white, Row::fade, false},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        QWidget host;
+        host.resize(320, 140);
+        new Ground(row.ground, &host);
+        host.findChild<Ground *>()->setGeometry(host.rect());
+        auto *greeting = new WorkbenchOutlinedText(&host);
+        greeting->setGeometry(10, 0, 300, 80);
+        greeting->configure(QStringLiteral("欢迎你"), 56, 7, 0.8, false, true, false, row.ink);
+        auto *painted = new PaintedView(row.ground, row.ground, row.ink, pixelFont(12), &host);
+        painted->setGeometry(10, 90, 240, 40);
+        if (row.effect == Row::shadow) {
+            auto *shadow = new QGraphicsDropShadowEffect(painted);
+            shadow->setColor(QColor(0, 0, 0, 46));
+            shadow->setBlurRadius(2);
+            shadow->setOffset(0, 1);
+            painted->setGraphicsEffect(shadow);
+        } else if (row.effect == Row::fade) {
+            auto *fade = new QGraphicsOpacityEffect(painted);
+            fade->setOpacity(0.33);
+            painted->setGraphicsEffect(fade);
+        }
+        host.show();
+        QCoreApplication::processEvents();
+        const std::vector<ContrastProbe::Reading> readings = readingsOf(host);
+
+        const ContrastProbe::Reading *outline = find(readings, QStringLiteral("欢迎你"));
+        ASSERT_NE(outline, nullptr) << "the outlined greeting is text a person reads";
+        EXPECT_DOUBLE_EQ(outline->needed, 3.0) << "56 px is large text";
+        // The outline's colour at its resting opacity, against the ground behind and within its strokes.
+        QColor stroke = row.ink;
+        stroke.setAlphaF(float(WorkbenchOutlinedText::restingOutlineOpacity));
+        EXPECT_NEAR(outline->contrast, DialogLookProbe::contrast(DialogLookProbe::over(stroke, row.ground), row.ground),
+                    0.1);
+
+        const ContrastProbe::Reading *date = find(readings, QStringLiteral("12月29日"));
+        ASSERT_NE(date, nullptr) << "a text drawn through an effect is reached";
+        QColor ink = row.ink;
+        if (row.effect == Row::fade)
+            ink.setAlphaF(0.33f);
+        EXPECT_NEAR(date->contrast, DialogLookProbe::contrast(DialogLookProbe::over(ink, row.ground), row.ground),
+                    row.effect == Row::shadow ? 0.6 : 0.05);
+        EXPECT_EQ(date->contrast + 1e-6 >= date->needed, row.reads) << date->contrast;
+        if (row.effect != Row::fade)
+            EXPECT_EQ(outline->contrast + 1e-6 >= outline->needed, row.reads) << outline->contrast;
+        if (row.effect != Row::none)
+            EXPECT_TRUE(painted->graphicsEffect()->isEnabled()) << "the effect is back once read";
+    }
+}
+
+// A pane laid over other views hides their texts when it is opaque (they are not read, and the pane's own texts
+// are read against the pane); a see-through veil leaves them to be read.
+TEST(ContrastProbeTest, TextsUnderAnOpaquePaneAreNotReadAndUnderAVeilTheyAre)
+{
+    for (const bool opaque : {true, false}) {
+        SCOPED_TRACE(opaque ? "opaque pane" : "veil");
+        QWidget host;
+        host.resize(300, 120);
+        auto *ground = new Ground(Qt::white, &host);
+        ground->setGeometry(host.rect());
+        // Pale on white: a text that would fail were it seen.
+        auto *beneath = new PaintedView(Qt::white, Qt::white, QColor(215, 215, 215), pixelFont(12), &host);
+        beneath->setGeometry(20, 20, 240, 60);
+        auto *pane = new Ground(opaque ? QColor(40, 40, 40) : QColor(40, 40, 40, 20), &host);
+        pane->setGeometry(10, 10, 280, 100);
+        host.show();
+        QCoreApplication::processEvents();
+        const std::vector<ContrastProbe::Reading> readings = readingsOf(host);
+        EXPECT_EQ(find(readings, QStringLiteral("12月29日")) != nullptr, !opaque);
+    }
+}
+
+// A check box is found by its box's edge, and a ticked one by its mark: 3:1 in every look on the look's ground,
+// and a box whose edge melts into what lies around it falls short.
+TEST(ContrastProbeTest, ACheckBoxIsFoundByItsEdgeAndItsMarkInEveryLook)
+{
+    for (const DialogLookProbe::Look &look : DialogLookProbe::kLooks) {
+        SCOPED_TRACE(look.name);
+        const ThemePalette palette = DialogLookProbe::paletteOf(look);
+        for (const QColor &ground : {palette.background(), WorkbenchControlEdge::colour(palette)}) {
+            const bool melts = ground == WorkbenchControlEdge::colour(palette);
+            QWidget host;
+            host.resize(220, 80);
+            KitRender::applyEnvironment(&host, look.appearance, look.light);
+            host.setAutoFillBackground(true);
+            QPalette colours = host.palette();
+            colours.setColor(QPalette::Window, ground);
+            host.setPalette(colours);
+            auto *clear = new WBCheckbox(QStringLiteral("显示秒数"), &host);
+            clear->setGeometry(10, 4, 200, 32);
+            auto *ticked = new WBCheckbox(QStringLiteral("日期时间"), &host);
+            ticked->setGeometry(10, 40, 200, 32);
+            ticked->setChecked(true);
+            host.show();
+            QCoreApplication::processEvents();
+
+            QImage picture(host.size() * 2, QImage::Format_ARGB32_Premultiplied);
+            picture.setDevicePixelRatio(2);
+            picture.fill(ground);
+            QPainter painter(&picture);
+            host.render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
+            painter.end();
+            const ContrastProbe::PaintedTexts texts = ContrastProbe::paintedTexts(&host, 2);
+            const std::vector<ContrastProbe::Reading> controls = ContrastProbe::readControls(&host, picture, texts);
+            const ContrastProbe::Reading *clearEdge = find(controls, QStringLiteral("“显示秒数” clear boundary"));
+            const ContrastProbe::Reading *tickedEdge = find(controls, QStringLiteral("“日期时间” ticked boundary"));
+            const ContrastProbe::Reading *mark = find(controls, QStringLiteral("“日期时间” ticked mark"));
+            ASSERT_NE(clearEdge, nullptr);
+            ASSERT_NE(tickedEdge, nullptr);
+            ASSERT_NE(mark, nullptr);
+            EXPECT_EQ(find(controls, QStringLiteral("“显示秒数” clear mark")), nullptr) << "a clear box has no mark";
+            EXPECT_EQ(clearEdge->contrast + 1e-6 >= 3.0, !melts) << clearEdge->contrast;
+            if (!melts) {
+                EXPECT_GE(tickedEdge->contrast + 1e-6, 3.0);
+                EXPECT_GE(mark->contrast + 1e-6, 3.0);
+            }
+        }
     }
 }
 

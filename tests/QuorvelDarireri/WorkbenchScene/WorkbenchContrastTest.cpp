@@ -411,6 +411,8 @@ TEST(WorkbenchContrastTest, TheIslandAndTheMiniEditPaneAreOpaqueAndReadInEveryLo
                 if (std::string(state) == "pane") {
                     model.beginEditing();
                     model.toggleConfiguring();
+                    // A layout that could not be saved: the pane says so in its warning's words.
+                    view->setError(QStringLiteral("布局未能保存：磁盘空间不足"));
                     settle();
                     ASSERT_TRUE(model.isConfiguring());
                 }
@@ -444,13 +446,10 @@ TEST(WorkbenchContrastTest, TheIslandAndTheMiniEditPaneAreOpaqueAndReadInEveryLo
                 if (const int through = seeThroughPixels(overBlack, overWhite, shape); through > 0)
                     failures.push_back(
                         QStringLiteral("%1: %2 pixels show what lies behind").arg(shot).arg(through).toStdString());
-                for (const DialogLookProbe::ReadText &text : DialogLookProbe::readTexts(&surface, overBlack))
-                    if (text.contrast + 1e-6 < text.needed)
-                        failures.push_back(QStringLiteral("%1: %2 at %3:1, needs %4:1")
-                                               .arg(shot, text.what)
-                                               .arg(text.contrast, 0, 'f', 2)
-                                               .arg(text.needed, 0, 'f', 1)
-                                               .toStdString());
+                // Every text and control the island draws, against the pixels behind it; the island is opaque
+                // within its shape, so over black is what any desktop shows.
+                for (const QString &failure : ContrastProbe::shortfalls(&surface, overBlack, shot))
+                    failures.push_back(failure.toStdString());
                 // As the desktop shows it: over a window of text with a compositor; without one the window is cut
                 // to the shape and what it paints within the shape is what shows.
                 QImage seen = windowBehind(surface.size(), 2.0);
