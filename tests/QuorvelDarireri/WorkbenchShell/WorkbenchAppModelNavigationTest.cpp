@@ -414,12 +414,12 @@ TEST_F(WorkbenchAppModelNavigationTest, TheTopEntryHeaderOpensHomeOrTheCitySetti
 
     model->openFromTopEntry(WorkbenchMiniHeaderDestination::home);
     EXPECT_EQ(model->route(), WorkbenchRoute::overview);
-    EXPECT_FALSE(logged("context.openSettingsDialog"));
+    EXPECT_FALSE(logged("context.openDestination:city-settings"));
 
     model->openFromTopEntry(WorkbenchMiniHeaderDestination::calendarCitySettings);
     EXPECT_EQ(model->route(), WorkbenchRoute::calendar);
-    EXPECT_EQ(callsOf({"resetToRoot", "openSettingsDialog"}),
-              (Calls{"calendar.resetToRoot:calendar", "context.openSettingsDialog"}));
+    EXPECT_EQ(callsOf({"resetToRoot", "openDestination"}),
+              (Calls{"calendar.resetToRoot:calendar", "context.openDestination:city-settings"}));
 }
 
 TEST_F(WorkbenchAppModelNavigationTest, TheTopEntryHeaderWaitsForAnOpenContextDialogOrARefusal)
@@ -429,14 +429,14 @@ TEST_F(WorkbenchAppModelNavigationTest, TheTopEntryHeaderWaitsForAnOpenContextDi
     log->clear();
     model->openFromTopEntry(WorkbenchMiniHeaderDestination::calendarCitySettings);
     EXPECT_EQ(model->route(), WorkbenchRoute::overview);
-    EXPECT_EQ(callsOf({"revealWindow", "openSettingsDialog", "resetToRoot"}), Calls{"shell.revealWindow"});
+    EXPECT_EQ(callsOf({"revealWindow", "openDestination", "resetToRoot"}), Calls{"shell.revealWindow"});
 
     context->openDialog = false;
     calendar->openDialog = true;
     log->clear();
     model->openFromTopEntry(WorkbenchMiniHeaderDestination::calendarCitySettings);
     EXPECT_EQ(model->route(), WorkbenchRoute::overview);
-    EXPECT_FALSE(logged("context.openSettingsDialog"));
+    EXPECT_FALSE(logged("context.openDestination:city-settings"));
 }
 
 TEST_F(WorkbenchAppModelNavigationTest, AIUsageLinksResetTheAIPageAndSelectTheSource)
@@ -446,15 +446,15 @@ TEST_F(WorkbenchAppModelNavigationTest, AIUsageLinksResetTheAIPageAndSelectTheSo
 
     model->openAIUsage(source);
     EXPECT_EQ(model->route(), WorkbenchRoute::ai);
-    EXPECT_EQ(callsOf({"resetToRoot", "selectSource"}),
-              (Calls{"ai.resetToRoot:ai",
-                     "usagePresentation.selectSource:" + source.toString(QUuid::WithoutBraces).toStdString()}));
+    EXPECT_EQ(callsOf({"resetToRoot", "openDestination"}),
+              (Calls{"ai.resetToRoot:ai", "usagePresentation.openDestination:source:" +
+                                              source.toString(QUuid::WithoutBraces).toStdString()}));
 
     log->clear();
     model->navigate(WorkbenchRoute::overview);
     model->openAIUsageOverview();
     EXPECT_EQ(model->route(), WorkbenchRoute::ai);
-    EXPECT_EQ(callsOf({"resetToRoot", "selectSource"}),
+    EXPECT_EQ(callsOf({"resetToRoot", "openDestination"}),
               (Calls{"ai.resetToRoot:ai", "usagePresentation.resetToRoot:ai"}));
 }
 
@@ -486,7 +486,7 @@ TEST_F(WorkbenchAppModelNavigationTest, AIUsageLinksChangeNothingWhenTheAIPageCa
         model->openAIUsage(QUuid::createUuid());
 
         EXPECT_EQ(model->route(), WorkbenchRoute::calendar);
-        EXPECT_TRUE(callsOf({"resetToRoot", "selectSource"}).empty());
+        EXPECT_TRUE(callsOf({"resetToRoot", "openDestination"}).empty());
         EXPECT_EQ(callsOf({"revealWindow", "frontSheet"}), row.window);
     }
 }
