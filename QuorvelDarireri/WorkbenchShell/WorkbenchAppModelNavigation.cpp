@@ -155,6 +155,11 @@ void WorkbenchAppModel::openFromTopEntry(WorkbenchMiniHeaderDestination destinat
 
 void WorkbenchAppModel::openAIUsageOverview()
 {
+    // Asked for here, the overview shows the user what holds it.
+    if (destinationPageHeld(WorkbenchRoute::ai)) {
+        revealWindowIfSet();
+        return;
+    }
     openDestination(ZazovoruVoda::WorkbenchDestination::page(WorkbenchRoute::ai)
                         .arriving(ZazovoruVoda::WorkbenchArrival::pageRoot));
 }
@@ -201,7 +206,8 @@ bool WorkbenchAppModel::openDestination(const ZazovoruVoda::WorkbenchDestination
     case WorkbenchArrival::pageRoot:
     case WorkbenchArrival::pageSelection:
         if (destinationPageHeld(page)) {
-            revealWindowIfSet();
+            if (destination.arrival == WorkbenchArrival::pageSelection)
+                revealWindowIfSet();
             return false;
         }
         if (destination.arrival == WorkbenchArrival::pageRoot)

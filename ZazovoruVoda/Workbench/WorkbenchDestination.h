@@ -15,12 +15,11 @@ enum class WorkbenchArrival {
     /// As the header chooses the page: its guards, and every module of the page back to its root. A refusal stops
     /// there.
     header,
-    /// The page from its root: refused, with the window brought forward, while a dialog is presented or an editor of
-    /// something the page shows besides its own module is open; else everything on the page goes back to its root
-    /// and the page is shown.
+    /// The page from its root: while a dialog is presented or an editor of something the page shows besides its
+    /// own module is open, nothing happens; else everything on the page goes back to its root and the page is shown.
     pageRoot,
-    /// The page as it is, refused as `pageRoot`; once it is shown only the page's own module goes back to its root,
-    /// so that the key chooses what the others show.
+    /// The page as it is, held as `pageRoot` is but bringing the window forward to show what holds it; once it is
+    /// shown only the page's own module goes back to its root, so that the key chooses what the others show.
     pageSelection,
     /// The key first (its module records the request), then the page: a refused navigation keeps the request for
     /// the page's next showing.

@@ -581,15 +581,29 @@ TEST_F(WorkbenchAppModelNavigationTest, AHeldPageOpensNoKeyButAKeyFirstIsKeptFor
 {
     using ZazovoruVoda::WorkbenchArrival;
     using ZazovoruVoda::WorkbenchDestination;
-    // An open usage editor holds the AI page for a destination from its root: nothing is reset or opened.
+    // An open usage editor holds the AI page: nothing is reset or opened; a destination from the page's root leaves
+    // the window as it is, a selection on the page brings it forward to show what holds it.
     usagePresentation->openDialog = true;
     auto model = makeModel();
     model->navigate(WorkbenchRoute::calendar);
+    const ZazovoruVoda::Uuid source = *ZazovoruVoda::Uuid::parse("0a1b2c3d-4e5f-4a6b-8c7d-9e0f1a2b3c4d");
+    const std::pair<WorkbenchDestination, Calls> held[] = {
+        {WorkbenchDestination::aiProvider(ZazovoruVoda::AIProvider::claude).arriving(WorkbenchArrival::pageRoot), {}},
+        {WorkbenchDestination::usageBalance(source).arriving(WorkbenchArrival::pageRoot), {}},
+        {WorkbenchDestination::usageSource(source).arriving(WorkbenchArrival::pageSelection), {"shell.revealWindow"}},
+    };
+    for (const auto &[destination, window] : held) {
+        SCOPED_TRACE(destination.key);
+        log->clear();
+        EXPECT_FALSE(model->openDestination(destination));
+        EXPECT_EQ(model->route(), WorkbenchRoute::calendar);
+        EXPECT_EQ(callsOf({"resetToRoot", "openDestination", "revealWindow"}), window);
+    }
+    // The overview asked for itself shows what holds it too.
     log->clear();
-    EXPECT_FALSE(model->openDestination(
-        WorkbenchDestination::aiProvider(ZazovoruVoda::AIProvider::claude).arriving(WorkbenchArrival::pageRoot)));
+    model->openAIUsageOverview();
     EXPECT_EQ(model->route(), WorkbenchRoute::calendar);
-    EXPECT_EQ(callsOf({"resetToRoot", "openDestination", "revealWindow"}), Calls{"shell.revealWindow"});
+    EXPECT_EQ(callsOf({"resetToRoot", "revealWindow"}), Calls{"shell.revealWindow"});
 
     // A dialog in the window refuses the navigation, yet the sources asked for first are opened, to show next time.
     usagePresentation->openDialog = false;
