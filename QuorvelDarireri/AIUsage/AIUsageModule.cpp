@@ -176,20 +176,31 @@ void AIUsageModule::observeAuditChanges(QObject *receiver, std::function<void()>
     QObject::connect(m_parts->model.get(), &AIUsageModel::changed, receiver, std::move(changed));
 }
 
-void AIUsageModule::showProvider(AIProvider provider)
+bool AIUsageModule::ownsDestination(const ZazovoruVoda::WorkbenchDestination &destination) const
 {
-    m_parts->model->navigation().resetNavigation();
-    m_parts->model->navigation().navigate(ZazovoruVoda::AIUsageDestination::providerPage(provider));
+    using ZazovoruVoda::WorkbenchDestination;
+    return destination.aiProvider() || destination.names(WorkbenchDestination::aiOverview()) ||
+           destination.names(WorkbenchDestination::aiSourcesFromSettings());
 }
 
-void AIUsageModule::resetAINavigation()
+bool AIUsageModule::openDestination(const ZazovoruVoda::WorkbenchDestination &destination)
 {
-    m_parts->model->navigation().resetNavigation();
-}
-
-void AIUsageModule::showSources(bool fromSettings)
-{
-    m_parts->model->navigation().openSources(fromSettings);
+    using ZazovoruVoda::WorkbenchDestination;
+    auto &navigation = m_parts->model->navigation();
+    if (const std::optional<AIProvider> provider = destination.aiProvider()) {
+        navigation.resetNavigation();
+        navigation.navigate(ZazovoruVoda::AIUsageDestination::providerPage(*provider));
+        return true;
+    }
+    if (destination.names(WorkbenchDestination::aiOverview())) {
+        navigation.resetNavigation();
+        return true;
+    }
+    if (destination.names(WorkbenchDestination::aiSourcesFromSettings())) {
+        navigation.openSources(true);
+        return true;
+    }
+    return false;
 }
 
 AIUsageGlanceSource &AIUsageModule::glance() const

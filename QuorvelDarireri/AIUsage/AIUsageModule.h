@@ -33,7 +33,7 @@ class UserNotificationCenter;
 /// The AI module in the workbench shell: makes the quota alert service over the platform's notifications and the AI
 /// usage model on `<workbench folder>/AI`, and passes the shell's navigation, quit and audit on to the model. It
 /// makes no platform class itself.
-class AIUsageModule final : public WorkbenchShellModule, public WorkbenchAIUsageNavigation
+class AIUsageModule final : public WorkbenchShellModule, public WorkbenchDestinationOpening
 {
 public:
     /// The AI module's place in the shell: its page and its places in the shell's orders.
@@ -95,9 +95,9 @@ public:
     static std::vector<WorkbenchAuditEntry> auditEntries(const AIUsageModel &model);
     void observeAuditChanges(QObject *receiver, std::function<void()> changed) override;
 
-    void showProvider(ZazovoruVoda::AIProvider provider) override;
-    void resetAINavigation() override;
-    void showSources(bool fromSettings) override;
+    /// One provider's page, the providers' overview, and the sources opened from the settings.
+    bool ownsDestination(const ZazovoruVoda::WorkbenchDestination &destination) const override;
+    bool openDestination(const ZazovoruVoda::WorkbenchDestination &destination) override;
 
 private:
     struct Parts;

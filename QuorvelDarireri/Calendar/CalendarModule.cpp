@@ -70,24 +70,34 @@ void CalendarModule::resetToRoot(ZazovoruVoda::WorkbenchRoute)
     m_model->closeSubpages();
 }
 
-void CalendarModule::setShowSources(bool showSources)
+bool CalendarModule::ownsDestination(const ZazovoruVoda::WorkbenchDestination &destination) const
 {
-    m_model->setShowSources(showSources);
+    using ZazovoruVoda::WorkbenchDestination;
+    return destination.reminder() || destination.names(WorkbenchDestination::calendarAgenda()) ||
+           destination.names(WorkbenchDestination::calendarSources()) ||
+           destination.names(WorkbenchDestination::calendarSourcesFromPrivacy());
 }
 
-void CalendarModule::openSourcesFromPrivacy()
+bool CalendarModule::openDestination(const ZazovoruVoda::WorkbenchDestination &destination)
 {
-    m_model->openSources(true);
+    using ZazovoruVoda::WorkbenchDestination;
+    if (const std::optional<std::string> reminderID = destination.reminder())
+        return m_model->beginEditingLocalReminder(*reminderID);
+    if (destination.names(WorkbenchDestination::calendarAgenda()) ||
+        destination.names(WorkbenchDestination::calendarSources())) {
+        m_model->setShowSources(destination.names(WorkbenchDestination::calendarSources()));
+        return true;
+    }
+    if (destination.names(WorkbenchDestination::calendarSourcesFromPrivacy())) {
+        m_model->openSources(true);
+        return true;
+    }
+    return false;
 }
 
-bool CalendarModule::hasStorageError() const
+bool CalendarModule::destinationsUnreadable() const
 {
     return m_model->storageError().has_value();
-}
-
-bool CalendarModule::beginEditingLocalReminder(const std::string &reminderID)
-{
-    return m_model->beginEditingLocalReminder(reminderID);
 }
 
 std::vector<WorkbenchAuditEntry> CalendarModule::auditEntries() const

@@ -14,7 +14,9 @@ class CalendarGlanceSource;
 /// The calendar model's place in the workbench shell: its page, the dialog that keeps a header navigation from
 /// leaving, the freeze of notification work at a confirmed quit, its quit step and recovery, and the questions the
 /// notification router asks about reminders, and its lines of the function audit.
-class CalendarModule final : public WorkbenchShellModule, public WorkbenchQuitFreezing, public WorkbenchCalendarRequests
+class CalendarModule final : public WorkbenchShellModule,
+                             public WorkbenchQuitFreezing,
+                             public WorkbenchDestinationOpening
 {
 public:
     static WorkbenchModuleDescriptor descriptor();
@@ -34,10 +36,13 @@ public:
     void resumeAfterCancelledQuit() override;
     void shutdown() override;
 
-    void setShowSources(bool showSources) override;
-    void openSourcesFromPrivacy() override;
-    bool hasStorageError() const override;
-    bool beginEditingLocalReminder(const std::string &reminderID) override;
+    /// A local reminder's editor, the agenda, and the sources (from the privacy settings, with the way back there).
+    bool ownsDestination(const ZazovoruVoda::WorkbenchDestination &destination) const override;
+    /// A reminder's editor opens on the day of its agenda entry, without changing the reminder; false when no local
+    /// reminder has exactly that id.
+    bool openDestination(const ZazovoruVoda::WorkbenchDestination &destination) override;
+    /// The reminders' storage failed to read.
+    bool destinationsUnreadable() const override;
 
     /// The system calendar and reminder lines of the function audit, read from the model as it stands.
     std::vector<WorkbenchAuditEntry> auditEntries() const override;

@@ -56,14 +56,16 @@ std::unique_ptr<MiniWindowControlling> makeMiniWindow(const QuorvelSiblingContex
         // the launcher makes it on the card's page.
         WorkbenchWindowControlling *workbench = siblings->workbench();
         if (WorkbenchAppModel *model = workbench ? workbench->appModel() : nullptr) {
-            model->openMiniCard(card);
+            if (const auto destination = card.destination())
+                model->openDestination(*destination);
             launcher->openWorkbench(std::nullopt);
             return;
         }
         launcher->openWorkbench(WorkbenchTopEntryController::routeOf(card));
         workbench = siblings->workbench();
         if (WorkbenchAppModel *model = workbench ? workbench->appModel() : nullptr)
-            model->openMiniCard(card);
+            if (const auto destination = card.destination())
+                model->openDestination(*destination);
     };
     environment.openHeader = [launcher, siblings](WorkbenchMiniHeaderTarget target) {
         if (!launcher)

@@ -55,4 +55,26 @@ void ProviderUsagePresentationModule::clearSelection()
     m_presentation->clearSelection();
 }
 
+bool ProviderUsagePresentationModule::ownsDestination(const ZazovoruVoda::WorkbenchDestination &destination) const
+{
+    return destination.usageSource() || destination.usageBalance() ||
+           destination.names(ZazovoruVoda::WorkbenchDestination::usageOverview());
+}
+
+bool ProviderUsagePresentationModule::openDestination(const ZazovoruVoda::WorkbenchDestination &destination)
+{
+    const auto asQUuid = [](const ZazovoruVoda::Uuid &id) {
+        return QUuid::fromString(QString::fromStdString(id.text()));
+    };
+    if (const std::optional<ZazovoruVoda::Uuid> source = destination.usageSource())
+        selectSource(asQUuid(*source));
+    else if (const std::optional<ZazovoruVoda::Uuid> balance = destination.usageBalance())
+        selectBalance(asQUuid(*balance));
+    else if (destination.names(ZazovoruVoda::WorkbenchDestination::usageOverview()))
+        clearSelection();
+    else
+        return false;
+    return true;
+}
+
 } // namespace QuorvelDarireri

@@ -41,6 +41,19 @@ void WorkbenchContextModule::openSettingsDialog()
     m_model->setShowWeather(true);
 }
 
+bool WorkbenchContextModule::ownsDestination(const ZazovoruVoda::WorkbenchDestination &destination) const
+{
+    return destination.names(ZazovoruVoda::WorkbenchDestination::citySettings());
+}
+
+bool WorkbenchContextModule::openDestination(const ZazovoruVoda::WorkbenchDestination &destination)
+{
+    if (!ownsDestination(destination))
+        return false;
+    openSettingsDialog();
+    return true;
+}
+
 void WorkbenchContextModule::shutdown()
 {
     m_model->stop();

@@ -14,7 +14,7 @@ class WorkbenchContextGlanceSource;
 /// The context model's place in the workbench shell: it is shown while a window or the Mini window shows the
 /// context, its dialog is the settings dialog the top-edge summary opens, it keeps header navigation from leaving
 /// its dialog behind, and it stops at shutdown.
-class WorkbenchContextModule final : public WorkbenchShellModule, public WorkbenchTopEntryDialog
+class WorkbenchContextModule final : public WorkbenchShellModule, public WorkbenchDestinationOpening
 {
 public:
     /// The context's place in the shell: no page of its own, shown while a window or the Mini window shows it,
@@ -30,7 +30,11 @@ public:
 
     void updateVisibility(const WorkbenchModuleVisibility &visibility) override;
     bool hasOpenDialog() const override;
-    void openSettingsDialog() override;
+    /// The city, weather and time dialog, which the top-edge summary's weather opens.
+    void openSettingsDialog();
+    /// The settings dialog over the calendar page.
+    bool ownsDestination(const ZazovoruVoda::WorkbenchDestination &destination) const override;
+    bool openDestination(const ZazovoruVoda::WorkbenchDestination &destination) override;
     void shutdown() override;
 
 private:

@@ -241,38 +241,22 @@ WorkbenchSettingsPrivacyTab::WorkbenchSettingsPrivacyTab(WorkbenchAppModel &mode
     card->addContent(Rows::row(QStringLiteral("私密空间"), QStringLiteral("独立密码、离页锁定与加密备份"),
                                m_vaultProtection, false));
 
-    QWidget *calendarSources = nullptr;
-    WorkbenchCalendarRequests *calendar = nullptr;
-    for (const WorkbenchModuleRegistration &registration : model.modules())
-        if (registration.module && registration.capabilities.calendarRequests)
-            calendar = registration.capabilities.calendarRequests;
-    if (calendar != nullptr) {
+    using ZazovoruVoda::WorkbenchArrival;
+    using ZazovoruVoda::WorkbenchDestination;
+    // The sources are asked for before the navigation, which may be refused or only reveal the window.
+    const auto sourcesButton = [this, &model](const WorkbenchDestination &sources) -> QWidget * {
+        if (model.destinationOwner(sources) == nullptr)
+            return nullptr;
         auto *button = compactButton(QStringLiteral("管理来源"));
         WorkbenchAppModel *owner = &model;
-        connect(button, &QAbstractButton::clicked, this, [owner, calendar] {
-            // The request is recorded before the navigation, which may be refused or only reveal the window.
-            calendar->openSourcesFromPrivacy();
-            owner->navigate(ZazovoruVoda::WorkbenchRoute::calendar);
-        });
-        calendarSources = button;
-    }
+        const WorkbenchDestination destination = sources.arriving(WorkbenchArrival::keyFirst);
+        connect(button, &QAbstractButton::clicked, this, [owner, destination] { owner->openDestination(destination); });
+        return button;
+    };
+    QWidget *calendarSources = sourcesButton(WorkbenchDestination::calendarSourcesFromPrivacy());
     card->addContent(Rows::row(QStringLiteral("日历与提醒"), QStringLiteral("按来源分别授权，拒绝不影响本机提醒"),
                                calendarSources, true));
-    QWidget *aiSources = nullptr;
-    WorkbenchAIUsageNavigation *ai = nullptr;
-    for (const WorkbenchModuleRegistration &registration : model.modules())
-        if (registration.module && registration.capabilities.aiUsageNavigation)
-            ai = registration.capabilities.aiUsageNavigation;
-    if (ai != nullptr) {
-        auto *button = compactButton(QStringLiteral("管理来源"));
-        WorkbenchAppModel *owner = &model;
-        connect(button, &QAbstractButton::clicked, this, [owner, ai] {
-            // As for the calendar: the request is recorded before the navigation, which may be refused.
-            ai->showSources(true);
-            owner->navigate(ZazovoruVoda::WorkbenchRoute::ai);
-        });
-        aiSources = button;
-    }
+    QWidget *aiSources = sourcesButton(WorkbenchDestination::aiSourcesFromSettings());
     card->addContent(Rows::row(QStringLiteral("AI 数据"), QStringLiteral("只读取计量元数据，不读取对话正文与密钥"),
                                aiSources, true));
     QWidget *trafficSources = nullptr;

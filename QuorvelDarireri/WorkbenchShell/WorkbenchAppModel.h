@@ -10,7 +10,7 @@
 #include "ZazovoruVoda/Launcher/DarireriSettings.h"
 #include "ZazovoruVoda/Launcher/DarireriTheme.h"
 #include "ZazovoruVoda/Workbench/DesktopCardPreference.h"
-#include "ZazovoruVoda/Workbench/WorkbenchMiniCardID.h"
+#include "ZazovoruVoda/Workbench/WorkbenchDestination.h"
 #include "ZazovoruVoda/Workbench/WorkbenchPreferenceStore.h"
 #include "ZazovoruVoda/Workbench/WorkbenchPreferences.h"
 #include "ZazovoruVoda/Workbench/WorkbenchRoute.h"
@@ -227,12 +227,16 @@ public:
     void navigate(ZazovoruVoda::WorkbenchRoute route);
     bool selectPrimaryRoute(ZazovoruVoda::WorkbenchRoute route);
     void openFromTopEntry(WorkbenchMiniHeaderDestination destination);
+    /// The AI page from its root, with no source or balance selected.
     void openAIUsageOverview();
+    /// The AI page with the service source `sourceID` selected.
     void openAIUsage(const QUuid &sourceID);
-    /// A Mini card's page: the device overview or a reading whose back button leads to it, the network monitor,
-    /// the calendar, an AI provider's page, or the usage page on a service or a balance. A card whose page would
-    /// hide a dialog or a usage editor leaves everything as it is; an unknown card does nothing.
-    void openMiniCard(const ZazovoruVoda::WorkbenchMiniCardID &card);
+    /// Brings the destination's page up as its arrival says, then opens its key: a device reading here (the open
+    /// reading is the workbench's own), any other through the module that owns it. False when the page was refused
+    /// (everything stays as it is) or the key names nothing.
+    bool openDestination(const ZazovoruVoda::WorkbenchDestination &destination);
+    /// The registered module that owns `destination`'s key; none in a workbench without it.
+    const WorkbenchModuleRegistration *destinationOwner(const ZazovoruVoda::WorkbenchDestination &destination) const;
     void openDeviceDetail(ZazovoruVoda::DeviceCardID card, bool returnsToDevice);
     QString readingReturnTitle() const;
     void returnFromReading();
@@ -365,8 +369,9 @@ private:
 
     // Navigation area.
     void revealWindowIfSet();
-    /// The module that selects a source on the AI page (the service-usage presentation); none in this build.
-    const WorkbenchModuleRegistration *sourceSelectingModule() const;
+    /// A dialog is presented, or an editor of what `route`'s page shows besides its own module (the AI page's usage).
+    bool destinationPageHeld(ZazovoruVoda::WorkbenchRoute route) const;
+    bool openDestinationKey(const ZazovoruVoda::WorkbenchDestination &destination);
     // Quit area.
     void runQuitPreparation(std::size_t step);
     void recoverFromFailedQuitPreparation(const QString &error);

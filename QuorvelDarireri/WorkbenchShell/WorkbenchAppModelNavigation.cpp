@@ -2,7 +2,7 @@
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchAppModel.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchLauncherOwner.h"
 
-#include "ZazovoruVoda/Workbench/WorkbenchMiniCardID.h"
+#include "ZazovoruVoda/Workbench/WorkbenchDestination.h"
 
 namespace QuorvelDarireri {
 
@@ -136,12 +136,10 @@ bool WorkbenchAppModel::selectPrimaryRoute(WorkbenchRoute route)
 
 void WorkbenchAppModel::openFromTopEntry(WorkbenchMiniHeaderDestination destination)
 {
-    const WorkbenchModuleRegistration *context = nullptr;
-    for (const WorkbenchModuleRegistration &registration : m_modules)
-        if (registration.module && registration.capabilities.topEntryDialog)
-            context = &registration;
+    const ZazovoruVoda::WorkbenchDestination citySettings = ZazovoruVoda::WorkbenchDestination::citySettings();
     // The clock or weather dialog is open in the window; the user finishes it first.
-    if (context && context->module->hasOpenDialog()) {
+    if (const WorkbenchModuleRegistration *context = destinationOwner(citySettings);
+        context && context->module->hasOpenDialog()) {
         revealWindowIfSet();
         return;
     }
@@ -150,95 +148,103 @@ void WorkbenchAppModel::openFromTopEntry(WorkbenchMiniHeaderDestination destinat
         selectPrimaryRoute(WorkbenchRoute::overview);
         break;
     case WorkbenchMiniHeaderDestination::calendarCitySettings:
-        if (selectPrimaryRoute(WorkbenchRoute::calendar) && context)
-            context->capabilities.topEntryDialog->openSettingsDialog();
+        openDestination(citySettings);
         break;
     }
 }
 
-const WorkbenchModuleRegistration *WorkbenchAppModel::sourceSelectingModule() const
-{
-    for (const WorkbenchModuleRegistration &registration : m_modules)
-        if (registration.module && registration.capabilities.sourceSelection)
-            return &registration;
-    return nullptr;
-}
-
 void WorkbenchAppModel::openAIUsageOverview()
 {
-    const WorkbenchModuleRegistration *usage = sourceSelectingModule();
-    if (m_modals->isPresenting() || (usage && usage->module->hasOpenDialog())) {
+    // Asked for here, the overview shows the user what holds it.
+    if (destinationPageHeld(WorkbenchRoute::ai)) {
         revealWindowIfSet();
         return;
     }
-    // The AI page and the service-usage selection it shows start from their roots, as after choosing the page.
-    for (const WorkbenchModuleRegistration *reset : modulesIn(&WorkbenchModuleDescriptor::reset))
-        if (reset->descriptor.resetOn == WorkbenchRoute::ai)
-            reset->module->resetToRoot(WorkbenchRoute::ai);
-    navigate(WorkbenchRoute::ai);
+    openDestination(ZazovoruVoda::WorkbenchDestination::page(WorkbenchRoute::ai)
+                        .arriving(ZazovoruVoda::WorkbenchArrival::pageRoot));
 }
 
 void WorkbenchAppModel::openAIUsage(const QUuid &sourceID)
 {
-    const WorkbenchModuleRegistration *usage = sourceSelectingModule();
-    if (m_modals->isPresenting() || (usage && usage->module->hasOpenDialog())) {
-        revealWindowIfSet();
-        return;
-    }
-    navigate(WorkbenchRoute::ai);
-    // A refused navigation leaves the AI page and its selection as they were.
-    if (m_route != WorkbenchRoute::ai)
-        return;
-    // The page goes back to its root, and the selection goes to the source instead of back to none.
-    if (const WorkbenchModuleRegistration *ai = registrationFor(WorkbenchRoute::ai); ai && ai->module)
-        ai->module->resetToRoot(WorkbenchRoute::ai);
-    if (usage)
-        usage->capabilities.sourceSelection->selectSource(sourceID);
+    const std::optional<ZazovoruVoda::Uuid> source =
+        ZazovoruVoda::Uuid::parse(sourceID.toString(QUuid::WithoutBraces).toStdString());
+    if (source)
+        openDestination(ZazovoruVoda::WorkbenchDestination::usageSource(*source).arriving(
+            ZazovoruVoda::WorkbenchArrival::pageSelection));
 }
 
-void WorkbenchAppModel::openMiniCard(const ZazovoruVoda::WorkbenchMiniCardID &card)
+const WorkbenchModuleRegistration *
+WorkbenchAppModel::destinationOwner(const ZazovoruVoda::WorkbenchDestination &destination) const
 {
-    using ZazovoruVoda::WorkbenchMiniCardID;
-    const auto usageBlocks = [this] {
-        const WorkbenchModuleRegistration *usage = sourceSelectingModule();
-        return m_modals->isPresenting() || (usage && usage->module->hasOpenDialog());
-    };
-    const auto toQUuid = [](const ZazovoruVoda::Uuid &id) {
-        return QUuid::fromString(QString::fromStdString(id.text()));
-    };
-    if (card == WorkbenchMiniCardID::network || card == WorkbenchMiniCardID::traffic) {
-        selectPrimaryRoute(WorkbenchRoute::network);
-    } else if (card == WorkbenchMiniCardID::capacity) {
-        selectPrimaryRoute(WorkbenchRoute::device);
-    } else if (card == WorkbenchMiniCardID::cpu) {
-        if (selectPrimaryRoute(WorkbenchRoute::device))
-            openDeviceDetail(ZazovoruVoda::DeviceCardID::cpu, true);
-    } else if (card == WorkbenchMiniCardID::thermal) {
-        openDeviceDetail(ZazovoruVoda::DeviceCardID::thermal, true);
-    } else if (card == WorkbenchMiniCardID::todo) {
-        selectPrimaryRoute(WorkbenchRoute::calendar);
-    } else if (card == WorkbenchMiniCardID::codex || card == WorkbenchMiniCardID::claude) {
-        if (usageBlocks())
-            return;
-        openAIUsageOverview();
-        if (m_route != WorkbenchRoute::ai)
-            return;
-        for (const WorkbenchModuleRegistration &registration : m_modules)
-            if (registration.module && registration.capabilities.aiUsageNavigation)
-                registration.capabilities.aiUsageNavigation->showProvider(card == WorkbenchMiniCardID::codex
-                                                                              ? ZazovoruVoda::AIProvider::codex
-                                                                              : ZazovoruVoda::AIProvider::claude);
-    } else if (const std::optional<ZazovoruVoda::Uuid> source = card.providerID()) {
-        openAIUsage(toQUuid(*source));
-    } else if (const std::optional<ZazovoruVoda::Uuid> balance = card.apiBalanceID()) {
-        if (usageBlocks())
-            return;
-        openAIUsageOverview();
-        if (m_route != WorkbenchRoute::ai)
-            return;
-        if (const WorkbenchModuleRegistration *usage = sourceSelectingModule())
-            usage->capabilities.sourceSelection->selectBalance(toQUuid(*balance));
+    for (const WorkbenchModuleRegistration &registration : m_modules)
+        if (registration.module && registration.capabilities.destinations &&
+            registration.capabilities.destinations->ownsDestination(destination))
+            return &registration;
+    return nullptr;
+}
+
+bool WorkbenchAppModel::destinationPageHeld(WorkbenchRoute route) const
+{
+    if (m_modals->isPresenting())
+        return true;
+    for (const WorkbenchModuleRegistration &registration : m_modules)
+        if (registration.module && registration.descriptor.partOf == route && registration.descriptor.dialogGuard &&
+            registration.module->hasOpenDialog())
+            return true;
+    return false;
+}
+
+bool WorkbenchAppModel::openDestination(const ZazovoruVoda::WorkbenchDestination &destination)
+{
+    using ZazovoruVoda::WorkbenchArrival;
+    const WorkbenchRoute page = destination.route;
+    switch (destination.arrival) {
+    case WorkbenchArrival::header:
+        if (!selectPrimaryRoute(page))
+            return false;
+        break;
+    case WorkbenchArrival::pageRoot:
+    case WorkbenchArrival::pageSelection:
+        if (destinationPageHeld(page)) {
+            if (destination.arrival == WorkbenchArrival::pageSelection)
+                revealWindowIfSet();
+            return false;
+        }
+        if (destination.arrival == WorkbenchArrival::pageRoot)
+            for (const WorkbenchModuleRegistration *reset : modulesIn(&WorkbenchModuleDescriptor::reset))
+                if (reset->descriptor.resetOn == page)
+                    reset->module->resetToRoot(page);
+        navigate(page);
+        // A refused navigation leaves the page and what it shows as they were.
+        if (m_route != page)
+            return false;
+        // Only the page's own module goes back to its root: the key chooses what the others show instead.
+        if (destination.arrival == WorkbenchArrival::pageSelection)
+            if (const WorkbenchModuleRegistration *own = registrationFor(page); own && own->module)
+                own->module->resetToRoot(page);
+        break;
+    case WorkbenchArrival::keyFirst: {
+        // The request is recorded before the navigation, which may be refused or only reveal the window.
+        const bool opened = openDestinationKey(destination);
+        navigate(page);
+        return opened;
     }
+    case WorkbenchArrival::keyOnly:
+        break;
+    }
+    return openDestinationKey(destination);
+}
+
+bool WorkbenchAppModel::openDestinationKey(const ZazovoruVoda::WorkbenchDestination &destination)
+{
+    if (destination.key.empty())
+        return true;
+    if (const std::optional<ZazovoruVoda::DeviceCardID> reading = destination.deviceReading()) {
+        openDeviceDetail(*reading, true);
+        return true;
+    }
+    const WorkbenchModuleRegistration *owner = destinationOwner(destination);
+    return owner && owner->capabilities.destinations->openDestination(destination);
 }
 
 void WorkbenchAppModel::openDeviceDetail(ZazovoruVoda::DeviceCardID card, bool returnsToDevice)

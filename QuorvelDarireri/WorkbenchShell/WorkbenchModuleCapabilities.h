@@ -2,14 +2,12 @@
 
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchLook.h"
 
-#include "ZazovoruVoda/Foundation/AIProvider.h"
 #include "ZazovoruVoda/Workbench/DesktopCardPreference.h"
+#include "ZazovoruVoda/Workbench/WorkbenchDestination.h"
 #include "ZazovoruVoda/Workbench/WorkbenchRoute.h"
 
 #include <QString>
-#include <QUuid>
 #include <functional>
-#include <string>
 #include <vector>
 
 class QObject;
@@ -28,15 +26,21 @@ public:
     virtual void pageLeft(ZazovoruVoda::WorkbenchRoute left) = 0;
 };
 
-/// The AI usage page's own routes, which notifications and the settings' privacy tab open: one provider's page,
-/// the overview with nothing open, and the sources page (remembering that the way back leads to the privacy tab).
-class WorkbenchAIUsageNavigation
+/// Opening the module's own places when something outside its page leads there (a Mini card, a clicked
+/// notification, a settings row, the top-edge summary): the workbench brings the destination's page up as the
+/// destination says, then hands the key to the one module that owns it.
+class WorkbenchDestinationOpening
 {
 public:
-    virtual ~WorkbenchAIUsageNavigation() = default;
-    virtual void showProvider(ZazovoruVoda::AIProvider provider) = 0;
-    virtual void resetAINavigation() = 0;
-    virtual void showSources(bool fromSettings) = 0;
+    virtual ~WorkbenchDestinationOpening() = default;
+    /// Whether `destination`'s key, on its page, names something of this module's.
+    virtual bool ownsDestination(const ZazovoruVoda::WorkbenchDestination &destination) const = 0;
+    /// Opens one of the module's destinations; false when its key names nothing the module holds now (a reminder
+    /// that is gone).
+    virtual bool openDestination(const ZazovoruVoda::WorkbenchDestination &destination) = 0;
+    /// What the module's keys name could not be read (the calendar's damaged reminders), so a destination that
+    /// opened nothing may name something the module cannot see.
+    virtual bool destinationsUnreadable() const { return false; }
 };
 
 /// Escape on the module's page: one level back; false when there is nothing to go back from.
@@ -45,26 +49,6 @@ class WorkbenchEscapeHandling
 public:
     virtual ~WorkbenchEscapeHandling() = default;
     virtual bool stepBack() = 0;
-};
-
-/// The settings dialog the top-edge summary opens (the context's city, weather and time dialog).
-class WorkbenchTopEntryDialog
-{
-public:
-    virtual ~WorkbenchTopEntryDialog() = default;
-    virtual void openSettingsDialog() = 0;
-};
-
-/// Selecting one source on the module's page (the service-usage page: that source, and no API balance).
-class WorkbenchSourceSelection
-{
-public:
-    virtual ~WorkbenchSourceSelection() = default;
-    virtual void selectSource(const QUuid &source) = 0;
-    /// One API balance on the page, and no source.
-    virtual void selectBalance(const QUuid &balance) = 0;
-    /// Back to the page's overview: no source and no API balance selected.
-    virtual void clearSelection() = 0;
 };
 
 /// Immediate work at the confirmed quit, before the preparation starts (the calendar freezes its notification
@@ -117,18 +101,6 @@ public:
                                    const WorkbenchLook &look) = 0;
     /// The workbench's handlers, given once as it takes the module in.
     virtual void setDesktopCardHandlers([[maybe_unused]] DesktopCardHandlers handlers) {}
-};
-
-/// What the notification router and the settings page ask of the module that owns reminders and system calendars.
-class WorkbenchCalendarRequests
-{
-public:
-    virtual ~WorkbenchCalendarRequests() = default;
-    virtual void setShowSources(bool showSources) = 0;
-    /// Opens the sources with the way back to the privacy settings.
-    virtual void openSourcesFromPrivacy() = 0;
-    virtual bool hasStorageError() const = 0;
-    virtual bool beginEditingLocalReminder(const std::string &reminderID) = 0;
 };
 
 /// The private space's field editor: while the private space is on screen (its page, or one of its sheets), a

@@ -22,17 +22,14 @@ struct WorkbenchModuleCapabilities
 {
     WorkbenchPageLeaving *pageLeaving = nullptr;
     WorkbenchEscapeHandling *escapeHandling = nullptr;
-    WorkbenchTopEntryDialog *topEntryDialog = nullptr;
-    WorkbenchSourceSelection *sourceSelection = nullptr;
+    WorkbenchDestinationOpening *destinations = nullptr;
     WorkbenchQuitFreezing *quitFreezing = nullptr;
     WorkbenchLocking *locking = nullptr;
     WorkbenchSampling *sampling = nullptr;
     WorkbenchDesktopCards *desktopCards = nullptr;
-    WorkbenchCalendarRequests *calendarRequests = nullptr;
     WorkbenchNotificationSubject *notificationSubject = nullptr;
     WorkbenchPrivateFieldEditing *privateFieldEditing = nullptr;
     WorkbenchPrivateSpaceSettings *privateSpaceSettings = nullptr;
-    WorkbenchAIUsageNavigation *aiUsageNavigation = nullptr;
 
     /// The interfaces that `Module` implements, found from its type.
     template <class Module> static WorkbenchModuleCapabilities of(Module *module)
@@ -44,10 +41,8 @@ struct WorkbenchModuleCapabilities
             found.pageLeaving = module;
         if constexpr (std::is_base_of_v<WorkbenchEscapeHandling, Module>)
             found.escapeHandling = module;
-        if constexpr (std::is_base_of_v<WorkbenchTopEntryDialog, Module>)
-            found.topEntryDialog = module;
-        if constexpr (std::is_base_of_v<WorkbenchSourceSelection, Module>)
-            found.sourceSelection = module;
+        if constexpr (std::is_base_of_v<WorkbenchDestinationOpening, Module>)
+            found.destinations = module;
         if constexpr (std::is_base_of_v<WorkbenchQuitFreezing, Module>)
             found.quitFreezing = module;
         if constexpr (std::is_base_of_v<WorkbenchLocking, Module>)
@@ -56,16 +51,12 @@ struct WorkbenchModuleCapabilities
             found.sampling = module;
         if constexpr (std::is_base_of_v<WorkbenchDesktopCards, Module>)
             found.desktopCards = module;
-        if constexpr (std::is_base_of_v<WorkbenchCalendarRequests, Module>)
-            found.calendarRequests = module;
         if constexpr (std::is_base_of_v<WorkbenchNotificationSubject, Module>)
             found.notificationSubject = module;
         if constexpr (std::is_base_of_v<WorkbenchPrivateFieldEditing, Module>)
             found.privateFieldEditing = module;
         if constexpr (std::is_base_of_v<WorkbenchPrivateSpaceSettings, Module>)
             found.privateSpaceSettings = module;
-        if constexpr (std::is_base_of_v<WorkbenchAIUsageNavigation, Module>)
-            found.aiUsageNavigation = module;
         return found;
     }
 };

@@ -29,13 +29,13 @@ bool WorkbenchWindowController::confirmingQuit() const
 
 namespace {
 
-/// The registered module that answers the calendar's requests; none in a workbench without a calendar.
+using ZazovoruVoda::WorkbenchArrival;
+using ZazovoruVoda::WorkbenchDestination;
+
+/// The registered module that owns the calendar's reminders; none in a workbench without a calendar.
 const WorkbenchModuleRegistration *routedCalendar(const WorkbenchAppModel &model)
 {
-    for (const WorkbenchModuleRegistration &registration : model.modules())
-        if (registration.module && registration.capabilities.calendarRequests)
-            return &registration;
-    return nullptr;
+    return model.destinationOwner(WorkbenchDestination::calendarAgenda());
 }
 
 /// The module whose page is `route`.
@@ -85,43 +85,39 @@ void WorkbenchWindowController::setToast(const QString &message)
     m_model->setToast(message);
 }
 
+// The router has brought the page up already: each of these opens only its key on it.
+
 void WorkbenchWindowController::setCalendarShowSources(bool showSources)
 {
-    if (const WorkbenchModuleRegistration *calendar = routedCalendar(*m_model))
-        calendar->capabilities.calendarRequests->setShowSources(showSources);
+    const WorkbenchDestination sources =
+        showSources ? WorkbenchDestination::calendarSources() : WorkbenchDestination::calendarAgenda();
+    m_model->openDestination(sources.arriving(WorkbenchArrival::keyOnly));
 }
 
 bool WorkbenchWindowController::calendarHasStorageError() const
 {
     const WorkbenchModuleRegistration *calendar = routedCalendar(*m_model);
-    return calendar && calendar->capabilities.calendarRequests->hasStorageError();
+    return calendar && calendar->capabilities.destinations->destinationsUnreadable();
 }
 
 bool WorkbenchWindowController::beginEditingLocalReminder(const std::string &reminderID)
 {
-    const WorkbenchModuleRegistration *calendar = routedCalendar(*m_model);
-    return calendar && calendar->capabilities.calendarRequests->beginEditingLocalReminder(reminderID);
+    return m_model->openDestination(WorkbenchDestination::reminder(reminderID).arriving(WorkbenchArrival::keyOnly));
 }
 
 void WorkbenchWindowController::clearSelectedUsageSource()
 {
-    for (const WorkbenchModuleRegistration &registration : m_model->modules())
-        if (registration.module && registration.capabilities.sourceSelection)
-            registration.capabilities.sourceSelection->clearSelection();
+    m_model->openDestination(WorkbenchDestination::usageOverview().arriving(WorkbenchArrival::keyOnly));
 }
 
 void WorkbenchWindowController::navigateAI(ZazovoruVoda::AIProvider provider)
 {
-    for (const WorkbenchModuleRegistration &registration : m_model->modules())
-        if (registration.module && registration.capabilities.aiUsageNavigation)
-            registration.capabilities.aiUsageNavigation->showProvider(provider);
+    m_model->openDestination(WorkbenchDestination::aiProvider(provider).arriving(WorkbenchArrival::keyOnly));
 }
 
 void WorkbenchWindowController::resetAINavigation()
 {
-    for (const WorkbenchModuleRegistration &registration : m_model->modules())
-        if (registration.module && registration.capabilities.aiUsageNavigation)
-            registration.capabilities.aiUsageNavigation->resetAINavigation();
+    m_model->openDestination(WorkbenchDestination::aiOverview().arriving(WorkbenchArrival::keyOnly));
 }
 
 void WorkbenchWindowController::setDeviceDetail(std::optional<ZazovoruVoda::DeviceCardID> card)

@@ -119,4 +119,29 @@ WorkbenchMiniSection sectionOf(const WorkbenchMiniCardID &card)
     return WorkbenchMiniSection::device;
 }
 
+std::optional<WorkbenchDestination> WorkbenchMiniCardID::destination() const
+{
+    using Arrival = WorkbenchArrival;
+    if (*this == network || *this == traffic)
+        return WorkbenchDestination::page(WorkbenchRoute::network);
+    if (*this == capacity)
+        return WorkbenchDestination::page(WorkbenchRoute::device);
+    if (*this == cpu)
+        return WorkbenchDestination::deviceReading(DeviceCardID::cpu);
+    // The temperatures open as a reading straight away, without the header's way to the device page.
+    if (*this == thermal)
+        return WorkbenchDestination::deviceReading(DeviceCardID::thermal).arriving(Arrival::keyOnly);
+    if (*this == todo)
+        return WorkbenchDestination::page(WorkbenchRoute::calendar);
+    if (*this == codex)
+        return WorkbenchDestination::aiProvider(AIProvider::codex).arriving(Arrival::pageRoot);
+    if (*this == claude)
+        return WorkbenchDestination::aiProvider(AIProvider::claude).arriving(Arrival::pageRoot);
+    if (const std::optional<Uuid> source = providerID())
+        return WorkbenchDestination::usageSource(*source).arriving(Arrival::pageSelection);
+    if (const std::optional<Uuid> balance = apiBalanceID())
+        return WorkbenchDestination::usageBalance(*balance).arriving(Arrival::pageRoot);
+    return std::nullopt;
+}
+
 } // namespace ZazovoruVoda

@@ -2,6 +2,7 @@
 
 #include "ZazovoruVoda/Foundation/Json.h"
 #include "ZazovoruVoda/Foundation/Uuid.h"
+#include "ZazovoruVoda/Workbench/WorkbenchDestination.h"
 
 #include <array>
 #include <cstddef>
@@ -56,6 +57,9 @@ struct WorkbenchMiniCardID
     /// A built-in id or a canonical source id. Legacy ids ("disk", "memory") and every other text are not.
     bool isRecognized() const;
     bool isBuiltIn() const;
+    /// Where a click on the card leads: the network monitor, the device page or one of its readings, the calendar,
+    /// an AI provider's page, or the usage the AI page shows on one source or balance. None for any other id.
+    std::optional<WorkbenchDestination> destination() const;
 
     static WorkbenchMiniCardID fromJson(const Json &json, const std::string &path);
     Json toJson() const { return rawValue; }

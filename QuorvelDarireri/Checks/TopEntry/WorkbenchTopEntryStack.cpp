@@ -166,7 +166,8 @@ bool WorkbenchTopEntryStack::build(CheckCounts &counts, const Faults &planted)
     miniEnvironment.appModel = [model] { return model; };
     miniEnvironment.openCard = [this, owner, model](const ZazovoruVoda::WorkbenchMiniCardID &card) {
         controller->dismissPresentation(false);
-        model->openMiniCard(card);
+        if (const auto destination = card.destination())
+            model->openDestination(*destination);
         owner->openWorkbench(std::nullopt);
     };
     miniEnvironment.openHeader = [this, owner, model](WorkbenchMiniHeaderTarget target) {

@@ -36,6 +36,7 @@
 #include "ZazovoruVoda/Fixtures/FakeReminderNotifications.h"
 #include "ZazovoruVoda/Fixtures/FakeWeatherProvider.h"
 #include "ZazovoruVoda/Foundation/SerialExecutor.h"
+#include "ZazovoruVoda/Workbench/WorkbenchMiniCardID.h"
 
 #include <QLabel>
 #include <QUuid>
@@ -211,13 +212,13 @@ void moduleNavigationScript(ModuleNavigationFixture &fixture, const WorkbenchMod
     counts.record(r && !model.deviceDetail(),
                   QStringLiteral("device → processes → cleaning → device returns to the device overview"));
     // 2.
-    model.openMiniCard(WorkbenchMiniCardID::cpu);
+    model.openDestination(*WorkbenchMiniCardID::cpu.destination());
     after(Step::miniCPU);
     counts.record(model.route() == WorkbenchRoute::device && model.deviceDetail() == DeviceCardID::cpu &&
                       model.readingReturnTitle() == QStringLiteral("返回设备状态"),
                   QStringLiteral("the Mini CPU card opens CPU usage detail with Device as its parent"));
     // 3.
-    model.openMiniCard(WorkbenchMiniCardID::capacity);
+    model.openDestination(*WorkbenchMiniCardID::capacity.destination());
     counts.record(model.route() == WorkbenchRoute::device && !model.deviceDetail(),
                   QStringLiteral("the combined Mini capacity card opens the Device overview"));
     // 4.

@@ -6,7 +6,6 @@
 #include "ZazovoruVoda/Workbench/WorkbenchRoute.h"
 
 #include <QString>
-#include <QUuid>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -24,8 +23,7 @@ using WorkbenchShellCallLog = std::vector<std::string>;
 class FakeWorkbenchShellModule final : public WorkbenchShellModule,
                                        public WorkbenchPageLeaving,
                                        public WorkbenchEscapeHandling,
-                                       public WorkbenchTopEntryDialog,
-                                       public WorkbenchSourceSelection,
+                                       public WorkbenchDestinationOpening,
                                        public WorkbenchQuitFreezing,
                                        public WorkbenchLocking
 {
@@ -69,16 +67,16 @@ public:
         --stepsBack;
         return true;
     }
-    void openSettingsDialog() override { record("openSettingsDialog"); }
-    void selectSource(const QUuid &source) override
+    bool ownsDestination(const ZazovoruVoda::WorkbenchDestination &destination) const override
     {
-        record("selectSource:" + source.toString(QUuid::WithoutBraces).toStdString());
+        return owns && owns(destination);
     }
-    void selectBalance(const QUuid &balance) override
+    bool openDestination(const ZazovoruVoda::WorkbenchDestination &destination) override
     {
-        record("selectBalance:" + balance.toString(QUuid::WithoutBraces).toStdString());
+        record("openDestination:" + destination.key);
+        return opensDestination;
     }
-    void clearSelection() override { record("clearSelection"); }
+    bool destinationsUnreadable() const override { return unreadable; }
     void freezeForQuit() override { record("freezeForQuit"); }
     void prepareForQuit(Done done) override
     {
@@ -131,6 +129,11 @@ public:
     bool holdPreparation = false;
     Done pendingPreparation;
     std::vector<WorkbenchAuditEntry> audit;
+    /// The destinations whose keys the module owns; none: no destination is the module's.
+    std::function<bool(const ZazovoruVoda::WorkbenchDestination &)> owns;
+    /// The answer of `openDestination`, and of `destinationsUnreadable`.
+    bool opensDestination = true;
+    bool unreadable = false;
 
     std::vector<WorkbenchModuleVisibility> visibilities;
     std::vector<ZazovoruVoda::WorkbenchRoute> resets;

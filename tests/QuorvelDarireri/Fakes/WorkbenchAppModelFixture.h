@@ -23,6 +23,7 @@ namespace QuorvelDarireriTests {
 struct WorkbenchAppModelFixture
 {
     using Module = std::shared_ptr<QuorvelDarireri::FakeWorkbenchShellModule>;
+    using Destination = ZazovoruVoda::WorkbenchDestination;
 
     ZazovoruVodaTests::TemporaryFolder folder;
     QuorvelDarireri::FakeWorkbenchLauncherOwner owner{folder.path()};
@@ -30,13 +31,25 @@ struct WorkbenchAppModelFixture
     std::shared_ptr<QuorvelDarireri::WorkbenchShellCallLog> log =
         std::make_shared<QuorvelDarireri::WorkbenchShellCallLog>();
 
-    Module usagePresentation = module("usagePresentation");
+    // Each fake owns the destinations of the module it stands for.
+    Module usagePresentation = module("usagePresentation", [](const Destination &destination) {
+        return destination.usageSource() || destination.usageBalance() ||
+               destination.names(Destination::usageOverview());
+    });
     Module usageAppearance = module("usageAppearance");
     Module device = module("device");
     Module cleaning = module("cleaning");
-    Module context = module("context");
-    Module calendar = module("calendar");
-    Module ai = module("ai");
+    Module context = module(
+        "context", [](const Destination &destination) { return destination.names(Destination::citySettings()); });
+    Module calendar = module("calendar", [](const Destination &destination) {
+        return destination.reminder() || destination.names(Destination::calendarAgenda()) ||
+               destination.names(Destination::calendarSources()) ||
+               destination.names(Destination::calendarSourcesFromPrivacy());
+    });
+    Module ai = module("ai", [](const Destination &destination) {
+        return destination.aiProvider() || destination.names(Destination::aiOverview()) ||
+               destination.names(Destination::aiSourcesFromSettings());
+    });
     Module providerBrowser = module("providerBrowser");
     Module providerUsage = module("providerUsage");
     Module apiBalance = module("apiBalance");
@@ -47,9 +60,11 @@ struct WorkbenchAppModelFixture
     /// The window's answer to "is a sheet attached".
     bool sheetAttached = false;
 
-    Module module(std::string name) const
+    Module module(std::string name, std::function<bool(const Destination &)> owns = {}) const
     {
-        return std::make_shared<QuorvelDarireri::FakeWorkbenchShellModule>(std::move(name), log);
+        auto made = std::make_shared<QuorvelDarireri::FakeWorkbenchShellModule>(std::move(name), log);
+        made->owns = std::move(owns);
+        return made;
     }
 
     QuorvelDarireri::WorkbenchAppModelEnvironment defaultEnvironment()

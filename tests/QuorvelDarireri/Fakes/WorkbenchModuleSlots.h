@@ -63,7 +63,7 @@ struct WorkbenchModuleSlots
         };
 
         add(usagePresentation, ProviderUsagePresentationModule::descriptor(),
-            &WorkbenchModuleCapabilities::sourceSelection);
+            &WorkbenchModuleCapabilities::destinations);
 
         add(usageAppearance, UsagePresentationModule::descriptor());
 
@@ -71,11 +71,11 @@ struct WorkbenchModuleSlots
             &WorkbenchModuleCapabilities::escapeHandling, &WorkbenchModuleCapabilities::sampling,
             &WorkbenchModuleCapabilities::notificationSubject);
         add(cleaning, SpaceCleaningModule::descriptor());
-        add(context, WorkbenchContextModule::descriptor(), &WorkbenchModuleCapabilities::topEntryDialog);
+        add(context, WorkbenchContextModule::descriptor(), &WorkbenchModuleCapabilities::destinations);
         add(calendar, CalendarModule::descriptor(), &WorkbenchModuleCapabilities::quitFreezing,
-            &WorkbenchModuleCapabilities::calendarRequests);
+            &WorkbenchModuleCapabilities::destinations);
 
-        add(ai, AIUsageModule::descriptor(), &WorkbenchModuleCapabilities::aiUsageNavigation);
+        add(ai, AIUsageModule::descriptor(), &WorkbenchModuleCapabilities::destinations);
 
         add(providerBrowser, unbuilt("providerBrowser", WorkbenchModuleOrder::providerBrowser));
 

@@ -414,12 +414,12 @@ TEST_F(WorkbenchAppModelNavigationTest, TheTopEntryHeaderOpensHomeOrTheCitySetti
 
     model->openFromTopEntry(WorkbenchMiniHeaderDestination::home);
     EXPECT_EQ(model->route(), WorkbenchRoute::overview);
-    EXPECT_FALSE(logged("context.openSettingsDialog"));
+    EXPECT_FALSE(logged("context.openDestination:city-settings"));
 
     model->openFromTopEntry(WorkbenchMiniHeaderDestination::calendarCitySettings);
     EXPECT_EQ(model->route(), WorkbenchRoute::calendar);
-    EXPECT_EQ(callsOf({"resetToRoot", "openSettingsDialog"}),
-              (Calls{"calendar.resetToRoot:calendar", "context.openSettingsDialog"}));
+    EXPECT_EQ(callsOf({"resetToRoot", "openDestination"}),
+              (Calls{"calendar.resetToRoot:calendar", "context.openDestination:city-settings"}));
 }
 
 TEST_F(WorkbenchAppModelNavigationTest, TheTopEntryHeaderWaitsForAnOpenContextDialogOrARefusal)
@@ -429,14 +429,14 @@ TEST_F(WorkbenchAppModelNavigationTest, TheTopEntryHeaderWaitsForAnOpenContextDi
     log->clear();
     model->openFromTopEntry(WorkbenchMiniHeaderDestination::calendarCitySettings);
     EXPECT_EQ(model->route(), WorkbenchRoute::overview);
-    EXPECT_EQ(callsOf({"revealWindow", "openSettingsDialog", "resetToRoot"}), Calls{"shell.revealWindow"});
+    EXPECT_EQ(callsOf({"revealWindow", "openDestination", "resetToRoot"}), Calls{"shell.revealWindow"});
 
     context->openDialog = false;
     calendar->openDialog = true;
     log->clear();
     model->openFromTopEntry(WorkbenchMiniHeaderDestination::calendarCitySettings);
     EXPECT_EQ(model->route(), WorkbenchRoute::overview);
-    EXPECT_FALSE(logged("context.openSettingsDialog"));
+    EXPECT_FALSE(logged("context.openDestination:city-settings"));
 }
 
 TEST_F(WorkbenchAppModelNavigationTest, AIUsageLinksResetTheAIPageAndSelectTheSource)
@@ -446,15 +446,15 @@ TEST_F(WorkbenchAppModelNavigationTest, AIUsageLinksResetTheAIPageAndSelectTheSo
 
     model->openAIUsage(source);
     EXPECT_EQ(model->route(), WorkbenchRoute::ai);
-    EXPECT_EQ(callsOf({"resetToRoot", "selectSource"}),
-              (Calls{"ai.resetToRoot:ai",
-                     "usagePresentation.selectSource:" + source.toString(QUuid::WithoutBraces).toStdString()}));
+    EXPECT_EQ(callsOf({"resetToRoot", "openDestination"}),
+              (Calls{"ai.resetToRoot:ai", "usagePresentation.openDestination:source:" +
+                                              source.toString(QUuid::WithoutBraces).toStdString()}));
 
     log->clear();
     model->navigate(WorkbenchRoute::overview);
     model->openAIUsageOverview();
     EXPECT_EQ(model->route(), WorkbenchRoute::ai);
-    EXPECT_EQ(callsOf({"resetToRoot", "selectSource"}),
+    EXPECT_EQ(callsOf({"resetToRoot", "openDestination"}),
               (Calls{"ai.resetToRoot:ai", "usagePresentation.resetToRoot:ai"}));
 }
 
@@ -486,9 +486,142 @@ TEST_F(WorkbenchAppModelNavigationTest, AIUsageLinksChangeNothingWhenTheAIPageCa
         model->openAIUsage(QUuid::createUuid());
 
         EXPECT_EQ(model->route(), WorkbenchRoute::calendar);
-        EXPECT_TRUE(callsOf({"resetToRoot", "selectSource"}).empty());
+        EXPECT_TRUE(callsOf({"resetToRoot", "openDestination"}).empty());
         EXPECT_EQ(callsOf({"revealWindow", "frontSheet"}), row.window);
     }
+}
+
+/// One destination opened from the calendar page: where it lands, what was reset and opened on the way (in order),
+/// and the reading it leaves open.
+struct DestinationCase
+{
+    const char *name;
+    ZazovoruVoda::WorkbenchDestination destination;
+    bool opened;
+    WorkbenchRoute routeAfter;
+    Calls calls;
+    std::optional<DeviceCardID> detail;
+};
+
+TEST_F(WorkbenchAppModelNavigationTest, DestinationsReachTheirPageAsTheirArrivalSaysThenTheOwnerOpensTheKey)
+{
+    using ZazovoruVoda::WorkbenchArrival;
+    using ZazovoruVoda::WorkbenchDestination;
+    const ZazovoruVoda::Uuid balance = *ZazovoruVoda::Uuid::parse("0a1b2c3d-4e5f-4a6b-8c7d-9e0f1a2b3c4d");
+    const DestinationCase cases[] = {
+        {"a page through the header resets its modules",
+         WorkbenchDestination::page(WorkbenchRoute::ai),
+         true,
+         WorkbenchRoute::ai,
+         {"ai.resetToRoot:ai", "usagePresentation.resetToRoot:ai"},
+         std::nullopt},
+        {"a provider from the AI page's root",
+         WorkbenchDestination::aiProvider(ZazovoruVoda::AIProvider::codex).arriving(WorkbenchArrival::pageRoot),
+         true,
+         WorkbenchRoute::ai,
+         {"ai.resetToRoot:ai", "usagePresentation.resetToRoot:ai", "ai.openDestination:provider:codex"},
+         std::nullopt},
+        {"a balance from the AI page's root",
+         WorkbenchDestination::usageBalance(balance).arriving(WorkbenchArrival::pageRoot),
+         true,
+         WorkbenchRoute::ai,
+         {"ai.resetToRoot:ai", "usagePresentation.resetToRoot:ai",
+          "usagePresentation.openDestination:balance:0a1b2c3d-4e5f-4a6b-8c7d-9e0f1a2b3c4d"},
+         std::nullopt},
+        {"a reading through the header",
+         WorkbenchDestination::deviceReading(DeviceCardID::cpu),
+         true,
+         WorkbenchRoute::device,
+         {},
+         DeviceCardID::cpu},
+        {"a reading straight away",
+         WorkbenchDestination::deviceReading(DeviceCardID::thermal).arriving(WorkbenchArrival::keyOnly),
+         true,
+         WorkbenchRoute::device,
+         {},
+         DeviceCardID::thermal},
+        {"a key alone stays on the page shown",
+         WorkbenchDestination::aiOverview().arriving(WorkbenchArrival::keyOnly),
+         true,
+         WorkbenchRoute::calendar,
+         {"ai.openDestination:providers"},
+         std::nullopt},
+        {"the key first, then the page",
+         WorkbenchDestination::aiSourcesFromSettings().arriving(WorkbenchArrival::keyFirst),
+         true,
+         WorkbenchRoute::ai,
+         {"ai.openDestination:sources-from-settings"},
+         std::nullopt},
+        {"a key nobody owns opens only the page",
+         WorkbenchDestination{WorkbenchRoute::network, "budget"},
+         false,
+         WorkbenchRoute::network,
+         {"device.resetToRoot:network"},
+         std::nullopt},
+    };
+    for (const DestinationCase &row : cases) {
+        SCOPED_TRACE(row.name);
+        const auto model = makeModel();
+        model->navigate(WorkbenchRoute::calendar);
+        log->clear();
+
+        EXPECT_EQ(model->openDestination(row.destination), row.opened);
+
+        EXPECT_EQ(model->route(), row.routeAfter);
+        EXPECT_EQ(callsOf({"resetToRoot", "openDestination"}), row.calls);
+        EXPECT_EQ(model->deviceDetail(), row.detail);
+        if (row.detail) {
+            EXPECT_EQ(model->readingReturnRoute(), WorkbenchRoute::device)
+                << "the reading's way back is the device page";
+        }
+    }
+}
+
+TEST_F(WorkbenchAppModelNavigationTest, AHeldPageOpensNoKeyButAKeyFirstIsKeptForTheNextShowing)
+{
+    using ZazovoruVoda::WorkbenchArrival;
+    using ZazovoruVoda::WorkbenchDestination;
+    // An open usage editor holds the AI page: nothing is reset or opened; a destination from the page's root leaves
+    // the window as it is, a selection on the page brings it forward to show what holds it.
+    usagePresentation->openDialog = true;
+    auto model = makeModel();
+    model->navigate(WorkbenchRoute::calendar);
+    const ZazovoruVoda::Uuid source = *ZazovoruVoda::Uuid::parse("0a1b2c3d-4e5f-4a6b-8c7d-9e0f1a2b3c4d");
+    const std::pair<WorkbenchDestination, Calls> held[] = {
+        {WorkbenchDestination::aiProvider(ZazovoruVoda::AIProvider::claude).arriving(WorkbenchArrival::pageRoot), {}},
+        {WorkbenchDestination::usageBalance(source).arriving(WorkbenchArrival::pageRoot), {}},
+        {WorkbenchDestination::usageSource(source).arriving(WorkbenchArrival::pageSelection), {"shell.revealWindow"}},
+    };
+    for (const auto &[destination, window] : held) {
+        SCOPED_TRACE(destination.key);
+        log->clear();
+        EXPECT_FALSE(model->openDestination(destination));
+        EXPECT_EQ(model->route(), WorkbenchRoute::calendar);
+        EXPECT_EQ(callsOf({"resetToRoot", "openDestination", "revealWindow"}), window);
+    }
+    // The overview asked for itself shows what holds it too.
+    log->clear();
+    model->openAIUsageOverview();
+    EXPECT_EQ(model->route(), WorkbenchRoute::calendar);
+    EXPECT_EQ(callsOf({"resetToRoot", "revealWindow"}), Calls{"shell.revealWindow"});
+
+    // A dialog in the window refuses the navigation, yet the sources asked for first are opened, to show next time.
+    usagePresentation->openDialog = false;
+    model = makeModel();
+    model->navigate(WorkbenchRoute::overview);
+    presentDialog(*model, false);
+    log->clear();
+    EXPECT_TRUE(model->openDestination(
+        WorkbenchDestination::calendarSourcesFromPrivacy().arriving(WorkbenchArrival::keyFirst)));
+    EXPECT_EQ(model->route(), WorkbenchRoute::overview);
+    EXPECT_EQ(callsOf({"openDestination", "revealWindow"}),
+              (Calls{"calendar.openDestination:sources-from-privacy", "shell.revealWindow"}));
+
+    // The owner's answer comes back: a reminder that is gone opens nothing.
+    calendar->opensDestination = false;
+    model = makeModel();
+    EXPECT_FALSE(model->openDestination(WorkbenchDestination::reminder("gone").arriving(WorkbenchArrival::keyOnly)));
+    EXPECT_TRUE(logged("calendar.openDestination:reminder:gone"));
 }
 
 TEST_F(WorkbenchAppModelNavigationTest, ShowingTheLauncherGoesThroughTheOwner)
