@@ -25,6 +25,7 @@
 #include <QThread>
 #include <QUuid>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -131,9 +132,12 @@ AIDailyQuotaChart::Inputs WorkbenchWeatherRenderChecks::dailyChartFixture(Zazovo
     for (int day = 0; day <= 30; ++day) {
         if (day % 7 == 2)
             continue;
-        const std::optional<ZazovoruVoda::Date> observed = calendar.addingDays(-day, now);
+        std::optional<ZazovoruVoda::Date> observed = calendar.addingDays(-day, now);
         if (!observed)
             continue;
+        // The calendar counts in milliseconds: today's reading may come back a hair after `now`, where the history
+        // takes it for a reading from the future.
+        observed = std::min(*observed, now);
         try {
             ZazovoruVoda::AIQuotaSnapshot reading;
             reading.provider = AIProvider::codex;

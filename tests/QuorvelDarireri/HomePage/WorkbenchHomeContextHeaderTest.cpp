@@ -74,7 +74,7 @@ TEST_F(WorkbenchHomeContextHeaderTest, WithACityItNamesTheCityAndStacksWhenNarro
 // them: the temperature only while there is a reading of one.
 TEST_F(WorkbenchHomeContextHeaderTest, TheTemperatureAndTheConditionAreElementsOfTheirOwn)
 {
-    auto header = std::make_unique<WorkbenchHomeContextHeader>(*context, false);
+    auto header = std::make_unique<WorkbenchHomeContextHeader>(context->glanceSource(), false);
     header->resize(header->sizeHint());
     header->show();
     const auto element = [&](const char *identifier) {
