@@ -68,7 +68,7 @@ struct LauncherKeystrokeScene
             scanned.push_back(target);
         }
         controller->state().testing().setApplications(std::move(scanned));
-        controller->rebuildIndex();
+        controller->searchActions().rebuildIndex();
         controller->state().setSearchView(true);
         controller->state().setTextMode(false);
         panel->show();
@@ -91,7 +91,7 @@ struct LauncherKeystrokeScene
     void press(int key, quint32 scanCode, const QString &text)
     {
         QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier, scanCode, 0, 0, text);
-        controller->handleKeyDown(event);
+        controller->keyboardActions().handleKeyDown(event);
         QCoreApplication::sendPostedEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }

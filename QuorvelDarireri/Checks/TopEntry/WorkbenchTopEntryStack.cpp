@@ -150,7 +150,7 @@ bool WorkbenchTopEntryStack::build(CheckCounts &counts, const Faults &planted)
                 if (!guard)
                     return;
                 guard->hide();
-                owner->setActivationPolicy(true);
+                owner->startupActions().setActivationPolicy(true);
             };
         }
     }
@@ -167,11 +167,11 @@ bool WorkbenchTopEntryStack::build(CheckCounts &counts, const Faults &planted)
     miniEnvironment.openCard = [this, owner, model](const ZazovoruVoda::WorkbenchMiniCardID &card) {
         controller->dismissPresentation(false);
         model->openMiniCard(card);
-        owner->openWorkbench(std::nullopt);
+        owner->menuActions().openWorkbench(std::nullopt);
     };
     miniEnvironment.openHeader = [this, owner, model](WorkbenchMiniHeaderTarget target) {
         controller->dismissPresentation(false);
-        owner->openWorkbench(std::nullopt);
+        owner->menuActions().openWorkbench(std::nullopt);
         model->openFromTopEntry(target == WorkbenchMiniHeaderTarget::home
                                     ? WorkbenchMiniHeaderDestination::home
                                     : WorkbenchMiniHeaderDestination::calendarCitySettings);
@@ -200,7 +200,7 @@ bool WorkbenchTopEntryStack::build(CheckCounts &counts, const Faults &planted)
     };
     environment.openWorkbench = [this, owner](std::optional<ZazovoruVoda::WorkbenchRoute> route) {
         ++workbenchRequests;
-        owner->openWorkbench(route);
+        owner->menuActions().openWorkbench(route);
     };
     environment.setConsumers = [this](const MiniConsumers &consumers) { mini->setConsumers(consumers); };
     environment.makeIsland = [this](TopEntryIslandHandlers handlers) {
@@ -241,7 +241,7 @@ bool WorkbenchTopEntryStack::reopen()
         strayWindows.push_back(std::move(window));
         return true;
     }
-    return launcher && launcher->applicationShouldHandleReopen();
+    return launcher && launcher->startupActions().applicationShouldHandleReopen();
 }
 
 QWidget *WorkbenchTopEntryStack::privateSpaceHost() const
