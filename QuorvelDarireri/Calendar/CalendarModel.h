@@ -1,6 +1,10 @@
 #pragma once
 
+#include "QuorvelDarireri/Calendar/CalendarConnectionFailure.h"
+#include "QuorvelDarireri/Calendar/CalendarMiniAgendaRead.h"
+#include "QuorvelDarireri/Calendar/CalendarModelEnvironment.h"
 #include "QuorvelDarireri/Calendar/CalendarPermissionTarget.h"
+#include "QuorvelDarireri/Calendar/CalendarReminderUndo.h"
 
 #include "ZazovoruVoda/Calendar/Calendar.h"
 #include "ZazovoruVoda/Calendar/CalendarAccess.h"
@@ -37,36 +41,11 @@ namespace ZazovoruVoda {
 class CalendarSystemProviding;
 class ReminderNotificationProviding;
 class ReminderService;
-class SerialExecutor;
 } // namespace ZazovoruVoda
 
 namespace QuorvelDarireri {
 
 class CalendarGlanceSource;
-class SessionEvents;
-
-/// What the calendar model needs besides its folder and its two providers. Tests hand a stepped executor, a fixed
-/// clock and recording openers.
-struct CalendarModelEnvironment
-{
-    /// The clock of every "now" the model reads; the system clock when none.
-    std::function<ZazovoruVoda::Date()> now;
-    /// Opens a system settings address; answers whether it opened. None answers false.
-    std::function<bool(const QUrl &)> openSettingsURL;
-    /// Opens the notification settings; its answer is not used. None where the desktop has no settings page to open.
-    std::function<void(const QUrl &)> openNotificationSettings;
-    /// Opens the user's calendar application; its answer is not used.
-    std::function<bool()> openCalendarApp;
-    /// The one worker every provider call and every reminder-document write runs on; a threaded one when none.
-    std::shared_ptr<ZazovoruVoda::SerialExecutor> executor;
-    /// The machine's zone, the initial display zone; the ICU default zone when empty.
-    std::string systemTimeZone;
-    /// Sleep and wake: the midnight timer is re-armed on wake. None leaves it to its own timer.
-    SessionEvents *sessionEvents = nullptr;
-    /// Installs the three observers (store changes, application activation, day change). Off in tests that count
-    /// refreshes themselves.
-    bool observes = true;
-};
 
 /// The calendar module's one model: the local reminders of `reminders.json`, the events and reminders of the system
 /// calendar store, the page's display state and display preferences, reminder changes with one step of undo, the
@@ -84,46 +63,11 @@ class CalendarModel final : public QObject
 public:
     /// What the other pages and windows show of this model, made on first use (CalendarGlance.cpp).
     CalendarGlanceSource &glanceSource();
-    /// The last undoable change: the reminder as it was before a completion toggle, or before its deletion.
-    struct Undo
-    {
-        enum class Kind { changed, deleted };
-        Kind kind = Kind::changed;
-        ZazovoruVoda::ReminderItem reminder;
-
-        friend bool operator==(const Undo &, const Undo &) = default;
-    };
-
-    struct MiniReadKey
-    {
-        std::string timeZone;
-        ZazovoruVoda::Date start;
-        bool calendarConnected = false;
-        bool remindersConnected = false;
-
-        friend bool operator==(const MiniReadKey &, const MiniReadKey &) = default;
-    };
-
-    struct MiniReadResult
-    {
-        std::optional<std::vector<ZazovoruVoda::CalendarEventItem>> events;
-        std::optional<std::vector<ZazovoruVoda::ReminderItem>> reminders;
-        std::optional<std::string> eventError;
-        std::optional<std::string> reminderError;
-        ZazovoruVoda::CalendarAccess notificationAccess = ZazovoruVoda::CalendarAccess::notDetermined;
-        /// Read on the worker after the reads, for the apply step.
-        ZazovoruVoda::CalendarAccess calendarAccess = ZazovoruVoda::CalendarAccess::notDetermined;
-        ZazovoruVoda::CalendarAccess remindersAccess = ZazovoruVoda::CalendarAccess::notDetermined;
-        std::vector<ZazovoruVoda::ReminderCalendar> writableCalendars;
-    };
-
-    struct ConnectionFailure
-    {
-        std::string message;
-        std::optional<CalendarPermissionTarget> permissionTarget;
-
-        friend bool operator==(const ConnectionFailure &, const ConnectionFailure &) = default;
-    };
+    using Undo = CalendarReminderUndo;
+    using MiniReadKey = CalendarMiniReadKey;
+    using MiniReadResult = CalendarMiniReadResult;
+    using ConnectionFailure = CalendarConnectionFailure;
+    using MiniAgendaRead = CalendarMiniAgendaRead;
 
     static constexpr std::size_t kMaximumPendingNotifications = 60;
     static constexpr const char *kDisplayPreferencesReadFailure = "日历显示偏好读取失败，原文件已保留。";
@@ -277,25 +221,6 @@ public:
     void showToday();
 
     // ----- mini agenda -----
-    /// A caller's hold on one Mini agenda read. Cancelling (or dropping every copy of the handle with `cancel`
-    /// called) means the caller's `done` never runs; a read whose every caller cancelled applies nothing.
-    class MiniAgendaRead
-    {
-    public:
-        MiniAgendaRead() = default;
-        void cancel()
-        {
-            if (m_cancelled)
-                *m_cancelled = true;
-        }
-        bool isCancelled() const { return m_cancelled && *m_cancelled; }
-
-    private:
-        friend class CalendarModel;
-        explicit MiniAgendaRead(std::shared_ptr<bool> cancelled) : m_cancelled(std::move(cancelled)) {}
-        std::shared_ptr<bool> m_cancelled;
-    };
-
     /// Reads the seven days from today in `timeZone` for the compact surfaces, sharing one read among callers that
     /// ask at once; `done` runs when the read answering this caller was applied or skipped, unless cancelled first.
     MiniAgendaRead readMiniAgenda(const std::string &timeZone, std::function<void()> done = {});

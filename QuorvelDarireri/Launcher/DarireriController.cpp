@@ -2,7 +2,9 @@
 
 #include "QuorvelDarireri/DesignKit/ButtonCursorPolicy.h"
 #include "QuorvelDarireri/Launcher/DarireriContentSurface.h"
+#include "QuorvelDarireri/Launcher/DarireriControllerEnvironment.h"
 #include "QuorvelDarireri/Launcher/DarireriFallbackServices.h"
+#include "QuorvelDarireri/Launcher/DarireriRouteOwner.h"
 #include "QuorvelDarireri/Launcher/DarireriWorkbenchOwner.h"
 #include "QuorvelDarireri/Launcher/HorizontalNavigationGesture.h"
 #include "QuorvelDarireri/Launcher/LauncherSiblingSlots.h"
@@ -19,6 +21,7 @@
 #include "QuorvelDarireri/Notifications/NotificationRouteOwner.h"
 #include "QuorvelDarireri/Notifications/QuorvelNotificationDelegate.h"
 #include "QuorvelDarireri/Notifications/WorkbenchNotificationRouter.h"
+#include "QuorvelDarireri/Platform/FileChooser.h"
 #include "QuorvelDarireri/Platform/NotificationCenter.h"
 #include "QuorvelDarireri/Platform/RetryTimer.h"
 #include "QuorvelDarireri/Platform/UserDefaults.h"
@@ -118,7 +121,7 @@ DarireriController::~DarireriController()
 {
     // Everything that holds the platform services or the controller goes first: the stand-in services are members
     // declared after the objects that use them.
-    removeLocalEventMonitor();
+    m_startupActions->removeLocalEventMonitor();
     for (const auto &observer : observers)
         QObject::disconnect(observer);
     if (notificationRouter)
@@ -132,7 +135,7 @@ DarireriController::~DarireriController()
     catalog.reset();
     bindingHotKeys.reset();
     hotKey.reset();
-    delete m_madePanel.data();
+    delete m_startupActions->madePanel();
 }
 
 void DarireriController::setConfiguration(DarireriConfiguration &&configuration)
@@ -151,7 +154,7 @@ bool DarireriController::holdsInput() const
 {
     const bool editorOpen =
         editing != nullptr && (editing->hasEditorPanel() || editing->showsOverlay() || editing->isMenuTracking());
-    return isPickerActive() || isEditingBindings() || editorOpen || isStatusMenuTracking() ||
+    return isPickerActive() || isEditingBindings() || editorOpen || m_menuActions->isStatusMenuTracking() ||
            (workbenchController() != nullptr && workbenchController()->presentsModal());
 }
 
@@ -220,6 +223,50 @@ WorkbenchAppModel *DarireriController::workbenchModel() const
 WorkbenchShortcutRecording *DarireriController::shortcutRecording() const
 {
     return workbenchShortcutRecorder.data();
+}
+
+std::unique_ptr<FileChooser> DarireriController::makeFileChooser() const
+{
+    if (m_environment.makeFileChooser)
+        if (std::unique_ptr<FileChooser> made = m_environment.makeFileChooser())
+            return made;
+    return DarireriFallbackServices::makeNoFileChooser();
+}
+
+NotificationCenter &DarireriController::inProcessNotifications()
+{
+    if (m_environment.notifications)
+        return *m_environment.notifications;
+    if (!m_ownNotifications) {
+        m_ownNotifications = std::make_unique<NotificationCenter>();
+        if (!notificationCenter)
+            notificationCenter = m_ownNotifications.get();
+    }
+    return *m_ownNotifications;
+}
+
+WorkbenchWindowControlling *DarireriController::ensureWorkbenchController(const WorkbenchFactory &factory)
+{
+    if (isQuitting())
+        return nullptr;
+    return &m_siblings->makeWorkbench(factory);
+}
+
+AppUpdateControlling &DarireriController::updates()
+{
+    return m_siblings->updates();
+}
+
+void DarireriController::setUpdates(std::unique_ptr<AppUpdateControlling> updateController)
+{
+    m_siblings->replaceUpdates(std::move(updateController));
+}
+
+NotificationRouteOwner &DarireriController::notificationRouteOwner()
+{
+    if (!m_routeOwner)
+        m_routeOwner = std::make_unique<DarireriRouteOwner>(*this);
+    return *m_routeOwner;
 }
 
 } // namespace QuorvelDarireri

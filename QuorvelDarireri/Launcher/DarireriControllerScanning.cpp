@@ -67,7 +67,7 @@ void DarireriController::refreshApplications(std::vector<std::string> directorie
                         clearIconCache();
                     else
                         IconCache::shared().clear();
-                    completeApplicationScan(std::move(scanned), refreshed, m_scanningDirectories);
+                    commitActions().completeApplicationScan(std::move(scanned), refreshed, m_scanningDirectories);
                 });
         metadataWatcher->setFuture(
             catalog->refreshMetadata(std::move(targets), m_state.configuration().applicationMetadata, Date::now()));

@@ -1,6 +1,7 @@
+#include "QuorvelDarireri/Launcher/DarireriControllerTesting.h"
+
 #include "QuorvelDarireri/Launcher/ApplicationIconController.h"
 #include "QuorvelDarireri/Launcher/DarireriContentSurface.h"
-#include "QuorvelDarireri/Launcher/DarireriController.h"
 #include "QuorvelDarireri/Launcher/WorkbenchShortcutRecording.h"
 #include "QuorvelDarireri/NativeViews/BackdropView.h"
 #include "QuorvelDarireri/NativeViews/DarireriEditing.h"
@@ -24,62 +25,67 @@ void DarireriController::setShortcutRecording(WorkbenchShortcutRecording *record
     workbenchShortcutRecorder = recording;
 }
 
-void DarireriController::Testing::setPanel(decltype(DarireriController::panel) value)
+DarireriControllerTesting DarireriController::testing()
+{
+    return DarireriControllerTesting(*this);
+}
+
+void DarireriControllerTesting::setPanel(decltype(DarireriController::panel) value)
 {
     m_launcher.panel = std::move(value);
 }
 
-void DarireriController::Testing::setBackground(decltype(DarireriController::background) value)
+void DarireriControllerTesting::setBackground(decltype(DarireriController::background) value)
 {
     m_launcher.background = std::move(value);
 }
 
-void DarireriController::Testing::setContent(decltype(DarireriController::content) value)
+void DarireriControllerTesting::setContent(decltype(DarireriController::content) value)
 {
     m_launcher.content = std::move(value);
 }
 
-void DarireriController::Testing::setLastSize(decltype(DarireriController::lastSize) value)
+void DarireriControllerTesting::setLastSize(decltype(DarireriController::lastSize) value)
 {
     m_launcher.lastSize = std::move(value);
 }
 
-void DarireriController::Testing::setHoverLabel(decltype(DarireriController::hoverLabel) value)
+void DarireriControllerTesting::setHoverLabel(decltype(DarireriController::hoverLabel) value)
 {
     m_launcher.hoverLabel = std::move(value);
 }
 
-void DarireriController::Testing::setHotKey(decltype(DarireriController::hotKey) &&value)
+void DarireriControllerTesting::setHotKey(decltype(DarireriController::hotKey) &&value)
 {
     m_launcher.hotKey = std::move(value);
 }
 
-void DarireriController::Testing::setCatalog(decltype(DarireriController::catalog) &&value)
+void DarireriControllerTesting::setCatalog(decltype(DarireriController::catalog) &&value)
 {
     m_launcher.catalog = std::move(value);
 }
 
-void DarireriController::Testing::setDarireri(decltype(DarireriController::darireri) &&value)
+void DarireriControllerTesting::setDarireri(decltype(DarireriController::darireri) &&value)
 {
     m_launcher.darireri = std::move(value);
 }
 
-void DarireriController::Testing::setEditing(decltype(DarireriController::editing) &&value)
+void DarireriControllerTesting::setEditing(decltype(DarireriController::editing) &&value)
 {
     m_launcher.editing = std::move(value);
 }
 
-void DarireriController::Testing::setAlertSound(decltype(DarireriController::alertSound) value)
+void DarireriControllerTesting::setAlertSound(decltype(DarireriController::alertSound) value)
 {
     m_launcher.alertSound = std::move(value);
 }
 
-void DarireriController::Testing::setBindingHotKeys(decltype(DarireriController::bindingHotKeys) &&value)
+void DarireriControllerTesting::setBindingHotKeys(decltype(DarireriController::bindingHotKeys) &&value)
 {
     m_launcher.bindingHotKeys = std::move(value);
 }
 
-void DarireriController::Testing::setCommandRunner(decltype(DarireriController::commandRunner) &&value)
+void DarireriControllerTesting::setCommandRunner(decltype(DarireriController::commandRunner) &&value)
 {
     m_launcher.commandRunner = std::move(value);
 }

@@ -32,7 +32,7 @@ bool DarireriEventMonitor::eventFilter(QObject *watched, QEvent *event)
     DarireriController *controller = m_controller.data();
     if (!controller)
         return false;
-    return controller->handleMonitoredEvent(static_cast<QWindow *>(watched), *event);
+    return controller->startupActions().handleMonitoredEvent(static_cast<QWindow *>(watched), *event);
 }
 
 } // namespace QuorvelDarireri

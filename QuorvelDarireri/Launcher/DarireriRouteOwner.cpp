@@ -27,7 +27,7 @@ bool DarireriRouteOwner::showsOverlay() const
 
 bool DarireriRouteOwner::pendingFormEdit() const
 {
-    return m_controller.pendingFormEdit();
+    return m_controller.quitActions().pendingFormEdit();
 }
 
 void DarireriRouteOwner::show()
@@ -45,7 +45,7 @@ NotificationRouteWorkbench &DarireriRouteOwner::workbench()
 
 void DarireriRouteOwner::openWorkbench(ZazovoruVoda::WorkbenchRoute route)
 {
-    m_controller.openWorkbench(route, std::nullopt);
+    m_controller.menuActions().openWorkbench(route, std::nullopt);
 }
 
 } // namespace QuorvelDarireri

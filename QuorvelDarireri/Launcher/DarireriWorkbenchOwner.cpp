@@ -58,24 +58,24 @@ void DarireriWorkbenchOwner::showAbout()
 void DarireriWorkbenchOwner::setWorkbenchActivationPolicy(bool regular)
 {
     if (m_controller)
-        m_controller->setActivationPolicy(regular);
+        m_controller->startupActions().setActivationPolicy(regular);
 }
 
 bool DarireriWorkbenchOwner::resolveUnsavedChangesBeforeQuit()
 {
-    return m_controller && m_controller->resolveUnsavedChangesBeforeQuit();
+    return m_controller && m_controller->quitActions().resolveUnsavedChangesBeforeQuit();
 }
 
 void DarireriWorkbenchOwner::cancelPendingSystemTermination()
 {
     if (m_controller)
-        m_controller->cancelPendingSystemTermination();
+        m_controller->quitActions().cancelPendingSystemTermination();
 }
 
 void DarireriWorkbenchOwner::finishTermination()
 {
     if (m_controller)
-        m_controller->finishTermination();
+        m_controller->quitActions().finishTermination();
 }
 
 void DarireriWorkbenchOwner::reportFailedQuitPreparation(const QString &message)
@@ -100,7 +100,7 @@ void DarireriWorkbenchOwner::prepareUpdateForTermination(std::function<void()> c
 void DarireriWorkbenchOwner::refreshPanelIfVisible()
 {
     if (m_controller)
-        m_controller->refreshPanelIfVisible();
+        m_controller->presentationActions().refreshPanelIfVisible();
 }
 
 void DarireriWorkbenchOwner::rebuildContent()
@@ -112,7 +112,7 @@ void DarireriWorkbenchOwner::rebuildContent()
 void DarireriWorkbenchOwner::openWorkbench(std::optional<ZazovoruVoda::WorkbenchRoute> route)
 {
     if (m_controller)
-        m_controller->openWorkbench(route);
+        m_controller->menuActions().openWorkbench(route);
 }
 
 bool DarireriWorkbenchOwner::holdsInput() const
@@ -129,7 +129,7 @@ void DarireriWorkbenchOwner::setPreparingUpdateRelaunch(bool preparing)
 void DarireriWorkbenchOwner::terminate()
 {
     if (m_controller)
-        m_controller->terminate();
+        m_controller->quitActions().terminate();
 }
 
 } // namespace QuorvelDarireri

@@ -137,7 +137,7 @@ bool LauncherCommitActions::commitConfiguration(const DarireriConfiguration &con
     if (applied)
         state.setBindingHotKeyProblem(std::nullopt);
     if (indexChanged)
-        m_launcher.rebuildIndex();
+        m_launcher.searchActions().rebuildIndex();
     if (m_launcher.notificationCenter)
         m_launcher.notificationCenter->post(QString::fromUtf8(configurationChangedNotification));
     return true;
@@ -255,7 +255,8 @@ void LauncherCommitActions::applyViewSettings(const DarireriSettings &previous)
     LauncherState &state = m_launcher.state();
     const DarireriSettings &settings = state.configuration().settings;
     // A composition under way keeps the input mode it started in.
-    if (settings.defaultSearchInputMode != previous.defaultSearchInputMode && !m_launcher.isComposingText())
+    if (settings.defaultSearchInputMode != previous.defaultSearchInputMode &&
+        !m_launcher.keyboardActions().isComposingText())
         state.setTextMode(settings.defaultSearchInputMode == SearchInputMode::text);
     const DarireriEditing *editing = m_launcher.editing.get();
     if (state.draft() || (editing && (editing->hasEditorPanel() || editing->showsOverlay())))
@@ -320,7 +321,7 @@ bool LauncherCommitActions::restoreBackup()
     state.setKeyboardSelectionVisible(false);
     state.setVerticalSelectedIndex(0);
     m_launcher.verticalScrollOrigin = QPointF();
-    m_launcher.rebuildIndex();
+    m_launcher.searchActions().rebuildIndex();
     m_launcher.scanApplications(true);
     m_launcher.showToast("配置已恢复，原配置文件已另存保留", false);
     return true;
@@ -357,11 +358,11 @@ void LauncherCommitActions::completeApplicationScan(std::vector<LaunchTarget> sc
     if (copy != state.configuration() && !state.storageProblem())
         m_launcher.commitConfiguration(std::move(copy), false);
 
-    m_launcher.rebuildIndex();
+    m_launcher.searchActions().rebuildIndex();
     const DarireriEditing *editing = m_launcher.editing.get();
     if (m_launcher.panel && m_launcher.panel->isVisible() && !(editing && editing->showsOverlay())) {
         if (state.searchView())
-            m_launcher.reloadResults();
+            m_launcher.searchActions().reloadResults();
         else
             m_launcher.rebuildContent();
     }

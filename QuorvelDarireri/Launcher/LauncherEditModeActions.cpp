@@ -39,7 +39,7 @@ bool LauncherEditModeActions::finishBindingEdit(bool commit)
             return false;
     }
     state.setDraft(std::nullopt);
-    m_launcher.rebuildIndex();
+    m_launcher.searchActions().rebuildIndex();
     m_launcher.rebuildContent();
     m_launcher.restoreKeyFocus();
     return true;

@@ -101,7 +101,7 @@ bool LauncherKeyboardActions::handleKeyDown(QKeyEvent &event)
         const QString character = key.charactersIgnoringModifiers.toLower();
         if (character == QLatin1String("f")) {
             if (!m_launcher.state().draft() && m_launcher.state().configuration().settings.applicationsEnabled)
-                m_launcher.enterApplicationsView(true);
+                m_launcher.presentationActions().enterApplicationsView(true);
             return true;
         }
         if (character == QLatin1String(",")) {
@@ -109,7 +109,7 @@ bool LauncherKeyboardActions::handleKeyDown(QKeyEvent &event)
             return true;
         }
         if (character == QLatin1String("z") && m_launcher.state().draft()) {
-            m_launcher.undoBindingEdit();
+            m_launcher.editModeActions().undoBindingEdit();
             return true;
         }
         return false;
@@ -136,7 +136,7 @@ bool LauncherKeyboardActions::handleKeyDown(QKeyEvent &event)
     // 8. Escape.
     if (key.special == DarireriKeyPress::Special::escape) {
         if (m_launcher.state().draft()) {
-            m_launcher.cancelBindingEdit();
+            m_launcher.editModeActions().cancelBindingEdit();
         } else {
             handleEscape();
         }
@@ -154,28 +154,28 @@ bool LauncherKeyboardActions::handleKeyDown(QKeyEvent &event)
         switch (key.special) {
         case DarireriKeyPress::Special::returnKey:
         case DarireriKeyPress::Special::enter:
-            m_launcher.openResult(0, true);
+            m_launcher.searchActions().openResult(0, true);
             return true;
         case DarireriKeyPress::Special::pageUp:
         case DarireriKeyPress::Special::pageDown: {
             const int direction = key.special == DarireriKeyPress::Special::pageUp ? -1 : +1;
             if (list)
-                m_launcher.moveSelection(direction * keyboardPageSize, false);
+                m_launcher.searchActions().moveSelection(direction * keyboardPageSize, false);
             else
-                m_launcher.goToPage(m_launcher.state().selection().page + direction);
+                m_launcher.searchActions().goToPage(m_launcher.state().selection().page + direction);
             return true;
         }
         case DarireriKeyPress::Special::left:
-            m_launcher.moveSelection(-1, true);
+            m_launcher.searchActions().moveSelection(-1, true);
             return true;
         case DarireriKeyPress::Special::right:
-            m_launcher.moveSelection(+1, true);
+            m_launcher.searchActions().moveSelection(+1, true);
             return true;
         case DarireriKeyPress::Special::up:
-            m_launcher.moveSelection(-keyboardColumns, true);
+            m_launcher.searchActions().moveSelection(-keyboardColumns, true);
             return true;
         case DarireriKeyPress::Special::down:
-            m_launcher.moveSelection(+keyboardColumns, true);
+            m_launcher.searchActions().moveSelection(+keyboardColumns, true);
             return true;
         default:
             break;
@@ -183,7 +183,7 @@ bool LauncherKeyboardActions::handleKeyDown(QKeyEvent &event)
         if (quick && !key.shift && !m_launcher.state().query().empty() && key.launcherKey &&
             key.launcherKey->size() == 1 && (*key.launcherKey)[0] >= '1' && (*key.launcherKey)[0] <= '9') {
             if (!event.isAutoRepeat())
-                m_launcher.openResult((*key.launcherKey)[0] - '1', false);
+                m_launcher.searchActions().openResult((*key.launcherKey)[0] - '1', false);
             return true;
         }
         if (key.special == DarireriKeyPress::Special::backspace && (quick || !textFocused)) {
@@ -217,7 +217,7 @@ bool LauncherKeyboardActions::handleKeyDown(QKeyEvent &event)
         return true;
     }
     if (m_launcher.editing)
-        m_launcher.editing->showKeyCard(name, m_launcher.keyTileAnchor(name));
+        m_launcher.editing->showKeyCard(name, m_launcher.presentationActions().keyTileAnchor(name));
     return true;
 }
 
@@ -228,7 +228,7 @@ void LauncherKeyboardActions::installSearchFieldHandlers()
     QPointer<DarireriController> guard(&m_launcher);
     m_launcher.searchInput->changed = [guard](const QString &text) {
         if (guard)
-            guard->searchTextChanged(text.toStdString());
+            guard->searchActions().searchTextChanged(text.toStdString());
     };
     m_launcher.searchInput->editingChanged = [guard] {
         if (!guard || !guard->searchInput)
@@ -240,7 +240,7 @@ void LauncherKeyboardActions::installSearchFieldHandlers()
             guard->searchClearButton->setVisible(!guard->searchInput->text().isEmpty());
     };
     m_launcher.searchInput->command = [guard](const QString &selector) {
-        return guard && guard->handleSearchCommand(selector);
+        return guard && guard->keyboardActions().handleSearchCommand(selector);
     };
     m_launcher.searchInput->clicked = [guard] {
         if (guard && guard->searchInput)
@@ -251,7 +251,7 @@ void LauncherKeyboardActions::installSearchFieldHandlers()
 bool LauncherKeyboardActions::handleSearchCommand(const QString &selector)
 {
     if (selector == QLatin1String("insertNewline:")) {
-        m_launcher.openResult(0, true);
+        m_launcher.searchActions().openResult(0, true);
         return true;
     }
     if (selector == QLatin1String("cancelOperation:")) {
@@ -259,7 +259,8 @@ bool LauncherKeyboardActions::handleSearchCommand(const QString &selector)
         return true;
     }
     if (selector == QLatin1String("moveDown:") || selector == QLatin1String("moveUp:")) {
-        m_launcher.moveSelection(selector == QLatin1String("moveDown:") ? keyboardColumns : -keyboardColumns, true);
+        m_launcher.searchActions().moveSelection(
+            selector == QLatin1String("moveDown:") ? keyboardColumns : -keyboardColumns, true);
         return true;
     }
     return false;
@@ -277,7 +278,7 @@ void LauncherKeyboardActions::handleEscape()
         m_launcher.restoreKeyFocus();
         return;
     }
-    m_launcher.hide(true);
+    m_launcher.presentationActions().hide(true);
 }
 
 void LauncherKeyboardActions::clearQuery()
@@ -288,7 +289,7 @@ void LauncherKeyboardActions::clearQuery()
     }
     m_launcher.state().setQuery({});
     m_launcher.resetSelection();
-    m_launcher.reloadResults();
+    m_launcher.searchActions().reloadResults();
     m_launcher.restoreKeyFocus();
 }
 
@@ -306,7 +307,7 @@ void LauncherKeyboardActions::switchView()
         m_launcher.rebuildContent();
         m_launcher.restoreKeyFocus();
     } else {
-        m_launcher.enterApplicationsView(m_launcher.state().textMode());
+        m_launcher.presentationActions().enterApplicationsView(m_launcher.state().textMode());
     }
 }
 
@@ -320,7 +321,7 @@ void LauncherKeyboardActions::openDarireriSettings()
     }
     if (m_launcher.editing)
         m_launcher.editing->closeEditor(false);
-    m_launcher.openWorkbench(WorkbenchRoute::settings, WorkbenchSettingsTab::darireri);
+    m_launcher.menuActions().openWorkbench(WorkbenchRoute::settings, WorkbenchSettingsTab::darireri);
 }
 
 void LauncherKeyboardActions::panelDidResignKey()
@@ -341,9 +342,9 @@ void LauncherKeyboardActions::panelDidResignKey()
             return;
         if (self.focusTransitionUntil.isValid() && QDateTime::currentDateTime() < self.focusTransitionUntil)
             return;
-        if (self.isComposingText())
+        if (self.keyboardActions().isComposingText())
             return;
-        self.hide(false);
+        self.presentationActions().hide(false);
     });
 }
 
@@ -360,7 +361,7 @@ void LauncherKeyboardActions::handleMouseDown(QWindow *window, QMouseEvent &)
         return;
     if (m_launcher.editing)
         m_launcher.editing->closeEditor(false);
-    m_launcher.hide(false);
+    m_launcher.presentationActions().hide(false);
 }
 
 } // namespace QuorvelDarireri

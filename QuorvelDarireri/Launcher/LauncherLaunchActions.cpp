@@ -161,12 +161,12 @@ void LauncherLaunchActions::launchSucceeded(const LaunchRecord &record)
     if (!record.panelWasVisible)
         return;
     if (state.configuration().settings.hideOnLaunch) {
-        m_launcher.hide(false);
+        m_launcher.presentationActions().hide(false);
         return;
     }
     m_launcher.focusTransitionUntil = QDateTime::currentDateTimeUtc().addMSecs(kLaunchedFocusTransitionMilliseconds);
     if (state.searchView())
-        m_launcher.reloadResults();
+        m_launcher.searchActions().reloadResults();
     m_launcher.showToast("已打开 " + record.target.name, false);
     frontPanel();
     m_launcher.restoreKeyFocus();
@@ -212,11 +212,11 @@ void LauncherLaunchActions::handleBindingHotKey(const std::string &key)
             return;
     }
     if (key == GlobalBindingHotKeys::workbenchKey) {
-        m_launcher.openWorkbench(std::nullopt, std::nullopt);
+        m_launcher.menuActions().openWorkbench(std::nullopt, std::nullopt);
         return;
     }
     if (key == GlobalBindingHotKeys::applicationsKey) {
-        m_launcher.showApplicationsView();
+        m_launcher.launchActions().showApplicationsView();
         return;
     }
     // The configuration in force, never the edit draft: a draft is not yet what the keys mean.
@@ -247,11 +247,11 @@ void LauncherLaunchActions::showApplicationsView()
         return;
     }
     if (panelVisible() && state.searchView()) {
-        m_launcher.hide(true);
+        m_launcher.presentationActions().hide(true);
         return;
     }
     m_launcher.show();
-    m_launcher.enterApplicationsView(state.textMode());
+    m_launcher.presentationActions().enterApplicationsView(state.textMode());
 }
 
 void LauncherLaunchActions::showBindingEditor(const std::string &key, std::optional<TargetKind> kind,
@@ -259,7 +259,8 @@ void LauncherLaunchActions::showBindingEditor(const std::string &key, std::optio
 {
     if (m_launcher.isQuitting() || !m_launcher.editing)
         return;
-    m_launcher.editing->showBindingEditor(key, kind, std::move(target), m_launcher.keyTileAnchor(key));
+    m_launcher.editing->showBindingEditor(key, kind, std::move(target),
+                                          m_launcher.presentationActions().keyTileAnchor(key));
 }
 
 } // namespace QuorvelDarireri

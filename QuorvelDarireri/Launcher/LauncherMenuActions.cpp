@@ -48,13 +48,13 @@ void applicationsMenuInputModes(QMenu &menu, QPointer<DarireriController> guard,
     QAction *quick =
         applicationsMenuItem(menu, QStringLiteral("数字快启"), QStringLiteral("number"), !textMode, [guard] {
             if (guard)
-                guard->enterApplicationsView(false);
+                guard->presentationActions().enterApplicationsView(false);
         });
     quick->setToolTip(QStringLiteral("搜索后按 1–9 直接打开当前页对应结果"));
     QAction *text = applicationsMenuItem(menu, QStringLiteral("文字输入"), QStringLiteral("character.cursor.ibeam"),
                                          textMode, [guard] {
                                              if (guard)
-                                                 guard->enterApplicationsView(true);
+                                                 guard->presentationActions().enterApplicationsView(true);
                                          });
     text->setToolTip(QStringLiteral("使用输入法输入中文及数字"));
     // Shown beside the item and taken while the menu has the keyboard, as Ctrl F is in the panel itself.
@@ -91,7 +91,7 @@ void LauncherMenuActions::buildMainMenu()
     // A click on the item is the program being opened again.
     QObject::connect(tray, &QSystemTrayIcon::activated, &m_launcher, [this](QSystemTrayIcon::ActivationReason reason) {
         if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick)
-            m_launcher.applicationShouldHandleReopen();
+            m_launcher.startupActions().applicationShouldHandleReopen();
     });
     m_statusItem = tray;
     refreshStatusItemImage();
@@ -362,7 +362,7 @@ void LauncherMenuActions::openWorkbench(std::optional<WorkbenchRoute> route,
             return;
     }
     m_launcher.editing->closeEditor(false);
-    m_launcher.hide(false);
+    m_launcher.presentationActions().hide(false);
     if (m_launcher.topEntryController())
         m_launcher.topEntryController()->hideSummary(false);
     if (WorkbenchWindowControlling *workbench = m_launcher.ensureWorkbenchController())
@@ -428,12 +428,12 @@ void LauncherMenuActions::showApplicationsMenu(QWidget *anchor)
     applicationsMenuItem(menu, QStringLiteral("横向翻页"), QStringLiteral("rectangle.split.3x1"),
                          settings.resultLayout == ResultLayout::grid, [guard] {
                              if (guard)
-                                 guard->setResultLayout(ResultLayout::grid);
+                                 guard->menuActions().setResultLayout(ResultLayout::grid);
                          });
     applicationsMenuItem(menu, QStringLiteral("纵向列表"), QStringLiteral("scroll"),
                          settings.resultLayout == ResultLayout::list, [guard] {
                              if (guard)
-                                 guard->setResultLayout(ResultLayout::list);
+                                 guard->menuActions().setResultLayout(ResultLayout::list);
                          });
     menu.addSeparator();
     applicationsMenuInputModes(menu, guard, m_launcher.state().textMode());
@@ -445,14 +445,14 @@ void LauncherMenuActions::showApplicationsMenu(QWidget *anchor)
         applicationsMenuItem(menu, QString::fromUtf8(sortTitle.data(), qsizetype(sortTitle.size())), QString(),
                              settings.appSort == mode, [guard, mode = mode] {
                                  if (guard)
-                                     guard->setApplicationSort(mode);
+                                     guard->menuActions().setApplicationSort(mode);
                              });
     }
     menu.addSeparator();
     menu.addAction(
         MenuAction::makeMenuItem(&menu, QStringLiteral("刷新列表"), QStringLiteral("arrow.clockwise"), true, [guard] {
             if (guard)
-                guard->rescanApplications();
+                guard->menuActions().rescanApplications();
         }));
     menu.addAction(
         MenuAction::makeMenuItem(&menu, QStringLiteral("管理扫描范围"), QStringLiteral("folder"), true, [guard] {
@@ -475,7 +475,7 @@ void LauncherMenuActions::showInputModeMenu(QWidget *anchor)
     menu.addAction(MenuAction::makeMenuItem(&menu, QStringLiteral("清除搜索"), QStringLiteral("xmark.circle"),
                                             !m_launcher.state().query().empty(), [guard] {
                                                 if (guard)
-                                                    guard->clearQuery();
+                                                    guard->keyboardActions().clearQuery();
                                             }));
     m_launcher.editing->popUpMenu(menu, anchor);
 }
@@ -510,7 +510,7 @@ void LauncherMenuActions::setApplicationSort(AppSortMode mode)
     if (!m_launcher.commitConfiguration(std::move(copy), false))
         return;
     m_launcher.resetSelection();
-    m_launcher.reloadResults();
+    m_launcher.searchActions().reloadResults();
     m_launcher.restoreKeyFocus();
 }
 
@@ -523,8 +523,8 @@ void LauncherMenuActions::forgetApplication(const std::string &identityKey)
 {
     m_launcher.state().forgetApplication(identityKey);
     // Also when it was only hand-added: the host's commit that dropped it rebuilt the index but laid nothing out.
-    m_launcher.rebuildIndex();
-    m_launcher.reloadResults();
+    m_launcher.searchActions().rebuildIndex();
+    m_launcher.searchActions().reloadResults();
 }
 
 } // namespace QuorvelDarireri

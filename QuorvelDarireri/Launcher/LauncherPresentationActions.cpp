@@ -90,7 +90,7 @@ void LauncherPresentationActions::show(std::uint32_t userActionTimestamp)
     state.advanceLaunchEpoch();
 
     launcher.rebuildContent();
-    launcher.placePanel(true);
+    launcher.presentationActions().placePanel(true);
 
     launcher.panel->show();
     launcher.panel->raise();
@@ -299,7 +299,7 @@ void LauncherPresentationActions::showToast(const std::string &message, bool las
         QPointer<DarireriController> guard(&m_launcher);
         QTimer::singleShot(m_toastLifetimeMilliseconds, &m_launcher, [guard, generation] {
             if (guard)
-                guard->expireToast(generation);
+                guard->presentationActions().expireToast(generation);
         });
     }
 }

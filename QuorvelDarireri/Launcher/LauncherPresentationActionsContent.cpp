@@ -112,7 +112,7 @@ void LauncherPresentationActions::rebuildContent()
     // 3. Results exist before the layout.
     const bool applicationsView = state.searchView() && !state.draft();
     if (applicationsView)
-        launcher.runSearch();
+        launcher.searchActions().runSearch();
 
     // The one search field lives as long as the controller's content; its handlers and the keys view's wheel
     // handler are the controller's from the first build on.
@@ -121,10 +121,10 @@ void LauncherPresentationActions::rebuildContent()
         launcher.searchInput->setObjectName(QStringLiteral("darireri-search-input"));
         launcher.searchInput->applyStyle();
         launcher.searchInput->hide();
-        launcher.installSearchFieldHandlers();
+        launcher.keyboardActions().installSearchFieldHandlers();
     }
     if (!content->scrollHandler)
-        launcher.installContentScrollHandler();
+        launcher.searchActions().installContentScrollHandler();
     watchFocusWindow();
 
     // 4. Tear-down: the search field survives (it keeps its text and composition).
@@ -150,8 +150,8 @@ void LauncherPresentationActions::rebuildContent()
     removeToast();
 
     // 5. Placement gives the size.
-    launcher.placePanel(false);
-    const QSizeF canvas = launcher.currentCanvasSize();
+    launcher.presentationActions().placePanel(false);
+    const QSizeF canvas = launcher.presentationActions().currentCanvasSize();
     content->setGeometry(QRect(QPoint(0, 0), canvas.toSize()));
 
     // 6. Rows.
@@ -184,8 +184,8 @@ LauncherPanelBands LauncherPresentationActions::panelBands() const
 {
     const DarireriController &launcher = m_launcher;
     const double height = launcher.content ? launcher.content->height() : currentCanvasSize().height();
-    return LauncherPanelBands::forPanel(launcher.state().expanded(), launcher.tileScale(launcher.visibleScreenSize()),
-                                        height);
+    return LauncherPanelBands::forPanel(launcher.state().expanded(),
+                                        launcher.tileScale(launcher.presentationActions().visibleScreenSize()), height);
 }
 
 void LauncherPresentationActions::watchFocusWindow()
@@ -202,7 +202,7 @@ void LauncherPresentationActions::watchFocusWindow()
         const bool ours = now != nullptr && (now == focusGuard->panel->windowHandle() ||
                                              (editorWindow && now == editorWindow->windowHandle()));
         if (!ours)
-            focusGuard->panelDidResignKey();
+            focusGuard->keyboardActions().panelDidResignKey();
     });
 }
 
@@ -227,7 +227,7 @@ void LauncherPresentationActions::buildPanelHeader(double top, double inset)
                        if (!guard || guard->isQuitting())
                            return;
                        guard->state().setDraft(std::nullopt);
-                       guard->rebuildIndex();
+                       guard->searchActions().rebuildIndex();
                        guard->rebuildContent();
                        guard->restoreKeyFocus();
                    })
@@ -236,7 +236,7 @@ void LauncherPresentationActions::buildPanelHeader(double top, double inset)
                    nullptr,
                    [guard] {
                        if (guard)
-                           guard->finishBindingEdit(true);
+                           guard->editModeActions().finishBindingEdit(true);
                    })
             ->setObjectName(QStringLiteral("darireri-edit-done"));
         return;
@@ -249,7 +249,7 @@ void LauncherPresentationActions::buildPanelHeader(double top, double inset)
             if (!guard)
                 return;
             if (applications) {
-                guard->enterApplicationsView(guard->state().textMode());
+                guard->presentationActions().enterApplicationsView(guard->state().textMode());
             } else if (guard->state().configuration().settings.actionsEnabled) {
                 guard->state().setSearchView(false);
                 guard->rebuildContent();
@@ -267,7 +267,7 @@ void LauncherPresentationActions::buildPanelHeader(double top, double inset)
     auto *workbench = new DarireriWorkbenchButton(
         [guard] {
             if (guard)
-                guard->openWorkbench(std::nullopt, std::nullopt);
+                guard->menuActions().openWorkbench(std::nullopt, std::nullopt);
         },
         contentRect(width - 118 - inset, top, 86, 32), content);
     workbench->setObjectName(QStringLiteral("darireri-workbench"));
@@ -291,7 +291,7 @@ void LauncherPresentationActions::buildPanelFooter(double bottom, double inset)
         ActionButton *undo = makeButton(QStringLiteral("撤销上一步"), QString(), false, false,
                                         QRectF(width - 174 - inset, bottom, 126, 32), false, nullptr, [guard] {
                                             if (guard)
-                                                guard->undoBindingEdit();
+                                                guard->editModeActions().undoBindingEdit();
                                         });
         undo->setObjectName(QStringLiteral("darireri-edit-undo"));
         undo->setEnabled(!state.draft()->history.empty());
@@ -301,7 +301,7 @@ void LauncherPresentationActions::buildPanelFooter(double bottom, double inset)
     const bool applicationsView = state.searchView();
     if (!applicationsView) {
         std::optional<QString> prefix;
-        if (const auto shared = launcher.activeDirectLaunchPrefix())
+        if (const auto shared = launcher.commitActions().activeDirectLaunchPrefix())
             prefix = QString::fromStdString(shared->title());
         std::optional<QString> summon;
         if (launcher.hotKey && launcher.hotKey->shortcut())
@@ -338,7 +338,7 @@ void LauncherPresentationActions::buildPanelFooter(double bottom, double inset)
                        QPointF(state.expanded() ? inset + 32 : 70, bottom),
                        state.expanded() ? QStringLiteral("退出全屏") : QStringLiteral("全屏启动器"), [guard] {
                            if (guard)
-                               guard->toggleExpanded();
+                               guard->presentationActions().toggleExpanded();
                        });
     fullScreen->setObjectName(QStringLiteral("darireri-full-screen"));
 
@@ -349,7 +349,7 @@ void LauncherPresentationActions::buildPanelFooter(double bottom, double inset)
         pagination->setAccessibleName(QStringLiteral("应用分页"));
         pagination->show();
         launcher.paginationView = pagination;
-        launcher.updatePagination();
+        launcher.searchActions().updatePagination();
     }
 
     auto *layout = new DarireriLayoutButton({}, contentRect(width - 146 - inset, bottom, 72, 32), content);
@@ -360,7 +360,7 @@ void LauncherPresentationActions::buildPanelFooter(double bottom, double inset)
         layout->setToolTip(QStringLiteral("视图、排序与搜索方式"));
         const auto openMenu = [guard, layoutGuard] {
             if (guard && layoutGuard)
-                guard->showApplicationsMenu(layoutGuard);
+                guard->menuActions().showApplicationsMenu(layoutGuard);
         };
         layout->setActivate(openMenu);
         // A right click opens the same menu.
@@ -379,7 +379,7 @@ void LauncherPresentationActions::buildPanelFooter(double bottom, double inset)
     ActionButton *settingsButton = makeIconButton(QStringLiteral("gearshape"), QPointF(width - 64 - inset, bottom),
                                                   QStringLiteral("启动器设置"), [guard] {
                                                       if (guard)
-                                                          guard->openDarireriSettings();
+                                                          guard->keyboardActions().openDarireriSettings();
                                                   });
     settingsButton->setObjectName(QStringLiteral("darireri-settings"));
 }
@@ -436,12 +436,12 @@ void LauncherPresentationActions::buildSearchView()
                                       : QStringLiteral("数字快启 · 点击切换文字输入（Ctrl F）"));
     mode->setActionBlock([guard] {
         if (guard)
-            guard->enterApplicationsView(!guard->state().textMode());
+            guard->presentationActions().enterApplicationsView(!guard->state().textMode());
     });
     QPointer<SearchAccessoryButton> modeGuard(mode);
     mode->setContextBlock([guard, modeGuard] {
         if (guard && modeGuard)
-            guard->showInputModeMenu(modeGuard);
+            guard->menuActions().showInputModeMenu(modeGuard);
     });
     mode->show();
 
@@ -452,7 +452,7 @@ void LauncherPresentationActions::buildSearchView()
     QPointer<SearchAccessoryButton> moreGuard(more);
     const auto openMenu = [guard, moreGuard] {
         if (guard && moreGuard)
-            guard->showApplicationsMenu(moreGuard);
+            guard->menuActions().showApplicationsMenu(moreGuard);
     };
     more->setActionBlock(openMenu);
     more->setContextBlock(openMenu);
@@ -475,13 +475,13 @@ void LauncherPresentationActions::buildSearchView()
             launcher.horizontalNavigationGesture.get(),
             [guard](int step) {
                 if (guard)
-                    guard->navigateHorizontally(step);
+                    guard->searchActions().navigateHorizontally(step);
             },
             areaFrame, content);
         paging->setObjectName(QStringLiteral("darireri-result-area"));
         paging->show();
         launcher.resultContainer = paging;
-        launcher.reloadResults();
+        launcher.searchActions().reloadResults();
         return;
     }
 
@@ -505,10 +505,10 @@ void LauncherPresentationActions::buildSearchView()
     scroll->show();
     launcher.resultScroll = scroll;
     launcher.resultContainer = document;
-    launcher.reloadResults();
+    launcher.searchActions().reloadResults();
     QObject::connect(scroll->verticalScrollBar(), &QScrollBar::valueChanged, &launcher, [guard] {
         if (guard)
-            guard->resultScrollDidChange();
+            guard->searchActions().resultScrollDidChange();
     });
 }
 
@@ -522,7 +522,7 @@ void LauncherPresentationActions::layoutKeyTiles()
     const DarireriSettings &settings = state.configuration().settings;
     const double width = content->width();
     const double height = content->height();
-    const double scale = launcher.tileScale(launcher.visibleScreenSize());
+    const double scale = launcher.tileScale(launcher.presentationActions().visibleScreenSize());
     const bool editingNow = state.draft().has_value();
     const auto &bindings = launcher.editingBindings();
 
@@ -567,11 +567,11 @@ void LauncherPresentationActions::layoutKeyTiles()
             QPointer<KeyTile> tileGuard(tile);
             tile->actionBlock = [guard, tileGuard, key] {
                 if (guard && tileGuard)
-                    guard->keyTileClicked(key, tileGuard->missing(), tileGuard);
+                    guard->editModeActions().keyTileClicked(key, tileGuard->missing(), tileGuard);
             };
             tile->contextBlock = [guard, tileGuard, key] {
                 if (guard && tileGuard)
-                    guard->keyTileContextRequested(key, tileGuard);
+                    guard->editModeActions().keyTileContextRequested(key, tileGuard);
             };
             tile->removeBlock = [guard, key] {
                 if (guard)
@@ -579,7 +579,7 @@ void LauncherPresentationActions::layoutKeyTiles()
             };
             tile->hoverBlock = [guard, key](bool hovered) {
                 if (guard)
-                    guard->keyTileHovered(key, hovered);
+                    guard->editModeActions().keyTileHovered(key, hovered);
             };
             tile->swapBlock = [guard](const std::string &a, const std::string &b) {
                 if (guard)

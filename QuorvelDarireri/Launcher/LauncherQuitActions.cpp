@@ -196,7 +196,7 @@ bool LauncherQuitActions::handleQuitDraftResponse(int response)
                 return false;
         }
         if (m_launcher.state().draft()) {
-            m_launcher.finishBindingEdit(true);
+            m_launcher.editModeActions().finishBindingEdit(true);
             return !m_launcher.state().draft();
         }
         return true;
@@ -298,12 +298,12 @@ void LauncherQuitActions::applicationWillTerminate()
         workbench->shutdown();
     m_launcher.hotKey->unregister();
     m_launcher.bindingHotKeys->unregisterAll();
-    m_launcher.removeLocalEventMonitor();
+    m_launcher.startupActions().removeLocalEventMonitor();
     for (const auto &observer : m_launcher.observers)
         QObject::disconnect(observer);
     m_launcher.observers.clear();
     // A toast timer still running finds a newer generation and removes nothing.
-    m_launcher.cancelToastExpiry();
+    m_launcher.presentationActions().cancelToastExpiry();
     m_launcher.menuActions().retireStatusItem();
     // Last: an update the user agreed to is finished by a program that waits for this one to end.
     m_launcher.updates().applicationWillTerminate();
@@ -313,7 +313,7 @@ void LauncherQuitActions::lockForProtectedDataLoss()
 {
     if (WorkbenchWindowControlling *workbench = m_launcher.workbenchController())
         workbench->lockModules(QStringLiteral("系统受保护数据不可用"));
-    m_launcher.hide(false);
+    m_launcher.presentationActions().hide(false);
 }
 
 void LauncherQuitActions::terminate()

@@ -254,7 +254,7 @@ void LauncherSearchActions::updatePagination()
         const QRect frame = QRectF(dot.x, 0, dot.width, 26).toRect();
         auto activate = [guard, page] {
             if (guard)
-                guard->goToPage(page);
+                guard->searchActions().goToPage(page);
         };
         PageIndicatorButton *button = nullptr;
         if (page < dots.size()) {
@@ -300,7 +300,7 @@ void LauncherSearchActions::placeResultTile(ResultTile &tile, const SearchEntry 
     const int index = tileState.index;
     tile.actionBlock = [guard, index] {
         if (guard)
-            guard->activateResult(index);
+            guard->searchActions().activateResult(index);
     };
     tile.contextBlock = [guard, weakTile] {
         if (!guard || !weakTile || !guard->editing)
@@ -313,7 +313,7 @@ void LauncherSearchActions::placeResultTile(ResultTile &tile, const SearchEntry 
     if (configuration.settings.appSort == AppSortMode::custom && m_launcher.state().query().empty()) {
         tile.reorderBlock = [guard](const std::string &from, const std::string &to) {
             if (guard)
-                guard->dropResult(from, to);
+                guard->searchActions().dropResult(from, to);
         };
     }
 }
@@ -613,7 +613,7 @@ bool LauncherSearchActions::canNavigateHorizontally() const
     const DarireriEditing *editing = m_launcher.editing.get();
     if (editing && (editing->showsOverlay() || editing->hasEditorPanel() || editing->isMenuTracking()))
         return false;
-    return !m_launcher.isComposingText();
+    return !m_launcher.keyboardActions().isComposingText();
 }
 
 void LauncherSearchActions::navigateHorizontally(int direction)
@@ -630,7 +630,7 @@ void LauncherSearchActions::navigateHorizontally(int direction)
         goToPage(state.selection().page + step.step());
         return;
     case HorizontalNavigation::Kind::applications:
-        m_launcher.enterApplicationsView(state.textMode());
+        m_launcher.presentationActions().enterApplicationsView(state.textMode());
         return;
     case HorizontalNavigation::Kind::actions:
         if (!state.configuration().settings.actionsEnabled)
@@ -661,8 +661,8 @@ void LauncherSearchActions::installContentScrollHandler()
         if (!guard)
             return false;
         const HorizontalScrollValues values = HorizontalScrollValues::fromWheelEvent(event);
-        return guard->handleContentScroll(values.phase, values.momentumPhase, values.precise, values.deltaX,
-                                          values.deltaY, values.timestampSeconds);
+        return guard->searchActions().handleContentScroll(values.phase, values.momentumPhase, values.precise,
+                                                          values.deltaX, values.deltaY, values.timestampSeconds);
     };
 }
 

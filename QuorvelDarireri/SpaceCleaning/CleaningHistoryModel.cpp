@@ -19,7 +19,10 @@ using ZazovoruVoda::SpaceCleaningRecord;
 using ZazovoruVoda::SpaceCleaningRecordState;
 using ZazovoruVoda::Uuid;
 
-CleaningHistoryModel::CleaningHistoryModel(SpaceCleaningModel &model) : m_model(model) {}
+CleaningHistoryModel::CleaningHistoryModel(SpaceCleaningModel &model, CleaningSession &session)
+    : m_model(model), m_session(session)
+{
+}
 
 namespace SpaceCleaningModelHistoryRules {
 
@@ -122,7 +125,7 @@ CleaningHistoryBatchDisplay CleaningHistoryModel::makeBatch(std::vector<const Sp
 
 void CleaningHistoryModel::rebuildBatches()
 {
-    const bool readable = !m_historyError.has_value();
+    const bool readable = !m_session.historyError.has_value();
     std::vector<Uuid> order;
     std::map<Uuid, std::vector<const SpaceCleaningRecord *>> groups;
     for (const auto &record : m_records) {
@@ -138,16 +141,16 @@ void CleaningHistoryModel::rebuildBatches()
     std::stable_sort(
         batches.begin(), batches.end(),
         [](const CleaningHistoryBatchDisplay &a, const CleaningHistoryBatchDisplay &b) { return b.date < a.date; });
-    m_batches = std::move(batches);
-    m_currentBatch.reset();
-    if (m_model.processing().m_currentOperationID) {
-        for (const auto &batch : m_batches)
-            if (batch.id == *m_model.processing().m_currentOperationID) {
-                m_currentBatch = batch;
+    m_session.batches = std::move(batches);
+    m_session.currentBatch.reset();
+    if (m_session.currentOperationID) {
+        for (const auto &batch : m_session.batches)
+            if (batch.id == *m_session.currentOperationID) {
+                m_session.currentBatch = batch;
                 break;
             }
     }
-    m_model.announce();
+    m_session.announce();
 }
 
 void CleaningHistoryModel::applyRecord(const SpaceCleaningRecord &record)
@@ -159,12 +162,12 @@ void CleaningHistoryModel::applyRecord(const SpaceCleaningRecord &record)
 
 void CleaningHistoryModel::openHistory()
 {
-    if (m_model.m_task)
+    if (m_session.task)
         return;
-    m_model.m_previousScreen = m_model.m_screen;
-    m_model.m_screen = CleaningScreen::history;
-    m_model.announce();
-    if (m_historyError)
+    m_session.previousScreen = m_session.screen;
+    m_session.screen = CleaningScreen::history;
+    m_session.announce();
+    if (m_session.historyError)
         reopenHistoryStore();
     else
         reconcileHistory();
@@ -172,29 +175,29 @@ void CleaningHistoryModel::openHistory()
 
 void CleaningHistoryModel::reopenHistoryStore()
 {
-    if (!m_historyError || m_model.m_task || m_model.m_frozenForQuit)
+    if (!m_session.historyError || m_session.task || m_session.frozenForQuit)
         return;
-    const bool hadMessage = m_model.m_message.has_value();
+    const bool hadMessage = m_session.message.has_value();
     try {
         auto store = std::make_shared<ZazovoruVoda::SpaceCleaningHistoryStore>(
-            ZazovoruVoda::SpaceCleaningURL::fileURL((m_model.m_dataDirectory / "history.json").string()));
-        m_historyStore = std::move(store);
+            ZazovoruVoda::SpaceCleaningURL::fileURL((m_session.dataDirectory / "history.json").string()));
+        m_session.historyStore = std::move(store);
     } catch (const std::exception &error) {
-        m_historyError = SpaceCleaningModelHistoryRules::describe(error);
-        m_model.setMessage("清理记录仍无法可靠读取，原文件已保留；扫描仍可使用，文件处理继续暂停。");
+        m_session.historyError = SpaceCleaningModelHistoryRules::describe(error);
+        m_session.setMessage("清理记录仍无法可靠读取，原文件已保留；扫描仍可使用，文件处理继续暂停。");
         return;
     }
-    m_records = m_historyStore->records();
-    m_historyError.reset();
+    m_records = m_session.historyStore->records();
+    m_session.historyError.reset();
     if (hadMessage)
-        m_model.setMessage(std::nullopt);
+        m_session.setMessage(std::nullopt);
     rebuildBatches();
     reconcileHistory();
 }
 
 void CleaningHistoryModel::reconcileHistory()
 {
-    if (m_model.m_task || m_model.m_frozenForQuit || m_historyError || !m_historyStore)
+    if (m_session.task || m_session.frozenForQuit || m_session.historyError || !m_session.historyStore)
         return;
     std::vector<SpaceCleaningRecord> selected;
     for (const auto &record : m_records)
@@ -203,11 +206,11 @@ void CleaningHistoryModel::reconcileHistory()
     if (selected.empty())
         return;
 
-    auto cancellation = m_model.installCancellation();
-    m_isReconcilingHistory = true;
-    auto persistence = std::make_shared<SpaceCleaningPersistence>(m_historyStore, cancellation);
+    auto cancellation = m_session.installCancellation();
+    m_session.isReconcilingHistory = true;
+    auto persistence = std::make_shared<SpaceCleaningPersistence>(m_session.historyStore, cancellation);
     auto task = std::make_shared<SpaceCleaningTask>();
-    m_model.setTask(task);
+    m_session.setTask(task);
 
     auto records = std::make_shared<std::vector<SpaceCleaningRecord>>(std::move(selected));
     QPointer<CleaningHistoryModel> self(this);
@@ -217,7 +220,7 @@ void CleaningHistoryModel::reconcileHistory()
     // The check runs on the worker; saving it too, so that the GUI thread never waits on the disk.
     // The mover finds a clean whose move into the Trash was done but not yet recorded, and lets an isolated item go
     // back to its place; it outlives the executor that runs this.
-    ZazovoruVoda::SpaceCleaningFileOperating *trash = m_model.m_services.mover;
+    ZazovoruVoda::SpaceCleaningFileOperating *trash = m_session.services.mover;
     steps.work = [records, cancellation, persistence, trash](std::size_t index) {
         const SpaceCleaningRecord &given = (*records)[index];
         const auto isCancelled = [cancellation] { return cancellation->isCancelled(); };
@@ -249,26 +252,26 @@ void CleaningHistoryModel::reconcileHistory()
             return;
         }
         if (const auto problem = persistence->problem()) {
-            self->m_historyError = *problem;
-            self->m_model.setMessage(*problem);
+            self->m_session.historyError = *problem;
+            self->m_session.setMessage(*problem);
             self->rebuildBatches();
         } else if (cancellation->isCancelled()) {
-            self->m_model.setMessage("历史核验已停止，原记录保持不变；执行恢复或删除前仍会重新核对。");
+            self->m_session.setMessage("历史核验已停止，原记录保持不变；执行恢复或删除前仍会重新核对。");
         }
-        self->m_isReconcilingHistory = false;
-        self->m_model.finishTask(task);
+        self->m_session.isReconcilingHistory = false;
+        self->m_session.finishTask(task);
     };
-    SpaceCleaningItemRun::start(*m_model.m_services.workExecutor, std::move(steps));
+    SpaceCleaningItemRun::start(*m_session.services.workExecutor, std::move(steps));
 }
 
 void CleaningHistoryModel::closeHistory()
 {
-    if (m_model.m_task)
+    if (m_session.task)
         return;
-    m_model.m_screen = (m_model.m_previousScreen != CleaningScreen::history && !m_model.results().m_requiresRescan)
-                           ? m_model.m_previousScreen
+    m_session.screen = (m_session.previousScreen != CleaningScreen::history && !m_session.requiresRescan)
+                           ? m_session.previousScreen
                            : CleaningScreen::start;
-    m_model.announce();
+    m_session.announce();
 }
 
 std::string SpaceCleaningModel::screenTitle(CleaningScreen screen)
@@ -293,14 +296,14 @@ std::string SpaceCleaningModel::screenTitle(CleaningScreen screen)
 
 std::string SpaceCleaningModel::screenTitle() const
 {
-    return screenTitle(m_screen);
+    return screenTitle(m_session.screen);
 }
 
 std::string SpaceCleaningModel::historyReturnTitle() const
 {
-    if (m_previousScreen == CleaningScreen::history || results().m_requiresRescan)
+    if (m_session.previousScreen == CleaningScreen::history || m_session.requiresRescan)
         return "空间清理";
-    return screenTitle(m_previousScreen);
+    return screenTitle(m_session.previousScreen);
 }
 
 std::string SpaceCleaningModel::historyReturnLabel() const
@@ -316,8 +319,8 @@ std::string SpaceCleaningModel::screenReturnLabel() const
 // A stop request only sets the running work's flag; the work ends by itself at its next check.
 void CleaningHistoryModel::cancelHistoryVerification()
 {
-    m_model.m_cancellation->cancel();
-    m_model.setMessage("正在停止历史核验，原记录保持不变。");
+    m_session.cancellation->cancel();
+    m_session.setMessage("正在停止历史核验，原记录保持不变。");
 }
 
 } // namespace QuorvelDarireri

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "QuorvelDarireri/SpaceCleaning/CleaningResultsIndex.h"
+#include "QuorvelDarireri/SpaceCleaning/CleaningSession.h"
 #include "QuorvelDarireri/SpaceCleaning/SpaceCleaningPresentation.h"
 #include "QuorvelDarireri/SpaceCleaning/SpaceCleaningTask.h"
 
@@ -34,16 +35,16 @@ class CleaningHistoryModel final : public QObject
     Q_OBJECT
 
 public:
-    explicit CleaningHistoryModel(SpaceCleaningModel &model);
+    CleaningHistoryModel(SpaceCleaningModel &model, CleaningSession &session);
 
     // ----- the history page -----
-    const std::vector<CleaningHistoryBatchDisplay> &batches() const { return m_batches; }
+    const std::vector<CleaningHistoryBatchDisplay> &batches() const { return m_session.batches; }
     /// The batch the completed page shows.
-    const std::optional<CleaningHistoryBatchDisplay> &currentBatch() const { return m_currentBatch; }
+    const std::optional<CleaningHistoryBatchDisplay> &currentBatch() const { return m_session.currentBatch; }
     const std::vector<ZazovoruVoda::SpaceCleaningRecord> &records() const { return m_records; }
-    bool hasHistoryStore() const { return m_historyStore != nullptr; }
-    const std::optional<std::string> &historyError() const { return m_historyError; }
-    bool isReconcilingHistory() const { return m_isReconcilingHistory; }
+    bool hasHistoryStore() const { return m_session.historyStore != nullptr; }
+    const std::optional<std::string> &historyError() const { return m_session.historyError; }
+    bool isReconcilingHistory() const { return m_session.isReconcilingHistory; }
     void openHistory();
     void closeHistory();
     /// Tries the unreadable history again (a scan calls it first).
@@ -66,7 +67,7 @@ public:
     void presentRestoreBatch(const ZazovoruVoda::Uuid &batchID);
     void presentRestoreItem(const ZazovoruVoda::Uuid &recordID);
     void presentPurge(const ZazovoruVoda::Uuid &batchID);
-    const CleaningIDSet &pendingHistoryIDs() const { return m_pendingHistoryIDs; }
+    const CleaningIDSet &pendingHistoryIDs() const { return m_session.pendingHistoryIDs; }
     /// The history items the open restore or purge dialog acts on, in batch order, then item order.
     std::vector<CleaningHistoryItemDisplay> pendingHistoryItems() const;
     /// The names of the open restore dialog's restorable pending items whose former place is taken, in pending
@@ -79,14 +80,12 @@ public:
     /// The purge dialog's confirm button (needs the tick).
     void purgeBatch(const ZazovoruVoda::Uuid &batchID);
 
-private:
-    // The models of one module reach each other's state through their owner.
-    friend class SpaceCleaningModel;
-    friend class CleaningScanModel;
-    friend class CleaningResultsModel;
-    friend class CleaningProcessingModel;
-
+    // ----- for the other models of the module -----
     void loadHistory();
+    /// Starts the restore conflict check again when the open restore dialog or its pending items changed.
+    void followRestoreConflicts();
+
+private:
     bool refusesHistoryAction() const;
     const CleaningHistoryBatchDisplay *batch(const ZazovoruVoda::Uuid &batchID) const;
     /// A restore with `restoreConflict`, a purge without.
@@ -94,16 +93,8 @@ private:
                        std::optional<ZazovoruVoda::SpaceCleaningRestoreConflict> restoreConflict,
                        std::shared_ptr<SpaceCleaningPersistence> persistence, std::shared_ptr<SpaceCleaningTask> task);
     ZazovoruVoda::SpaceCleaningTransaction::TrashDeparture trashDeparture() const;
-    /// Starts the restore conflict check again when the open restore dialog or its pending items changed.
-    void followRestoreConflicts();
 
-    std::optional<CleaningHistoryBatchDisplay> m_currentBatch;
-    std::vector<CleaningHistoryBatchDisplay> m_batches;
-    bool m_isReconcilingHistory = false;
-    std::shared_ptr<ZazovoruVoda::SpaceCleaningHistoryStore> m_historyStore;
     std::vector<ZazovoruVoda::SpaceCleaningRecord> m_records;
-    std::optional<std::string> m_historyError;
-    CleaningIDSet m_pendingHistoryIDs;
     std::optional<std::vector<std::string>> m_restoreConflictNames;
     /// What the last conflict check was started for (the dialog and its pending items); empty without a restore
     /// dialog.
@@ -111,6 +102,7 @@ private:
     std::uint64_t m_restoreConflictGeneration = 0;
 
     SpaceCleaningModel &m_model;
+    CleaningSession &m_session;
 };
 
 } // namespace QuorvelDarireri

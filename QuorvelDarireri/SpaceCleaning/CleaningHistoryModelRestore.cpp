@@ -26,25 +26,25 @@ using ZazovoruVoda::Uuid;
 
 bool CleaningHistoryModel::refusesHistoryAction() const
 {
-    return m_model.m_task || m_model.m_frozenForQuit || m_historyError;
+    return m_session.task || m_session.frozenForQuit || m_session.historyError;
 }
 
 const CleaningHistoryBatchDisplay *CleaningHistoryModel::batch(const Uuid &batchID) const
 {
     const auto found =
-        std::find_if(m_batches.begin(), m_batches.end(),
+        std::find_if(m_session.batches.begin(), m_session.batches.end(),
                      [&batchID](const CleaningHistoryBatchDisplay &batch) { return batch.id == batchID; });
-    return found == m_batches.end() ? nullptr : &*found;
+    return found == m_session.batches.end() ? nullptr : &*found;
 }
 
 std::vector<CleaningHistoryItemDisplay> CleaningHistoryModel::pendingHistoryItems() const
 {
     std::vector<CleaningHistoryItemDisplay> items;
-    if (m_pendingHistoryIDs.empty())
+    if (m_session.pendingHistoryIDs.empty())
         return items;
-    for (const auto &batch : m_batches)
+    for (const auto &batch : m_session.batches)
         for (const auto &item : batch.items)
-            if (m_pendingHistoryIDs.count(item.id))
+            if (m_session.pendingHistoryIDs.count(item.id))
                 items.push_back(item);
     return items;
 }
@@ -53,8 +53,8 @@ void CleaningHistoryModel::followRestoreConflicts()
 {
     std::string key;
     std::vector<CleaningRestoreConflicts::Candidate> candidates;
-    if (m_model.m_dialog && m_model.m_dialog->kind == CleaningDialog::Kind::restore) {
-        key = m_model.m_dialog->identifier();
+    if (m_session.dialog && m_session.dialog->kind == CleaningDialog::Kind::restore) {
+        key = m_session.dialog->identifier();
         for (const CleaningHistoryItemDisplay &item : pendingHistoryItems()) {
             if (!item.canRestore)
                 continue;
@@ -69,11 +69,11 @@ void CleaningHistoryModel::followRestoreConflicts()
     // The names of an earlier set are not this set's: none until the new answer.
     m_restoreConflictNames.reset();
     const std::uint64_t generation = ++m_restoreConflictGeneration;
-    if (m_restoreConflictKey.empty() || !m_model.m_services.projectionExecutor)
+    if (m_restoreConflictKey.empty() || !m_session.services.projectionExecutor)
         return;
-    std::weak_ptr<bool> alive = m_model.m_alive;
+    std::weak_ptr<bool> alive = m_session.alive;
     QPointer<CleaningHistoryModel> self(this);
-    m_model.m_services.projectionExecutor->submit(
+    m_session.services.projectionExecutor->submit(
         [alive, self, generation, candidates = std::move(candidates)](const ZazovoruVoda::CancellationToken &) {
             if (alive.expired())
                 return;
@@ -82,7 +82,7 @@ void CleaningHistoryModel::followRestoreConflicts()
                 if (generation != model.m_restoreConflictGeneration)
                     return;
                 model.m_restoreConflictNames = std::move(names);
-                model.m_model.announce();
+                model.m_session.announce();
             });
         });
 }
@@ -95,13 +95,13 @@ void CleaningHistoryModel::presentRestoreBatch(const Uuid &batchID)
     if (!found || found->restorableCount() == 0)
         return;
     // Taken from the records themselves, not from what the batch shows.
-    m_pendingHistoryIDs.clear();
+    m_session.pendingHistoryIDs.clear();
     for (const auto &record : m_records)
         if (record.operationID == batchID && record.canRestore())
-            m_pendingHistoryIDs.insert(record.id);
-    m_model.m_acknowledgement = false;
-    m_model.m_dialog = CleaningDialog::restore(batchID);
-    m_model.announce();
+            m_session.pendingHistoryIDs.insert(record.id);
+    m_session.acknowledgement = false;
+    m_session.dialog = CleaningDialog::restore(batchID);
+    m_session.announce();
 }
 
 void CleaningHistoryModel::presentRestoreItem(const Uuid &recordID)
@@ -113,10 +113,10 @@ void CleaningHistoryModel::presentRestoreItem(const Uuid &recordID)
     });
     if (found == m_records.end())
         return;
-    m_pendingHistoryIDs = {recordID};
-    m_model.m_acknowledgement = false;
-    m_model.m_dialog = CleaningDialog::restore(found->operationID);
-    m_model.announce();
+    m_session.pendingHistoryIDs = {recordID};
+    m_session.acknowledgement = false;
+    m_session.dialog = CleaningDialog::restore(found->operationID);
+    m_session.announce();
 }
 
 void CleaningHistoryModel::presentPurge(const Uuid &batchID)
@@ -126,17 +126,16 @@ void CleaningHistoryModel::presentPurge(const Uuid &batchID)
     const auto *found = batch(batchID);
     if (!found || found->purgeableCount() == 0)
         return;
-    m_model.m_acknowledgement = false;
-    m_model.m_dialog = CleaningDialog::purge(batchID);
-    m_model.announce();
+    m_session.acknowledgement = false;
+    m_session.dialog = CleaningDialog::purge(batchID);
+    m_session.announce();
 }
 
 ZazovoruVoda::SpaceCleaningTransaction::TrashDeparture CleaningHistoryModel::trashDeparture() const
 {
     // The Trash the mover moves into keeps an info file per item; it goes with the item when it leaves for good.
     // A mover of another kind (a test's) keeps no such file.
-    const auto *trashOperator =
-        dynamic_cast<const ZazovoruVoda::FreedesktopTrashFileOperator *>(m_model.processing().m_mover);
+    const auto *trashOperator = dynamic_cast<const ZazovoruVoda::FreedesktopTrashFileOperator *>(m_session.mover);
     if (!trashOperator)
         return {};
     return [trash = trashOperator->trash()](const SpaceCleaningURL &trashURL) { trash.discardInfo(trashURL); };
@@ -144,23 +143,23 @@ ZazovoruVoda::SpaceCleaningTransaction::TrashDeparture CleaningHistoryModel::tra
 
 void CleaningHistoryModel::restorePendingItems(const Uuid &batchID, bool renameConflicts)
 {
-    if (m_model.m_dialog != CleaningDialog::restore(batchID))
+    if (m_session.dialog != CleaningDialog::restore(batchID))
         return;
-    if (refusesHistoryAction() || !m_historyStore)
+    if (refusesHistoryAction() || !m_session.historyStore)
         return;
     std::vector<SpaceCleaningRecord> records;
     for (const auto &record : m_records)
-        if (record.operationID == batchID && record.canRestore() && m_pendingHistoryIDs.count(record.id))
+        if (record.operationID == batchID && record.canRestore() && m_session.pendingHistoryIDs.count(record.id))
             records.push_back(record);
     if (records.empty())
         return;
-    m_model.m_operationDestination = CleaningScreen::history;
+    m_session.operationDestination = CleaningScreen::history;
     m_model.dismissDialog();
     m_model.processing().beginOperation(int(records.size()));
-    m_model.processing().m_currentOperationID = batchID;
-    auto persistence = std::make_shared<SpaceCleaningPersistence>(m_historyStore, m_model.m_cancellation);
+    m_session.currentOperationID = batchID;
+    auto persistence = std::make_shared<SpaceCleaningPersistence>(m_session.historyStore, m_session.cancellation);
     auto task = std::make_shared<SpaceCleaningTask>();
-    m_model.setTask(task);
+    m_session.setTask(task);
     startTrashRun(std::move(records),
                   renameConflicts ? SpaceCleaningRestoreConflict::rename : SpaceCleaningRestoreConflict::skip,
                   std::move(persistence), std::move(task));
@@ -168,9 +167,9 @@ void CleaningHistoryModel::restorePendingItems(const Uuid &batchID, bool renameC
 
 void CleaningHistoryModel::purgeBatch(const Uuid &batchID)
 {
-    if (m_model.m_dialog != CleaningDialog::purge(batchID) || !m_model.m_acknowledgement)
+    if (m_session.dialog != CleaningDialog::purge(batchID) || !m_session.acknowledgement)
         return;
-    if (refusesHistoryAction() || !m_historyStore)
+    if (refusesHistoryAction() || !m_session.historyStore)
         return;
     // Every item of the batch still in the Trash, whatever the dialog listed.
     std::vector<SpaceCleaningRecord> records;
@@ -179,13 +178,13 @@ void CleaningHistoryModel::purgeBatch(const Uuid &batchID)
             records.push_back(record);
     if (records.empty())
         return;
-    m_model.m_operationDestination = CleaningScreen::history;
+    m_session.operationDestination = CleaningScreen::history;
     m_model.dismissDialog();
     m_model.processing().beginOperation(int(records.size()));
-    m_model.processing().m_currentOperationID = batchID;
-    auto persistence = std::make_shared<SpaceCleaningPersistence>(m_historyStore, m_model.m_cancellation);
+    m_session.currentOperationID = batchID;
+    auto persistence = std::make_shared<SpaceCleaningPersistence>(m_session.historyStore, m_session.cancellation);
     auto task = std::make_shared<SpaceCleaningTask>();
-    m_model.setTask(task);
+    m_session.setTask(task);
     startTrashRun(std::move(records), std::nullopt, std::move(persistence), std::move(task));
 }
 
@@ -210,7 +209,7 @@ void CleaningHistoryModel::startTrashRun(std::vector<SpaceCleaningRecord> record
                                          {},
                                          m_model.processing().itemInputs(),
                                          trashDeparture(),
-                                         m_model.m_cancellation,
+                                         m_session.cancellation,
                                          std::move(persistence)});
     QPointer<CleaningHistoryModel> self(this);
 
@@ -220,8 +219,8 @@ void CleaningHistoryModel::startTrashRun(std::vector<SpaceCleaningRecord> record
     steps.willStart = [self, run](std::size_t index) {
         const SpaceCleaningRecord &record = run->records[index];
         if (self) {
-            self->m_model.processing().m_processingItem = record.candidate.title;
-            self->m_model.announce();
+            self->m_session.processingItem = record.candidate.title;
+            self->m_session.announce();
         }
         if (run->conflict)
             run->touched.push_back(record.candidate.url);
@@ -251,8 +250,8 @@ void CleaningHistoryModel::startTrashRun(std::vector<SpaceCleaningRecord> record
             run->touched.push_back(*record.restoredURL);
         if (self) {
             self->applyRecord(record);
-            ++self->m_model.processing().m_processingCompleted;
-            self->m_model.announce();
+            ++self->m_session.processingCompleted;
+            self->m_session.announce();
         }
         return !run->persistence->problem();
     };
@@ -268,7 +267,7 @@ void CleaningHistoryModel::startTrashRun(std::vector<SpaceCleaningRecord> record
                     touched.push_back(*record.locationURL);
         self->m_model.processing().finishOperation(run->persistence->problem(), touched, {}, task);
     };
-    SpaceCleaningItemRun::start(*m_model.m_services.workExecutor, std::move(steps));
+    SpaceCleaningItemRun::start(*m_session.services.workExecutor, std::move(steps));
 }
 
 } // namespace QuorvelDarireri

@@ -21,26 +21,27 @@ using ZazovoruVoda::SpaceCleaningRecord;
 using ZazovoruVoda::SpaceCleaningURL;
 using ZazovoruVoda::Uuid;
 
-CleaningProcessingModel::CleaningProcessingModel(SpaceCleaningModel &model)
-    : m_preferenceURL(model.dataDirectory() / "preferences.json"), m_mover(model.m_services.mover), m_model(model)
+CleaningProcessingModel::CleaningProcessingModel(SpaceCleaningModel &model, CleaningSession &session)
+    : m_preferenceURL(model.dataDirectory() / "preferences.json"), m_model(model), m_session(session)
 {
+    m_session.mover = m_session.services.mover;
 }
 
 SpaceCleaningItemInputs CleaningProcessingModel::itemInputs() const
 {
     SpaceCleaningItemInputs inputs;
-    inputs.homeDirectory = SpaceCleaningURL::fileURL(m_model.m_homeDirectory.string(), true);
-    inputs.environment = m_model.placesEnvironment();
-    inputs.runtime = m_model.m_runtime;
-    inputs.declarations = m_model.results().m_declarations;
-    inputs.toolActivity = m_model.m_services.toolActivity;
+    inputs.homeDirectory = SpaceCleaningURL::fileURL(m_session.homeDirectory.string(), true);
+    inputs.environment = m_session.placesEnvironment();
+    inputs.runtime = m_session.runtime;
+    inputs.declarations = m_session.declarations;
+    inputs.toolActivity = m_session.services.toolActivity;
     return inputs;
 }
 
 int CleaningResultsModel::selectedSimulatorCount() const
 {
     int count = 0;
-    for (const auto &row : m_selectedItemCache)
+    for (const auto &row : m_session.selectedItemCache)
         if (row.isSimulator)
             ++count;
     return count;
@@ -48,8 +49,8 @@ int CleaningResultsModel::selectedSimulatorCount() const
 
 bool CleaningProcessingModel::refusesCleanup() const
 {
-    return m_model.m_task || m_model.m_frozenForQuit || m_model.results().m_requiresRescan ||
-           m_model.history().m_historyError || m_model.results().m_selectedItemCache.empty();
+    return m_session.task || m_session.frozenForQuit || m_session.requiresRescan || m_session.historyError ||
+           m_session.selectedItemCache.empty();
 }
 
 void CleaningProcessingModel::requestCleanup()
@@ -59,37 +60,37 @@ void CleaningProcessingModel::requestCleanup()
     presentCleanupConfirmation();
     // An irreversible deletion (the permanent method, or a simulator, which never goes to the Trash) waits in the
     // confirmation for the tick; a plain Trash cleanup starts at once.
-    if (m_method == SpaceCleaningMethod::permanent || m_model.results().selectedSimulatorCount() > 0)
+    if (m_session.method == SpaceCleaningMethod::permanent || m_model.results().selectedSimulatorCount() > 0)
         return;
-    beginProcessing(SpaceCleaningMethod::trash, m_rememberMethod);
+    beginProcessing(SpaceCleaningMethod::trash, m_session.rememberMethod);
 }
 
 void CleaningProcessingModel::presentCleanupConfirmation()
 {
     if (refusesCleanup())
         return;
-    m_confirmedIDs.clear();
-    for (const auto &row : m_model.results().m_selectedItemCache)
-        m_confirmedIDs.insert(row.id);
-    m_model.m_acknowledgement = false;
-    m_model.m_dialog = CleaningDialog::confirm();
-    m_model.announce();
+    m_session.confirmedIDs.clear();
+    for (const auto &row : m_session.selectedItemCache)
+        m_session.confirmedIDs.insert(row.id);
+    m_session.acknowledgement = false;
+    m_session.dialog = CleaningDialog::confirm();
+    m_session.announce();
 }
 
 bool CleaningProcessingModel::refusesMethodChange() const
 {
-    return m_model.m_task || m_model.m_frozenForQuit ||
-           (m_model.m_dialog && m_model.m_dialog->kind == CleaningDialog::Kind::confirm);
+    return m_session.task || m_session.frozenForQuit ||
+           (m_session.dialog && m_session.dialog->kind == CleaningDialog::Kind::confirm);
 }
 
 void CleaningProcessingModel::setMethod(SpaceCleaningMethod method)
 {
     if (refusesMethodChange())
         return;
-    m_method = method;
-    if (m_rememberMethod)
+    m_session.method = method;
+    if (m_session.rememberMethod)
         saveMethodPreference(method);
-    m_model.announce();
+    m_session.announce();
 }
 
 void CleaningProcessingModel::setRememberMethod(bool remember)
@@ -97,36 +98,36 @@ void CleaningProcessingModel::setRememberMethod(bool remember)
     if (refusesMethodChange())
         return;
     if (remember)
-        saveMethodPreference(m_method);
+        saveMethodPreference(m_session.method);
     else if (m_hasSavedMethod)
         clearMethodPreference();
     else
-        m_rememberMethod = false;
-    m_model.announce();
+        m_session.rememberMethod = false;
+    m_session.announce();
 }
 
 void CleaningProcessingModel::beginProcessing(SpaceCleaningMethod method, bool remember)
 {
-    if (!m_model.m_dialog || m_model.m_dialog->kind != CleaningDialog::Kind::confirm || !m_model.canClean())
+    if (!m_session.dialog || m_session.dialog->kind != CleaningDialog::Kind::confirm || !m_model.canClean())
         return;
     CleaningIDSet selected;
-    for (const auto &row : m_model.results().m_selectedItemCache)
+    for (const auto &row : m_session.selectedItemCache)
         selected.insert(row.id);
-    if (selected != m_confirmedIDs)
+    if (selected != m_session.confirmedIDs)
         return;
-    if (method == SpaceCleaningMethod::permanent && !m_model.m_acknowledgement)
+    if (method == SpaceCleaningMethod::permanent && !m_session.acknowledgement)
         return;
-    if (!m_model.history().m_historyStore)
+    if (!m_session.historyStore)
         return;
     std::vector<SpaceCleaningCandidate> items;
-    for (const auto &row : m_model.results().m_selectedItemCache) {
-        const auto found = m_model.results().m_candidates.find(row.id);
-        if (found != m_model.results().m_candidates.end())
+    for (const auto &row : m_session.selectedItemCache) {
+        const auto found = m_session.candidates.find(row.id);
+        if (found != m_session.candidates.end())
             items.push_back(found->second);
     }
-    if (items.size() != m_confirmedIDs.size())
+    if (items.size() != m_session.confirmedIDs.size())
         return;
-    const bool acknowledged = m_model.m_acknowledgement;
+    const bool acknowledged = m_session.acknowledgement;
     if (!acknowledged)
         for (const auto &item : items)
             if (item.simulator)
@@ -137,28 +138,27 @@ void CleaningProcessingModel::beginProcessing(SpaceCleaningMethod method, bool r
     else if (m_hasSavedMethod) {
         clearMethodPreference();
     }
-    m_model.m_operationDestination = CleaningScreen::completed;
+    m_session.operationDestination = CleaningScreen::completed;
     m_model.dismissDialog();
     beginOperation(int(items.size()));
-    m_currentOperationID = Uuid::random();
-    auto persistence =
-        std::make_shared<SpaceCleaningPersistence>(m_model.history().m_historyStore, m_model.m_cancellation);
+    m_session.currentOperationID = Uuid::random();
+    auto persistence = std::make_shared<SpaceCleaningPersistence>(m_session.historyStore, m_session.cancellation);
     auto task = std::make_shared<SpaceCleaningTask>();
-    m_model.setTask(task);
+    m_session.setTask(task);
     startCleanupRun(std::move(items), method, acknowledged, std::move(persistence), std::move(task));
 }
 
 void CleaningProcessingModel::beginOperation(int count)
 {
-    m_model.installCancellation();
+    m_session.installCancellation();
     m_model.results().setSelectedIDs({});
-    m_model.results().m_detailID.reset();
-    m_model.history().m_currentBatch.reset();
-    m_processingCompleted = 0;
-    m_processingTotal = count;
-    m_processingItem = "正在核验所选项目";
-    m_model.m_screen = CleaningScreen::processing;
-    m_model.announce();
+    m_session.detailID.reset();
+    m_session.currentBatch.reset();
+    m_session.processingCompleted = 0;
+    m_session.processingTotal = count;
+    m_session.processingItem = "正在核验所选项目";
+    m_session.screen = CleaningScreen::processing;
+    m_session.announce();
 }
 
 void CleaningProcessingModel::startCleanupRun(std::vector<SpaceCleaningCandidate> items, SpaceCleaningMethod method,
@@ -177,8 +177,9 @@ void CleaningProcessingModel::startCleanupRun(std::vector<SpaceCleaningCandidate
         std::shared_ptr<SpaceCleaningCancellation> cancellation;
         std::shared_ptr<SpaceCleaningPersistence> persistence;
     };
-    auto run = std::make_shared<Run>(Run{std::move(items), 0, *m_currentOperationID, method, acknowledged, itemInputs(),
-                                         m_mover, m_model.m_cancellation, std::move(persistence)});
+    auto run =
+        std::make_shared<Run>(Run{std::move(items), 0, *m_session.currentOperationID, method, acknowledged,
+                                  itemInputs(), m_session.mover, m_session.cancellation, std::move(persistence)});
     QPointer<CleaningProcessingModel> self(this);
 
     SpaceCleaningItemRun::Steps steps;
@@ -187,8 +188,8 @@ void CleaningProcessingModel::startCleanupRun(std::vector<SpaceCleaningCandidate
     steps.mayStart = [run](std::size_t) { return !run->cancellation->isCancelled() && !run->persistence->problem(); };
     steps.willStart = [self, run](std::size_t index) {
         if (self) {
-            self->m_processingItem = run->items[index].title;
-            self->m_model.announce();
+            self->m_session.processingItem = run->items[index].title;
+            self->m_session.announce();
         }
         run->started = index + 1;
     };
@@ -209,8 +210,8 @@ void CleaningProcessingModel::startCleanupRun(std::vector<SpaceCleaningCandidate
     steps.finished = [self, run](std::size_t, const SpaceCleaningRecord &record) {
         if (self) {
             self->m_model.history().applyRecord(record);
-            ++self->m_processingCompleted;
-            self->m_model.announce();
+            ++self->m_session.processingCompleted;
+            self->m_session.announce();
         }
         return !run->persistence->problem();
     };
@@ -227,7 +228,7 @@ void CleaningProcessingModel::startCleanupRun(std::vector<SpaceCleaningCandidate
             keep.insert(run->items[i].id);
         self->finishOperation(run->persistence->problem(), touched, keep, task);
     };
-    SpaceCleaningItemRun::start(*m_model.m_services.workExecutor, std::move(steps));
+    SpaceCleaningItemRun::start(*m_session.services.workExecutor, std::move(steps));
 }
 
 void CleaningProcessingModel::finishOperation(const std::optional<std::string> &problem,
@@ -236,22 +237,22 @@ void CleaningProcessingModel::finishOperation(const std::optional<std::string> &
 {
     if (problem) {
         // A failed write also sets the stop flag; only the write failure is told.
-        m_model.history().m_historyError = *problem;
-        m_model.setMessage("清理记录未能安全保存，已暂停后续操作。" + *problem);
-    } else if (m_model.m_cancellation->isCancelled()) {
-        const int left = std::max(0, m_processingTotal - m_processingCompleted);
-        m_model.setMessage("已停止后续处理。另有 " + std::to_string(left) +
-                           " 项未开始；实际处理结果与可恢复项目见下方记录。");
+        m_session.historyError = *problem;
+        m_session.setMessage("清理记录未能安全保存，已暂停后续操作。" + *problem);
+    } else if (m_session.cancellation->isCancelled()) {
+        const int left = std::max(0, m_session.processingTotal - m_session.processingCompleted);
+        m_session.setMessage("已停止后续处理。另有 " + std::to_string(left) +
+                             " 项未开始；实际处理结果与可恢复项目见下方记录。");
     } else {
-        m_model.setMessage(std::nullopt);
+        m_session.setMessage(std::nullopt);
     }
     retireProcessedResults(touched, keep);
     m_model.history().rebuildBatches();
     // The screen and the disk reading follow before the waiters run, so a quit that waited for this run finds the
     // whole ending done.
-    m_model.setTask(nullptr);
-    m_model.m_screen = m_model.m_operationDestination;
-    m_model.announce();
+    m_session.setTask(nullptr);
+    m_session.screen = m_session.operationDestination;
+    m_session.announce();
     m_model.refreshDiskCapacity();
     if (task)
         task->finish();
@@ -259,34 +260,34 @@ void CleaningProcessingModel::finishOperation(const std::optional<std::string> &
 
 CleaningIDSet CleaningProcessingModel::retiredResults(const std::vector<SpaceCleaningURL> &touched) const
 {
-    return CleaningRetireRule::retired(touched, m_model.results().m_candidates);
+    return CleaningRetireRule::retired(touched, m_session.candidates);
 }
 
 void CleaningProcessingModel::retireProcessedResults(const std::vector<SpaceCleaningURL> &touched,
                                                      const CleaningIDSet &keep)
 {
     const CleaningIDSet retired = retiredResults(touched);
-    m_model.results().m_suspendsResultProjection = true;
+    m_session.suspendsResultProjection = true;
     if (!retired.empty()) {
         for (const auto &id : retired) {
-            m_model.results().m_candidates.erase(id);
-            m_model.results().m_directorySizes.erase(id);
-            m_model.results().m_recommendedIDs.erase(id);
-            m_model.results().m_automaticallySelectedIDs.erase(id);
+            m_session.candidates.erase(id);
+            m_session.directorySizes.erase(id);
+            m_session.recommendedIDs.erase(id);
+            m_session.automaticallySelectedIDs.erase(id);
         }
         for (const auto &row : m_model.results().items())
             if (retired.count(row.id))
-                ++m_model.results().m_retiredResultCount;
+                ++m_session.retiredResultCount;
     }
     CleaningIDSet kept;
     for (const auto &id : keep)
-        if (m_model.results().m_candidates.count(id))
+        if (m_session.candidates.count(id))
             kept.insert(id);
     m_model.results().setSelectedIDs(std::move(kept));
-    ++m_model.results().m_selectionRevision;
-    m_model.results().m_resultScrollID.reset();
-    m_model.results().m_resultScrollResetID = Uuid::random();
-    m_model.results().m_suspendsResultProjection = false;
+    ++m_session.selectionRevision;
+    m_session.resultScrollID.reset();
+    m_session.resultScrollResetID = Uuid::random();
+    m_session.suspendsResultProjection = false;
     if (!retired.empty()) {
         std::vector<CleaningItemDisplay> remaining;
         remaining.reserve(m_model.results().items().size());
@@ -294,7 +295,7 @@ void CleaningProcessingModel::retireProcessedResults(const std::vector<SpaceClea
             if (!retired.count(row.id))
                 remaining.push_back(row);
         m_model.results().installResultIndex(
-            std::make_shared<const CleaningResultsIndex>(std::move(remaining), m_model.results().m_recommendedIDs));
+            std::make_shared<const CleaningResultsIndex>(std::move(remaining), m_session.recommendedIDs));
     } else {
         m_model.results().refreshSelectionCaches();
         m_model.results().scheduleResultProjection();
@@ -304,8 +305,8 @@ void CleaningProcessingModel::retireProcessedResults(const std::vector<SpaceClea
 // A stop request only sets the running work's flag; the work ends by itself at its next check.
 void CleaningProcessingModel::cancelProcessing()
 {
-    m_model.m_cancellation->cancel();
-    m_model.setMessage("正在完成当前文件的安全收尾，其余项目将取消。");
+    m_session.cancellation->cancel();
+    m_session.setMessage("正在完成当前文件的安全收尾，其余项目将取消。");
 }
 
 } // namespace QuorvelDarireri

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "QuorvelDarireri/SpaceCleaning/CleaningResultsIndex.h"
+#include "QuorvelDarireri/SpaceCleaning/CleaningSession.h"
 #include "QuorvelDarireri/SpaceCleaning/SpaceCleaningPresentation.h"
 #include "QuorvelDarireri/SpaceCleaning/SpaceCleaningTask.h"
 
@@ -34,11 +35,11 @@ class CleaningProcessingModel final : public QObject
     Q_OBJECT
 
 public:
-    explicit CleaningProcessingModel(SpaceCleaningModel &model);
+    CleaningProcessingModel(SpaceCleaningModel &model, CleaningSession &session);
 
     // ----- the method and its document -----
-    ZazovoruVoda::SpaceCleaningMethod method() const { return m_method; }
-    bool rememberMethod() const { return m_rememberMethod; }
+    ZazovoruVoda::SpaceCleaningMethod method() const { return m_session.method; }
+    bool rememberMethod() const { return m_session.rememberMethod; }
     void setMethod(ZazovoruVoda::SpaceCleaningMethod method);
     void setRememberMethod(bool remember);
     const std::filesystem::path &preferenceURL() const { return m_preferenceURL; }
@@ -57,26 +58,15 @@ public:
     /// The confirmation's confirm button.
     void beginProcessing(ZazovoruVoda::SpaceCleaningMethod method, bool remember);
     /// The items the open confirmation acts on.
-    const CleaningIDSet &confirmedIDs() const { return m_confirmedIDs; }
-    int processingCompleted() const { return m_processingCompleted; }
-    int processingTotal() const { return m_processingTotal; }
-    const std::string &processingItem() const { return m_processingItem; }
-    const std::optional<ZazovoruVoda::Uuid> &currentOperationID() const { return m_currentOperationID; }
+    const CleaningIDSet &confirmedIDs() const { return m_session.confirmedIDs; }
+    int processingCompleted() const { return m_session.processingCompleted; }
+    int processingTotal() const { return m_session.processingTotal; }
+    const std::string &processingItem() const { return m_session.processingItem; }
+    const std::optional<ZazovoruVoda::Uuid> &currentOperationID() const { return m_session.currentOperationID; }
     /// The processing page's stop: it sets the current stop flag and never waits.
     void cancelProcessing();
 
-private:
-    // The models of one module reach each other's state through their owner.
-    friend class SpaceCleaningModel;
-    friend class CleaningScanModel;
-    friend class CleaningResultsModel;
-    friend class CleaningHistoryModel;
-
-    void loadMethodPreference();
-    /// The copies a run takes along to re-check its items on the worker.
-    SpaceCleaningItemInputs itemInputs() const;
-    bool refusesCleanup() const;
-    bool refusesMethodChange() const;
+    // ----- for the other models of the module -----
     /// Common start of a cleanup, restore or purge run: new stop flag, empty selection, progress reset.
     void beginOperation(int count);
     /// Common end of a run: the notice, the stale results retired, the batches, the screen, the disk; then the
@@ -84,6 +74,13 @@ private:
     void finishOperation(const std::optional<std::string> &problem,
                          const std::vector<ZazovoruVoda::SpaceCleaningURL> &touched, const CleaningIDSet &keep,
                          const std::shared_ptr<SpaceCleaningTask> &task);
+    /// The copies a run takes along to re-check its items on the worker.
+    SpaceCleaningItemInputs itemInputs() const;
+    void loadMethodPreference();
+
+private:
+    bool refusesCleanup() const;
+    bool refusesMethodChange() const;
     /// The results at, above or inside a touched place; whole path components only.
     CleaningIDSet retiredResults(const std::vector<ZazovoruVoda::SpaceCleaningURL> &touched) const;
     void retireProcessedResults(const std::vector<ZazovoruVoda::SpaceCleaningURL> &touched, const CleaningIDSet &keep);
@@ -92,19 +89,12 @@ private:
                          std::shared_ptr<SpaceCleaningPersistence> persistence,
                          std::shared_ptr<SpaceCleaningTask> task);
 
-    ZazovoruVoda::SpaceCleaningMethod m_method = ZazovoruVoda::SpaceCleaningMethod::trash;
-    bool m_rememberMethod = false;
-    CleaningIDSet m_confirmedIDs;
-    int m_processingCompleted = 0;
-    int m_processingTotal = 0;
-    std::string m_processingItem;
-    std::optional<ZazovoruVoda::Uuid> m_currentOperationID;
     std::filesystem::path m_preferenceURL;
     bool m_preferencesWritable = true;
     bool m_hasSavedMethod = false;
-    ZazovoruVoda::SpaceCleaningFileOperating *m_mover = nullptr;
 
     SpaceCleaningModel &m_model;
+    CleaningSession &m_session;
 };
 
 } // namespace QuorvelDarireri

@@ -11,21 +11,22 @@
 
 namespace QuorvelDarireri {
 
-CleaningResultsModel::CleaningResultsModel(SpaceCleaningModel &model)
-    : m_resultScrollResetID(ZazovoruVoda::Uuid::random()),
-      m_resultIndex(std::make_shared<const CleaningResultsIndex>()), m_model(model)
+CleaningResultsModel::CleaningResultsModel(SpaceCleaningModel &model, CleaningSession &session)
+    : m_model(model), m_session(session)
 {
+    m_session.resultScrollResetID = ZazovoruVoda::Uuid::random();
+    m_session.resultIndex = std::make_shared<const CleaningResultsIndex>();
 }
 
 CleaningResultsQuery CleaningResultsModel::currentQuery() const
 {
     CleaningResultsQuery query;
-    query.tab = tabNumber(m_resultTab);
-    query.sort = std::string(rawValue(m_sortKey));
-    query.ascending = m_sortAscending;
+    query.tab = tabNumber(m_session.resultTab);
+    query.sort = std::string(rawValue(m_session.sortKey));
+    query.ascending = m_session.sortAscending;
     query.search = m_searchText;
-    if (m_onlySelected)
-        query.selectedRevision = m_selectionRevision;
+    if (m_session.onlySelected)
+        query.selectedRevision = m_session.selectionRevision;
     return query;
 }
 
@@ -34,18 +35,18 @@ void CleaningResultsModel::installResultIndex(std::shared_ptr<const CleaningResu
     cancelResultProjection();
     // The selection is the same identifiers over the new rows.
     CleaningIDSet selected;
-    if (index != m_resultIndex)
+    if (index != m_session.resultIndex)
         selected = selectedIDs();
-    const bool remap = index != m_resultIndex;
-    m_resultIndex = std::move(index);
+    const bool remap = index != m_session.resultIndex;
+    m_session.resultIndex = std::move(index);
     // Cleaning replaces the index with what is left, so the finding follows what can still be cleaned.
-    if (m_model.scan().m_resultsOfCompleteCleanupScan)
-        m_model.scan().m_lastCleanupFindingBytes = m_resultIndex->recommendedAllocatedBytes();
+    if (m_session.resultsOfCompleteCleanupScan)
+        m_session.lastCleanupFindingBytes = m_session.resultIndex->recommendedAllocatedBytes();
     if (remap) {
-        m_selectedBits.assign((m_resultIndex->items().size() + 63) / 64, 0);
+        m_selectedBits.assign((m_session.resultIndex->items().size() + 63) / 64, 0);
         m_selectedOutside.clear();
         for (const auto &id : selected) {
-            if (const auto at = m_resultIndex->position(id))
+            if (const auto at = m_session.resultIndex->position(id))
                 m_selectedBits[*at / 64] |= std::uint64_t{1} << (*at % 64);
             else
                 m_selectedOutside.insert(id);
@@ -55,21 +56,21 @@ void CleaningResultsModel::installResultIndex(std::shared_ptr<const CleaningResu
     m_resultProjectionOrder.clear();
     refreshSelectionCaches();
     scheduleResultProjection();
-    m_model.announce();
+    m_session.announce();
 }
 
 void CleaningResultsModel::cancelResultProjection()
 {
     ++m_resultProjectionGeneration;
-    if (m_resultProjectionWork)
-        m_resultProjectionWork->cancel();
-    m_resultProjectionWork.reset();
+    if (m_session.resultProjectionWork)
+        m_session.resultProjectionWork->cancel();
+    m_session.resultProjectionWork.reset();
     // Waiters of the replaced work wait for its replacement; they are let go when no projection is pending.
 }
 
 void CleaningResultsModel::scheduleResultProjection()
 {
-    if (m_suspendsResultProjection)
+    if (m_session.suspendsResultProjection)
         return;
     cancelResultProjection();
     const CleaningResultsQuery query = currentQuery();
@@ -79,30 +80,31 @@ void CleaningResultsModel::scheduleResultProjection()
         return;
     }
     if (query.usesDefaultProjection())
-        if (auto ready = m_resultIndex->sharedDefaultProjection(query.tab)) {
+        if (auto ready = m_session.resultIndex->sharedDefaultProjection(query.tab)) {
             publishProjection(std::move(ready));
             releaseProjectionWaitersIfIdle();
             return;
         }
-    const std::size_t source = m_onlySelected ? selectedIDs().size() : m_resultIndex->entryCount(query.tab);
+    const std::size_t source =
+        m_session.onlySelected ? selectedIDs().size() : m_session.resultIndex->entryCount(query.tab);
     ++m_resultProjectionBuildCount;
-    if (source <= CleaningResultsIndex::kSynchronousProjectionLimit || !m_model.m_services.projectionExecutor) {
-        const CleaningIDSet *ids = m_onlySelected ? &selectedIDs() : nullptr;
-        if (auto projection = CleaningResultsIndex::project(m_resultIndex->entries(query.tab, ids), query))
+    if (source <= CleaningResultsIndex::kSynchronousProjectionLimit || !m_session.services.projectionExecutor) {
+        const CleaningIDSet *ids = m_session.onlySelected ? &selectedIDs() : nullptr;
+        if (auto projection = CleaningResultsIndex::project(m_session.resultIndex->entries(query.tab, ids), query))
             storeProjection(std::move(*projection), query);
         return;
     }
     // Nothing of the previous list stays visible, or selectable through the page, while the new one is made.
     publishProjection(std::make_shared<const CleaningResultsProjection>());
     m_isUpdatingResults = true;
-    m_model.announce();
+    m_session.announce();
     const std::uint64_t generation = m_resultProjectionGeneration;
-    std::shared_ptr<const CleaningResultsIndex> index = m_resultIndex;
+    std::shared_ptr<const CleaningResultsIndex> index = m_session.resultIndex;
     std::optional<CleaningIDSet> selected;
-    if (m_onlySelected)
+    if (m_session.onlySelected)
         selected = selectedIDs();
     QPointer<CleaningResultsModel> self(this);
-    auto task = m_model.m_services.projectionExecutor->submit(
+    auto task = m_session.services.projectionExecutor->submit(
         [index, query, selected, generation, self](const ZazovoruVoda::CancellationToken &token) {
             auto entries = index->entries(query.tab, selected ? &*selected : nullptr);
             auto projection = CleaningResultsIndex::project(entries, query, [&token] { return token.isCancelled(); });
@@ -112,11 +114,11 @@ void CleaningResultsModel::scheduleResultProjection()
             ModelWork::post(self, [shared, query, generation, token](CleaningResultsModel &model) {
                 if (token.isCancelled() || model.m_resultProjectionGeneration != generation)
                     return;
-                model.m_resultProjectionWork.reset();
+                model.m_session.resultProjectionWork.reset();
                 model.storeProjection(std::move(*shared), query);
             });
         });
-    m_resultProjectionWork = task.token();
+    m_session.resultProjectionWork = task.token();
 }
 
 void CleaningResultsModel::storeProjection(CleaningResultsProjection projection, const CleaningResultsQuery &query)
@@ -136,7 +138,7 @@ void CleaningResultsModel::storeProjection(CleaningResultsProjection projection,
 
 void CleaningResultsModel::releaseProjectionWaitersIfIdle()
 {
-    if (m_resultProjectionWork || m_projectionWaiters.empty())
+    if (m_session.resultProjectionWork || m_projectionWaiters.empty())
         return;
     std::vector<std::function<void()>> waiters = std::move(m_projectionWaiters);
     m_projectionWaiters.clear();
@@ -149,12 +151,12 @@ void CleaningResultsModel::publishProjection(std::shared_ptr<const CleaningResul
     m_visible = std::move(projection);
     m_isUpdatingResults = false;
     refreshVisibleSelectionState();
-    m_model.announce();
+    m_session.announce();
 }
 
 void CleaningResultsModel::waitForResultProjection(std::function<void()> done)
 {
-    if (!m_resultProjectionWork) {
+    if (!m_session.resultProjectionWork) {
         done();
         return;
     }
@@ -163,22 +165,22 @@ void CleaningResultsModel::waitForResultProjection(std::function<void()> done)
 
 void CleaningResultsModel::selectionDidChange(bool changed)
 {
-    if (!changed || m_suspendsResultProjection)
+    if (!changed || m_session.suspendsResultProjection)
         return;
-    ++m_selectionRevision;
+    ++m_session.selectionRevision;
     refreshSelectionCaches();
-    if (m_onlySelected)
+    if (m_session.onlySelected)
         scheduleResultProjection();
     else
         refreshVisibleSelectionState();
-    m_model.announce();
+    m_session.announce();
 }
 
 const CleaningIDSet &CleaningResultsModel::selectedIDs() const
 {
     if (!m_selectedIDView) {
         CleaningIDSet ids = m_selectedOutside;
-        const auto &rows = m_resultIndex->items();
+        const auto &rows = m_session.resultIndex->items();
         for (std::size_t word = 0; word < m_selectedBits.size(); ++word)
             for (std::uint64_t bits = m_selectedBits[word]; bits != 0; bits &= bits - 1)
                 ids.insert(rows[word * 64 + static_cast<std::size_t>(std::countr_zero(bits))].id);
@@ -189,10 +191,10 @@ const CleaningIDSet &CleaningResultsModel::selectedIDs() const
 
 void CleaningResultsModel::setSelectedIDs(CleaningIDSet ids)
 {
-    std::vector<std::uint64_t> bits((m_resultIndex->items().size() + 63) / 64, 0);
+    std::vector<std::uint64_t> bits((m_session.resultIndex->items().size() + 63) / 64, 0);
     CleaningIDSet outside;
     for (const auto &id : ids) {
-        if (const auto at = m_resultIndex->position(id))
+        if (const auto at = m_session.resultIndex->position(id))
             bits[*at / 64] |= std::uint64_t{1} << (*at % 64);
         else
             outside.insert(id);
@@ -202,7 +204,7 @@ void CleaningResultsModel::setSelectedIDs(CleaningIDSet ids)
 
 void CleaningResultsModel::assignSelection(std::vector<std::uint64_t> bits, CleaningIDSet outside)
 {
-    bits.resize((m_resultIndex->items().size() + 63) / 64, 0);
+    bits.resize((m_session.resultIndex->items().size() + 63) / 64, 0);
     const bool changed = bits != m_selectedBits || outside != m_selectedOutside;
     m_selectedBits = std::move(bits);
     m_selectedOutside = std::move(outside);
@@ -214,9 +216,9 @@ void CleaningResultsModel::assignSelection(std::vector<std::uint64_t> bits, Clea
 void CleaningResultsModel::refreshSelectionCaches()
 {
     // The selected rows in list order, read from the bits and the index's packed sizes without touching a row.
-    const std::vector<std::uint64_t> &selectable = m_resultIndex->selectableBits();
-    const std::vector<std::uint64_t> &bytes = m_resultIndex->bytesByPosition();
-    const std::vector<std::uint64_t> &allocated = m_resultIndex->allocatedBytesByPosition();
+    const std::vector<std::uint64_t> &selectable = m_session.resultIndex->selectableBits();
+    const std::vector<std::uint64_t> &bytes = m_session.resultIndex->bytesByPosition();
+    const std::vector<std::uint64_t> &allocated = m_session.resultIndex->allocatedBytesByPosition();
     const std::size_t words = std::min(m_selectedBits.size(), selectable.size());
     std::size_t count = 0;
     for (std::size_t word = 0; word < words; ++word)
@@ -232,7 +234,7 @@ void CleaningResultsModel::refreshSelectionCaches()
             m_selectedByteCache += bytes[at];
             m_selectedAllocatedByteCache += allocated[at];
         }
-    m_selectedItemCache = m_resultIndex->itemsAt(std::move(positions));
+    m_session.selectedItemCache = m_session.resultIndex->itemsAt(std::move(positions));
 }
 
 void CleaningResultsModel::refreshVisibleSelectionState()
@@ -261,14 +263,14 @@ void CleaningResultsModel::setSearchText(const std::string &text)
     const std::string previous = m_searchText;
     m_searchText = text;
     searchTextDidChange(previous);
-    m_model.announce();
+    m_session.announce();
 }
 
 void CleaningResultsModel::setResultScrollID(std::optional<ZazovoruVoda::Uuid> id)
 {
-    m_resultScrollID = std::move(id);
-    m_resultScrollResetID = ZazovoruVoda::Uuid::random();
-    m_model.announce();
+    m_session.resultScrollID = std::move(id);
+    m_session.resultScrollResetID = ZazovoruVoda::Uuid::random();
+    m_session.announce();
 }
 
 } // namespace QuorvelDarireri

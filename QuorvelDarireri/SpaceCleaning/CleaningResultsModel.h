@@ -1,6 +1,7 @@
 #pragma once
 
 #include "QuorvelDarireri/SpaceCleaning/CleaningResultsIndex.h"
+#include "QuorvelDarireri/SpaceCleaning/CleaningSession.h"
 #include "QuorvelDarireri/SpaceCleaning/SpaceCleaningPresentation.h"
 
 #include "ZazovoruVoda/Foundation/Uuid.h"
@@ -34,29 +35,29 @@ public:
     /// Computed projections kept at most.
     static constexpr std::size_t kProjectionCacheSize = 6;
 
-    explicit CleaningResultsModel(SpaceCleaningModel &model);
+    CleaningResultsModel(SpaceCleaningModel &model, CleaningSession &session);
 
     // ----- the results and their shown list -----
     /// The rows of the current results index, in their base order.
-    const std::vector<CleaningItemDisplay> &items() const { return m_resultIndex->items(); }
+    const std::vector<CleaningItemDisplay> &items() const { return m_session.resultIndex->items(); }
     const std::unordered_map<ZazovoruVoda::Uuid, ZazovoruVoda::SpaceCleaningCandidate, CleaningUuidHash> &
     candidates() const
     {
-        return m_candidates;
+        return m_session.candidates;
     }
-    const CleaningIDSet &recommendedIDs() const { return m_recommendedIDs; }
-    const CleaningIDSet &automaticallySelectedIDs() const { return m_automaticallySelectedIDs; }
-    bool requiresRescan() const { return m_requiresRescan; }
-    int retiredResultCount() const { return m_retiredResultCount; }
-    CleaningResultTab resultTab() const { return m_resultTab; }
-    CleaningSortKey sortKey() const { return m_sortKey; }
-    bool sortAscending() const { return m_sortAscending; }
+    const CleaningIDSet &recommendedIDs() const { return m_session.recommendedIDs; }
+    const CleaningIDSet &automaticallySelectedIDs() const { return m_session.automaticallySelectedIDs; }
+    bool requiresRescan() const { return m_session.requiresRescan; }
+    int retiredResultCount() const { return m_session.retiredResultCount; }
+    CleaningResultTab resultTab() const { return m_session.resultTab; }
+    CleaningSortKey sortKey() const { return m_session.sortKey; }
+    bool sortAscending() const { return m_session.sortAscending; }
     const std::string &searchText() const { return m_searchText; }
     void setSearchText(const std::string &text);
-    bool onlySelected() const { return m_onlySelected; }
-    const std::optional<ZazovoruVoda::Uuid> &resultScrollID() const { return m_resultScrollID; }
+    bool onlySelected() const { return m_session.onlySelected; }
+    const std::optional<ZazovoruVoda::Uuid> &resultScrollID() const { return m_session.resultScrollID; }
     void setResultScrollID(std::optional<ZazovoruVoda::Uuid> id);
-    const ZazovoruVoda::Uuid &resultScrollResetID() const { return m_resultScrollResetID; }
+    const ZazovoruVoda::Uuid &resultScrollResetID() const { return m_session.resultScrollResetID; }
     const CleaningItemList &visibleItems() const { return m_visible->items; }
     bool isUpdatingResults() const { return m_isUpdatingResults; }
     /// How many visible rows may be ticked.
@@ -64,31 +65,34 @@ public:
     bool allVisibleSelected() const { return m_allVisibleSelected; }
     bool someVisibleSelected() const { return m_someVisibleSelected; }
     int resultProjectionBuildCount() const { return m_resultProjectionBuildCount; }
-    const CleaningResultsIndex &resultIndex() const { return *m_resultIndex; }
+    const CleaningResultsIndex &resultIndex() const { return *m_session.resultIndex; }
     std::uint64_t resultProjectionGeneration() const { return m_resultProjectionGeneration; }
-    bool suspendsResultProjection() const { return m_suspendsResultProjection; }
+    bool suspendsResultProjection() const { return m_session.suspendsResultProjection; }
     /// The selected identifiers, made from the selection's bits when first asked for after a change.
     const CleaningIDSet &selectedIDs() const;
-    std::uint64_t selectionRevision() const { return m_selectionRevision; }
-    const CleaningItemList &selectedItemCache() const { return m_selectedItemCache; }
+    std::uint64_t selectionRevision() const { return m_session.selectionRevision; }
+    const CleaningItemList &selectedItemCache() const { return m_session.selectedItemCache; }
     std::uint64_t selectedByteCache() const { return m_selectedByteCache; }
     std::uint64_t selectedAllocatedByteCache() const { return m_selectedAllocatedByteCache; }
-    const std::optional<ZazovoruVoda::Uuid> &detailID() const { return m_detailID; }
+    const std::optional<ZazovoruVoda::Uuid> &detailID() const { return m_session.detailID; }
     const std::optional<ZazovoruVoda::Uuid> &purposeReviewID() const { return m_purposeReviewID; }
-    const std::vector<ZazovoruVoda::SpaceCleaningTestDeclaration> &declarations() const { return m_declarations; }
-    const std::optional<ZazovoruVoda::Uuid> &measuringDirectoryID() const { return m_measuringDirectoryID; }
+    const std::vector<ZazovoruVoda::SpaceCleaningTestDeclaration> &declarations() const
+    {
+        return m_session.declarations;
+    }
+    const std::optional<ZazovoruVoda::Uuid> &measuringDirectoryID() const { return m_session.measuringDirectoryID; }
     const std::map<ZazovoruVoda::Uuid, ZazovoruVoda::SpaceCleaningDirectorySize> &directorySizes() const
     {
-        return m_directorySizes;
+        return m_session.directorySizes;
     }
     const std::optional<ZazovoruVoda::SpaceCleaningURL> &previewURL() const { return m_previewURL; }
-    const CleaningItemList &reviewableItems() const { return m_resultIndex->reviewableItems(); }
-    const CleaningItemList &recommendedItems() const { return m_resultIndex->recommendedItems(); }
-    const CleaningItemList &otherItems() const { return m_resultIndex->otherItems(); }
-    const CleaningItemList &protectedItems() const { return m_resultIndex->protectedItems(); }
-    std::uint64_t recommendedAllocatedBytes() const { return m_resultIndex->recommendedAllocatedBytes(); }
-    std::uint64_t reviewableAllocatedBytes() const { return m_resultIndex->reviewableAllocatedBytes(); }
-    std::uint64_t protectedAllocatedBytes() const { return m_resultIndex->protectedAllocatedBytes(); }
+    const CleaningItemList &reviewableItems() const { return m_session.resultIndex->reviewableItems(); }
+    const CleaningItemList &recommendedItems() const { return m_session.resultIndex->recommendedItems(); }
+    const CleaningItemList &otherItems() const { return m_session.resultIndex->otherItems(); }
+    const CleaningItemList &protectedItems() const { return m_session.resultIndex->protectedItems(); }
+    std::uint64_t recommendedAllocatedBytes() const { return m_session.resultIndex->recommendedAllocatedBytes(); }
+    std::uint64_t reviewableAllocatedBytes() const { return m_session.resultIndex->reviewableAllocatedBytes(); }
+    std::uint64_t protectedAllocatedBytes() const { return m_session.resultIndex->protectedAllocatedBytes(); }
 
     void discardResults();
     void installResultIndex(std::shared_ptr<const CleaningResultsIndex> index);
@@ -112,10 +116,10 @@ public:
 
     // ----- selection, details and folder counts: every refused call changes nothing and says nothing -----
     /// The selected rows that are in the results and selectable, in list order.
-    const CleaningItemList &selectedItems() const { return m_selectedItemCache; }
+    const CleaningItemList &selectedItems() const { return m_session.selectedItemCache; }
     std::uint64_t selectedBytes() const { return m_selectedByteCache; }
     std::uint64_t selectedAllocatedBytes() const { return m_selectedAllocatedByteCache; }
-    int selectedCount() const { return int(m_selectedItemCache.size()); }
+    int selectedCount() const { return int(m_session.selectedItemCache.size()); }
     int selectedSimulatorCount() const;
     void toggleItemSelection(const ZazovoruVoda::Uuid &id);
     /// Selects the visible selectable rows, or deselects them when all are selected; other rows keep their state.
@@ -137,69 +141,45 @@ public:
     void previewItem(const ZazovoruVoda::Uuid &id);
     int numberOfPreviewItems() const { return m_previewURL ? 1 : 0; }
 
-private:
-    // The models of one module reach each other's state through their owner.
-    friend class SpaceCleaningModel;
-    friend class CleaningScanModel;
-    friend class CleaningHistoryModel;
-    friend class CleaningProcessingModel;
+    // ----- for the other models of the module -----
+    void setSelectedIDs(CleaningIDSet ids);
+    void releaseProjectionWaitersIfIdle();
 
+private:
     void storeProjection(CleaningResultsProjection projection, const CleaningResultsQuery &query);
     void publishProjection(std::shared_ptr<const CleaningResultsProjection> projection);
-    void releaseProjectionWaitersIfIdle();
     CleaningResultsQuery currentQuery() const;
     void searchTextDidChange(const std::string &previous);
-    void setSelectedIDs(CleaningIDSet ids);
     /// Replaces the selection with `bits` (over the index's positions) and `outside` (identifiers it has no row
     /// for), then tells `selectionDidChange` whether anything differs.
     void assignSelection(std::vector<std::uint64_t> bits, CleaningIDSet outside);
     void resetScroll();
     void resetSelectionForResults();
 
-    std::unordered_map<ZazovoruVoda::Uuid, ZazovoruVoda::SpaceCleaningCandidate, CleaningUuidHash> m_candidates;
-    CleaningIDSet m_recommendedIDs;
-    CleaningIDSet m_automaticallySelectedIDs;
-    bool m_requiresRescan = false;
-    int m_retiredResultCount = 0;
-    CleaningResultTab m_resultTab = CleaningResultTab::recommended;
-    CleaningSortKey m_sortKey = CleaningSortKey::size;
-    bool m_sortAscending = false;
     std::string m_searchText;
-    bool m_onlySelected = false;
-    std::optional<ZazovoruVoda::Uuid> m_resultScrollID;
-    ZazovoruVoda::Uuid m_resultScrollResetID;
     /// The shown projection, shared with the cache and the index: showing a list never copies its rows.
     std::shared_ptr<const CleaningResultsProjection> m_visible = std::make_shared<const CleaningResultsProjection>();
     bool m_isUpdatingResults = false;
     bool m_allVisibleSelected = false;
     bool m_someVisibleSelected = false;
     int m_resultProjectionBuildCount = 0;
-    std::shared_ptr<const CleaningResultsIndex> m_resultIndex;
     std::unordered_map<CleaningResultsQuery, std::shared_ptr<const CleaningResultsProjection>, CleaningResultsQueryHash>
         m_resultProjectionCache;
     std::vector<CleaningResultsQuery> m_resultProjectionOrder;
-    /// The pending background projection: its stop token; none while nothing is pending.
-    std::optional<ZazovoruVoda::CancellationToken> m_resultProjectionWork;
     std::uint64_t m_resultProjectionGeneration = 0;
     std::vector<std::function<void()>> m_projectionWaiters;
-    bool m_suspendsResultProjection = false;
     /// The selection: a bit per position of the results index, plus the identifiers the index has no row for (a
     /// selection made before its results are installed). The identifier set is built only when asked for.
     std::vector<std::uint64_t> m_selectedBits;
     CleaningIDSet m_selectedOutside;
     mutable std::optional<CleaningIDSet> m_selectedIDView;
-    std::uint64_t m_selectionRevision = 0;
-    CleaningItemList m_selectedItemCache;
     std::uint64_t m_selectedByteCache = 0;
     std::uint64_t m_selectedAllocatedByteCache = 0;
-    std::optional<ZazovoruVoda::Uuid> m_detailID;
     std::optional<ZazovoruVoda::Uuid> m_purposeReviewID;
-    std::vector<ZazovoruVoda::SpaceCleaningTestDeclaration> m_declarations;
-    std::optional<ZazovoruVoda::Uuid> m_measuringDirectoryID;
-    std::map<ZazovoruVoda::Uuid, ZazovoruVoda::SpaceCleaningDirectorySize> m_directorySizes;
     std::optional<ZazovoruVoda::SpaceCleaningURL> m_previewURL;
 
     SpaceCleaningModel &m_model;
+    CleaningSession &m_session;
 };
 
 } // namespace QuorvelDarireri

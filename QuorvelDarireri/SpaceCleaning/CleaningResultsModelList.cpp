@@ -14,14 +14,14 @@ void CleaningResultsModel::setSortKey(CleaningSortKey key)
 {
     if (m_model.isBusy())
         return;
-    if (m_model.m_dialog && m_model.m_dialog->kind == CleaningDialog::Kind::confirm)
+    if (m_session.dialog && m_session.dialog->kind == CleaningDialog::Kind::confirm)
         return;
     // The key and its direction change together, so only the list they make together is projected.
-    if (key == m_sortKey) {
-        m_sortAscending = !m_sortAscending;
+    if (key == m_session.sortKey) {
+        m_session.sortAscending = !m_session.sortAscending;
     } else {
-        m_sortKey = key;
-        m_sortAscending = defaultAscending(key);
+        m_session.sortKey = key;
+        m_session.sortAscending = defaultAscending(key);
     }
     scheduleResultProjection();
     resetScroll();
@@ -29,27 +29,27 @@ void CleaningResultsModel::setSortKey(CleaningSortKey key)
 
 void CleaningResultsModel::selectTab(CleaningResultTab tab)
 {
-    if (tab != m_resultTab) {
-        m_resultTab = tab;
+    if (tab != m_session.resultTab) {
+        m_session.resultTab = tab;
         scheduleResultProjection();
     }
-    if (m_onlySelected) {
-        m_onlySelected = false;
+    if (m_session.onlySelected) {
+        m_session.onlySelected = false;
         scheduleResultProjection();
     }
-    m_detailID.reset();
+    m_session.detailID.reset();
     resetScroll();
-    if (m_model.m_dialog && m_model.m_dialog->kind == CleaningDialog::Kind::purpose)
+    if (m_session.dialog && m_session.dialog->kind == CleaningDialog::Kind::purpose)
         m_model.dismissDialog();
 }
 
 void CleaningResultsModel::toggleOnlySelected()
 {
-    m_onlySelected = !m_onlySelected;
+    m_session.onlySelected = !m_session.onlySelected;
     scheduleResultProjection();
-    if (m_onlySelected)
+    if (m_session.onlySelected)
         setSearchText({});
-    m_detailID.reset();
+    m_session.detailID.reset();
     resetScroll();
 }
 
@@ -57,7 +57,7 @@ std::string CleaningResultsModel::displayPath(const ZazovoruVoda::SpaceCleaningU
 {
     const std::string path = url.standardized().path();
     const std::string home =
-        ZazovoruVoda::SpaceCleaningURL::fileURL(m_model.m_homeDirectory.string()).standardized().path();
+        ZazovoruVoda::SpaceCleaningURL::fileURL(m_session.homeDirectory.string()).standardized().path();
     if (path == home)
         return "~";
     if (home != "/" && path.size() > home.size() && path.compare(0, home.size(), home) == 0 && path[home.size()] == '/')
@@ -67,31 +67,31 @@ std::string CleaningResultsModel::displayPath(const ZazovoruVoda::SpaceCleaningU
 
 bool CleaningResultsModel::isManualRecommendation(const CleaningItemDisplay &row) const
 {
-    if (m_model.scan().m_scanMode != ZazovoruVoda::SpaceCleaningScanMode::cleanup || !row.isSelectable ||
-        !m_recommendedIDs.count(row.id))
+    if (m_session.scanMode != ZazovoruVoda::SpaceCleaningScanMode::cleanup || !row.isSelectable ||
+        !m_session.recommendedIDs.count(row.id))
         return false;
-    return !m_automaticallySelectedIDs.count(row.id);
+    return !m_session.automaticallySelectedIDs.count(row.id);
 }
 
 std::string CleaningResultsModel::resultsSummary() const
 {
-    const std::string limit = m_model.scan().m_scanReachedLimit ? " · 覆盖范围有限" : "";
-    if (m_requiresRescan)
+    const std::string limit = m_session.scanReachedLimit ? " · 覆盖范围有限" : "";
+    if (m_session.requiresRescan)
         return "文件状态已变化，请重新扫描后再选择";
-    if (m_model.m_screen == CleaningScreen::scanning)
-        return "已检查 " + std::to_string(m_model.scan().m_checkedCount) + " 项 · 逐项核验用途与保护规则";
-    if (m_model.scan().m_scanMode == ZazovoruVoda::SpaceCleaningScanMode::largeFiles)
-        return "找到 " + std::to_string(m_resultIndex->reviewableItems().size()) +
+    if (m_session.screen == CleaningScreen::scanning)
+        return "已检查 " + std::to_string(m_session.checkedCount) + " 项 · 逐项核验用途与保护规则";
+    if (m_session.scanMode == ZazovoruVoda::SpaceCleaningScanMode::largeFiles)
+        return "找到 " + std::to_string(m_session.resultIndex->reviewableItems().size()) +
                " 个符合大小范围的文件 · 均需手动选择" + limit;
-    if (m_recommendedIDs.empty())
+    if (m_session.recommendedIDs.empty())
         return emptyRecommendationNote();
-    if (m_retiredResultCount > 0)
-        return "已处理或受影响的 " + std::to_string(m_retiredResultCount) + " 项已移出列表 · 剩余 " +
-               std::to_string(m_recommendedIDs.size()) + " 项建议整理内容，可继续选择" + limit;
-    std::size_t automatic = m_automaticallySelectedIDs.size();
+    if (m_session.retiredResultCount > 0)
+        return "已处理或受影响的 " + std::to_string(m_session.retiredResultCount) + " 项已移出列表 · 剩余 " +
+               std::to_string(m_session.recommendedIDs.size()) + " 项建议整理内容，可继续选择" + limit;
+    std::size_t automatic = m_session.automaticallySelectedIDs.size();
     std::size_t manual = 0;
-    for (const auto &id : m_recommendedIDs)
-        if (!m_automaticallySelectedIDs.count(id))
+    for (const auto &id : m_session.recommendedIDs)
+        if (!m_session.automaticallySelectedIDs.count(id))
             ++manual;
     std::string selection;
     if (automatic > 0 && manual > 0)
@@ -100,27 +100,27 @@ std::string CleaningResultsModel::resultsSummary() const
         selection = std::to_string(automatic) + " 项可重建缓存已预选";
     else
         selection = "这 " + std::to_string(manual) + " 项需确认后手动选择";
-    return "找到 " + std::to_string(m_recommendedIDs.size()) + " 项建议整理内容 · " + selection + limit;
+    return "找到 " + std::to_string(m_session.recommendedIDs.size()) + " 项建议整理内容 · " + selection + limit;
 }
 
 std::string CleaningResultsModel::emptyRecommendationNote() const
 {
-    const bool largeFiles = m_model.scan().m_scanMode == ZazovoruVoda::SpaceCleaningScanMode::largeFiles;
-    if (m_requiresRescan)
+    const bool largeFiles = m_session.scanMode == ZazovoruVoda::SpaceCleaningScanMode::largeFiles;
+    if (m_session.requiresRescan)
         return "本次扫描未完成，请重新扫描后再清理。";
-    if (largeFiles && m_model.scan().m_scanReachedLimit)
+    if (largeFiles && m_session.scanReachedLimit)
         return "本次覆盖范围有限；已检查位置中未发现符合大小范围的可复核文件。";
     if (largeFiles)
         return "已检查位置中未发现符合大小范围的可复核文件。开发环境及受保护位置保持保留。";
-    if (m_retiredResultCount > 0)
-        return "已处理或受影响的 " + std::to_string(m_retiredResultCount) +
+    if (m_session.retiredResultCount > 0)
+        return "已处理或受影响的 " + std::to_string(m_session.retiredResultCount) +
                " 项已移出列表；建议整理的内容已全部处理，其他文件可自行选择。";
-    if (m_model.scan().m_scanReachedLimit)
+    if (m_session.scanReachedLimit)
         return "本次扫描达到覆盖边界；已完整核验的内容中暂未发现建议整理的项目。";
-    if (m_resultIndex->runningApplicationCount() > 0)
-        return "有 " + std::to_string(m_resultIndex->runningApplicationCount()) +
+    if (m_session.resultIndex->runningApplicationCount() > 0)
+        return "有 " + std::to_string(m_session.resultIndex->runningApplicationCount()) +
                " 项关联应用或工具正在使用，已保留。其他文件由你选择。";
-    if (!m_model.scan().m_coverageIssues.empty())
+    if (!m_session.coverageIssues.empty())
         return "部分位置未能完整检查；已检查内容中暂未发现符合整理规则的项目。";
     return "暂未发现可重建缓存、待整理安装介质或过期诊断记录；其他文件可自行选择。";
 }

@@ -36,12 +36,12 @@ void onWorker(ZazovoruVoda::SerialExecutor &executor, QPointer<CleaningResultsMo
 
 void CleaningResultsModel::toggleItemSelection(const Uuid &id)
 {
-    if (m_model.m_task || m_requiresRescan)
+    if (m_session.task || m_session.requiresRescan)
         return;
-    const auto *row = m_resultIndex->item(id);
+    const auto *row = m_session.resultIndex->item(id);
     if (!row || !row->isSelectable)
         return;
-    const std::size_t at = *m_resultIndex->position(id);
+    const std::size_t at = *m_session.resultIndex->position(id);
     std::vector<std::uint64_t> bits = m_selectedBits;
     bits.resize((items().size() + 63) / 64, 0);
     bits[at / 64] ^= std::uint64_t{1} << (at % 64);
@@ -50,7 +50,7 @@ void CleaningResultsModel::toggleItemSelection(const Uuid &id)
 
 void CleaningResultsModel::toggleVisibleSelection()
 {
-    if (m_model.m_task || m_requiresRescan)
+    if (m_session.task || m_session.requiresRescan)
         return;
     // The visible rows that may be ticked are a bit per position of the index, as the selection is, so the box
     // works on whole words.
@@ -70,17 +70,18 @@ void CleaningResultsModel::toggleVisibleSelection()
 
 void CleaningResultsModel::clearSelection()
 {
-    if (m_model.m_task)
+    if (m_session.task)
         return;
     setSelectedIDs({});
 }
 
 void CleaningResultsModel::selectRecommended()
 {
-    if (m_model.m_task || m_requiresRescan || m_model.scan().m_scanMode != ZazovoruVoda::SpaceCleaningScanMode::cleanup)
+    if (m_session.task || m_session.requiresRescan ||
+        m_session.scanMode != ZazovoruVoda::SpaceCleaningScanMode::cleanup)
         return;
     std::vector<SpaceCleaningCandidate> candidates;
-    for (const auto &[id, candidate] : m_candidates)
+    for (const auto &[id, candidate] : m_session.candidates)
         if (candidate.isRecommendedForSelection())
             candidates.push_back(candidate);
     if (candidates.empty())
@@ -88,8 +89,8 @@ void CleaningResultsModel::selectRecommended()
     // The re-check reads the running programs, which happens off the GUI thread; the answer only adds to the
     // selection of the same results.
     const SpaceCleaningItemInputs inputs = m_model.processing().itemInputs();
-    m_model.m_work.run(
-        m_model.m_work.generation(),
+    m_session.work.run(
+        m_session.work.generation(),
         [inputs, candidates = std::move(candidates)] {
             std::vector<Uuid> unchanged;
             const auto context = SpaceCleaningItemChecks::itemContext(inputs, false);
@@ -100,11 +101,11 @@ void CleaningResultsModel::selectRecommended()
             return unchanged;
         },
         [this](std::vector<Uuid> unchanged) {
-            if (m_model.m_task || m_requiresRescan)
+            if (m_session.task || m_session.requiresRescan)
                 return;
             CleaningIDSet selection = selectedIDs();
             for (const auto &id : unchanged)
-                if (m_candidates.count(id))
+                if (m_session.candidates.count(id))
                     selection.insert(id);
             setSelectedIDs(std::move(selection));
         },
@@ -113,53 +114,53 @@ void CleaningResultsModel::selectRecommended()
 
 void CleaningResultsModel::showDetails(const Uuid &id)
 {
-    if (!m_resultIndex->item(id))
+    if (!m_session.resultIndex->item(id))
         return;
-    if (m_detailID != id && m_model.m_dialog && m_model.m_dialog->kind == CleaningDialog::Kind::purpose)
+    if (m_session.detailID != id && m_session.dialog && m_session.dialog->kind == CleaningDialog::Kind::purpose)
         m_model.dismissDialog();
-    m_detailID = id;
-    m_model.announce();
+    m_session.detailID = id;
+    m_session.announce();
 }
 
 void CleaningResultsModel::closeDetails()
 {
-    if (m_model.m_dialog && m_model.m_dialog->kind == CleaningDialog::Kind::purpose)
+    if (m_session.dialog && m_session.dialog->kind == CleaningDialog::Kind::purpose)
         m_model.dismissDialog();
-    m_detailID.reset();
-    m_model.announce();
+    m_session.detailID.reset();
+    m_session.announce();
 }
 
 void CleaningResultsModel::measureDirectorySize(const Uuid &id)
 {
-    if (m_model.m_task || m_model.m_frozenForQuit)
+    if (m_session.task || m_session.frozenForQuit)
         return;
-    const auto found = m_candidates.find(id);
-    if (found == m_candidates.end())
+    const auto found = m_session.candidates.find(id);
+    if (found == m_session.candidates.end())
         return;
     const SpaceCleaningCandidate candidate = found->second;
     if (candidate.kind != ZazovoruVoda::SpaceCleaningKind::developmentEnvironment || !candidate.isDirectory ||
         candidate.group != ZazovoruVoda::SpaceCleaningGroup::protected_)
         return;
 
-    auto cancellation = m_model.installCancellation();
-    m_measuringDirectoryID = id;
-    m_directorySizes[id] = SpaceCleaningDirectorySize{};
+    auto cancellation = m_session.installCancellation();
+    m_session.measuringDirectoryID = id;
+    m_session.directorySizes[id] = SpaceCleaningDirectorySize{};
     auto task = std::make_shared<SpaceCleaningTask>();
-    m_model.setTask(task);
-    const ModelWork::Generation generation = m_model.m_work.generation();
+    m_session.setTask(task);
+    const ModelWork::Generation generation = m_session.work.generation();
 
     QPointer<CleaningResultsModel> self(this);
     // Progress comes from the counting thread; it is only posted, with the generation and the row, so a value
     // handled after the final one finds the count over and is dropped.
     auto progress = [self, generation, id](const SpaceCleaningDirectorySize &value) {
         ModelWork::post(self, [generation, id, value](CleaningResultsModel &model) {
-            if (model.m_model.m_work.isCurrent(generation) && model.m_measuringDirectoryID == id) {
-                model.m_directorySizes[id] = value;
-                model.m_model.announce();
+            if (model.m_session.work.isCurrent(generation) && model.m_session.measuringDirectoryID == id) {
+                model.m_session.directorySizes[id] = value;
+                model.m_session.announce();
             }
         });
     };
-    m_model.m_work.run(
+    m_session.work.run(
         generation,
         [candidate, cancellation, progress] {
             return ZazovoruVoda::SpaceCleaningDirectorySizeScanner::measure(
@@ -174,55 +175,56 @@ void CleaningResultsModel::measureDirectorySize(const Uuid &id)
                 size.complete = false;
                 size.reason = ZazovoruVoda::kDirectorySizeCancelledReason;
             }
-            m_directorySizes[id] = std::move(size);
-            m_measuringDirectoryID.reset();
-            m_model.finishTask(task);
+            m_session.directorySizes[id] = std::move(size);
+            m_session.measuringDirectoryID.reset();
+            m_session.finishTask(task);
         },
         // A count of replaced work changes no figure; it still ends its task, or the model would stay busy.
-        [this, task] { m_model.finishTask(task); });
+        [this, task] { m_session.finishTask(task); });
 }
 
 void CleaningResultsModel::presentPurposeReview(const Uuid &id)
 {
-    if (m_model.m_task || m_requiresRescan)
+    if (m_session.task || m_session.requiresRescan)
         return;
-    const auto *row = m_resultIndex->item(id);
+    const auto *row = m_session.resultIndex->item(id);
     if (!row || !row->needsPurposeConfirmation)
         return;
-    m_detailID = id;
-    m_model.m_acknowledgement = false;
-    m_model.m_dialog = CleaningDialog::purpose(id);
+    m_session.detailID = id;
+    m_session.acknowledgement = false;
+    m_session.dialog = CleaningDialog::purpose(id);
     setResultScrollID(id);
-    m_model.announce();
+    m_session.announce();
 }
 
 void CleaningResultsModel::confirmTestPurpose(const Uuid &id)
 {
-    if (m_model.m_task || !m_model.m_acknowledgement || m_model.m_dialog != CleaningDialog::purpose(id))
+    if (m_session.task || !m_session.acknowledgement || m_session.dialog != CleaningDialog::purpose(id))
         return;
-    const auto found = m_candidates.find(id);
-    if (found == m_candidates.end() || !found->second.canConfirmTestPurpose)
+    const auto found = m_session.candidates.find(id);
+    if (found == m_session.candidates.end() || !found->second.canConfirmTestPurpose)
         return;
     const SpaceCleaningCandidate candidate = found->second;
-    std::erase_if(m_declarations, [&candidate](const auto &declaration) { return declaration.url == candidate.url; });
-    m_declarations.push_back(ZazovoruVoda::SpaceCleaningTestDeclaration::from(candidate));
+    std::erase_if(m_session.declarations,
+                  [&candidate](const auto &declaration) { return declaration.url == candidate.url; });
+    m_session.declarations.push_back(ZazovoruVoda::SpaceCleaningTestDeclaration::from(candidate));
     const SpaceCleaningItemInputs inputs = m_model.processing().itemInputs();
-    auto cancellation = m_model.installCancellation();
+    auto cancellation = m_session.installCancellation();
     m_purposeReviewID = id;
     auto task = std::make_shared<SpaceCleaningTask>();
-    m_model.setTask(task);
+    m_session.setTask(task);
 
     const auto fail = [task, candidate](CleaningResultsModel &model) {
-        std::erase_if(model.m_declarations,
+        std::erase_if(model.m_session.declarations,
                       [&candidate](const auto &declaration) { return declaration.url == candidate.url; });
-        model.m_model.setMessage("文件身份、内容或保护状态已变化，继续保留；请重新扫描。");
+        model.m_session.setMessage("文件身份、内容或保护状态已变化，继续保留；请重新扫描。");
         model.m_purposeReviewID.reset();
         model.m_model.dismissDialog();
-        model.m_model.finishTask(task);
+        model.m_session.finishTask(task);
     };
     QPointer<CleaningResultsModel> self(this);
     SpaceCleaningModelSelectionRules::onWorker(
-        *m_model.m_services.workExecutor, self,
+        *m_session.services.workExecutor, self,
         [inputs, candidate, cancellation] {
             const auto context = SpaceCleaningItemChecks::itemContext(inputs, false);
             return ZazovoruVoda::SpaceCleaningScanner::reviewTestCandidate(
@@ -235,12 +237,12 @@ void CleaningResultsModel::confirmTestPurpose(const Uuid &id)
                 fail(model);
                 return;
             }
-            model.m_candidates[id] = *verified;
+            model.m_session.candidates[id] = *verified;
             std::vector<CleaningItemDisplay> items = model.items();
             items[std::size_t(row - model.items().begin())] = CleaningItemDisplay::fromCandidate(*verified);
-            CleaningIDSet recommended = model.m_recommendedIDs;
+            CleaningIDSet recommended = model.m_session.recommendedIDs;
             SpaceCleaningModelSelectionRules::onWorker(
-                *model.m_model.m_services.projectionExecutor, self,
+                *model.m_session.services.projectionExecutor, self,
                 [items = std::move(items), recommended = std::move(recommended)]() mutable {
                     return std::make_shared<const CleaningResultsIndex>(std::move(items), recommended);
                 },
@@ -248,13 +250,13 @@ void CleaningResultsModel::confirmTestPurpose(const Uuid &id)
                     model.installResultIndex(std::move(index));
                     // Shown where it now belongs, whatever filter hid it before.
                     model.selectTab(CleaningResultTab::reviewable);
-                    if (model.m_onlySelected)
+                    if (model.m_session.onlySelected)
                         model.toggleOnlySelected();
                     model.setSearchText(std::string());
                     model.setResultScrollID(id);
                     model.m_purposeReviewID.reset();
                     model.m_model.dismissDialog();
-                    model.m_model.finishTask(task);
+                    model.m_session.finishTask(task);
                 });
         });
 }
@@ -264,7 +266,7 @@ void CleaningResultsModel::confirmTestPurpose(const Uuid &id)
 // gets a flag of its own.
 void CleaningResultsModel::cancelDirectorySize()
 {
-    m_model.m_cancellation->cancel();
+    m_session.cancellation->cancel();
 }
 
 } // namespace QuorvelDarireri

@@ -25,7 +25,10 @@ using ZazovoruVoda::SpaceCleaningReport;
 using ZazovoruVoda::SpaceCleaningURL;
 using ZazovoruVoda::Uuid;
 
-CleaningScanModel::CleaningScanModel(SpaceCleaningModel &model) : m_model(model) {}
+CleaningScanModel::CleaningScanModel(SpaceCleaningModel &model, CleaningSession &session)
+    : m_model(model), m_session(session)
+{
+}
 
 namespace {
 
@@ -54,11 +57,11 @@ ZazovoruVoda::SpaceCleaningContext CleaningScanModel::makeScanContext(const std:
                                                                       const SpaceCleaningToolReading &tools) const
 {
     ZazovoruVoda::SpaceCleaningContext context;
-    context.homeDirectory = SpaceCleaningURL::fileURL(m_model.m_homeDirectory.string(), true);
+    context.homeDirectory = SpaceCleaningURL::fileURL(m_session.homeDirectory.string(), true);
     // Without the desktop's variables the scanner would look for caches, data and logs at their defaults only.
-    context.environment = m_model.placesEnvironment();
+    context.environment = m_session.placesEnvironment();
     context.runningApplicationURLs = running;
-    context.testDeclarations = m_model.results().m_declarations;
+    context.testDeclarations = m_session.declarations;
     context.activeToolNames = tools.activeToolNames;
     context.runningExecutablePaths = tools.runningExecutablePaths;
     context.simulatorReferences = tools.simulatorReferences;
@@ -70,113 +73,114 @@ ZazovoruVoda::SpaceCleaningContext CleaningScanModel::makeScanContext(const std:
 
 ZazovoruVoda::SpaceCleaningOptions CleaningScanModel::scanOptions() const
 {
-    return ZazovoruVoda::SpaceCleaningOptions::make(100'000, std::nullopt, 32, 2'592'000, m_scanMode,
+    return ZazovoruVoda::SpaceCleaningOptions::make(100'000, std::nullopt, 32, 2'592'000, m_session.scanMode,
                                                     parsedFileSize(m_minimumFileSize).value_or(100'000'000),
                                                     parsedFileSize(m_maximumFileSize));
 }
 
 std::optional<double> CleaningScanModel::scanFraction() const
 {
-    if (!m_scanTotalItems || *m_scanTotalItems <= 0)
+    if (!m_session.scanTotalItems || *m_session.scanTotalItems <= 0)
         return std::nullopt;
-    return std::min(1.0, static_cast<double>(m_scanCompletedItems) / static_cast<double>(*m_scanTotalItems));
+    return std::min(1.0,
+                    static_cast<double>(m_session.scanCompletedItems) / static_cast<double>(*m_session.scanTotalItems));
 }
 
 std::string CleaningScanModel::scanBytesText() const
 {
-    return ZazovoruVoda::DeviceStorageCapacity::formatted(m_scanLogicalBytes);
+    return ZazovoruVoda::DeviceStorageCapacity::formatted(m_session.scanLogicalBytes);
 }
 
 void CleaningScanModel::startScan()
 {
-    if (m_model.isBusy() || m_model.m_frozenForQuit)
+    if (m_model.isBusy() || m_session.frozenForQuit)
         return;
     m_model.history().reopenHistoryStore();
     if (m_model.isBusy()) {
-        m_model.setMessage("正在核对清理记录，完成后再开始扫描。");
+        m_session.setMessage("正在核对清理记录，完成后再开始扫描。");
         return;
     }
     if (!isScopeValid()) {
-        m_model.setMessage("请先选择要扫描的范围或目录。");
+        m_session.setMessage("请先选择要扫描的范围或目录。");
         return;
     }
     if (const auto error = sizeRangeError()) {
-        m_model.setMessage(*error);
+        m_session.setMessage(*error);
         return;
     }
     // The scopes are decided now, with the programs running now; the worker reads them afresh before it scans.
     const std::vector<ZazovoruVoda::SpaceCleaningScope> scopes =
-        makeScanScopes(makeScanContext(m_model.m_runtime->running(), {}));
+        makeScanScopes(makeScanContext(m_session.runtime->running(), {}));
     if (scopes.empty()) {
-        m_model.setMessage("请先选择要扫描的目录。");
+        m_session.setMessage("请先选择要扫描的目录。");
         return;
     }
     const ZazovoruVoda::SpaceCleaningOptions options = scanOptions();
-    const std::shared_ptr<SpaceCleaningCancellation> cancellation = m_model.installCancellation();
+    const std::shared_ptr<SpaceCleaningCancellation> cancellation = m_session.installCancellation();
 
     // Clear the previous result.
     m_model.results().installResultIndex(std::make_shared<const CleaningResultsIndex>());
     m_model.results().setSelectedIDs({});
-    m_model.processing().m_confirmedIDs.clear();
-    m_model.results().m_detailID.reset();
+    m_session.confirmedIDs.clear();
+    m_session.detailID.reset();
     m_model.results().setResultScrollID(std::nullopt);
     m_model.results().setSearchText({});
-    if (m_model.results().m_onlySelected) {
-        m_model.results().m_onlySelected = false;
+    if (m_session.onlySelected) {
+        m_session.onlySelected = false;
         m_model.results().scheduleResultProjection();
     }
-    if (m_model.results().m_resultTab != CleaningResultTab::recommended) {
-        m_model.results().m_resultTab = CleaningResultTab::recommended;
+    if (m_session.resultTab != CleaningResultTab::recommended) {
+        m_session.resultTab = CleaningResultTab::recommended;
         m_model.results().scheduleResultProjection();
     }
-    m_model.results().m_recommendedIDs.clear();
-    m_model.results().m_automaticallySelectedIDs.clear();
-    m_model.results().m_candidates.clear();
-    m_model.results().m_directorySizes.clear();
-    m_model.results().m_measuringDirectoryID.reset();
-    if (m_scanMode == ZazovoruVoda::SpaceCleaningScanMode::largeFiles) {
+    m_session.recommendedIDs.clear();
+    m_session.automaticallySelectedIDs.clear();
+    m_session.candidates.clear();
+    m_session.directorySizes.clear();
+    m_session.measuringDirectoryID.reset();
+    if (m_session.scanMode == ZazovoruVoda::SpaceCleaningScanMode::largeFiles) {
         // Large files are never recommended: their list is the reviewable tab, largest first.
-        m_model.results().m_resultTab = CleaningResultTab::reviewable;
-        m_model.results().m_sortKey = CleaningSortKey::size;
-        m_model.results().m_sortAscending = false;
+        m_session.resultTab = CleaningResultTab::reviewable;
+        m_session.sortKey = CleaningSortKey::size;
+        m_session.sortAscending = false;
         m_model.results().scheduleResultProjection();
     }
 
-    m_coverageIssues.clear();
+    m_session.coverageIssues.clear();
     m_coverageNotes.clear();
     m_summarizedProtectedCount = 0;
-    m_scanReachedLimit = false;
-    m_model.results().m_requiresRescan = false;
-    m_model.results().m_retiredResultCount = 0;
-    m_checkedCount = 0;
-    m_scanPhase = ZazovoruVoda::SpaceCleaningScanPhase::discovering;
-    m_scanCompletedItems = 0;
-    m_scanTotalItems.reset();
-    m_scanDirectory.clear();
-    m_scanItem.clear();
-    m_scanRecordedCandidates = 0;
-    m_scanLogicalBytes = 0;
-    m_scanCompletedScopes = 0;
-    m_scanTotalScopes = static_cast<int>(scopes.size());
-    m_scanRecentPaths.clear();
+    m_session.scanReachedLimit = false;
+    m_session.requiresRescan = false;
+    m_session.retiredResultCount = 0;
+    m_session.checkedCount = 0;
+    m_session.scanPhase = ZazovoruVoda::SpaceCleaningScanPhase::discovering;
+    m_session.scanCompletedItems = 0;
+    m_session.scanTotalItems.reset();
+    m_session.scanDirectory.clear();
+    m_session.scanItem.clear();
+    m_session.scanRecordedCandidates = 0;
+    m_session.scanLogicalBytes = 0;
+    m_session.scanCompletedScopes = 0;
+    m_session.scanTotalScopes = static_cast<int>(scopes.size());
+    m_session.scanRecentPaths.clear();
 
     m_model.dismissDialog();
-    m_model.m_message = m_model.history().m_historyError;
-    m_model.m_screen = CleaningScreen::scanning;
+    m_session.message = m_session.historyError;
+    m_session.screen = CleaningScreen::scanning;
     auto task = std::make_shared<SpaceCleaningTask>();
-    m_model.setTask(task);
+    m_session.setTask(task);
 
-    const ModelWork::Generation generation = m_model.m_work.generation();
-    const std::filesystem::path home = m_model.m_homeDirectory;
-    const auto declarations = m_model.results().m_declarations;
-    const SpaceCleaningServices services = m_model.m_services;
-    const std::shared_ptr<SpaceCleaningRuntimeContext> runtime = m_model.m_runtime;
+    const ModelWork::Generation generation = m_session.work.generation();
+    const std::filesystem::path home = m_session.homeDirectory;
+    const auto declarations = m_session.declarations;
+    const SpaceCleaningServices services = m_session.services;
+    const std::shared_ptr<SpaceCleaningRuntimeContext> runtime = m_session.runtime;
     const ZazovoruVoda::SpaceCleaningContext baseContext = makeScanContext({}, {});
-    const double interval = m_model.m_services.progressIntervalSeconds;
+    const double interval = m_session.services.progressIntervalSeconds;
     // The answers go to the model that owns this one, while it lives.
     QPointer<SpaceCleaningModel> owner(&m_model);
     auto toGui = [owner](std::function<void(SpaceCleaningModel &)> work) { ModelWork::post(owner, std::move(work)); };
-    m_model.m_work.executor().submit([=](const ZazovoruVoda::CancellationToken &) {
+    m_session.work.executor().submit([=](const ZazovoruVoda::CancellationToken &) {
         // The running programs and tools as they are now, read here rather than on the GUI thread.
         auto readContext = [&] {
             ZazovoruVoda::SpaceCleaningContext context = baseContext;
@@ -197,7 +201,8 @@ void CleaningScanModel::startScan()
             if (!throttle.admits(snapshot.stage, seconds))
                 return;
             toGui([generation, snapshot](SpaceCleaningModel &model) {
-                if (!model.m_work.isCurrent(generation) || model.m_screen != CleaningScreen::scanning)
+                if (!model.scan().m_session.work.isCurrent(generation) ||
+                    model.scan().m_session.screen != CleaningScreen::scanning)
                     return;
                 model.scan().publishScanProgress(snapshot);
             });
@@ -214,7 +219,7 @@ void CleaningScanModel::startScan()
             prepareScanResults(std::move(candidates), report, after, options, home));
         auto shared = std::make_shared<SpaceCleaningReport>(std::move(report));
         toGui([generation, task, shared, prepared, options](SpaceCleaningModel &model) {
-            if (!model.m_work.isCurrent(generation))
+            if (!model.scan().m_session.work.isCurrent(generation))
                 return;
             model.scan().finishScan(task, *shared, std::move(*prepared), options);
         });
@@ -225,41 +230,41 @@ void CleaningScanModel::cancelScan()
 {
     // A stop request never waits and never checks what runs: the scan sees the flag at its next check and ends by
     // itself, and a second request repeats the same two steps.
-    m_model.m_cancellation->cancel();
-    m_model.setMessage("正在停止扫描，已检查内容会保留供查看。");
+    m_session.cancellation->cancel();
+    m_session.setMessage("正在停止扫描，已检查内容会保留供查看。");
 }
 
 void CleaningScanModel::publishScanProgress(const ZazovoruVoda::SpaceCleaningProgress &progress)
 {
-    m_checkedCount = static_cast<int>(progress.checkedEntries);
-    m_scanPhase = progress.phase;
-    m_scanCompletedItems = static_cast<int>(progress.completedItems);
-    m_scanTotalItems =
+    m_session.checkedCount = static_cast<int>(progress.checkedEntries);
+    m_session.scanPhase = progress.phase;
+    m_session.scanCompletedItems = static_cast<int>(progress.completedItems);
+    m_session.scanTotalItems =
         progress.totalItems ? std::optional<int>(static_cast<int>(*progress.totalItems)) : std::optional<int>();
-    m_scanRecordedCandidates = static_cast<int>(progress.recordedCandidates);
-    m_scanLogicalBytes = progress.logicalBytes;
-    m_scanCompletedScopes = static_cast<int>(progress.completedScopes);
-    m_scanTotalScopes = static_cast<int>(progress.totalScopes);
+    m_session.scanRecordedCandidates = static_cast<int>(progress.recordedCandidates);
+    m_session.scanLogicalBytes = progress.logicalBytes;
+    m_session.scanCompletedScopes = static_cast<int>(progress.completedScopes);
+    m_session.scanTotalScopes = static_cast<int>(progress.totalScopes);
     if (progress.currentPath) {
         const SpaceCleaningURL folder = SpaceCleaningURL::fileURL(*progress.currentPath, true);
-        m_scanDirectory = m_model.results().displayPath(folder);
-        m_scanItem = progress.currentFileName ? *progress.currentFileName : folder.lastPathComponent();
+        m_session.scanDirectory = m_model.results().displayPath(folder);
+        m_session.scanItem = progress.currentFileName ? *progress.currentFileName : folder.lastPathComponent();
         const std::string entry =
             progress.currentFileName
                 ? m_model.results().displayPath(folder.appendingPathComponent(*progress.currentFileName))
                 : m_model.results().displayPath(folder);
-        if (m_scanRecentPaths.empty() || m_scanRecentPaths.front() != entry) {
+        if (m_session.scanRecentPaths.empty() || m_session.scanRecentPaths.front() != entry) {
             std::vector<std::string> recent{entry};
-            for (const std::string &path : m_scanRecentPaths) {
+            for (const std::string &path : m_session.scanRecentPaths) {
                 if (recent.size() == 4)
                     break;
                 if (path != entry)
                     recent.push_back(path);
             }
-            m_scanRecentPaths = std::move(recent);
+            m_session.scanRecentPaths = std::move(recent);
         }
     }
-    m_model.announce();
+    m_session.announce();
 }
 
 std::vector<std::string> CleaningScanModel::summarizedProtectionNotes(const std::vector<SpaceCleaningCandidate> &hidden,
@@ -409,16 +414,16 @@ void CleaningScanModel::finishScan(const std::shared_ptr<SpaceCleaningTask> &tas
                                    PreparedCleaningResults prepared, const ZazovoruVoda::SpaceCleaningOptions &options)
 {
     using ZazovoruVoda::SpaceCleaningIssueKind;
-    const std::string home = SpaceCleaningURL::fileURL(m_model.m_homeDirectory.string()).path();
+    const std::string home = SpaceCleaningURL::fileURL(m_session.homeDirectory.string()).path();
     auto issueText = [&](const ZazovoruVoda::SpaceCleaningIssue &issue) {
         return homeShortened(issue.url.path().empty() ? issue.url.absoluteString() : issue.url.path(), home) + " · " +
                issue.reason;
     };
-    m_checkedCount = static_cast<int>(report.checkedEntries);
-    m_coverageIssues.clear();
+    m_session.checkedCount = static_cast<int>(report.checkedEntries);
+    m_session.coverageIssues.clear();
     for (const auto &issue : report.issues)
         if (issue.kind != SpaceCleaningIssueKind::missing && issue.kind != SpaceCleaningIssueKind::duplicate)
-            m_coverageIssues.push_back(issueText(issue));
+            m_session.coverageIssues.push_back(issueText(issue));
     m_coverageNotes.clear();
     for (const auto &scope : report.scopes)
         m_coverageNotes.push_back(scope.title + " · " + homeShortened(scope.directory.path(), home));
@@ -436,30 +441,30 @@ void CleaningScanModel::finishScan(const std::shared_ptr<SpaceCleaningTask> &tas
     m_coverageNotes.insert(m_coverageNotes.end(), prepared.summaryNotes.begin(), prepared.summaryNotes.end());
     m_summarizedProtectedCount = prepared.summarizedCount;
 
-    m_resultsOfCompleteCleanupScan = options.mode == ZazovoruVoda::SpaceCleaningScanMode::cleanup &&
-                                     report.stage == ZazovoruVoda::SpaceCleaningStage::complete;
-    m_model.results().m_suspendsResultProjection = true;
-    m_model.results().m_candidates = std::move(prepared.candidates);
-    m_model.results().m_recommendedIDs = std::move(prepared.recommendedIDs);
-    m_model.results().m_automaticallySelectedIDs = std::move(prepared.automaticallySelectedIDs);
-    m_model.results().setSelectedIDs(m_model.results().m_automaticallySelectedIDs);
-    ++m_model.results().m_selectionRevision;
-    m_model.results().m_suspendsResultProjection = false;
+    m_session.resultsOfCompleteCleanupScan = options.mode == ZazovoruVoda::SpaceCleaningScanMode::cleanup &&
+                                             report.stage == ZazovoruVoda::SpaceCleaningStage::complete;
+    m_session.suspendsResultProjection = true;
+    m_session.candidates = std::move(prepared.candidates);
+    m_session.recommendedIDs = std::move(prepared.recommendedIDs);
+    m_session.automaticallySelectedIDs = std::move(prepared.automaticallySelectedIDs);
+    m_model.results().setSelectedIDs(m_session.automaticallySelectedIDs);
+    ++m_session.selectionRevision;
+    m_session.suspendsResultProjection = false;
     m_model.results().installResultIndex(std::move(prepared.index));
 
     using ZazovoruVoda::SpaceCleaningStage;
-    m_model.results().m_requiresRescan =
+    m_session.requiresRescan =
         report.stage == SpaceCleaningStage::cancelled || report.stage == SpaceCleaningStage::failed;
-    m_scanReachedLimit = report.reachedLimit;
-    m_lastScanDate = report.finishedAt;
-    if (m_model.results().m_requiresRescan)
-        m_model.m_message = report.stage == SpaceCleaningStage::cancelled
+    m_session.scanReachedLimit = report.reachedLimit;
+    m_session.lastScanDate = report.finishedAt;
+    if (m_session.requiresRescan)
+        m_session.message = report.stage == SpaceCleaningStage::cancelled
                                 ? "扫描已停止。当前结果仅供查看，请完成一次扫描后再清理。"
                                 : "扫描未完整结束，已保留检查结果。请调整范围后重新扫描。";
-    else if (m_scanReachedLimit)
-        m_model.m_message = "本次覆盖范围受限。仅完整核验且可处理的项目能够选择；缩小范围可继续查看其余内容。";
-    m_model.m_screen = CleaningScreen::results;
-    m_model.finishTask(task);
+    else if (m_session.scanReachedLimit)
+        m_session.message = "本次覆盖范围受限。仅完整核验且可处理的项目能够选择；缩小范围可继续查看其余内容。";
+    m_session.screen = CleaningScreen::results;
+    m_session.finishTask(task);
     m_model.refreshDiskCapacity();
 }
 

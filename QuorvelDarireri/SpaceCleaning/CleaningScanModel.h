@@ -1,6 +1,7 @@
 #pragma once
 
 #include "QuorvelDarireri/SpaceCleaning/CleaningResultsIndex.h"
+#include "QuorvelDarireri/SpaceCleaning/CleaningSession.h"
 #include "QuorvelDarireri/SpaceCleaning/SpaceCleaningPresentation.h"
 #include "QuorvelDarireri/SpaceCleaning/SpaceCleaningTask.h"
 
@@ -40,7 +41,7 @@ public:
     /// Most extra folders a custom scope holds.
     static constexpr int kMaximumCustomDirectories = 128;
 
-    explicit CleaningScanModel(SpaceCleaningModel &model);
+    CleaningScanModel(SpaceCleaningModel &model, CleaningSession &session);
 
     // ----- scope -----
     CleaningScopeChoice scopeChoice() const { return m_scopeChoice; }
@@ -53,7 +54,7 @@ public:
     const std::vector<ZazovoruVoda::SpaceCleaningURL> &draftDirectories() const { return m_draftDirectories; }
     const std::vector<ZazovoruVoda::SpaceCleaningURL> &securityScopedDirectories() const
     {
-        return m_securityScopedDirectories;
+        return m_session.securityScopedDirectories;
     }
     bool scopePreferencesWritable() const { return m_scopePreferencesWritable; }
 
@@ -79,7 +80,7 @@ public:
     bool hasUnappliedScopeDraft() const;
 
     // ----- scan options -----
-    ZazovoruVoda::SpaceCleaningScanMode scanMode() const { return m_scanMode; }
+    ZazovoruVoda::SpaceCleaningScanMode scanMode() const { return m_session.scanMode; }
     const std::string &minimumFileSize() const { return m_minimumFileSize; }
     const std::string &maximumFileSize() const { return m_maximumFileSize; }
     CleaningFileSizeUnit fileSizeUnit() const { return m_fileSizeUnit; }
@@ -96,25 +97,25 @@ public:
     static std::optional<std::uint64_t> parseFileSize(std::string_view text, CleaningFileSizeUnit unit);
 
     // ----- scan progress and coverage -----
-    int checkedCount() const { return m_checkedCount; }
-    const std::vector<std::string> &coverageIssues() const { return m_coverageIssues; }
+    int checkedCount() const { return m_session.checkedCount; }
+    const std::vector<std::string> &coverageIssues() const { return m_session.coverageIssues; }
     const std::vector<std::string> &coverageNotes() const { return m_coverageNotes; }
     int summarizedProtectedCount() const { return m_summarizedProtectedCount; }
-    bool scanReachedLimit() const { return m_scanReachedLimit; }
-    ZazovoruVoda::SpaceCleaningScanPhase scanPhase() const { return m_scanPhase; }
-    int scanCompletedItems() const { return m_scanCompletedItems; }
-    std::optional<int> scanTotalItems() const { return m_scanTotalItems; }
-    const std::string &scanDirectory() const { return m_scanDirectory; }
-    const std::string &scanItem() const { return m_scanItem; }
-    int scanRecordedCandidates() const { return m_scanRecordedCandidates; }
-    std::uint64_t scanLogicalBytes() const { return m_scanLogicalBytes; }
-    int scanCompletedScopes() const { return m_scanCompletedScopes; }
-    int scanTotalScopes() const { return m_scanTotalScopes; }
-    const std::vector<std::string> &scanRecentPaths() const { return m_scanRecentPaths; }
-    const std::optional<ZazovoruVoda::Date> &lastScanDate() const { return m_lastScanDate; }
+    bool scanReachedLimit() const { return m_session.scanReachedLimit; }
+    ZazovoruVoda::SpaceCleaningScanPhase scanPhase() const { return m_session.scanPhase; }
+    int scanCompletedItems() const { return m_session.scanCompletedItems; }
+    std::optional<int> scanTotalItems() const { return m_session.scanTotalItems; }
+    const std::string &scanDirectory() const { return m_session.scanDirectory; }
+    const std::string &scanItem() const { return m_session.scanItem; }
+    int scanRecordedCandidates() const { return m_session.scanRecordedCandidates; }
+    std::uint64_t scanLogicalBytes() const { return m_session.scanLogicalBytes; }
+    int scanCompletedScopes() const { return m_session.scanCompletedScopes; }
+    int scanTotalScopes() const { return m_session.scanTotalScopes; }
+    const std::vector<std::string> &scanRecentPaths() const { return m_session.scanRecentPaths; }
+    const std::optional<ZazovoruVoda::Date> &lastScanDate() const { return m_session.lastScanDate; }
     /// The recommended allocated bytes of the last complete cleanup scan, less what was cleaned of them since; kept
     /// after its rows are let go (another screen, a large-file scan, a changed scope); none before such a scan.
-    std::optional<std::uint64_t> lastCleanupFindingBytes() const { return m_lastCleanupFindingBytes; }
+    std::optional<std::uint64_t> lastCleanupFindingBytes() const { return m_session.lastCleanupFindingBytes; }
     /// The logical bytes seen so far, as the progress page shows them.
     std::string scanBytesText() const;
 
@@ -141,19 +142,15 @@ public:
     /// Whether `url` is one of the committed extra folders, by URL or by real path.
     bool isCommittedCustomDirectory(const ZazovoruVoda::SpaceCleaningURL &url) const;
 
-private:
-    // The models of one module reach each other's state through their owner.
-    friend class SpaceCleaningModel;
-    friend class CleaningResultsModel;
-    friend class CleaningHistoryModel;
-    friend class CleaningProcessingModel;
+    // ----- for the other models of the module -----
+    void loadScopePreference();
+    void loadScanPreference();
 
+private:
     void releaseDraftFolderAccess();
     ZazovoruVoda::SpaceCleaningOptions scanOptions() const;
     void finishScan(const std::shared_ptr<SpaceCleaningTask> &task, const ZazovoruVoda::SpaceCleaningReport &report,
                     PreparedCleaningResults prepared, const ZazovoruVoda::SpaceCleaningOptions &options);
-    void loadScopePreference();
-    void loadScanPreference();
     void saveScopePreference();
     void saveScanPreference();
 
@@ -164,40 +161,18 @@ private:
     std::set<CleaningScopeGroup> m_draftScopeGroups;
     CleaningScopeChoice m_draftScope = CleaningScopeChoice::global;
     std::vector<ZazovoruVoda::SpaceCleaningURL> m_draftDirectories;
-    /// Folders whose access the model holds: on Linux plain folders need no grant, so the list only tracks which
-    /// folders the draft added, for the release rules.
-    std::vector<ZazovoruVoda::SpaceCleaningURL> m_securityScopedDirectories;
     bool m_scopePreferencesWritable = true;
 
-    // Scan options.
-    ZazovoruVoda::SpaceCleaningScanMode m_scanMode = ZazovoruVoda::SpaceCleaningScanMode::cleanup;
     std::string m_minimumFileSize = "100";
     std::string m_maximumFileSize;
     CleaningFileSizeUnit m_fileSizeUnit = CleaningFileSizeUnit::mb;
     bool m_scanPreferencesWritable = true;
 
-    // Scan progress and coverage.
-    int m_checkedCount = 0;
-    std::vector<std::string> m_coverageIssues;
     std::vector<std::string> m_coverageNotes;
     int m_summarizedProtectedCount = 0;
-    bool m_scanReachedLimit = false;
-    ZazovoruVoda::SpaceCleaningScanPhase m_scanPhase = ZazovoruVoda::SpaceCleaningScanPhase::discovering;
-    int m_scanCompletedItems = 0;
-    std::optional<int> m_scanTotalItems;
-    std::string m_scanDirectory;
-    std::string m_scanItem;
-    int m_scanRecordedCandidates = 0;
-    std::uint64_t m_scanLogicalBytes = 0;
-    int m_scanCompletedScopes = 0;
-    int m_scanTotalScopes = 0;
-    std::vector<std::string> m_scanRecentPaths;
-    std::optional<ZazovoruVoda::Date> m_lastScanDate;
-    /// The installed results are those of a complete cleanup scan (or what cleaning left of them).
-    bool m_resultsOfCompleteCleanupScan = false;
-    std::optional<std::uint64_t> m_lastCleanupFindingBytes;
 
     SpaceCleaningModel &m_model;
+    CleaningSession &m_session;
 };
 
 } // namespace QuorvelDarireri

@@ -37,7 +37,7 @@ void CleaningScanModel::setDraftScope(CleaningScopeChoice choice)
     if (m_draftScope == choice)
         return;
     m_draftScope = choice;
-    m_model.announce();
+    m_session.announce();
 }
 
 void CleaningScanModel::selectScopeChoice(CleaningScopeChoice choice)
@@ -60,12 +60,12 @@ void CleaningScanModel::openScopeEditor(bool custom)
 {
     if (m_model.isBusy())
         return;
-    m_model.m_scopeOrigin = m_model.m_screen;
+    m_session.scopeOrigin = m_session.screen;
     m_draftScope = custom ? CleaningScopeChoice::custom : m_scopeChoice;
     m_draftDirectories = m_customDirectories;
     m_draftScopeGroups = m_selectedScopeGroups;
-    m_model.m_screen = CleaningScreen::scope;
-    m_model.announce();
+    m_session.screen = CleaningScreen::scope;
+    m_session.announce();
 }
 
 void CleaningScanModel::cancelScopeEditor()
@@ -76,20 +76,20 @@ void CleaningScanModel::cancelScopeEditor()
     m_draftDirectories = m_customDirectories;
     m_draftScopeGroups = m_selectedScopeGroups;
     releaseDraftFolderAccess();
-    m_model.m_screen = m_model.m_scopeOrigin;
-    m_model.announce();
+    m_session.screen = m_session.scopeOrigin;
+    m_session.announce();
 }
 
 void CleaningScanModel::setDraftScopeGroup(CleaningScopeGroup group, bool included)
 {
-    if (m_model.m_screen != CleaningScreen::scope || m_model.isBusy() || m_model.m_frozenForQuit ||
+    if (m_session.screen != CleaningScreen::scope || m_model.isBusy() || m_session.frozenForQuit ||
         m_draftScope != CleaningScopeChoice::custom)
         return;
     if (included)
         m_draftScopeGroups.insert(group);
     else
         m_draftScopeGroups.erase(group);
-    m_model.announce();
+    m_session.announce();
 }
 
 void CleaningScanModel::toggleDraftScopeGroup(CleaningScopeGroup group)
@@ -99,11 +99,11 @@ void CleaningScanModel::toggleDraftScopeGroup(CleaningScopeGroup group)
 
 void CleaningScanModel::chooseScanDirectories()
 {
-    if (m_model.isBusy() || m_model.m_frozenForQuit || m_model.m_screen != CleaningScreen::scope ||
-        !m_model.m_services.chooseFolders)
+    if (m_model.isBusy() || m_session.frozenForQuit || m_session.screen != CleaningScreen::scope ||
+        !m_session.services.chooseFolders)
         return;
     QPointer<CleaningScanModel> self(this);
-    m_model.m_services.chooseFolders(m_model.m_hostWindow, [self](std::optional<std::vector<SpaceCleaningURL>> chosen) {
+    m_session.services.chooseFolders(m_session.hostWindow, [self](std::optional<std::vector<SpaceCleaningURL>> chosen) {
         if (self && chosen)
             self->addScanDirectories(*chosen);
     });
@@ -111,7 +111,7 @@ void CleaningScanModel::chooseScanDirectories()
 
 void CleaningScanModel::addScanDirectories(const std::vector<SpaceCleaningURL> &urls)
 {
-    if (m_model.m_screen != CleaningScreen::scope || m_model.isBusy())
+    if (m_session.screen != CleaningScreen::scope || m_model.isBusy())
         return;
     for (const SpaceCleaningURL &url : urls) {
         const SpaceCleaningURL standardized = url.standardized();
@@ -121,7 +121,7 @@ void CleaningScanModel::addScanDirectories(const std::vector<SpaceCleaningURL> &
         if (repeated)
             continue;
         if (m_draftDirectories.size() >= static_cast<std::size_t>(kMaximumCustomDirectories)) {
-            m_model.m_message = "最多选择 128 个位置。";
+            m_session.message = "最多选择 128 个位置。";
             break;
         }
         if (!standardized.isFileURL())
@@ -131,9 +131,9 @@ void CleaningScanModel::addScanDirectories(const std::vector<SpaceCleaningURL> &
             continue;
         if (std::filesystem::is_symlink(std::filesystem::symlink_status(standardized.path(), error)))
             continue;
-        if (std::find(m_securityScopedDirectories.begin(), m_securityScopedDirectories.end(), url) ==
-            m_securityScopedDirectories.end())
-            m_securityScopedDirectories.push_back(url);
+        if (std::find(m_session.securityScopedDirectories.begin(), m_session.securityScopedDirectories.end(), url) ==
+            m_session.securityScopedDirectories.end())
+            m_session.securityScopedDirectories.push_back(url);
         m_draftDirectories.push_back(url);
     }
     // A folder inside another one of the draft adds nothing: the outer one is scanned whole.
@@ -152,19 +152,19 @@ void CleaningScanModel::addScanDirectories(const std::vector<SpaceCleaningURL> &
         return ZazovoruVoda::Text::localizedStandardCompare(a.path(), b.path()) < 0;
     });
     m_draftDirectories = std::move(kept);
-    m_model.announce();
+    m_session.announce();
 }
 
 void CleaningScanModel::removeDraftDirectory(const SpaceCleaningURL &url)
 {
     m_draftDirectories.erase(std::remove(m_draftDirectories.begin(), m_draftDirectories.end(), url),
                              m_draftDirectories.end());
-    m_model.announce();
+    m_session.announce();
 }
 
 void CleaningScanModel::applyScopeDraft()
 {
-    if (m_model.m_screen != CleaningScreen::scope || m_model.isBusy() || !isScopeDraftValid())
+    if (m_session.screen != CleaningScreen::scope || m_model.isBusy() || !isScopeDraftValid())
         return;
     const bool unchanged = m_draftScope == m_scopeChoice &&
                            (m_draftScope == CleaningScopeChoice::global ||
@@ -173,8 +173,8 @@ void CleaningScanModel::applyScopeDraft()
     m_customDirectories = m_draftDirectories;
     m_selectedScopeGroups = m_draftScopeGroups;
     if (unchanged) {
-        m_model.m_screen = m_model.m_scopeOrigin;
-        m_model.announce();
+        m_session.screen = m_session.scopeOrigin;
+        m_session.announce();
     } else {
         m_model.results().discardResults();
     }
@@ -185,15 +185,15 @@ void CleaningScanModel::applyScopeDraft()
 void CleaningScanModel::releaseDraftFolderAccess()
 {
     std::vector<SpaceCleaningURL> kept;
-    for (const SpaceCleaningURL &url : m_securityScopedDirectories)
+    for (const SpaceCleaningURL &url : m_session.securityScopedDirectories)
         if (isCommittedCustomDirectory(url))
             kept.push_back(url);
-    m_securityScopedDirectories = std::move(kept);
+    m_session.securityScopedDirectories = std::move(kept);
 }
 
 bool CleaningScanModel::hasUnappliedScopeDraft() const
 {
-    if (m_model.m_screen != CleaningScreen::scope)
+    if (m_session.screen != CleaningScreen::scope)
         return false;
     if (m_draftScope != m_scopeChoice)
         return true;
@@ -224,10 +224,10 @@ std::vector<std::string> CleaningScanModel::scopeGroupLocations(CleaningScopeGro
 {
     const auto places = ZazovoruVoda::SpaceCleaningPlaces::resolve(
         ZazovoruVoda::SpaceCleaningScanner::canonicalURL(
-            ZazovoruVoda::SpaceCleaningURL::fileURL(m_model.m_homeDirectory.string(), true))
-            .value_or(ZazovoruVoda::SpaceCleaningURL::fileURL(m_model.m_homeDirectory.string(), true))
+            ZazovoruVoda::SpaceCleaningURL::fileURL(m_session.homeDirectory.string(), true))
+            .value_or(ZazovoruVoda::SpaceCleaningURL::fileURL(m_session.homeDirectory.string(), true))
             .path(),
-        m_model.placesEnvironment());
+        m_session.placesEnvironment());
     return QuorvelDarireri::scopeGroupLocations(group, places);
 }
 
@@ -247,7 +247,7 @@ std::string CleaningScanModel::scopeSummary() const
         }
         scope = "自定义范围 · " + (parts.empty() ? std::string("未选择位置") : parts);
     }
-    return m_scanMode == ZazovoruVoda::SpaceCleaningScanMode::largeFiles ? "大文件 · " + scope : scope;
+    return m_session.scanMode == ZazovoruVoda::SpaceCleaningScanMode::largeFiles ? "大文件 · " + scope : scope;
 }
 
 std::vector<SpaceCleaningScope>
@@ -282,9 +282,9 @@ CleaningScanModel::makeScanScopes(const ZazovoruVoda::SpaceCleaningContext &cont
 
 void CleaningScanModel::setScanMode(ZazovoruVoda::SpaceCleaningScanMode mode)
 {
-    if (m_model.isBusy() || mode == m_scanMode)
+    if (m_model.isBusy() || mode == m_session.scanMode)
         return;
-    m_scanMode = mode;
+    m_session.scanMode = mode;
     m_model.results().discardResults();
     saveScanPreference();
 }
@@ -296,10 +296,10 @@ void CleaningScanModel::applySizePreset(const std::string &minimum, CleaningFile
     m_minimumFileSize = minimum;
     m_maximumFileSize.clear();
     m_fileSizeUnit = unit;
-    if (m_model.m_screen != CleaningScreen::scope)
+    if (m_session.screen != CleaningScreen::scope)
         m_model.results().discardResults();
     else
-        m_model.announce();
+        m_session.announce();
     saveScanPreference();
 }
 
@@ -308,7 +308,7 @@ void CleaningScanModel::setMinimumFileSize(const std::string &text)
     if (m_model.isBusy() || text == m_minimumFileSize)
         return;
     m_minimumFileSize = text;
-    m_model.announce();
+    m_session.announce();
 }
 
 void CleaningScanModel::setMaximumFileSize(const std::string &text)
@@ -316,7 +316,7 @@ void CleaningScanModel::setMaximumFileSize(const std::string &text)
     if (m_model.isBusy() || text == m_maximumFileSize)
         return;
     m_maximumFileSize = text;
-    m_model.announce();
+    m_session.announce();
 }
 
 void CleaningScanModel::setFileSizeUnit(CleaningFileSizeUnit unit)
@@ -324,14 +324,14 @@ void CleaningScanModel::setFileSizeUnit(CleaningFileSizeUnit unit)
     if (m_model.isBusy() || unit == m_fileSizeUnit)
         return;
     m_fileSizeUnit = unit;
-    m_model.announce();
+    m_session.announce();
 }
 
 void CleaningScanModel::commitScanOptions()
 {
     if (m_model.isBusy())
         return;
-    if (m_model.m_screen != CleaningScreen::scope)
+    if (m_session.screen != CleaningScreen::scope)
         m_model.results().discardResults();
     saveScanPreference();
 }
@@ -381,7 +381,7 @@ std::optional<std::uint64_t> CleaningScanModel::parsedFileSize(const std::string
 
 std::optional<std::string> CleaningScanModel::sizeRangeError() const
 {
-    if (m_scanMode != ZazovoruVoda::SpaceCleaningScanMode::largeFiles)
+    if (m_session.scanMode != ZazovoruVoda::SpaceCleaningScanMode::largeFiles)
         return std::nullopt;
     const auto minimum = parsedFileSize(m_minimumFileSize);
     if (!minimum)
@@ -399,21 +399,21 @@ std::optional<std::string> CleaningScanModel::sizeRangeError() const
 void CleaningResultsModel::discardResults()
 {
     // The finding of the last complete cleanup scan outlives its rows: the home card keeps showing it.
-    m_model.scan().m_resultsOfCompleteCleanupScan = false;
+    m_session.resultsOfCompleteCleanupScan = false;
     installResultIndex(std::make_shared<const CleaningResultsIndex>());
     setSelectedIDs({});
-    m_recommendedIDs.clear();
-    m_automaticallySelectedIDs.clear();
-    m_detailID.reset();
+    m_session.recommendedIDs.clear();
+    m_session.automaticallySelectedIDs.clear();
+    m_session.detailID.reset();
     setResultScrollID(std::nullopt);
-    m_candidates.clear();
-    m_directorySizes.clear();
-    m_measuringDirectoryID.reset();
-    m_requiresRescan = false;
-    m_retiredResultCount = 0;
-    m_model.m_screen = CleaningScreen::start;
-    m_model.m_message = m_model.history().m_historyError;
-    m_model.announce();
+    m_session.candidates.clear();
+    m_session.directorySizes.clear();
+    m_session.measuringDirectoryID.reset();
+    m_session.requiresRescan = false;
+    m_session.retiredResultCount = 0;
+    m_session.screen = CleaningScreen::start;
+    m_session.message = m_session.historyError;
+    m_session.announce();
 }
 
 } // namespace QuorvelDarireri

@@ -17,13 +17,11 @@ using ZazovoruVoda::Uuid;
 
 SpaceCleaningModel::SpaceCleaningModel(std::filesystem::path dataDirectory, std::filesystem::path homeDirectory,
                                        SpaceCleaningServices services, QObject *parent)
-    : QObject(parent), m_services(std::move(services)), m_dataDirectory(std::move(dataDirectory)),
-      m_homeDirectory(std::move(homeDirectory)), m_cancellation(std::make_shared<SpaceCleaningCancellation>()),
-      m_runtime(std::make_shared<SpaceCleaningRuntimeContext>()), m_alive(std::make_shared<bool>(true)),
-      m_work(*this, std::shared_ptr<ZazovoruVoda::SerialExecutor>(std::shared_ptr<void>(), m_services.workExecutor)),
-      m_scan(std::make_unique<CleaningScanModel>(*this)), m_results(std::make_unique<CleaningResultsModel>(*this)),
-      m_history(std::make_unique<CleaningHistoryModel>(*this)),
-      m_processing(std::make_unique<CleaningProcessingModel>(*this))
+    : QObject(parent), m_session(*this, std::move(services), std::move(dataDirectory), std::move(homeDirectory)),
+      m_scan(std::make_unique<CleaningScanModel>(*this, m_session)),
+      m_results(std::make_unique<CleaningResultsModel>(*this, m_session)),
+      m_history(std::make_unique<CleaningHistoryModel>(*this, m_session)),
+      m_processing(std::make_unique<CleaningProcessingModel>(*this, m_session))
 {
     // Each reader reports its own failure; the last one met stays visible: history over scan options over scope
     // over method.
@@ -39,49 +37,10 @@ SpaceCleaningModel::SpaceCleaningModel(std::filesystem::path dataDirectory, std:
 SpaceCleaningModel::~SpaceCleaningModel()
 {
     // Answers still on their way find no model: their guard is this flag, not the QObject.
-    *m_alive = false;
-    if (results().m_resultProjectionWork)
-        results().m_resultProjectionWork->cancel();
-    m_cancellation->cancel();
-}
-
-ZazovoruVoda::Date SpaceCleaningModel::now() const
-{
-    return m_services.now ? m_services.now() : ZazovoruVoda::Date::now();
-}
-
-ZazovoruVoda::SpaceCleaningEnvironment SpaceCleaningModel::placesEnvironment() const
-{
-    return m_services.environment;
-}
-
-void SpaceCleaningModel::setMessage(std::optional<std::string> message)
-{
-    m_message = std::move(message);
-    announce();
-}
-
-void SpaceCleaningModel::setTask(std::shared_ptr<SpaceCleaningTask> task)
-{
-    if (task && !m_task)
-        m_work.begin();
-    else if (!task && m_task)
-        m_work.finish();
-    m_task = std::move(task);
-    announce();
-}
-
-void SpaceCleaningModel::finishTask(const std::shared_ptr<SpaceCleaningTask> &task)
-{
-    if (m_task == task)
-        setTask(nullptr);
-    task->finish();
-}
-
-std::shared_ptr<SpaceCleaningCancellation> SpaceCleaningModel::installCancellation()
-{
-    m_cancellation = std::make_shared<SpaceCleaningCancellation>();
-    return m_cancellation;
+    *m_session.alive = false;
+    if (m_session.resultProjectionWork)
+        m_session.resultProjectionWork->cancel();
+    m_session.cancellation->cancel();
 }
 
 // ----- screen and visibility -----
@@ -112,32 +71,33 @@ void SpaceCleaningModel::setSystemReducesMotion(bool reduce)
 
 void SpaceCleaningModel::setScreen(CleaningScreen screen)
 {
-    if (m_screen == screen)
+    if (m_session.screen == screen)
         return;
-    m_screen = screen;
+    m_session.screen = screen;
     announce();
 }
 
 bool SpaceCleaningModel::canClean() const
 {
-    return !isBusy() && !m_frozenForQuit && !results().m_requiresRescan && !history().m_historyError &&
-           !results().m_selectedItemCache.empty();
+    return !isBusy() && !m_session.frozenForQuit && !m_session.requiresRescan && !m_session.historyError &&
+           !m_session.selectedItemCache.empty();
 }
 
 bool SpaceCleaningModel::shouldAnimate() const
 {
     if (!m_windowVisible)
         return false;
-    if (m_screen != CleaningScreen::start && m_screen != CleaningScreen::scope && m_screen != CleaningScreen::scanning)
+    if (m_session.screen != CleaningScreen::start && m_session.screen != CleaningScreen::scope &&
+        m_session.screen != CleaningScreen::scanning)
         return false;
-    return !m_reduceMotion && !m_systemReducesMotion && !m_dialog;
+    return !m_reduceMotion && !m_systemReducesMotion && !m_session.dialog;
 }
 
 const CleaningItemDisplay *CleaningResultsModel::detailItem() const
 {
-    if (!m_detailID)
+    if (!m_session.detailID)
         return nullptr;
-    return m_resultIndex->item(*m_detailID);
+    return m_session.resultIndex->item(*m_session.detailID);
 }
 
 void SpaceCleaningModel::returnToStart()
@@ -158,24 +118,24 @@ void SpaceCleaningModel::showResults()
 
 void SpaceCleaningModel::setDialog(std::optional<CleaningDialog> dialog)
 {
-    m_dialog = std::move(dialog);
+    m_session.dialog = std::move(dialog);
     announce();
 }
 
 void SpaceCleaningModel::setAcknowledgement(bool acknowledged)
 {
-    if (m_acknowledgement == acknowledged)
+    if (m_session.acknowledgement == acknowledged)
         return;
-    m_acknowledgement = acknowledged;
+    m_session.acknowledgement = acknowledged;
     announce();
 }
 
 void SpaceCleaningModel::dismissDialog()
 {
-    m_dialog.reset();
-    processing().m_confirmedIDs.clear();
-    history().m_pendingHistoryIDs.clear();
-    m_acknowledgement = false;
+    m_session.dialog.reset();
+    m_session.confirmedIDs.clear();
+    m_session.pendingHistoryIDs.clear();
+    m_session.acknowledgement = false;
     announce();
 }
 
@@ -183,12 +143,12 @@ void SpaceCleaningModel::dismissDialog()
 
 void SpaceCleaningModel::refreshRunningApplications()
 {
-    if (!m_services.runningApplications || !m_services.workExecutor)
+    if (!m_session.services.runningApplications || !m_session.services.workExecutor)
         return;
     // Read off the GUI thread: the catalogue reads /proc and the desktop entries.
-    auto reader = m_services.runningApplications;
-    std::weak_ptr<SpaceCleaningRuntimeContext> runtime = m_runtime;
-    m_services.workExecutor->submit([reader, runtime](const ZazovoruVoda::CancellationToken &) {
+    auto reader = m_session.services.runningApplications;
+    std::weak_ptr<SpaceCleaningRuntimeContext> runtime = m_session.runtime;
+    m_session.services.workExecutor->submit([reader, runtime](const ZazovoruVoda::CancellationToken &) {
         std::vector<ZazovoruVoda::SpaceCleaningURL> running = reader();
         if (auto context = runtime.lock())
             context->replace(std::move(running));
@@ -199,35 +159,35 @@ void SpaceCleaningModel::refreshRunningApplications()
 
 void CleaningHistoryModel::loadHistory()
 {
-    const auto file = ZazovoruVoda::SpaceCleaningURL::fileURL((m_model.m_dataDirectory / "history.json").string());
+    const auto file = ZazovoruVoda::SpaceCleaningURL::fileURL((m_session.dataDirectory / "history.json").string());
     try {
-        m_historyStore = std::make_shared<ZazovoruVoda::SpaceCleaningHistoryStore>(file);
-        m_records = m_historyStore->records();
-        m_historyError.reset();
+        m_session.historyStore = std::make_shared<ZazovoruVoda::SpaceCleaningHistoryStore>(file);
+        m_records = m_session.historyStore->records();
+        m_session.historyError.reset();
         rebuildBatches();
         reconcileHistory();
     } catch (const std::exception &error) {
         // The file is not touched: it may be opened again later, and nothing of it is lost meanwhile.
-        m_historyStore.reset();
+        m_session.historyStore.reset();
         m_records.clear();
-        m_historyError = error.what();
-        m_model.m_message = "清理历史无法读取，原文件已保留；扫描仍可使用，文件处理已暂停。";
+        m_session.historyError = error.what();
+        m_session.message = "清理历史无法读取，原文件已保留；扫描仍可使用，文件处理已暂停。";
     }
-    m_model.announce();
+    m_session.announce();
 }
 
 // ----- disk capacity -----
 
 void SpaceCleaningModel::refreshDiskCapacity()
 {
-    if (!m_services.projectionExecutor)
+    if (!m_session.services.projectionExecutor)
         return;
     const std::uint64_t reading = ++m_diskReadingsStarted;
-    const std::filesystem::path home = m_homeDirectory;
-    auto readCapacity = m_services.readCapacity;
-    std::weak_ptr<bool> alive = m_alive;
+    const std::filesystem::path home = m_session.homeDirectory;
+    auto readCapacity = m_session.services.readCapacity;
+    std::weak_ptr<bool> alive = m_session.alive;
     QPointer<SpaceCleaningModel> self(this);
-    m_services.projectionExecutor->submit([=](const ZazovoruVoda::CancellationToken &) {
+    m_session.services.projectionExecutor->submit([=](const ZazovoruVoda::CancellationToken &) {
         std::optional<ZazovoruVoda::DeviceStorageCapacity> capacity =
             readCapacity ? readCapacity(home) : ZazovoruVoda::MountVolumeName::capacity(home);
         if (alive.expired())
@@ -252,7 +212,7 @@ void SpaceCleaningModel::publishCapacity(std::uint64_t reading,
         m_diskUsed = capacity->usedBytes();
         m_diskImmediatelyFree = capacity->immediatelyFree;
         m_diskReclaimableEstimate = capacity->reclaimableEstimate;
-        m_diskUpdatedAt = now();
+        m_diskUpdatedAt = m_session.now();
     } else {
         m_diskVolumeName.reset();
         m_diskTotal.reset();
@@ -269,46 +229,37 @@ void SpaceCleaningModel::publishCapacity(std::uint64_t reading,
 
 void SpaceCleaningModel::revealItem(const Uuid &id)
 {
-    const CleaningItemDisplay *row = results().m_resultIndex->item(id);
-    if (!row || !m_services.revealer)
+    const CleaningItemDisplay *row = m_session.resultIndex->item(id);
+    if (!row || !m_session.services.revealer)
         return;
-    revealPath(row->url.path());
-}
-
-void SpaceCleaningModel::revealPath(const std::string &path)
-{
-    // The file manager answers later; the page may be gone by then.
-    m_services.revealer->reveal(path, [model = QPointer<SpaceCleaningModel>(this), path](bool revealed) {
-        if (model && !revealed)
-            model->setMessage(FileManagerRevealing::unavailableMessage(path));
-    });
+    m_session.revealPath(row->url.path());
 }
 
 void CleaningHistoryModel::revealHistoryItem(const Uuid &recordID)
 {
-    if (!m_model.m_services.revealer)
+    if (!m_session.services.revealer)
         return;
-    for (const CleaningHistoryBatchDisplay &batch : m_batches)
+    for (const CleaningHistoryBatchDisplay &batch : m_session.batches)
         for (const CleaningHistoryItemDisplay &item : batch.items)
             if (item.id == recordID) {
                 if (item.resultURL && item.resultURL->isFileURL())
-                    m_model.revealPath(item.resultURL->path());
+                    m_session.revealPath(item.resultURL->path());
                 return;
             }
 }
 
 void CleaningResultsModel::previewItem(const Uuid &id)
 {
-    const CleaningItemDisplay *row = m_resultIndex->item(id);
+    const CleaningItemDisplay *row = m_session.resultIndex->item(id);
     std::error_code error;
     if (!row || !std::filesystem::exists(std::filesystem::symlink_status(row->url.path(), error))) {
-        m_model.setMessage("文件已不在原位置，请重新扫描。");
+        m_session.setMessage("文件已不在原位置，请重新扫描。");
         return;
     }
     m_previewURL = row->url;
-    m_model.announce();
-    if (m_model.m_services.showPreview)
-        m_model.m_services.showPreview(row->url);
+    m_session.announce();
+    if (m_session.services.showPreview)
+        m_session.services.showPreview(row->url);
 }
 
 // ----- waiting and quitting -----
@@ -316,9 +267,9 @@ void CleaningResultsModel::previewItem(const Uuid &id)
 void SpaceCleaningModel::waitUntilIdle(std::function<void()> done)
 {
     auto afterTask = [this, done = std::move(done)]() mutable { results().waitForResultProjection(std::move(done)); };
-    if (m_task) {
+    if (m_session.task) {
         QPointer<SpaceCleaningModel> self(this);
-        m_task->whenFinished([self, afterTask = std::move(afterTask)]() mutable {
+        m_session.task->whenFinished([self, afterTask = std::move(afterTask)]() mutable {
             if (self)
                 afterTask();
         });
@@ -329,20 +280,20 @@ void SpaceCleaningModel::waitUntilIdle(std::function<void()> done)
 
 void SpaceCleaningModel::prepareForQuit(std::function<void()> done)
 {
-    m_frozenForQuit = true;
-    m_cancellation->cancel();
+    m_session.frozenForQuit = true;
+    m_session.cancellation->cancel();
     dismissDialog();
     results().cancelResultProjection();
     results().releaseProjectionWaitersIfIdle();
     auto finish = [this, done = std::move(done)] {
         // Linux folders need no grant to be released; the list of held folders is emptied all the same.
-        scan().m_securityScopedDirectories.clear();
+        m_session.securityScopedDirectories.clear();
         announce();
         done();
     };
-    if (m_task) {
+    if (m_session.task) {
         QPointer<SpaceCleaningModel> self(this);
-        m_task->whenFinished([self, finish] {
+        m_session.task->whenFinished([self, finish] {
             if (self)
                 finish();
         });
@@ -353,14 +304,14 @@ void SpaceCleaningModel::prepareForQuit(std::function<void()> done)
 
 void SpaceCleaningModel::resumeAfterQuitCancelled()
 {
-    m_frozenForQuit = false;
+    m_session.frozenForQuit = false;
     announce();
     results().scheduleResultProjection();
 }
 
 void SpaceCleaningModel::shutdown()
 {
-    m_cancellation->cancel();
+    m_session.cancellation->cancel();
     dismissDialog();
 }
 
@@ -368,9 +319,9 @@ void SpaceCleaningModel::resetToStart()
 {
     if (isBusy())
         return;
-    if (m_screen == CleaningScreen::scope)
+    if (m_session.screen == CleaningScreen::scope)
         scan().cancelScopeEditor();
-    results().m_detailID.reset();
+    m_session.detailID.reset();
     returnToStart();
 }
 

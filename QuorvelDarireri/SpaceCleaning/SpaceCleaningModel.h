@@ -6,9 +6,11 @@
 #include "QuorvelDarireri/SpaceCleaning/CleaningResultsIndex.h"
 #include "QuorvelDarireri/SpaceCleaning/CleaningResultsModel.h"
 #include "QuorvelDarireri/SpaceCleaning/CleaningScanModel.h"
+#include "QuorvelDarireri/SpaceCleaning/CleaningSession.h"
 #include "QuorvelDarireri/SpaceCleaning/SpaceCleaningCancellation.h"
 #include "QuorvelDarireri/SpaceCleaning/SpaceCleaningPresentation.h"
 #include "QuorvelDarireri/SpaceCleaning/SpaceCleaningRuntimeContext.h"
+#include "QuorvelDarireri/SpaceCleaning/SpaceCleaningServices.h"
 #include "QuorvelDarireri/SpaceCleaning/SpaceCleaningTask.h"
 
 #include "ZazovoruVoda/Device/DeviceStorageCapacity.h"
@@ -60,52 +62,6 @@ struct SpaceCleaningItemInputs;
 /// The application's Trash and simulator operations of the cleaning transactions: on Linux the core's freedesktop
 /// Trash operator, whose Trash restore and purge also tidy.
 using SpaceCleaningAppFileOperations = ZazovoruVoda::FreedesktopTrashFileOperator;
-
-/// What running processes say about the tools and simulators in use; read off the GUI thread.
-struct SpaceCleaningToolReading
-{
-    std::set<std::string> activeToolNames;
-    std::vector<std::string> runningExecutablePaths;
-    std::set<std::string> simulatorReferences;
-};
-
-/// The services the cleaning model works with. The composition root makes the production ones once; tests hand
-/// stepped executors and recording fakes.
-struct SpaceCleaningServices
-{
-    /// Moves to the Trash (and deletes simulators); required, not owned.
-    ZazovoruVoda::SpaceCleaningFileOperating *mover = nullptr;
-    /// Scans, transactions and the reads of running programs, one at a time; required, not owned.
-    ZazovoruVoda::SerialExecutor *workExecutor = nullptr;
-    /// Result projections, disk readings and the history search index; required, not owned.
-    ZazovoruVoda::SerialExecutor *projectionExecutor = nullptr;
-    /// The places of the running applications (called on `workExecutor`); none reads no applications.
-    std::function<std::vector<ZazovoruVoda::SpaceCleaningURL>()> runningApplications;
-    /// Tools and simulators in use (called on `workExecutor`); none gives the cautious fallback of the core.
-    std::function<SpaceCleaningToolReading()> toolActivity;
-    /// The capacity of the volume holding a folder (called on `projectionExecutor`); none reads statvfs and names the
-    /// volume from the mount table.
-    std::function<std::optional<ZazovoruVoda::DeviceStorageCapacity>(const std::filesystem::path &)> readCapacity;
-    /// Remembers the committed extra folders in `scope.json`; none stores no bookmark (folders come back from their
-    /// requested paths only).
-    FileBookmarking *bookmarks = nullptr;
-    /// Shows a file in the file manager; none does nothing.
-    FileManagerRevealing *revealer = nullptr;
-    /// Opens the in-app preview of a file (the module page's dialog layer); none shows nothing.
-    std::function<void(const ZazovoruVoda::SpaceCleaningURL &)> showPreview;
-    /// Offers the folder dialog for extra scan folders and answers with the chosen ones (none when cancelled).
-    std::function<void(QWidget *parent,
-                       std::function<void(std::optional<std::vector<ZazovoruVoda::SpaceCleaningURL>>)> done)>
-        chooseFolders;
-    /// The desktop's base-directory variables the scans and re-checks take their places from: the composition root
-    /// hands the process's (`SpaceCleaningPlaces::processEnvironment()`), a test or check its fixture's. Without
-    /// them the cache, data, state and configuration folders are the defaults below the home folder.
-    ZazovoruVoda::SpaceCleaningEnvironment environment;
-    /// The clock of every "now"; the system clock when none.
-    std::function<ZazovoruVoda::Date()> now;
-    /// The progress throttle of a scan, in seconds.
-    double progressIntervalSeconds = 0.08;
-};
 
 /// A prepared scan result, handed from the scan worker to the GUI thread in one piece.
 struct PreparedCleaningResults
@@ -161,36 +117,36 @@ public:
 
     // ----- screen, navigation and notices -----
     /// The back button's title while a dialog is open, named after the screen under it.
-    std::string dialogReturnTitle() const { return screenTitle(m_screen); }
+    std::string dialogReturnTitle() const { return screenTitle(m_session.screen); }
     /// The message line's close button.
     void clearMessage()
     {
-        if (!m_message)
+        if (!m_session.message)
             return;
-        m_message.reset();
+        m_session.message.reset();
         Q_EMIT changed();
     }
-    CleaningScreen screen() const { return m_screen; }
-    const std::optional<std::string> &message() const { return m_message; }
+    CleaningScreen screen() const { return m_session.screen; }
+    const std::optional<std::string> &message() const { return m_session.message; }
     bool windowVisible() const { return m_windowVisible; }
     void setWindowVisible(bool visible);
     bool reduceMotion() const { return m_reduceMotion; }
     void setReduceMotion(bool reduce);
     /// The system's own reduce-motion setting (the desktop's animation switch); off unless set.
     void setSystemReducesMotion(bool reduce);
-    QWidget *hostWindow() const { return m_hostWindow; }
-    void setHostWindow(QWidget *window) { m_hostWindow = window; }
-    CleaningScreen scopeOrigin() const { return m_scopeOrigin; }
-    CleaningScreen operationDestination() const { return m_operationDestination; }
-    CleaningScreen previousScreen() const { return m_previousScreen; }
+    QWidget *hostWindow() const { return m_session.hostWindow; }
+    void setHostWindow(QWidget *window) { m_session.hostWindow = window; }
+    CleaningScreen scopeOrigin() const { return m_session.scopeOrigin; }
+    CleaningScreen operationDestination() const { return m_session.operationDestination; }
+    CleaningScreen previousScreen() const { return m_session.previousScreen; }
     /// The start page goes back to the results it still has.
     void setScreen(CleaningScreen screen);
 
     // ----- dialogs and confirmation -----
-    const std::optional<CleaningDialog> &dialog() const { return m_dialog; }
+    const std::optional<CleaningDialog> &dialog() const { return m_session.dialog; }
     /// The module page's rules button and the results page's issues button open theirs directly.
     void setDialog(std::optional<CleaningDialog> dialog);
-    bool acknowledgement() const { return m_acknowledgement; }
+    bool acknowledgement() const { return m_session.acknowledgement; }
     void setAcknowledgement(bool acknowledged);
     void dismissDialog();
 
@@ -206,17 +162,17 @@ public:
     void refreshDiskCapacity();
 
     // ----- work and lifecycle -----
-    const std::filesystem::path &dataDirectory() const { return m_dataDirectory; }
-    const std::filesystem::path &homeDirectory() const { return m_homeDirectory; }
+    const std::filesystem::path &dataDirectory() const { return m_session.dataDirectory; }
+    const std::filesystem::path &homeDirectory() const { return m_session.homeDirectory; }
     /// The one running operation; none while idle.
-    const std::shared_ptr<SpaceCleaningTask> &task() const { return m_task; }
-    const std::shared_ptr<SpaceCleaningCancellation> &cancellation() const { return m_cancellation; }
+    const std::shared_ptr<SpaceCleaningTask> &task() const { return m_session.task; }
+    const std::shared_ptr<SpaceCleaningCancellation> &cancellation() const { return m_session.cancellation; }
     /// The generation of the running (or last) operation; an answer of an earlier one is late.
-    ModelWork::Generation generation() const { return m_work.generation(); }
-    bool frozenForQuit() const { return m_frozenForQuit; }
-    const std::shared_ptr<SpaceCleaningRuntimeContext> &runtime() const { return m_runtime; }
+    ModelWork::Generation generation() const { return m_session.work.generation(); }
+    bool frozenForQuit() const { return m_session.frozenForQuit; }
+    const std::shared_ptr<SpaceCleaningRuntimeContext> &runtime() const { return m_session.runtime; }
 
-    bool isBusy() const { return m_work.busy(); }
+    bool isBusy() const { return m_session.work.busy(); }
     bool canClean() const;
     bool shouldAnimate() const;
     bool hasItems() const { return !results().items().empty(); }
@@ -247,41 +203,16 @@ Q_SIGNALS:
 
 private:
     SpaceCleaningGlanceSource *m_glance = nullptr;
-    friend class CleaningScanModel;
-    friend class CleaningResultsModel;
-    friend class CleaningHistoryModel;
-    friend class CleaningProcessingModel;
-
-    void announce() { Q_EMIT changed(); }
-    ZazovoruVoda::Date now() const;
-    /// The variables of `SpaceCleaningServices::environment`, read now.
-    ZazovoruVoda::SpaceCleaningEnvironment placesEnvironment() const;
-    void setMessage(std::optional<std::string> message);
-    // Asks the file manager to show `path`; a refusal becomes the page message.
-    void revealPath(const std::string &path);
-    /// Stores `task` as the running operation (or clears it) and announces the change of `isBusy`. An operation that
-    /// starts begins a new generation of the model's work.
-    void setTask(std::shared_ptr<SpaceCleaningTask> task);
-    void finishTask(const std::shared_ptr<SpaceCleaningTask> &task);
-    std::shared_ptr<SpaceCleaningCancellation> installCancellation();
+    void announce() { m_session.announce(); }
     void publishCapacity(std::uint64_t reading, const std::optional<ZazovoruVoda::DeviceStorageCapacity> &capacity);
 
-    SpaceCleaningServices m_services;
+    /// What the four models share with this one; declared before them, so that it outlives them.
+    CleaningSession m_session;
 
-    // Screen, navigation and notices.
-    CleaningScreen m_screen = CleaningScreen::start;
-    std::optional<std::string> m_message;
+    // Screen and motion.
     bool m_windowVisible = false;
     bool m_reduceMotion = false;
     bool m_systemReducesMotion = false;
-    QPointer<QWidget> m_hostWindow;
-    CleaningScreen m_scopeOrigin = CleaningScreen::start;
-    CleaningScreen m_operationDestination = CleaningScreen::start;
-    CleaningScreen m_previousScreen = CleaningScreen::start;
-
-    // Dialogs and confirmation.
-    std::optional<CleaningDialog> m_dialog;
-    bool m_acknowledgement = false;
 
     // Disk capacity.
     std::optional<std::string> m_diskVolumeName;
@@ -295,18 +226,6 @@ private:
     /// after a newer one never replaces it.
     std::uint64_t m_diskReadingsStarted = 0;
     std::uint64_t m_diskReadingPublished = 0;
-
-    // Work and lifecycle.
-    std::filesystem::path m_dataDirectory;
-    std::filesystem::path m_homeDirectory;
-    std::shared_ptr<SpaceCleaningTask> m_task;
-    std::shared_ptr<SpaceCleaningCancellation> m_cancellation;
-    bool m_frozenForQuit = false;
-    std::shared_ptr<SpaceCleaningRuntimeContext> m_runtime;
-    /// Stands for this model in the answers of background work; reset when the model goes, so late answers drop.
-    std::shared_ptr<bool> m_alive;
-    /// The busy flag and generation of the running operation, and the runs on the work executor.
-    ModelWork m_work;
 
     // Declared last, so that they go first: their work still reads the state above.
     std::unique_ptr<CleaningScanModel> m_scan;

@@ -58,20 +58,20 @@ void CleaningProcessingModel::loadMethodPreference()
     if (outcome == ReadOutcome::read) {
         try {
             const auto document = ZazovoruVoda::SpaceCleaningMethodPreference::decode(bytes);
-            m_method = document.method;
-            m_rememberMethod = true;
+            m_session.method = document.method;
+            m_session.rememberMethod = true;
             m_hasSavedMethod = true;
             return;
         } catch (const ZazovoruVoda::Error &) {
         }
     }
     m_preferencesWritable = false;
-    m_model.m_message = "清理偏好无法读取，原文件已保留；本次默认移到废纸篓。";
+    m_session.message = "清理偏好无法读取，原文件已保留；本次默认移到废纸篓。";
 }
 
 void CleaningScanModel::loadScopePreference()
 {
-    const std::filesystem::path path = m_model.m_dataDirectory / "scope.json";
+    const std::filesystem::path path = m_session.dataDirectory / "scope.json";
     std::string bytes;
     const ReadOutcome outcome = readDocument(path, ZazovoruVoda::SpaceCleaningScopePreference::kCapBytes, bytes);
     if (outcome == ReadOutcome::absent)
@@ -81,7 +81,7 @@ void CleaningScanModel::loadScopePreference()
         m_scopeChoice = CleaningScopeChoice::global;
         m_customDirectories.clear();
         m_selectedScopeGroups.clear();
-        m_model.m_message = "扫描位置未能恢复，已保留原设置；本次使用全局扫描，可重新选择位置。";
+        m_session.message = "扫描位置未能恢复，已保留原设置；本次使用全局扫描，可重新选择位置。";
     };
     if (outcome == ReadOutcome::unusable)
         return unusable();
@@ -95,8 +95,8 @@ void CleaningScanModel::loadScopePreference()
     std::vector<SpaceCleaningURL> restored;
     for (std::size_t i = 0; i < document.bookmarks.size(); ++i) {
         std::optional<std::string> resolvedPath;
-        if (m_model.m_services.bookmarks)
-            resolvedPath = m_model.m_services.bookmarks->resolve(document.bookmarks[i]);
+        if (m_session.services.bookmarks)
+            resolvedPath = m_session.services.bookmarks->resolve(document.bookmarks[i]);
         else if (pathsMatch)
             resolvedPath = (*document.requestedPaths)[i];
         if (!resolvedPath || resolvedPath->empty() || resolvedPath->front() != '/')
@@ -104,7 +104,7 @@ void CleaningScanModel::loadScopePreference()
         const SpaceCleaningURL resolved = SpaceCleaningURL::fileURL(*resolvedPath, true);
         // Linux folders need no grant: access is "started" for every resolved folder, so the release rules of the
         // scope editor treat restored folders like added ones.
-        m_securityScopedDirectories.push_back(resolved);
+        m_session.securityScopedDirectories.push_back(resolved);
         SpaceCleaningURL chosen = resolved;
         if (pathsMatch && !(*document.requestedPaths)[i].empty() && (*document.requestedPaths)[i].front() == '/') {
             const SpaceCleaningURL requested = SpaceCleaningURL::fileURL((*document.requestedPaths)[i], true);
@@ -132,7 +132,7 @@ void CleaningScanModel::loadScopePreference()
 
 void CleaningScanModel::loadScanPreference()
 {
-    const std::filesystem::path path = m_model.m_dataDirectory / "scan-options.json";
+    const std::filesystem::path path = m_session.dataDirectory / "scan-options.json";
     std::string bytes;
     const ReadOutcome outcome = readDocument(path, ZazovoruVoda::SpaceCleaningScanPreference::kCapBytes, bytes);
     if (outcome == ReadOutcome::absent)
@@ -140,7 +140,7 @@ void CleaningScanModel::loadScanPreference()
     if (outcome == ReadOutcome::read) {
         try {
             const auto document = ZazovoruVoda::SpaceCleaningScanPreference::decode(bytes);
-            m_scanMode = document.mode;
+            m_session.scanMode = document.mode;
             m_minimumFileSize = document.minimum;
             m_maximumFileSize = document.maximum;
             m_fileSizeUnit = *cleaningFileSizeUnit(document.unit);
@@ -149,13 +149,13 @@ void CleaningScanModel::loadScanPreference()
         }
     }
     m_scanPreferencesWritable = false;
-    m_model.m_message = "扫描方式设置无法读取，原文件已保留；本次使用普通清理。";
+    m_session.message = "扫描方式设置无法读取，原文件已保留；本次使用普通清理。";
 }
 
 void CleaningProcessingModel::saveMethodPreference(ZazovoruVoda::SpaceCleaningMethod method)
 {
     if (!m_preferencesWritable) {
-        m_model.setMessage("原偏好文件无法读取，本次选择不覆盖原文件。");
+        m_session.setMessage("原偏好文件无法读取，本次选择不覆盖原文件。");
         return;
     }
     try {
@@ -163,13 +163,13 @@ void CleaningProcessingModel::saveMethodPreference(ZazovoruVoda::SpaceCleaningMe
         document.method = method;
         ZazovoruVoda::ProtectedAtomicFile::writeDocument(document.encode(), m_preferenceURL);
     } catch (const std::exception &error) {
-        m_model.setMessage("本次选择仍有效，但处理方式未能保存：" + describe(error));
+        m_session.setMessage("本次选择仍有效，但处理方式未能保存：" + describe(error));
         return;
     }
-    m_method = method;
-    m_rememberMethod = true;
+    m_session.method = method;
+    m_session.rememberMethod = true;
     m_hasSavedMethod = true;
-    m_model.announce();
+    m_session.announce();
 }
 
 void CleaningProcessingModel::clearMethodPreference()
@@ -179,12 +179,12 @@ void CleaningProcessingModel::clearMethodPreference()
     std::error_code error;
     std::filesystem::remove(m_preferenceURL, error);
     if (error) {
-        m_model.setMessage("本次选择仍有效，但已保存的处理方式未能取消。");
+        m_session.setMessage("本次选择仍有效，但已保存的处理方式未能取消。");
         return;
     }
-    m_rememberMethod = false;
+    m_session.rememberMethod = false;
     m_hasSavedMethod = false;
-    m_model.announce();
+    m_session.announce();
 }
 
 void CleaningScanModel::saveScopePreference()
@@ -198,8 +198,8 @@ void CleaningScanModel::saveScopePreference()
     try {
         for (const SpaceCleaningURL &folder : m_customDirectories) {
             std::optional<ZazovoruVoda::Bytes> bookmark;
-            if (m_model.m_services.bookmarks)
-                bookmark = m_model.m_services.bookmarks->create(folder.path());
+            if (m_session.services.bookmarks)
+                bookmark = m_session.services.bookmarks->create(folder.path());
             else
                 bookmark = ZazovoruVoda::Bytes(folder.path().begin(), folder.path().end());
             if (!bookmark)
@@ -210,9 +210,9 @@ void CleaningScanModel::saveScopePreference()
         for (CleaningScopeGroup group : kCleaningScopeGroups)
             if (m_selectedScopeGroups.count(group))
                 document.groups->push_back(std::string(facts(group).rawValue));
-        ZazovoruVoda::ProtectedAtomicFile::writeDocument(document.encode(), m_model.m_dataDirectory / "scope.json");
+        ZazovoruVoda::ProtectedAtomicFile::writeDocument(document.encode(), m_session.dataDirectory / "scope.json");
     } catch (const std::exception &) {
-        m_model.setMessage("本次扫描位置已生效，但未能保存；下次需重新选择。");
+        m_session.setMessage("本次扫描位置已生效，但未能保存；下次需重新选择。");
     }
 }
 
@@ -221,15 +221,15 @@ void CleaningScanModel::saveScanPreference()
     if (!m_scanPreferencesWritable)
         return;
     ZazovoruVoda::SpaceCleaningScanPreference document;
-    document.mode = m_scanMode;
+    document.mode = m_session.scanMode;
     document.minimum = m_minimumFileSize;
     document.maximum = m_maximumFileSize;
     document.unit = std::string(rawValue(m_fileSizeUnit));
     try {
         ZazovoruVoda::ProtectedAtomicFile::writeDocument(document.encode(),
-                                                         m_model.m_dataDirectory / "scan-options.json");
+                                                         m_session.dataDirectory / "scan-options.json");
     } catch (const std::exception &) {
-        m_model.setMessage("扫描设置本次已生效，但未能保存。");
+        m_session.setMessage("扫描设置本次已生效，但未能保存。");
     }
 }
 

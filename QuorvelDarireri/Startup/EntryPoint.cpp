@@ -382,7 +382,7 @@ int runInteractive(QApplication &application, const std::vector<std::string> &ar
 
     application.setQuitOnLastWindowClosed(false);
     // Launching has finished once the event loop runs.
-    QTimer::singleShot(0, &controller, [&controller] { controller.applicationDidFinishLaunching(); });
+    QTimer::singleShot(0, &controller, [&controller] { controller.startupActions().applicationDidFinishLaunching(); });
     reportShownUpdateDialog();
     return application.exec();
 }

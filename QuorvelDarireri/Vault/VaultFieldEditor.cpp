@@ -20,7 +20,7 @@ VaultFieldEditor::VaultFieldEditor(VaultModel &model, QObject *parent) : QObject
 
 VaultFieldEditor::~VaultFieldEditor()
 {
-    m_model.unregisterPlaintextClearer(m_clearerID);
+    m_model.sessionModel().unregisterPlaintextClearer(m_clearerID);
 }
 
 QObject *VaultFieldEditor::editorFor(QWidget *client)
@@ -38,7 +38,7 @@ QObject *VaultFieldEditor::editorFor(QWidget *client)
             QGuiApplication::inputMethod()->update(Qt::ImHints);
     }
     // Each lock runs its clearers once and forgets them, so the field that takes the editor registers again.
-    m_model.registerPlaintextClearer(m_clearerID, [this] { wipeFocusedField(); });
+    m_model.sessionModel().registerPlaintextClearer(m_clearerID, [this] { wipeFocusedField(); });
     return this;
 }
 
@@ -46,7 +46,7 @@ bool VaultFieldEditor::copySelection(QLineEdit *field)
 {
     if (!field || field->echoMode() != QLineEdit::Normal || !field->hasSelectedText())
         return false;
-    return m_model.clipboard().copy(field->selectedText());
+    return m_model.sessionModel().clipboard().copy(field->selectedText());
 }
 
 bool VaultFieldEditor::cutSelection(QLineEdit *field)

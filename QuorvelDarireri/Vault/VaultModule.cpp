@@ -37,7 +37,7 @@ VaultModule::VaultModule(const std::filesystem::path &directory, SessionEvents *
     m_model = std::make_unique<VaultModel>(directory, std::move(environment));
     // What the start found damaged shows on the page; the log names it too, for whoever looks at a start that went
     // wrong without opening the private space.
-    if (const std::optional<QString> &notice = m_model->errorMessage())
+    if (const std::optional<QString> &notice = m_model->sessionModel().errorMessage())
         qWarning().noquote() << "quorvel: private space:"
                              << QString(*notice).replace(QLatin1Char('\n'), QLatin1Char(' '));
     m_fieldEditor = std::make_unique<VaultFieldEditor>(*m_model);
@@ -45,7 +45,7 @@ VaultModule::VaultModule(const std::filesystem::path &directory, SessionEvents *
         VaultModel *model = m_model.get();
         QObject::connect(sessionEvents, &SessionEvents::sessionLockedChanged, model, [model](bool locked) {
             if (locked)
-                model->lock(protectedDataLockReason);
+                model->sessionModel().lock(protectedDataLockReason);
         });
     }
 }
@@ -54,21 +54,21 @@ VaultModule::~VaultModule() = default;
 
 bool VaultModule::hasOpenDialog() const
 {
-    return m_model->sheet().has_value();
+    return m_model->sessionModel().sheet().has_value();
 }
 
 void VaultModule::resetToRoot(ZazovoruVoda::WorkbenchRoute)
 {
     // Choosing the private space again goes back from the lock settings and closes a sheet that is not busy.
-    if (m_model->showingProtection())
-        m_model->closeProtectionSettings();
-    if (m_model->sheet())
-        m_model->dismissSheet();
+    if (m_model->protectionModel().showingProtection())
+        m_model->protectionModel().closeProtectionSettings();
+    if (m_model->sessionModel().sheet())
+        m_model->sessionModel().dismissSheet();
 }
 
 std::vector<WorkbenchAuditEntry> VaultModule::auditEntries() const
 {
-    return {WorkbenchAuditLines::vault(m_model->isUnlocked())};
+    return {WorkbenchAuditLines::vault(m_model->sessionModel().isUnlocked())};
 }
 
 void VaultModule::observeAuditChanges(QObject *receiver, std::function<void()> changed)
@@ -78,42 +78,42 @@ void VaultModule::observeAuditChanges(QObject *receiver, std::function<void()> c
 
 void VaultModule::lock(const QString &reason)
 {
-    m_model->lock(reason);
+    m_model->sessionModel().lock(reason);
 }
 
 bool VaultModule::savePendingChanges()
 {
-    return m_model->savePendingChanges();
+    return m_model->documentsModel().savePendingChanges();
 }
 
 bool VaultModule::hasPendingPasswordChange() const
 {
-    return m_model->hasPendingPasswordChange();
+    return m_model->sessionModel().hasPendingPasswordChange();
 }
 
 void VaultModule::setHostWindow(QWidget *window)
 {
-    m_model->setHostWindow(window);
+    m_model->sessionModel().setHostWindow(window);
 }
 
 WorkbenchPrivateFieldEditor VaultModule::privateFieldEditor()
 {
     VaultModel *model = m_model.get();
     VaultFieldEditor *editor = m_fieldEditor.get();
-    return {[model] { return model->sheet().has_value(); },
+    return {[model] { return model->sessionModel().sheet().has_value(); },
             [editor](QWidget *client) { return editor->editorFor(client); }};
 }
 
 bool VaultModule::isPrivateSpaceUnlocked() const
 {
-    return m_model->isUnlocked();
+    return m_model->sessionModel().isUnlocked();
 }
 
 void VaultModule::openProtectionFromSettings()
 {
     // A click that raced a lock opens nothing.
-    if (m_model->isUnlocked())
-        m_model->openProtectionSettings(true);
+    if (m_model->sessionModel().isUnlocked())
+        m_model->protectionModel().openProtectionSettings(true);
 }
 
 void VaultModule::observeUnlocking(QObject *receiver, std::function<void()> changed)

@@ -114,6 +114,11 @@ std::function<void()> VaultSessionModel::schedule(std::chrono::milliseconds dela
     return m_environment.schedule(delay, std::move(work));
 }
 
+QMetaObject::Connection VaultSessionModel::observeSpace(QObject *receiver, std::function<void()> changed) const
+{
+    return QObject::connect(&m_space, &VaultModel::changed, receiver, std::move(changed));
+}
+
 void VaultSessionModel::announce()
 {
     Q_EMIT changed();

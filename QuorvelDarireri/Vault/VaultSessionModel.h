@@ -100,6 +100,10 @@ public:
     /// False (and locked, with the error shown) while the system's protected data may not be used.
     bool protectedDataCheck();
     void announce();
+    /// Runs `changed` (while `receiver` lives) after every change of the space: of this model or any other of its
+    /// models, which also change what this one shows (the error, the busy flag, the dialog). The pages follow
+    /// the space through this, whichever of its models they show.
+    QMetaObject::Connection observeSpace(QObject *receiver, std::function<void()> changed) const;
 
     // ----- state, start-up and locking -----
     void lock(const QString &reason);

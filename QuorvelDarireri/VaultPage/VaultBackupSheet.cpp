@@ -3,7 +3,9 @@
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
 #include "QuorvelDarireri/DesignKit/WBButton.h"
 #include "QuorvelDarireri/DesignKit/WBSymbolView.h"
-#include "QuorvelDarireri/Vault/VaultModel.h"
+#include "QuorvelDarireri/Vault/VaultBackupModel.h"
+#include "QuorvelDarireri/Vault/VaultDocumentsModel.h"
+#include "QuorvelDarireri/Vault/VaultSessionModel.h"
 #include "QuorvelDarireri/VaultPage/VaultBackupFact.h"
 #include "QuorvelDarireri/VaultPage/VaultFormLabel.h"
 #include "QuorvelDarireri/VaultPage/VaultPrivacyNotice.h"
@@ -15,7 +17,9 @@
 
 namespace QuorvelDarireri {
 
-VaultBackupSheet::VaultBackupSheet(VaultModel &model, QWidget *parent) : QWidget(parent), m_model(model)
+VaultBackupSheet::VaultBackupSheet(VaultSessionModel &session, VaultBackupModel &backup, VaultDocumentsModel &documents,
+                                   QWidget *parent)
+    : QWidget(parent), m_session(session), m_backup(backup), m_documents(documents)
 {
     setObjectName(QStringLiteral("qz.modal.vault.export"));
     auto *content = new QWidget;
@@ -55,29 +59,29 @@ VaultBackupSheet::VaultBackupSheet(VaultModel &model, QWidget *parent) : QWidget
 
     m_cancel = new WBButton(QStringLiteral("取消"), WBButtonStyle());
     m_cancel->setObjectName(QStringLiteral("qz.vault.export.cancel"));
-    connect(m_cancel, &QAbstractButton::clicked, this, [this] { m_model.dismissSheet(); });
+    connect(m_cancel, &QAbstractButton::clicked, this, [this] { m_session.dismissSheet(); });
     m_export = new WBButton(QStringLiteral("导出加密备份"), WBButtonStyle(true));
     m_export->setObjectName(QStringLiteral("qz.vault.export.confirm"));
     connect(m_export, &QAbstractButton::clicked, this, [this] {
         if (exported())
-            m_model.dismissSheet();
+            m_session.dismissSheet();
         else
-            m_model.beginExport();
+            m_backup.beginExport();
     });
-    m_frame = new WorkbenchDialogFrame(QStringLiteral("导出加密备份"), [this] { m_model.dismissSheet(); }, content,
+    m_frame = new WorkbenchDialogFrame(QStringLiteral("导出加密备份"), [this] { m_session.dismissSheet(); }, content,
                                        {nullptr, m_cancel, m_export});
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(m_frame);
 
-    m_backupsAtOpen = m_model.backupsWritten();
-    connect(&m_model, &VaultModel::changed, this, &VaultBackupSheet::synchronize);
+    m_backupsAtOpen = m_backup.backupsWritten();
+    m_session.observeSpace(this, [this] { synchronize(); });
     synchronize();
 }
 
 bool VaultBackupSheet::exported() const
 {
-    return m_model.backupsWritten() > m_backupsAtOpen;
+    return m_backup.backupsWritten() > m_backupsAtOpen;
 }
 
 VaultBackupSheet::~VaultBackupSheet() = default;
@@ -94,16 +98,16 @@ QString VaultBackupSheet::exportedText(const QString &path)
 
 void VaultBackupSheet::synchronize()
 {
-    m_count->setText(countText(m_model.documents().size()));
-    const std::optional<QString> &last = m_model.lastBackupPath();
+    m_count->setText(countText(m_documents.documents().size()));
+    const std::optional<QString> &last = m_backup.lastBackupPath();
     m_exportedRow->setVisible(last.has_value());
     m_exported->setText(last ? exportedText(*last) : QString());
     // After the export there is nothing left to cancel: one button closes the dialog.
     const bool done = exported();
     m_cancel->setVisible(!done);
     m_export->setText(done ? QStringLiteral("完成") : QStringLiteral("导出加密备份"));
-    m_export->setEnabled(done || (!m_model.busy() && m_model.isUnlocked()));
-    m_error->setState(m_model.busy(), m_model.errorMessage());
+    m_export->setEnabled(done || (!m_session.busy() && m_session.isUnlocked()));
+    m_error->setState(m_session.busy(), m_session.errorMessage());
 }
 
 } // namespace QuorvelDarireri

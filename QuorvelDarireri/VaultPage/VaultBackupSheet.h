@@ -5,8 +5,11 @@
 
 namespace QuorvelDarireri {
 
+class VaultBackupModel;
+class VaultDocumentsModel;
+class VaultSessionModel;
+
 class VaultFormLabel;
-class VaultModel;
 class VaultSheetError;
 class WBButton;
 class WorkbenchDialogFrame;
@@ -19,7 +22,8 @@ class VaultBackupSheet final : public QWidget
     Q_OBJECT
 
 public:
-    explicit VaultBackupSheet(VaultModel &model, QWidget *parent = nullptr);
+    explicit VaultBackupSheet(VaultSessionModel &session, VaultBackupModel &backup, VaultDocumentsModel &documents,
+                              QWidget *parent = nullptr);
     ~VaultBackupSheet() override;
 
     /// "3 条文本".
@@ -40,7 +44,9 @@ public:
 private:
     void synchronize();
 
-    VaultModel &m_model;
+    VaultSessionModel &m_session;
+    VaultBackupModel &m_backup;
+    VaultDocumentsModel &m_documents;
     WorkbenchDialogFrame *m_frame = nullptr;
     VaultFormLabel *m_count = nullptr;
     QWidget *m_exportedRow = nullptr;

@@ -5,7 +5,8 @@
 #include "QuorvelDarireri/DesignKit/WBSelect.h"
 #include "QuorvelDarireri/DesignKit/WBTextField.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
-#include "QuorvelDarireri/Vault/VaultModel.h"
+#include "QuorvelDarireri/Vault/VaultDocumentsModel.h"
+#include "QuorvelDarireri/Vault/VaultSessionModel.h"
 #include "QuorvelDarireri/VaultPage/VaultFormLabel.h"
 #include "QuorvelDarireri/VaultPage/VaultSensitiveState.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchDialogFrame.h"
@@ -51,9 +52,10 @@ private:
 
 } // namespace
 
-VaultCategoryManager::VaultCategoryManager(VaultModel &model, VaultPlaintextRegistry &registry,
-                                           std::function<void()> dismiss, QWidget *watched, QWidget *parent)
-    : QWidget(parent), m_model(model), m_dismiss(std::move(dismiss))
+VaultCategoryManager::VaultCategoryManager(VaultDocumentsModel &documents, VaultSessionModel &session,
+                                           VaultPlaintextRegistry &registry, std::function<void()> dismiss,
+                                           QWidget *watched, QWidget *parent)
+    : QWidget(parent), m_documents(documents), m_session(session), m_dismiss(std::move(dismiss))
 {
     setObjectName(QStringLiteral("qz.modal.vault.categories"));
     auto *body = new QWidget;
@@ -140,7 +142,7 @@ VaultCategoryManager::VaultCategoryManager(VaultModel &model, VaultPlaintextRegi
             guard->clearSensitiveState();
     });
     m_sensitive->setParent(this);
-    connect(&m_model, &VaultModel::changed, this, &VaultCategoryManager::synchronize);
+    m_session.observeSpace(this, [this] { synchronize(); });
     synchronize();
 }
 
@@ -159,7 +161,7 @@ bool VaultCategoryManager::canSubmit() const
 int VaultCategoryManager::textCount(const std::string &id) const
 {
     int count = 0;
-    for (const ZazovoruVoda::PrivateDocument &document : m_model.documents())
+    for (const ZazovoruVoda::PrivateDocument &document : m_documents.documents())
         count += document.categoryKey() == id ? 1 : 0;
     return count;
 }
@@ -167,7 +169,7 @@ int VaultCategoryManager::textCount(const std::string &id) const
 QList<std::pair<std::string, QString>> VaultCategoryManager::destinations(const std::string &deleting) const
 {
     QList<std::pair<std::string, QString>> found;
-    for (const auto &choice : m_model.categoryChoices())
+    for (const auto &choice : m_documents.categoryChoices())
         if (choice.first != deleting)
             found.append(choice);
     return found;
@@ -181,14 +183,14 @@ void VaultCategoryManager::synchronize()
     m_submit->setText(renaming ? QStringLiteral("保存") : QStringLiteral("新增"));
     m_submit->setLabel({renaming ? QStringLiteral("保存") : QStringLiteral("新增"), {}, {}, {}});
     m_submit->setEnabled(canSubmit());
-    m_frame->setEnabled(!m_model.busy());
+    m_frame->setEnabled(!m_session.busy());
     rebuildRows();
 }
 
 void VaultCategoryManager::rebuildRows()
 {
     QStringList parts{QString::fromStdString(m_editingID.value_or(std::string()))};
-    for (const ZazovoruVoda::VaultCategory &category : m_model.categories())
+    for (const ZazovoruVoda::VaultCategory &category : m_documents.categories())
         parts << QString::fromStdString(category.id) << QString::fromStdString(category.name)
               << QString::number(textCount(category.id));
     const QString signature = parts.join(QChar(0x1f));
@@ -202,7 +204,7 @@ void VaultCategoryManager::rebuildRows()
         }
         delete item;
     }
-    const std::vector<ZazovoruVoda::VaultCategory> &categories = m_model.categories();
+    const std::vector<ZazovoruVoda::VaultCategory> &categories = m_documents.categories();
     m_emptyRows->setVisible(categories.empty());
     m_rows->setVisible(!categories.empty());
     for (std::size_t index = 0; index < categories.size(); ++index) {
@@ -240,10 +242,10 @@ void VaultCategoryManager::rebuildRows()
 
 void VaultCategoryManager::submit()
 {
-    if (!canSubmit() || m_model.busy())
+    if (!canSubmit() || m_session.busy())
         return;
-    const bool done =
-        m_editingID ? m_model.renameCategory(*m_editingID, m_name->text()) : m_model.addCategory(m_name->text());
+    const bool done = m_editingID ? m_documents.renameCategory(*m_editingID, m_name->text())
+                                  : m_documents.addCategory(m_name->text());
     if (!done)
         return;
     m_name->clear();
@@ -254,7 +256,7 @@ void VaultCategoryManager::submit()
 void VaultCategoryManager::beginRename(const std::string &id)
 {
     m_editingID = id;
-    m_name->setText(m_model.categoryName(id));
+    m_name->setText(m_documents.categoryName(id));
     m_name->setFocus(Qt::OtherFocusReason);
     synchronize();
 }
@@ -262,13 +264,13 @@ void VaultCategoryManager::beginRename(const std::string &id)
 void VaultCategoryManager::requestDeletion(const std::string &id)
 {
     m_moveDestination = "unclassified";
-    m_deletion->setItem(VaultCategoryDeletion{id, m_model.categoryName(id)});
+    m_deletion->setItem(VaultCategoryDeletion{id, m_documents.categoryName(id)});
 }
 
 void VaultCategoryManager::confirmDeletion()
 {
     const std::optional<VaultCategoryDeletion> target = m_deletion->item();
-    if (!target || !m_model.deleteCategory(target->id, m_moveDestination))
+    if (!target || !m_documents.deleteCategory(target->id, m_moveDestination))
         return;
     if (m_editingID == target->id) {
         m_name->clear();

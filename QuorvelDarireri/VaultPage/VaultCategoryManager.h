@@ -11,8 +11,10 @@ class QVBoxLayout;
 
 namespace QuorvelDarireri {
 
+class VaultDocumentsModel;
+class VaultSessionModel;
+
 class VaultFormLabel;
-class VaultModel;
 class VaultPlaintextRegistry;
 class VaultSensitiveState;
 class WBButton;
@@ -39,8 +41,8 @@ class VaultCategoryManager final : public QWidget
 
 public:
     /// `watched`: the view whose hiding wipes the manager (the page it was opened from); none: the manager.
-    VaultCategoryManager(VaultModel &model, VaultPlaintextRegistry &registry, std::function<void()> dismiss,
-                         QWidget *watched = nullptr, QWidget *parent = nullptr);
+    VaultCategoryManager(VaultDocumentsModel &documents, VaultSessionModel &session, VaultPlaintextRegistry &registry,
+                         std::function<void()> dismiss, QWidget *watched = nullptr, QWidget *parent = nullptr);
     ~VaultCategoryManager() override;
 
     void synchronize();
@@ -70,7 +72,8 @@ public:
 private:
     void rebuildRows();
 
-    VaultModel &m_model;
+    VaultDocumentsModel &m_documents;
+    VaultSessionModel &m_session;
     std::function<void()> m_dismiss;
     std::optional<std::string> m_editingID;
     std::string m_moveDestination = "unclassified";

@@ -5,7 +5,9 @@
 #include "QuorvelDarireri/DesignKit/WBSymbolView.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchMaterialSurface.h"
-#include "QuorvelDarireri/Vault/VaultModel.h"
+#include "QuorvelDarireri/Vault/VaultBackupModel.h"
+#include "QuorvelDarireri/Vault/VaultProtectionModel.h"
+#include "QuorvelDarireri/Vault/VaultSessionModel.h"
 #include "QuorvelDarireri/VaultPage/VaultFormLabel.h"
 #include "QuorvelDarireri/VaultPage/VaultInputStyle.h"
 #include "QuorvelDarireri/VaultPage/VaultPlaintextRegistry.h"
@@ -35,7 +37,7 @@ WBButton *fullWidth(WBButton *button)
     return button;
 }
 
-bool prefersTouchID(const VaultModel &model)
+bool prefersTouchID(const VaultProtectionModel &model)
 {
     return model.biometricEnabled() && model.biometricAvailable() &&
            model.preferredUnlockMethod() == ZazovoruVoda::VaultUnlockMethod::touchID;
@@ -43,8 +45,9 @@ bool prefersTouchID(const VaultModel &model)
 
 } // namespace
 
-VaultLockedView::VaultLockedView(VaultModel &model, VaultPlaintextRegistry &registry, QWidget *parent)
-    : QWidget(parent), m_model(model)
+VaultLockedView::VaultLockedView(VaultSessionModel &session, VaultProtectionModel &protection, VaultBackupModel &backup,
+                                 VaultPlaintextRegistry &registry, QWidget *parent)
+    : QWidget(parent), m_session(session), m_protection(protection), m_backup(backup)
 {
     setObjectName(QStringLiteral("qz.vault.lock.card"));
     setFixedWidth(400);
@@ -82,11 +85,11 @@ VaultLockedView::VaultLockedView(VaultModel &model, VaultPlaintextRegistry &regi
     setupLayout->setSpacing(kQuietButtonTopPadding);
     m_setup = fullWidth(new WBButton(QStringLiteral("设置独立密码"), WBButtonStyle(true), m_setupFace));
     m_setup->setLabel({QStringLiteral("设置独立密码"), QStringLiteral("key"), {}, {}});
-    connect(m_setup, &QAbstractButton::clicked, this, [this] { m_model.beginSetup(); });
+    connect(m_setup, &QAbstractButton::clicked, this, [this] { m_session.beginSetup(); });
     setupLayout->addWidget(m_setup);
     m_restore = new WBButton(QStringLiteral("从备份恢复"), WBQuietButtonStyle(), m_setupFace);
     m_restore->setObjectName(QStringLiteral("qz.vault.setup.restore"));
-    connect(m_restore, &QAbstractButton::clicked, this, [this] { m_model.beginRestore(); });
+    connect(m_restore, &QAbstractButton::clicked, this, [this] { m_backup.beginRestore(); });
     setupLayout->addWidget(m_restore, 0, Qt::AlignHCenter);
     controlsLayout->addWidget(m_setupFace);
 
@@ -127,7 +130,7 @@ VaultLockedView::VaultLockedView(VaultModel &model, VaultPlaintextRegistry &regi
     connect(m_password, &QLineEdit::textChanged, this, [this](const QString &text) {
         if (!text.isEmpty())
             m_usingPasswordInstead = true;
-        m_unlock->setEnabled(!m_model.busy() && !text.isEmpty());
+        m_unlock->setEnabled(!m_session.busy() && !text.isEmpty());
     });
     rowLayout->addWidget(m_password, 1);
     m_hintButton = WBButton::icon(QStringLiteral("questionmark.circle"), WBIconButtonStyle(26), row);
@@ -172,7 +175,7 @@ VaultLockedView::VaultLockedView(VaultModel &model, VaultPlaintextRegistry &regi
 
     m_sensitive = new VaultSensitiveState(registry, this, [this] { clearSensitiveState(); });
     // The fingerprint's availability is settled before the user picks a way in.
-    m_model.refreshBiometricAvailability();
+    m_protection.refreshBiometricAvailability();
     synchronize();
 }
 
@@ -180,13 +183,13 @@ VaultLockedView::~VaultLockedView() = default;
 
 bool VaultLockedView::showsPasswordEntry() const
 {
-    return m_model.isConfigured() && (m_usingPasswordInstead || !prefersTouchID(m_model));
+    return m_session.isConfigured() && (m_usingPasswordInstead || !prefersTouchID(m_protection));
 }
 
 void VaultLockedView::synchronize()
 {
-    const bool configured = m_model.isConfigured();
-    const bool busy = m_model.busy();
+    const bool configured = m_session.isConfigured();
+    const bool busy = m_session.busy();
     const bool entry = showsPasswordEntry();
     m_title->setText(configured ? QStringLiteral("资料已锁定") : QStringLiteral("建立你的私密空间"));
     m_description->setText(configured ? QStringLiteral("你的内容留在这台电脑上。\n离开此页面后会自动锁定。")
@@ -200,22 +203,22 @@ void VaultLockedView::synchronize()
     m_passwordRow->setEnabled(!busy);
     m_unlock->setEnabled(!busy && !m_password->text().isEmpty());
     m_touchFallback->setEnabled(!busy);
-    m_touchFallback->setVisible(m_model.biometricEnabled() && m_model.biometricAvailable());
+    m_touchFallback->setVisible(m_protection.biometricEnabled() && m_protection.biometricAvailable());
 
-    const std::optional<QString> &hint = m_model.passwordHint();
-    if (m_model.shouldRevealPasswordHint() && hint)
+    const std::optional<QString> &hint = m_protection.passwordHint();
+    if (m_session.shouldRevealPasswordHint() && hint)
         m_showPasswordHint = true;
     m_hintButton->setVisible(hint.has_value());
     m_hintButton->setAccessibleDescription(m_showPasswordHint ? QStringLiteral("已显示") : QStringLiteral("已隐藏"));
     m_hint->setVisible(m_showPasswordHint && hint);
     m_hint->setText(hint ? QStringLiteral("提示：") + *hint : QString());
-    const std::optional<QString> &reason = m_model.biometricUnavailableReason();
-    m_biometricReason->setVisible(m_model.biometricEnabled() && !m_model.biometricAvailable() && reason);
+    const std::optional<QString> &reason = m_protection.biometricUnavailableReason();
+    m_biometricReason->setVisible(m_protection.biometricEnabled() && !m_protection.biometricAvailable() && reason);
     m_biometricReason->setText(reason.value_or(QString()));
 
-    m_error->setVisible(m_model.errorMessage().has_value());
-    m_error->setText(m_model.errorMessage().value_or(QString()));
-    const std::optional<QString> notice = m_model.lockedNotice();
+    m_error->setVisible(m_session.errorMessage().has_value());
+    m_error->setText(m_session.errorMessage().value_or(QString()));
+    const std::optional<QString> notice = m_session.lockedNotice();
     m_notice->setVisible(notice.has_value());
     m_notice->setText(notice.value_or(QString()));
 
@@ -235,12 +238,12 @@ void VaultLockedView::focusPasswordIfShown()
 
 void VaultLockedView::submitPassword()
 {
-    if (m_password->text().isEmpty() || m_model.busy())
+    if (m_password->text().isEmpty() || m_session.busy())
         return;
     QString taken = m_password->text();
     m_password->setText({});
     const QPointer<VaultLockedView> guard(this);
-    m_model.unlock(taken, [guard](bool unlocked) {
+    m_session.unlock(taken, [guard](bool unlocked) {
         if (!unlocked && guard && guard->showsPasswordEntry())
             guard->m_password->setFocus(Qt::OtherFocusReason);
     });
@@ -249,10 +252,10 @@ void VaultLockedView::submitPassword()
 
 void VaultLockedView::unlockWithTouchID()
 {
-    if (m_model.busy())
+    if (m_session.busy())
         return;
     m_password->setText({});
-    m_model.unlockWithTouchID();
+    m_protection.unlockWithTouchID();
 }
 
 void VaultLockedView::clearSensitiveState()

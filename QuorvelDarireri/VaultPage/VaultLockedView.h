@@ -7,8 +7,11 @@ class QLineEdit;
 
 namespace QuorvelDarireri {
 
+class VaultBackupModel;
+class VaultProtectionModel;
+class VaultSessionModel;
+
 class VaultFormLabel;
-class VaultModel;
 class VaultPlaintextRegistry;
 class VaultSensitiveState;
 class WBButton;
@@ -40,7 +43,8 @@ public:
     /// Above the quiet button under the set-up and the fingerprint buttons.
     static constexpr int kQuietButtonTopPadding = 8;
 
-    VaultLockedView(VaultModel &model, VaultPlaintextRegistry &registry, QWidget *parent = nullptr);
+    VaultLockedView(VaultSessionModel &session, VaultProtectionModel &protection, VaultBackupModel &backup,
+                    VaultPlaintextRegistry &registry, QWidget *parent = nullptr);
     ~VaultLockedView() override;
 
     /// Follows the model's state (the page calls it after every change).
@@ -70,7 +74,9 @@ protected:
 private:
     void focusPasswordIfShown();
 
-    VaultModel &m_model;
+    VaultSessionModel &m_session;
+    VaultProtectionModel &m_protection;
+    VaultBackupModel &m_backup;
     bool m_showPasswordHint = false;
     bool m_usingPasswordInstead = false;
     bool m_lastShowsEntry = false;

@@ -14,7 +14,9 @@ namespace {
 class VaultModelAdapterHolder final : public QObject
 {
 public:
-    explicit VaultModelAdapterHolder(VaultModel &model) : QObject(&model), editor(model), clipboard(model.clipboard())
+    explicit VaultModelAdapterHolder(VaultModel &model)
+        : QObject(&model), editor(model.sessionModel(), model.documentsModel()),
+          clipboard(model.sessionModel().clipboard())
     {
         setObjectName(QStringLiteral("qz.vault.adapters"));
     }
@@ -55,33 +57,33 @@ ZazovoruVoda::Uuid VaultModelConversion::fromQUuid(const QUuid &id)
 
 std::optional<ZazovoruVoda::Uuid> VaultModelEditorAdapter::selectedID() const
 {
-    return m_model.selectedID();
+    return m_documents.selectedID();
 }
 
 bool VaultModelEditorAdapter::isUnlocked() const
 {
-    return m_model.isUnlocked();
+    return m_session.isUnlocked();
 }
 
 bool VaultModelEditorAdapter::busy() const
 {
-    return m_model.busy();
+    return m_session.busy();
 }
 
 void VaultModelEditorAdapter::setSelectedDocumentBody(const std::string &body,
                                                       const std::vector<ZazovoruVoda::VaultTextStyleRun> &formatting)
 {
-    m_model.setSelectedDocumentBody(QString::fromStdString(body), formatting);
+    m_documents.setSelectedDocumentBody(QString::fromStdString(body), formatting);
 }
 
 void VaultModelEditorAdapter::registerPlaintextClearer(const ZazovoruVoda::Uuid &id, std::function<void()> clear)
 {
-    m_model.registerPlaintextClearer(VaultModelConversion::toQUuid(id), std::move(clear));
+    m_session.registerPlaintextClearer(VaultModelConversion::toQUuid(id), std::move(clear));
 }
 
 void VaultModelEditorAdapter::unregisterPlaintextClearer(const ZazovoruVoda::Uuid &id)
 {
-    m_model.unregisterPlaintextClearer(VaultModelConversion::toQUuid(id));
+    m_session.unregisterPlaintextClearer(VaultModelConversion::toQUuid(id));
 }
 
 bool VaultModelClipboardAdapter::copy(const QString &text)

@@ -10,7 +10,9 @@
 namespace QuorvelDarireri {
 
 class VaultClipboard;
+class VaultDocumentsModel;
 class VaultModel;
+class VaultSessionModel;
 
 /// The one place where the page's identifiers and texts meet the model's: the core's UUIDs and UTF-8 strings on
 /// the editor's side, `QUuid` and `QString` on the model's.
@@ -19,11 +21,14 @@ QUuid toQUuid(const ZazovoruVoda::Uuid &id);
 ZazovoruVoda::Uuid fromQUuid(const QUuid &id);
 } // namespace VaultModelConversion
 
-/// The private-space model as the editor and the page's sensitive views see it.
+/// The private space's session and texts as the editor and the page's sensitive views see them.
 class VaultModelEditorAdapter final : public VaultEditorModel
 {
 public:
-    explicit VaultModelEditorAdapter(VaultModel &model) : m_model(model) {}
+    VaultModelEditorAdapter(VaultSessionModel &session, VaultDocumentsModel &documents)
+        : m_session(session), m_documents(documents)
+    {
+    }
 
     /// The one adapter of `model`, made on first use and kept as long as the model: views that leave with the
     /// modal layer after the page went away still unregister through it.
@@ -37,10 +42,9 @@ public:
     void registerPlaintextClearer(const ZazovoruVoda::Uuid &id, std::function<void()> clear) override;
     void unregisterPlaintextClearer(const ZazovoruVoda::Uuid &id) override;
 
-    VaultModel &model() const { return m_model; }
-
 private:
-    VaultModel &m_model;
+    VaultSessionModel &m_session;
+    VaultDocumentsModel &m_documents;
 };
 
 /// The editor's copies and cuts through the private clipboard (marked secret, taken off again later and at a lock).

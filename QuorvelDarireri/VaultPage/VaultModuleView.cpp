@@ -76,29 +76,30 @@ VaultModuleView::VaultModuleView(VaultModel &model, VaultModuleEnvironment envir
     m_layout = new QVBoxLayout(this);
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_layout->setSpacing(0);
-    m_shownNotice = m_model.lockedNotice();
+    m_shownNotice = m_model.sessionModel().lockedNotice();
 
     m_sheets = new WorkbenchItemModalPresenter<VaultSheetItem>(
         this, [this](const VaultSheetItem &item) { return makeSheet(item.id); });
     m_hintClose = new WorkbenchDraftCloseCoordinator(this);
     // The hint dialog alone knows whether its draft is edited: a close request for it is its decision.
     m_sheets->setOnRequestDismiss([this] {
-        if (m_model.sheet() == VaultSheet::passwordHint)
+        if (m_model.sessionModel().sheet() == VaultSheet::passwordHint)
             m_hintClose->requestClose();
         else
-            m_model.dismissSheet();
+            m_model.sessionModel().dismissSheet();
     });
     m_sheets->setOnDismiss([this] {
         m_hintClose->setConfirmingDiscard(false);
-        if (m_model.sheet())
-            m_model.dismissSheet();
-        if (m_model.restorePreview() || m_model.restoreSourceName())
-            m_model.cancelRestore();
+        if (m_model.sessionModel().sheet())
+            m_model.sessionModel().dismissSheet();
+        if (m_model.backupModel().restorePreview() || m_model.backupModel().restoreSourceName())
+            m_model.backupModel().cancelRestore();
     });
 
     connect(&m_model, &VaultModel::changed, this, &VaultModuleView::synchronize);
     rebuild();
-    m_sheets->setItem(m_model.sheet() ? std::optional(VaultSheetItem{*m_model.sheet()}) : std::nullopt);
+    m_sheets->setItem(m_model.sessionModel().sheet() ? std::optional(VaultSheetItem{*m_model.sessionModel().sheet()})
+                                                     : std::nullopt);
 }
 
 VaultModuleView::~VaultModuleView()
@@ -140,20 +141,21 @@ void VaultModuleView::setWindowHeight(double height)
 
 void VaultModuleView::synchronize()
 {
-    const Content content = contentFor(m_model.isUnlocked(), m_model.showingProtection());
+    const Content content =
+        contentFor(m_model.sessionModel().isUnlocked(), m_model.protectionModel().showingProtection());
     const QString subtitle = headerSubtitle();
-    const bool bannerWanted = !m_model.isUnlocked() && m_model.hasPendingSave();
-    if (content == m_content && m_model.sessionID() == m_builtSession && bannerWanted == bool(m_banner) &&
-        subtitle != m_builtSubtitle && content == Content::unlocked) {
+    const bool bannerWanted = !m_model.sessionModel().isUnlocked() && m_model.documentsModel().hasPendingSave();
+    if (content == m_content && m_model.sessionModel().sessionID() == m_builtSession &&
+        bannerWanted == bool(m_banner) && subtitle != m_builtSubtitle && content == Content::unlocked) {
         // Only the count changed: the header is made again, the page keeps its state.
         m_layout->removeWidget(m_header);
         m_header->hide();
         m_header->deleteLater();
         m_header = makeHeader();
         m_layout->insertWidget(0, m_header);
-    } else if (content != m_content || m_model.sessionID() != m_builtSession || subtitle != m_builtSubtitle ||
-               bannerWanted != bool(m_banner)) {
-        const bool sessionChanged = m_model.sessionID() != m_builtSession && !m_builtSession.isNull();
+    } else if (content != m_content || m_model.sessionModel().sessionID() != m_builtSession ||
+               subtitle != m_builtSubtitle || bannerWanted != bool(m_banner)) {
+        const bool sessionChanged = m_model.sessionModel().sessionID() != m_builtSession && !m_builtSession.isNull();
         rebuild();
         if (sessionChanged)
             if (WorkbenchModalCoordinator *coordinator = WorkbenchModalEnvironment::coordinatorOf(this))
@@ -162,19 +164,20 @@ void VaultModuleView::synchronize()
         m_locked->synchronize();
     }
 
-    const std::optional<QString> notice = m_model.lockedNotice();
+    const std::optional<QString> notice = m_model.sessionModel().lockedNotice();
     if (notice != m_shownNotice) {
         m_shownNotice = notice;
         if (notice && m_environment.postToast)
             m_environment.postToast(*notice);
     }
-    m_sheets->setItem(m_model.sheet() ? std::optional(VaultSheetItem{*m_model.sheet()}) : std::nullopt);
+    m_sheets->setItem(m_model.sessionModel().sheet() ? std::optional(VaultSheetItem{*m_model.sessionModel().sheet()})
+                                                     : std::nullopt);
 }
 
 void VaultModuleView::rebuild()
 {
-    m_content = contentFor(m_model.isUnlocked(), m_model.showingProtection());
-    m_builtSession = m_model.sessionID();
+    m_content = contentFor(m_model.sessionModel().isUnlocked(), m_model.protectionModel().showingProtection());
+    m_builtSession = m_model.sessionModel().sessionID();
     const auto drop = [this](QWidget *part) {
         if (!part)
             return;
@@ -198,11 +201,11 @@ void VaultModuleView::rebuild()
 
     if (m_content == Content::protection) {
         WBPageBack back;
-        const bool fromSettings = m_model.protectionFromSettings();
+        const bool fromSettings = m_model.protectionModel().protectionFromSettings();
         back.title = fromSettings ? QStringLiteral("隐私与锁定") : QStringLiteral("私密空间");
         back.identifier = QStringLiteral("vault-protection-back");
         back.action = [this, fromSettings] {
-            m_model.closeProtectionSettings();
+            m_model.protectionModel().closeProtectionSettings();
             if (fromSettings && m_environment.returnToSettingsPrivacy)
                 m_environment.returnToSettingsPrivacy();
         };
@@ -211,7 +214,8 @@ void VaultModuleView::rebuild()
         m_header = header;
         m_builtSubtitle = headerSubtitle();
         m_layout->addWidget(header);
-        auto *page = new VaultProtectionPage(m_model, m_environment.postToast, this);
+        auto *page = new VaultProtectionPage(m_model.sessionModel(), m_model.protectionModel(), m_model.backupModel(),
+                                             m_environment.postToast, this);
         m_protection = page;
         m_body = page;
         m_layout->addWidget(page, 1);
@@ -222,17 +226,18 @@ void VaultModuleView::rebuild()
     m_layout->addWidget(m_header);
 
     if (m_content == Content::unlocked) {
-        m_unlocked = new VaultUnlockedView(m_model, *m_adapter, m_clipboard, panelHeight(m_windowHeight), this);
+        m_unlocked = new VaultUnlockedView(m_model.sessionModel(), m_model.documentsModel(), *m_adapter, m_clipboard,
+                                           panelHeight(m_windowHeight), this);
         m_body = m_unlocked;
         m_layout->addWidget(m_unlocked, 0);
         m_layout->addStretch(1);
         return;
     }
-    if (m_model.hasPendingSave()) {
-        const bool password = m_model.hasPendingPasswordChange();
+    if (m_model.documentsModel().hasPendingSave()) {
+        const bool password = m_model.sessionModel().hasPendingPasswordChange();
         auto *retry =
             new WBButton(password ? QStringLiteral("重试完成") : QStringLiteral("重试保存"), WBButtonStyle(true));
-        connect(retry, &QAbstractButton::clicked, this, [this] { m_model.savePendingChanges(); });
+        connect(retry, &QAbstractButton::clicked, this, [this] { m_model.documentsModel().savePendingChanges(); });
         // The warning above the locked card while encrypted changes are held in memory only.
         auto *text = new VaultFormLabel(
             password ? QStringLiteral("密码更改尚未完成，加密资料已保留。请重试完成，之后使用新密码解锁。")
@@ -243,16 +248,17 @@ void VaultModuleView::rebuild()
         m_banner->setObjectName(QStringLiteral("qz.vault.pending-save"));
         m_layout->addWidget(m_banner);
     }
-    m_locked = new VaultLockedView(m_model, *m_adapter);
+    m_locked =
+        new VaultLockedView(m_model.sessionModel(), m_model.protectionModel(), m_model.backupModel(), *m_adapter);
     m_body = new VaultLockedFrame(m_locked, lockedMinimumHeight(m_windowHeight), this);
     m_layout->addWidget(m_body, 1);
 }
 
 QString VaultModuleView::headerSubtitle() const
 {
-    return m_model.isUnlocked()
-               ? QString::number(m_model.documents().size()) + QStringLiteral(" 条文本 · 仅保存在此设备")
-               : QStringLiteral("独立密码保护，仅在需要时解锁");
+    return m_model.sessionModel().isUnlocked() ? QString::number(m_model.documentsModel().documents().size()) +
+                                                     QStringLiteral(" 条文本 · 仅保存在此设备")
+                                               : QStringLiteral("独立密码保护，仅在需要时解锁");
 }
 
 WBPageHeader *VaultModuleView::makeHeader()
@@ -266,12 +272,14 @@ WBPageHeader *VaultModuleView::makeHeader()
         auto *protection = new WBButton(QStringLiteral("保护与备份"), WBButtonStyle(), trailing);
         protection->setLabel({QStringLiteral("保护与备份"), QStringLiteral("checkmark.shield"), {}, {}});
         protection->setObjectName(QStringLiteral("qz.vault.protection.open"));
-        connect(protection, &QAbstractButton::clicked, this, [this] { m_model.openProtectionSettings(false); });
+        connect(protection, &QAbstractButton::clicked, this,
+                [this] { m_model.protectionModel().openProtectionSettings(false); });
         actions->addWidget(protection);
         auto *lock = new WBButton(QStringLiteral("锁定"), WBButtonStyle(), trailing);
         lock->setLabel({QStringLiteral("锁定"), QStringLiteral("lock"), {}, {}});
         lock->setObjectName(QStringLiteral("qz.vault.lock.now"));
-        connect(lock, &QAbstractButton::clicked, this, [this] { m_model.lock(QStringLiteral("已手动锁定")); });
+        connect(lock, &QAbstractButton::clicked, this,
+                [this] { m_model.sessionModel().lock(QStringLiteral("已手动锁定")); });
         actions->addWidget(lock);
     }
     m_builtSubtitle = headerSubtitle();
@@ -282,18 +290,19 @@ QWidget *VaultModuleView::makeSheet(VaultSheet sheet)
 {
     switch (sheet) {
     case VaultSheet::setup:
-        return new VaultSetupSheet(m_model, *m_adapter);
+        return new VaultSetupSheet(m_model.sessionModel(), *m_adapter);
     case VaultSheet::password:
-        return new VaultPasswordSheet(m_model, *m_adapter);
+        return new VaultPasswordSheet(m_model.sessionModel(), m_model.protectionModel(), *m_adapter);
     case VaultSheet::passwordHint:
         m_hintClose->setConfirmingDiscard(false);
-        return new VaultPasswordHintSheet(m_model, *m_adapter, *m_hintClose, m_environment.postToast, this);
+        return new VaultPasswordHintSheet(m_model.sessionModel(), m_model.protectionModel(), *m_adapter, *m_hintClose,
+                                          m_environment.postToast, this);
     case VaultSheet::touchIDDefault:
-        return new VaultTouchIDDefaultSheet(m_model, m_environment.postToast);
+        return new VaultTouchIDDefaultSheet(m_model.sessionModel(), m_model.protectionModel(), m_environment.postToast);
     case VaultSheet::backup:
-        return new VaultBackupSheet(m_model);
+        return new VaultBackupSheet(m_model.sessionModel(), m_model.backupModel(), m_model.documentsModel());
     case VaultSheet::restore:
-        return new VaultRestoreSheet(m_model, *m_adapter);
+        return new VaultRestoreSheet(m_model.sessionModel(), m_model.backupModel(), *m_adapter);
     }
     return nullptr;
 }
@@ -308,7 +317,7 @@ void VaultModuleView::followWindow()
     if (m_window)
         m_window->removeEventFilter(this);
     m_window = window;
-    m_model.setHostWindow(window);
+    m_model.sessionModel().setHostWindow(window);
     if (window) {
         window->installEventFilter(this);
         setWindowHeight(window->frameGeometry().height());

@@ -5,6 +5,8 @@
 #include "QuorvelDarireri/VaultPage/VaultUnlockedView.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchAppModel.h"
 
+#include <functional>
+
 namespace QuorvelDarireri {
 namespace {
 
@@ -13,23 +15,23 @@ namespace {
 std::vector<WorkbenchLookState> vaultLookStates(VaultModel &model)
 {
     VaultModel *vault = &model;
-    const auto step = [vault](void (VaultModel::*operation)()) {
-        return WorkbenchLookStep{[vault, operation](const WorkbenchLookStateContext &) { (vault->*operation)(); }, {}};
+    const auto step = [](std::function<void()> operation) {
+        return WorkbenchLookStep{[operation](const WorkbenchLookStateContext &) { operation(); }, {}};
     };
-    const auto leaveSheet = [vault](const WorkbenchLookStateContext &) { vault->dismissSheet(); };
+    const auto leaveSheet = [vault](const WorkbenchLookStateContext &) { vault->sessionModel().dismissSheet(); };
     const auto unlockedView = [](const WorkbenchLookStateContext &context) -> VaultUnlockedView * {
         auto *page = qobject_cast<VaultModuleView *>(context.page);
         return page != nullptr ? page->unlockedView() : nullptr;
     };
     return {
         {"protection",
-         {{[vault](const WorkbenchLookStateContext &) { vault->openProtectionSettings(false); }, {}}},
-         [vault](const WorkbenchLookStateContext &) { vault->closeProtectionSettings(); }},
-        {"password", {step(&VaultModel::beginPasswordChange)}, leaveSheet},
-        {"backup", {step(&VaultModel::beginExport)}, leaveSheet},
+         {{[vault](const WorkbenchLookStateContext &) { vault->protectionModel().openProtectionSettings(false); }, {}}},
+         [vault](const WorkbenchLookStateContext &) { vault->protectionModel().closeProtectionSettings(); }},
+        {"password", {step([vault] { vault->sessionModel().beginPasswordChange(); })}, leaveSheet},
+        {"backup", {step([vault] { vault->backupModel().beginExport(); })}, leaveSheet},
         {"restore",
-         {step(&VaultModel::beginRestore)},
-         [vault](const WorkbenchLookStateContext &) { vault->cancelRestore(); }},
+         {step([vault] { vault->backupModel().beginRestore(); })},
+         [vault](const WorkbenchLookStateContext &) { vault->backupModel().cancelRestore(); }},
         {"categories",
          {{[unlockedView](const WorkbenchLookStateContext &context) {
                if (VaultUnlockedView *view = unlockedView(context))
@@ -41,8 +43,8 @@ std::vector<WorkbenchLookState> vaultLookStates(VaultModel &model)
                  view->closeCategoryManager();
          }},
         {"locked",
-         {{[vault](const WorkbenchLookStateContext &) { vault->lock(QStringLiteral("已手动锁定")); },
-           [vault](const WorkbenchLookStateContext &) { return !vault->isUnlocked(); }}},
+         {{[vault](const WorkbenchLookStateContext &) { vault->sessionModel().lock(QStringLiteral("已手动锁定")); },
+           [vault](const WorkbenchLookStateContext &) { return !vault->sessionModel().isUnlocked(); }}},
          {}},
     };
 }

@@ -1,7 +1,8 @@
 #include "QuorvelDarireri/VaultPage/VaultPasswordHintSheet.h"
 
 #include "QuorvelDarireri/DesignKit/WBButton.h"
-#include "QuorvelDarireri/Vault/VaultModel.h"
+#include "QuorvelDarireri/Vault/VaultProtectionModel.h"
+#include "QuorvelDarireri/Vault/VaultSessionModel.h"
 #include "QuorvelDarireri/VaultPage/VaultPasswordHintField.h"
 #include "QuorvelDarireri/VaultPage/VaultSensitiveState.h"
 #include "QuorvelDarireri/VaultPage/VaultSheetError.h"
@@ -16,11 +17,11 @@
 
 namespace QuorvelDarireri {
 
-VaultPasswordHintSheet::VaultPasswordHintSheet(VaultModel &model, VaultPlaintextRegistry &registry,
-                                               WorkbenchDraftCloseCoordinator &close,
+VaultPasswordHintSheet::VaultPasswordHintSheet(VaultSessionModel &session, VaultProtectionModel &protection,
+                                               VaultPlaintextRegistry &registry, WorkbenchDraftCloseCoordinator &close,
                                                std::function<void(const QString &)> postToast, QWidget *watched,
                                                QWidget *parent)
-    : QWidget(parent), m_model(model), m_close(close), m_postToast(std::move(postToast))
+    : QWidget(parent), m_session(session), m_protection(protection), m_close(close), m_postToast(std::move(postToast))
 {
     setObjectName(QStringLiteral("qz.modal.vault.passwordHint"));
     auto *content = new QWidget;
@@ -28,7 +29,7 @@ VaultPasswordHintSheet::VaultPasswordHintSheet(VaultModel &model, VaultPlaintext
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(16);
     m_hint = new VaultPasswordHintField(content);
-    m_hint->setText(m_model.passwordHint().value_or(QString()));
+    m_hint->setText(m_protection.passwordHint().value_or(QString()));
     m_error = new VaultSheetError(content);
     column->addWidget(m_hint);
     column->addWidget(m_error);
@@ -63,7 +64,7 @@ VaultPasswordHintSheet::VaultPasswordHintSheet(VaultModel &model, VaultPlaintext
                 },
                 [coordinator, self] {
                     if (coordinator && self)
-                        coordinator->discardChanges([self] { self->m_model.dismissSheet(); });
+                        coordinator->discardChanges([self] { self->m_session.dismissSheet(); });
                 });
         },
         470);
@@ -80,7 +81,7 @@ VaultPasswordHintSheet::VaultPasswordHintSheet(VaultModel &model, VaultPlaintext
     connect(&m_close, &WorkbenchDraftCloseCoordinator::closeRequested, this, &VaultPasswordHintSheet::requestClose);
 
     connect(m_hint, &VaultPasswordHintField::textChanged, this, &VaultPasswordHintSheet::synchronize);
-    connect(&m_model, &VaultModel::changed, this, &VaultPasswordHintSheet::synchronize);
+    m_session.observeSpace(this, [this] { synchronize(); });
     m_sensitive = new VaultSensitiveState(registry, watched ? watched : this, [self] {
         if (self)
             self->clearSensitiveState();
@@ -98,7 +99,7 @@ bool VaultPasswordHintSheet::canSave(const QString &hint)
 
 bool VaultPasswordHintSheet::hasChanges() const
 {
-    return m_hint->text().trimmed() != m_model.passwordHint().value_or(QString()).trimmed();
+    return m_hint->text().trimmed() != m_protection.passwordHint().value_or(QString()).trimmed();
 }
 
 bool VaultPasswordHintSheet::confirmingDiscard() const
@@ -108,25 +109,25 @@ bool VaultPasswordHintSheet::confirmingDiscard() const
 
 void VaultPasswordHintSheet::save()
 {
-    if (!canSave(m_hint->text()) || !m_model.setPasswordHint(m_hint->text()))
+    if (!canSave(m_hint->text()) || !m_protection.setPasswordHint(m_hint->text()))
         return;
-    m_model.dismissSheet();
+    m_session.dismissSheet();
     if (m_postToast)
         m_postToast(QStringLiteral("已保存密码提示"));
 }
 
 void VaultPasswordHintSheet::remove()
 {
-    if (!m_model.setPasswordHint(std::nullopt))
+    if (!m_protection.setPasswordHint(std::nullopt))
         return;
-    m_model.dismissSheet();
+    m_session.dismissSheet();
     if (m_postToast)
         m_postToast(QStringLiteral("已移除密码提示"));
 }
 
 void VaultPasswordHintSheet::requestClose()
 {
-    m_close.resolveCloseRequest(hasChanges(), [this] { m_model.dismissSheet(); });
+    m_close.resolveCloseRequest(hasChanges(), [this] { m_session.dismissSheet(); });
 }
 
 void VaultPasswordHintSheet::clearSensitiveState()
@@ -136,9 +137,9 @@ void VaultPasswordHintSheet::clearSensitiveState()
 
 void VaultPasswordHintSheet::synchronize()
 {
-    m_remove->setVisible(m_model.passwordHint().has_value());
+    m_remove->setVisible(m_protection.passwordHint().has_value());
     m_save->setEnabled(canSave(m_hint->text()));
-    m_error->setState(m_model.busy(), m_model.errorMessage());
+    m_error->setState(m_session.busy(), m_session.errorMessage());
 }
 
 void VaultPasswordHintSheet::keyPressEvent(QKeyEvent *event)

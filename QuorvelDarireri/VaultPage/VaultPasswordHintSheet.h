@@ -5,7 +5,9 @@
 
 namespace QuorvelDarireri {
 
-class VaultModel;
+class VaultProtectionModel;
+class VaultSessionModel;
+
 class VaultPasswordHintField;
 class VaultPlaintextRegistry;
 class VaultSensitiveState;
@@ -25,7 +27,8 @@ class VaultPasswordHintSheet final : public QWidget
 public:
     /// `watched` is the view whose showing decides the registration (the page beneath: the layer hides this dialog
     /// while the discard question is on top, which is no reason to wipe it).
-    VaultPasswordHintSheet(VaultModel &model, VaultPlaintextRegistry &registry, WorkbenchDraftCloseCoordinator &close,
+    VaultPasswordHintSheet(VaultSessionModel &session, VaultProtectionModel &protection,
+                           VaultPlaintextRegistry &registry, WorkbenchDraftCloseCoordinator &close,
                            std::function<void(const QString &)> postToast, QWidget *watched, QWidget *parent = nullptr);
     ~VaultPasswordHintSheet() override;
 
@@ -52,7 +55,8 @@ protected:
 private:
     void synchronize();
 
-    VaultModel &m_model;
+    VaultSessionModel &m_session;
+    VaultProtectionModel &m_protection;
     WorkbenchDraftCloseCoordinator &m_close;
     std::function<void(const QString &)> m_postToast;
     WorkbenchDialogFrame *m_frame = nullptr;

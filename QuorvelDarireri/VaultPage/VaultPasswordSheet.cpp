@@ -2,7 +2,8 @@
 
 #include "QuorvelDarireri/DesignKit/WBButton.h"
 #include "QuorvelDarireri/DesignKit/WBTextField.h"
-#include "QuorvelDarireri/Vault/VaultModel.h"
+#include "QuorvelDarireri/Vault/VaultProtectionModel.h"
+#include "QuorvelDarireri/Vault/VaultSessionModel.h"
 #include "QuorvelDarireri/VaultPage/VaultNewPasswordFields.h"
 #include "QuorvelDarireri/VaultPage/VaultPasswordField.h"
 #include "QuorvelDarireri/VaultPage/VaultPasswordHintField.h"
@@ -16,8 +17,9 @@
 
 namespace QuorvelDarireri {
 
-VaultPasswordSheet::VaultPasswordSheet(VaultModel &model, VaultPlaintextRegistry &registry, QWidget *parent)
-    : QWidget(parent), m_model(model)
+VaultPasswordSheet::VaultPasswordSheet(VaultSessionModel &session, VaultProtectionModel &protection,
+                                       VaultPlaintextRegistry &registry, QWidget *parent)
+    : QWidget(parent), m_session(session), m_protection(protection)
 {
     setObjectName(QStringLiteral("qz.modal.vault.password"));
     m_content = new QWidget;
@@ -29,7 +31,7 @@ VaultPasswordSheet::VaultPasswordSheet(VaultModel &model, VaultPlaintextRegistry
     m_fields = new VaultNewPasswordFields(16, m_content);
     m_hint = new VaultPasswordHintField(m_content);
     // The stored hint carries over to the new password unless it is edited or emptied.
-    m_hint->setText(m_model.passwordHint().value_or(QString()));
+    m_hint->setText(m_protection.passwordHint().value_or(QString()));
     m_error = new VaultSheetError(m_content);
     column->addWidget(m_current);
     column->addWidget(m_fields);
@@ -41,12 +43,12 @@ VaultPasswordSheet::VaultPasswordSheet(VaultModel &model, VaultPlaintextRegistry
 
     m_cancel = new WBButton(QStringLiteral("取消"), WBButtonStyle());
     m_cancel->setObjectName(QStringLiteral("qz.vault.password.cancel"));
-    connect(m_cancel, &QAbstractButton::clicked, this, [this] { m_model.dismissSheet(); });
+    connect(m_cancel, &QAbstractButton::clicked, this, [this] { m_session.dismissSheet(); });
     m_confirm = new WBButton(QStringLiteral("更改并锁定"), WBButtonStyle(true));
     m_confirm->setObjectName(QStringLiteral("qz.vault.password.confirm"));
     connect(m_confirm, &QAbstractButton::clicked, this, &VaultPasswordSheet::confirm);
 
-    m_frame = new WorkbenchDialogFrame(QStringLiteral("修改独立密码"), [this] { m_model.dismissSheet(); }, m_content,
+    m_frame = new WorkbenchDialogFrame(QStringLiteral("修改独立密码"), [this] { m_session.dismissSheet(); }, m_content,
                                        {nullptr, m_cancel, m_confirm});
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -55,7 +57,7 @@ VaultPasswordSheet::VaultPasswordSheet(VaultModel &model, VaultPlaintextRegistry
     connect(m_current, &VaultPasswordField::textChanged, this, &VaultPasswordSheet::synchronize);
     connect(m_fields, &VaultNewPasswordFields::changed, this, &VaultPasswordSheet::synchronize);
     connect(m_hint, &VaultPasswordHintField::textChanged, this, &VaultPasswordSheet::synchronize);
-    connect(&m_model, &VaultModel::changed, this, &VaultPasswordSheet::synchronize);
+    m_session.observeSpace(this, [this] { synchronize(); });
     m_sensitive = new VaultSensitiveState(registry, this, [this] { clearSensitiveState(); });
     synchronize();
 }
@@ -71,7 +73,7 @@ bool VaultPasswordSheet::canConfirm(bool busy, bool unlocked, const QString &cur
 
 void VaultPasswordSheet::confirm()
 {
-    if (!canConfirm(m_model.busy(), m_model.isUnlocked(), m_current->text(), m_fields->password(),
+    if (!canConfirm(m_session.busy(), m_session.isUnlocked(), m_current->text(), m_fields->password(),
                     m_fields->confirmation(), m_hint->text()))
         return;
     QString current = m_current->text();
@@ -80,7 +82,7 @@ void VaultPasswordSheet::confirm()
     const QString hint = m_hint->text();
     m_current->setText(QString());
     m_fields->clear();
-    m_model.changePassword(current, next, confirmation, hint);
+    m_session.changePassword(current, next, confirmation, hint);
     current.fill(QChar(0));
     next.fill(QChar(0));
     confirmation.fill(QChar(0));
@@ -95,12 +97,12 @@ void VaultPasswordSheet::clearSensitiveState()
 
 void VaultPasswordSheet::synchronize()
 {
-    const bool busy = m_model.busy();
-    m_content->setEnabled(!busy && m_model.isUnlocked());
+    const bool busy = m_session.busy();
+    m_content->setEnabled(!busy && m_session.isUnlocked());
     m_cancel->setEnabled(!busy);
-    m_confirm->setEnabled(canConfirm(busy, m_model.isUnlocked(), m_current->text(), m_fields->password(),
+    m_confirm->setEnabled(canConfirm(busy, m_session.isUnlocked(), m_current->text(), m_fields->password(),
                                      m_fields->confirmation(), m_hint->text()));
-    m_error->setState(busy, m_model.errorMessage());
+    m_error->setState(busy, m_session.errorMessage());
 }
 
 void VaultPasswordSheet::keyPressEvent(QKeyEvent *event)

@@ -4,7 +4,9 @@
 
 namespace QuorvelDarireri {
 
-class VaultModel;
+class VaultProtectionModel;
+class VaultSessionModel;
+
 class VaultNewPasswordFields;
 class VaultPasswordField;
 class VaultPasswordHintField;
@@ -22,7 +24,8 @@ class VaultPasswordSheet final : public QWidget
     Q_OBJECT
 
 public:
-    VaultPasswordSheet(VaultModel &model, VaultPlaintextRegistry &registry, QWidget *parent = nullptr);
+    VaultPasswordSheet(VaultSessionModel &session, VaultProtectionModel &protection, VaultPlaintextRegistry &registry,
+                       QWidget *parent = nullptr);
     ~VaultPasswordSheet() override;
 
     /// Whether "更改并锁定" may be pressed. The new password is not compared with the current one: the model
@@ -46,7 +49,8 @@ protected:
 private:
     void synchronize();
 
-    VaultModel &m_model;
+    VaultSessionModel &m_session;
+    VaultProtectionModel &m_protection;
     WorkbenchDialogFrame *m_frame = nullptr;
     QWidget *m_content = nullptr;
     VaultPasswordField *m_current = nullptr;

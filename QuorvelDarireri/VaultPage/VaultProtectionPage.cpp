@@ -8,7 +8,9 @@
 #include "QuorvelDarireri/DesignKit/WBSettingRow.h"
 #include "QuorvelDarireri/DesignKit/WBStatusPill.h"
 #include "QuorvelDarireri/DesignKit/WBSymbolView.h"
-#include "QuorvelDarireri/Vault/VaultModel.h"
+#include "QuorvelDarireri/Vault/VaultBackupModel.h"
+#include "QuorvelDarireri/Vault/VaultProtectionModel.h"
+#include "QuorvelDarireri/Vault/VaultSessionModel.h"
 #include "QuorvelDarireri/VaultPage/VaultFormLabel.h"
 
 #include "ZazovoruVoda/Vault/VaultCryptography.h"
@@ -56,9 +58,11 @@ QWidget *trailingStack(std::initializer_list<QWidget *> controls)
 
 } // namespace
 
-VaultProtectionPage::VaultProtectionPage(VaultModel &model, std::function<void(const QString &)> postToast,
+VaultProtectionPage::VaultProtectionPage(VaultSessionModel &session, VaultProtectionModel &protection,
+                                         VaultBackupModel &backups, std::function<void(const QString &)> postToast,
                                          QWidget *parent)
-    : QWidget(parent), m_model(model), m_postToast(std::move(postToast))
+    : QWidget(parent), m_session(session), m_protection(protection), m_backup(backups),
+      m_postToast(std::move(postToast))
 {
     setObjectName(QStringLiteral("qz.vault.protection"));
     auto *column = new QVBoxLayout(this);
@@ -68,7 +72,7 @@ VaultProtectionPage::VaultProtectionPage(VaultModel &model, std::function<void(c
     auto *access = new WBCard(QStringLiteral("访问保护"), QStringLiteral("checkmark.shield"), 0);
     m_password = compactButton(QStringLiteral("修改密码"), access);
     m_password->setObjectName(QStringLiteral("qz.vault.protection.password"));
-    connect(m_password, &QAbstractButton::clicked, this, [this] { m_model.beginPasswordChange(); });
+    connect(m_password, &QAbstractButton::clicked, this, [this] { m_session.beginPasswordChange(); });
     access->addContent(new WBSettingRow(QStringLiteral("独立密码"),
                                         QStringLiteral("新密码至少需要 ") +
                                             QString::number(ZazovoruVoda::VaultCryptography::kMinimumPasswordLength) +
@@ -77,18 +81,18 @@ VaultProtectionPage::VaultProtectionPage(VaultModel &model, std::function<void(c
 
     m_recheck = compactButton(QStringLiteral("重新检测"), nullptr);
     m_recheck->setObjectName(QStringLiteral("qz.vault.protection.touchID.recheck"));
-    connect(m_recheck, &QAbstractButton::clicked, this, [this] { m_model.refreshBiometricAvailability(); });
+    connect(m_recheck, &QAbstractButton::clicked, this, [this] { m_protection.refreshBiometricAvailability(); });
     m_disableTouchID = compactButton(QStringLiteral("停用"), nullptr);
     m_disableTouchID->setObjectName(QStringLiteral("qz.vault.protection.touchID.disable"));
-    connect(m_disableTouchID, &QAbstractButton::clicked, this, [this] { m_model.disableTouchID(); });
+    connect(m_disableTouchID, &QAbstractButton::clicked, this, [this] { m_protection.disableTouchID(); });
     m_enableTouchID = compactButton(QStringLiteral("开启指纹"), nullptr);
     m_enableTouchID->setObjectName(QStringLiteral("qz.vault.protection.touchID.enable"));
     connect(m_enableTouchID, &QAbstractButton::clicked, this, [this] {
         QPointer<VaultProtectionPage> guard(this);
-        m_model.enableTouchID([this, guard](bool enabled) {
+        m_protection.enableTouchID([this, guard](bool enabled) {
             // Asked only where it still makes sense: the page shown, nothing else opened meanwhile.
-            if (enabled && guard && m_model.isUnlocked() && m_model.showingProtection() && !m_model.sheet())
-                m_model.setSheet(VaultSheet::touchIDDefault);
+            if (enabled && guard && m_session.isUnlocked() && m_protection.showingProtection() && !m_session.sheet())
+                m_session.setSheet(VaultSheet::touchIDDefault);
         });
     });
     m_touchIDRow = new WBSettingRow(QStringLiteral("指纹"), QString(),
@@ -103,7 +107,7 @@ VaultProtectionPage::VaultProtectionPage(VaultModel &model, std::function<void(c
 
     m_hint = compactButton(QStringLiteral("设置提示"), nullptr);
     m_hint->setObjectName(QStringLiteral("qz.vault.protection.hint"));
-    connect(m_hint, &QAbstractButton::clicked, this, [this] { m_model.presentSheet(VaultSheet::passwordHint); });
+    connect(m_hint, &QAbstractButton::clicked, this, [this] { m_session.presentSheet(VaultSheet::passwordHint); });
     m_hintRow = new WBSettingRow(QStringLiteral("密码提示"), QString(), m_hint, divided());
     access->addContent(m_hintRow);
 
@@ -114,8 +118,8 @@ VaultProtectionPage::VaultProtectionPage(VaultModel &model, std::function<void(c
         idleOptions.append({QVariant::fromValue<qlonglong>(minutes), idleTitle(minutes)});
     m_idle->setOptions(idleOptions);
     connect(m_idle, &WBSelect::selectionChanged, this, [this](const QVariant &value) {
-        if (value.toLongLong() != m_model.idleMinutes())
-            m_model.setIdleMinutes(value.toLongLong());
+        if (value.toLongLong() != m_protection.idleMinutes())
+            m_protection.setIdleMinutes(value.toLongLong());
         synchronize();
     });
     access->addContent(
@@ -143,12 +147,12 @@ VaultProtectionPage::VaultProtectionPage(VaultModel &model, std::function<void(c
     auto *backup = new WBCard(QStringLiteral("本机备份"), QStringLiteral("archivebox"), 0);
     m_export = compactButton(QStringLiteral("导出"), backup);
     m_export->setObjectName(QStringLiteral("qz.vault.protection.export"));
-    connect(m_export, &QAbstractButton::clicked, this, [this] { m_model.presentSheet(VaultSheet::backup); });
+    connect(m_export, &QAbstractButton::clicked, this, [this] { m_session.presentSheet(VaultSheet::backup); });
     backup->addContent(
         new WBSettingRow(QStringLiteral("导出加密备份"), QStringLiteral("包含资料与必要的恢复信息"), m_export));
     m_restore = compactButton(QStringLiteral("选择备份"), backup);
     m_restore->setObjectName(QStringLiteral("qz.vault.protection.restore"));
-    connect(m_restore, &QAbstractButton::clicked, this, [this] { m_model.beginRestore(); });
+    connect(m_restore, &QAbstractButton::clicked, this, [this] { m_backup.beginRestore(); });
     backup->addContent(new WBSettingRow(QStringLiteral("恢复备份"), QStringLiteral("使用备份文件和导出时的密码"),
                                         m_restore, divided()));
     column->addWidget(backup);
@@ -160,7 +164,7 @@ VaultProtectionPage::VaultProtectionPage(VaultModel &model, std::function<void(c
     column->addWidget(note);
     column->addStretch(1);
 
-    connect(&m_model, &VaultModel::changed, this, &VaultProtectionPage::synchronize);
+    m_session.observeSpace(this, [this] { synchronize(); });
     synchronize();
 }
 
@@ -173,19 +177,19 @@ QString VaultProtectionPage::idleTitle(std::int64_t minutes)
 
 void VaultProtectionPage::synchronize()
 {
-    const bool busy = m_model.busy();
-    const bool unlocked = m_model.isUnlocked();
-    const bool changeable = m_model.canEditLockPreferences();
-    const bool touchOn = m_model.biometricEnabled();
-    const bool available = m_model.biometricAvailable();
+    const bool busy = m_session.busy();
+    const bool unlocked = m_session.isUnlocked();
+    const bool changeable = m_protection.canEditLockPreferences();
+    const bool touchOn = m_protection.biometricEnabled();
+    const bool available = m_protection.biometricAvailable();
 
-    m_password->setEnabled(m_model.isConfigured() && !busy);
+    m_password->setEnabled(m_session.isConfigured() && !busy);
 
-    const std::optional<QString> &reason = m_model.biometricUnavailableReason();
+    const std::optional<QString> &reason = m_protection.biometricUnavailableReason();
     m_touchIDRow->setSubtitle(reason    ? *reason
                               : touchOn ? QStringLiteral("仅此设备；变更指纹或密码后需重新开启")
                                         : QStringLiteral("先用独立密码解锁，再为此资料库开启"));
-    const bool removable = available && touchOn && m_model.biometricCanRemove();
+    const bool removable = available && touchOn && m_protection.biometricCanRemove();
     m_recheck->setVisible(!available);
     m_recheck->setEnabled(!busy);
     m_disableTouchID->setVisible(removable);
@@ -194,7 +198,7 @@ void VaultProtectionPage::synchronize()
     m_enableTouchID->setEnabled(unlocked && !busy && changeable);
 
     QList<WBSelectOption> methods{{QStringLiteral("password"), QStringLiteral("密码")}};
-    const VaultUnlockMethod preferred = m_model.preferredUnlockMethod();
+    const VaultUnlockMethod preferred = m_protection.preferredUnlockMethod();
     if ((touchOn && available) || preferred == VaultUnlockMethod::touchID)
         methods.append({QStringLiteral("touchID"), QStringLiteral("指纹")});
     m_unlockMethod->setOptions(methods);
@@ -204,19 +208,19 @@ void VaultProtectionPage::synchronize()
     m_unlockMethodRow->setSubtitle(touchOn ? QStringLiteral("锁定页优先显示所选的解锁方式")
                                            : QStringLiteral("开启指纹后可选择"));
 
-    const bool hasHint = m_model.passwordHint().has_value();
+    const bool hasHint = m_protection.passwordHint().has_value();
     m_hintRow->setSubtitle(hasHint ? QStringLiteral("已设置 · 锁定时可查看") : QStringLiteral("未设置 · 选填"));
     m_hint->setText(hasHint ? QStringLiteral("编辑提示") : QStringLiteral("设置提示"));
     m_hint->setEnabled(unlocked && !busy);
 
-    m_idle->setSelection(QVariant::fromValue<qlonglong>(m_model.idleMinutes()));
+    m_idle->setSelection(QVariant::fromValue<qlonglong>(m_protection.idleMinutes()));
     m_idle->setEnabled(!busy && changeable);
 
-    const std::optional<QString> &error = m_model.errorMessage();
-    m_warningRow->setVisible(!m_model.sheet() && error.has_value());
+    const std::optional<QString> &error = m_session.errorMessage();
+    m_warningRow->setVisible(!m_session.sheet() && error.has_value());
     m_warning->setText(error.value_or(QString()));
 
-    m_export->setEnabled(m_model.isConfigured() && !busy);
+    m_export->setEnabled(m_session.isConfigured() && !busy);
     m_restore->setEnabled(!busy);
 }
 
@@ -224,7 +228,7 @@ void VaultProtectionPage::chooseUnlockMethod(const QVariant &value)
 {
     const VaultUnlockMethod chosen =
         value.toString() == QStringLiteral("touchID") ? VaultUnlockMethod::touchID : VaultUnlockMethod::password;
-    if (chosen != m_model.preferredUnlockMethod() && m_model.setPreferredUnlockMethod(chosen) && m_postToast)
+    if (chosen != m_protection.preferredUnlockMethod() && m_protection.setPreferredUnlockMethod(chosen) && m_postToast)
         m_postToast(QStringLiteral("已更新默认解锁方式"));
     // A refusal leaves the shown value where the model still is.
     synchronize();
@@ -233,7 +237,7 @@ void VaultProtectionPage::chooseUnlockMethod(const QVariant &value)
 void VaultProtectionPage::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    m_model.refreshBiometricAvailability();
+    m_protection.refreshBiometricAvailability();
 }
 
 } // namespace QuorvelDarireri

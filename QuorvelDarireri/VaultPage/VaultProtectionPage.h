@@ -5,8 +5,11 @@
 
 namespace QuorvelDarireri {
 
+class VaultBackupModel;
+class VaultProtectionModel;
+class VaultSessionModel;
+
 class VaultFormLabel;
-class VaultModel;
 class WBButton;
 class WBSelect;
 class WBSettingRow;
@@ -20,7 +23,8 @@ class VaultProtectionPage final : public QWidget
     Q_OBJECT
 
 public:
-    VaultProtectionPage(VaultModel &model, std::function<void(const QString &)> postToast, QWidget *parent = nullptr);
+    VaultProtectionPage(VaultSessionModel &session, VaultProtectionModel &protection, VaultBackupModel &backups,
+                        std::function<void(const QString &)> postToast, QWidget *parent = nullptr);
     ~VaultProtectionPage() override;
 
     /// "5 分钟".
@@ -48,7 +52,9 @@ private:
     void synchronize();
     void chooseUnlockMethod(const QVariant &value);
 
-    VaultModel &m_model;
+    VaultSessionModel &m_session;
+    VaultProtectionModel &m_protection;
+    VaultBackupModel &m_backup;
     std::function<void(const QString &)> m_postToast;
     WBSettingRow *m_touchIDRow = nullptr;
     WBSettingRow *m_unlockMethodRow = nullptr;

@@ -6,7 +6,8 @@
 #include "QuorvelDarireri/DesignKit/WBSymbolView.h"
 #include "QuorvelDarireri/DesignKit/WBTextField.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
-#include "QuorvelDarireri/Vault/VaultModel.h"
+#include "QuorvelDarireri/Vault/VaultBackupModel.h"
+#include "QuorvelDarireri/Vault/VaultSessionModel.h"
 #include "QuorvelDarireri/VaultPage/VaultFormLabel.h"
 #include "QuorvelDarireri/VaultPage/VaultPasswordField.h"
 #include "QuorvelDarireri/VaultPage/VaultPrivacyNotice.h"
@@ -52,8 +53,9 @@ protected:
 
 } // namespace
 
-VaultRestoreSheet::VaultRestoreSheet(VaultModel &model, VaultPlaintextRegistry &registry, QWidget *parent)
-    : QWidget(parent), m_model(model)
+VaultRestoreSheet::VaultRestoreSheet(VaultSessionModel &session, VaultBackupModel &backup,
+                                     VaultPlaintextRegistry &registry, QWidget *parent)
+    : QWidget(parent), m_session(session), m_backup(backup)
 {
     setObjectName(QStringLiteral("qz.modal.vault.restore"));
     m_content = new QWidget;
@@ -81,7 +83,7 @@ VaultRestoreSheet::VaultRestoreSheet(VaultModel &model, VaultPlaintextRegistry &
     fileRow->addSpacing(4);
     m_choose = new WBButton(QStringLiteral("选择文件"), WBButtonStyle(), m_before);
     m_choose->setObjectName(QStringLiteral("qz.vault.restore.choose"));
-    connect(m_choose, &QAbstractButton::clicked, this, [this] { m_model.chooseBackupToRestore(); });
+    connect(m_choose, &QAbstractButton::clicked, this, [this] { m_backup.chooseBackupToRestore(); });
     fileRow->addWidget(m_choose, 0, Qt::AlignVCenter);
     before->addLayout(fileRow);
     m_password = new VaultPasswordField(QStringLiteral("备份密码"), QStringLiteral("创建这份备份时的密码"), m_before);
@@ -121,25 +123,25 @@ VaultRestoreSheet::VaultRestoreSheet(VaultModel &model, VaultPlaintextRegistry &
 
     m_chooseAgain = new WBButton(QStringLiteral("重新选择"), WBQuietButtonStyle());
     m_chooseAgain->setObjectName(QStringLiteral("qz.vault.restore.chooseAgain"));
-    connect(m_chooseAgain, &QAbstractButton::clicked, this, [this] { m_model.chooseBackupToRestore(); });
+    connect(m_chooseAgain, &QAbstractButton::clicked, this, [this] { m_backup.chooseBackupToRestore(); });
     m_cancel = new WBButton(QStringLiteral("取消"), WBButtonStyle());
     m_cancel->setObjectName(QStringLiteral("qz.vault.restore.cancel"));
-    connect(m_cancel, &QAbstractButton::clicked, this, [this] { m_model.dismissSheet(); });
+    connect(m_cancel, &QAbstractButton::clicked, this, [this] { m_session.dismissSheet(); });
     m_verify = new WBButton(QStringLiteral("验证"), WBButtonStyle(true));
     m_verify->setObjectName(QStringLiteral("qz.vault.restore.verify"));
     connect(m_verify, &QAbstractButton::clicked, this, &VaultRestoreSheet::verify);
     m_restore = new WBButton(QStringLiteral("恢复并锁定"), WBButtonStyle(true));
     m_restore->setObjectName(QStringLiteral("qz.vault.restore.confirm"));
-    connect(m_restore, &QAbstractButton::clicked, this, [this] { m_model.confirmRestore(); });
-    m_frame = new WorkbenchDialogFrame(QStringLiteral("验证备份"), [this] { m_model.dismissSheet(); }, m_content,
+    connect(m_restore, &QAbstractButton::clicked, this, [this] { m_backup.confirmRestore(); });
+    m_frame = new WorkbenchDialogFrame(QStringLiteral("验证备份"), [this] { m_session.dismissSheet(); }, m_content,
                                        {m_chooseAgain, nullptr, m_cancel, m_verify, m_restore});
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(m_frame);
 
-    m_shownSource = m_model.restoreSourceName();
+    m_shownSource = m_backup.restoreSourceName();
     connect(m_password, &VaultPasswordField::textChanged, this, &VaultRestoreSheet::synchronize);
-    connect(&m_model, &VaultModel::changed, this, &VaultRestoreSheet::synchronize);
+    m_session.observeSpace(this, [this] { synchronize(); });
     m_sensitive = new VaultSensitiveState(registry, this, [this] { clearSensitiveState(); });
     synchronize();
 }
@@ -158,11 +160,11 @@ QString VaultRestoreSheet::verifiedText(std::int64_t count)
 
 void VaultRestoreSheet::verify()
 {
-    if (m_model.restorePreview() || !canVerify(m_model.busy(), m_password->text(), m_model.restoreSourceName()))
+    if (m_backup.restorePreview() || !canVerify(m_session.busy(), m_password->text(), m_backup.restoreSourceName()))
         return;
     QString password = m_password->text();
     m_password->setText(QString());
-    m_model.previewRestore(password);
+    m_backup.previewRestore(password);
     password.fill(QChar(0));
 }
 
@@ -174,23 +176,23 @@ void VaultRestoreSheet::clearSensitiveState()
 void VaultRestoreSheet::synchronize()
 {
     // Another file (or none): what was typed belonged to the previous one.
-    if (m_model.restoreSourceName() != m_shownSource) {
-        m_shownSource = m_model.restoreSourceName();
+    if (m_backup.restoreSourceName() != m_shownSource) {
+        m_shownSource = m_backup.restoreSourceName();
         if (!m_password->text().isEmpty()) {
             m_password->setText(QString());
             return; // the field's change comes back here
         }
     }
-    const bool busy = m_model.busy();
-    const bool configured = m_model.isConfigured();
-    const std::optional<VaultRestorePreview> &preview = m_model.restorePreview();
+    const bool busy = m_session.busy();
+    const bool configured = m_session.isConfigured();
+    const std::optional<VaultRestorePreview> &preview = m_backup.restorePreview();
     m_frame->titleLabel()->setText(preview ? QStringLiteral("确认恢复备份") : QStringLiteral("验证备份"));
     m_frame->titleLabel()->setAccessibleName(m_frame->titleLabel()->text());
     m_frame->setAccessibleName(m_frame->titleLabel()->text());
     m_content->setEnabled(!busy);
     m_before->setVisible(!preview);
     m_after->setVisible(preview.has_value());
-    m_source->setText(m_model.restoreSourceName().value_or(QStringLiteral("尚未选择加密备份")));
+    m_source->setText(m_backup.restoreSourceName().value_or(QStringLiteral("尚未选择加密备份")));
     m_notReplaced->setVisible(configured);
     m_verifyNotice->setVisible(configured);
     m_verifyNoticeFresh->setVisible(!configured);
@@ -200,13 +202,13 @@ void VaultRestoreSheet::synchronize()
     }
     m_replaceNotice->setVisible(configured);
     m_replaceNoticeFresh->setVisible(!configured);
-    m_error->setState(busy, m_model.errorMessage());
+    m_error->setState(busy, m_session.errorMessage());
 
     m_chooseAgain->setVisible(preview.has_value());
     m_chooseAgain->setEnabled(!busy);
     m_cancel->setEnabled(!busy);
     m_verify->setVisible(!preview);
-    m_verify->setEnabled(canVerify(busy, m_password->text(), m_model.restoreSourceName()));
+    m_verify->setEnabled(canVerify(busy, m_password->text(), m_backup.restoreSourceName()));
     m_restore->setVisible(preview.has_value());
     m_restore->setEnabled(!busy);
 }
@@ -214,9 +216,9 @@ void VaultRestoreSheet::synchronize()
 void VaultRestoreSheet::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        if (m_model.restorePreview()) {
+        if (m_backup.restorePreview()) {
             if (m_restore->isEnabled())
-                m_model.confirmRestore();
+                m_backup.confirmRestore();
         } else {
             verify();
         }

@@ -6,8 +6,10 @@
 
 namespace QuorvelDarireri {
 
+class VaultBackupModel;
+class VaultSessionModel;
+
 class VaultFormLabel;
-class VaultModel;
 class VaultPasswordField;
 class VaultPlaintextRegistry;
 class VaultPrivacyNotice;
@@ -25,7 +27,8 @@ class VaultRestoreSheet final : public QWidget
     Q_OBJECT
 
 public:
-    VaultRestoreSheet(VaultModel &model, VaultPlaintextRegistry &registry, QWidget *parent = nullptr);
+    VaultRestoreSheet(VaultSessionModel &session, VaultBackupModel &backup, VaultPlaintextRegistry &registry,
+                      QWidget *parent = nullptr);
     ~VaultRestoreSheet() override;
 
     /// Whether "验证" may be pressed: spaces count as typed.
@@ -57,7 +60,8 @@ protected:
 private:
     void synchronize();
 
-    VaultModel &m_model;
+    VaultSessionModel &m_session;
+    VaultBackupModel &m_backup;
     WorkbenchDialogFrame *m_frame = nullptr;
     QWidget *m_content = nullptr;
     QWidget *m_before = nullptr;

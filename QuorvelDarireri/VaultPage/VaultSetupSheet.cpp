@@ -1,7 +1,7 @@
 #include "QuorvelDarireri/VaultPage/VaultSetupSheet.h"
 
 #include "QuorvelDarireri/DesignKit/WBButton.h"
-#include "QuorvelDarireri/Vault/VaultModel.h"
+#include "QuorvelDarireri/Vault/VaultSessionModel.h"
 #include "QuorvelDarireri/VaultPage/VaultNewPasswordFields.h"
 #include "QuorvelDarireri/VaultPage/VaultPasswordHintField.h"
 #include "QuorvelDarireri/VaultPage/VaultPrivacyNotice.h"
@@ -14,8 +14,8 @@
 
 namespace QuorvelDarireri {
 
-VaultSetupSheet::VaultSetupSheet(VaultModel &model, VaultPlaintextRegistry &registry, QWidget *parent)
-    : QWidget(parent), m_model(model)
+VaultSetupSheet::VaultSetupSheet(VaultSessionModel &session, VaultPlaintextRegistry &registry, QWidget *parent)
+    : QWidget(parent), m_session(session)
 {
     setObjectName(QStringLiteral("qz.modal.vault.setup"));
     m_content = new QWidget;
@@ -33,12 +33,12 @@ VaultSetupSheet::VaultSetupSheet(VaultModel &model, VaultPlaintextRegistry &regi
 
     m_cancel = new WBButton(QStringLiteral("取消"), WBButtonStyle());
     m_cancel->setObjectName(QStringLiteral("qz.vault.setup.cancel"));
-    connect(m_cancel, &QAbstractButton::clicked, this, [this] { m_model.dismissSheet(); });
+    connect(m_cancel, &QAbstractButton::clicked, this, [this] { m_session.dismissSheet(); });
     m_confirm = new WBButton(QStringLiteral("设置密码"), WBButtonStyle(true));
     m_confirm->setObjectName(QStringLiteral("qz.vault.setup.confirm"));
     connect(m_confirm, &QAbstractButton::clicked, this, &VaultSetupSheet::confirm);
 
-    m_frame = new WorkbenchDialogFrame(QStringLiteral("建立独立密码"), [this] { m_model.dismissSheet(); }, m_content,
+    m_frame = new WorkbenchDialogFrame(QStringLiteral("建立独立密码"), [this] { m_session.dismissSheet(); }, m_content,
                                        {nullptr, m_cancel, m_confirm});
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -46,7 +46,7 @@ VaultSetupSheet::VaultSetupSheet(VaultModel &model, VaultPlaintextRegistry &regi
 
     connect(m_fields, &VaultNewPasswordFields::changed, this, &VaultSetupSheet::synchronize);
     connect(m_hint, &VaultPasswordHintField::textChanged, this, &VaultSetupSheet::synchronize);
-    connect(&m_model, &VaultModel::changed, this, &VaultSetupSheet::synchronize);
+    m_session.observeSpace(this, [this] { synchronize(); });
     m_sensitive = new VaultSensitiveState(registry, this, [this] { clearSensitiveState(); });
     synchronize();
 }
@@ -61,13 +61,13 @@ bool VaultSetupSheet::canConfirm(bool busy, const QString &password, const QStri
 
 void VaultSetupSheet::confirm()
 {
-    if (!canConfirm(m_model.busy(), m_fields->password(), m_fields->confirmation(), m_hint->text()))
+    if (!canConfirm(m_session.busy(), m_fields->password(), m_fields->confirmation(), m_hint->text()))
         return;
     QString password = m_fields->password();
     QString confirmation = m_fields->confirmation();
     const QString hint = m_hint->text();
     m_fields->clear();
-    m_model.createVault(password, confirmation, hint);
+    m_session.createVault(password, confirmation, hint);
     password.fill(QChar(0));
     confirmation.fill(QChar(0));
 }
@@ -80,11 +80,11 @@ void VaultSetupSheet::clearSensitiveState()
 
 void VaultSetupSheet::synchronize()
 {
-    const bool busy = m_model.busy();
+    const bool busy = m_session.busy();
     m_content->setEnabled(!busy);
     m_cancel->setEnabled(!busy);
     m_confirm->setEnabled(canConfirm(busy, m_fields->password(), m_fields->confirmation(), m_hint->text()));
-    m_error->setState(busy, m_model.errorMessage());
+    m_error->setState(busy, m_session.errorMessage());
 }
 
 void VaultSetupSheet::keyPressEvent(QKeyEvent *event)

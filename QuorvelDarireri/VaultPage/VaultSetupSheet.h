@@ -4,7 +4,8 @@
 
 namespace QuorvelDarireri {
 
-class VaultModel;
+class VaultSessionModel;
+
 class VaultNewPasswordFields;
 class VaultPasswordHintField;
 class VaultPlaintextRegistry;
@@ -21,7 +22,7 @@ class VaultSetupSheet final : public QWidget
     Q_OBJECT
 
 public:
-    VaultSetupSheet(VaultModel &model, VaultPlaintextRegistry &registry, QWidget *parent = nullptr);
+    VaultSetupSheet(VaultSessionModel &session, VaultPlaintextRegistry &registry, QWidget *parent = nullptr);
     ~VaultSetupSheet() override;
 
     /// Whether "设置密码" may be pressed: not busy, a long enough password, an equal confirmation and a hint that fits.
@@ -42,7 +43,7 @@ protected:
 private:
     void synchronize();
 
-    VaultModel &m_model;
+    VaultSessionModel &m_session;
     WorkbenchDialogFrame *m_frame = nullptr;
     QWidget *m_content = nullptr;
     VaultNewPasswordFields *m_fields = nullptr;

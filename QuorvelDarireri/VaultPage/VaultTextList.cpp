@@ -2,7 +2,7 @@
 
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
-#include "QuorvelDarireri/Vault/VaultModel.h"
+#include "QuorvelDarireri/Vault/VaultDocumentsModel.h"
 #include "QuorvelDarireri/VaultPage/VaultFormLabel.h"
 
 #include <QDateTime>
@@ -103,8 +103,9 @@ void VaultTextRow::paintEvent(QPaintEvent *)
                      smallMetrics.elidedText(m_subtitle, Qt::ElideRight, inner.width()));
 }
 
-VaultTextList::VaultTextList(VaultModel &model, std::function<void(const ZazovoruVoda::Uuid &)> select, QWidget *parent)
-    : WorkbenchScrollView(nullptr, Qt::Vertical, true, parent), m_model(model), m_select(std::move(select)),
+VaultTextList::VaultTextList(VaultDocumentsModel &documents, std::function<void(const ZazovoruVoda::Uuid &)> select,
+                             QWidget *parent)
+    : WorkbenchScrollView(nullptr, Qt::Vertical, true, parent), m_documents(documents), m_select(std::move(select)),
       m_rows({.count = [this] { return m_positions.size(); },
               .frame =
                   [this](std::size_t index) {
@@ -195,9 +196,9 @@ void VaultTextList::scrollContentsBy(int dx, int dy)
 
 void VaultTextList::bindText(VaultTextRow &row, std::size_t index) const
 {
-    const ZazovoruVoda::PrivateDocument &document = m_model.documents()[m_positions[index]];
+    const ZazovoruVoda::PrivateDocument &document = m_documents.documents()[m_positions[index]];
     row.bind(document.id, document.title.empty() ? kUntitledRow : QString::fromStdString(document.title),
-             m_model.categoryName(document) + QStringLiteral(" · ") + rowClockText(document.updatedAt),
+             m_documents.categoryName(document) + QStringLiteral(" · ") + rowClockText(document.updatedAt),
              m_selected == document.id);
 }
 

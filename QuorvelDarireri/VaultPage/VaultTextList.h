@@ -12,8 +12,9 @@
 
 namespace QuorvelDarireri {
 
+class VaultDocumentsModel;
+
 class VaultFormLabel;
-class VaultModel;
 
 /// One row of the text list: the title (or "未命名文本") at 13 points medium in ink over the category name and the
 /// time of the last change at 11 points, 52 high, on the accent fill while selected. Rows are pooled by the list and
@@ -58,7 +59,8 @@ public:
     static constexpr int kRowHeight = 52;
     static constexpr int kSpacing = 2;
 
-    VaultTextList(VaultModel &model, std::function<void(const ZazovoruVoda::Uuid &)> select, QWidget *parent = nullptr);
+    VaultTextList(VaultDocumentsModel &documents, std::function<void(const ZazovoruVoda::Uuid &)> select,
+                  QWidget *parent = nullptr);
 
     /// Lists the texts at `positions` of the model's texts, marks `selected`, and rebinds the rows in view.
     void setTexts(std::vector<std::size_t> positions, const std::optional<ZazovoruVoda::Uuid> &selected,
@@ -81,7 +83,7 @@ private:
     VaultTextRow *bindRow(VaultTextRow *row, std::size_t index);
     void materialize(bool rebind);
 
-    VaultModel &m_model;
+    VaultDocumentsModel &m_documents;
     std::function<void(const ZazovoruVoda::Uuid &)> m_select;
     QWidget *m_canvas;
     VaultFormLabel *m_empty;

@@ -1,7 +1,8 @@
 #include "QuorvelDarireri/VaultPage/VaultTouchIDDefaultSheet.h"
 
 #include "QuorvelDarireri/DesignKit/WBButton.h"
-#include "QuorvelDarireri/Vault/VaultModel.h"
+#include "QuorvelDarireri/Vault/VaultProtectionModel.h"
+#include "QuorvelDarireri/Vault/VaultSessionModel.h"
 #include "QuorvelDarireri/VaultPage/VaultFormLabel.h"
 #include "QuorvelDarireri/VaultPage/VaultSheetError.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchDialogFrame.h"
@@ -10,9 +11,9 @@
 
 namespace QuorvelDarireri {
 
-VaultTouchIDDefaultSheet::VaultTouchIDDefaultSheet(VaultModel &model, std::function<void(const QString &)> postToast,
-                                                   QWidget *parent)
-    : QWidget(parent), m_model(model), m_postToast(std::move(postToast))
+VaultTouchIDDefaultSheet::VaultTouchIDDefaultSheet(VaultSessionModel &session, VaultProtectionModel &protection,
+                                                   std::function<void(const QString &)> postToast, QWidget *parent)
+    : QWidget(parent), m_session(session), m_protection(protection), m_postToast(std::move(postToast))
 {
     setObjectName(QStringLiteral("qz.modal.vault.touchIDDefault"));
     auto *content = new QWidget;
@@ -34,17 +35,17 @@ VaultTouchIDDefaultSheet::VaultTouchIDDefaultSheet(VaultModel &model, std::funct
 
     m_keep = new WBButton(QStringLiteral("保留密码为默认"), WBButtonStyle());
     m_keep->setObjectName(QStringLiteral("qz.vault.touchIDDefault.keepPassword"));
-    connect(m_keep, &QAbstractButton::clicked, this, [this] { m_model.dismissSheet(); });
+    connect(m_keep, &QAbstractButton::clicked, this, [this] { m_session.dismissSheet(); });
     m_confirm = new WBButton(QStringLiteral("设为默认"), WBButtonStyle(true));
     m_confirm->setObjectName(QStringLiteral("qz.vault.touchIDDefault.confirm"));
     connect(m_confirm, &QAbstractButton::clicked, this, &VaultTouchIDDefaultSheet::confirm);
 
-    m_frame = new WorkbenchDialogFrame(QStringLiteral("将指纹设为默认解锁方式？"), [this] { m_model.dismissSheet(); },
+    m_frame = new WorkbenchDialogFrame(QStringLiteral("将指纹设为默认解锁方式？"), [this] { m_session.dismissSheet(); },
                                        content, {nullptr, m_keep, m_confirm});
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(m_frame);
-    connect(&m_model, &VaultModel::changed, this, &VaultTouchIDDefaultSheet::synchronize);
+    m_session.observeSpace(this, [this] { synchronize(); });
     synchronize();
 }
 
@@ -57,21 +58,22 @@ bool VaultTouchIDDefaultSheet::canConfirm(bool unlocked, bool biometricEnabled, 
 
 void VaultTouchIDDefaultSheet::confirm()
 {
-    if (!canConfirm(m_model.isUnlocked(), m_model.biometricEnabled(), m_model.biometricAvailable(), m_model.busy()))
+    if (!canConfirm(m_session.isUnlocked(), m_protection.biometricEnabled(), m_protection.biometricAvailable(),
+                    m_session.busy()))
         return;
-    if (!m_model.setPreferredUnlockMethod(ZazovoruVoda::VaultUnlockMethod::touchID))
+    if (!m_protection.setPreferredUnlockMethod(ZazovoruVoda::VaultUnlockMethod::touchID))
         return;
-    m_model.dismissSheet();
+    m_session.dismissSheet();
     if (m_postToast)
         m_postToast(QStringLiteral("已将指纹设为默认解锁方式"));
 }
 
 void VaultTouchIDDefaultSheet::synchronize()
 {
-    m_unavailable->setVisible(!m_model.biometricAvailable());
-    m_confirm->setEnabled(
-        canConfirm(m_model.isUnlocked(), m_model.biometricEnabled(), m_model.biometricAvailable(), m_model.busy()));
-    m_error->setState(m_model.busy(), m_model.errorMessage());
+    m_unavailable->setVisible(!m_protection.biometricAvailable());
+    m_confirm->setEnabled(canConfirm(m_session.isUnlocked(), m_protection.biometricEnabled(),
+                                     m_protection.biometricAvailable(), m_session.busy()));
+    m_error->setState(m_session.busy(), m_session.errorMessage());
 }
 
 } // namespace QuorvelDarireri

@@ -5,8 +5,10 @@
 
 namespace QuorvelDarireri {
 
+class VaultProtectionModel;
+class VaultSessionModel;
+
 class VaultFormLabel;
-class VaultModel;
 class VaultSheetError;
 class WBButton;
 class WorkbenchDialogFrame;
@@ -21,8 +23,8 @@ class VaultTouchIDDefaultSheet final : public QWidget
 public:
     static constexpr const char *kUnavailableText = "这台电脑当前无法使用指纹解锁。请继续使用私密空间密码。";
 
-    VaultTouchIDDefaultSheet(VaultModel &model, std::function<void(const QString &)> postToast,
-                             QWidget *parent = nullptr);
+    VaultTouchIDDefaultSheet(VaultSessionModel &session, VaultProtectionModel &protection,
+                             std::function<void(const QString &)> postToast, QWidget *parent = nullptr);
     ~VaultTouchIDDefaultSheet() override;
 
     static bool canConfirm(bool unlocked, bool biometricEnabled, bool biometricAvailable, bool busy);
@@ -36,7 +38,8 @@ public:
 private:
     void synchronize();
 
-    VaultModel &m_model;
+    VaultSessionModel &m_session;
+    VaultProtectionModel &m_protection;
     std::function<void(const QString &)> m_postToast;
     WorkbenchDialogFrame *m_frame = nullptr;
     VaultFormLabel *m_unavailable = nullptr;

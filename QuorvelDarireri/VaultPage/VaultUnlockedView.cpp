@@ -6,7 +6,8 @@
 #include "QuorvelDarireri/DesignKit/WBTextField.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchMaterialSurface.h"
-#include "QuorvelDarireri/Vault/VaultModel.h"
+#include "QuorvelDarireri/Vault/VaultDocumentsModel.h"
+#include "QuorvelDarireri/Vault/VaultSessionModel.h"
 #include "QuorvelDarireri/VaultPage/VaultCategoryManager.h"
 #include "QuorvelDarireri/VaultPage/VaultEditorFormatting.h"
 #include "QuorvelDarireri/VaultPage/VaultFormLabel.h"
@@ -46,7 +47,7 @@ protected:
     }
 };
 
-QList<WBSelectOption> categoryOptions(const VaultModel &model)
+QList<WBSelectOption> categoryOptions(const VaultDocumentsModel &model)
 {
     QList<WBSelectOption> options;
     for (const auto &[id, name] : model.categoryChoices())
@@ -56,9 +57,10 @@ QList<WBSelectOption> categoryOptions(const VaultModel &model)
 
 } // namespace
 
-VaultUnlockedView::VaultUnlockedView(VaultModel &model, VaultModelEditorAdapter &adapter,
-                                     VaultEditorClipboard *clipboard, double panelHeight, QWidget *parent)
-    : QWidget(parent), m_model(model), m_adapter(adapter), m_clipboard(clipboard)
+VaultUnlockedView::VaultUnlockedView(VaultSessionModel &session, VaultDocumentsModel &documents,
+                                     VaultModelEditorAdapter &adapter, VaultEditorClipboard *clipboard,
+                                     double panelHeight, QWidget *parent)
+    : QWidget(parent), m_session(session), m_documents(documents), m_adapter(adapter), m_clipboard(clipboard)
 {
     setObjectName(QStringLiteral("qz.vault.unlocked"));
     m_formatting = new VaultEditorFormatting(this);
@@ -89,7 +91,7 @@ VaultUnlockedView::VaultUnlockedView(VaultModel &model, VaultModelEditorAdapter 
         const ZazovoruVoda::Uuid id = target.id;
         connect(cancel, &QAbstractButton::clicked, this, [this] { m_deletion->setItem(std::nullopt); });
         connect(remove, &QAbstractButton::clicked, this, [this, id] {
-            m_model.deleteDocument(id);
+            m_documents.deleteDocument(id);
             m_deletion->setItem(std::nullopt);
         });
         auto *frame =
@@ -102,14 +104,14 @@ VaultUnlockedView::VaultUnlockedView(VaultModel &model, VaultModelEditorAdapter 
         this,
         [this]() -> QWidget * {
             m_manager = new VaultCategoryManager(
-                m_model, m_adapter, [this] { m_managerPresenter->setPresented(false); }, this);
+                m_documents, m_session, m_adapter, [this] { m_managerPresenter->setPresented(false); }, this);
             return m_manager;
         },
         420);
 
     m_sensitive = new VaultSensitiveState(adapter, this, [this] { clearSensitiveState(); });
-    m_lastSelected = m_model.selectedID();
-    connect(&m_model, &VaultModel::changed, this, &VaultUnlockedView::synchronize);
+    m_lastSelected = m_documents.selectedID();
+    m_session.observeSpace(this, [this] { synchronize(); });
     synchronize();
 }
 
@@ -144,11 +146,11 @@ void VaultUnlockedView::buildSidebar(QWidget *sidebar)
 
     auto *filterRow = new QHBoxLayout;
     filterRow->setSpacing(6);
-    m_filter = new WBSelect(QStringLiteral("筛选分类"), QString::fromStdString(m_model.categoryFilter()), {},
+    m_filter = new WBSelect(QStringLiteral("筛选分类"), QString::fromStdString(m_documents.categoryFilter()), {},
                             WBSelectTrigger::standard(), sidebar);
     m_filter->setObjectName(QStringLiteral("qz.vault.filter"));
     connect(m_filter, &WBSelect::selectionChanged, this, [this](const QVariant &value) {
-        m_model.setCategoryFilter(value.toString().toStdString(), query());
+        m_documents.setCategoryFilter(value.toString().toStdString(), query());
         synchronize();
     });
     filterRow->addWidget(m_filter, 1);
@@ -161,7 +163,7 @@ void VaultUnlockedView::buildSidebar(QWidget *sidebar)
     column->addLayout(filterRow);
 
     m_list = new VaultTextList(
-        m_model, [this](const ZazovoruVoda::Uuid &id) { m_model.selectDocument(id); }, sidebar);
+        m_documents, [this](const ZazovoruVoda::Uuid &id) { m_documents.selectDocument(id); }, sidebar);
     column->addWidget(m_list, 1);
 }
 
@@ -203,18 +205,18 @@ void VaultUnlockedView::buildDetail(QWidget *detail)
     header->setSpacing(8);
     m_title = new VaultTitleField(QString(), m_editorArea);
     connect(m_title, &VaultTitleField::titleEdited, this,
-            [this](const QString &title) { m_model.setSelectedDocumentTitle(title); });
+            [this](const QString &title) { m_documents.setSelectedDocumentTitle(title); });
     header->addWidget(m_title, 1);
     m_category = new WBSelect(QStringLiteral("文本分类"), QStringLiteral("unclassified"), {},
                               WBSelectTrigger::symbol(QStringLiteral("folder"), false), m_editorArea);
     m_category->setObjectName(QStringLiteral("qz.vault.editor.category"));
     connect(m_category, &WBSelect::selectionChanged, this, [this](const QVariant &value) {
         const std::string category = value.toString().toStdString();
-        const bool following = m_model.categoryFilter() != "all";
-        m_model.moveSelectedDocument(category);
+        const bool following = m_documents.categoryFilter() != "all";
+        m_documents.moveSelectedDocument(category);
         // Under a category filter the list follows the text to its new category.
-        if (following && m_model.selectedDocument() && m_model.selectedDocument()->categoryKey() == category)
-            m_model.setCategoryFilter(category, query());
+        if (following && m_documents.selectedDocument() && m_documents.selectedDocument()->categoryKey() == category)
+            m_documents.setCategoryFilter(category, query());
         synchronize();
     });
     header->addWidget(m_category);
@@ -237,7 +239,7 @@ void VaultUnlockedView::buildDetail(QWidget *detail)
     m_status->setObjectName(QStringLiteral("qz.vault.editor.status"));
     status->addWidget(m_status);
     m_retry = new WBButton(QStringLiteral("重试保存"), WBButtonStyle(false, false, true), m_editorArea);
-    connect(m_retry, &QAbstractButton::clicked, this, [this] { m_model.savePendingChanges(); });
+    connect(m_retry, &QAbstractButton::clicked, this, [this] { m_documents.savePendingChanges(); });
     status->addWidget(m_retry);
     status->addStretch(1);
     m_count = new VaultFormLabel(QString(), VaultFormLabel::Role::text, 11, m_editorArea);
@@ -288,36 +290,36 @@ int VaultUnlockedView::characterCount(const QString &text)
 
 void VaultUnlockedView::synchronize()
 {
-    if (!m_model.isUnlocked())
+    if (!m_session.isUnlocked())
         return;
-    if (m_model.selectedID() != m_lastSelected) {
-        m_lastSelected = m_model.selectedID();
+    if (m_documents.selectedID() != m_lastSelected) {
+        m_lastSelected = m_documents.selectedID();
         selectionDidChange();
     }
-    const bool busy = m_model.busy();
+    const bool busy = m_session.busy();
     m_new->setEnabled(!busy);
     m_emptyNew->setEnabled(!busy);
     QList<WBSelectOption> filters{{QStringLiteral("all"), QStringLiteral("全部分类")}};
-    filters.append(categoryOptions(m_model));
+    filters.append(categoryOptions(m_documents));
     m_filter->setOptions(filters);
-    m_filter->setSelection(QString::fromStdString(m_model.categoryFilter()));
+    m_filter->setSelection(QString::fromStdString(m_documents.categoryFilter()));
     synchronizeList();
     synchronizeDetail();
 }
 
 void VaultUnlockedView::synchronizeList()
 {
-    m_list->setTexts(m_model.visiblePositions(query()), m_model.selectedID(),
+    m_list->setTexts(m_documents.visiblePositions(query()), m_documents.selectedID(),
                      query().isEmpty() ? QStringLiteral("此分类暂无文本") : QStringLiteral("没有匹配的标题"));
 }
 
 void VaultUnlockedView::queryDidChange()
 {
     // Only the list and the empty state's message read the query; the selection and the editor stay as they are.
-    if (!m_model.isUnlocked())
+    if (!m_session.isUnlocked())
         return;
     synchronizeList();
-    if (!m_model.selectedID())
+    if (!m_documents.selectedID())
         m_emptyMessage->setText(emptyStateMessage());
 }
 
@@ -325,15 +327,15 @@ QString VaultUnlockedView::emptyStateMessage() const
 {
     if (!query().isEmpty())
         return QStringLiteral("没有匹配的标题");
-    if (m_model.categoryFilter() == "all")
+    if (m_documents.categoryFilter() == "all")
         return QStringLiteral("新建你的第一条文本");
-    return QStringLiteral("「") + m_model.categoryName(m_model.categoryFilter()) + QStringLiteral("」暂无文本");
+    return QStringLiteral("「") + m_documents.categoryName(m_documents.categoryFilter()) + QStringLiteral("」暂无文本");
 }
 
 void VaultUnlockedView::synchronizeDetail()
 {
-    const std::optional<ZazovoruVoda::PrivateDocument> document = m_model.selectedDocument();
-    const bool busy = m_model.busy();
+    const std::optional<ZazovoruVoda::PrivateDocument> document = m_documents.selectedDocument();
+    const bool busy = m_session.busy();
     m_empty->setVisible(!document);
     m_editorArea->setVisible(document.has_value());
     if (!document) {
@@ -342,8 +344,8 @@ void VaultUnlockedView::synchronizeDetail()
             delete m_editor;
         }
         m_emptyMessage->setText(emptyStateMessage());
-        m_emptyError->setVisible(m_model.errorMessage().has_value());
-        m_emptyError->setText(m_model.errorMessage().value_or(QString()));
+        m_emptyError->setVisible(m_session.errorMessage().has_value());
+        m_emptyError->setText(m_session.errorMessage().value_or(QString()));
         return;
     }
     if (!m_editor || m_editor->documentID() != document->id) {
@@ -363,7 +365,7 @@ void VaultUnlockedView::synchronizeDetail()
         m_newTitleFocusID.reset();
         m_title->setFocus(Qt::OtherFocusReason);
     }
-    m_category->setOptions(categoryOptions(m_model));
+    m_category->setOptions(categoryOptions(m_documents));
     const std::string category = document->categoryKey();
     m_category->setSelection(QString::fromStdString(category));
     m_category->setTrigger(WBSelectTrigger::symbol(QStringLiteral("folder"), category != "unclassified"));
@@ -371,22 +373,22 @@ void VaultUnlockedView::synchronizeDetail()
     m_toolbar->setEnabled(!busy);
     m_editor->setEnabled(!busy);
 
-    const std::optional<QString> &error = m_model.errorMessage();
+    const std::optional<QString> &error = m_session.errorMessage();
     m_status->setRole(error ? VaultFormLabel::Role::danger : VaultFormLabel::Role::text);
-    m_status->setText(error ? QStringLiteral("⚠ ") + *error : m_model.saveStatus());
+    m_status->setText(error ? QStringLiteral("⚠ ") + *error : m_documents.saveStatus());
     m_status->setToolTip(error.value_or(QString()));
-    m_retry->setVisible(error && m_model.hasPendingSave());
+    m_retry->setVisible(error && m_documents.hasPendingSave());
     m_count->setText(QString::number(characterCount(QString::fromStdString(document->body))) + QStringLiteral(" 字"));
 }
 
 void VaultUnlockedView::selectionDidChange()
 {
     m_deletion->setItem(std::nullopt);
-    const std::optional<ZazovoruVoda::Uuid> selected = m_model.selectedID();
+    const std::optional<ZazovoruVoda::Uuid> selected = m_documents.selectedID();
     if (!selected || query().isEmpty())
         return;
-    const std::optional<ZazovoruVoda::PrivateDocument> document = m_model.selectedDocument();
-    if (document && !m_model.titleMatches(*document, query())) {
+    const std::optional<ZazovoruVoda::PrivateDocument> document = m_documents.selectedDocument();
+    if (document && !m_documents.titleMatches(*document, query())) {
         const QSignalBlocker quiet(m_search);
         m_search->clear();
     }
@@ -394,7 +396,7 @@ void VaultUnlockedView::selectionDidChange()
 
 void VaultUnlockedView::createDocument()
 {
-    const std::optional<ZazovoruVoda::Uuid> created = m_model.newDocument();
+    const std::optional<ZazovoruVoda::Uuid> created = m_documents.newDocument();
     if (!created)
         return;
     m_newTitleFocusID = created;
@@ -408,7 +410,7 @@ void VaultUnlockedView::createDocument()
 void VaultUnlockedView::openCategoryManager()
 {
     m_managerPresenter->setPresented(true);
-    m_model.recordActivity();
+    m_session.recordActivity();
 }
 
 void VaultUnlockedView::closeCategoryManager()
@@ -418,11 +420,11 @@ void VaultUnlockedView::closeCategoryManager()
 
 void VaultUnlockedView::requestDeletion()
 {
-    const std::optional<ZazovoruVoda::PrivateDocument> document = m_model.selectedDocument();
+    const std::optional<ZazovoruVoda::PrivateDocument> document = m_documents.selectedDocument();
     if (!document)
         return;
     m_deletion->setItem(VaultDeletionTarget{document->id, QString::fromStdString(document->title)});
-    m_model.recordActivity();
+    m_session.recordActivity();
 }
 
 void VaultUnlockedView::clearSensitiveState()

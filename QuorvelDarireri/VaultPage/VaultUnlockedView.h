@@ -14,12 +14,14 @@ class QVBoxLayout;
 
 namespace QuorvelDarireri {
 
+class VaultDocumentsModel;
+class VaultSessionModel;
+
 class VaultCategoryManager;
 class VaultEditorClipboard;
 class VaultEditorFormatting;
 class VaultFormLabel;
 class VaultFormattingToolbar;
-class VaultModel;
 class VaultModelEditorAdapter;
 class VaultPrivateTextEditor;
 class VaultSensitiveState;
@@ -47,8 +49,8 @@ class VaultUnlockedView final : public QWidget
     Q_OBJECT
 
 public:
-    VaultUnlockedView(VaultModel &model, VaultModelEditorAdapter &adapter, VaultEditorClipboard *clipboard,
-                      double panelHeight, QWidget *parent = nullptr);
+    VaultUnlockedView(VaultSessionModel &session, VaultDocumentsModel &documents, VaultModelEditorAdapter &adapter,
+                      VaultEditorClipboard *clipboard, double panelHeight, QWidget *parent = nullptr);
     ~VaultUnlockedView() override;
 
     void synchronize();
@@ -93,7 +95,8 @@ private:
     QString emptyStateMessage() const;
     void selectionDidChange();
 
-    VaultModel &m_model;
+    VaultSessionModel &m_session;
+    VaultDocumentsModel &m_documents;
     VaultModelEditorAdapter &m_adapter;
     VaultEditorClipboard *m_clipboard = nullptr;
     VaultEditorFormatting *m_formatting = nullptr;

@@ -134,10 +134,10 @@ struct LauncherCommitScene
         }
         controller->state().testing().setApplications(std::move(scanned));
         controller->setConfiguration(configuration);
-        controller->startHotKeys();
+        controller->startupActions().startHotKeys();
         if (!controller->commitConfiguration(configuration, true))
             throw std::runtime_error("the first save failed: " + controller->state().lastSaveError().value_or(""));
-        controller->rebuildIndex();
+        controller->searchActions().rebuildIndex();
     }
 };
 

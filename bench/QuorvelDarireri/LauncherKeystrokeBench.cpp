@@ -7,6 +7,7 @@
 #include "QuorvelDarireri/Fixtures/LauncherEventLoopServices.h"
 #include "QuorvelDarireri/Launcher/DarireriContentSurface.h"
 #include "QuorvelDarireri/Launcher/DarireriController.h"
+#include "QuorvelDarireri/Launcher/DarireriControllerTesting.h"
 #include "QuorvelDarireri/NativeViews/BackdropView.h"
 #include "QuorvelDarireri/NativeViews/DarireriPanel.h"
 
@@ -68,7 +69,7 @@ struct LauncherKeystrokeScene
             scanned.push_back(target);
         }
         controller->state().testing().setApplications(std::move(scanned));
-        controller->rebuildIndex();
+        controller->searchActions().rebuildIndex();
         controller->state().setSearchView(true);
         controller->state().setTextMode(false);
         panel->show();
@@ -91,7 +92,7 @@ struct LauncherKeystrokeScene
     void press(int key, quint32 scanCode, const QString &text)
     {
         QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier, scanCode, 0, 0, text);
-        controller->handleKeyDown(event);
+        controller->keyboardActions().handleKeyDown(event);
         QCoreApplication::sendPostedEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }

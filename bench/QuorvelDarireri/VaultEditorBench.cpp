@@ -220,7 +220,7 @@ struct TitleSearchPage
             std::make_shared<ZazovoruVoda::SerialExecutor>(ZazovoruVoda::SerialExecutor::ManualStepping{});
         environment.watchIdle = false;
         model = std::make_unique<VaultModel>(directory, vaultEnvironmentOnThisMachine(std::move(environment)));
-        model->apply(vault);
+        model->sessionModel().apply(vault);
         window.resize(1440, 900);
         WorkbenchEnvironment::apply(&window, WorkbenchEnvironmentValues{});
         page = new VaultModuleView(*model, {}, &window);
@@ -253,7 +253,7 @@ void BM_VaultTitleSearchKeystroke(benchmark::State &state)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         state.ResumeTiming();
     }
-    state.counters["titles"] = double(fixture.model->visibleDocuments(QString()).size());
+    state.counters["titles"] = double(fixture.model->documentsModel().visibleDocuments(QString()).size());
     state.counters["rows"] = double(unlocked->rows().size());
 }
 BENCHMARK(BM_VaultTitleSearchKeystroke)->Unit(benchmark::kMillisecond);

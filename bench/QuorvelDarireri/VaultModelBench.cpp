@@ -84,7 +84,7 @@ struct UnlockedModel
             std::make_shared<ZazovoruVoda::SerialExecutor>(ZazovoruVoda::SerialExecutor::ManualStepping{});
         environment.watchIdle = false;
         model = std::make_unique<VaultModel>(folder, vaultEnvironmentOnThisMachine(std::move(environment)));
-        model->apply(vault);
+        model->sessionModel().apply(vault);
     }
     ~UnlockedModel()
     {
@@ -96,7 +96,7 @@ struct UnlockedModel
     /// The selected text's body with one character more on even turns and back to its size on odd ones.
     QString nextBody(int turn) const
     {
-        QString body = QString::fromStdString(model->selectedDocument()->body);
+        QString body = QString::fromStdString(model->documentsModel().selectedDocument()->body);
         if (turn % 2 == 0)
             body.insert(body.size() / 2, QStringLiteral("字"));
         else
@@ -114,12 +114,12 @@ void BM_VaultModelKeystrokeEdit(benchmark::State &state)
         state.PauseTiming();
         const QString body = fixture.nextBody(turn++);
         state.ResumeTiming();
-        fixture.model->setSelectedDocumentBody(body);
-        benchmark::DoNotOptimize(fixture.model->hasPendingSave());
+        fixture.model->documentsModel().setSelectedDocumentBody(body);
+        benchmark::DoNotOptimize(fixture.model->documentsModel().hasPendingSave());
     }
-    if (!fixture.model->savePendingChanges())
+    if (!fixture.model->documentsModel().savePendingChanges())
         state.SkipWithError("the vault was not written");
-    state.counters["vault bytes"] = double(std::filesystem::file_size(fixture.model->vaultDataURL()));
+    state.counters["vault bytes"] = double(std::filesystem::file_size(fixture.model->sessionModel().vaultDataURL()));
 }
 BENCHMARK(BM_VaultModelKeystrokeEdit)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -130,11 +130,11 @@ void BM_VaultModelScheduledWrite(benchmark::State &state)
     int turn = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        fixture.model->setSelectedDocumentBody(fixture.nextBody(turn++));
+        fixture.model->documentsModel().setSelectedDocumentBody(fixture.nextBody(turn++));
         state.ResumeTiming();
         // The debounced save falls due.
         fixture.hand.advance(VaultModel::kSaveDelay);
-        if (fixture.model->hasPendingSave()) {
+        if (fixture.model->documentsModel().hasPendingSave()) {
             state.SkipWithError("the scheduled write failed");
             break;
         }

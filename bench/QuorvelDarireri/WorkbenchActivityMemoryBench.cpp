@@ -179,24 +179,24 @@ void unlockEditLock(ActiveWorkbench &bench, int cycle)
 {
     bench.go(WorkbenchRoute::vault);
     VaultModel &vault = bench.modules.vault->model();
-    if (!vault.isConfigured()) {
+    if (!vault.sessionModel().isConfigured()) {
         bool created = false;
-        vault.createVault(QString::fromUtf8(kVaultPassword), QString::fromUtf8(kVaultPassword), std::nullopt,
-                          [&created](bool) { created = true; });
+        vault.sessionModel().createVault(QString::fromUtf8(kVaultPassword), QString::fromUtf8(kVaultPassword),
+                                         std::nullopt, [&created](bool) { created = true; });
         serveUntil([&created] { return created; }, "the private space is made");
-        vault.lock(QStringLiteral("手动锁定"));
+        vault.sessionModel().lock(QStringLiteral("手动锁定"));
         settle();
     }
     bool unlocked = false;
-    vault.unlock(QString::fromUtf8(kVaultPassword), [&unlocked](bool) { unlocked = true; });
+    vault.sessionModel().unlock(QString::fromUtf8(kVaultPassword), [&unlocked](bool) { unlocked = true; });
     serveUntil([&unlocked] { return unlocked; }, "the private space unlocks");
-    if (!vault.isUnlocked())
+    if (!vault.sessionModel().isUnlocked())
         throw std::runtime_error("the benchmark's private space did not unlock");
-    vault.newDocument();
-    vault.setSelectedDocumentBody(QStringLiteral("第 %1 次的笔记：地址、卡号与备忘。").arg(cycle));
-    vault.savePendingChanges();
+    vault.documentsModel().newDocument();
+    vault.documentsModel().setSelectedDocumentBody(QStringLiteral("第 %1 次的笔记：地址、卡号与备忘。").arg(cycle));
+    vault.documentsModel().savePendingChanges();
     settle();
-    vault.lock(QStringLiteral("手动锁定"));
+    vault.sessionModel().lock(QStringLiteral("手动锁定"));
     settle();
     bench.go(WorkbenchRoute::overview);
 }

@@ -20,7 +20,7 @@ void handCheckRootSiblings(WorkbenchAppModelEnvironment &model, DarireriControll
     if (model.notifications == nullptr)
         model.notifications = &launcher.pageNotifications();
     if (model.notificationDetails == nullptr)
-        model.notificationDetails = launcher.notificationDetails();
+        model.notificationDetails = launcher.startupActions().notificationDetails();
 }
 
 } // namespace QuorvelDarireri

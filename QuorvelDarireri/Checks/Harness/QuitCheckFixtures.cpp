@@ -237,7 +237,7 @@ std::unique_ptr<QuitCheckApp> QuitCheckFixtures::makeApp(const std::filesystem::
     // written by its own store.
     app->owner = NativeCheckDrivers::makeFixtureController(folder / "Darireri");
     DarireriController &owner = *app->owner;
-    owner.makePanel();
+    owner.startupActions().makePanel();
     owner.state().beginScan();
     owner.store().save(owner.configuration());
 

@@ -9,6 +9,7 @@
 #include "QuorvelDarireri/DesignKit/WorkbenchPageBackground.h"
 #include "QuorvelDarireri/Launcher/DarireriContentSurface.h"
 #include "QuorvelDarireri/Launcher/DarireriController.h"
+#include "QuorvelDarireri/Launcher/DarireriControllerTesting.h"
 #include "QuorvelDarireri/NativeViews/ActionButton.h"
 #include "QuorvelDarireri/NativeViews/BackdropView.h"
 #include "QuorvelDarireri/NativeViews/DarireriPanel.h"
@@ -201,7 +202,7 @@ CheckCounts WorkbenchFluidHomeChecks::runInterfaceChecks(WorkbenchAppModel &mode
         if (launcher == nullptr)
             continue;
         if (launcher->panel == nullptr)
-            launcher->makePanel();
+            launcher->startupActions().makePanel();
         launcher->testing().setFocusTransitionUntil(QDateTime(QDate(9999, 12, 31), QTime(0, 0)));
         launcher->show();
         QWidget *panel = launcher->panel.data();
@@ -235,7 +236,7 @@ CheckCounts WorkbenchFluidHomeChecks::runInterfaceChecks(WorkbenchAppModel &mode
                                  }),
                    pass + QStringLiteral(": launcher toggle changes both workbench preference and actual appearance"));
 
-        launcher->hide(false);
+        launcher->presentationActions().hide(false);
         window->activateWindow();
         window->raise();
         model.setLightAppearance(light);

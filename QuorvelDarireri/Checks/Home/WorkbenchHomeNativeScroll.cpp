@@ -96,7 +96,7 @@ void restoreNavigation(WorkbenchAppModel &model, QWidget *window, const Captured
     }
     model.navigate(saved.route);
     if (VaultModel *vault = vaultOf(model); vault != nullptr && saved.showingProtection)
-        vault->openProtectionSettings(saved.protectionFromSettings);
+        vault->protectionModel().openProtectionSettings(saved.protectionFromSettings);
     if (DeviceStatusModel *device = deviceOf(model))
         device->setDashboardScrollOffset(saved.dashboardScrollOffset);
     if (window->isMaximized() || window->isFullScreen())
@@ -115,7 +115,7 @@ void runPageStep(CheckCounts &counts, WorkbenchAppModel &model, QWidget *window,
     if (CalendarModel *calendar = calendarOf(model))
         calendar->setShowSources(false);
     if (VaultModel *vault = vaultOf(model))
-        vault->closeProtectionSettings();
+        vault->protectionModel().closeProtectionSettings();
     if (AIUsageModel *ai = aiOf(model))
         ai->navigation().resetNavigation();
     model.navigate(page.route);
@@ -469,8 +469,8 @@ CheckCounts runFullPageScroll(WorkbenchAppModel &model, QWidget *window, QWidget
     if (CalendarModel *calendar = calendarOf(model))
         saved.showSources = calendar->showSources();
     if (VaultModel *vault = vaultOf(model)) {
-        saved.showingProtection = vault->showingProtection();
-        saved.protectionFromSettings = vault->protectionFromSettings();
+        saved.showingProtection = vault->protectionModel().showingProtection();
+        saved.protectionFromSettings = vault->protectionModel().protectionFromSettings();
     }
     if (DeviceStatusModel *device = deviceOf(model))
         saved.dashboardScrollOffset = device->dashboardScrollOffset();

@@ -6,6 +6,7 @@
 #include "QuorvelDarireri/Editors/DarireriEditorHost.h"
 #include "QuorvelDarireri/Fixtures/CheckWait.h"
 #include "QuorvelDarireri/Launcher/DarireriController.h"
+#include "QuorvelDarireri/Launcher/DarireriControllerTesting.h"
 #include "QuorvelDarireri/Launcher/DarireriWorkbenchOwner.h"
 #include "QuorvelDarireri/NativeViews/DarireriEditing.h"
 #include "QuorvelDarireri/NativeViews/DarireriPanel.h"
@@ -179,10 +180,10 @@ bool deliverProbeClick(const QString &label, LocalClickContext &context)
                        << ", monitorDelta=" << monitorDelta << ", probeDelta=" << probeDelta
                        << ", event=" << eventNumber << ", darireri=" << clickBool(panel && panel->isVisible())
                        << ", editor=" << clickBool(controller.editing && controller.editing->hasEditorPanel())
-                       << ", dirty=" << clickBool(controller.pendingFormEdit())
+                       << ", dirty=" << clickBool(controller.quitActions().pendingFormEdit())
                        << ", picker=" << clickBool(controller.state().pickerActive()) << ", menu=" << clickBool(hasMenu)
                        << ", pending=" << clickBool(controller.state().launchPending())
-                       << ", marked=" << clickBool(controller.isComposingText())
+                       << ", marked=" << clickBool(controller.keyboardActions().isComposingText())
                        << ", canonical=" << clickBool(context.workbench.activeWindow() == &context.window)
                        << ", key=" << clickBool(context.window.isActiveWindow())
                        << ", active=" << clickBool(QGuiApplication::applicationState() == Qt::ApplicationActive);
@@ -243,7 +244,7 @@ void DarireriPresentationNativeChecks::localClick(DarireriPresentationFixture &f
     const auto savedMenuPresenter = editorHost ? editorHost->menuPresenter : nullptr;
 
     const auto tearDown = [&] {
-        controller.removeLocalEventMonitor();
+        controller.startupActions().removeLocalEventMonitor();
         controller.testing().setLocalEventMonitorDidReceive(nullptr);
         controller.testing().setFocusTransitionUntil(savedFocusDeadline);
         controller.state().setPickerActive(false);
@@ -297,8 +298,8 @@ void DarireriPresentationNativeChecks::localClick(DarireriPresentationFixture &f
             monitorLog->push_back(std::int64_t(static_cast<QMouseEvent *>(event)->timestamp()));
     });
     // Installing twice leaves one monitor: the click must still be seen once.
-    controller.installLocalEventMonitor();
-    controller.installLocalEventMonitor();
+    controller.startupActions().installLocalEventMonitor();
+    controller.startupActions().installLocalEventMonitor();
     LocalClickContext context{controller, *workbench, *window, *probe, monitorLog};
 
     // plain
@@ -326,7 +327,8 @@ void DarireriPresentationNativeChecks::localClick(DarireriPresentationFixture &f
         recordLocalClickCheck(counts,
                               delivered && launcherVisible(controller) && controller.state().draft() &&
                                   controller.state().draft()->bindings == editor.bindings &&
-                                  controller.state().draft()->history == editor.history && controller.pendingFormEdit(),
+                                  controller.state().draft()->history == editor.history &&
+                                  controller.quitActions().pendingFormEdit(),
                               QStringLiteral("dirty launcher edits stay visible and unchanged while the workbench "
                                              "still receives its click"));
         controller.state().setDraft(std::nullopt);

@@ -97,7 +97,7 @@ void DarireriPresentationNativeChecks::runDarireriIndex(CheckCounts &counts, con
         configuration.settings.workbenchHotKey.reset();
         controller.setConfiguration(std::move(configuration));
     }
-    controller.makePanel();
+    controller.startupActions().makePanel();
     // No application scan may start while the suite runs.
     controller.state().beginScan();
     controller.state().testing().setApplications({zulu, alpha});
@@ -116,7 +116,7 @@ void DarireriPresentationNativeChecks::runDarireriIndex(CheckCounts &counts, con
         return;
     }
 
-    controller.rebuildIndex();
+    controller.searchActions().rebuildIndex();
     const SearchEntry sentinelEntry(sentinel, std::nullopt, std::nullopt, {});
     std::vector<SearchEntry> applicationIndex = controller.state().applicationIndex();
     std::vector<SearchEntry> searchIndex = controller.state().searchIndex();
@@ -159,7 +159,7 @@ void DarireriPresentationNativeChecks::runDarireriIndex(CheckCounts &counts, con
     QWidget *surface = controller.contentSurface();
     const std::vector<QWidget *> subviewsBefore = indexCheckSubviews(surface);
     std::vector<QPointer<QWidget>> guardedBefore(subviewsBefore.begin(), subviewsBefore.end());
-    controller.refreshPanelIfVisible();
+    controller.presentationActions().refreshPanelIfVisible();
     const bool sameViews = indexCheckSubviews(controller.contentSurface()) == subviewsBefore &&
                            std::all_of(guardedBefore.begin(), guardedBefore.end(),
                                        [](const QPointer<QWidget> &view) { return !view.isNull(); });
@@ -167,7 +167,7 @@ void DarireriPresentationNativeChecks::runDarireriIndex(CheckCounts &counts, con
                      QStringLiteral("refreshing a hidden launcher's appearance preserves its view tree"));
 
     // 3
-    controller.rebuildIndex();
+    controller.searchActions().rebuildIndex();
     const bool renamed = commit([](DarireriConfiguration &copy) {
         if (const auto found = copy.bindings.find("A"); found != copy.bindings.end())
             found->second.alias = "Renamed bookmark";

@@ -57,7 +57,7 @@ void DarireriPresentationNativeChecks::tearDown(DarireriController &controller, 
     if (controller.panel)
         controller.panel->hide();
     // A toast's timer of an older generation removes nothing.
-    controller.cancelToastExpiry();
+    controller.presentationActions().cancelToastExpiry();
     controller.hotKey->unregister();
     controller.bindingHotKeys->unregisterAll();
     std::error_code ignored;
@@ -83,7 +83,7 @@ void DarireriPresentationNativeChecks::run(CheckCounts &counts, const QStringLis
             made, *made.targetResolver, *made.commandRunner, services.fileManager(), services.applicationFolders()));
     };
     auto controller = std::make_unique<DarireriController>(environment, directory);
-    controller->makePanel();
+    controller->startupActions().makePanel();
     // No application scan may start while the suite runs.
     controller->state().beginScan();
     ZazovoruVoda::DarireriConfiguration configuration = controller->configuration();

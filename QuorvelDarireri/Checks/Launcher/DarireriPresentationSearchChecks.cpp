@@ -198,7 +198,7 @@ void DarireriPresentationNativeChecks::searchAndList(DarireriPresentationFixture
             controller.setConfiguration(configuration);
         }
         const ZazovoruVoda::DarireriConfiguration before = controller.configuration();
-        controller.rebuildIndex();
+        controller.searchActions().rebuildIndex();
 
         counts.record(searchFinds(controller, "mountain", bound),
                       QStringLiteral("bound apps outside scanned directories retain their actual English bundle name"));
@@ -220,7 +220,7 @@ void DarireriPresentationNativeChecks::searchAndList(DarireriPresentationFixture
             configuration.bindings["B"] = KeyBinding(product, "");
             controller.setConfiguration(configuration);
         }
-        controller.rebuildIndex();
+        controller.searchActions().rebuildIndex();
         counts.record(product.name == "Quorvel" && searchFinds(controller, "Quorvel", product) &&
                           searchFinds(controller, "佩尔维克", product),
                       QStringLiteral("the launcher finds Quorvel by its current and former names"));
@@ -233,7 +233,7 @@ void DarireriPresentationNativeChecks::searchAndList(DarireriPresentationFixture
         configuration.bindings.clear();
         controller.setConfiguration(configuration);
     }
-    controller.rebuildIndex();
+    controller.searchActions().rebuildIndex();
 
     controller.show();
     DarireriPanel *panel = controller.launcherPanel();
@@ -265,7 +265,7 @@ void DarireriPresentationNativeChecks::searchAndList(DarireriPresentationFixture
     }
 
     QKeyEvent mKey = makeMKeyEvent();
-    const bool handled = controller.handleKeyDown(mKey);
+    const bool handled = controller.keyboardActions().handleKeyDown(mKey);
     counts.record(handled && editorPanelVisible(controller) && controller.editing &&
                       controller.editing->bindingForm() == nullptr,
                   QStringLiteral("unbound physical key opens the real type chooser in list mode"));
@@ -277,7 +277,8 @@ void DarireriPresentationNativeChecks::searchAndList(DarireriPresentationFixture
             visible.width() >= rowRect.width() - 0.5 && visible.height() >= rowRect.height() - 0.5;
         if (!fullyVisible)
             printListGeometry(QStringLiteral("after route"), *list, *row, initialOrigin);
-        counts.record(fullyVisible && initialOrigin.y() < clip.y() && controller.keyTileAnchor("M") == row,
+        counts.record(fullyVisible && initialOrigin.y() < clip.y() &&
+                          controller.presentationActions().keyTileAnchor("M") == row,
                       QStringLiteral("keyboard chooser scrolls to and anchors to its matching real list row"));
     }
     const std::set<QString> expectedLabels{
@@ -296,8 +297,8 @@ void DarireriPresentationNativeChecks::searchAndList(DarireriPresentationFixture
     }
     controller.rebuildContent();
     // With no tile or row for the key, the anchor the controller gives is the content surface itself.
-    const bool anchoredOnContent = controller.keyTileAnchor("M") == controller.contentSurface();
-    const bool handledHidden = controller.handleKeyDown(mKey);
+    const bool anchoredOnContent = controller.presentationActions().keyTileAnchor("M") == controller.contentSurface();
+    const bool handledHidden = controller.keyboardActions().handleKeyDown(mKey);
     counts.record(anchoredOnContent && handledHidden && editorPanelVisible(controller),
                   QStringLiteral("hidden unbound physical keys remain configurable using the content anchor"));
 

@@ -47,7 +47,7 @@ void LauncherShortcutCheckFixture::prepare(const std::function<void(ZazovoruVoda
     ZazovoruVoda::DarireriConfiguration configuration = m_controller->configuration();
     settingsChange(configuration.settings);
     m_controller->setConfiguration(std::move(configuration));
-    m_controller->makePanel();
+    m_controller->startupActions().makePanel();
     // No application scan may start while a suite runs.
     m_controller->state().beginScan();
     m_controller->store().save(m_controller->configuration());
@@ -85,7 +85,7 @@ void LauncherShortcutCheckFixture::tearDown()
         m_controller->bindingHotKeys->unregisterAll();
         m_controller->hotKey->unregister();
         // A toast's timer of an older generation removes nothing.
-        m_controller->cancelToastExpiry();
+        m_controller->presentationActions().cancelToastExpiry();
         if (m_controller->panel)
             m_controller->panel->hide();
         m_controller.reset();

@@ -243,7 +243,7 @@ bool sendKeyDown(DarireriController &controller, std::uint16_t keyCode, const QS
                  std::uint32_t modifierFlags)
 {
     const std::unique_ptr<QKeyEvent> event = keyDownEvent(keyCode, characters, modifierFlags, controller);
-    return controller.handleKeyDown(*event);
+    return controller.keyboardActions().handleKeyDown(*event);
 }
 
 bool sendKeyPress(QWidget &widget, int qtKey, Qt::KeyboardModifiers modifiers, const QString &text)
@@ -427,7 +427,7 @@ void switchToActions(DarireriController &controller)
 void cancelToast(DarireriController &controller)
 {
     // The removal timer of the toast on screen checks the generation; moving it on leaves that timer nothing.
-    controller.cancelToastExpiry();
+    controller.presentationActions().cancelToastExpiry();
 }
 
 void tearDown(DarireriController &controller)

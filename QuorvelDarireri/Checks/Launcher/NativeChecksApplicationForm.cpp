@@ -59,7 +59,7 @@ void NativeCheckGroups::applicationBindingForm(NativeChecksRun &run)
     // 3, 4. The same application handed to the form of "2", which tries to save it at once.
     if (controller.editing)
         controller.editing->showBindingEditor("2", ZazovoruVoda::TargetKind::app, target,
-                                              controller.keyTileAnchor("2"));
+                                              controller.presentationActions().keyTileAnchor("2"));
     BindingForm *form = applicationFormOpen(controller);
     run.record(form && form->size() == QSize(430, 430),
                QStringLiteral("application binding uses reference 430pt list panel"));

@@ -54,7 +54,7 @@ void NativeCheckGroups::boardEditing(NativeChecksRun &run)
             draft.swap("D", "F");
             return true;
         });
-    controller.cancelBindingEdit();
+    controller.editModeActions().cancelBindingEdit();
     run.record(controller.editingBindings().contains("D") && !controller.editingBindings().contains("F"),
                QStringLiteral("cancel board edit leaves persisted bindings"));
 
@@ -65,7 +65,7 @@ void NativeCheckGroups::boardEditing(NativeChecksRun &run)
             draft.swap("D", "F");
             return true;
         });
-    controller.finishBindingEdit(true);
+    controller.editModeActions().finishBindingEdit(true);
     {
         const auto stored = boardEditingStored(controller);
         run.record(stored && boardEditingBindsTo(stored->bindings, "F", fileTarget),
@@ -114,7 +114,7 @@ void NativeCheckGroups::boardEditing(NativeChecksRun &run)
             return true;
         });
     NativeChecksLauncherFixture::writeText(controller.store().url(), "corrupt fixture");
-    controller.finishBindingEdit(true);
+    controller.editModeActions().finishBindingEdit(true);
     run.record(controller.state().draft().has_value() && controller.configuration().bindings.contains("D"),
                QStringLiteral("failed save retains draft and last configuration"));
     if (controller.editing)

@@ -108,7 +108,8 @@ void collisionsPrefixAndApplicationShortcut(NativeChecksRun &run, CollisionsFixt
     const bool prefixed = controller.setDirectLaunchPrefix(collisionsPrefix);
     const auto &shortcuts = controller.bindingHotKeys->shortcuts();
     run.record(prefixed && collisionsHolds(shortcuts, "=", collisionsShortcutF17) &&
-                   collisionsHolds(shortcuts, "-", *minus) && controller.activeDirectLaunchPrefix() == collisionsPrefix,
+                   collisionsHolds(shortcuts, "-", *minus) &&
+                   controller.commitActions().activeDirectLaunchPrefix() == collisionsPrefix,
                QStringLiteral("shared prefix registers bound keys while independent shortcut remains authoritative"));
 
     // 5, 6. The application-view shortcut while another owner holds it.
@@ -130,13 +131,13 @@ void collisionsPrefixAndApplicationShortcut(NativeChecksRun &run, CollisionsFixt
     } else {
         run.record(collisionsHolds(controller.bindingHotKeys->shortcuts(), GlobalBindingHotKeys::applicationsKey,
                                    collisionsApplicationChord) &&
-                       controller.applicationViewHotKeyText() == collisionsApplicationChord.title(),
+                       controller.commitActions().applicationViewHotKeyText() == collisionsApplicationChord.title(),
                    QStringLiteral("application view shortcut registers as a separate real action"));
-        controller.handleBindingHotKey(GlobalBindingHotKeys::applicationsKey);
+        controller.launchActions().handleBindingHotKey(GlobalBindingHotKeys::applicationsKey);
         run.record(controller.panel && controller.panel->isVisible() && controller.state().searchView(),
                    QStringLiteral("application shortcut action directly opens the application view without "
                                   "sending system keys"));
-        controller.handleBindingHotKey(GlobalBindingHotKeys::applicationsKey);
+        controller.launchActions().handleBindingHotKey(GlobalBindingHotKeys::applicationsKey);
         run.record(controller.panel && !controller.panel->isVisible(),
                    QStringLiteral("repeating application shortcut action closes its own panel"));
     }
@@ -144,7 +145,7 @@ void collisionsPrefixAndApplicationShortcut(NativeChecksRun &run, CollisionsFixt
     // 10. Clearing the prefix drops only what it derived.
     const bool cleared = controller.setDirectLaunchPrefix(std::nullopt);
     const auto &remaining = controller.bindingHotKeys->shortcuts();
-    run.record(cleared && !controller.activeDirectLaunchPrefix() && !remaining.contains("-") &&
+    run.record(cleared && !controller.commitActions().activeDirectLaunchPrefix() && !remaining.contains("-") &&
                    collisionsHolds(remaining, "=", collisionsShortcutF17) &&
                    collisionsHolds(remaining, GlobalBindingHotKeys::applicationsKey, collisionsApplicationChord),
                QStringLiteral("disabling shared prefix retains independent and application shortcuts"));
@@ -203,7 +204,7 @@ void NativeCheckGroups::sharedPrefixAndCollisions(NativeChecksRun &run)
 {
     CollisionsFixture fixture{run};
     fixture.controller = NativeCheckDrivers::makeFixtureController(run.temporaryRoot / "shortcut-config");
-    fixture.controller->makePanel();
+    fixture.controller->startupActions().makePanel();
     fixture.controller->state().testing().setLastScan(QDateTime::currentDateTimeUtc());
 
     collisionsPrefixAndApplicationShortcut(run, fixture);

@@ -47,7 +47,7 @@ void navigationFirstArrowChecks(NativeChecksRun &run, DarireriController &contro
 {
     for (const std::uint16_t keyCode : {kNavigationLeft, kNavigationRight, kNavigationDown, kNavigationUp}) {
         controller.resetSelection();
-        controller.reloadResults();
+        controller.searchActions().reloadResults();
         Drivers::sendKeyDown(controller, keyCode, QString());
         const QList<ResultTile *> tiles = navigationTiles(controller);
         run.record(navigationSelectionIs(controller, 0, 0) && controller.state().keyboardSelectionVisible() &&
@@ -67,7 +67,7 @@ void navigationOutlineChecks(NativeChecksRun &run, DarireriController &controlle
                QStringLiteral("changing a query resets the keyboard selection outline"));
 
     controller.state().setKeyboardSelectionVisible(true);
-    controller.goToPage(1);
+    controller.searchActions().goToPage(1);
     run.record(!controller.state().keyboardSelectionVisible() && navigationSelectionIs(controller, 1, 0),
                QStringLiteral("explicit page selection resets its keyboard outline"));
 
@@ -86,7 +86,7 @@ void navigationRowEdgeChecks(NativeChecksRun &run, DarireriController &controlle
         const int base = 7 * (row - 1);
         controller.state().setSelection({0, base + 6});
         controller.state().setKeyboardSelectionVisible(true);
-        controller.reloadResults();
+        controller.searchActions().reloadResults();
         const bool rightHandled = Drivers::sendKeyDown(controller, kNavigationRight, kNavigationRightCharacters);
         const QList<ResultTile *> selected = Drivers::selectedTiles(navigationTiles(controller));
         const std::size_t expected = std::size_t(base + 21);
@@ -102,10 +102,10 @@ void navigationRowEdgeChecks(NativeChecksRun &run, DarireriController &controlle
 
     controller.state().testing().truncateApplications(
         std::min<std::size_t>(22, controller.state().applications().size()));
-    controller.rebuildIndex();
+    controller.searchActions().rebuildIndex();
     controller.state().setSelection({0, 20});
     controller.state().setKeyboardSelectionVisible(true);
-    controller.reloadResults();
+    controller.searchActions().reloadResults();
     Drivers::sendKeyDown(controller, kNavigationRight, kNavigationRightCharacters);
     run.record(navigationSelectionIs(controller, 0, 20),
                QStringLiteral("Right stays on the current icon when the next page has no corresponding row"));
@@ -115,12 +115,12 @@ void navigationTextEditingChecks(NativeChecksRun &run, DarireriController &contr
                                  const std::vector<ZazovoruVoda::LaunchTarget> &kept)
 {
     controller.state().setSelection({controller.state().selection().page, 6});
-    controller.enterApplicationsView(true);
+    controller.presentationActions().enterApplicationsView(true);
     bool handled = Drivers::sendKeyDown(controller, kNavigationRight, kNavigationRightCharacters);
     run.record(!handled && navigationSelectionIs(controller, 0, 6),
                QStringLiteral("text-editing arrows do not page the application grid"));
 
-    controller.enterApplicationsView(false);
+    controller.presentationActions().enterApplicationsView(false);
     if (controller.searchInput)
         Drivers::markText(*controller.searchInput);
     handled = Drivers::sendKeyDown(controller, kNavigationRight, kNavigationRightCharacters);
@@ -131,12 +131,12 @@ void navigationTextEditingChecks(NativeChecksRun &run, DarireriController &contr
         controller.searchInput->unmarkText();
     navigationSetQuery(controller, QString());
     controller.state().testing().setApplications(kept);
-    controller.rebuildIndex();
+    controller.searchActions().rebuildIndex();
     controller.updateSettings(Drivers::verticalResults());
-    controller.enterApplicationsView(false);
+    controller.presentationActions().enterApplicationsView(false);
     controller.state().setVerticalSelectedIndex(6);
     controller.state().setKeyboardSelectionVisible(true);
-    controller.refreshResultSelection();
+    controller.searchActions().refreshResultSelection();
     Drivers::sendKeyDown(controller, kNavigationRight, kNavigationRightCharacters);
     run.record(controller.state().verticalSelectedIndex() == 7,
                QStringLiteral("vertical results preserve continuous horizontal navigation"));
@@ -153,7 +153,7 @@ void navigationTabChecks(NativeChecksRun &run, DarireriController &controller)
     navigationSetQuery(controller, QStringLiteral("Fixture"));
     controller.state().setSelection({1, controller.state().selection().selected});
     controller.state().setKeyboardSelectionVisible(true);
-    controller.reloadResults();
+    controller.searchActions().reloadResults();
     Drivers::sendKeyDown(controller, kNavigationTab, QStringLiteral("\t"));
     Drivers::sendKeyDown(controller, kNavigationTab, QStringLiteral("\t"));
     run.record(controller.state().searchView() && controller.state().query() == "Fixture" &&
@@ -189,7 +189,7 @@ void navigationQuickTypingChecks(NativeChecksRun &run, DarireriController &contr
     run.record(controller.state().query().empty(), QStringLiteral("quick search Backspace deletes the selected range"));
 
     navigationSetQuery(controller, QStringLiteral("Fixture"));
-    controller.reloadResults();
+    controller.searchActions().reloadResults();
     if (controller.searchInput && controller.searchInput->clicked)
         controller.searchInput->clicked();
     run.record(!controller.state().textMode(), QStringLiteral("clicking search does not disable numeric launch"));
@@ -216,9 +216,9 @@ void NativeCheckGroups::gridNavigation(NativeChecksRun &run)
     controller.restoreKeyFocus();
     const std::vector<ZazovoruVoda::LaunchTarget> kept = controller.state().applications();
     controller.state().testing().setApplications(Drivers::navigationApplications(0, 63));
-    controller.rebuildIndex();
+    controller.searchActions().rebuildIndex();
     navigationSetQuery(controller, QString());
-    controller.enterApplicationsView(false);
+    controller.presentationActions().enterApplicationsView(false);
 
     navigationFirstArrowChecks(run, controller);
     navigationOutlineChecks(run, controller);

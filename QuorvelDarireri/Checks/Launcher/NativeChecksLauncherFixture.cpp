@@ -42,9 +42,9 @@ DarireriController &configController(NativeChecksRun &run)
     }
     // No scan of the machine may replace the fixture applications while the groups run.
     controller.state().testing().setLastScan(QDateTime::currentDateTimeUtc());
-    controller.makePanel();
+    controller.startupActions().makePanel();
     controller.state().testing().setApplications(NativeCheckDrivers::fixtureApplications(0, 30));
-    controller.rebuildIndex();
+    controller.searchActions().rebuildIndex();
     controller.show();
     NativeCheckDrivers::switchToActions(controller);
     return controller;

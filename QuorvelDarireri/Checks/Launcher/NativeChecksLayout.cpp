@@ -66,13 +66,13 @@ void layoutPagedGridChecks(NativeChecksRun &run, DarireriController &controller)
 {
     layoutSetDisplay(controller, ZazovoruVoda::DisplayMode::name);
     controller.state().testing().setApplications(Drivers::fixtureApplications(0, 30));
-    controller.rebuildIndex();
-    controller.enterApplicationsView(std::nullopt);
+    controller.searchActions().rebuildIndex();
+    controller.presentationActions().enterApplicationsView(std::nullopt);
     run.record(Drivers::applicationPagingViews(Drivers::subviews(controller.content)).size() == 1,
                QStringLiteral("search draws exactly one capsule pagination footer"));
     if (QWidget *container = controller.resultContainer) {
         const QList<QWidget *> cells = Drivers::shownSubviews(container);
-        double limit = controller.currentCanvasSize().height() - 46;
+        double limit = controller.presentationActions().currentCanvasSize().height() - 46;
         if (controller.paginationView)
             limit = controller.paginationView->geometry().top();
         // The container's frame in the content's coordinates: its maximum y must stay above the footer.
@@ -81,7 +81,7 @@ void layoutPagedGridChecks(NativeChecksRun &run, DarireriController &controller)
                    QStringLiteral("21-result grid fits above footer"));
     }
 
-    controller.goToPage(1);
+    controller.searchActions().goToPage(1);
     if (QWidget *container = controller.resultContainer) {
         const QList<QWidget *> cells = Drivers::shownSubviews(container);
         run.record(cells.size() == 9 && cells.first()->pos() == QPoint(0, 0),
@@ -90,7 +90,7 @@ void layoutPagedGridChecks(NativeChecksRun &run, DarireriController &controller)
 
     controller.state().testing().setQuery("Fixture 29");
     controller.state().setSelection({});
-    controller.reloadResults();
+    controller.searchActions().reloadResults();
     const QList<QWidget *> single = Drivers::shownSubviews(controller.resultContainer);
     run.record(!single.isEmpty() && single.first()->pos() == QPoint(0, 0),
                QStringLiteral("single search result stays at the upper left"));
@@ -103,7 +103,7 @@ void layoutVerticalGridChecks(NativeChecksRun &run, DarireriController &controll
     controller.state().setSelection({});
     controller.updateSettings(Drivers::verticalResults());
     controller.state().setSelection({});
-    controller.reloadResults();
+    controller.searchActions().reloadResults();
     const QList<ResultTile *> tiles = Drivers::views<ResultTile>(Drivers::shownSubviews(controller.resultContainer));
     run.record(tiles.size() == 30 && Drivers::noListTiles(tiles) && tiles[6]->x() == 828 && tiles[7]->x() == 0 &&
                    tiles[7]->y() == 138,
@@ -120,7 +120,7 @@ void layoutSearchTextChecks(NativeChecksRun &run, DarireriController &controller
 {
     controller.updateSettings(Drivers::pagedResults());
     controller.state().testing().setQuery("beiwanglu 123 中文");
-    controller.enterApplicationsView(true);
+    controller.presentationActions().enterApplicationsView(true);
     if (SearchTextView *field = controller.searchInput) {
         // The field's own text laid out in its font on an unbounded line: every UTF-16 unit of the query must be
         // on that one line.
@@ -171,9 +171,9 @@ void NativeCheckGroups::layout(NativeChecksRun &run)
                                  "");
     controller.setConfiguration(configuration);
     controller.store().save(controller.configuration());
-    controller.makePanel();
+    controller.startupActions().makePanel();
     controller.state().beginScan();
-    controller.rebuildIndex();
+    controller.searchActions().rebuildIndex();
 
     layoutKeyDisplayChecks(run, controller);
     layoutPagedGridChecks(run, controller);

@@ -66,12 +66,12 @@ void NativeCheckGroups::quickScripts(NativeChecksRun &run)
     }
     const std::vector<ZazovoruVoda::LaunchTarget> remembered = controller.state().applications();
     controller.state().testing().setApplications(scripts);
-    controller.rebuildIndex();
+    controller.searchActions().rebuildIndex();
     controller.state().testing().setQuery("Quick");
     controller.state().setTextMode(false);
     controller.state().setSelection({});
-    controller.enterApplicationsView(std::nullopt);
-    controller.goToPage(1);
+    controller.presentationActions().enterApplicationsView(std::nullopt);
+    controller.searchActions().goToPage(1);
 
     // 2, 3. Digit 2 on the second page of 21 results starts the 23rd.
     const bool handled = NativeCheckDrivers::sendKeyDown(controller, quickScriptDigitTwoKeyCode, QStringLiteral("2"));
@@ -86,10 +86,10 @@ void NativeCheckGroups::quickScripts(NativeChecksRun &run)
     controller.rebuildContent();
     if (controller.resultScroll)
         controller.resultScroll->verticalScrollBar()->setValue(138);
-    controller.resultScrollDidChange();
-    run.record(controller.firstVisibleResultIndex() == 7 &&
-                   controller.resultBadge(7) == std::optional<std::string>("1") &&
-                   controller.resultBadge(8) == std::optional<std::string>("2"),
+    controller.searchActions().resultScrollDidChange();
+    run.record(controller.searchActions().firstVisibleResultIndex() == 7 &&
+                   controller.searchActions().resultBadge(7) == std::optional<std::string>("1") &&
+                   controller.searchActions().resultBadge(8) == std::optional<std::string>("2"),
                QStringLiteral("vertical numeric badges follow the first fully visible icon row"));
 
     // 5. Digit 2 there starts the second visible result, Quick 09.
@@ -115,7 +115,7 @@ void NativeCheckGroups::quickScripts(NativeChecksRun &run)
     configuration = controller.configuration();
     configuration.settings.hideOnLaunch = true;
     controller.setConfiguration(configuration);
-    controller.rebuildIndex();
+    controller.searchActions().rebuildIndex();
     NativeCheckDrivers::switchToActions(controller);
 }
 

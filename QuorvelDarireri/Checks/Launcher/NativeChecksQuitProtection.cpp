@@ -37,7 +37,7 @@ bool quitProtectionHasEditorPanel(const DarireriController &controller)
 /// Nothing pending lets the quit go on at once.
 bool quitProtectionQuitsAtOnce(DarireriController &controller)
 {
-    return !controller.pendingFormEdit() && controller.resolveUnsavedChangesBeforeQuit();
+    return !controller.quitActions().pendingFormEdit() && controller.quitActions().resolveUnsavedChangesBeforeQuit();
 }
 
 /// The per-key shortcut form: unchanged it never blocks, cleared it is unsaved, and each quit answer keeps, drops
@@ -59,21 +59,21 @@ void quitProtectionShortcutForm(NativeChecksRun &run, DarireriController &contro
     if (ActionButton *clear =
             Drivers::button(QStringLiteral("清除"), Drivers::views<ActionButton>(Drivers::subviews(form))))
         clear->invoke();
-    run.record(controller.pendingFormEdit(),
+    run.record(controller.quitActions().pendingFormEdit(),
                QStringLiteral("clearing a shortcut marks its floating form as unsaved on quit"));
 
-    bool allowed = controller.handleQuitDraftResponse(DarireriAlert::secondButton);
+    bool allowed = controller.quitActions().handleQuitDraftResponse(DarireriAlert::secondButton);
     run.record(!allowed && form->hasUnsavedChanges() && quitProtectionHasEditorPanel(controller) &&
                    Drivers::readFileBytes(file) == baseline,
                QStringLiteral("continue editing cancels quit without discarding the shortcut draft"));
 
-    allowed = controller.handleQuitDraftResponse(DarireriAlert::thirdButton);
+    allowed = controller.quitActions().handleQuitDraftResponse(DarireriAlert::thirdButton);
     run.record(allowed && Drivers::readFileBytes(file) == baseline,
                QStringLiteral("discard-and-quit never persists a shortcut draft"));
 
     const QByteArray damaged("quit shortcut save failure");
     Drivers::writeFileBytes(file, damaged);
-    allowed = controller.handleQuitDraftResponse(DarireriAlert::firstButton);
+    allowed = controller.quitActions().handleQuitDraftResponse(DarireriAlert::firstButton);
     const auto kept = controller.configuration().bindingHotKeys.find("D");
     const bool keptChord = kept != controller.configuration().bindingHotKeys.end() &&
                            kept->second == ZazovoruVoda::BindingHotKey{80, true, true, true, true};
@@ -83,7 +83,7 @@ void quitProtectionShortcutForm(NativeChecksRun &run, DarireriController &contro
                QStringLiteral("shortcut save failure cancels quit and retains the original configuration and draft"));
 
     Drivers::writeFileBytes(file, baseline);
-    allowed = controller.handleQuitDraftResponse(DarireriAlert::firstButton);
+    allowed = controller.quitActions().handleQuitDraftResponse(DarireriAlert::firstButton);
     const std::optional<ZazovoruVoda::DarireriConfiguration> loaded = controller.store().load();
     run.record(allowed && !quitProtectionHasEditorPanel(controller) && loaded && loaded->bindingHotKeys.count("D") == 0,
                QStringLiteral("save-and-quit persists the shortcut change before allowing termination"));
@@ -112,20 +112,20 @@ void quitProtectionScanDirectories(NativeChecksRun &run, DarireriController &con
     if (auto *remove = qobject_cast<ActionButton *>(
             Drivers::scanDirectoryRemoveButton(Drivers::views<ActionButton>(card->keyboardControls()))))
         remove->invoke();
-    run.record(controller.pendingFormEdit(),
+    run.record(controller.quitActions().pendingFormEdit(),
                QStringLiteral("removing a scan directory marks its floating form as unsaved on quit"));
 
-    bool allowed = controller.handleQuitDraftResponse(DarireriAlert::secondButton);
+    bool allowed = controller.quitActions().handleQuitDraftResponse(DarireriAlert::secondButton);
     run.record(!allowed && card->hasUnsavedChanges() && quitProtectionHasEditorPanel(controller) &&
                    Drivers::readFileBytes(file) == baseline,
                QStringLiteral("continue editing retains the scan-directory draft and persisted directories"));
-    allowed = controller.handleQuitDraftResponse(DarireriAlert::thirdButton);
+    allowed = controller.quitActions().handleQuitDraftResponse(DarireriAlert::thirdButton);
     run.record(allowed && Drivers::readFileBytes(file) == baseline,
                QStringLiteral("discard-and-quit never persists scan-directory changes"));
 
     const QByteArray damaged("quit scan-directory save failure");
     Drivers::writeFileBytes(file, damaged);
-    allowed = controller.handleQuitDraftResponse(DarireriAlert::firstButton);
+    allowed = controller.quitActions().handleQuitDraftResponse(DarireriAlert::firstButton);
     const bool cardKept = quitProtectionOpenCard<ScanDirectoriesCard>(controller) == card;
     run.record(!allowed && cardKept && card->hasUnsavedChanges() && quitProtectionHasEditorPanel(controller) &&
                    controller.configuration().scanDirectories == std::vector<std::string>{rootPath} &&
@@ -133,7 +133,7 @@ void quitProtectionScanDirectories(NativeChecksRun &run, DarireriController &con
                QStringLiteral("scan-directory save failure cancels quit and keeps the form and stored configuration"));
 
     Drivers::writeFileBytes(file, baseline);
-    allowed = controller.handleQuitDraftResponse(DarireriAlert::firstButton);
+    allowed = controller.quitActions().handleQuitDraftResponse(DarireriAlert::firstButton);
     const std::optional<ZazovoruVoda::DarireriConfiguration> loaded = controller.store().load();
     run.record(allowed && !quitProtectionHasEditorPanel(controller) && loaded && loaded->scanDirectories.empty(),
                QStringLiteral("save-and-quit persists scan-directory changes before allowing termination"));
@@ -162,7 +162,7 @@ void NativeCheckGroups::quitProtection(NativeChecksRun &run)
     configuration.bindingHotKeys["D"] = ZazovoruVoda::BindingHotKey{80, true, true, true, true};
     controller->setConfiguration(configuration);
     controller->store().save(controller->configuration());
-    controller->makePanel();
+    controller->startupActions().makePanel();
     controller->state().beginScan();
     // A pending edit the checks did not expect must not hold the run at a modal alert: it answers "continue".
     controller->quitActions().setQuitDraftAlertPresenter(

@@ -81,7 +81,7 @@ void NativeCheckGroups::iconAndRecovery(NativeChecksRun &run)
     const std::unique_ptr<DarireriController> made =
         NativeCheckDrivers::makeFixtureController(run.temporaryRoot / "recovery-config");
     DarireriController &controller = *made;
-    controller.makePanel();
+    controller.startupActions().makePanel();
     struct RecoveryTakeDown
     {
         DarireriController &controller;

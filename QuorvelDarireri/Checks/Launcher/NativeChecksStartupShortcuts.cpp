@@ -46,7 +46,7 @@ void NativeCheckGroups::startupShortcuts(NativeChecksRun &run)
     StartupShortcutFixture fixture;
     fixture.controller = NativeCheckDrivers::makeFixtureController(run.temporaryRoot / "startup-shortcuts");
     DarireriController &controller = *fixture.controller;
-    controller.makePanel();
+    controller.startupActions().makePanel();
     controller.state().testing().setLastScan(QDateTime::currentDateTimeUtc());
 
     std::vector<ZazovoruVoda::HotKeyChoice> choices;
@@ -86,21 +86,22 @@ void NativeCheckGroups::startupShortcuts(NativeChecksRun &run)
     } catch (const std::exception &error) {
         throw NativeCheckError(error.what());
     }
-    controller.startHotKeys();
+    controller.startupActions().startHotKeys();
     const std::map<std::string, ZazovoruVoda::BindingHotKey> partial{{"2", startupShortcutF18}, {"=", *equals}};
     run.record(controller.bindingHotKeys->shortcuts() == partial,
                QStringLiteral("startup conflicts retain every available explicit and inherited shortcut"));
     run.record(startupProblemNames(controller.state().bindingHotKeyProblem(), "1") &&
                    startupProblemNames(controller.state().bindingHotKeyProblem(), "-") &&
                    !startupProblemNames(controller.state().bindingHotKeyProblem(), "2") &&
-                   !controller.activeDirectLaunchPrefix(),
+                   !controller.commitActions().activeDirectLaunchPrefix(),
                QStringLiteral("startup reports failed keys and hides an incomplete shared-prefix hint"));
 
     // 4. Once the other owner lets go, a retry registers everything.
     fixture.external.unregisterAll();
-    controller.startHotKeys();
+    controller.startupActions().startHotKeys();
     run.record(controller.bindingHotKeys->shortcuts() == document.effectiveBindingHotKeys() &&
-                   controller.activeDirectLaunchPrefix() == startupPrefix && !controller.state().bindingHotKeyProblem(),
+                   controller.commitActions().activeDirectLaunchPrefix() == startupPrefix &&
+                   !controller.state().bindingHotKeyProblem(),
                QStringLiteral("startup retry restores the complete prefix after external conflicts clear"));
 
     // 5.

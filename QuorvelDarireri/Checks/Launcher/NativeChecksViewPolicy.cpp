@@ -21,10 +21,10 @@ void viewPolicyInputModeChecks(NativeChecksRun &run, DarireriController &control
     run.record(controller.state().textMode(),
                QStringLiteral("a fresh launcher presentation uses the persisted default input mode"));
 
-    controller.enterApplicationsView(false);
+    controller.presentationActions().enterApplicationsView(false);
     controller.state().testing().setQuery("fixture");
-    controller.switchView();
-    controller.switchView();
+    controller.keyboardActions().switchView();
+    controller.keyboardActions().switchView();
     run.record(controller.state().searchView() && !controller.state().textMode() &&
                    controller.state().query() == "fixture",
                QStringLiteral("Tab round trip preserves a temporary input mode and query"));
@@ -37,7 +37,7 @@ void viewPolicyEnablementChecks(NativeChecksRun &run, DarireriController &contro
     const bool applicationsOff = controller.updateSettings(Drivers::applicationsOff());
     run.record(applicationsOff && !controller.state().searchView(),
                QStringLiteral("disabling the active applications view moves to actions"));
-    controller.switchView();
+    controller.keyboardActions().switchView();
     run.record(!controller.state().searchView(),
                QStringLiteral("Tab cannot navigate into a disabled applications view"));
 
@@ -50,7 +50,7 @@ void viewPolicyEnablementChecks(NativeChecksRun &run, DarireriController &contro
     const bool swapped = controller.updateSettings(Drivers::actionsOffApplicationsOn());
     run.record(swapped && controller.state().searchView(),
                QStringLiteral("disabling actions moves to the remaining applications view"));
-    controller.switchView();
+    controller.keyboardActions().switchView();
     run.record(controller.state().searchView(), QStringLiteral("Tab cannot navigate into a disabled actions view"));
 }
 
@@ -60,14 +60,14 @@ void viewPolicyScrollingChecks(NativeChecksRun &run, DarireriController &control
     const bool scrollingOff = controller.updateSettings(Drivers::actionsOnWithoutCrossViewScrolling());
     run.record(scrollingOff, QStringLiteral("cross-view scrolling can be disabled independently"));
     Drivers::switchToActions(controller);
-    controller.navigateHorizontally(+1);
+    controller.searchActions().navigateHorizontally(+1);
     run.record(!controller.state().searchView(),
                QStringLiteral("disabled cross-view scrolling leaves the actions view intact"));
 
     controller.updateSettings(Drivers::crossViewScrollingOn());
-    controller.navigateHorizontally(+1);
+    controller.searchActions().navigateHorizontally(+1);
     run.record(controller.state().searchView(), QStringLiteral("enabled horizontal navigation opens applications"));
-    controller.navigateHorizontally(-1);
+    controller.searchActions().navigateHorizontally(-1);
     run.record(!controller.state().searchView(),
                QStringLiteral("reverse navigation from the first application page returns to actions"));
 }
@@ -80,14 +80,14 @@ void NativeCheckGroups::inputModeAndViewEnablement(NativeChecksRun &run)
         Drivers::makeFixtureController(run.temporaryRoot / "panel-policy");
     // A failed save throws into the frame: its message is the store's own.
     controller->store().save(controller->configuration());
-    controller->makePanel();
+    controller->startupActions().makePanel();
     // No scan of the machine's applications runs under the fixture.
     controller->state().beginScan();
 
     viewPolicyInputModeChecks(run, *controller);
     viewPolicyEnablementChecks(run, *controller);
     viewPolicyScrollingChecks(run, *controller);
-    controller->hide(false);
+    controller->presentationActions().hide(false);
     Drivers::tearDown(*controller);
 }
 

@@ -30,7 +30,7 @@ void webFormShow(DarireriController &controller)
 {
     if (controller.editing)
         controller.editing->showBindingEditor("1", ZazovoruVoda::TargetKind::web, std::nullopt,
-                                              controller.keyTileAnchor("1"));
+                                              controller.presentationActions().keyTileAnchor("1"));
 }
 
 } // namespace

@@ -178,7 +178,7 @@ bool WorkbenchTopEntryChecks::runCanonicalWindow(WorkbenchTopEntryStack &stack, 
     const auto *const setupContent = stack.workbench->rootView();
     counts.record(onSettings() && W->isVisible() && stack.workbench->activeWindow() == W,
                   QStringLiteral("top-edge dwell reveals the same ordinary workbench and preserves its selected page"));
-    counts.record(stack.launcher->isRegularActivationPolicy() && !stack.modelTopEntryPresentation() &&
+    counts.record(stack.launcher->startupActions().isRegularActivationPolicy() && !stack.modelTopEntryPresentation() &&
                       !stack.workbench->isTopEntryPresented(),
                   QStringLiteral("every complete-workbench top entry participates in Dock and Command-Tab"));
     counts.record(!entry.isSummaryVisible() && W->windowOpacity() == 1.0,
@@ -213,8 +213,8 @@ bool WorkbenchTopEntryChecks::runCanonicalWindow(WorkbenchTopEntryStack &stack, 
     W->move(W->pos() + QPoint(12, 8));
     WorkbenchTopEntryStack::waitUntil([W, setupFrame] { return W->geometry() != setupFrame; });
     const QRect M = W->geometry();
-    stack.launcher->openWorkbench();
-    stack.launcher->requestWorkbench();
+    stack.launcher->menuActions().openWorkbench();
+    stack.launcher->menuActions().requestWorkbench();
     stack.pause();
     counts.record(stack.workbench->activeWindow() == W && W->geometry() == M && onSettings(),
                   QStringLiteral("moving the workbench then reopening from menu or top preserves its one window "
@@ -245,7 +245,7 @@ bool WorkbenchTopEntryChecks::runCanonicalWindow(WorkbenchTopEntryStack &stack, 
     stack.workspace.simulateActivation(ActiveWindow{0x5a5a01, ownPid + 100000});
     stack.pause();
     counts.record(
-        W->isVisible() && stack.launcher->isRegularActivationPolicy() && !entry.isSummaryVisible(),
+        W->isVisible() && stack.launcher->startupActions().isRegularActivationPolicy() && !entry.isSummaryVisible(),
         QStringLiteral("another-app activation leaves the complete workbench available in the application switcher"));
     entry.handleOutsideClick({stack.screen.minX() + 2, stack.screen.minY() + 2});
     stack.workspace.simulateDesktopSwitch();
@@ -256,7 +256,7 @@ bool WorkbenchTopEntryChecks::runCanonicalWindow(WorkbenchTopEntryStack &stack, 
     if (model.closeWindow)
         model.closeWindow();
     WorkbenchTopEntryStack::waitUntil([W] { return !W->isVisible(); });
-    counts.record(!W->isVisible() && !stack.launcher->isRegularActivationPolicy(),
+    counts.record(!W->isVisible() && !stack.launcher->startupActions().isRegularActivationPolicy(),
                   QStringLiteral("explicit close alone returns the canonical workbench to background mode"));
 
     stack.poll(C, 6.0);
@@ -264,17 +264,18 @@ bool WorkbenchTopEntryChecks::runCanonicalWindow(WorkbenchTopEntryStack &stack, 
     stack.poll(T, 7.36);
     WorkbenchTopEntryStack::waitUntil([W] { return W->isVisible() && W->windowOpacity() == 1.0; });
     counts.record(W->isVisible() && stack.workbench->activeWindow() == W && W->geometry() == M &&
-                      stack.launcher->isRegularActivationPolicy() && stack.workbench->rootView() == setupContent,
+                      stack.launcher->startupActions().isRegularActivationPolicy() &&
+                      stack.workbench->rootView() == setupContent,
                   QStringLiteral("close followed by top expansion restores the same positioned window and Dock "
                                  "participation"));
 
     if (model.closeWindow)
         model.closeWindow();
     WorkbenchTopEntryStack::waitUntil([W] { return !W->isVisible(); });
-    stack.launcher->requestWorkbench();
+    stack.launcher->menuActions().requestWorkbench();
     if (model.closeWindow)
         model.closeWindow();
-    stack.launcher->requestWorkbench();
+    stack.launcher->menuActions().requestWorkbench();
     stack.pause();
     counts.record(W->isVisible() && W->windowOpacity() == 1.0 && model.windowVisible() &&
                       stack.workbench->activeWindow() == W,
@@ -349,7 +350,7 @@ void WorkbenchTopEntryChecks::runSwitchesAndAutomaticPolling(WorkbenchTopEntrySt
     stack.pointer.location = T;
     WorkbenchTopEntryStack::waitUntil([&stack] { return stack.workbenchOpen(); });
     counts.record(W->isVisible() && stack.workbench->activeWindow() == W && !stack.workbench->isTopEntryPresented() &&
-                      stack.launcher->isRegularActivationPolicy() && W->geometry() == M,
+                      stack.launcher->startupActions().isRegularActivationPolicy() && W->geometry() == M,
                   QStringLiteral("automatic timer alone opens the canonical ordinary workbench with Dock "
                                  "participation"));
     WorkbenchTopEntryStack::waitUntil([W] { return W->windowOpacity() >= 0.999; });
@@ -407,7 +408,7 @@ void WorkbenchTopEntryChecks::runOrdinaryEntry(WorkbenchTopEntryStack &stack, Ch
     counts.record(fullScreenCapable && normalLevel && W->geometry() == M,
                   QStringLiteral("ordinary entry retains native full-screen support, normal window level and saved "
                                  "geometry"));
-    counts.record(stack.launcher->isRegularActivationPolicy(),
+    counts.record(stack.launcher->startupActions().isRegularActivationPolicy(),
                   QStringLiteral("ordinary workbench participates in the Dock and Command-Tab application switcher"));
     entry.dismissPresentation(false);
     counts.record(W->isVisible() && !stack.modelTopEntryPresentation(),
@@ -429,7 +430,7 @@ void WorkbenchTopEntryChecks::runOrdinaryEntry(WorkbenchTopEntryStack &stack, Ch
                                  "back"));
 
     entry.stop();
-    stack.launcher->requestWorkbench();
+    stack.launcher->menuActions().requestWorkbench();
     stack.pause();
     const ZazovoruVoda::WorkbenchRoute pageA = model.route();
     // The close button: the window manager's close request, as a click on the title bar's button sends it.
@@ -437,10 +438,10 @@ void WorkbenchTopEntryChecks::runOrdinaryEntry(WorkbenchTopEntryStack &stack, Ch
     WorkbenchTopEntryStack::waitUntil([W] { return !W->isVisible(); });
     counts.record(!W->isVisible() && !windows.isTopEntryPresented() && windows.window() == W &&
                       windows.rootView() == content && model.hostWindow() == W && stack.privateSpaceHost() == W &&
-                      model.route() == pageA && !stack.launcher->isRegularActivationPolicy(),
+                      model.route() == pageA && !stack.launcher->startupActions().isRegularActivationPolicy(),
                   QStringLiteral("closing a top-opened ordinary window preserves its one content tree without "
                                  "orphaned windows"));
-    stack.launcher->workbenchFromMenu();
+    stack.launcher->menuActions().workbenchFromMenu();
     stack.pause();
     counts.record(W->isVisible() && windows.rootView() == content && W->geometry() == M && model.hostWindow() == W &&
                       stack.launcher->workbenchController() == static_cast<WorkbenchWindowControlling *>(&windows),

@@ -130,7 +130,7 @@ void WorkbenchTopEntryChecks::runNativeSheetAndModal(WorkbenchTopEntryStack &sta
     const auto *const content = windows.rootView();
     const auto C = stack.centre;
     const auto T = stack.top;
-    stack.launcher->requestWorkbench();
+    stack.launcher->menuActions().requestWorkbench();
     WorkbenchTopEntryStack::waitUntil([W] { return W->isVisible() && W->windowOpacity() >= 0.999; });
 
     model.navigate(ZazovoruVoda::WorkbenchRoute::settings);
@@ -160,16 +160,16 @@ void WorkbenchTopEntryChecks::runNativeSheetAndModal(WorkbenchTopEntryStack &sta
         model.closeWindow();
     WorkbenchTopEntryStack::waitUntil([W] { return !W->isVisible(); });
     counts.record(!W->isVisible() && !sheet.isVisible() && attachedTo(sheet, W) && completions == 0 &&
-                      windows.rootView() == content && !stack.launcher->isRegularActivationPolicy(),
+                      windows.rootView() == content && !stack.launcher->startupActions().isRegularActivationPolicy(),
                   QStringLiteral("explicit close hides the ordinary sheet family while retaining its attachment and "
                                  "draft"));
 
-    stack.launcher->requestWorkbench();
+    stack.launcher->menuActions().requestWorkbench();
     WorkbenchTopEntryStack::waitUntil(
         [W, &sheet] { return W->isVisible() && sheet.isVisible() && W->windowOpacity() >= 0.999; });
     counts.record(shown(W) && sheet.isVisible() && windows.activeWindow() == W && model.hostWindow() == W &&
                       draft->text() == QString::fromUtf8(kSheetDraft) && completions == 0 &&
-                      stack.launcher->isRegularActivationPolicy(),
+                      stack.launcher->startupActions().isRegularActivationPolicy(),
                   QStringLiteral("top expansion after sheet close restores the same native family and regular Dock "
                                  "target"));
 
@@ -415,7 +415,8 @@ void WorkbenchTopEntryChecks::runIslandAndHeader(WorkbenchTopEntryStack &stack, 
 
     entry.applicationDidActivate(another);
     WorkbenchTopEntryStack::waitUntil([&stack] { return !shown(stack.island); });
-    counts.record(!entry.isSummaryVisible() && !W->isVisible() && !stack.launcher->isRegularActivationPolicy(),
+    counts.record(!entry.isSummaryVisible() && !W->isVisible() &&
+                      !stack.launcher->startupActions().isRegularActivationPolicy(),
                   QStringLiteral("unlike a complete workbench, the compact Mini still closes on another-app "
                                  "activation"));
 
@@ -461,7 +462,7 @@ void WorkbenchTopEntryChecks::runIslandAndHeader(WorkbenchTopEntryStack &stack, 
                   QStringLiteral("the real Mini date entry responds before a city is configured"));
     WorkbenchTopEntryStack::waitUntil([W] { return W->isVisible() && W->windowOpacity() >= 0.999; });
     counts.record(!entry.isSummaryVisible() && shown(W) && windows.activeWindow() == W && W->geometry() == moved &&
-                      windows.rootView() == content && stack.launcher->isRegularActivationPolicy(),
+                      windows.rootView() == content && stack.launcher->startupActions().isRegularActivationPolicy(),
                   QStringLiteral("expanding Mini restores the same positioned ordinary window, content and Dock "
                                  "target"));
     counts.record(model.route() == ZazovoruVoda::WorkbenchRoute::overview && !context.showWeather() &&
@@ -516,7 +517,7 @@ void WorkbenchTopEntryChecks::runFullScreenMinimizeAndReopen(WorkbenchTopEntrySt
         recordNoPermissionRequests();
         return;
     }
-    launcher.requestWorkbench();
+    launcher.menuActions().requestWorkbench();
     WorkbenchTopEntryStack::waitUntil([W] { return W->isVisible() && W->windowOpacity() >= 0.999; });
     const ZazovoruVoda::WorkbenchRoute pageB = model.route();
     const auto fading = [W, &model] { return W->isVisible() && W->windowOpacity() < 0.99 && !model.windowVisible(); };
@@ -535,10 +536,10 @@ void WorkbenchTopEntryChecks::runFullScreenMinimizeAndReopen(WorkbenchTopEntrySt
         const auto kept = windows.performFullScreenToggle;
         windows.performFullScreenToggle = [&toggled](QWidget *window) { toggled = window; };
         const bool fade1 = closeAndCatchTheFade();
-        launcher.toggleWorkbenchFullScreenFromMenu();
+        launcher.menuActions().toggleWorkbenchFullScreenFromMenu();
         stack.shortPause();
         counts.record(fade1 && toggled == W && W->isVisible() && W->windowOpacity() == 1.0 && model.windowVisible() &&
-                          launcher.isRegularActivationPolicy(),
+                          launcher.startupActions().isRegularActivationPolicy(),
                       QStringLiteral("a fresh fullscreen menu request cancels a live close fade before crossing the "
                                      "OS transition boundary"));
         windows.performFullScreenToggle = kept;
@@ -550,7 +551,7 @@ void WorkbenchTopEntryChecks::runFullScreenMinimizeAndReopen(WorkbenchTopEntrySt
         WorkbenchTopEntryStack::waitUntil([W] { return W->isMinimized(); });
         stack.shortPause();
         counts.record(fade2 && opacityAtOnce == 1.0 && W->isMinimized() && W->windowOpacity() == 1.0 &&
-                          launcher.isRegularActivationPolicy(),
+                          launcher.startupActions().isRegularActivationPolicy(),
                       QStringLiteral("a fresh minimize request restores opacity and invalidates an in-progress close "
                                      "completion"));
     } else {
@@ -561,7 +562,7 @@ void WorkbenchTopEntryChecks::runFullScreenMinimizeAndReopen(WorkbenchTopEntrySt
         WorkbenchTopEntryStack::waitUntil([W] { return W->isMinimized(); });
         stack.shortPause();
     }
-    counts.record(W->isMinimized() && !model.windowVisible() && launcher.isRegularActivationPolicy(),
+    counts.record(W->isMinimized() && !model.windowVisible() && launcher.startupActions().isRegularActivationPolicy(),
                   QStringLiteral("native minimization preserves the Dock target while suspending the foreground "
                                  "surface"));
 
@@ -569,22 +570,22 @@ void WorkbenchTopEntryChecks::runFullScreenMinimizeAndReopen(WorkbenchTopEntrySt
     WorkbenchTopEntryStack::waitUntil(
         [W, &model] { return !W->isMinimized() && W->isVisible() && model.windowVisible(); });
     counts.record(reopened && !W->isMinimized() && W->isVisible() && model.windowVisible() && model.route() == pageB &&
-                      launcher.isRegularActivationPolicy(),
+                      launcher.startupActions().isRegularActivationPolicy(),
                   QStringLiteral("Dock reopen deminiaturizes the same ordinary window and retains its current page"));
 
     if (model.closeWindow)
         model.closeWindow();
     WorkbenchTopEntryStack::waitUntil([W] { return !W->isVisible(); });
-    counts.record(!W->isVisible() && !model.windowVisible() && !launcher.isRegularActivationPolicy() &&
+    counts.record(!W->isVisible() && !model.windowVisible() && !launcher.startupActions().isRegularActivationPolicy() &&
                       launcher.workbenchController() == static_cast<WorkbenchWindowControlling *>(&windows) &&
                       !model.quitting() && !stack.calendar->ownNotificationsSuspendedForQuit(),
                   QStringLiteral("custom close only hides the frontend, returns to background mode and preserves "
                                  "running services"));
-    counts.record(!DarireriController::applicationShouldTerminateAfterLastWindowClosed(),
+    counts.record(!LauncherQuitActions::applicationShouldTerminateAfterLastWindowClosed(),
                   QStringLiteral("closing the last workbench window never terminates the background app"));
     (void)stack.reopen();
     WorkbenchTopEntryStack::waitUntil([W, &model] { return W->isVisible() && model.windowVisible(); });
-    counts.record(W->isVisible() && model.route() == pageB && launcher.isRegularActivationPolicy(),
+    counts.record(W->isVisible() && model.route() == pageB && launcher.startupActions().isRegularActivationPolicy(),
                   QStringLiteral("Dock/application reopen after close restores the same controller and page"));
     recordNoPermissionRequests();
 }

@@ -150,7 +150,7 @@ bool WorkbenchTopEntryStack::build(CheckCounts &counts, const Faults &planted)
                 if (!guard)
                     return;
                 guard->hide();
-                owner->setActivationPolicy(true);
+                owner->startupActions().setActivationPolicy(true);
             };
         }
     }
@@ -168,11 +168,11 @@ bool WorkbenchTopEntryStack::build(CheckCounts &counts, const Faults &planted)
         controller->dismissPresentation(false);
         if (const auto destination = card.destination())
             model->openDestination(*destination);
-        owner->openWorkbench(std::nullopt);
+        owner->menuActions().openWorkbench(std::nullopt);
     };
     miniEnvironment.openHeader = [this, owner, model](WorkbenchMiniHeaderTarget target) {
         controller->dismissPresentation(false);
-        owner->openWorkbench(std::nullopt);
+        owner->menuActions().openWorkbench(std::nullopt);
         model->openFromTopEntry(target == WorkbenchMiniHeaderTarget::home
                                     ? WorkbenchMiniHeaderDestination::home
                                     : WorkbenchMiniHeaderDestination::calendarCitySettings);
@@ -201,7 +201,7 @@ bool WorkbenchTopEntryStack::build(CheckCounts &counts, const Faults &planted)
     };
     environment.openWorkbench = [this, owner](std::optional<ZazovoruVoda::WorkbenchRoute> route) {
         ++workbenchRequests;
-        owner->openWorkbench(route);
+        owner->menuActions().openWorkbench(route);
     };
     environment.setConsumers = [this](const MiniConsumers &consumers) { mini->setConsumers(consumers); };
     environment.makeIsland = [this](TopEntryIslandHandlers handlers) {
@@ -242,7 +242,7 @@ bool WorkbenchTopEntryStack::reopen()
         strayWindows.push_back(std::move(window));
         return true;
     }
-    return launcher && launcher->applicationShouldHandleReopen();
+    return launcher && launcher->startupActions().applicationShouldHandleReopen();
 }
 
 QWidget *WorkbenchTopEntryStack::privateSpaceHost() const

@@ -125,7 +125,7 @@ void activeDialog(RelaunchRun &run)
     const QUuid dialogID = dialog.id;
     model.modals().present(std::move(dialog));
     owner.preparingUpdateRelaunch = true;
-    const Reply first = owner.applicationShouldTerminate();
+    const Reply first = owner.quitActions().applicationShouldTerminate();
     const std::optional<WorkbenchModalCoordinator::Presentation> topmost = model.modals().topmostPresentation();
     run.record(first == Reply::cancel && topmost && topmost->id == dialogID && *presented && replies->empty() &&
                    !owner.quitActions().systemTerminationPending() && owner.preparingUpdateRelaunch &&
@@ -136,7 +136,7 @@ void activeDialog(RelaunchRun &run)
     // Check 3: once the dialog is closed the same consent goes through the safety chain and is answered once.
     *presented = false;
     model.modals().dismiss(dialogID);
-    const Reply second = owner.applicationShouldTerminate();
+    const Reply second = owner.quitActions().applicationShouldTerminate();
     const bool approved = waitForSingleApproval(replies);
     run.record(approved && second == Reply::later && !model.confirmingQuit() && model.quitting() &&
                    *replies == std::vector<bool>{true},
@@ -170,7 +170,7 @@ void dirtyLauncher(RelaunchRun &run)
 
     // Check 4.
     owner.preparingUpdateRelaunch = true;
-    const Reply first = owner.applicationShouldTerminate();
+    const Reply first = owner.quitActions().applicationShouldTerminate();
     run.record(first == Reply::cancel && *alertSeen && dirty() && replies->empty() && !model.quitting() &&
                    !model.confirmingQuit() && !owner.quitActions().systemTerminationPending() &&
                    sameFile(file, persisted),
@@ -180,7 +180,7 @@ void dirtyLauncher(RelaunchRun &run)
     // Check 5: the cycle ends without an install; the next quit is an ordinary one, and the user cancels it.
     b.updates().didFinishUpdateCycle(std::nullopt);
     const bool consent = owner.preparingUpdateRelaunch;
-    const Reply second = owner.applicationShouldTerminate();
+    const Reply second = owner.quitActions().applicationShouldTerminate();
     const bool asked = model.confirmingQuit() && owner.quitActions().systemTerminationPending() && !model.quitting() &&
                        replies->empty();
     model.setConfirmingQuit(false);
@@ -202,15 +202,15 @@ void pendingVault(RelaunchRun &run)
     VaultModel &vault = c.vault->model();
 
     auto created = std::make_shared<std::optional<bool>>();
-    vault.createVault(QString::fromLatin1(kVaultPassword), QString::fromLatin1(kVaultPassword), std::nullopt,
-                      [created](bool done) { *created = done; });
+    vault.sessionModel().createVault(QString::fromLatin1(kVaultPassword), QString::fromLatin1(kVaultPassword),
+                                     std::nullopt, [created](bool done) { *created = done; });
     QuitCheckFixtures::polledWait([created] { return created->has_value(); });
     if (!created->value_or(false))
         throw UpdateCheckFailure(UpdateCheckError::missingFixture);
-    vault.newDocument();
-    if (!vault.savePendingChanges())
+    vault.documentsModel().newDocument();
+    if (!vault.documentsModel().savePendingChanges())
         throw UpdateCheckFailure(UpdateCheckError::missingFixture);
-    const std::filesystem::path vaultFile = vault.vaultDataURL();
+    const std::filesystem::path vaultFile = vault.sessionModel().vaultDataURL();
     const QByteArray saved = NativeCheckDrivers::readFileBytes(vaultFile);
 
     // A folder where the previous generation goes makes the next real write fail before the vault file is touched.
@@ -219,7 +219,7 @@ void pendingVault(RelaunchRun &run)
     std::error_code ignored;
     std::filesystem::remove_all(previous, ignored);
     std::filesystem::create_directories(previous);
-    vault.setSelectedDocumentBody(QStringLiteral("Synthetic update write must be preserved"));
+    vault.documentsModel().setSelectedDocumentBody(QStringLiteral("Synthetic update write must be preserved"));
 
     auto alerts = std::make_shared<int>(0);
     auto titlesMatched = std::make_shared<bool>(false);
@@ -232,20 +232,20 @@ void pendingVault(RelaunchRun &run)
     const Replies replies = recordReplies(owner);
     owner.preparingUpdateRelaunch = true;
 
-    const Reply first = owner.applicationShouldTerminate();
-    run.record(first == Reply::cancel && *titlesMatched && vault.hasPendingSave() && !model.quitting() &&
-                   owner.preparingUpdateRelaunch && replies->empty() && sameFile(vaultFile, saved),
+    const Reply first = owner.quitActions().applicationShouldTerminate();
+    run.record(first == Reply::cancel && *titlesMatched && vault.documentsModel().hasPendingSave() &&
+                   !model.quitting() && owner.preparingUpdateRelaunch && replies->empty() && sameFile(vaultFile, saved),
                QStringLiteral("install-and-relaunch cannot discard encrypted pending text when a real atomic write "
                               "fails and the user returns to retry"));
 
     std::filesystem::remove_all(previous);
-    const bool retried = vault.savePendingChanges();
-    run.record(retried && !vault.hasPendingSave(),
+    const bool retried = vault.documentsModel().savePendingChanges();
+    run.record(retried && !vault.documentsModel().hasPendingSave(),
                QStringLiteral("a cancelled update relaunch preserves the latest encrypted revision for a successful "
                               "save retry"));
 
     // The engine asks again with the relaunch intent it kept.
-    const Reply second = owner.applicationShouldTerminate();
+    const Reply second = owner.quitActions().applicationShouldTerminate();
     const bool approved = waitForSingleApproval(replies);
     run.record(approved && second == Reply::later && *alerts == 1 && !model.confirmingQuit() &&
                    *replies == std::vector<bool>{true},
@@ -284,7 +284,7 @@ void gatedProcessing(RelaunchRun &run)
     owner.quitActions().setTerminateApplication([terminations] { ++*terminations; });
     owner.preparingUpdateRelaunch = true;
 
-    const Reply first = owner.applicationShouldTerminate();
+    const Reply first = owner.quitActions().applicationShouldTerminate();
     QuitCheckFixtures::polledWait([&calendar] { return calendar.ownNotificationsSuspendedForQuit(); });
     run.record(first == Reply::later && model.quitting() && !model.confirmingQuit() &&
                    owner.quitActions().systemTerminationPending() && replies->empty() && !notifier.clearEntered() &&
@@ -292,7 +292,7 @@ void gatedProcessing(RelaunchRun &run)
                QStringLiteral("explicit Install and Relaunch skips generic quit consent but waits for the current "
                               "cleaning transaction before notifications"));
 
-    const Reply repeated = owner.applicationShouldTerminate();
+    const Reply repeated = owner.quitActions().applicationShouldTerminate();
     run.record(repeated == Reply::later && !model.confirmingQuit() && replies->empty(),
                QStringLiteral("a repeated native termination request during update preparation cannot start another "
                               "confirmation or reply early"));

@@ -219,35 +219,37 @@ CheckCounts WorkbenchVaultAppearanceChecks::runWith(const std::optional<QString>
     environment.watchIdle = false;
     auto model = std::make_unique<VaultModel>(directory, vaultEnvironmentOnThisMachine(std::move(environment)));
     const auto tearDown = [&] {
-        model->lock(QStringLiteral("appearance fixture complete"));
+        model->sessionModel().lock(QStringLiteral("appearance fixture complete"));
         model.reset();
         std::error_code ignored;
         std::filesystem::remove_all(directory, ignored);
     };
 
     bool ready = vaultAppearanceAwait([&](VaultModel::Completion done) {
-        model->createVault(kVaultAppearancePassword, kVaultAppearancePassword, std::nullopt, done);
+        model->sessionModel().createVault(kVaultAppearancePassword, kVaultAppearancePassword, std::nullopt, done);
     });
     if (ready) {
-        model->refreshBiometricAvailability();
-        ready = vaultAppearanceAwait([&](VaultModel::Completion done) { model->enableTouchID(done); });
+        model->protectionModel().refreshBiometricAvailability();
+        ready =
+            vaultAppearanceAwait([&](VaultModel::Completion done) { model->protectionModel().enableTouchID(done); });
     }
     if (!ready) {
         record(false, QStringLiteral("synthetic vault creates and enables fixture Touch ID"), counts);
         tearDown();
         return counts;
     }
-    const std::optional<ZazovoruVoda::Uuid> document = model->newDocument();
-    const bool added = document.has_value() && model->addCategory(vaultAppearanceLongCategory());
-    if (!added || model->categories().empty()) {
+    const std::optional<ZazovoruVoda::Uuid> document = model->documentsModel().newDocument();
+    const bool added = document.has_value() && model->documentsModel().addCategory(vaultAppearanceLongCategory());
+    if (!added || model->documentsModel().categories().empty()) {
         record(false, QStringLiteral("creates isolated text and a long category for the editor toolbar"), counts);
         tearDown();
         return counts;
     }
-    const std::string longCategory = model->categories().back().id;
-    const QString longName = QString::fromStdString(model->categories().back().name);
-    model->setSelectedDocumentTitle(vaultAppearanceLongTitle());
-    if (!model->selectedDocument() || model->selectedDocument()->title != vaultAppearanceLongTitle().toStdString()) {
+    const std::string longCategory = model->documentsModel().categories().back().id;
+    const QString longName = QString::fromStdString(model->documentsModel().categories().back().name);
+    model->documentsModel().setSelectedDocumentTitle(vaultAppearanceLongTitle());
+    if (!model->documentsModel().selectedDocument() ||
+        model->documentsModel().selectedDocument()->title != vaultAppearanceLongTitle().toStdString()) {
         record(false, QStringLiteral("the synthetic text keeps the longest allowed title"), counts);
         tearDown();
         return counts;
@@ -259,8 +261,8 @@ CheckCounts WorkbenchVaultAppearanceChecks::runWith(const std::optional<QString>
         for (const QSize viewport : kVaultAppearanceViewports) {
             const QString size = vaultAppearanceSizeName(viewport, light);
             pass.window->resize(viewport);
-            model->closeProtectionSettings();
-            model->moveSelectedDocument("unclassified");
+            model->protectionModel().closeProtectionSettings();
+            model->documentsModel().moveSelectedDocument("unclassified");
             pass.render();
 
             WBSelect *selector = categorySelector(host);
@@ -268,7 +270,7 @@ CheckCounts WorkbenchVaultAppearanceChecks::runWith(const std::optional<QString>
                        selector->button()->titleOfSelectedItem() == QStringLiteral("未分类"),
                    size + QStringLiteral(": an unclassified text has an icon-sized category selector"), counts);
 
-            model->moveSelectedDocument(longCategory);
+            model->documentsModel().moveSelectedDocument(longCategory);
             const std::optional<QByteArray> editorRender = pass.render();
             QLineEdit *title = vaultAppearanceTitleField(host);
             selector = categorySelector(host);
@@ -298,7 +300,7 @@ CheckCounts WorkbenchVaultAppearanceChecks::runWith(const std::optional<QString>
                                      *editorRender, ignored);
             }
 
-            model->openProtectionSettings(false);
+            model->protectionModel().openProtectionSettings(false);
             const std::optional<QByteArray> protectionRender = pass.render();
             record(host->size() == viewport, size + QStringLiteral(": the offscreen host uses the requested viewport"),
                    counts);
@@ -311,7 +313,7 @@ CheckCounts WorkbenchVaultAppearanceChecks::runWith(const std::optional<QString>
                    size + QStringLiteral(": unlocked protection settings display the shared default unlock selector"),
                    counts);
 
-            model->setSheet(VaultSheet::touchIDDefault);
+            model->sessionModel().setSheet(VaultSheet::touchIDDefault);
             const std::optional<QByteArray> confirmationRender = pass.render();
             const std::optional<WorkbenchModalCoordinator::Presentation> topmost =
                 pass.coordinator->topmostPresentation();
@@ -354,9 +356,9 @@ CheckCounts WorkbenchVaultAppearanceChecks::runWith(const std::optional<QString>
 
             pass.coordinator->requestDismissTopmost();
             QCoreApplication::processEvents();
-            record(!model->sheet().has_value() && !pass.coordinator->isPresenting() && model->biometricEnabled() &&
-                       !fixtureBiometrics->record().isEmpty() && !pass.window->isVisible() &&
-                       QApplication::activeWindow() != pass.window.get(),
+            record(!model->sessionModel().sheet().has_value() && !pass.coordinator->isPresenting() &&
+                       model->protectionModel().biometricEnabled() && !fixtureBiometrics->record().isEmpty() &&
+                       !pass.window->isVisible() && QApplication::activeWindow() != pass.window.get(),
                    size + QStringLiteral(": shared dismissal keeps fixture Touch ID enabled and the window hidden"),
                    counts);
         }

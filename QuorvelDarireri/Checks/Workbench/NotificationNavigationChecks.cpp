@@ -130,7 +130,7 @@ void navigationBuild(NavigationFixture &fixture)
     // 2-4. The launcher over the fixture's "Darireri", its panel made and hidden, never scanning.
     fixture.launcher = NativeCheckDrivers::makeFixtureController(fixture.folder / "Darireri");
     DarireriController &launcher = *fixture.launcher;
-    launcher.makePanel();
+    launcher.startupActions().makePanel();
     launcher.state().beginScan();
     fixture.details = std::make_unique<NotificationDetailRequests>(launcher.pageNotifications());
 
@@ -185,7 +185,7 @@ void navigationBuild(NavigationFixture &fixture)
 
     // 14. Background start-up over a factory that hands the launcher exactly that model.
     auto pending = std::make_shared<std::unique_ptr<WorkbenchAppModel>>(std::move(model));
-    launcher.applyStartupPresentation(
+    launcher.startupActions().applyStartupPresentation(
         ZazovoruVoda::QuorvelStartupPresentation::background,
         [&fixture, owner, pending,
          modelEnvironment](std::shared_ptr<WorkbenchLauncherOwner>) -> std::unique_ptr<WorkbenchWindowControlling> {

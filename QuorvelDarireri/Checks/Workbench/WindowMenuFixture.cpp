@@ -225,7 +225,7 @@ bool WindowMenuStack::build()
     environment.migrate = [](const std::filesystem::path &) { return LegacyIdentityMigration::Outcome::noLegacyData; };
     environment.windowActivation = m_activation.get();
     m_controller = std::make_unique<DarireriController>(environment, m_folder / "Darireri");
-    m_controller->makePanel();
+    m_controller->startupActions().makePanel();
     // No scan of installed applications starts during the run.
     m_controller->state().beginScan();
 
@@ -253,7 +253,7 @@ bool WindowMenuStack::build()
         std::make_unique<WorkbenchWindowController>(owner, std::move(model), std::move(windowEnvironment), false);
     m_windowController = windowController.get();
     m_controller->siblings().replaceWorkbench(std::move(windowController));
-    m_statusMenu = m_controller->makeStatusMenu();
+    m_statusMenu = m_controller->menuActions().makeStatusMenu();
     m_workbenchWindow = m_windowController->window();
     return m_workbenchWindow != nullptr && m_external.has_value();
 }

@@ -118,7 +118,7 @@ CheckCounts WorkbenchDarireriSettingsChecks::run(const DarireriBindingsManagerFa
     const KeyBinding second = settingsChecksBinding("Synthetic second", "/second");
     try {
         controller->store().save(controller->configuration());
-        controller->makePanel();
+        controller->startupActions().makePanel();
         model = std::make_unique<WorkbenchDarireriSettingsModel>(controller.get());
 
         const bool updated = model->applySettings([](DarireriSettings &settings) {

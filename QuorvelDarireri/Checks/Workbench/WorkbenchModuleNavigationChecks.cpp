@@ -302,10 +302,11 @@ void moduleNavigationScript(ModuleNavigationFixture &fixture, const WorkbenchMod
     // 19.
     model.navigate(WorkbenchRoute::settings);
     model.setSettingsTab(ZazovoruVoda::WorkbenchSettingsTab::privacy);
-    vault.openProtectionSettings(true);
+    vault.protectionModel().openProtectionSettings(true);
     r = model.selectPrimaryRoute(WorkbenchRoute::vault);
     after(Step::vaultEntry);
-    counts.record(r && !vault.isUnlocked() && !vault.showingProtection() && !vault.protectionFromSettings(),
+    counts.record(r && !vault.sessionModel().isUnlocked() && !vault.protectionModel().showingProtection() &&
+                      !vault.protectionModel().protectionFromSettings(),
                   QStringLiteral("private-space entry while locked never shows protection details"));
     // 20.
     model.navigate(WorkbenchRoute::settings);
@@ -387,12 +388,12 @@ void moduleNavigationScript(ModuleNavigationFixture &fixture, const WorkbenchMod
 
     // 26.
     model.navigate(WorkbenchRoute::vault);
-    vault.setSheet(VaultSheet::setup);
+    vault.sessionModel().setSheet(VaultSheet::setup);
     after(Step::vaultSheet);
     r = model.selectPrimaryRoute(WorkbenchRoute::device);
-    counts.record(!r && model.route() == WorkbenchRoute::vault && vault.sheet().has_value(),
+    counts.record(!r && model.route() == WorkbenchRoute::vault && vault.sessionModel().sheet().has_value(),
                   QStringLiteral("private-space editors are not dismissed by primary navigation"));
-    vault.setSheet(std::nullopt);
+    vault.sessionModel().setSheet(std::nullopt);
 
     // 27.
     model.selectPrimaryRoute(WorkbenchRoute::overview);

@@ -82,7 +82,7 @@ void workbenchNativeBuildStack(WorkbenchNativeChecksStack &stack, const Workbenc
     } catch (const std::exception &failure) {
         throw WorkbenchNativeFixtureError(failure.what());
     }
-    controller.makePanel();
+    controller.startupActions().makePanel();
     // No application scan may start for this controller.
     controller.state().beginScan();
     if (environment.afterPanelMade)
@@ -119,7 +119,7 @@ void workbenchNativeBuildStack(WorkbenchNativeChecksStack &stack, const Workbenc
         std::make_unique<WorkbenchWindowController>(owner, std::move(model), std::move(windowEnvironment), false);
     stack.windowController = windowController.get();
     controller.siblings().replaceWorkbench(std::move(windowController));
-    controller.openWorkbench(WorkbenchRoute::overview, std::nullopt);
+    controller.menuActions().openWorkbench(WorkbenchRoute::overview, std::nullopt);
 }
 
 void workbenchNativeRunNested(WorkbenchNativeChecksStack &stack, const WorkbenchNativeChecks::Environment &environment)
@@ -335,8 +335,8 @@ void WorkbenchNativeChecks::tearDownStack(WorkbenchNativeChecksStack &stack)
     if (controller->bindingHotKeys)
         controller->bindingHotKeys->unregisterAll();
     // An older toast generation makes the pending removal timer a no-op.
-    controller->cancelToastExpiry();
-    if (CardView *toast = controller->toastView())
+    controller->presentationActions().cancelToastExpiry();
+    if (CardView *toast = controller->presentationActions().toastView())
         toast->hide();
     if (controller->panel)
         controller->panel->close();

@@ -133,7 +133,7 @@ void WorkbenchNativeChecks::checkDarireriSettings(WorkbenchNativeChecksStack &st
     if (!firstTrigger || window == nullptr) {
         stack.record(false, QStringLiteral("the real launcher shortcut trigger is present in the native settings "
                                            "hierarchy"));
-        controller.openAllSettings();
+        controller.menuActions().openAllSettings();
         pause();
         return;
     }
@@ -184,7 +184,7 @@ void WorkbenchNativeChecks::checkDarireriSettings(WorkbenchNativeChecksStack &st
     // Stage E: the second recording dialog.
     if (!secondTrigger) {
         stack.record(false, QStringLiteral("darireri shortcut trigger remains available after a focus transition"));
-        controller.openAllSettings();
+        controller.menuActions().openAllSettings();
         pause();
         return;
     }
@@ -220,7 +220,7 @@ void WorkbenchNativeChecks::checkDarireriSettings(WorkbenchNativeChecksStack &st
                      model.route() == WorkbenchRoute::overview && fourthBytes == thirdBytes,
                  QStringLiteral("leaving launcher settings cancels its captured candidate without changing stored "
                                 "shortcuts"));
-    controller.openAllSettings();
+    controller.menuActions().openAllSettings();
     pause();
 }
 

@@ -62,21 +62,21 @@ void checkPrivateSpaceMinimize(WorkbenchNativeChecksStack &stack)
     model.navigate(WorkbenchRoute::vault);
     std::optional<bool> created;
     const QString password = QStringLiteral("q3-amber-thicket-pulleys");
-    vault.createVault(password, password, std::nullopt, [&created](bool done) { created = done; });
+    vault.sessionModel().createVault(password, password, std::nullopt, [&created](bool done) { created = done; });
     CheckWait::until([&created] { return created.has_value(); }, isolationScaled(10s));
-    stack.record(created.value_or(false) && vault.isUnlocked(),
+    stack.record(created.value_or(false) && vault.sessionModel().isUnlocked(),
                  QStringLiteral("isolated vault is unlocked before the native minimize lifecycle"));
 
     WorkbenchCancelWindow *window = stack.window();
     if (window == nullptr || stack.windowController == nullptr)
         return;
-    const QUuid session = vault.sessionID();
+    const QUuid session = vault.sessionModel().sessionID();
     stack.windowController->windowDidMiniaturize(window);
-    stack.record(!vault.isUnlocked() && vault.documents().empty() && vault.sessionID() != session &&
-                     !model.windowVisible(),
+    stack.record(!vault.sessionModel().isUnlocked() && vault.documentsModel().documents().empty() &&
+                     vault.sessionModel().sessionID() != session && !model.windowVisible(),
                  QStringLiteral("native minimize clears decrypted documents and changes the password input session"));
     stack.windowController->windowDidDeminiaturize(window);
-    stack.record(model.windowVisible() && !vault.isUnlocked(),
+    stack.record(model.windowVisible() && !vault.sessionModel().isUnlocked(),
                  QStringLiteral("restoring a minimized window keeps the private space locked"));
 }
 

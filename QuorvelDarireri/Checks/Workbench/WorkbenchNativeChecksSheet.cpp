@@ -35,7 +35,7 @@ void WorkbenchNativeChecks::checkSheetNavigation(WorkbenchNativeChecksStack &sta
     sheet->setWindowModality(Qt::WindowModal);
     sheet->resize(280, 120);
     sheet->show();
-    controller.openAllSettings();
+    controller.menuActions().openAllSettings();
     pause();
     stack.record(windowController.attachedSheet() == sheet && model.route() == WorkbenchRoute::calendar &&
                      model.settingsTab() == WorkbenchSettingsTab::darireri,
@@ -71,7 +71,7 @@ void WorkbenchNativeChecks::checkSheetNavigation(WorkbenchNativeChecksStack &sta
     }
     model.navigate(WorkbenchRoute::overview);
     const WorkbenchRoute routeAfterSheet = model.route();
-    controller.openAllSettings();
+    controller.menuActions().openAllSettings();
     pause();
     stack.record(routeAfterSheet == WorkbenchRoute::overview && model.route() == WorkbenchRoute::settings &&
                      model.settingsTab() == WorkbenchSettingsTab::general,

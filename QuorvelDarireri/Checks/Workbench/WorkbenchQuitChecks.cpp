@@ -166,7 +166,7 @@ void quitChecksSystemDraft(QuitChecksRun &run)
         return DarireriAlert::secondButton;
     });
 
-    owner.applicationShouldTerminate();
+    owner.quitActions().applicationShouldTerminate();
     app.model->confirmQuit();
     const bool passed = [&] {
         if (!*alertSeen || form.isNull() || !form->hasUnsavedChanges() || *replies != std::vector<bool>{false} ||
@@ -218,7 +218,7 @@ void quitChecksSystemQuit(QuitChecksRun &run)
     auto terminations = std::make_shared<int>(0);
     owner.quitActions().setTerminateApplication([terminations] { ++*terminations; });
 
-    const DarireriController::TerminateReply reply = owner.applicationShouldTerminate();
+    const DarireriController::TerminateReply reply = owner.quitActions().applicationShouldTerminate();
     run.record(reply == DarireriController::TerminateReply::later && model.confirmingQuit() &&
                    owner.quitActions().systemTerminationPending() && replies->empty(),
                "native system quit opens the shared confirmation and defers OS termination");
@@ -230,7 +230,7 @@ void quitChecksSystemQuit(QuitChecksRun &run)
 
     replies->clear();
     notifier.armClearHold();
-    owner.applicationShouldTerminate();
+    owner.quitActions().applicationShouldTerminate();
     model.confirmQuit();
     model.confirmQuit();
     QuitCheckFixtures::settleMainThread();
@@ -282,7 +282,7 @@ void quitChecksCancelFailure(QuitChecksRun &run)
     QuitCheckFixtures::polledWait([&notifier] { return notifier.pendingCount() > 0; });
     const QuitReplyLog replies = quitChecksRecordReplies(owner);
     notifier.armClearHold();
-    owner.applicationShouldTerminate();
+    owner.quitActions().applicationShouldTerminate();
     model.confirmQuit();
     QuitCheckFixtures::polledWait([&notifier] { return notifier.clearEntered(); });
     notifier.releaseClear(true);
@@ -313,7 +313,7 @@ void quitChecksInAppQuit(QuitChecksRun &run)
     DarireriController *ownerPointer = &owner;
     owner.quitActions().setTerminateApplication([terminations, lastReply, ownerPointer] {
         ++*terminations;
-        *lastReply = ownerPointer->applicationShouldTerminate();
+        *lastReply = ownerPointer->quitActions().applicationShouldTerminate();
     });
     model.requestQuit();
     model.confirmQuit();

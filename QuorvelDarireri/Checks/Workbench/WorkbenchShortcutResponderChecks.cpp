@@ -295,7 +295,7 @@ void WorkbenchShortcutResponderChecks::run(CheckCounts &counts, const QStringLis
     environment.applicationSupport = fixture.directory;
     fixture.controller = std::make_unique<DarireriController>(environment, fixture.directory);
     DarireriController &controller = *fixture.controller;
-    controller.makePanel();
+    controller.startupActions().makePanel();
     // No application scan may start while the suite runs.
     controller.state().beginScan();
     fixture.coordinator = std::make_unique<WorkbenchModalCoordinator>();

@@ -63,11 +63,11 @@ bool windowMenuApplicationActive()
 bool windowMenuAction(DarireriController &controller, QMenu &menu, const QString &title,
                       const std::function<void()> &whileOpen = {})
 {
-    controller.menuWillOpen(menu);
+    controller.menuActions().menuWillOpen(menu);
     const bool invoked = invokeMenuItem(title, menu);
     if (whileOpen)
         whileOpen();
-    controller.menuDidClose(menu);
+    controller.menuActions().menuDidClose(menu);
     return invoked;
 }
 
@@ -151,8 +151,8 @@ CheckCounts WorkbenchWindowMenuChecks::run(const std::function<void(WindowMenuSt
 
         const QStringList beforeTitles = windowMenuStrings(menu, true);
         const QStringList beforeKeys = windowMenuStrings(menu, false);
-        controller.refreshStatusMenuShortcuts(menu);
-        controller.refreshStatusMenuShortcuts(menu);
+        controller.menuActions().refreshStatusMenuShortcuts(menu);
+        controller.menuActions().refreshStatusMenuShortcuts(menu);
         const QStringList afterTitles = windowMenuStrings(menu, true);
         windowMenuRecord(counts,
                          afterTitles == beforeTitles && windowMenuStrings(menu, false) == beforeKeys &&
@@ -168,8 +168,8 @@ CheckCounts WorkbenchWindowMenuChecks::run(const std::function<void(WindowMenuSt
         launcherKey.option = true;
         changed.settings.darireriHotKey = launcherKey;
         controller.setConfiguration(changed);
-        controller.refreshStatusMenuShortcuts(menu);
-        controller.refreshStatusMenuShortcuts(menu);
+        controller.menuActions().refreshStatusMenuShortcuts(menu);
+        controller.menuActions().refreshStatusMenuShortcuts(menu);
         const QAction *workbenchItem = menu.actions().value(0);
         const QAction *launcherItem = menu.actions().value(1);
         windowMenuRecord(counts,
@@ -181,7 +181,7 @@ CheckCounts WorkbenchWindowMenuChecks::run(const std::function<void(WindowMenuSt
     }
 
     // 5: another application in front.
-    controller.setActivationPolicy(false);
+    controller.startupActions().setActivationPolicy(false);
     setApplicationActivationPolicy(ActivationPolicy::accessory);
     window->hide();
     windowMenuRecord(counts, activateExternal(),
@@ -195,12 +195,12 @@ CheckCounts WorkbenchWindowMenuChecks::run(const std::function<void(WindowMenuSt
                      QStringLiteral("the menu action waits until its tracking session ends"));
     const bool ready = windowMenuWait(isWorkbenchForeground);
     const bool normalLevel = !window->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
-    const bool firstPresentation = ready && controller.isRegularActivationPolicy() && normalLevel;
+    const bool firstPresentation = ready && controller.startupActions().isRegularActivationPolicy() && normalLevel;
     if (!firstPresentation)
         printCheckDetail(QStringLiteral("first menu presentation ready=%1 policy=%2 active=%3 visible=%4 key=%5 "
                                         "appKeyMatches=%6 level=%7 frontPID=%8 ownPID=%9")
                              .arg(windowMenuBool(ready))
-                             .arg(controller.isRegularActivationPolicy() ? 0 : 1)
+                             .arg(controller.startupActions().isRegularActivationPolicy() ? 0 : 1)
                              .arg(windowMenuBool(windowMenuApplicationActive()), windowMenuBool(window->isVisible()),
                                   windowMenuBool(windowMenuIsKey(window)), windowMenuBool(windowMenuIsKey(window)))
                              .arg(normalLevel ? 0 : 3)
@@ -250,7 +250,7 @@ CheckCounts WorkbenchWindowMenuChecks::run(const std::function<void(WindowMenuSt
     // The panel takes the keyboard focus (input methods need it); hidden, it gives the focus back to the window
     // that was active, so the application in front is in front again.
     const auto focusReturns = [&] {
-        controller.hide(true);
+        controller.presentationActions().hide(true);
         return windowMenuWait([&] { return stack.externalIsFrontmost() && stack.frontmostPID() == beforePID; });
     };
 
@@ -298,7 +298,7 @@ CheckCounts WorkbenchWindowMenuChecks::run(const std::function<void(WindowMenuSt
                      QStringLiteral("the shared hotkey launcher path has the same independent activation behavior"));
 
     // 10: settings open in the same window.
-    controller.hide(false);
+    controller.presentationActions().hide(false);
     const bool settingsInvoked = windowMenuAction(controller, menu, QStringLiteral("设置"));
     const bool settingsReady = windowMenuWait([&] {
         return isWorkbenchForeground() && model.route() == WorkbenchRoute::settings &&

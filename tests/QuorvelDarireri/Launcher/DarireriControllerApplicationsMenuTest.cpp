@@ -1,4 +1,5 @@
 #include "QuorvelDarireri/Launcher/DarireriControllerFixture.h"
+#include "QuorvelDarireri/Launcher/DarireriControllerTesting.h"
 #include "QuorvelDarireri/Launcher/DarireriPanelFixture.h"
 #include "QuorvelDarireri/NativeViews/DarireriLayoutButton.h"
 #include "QuorvelDarireri/NativeViews/SearchAccessoryButton.h"
@@ -124,7 +125,7 @@ TEST(DarireriControllerApplicationsMenu, ItemsComeInOrderWithTheStateInForceChec
         });
         f.controller->state().setTextMode(c.textMode);
         QWidget anchor;
-        f.controller->showApplicationsMenu(&anchor);
+        f.controller->menuActions().showApplicationsMenu(&anchor);
         EXPECT_EQ(menuTitles(*f.editing), kApplicationsMenuTitles);
         EXPECT_EQ(checkedTitles(*f.editing), c.checked) << static_cast<int>(c.sort);
         EXPECT_EQ(f.editing->lastMenuAnchor, &anchor);
@@ -140,8 +141,8 @@ TEST(DarireriControllerApplicationsMenu, NothingOpensWhileQuitting)
 {
     DarireriControllerFixture f;
     f.workbench->quitting = true;
-    f.controller->showApplicationsMenu(nullptr);
-    f.controller->showInputModeMenu(nullptr);
+    f.controller->menuActions().showApplicationsMenu(nullptr);
+    f.controller->menuActions().showInputModeMenu(nullptr);
     EXPECT_TRUE(f.editing->calls.empty());
 }
 
@@ -165,7 +166,7 @@ TEST(DarireriControllerApplicationsMenu, ALayoutChoiceIsCommittedAndStartsTheSel
         f.controller->state().testing().setQuery("ma");
         moveSelectionAway(*f.controller);
         f.editing->choose = c.choice;
-        f.controller->showApplicationsMenu(nullptr);
+        f.controller->menuActions().showApplicationsMenu(nullptr);
         EXPECT_EQ(f.controller->commits, 1) << c.choice;
         EXPECT_EQ(f.controller->configuration().settings.resultLayout, c.expected);
         expectSelectionReset(*f.controller);
@@ -182,7 +183,7 @@ TEST(DarireriControllerApplicationsMenu, RefusedLayoutAndSortChoicesChangeNothin
         f.controller->refusesCommits = true;
         moveSelectionAway(*f.controller);
         f.editing->choose = choice;
-        f.controller->showApplicationsMenu(nullptr);
+        f.controller->menuActions().showApplicationsMenu(nullptr);
         EXPECT_EQ(f.controller->commits, 1) << choice;
         EXPECT_EQ(f.controller->configuration().settings.resultLayout, ResultLayout::grid);
         EXPECT_EQ(f.controller->configuration().settings.appSort, AppSortMode::nameAscending);
@@ -198,7 +199,7 @@ TEST(DarireriControllerApplicationsMenu, ASortChoiceIsCommittedAndReordersTheApp
     f.setSettings([](DarireriSettings &settings) { settings.appSort = AppSortMode::nameAscending; });
     f.controller->state().testing().setApplications(
         {menuApplication("Beta"), menuApplication("Alpha"), menuApplication("Gamma")});
-    f.controller->rebuildIndex();
+    f.controller->searchActions().rebuildIndex();
     const auto titles = [&] {
         std::vector<std::string> result;
         for (const SearchEntry &entry : f.controller->state().applicationIndex())
@@ -209,7 +210,7 @@ TEST(DarireriControllerApplicationsMenu, ASortChoiceIsCommittedAndReordersTheApp
 
     moveSelectionAway(*f.controller);
     f.editing->choose = "名称逆序";
-    f.controller->showApplicationsMenu(nullptr);
+    f.controller->menuActions().showApplicationsMenu(nullptr);
     EXPECT_EQ(f.controller->configuration().settings.appSort, AppSortMode::nameDescending);
     EXPECT_EQ(titles(), (std::vector<std::string>{"Gamma", "Beta", "Alpha"}));
     expectSelectionReset(*f.controller);
@@ -241,10 +242,10 @@ TEST(DarireriControllerApplicationsMenu, TheCustomOrderStartsFromTheOrderShownUn
         f.controller->setConfiguration(configuration);
         f.controller->state().testing().setApplications(
             {menuApplication("Beta"), menuApplication("Alpha"), menuApplication("Gamma")});
-        f.controller->rebuildIndex();
+        f.controller->searchActions().rebuildIndex();
 
         f.editing->choose = "自定义排序";
-        f.controller->showApplicationsMenu(nullptr);
+        f.controller->menuActions().showApplicationsMenu(nullptr);
         EXPECT_EQ(f.controller->configuration().settings.appSort, AppSortMode::custom);
         EXPECT_EQ(f.controller->configuration().applicationOrder, c.expectedOrder);
         std::vector<std::string> shown;
@@ -264,11 +265,11 @@ TEST(DarireriControllerApplicationsMenu, RefreshScansAtOnceEvenRightAfterAScan)
     ASSERT_FALSE(f.controller->state().scanning());
 
     f.editing->choose = "刷新列表";
-    f.controller->showApplicationsMenu(nullptr);
+    f.controller->menuActions().showApplicationsMenu(nullptr);
     EXPECT_TRUE(f.controller->state().scanning());
     // A refresh while the scan runs asks for another one after it.
     f.editing->choose = "刷新列表";
-    f.controller->showApplicationsMenu(nullptr);
+    f.controller->menuActions().showApplicationsMenu(nullptr);
     EXPECT_TRUE(f.controller->state().scanAgain());
     ASSERT_TRUE(f.settle());
     EXPECT_FALSE(f.controller->state().scanning());
@@ -281,7 +282,7 @@ TEST(DarireriControllerApplicationsMenu, ManagingTheScanFoldersOpensTheirCard)
 {
     DarireriControllerFixture f;
     f.editing->choose = "管理扫描范围";
-    f.controller->showApplicationsMenu(nullptr);
+    f.controller->menuActions().showApplicationsMenu(nullptr);
     EXPECT_EQ(f.editing->calls, (std::vector<std::string>{"popUpMenu", "showScanDirectories"}));
 }
 
@@ -316,9 +317,9 @@ TEST(DarireriControllerApplicationsMenu, AnInputModeChoiceEntersTheApplicationsV
             f.controller->state().setTextMode(false);
         f.editing->choose = c.choice;
         if (c.menuOfInputMode)
-            f.controller->showInputModeMenu(nullptr);
+            f.controller->menuActions().showInputModeMenu(nullptr);
         else
-            f.controller->showApplicationsMenu(nullptr);
+            f.controller->menuActions().showApplicationsMenu(nullptr);
         EXPECT_EQ(f.controller->state().searchView(), c.expectedSearchView) << c.name;
         EXPECT_EQ(f.controller->state().textMode(), c.expectedTextMode) << c.name;
         EXPECT_EQ(f.controller->contentRebuilds, c.expectedSearchView ? 1 : 0) << c.name;
@@ -332,16 +333,16 @@ TEST(DarireriControllerApplicationsMenu, TheInputModeMenuClearsTheSearchOnlyWhen
         DarireriPanelFixture f;
         f.showApplications(3, textMode);
         f.controller->rebuildContent();
-        f.controller->showInputModeMenu(nullptr);
+        f.controller->menuActions().showInputModeMenu(nullptr);
         EXPECT_EQ(menuTitles(*f.editing), (std::vector<std::string>{"数字快启", "文字输入", "-", "清除搜索"}));
         EXPECT_EQ(checkedTitles(*f.editing), (std::set<std::string>{textMode ? "文字输入" : "数字快启"}));
         EXPECT_FALSE(menuItem(*f.editing, "清除搜索").enabled);
 
         f.controller->searchInput->setText(QStringLiteral("r1"));
-        f.controller->searchTextChanged("r1");
+        f.controller->searchActions().searchTextChanged("r1");
         ASSERT_EQ(f.controller->state().results().size(), 1u);
         f.editing->choose = "清除搜索";
-        f.controller->showInputModeMenu(nullptr);
+        f.controller->menuActions().showInputModeMenu(nullptr);
         EXPECT_TRUE(menuItem(*f.editing, "清除搜索").enabled);
         EXPECT_EQ(f.controller->state().query(), "");
         EXPECT_TRUE(f.controller->searchInput->text().isEmpty());
@@ -398,7 +399,7 @@ TEST(DarireriControllerApplicationsMenu, SwitchingToTheListRebuildsTheResultArea
     DarireriPanelFixture f;
     f.controller->state().testing().setApplications(
         {menuApplication("Alpha"), menuApplication("Beta"), menuApplication("Gamma")});
-    f.controller->rebuildIndex();
+    f.controller->searchActions().rebuildIndex();
     f.controller->state().setSearchView(true);
     f.controller->rebuildContent();
     ASSERT_EQ(f.controller->resultScroll, nullptr);
@@ -406,10 +407,10 @@ TEST(DarireriControllerApplicationsMenu, SwitchingToTheListRebuildsTheResultArea
     f.controller->state().setKeyboardSelectionVisible(true);
 
     f.editing->choose = "纵向列表";
-    f.controller->showApplicationsMenu(nullptr);
+    f.controller->menuActions().showApplicationsMenu(nullptr);
     EXPECT_EQ(f.controller->configuration().settings.resultLayout, ResultLayout::list);
     EXPECT_NE(f.controller->resultScroll, nullptr);
-    EXPECT_EQ(f.controller->resultTiles().size(), 3u);
+    EXPECT_EQ(f.controller->searchActions().resultTiles().size(), 3u);
     EXPECT_EQ(f.controller->state().selection().selected, 0);
     EXPECT_FALSE(f.controller->state().keyboardSelectionVisible());
     // The choice is on disk, not only in memory.
@@ -425,10 +426,10 @@ TEST(DarireriControllerApplicationsMenu, AnApplicationSentToTheTrashLeavesTheRes
     const LaunchTarget beta = menuApplication("Beta");
     const LaunchTarget gamma = menuApplication("Gamma");
     f.controller->state().testing().setApplications({alpha, beta, gamma});
-    f.controller->rebuildIndex();
+    f.controller->searchActions().rebuildIndex();
     f.controller->state().setSearchView(true);
     f.controller->rebuildContent();
-    ASSERT_EQ(f.controller->resultTiles().size(), 3u);
+    ASSERT_EQ(f.controller->searchActions().resultTiles().size(), 3u);
 
     static_cast<DarireriPanelOwner &>(*f.controller).forgetApplication(beta.id());
     ASSERT_EQ(f.controller->state().applications().size(), 2u);
@@ -438,14 +439,14 @@ TEST(DarireriControllerApplicationsMenu, AnApplicationSentToTheTrashLeavesTheRes
     for (const SearchEntry &entry : f.controller->state().results())
         shown.push_back(entry.title());
     EXPECT_EQ(shown, (std::vector<std::string>{"Alpha", "Gamma"}));
-    EXPECT_EQ(f.controller->resultTiles().size(), 2u);
+    EXPECT_EQ(f.controller->searchActions().resultTiles().size(), 2u);
     EXPECT_TRUE(std::none_of(f.controller->state().searchIndex().begin(), f.controller->state().searchIndex().end(),
                              [&](const SearchEntry &entry) { return entry.id() == beta.id(); }));
 
     // An identity that is not listed changes nothing.
     f.controller->forgetApplication("app:/opt/menu-test/Nothing.desktop");
     EXPECT_EQ(f.controller->state().applications().size(), 2u);
-    EXPECT_EQ(f.controller->resultTiles().size(), 2u);
+    EXPECT_EQ(f.controller->searchActions().resultTiles().size(), 2u);
 }
 
 } // namespace DarireriControllerApplicationsMenuTestCases

@@ -200,7 +200,7 @@ TEST(DarireriControllerCommits, LauncherKeyThatCannotBeTakenBackBecomesTheHotKey
     EXPECT_EQ(fixture.controller->state().hotKeyProblem(), lost);
     EXPECT_FALSE(fixture.controller->hotKey->shortcut());
     EXPECT_EQ(fixture.controller->bindingHotKeys->shortcuts(),
-              DarireriController::hotKeyMap(CommitFixture::startingConfiguration()));
+              LauncherCommitActions::hotKeyMap(CommitFixture::startingConfiguration()));
 }
 
 // ----- successful commits -------------------------------------------------------------------------------------
@@ -290,13 +290,13 @@ TEST(DarireriControllerCommits, HotKeyMapCarriesTheSpecialKeysOnlyWhenTheyApply)
                                            {"Q", prefixQ},
                                            {"__applications", kControlOptionW},
                                            {"__workbench", kOptionF}};
-    EXPECT_EQ(DarireriController::hotKeyMap(configuration), expected);
+    EXPECT_EQ(LauncherCommitActions::hotKeyMap(configuration), expected);
 
     configuration.settings.applicationsEnabled = false;
     configuration.settings.workbenchHotKey.reset();
     expected.erase("__applications");
     expected.erase("__workbench");
-    EXPECT_EQ(DarireriController::hotKeyMap(configuration), expected);
+    EXPECT_EQ(LauncherCommitActions::hotKeyMap(configuration), expected);
 }
 
 TEST(DarireriControllerCommits, KeyByKeyRegistrationKeepsEveryKeyTheSystemTakes)
@@ -310,7 +310,7 @@ TEST(DarireriControllerCommits, KeyByKeyRegistrationKeepsEveryKeyTheSystemTakes)
                                                {"__workbench", kControlOptionW},
                                                {"__applications", kOptionF}};
 
-    const auto failures = fixture.controller->registerBindingHotKeysIndividually(wanted);
+    const auto failures = fixture.controller->commitActions().registerBindingHotKeysIndividually(wanted);
 
     EXPECT_EQ(failures, (std::map<std::string, std::int32_t>{{"Q", kTaken}, {"__workbench", -9879}}));
     const DarireriController::HotKeyMap live{
@@ -320,7 +320,7 @@ TEST(DarireriControllerCommits, KeyByKeyRegistrationKeepsEveryKeyTheSystemTakes)
     EXPECT_FALSE(fixture.registry.liveCombinations().contains(kControlOptionS));
     EXPECT_EQ(std::count(fixture.registry.registerCalls.begin(), fixture.registry.registerCalls.end(), kControlOptionA),
               0);
-    EXPECT_EQ(DarireriController::hotKeyFailureList(failures), "Q 键（-9878）、工作台（-9879）");
+    EXPECT_EQ(LauncherCommitActions::hotKeyFailureList(failures), "Q 键（-9878）、工作台（-9879）");
 }
 
 TEST(DarireriControllerCommits, FailureListNamesTheSpecialKeysInKeyOrder)
@@ -338,7 +338,7 @@ TEST(DarireriControllerCommits, FailureListNamesTheSpecialKeysInKeyOrder)
          "1 键（-9879）、M 键（-9878）、应用面板（-50）、工作台（-9878）"},
     };
     for (const auto &row : cases)
-        EXPECT_EQ(DarireriController::hotKeyFailureList(row.failures), row.expected) << row.name;
+        EXPECT_EQ(LauncherCommitActions::hotKeyFailureList(row.failures), row.expected) << row.name;
 }
 
 // ----- setters ------------------------------------------------------------------------------------------------
@@ -388,9 +388,9 @@ TEST(DarireriControllerCommits, HotKeySettersRefuseSilentlyWhileQuitting)
 TEST(DarireriControllerCommits, ApplicationViewAndWorkbenchHotKeysAreRegisteredUnderTheirSpecialKeys)
 {
     CommitFixture fixture;
-    EXPECT_FALSE(fixture.controller->applicationViewHotKeyText());
+    EXPECT_FALSE(fixture.controller->commitActions().applicationViewHotKeyText());
     EXPECT_TRUE(fixture.controller->setApplicationViewHotKey(kControlOptionW));
-    EXPECT_EQ(fixture.controller->applicationViewHotKeyText(), kControlOptionW.title());
+    EXPECT_EQ(fixture.controller->commitActions().applicationViewHotKeyText(), kControlOptionW.title());
     EXPECT_TRUE(fixture.controller->setWorkbenchHotKey(std::nullopt));
     EXPECT_FALSE(fixture.controller->bindingHotKeys->shortcuts().contains("__workbench"));
     EXPECT_FALSE(fixture.registry.liveCombinations().contains(kOptionF));
@@ -461,16 +461,16 @@ TEST(DarireriControllerCommits, DirectLaunchPrefixIsInForceOnlyWhileEveryKeyUsin
 {
     CommitFixture fixture;
     const KeyShortcutPrefix prefix{true, false, false, true};
-    EXPECT_FALSE(fixture.controller->activeDirectLaunchPrefix());
+    EXPECT_FALSE(fixture.controller->commitActions().activeDirectLaunchPrefix());
     EXPECT_TRUE(fixture.controller->setDirectLaunchPrefix(prefix));
-    EXPECT_EQ(fixture.controller->activeDirectLaunchPrefix(), prefix);
+    EXPECT_EQ(fixture.controller->commitActions().activeDirectLaunchPrefix(), prefix);
 
     // Another application holds the prefix with Q: the commit that would need it again leaves Q unregistered.
     fixture.controller->bindingHotKeys->unregisterAll();
     fixture.registry.refused[*prefix.shortcut("Q")] = kTaken;
-    fixture.controller->registerBindingHotKeysIndividually(
-        DarireriController::hotKeyMap(fixture.controller->configuration()));
-    EXPECT_FALSE(fixture.controller->activeDirectLaunchPrefix());
+    fixture.controller->commitActions().registerBindingHotKeysIndividually(
+        LauncherCommitActions::hotKeyMap(fixture.controller->configuration()));
+    EXPECT_FALSE(fixture.controller->commitActions().activeDirectLaunchPrefix());
 }
 
 // ----- restoring the backup -----------------------------------------------------------------------------------
@@ -505,7 +505,7 @@ TEST(DarireriControllerCommits, RestoreTakesTheBackupAndKeepsTheReplacedFile)
     EXPECT_EQ(fixture.controller->configuration(), fixture.backup);
     EXPECT_EQ(ConfigurationStore::decode(fixture.fileBytes()), fixture.backup);
     EXPECT_EQ(fixture.controller->hotKey->shortcut(), kOptionD);
-    EXPECT_EQ(fixture.controller->bindingHotKeys->shortcuts(), DarireriController::hotKeyMap(fixture.backup));
+    EXPECT_EQ(fixture.controller->bindingHotKeys->shortcuts(), LauncherCommitActions::hotKeyMap(fixture.backup));
     EXPECT_FALSE(fixture.controller->state().lastRemoved());
     EXPECT_FALSE(fixture.controller->state().lastSaveError());
     bool preservedFound = false;
@@ -598,7 +598,7 @@ TEST(DarireriControllerCommits, FinishedScanKeepsTheLauncherDatesAndNamesKnownAp
         {alphaIdentity, ApplicationMetadata{Date{900}, Date{60}, std::nullopt}},
         {"app:/opt/applications/New.desktop", ApplicationMetadata{Date{900}, Date{70}, std::nullopt}},
     };
-    fixture.controller->completeApplicationScan({configuration.bindings.at("A").target}, refreshed, {});
+    fixture.controller->commitActions().completeApplicationScan({configuration.bindings.at("A").target}, refreshed, {});
 
     const DarireriConfiguration &saved = fixture.controller->configuration();
     EXPECT_EQ(saved.applicationMetadata.at(alphaIdentity), (ApplicationMetadata{Date{100}, Date{60}, Date{200}}));
@@ -617,7 +617,7 @@ TEST(DarireriControllerCommits, FinishedScanWritesNothingOverAnUnreadableConfigu
     CommitFixture fixture;
     fixture.controller->state().setStorageProblem("配置文件无法读取。");
     const std::string bytesBefore = fixture.fileBytes();
-    fixture.controller->completeApplicationScan(
+    fixture.controller->commitActions().completeApplicationScan(
         {}, {{"app:/opt/applications/New.desktop", ApplicationMetadata{Date{900}, std::nullopt, std::nullopt}}}, {});
     EXPECT_EQ(fixture.fileBytes(), bytesBefore);
     EXPECT_EQ(fixture.controller->configuration(), CommitFixture::startingConfiguration());
@@ -641,7 +641,7 @@ TEST(DarireriControllerCommits, FinishedScanStartsTheNextScanWhenOneWasAskedForO
         CommitFixture fixture;
         if (row.scanAgain)
             fixture.controller->state().requestAnotherScan();
-        fixture.controller->completeApplicationScan({}, {}, row.scannedDirectories);
+        fixture.controller->commitActions().completeApplicationScan({}, {}, row.scannedDirectories);
         EXPECT_EQ(fixture.controller->scans, row.expectedScans) << row.name;
         EXPECT_FALSE(fixture.controller->state().scanAgain()) << row.name;
         EXPECT_EQ(fixture.changedNotifications, 0) << row.name;

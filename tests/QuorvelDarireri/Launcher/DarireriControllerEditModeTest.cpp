@@ -1,4 +1,5 @@
 #include "QuorvelDarireri/Launcher/DarireriControllerCommitFixture.h"
+#include "QuorvelDarireri/Launcher/DarireriControllerTesting.h"
 #include "QuorvelDarireri/NativeViews/DarireriShortcutHint.h"
 
 #include <gtest/gtest.h>
@@ -164,7 +165,7 @@ TEST(DarireriControllerEditMode, DraftSaveIsOneUndoStepAndTouchesNoFile)
     EXPECT_TRUE(fixture.controller->configuration().addedApplications.empty());
     EXPECT_EQ(toastMessages(*fixture.controller), std::vector<std::string>{"已更新草稿 · 完成后保存"});
 
-    fixture.controller->undoBindingEdit();
+    fixture.controller->editModeActions().undoBindingEdit();
     EXPECT_EQ(fixture.controller->editingBindings(), original);
 }
 
@@ -183,7 +184,7 @@ TEST(DarireriControllerEditMode, FinishCommitsEveryDraftChangeAtOnce)
     EXPECT_EQ(fixture.changedNotifications, 0);
     EXPECT_EQ(fixture.controller->configuration(), CommitFixture::startingConfiguration());
 
-    EXPECT_TRUE(fixture.controller->finishBindingEdit(true));
+    EXPECT_TRUE(fixture.controller->editModeActions().finishBindingEdit(true));
 
     EXPECT_FALSE(fixture.controller->state().draft());
     EXPECT_EQ(fixture.changedNotifications, 1);
@@ -211,7 +212,7 @@ TEST(DarireriControllerEditMode, CancelLeavesFileAndHotKeysExactlyAsBefore)
     fixture.controller->removeBinding("A");
     fixture.controller->removeBinding("S");
 
-    fixture.controller->cancelBindingEdit();
+    fixture.controller->editModeActions().cancelBindingEdit();
 
     EXPECT_FALSE(fixture.controller->state().draft());
     EXPECT_EQ(fixture.fileBytes(), bytesBefore);
@@ -232,7 +233,7 @@ TEST(DarireriControllerEditMode, FailedFinishKeepsTheDraftAndItsHistory)
     std::filesystem::remove(fixture.controller->store().url());
     std::filesystem::create_directory(fixture.controller->store().url());
 
-    EXPECT_FALSE(fixture.controller->finishBindingEdit(true));
+    EXPECT_FALSE(fixture.controller->editModeActions().finishBindingEdit(true));
 
     ASSERT_TRUE(fixture.controller->state().draft());
     EXPECT_EQ(*fixture.controller->state().draft(), draftBefore);
@@ -251,7 +252,7 @@ TEST(DarireriControllerEditMode, HotKeyConflictOnFinishKeepsTheDraft)
     fixture.registry.refused[commitFixtureCombination("W", true, true)] = kTaken;
     EXPECT_TRUE(fixture.controller->saveBinding(commitFixtureWebsite("w.example"), "W", "W", {}));
 
-    EXPECT_FALSE(fixture.controller->finishBindingEdit(true));
+    EXPECT_FALSE(fixture.controller->editModeActions().finishBindingEdit(true));
 
     EXPECT_TRUE(fixture.controller->state().draft());
     EXPECT_FALSE(fixture.controller->configuration().bindings.contains("W"));
@@ -269,12 +270,12 @@ TEST(DarireriControllerEditMode, UndoHistoryKeepsTheLastHundredSteps)
     EXPECT_EQ(fixture.controller->state().draft()->history.size(), 100u);
 
     for (int step = 0; step < 100; ++step)
-        fixture.controller->undoBindingEdit();
+        fixture.controller->editModeActions().undoBindingEdit();
     EXPECT_TRUE(fixture.controller->state().draft()->history.empty());
     // The first step fell out of the history: undoing can only go back to its result.
     EXPECT_EQ(fixture.controller->editingBindings().at("W"), first);
 
-    fixture.controller->undoBindingEdit();
+    fixture.controller->editModeActions().undoBindingEdit();
     EXPECT_EQ(fixture.controller->editingBindings().at("W"), first);
 }
 
@@ -316,9 +317,9 @@ TEST(DarireriControllerEditMode, EditModeNeedsTheActionsPanelAndEndsNothingWhile
     fixture.controller->beginBindingEdit();
     fixture.controller->removeBinding("A");
     fixture.quit();
-    fixture.controller->undoBindingEdit();
-    fixture.controller->cancelBindingEdit();
-    EXPECT_FALSE(fixture.controller->finishBindingEdit(true));
+    fixture.controller->editModeActions().undoBindingEdit();
+    fixture.controller->editModeActions().cancelBindingEdit();
+    EXPECT_FALSE(fixture.controller->editModeActions().finishBindingEdit(true));
     ASSERT_TRUE(fixture.controller->state().draft());
     EXPECT_EQ(fixture.controller->state().draft()->history.size(), 1u);
 }
@@ -443,7 +444,7 @@ TEST(DarireriControllerEditMode, TileClickLaunchesOrOpensTheRightCard)
         if (row.editMode)
             fixture.controller->beginBindingEdit();
         QWidget tile;
-        fixture.controller->keyTileClicked(row.key, row.missing, &tile);
+        fixture.controller->editModeActions().keyTileClicked(row.key, row.missing, &tile);
         EXPECT_EQ(fixture.controller->launches.size(), row.expectedLaunch ? 1u : 0u) << row.name;
         if (row.expectedLaunch) {
             EXPECT_EQ(fixture.controller->launches.front(), commitFixtureApplication("Alpha").target) << row.name;
@@ -463,22 +464,22 @@ TEST(DarireriControllerEditMode, HoverLineNamesTheKeyAndItsBinding)
     fixture.controller->testing().setHoverLabel(&label);
     fixture.controller->testing().setShortcutHint(&hint);
 
-    fixture.controller->keyTileHovered("Q", true);
+    fixture.controller->editModeActions().keyTileHovered("Q", true);
     EXPECT_EQ(label.text(), QStringLiteral("键位 Q · 笔"));
     EXPECT_TRUE(hint.isHidden());
-    fixture.controller->keyTileHovered("A", true);
+    fixture.controller->editModeActions().keyTileHovered("A", true);
     EXPECT_EQ(label.text(), QStringLiteral("键位 A · Alpha"));
-    fixture.controller->keyTileHovered("W", true);
+    fixture.controller->editModeActions().keyTileHovered("W", true);
     EXPECT_EQ(label.text(), QStringLiteral("键位 W · 点击绑定"));
-    fixture.controller->keyTileHovered("W", false);
+    fixture.controller->editModeActions().keyTileHovered("W", false);
     EXPECT_EQ(label.text(), QString());
     EXPECT_FALSE(hint.isHidden());
 
     fixture.controller->beginBindingEdit();
     fixture.controller->removeBinding("Q");
-    fixture.controller->keyTileHovered("Q", true);
+    fixture.controller->editModeActions().keyTileHovered("Q", true);
     EXPECT_EQ(label.text(), QStringLiteral("键位 Q · 点击绑定"));
-    fixture.controller->keyTileHovered("Q", false);
+    fixture.controller->editModeActions().keyTileHovered("Q", false);
     EXPECT_EQ(label.text(), QStringLiteral("点击修改 · 拖动交换位置"));
 }
 

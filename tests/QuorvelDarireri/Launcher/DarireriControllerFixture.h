@@ -8,6 +8,7 @@
 #include "QuorvelDarireri/Fakes/LauncherWorkbenchStandIn.h"
 #include "QuorvelDarireri/Fixtures/LauncherEventLoopServices.h"
 #include "QuorvelDarireri/Launcher/DarireriController.h"
+#include "QuorvelDarireri/Launcher/DarireriControllerTesting.h"
 #include "QuorvelDarireri/Launcher/DarireriSearchIndex.h"
 #include "QuorvelDarireri/NativeViews/DarireriPanel.h"
 #include "QuorvelDarireri/Platform/Linux/PosixProcessSpawner.h"
@@ -49,7 +50,7 @@ public:
         const bool indexChanged = QuorvelDarireri::DarireriSearchIndex::inputsDiffer(configuration(), copy);
         setConfiguration(copy);
         if (indexChanged)
-            rebuildIndex();
+            searchActions().rebuildIndex();
         return true;
     }
     void rebuildContent() override { ++contentRebuilds; }

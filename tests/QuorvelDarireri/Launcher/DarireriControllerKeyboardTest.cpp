@@ -1,6 +1,7 @@
 #include "QuorvelDarireri/Fakes/FakeWorkbenchWindowController.h"
 #include "QuorvelDarireri/Launcher/DarireriContentSurface.h"
 #include "QuorvelDarireri/Launcher/DarireriController.h"
+#include "QuorvelDarireri/Launcher/DarireriControllerTesting.h"
 #include "QuorvelDarireri/Launcher/DarireriPanelFixture.h"
 #include "QuorvelDarireri/Launcher/DarireriWorkbenchOwner.h"
 #include "QuorvelDarireri/Launcher/HorizontalNavigationGesture.h"
@@ -67,7 +68,7 @@ TEST(DarireriControllerKeyboard, AKeyOfAnOpenCompositionBelongsToTheInputMethod)
 
     QInputMethodEvent composing(QStringLiteral("hao"), {});
     QApplication::sendEvent(f.controller->searchInput, &composing);
-    ASSERT_TRUE(f.controller->isComposingText());
+    ASSERT_TRUE(f.controller->keyboardActions().isComposingText());
     for (const auto &[key, scan] : std::vector<std::pair<int, quint32>>{{Qt::Key_Return, xReturn},
                                                                         {Qt::Key_Escape, xEscape},
                                                                         {Qt::Key_Down, 116},
@@ -81,7 +82,7 @@ TEST(DarireriControllerKeyboard, AKeyOfAnOpenCompositionBelongsToTheInputMethod)
     QInputMethodEvent commit;
     commit.setCommitString(QStringLiteral("好"));
     QApplication::sendEvent(f.controller->searchInput, &commit);
-    EXPECT_FALSE(f.controller->isComposingText());
+    EXPECT_FALSE(f.controller->keyboardActions().isComposingText());
     // Qt lets the committing key through in the same pass; the next pass's Return is the user's own.
     QApplication::processEvents();
     EXPECT_FALSE(f.press(Qt::Key_Return, xReturn));
@@ -95,12 +96,12 @@ TEST(DarireriControllerKeyboard, AnOpenCompositionKeepsThePanelAndItsInputMode)
     f.controller->searchInput->setFocus();
     QInputMethodEvent composing(QStringLiteral("hao"), {});
     QApplication::sendEvent(f.controller->searchInput, &composing);
-    ASSERT_TRUE(f.controller->isComposingText());
+    ASSERT_TRUE(f.controller->keyboardActions().isComposingText());
     QApplication::setActiveWindow(nullptr);
     f.controller->testing().setFocusTransitionUntil(QDateTime());
 
     // The input method's candidate window (another client) becoming active hides nothing.
-    f.controller->handleApplicationActivation(QCoreApplication::applicationPid() + 1);
+    f.controller->startupActions().handleApplicationActivation(QCoreApplication::applicationPid() + 1);
     EXPECT_TRUE(f.panel->isVisible());
     // A new default input mode waits for the composition to end.
     DarireriConfiguration changed = f.controller->configuration();
@@ -111,8 +112,8 @@ TEST(DarireriControllerKeyboard, AnOpenCompositionKeepsThePanelAndItsInputMode)
     QInputMethodEvent commit;
     commit.setCommitString(QStringLiteral("好"));
     QApplication::sendEvent(f.controller->searchInput, &commit);
-    ASSERT_FALSE(f.controller->isComposingText());
-    f.controller->handleApplicationActivation(QCoreApplication::applicationPid() + 1);
+    ASSERT_FALSE(f.controller->keyboardActions().isComposingText());
+    f.controller->startupActions().handleApplicationActivation(QCoreApplication::applicationPid() + 1);
     EXPECT_FALSE(f.panel->isVisible()) << "another application's window took the focus";
 }
 
@@ -390,29 +391,31 @@ TEST(DarireriControllerKeyboard, HorizontalSwipesTurnPagesAndCrossViews)
     using G = HorizontalNavigationGesture;
     DarireriPanelFixture f;
     // Keys view: a forward swipe enters the applications view.
-    EXPECT_TRUE(f.controller->handleContentScroll(G::phaseBegan, 0, true, -20, 0, 0));
-    EXPECT_TRUE(f.controller->handleContentScroll(G::phaseChanged, 0, true, -20, 0, 0.01));
+    EXPECT_TRUE(f.controller->searchActions().handleContentScroll(G::phaseBegan, 0, true, -20, 0, 0));
+    EXPECT_TRUE(f.controller->searchActions().handleContentScroll(G::phaseChanged, 0, true, -20, 0, 0.01));
     EXPECT_TRUE(f.controller->state().searchView());
     // The rest of the gesture, now over the applications view, makes no second step.
     f.controller->state().testing().setApplicationIndex(panelFixtureResults(30));
     f.controller->state().testing().setResults(f.controller->state().applicationIndex());
-    f.controller->navigateHorizontally(0);
-    EXPECT_TRUE(f.controller->horizontalNavigationGesture->handleScroll(
-        G::phaseChanged, 0, true, -60, 0, 0.02, [&](int step) { f.controller->navigateHorizontally(step); }));
+    f.controller->searchActions().navigateHorizontally(0);
+    EXPECT_TRUE(
+        f.controller->horizontalNavigationGesture->handleScroll(G::phaseChanged, 0, true, -60, 0, 0.02, [&](int step) {
+            f.controller->searchActions().navigateHorizontally(step);
+        }));
     EXPECT_EQ(f.controller->state().selection().page, 0);
 
-    f.controller->navigateHorizontally(+1);
+    f.controller->searchActions().navigateHorizontally(+1);
     EXPECT_EQ(f.controller->state().selection().page, 1);
-    f.controller->navigateHorizontally(-1);
+    f.controller->searchActions().navigateHorizontally(-1);
     EXPECT_EQ(f.controller->state().selection().page, 0);
     // Back on page 0 shows the keys view.
-    f.controller->navigateHorizontally(-1);
+    f.controller->searchActions().navigateHorizontally(-1);
     EXPECT_FALSE(f.controller->state().searchView());
 
     // The list layout scrolls vertically only; nothing steps and the keys view's wheel is not consumed.
     f.configure([](DarireriConfiguration &c) { c.settings.resultLayout = ResultLayout::list; });
-    EXPECT_FALSE(f.controller->canNavigateHorizontally());
-    EXPECT_FALSE(f.controller->handleContentScroll(0, 0, false, -3, 0, 5));
+    EXPECT_FALSE(f.controller->searchActions().canNavigateHorizontally());
+    EXPECT_FALSE(f.controller->searchActions().handleContentScroll(0, 0, false, -3, 0, 5));
     EXPECT_FALSE(f.controller->state().searchView());
 }
 
@@ -441,7 +444,7 @@ TEST(DarireriControllerKeyboard, LosingTheFocusToAnotherProgramHidesThePanelUnle
         row.arrange(f);
         QApplication::setActiveWindow(nullptr);
         const int epoch = f.controller->state().launchEpoch();
-        f.controller->panelDidResignKey();
+        f.controller->keyboardActions().panelDidResignKey();
         // The decision waits for the next turn of the event loop.
         EXPECT_TRUE(f.panel->isVisible()) << row.name;
         QApplication::processEvents();
@@ -477,7 +480,7 @@ TEST(DarireriControllerKeyboard, LosingTheFocusToAnotherProgramHidesThePanelUnle
     QWidget other;
     other.show();
     QApplication::setActiveWindow(&other);
-    f.controller->panelDidResignKey();
+    f.controller->keyboardActions().panelDidResignKey();
     QApplication::processEvents();
     EXPECT_TRUE(f.panel->isVisible());
 }

@@ -96,7 +96,7 @@ TEST(DarireriControllerLaunching, ResultArrivingAfterTheEpochMovedChangesNothing
 
         const int epoch = fixture.controller->state().launchEpoch();
         if (row.hide)
-            fixture.controller->hide(false);
+            fixture.controller->presentationActions().hide(false);
         else
             fixture.controller->show();
         EXPECT_EQ(fixture.controller->state().launchEpoch(), epoch + 1) << row.name;
@@ -117,7 +117,7 @@ TEST(DarireriControllerLaunching, LateApplicationResultRecordsNoUse)
     fixture.showPanel();
     fixture.controller->launch(fixture.application("Editor"));
     // The desktop took the program at once, but the panel hid before the result was handled.
-    fixture.controller->hide(true);
+    fixture.controller->presentationActions().hide(true);
     ASSERT_TRUE(fixture.settle());
     EXPECT_EQ(fixture.spawner.detached.size(), 1u);
     EXPECT_EQ(fixture.controller->commits, 0);
@@ -155,7 +155,7 @@ TEST(DarireriControllerLaunching, GlobalHotKeyLaunchWithTheHiddenPanelShowsNothi
     configuration.bindings["E"] = KeyBinding(editor, "");
     fixture.controller->setConfiguration(configuration);
 
-    fixture.controller->handleBindingHotKey("E");
+    fixture.controller->launchActions().handleBindingHotKey("E");
     ASSERT_TRUE(fixture.settle());
     EXPECT_EQ(fixture.spawner.detached.size(), 1u);
     EXPECT_FALSE(fixture.panel->isVisible());
@@ -308,7 +308,7 @@ TEST(DarireriControllerLaunching, BindingHotKeyUsesTheConfigurationAndWaitsForOp
         configuration.bindings["E"] = KeyBinding(fixture.application("Editor"), "");
         fixture.controller->setConfiguration(configuration);
         row.arrange(fixture);
-        fixture.controller->handleBindingHotKey(row.key);
+        fixture.controller->launchActions().handleBindingHotKey(row.key);
         ASSERT_TRUE(fixture.settle());
         EXPECT_EQ(fixture.spawner.detached.size(), row.launches ? 1u : 0u) << row.name;
     }
@@ -317,24 +317,24 @@ TEST(DarireriControllerLaunching, BindingHotKeyUsesTheConfigurationAndWaitsForOp
 TEST(DarireriControllerLaunching, ApplicationViewHotKeyTogglesOrSaysWhy)
 {
     DarireriControllerFixture fixture;
-    fixture.controller->handleBindingHotKey("__applications");
+    fixture.controller->launchActions().handleBindingHotKey("__applications");
     EXPECT_TRUE(fixture.panel->isVisible());
     EXPECT_TRUE(fixture.controller->state().searchView());
-    fixture.controller->handleBindingHotKey("__applications");
+    fixture.controller->launchActions().handleBindingHotKey("__applications");
     EXPECT_FALSE(fixture.panel->isVisible());
 
     fixture.controller->state().setDraft(BindingEditor());
-    fixture.controller->handleBindingHotKey("__applications");
+    fixture.controller->launchActions().handleBindingHotKey("__applications");
     EXPECT_TRUE(fixture.panel->isVisible());
     EXPECT_EQ(fixture.controller->toasts, (Toasts{{"请先完成当前操作后再切换应用视图。", true}}));
 
     fixture.controller->state().setDraft(std::nullopt);
     fixture.setSettings([](DarireriSettings &settings) { settings.applicationsEnabled = false; });
-    fixture.controller->handleBindingHotKey("__applications");
+    fixture.controller->launchActions().handleBindingHotKey("__applications");
     EXPECT_EQ(fixture.controller->toasts.back(),
               std::make_pair(std::string("应用面板已关闭，可在设置中重新启用。"), false));
 
-    fixture.controller->handleBindingHotKey("__workbench");
+    fixture.controller->launchActions().handleBindingHotKey("__workbench");
     EXPECT_EQ(fixture.workbench->shows, 1);
     EXPECT_FALSE(fixture.panel->isVisible());
 }

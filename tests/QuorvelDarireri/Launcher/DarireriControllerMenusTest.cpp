@@ -46,9 +46,9 @@ TEST(DarireriControllerMenus, StatusMenuItemsAndShortcuts)
     configuration.settings.darireriHotKey = BindingHotKey{96, true, false, false, false};
     ConfigurationStore(fixture.configurationFile()).save(configuration);
     auto controller = fixture.make();
-    controller->applicationDidFinishLaunching();
+    controller->startupActions().applicationDidFinishLaunching();
 
-    QMenu *menu = controller->statusMenu();
+    QMenu *menu = controller->menuActions().statusMenu();
     ASSERT_NE(menu, nullptr);
     EXPECT_EQ(menu->objectName(), QStringLiteral("qz.status.menu"));
     QStringList titles;
@@ -66,8 +66,8 @@ TEST(DarireriControllerMenus, StatusMenuItemsAndShortcuts)
     EXPECT_EQ(controller->menuActions().statusItem()->contextMenu(), menu);
 
     // Without a workbench hot key the item shows none.
-    EXPECT_TRUE(DarireriController::menuKeySequence(std::nullopt).isEmpty());
-    EXPECT_EQ(DarireriController::menuKeySequence(BindingHotKey{49, false, false, true, true}),
+    EXPECT_TRUE(LauncherMenuActions::menuKeySequence(std::nullopt).isEmpty());
+    EXPECT_EQ(LauncherMenuActions::menuKeySequence(BindingHotKey{49, false, false, true, true}),
               QKeySequence(Qt::META | Qt::SHIFT | Qt::Key_Space));
 }
 
@@ -75,23 +75,23 @@ TEST(DarireriControllerMenus, ActionChosenWhileTheMenuTracksRunsAfterItClosesAnd
 {
     DarireriLaunchFixture fixture;
     auto controller = fixture.make();
-    controller->applicationDidFinishLaunching();
-    QMenu *menu = controller->statusMenu();
+    controller->startupActions().applicationDidFinishLaunching();
+    QMenu *menu = controller->menuActions().statusMenu();
     ASSERT_NE(menu, nullptr);
     ASSERT_NE(fixture.workbench, nullptr);
 
     menu->popup(QPoint(10, 10));
     ASSERT_TRUE(menu->isVisible());
-    EXPECT_TRUE(controller->isStatusMenuTracking());
+    EXPECT_TRUE(controller->menuActions().isStatusMenuTracking());
     menusTestItem(*menu, QStringLiteral("打开工作台"))->trigger();
     menusTestItem(*menu, QStringLiteral("打开启动器"))->trigger();
     menusTestTurns();
-    EXPECT_TRUE(controller->hasPendingStatusMenuAction());
+    EXPECT_TRUE(controller->menuActions().hasPendingStatusMenuAction());
     EXPECT_FALSE(controller->panel->isVisible());
     EXPECT_TRUE(fixture.workbench->shows.empty());
 
     menu->hide();
-    EXPECT_FALSE(controller->isStatusMenuTracking());
+    EXPECT_FALSE(controller->menuActions().isStatusMenuTracking());
     // Not in the closing turn itself, but on a later one.
     EXPECT_FALSE(controller->panel->isVisible());
     menusTestTurns();
@@ -111,12 +111,12 @@ TEST(DarireriControllerMenus, ReopeningMenuDropsAnActionThatNeverRan)
 {
     DarireriLaunchFixture fixture;
     auto controller = fixture.make();
-    controller->applicationDidFinishLaunching();
-    QMenu *menu = controller->statusMenu();
+    controller->startupActions().applicationDidFinishLaunching();
+    QMenu *menu = controller->menuActions().statusMenu();
     menu->popup(QPoint(10, 10));
     menusTestItem(*menu, QStringLiteral("打开启动器"))->trigger();
-    controller->menuWillOpen(*menu);
-    EXPECT_FALSE(controller->hasPendingStatusMenuAction());
+    controller->menuActions().menuWillOpen(*menu);
+    EXPECT_FALSE(controller->menuActions().hasPendingStatusMenuAction());
     menu->hide();
     menusTestTurns();
     EXPECT_FALSE(controller->panel->isVisible());
@@ -126,7 +126,7 @@ TEST(DarireriControllerMenus, TrayClickReopensTheWorkbench)
 {
     DarireriLaunchFixture fixture;
     auto controller = fixture.make();
-    controller->applicationDidFinishLaunching();
+    controller->startupActions().applicationDidFinishLaunching();
     ASSERT_TRUE(controller->menuActions().statusItem());
     Q_EMIT controller->menuActions().statusItem()->activated(QSystemTrayIcon::Context);
     EXPECT_TRUE(fixture.workbench->shows.empty());
@@ -154,14 +154,14 @@ TEST(DarireriControllerMenus, OpeningTheWorkbenchIsRefusedWhileSomethingInTheLau
         SCOPED_TRACE(testCase.name);
         DarireriLaunchFixture fixture;
         auto controller = fixture.make();
-        controller->applicationDidFinishLaunching();
+        controller->startupActions().applicationDidFinishLaunching();
         controller->state().setPickerActive(testCase.picker);
         if (testCase.cardRefusesToClose) {
             fixture.editing->open = true;
             fixture.editing->closesOnRequest = false;
         }
         fixture.workbench->quitting = testCase.quitting;
-        controller->openWorkbench(WorkbenchRoute::calendar);
+        controller->menuActions().openWorkbench(WorkbenchRoute::calendar);
         EXPECT_EQ(fixture.workbench->shows.size(), testCase.expectedShows);
         if (testCase.cardRefusesToClose) {
             EXPECT_EQ(fixture.editing->calls.back(), "requestCloseEditor");
@@ -173,7 +173,7 @@ TEST(DarireriControllerMenus, InterfaceOpacityOutsideItsRangeIsRefusedAndTheCurr
 {
     DarireriLaunchFixture fixture;
     auto controller = fixture.make();
-    controller->applicationDidFinishLaunching();
+    controller->startupActions().applicationDidFinishLaunching();
     const std::string stored = ZazovoruVodaTests::TemporaryFolder::read(fixture.configurationFile());
     const double current = controller->configuration().settings.glassOpacity;
     for (const double refused :
@@ -193,8 +193,8 @@ TEST(DarireriControllerMenus, AboutShowsThePanelWithTheKeyboardHelp)
 {
     DarireriLaunchFixture fixture;
     auto controller = fixture.make();
-    controller->applicationDidFinishLaunching();
-    controller->showAbout();
+    controller->startupActions().applicationDidFinishLaunching();
+    controller->menuActions().showAbout();
     EXPECT_TRUE(controller->panel->isVisible());
     EXPECT_EQ(fixture.editing->calls.back(), "showKeyboardHelp");
 }

@@ -37,9 +37,10 @@ std::vector<KeyTile *> presentationTiles(DarireriController &controller)
 
 QString presentationToastText(DarireriController &controller)
 {
-    if (!controller.toastView())
+    if (!controller.presentationActions().toastView())
         return {};
-    auto *label = controller.toastView()->findChild<PassthroughLabel *>(QStringLiteral("darireri-toast-text"));
+    auto *label = controller.presentationActions().toastView()->findChild<PassthroughLabel *>(
+        QStringLiteral("darireri-toast-text"));
     return label ? label->toolTip() : QString();
 }
 
@@ -68,7 +69,7 @@ TEST(DarireriControllerPresentation, EveryShowAndHideMovesTheLaunchEpochOn)
     EXPECT_EQ(f.controller->previousApp, (ActiveWindow{501, 777}));
 
     f.controller->state().testing().setLaunchPending(true);
-    f.controller->hide(true);
+    f.controller->presentationActions().hide(true);
     EXPECT_EQ(f.controller->state().launchEpoch(), start + 3);
     EXPECT_FALSE(f.controller->state().launchPending());
     EXPECT_FALSE(f.panel->isVisible());
@@ -77,7 +78,7 @@ TEST(DarireriControllerPresentation, EveryShowAndHideMovesTheLaunchEpochOn)
     EXPECT_EQ(activations[0].window, 501u);
 
     // Hiding a hidden panel changes nothing.
-    f.controller->hide(true);
+    f.controller->presentationActions().hide(true);
     EXPECT_EQ(f.controller->state().launchEpoch(), start + 3);
 }
 
@@ -86,7 +87,7 @@ TEST(DarireriControllerPresentation, HidingRefusesWhileAPickerIsOpenAndNeverActi
     DarireriPanelFixture f;
     f.controller->state().setPickerActive(true);
     const int epoch = f.controller->state().launchEpoch();
-    f.controller->hide(true);
+    f.controller->presentationActions().hide(true);
     EXPECT_TRUE(f.panel->isVisible());
     EXPECT_EQ(f.controller->state().launchEpoch(), epoch);
 
@@ -95,7 +96,7 @@ TEST(DarireriControllerPresentation, HidingRefusesWhileAPickerIsOpenAndNeverActi
     f.panel->hide();
     f.activation.active = ActiveWindow{42, ::getpid()};
     f.controller->show();
-    f.controller->hide(true);
+    f.controller->presentationActions().hide(true);
     EXPECT_TRUE(f.activation.callsOf(FakeWindowActivation::CallKind::activate).empty());
 }
 
@@ -143,7 +144,7 @@ TEST(DarireriControllerPresentation, StartUpProblemsComeBackAsALastingToastOnEve
     f.panel->hide();
     f.controller->show();
     EXPECT_EQ(presentationToastText(*f.controller), QStringLiteral("快捷键注册失败（-9878）。"));
-    EXPECT_EQ(f.controller->toastLifetimeMilliseconds(), 0);
+    EXPECT_EQ(f.controller->presentationActions().toastLifetimeMilliseconds(), 0);
 }
 
 TEST(DarireriControllerPresentation, ToastsAreSizedByTheirTextAndTimedByTheirKind)
@@ -162,38 +163,38 @@ TEST(DarireriControllerPresentation, ToastsAreSizedByTheirTextAndTimedByTheirKin
         {"never wider than the floating panel allows", std::string(200, 'x'), false, 1080, 1000},
     };
     for (const WidthRow &row : widths)
-        EXPECT_EQ(DarireriController::toastWidth(row.message, row.undo, row.canvas), row.width) << row.name;
+        EXPECT_EQ(LauncherPresentationActions::toastWidth(row.message, row.undo, row.canvas), row.width) << row.name;
 
     DarireriPanelFixture f;
     f.controller->rebuildContent();
     f.controller->showToast("未能打开", true);
-    EXPECT_EQ(f.controller->toastLifetimeMilliseconds(), 0) << "refusals stay";
+    EXPECT_EQ(f.controller->presentationActions().toastLifetimeMilliseconds(), 0) << "refusals stay";
     f.controller->showToast("绑定已保存", false);
-    EXPECT_EQ(f.controller->toastLifetimeMilliseconds(), 4000);
-    const int first = f.controller->toastGeneration();
+    EXPECT_EQ(f.controller->presentationActions().toastLifetimeMilliseconds(), 4000);
+    const int first = f.controller->presentationActions().toastGeneration();
     int undone = 0;
     f.controller->showToast("已移除绑定", false, [&] { ++undone; });
-    EXPECT_EQ(f.controller->toastLifetimeMilliseconds(), 8000);
-    const QPointer<CardView> second = f.controller->toastView();
+    EXPECT_EQ(f.controller->presentationActions().toastLifetimeMilliseconds(), 8000);
+    const QPointer<CardView> second = f.controller->presentationActions().toastView();
     ASSERT_TRUE(second);
     EXPECT_EQ(second->geometry(), QRect((1080 - 260) / 2, 560 - 116, 260, 48));
 
     // The first toast's timer fires late: the second stays.
-    f.controller->expireToast(first);
-    EXPECT_EQ(f.controller->toastView(), second);
+    f.controller->presentationActions().expireToast(first);
+    EXPECT_EQ(f.controller->presentationActions().toastView(), second);
     auto *undo = second->findChild<ActionButton *>(QStringLiteral("darireri-toast-undo"));
     ASSERT_NE(undo, nullptr);
     EXPECT_EQ(undo->geometry(), QRect(260 - 68, 9, 56, 30));
     undo->invoke();
     EXPECT_EQ(undone, 1);
 
-    f.controller->expireToast(f.controller->toastGeneration());
-    EXPECT_FALSE(f.controller->toastView());
+    f.controller->presentationActions().expireToast(f.controller->presentationActions().toastGeneration());
+    EXPECT_FALSE(f.controller->presentationActions().toastView());
 
     // A rebuild removes a lasting toast.
     f.controller->showToast("未能打开", true);
     f.controller->rebuildContent();
-    EXPECT_FALSE(f.controller->toastView());
+    EXPECT_FALSE(f.controller->presentationActions().toastView());
 }
 
 TEST(DarireriControllerPresentation, ALongToastIsCutAndKeepsItsWholeTextAsTooltip)
@@ -201,7 +202,8 @@ TEST(DarireriControllerPresentation, ALongToastIsCutAndKeepsItsWholeTextAsToolti
     DarireriPanelFixture f;
     const std::string message(120, 'm');
     f.controller->showToast(message, true);
-    auto *label = f.controller->toastView()->findChild<PassthroughLabel *>(QStringLiteral("darireri-toast-text"));
+    auto *label = f.controller->presentationActions().toastView()->findChild<PassthroughLabel *>(
+        QStringLiteral("darireri-toast-text"));
     ASSERT_NE(label, nullptr);
     EXPECT_EQ(label->toolTip(), QString::fromStdString(message));
     EXPECT_NE(label->text(), QString::fromStdString(message));
@@ -254,7 +256,7 @@ TEST(DarireriControllerPresentation, TheListDisplayShowsTheBindingListAndAnchors
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->geometry(), QRect(96, 76, 1080 - 192, 560 - 156));
     ASSERT_NE(list->row("W"), nullptr);
-    EXPECT_EQ(f.controller->keyTileAnchor("W"), static_cast<QWidget *>(list->row("W")));
+    EXPECT_EQ(f.controller->presentationActions().keyTileAnchor("W"), static_cast<QWidget *>(list->row("W")));
 
     // An unbound key pressed in the list display opens its card at its row.
     EXPECT_TRUE(f.press(Qt::Key_W, QuorvelDarireriTests::XKeys::xW, "w"));
@@ -265,9 +267,9 @@ TEST(DarireriControllerPresentation, ExpandedTilesScaleWithTheScreenAndTheGridIs
 {
     DarireriPanelFixture f;
     f.configure([](DarireriConfiguration &c) { c.settings.display = DisplayMode::full; });
-    f.controller->toggleExpanded();
+    f.controller->presentationActions().toggleExpanded();
     ASSERT_TRUE(f.controller->state().expanded());
-    const QSizeF screen = f.controller->visibleScreenSize();
+    const QSizeF screen = f.controller->presentationActions().visibleScreenSize();
     const double scale = screen.width() / 1080;
     const std::vector<KeyTile *> tiles = presentationTiles(*f.controller);
     ASSERT_EQ(tiles.size(), 38u);
@@ -281,7 +283,7 @@ TEST(DarireriControllerPresentation, ExpandedTilesScaleWithTheScreenAndTheGridIs
     EXPECT_NEAR(top, screen.height() - bottom, 2) << "the grid sits in the middle of the screen";
 
     // Leaving puts the floating frame back.
-    f.controller->toggleExpanded();
+    f.controller->presentationActions().toggleExpanded();
     EXPECT_FALSE(f.controller->state().expanded());
     EXPECT_EQ(f.panel->size(), QSize(1080, 560));
 }
@@ -316,8 +318,8 @@ TEST(DarireriControllerPresentation, TheApplicationsViewPagesWithTheSharedGestur
     f.controller->rebuildContent();
     ASSERT_TRUE(f.controller->resultScroll);
     f.controller->resultScroll->verticalScrollBar()->setValue(3 * 138);
-    EXPECT_EQ(f.controller->firstVisibleResultIndex(), 21);
-    EXPECT_EQ(f.controller->resultBadge(21), std::optional<std::string>("1"));
+    EXPECT_EQ(f.controller->searchActions().firstVisibleResultIndex(), 21);
+    EXPECT_EQ(f.controller->searchActions().resultBadge(21), std::optional<std::string>("1"));
     EXPECT_EQ(f.controller->state().verticalSelectedIndex(), 21)
         << "a selection scrolled out of view snaps to the first row";
     const std::string expected = f.shown(22);

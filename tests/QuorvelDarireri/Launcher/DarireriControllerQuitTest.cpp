@@ -1,4 +1,5 @@
 #include "QuorvelDarireri/Fakes/DarireriLaunchFixture.h"
+#include "QuorvelDarireri/Launcher/DarireriControllerTesting.h"
 #include "QuorvelDarireri/NativeViews/DarireriPanel.h"
 #include "QuorvelDarireri/Notifications/WorkbenchNotificationRouter.h"
 #include "QuorvelDarireri/Support/ProcessUntil.h"
@@ -30,10 +31,10 @@ struct QuitFixture
     QuitFixture()
     {
         controller = launch.make();
-        controller->applicationDidFinishLaunching();
+        controller->startupActions().applicationDidFinishLaunching();
         controller->quitActions().setReplyToSystemTermination([this](bool shouldTerminate) {
             replies.push_back(shouldTerminate);
-            controller->replyToApplicationShouldTerminate(shouldTerminate);
+            controller->quitActions().replyToApplicationShouldTerminate(shouldTerminate);
         });
         controller->quitActions().setQuitDraftAlertPresenter([this](const DarireriAlert &alert) {
             alerts.push_back(alert);
@@ -49,8 +50,8 @@ struct QuitFixture
 TEST(DarireriControllerQuit, TwoSystemRequestsGetOneReplyWhenThePreparationEnds)
 {
     QuitFixture fixture;
-    fixture.controller->terminate();
-    fixture.controller->terminate();
+    fixture.controller->quitActions().terminate();
+    fixture.controller->quitActions().terminate();
     EXPECT_TRUE(fixture.controller->quitActions().systemTerminationPending());
     EXPECT_EQ(fixture.workbench().quitRequests, 2);
     EXPECT_TRUE(fixture.replies.empty());
@@ -60,7 +61,7 @@ TEST(DarireriControllerQuit, TwoSystemRequestsGetOneReplyWhenThePreparationEnds)
     fixture.workbench().finishPreparation();
 
     EXPECT_EQ(fixture.replies, std::vector<bool>{true});
-    EXPECT_TRUE(fixture.controller->isTerminated());
+    EXPECT_TRUE(fixture.controller->quitActions().isTerminated());
     EXPECT_EQ(fixture.launch.exits, 1);
     EXPECT_EQ(fixture.workbench().shutdowns, 1);
     EXPECT_FALSE(fixture.controller->quitActions().systemTerminationPending());
@@ -72,34 +73,34 @@ TEST(DarireriControllerQuit, TwoSystemRequestsGetOneReplyWhenThePreparationEnds)
 TEST(DarireriControllerQuit, CancelledConfirmationAnswersNoOnceAndALaterRequestStillWorks)
 {
     QuitFixture fixture;
-    fixture.controller->terminate();
+    fixture.controller->quitActions().terminate();
     fixture.workbench().cancelQuit();
     fixture.workbench().cancelQuit();
     EXPECT_EQ(fixture.replies, std::vector<bool>{false});
-    EXPECT_FALSE(fixture.controller->isTerminated());
+    EXPECT_FALSE(fixture.controller->quitActions().isTerminated());
 
-    fixture.controller->terminate();
+    fixture.controller->quitActions().terminate();
     fixture.workbench().confirmQuit();
     fixture.workbench().finishPreparation();
     EXPECT_EQ(fixture.replies, (std::vector<bool>{false, true}));
-    EXPECT_TRUE(fixture.controller->isTerminated());
+    EXPECT_TRUE(fixture.controller->quitActions().isTerminated());
     EXPECT_EQ(fixture.launch.exits, 1);
 }
 
 TEST(DarireriControllerQuit, UserQuitWhileASystemRequestIsPendingEndsWithThatOneReply)
 {
     QuitFixture fixture;
-    fixture.controller->terminate();
+    fixture.controller->quitActions().terminate();
     ASSERT_TRUE(fixture.controller->quitActions().systemTerminationPending());
 
-    fixture.controller->requestQuitFromWorkbench();
+    fixture.controller->menuActions().requestQuitFromWorkbench();
     EXPECT_EQ(fixture.workbench().quitRequests, 2);
     fixture.workbench().confirmQuit();
     fixture.workbench().finishPreparation();
 
     EXPECT_EQ(fixture.replies, std::vector<bool>{true});
     EXPECT_EQ(fixture.launch.exits, 1);
-    EXPECT_FALSE(fixture.controller->confirmedTerminationPermit());
+    EXPECT_FALSE(fixture.controller->quitActions().confirmedTerminationPermit());
 }
 
 TEST(DarireriControllerQuit, ATerminationSignalQuitsWithoutAskingButAfterThePreparation)
@@ -109,13 +110,13 @@ TEST(DarireriControllerQuit, ATerminationSignalQuitsWithoutAskingButAfterThePrep
     // Nobody may be at the screen: no confirmation, but the modules still prepare before the end.
     EXPECT_EQ(fixture.workbench().quitRequests, 0);
     EXPECT_TRUE(fixture.workbench().quitting);
-    EXPECT_FALSE(fixture.controller->isTerminated());
+    EXPECT_FALSE(fixture.controller->quitActions().isTerminated());
     fixture.launch.terminationSignals.deliver();
     EXPECT_TRUE(fixture.replies.empty());
 
     fixture.workbench().finishPreparation();
     EXPECT_EQ(fixture.replies, std::vector<bool>{true});
-    EXPECT_TRUE(fixture.controller->isTerminated());
+    EXPECT_TRUE(fixture.controller->quitActions().isTerminated());
     EXPECT_EQ(fixture.launch.exits, 1);
 }
 
@@ -180,11 +181,11 @@ TEST(DarireriControllerQuit, ATerminationSignalEndsWhateverIsOpenAndReportsWhatW
         EXPECT_EQ(fixture.workbench().systemQuits, 1);
         EXPECT_TRUE(fixture.workbench().quitting);
         EXPECT_TRUE(fixture.alerts.empty());
-        EXPECT_FALSE(fixture.controller->isTerminated());
+        EXPECT_FALSE(fixture.controller->quitActions().isTerminated());
 
         fixture.workbench().finishPreparation();
         EXPECT_EQ(fixture.replies, std::vector<bool>{true});
-        EXPECT_TRUE(fixture.controller->isTerminated());
+        EXPECT_TRUE(fixture.controller->quitActions().isTerminated());
         EXPECT_EQ(fixture.launch.exits, 1);
         EXPECT_EQ(reports, testCase.expectedReports.isEmpty() ? QStringList{}
                                                               : QStringList{testCase.expectedReports.join('\n')});
@@ -239,10 +240,10 @@ TEST(DarireriControllerQuit, ATerminationSignalEndsOnlyAfterItsFailureReportWhat
 
         ASSERT_EQ(reports.size(), 1);
         EXPECT_TRUE(reports.front().startsWith(testCase.expectedReportStart)) << reports.front().toStdString();
-        EXPECT_FALSE(fixture.controller->isTerminated()) << "ended before the report was out";
+        EXPECT_FALSE(fixture.controller->quitActions().isTerminated()) << "ended before the report was out";
         ASSERT_TRUE(deliver);
         deliver();
-        EXPECT_TRUE(fixture.controller->isTerminated());
+        EXPECT_TRUE(fixture.controller->quitActions().isTerminated());
         EXPECT_EQ(fixture.launch.exits, 1);
         EXPECT_EQ(fixture.workbench().shutdowns, 1);
         EXPECT_EQ(fixture.replies, std::vector<bool>{true});
@@ -252,24 +253,25 @@ TEST(DarireriControllerQuit, ATerminationSignalEndsOnlyAfterItsFailureReportWhat
 TEST(DarireriControllerQuit, MenuQuitEndsThroughThePermitWithoutAReply)
 {
     QuitFixture fixture;
-    fixture.controller->requestQuitFromWorkbench();
+    fixture.controller->menuActions().requestQuitFromWorkbench();
     EXPECT_FALSE(fixture.controller->quitActions().systemTerminationPending());
     fixture.workbench().confirmQuit();
     fixture.workbench().finishPreparation();
     EXPECT_TRUE(fixture.replies.empty());
-    EXPECT_TRUE(fixture.controller->isTerminated());
+    EXPECT_TRUE(fixture.controller->quitActions().isTerminated());
     EXPECT_EQ(fixture.launch.exits, 1);
-    EXPECT_FALSE(fixture.controller->confirmedTerminationPermit());
+    EXPECT_FALSE(fixture.controller->quitActions().confirmedTerminationPermit());
 }
 
 TEST(DarireriControllerQuit, ARequestWhileASheetStaysIsCancelledAtOnce)
 {
     QuitFixture fixture;
     fixture.workbench().sheet = true;
-    EXPECT_EQ(fixture.controller->applicationShouldTerminate(), DarireriController::TerminateReply::cancel);
+    EXPECT_EQ(fixture.controller->quitActions().applicationShouldTerminate(),
+              DarireriController::TerminateReply::cancel);
     EXPECT_FALSE(fixture.controller->quitActions().systemTerminationPending());
-    fixture.controller->terminate();
-    EXPECT_FALSE(fixture.controller->isTerminated());
+    fixture.controller->quitActions().terminate();
+    EXPECT_FALSE(fixture.controller->quitActions().isTerminated());
     EXPECT_TRUE(fixture.replies.empty());
 }
 
@@ -279,12 +281,14 @@ TEST(DarireriControllerQuit, UpdateRelaunchSkipsTheConfirmationButSettlesTheEdit
     fixture.controller->testing().setPreparingUpdateRelaunch(true);
     fixture.launch.editing->unsaved = true;
     fixture.alertAnswer = DarireriAlert::secondButton;
-    EXPECT_EQ(fixture.controller->applicationShouldTerminate(), DarireriController::TerminateReply::cancel);
+    EXPECT_EQ(fixture.controller->quitActions().applicationShouldTerminate(),
+              DarireriController::TerminateReply::cancel);
     EXPECT_EQ(fixture.workbench().quitRequests, 0);
     EXPECT_EQ(fixture.alerts.size(), 1u);
 
     fixture.alertAnswer = DarireriAlert::thirdButton;
-    EXPECT_EQ(fixture.controller->applicationShouldTerminate(), DarireriController::TerminateReply::later);
+    EXPECT_EQ(fixture.controller->quitActions().applicationShouldTerminate(),
+              DarireriController::TerminateReply::later);
     EXPECT_TRUE(fixture.controller->quitActions().systemTerminationPending());
 }
 
@@ -310,9 +314,9 @@ TEST(DarireriControllerQuit, SessionQuitRequestWaitsForItsOneReply)
                 workbench.cancelQuit();
             }
         });
-        EXPECT_EQ(fixture.controller->answerSessionQuitRequest(), testCase.expectedAnswer);
+        EXPECT_EQ(fixture.controller->quitActions().answerSessionQuitRequest(), testCase.expectedAnswer);
         EXPECT_EQ(fixture.replies, std::vector<bool>{testCase.expectedAnswer});
-        EXPECT_EQ(fixture.controller->isTerminated(), testCase.expectedAnswer);
+        EXPECT_EQ(fixture.controller->quitActions().isTerminated(), testCase.expectedAnswer);
         EXPECT_EQ(fixture.launch.exits, testCase.expectedAnswer ? 1 : 0);
     }
 }
@@ -343,8 +347,8 @@ TEST(DarireriControllerQuit, UnsavedLauncherEditsAskBeforeQuitting)
         fixture.alertAnswer = testCase.answer;
         const std::string stored = ZazovoruVodaTests::TemporaryFolder::read(fixture.launch.configurationFile());
 
-        EXPECT_TRUE(fixture.controller->pendingFormEdit());
-        EXPECT_EQ(fixture.controller->resolveUnsavedChangesBeforeQuit(), testCase.expectedQuit);
+        EXPECT_TRUE(fixture.controller->quitActions().pendingFormEdit());
+        EXPECT_EQ(fixture.controller->quitActions().resolveUnsavedChangesBeforeQuit(), testCase.expectedQuit);
         ASSERT_EQ(fixture.alerts.size(), 1u);
         EXPECT_EQ(fixture.alerts[0].message, QStringLiteral("还有未保存的修改"));
         EXPECT_EQ(fixture.alerts[0].informativeText, QStringLiteral("退出前可以保存，也可以返回继续编辑。"));
@@ -362,8 +366,8 @@ TEST(DarireriControllerQuit, UnchangedCardsAndAnUnchangedDraftDoNotBlockQuitting
     QuitFixture fixture;
     fixture.launch.editing->open = true;
     fixture.controller->state().setDraft(BindingEditor(fixture.controller->configuration().bindings));
-    EXPECT_FALSE(fixture.controller->pendingFormEdit());
-    EXPECT_TRUE(fixture.controller->resolveUnsavedChangesBeforeQuit());
+    EXPECT_FALSE(fixture.controller->quitActions().pendingFormEdit());
+    EXPECT_TRUE(fixture.controller->quitActions().resolveUnsavedChangesBeforeQuit());
     EXPECT_TRUE(fixture.alerts.empty());
 
     LaunchTarget website;
@@ -374,10 +378,10 @@ TEST(DarireriControllerQuit, UnchangedCardsAndAnUnchangedDraftDoNotBlockQuitting
         draft.bindings["Q"] = KeyBinding(website, "");
         return true;
     });
-    EXPECT_TRUE(fixture.controller->pendingFormEdit());
+    EXPECT_TRUE(fixture.controller->quitActions().pendingFormEdit());
     // Keeping the draft: it stays as it is.
     fixture.alertAnswer = DarireriAlert::secondButton;
-    EXPECT_FALSE(fixture.controller->resolveUnsavedChangesBeforeQuit());
+    EXPECT_FALSE(fixture.controller->quitActions().resolveUnsavedChangesBeforeQuit());
     ASSERT_TRUE(fixture.controller->state().draft());
     EXPECT_TRUE(fixture.controller->state().draft()->bindings.contains("Q"));
 }
@@ -409,7 +413,7 @@ TEST(DarireriControllerQuit, SaveAndQuitCommitsTheBindingDraftOrKeepsItWhenTheSa
         const std::string before = ZazovoruVodaTests::TemporaryFolder::read(fixture.launch.configurationFile());
         fixture.alertAnswer = DarireriAlert::firstButton;
 
-        EXPECT_EQ(fixture.controller->resolveUnsavedChangesBeforeQuit(), testCase.expectedQuit);
+        EXPECT_EQ(fixture.controller->quitActions().resolveUnsavedChangesBeforeQuit(), testCase.expectedQuit);
         EXPECT_EQ(fixture.controller->state().draft().has_value(), !testCase.expectedQuit);
         EXPECT_EQ(fixture.controller->configuration().bindings.contains("Q"), testCase.expectedQuit);
         if (testCase.expectedQuit) {
@@ -447,7 +451,7 @@ TEST(DarireriControllerQuit, PrivateSpaceThatCannotBeWrittenAsksFirst)
         fixture.workbench().vaultSaves = false;
         fixture.workbench().passwordChangePending = testCase.passwordChange;
         fixture.alertAnswer = testCase.answer;
-        EXPECT_EQ(fixture.controller->resolveUnsavedChangesBeforeQuit(), testCase.expectedQuit);
+        EXPECT_EQ(fixture.controller->quitActions().resolveUnsavedChangesBeforeQuit(), testCase.expectedQuit);
         ASSERT_EQ(fixture.alerts.size(), 1u);
         EXPECT_EQ(fixture.alerts[0].message, testCase.message);
         EXPECT_EQ(fixture.alerts[0].buttons, (QStringList{QStringLiteral("返回重试"), testCase.quitButton}));
@@ -461,7 +465,7 @@ TEST(DarireriControllerQuit, AnOpenModalRefusesTheQuitAndShowsTheWorkbench)
     QuitFixture fixture;
     fixture.workbench().modal = true;
     fixture.launch.editing->unsaved = true;
-    EXPECT_FALSE(fixture.controller->resolveUnsavedChangesBeforeQuit());
+    EXPECT_FALSE(fixture.controller->quitActions().resolveUnsavedChangesBeforeQuit());
     EXPECT_TRUE(fixture.alerts.empty());
     EXPECT_EQ(fixture.workbench().shows.size(), 1u);
 }
@@ -471,7 +475,7 @@ TEST(DarireriControllerQuit, TerminationReleasesEverythingTheStartUpTook)
     QuitFixture fixture;
     ASSERT_FALSE(fixture.launch.hotKeys.live.empty());
     ASSERT_TRUE(fixture.controller->eventMonitor);
-    fixture.controller->applicationWillTerminate();
+    fixture.controller->quitActions().applicationWillTerminate();
     EXPECT_TRUE(fixture.launch.hotKeys.live.empty());
     EXPECT_FALSE(fixture.controller->eventMonitor);
     EXPECT_TRUE(fixture.controller->observers.empty());
@@ -487,11 +491,11 @@ TEST(DarireriControllerQuit, WithoutAWorkbenchShellTheQuitStillSettlesEditsAndEn
     DarireriLaunchFixture launch;
     launch.fakeWorkbench = false;
     auto controller = launch.make();
-    controller->applicationDidFinishLaunching();
+    controller->startupActions().applicationDidFinishLaunching();
     std::vector<bool> replies;
     controller->quitActions().setReplyToSystemTermination([&](bool shouldTerminate) {
         replies.push_back(shouldTerminate);
-        controller->replyToApplicationShouldTerminate(shouldTerminate);
+        controller->quitActions().replyToApplicationShouldTerminate(shouldTerminate);
     });
     launch.editing->unsaved = true;
     int alerts = 0;
@@ -506,12 +510,12 @@ TEST(DarireriControllerQuit, WithoutAWorkbenchShellTheQuitStillSettlesEditsAndEn
     });
     launch.terminationSignals.deliver();
     // The stand-in confirms at once and finishes on the next turn; a signal asks nothing.
-    for (int turn = 0; turn < 4 && !controller->isTerminated(); ++turn)
+    for (int turn = 0; turn < 4 && !controller->quitActions().isTerminated(); ++turn)
         QCoreApplication::processEvents();
     EXPECT_EQ(alerts, 0);
     EXPECT_EQ(reports, QStringList{QStringLiteral("还有未保存的修改：启动器中未保存的修改已放弃。")});
     EXPECT_EQ(replies, std::vector<bool>{true});
-    EXPECT_TRUE(controller->isTerminated());
+    EXPECT_TRUE(controller->quitActions().isTerminated());
     EXPECT_EQ(launch.exits, 1);
 }
 

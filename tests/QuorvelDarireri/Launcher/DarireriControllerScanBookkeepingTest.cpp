@@ -3,6 +3,7 @@
 
 #include "QuorvelDarireri/Fakes/FakeApplicationFolders.h"
 #include "QuorvelDarireri/Launcher/DarireriControllerCommitFixture.h"
+#include "QuorvelDarireri/Launcher/DarireriControllerTesting.h"
 #include "QuorvelDarireri/SystemServices/ApplicationCatalog.h"
 
 #include "ZazovoruVoda/Launcher/ConfigurationStore.h"
@@ -65,7 +66,7 @@ TEST(DarireriControllerScanBookkeeping, ARecordThatCannotBeSavedAsTextIsLeftOutA
          ApplicationMetadata{Date{900}, std::nullopt, std::nullopt}},
     };
 
-    fixture.controller->completeApplicationScan({}, refreshed, {});
+    fixture.controller->commitActions().completeApplicationScan({}, refreshed, {});
 
     EXPECT_EQ(fixture.controller->state().lastSaveError(), std::nullopt);
     const DarireriConfiguration saved = ConfigurationStore::decode(fixture.fileBytes());

@@ -1,5 +1,6 @@
 #include "QuorvelDarireri/DesignKit/Palette.h"
 #include "QuorvelDarireri/Launcher/DarireriControllerFixture.h"
+#include "QuorvelDarireri/Launcher/DarireriControllerTesting.h"
 #include "QuorvelDarireri/Launcher/PageIndicatorButton.h"
 #include "QuorvelDarireri/NativeViews/ResultTile.h"
 
@@ -36,7 +37,7 @@ struct ResultsFixture : DarireriControllerFixture
             targets.push_back(application(name));
         }
         controller->state().testing().setApplications(targets);
-        controller->rebuildIndex();
+        controller->searchActions().rebuildIndex();
         controller->state().setSearchView(true);
         area->resize(966, 460);
         auto *container = new QWidget;
@@ -60,7 +61,7 @@ struct ResultsFixture : DarireriControllerFixture
     std::vector<ResultTile *> tiles() const
     {
         std::vector<ResultTile *> result;
-        for (QWidget *tile : controller->resultTiles())
+        for (QWidget *tile : controller->searchActions().resultTiles())
             result.push_back(qobject_cast<ResultTile *>(tile));
         return result;
     }
@@ -85,7 +86,7 @@ struct ResultsFixture : DarireriControllerFixture
 TEST(DarireriControllerSearch, GridShowsPagesOfTwentyOneWithDots)
 {
     ResultsFixture fixture(ResultLayout::grid, 22);
-    fixture.controller->reloadResults();
+    fixture.controller->searchActions().reloadResults();
     ASSERT_EQ(fixture.tiles().size(), 21u);
     EXPECT_EQ(fixture.tiles()[0]->geometry(), QRect(0, 0, 138, 126));
     EXPECT_EQ(fixture.tiles()[20]->geometry(), QRect(828, 276, 138, 126));
@@ -94,7 +95,7 @@ TEST(DarireriControllerSearch, GridShowsPagesOfTwentyOneWithDots)
     EXPECT_FALSE(fixture.controller->resultCountLabel);
 
     fixture.controller->state().setSelection({1, fixture.controller->state().selection().selected});
-    fixture.controller->reloadResults();
+    fixture.controller->searchActions().reloadResults();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ASSERT_EQ(fixture.tiles().size(), 1u);
     EXPECT_EQ(fixture.tiles()[0]->geometry(), QRect(0, 0, 138, 126));
@@ -107,7 +108,7 @@ TEST(DarireriControllerSearch, GridShowsPagesOfTwentyOneWithDots)
 
     // A page beyond the results is brought back to the last one.
     fixture.controller->state().setSelection({7, fixture.controller->state().selection().selected});
-    fixture.controller->reloadResults();
+    fixture.controller->searchActions().reloadResults();
     EXPECT_EQ(fixture.controller->state().selection().page, 1);
 }
 
@@ -121,7 +122,7 @@ TEST(DarireriControllerSearch, PageDotsAreKeptAndBoundAgainWhenTheResultsChange)
                 shown.push_back(dot);
         return shown;
     };
-    fixture.controller->reloadResults();
+    fixture.controller->searchActions().reloadResults();
     const std::vector<PageIndicatorButton *> four = shownDots();
     ASSERT_EQ(four.size(), 4u);
 
@@ -142,7 +143,7 @@ TEST(DarireriControllerSearch, PageDotsAreKeptAndBoundAgainWhenTheResultsChange)
         SCOPED_TRACE(step.name);
         fixture.controller->state().testing().setQuery(step.query);
         fixture.controller->state().setSelection({step.page, fixture.controller->state().selection().selected});
-        fixture.controller->reloadResults();
+        fixture.controller->searchActions().reloadResults();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         const std::vector<PageIndicatorButton *> dots = shownDots();
         ASSERT_EQ(dots.size(), step.dots);
@@ -170,8 +171,8 @@ TEST(DarireriControllerSearch, PageDotsAreKeptAndBoundAgainWhenTheResultsChange)
     for (int i = 0; i < 30; ++i)
         fewer.push_back(fixture.application("Tool " + std::to_string(i)));
     fixture.controller->state().testing().setApplications(fewer);
-    fixture.controller->rebuildIndex();
-    fixture.controller->reloadResults();
+    fixture.controller->searchActions().rebuildIndex();
+    fixture.controller->searchActions().reloadResults();
     const std::vector<PageIndicatorButton *> two = shownDots();
     ASSERT_EQ(two.size(), 2u);
     EXPECT_EQ(two[1], four[1]);
@@ -184,14 +185,14 @@ TEST(DarireriControllerSearch, PageDotsAreKeptAndBoundAgainWhenTheResultsChange)
 TEST(DarireriControllerSearch, ListShowsEverythingInOneDocumentWithTheCount)
 {
     ResultsFixture fixture(ResultLayout::list, 22);
-    fixture.controller->reloadResults();
+    fixture.controller->searchActions().reloadResults();
     EXPECT_EQ(fixture.tiles().size(), 22u);
     EXPECT_EQ(fixture.controller->resultContainer->height(), 552);
     ASSERT_TRUE(fixture.controller->resultCountLabel);
     EXPECT_EQ(fixture.controller->resultCountLabel->text(), QStringLiteral("22 个结果"));
 
     ResultsFixture few(ResultLayout::list, 10);
-    few.controller->reloadResults();
+    few.controller->searchActions().reloadResults();
     EXPECT_EQ(few.controller->resultContainer->height(), 414);
 }
 
@@ -199,7 +200,7 @@ TEST(DarireriControllerSearch, WrongAreaForTheLayoutIsRebuiltInstead)
 {
     ResultsFixture fixture(ResultLayout::grid, 3);
     fixture.setSettings([](DarireriSettings &settings) { settings.resultLayout = ResultLayout::list; });
-    fixture.controller->reloadResults();
+    fixture.controller->searchActions().reloadResults();
     EXPECT_EQ(fixture.controller->contentRebuilds, 1);
     EXPECT_TRUE(fixture.tiles().empty());
 }
@@ -208,13 +209,13 @@ TEST(DarireriControllerSearch, EmptyStateSaysWhetherAScanRuns)
 {
     ResultsFixture fixture(ResultLayout::grid, 0);
     fixture.controller->state().beginScan();
-    fixture.controller->reloadResults();
+    fixture.controller->searchActions().reloadResults();
     EXPECT_EQ(fixture.label("resultEmptyTitle"), "正在发现本机应用");
     EXPECT_EQ(fixture.label("resultEmptyHint"), "试试名称、拼音或首字母；Ctrl F 可输入中文和数字");
 
     ResultsFixture searched(ResultLayout::grid, 5);
     searched.controller->state().testing().setQuery("zzqqxx");
-    searched.controller->reloadResults();
+    searched.controller->searchActions().reloadResults();
     EXPECT_TRUE(searched.tiles().empty());
     EXPECT_EQ(searched.label("resultEmptyTitle"), "没有找到匹配项");
 }
@@ -226,7 +227,7 @@ TEST(DarireriControllerSearch, EmptyStateAndCountReadInThePanelsOwnColours)
     Palette::setLight(false);
     ResultsFixture empty(ResultLayout::grid, 5);
     empty.controller->state().testing().setQuery("zzqqxx");
-    empty.controller->reloadResults();
+    empty.controller->searchActions().reloadResults();
     auto *title = empty.controller->resultContainer->findChild<QLabel *>(QStringLiteral("resultEmptyTitle"));
     auto *hint = empty.controller->resultContainer->findChild<QLabel *>(QStringLiteral("resultEmptyHint"));
     ASSERT_TRUE(title && hint);
@@ -234,7 +235,7 @@ TEST(DarireriControllerSearch, EmptyStateAndCountReadInThePanelsOwnColours)
     EXPECT_EQ(hint->palette().color(QPalette::WindowText), Palette::secondaryText());
 
     ResultsFixture counted(ResultLayout::list, 22);
-    counted.controller->reloadResults();
+    counted.controller->searchActions().reloadResults();
     ASSERT_TRUE(counted.controller->resultCountLabel);
     EXPECT_EQ(counted.controller->resultCountLabel->palette().color(QPalette::WindowText), Palette::text());
     Palette::setLight(wasLight);
@@ -246,12 +247,12 @@ TEST(DarireriControllerSearch, SpacesOnlyQueryListsTheWholeSearchIndex)
     auto configuration = fixture.controller->configuration();
     configuration.bindings["W"] = KeyBinding({TargetKind::web, "网页", "https://example.com/", {}, {}, {}, {}, ""}, "");
     fixture.controller->setConfiguration(configuration);
-    fixture.controller->rebuildIndex();
+    fixture.controller->searchActions().rebuildIndex();
 
-    fixture.controller->runSearch();
+    fixture.controller->searchActions().runSearch();
     EXPECT_EQ(fixture.controller->state().results().size(), 2u);
     fixture.controller->state().testing().setQuery("  ");
-    fixture.controller->runSearch();
+    fixture.controller->searchActions().runSearch();
     ASSERT_EQ(fixture.controller->state().results().size(), 3u);
     EXPECT_EQ(fixture.controller->state().results()[2].title(), "网页");
 }
@@ -261,14 +262,14 @@ TEST(DarireriControllerSearch, BadgesFollowTheInputModeAndTheSelection)
     ResultsFixture fixture(ResultLayout::grid, 12);
     fixture.controller->state().testing().setQuery("app");
     fixture.controller->state().setSelection({fixture.controller->state().selection().page, 10});
-    fixture.controller->reloadResults();
+    fixture.controller->searchActions().reloadResults();
     EXPECT_EQ(fixture.badges(), (std::vector<std::string>{"1", "2", "3", "4", "5", "6", "7", "8", "9", "", "↵", ""}));
     EXPECT_TRUE(fixture.tiles()[10]->selected());
     EXPECT_TRUE(fixture.tiles()[0]->showsSearchDetails);
 
     fixture.controller->state().setTextMode(true);
     fixture.controller->state().setSelection({fixture.controller->state().selection().page, 1});
-    fixture.controller->refreshResultSelection();
+    fixture.controller->searchActions().refreshResultSelection();
     EXPECT_EQ(fixture.badges(), (std::vector<std::string>{"", "↵", "", "", "", "", "", "", "", "", "", ""}));
     EXPECT_TRUE(fixture.tiles()[1]->selected());
     EXPECT_FALSE(fixture.tiles()[10]->selected());
@@ -278,7 +279,7 @@ TEST(DarireriControllerSearch, ClickedTileBecomesTheSelectionAndLaunches)
 {
     ResultsFixture fixture(ResultLayout::grid, 25);
     fixture.controller->state().setSelection({1, fixture.controller->state().selection().selected});
-    fixture.controller->reloadResults();
+    fixture.controller->searchActions().reloadResults();
     ASSERT_EQ(fixture.tiles().size(), 4u);
     QTest::mouseClick(fixture.tiles()[2], Qt::LeftButton, Qt::NoModifier, QPoint(60, 60));
     EXPECT_EQ(fixture.controller->state().selection().selected, 2);
@@ -293,7 +294,7 @@ TEST(DarireriControllerSearch, ClickedTileBecomesTheSelectionAndLaunches)
 TEST(DarireriControllerSearch, RightPressOpensTheResultMenuForItsEntry)
 {
     ResultsFixture fixture(ResultLayout::grid, 3);
-    fixture.controller->reloadResults();
+    fixture.controller->searchActions().reloadResults();
     QTest::mousePress(fixture.tiles()[1], Qt::RightButton, Qt::NoModifier, QPoint(60, 60));
     // Released, so that the test framework's pointer is free again for later tests.
     QTest::mouseRelease(fixture.tiles()[1], Qt::RightButton, Qt::NoModifier, QPoint(60, 60));
@@ -305,7 +306,7 @@ TEST(DarireriControllerSearch, StarringAndHidingReorderBothIndexes)
 {
     ResultsFixture fixture(ResultLayout::grid, 3);
     fixture.setSettings([](DarireriSettings &settings) { settings.appSort = AppSortMode::nameAscending; });
-    fixture.controller->rebuildIndex();
+    fixture.controller->searchActions().rebuildIndex();
     const auto titles = [&](const std::vector<SearchEntry> &entries) {
         std::vector<std::string> result;
         for (const auto &entry : entries)
@@ -355,7 +356,7 @@ TEST(DarireriControllerSearch, MovedOrderPutsTheSourceWhereTheDestinationWas)
         {"unknown destination", "a", "x", std::nullopt},
     };
     for (const Case &row : cases)
-        EXPECT_EQ(DarireriController::movedOrder(order, row.from, row.to), row.expected) << row.name;
+        EXPECT_EQ(LauncherSearchActions::movedOrder(order, row.from, row.to), row.expected) << row.name;
 }
 
 TEST(DarireriControllerSearch, DraggingReordersOnlyInCustomOrderWithoutAQuery)
@@ -376,13 +377,13 @@ TEST(DarireriControllerSearch, DraggingReordersOnlyInCustomOrderWithoutAQuery)
     for (const Case &row : cases) {
         ResultsFixture fixture(ResultLayout::grid, 3);
         fixture.setSettings([&](DarireriSettings &settings) { settings.appSort = row.sort; });
-        fixture.controller->rebuildIndex();
+        fixture.controller->searchActions().rebuildIndex();
         fixture.controller->state().testing().setQuery(row.query);
         const std::string first = fixture.controller->state().applicationIndex()[0].id();
         const std::string last = fixture.controller->state().applicationIndex()[2].id();
-        fixture.controller->reloadResults();
+        fixture.controller->searchActions().reloadResults();
         EXPECT_EQ(static_cast<bool>(fixture.tiles()[0]->reorderBlock), row.moves) << row.name;
-        fixture.controller->dropResult(first, last);
+        fixture.controller->searchActions().dropResult(first, last);
         EXPECT_EQ(fixture.controller->commits, row.moves ? 1 : 0) << row.name;
         if (!row.moves)
             continue;
@@ -486,7 +487,7 @@ TEST(DarireriControllerSearch, TypingStartsTheSelectionOverAndSearchesTheLineAsO
     fixture.controller->state().setSelection(SearchSelection{1, 4});
     fixture.controller->state().setKeyboardSelectionVisible(true);
     fixture.controller->state().setVerticalSelectedIndex(9);
-    fixture.controller->searchTextChanged("App\n01");
+    fixture.controller->searchActions().searchTextChanged("App\n01");
     EXPECT_EQ(fixture.controller->state().query(), "App 01");
     EXPECT_EQ(fixture.controller->state().selection(), SearchSelection());
     EXPECT_FALSE(fixture.controller->state().keyboardSelectionVisible());

@@ -1,4 +1,5 @@
 #include "QuorvelDarireri/Fakes/FakeHotKeyRegistry.h"
+#include "QuorvelDarireri/Launcher/DarireriControllerTesting.h"
 #include "QuorvelDarireri/Launcher/DarireriPanelFixture.h"
 #include "QuorvelDarireri/NativeViews/DarireriShortcutHint.h"
 #include "QuorvelDarireri/SystemServices/GlobalBindingHotKeys.h"
@@ -53,8 +54,8 @@ TEST(DarireriControllerShortcutHint, FooterShowsTheLiveHotKeysInTheCoreForm)
             c.bindings["A"] = KeyBinding(QuorvelDarireriTests::panelFixtureWebTarget("alpha"), "");
             c.settings.directLaunchPrefix = row.prefix;
         });
-        const auto statuses =
-            f.controller->applyHotKeys(row.launcher, DarireriController::hotKeyMap(f.controller->configuration()));
+        const auto statuses = f.controller->commitActions().applyHotKeys(
+            row.launcher, LauncherCommitActions::hotKeyMap(f.controller->configuration()));
         ASSERT_EQ(statuses, DarireriController::HotKeyStatuses{}) << row.name;
         f.controller->rebuildContent();
 

@@ -1,5 +1,6 @@
 #include "QuorvelDarireri/Fakes/DarireriLaunchFixture.h"
 #include "QuorvelDarireri/Fixtures/FakeAppUpdates.h"
+#include "QuorvelDarireri/Launcher/DarireriControllerTesting.h"
 #include "QuorvelDarireri/NativeViews/DarireriPanel.h"
 #include "QuorvelDarireri/Notifications/WorkbenchNotificationRouter.h"
 #include "QuorvelDarireri/Platform/SearchableIndex.h"
@@ -74,7 +75,7 @@ TEST(DarireriControllerStartup, ConfigurationFileCases)
         if (testCase.existingBytes)
             fixture.folder.write("data/configuration.json", *testCase.existingBytes);
         auto controller = fixture.make();
-        controller->applicationDidFinishLaunching();
+        controller->startupActions().applicationDidFinishLaunching();
 
         EXPECT_EQ(controller->state().storageProblem().has_value(), testCase.expectProblem);
         if (controller->state().storageProblem()) {
@@ -136,7 +137,7 @@ TEST(DarireriControllerStartup, DamagedSettingsAreToldOnceAndKeptAsTheyAre)
         if (testCase.bytes)
             fixture.defaults = UserDefaults(fixture.folder.write("user-defaults.json", *testCase.bytes));
         auto controller = fixture.make();
-        controller->applicationDidFinishLaunching();
+        controller->startupActions().applicationDidFinishLaunching();
         // Whatever the start stores in memory meanwhile, the notice comes once.
         fixture.defaults.setValue("Quorvel.applicationIcon", PropertyListValue::string("desk"));
         fixture.defaults.setValue("QuorvelWorkbenchCloseNoticeShown", PropertyListValue::boolean(true));
@@ -164,7 +165,7 @@ TEST(DarireriControllerStartup, FirstRunTakesTheFirstInstalledCounterpartWithAnE
     // A later folder's entry of the same id is hidden by the earlier one.
     fixture.installApplication("org.gnome.Builder", "later");
     auto controller = fixture.make();
-    const DarireriConfiguration seeded = controller->makeInitialConfiguration();
+    const DarireriConfiguration seeded = controller->startupActions().makeInitialConfiguration();
 
     ASSERT_EQ(seeded.bindings.size(), 2u);
     EXPECT_EQ(seeded.bindings.at("S").target.location, esr);
@@ -174,7 +175,7 @@ TEST(DarireriControllerStartup, FirstRunTakesTheFirstInstalledCounterpartWithAnE
     DarireriConfiguration expected;
     expected.bindings = seeded.bindings;
     EXPECT_EQ(seeded, expected);
-    EXPECT_EQ(DarireriController::firstRunBindings().size(), 14u);
+    EXPECT_EQ(LauncherStartupActions::firstRunBindings().size(), 14u);
 }
 
 TEST(DarireriControllerStartup, FailedIdentityMigrationShowsOnlyTheAlertAndQuits)
@@ -193,7 +194,7 @@ TEST(DarireriControllerStartup, FailedIdentityMigrationShowsOnlyTheAlertAndQuits
     });
     ASSERT_TRUE(controller.identityMigrationFailure());
 
-    controller.applicationDidFinishLaunching();
+    controller.startupActions().applicationDidFinishLaunching();
 
     ASSERT_EQ(alerts.size(), 1u);
     EXPECT_EQ(alerts[0].message, QStringLiteral("旧版资料尚未迁移"));
@@ -203,14 +204,14 @@ TEST(DarireriControllerStartup, FailedIdentityMigrationShowsOnlyTheAlertAndQuits
     EXPECT_EQ(alerts[0].buttons, QStringList{QStringLiteral("退出")});
     EXPECT_TRUE(alerts[0].critical);
     // The permit answered the termination at once: no workbench was asked, nothing was read or made.
-    EXPECT_TRUE(controller.isTerminated());
+    EXPECT_TRUE(controller.quitActions().isTerminated());
     EXPECT_EQ(fixture.exits, 1);
     EXPECT_EQ(fixture.workbenchFactoryCalls, 0);
     EXPECT_FALSE(std::filesystem::exists(controller.store().url()));
     EXPECT_TRUE(fixture.hotKeys.registerCalls.empty());
-    EXPECT_EQ(controller.statusMenu(), nullptr);
+    EXPECT_EQ(controller.menuActions().statusMenu(), nullptr);
     EXPECT_EQ(controller.panel, nullptr);
-    EXPECT_FALSE(controller.confirmedTerminationPermit());
+    EXPECT_FALSE(controller.quitActions().confirmedTerminationPermit());
 }
 
 TEST(DarireriControllerStartup, HotKeyRegistrationProblems)
@@ -259,12 +260,12 @@ TEST(DarireriControllerStartup, HotKeyRegistrationProblems)
         ConfigurationStore(fixture.configurationFile()).save(configuration);
 
         auto controller = fixture.make();
-        controller->applicationDidFinishLaunching();
+        controller->startupActions().applicationDidFinishLaunching();
         EXPECT_TRUE(controller->state().hotKeysStarted());
         EXPECT_EQ(controller->state().hotKeyProblem(), testCase.hotKeyProblem);
         EXPECT_EQ(controller->state().bindingHotKeyProblem(), testCase.bindingProblem);
         EXPECT_EQ(fixture.hotKeys.liveCombinations(), testCase.live);
-        controller->applicationWillTerminate();
+        controller->quitActions().applicationWillTerminate();
         EXPECT_TRUE(fixture.hotKeys.live.empty());
     }
 }
@@ -274,7 +275,7 @@ TEST(DarireriControllerStartup, InterfaceReviewRegistersNoHotKeyAndIndexesNothin
     DarireriLaunchFixture fixture;
     fixture.bundle.info = Json::object({{"QuorvelUIReview", true}});
     auto controller = fixture.make();
-    controller->applicationDidFinishLaunching();
+    controller->startupActions().applicationDidFinishLaunching();
     EXPECT_FALSE(controller->state().hotKeysStarted());
     EXPECT_TRUE(fixture.hotKeys.registerCalls.empty());
     EXPECT_TRUE(fixture.searchIndex.indexed.empty());
@@ -297,13 +298,13 @@ TEST(DarireriControllerStartup, StartupPresentationCases)
         DarireriLaunchFixture fixture;
         fixture.arguments = {"/usr/bin/quorvel", testCase.argument};
         auto controller = fixture.make();
-        controller->applicationDidFinishLaunching();
+        controller->startupActions().applicationDidFinishLaunching();
         ASSERT_NE(fixture.workbench, nullptr);
         EXPECT_EQ(fixture.workbenchFactoryCalls, 1);
         ASSERT_TRUE(controller->panel);
         EXPECT_EQ(controller->panel->isVisible(), testCase.panelVisible);
         EXPECT_EQ(fixture.workbench->shows.size(), testCase.workbenchShows);
-        controller->applicationWillTerminate();
+        controller->quitActions().applicationWillTerminate();
     }
 }
 
@@ -316,7 +317,7 @@ TEST(DarireriControllerStartup, EnsureWorkbenchControllerReusesTheFirstAndRefuse
         ++ownFactoryCalls;
         return std::make_unique<FakeWorkbenchWindowController>(std::move(owner));
     };
-    controller->applyStartupPresentation(QuorvelStartupPresentation::background, own);
+    controller->startupActions().applyStartupPresentation(QuorvelStartupPresentation::background, own);
     WorkbenchWindowControlling *first = controller->workbenchController();
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(ownFactoryCalls, 1);
@@ -332,7 +333,7 @@ TEST(DarireriControllerStartup, SecondLaunchNotificationsShowThePanelOrTheWorkbe
 {
     DarireriLaunchFixture fixture;
     auto controller = fixture.make();
-    controller->applicationDidFinishLaunching();
+    controller->startupActions().applicationDidFinishLaunching();
     ASSERT_NE(fixture.workbench, nullptr);
     ASSERT_FALSE(controller->panel->isVisible());
 
@@ -347,7 +348,7 @@ TEST(DarireriControllerStartup, SecondLaunchNotificationsShowThePanelOrTheWorkbe
     EXPECT_FALSE(controller->panel->isVisible());
 
     // After termination the names are no longer observed.
-    controller->applicationWillTerminate();
+    controller->quitActions().applicationWillTerminate();
     fixture.notifications.post(QStringLiteral("local.quorvel.workbench.show"));
     EXPECT_EQ(fixture.workbench->shows.size(), 1u);
 }
@@ -358,11 +359,11 @@ TEST(DarireriControllerStartup, WithoutAWorkbenchShellTheWorkbenchShowsTheLaunch
     fixture.fakeWorkbench = false;
     fixture.arguments = {"/usr/bin/quorvel"};
     auto controller = fixture.make();
-    controller->applicationDidFinishLaunching();
+    controller->startupActions().applicationDidFinishLaunching();
     ASSERT_TRUE(controller->workbenchController());
     EXPECT_TRUE(controller->panel->isVisible());
-    controller->hide(false);
-    controller->openWorkbench(WorkbenchRoute::settings, WorkbenchSettingsTab::darireri);
+    controller->presentationActions().hide(false);
+    controller->menuActions().openWorkbench(WorkbenchRoute::settings, WorkbenchSettingsTab::darireri);
     EXPECT_TRUE(controller->panel->isVisible());
     EXPECT_EQ(controller->workbenchController()->route(), WorkbenchRoute::settings);
 }
@@ -372,7 +373,7 @@ TEST(DarireriControllerStartup, ScreenLockLocksThePrivateSpaceAndHidesThePanel)
     DarireriLaunchFixture fixture;
     fixture.arguments = {"/usr/bin/quorvel", "--launcher"};
     auto controller = fixture.make();
-    controller->applicationDidFinishLaunching();
+    controller->startupActions().applicationDidFinishLaunching();
     ASSERT_TRUE(controller->panel->isVisible());
     fixture.sessionEvents.lock();
     ASSERT_NE(fixture.workbench, nullptr);
@@ -384,17 +385,17 @@ TEST(DarireriControllerStartup, SearchItemAndItsContinuation)
 {
     DarireriLaunchFixture fixture;
     auto controller = fixture.make();
-    controller->applicationDidFinishLaunching();
+    controller->startupActions().applicationDidFinishLaunching();
     ASSERT_EQ(fixture.searchIndex.indexed.size(), 1u);
     EXPECT_EQ(fixture.searchIndex.indexed[0].uniqueIdentifier, "local.quorvel.darireri.open-workbench");
 
-    EXPECT_FALSE(controller->continueSearchActivity("local.quorvel.darireri.other"));
+    EXPECT_FALSE(controller->startupActions().continueSearchActivity("local.quorvel.darireri.other"));
     EXPECT_TRUE(fixture.workbench->shows.empty());
-    EXPECT_TRUE(controller->continueSearchActivity("local.quorvel.darireri.open-workbench"));
+    EXPECT_TRUE(controller->startupActions().continueSearchActivity("local.quorvel.darireri.open-workbench"));
     EXPECT_EQ(fixture.workbench->shows.size(), 1u);
-    EXPECT_TRUE(controller->applicationShouldHandleReopen());
+    EXPECT_TRUE(controller->startupActions().applicationShouldHandleReopen());
     EXPECT_EQ(fixture.workbench->shows.size(), 2u);
-    EXPECT_FALSE(DarireriController::applicationShouldTerminateAfterLastWindowClosed());
+    EXPECT_FALSE(LauncherQuitActions::applicationShouldTerminateAfterLastWindowClosed());
 }
 
 namespace {
@@ -436,7 +437,7 @@ TEST(DarireriControllerStartup, TheFirstScanAfterAnInstallNeverListsTheItemABuil
     environment.searchableIndex = &index;
     auto controller = std::make_unique<DarireriController>(environment, fixture.dataDirectory());
     index.controller = controller.get();
-    controller->applicationDidFinishLaunching();
+    controller->startupActions().applicationDidFinishLaunching();
     EXPECT_EQ(index.removedWhileScanning, std::optional<bool>(false)) << "the item goes before the first scan starts";
     ASSERT_TRUE(QTest::qWaitFor([&] { return !controller->state().scanning(); }, 10000));
 
@@ -451,7 +452,7 @@ TEST(DarireriControllerStartup, LauncherHotKeyTogglesThePanelUnlessAFormRecords)
 {
     DarireriLaunchFixture fixture;
     auto controller = fixture.make();
-    controller->applicationDidFinishLaunching();
+    controller->startupActions().applicationDidFinishLaunching();
     const BindingHotKey launcher = controller->configuration().settings.effectiveDarireriHotKey();
     ASSERT_TRUE(fixture.hotKeys.identifierOf(launcher));
 
@@ -471,8 +472,8 @@ TEST(DarireriControllerStartup, EventMonitorSeesEachKeyPressOnceAndIsReplacedNot
     DarireriLaunchFixture fixture;
     fixture.arguments = {"/usr/bin/quorvel", "--launcher"};
     auto controller = fixture.make();
-    controller->applicationDidFinishLaunching();
-    controller->installLocalEventMonitor();
+    controller->startupActions().applicationDidFinishLaunching();
+    controller->startupActions().installLocalEventMonitor();
     std::vector<QObject *> seen;
     controller->testing().setLocalEventMonitorDidReceive([&seen](QObject *watched, QEvent *event) {
         if (event->type() == QEvent::KeyPress)
@@ -483,7 +484,7 @@ TEST(DarireriControllerStartup, EventMonitorSeesEachKeyPressOnceAndIsReplacedNot
     QTest::keyClick(window, Qt::Key_A);
     EXPECT_EQ(seen, std::vector<QObject *>{window});
 
-    controller->removeLocalEventMonitor();
+    controller->startupActions().removeLocalEventMonitor();
     QTest::keyClick(window, Qt::Key_A);
     EXPECT_EQ(seen.size(), 1u);
 }
@@ -492,10 +493,10 @@ TEST(DarireriControllerStartup, ClickedNotificationsAreRoutedToTheWorkbench)
 {
     DarireriLaunchFixture fixture;
     auto controller = fixture.make();
-    controller->applicationDidFinishLaunching();
+    controller->startupActions().applicationDidFinishLaunching();
     ASSERT_TRUE(controller->notificationRouter);
     EXPECT_TRUE(controller->notificationRouter->isObserving());
-    controller->applicationWillTerminate();
+    controller->quitActions().applicationWillTerminate();
     EXPECT_FALSE(controller->notificationRouter->isObserving());
 }
 
@@ -540,7 +541,7 @@ TEST(DarireriControllerStartup, AnotherApplicationBecomingActiveHidesAnUnfocused
         DarireriLaunchFixture fixture;
         fixture.arguments = {"/usr/bin/quorvel", "--launcher"};
         auto controller = fixture.make();
-        controller->applicationDidFinishLaunching();
+        controller->startupActions().applicationDidFinishLaunching();
         ASSERT_TRUE(controller->panel->isVisible());
         // Another window of the desktop has the focus; the panel is no longer the key window.
         QWidget other;
@@ -560,7 +561,7 @@ TEST(DarireriControllerStartup, TheFocusedPanelStaysWhenAnotherApplicationIsRepo
     DarireriLaunchFixture fixture;
     fixture.arguments = {"/usr/bin/quorvel", "--launcher"};
     auto controller = fixture.make();
-    controller->applicationDidFinishLaunching();
+    controller->startupActions().applicationDidFinishLaunching();
     QApplication::setActiveWindow(controller->panel);
     ASSERT_TRUE(controller->panel->isActiveWindow());
     fixture.windowActivation.simulateActivation(ActiveWindow{78, 4243});
@@ -596,7 +597,7 @@ TEST(DarireriControllerStartup, UpdatesAskForTheModeFirstOrStartTheirSchedule)
         };
         auto environment = fixture.environment();
         DarireriController controller(environment, fixture.dataDirectory());
-        controller.applicationDidFinishLaunching();
+        controller.startupActions().applicationDidFinishLaunching();
         ASSERT_NE(fixture.workbench, nullptr);
         EXPECT_EQ(fixture.workbench->shows.size(), testCase.expectedShows);
         if (testCase.expectedShows == 1) {

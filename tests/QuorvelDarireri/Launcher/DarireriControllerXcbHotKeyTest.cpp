@@ -3,6 +3,7 @@
 // live. Key presses come from xdotool through XTest, exactly as a keyboard would send them.
 #include "QuorvelDarireri/Fakes/DarireriLaunchFixture.h"
 #include "QuorvelDarireri/Fakes/FakeUrlOpener.h"
+#include "QuorvelDarireri/Launcher/DarireriControllerTesting.h"
 #include "QuorvelDarireri/Platform/Linux/XcbHotKeyRegistry.h"
 #include "QuorvelDarireri/Support/ProcessUntil.h"
 #include "QuorvelDarireri/SystemServices/GlobalBindingHotKeys.h"
@@ -68,7 +69,7 @@ TEST(DarireriControllerXcbHotKey, ACombinationTheWindowManagerHoldsIsReportedAnd
     environment.urlOpener = &opener;
     DarireriController controller(environment, fixture.dataDirectory());
     controller.testing().setPresentStartupAlert([](const DarireriAlert &) { return DarireriAlert::firstButton; });
-    controller.applicationDidFinishLaunching();
+    controller.startupActions().applicationDidFinishLaunching();
 
     ASSERT_TRUE(controller.state().hotKeyProblem().has_value());
     EXPECT_NE(controller.state().hotKeyProblem()->find("快捷键注册失败"), std::string::npos)
@@ -83,7 +84,7 @@ TEST(DarireriControllerXcbHotKey, ACombinationTheWindowManagerHoldsIsReportedAnd
     ASSERT_FALSE(opener.opened.empty());
     EXPECT_EQ(opener.opened.front(), QUrl("https://example.com/"));
 
-    controller.applicationWillTerminate();
+    controller.quitActions().applicationWillTerminate();
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "QuorvelDarireri/Fixtures/LauncherEventLoopServices.h"
 #include "QuorvelDarireri/Launcher/DarireriContentSurface.h"
 #include "QuorvelDarireri/Launcher/DarireriController.h"
+#include "QuorvelDarireri/Launcher/DarireriControllerTesting.h"
 #include "QuorvelDarireri/NativeViews/BackdropView.h"
 #include "QuorvelDarireri/NativeViews/DarireriPanel.h"
 #include "QuorvelDarireri/NativeViews/SearchTextView.h"
@@ -101,8 +102,8 @@ struct DarireriPanelFixture
         controller->testing().setContent(surface);
         controller->testing().setSearchInput(new SearchTextView(surface));
         controller->searchInput->applyStyle();
-        controller->installSearchFieldHandlers();
-        controller->installContentScrollHandler();
+        controller->keyboardActions().installSearchFieldHandlers();
+        controller->searchActions().installContentScrollHandler();
         panel->show();
     }
 
@@ -141,7 +142,7 @@ struct DarireriPanelFixture
                bool autoRepeat = false)
     {
         QKeyEvent event(QEvent::KeyPress, qtKey, modifiers, scanCode, 0, 0, text, autoRepeat);
-        const bool consumed = controller->handleKeyDown(event);
+        const bool consumed = controller->keyboardActions().handleKeyDown(event);
         if (!consumed)
             if (QWidget *focus = panel->focusWidget())
                 QApplication::sendEvent(focus, &event);

@@ -78,7 +78,7 @@ TEST(DarireriPanelRender, WholePanelInEveryViewLightAndDark)
              f.controller->state().setDraft(BindingEditor(f.controller->configuration().bindings));
          }},
         {"toast", [](DarireriPanelFixture &f) { f.controller->showToast("已移除绑定", false, [] {}); }},
-        {"expanded", [](DarireriPanelFixture &f) { f.controller->toggleExpanded(); }},
+        {"expanded", [](DarireriPanelFixture &f) { f.controller->presentationActions().toggleExpanded(); }},
     };
     for (const bool light : {true, false}) {
         for (const RenderScene &scene : scenes) {

@@ -1,6 +1,7 @@
 #include "QuorvelDarireri/Launcher/DarireriResultTilePool.h"
 
 #include "QuorvelDarireri/Launcher/DarireriControllerFixture.h"
+#include "QuorvelDarireri/Launcher/DarireriControllerTesting.h"
 #include "QuorvelDarireri/Launcher/DarireriPanelFixture.h"
 #include "QuorvelDarireri/Launcher/DarireriResultArea.h"
 #include "QuorvelDarireri/NativeViews/CellMouse.h"
@@ -45,7 +46,7 @@ struct PoolScene : QuorvelDarireriTests::DarireriPanelFixture
     /// Each shown tile against the result its bound index names: the same target, the frame of that place, shown.
     ::testing::AssertionResult tilesShowTheirResults(int resultOffset) const
     {
-        for (QWidget *widget : controller->resultTiles()) {
+        for (QWidget *widget : controller->searchActions().resultTiles()) {
             auto *tile = qobject_cast<ResultTile *>(widget);
             const int index = pool().boundIndex(tile);
             if (tile == nullptr || index < 0)
@@ -126,7 +127,7 @@ TEST(DarireriResultTilePool, TilesAreBoundToThePageOrTheScrolledRows)
     for (const Case &row : cases) {
         PoolScene scene(row.layout, row.results);
         if (row.layout == ResultLayout::grid) {
-            scene.controller->goToPage(row.page);
+            scene.controller->searchActions().goToPage(row.page);
         } else {
             // A scroll as the user makes it: the scroll bar moves, the controller binds the rows now in view.
             scene.controller->resultScroll->verticalScrollBar()->setValue(row.scrollTop);
@@ -134,7 +135,7 @@ TEST(DarireriResultTilePool, TilesAreBoundToThePageOrTheScrolledRows)
             EXPECT_TRUE(scene.visibleRowsAreBound()) << row.name;
         }
         EXPECT_EQ(scene.pool().range(), row.bound) << row.name;
-        EXPECT_EQ(int(scene.controller->resultTiles().size()), row.bound.count()) << row.name;
+        EXPECT_EQ(int(scene.controller->searchActions().resultTiles().size()), row.bound.count()) << row.name;
         EXPECT_TRUE(scene.tilesShowTheirResults(row.resultOffset)) << row.name;
         // The list's document keeps the height of every row, so the scroll bar reads as before.
         if (row.layout == ResultLayout::list) {
@@ -150,7 +151,8 @@ TEST(DarireriResultTilePool, ChangesRebindTheSameTilesAndMakeNone)
     PoolScene scene(ResultLayout::grid, 50);
     const std::set<ResultTile *> made = scene.allTiles();
     ASSERT_EQ(made.size(), 21u);
-    const QPointer<ResultTile> first = qobject_cast<ResultTile *>(scene.controller->resultTiles().front());
+    const QPointer<ResultTile> first =
+        qobject_cast<ResultTile *>(scene.controller->searchActions().resultTiles().front());
 
     struct Step
     {
@@ -161,24 +163,24 @@ TEST(DarireriResultTilePool, ChangesRebindTheSameTilesAndMakeNone)
         int resultOffset;
     };
     const Step steps[] = {
-        {"next page", [](PoolScene &s) { s.controller->goToPage(1); }, 21, 21},
-        {"partial last page hides the surplus", [](PoolScene &s) { s.controller->goToPage(2); }, 8, 42},
+        {"next page", [](PoolScene &s) { s.controller->searchActions().goToPage(1); }, 21, 21},
+        {"partial last page hides the surplus", [](PoolScene &s) { s.controller->searchActions().goToPage(2); }, 8, 42},
         {"selection moves",
          [](PoolScene &s) {
              s.controller->state().setSelection({s.controller->state().selection().page, 3});
              s.controller->state().setKeyboardSelectionVisible(true);
-             s.controller->refreshResultSelection();
+             s.controller->searchActions().refreshResultSelection();
          },
          8, 42},
-        {"query typed", [](PoolScene &s) { s.controller->searchTextChanged("r1"); }, -1, 0},
+        {"query typed", [](PoolScene &s) { s.controller->searchActions().searchTextChanged("r1"); }, -1, 0},
         {"new results",
          [](PoolScene &s) {
-             s.controller->searchTextChanged("");
+             s.controller->searchActions().searchTextChanged("");
              s.showApplications(30);
-             s.controller->reloadResults();
+             s.controller->searchActions().reloadResults();
          },
          21, 0},
-        {"full page after a partial one", [](PoolScene &s) { s.controller->goToPage(0); }, 21, 0},
+        {"full page after a partial one", [](PoolScene &s) { s.controller->searchActions().goToPage(0); }, 21, 0},
     };
     for (const Step &step : steps) {
         step.change(scene);
@@ -187,16 +189,16 @@ TEST(DarireriResultTilePool, ChangesRebindTheSameTilesAndMakeNone)
         const int shown =
             step.shownTiles >= 0 ? step.shownTiles : std::min(int(scene.controller->state().results().size()), 21);
         EXPECT_GT(shown, 0) << step.name;
-        EXPECT_EQ(int(scene.controller->resultTiles().size()), shown) << step.name;
+        EXPECT_EQ(int(scene.controller->searchActions().resultTiles().size()), shown) << step.name;
         EXPECT_TRUE(scene.tilesShowTheirResults(step.resultOffset)) << step.name;
         // Tile k always shows shown index k: the first tile stays the first.
         ASSERT_TRUE(first) << step.name;
-        EXPECT_EQ(scene.controller->resultTiles().front(), first.data()) << step.name;
+        EXPECT_EQ(scene.controller->searchActions().resultTiles().front(), first.data()) << step.name;
     }
     // The selection step's state reached the bound tile.
-    scene.controller->goToPage(0);
+    scene.controller->searchActions().goToPage(0);
     scene.controller->state().setSelection({scene.controller->state().selection().page, 3});
-    scene.controller->refreshResultSelection();
+    scene.controller->searchActions().refreshResultSelection();
     EXPECT_TRUE(scene.pool().tileAt(3)->selected());
     EXPECT_FALSE(scene.pool().tileAt(0)->selected());
 }
@@ -228,7 +230,7 @@ TEST(DarireriResultTilePool, ScrollingTheListRebindsAFixedSetOfTiles)
 
     // Keyboard selection far down scrolls by the result's frame and binds its tile.
     bar->setValue(0);
-    scene.controller->goToPage(40);
+    scene.controller->searchActions().goToPage(40);
     const int selected = scene.controller->state().verticalSelectedIndex();
     ASSERT_GT(selected, 100);
     ASSERT_NE(scene.pool().tileAt(selected), nullptr);
@@ -240,18 +242,18 @@ TEST(DarireriResultTilePool, ScrollingTheListRebindsAFixedSetOfTiles)
 TEST(DarireriResultTilePool, EmptyStateWidgetsAreKeptAndShownAgain)
 {
     PoolScene scene(ResultLayout::grid, 5);
-    scene.controller->searchTextChanged("zzqqxx");
+    scene.controller->searchActions().searchTextChanged("zzqqxx");
     auto *title = scene.controller->resultContainer->findChild<QLabel *>(QStringLiteral("resultEmptyTitle"));
     ASSERT_TRUE(title);
     EXPECT_FALSE(title->isHidden());
-    EXPECT_TRUE(scene.controller->resultTiles().empty());
+    EXPECT_TRUE(scene.controller->searchActions().resultTiles().empty());
     EXPECT_TRUE(scene.pool().showsEmpty());
 
-    scene.controller->searchTextChanged("");
+    scene.controller->searchActions().searchTextChanged("");
     EXPECT_TRUE(title->isHidden());
-    EXPECT_EQ(scene.controller->resultTiles().size(), 5u);
+    EXPECT_EQ(scene.controller->searchActions().resultTiles().size(), 5u);
 
-    scene.controller->searchTextChanged("zzqqxx");
+    scene.controller->searchActions().searchTextChanged("zzqqxx");
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(scene.controller->resultContainer->findChildren<QLabel *>().size(), 2);
     EXPECT_EQ(scene.controller->resultContainer->findChild<QLabel *>(QStringLiteral("resultEmptyTitle")), title);
@@ -270,7 +272,7 @@ TEST(DarireriResultTilePool, TileThatDroppedAndReloadedSurvivesAndShowsTheNewOrd
     for (const char *name : {"App 00", "App 01", "App 02"})
         scanned.push_back(fixture.application(name));
     fixture.controller->state().testing().setApplications(std::move(scanned));
-    fixture.controller->rebuildIndex();
+    fixture.controller->searchActions().rebuildIndex();
     fixture.controller->state().setSearchView(true);
     QWidget area;
     area.resize(966, 460);
@@ -282,7 +284,7 @@ TEST(DarireriResultTilePool, TileThatDroppedAndReloadedSurvivesAndShowsTheNewOrd
     fixture.controller->testing().setPaginationView(pagination);
     fixture.controller->testing().setLastSize(QSizeF(1080, 560));
     area.show();
-    fixture.controller->reloadResults();
+    fixture.controller->searchActions().reloadResults();
 
     DarireriResultTilePool &pool = DarireriResultTilePool::of(*container);
     const QPointer<ResultTile> dragged = pool.tileAt(0);

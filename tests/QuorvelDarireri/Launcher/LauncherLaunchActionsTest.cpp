@@ -38,7 +38,8 @@ TEST(LauncherLaunchActions, PanelComesForwardOnceMoreAfterASuccessUnlessItsEpoch
     };
     const Case cases[] = {
         {"panel stays up", [](DarireriControllerFixture &) {}, 1},
-        {"panel hidden meanwhile", [](DarireriControllerFixture &f) { f.controller->hide(false); }, 0},
+        {"panel hidden meanwhile",
+         [](DarireriControllerFixture &f) { f.controller->presentationActions().hide(false); }, 0},
         {"panel shown again meanwhile", [](DarireriControllerFixture &f) { f.controller->show(); }, 0},
         {"quitting meanwhile", [](DarireriControllerFixture &f) { f.workbench->quitting = true; }, 0},
     };

@@ -5,6 +5,7 @@
 #include "QuorvelDarireri/Fakes/NotificationDaemonMock.h"
 #include "QuorvelDarireri/Fixtures/FakeAppUpdates.h"
 #include "QuorvelDarireri/Launcher/ApplicationIconController.h"
+#include "QuorvelDarireri/Launcher/DarireriControllerTesting.h"
 #include "QuorvelDarireri/Launcher/DarireriWorkbenchOwner.h"
 #include "QuorvelDarireri/Platform/Linux/FreedesktopNotificationCenter.h"
 #include "QuorvelDarireri/Support/ProcessUntil.h"
@@ -55,7 +56,7 @@ struct StatusItemFixture
         environment.icons = icons.get();
         controller = std::make_unique<DarireriController>(environment, launch.dataDirectory());
         controller->testing().setPresentStartupAlert([](const DarireriAlert &) { return DarireriAlert::firstButton; });
-        controller->applicationDidFinishLaunching();
+        controller->startupActions().applicationDidFinishLaunching();
     }
 
     LauncherMenuActions &menus() { return controller->menuActions(); }
@@ -166,7 +167,7 @@ TEST(LauncherMenuActions, TheStatusItemFollowsTheIconUntilTerminationRetiresIt)
         fixture.menus().setStatusItemVisible(true);
         const qint64 before = item->icon().cacheKey();
         if (testCase.terminates)
-            fixture.controller->applicationWillTerminate();
+            fixture.controller->quitActions().applicationWillTerminate();
 
         const QIcon changed = fixture.changeIcon();
         EXPECT_EQ(item->icon().cacheKey() == changed.cacheKey(), testCase.followsTheIcon);
@@ -184,7 +185,7 @@ TEST(LauncherMenuActions, TheWorkbenchPreferenceShowsAndHidesTheStatusItem)
     owner.setStatusItemVisible(true);
     EXPECT_EQ(controller->menuActions().statusItem(), nullptr);
 
-    controller->applicationDidFinishLaunching();
+    controller->startupActions().applicationDidFinishLaunching();
     QSystemTrayIcon *item = controller->menuActions().statusItem();
     ASSERT_NE(item, nullptr);
     for (const bool visible : {false, true, false}) {
@@ -198,7 +199,7 @@ TEST(LauncherMenuActions, TheStatusItemAndItsMenuGoWithTheLauncherEvenWhileTheMe
 {
     DarireriLaunchFixture launch;
     auto controller = launch.make();
-    controller->applicationDidFinishLaunching();
+    controller->startupActions().applicationDidFinishLaunching();
     QPointer<QSystemTrayIcon> item = controller->menuActions().statusItem();
     QPointer<QMenu> menu = controller->menuActions().statusMenu();
     ASSERT_TRUE(item);
@@ -238,7 +239,7 @@ TEST(LauncherMenuActions, TheStatusItemWearsTheVariantForThePanelLookAndFollowsT
         environment.desktopAppearance = &desktop;
         DarireriController controller(environment, launch.dataDirectory());
         controller.testing().setPresentStartupAlert([](const DarireriAlert &) { return DarireriAlert::firstButton; });
-        controller.applicationDidFinishLaunching();
+        controller.startupActions().applicationDidFinishLaunching();
         QSystemTrayIcon *item = controller.menuActions().statusItem();
         ASSERT_NE(item, nullptr);
 
@@ -305,7 +306,7 @@ TEST(LauncherMenuActions, WithoutTheDesktopsSchemeTheStatusItemReadsOnLightDarkA
         environment.desktopAppearance = testCase.hasDesktop ? &desktop : nullptr;
         DarireriController controller(environment, launch.dataDirectory());
         controller.testing().setPresentStartupAlert([](const DarireriAlert &) { return DarireriAlert::firstButton; });
-        controller.applicationDidFinishLaunching();
+        controller.startupActions().applicationDidFinishLaunching();
         QSystemTrayIcon *item = controller.menuActions().statusItem();
         ASSERT_NE(item, nullptr);
         EXPECT_EQ(controller.menuActions().statusPanelLook(), StatusPanelLook::unknown);
@@ -362,7 +363,7 @@ TEST(LauncherMenuActions, CheckingForUpdatesWithoutAnUpdateChannelSaysSo)
         }
         DarireriController controller(environment, launch.dataDirectory());
         controller.testing().setPresentStartupAlert([](const DarireriAlert &) { return DarireriAlert::firstButton; });
-        controller.applicationDidFinishLaunching();
+        controller.startupActions().applicationDidFinishLaunching();
 
         QAction *item =
             controller.menuActions().statusMenu()->findChild<QAction *>(QStringLiteral("qz.status.updates"));

@@ -309,9 +309,9 @@ TEST(LauncherPresentationActions, TheFullScreenHeaderAndFooterKeepTheirProportio
     ASSERT_NE(floatingTile, nullptr);
     const double floatingTileHeight = floatingTile->height();
 
-    f.controller->toggleExpanded();
+    f.controller->presentationActions().toggleExpanded();
     ASSERT_TRUE(f.controller->state().expanded());
-    const double scale = f.controller->tileScale(f.controller->visibleScreenSize());
+    const double scale = f.controller->tileScale(f.controller->presentationActions().visibleScreenSize());
     ASSERT_NE(scale, 1.0) << "the test screen must not be the design width";
     const auto *tile = f.controller->content->findChild<KeyTile *>(QStringLiteral("key-tile-Q"));
     ASSERT_NE(tile, nullptr);

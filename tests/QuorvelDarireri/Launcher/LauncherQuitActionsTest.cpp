@@ -30,7 +30,7 @@ TEST(LauncherQuitActions, TheShutdownRunsOnceHoweverTheEndArrives)
         SCOPED_TRACE(testCase.name);
         DarireriLaunchFixture launch;
         auto controller = launch.make();
-        controller->applicationDidFinishLaunching();
+        controller->startupActions().applicationDidFinishLaunching();
         ASSERT_FALSE(launch.hotKeys.live.empty());
         ASSERT_NE(controller->ensureWorkbenchController(), nullptr);
         ASSERT_NE(launch.workbench, nullptr);

@@ -1,6 +1,7 @@
 #include "QuorvelDarireri/Launcher/LauncherSearchActions.h"
 
 #include "QuorvelDarireri/Launcher/DarireriControllerFixture.h"
+#include "QuorvelDarireri/Launcher/DarireriControllerTesting.h"
 #include "QuorvelDarireri/Launcher/DarireriResultArea.h"
 #include "QuorvelDarireri/NativeViews/DarireriScroller.h"
 #include "QuorvelDarireri/NativeViews/ResultTile.h"
@@ -59,7 +60,7 @@ struct SearchScene : DarireriControllerFixture
             scroll->setWidget(container);
             controller->testing().setResultScroll(scroll.data());
             QObject::connect(scroll->verticalScrollBar(), &QScrollBar::valueChanged,
-                             [this] { controller->resultScrollDidChange(); });
+                             [this] { controller->searchActions().resultScrollDidChange(); });
         } else {
             container->setParent(area.get());
         }
@@ -85,7 +86,7 @@ struct SearchScene : DarireriControllerFixture
     std::vector<ResultTile *> tiles() const
     {
         std::vector<ResultTile *> result;
-        for (QWidget *tile : controller->resultTiles())
+        for (QWidget *tile : controller->searchActions().resultTiles())
             result.push_back(qobject_cast<ResultTile *>(tile));
         return result;
     }

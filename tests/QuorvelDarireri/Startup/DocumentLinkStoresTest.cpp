@@ -148,7 +148,7 @@ TEST_F(DocumentLinkStoresTest, EveryApplicationStoreTakesALinkForADamagedDocumen
              fs::create_directories(fixture.dataDirectory().parent_path());
              fs::rename(folder, fixture.dataDirectory());
              auto controller = fixture.make();
-             controller->applicationDidFinishLaunching();
+             controller->startupActions().applicationDidFinishLaunching();
              QCoreApplication::processEvents();
              Seen seen{controller->state().storageProblem().value_or("ok"), {}};
              ZazovoruVoda::DarireriConfiguration changed = controller->state().configuration();

@@ -180,9 +180,9 @@ TEST(QuorvelApplicationRootTest, TwoSiblingsShareTheOneSetOfModulesAndReachTheir
     program.siblings().makeTopEntry();
     EXPECT_TRUE(workbench->model.topEntryEnabled());
     EXPECT_EQ(workbench->model.notificationDetails, &program.notificationDetails());
-    program.launcher().applicationDidFinishLaunching();
+    program.launcher().startupActions().applicationDidFinishLaunching();
     EXPECT_EQ(root.modulesMade, 1) << "the start-up asks for the workbench the root already made";
-    EXPECT_EQ(program.launcher().notificationDetails(), &program.notificationDetails())
+    EXPECT_EQ(program.launcher().startupActions().notificationDetails(), &program.notificationDetails())
         << "the launcher routes clicked notifications into the requests the workbench's pages take";
 }
 

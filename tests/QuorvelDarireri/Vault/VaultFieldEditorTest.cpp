@@ -80,9 +80,9 @@ protected:
 
     void unlock()
     {
-        if (!model().isUnlocked())
-            model().apply(QuorvelDarireriTests::sharedTestVault());
-        ASSERT_TRUE(model().isUnlocked());
+        if (!model().sessionModel().isUnlocked())
+            model().sessionModel().apply(QuorvelDarireriTests::sharedTestVault());
+        ASSERT_TRUE(model().sessionModel().isUnlocked());
     }
 
     VaultModel &model() { return m_vault->model(); }
@@ -182,7 +182,7 @@ TEST_F(VaultFieldEditorTest, CopyAndCutGoThroughThePrivateClipboardOnlyWhileTheP
         m_controller->model().navigate(row.route);
         ASSERT_EQ(m_controller->model().route(), row.route);
         ASSERT_NO_FATAL_FAILURE(unlock());
-        model().setSheet(row.sheet);
+        model().sessionModel().setSheet(row.sheet);
         m_board.formats.clear();
         m_board.writes = 0;
         QApplication::clipboard()->clear();
@@ -197,7 +197,7 @@ TEST_F(VaultFieldEditorTest, CopyAndCutGoThroughThePrivateClipboardOnlyWhileTheP
         if (row.privateCopy) {
             EXPECT_EQ(m_board.text(), kSecret);
             EXPECT_EQ(m_board.formats.value(VaultClipboardBackend::secretHintType), QByteArrayLiteral("secret"));
-            EXPECT_TRUE(model().clipboard().ownsCopy());
+            EXPECT_TRUE(model().sessionModel().clipboard().ownsCopy());
             EXPECT_TRUE(m_field->inputMethodHints().testFlag(Qt::ImhSensitiveData));
         }
         if (row.route == WorkbenchRoute::vault || row.sheet) {
@@ -205,7 +205,7 @@ TEST_F(VaultFieldEditorTest, CopyAndCutGoThroughThePrivateClipboardOnlyWhileTheP
                 << "nothing of the private space reaches the desktop's clipboard directly";
         }
         EXPECT_EQ(m_field->text(), row.leftInField);
-        model().setSheet(std::nullopt);
+        model().sessionModel().setSheet(std::nullopt);
     }
     m_field->setEchoMode(QLineEdit::Normal);
     m_field->setReadOnly(false);
@@ -243,21 +243,21 @@ TEST_F(VaultFieldEditorTest, ALockEmptiesTheFocusedPrivateFieldAndForgetsItsHist
         SCOPED_TRACE(row.name);
         m_controller->model().navigate(row.route);
         ASSERT_NO_FATAL_FAILURE(unlock());
-        model().setSheet(row.sheet);
+        model().sessionModel().setSheet(row.sheet);
         m_other->setFocus();
         m_field->setFocus();
         m_field->setText(QString());
         QTest::keyClicks(m_field, QStringLiteral("typed"));
         m_field->selectAll();
         QTest::keySequence(m_field, QKeySequence(QKeySequence::Copy));
-        ASSERT_TRUE(model().clipboard().ownsCopy());
+        ASSERT_TRUE(model().sessionModel().clipboard().ownsCopy());
         ASSERT_TRUE(m_field->isUndoAvailable());
         if (row.composing) {
             QInputMethodEvent compose(QStringLiteral("私"), {});
             QApplication::sendEvent(m_field, &compose);
         }
 
-        model().lock(QStringLiteral("测试锁定"));
+        model().sessionModel().lock(QStringLiteral("测试锁定"));
 
         EXPECT_EQ(m_field->text(), QString());
         EXPECT_FALSE(m_field->isUndoAvailable());
@@ -271,7 +271,7 @@ TEST_F(VaultFieldEditorTest, AFieldOutsideThePrivateSpaceKeepsItsTextAtALock)
     m_controller->model().navigate(WorkbenchRoute::overview);
     m_field->setFocus();
     m_field->setText(QStringLiteral("public"));
-    model().lock(QStringLiteral("测试锁定"));
+    model().sessionModel().lock(QStringLiteral("测试锁定"));
     EXPECT_EQ(m_field->text(), QStringLiteral("public"));
 }
 

@@ -160,9 +160,9 @@ TEST(VaultModelDamagedDocuments, ANamedPipeAtAnyDocumentIsNamedAsUnreadableWitho
             model = f.make();
             EXPECT_FALSE(watch.freedAWaitingReader()) << "the start waited on the pipe";
         }
-        ASSERT_TRUE(model->errorMessage());
-        EXPECT_TRUE(model->errorMessage()->split(QLatin1Char('\n')).contains(c.notice))
-            << model->errorMessage()->toStdString();
+        ASSERT_TRUE(model->sessionModel().errorMessage());
+        EXPECT_TRUE(model->sessionModel().errorMessage()->split(QLatin1Char('\n')).contains(c.notice))
+            << model->sessionModel().errorMessage()->toStdString();
         EXPECT_TRUE(isFifo(fifo)) << "the pipe was replaced";
     }
 }
@@ -173,16 +173,17 @@ TEST(VaultModelDamagedDocuments, ANamedPipeChosenAsTheBackupToRestoreIsRefusedWi
     const fs::path fifo = f.folder.path() / "备份.quorvelvault";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     const std::unique_ptr<VaultModel> model = f.make();
-    ASSERT_TRUE(model->canRestoreBackup());
+    ASSERT_TRUE(model->backupModel().canRestoreBackup());
     bool loaded = true;
     {
         const PipeWaitWatch watch({fifo});
-        loaded = model->loadBackupForRestore(fifo);
+        loaded = model->backupModel().loadBackupForRestore(fifo);
         EXPECT_FALSE(watch.freedAWaitingReader()) << "the choice waited on the pipe";
     }
     EXPECT_FALSE(loaded);
-    EXPECT_EQ(model->errorMessage(), QStringLiteral("无法读取备份：私密资料或备份格式无效，当前资料未被替换。"));
-    EXPECT_FALSE(model->restoreSourceName());
+    EXPECT_EQ(model->sessionModel().errorMessage(),
+              QStringLiteral("无法读取备份：私密资料或备份格式无效，当前资料未被替换。"));
+    EXPECT_FALSE(model->backupModel().restoreSourceName());
 }
 
 TEST(VaultModelDamagedDocuments, AStartKeepsEveryHintWhoseSaltAKeptCopyOfTheVaultStillHas)
@@ -232,7 +233,7 @@ TEST(VaultModelDamagedDocuments, AStartKeepsEveryHintWhoseSaltAKeptCopyOfTheVaul
         f.folder.write("Vault/password-hints.json",
                        hintsDocument({{sharedSalt(), "旧密码提示"}, {gone, "没有副本的提示"}}));
         const std::unique_ptr<VaultModel> model = f.make();
-        EXPECT_EQ(model->passwordHint(), c.shownHint);
+        EXPECT_EQ(model->protectionModel().passwordHint(), c.shownHint);
         const auto stored = ZazovoruVoda::VaultPasswordHints::decode(
                                 ZazovoruVodaTests::TemporaryFolder::read(f.vaultFolder() / "password-hints.json"))
                                 .records;
@@ -240,7 +241,7 @@ TEST(VaultModelDamagedDocuments, AStartKeepsEveryHintWhoseSaltAKeptCopyOfTheVaul
         for (const auto &record : stored)
             texts.push_back(record.text);
         EXPECT_EQ(texts, c.keptHints);
-        EXPECT_FALSE(model->errorMessage());
+        EXPECT_FALSE(model->sessionModel().errorMessage());
     }
 }
 
@@ -286,15 +287,16 @@ TEST(VaultModelDamagedDocuments, ARestoreDropsOnlyTheHintsNoKeptCopyNeedsAndOffe
         const fs::path backup =
             f.folder.write("备份.quorvelvault", QuorvelDarireriTests::sharedTestVault().envelope.encoded());
         const std::unique_ptr<VaultModel> model = f.make();
-        ASSERT_TRUE(model->loadBackupForRestore(backup));
+        ASSERT_TRUE(model->backupModel().loadBackupForRestore(backup));
         std::optional<bool> previewed;
-        model->previewRestore(QuorvelDarireriTests::kSharedVaultPassword, [&](bool done) { previewed = done; });
+        model->backupModel().previewRestore(QuorvelDarireriTests::kSharedVaultPassword,
+                                            [&](bool done) { previewed = done; });
         f.held.runAll();
         QuorvelDarireri::TestSupport::processUntil([&] { return previewed.has_value(); });
         ASSERT_EQ(previewed, true);
-        ASSERT_TRUE(model->confirmRestore());
-        EXPECT_EQ(model->lockReason(), c.lockReason);
-        EXPECT_EQ(model->passwordHint(), c.shownHint);
+        ASSERT_TRUE(model->backupModel().confirmRestore());
+        EXPECT_EQ(model->sessionModel().lockReason(), c.lockReason);
+        EXPECT_EQ(model->protectionModel().passwordHint(), c.shownHint);
         std::vector<std::string> texts;
         for (const auto &record : ZazovoruVoda::VaultPasswordHints::decode(
                                       ZazovoruVodaTests::TemporaryFolder::read(f.vaultFolder() / "password-hints.json"))
@@ -348,7 +350,7 @@ TEST(VaultModelDamagedDocuments, AStartRemovesTheTemporariesAKilledSaveLeftAndNo
         EXPECT_EQ(!fs::exists(fs::symlink_status(entry)), c.removed);
         EXPECT_EQ(ZazovoruVodaTests::TemporaryFolder::read(f.vaultFolder() / "private.quorvelvault"),
                   QuorvelDarireriTests::sharedTestVault().envelope.encoded());
-        EXPECT_FALSE(model->errorMessage());
+        EXPECT_FALSE(model->sessionModel().errorMessage());
     }
 }
 

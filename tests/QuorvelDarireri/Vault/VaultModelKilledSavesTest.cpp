@@ -127,7 +127,7 @@ TEST(VaultModelKilledSaves, NoSaveTemporaryOutlivesTheNextStartAndTheVaultOpensW
         environment.executor = held.executor();
         const VaultModel model(vaultFolder, vaultEnvironmentOnThisMachine(std::move(environment)));
         EXPECT_EQ(temporariesIn(vaultFolder), std::vector<std::string>{});
-        EXPECT_FALSE(model.errorMessage());
+        EXPECT_FALSE(model.sessionModel().errorMessage());
 
         std::string title;
         try {

@@ -100,14 +100,14 @@ struct VaultFixture
     bool create(const QString &password = kPassword, const std::optional<QString> &hint = std::nullopt)
     {
         std::optional<bool> result;
-        model->createVault(password, password, hint, [&](bool done) { result = done; });
+        model->sessionModel().createVault(password, password, hint, [&](bool done) { result = done; });
         return await(result);
     }
 
     bool unlock(const QString &password = kPassword)
     {
         std::optional<bool> result;
-        model->unlock(password, [&](bool done) { result = done; });
+        model->sessionModel().unlock(password, [&](bool done) { result = done; });
         return await(result);
     }
 
@@ -116,7 +116,7 @@ struct VaultFixture
     {
         QuorvelDarireriTests::plantSharedTestVault(vaultFolder());
         make();
-        model->apply(QuorvelDarireriTests::sharedTestVault());
+        model->sessionModel().apply(QuorvelDarireriTests::sharedTestVault());
         return *model;
     }
 
@@ -124,9 +124,9 @@ struct VaultFixture
     void unlockedWithText(const QString &title = QStringLiteral("银行卡"))
     {
         plantedAndOpen();
-        ASSERT_TRUE(model->newDocument());
-        model->setSelectedDocumentTitle(title);
-        ASSERT_TRUE(model->savePendingChanges());
+        ASSERT_TRUE(model->documentsModel().newDocument());
+        model->documentsModel().setSelectedDocumentTitle(title);
+        ASSERT_TRUE(model->documentsModel().savePendingChanges());
     }
 };
 
@@ -136,17 +136,17 @@ TEST(VaultModel, CreatesUnlocksSavesAndLocksWithNothingInMemoryAfterTheLock)
 {
     VaultFixture fixture;
     VaultModel &model = fixture.make();
-    EXPECT_FALSE(model.isConfigured());
-    EXPECT_EQ(model.saveStatus(), QStringLiteral("所有更改已保存"));
-    EXPECT_FALSE(model.identityBiometricSetupRequired());
+    EXPECT_FALSE(model.sessionModel().isConfigured());
+    EXPECT_EQ(model.documentsModel().saveStatus(), QStringLiteral("所有更改已保存"));
+    EXPECT_FALSE(model.protectionModel().identityBiometricSetupRequired());
 
     ASSERT_TRUE(fixture.create(kPassword, QStringLiteral("  马厩  ")));
-    EXPECT_TRUE(model.isUnlocked());
-    EXPECT_TRUE(model.isConfigured());
-    EXPECT_FALSE(model.busy());
-    EXPECT_TRUE(model.keyHeld());
-    EXPECT_EQ(model.passwordHint(), QStringLiteral("马厩"));
-    const std::vector<VaultModel::CategoryChoice> choices = model.categoryChoices();
+    EXPECT_TRUE(model.sessionModel().isUnlocked());
+    EXPECT_TRUE(model.sessionModel().isConfigured());
+    EXPECT_FALSE(model.sessionModel().busy());
+    EXPECT_TRUE(model.sessionModel().keyHeld());
+    EXPECT_EQ(model.protectionModel().passwordHint(), QStringLiteral("马厩"));
+    const std::vector<VaultModel::CategoryChoice> choices = model.documentsModel().categoryChoices();
     ASSERT_EQ(choices.size(), 3u);
     EXPECT_EQ(choices.front(), (VaultModel::CategoryChoice{"unclassified", QStringLiteral("未分类")}));
     EXPECT_EQ(choices[1].second, QStringLiteral("工作"));
@@ -158,48 +158,48 @@ TEST(VaultModel, CreatesUnlocksSavesAndLocksWithNothingInMemoryAfterTheLock)
 
     // Three changes 0.2 s apart: one write, 0.45 s after the last.
     const std::string created = readFile(fixture.vaultFile());
-    ASSERT_TRUE(model.newDocument());
+    ASSERT_TRUE(model.documentsModel().newDocument());
     for (const char *title : {"一", "二", "三"}) {
-        model.setSelectedDocumentTitle(QString::fromUtf8(title));
-        EXPECT_EQ(model.saveStatus(), QStringLiteral("正在保存…"));
+        model.documentsModel().setSelectedDocumentTitle(QString::fromUtf8(title));
+        EXPECT_EQ(model.documentsModel().saveStatus(), QStringLiteral("正在保存…"));
         fixture.hand.advance(200ms);
         EXPECT_EQ(readFile(fixture.vaultFile()), created);
     }
     fixture.hand.advance(250ms);
-    EXPECT_FALSE(model.hasPendingSave());
-    EXPECT_EQ(model.saveStatus(), QStringLiteral("所有更改已保存"));
+    EXPECT_FALSE(model.documentsModel().hasPendingSave());
+    EXPECT_EQ(model.documentsModel().saveStatus(), QStringLiteral("所有更改已保存"));
     const std::string written = readFile(fixture.vaultFile());
     EXPECT_NE(written, created);
     EXPECT_EQ(written.find("三"), std::string::npos) << "plaintext on disk";
 
     // A lock 0.1 s after a change writes it at once; the timer then does nothing.
-    model.setSelectedDocumentBody(QStringLiteral("密码 1234"));
+    model.documentsModel().setSelectedDocumentBody(QStringLiteral("密码 1234"));
     fixture.hand.advance(100ms);
-    const QUuid session = model.sessionID();
+    const QUuid session = model.sessionModel().sessionID();
     ASSERT_TRUE(fixture.board.formats.isEmpty());
-    model.clipboard().copy(QStringLiteral("密码 1234"));
-    model.lock(QStringLiteral("已手动锁定"));
-    EXPECT_FALSE(model.isUnlocked());
-    EXPECT_FALSE(model.keyHeld());
-    EXPECT_TRUE(model.documents().empty());
-    EXPECT_TRUE(model.categories().empty());
-    EXPECT_FALSE(model.selectedID());
-    EXPECT_NE(model.sessionID(), session);
-    EXPECT_EQ(model.lockReason(), QStringLiteral("已手动锁定"));
-    EXPECT_FALSE(model.hasPendingSave());
+    model.sessionModel().clipboard().copy(QStringLiteral("密码 1234"));
+    model.sessionModel().lock(QStringLiteral("已手动锁定"));
+    EXPECT_FALSE(model.sessionModel().isUnlocked());
+    EXPECT_FALSE(model.sessionModel().keyHeld());
+    EXPECT_TRUE(model.documentsModel().documents().empty());
+    EXPECT_TRUE(model.documentsModel().categories().empty());
+    EXPECT_FALSE(model.documentsModel().selectedID());
+    EXPECT_NE(model.sessionModel().sessionID(), session);
+    EXPECT_EQ(model.sessionModel().lockReason(), QStringLiteral("已手动锁定"));
+    EXPECT_FALSE(model.documentsModel().hasPendingSave());
     EXPECT_TRUE(fixture.board.formats.isEmpty()) << "the clipboard kept the copy";
     EXPECT_EQ(fixture.hand.pending(), 0u);
 
     // A new model (the next run) opens the last revision.
     VaultModel &reopened = fixture.make();
-    EXPECT_TRUE(reopened.isConfigured());
-    EXPECT_FALSE(reopened.isUnlocked());
+    EXPECT_TRUE(reopened.sessionModel().isConfigured());
+    EXPECT_FALSE(reopened.sessionModel().isUnlocked());
     ASSERT_TRUE(fixture.unlock());
-    ASSERT_EQ(reopened.documents().size(), 1u);
-    EXPECT_EQ(reopened.documents().front().title, "三");
-    EXPECT_EQ(reopened.documents().front().body, "密码 1234");
-    EXPECT_EQ(reopened.selectedID(), reopened.documents().front().id);
-    EXPECT_EQ(reopened.categoryFilter(), "all");
+    ASSERT_EQ(reopened.documentsModel().documents().size(), 1u);
+    EXPECT_EQ(reopened.documentsModel().documents().front().title, "三");
+    EXPECT_EQ(reopened.documentsModel().documents().front().body, "密码 1234");
+    EXPECT_EQ(reopened.documentsModel().selectedID(), reopened.documentsModel().documents().front().id);
+    EXPECT_EQ(reopened.documentsModel().categoryFilter(), "all");
 }
 
 TEST(VaultModel, DerivesTheKeyOnAThreadPoolAndStaysResponsive)
@@ -208,12 +208,12 @@ TEST(VaultModel, DerivesTheKeyOnAThreadPoolAndStaysResponsive)
     fixture.threadPool = true;
     VaultModel &model = fixture.make();
     std::optional<bool> result;
-    model.createVault(kPassword, kPassword, std::nullopt, [&](bool done) { result = done; });
+    model.sessionModel().createVault(kPassword, kPassword, std::nullopt, [&](bool done) { result = done; });
     // The derivation has not finished when the call returns: the interface keeps its thread.
-    EXPECT_TRUE(model.busy());
+    EXPECT_TRUE(model.sessionModel().busy());
     ASSERT_TRUE(fixture.await(result));
-    EXPECT_TRUE(model.isUnlocked());
-    EXPECT_TRUE(model.keyMemoryProtected() || ::geteuid() != 0) << "the key page is not locked in RAM";
+    EXPECT_TRUE(model.sessionModel().isUnlocked());
+    EXPECT_TRUE(model.sessionModel().keyMemoryProtected() || ::geteuid() != 0) << "the key page is not locked in RAM";
 }
 
 TEST(VaultModel, ALockDuringTheKeyDerivationLeavesTheSpaceLockedWithoutAMessage)
@@ -224,23 +224,23 @@ TEST(VaultModel, ALockDuringTheKeyDerivationLeavesTheSpaceLockedWithoutAMessage)
         VaultFixture fixture;
         VaultModel &model = operation == Operation::unlock ? fixture.plantedAndOpen() : fixture.make();
         if (operation == Operation::unlock)
-            model.lock(QStringLiteral("已手动锁定"));
+            model.sessionModel().lock(QStringLiteral("已手动锁定"));
         std::optional<bool> result;
         const auto done = [&](bool answer) { result = answer; };
         if (operation == Operation::create)
-            model.createVault(kPassword, kPassword, std::nullopt, done);
+            model.sessionModel().createVault(kPassword, kPassword, std::nullopt, done);
         else
-            model.unlock(kPassword, done);
-        ASSERT_TRUE(model.busy());
+            model.sessionModel().unlock(kPassword, done);
+        ASSERT_TRUE(model.sessionModel().busy());
         ASSERT_EQ(fixture.held.held(), 1u);
-        model.lock(QStringLiteral("最小化 Quorvel"));
-        EXPECT_FALSE(model.busy());
+        model.sessionModel().lock(QStringLiteral("最小化 Quorvel"));
+        EXPECT_FALSE(model.sessionModel().busy());
 
         EXPECT_FALSE(fixture.await(result));
-        EXPECT_FALSE(model.isUnlocked());
-        EXPECT_FALSE(model.keyHeld());
-        EXPECT_FALSE(model.errorMessage());
-        EXPECT_EQ(model.lockReason(), QStringLiteral("最小化 Quorvel"));
+        EXPECT_FALSE(model.sessionModel().isUnlocked());
+        EXPECT_FALSE(model.sessionModel().keyHeld());
+        EXPECT_FALSE(model.sessionModel().errorMessage());
+        EXPECT_EQ(model.sessionModel().lockReason(), QStringLiteral("最小化 Quorvel"));
         // The created vault that arrived late was never written.
         EXPECT_EQ(std::filesystem::exists(fixture.vaultFile()), operation == Operation::unlock);
     }
@@ -271,11 +271,11 @@ TEST(VaultModel, RefusesBeforeDerivingAnyKey)
         VaultFixture fixture;
         VaultModel &model = fixture.make();
         std::optional<bool> result;
-        model.createVault(c.password, c.confirmation, c.hint, [&](bool done) { result = done; });
+        model.sessionModel().createVault(c.password, c.confirmation, c.hint, [&](bool done) { result = done; });
         EXPECT_EQ(result, false);
         EXPECT_EQ(fixture.held.held(), 0u);
-        EXPECT_FALSE(model.busy());
-        EXPECT_EQ(model.errorMessage(), c.message);
+        EXPECT_FALSE(model.sessionModel().busy());
+        EXPECT_EQ(model.sessionModel().errorMessage(), c.message);
         EXPECT_FALSE(std::filesystem::exists(fixture.vaultFolder()));
     }
 }
@@ -287,21 +287,21 @@ TEST(VaultModel, CountsWrongPasswordsAndRevealsTheHintFromTheThird)
         VaultFixture fixture;
         VaultModel &model = fixture.plantedAndOpen();
         if (withHint) {
-            ASSERT_TRUE(model.setPasswordHint(QStringLiteral("马厩")));
+            ASSERT_TRUE(model.protectionModel().setPasswordHint(QStringLiteral("马厩")));
         }
-        model.lock(QStringLiteral("已手动锁定"));
+        model.sessionModel().lock(QStringLiteral("已手动锁定"));
         // Without a hint three attempts show it is never revealed; with one a fourth keeps the counter at 3.
         for (int attempt = 1; attempt <= (withHint ? 4 : 3); ++attempt) {
             EXPECT_FALSE(fixture.unlock(QStringLiteral("wrong password")));
-            EXPECT_EQ(model.errorMessage(), QStringLiteral("密码不正确，或加密文件已损坏。"));
-            EXPECT_EQ(model.failedPasswordAttempts(), std::min(attempt, 3));
-            EXPECT_EQ(model.shouldRevealPasswordHint(), withHint && attempt >= 3) << attempt;
+            EXPECT_EQ(model.sessionModel().errorMessage(), QStringLiteral("密码不正确，或加密文件已损坏。"));
+            EXPECT_EQ(model.sessionModel().failedPasswordAttempts(), std::min(attempt, 3));
+            EXPECT_EQ(model.sessionModel().shouldRevealPasswordHint(), withHint && attempt >= 3) << attempt;
         }
-        EXPECT_TRUE(model.passwordHint().has_value() == withHint);
+        EXPECT_TRUE(model.protectionModel().passwordHint().has_value() == withHint);
         // The next unlock (here with the key) starts the count again.
-        model.apply(QuorvelDarireriTests::sharedTestVault());
-        EXPECT_EQ(model.failedPasswordAttempts(), 0);
-        EXPECT_FALSE(model.shouldRevealPasswordHint());
+        model.sessionModel().apply(QuorvelDarireriTests::sharedTestVault());
+        EXPECT_EQ(model.sessionModel().failedPasswordAttempts(), 0);
+        EXPECT_FALSE(model.sessionModel().shouldRevealPasswordHint());
     }
 }
 
@@ -315,52 +315,53 @@ TEST(VaultModel, AFailedWriteKeepsTheSealedRevisionUntilALaterSaveSucceeds)
     std::filesystem::rename(fixture.vaultFolder(), aside);
     fixture.folder.write("Vault", "not a folder");
 
-    model.setSelectedDocumentTitle(QStringLiteral("改过的标题"));
+    model.documentsModel().setSelectedDocumentTitle(QStringLiteral("改过的标题"));
     fixture.hand.advance(450ms);
-    EXPECT_TRUE(model.hasPendingSave());
-    EXPECT_EQ(model.saveStatus(), QStringLiteral("尚未写入磁盘"));
-    ASSERT_TRUE(model.errorMessage());
-    EXPECT_TRUE(model.errorMessage()->startsWith(
+    EXPECT_TRUE(model.documentsModel().hasPendingSave());
+    EXPECT_EQ(model.documentsModel().saveStatus(), QStringLiteral("尚未写入磁盘"));
+    ASSERT_TRUE(model.sessionModel().errorMessage());
+    EXPECT_TRUE(model.sessionModel().errorMessage()->startsWith(
         QStringLiteral("保存失败。最新更改已加密保留在内存中，请重试保存后再退出。\n")));
     // The quit asks: nothing is silently dropped.
-    EXPECT_FALSE(model.savePendingChanges());
+    EXPECT_FALSE(model.documentsModel().savePendingChanges());
     // A lock drops the key but keeps the sealed revision.
-    model.lock(QStringLiteral("退出 Quorvel"));
-    EXPECT_FALSE(model.keyHeld());
-    EXPECT_TRUE(model.hasPendingSave());
+    model.sessionModel().lock(QStringLiteral("退出 Quorvel"));
+    EXPECT_FALSE(model.sessionModel().keyHeld());
+    EXPECT_TRUE(model.documentsModel().hasPendingSave());
 
     std::filesystem::remove(fixture.vaultFolder());
     std::filesystem::rename(aside, fixture.vaultFolder());
     // The next unlock writes it first, then reads it back.
     ASSERT_TRUE(fixture.unlock());
-    EXPECT_FALSE(model.hasPendingSave());
-    EXPECT_EQ(model.saveStatus(), QStringLiteral("所有更改已保存"));
-    ASSERT_EQ(model.documents().size(), 1u);
-    EXPECT_EQ(model.documents().front().title, "改过的标题");
+    EXPECT_FALSE(model.documentsModel().hasPendingSave());
+    EXPECT_EQ(model.documentsModel().saveStatus(), QStringLiteral("所有更改已保存"));
+    ASSERT_EQ(model.documentsModel().documents().size(), 1u);
+    EXPECT_EQ(model.documentsModel().documents().front().title, "改过的标题");
 }
 
 TEST(VaultModel, LocksWhenIdleForTheChosenMinutesOnTheMonotonicClock)
 {
     VaultFixture fixture;
     VaultModel &model = fixture.plantedAndOpen();
-    model.setIdleMinutes(1);
-    EXPECT_EQ(model.idleMinutes(), 1);
-    EXPECT_FALSE(model.errorMessage());
-    model.recordActivity();
+    model.protectionModel().setIdleMinutes(1);
+    EXPECT_EQ(model.protectionModel().idleMinutes(), 1);
+    EXPECT_FALSE(model.sessionModel().errorMessage());
+    model.sessionModel().recordActivity();
     const double t = fixture.hand.seconds();
-    model.lockIfIdle(t + 59.9);
-    EXPECT_TRUE(model.isUnlocked());
-    model.lockIfIdle(t + 60);
-    EXPECT_FALSE(model.isUnlocked());
-    EXPECT_EQ(model.lockReason(), QStringLiteral("已闲置 1 分钟，资料已锁定"));
+    model.sessionModel().lockIfIdle(t + 59.9);
+    EXPECT_TRUE(model.sessionModel().isUnlocked());
+    model.sessionModel().lockIfIdle(t + 60);
+    EXPECT_FALSE(model.sessionModel().isUnlocked());
+    EXPECT_EQ(model.sessionModel().lockReason(), QStringLiteral("已闲置 1 分钟，资料已锁定"));
     EXPECT_EQ(readFile(fixture.vaultFolder() / "protection.json").find("\"idleMinutes\": 1") != std::string::npos,
               true);
 
     // Minutes outside 1, 5 and 10 are refused and nothing changes.
-    model.apply(QuorvelDarireriTests::sharedTestVault());
-    model.setIdleMinutes(3);
-    EXPECT_EQ(model.idleMinutes(), 1);
-    EXPECT_EQ(model.errorMessage(), QStringLiteral("锁定偏好未能保存：私密资料或备份格式无效，当前资料未被替换。"));
+    model.sessionModel().apply(QuorvelDarireriTests::sharedTestVault());
+    model.protectionModel().setIdleMinutes(3);
+    EXPECT_EQ(model.protectionModel().idleMinutes(), 1);
+    EXPECT_EQ(model.sessionModel().errorMessage(),
+              QStringLiteral("锁定偏好未能保存：私密资料或备份格式无效，当前资料未被替换。"));
 }
 
 TEST(VaultModel, UnreadablePreferencesAndHintsStayByteForByteAndAreNeverWritten)
@@ -402,27 +403,30 @@ TEST(VaultModel, UnreadablePreferencesAndHintsStayByteForByteAndAreNeverWritten)
             fixture.folder.write("Vault/password-hints.json", c.hints);
         VaultModel &model = fixture.make();
         if (!c.protection.empty()) {
-            EXPECT_FALSE(model.canEditLockPreferences());
-            EXPECT_EQ(model.errorMessage(), QStringLiteral("锁定偏好无法读取，原文件已保留；当前按 5 分钟自动锁定。"));
-            EXPECT_EQ(model.idleMinutes(), 5);
+            EXPECT_FALSE(model.protectionModel().canEditLockPreferences());
+            EXPECT_EQ(model.sessionModel().errorMessage(),
+                      QStringLiteral("锁定偏好无法读取，原文件已保留；当前按 5 分钟自动锁定。"));
+            EXPECT_EQ(model.protectionModel().idleMinutes(), 5);
         } else {
-            EXPECT_TRUE(model.canEditLockPreferences());
+            EXPECT_TRUE(model.protectionModel().canEditLockPreferences());
             // A hints file that cannot be read is said at once, not only when a save of a hint fails.
-            EXPECT_EQ(model.errorMessage(), QStringLiteral("密码提示无法读取，原文件已保留；当前不显示提示。"));
+            EXPECT_EQ(model.sessionModel().errorMessage(),
+                      QStringLiteral("密码提示无法读取，原文件已保留；当前不显示提示。"));
         }
-        EXPECT_FALSE(model.passwordHint());
+        EXPECT_FALSE(model.protectionModel().passwordHint());
 
         // Changing the minutes or the hint, and locking, leave the two files as they were.
-        model.apply(QuorvelDarireriTests::sharedTestVault());
+        model.sessionModel().apply(QuorvelDarireriTests::sharedTestVault());
         if (!c.hints.empty()) {
-            EXPECT_FALSE(model.setPasswordHint(QStringLiteral("新提示")));
-            EXPECT_EQ(model.errorMessage(), QStringLiteral("密码提示未能保存：密码提示无法读取，原文件已保留。"));
+            EXPECT_FALSE(model.protectionModel().setPasswordHint(QStringLiteral("新提示")));
+            EXPECT_EQ(model.sessionModel().errorMessage(),
+                      QStringLiteral("密码提示未能保存：密码提示无法读取，原文件已保留。"));
         } else {
-            model.setIdleMinutes(10);
-            EXPECT_EQ(model.errorMessage(), QStringLiteral("锁定偏好无法读取，当前未覆盖原文件。"));
-            EXPECT_EQ(model.idleMinutes(), 5);
+            model.protectionModel().setIdleMinutes(10);
+            EXPECT_EQ(model.sessionModel().errorMessage(), QStringLiteral("锁定偏好无法读取，当前未覆盖原文件。"));
+            EXPECT_EQ(model.protectionModel().idleMinutes(), 5);
         }
-        model.lock(QStringLiteral("已手动锁定"));
+        model.sessionModel().lock(QStringLiteral("已手动锁定"));
         if (!c.protection.empty()) {
             EXPECT_EQ(readFile(fixture.vaultFolder() / "protection.json"), c.protection);
         }
@@ -439,8 +443,8 @@ TEST(VaultModel, CreationWithAHintOverAnUnreadableHintsFileIsRefusedAndWritesNot
     fixture.folder.write("Vault/password-hints.json", hints);
     VaultModel &model = fixture.make();
     EXPECT_FALSE(fixture.create(kPassword, QStringLiteral("提示")));
-    EXPECT_EQ(model.errorMessage(), QStringLiteral("密码提示无法读取，原文件已保留。"));
-    EXPECT_FALSE(model.busy());
+    EXPECT_EQ(model.sessionModel().errorMessage(), QStringLiteral("密码提示无法读取，原文件已保留。"));
+    EXPECT_FALSE(model.sessionModel().busy());
     EXPECT_FALSE(std::filesystem::exists(fixture.vaultFile()));
     EXPECT_EQ(readFile(fixture.vaultFolder() / "password-hints.json"), hints);
 }
@@ -451,12 +455,12 @@ TEST(VaultModel, ProtectedDataUnavailableLocksAndExplains)
     ASSERT_NO_FATAL_FAILURE(fixture.unlockedWithText());
     VaultModel &model = *fixture.model;
     fixture.protectedData = false;
-    model.openProtectionSettings(false);
-    EXPECT_FALSE(model.showingProtection());
-    EXPECT_FALSE(model.isUnlocked());
-    EXPECT_EQ(model.lockReason(), QStringLiteral("系统保护数据不可用，资料已锁定"));
+    model.protectionModel().openProtectionSettings(false);
+    EXPECT_FALSE(model.protectionModel().showingProtection());
+    EXPECT_FALSE(model.sessionModel().isUnlocked());
+    EXPECT_EQ(model.sessionModel().lockReason(), QStringLiteral("系统保护数据不可用，资料已锁定"));
     EXPECT_FALSE(fixture.unlock());
-    EXPECT_EQ(model.errorMessage(), QStringLiteral("系统保护数据不可用，请解锁这台电脑后再试。"));
+    EXPECT_EQ(model.sessionModel().errorMessage(), QStringLiteral("系统保护数据不可用，请解锁这台电脑后再试。"));
     EXPECT_EQ(fixture.held.held(), 0u);
     fixture.protectedData = true;
     EXPECT_TRUE(fixture.unlock());
@@ -467,7 +471,7 @@ TEST(VaultModel, ChangesThePasswordMovesTheHintAndLocks)
     VaultFixture fixture;
     ASSERT_NO_FATAL_FAILURE(fixture.unlockedWithText());
     VaultModel &model = *fixture.model;
-    ASSERT_TRUE(model.setPasswordHint(QStringLiteral("旧提示")));
+    ASSERT_TRUE(model.protectionModel().setPasswordHint(QStringLiteral("旧提示")));
     const QString changed = QStringLiteral("battery staple 9");
 
     struct Refusal
@@ -485,33 +489,35 @@ TEST(VaultModel, ChangesThePasswordMovesTheHintAndLocks)
     for (const Refusal &r : refusals) {
         SCOPED_TRACE(r.name);
         std::optional<bool> result;
-        model.changePassword(r.current, changed, r.confirmation, std::nullopt, [&](bool done) { result = done; });
+        model.sessionModel().changePassword(r.current, changed, r.confirmation, std::nullopt,
+                                            [&](bool done) { result = done; });
         EXPECT_FALSE(fixture.await(result));
-        EXPECT_EQ(model.errorMessage(), r.message);
-        EXPECT_TRUE(model.isUnlocked());
-        EXPECT_FALSE(model.busy());
-        EXPECT_FALSE(model.hasPendingPasswordChange());
+        EXPECT_EQ(model.sessionModel().errorMessage(), r.message);
+        EXPECT_TRUE(model.sessionModel().isUnlocked());
+        EXPECT_FALSE(model.sessionModel().busy());
+        EXPECT_FALSE(model.sessionModel().hasPendingPasswordChange());
     }
 
     std::optional<bool> result;
-    model.changePassword(kPassword, changed, changed, QStringLiteral(" 新提示 "), [&](bool done) { result = done; });
+    model.sessionModel().changePassword(kPassword, changed, changed, QStringLiteral(" 新提示 "),
+                                        [&](bool done) { result = done; });
     ASSERT_TRUE(fixture.await(result));
-    EXPECT_FALSE(model.isUnlocked());
-    EXPECT_EQ(model.lockedNotice(), QStringLiteral("密码已更改，本机对应历史副本已更新，请重新解锁"));
-    EXPECT_FALSE(model.hasPendingPasswordChange());
-    EXPECT_EQ(model.passwordHint(), QStringLiteral("新提示"));
+    EXPECT_FALSE(model.sessionModel().isUnlocked());
+    EXPECT_EQ(model.sessionModel().lockedNotice(), QStringLiteral("密码已更改，本机对应历史副本已更新，请重新解锁"));
+    EXPECT_FALSE(model.sessionModel().hasPendingPasswordChange());
+    EXPECT_EQ(model.protectionModel().passwordHint(), QStringLiteral("新提示"));
     const std::string hints = readFile(fixture.vaultFolder() / "password-hints.json");
     EXPECT_EQ(hints.find("旧提示"), std::string::npos);
     // A wrong password then: its error replaces the notice, which never comes back with a further attempt.
     for (int attempt = 0; attempt < 2; ++attempt) {
         SCOPED_TRACE(attempt);
         EXPECT_FALSE(fixture.unlock(kPassword));
-        EXPECT_EQ(model.errorMessage(), QStringLiteral("密码不正确，或加密文件已损坏。"));
-        EXPECT_EQ(model.lockedNotice(), std::nullopt);
+        EXPECT_EQ(model.sessionModel().errorMessage(), QStringLiteral("密码不正确，或加密文件已损坏。"));
+        EXPECT_EQ(model.sessionModel().lockedNotice(), std::nullopt);
     }
     ASSERT_TRUE(fixture.unlock(changed));
-    ASSERT_EQ(model.documents().size(), 1u);
-    EXPECT_EQ(model.documents().front().title, "银行卡");
+    ASSERT_EQ(model.documentsModel().documents().size(), 1u);
+    EXPECT_EQ(model.documentsModel().documents().front().title, "银行卡");
 }
 
 TEST(VaultModel, FingerprintUnlockIsNeverOfferedHereAndSwitchingItOffNeverBlocks)
@@ -520,17 +526,17 @@ TEST(VaultModel, FingerprintUnlockIsNeverOfferedHereAndSwitchingItOffNeverBlocks
     // Preferences brought over with fingerprint unlock on.
     fixture.folder.write("Vault/protection.json", R"({"schema":2,"idleMinutes":5,"biometricEnabled":true})");
     VaultModel &model = fixture.plantedAndOpen();
-    EXPECT_TRUE(model.biometricEnabled());
-    EXPECT_FALSE(model.biometricAvailable());
-    EXPECT_EQ(model.biometricUnavailableReason(),
+    EXPECT_TRUE(model.protectionModel().biometricEnabled());
+    EXPECT_FALSE(model.protectionModel().biometricAvailable());
+    EXPECT_EQ(model.protectionModel().biometricUnavailableReason(),
               QStringLiteral("这台电脑当前无法使用指纹解锁。请继续使用私密空间密码。"));
     std::optional<bool> enabled;
-    model.enableTouchID([&](bool done) { enabled = done; });
+    model.protectionModel().enableTouchID([&](bool done) { enabled = done; });
     EXPECT_EQ(enabled, false);
-    EXPECT_FALSE(model.errorMessage());
+    EXPECT_FALSE(model.sessionModel().errorMessage());
 
-    EXPECT_TRUE(model.disableTouchID());
-    EXPECT_FALSE(model.biometricEnabled());
+    EXPECT_TRUE(model.protectionModel().disableTouchID());
+    EXPECT_FALSE(model.protectionModel().biometricEnabled());
     EXPECT_EQ(readFile(fixture.vaultFolder() / "protection.json").find("\"biometricEnabled\": false") !=
                   std::string::npos,
               true);
@@ -543,36 +549,36 @@ TEST(VaultModel, FingerprintUnlockWithAStoreThatHasOneAndAnOffSwitchThatWritesFi
     FakeVaultBiometricStore &fake = *store;
     fixture.biometrics = std::move(store);
     VaultModel &model = fixture.plantedAndOpen();
-    model.refreshBiometricAvailability();
-    ASSERT_TRUE(model.biometricAvailable());
+    model.protectionModel().refreshBiometricAvailability();
+    ASSERT_TRUE(model.protectionModel().biometricAvailable());
 
     std::optional<bool> enabled;
-    model.enableTouchID([&](bool done) { enabled = done; });
+    model.protectionModel().enableTouchID([&](bool done) { enabled = done; });
     ASSERT_EQ(enabled, true);
-    EXPECT_TRUE(model.biometricEnabled());
+    EXPECT_TRUE(model.protectionModel().biometricEnabled());
     ASSERT_EQ(fake.record().size(), 48);
     EXPECT_EQ(
         fake.record().left(16),
         QByteArray(reinterpret_cast<const char *>(QuorvelDarireriTests::sharedTestVault().envelope.salt.data()), 16));
 
-    model.lock(QStringLiteral("已手动锁定"));
+    model.sessionModel().lock(QStringLiteral("已手动锁定"));
     EXPECT_GE(fake.invalidations, 1);
     std::optional<bool> unlocked;
-    model.unlockWithTouchID([&](bool done) { unlocked = done; });
+    model.protectionModel().unlockWithTouchID([&](bool done) { unlocked = done; });
     ASSERT_TRUE(fixture.await(unlocked));
-    EXPECT_TRUE(model.isUnlocked());
+    EXPECT_TRUE(model.sessionModel().isUnlocked());
 
     // The off switch cannot write its preferences: it stays on, as the file still says.
     const std::filesystem::path aside = fixture.folder.path() / "Vault-aside";
     std::filesystem::rename(fixture.vaultFolder(), aside);
     fixture.folder.write("Vault", "not a folder");
-    EXPECT_FALSE(model.disableTouchID());
-    EXPECT_TRUE(model.biometricEnabled());
-    EXPECT_TRUE(model.errorMessage());
+    EXPECT_FALSE(model.protectionModel().disableTouchID());
+    EXPECT_TRUE(model.protectionModel().biometricEnabled());
+    EXPECT_TRUE(model.sessionModel().errorMessage());
     std::filesystem::remove(fixture.vaultFolder());
     std::filesystem::rename(aside, fixture.vaultFolder());
-    EXPECT_TRUE(model.disableTouchID());
-    EXPECT_FALSE(model.biometricEnabled());
+    EXPECT_TRUE(model.protectionModel().disableTouchID());
+    EXPECT_FALSE(model.protectionModel().biometricEnabled());
 }
 
 TEST(VaultModel, OnlyInputInTheHostWindowOrItsDialogsPostponesTheIdleLock)
@@ -583,7 +589,7 @@ TEST(VaultModel, OnlyInputInTheHostWindowOrItsDialogsPostponesTheIdleLock)
     QLineEdit *field = new QLineEdit(&host);
     QDialog *sheet = new QDialog(&host);
     QWidget other;
-    model.setHostWindow(&host);
+    model.sessionModel().setHostWindow(&host);
     struct Case
     {
         const char *name;
@@ -603,7 +609,7 @@ TEST(VaultModel, OnlyInputInTheHostWindowOrItsDialogsPostponesTheIdleLock)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        const double before = model.lastActivityUptime();
+        const double before = model.sessionModel().lastActivityUptime();
         fixture.hand.advance(1s);
         std::unique_ptr<QEvent> event;
         if (c.type == QEvent::KeyPress)
@@ -615,15 +621,15 @@ TEST(VaultModel, OnlyInputInTheHostWindowOrItsDialogsPostponesTheIdleLock)
             event =
                 std::make_unique<QMouseEvent>(c.type, QPointF(1, 1), QPointF(1, 1), c.button, c.button, Qt::NoModifier);
         QCoreApplication::sendEvent(c.target, event.get());
-        EXPECT_EQ(model.lastActivityUptime() > before, c.counts);
+        EXPECT_EQ(model.sessionModel().lastActivityUptime() > before, c.counts);
     }
     // Nothing counts while locked.
-    model.lock(QStringLiteral("已手动锁定"));
-    const double locked = model.lastActivityUptime();
+    model.sessionModel().lock(QStringLiteral("已手动锁定"));
+    const double locked = model.sessionModel().lastActivityUptime();
     fixture.hand.advance(1s);
     QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
     QCoreApplication::sendEvent(field, &press);
-    EXPECT_EQ(model.lastActivityUptime(), locked);
+    EXPECT_EQ(model.sessionModel().lastActivityUptime(), locked);
 }
 
 TEST(VaultModel, RestoresABackupAfterItsOwnPasswordAndSetsTheOldVaultAside)
@@ -631,49 +637,50 @@ TEST(VaultModel, RestoresABackupAfterItsOwnPasswordAndSetsTheOldVaultAside)
     VaultFixture fixture;
     ASSERT_NO_FATAL_FAILURE(fixture.unlockedWithText(QStringLiteral("旧资料")));
     VaultModel &model = *fixture.model;
-    ASSERT_TRUE(model.setPasswordHint(QStringLiteral("旧提示")));
+    ASSERT_TRUE(model.protectionModel().setPasswordHint(QStringLiteral("旧提示")));
     // The backup: the shared vault as it was created, without texts, under the same password.
     const std::filesystem::path backup =
         fixture.folder.write("备份.quorvelvault", QuorvelDarireriTests::sharedTestVault().envelope.encoded());
     const std::filesystem::path notAVault = fixture.folder.write("notes.quorvelvault", "{}");
 
-    EXPECT_FALSE(model.loadBackupForRestore(notAVault));
-    EXPECT_EQ(model.errorMessage(), QStringLiteral("无法读取备份：私密资料或备份格式无效，当前资料未被替换。"));
+    EXPECT_FALSE(model.backupModel().loadBackupForRestore(notAVault));
+    EXPECT_EQ(model.sessionModel().errorMessage(),
+              QStringLiteral("无法读取备份：私密资料或备份格式无效，当前资料未被替换。"));
     std::optional<bool> previewed;
-    model.previewRestore(kPassword, [&](bool done) { previewed = done; });
+    model.backupModel().previewRestore(kPassword, [&](bool done) { previewed = done; });
     EXPECT_EQ(previewed, false);
-    EXPECT_EQ(model.errorMessage(), QStringLiteral("请先选择一份加密备份。"));
+    EXPECT_EQ(model.sessionModel().errorMessage(), QStringLiteral("请先选择一份加密备份。"));
 
-    model.beginRestore();
-    EXPECT_EQ(model.sheet(), VaultSheet::restore);
-    model.chooseBackupToRestore();
+    model.backupModel().beginRestore();
+    EXPECT_EQ(model.sessionModel().sheet(), VaultSheet::restore);
+    model.backupModel().chooseBackupToRestore();
     ASSERT_TRUE(fixture.chooser->isOpen());
     EXPECT_EQ(fixture.chooser->requests.back().title, QStringLiteral("选择 Quorvel 加密备份"));
     // The current extension first; backups saved under the earlier name open too.
     EXPECT_EQ(fixture.chooser->requests.back().nameFilters,
               QStringList{QStringLiteral("Quorvel 加密备份 (*.quorvelvault *.pelwickvault)")});
     fixture.chooser->answer(QStringList{QString::fromStdString(backup.string())});
-    EXPECT_EQ(model.restoreSourceName(), QStringLiteral("备份.quorvelvault"));
+    EXPECT_EQ(model.backupModel().restoreSourceName(), QStringLiteral("备份.quorvelvault"));
 
     previewed.reset();
-    model.previewRestore(kPassword, [&](bool done) { previewed = done; });
+    model.backupModel().previewRestore(kPassword, [&](bool done) { previewed = done; });
     ASSERT_TRUE(fixture.await(previewed));
-    ASSERT_TRUE(model.restorePreview());
-    EXPECT_EQ(model.restorePreview()->count, 0);
+    ASSERT_TRUE(model.backupModel().restorePreview());
+    EXPECT_EQ(model.backupModel().restorePreview()->count, 0);
 
-    ASSERT_TRUE(model.confirmRestore());
-    EXPECT_FALSE(model.isUnlocked());
-    EXPECT_EQ(model.lockedNotice(), QStringLiteral("备份已恢复，请使用这份备份的密码解锁"));
+    ASSERT_TRUE(model.backupModel().confirmRestore());
+    EXPECT_FALSE(model.sessionModel().isUnlocked());
+    EXPECT_EQ(model.sessionModel().lockedNotice(), QStringLiteral("备份已恢复，请使用这份备份的密码解锁"));
     // The backup shares the old vault's password, whose hint the locked page offers for it.
-    EXPECT_EQ(model.passwordHint(), QStringLiteral("旧提示"));
-    ASSERT_TRUE(model.lastPreservedPath());
-    const std::filesystem::path preserved = model.lastPreservedPath()->toStdString();
+    EXPECT_EQ(model.protectionModel().passwordHint(), QStringLiteral("旧提示"));
+    ASSERT_TRUE(model.backupModel().lastPreservedPath());
+    const std::filesystem::path preserved = model.backupModel().lastPreservedPath()->toStdString();
     EXPECT_EQ(preserved.filename().string().rfind("vault-before-restore-", 0), 0u);
     EXPECT_TRUE(std::filesystem::exists(preserved));
-    EXPECT_FALSE(model.restorePreview());
+    EXPECT_FALSE(model.backupModel().restorePreview());
     EXPECT_EQ(readFile(fixture.vaultFile()), readFile(backup));
     // Locked with a vault in place, a restore is not offered.
-    EXPECT_FALSE(model.canRestoreBackup());
+    EXPECT_FALSE(model.backupModel().canRestoreBackup());
 }
 
 TEST(VaultModel, ALockReachesEveryPartOfTheSpaceAndIsAnnouncedOnce)
@@ -699,30 +706,30 @@ TEST(VaultModel, ALockReachesEveryPartOfTheSpaceAndIsAnnouncedOnce)
         std::optional<bool> previewed;
         switch (row.open) {
         case Open::unsavedEdit:
-            model.setSelectedDocumentTitle(QStringLiteral("刚输入"));
-            ASSERT_TRUE(model.hasPendingSave());
+            model.documentsModel().setSelectedDocumentTitle(QStringLiteral("刚输入"));
+            ASSERT_TRUE(model.documentsModel().hasPendingSave());
             break;
         case Open::protectionPage:
-            model.openProtectionSettings(true);
-            ASSERT_TRUE(model.showingProtection());
+            model.protectionModel().openProtectionSettings(true);
+            ASSERT_TRUE(model.protectionModel().showingProtection());
             break;
         case Open::restoreOpeningUnderWay: {
             const std::filesystem::path backup =
                 fixture.folder.write("备份.quorvelvault", QuorvelDarireriTests::sharedTestVault().envelope.encoded());
-            model.beginRestore();
-            ASSERT_TRUE(model.loadBackupForRestore(backup));
-            model.previewRestore(kPassword, [&](bool done) { previewed = done; });
-            ASSERT_TRUE(model.busy());
+            model.backupModel().beginRestore();
+            ASSERT_TRUE(model.backupModel().loadBackupForRestore(backup));
+            model.backupModel().previewRestore(kPassword, [&](bool done) { previewed = done; });
+            ASSERT_TRUE(model.sessionModel().busy());
             break;
         }
         }
 
         const std::string bytesBefore = readFile(fixture.vaultFile());
         QSignalSpy changes(&model, &VaultModel::changed);
-        model.lock(QStringLiteral("已手动锁定"));
+        model.sessionModel().lock(QStringLiteral("已手动锁定"));
         EXPECT_EQ(changes.count(), 1);
-        EXPECT_FALSE(model.keyHeld());
-        EXPECT_FALSE(model.busy());
+        EXPECT_FALSE(model.sessionModel().keyHeld());
+        EXPECT_FALSE(model.sessionModel().busy());
         EXPECT_TRUE(model.documentsModel().documents().empty());
         EXPECT_FALSE(model.documentsModel().selectedID());
         EXPECT_FALSE(model.documentsModel().hasPendingSave());
@@ -731,7 +738,7 @@ TEST(VaultModel, ALockReachesEveryPartOfTheSpaceAndIsAnnouncedOnce)
         EXPECT_FALSE(model.backupModel().restoreSourceName());
         if (row.open == Open::restoreOpeningUnderWay) {
             EXPECT_FALSE(fixture.await(previewed));
-            EXPECT_FALSE(model.errorMessage());
+            EXPECT_FALSE(model.sessionModel().errorMessage());
         }
         EXPECT_FALSE(model.backupModel().restorePreview());
         // Only the pending edit made the lock write a new revision.
@@ -744,19 +751,19 @@ TEST(VaultModel, ExportsAnOwnerOnlyCopyOfTheVaultButNeverOverIt)
     VaultFixture fixture;
     ASSERT_NO_FATAL_FAILURE(fixture.unlockedWithText());
     VaultModel &model = *fixture.model;
-    EXPECT_EQ(VaultModel::suggestedBackupName(ZazovoruVoda::Date::fromUnixSeconds(1797379200.0 + 3600)),
+    EXPECT_EQ(VaultBackupModel::suggestedBackupName(ZazovoruVoda::Date::fromUnixSeconds(1797379200.0 + 3600)),
               QStringLiteral("Quorvel 私密备份-2026-12-16.quorvelvault"));
 
     // Typed just before: the backup holds it.
-    model.setSelectedDocumentTitle(QStringLiteral("刚输入"));
-    model.beginExport();
+    model.documentsModel().setSelectedDocumentTitle(QStringLiteral("刚输入"));
+    model.backupModel().beginExport();
     ASSERT_TRUE(fixture.chooser->isOpen());
     const FileChooser::Request &request = fixture.chooser->requests.back();
     EXPECT_EQ(request.mode, FileChooser::Mode::save);
     EXPECT_EQ(request.title, QStringLiteral("导出加密备份"));
     const std::filesystem::path backup = fixture.folder.path() / "备份.quorvelvault";
     fixture.chooser->answer(QStringList{QString::fromStdString(backup.string())});
-    EXPECT_EQ(model.lastBackupPath(), QString::fromStdString(backup.string()));
+    EXPECT_EQ(model.backupModel().lastBackupPath(), QString::fromStdString(backup.string()));
     EXPECT_EQ(readFile(backup), readFile(fixture.vaultFile()));
     struct stat status
     {
@@ -764,14 +771,15 @@ TEST(VaultModel, ExportsAnOwnerOnlyCopyOfTheVaultButNeverOverIt)
     ASSERT_EQ(::stat(backup.c_str(), &status), 0);
     EXPECT_EQ(status.st_mode & 0777, 0600u);
 
-    EXPECT_FALSE(model.exportBackup(fixture.vaultFolder() / "." / "private.quorvelvault"));
-    EXPECT_EQ(model.errorMessage(), QStringLiteral("备份未完成：私密资料或备份格式无效，当前资料未被替换。"));
+    EXPECT_FALSE(model.backupModel().exportBackup(fixture.vaultFolder() / "." / "private.quorvelvault"));
+    EXPECT_EQ(model.sessionModel().errorMessage(),
+              QStringLiteral("备份未完成：私密资料或备份格式无效，当前资料未被替换。"));
 
     // A lock closes an open save dialog; its late answer writes nothing.
-    model.beginExport();
+    model.backupModel().beginExport();
     ASSERT_TRUE(fixture.chooser->isOpen());
     const int cancels = fixture.chooser->cancelCalls;
-    model.lock(QStringLiteral("已手动锁定"));
+    model.sessionModel().lock(QStringLiteral("已手动锁定"));
     EXPECT_EQ(fixture.chooser->cancelCalls, cancels + 1);
 }
 
@@ -790,31 +798,32 @@ TEST(VaultModel, KeepsCategoriesDistinctAndTextsInTheirCategory)
         {QStringLiteral("未分类"), false}, {QString(31, QLatin1Char('x')), false}, {QStringLiteral("   "), false},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(model.addCategory(c.name), c.added) << c.name.toStdString();
-    EXPECT_EQ(model.errorMessage(), QStringLiteral("分类名称不能重复，需为 1–30 个字；最多 100 个分类。"));
-    const std::string travel = model.categories().back().id;
-    EXPECT_EQ(model.categories().back().name, "旅行");
+        EXPECT_EQ(model.documentsModel().addCategory(c.name), c.added) << c.name.toStdString();
+    EXPECT_EQ(model.sessionModel().errorMessage(),
+              QStringLiteral("分类名称不能重复，需为 1–30 个字；最多 100 个分类。"));
+    const std::string travel = model.documentsModel().categories().back().id;
+    EXPECT_EQ(model.documentsModel().categories().back().name, "旅行");
 
-    ASSERT_TRUE(model.setCategoryFilter(travel, QString()));
-    EXPECT_FALSE(model.selectedID()) << "the only text is not in the category";
-    const std::optional<ZazovoruVoda::Uuid> created = model.newDocument();
+    ASSERT_TRUE(model.documentsModel().setCategoryFilter(travel, QString()));
+    EXPECT_FALSE(model.documentsModel().selectedID()) << "the only text is not in the category";
+    const std::optional<ZazovoruVoda::Uuid> created = model.documentsModel().newDocument();
     ASSERT_TRUE(created);
-    EXPECT_EQ(model.selectedDocument()->categoryKey(), travel);
-    EXPECT_EQ(model.categoryName(*model.selectedDocument()), QStringLiteral("旅行"));
+    EXPECT_EQ(model.documentsModel().selectedDocument()->categoryKey(), travel);
+    EXPECT_EQ(model.documentsModel().categoryName(*model.documentsModel().selectedDocument()), QStringLiteral("旅行"));
 
-    ASSERT_TRUE(model.deleteCategory(travel, "unclassified"));
-    EXPECT_EQ(model.categoryFilter(), "unclassified");
-    EXPECT_EQ(model.selectedDocument()->categoryKey(), "unclassified");
-    EXPECT_TRUE(model.deleteDocument(*created));
-    EXPECT_EQ(model.documents().size(), 1u);
+    ASSERT_TRUE(model.documentsModel().deleteCategory(travel, "unclassified"));
+    EXPECT_EQ(model.documentsModel().categoryFilter(), "unclassified");
+    EXPECT_EQ(model.documentsModel().selectedDocument()->categoryKey(), "unclassified");
+    EXPECT_TRUE(model.documentsModel().deleteDocument(*created));
+    EXPECT_EQ(model.documentsModel().documents().size(), 1u);
 }
 
 TEST(VaultModel, ListsTextsWhoseTitleHoldsTheQueryIgnoringCaseDiacriticsAndWidth)
 {
     VaultFixture fixture;
     VaultModel &model = fixture.plantedAndOpen();
-    ASSERT_TRUE(model.addCategory(QStringLiteral("旅行")));
-    const std::string travel = model.categories().back().id;
+    ASSERT_TRUE(model.documentsModel().addCategory(QStringLiteral("旅行")));
+    const std::string travel = model.documentsModel().categories().back().id;
     auto text = [](const char *title, const char *body, std::optional<std::string> category = std::nullopt) {
         ZazovoruVoda::PrivateDocument document = ZazovoruVoda::PrivateDocument::make(
             ZazovoruVoda::Uuid::random(), title, body, ZazovoruVoda::PrivateDocumentCategory::unclassified,
@@ -822,9 +831,9 @@ TEST(VaultModel, ListsTextsWhoseTitleHoldsTheQueryIgnoringCaseDiacriticsAndWidth
         document.categoryID = std::move(category);
         return document;
     };
-    ASSERT_TRUE(
-        model.commit({text("bank notes", "PIN 1234"), text("Café 账单", "咖啡"), text("账户 密码", "bank", travel),
-                      text("", "untitled bank"), text("Ｄｅｓｋ key", "", travel), text("nospace", "")}));
+    ASSERT_TRUE(model.documentsModel().commit({text("bank notes", "PIN 1234"), text("Café 账单", "咖啡"),
+                                               text("账户 密码", "bank", travel), text("", "untitled bank"),
+                                               text("Ｄｅｓｋ key", "", travel), text("nospace", "")}));
     struct Case
     {
         const char *name;
@@ -845,25 +854,26 @@ TEST(VaultModel, ListsTextsWhoseTitleHoldsTheQueryIgnoringCaseDiacriticsAndWidth
         {"a filter alone", travel, QString(), {2, 4}},
     };
     for (const Case &c : cases) {
-        ASSERT_TRUE(model.setCategoryFilter(c.filter, QString())) << c.name;
-        EXPECT_EQ(model.visiblePositions(c.query), c.listed) << c.name;
-        EXPECT_EQ(model.visibleDocuments(c.query).size(), c.listed.size()) << c.name;
+        ASSERT_TRUE(model.documentsModel().setCategoryFilter(c.filter, QString())) << c.name;
+        EXPECT_EQ(model.documentsModel().visiblePositions(c.query), c.listed) << c.name;
+        EXPECT_EQ(model.documentsModel().visibleDocuments(c.query).size(), c.listed.size()) << c.name;
     }
 
     // A renamed title is searched under its new name at once, though the old one was folded before.
-    ASSERT_TRUE(model.setCategoryFilter("all", QString()));
-    model.selectDocument(model.documents()[5].id);
-    model.setSelectedDocumentTitle(QStringLiteral("Bänk statement"));
-    EXPECT_EQ(model.visiblePositions(QStringLiteral("bank")), (std::vector<std::size_t>{0, 5}));
-    EXPECT_TRUE(model.visiblePositions(QStringLiteral("nospace")).empty());
+    ASSERT_TRUE(model.documentsModel().setCategoryFilter("all", QString()));
+    model.documentsModel().selectDocument(model.documentsModel().documents()[5].id);
+    model.documentsModel().setSelectedDocumentTitle(QStringLiteral("Bänk statement"));
+    EXPECT_EQ(model.documentsModel().visiblePositions(QStringLiteral("bank")), (std::vector<std::size_t>{0, 5}));
+    EXPECT_TRUE(model.documentsModel().visiblePositions(QStringLiteral("nospace")).empty());
 
     // The filter keeps the selection only while the selected text is listed under the given query.
-    ASSERT_TRUE(model.setCategoryFilter("all", QStringLiteral("bank")));
-    EXPECT_EQ(model.selectedID(), model.documents()[5].id);
-    ASSERT_TRUE(model.setCategoryFilter("unclassified", QStringLiteral("café")));
-    EXPECT_EQ(model.selectedID(), model.documents()[1].id) << "the first listed text is selected instead";
-    ASSERT_TRUE(model.setCategoryFilter(travel, QStringLiteral("xyz")));
-    EXPECT_FALSE(model.selectedID()) << "nothing listed, nothing selected";
+    ASSERT_TRUE(model.documentsModel().setCategoryFilter("all", QStringLiteral("bank")));
+    EXPECT_EQ(model.documentsModel().selectedID(), model.documentsModel().documents()[5].id);
+    ASSERT_TRUE(model.documentsModel().setCategoryFilter("unclassified", QStringLiteral("café")));
+    EXPECT_EQ(model.documentsModel().selectedID(), model.documentsModel().documents()[1].id)
+        << "the first listed text is selected instead";
+    ASSERT_TRUE(model.documentsModel().setCategoryFilter(travel, QStringLiteral("xyz")));
+    EXPECT_FALSE(model.documentsModel().selectedID()) << "nothing listed, nothing selected";
 }
 
 TEST(VaultModel, ATitleLongerThanTheLimitIsRefusedWithTheReasonAndTheTitleKept)
@@ -886,18 +896,20 @@ TEST(VaultModel, ATitleLongerThanTheLimitIsRefusedWithTheReasonAndTheTitleKept)
         {"104 characters", QStringLiteral("带有较长标题的合成私密文本").repeated(8), false},
     };
     for (const Case &c : cases) {
-        model.setSelectedDocumentTitle(QStringLiteral("旧标题"));
-        ASSERT_FALSE(model.errorMessage()) << c.name;
-        model.setSelectedDocumentTitle(c.title);
-        EXPECT_EQ(model.selectedDocument()->title, (c.kept ? c.title : QStringLiteral("旧标题")).toStdString())
+        model.documentsModel().setSelectedDocumentTitle(QStringLiteral("旧标题"));
+        ASSERT_FALSE(model.sessionModel().errorMessage()) << c.name;
+        model.documentsModel().setSelectedDocumentTitle(c.title);
+        EXPECT_EQ(model.documentsModel().selectedDocument()->title,
+                  (c.kept ? c.title : QStringLiteral("旧标题")).toStdString())
             << c.name;
         if (c.kept)
-            EXPECT_FALSE(model.errorMessage()) << c.name;
+            EXPECT_FALSE(model.sessionModel().errorMessage()) << c.name;
         else
-            EXPECT_EQ(model.errorMessage(), QStringLiteral("更改尚未应用：私密资料或备份格式无效，当前资料未被替换。"))
+            EXPECT_EQ(model.sessionModel().errorMessage(),
+                      QStringLiteral("更改尚未应用：私密资料或备份格式无效，当前资料未被替换。"))
                 << c.name;
     }
-    ASSERT_TRUE(model.savePendingChanges());
+    ASSERT_TRUE(model.documentsModel().savePendingChanges());
 }
 
 } // namespace VaultModelTestCases

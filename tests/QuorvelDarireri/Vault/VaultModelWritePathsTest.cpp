@@ -59,7 +59,7 @@ std::string describe(VaultModel &model)
     std::ostringstream seen;
     seen << "titles:";
     try {
-        const std::string bytes = ZazovoruVodaTests::TemporaryFolder::read(model.vaultDataURL());
+        const std::string bytes = ZazovoruVodaTests::TemporaryFolder::read(model.sessionModel().vaultDataURL());
         bool opened = false;
         for (const ZazovoruVoda::UnlockedVault *vault : {&QuorvelDarireriTests::sharedTestVault(), &otherBackup()}) {
             try {
@@ -80,10 +80,11 @@ std::string describe(VaultModel &model)
     } catch (const std::exception &error) {
         seen << " " << error.what();
     }
-    seen << "; idle " << model.idleMinutes() << (model.canEditLockPreferences() ? "" : " (unreadable)");
-    seen << "; hint " << model.passwordHint().value_or(QStringLiteral("none")).toStdString();
-    seen << "; pending change " << model.hasPendingPasswordChange();
-    seen << "; error " << model.errorMessage().value_or(QString()).toStdString();
+    seen << "; idle " << model.protectionModel().idleMinutes()
+         << (model.protectionModel().canEditLockPreferences() ? "" : " (unreadable)");
+    seen << "; hint " << model.protectionModel().passwordHint().value_or(QStringLiteral("none")).toStdString();
+    seen << "; pending change " << model.sessionModel().hasPendingPasswordChange();
+    seen << "; error " << model.sessionModel().errorMessage().value_or(QString()).toStdString();
     return seen.str();
 }
 
@@ -120,7 +121,7 @@ struct Fixture
     {
         QuorvelDarireriTests::plantSharedTestVault(vaultFolder());
         model = makeModel(&fileSystem);
-        model->apply(QuorvelDarireriTests::sharedTestVault());
+        model->sessionModel().apply(QuorvelDarireriTests::sharedTestVault());
         return *model;
     }
 
@@ -196,7 +197,7 @@ int runFailingAtStep(Fixture &fixture, std::size_t step, int code, const std::fu
         }
         if (!reached)
             ::_exit(faultNeverReached);
-        ::_exit(done ? succeeded : fixture.model->errorMessage() ? failedWithAMessage : failedSilently);
+        ::_exit(done ? succeeded : fixture.model->sessionModel().errorMessage() ? failedWithAMessage : failedSilently);
     }
     int status = 0;
     ::waitpid(child, &status, 0);
@@ -216,42 +217,46 @@ const WritePath kWritePaths[] = {
     {"save",
      [](Fixture &f) {
          f.plantedAndOpen();
-         ASSERT_TRUE(f.model->newDocument());
-         f.model->setSelectedDocumentTitle(QStringLiteral("第一版 ") + QString::fromUtf8(kPlaintextMarker));
-         ASSERT_TRUE(f.model->savePendingChanges());
-         f.model->setSelectedDocumentTitle(QStringLiteral("第二版 ") + QString::fromUtf8(kPlaintextMarker));
+         ASSERT_TRUE(f.model->documentsModel().newDocument());
+         f.model->documentsModel().setSelectedDocumentTitle(QStringLiteral("第一版 ") +
+                                                            QString::fromUtf8(kPlaintextMarker));
+         ASSERT_TRUE(f.model->documentsModel().savePendingChanges());
+         f.model->documentsModel().setSelectedDocumentTitle(QStringLiteral("第二版 ") +
+                                                            QString::fromUtf8(kPlaintextMarker));
      },
-     [](VaultModel &model) { return model.savePendingChanges(); }},
+     [](VaultModel &model) { return model.documentsModel().savePendingChanges(); }},
     {"lock preferences",
      [](Fixture &f) {
          f.plantedAndOpen();
-         f.model->setIdleMinutes(1);
-         ASSERT_EQ(f.model->idleMinutes(), 1);
+         f.model->protectionModel().setIdleMinutes(1);
+         ASSERT_EQ(f.model->protectionModel().idleMinutes(), 1);
      },
      [](VaultModel &model) {
-         model.setIdleMinutes(10);
-         return model.idleMinutes() == 10 && !model.errorMessage();
+         model.protectionModel().setIdleMinutes(10);
+         return model.protectionModel().idleMinutes() == 10 && !model.sessionModel().errorMessage();
      }},
     {"hints",
      [](Fixture &f) {
          f.plantedAndOpen();
-         ASSERT_TRUE(f.model->setPasswordHint(QStringLiteral("旧提示")));
+         ASSERT_TRUE(f.model->protectionModel().setPasswordHint(QStringLiteral("旧提示")));
      },
-     [](VaultModel &model) { return model.setPasswordHint(QStringLiteral("新提示")); }},
+     [](VaultModel &model) { return model.protectionModel().setPasswordHint(QStringLiteral("新提示")); }},
     {"restore of a backup under another password",
      [](Fixture &f) {
          f.plantedAndOpen();
-         ASSERT_TRUE(f.model->newDocument());
-         f.model->setSelectedDocumentTitle(QStringLiteral("旧资料 ") + QString::fromUtf8(kPlaintextMarker));
-         ASSERT_TRUE(f.model->savePendingChanges());
-         ASSERT_TRUE(f.model->setPasswordHint(QStringLiteral("旧提示")));
+         ASSERT_TRUE(f.model->documentsModel().newDocument());
+         f.model->documentsModel().setSelectedDocumentTitle(QStringLiteral("旧资料 ") +
+                                                            QString::fromUtf8(kPlaintextMarker));
+         ASSERT_TRUE(f.model->documentsModel().savePendingChanges());
+         ASSERT_TRUE(f.model->protectionModel().setPasswordHint(QStringLiteral("旧提示")));
          const std::filesystem::path backup = f.folder.write("备份.quorvelvault", otherBackup().envelope.encoded());
-         ASSERT_TRUE(f.model->loadBackupForRestore(backup));
+         ASSERT_TRUE(f.model->backupModel().loadBackupForRestore(backup));
          std::optional<bool> previewed;
-         f.model->previewRestore(QString::fromStdString(kBackupPassword), [&](bool done) { previewed = done; });
+         f.model->backupModel().previewRestore(QString::fromStdString(kBackupPassword),
+                                               [&](bool done) { previewed = done; });
          ASSERT_TRUE(f.await(previewed));
      },
-     [](VaultModel &model) { return model.confirmRestore(); }},
+     [](VaultModel &model) { return model.backupModel().confirmRestore(); }},
 };
 
 TEST(VaultModelWritePaths, AKillAtAnyStepLeavesANewModelTheOldOrTheNewState)
@@ -383,12 +388,12 @@ TEST(VaultModelWritePaths, APasswordChangeCutShortIsFinishedByTheNextModelAtItsS
     {
         SCOPED_TRACE("finished at the start");
         const std::unique_ptr<VaultModel> model = f.makeModel(nullptr);
-        EXPECT_EQ(model->lockReason(), QStringLiteral("上次密码更改已完成，请使用新密码解锁"));
-        EXPECT_EQ(model->lockedNotice(), model->lockReason());
-        EXPECT_FALSE(model->hasPendingPasswordChange());
-        EXPECT_FALSE(model->hasPendingSave());
-        EXPECT_FALSE(model->errorMessage());
-        EXPECT_TRUE(model->isConfigured());
+        EXPECT_EQ(model->sessionModel().lockReason(), QStringLiteral("上次密码更改已完成，请使用新密码解锁"));
+        EXPECT_EQ(model->sessionModel().lockedNotice(), model->sessionModel().lockReason());
+        EXPECT_FALSE(model->sessionModel().hasPendingPasswordChange());
+        EXPECT_FALSE(model->documentsModel().hasPendingSave());
+        EXPECT_FALSE(model->sessionModel().errorMessage());
+        EXPECT_TRUE(model->sessionModel().isConfigured());
         EXPECT_EQ(ZazovoruVodaTests::TemporaryFolder::read(vaultFile), replacementOfTheVault(change));
     }
 
@@ -406,22 +411,22 @@ TEST(VaultModelWritePaths, APasswordChangeCutShortIsFinishedByTheNextModelAtItsS
             f.model = f.makeModel(&f.fileSystem);
             f.fileSystem.failWith = nullptr;
             VaultModel &model = *f.model;
-            EXPECT_TRUE(model.hasPendingPasswordChange()) << context;
-            EXPECT_TRUE(model.hasPendingSave()) << context;
-            EXPECT_EQ(model.saveStatus(), QStringLiteral("密码更改尚未完成")) << context;
-            ASSERT_TRUE(model.errorMessage()) << context;
-            EXPECT_TRUE(model.errorMessage()->startsWith(
+            EXPECT_TRUE(model.sessionModel().hasPendingPasswordChange()) << context;
+            EXPECT_TRUE(model.documentsModel().hasPendingSave()) << context;
+            EXPECT_EQ(model.documentsModel().saveStatus(), QStringLiteral("密码更改尚未完成")) << context;
+            ASSERT_TRUE(model.sessionModel().errorMessage()) << context;
+            EXPECT_TRUE(model.sessionModel().errorMessage()->startsWith(
                 QStringLiteral("密码更改尚未完成，加密资料已保留。请重试保存，完成后使用新密码解锁。\n")))
                 << context;
-            EXPECT_FALSE(model.lockedNotice()) << context;
-            EXPECT_FALSE(model.canRestoreBackup()) << context;
+            EXPECT_FALSE(model.sessionModel().lockedNotice()) << context;
+            EXPECT_FALSE(model.backupModel().canRestoreBackup()) << context;
 
-            EXPECT_TRUE(model.savePendingChanges()) << context;
-            EXPECT_FALSE(model.hasPendingPasswordChange()) << context;
-            EXPECT_FALSE(model.hasPendingSave()) << context;
-            EXPECT_FALSE(model.errorMessage()) << context;
-            EXPECT_EQ(model.saveStatus(), QStringLiteral("所有更改已保存")) << context;
-            EXPECT_EQ(model.lockReason(), QStringLiteral("密码已更改，请使用新密码重新解锁")) << context;
+            EXPECT_TRUE(model.documentsModel().savePendingChanges()) << context;
+            EXPECT_FALSE(model.sessionModel().hasPendingPasswordChange()) << context;
+            EXPECT_FALSE(model.documentsModel().hasPendingSave()) << context;
+            EXPECT_FALSE(model.sessionModel().errorMessage()) << context;
+            EXPECT_EQ(model.documentsModel().saveStatus(), QStringLiteral("所有更改已保存")) << context;
+            EXPECT_EQ(model.sessionModel().lockReason(), QStringLiteral("密码已更改，请使用新密码重新解锁")) << context;
             EXPECT_EQ(ZazovoruVodaTests::TemporaryFolder::read(vaultFile), replacementOfTheVault(change)) << context;
             EXPECT_EQ(f.fileHoldingSecrets(), "") << context;
         }

@@ -77,12 +77,12 @@ struct ModuleFixture
     /// The shared test vault planted and opened with its key.
     bool create()
     {
-        module->model().apply(QuorvelDarireriTests::sharedTestVault());
-        return module->model().isUnlocked();
+        module->model().sessionModel().apply(QuorvelDarireriTests::sharedTestVault());
+        return module->model().sessionModel().isUnlocked();
     }
     bool unlock()
     {
-        return run([this](auto done) { module->model().unlock(kPassword, done); });
+        return run([this](auto done) { module->model().sessionModel().unlock(kPassword, done); });
     }
 };
 
@@ -123,14 +123,14 @@ protected:
 TEST_F(VaultModuleSessionTest, TheLockedHintLocksAndKeepsTheSpaceLockedUntilItClears)
 {
     VaultModel &model = vault.module->model();
-    ASSERT_TRUE(model.isUnlocked());
+    ASSERT_TRUE(model.sessionModel().isUnlocked());
     ASSERT_NO_FATAL_FAILURE(setLockedHint(bus, true));
-    EXPECT_TRUE(processUntil([&] { return !model.isUnlocked(); }));
-    EXPECT_EQ(model.lockReason(), QStringLiteral("系统保护数据不可用，资料已锁定"));
-    EXPECT_FALSE(model.keyHeld());
+    EXPECT_TRUE(processUntil([&] { return !model.sessionModel().isUnlocked(); }));
+    EXPECT_EQ(model.sessionModel().lockReason(), QStringLiteral("系统保护数据不可用，资料已锁定"));
+    EXPECT_FALSE(model.sessionModel().keyHeld());
 
     EXPECT_FALSE(vault.unlock());
-    EXPECT_EQ(model.errorMessage(), QStringLiteral("系统保护数据不可用，请解锁这台电脑后再试。"));
+    EXPECT_EQ(model.sessionModel().errorMessage(), QStringLiteral("系统保护数据不可用，请解锁这台电脑后再试。"));
 
     ASSERT_NO_FATAL_FAILURE(setLockedHint(bus, false));
     EXPECT_TRUE(processUntil([&] { return !events->sessionLocked(); }));
@@ -160,25 +160,25 @@ TEST_F(VaultModuleSessionTest, SleepAndTheSessionsLockLockARealModelUnderTheWind
         [this] { logind.emitSessionSignal("c7", "Lock"); },
     };
     for (const auto &send : signals) {
-        if (!model.isUnlocked())
-            model.apply(QuorvelDarireriTests::sharedTestVault());
-        ASSERT_TRUE(model.isUnlocked());
+        if (!model.sessionModel().isUnlocked())
+            model.sessionModel().apply(QuorvelDarireriTests::sharedTestVault());
+        ASSERT_TRUE(model.sessionModel().isUnlocked());
         send();
-        EXPECT_TRUE(processUntil([&] { return !model.isUnlocked(); }));
-        EXPECT_EQ(model.lockReason(), QStringLiteral("系统保护事件"));
+        EXPECT_TRUE(processUntil([&] { return !model.sessionModel().isUnlocked(); }));
+        EXPECT_EQ(model.sessionModel().lockReason(), QStringLiteral("系统保护事件"));
     }
 
     // The quit learns what the private space still holds: a revision whose write fails makes it ask.
-    model.apply(QuorvelDarireriTests::sharedTestVault());
+    model.sessionModel().apply(QuorvelDarireriTests::sharedTestVault());
     EXPECT_TRUE(controller->saveLockedModules());
-    const std::filesystem::path folder = model.vaultDataURL().parent_path();
+    const std::filesystem::path folder = model.sessionModel().vaultDataURL().parent_path();
     const std::filesystem::path aside = folder.parent_path() / "Vault-aside";
     std::filesystem::rename(folder, aside);
     {
         std::ofstream(folder) << "not a folder";
     }
-    ASSERT_TRUE(model.newDocument());
-    model.setSelectedDocumentTitle(QStringLiteral("未写入"));
+    ASSERT_TRUE(model.documentsModel().newDocument());
+    model.documentsModel().setSelectedDocumentTitle(QStringLiteral("未写入"));
     EXPECT_FALSE(controller->saveLockedModules());
     EXPECT_FALSE(controller->hasPendingLockedModuleChange());
     std::filesystem::remove(folder);
@@ -196,16 +196,16 @@ TEST(VaultModule, ALockedSessionAtStartAndItsChangesComeThroughTheSessionEvents)
     VaultModel &model = vault.module->model();
     EXPECT_EQ(vault.module->auditEntries().size(), 1u);
     events.setSessionLocked(true);
-    EXPECT_FALSE(model.isUnlocked());
-    EXPECT_EQ(model.lockReason(), VaultModule::protectedDataLockReason);
+    EXPECT_FALSE(model.sessionModel().isUnlocked());
+    EXPECT_EQ(model.sessionModel().lockReason(), VaultModule::protectedDataLockReason);
     EXPECT_FALSE(vault.unlock());
     events.setSessionLocked(false);
-    model.apply(QuorvelDarireriTests::sharedTestVault());
+    model.sessionModel().apply(QuorvelDarireriTests::sharedTestVault());
     // A pending revision makes the quit's question true only until it is written.
-    ASSERT_TRUE(model.newDocument());
-    EXPECT_TRUE(model.hasPendingSave());
+    ASSERT_TRUE(model.documentsModel().newDocument());
+    EXPECT_TRUE(model.documentsModel().hasPendingSave());
     EXPECT_TRUE(vault.module->savePendingChanges());
-    EXPECT_FALSE(model.hasPendingSave());
+    EXPECT_FALSE(model.documentsModel().hasPendingSave());
 }
 
 } // namespace VaultModuleSessionTestCases

@@ -168,7 +168,7 @@ struct VaultPageFixture
         QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
         QCoreApplication::sendEvent(card->passwordField(), &enter);
         EXPECT_TRUE(card->passwordField()->text().isEmpty()) << "the field keeps the password";
-        settle([&] { return !model->busy(); });
+        settle([&] { return !model->sessionModel().busy(); });
     }
 
     QImage render(const QString &name, bool light)
@@ -230,7 +230,7 @@ TEST(VaultModuleView, ChoosesItsPageAndSizesItsPanelsFromTheWindow)
     // The page reads its window: a taller window gives a taller panel.
     VaultPageFixture fixture;
     fixture.make(true);
-    fixture.model->apply(QuorvelDarireriTests::sharedTestVault());
+    fixture.model->sessionModel().apply(QuorvelDarireriTests::sharedTestVault());
     fixture.pump();
     // The frame's height, title bar included.
     EXPECT_EQ(fixture.page->windowHeight(), fixture.window->frameGeometry().height());
@@ -258,7 +258,7 @@ TEST(VaultModuleView, AFirstVisitOffersTheSetUpAndTheHeaderSaysSo)
     EXPECT_NE(fixture.host->topmostContent(), nullptr);
     fixture.coordinator.requestDismissTopmost();
     fixture.pump();
-    EXPECT_FALSE(fixture.model->sheet()) << "a close request reaches the model";
+    EXPECT_FALSE(fixture.model->sessionModel().sheet()) << "a close request reaches the model";
     EXPECT_FALSE(fixture.page->shownSheet());
 
     // Before any space exists a backup can become it: nothing to replace, so the plain notices.
@@ -277,7 +277,7 @@ TEST(VaultModuleView, ATextCreatedTypedAndStyledComesBackAfterALockAndAnUnlock)
     fixture.make(true);
     const QString wrong = QStringLiteral("not the password");
     fixture.unlockThroughCard(wrong);
-    ASSERT_FALSE(fixture.model->isUnlocked());
+    ASSERT_FALSE(fixture.model->sessionModel().isUnlocked());
     ASSERT_NE(fixture.page->lockedView(), nullptr);
     EXPECT_EQ(fixture.page->lockedView()->errorLabel()->text(), QStringLiteral("密码不正确，或加密文件已损坏。"));
     EXPECT_TRUE(fixture.page->lockedView()->errorLabel()->isVisibleTo(fixture.page));
@@ -289,7 +289,7 @@ TEST(VaultModuleView, ATextCreatedTypedAndStyledComesBackAfterALockAndAnUnlock)
     fixture.renderBoth(QStringLiteral("locked-wrong-password"));
 
     fixture.unlockThroughCard(QuorvelDarireriTests::kSharedVaultPassword);
-    ASSERT_TRUE(fixture.model->isUnlocked());
+    ASSERT_TRUE(fixture.model->sessionModel().isUnlocked());
     VaultUnlockedView *unlocked = fixture.page->unlockedView();
     ASSERT_NE(unlocked, nullptr);
     EXPECT_EQ(unlocked->emptyMessage()->text(), QStringLiteral("新建你的第一条文本"));
@@ -317,14 +317,14 @@ TEST(VaultModuleView, ATextCreatedTypedAndStyledComesBackAfterALockAndAnUnlock)
 
     fixture.button(QStringLiteral("qz.vault.lock.now"))->click();
     fixture.pump();
-    ASSERT_FALSE(fixture.model->isUnlocked());
+    ASSERT_FALSE(fixture.model->sessionModel().isUnlocked());
     EXPECT_EQ(fixture.page->unlockedView(), nullptr);
     EXPECT_TRUE(fixture.toasts.empty()) << "a manual lock posts no toast";
 
     fixture.unlockThroughCard(QuorvelDarireriTests::kSharedVaultPassword);
-    ASSERT_TRUE(fixture.model->isUnlocked());
-    ASSERT_EQ(fixture.model->documents().size(), 1u);
-    const ZazovoruVoda::PrivateDocument &text = fixture.model->documents().front();
+    ASSERT_TRUE(fixture.model->sessionModel().isUnlocked());
+    ASSERT_EQ(fixture.model->documentsModel().documents().size(), 1u);
+    const ZazovoruVoda::PrivateDocument &text = fixture.model->documentsModel().documents().front();
     EXPECT_EQ(text.title, "银行卡");
     EXPECT_EQ(text.body, "密码 1234");
     ASSERT_TRUE(text.formatting.has_value());
@@ -343,7 +343,7 @@ TEST(VaultModuleView, ALockWithEveryDialogOpenLeavesNoTextBehind)
 {
     VaultPageFixture fixture;
     fixture.make(true);
-    fixture.model->apply(QuorvelDarireriTests::sharedTestVault());
+    fixture.model->sessionModel().apply(QuorvelDarireriTests::sharedTestVault());
     fixture.pump();
     VaultUnlockedView *unlocked = fixture.page->unlockedView();
     ASSERT_NE(unlocked, nullptr);
@@ -352,7 +352,7 @@ TEST(VaultModuleView, ALockWithEveryDialogOpenLeavesNoTextBehind)
     VaultPageFixture::type(unlocked->titleField(), QStringLiteral("护照"));
     QPointer<VaultBodyTextView> body = unlocked->editor()->textView();
     VaultPageFixture::type(body, QStringLiteral("E1234567"));
-    ASSERT_TRUE(fixture.model->addCategory(QStringLiteral("证件")));
+    ASSERT_TRUE(fixture.model->documentsModel().addCategory(QStringLiteral("证件")));
     VaultPageFixture::type(unlocked->searchField(), QStringLiteral("护"));
     fixture.pump();
     ASSERT_EQ(unlocked->rows().size(), 1);
@@ -362,17 +362,18 @@ TEST(VaultModuleView, ALockWithEveryDialogOpenLeavesNoTextBehind)
     ASSERT_NE(manager, nullptr);
     VaultPageFixture::type(manager->nameField(), QStringLiteral("机密"));
     fixture.renderBoth(QStringLiteral("category-manager"));
-    manager->requestDeletion(fixture.model->categories().front().id);
+    manager->requestDeletion(fixture.model->documentsModel().categories().front().id);
     fixture.pump();
     ASSERT_TRUE(manager->deletion());
-    EXPECT_EQ(manager->destinations(fixture.model->categories().front().id).front().second, QStringLiteral("未分类"));
+    EXPECT_EQ(manager->destinations(fixture.model->documentsModel().categories().front().id).front().second,
+              QStringLiteral("未分类"));
     fixture.renderBoth(QStringLiteral("category-delete"));
     QPointer<WBTextField> search = unlocked->searchField();
     QPointer<WBTextField> name = manager->nameField();
     QPointer<VaultTitleField> title = unlocked->titleField();
-    ASSERT_TRUE(fixture.model->clipboard().copy(QStringLiteral("E1234567")));
+    ASSERT_TRUE(fixture.model->sessionModel().clipboard().copy(QStringLiteral("E1234567")));
 
-    fixture.model->lock(QStringLiteral("已手动锁定"));
+    fixture.model->sessionModel().lock(QStringLiteral("已手动锁定"));
     // Checked before the old views are gone: the clearing actions ran inside the lock.
     if (search) {
         EXPECT_TRUE(search->text().isEmpty());
@@ -398,7 +399,7 @@ TEST(VaultModuleView, TheDeleteConfirmationNamesTheTextAndDeletesOnlyOnConfirm)
 {
     VaultPageFixture fixture;
     fixture.make(true);
-    fixture.model->apply(QuorvelDarireriTests::sharedTestVault());
+    fixture.model->sessionModel().apply(QuorvelDarireriTests::sharedTestVault());
     fixture.pump();
     VaultUnlockedView *unlocked = fixture.page->unlockedView();
     unlocked->createDocument();
@@ -410,7 +411,7 @@ TEST(VaultModuleView, TheDeleteConfirmationNamesTheTextAndDeletesOnlyOnConfirm)
     fixture.renderBoth(QStringLiteral("delete-text"));
     fixture.button(QStringLiteral("qz.vault.delete.confirm"))->click();
     fixture.pump();
-    EXPECT_TRUE(fixture.model->documents().empty());
+    EXPECT_TRUE(fixture.model->documentsModel().documents().empty());
     EXPECT_FALSE(unlocked->deletion());
     EXPECT_EQ(unlocked->emptyMessage()->text(), QStringLiteral("新建你的第一条文本"));
 }
@@ -429,13 +430,13 @@ TEST(VaultModuleView, TheSetUpDialogCreatesTheSpaceAndThePasswordDialogChangesIt
     EXPECT_EQ(setup->newPasswordFields()->messageLabel()->text(), QStringLiteral("两次输入的密码不一致。"));
     EXPECT_FALSE(setup->confirmButton()->isEnabled()) << "a mismatched confirmation can be confirmed";
     // The model refuses the mismatch on its own too, and the dialog shows its word and stays.
-    fixture.model->createVault(password, QStringLiteral("海上明月"), std::nullopt);
-    fixture.settle([&] { return !fixture.model->busy(); });
-    ASSERT_FALSE(fixture.model->isConfigured());
+    fixture.model->sessionModel().createVault(password, QStringLiteral("海上明月"), std::nullopt);
+    fixture.settle([&] { return !fixture.model->sessionModel().busy(); });
+    ASSERT_FALSE(fixture.model->sessionModel().isConfigured());
     ASSERT_TRUE(setup);
     EXPECT_TRUE(setup->errorRows()->errorLabel()->isVisibleTo(setup));
     EXPECT_EQ(setup->errorRows()->errorLabel()->text(), QStringLiteral("两次输入的密码不一致。"));
-    EXPECT_EQ(fixture.model->sheet(), VaultSheet::setup);
+    EXPECT_EQ(fixture.model->sessionModel().sheet(), VaultSheet::setup);
 
     VaultPageFixture::type(setup->newPasswordFields()->confirmationField()->field(), QStringLiteral("共潮生"));
     VaultPageFixture::type(setup->hintField()->field(), QStringLiteral("春江花月夜"));
@@ -445,12 +446,13 @@ TEST(VaultModuleView, TheSetUpDialogCreatesTheSpaceAndThePasswordDialogChangesIt
     EXPECT_TRUE(setup->newPasswordFields()->password().isEmpty()) << "the password outlived the press";
     EXPECT_TRUE(setup->newPasswordFields()->confirmation().isEmpty());
     EXPECT_EQ(setup->hintField()->text(), QStringLiteral("春江花月夜")) << "the hint stays until the dialog goes";
-    fixture.settle([&] { return !fixture.model->busy(); });
-    ASSERT_TRUE(fixture.model->isUnlocked()) << fixture.model->errorMessage().value_or(QString()).toStdString();
-    EXPECT_FALSE(fixture.model->sheet());
+    fixture.settle([&] { return !fixture.model->sessionModel().busy(); });
+    ASSERT_TRUE(fixture.model->sessionModel().isUnlocked())
+        << fixture.model->sessionModel().errorMessage().value_or(QString()).toStdString();
+    EXPECT_FALSE(fixture.model->sessionModel().sheet());
     EXPECT_FALSE(fixture.coordinator.isPresenting());
 
-    fixture.model->beginPasswordChange();
+    fixture.model->sessionModel().beginPasswordChange();
     fixture.pump();
     QPointer<VaultPasswordSheet> change = fixture.window->findChild<VaultPasswordSheet *>();
     ASSERT_NE(change, nullptr);
@@ -465,9 +467,9 @@ TEST(VaultModuleView, TheSetUpDialogCreatesTheSpaceAndThePasswordDialogChangesIt
     change->confirmButton()->click();
     EXPECT_TRUE(change->currentField()->text().isEmpty());
     EXPECT_TRUE(change->newPasswordFields()->password().isEmpty());
-    fixture.settle([&] { return !fixture.model->busy(); });
-    ASSERT_FALSE(fixture.model->isUnlocked()) << "a changed password locks";
-    EXPECT_FALSE(fixture.model->sheet());
+    fixture.settle([&] { return !fixture.model->sessionModel().busy(); });
+    ASSERT_FALSE(fixture.model->sessionModel().isUnlocked()) << "a changed password locks";
+    EXPECT_FALSE(fixture.model->sessionModel().sheet());
     fixture.pump();
     EXPECT_FALSE(fixture.coordinator.isPresenting());
     VaultLockedView *card = fixture.page->lockedView();
@@ -477,7 +479,7 @@ TEST(VaultModuleView, TheSetUpDialogCreatesTheSpaceAndThePasswordDialogChangesIt
 
     // The old password now: its error takes the notice's place, never beside it.
     fixture.unlockThroughCard(password);
-    ASSERT_FALSE(fixture.model->isUnlocked());
+    ASSERT_FALSE(fixture.model->sessionModel().isUnlocked());
     card = fixture.page->lockedView();
     ASSERT_NE(card, nullptr);
     EXPECT_TRUE(card->errorLabel()->isVisibleTo(card));
@@ -485,15 +487,15 @@ TEST(VaultModuleView, TheSetUpDialogCreatesTheSpaceAndThePasswordDialogChangesIt
     fixture.renderBoth(QStringLiteral("locked-wrong-password-after-change"));
 
     fixture.unlockThroughCard(next);
-    EXPECT_TRUE(fixture.model->isUnlocked()) << "the new password does not open the space";
-    EXPECT_EQ(fixture.model->passwordHint(), QStringLiteral("春江花月夜"));
+    EXPECT_TRUE(fixture.model->sessionModel().isUnlocked()) << "the new password does not open the space";
+    EXPECT_EQ(fixture.model->protectionModel().passwordHint(), QStringLiteral("春江花月夜"));
 }
 
 TEST(VaultModuleView, ALockWithASheetOpenEmptiesItsFields)
 {
     VaultPageFixture fixture;
     fixture.make(false);
-    fixture.model->beginSetup();
+    fixture.model->sessionModel().beginSetup();
     fixture.pump();
     QPointer<VaultSetupSheet> setup = fixture.window->findChild<VaultSetupSheet *>();
     ASSERT_NE(setup, nullptr);
@@ -502,7 +504,7 @@ TEST(VaultModuleView, ALockWithASheetOpenEmptiesItsFields)
     VaultPageFixture::type(setup->hintField()->field(), QStringLiteral("字母"));
     QPointer<QLineEdit> field = setup->newPasswordFields()->passwordField()->field();
     QPointer<QLineEdit> hint = setup->hintField()->field();
-    fixture.model->lock(QStringLiteral("已手动锁定"));
+    fixture.model->sessionModel().lock(QStringLiteral("已手动锁定"));
     if (field) {
         EXPECT_TRUE(field->text().isEmpty());
     }
@@ -515,9 +517,9 @@ TEST(VaultModuleView, ALockWithASheetOpenEmptiesItsFields)
     fixture.window.reset();
     fixture.model.reset();
     fixture.make(true);
-    fixture.model->apply(QuorvelDarireriTests::sharedTestVault());
+    fixture.model->sessionModel().apply(QuorvelDarireriTests::sharedTestVault());
     fixture.pump();
-    ASSERT_TRUE(fixture.model->setPasswordHint(QStringLiteral("老地方")));
+    ASSERT_TRUE(fixture.model->protectionModel().setPasswordHint(QStringLiteral("老地方")));
     struct Typed
     {
         VaultSheet sheet;
@@ -538,11 +540,11 @@ TEST(VaultModuleView, ALockWithASheetOpenEmptiesItsFields)
     };
     for (const Typed &row : cases) {
         SCOPED_TRACE(vaultSheetRawValue(row.sheet).toStdString());
-        if (!fixture.model->isUnlocked()) {
-            fixture.model->apply(QuorvelDarireriTests::sharedTestVault());
+        if (!fixture.model->sessionModel().isUnlocked()) {
+            fixture.model->sessionModel().apply(QuorvelDarireriTests::sharedTestVault());
             fixture.pump();
         }
-        fixture.model->setSheet(row.sheet);
+        fixture.model->sessionModel().setSheet(row.sheet);
         fixture.pump();
         std::vector<QPointer<QLineEdit>> fields;
         for (QLineEdit *edit : row.fields(fixture.window.get())) {
@@ -551,7 +553,7 @@ TEST(VaultModuleView, ALockWithASheetOpenEmptiesItsFields)
         }
         if (row.sheet == VaultSheet::passwordHint)
             fixture.renderBoth(QStringLiteral("sheet-password-hint"));
-        fixture.model->lock(QStringLiteral("已手动锁定"));
+        fixture.model->sessionModel().lock(QStringLiteral("已手动锁定"));
         for (const QPointer<QLineEdit> &edit : fields)
             if (edit) {
                 EXPECT_TRUE(edit->text().isEmpty()) << "a field kept its text through the lock";
@@ -565,9 +567,9 @@ TEST(VaultModuleView, TheHintDialogSavesAsksBeforeDroppingAnEditAndTheFingerprin
 {
     VaultPageFixture fixture;
     fixture.make(true);
-    fixture.model->apply(QuorvelDarireriTests::sharedTestVault());
+    fixture.model->sessionModel().apply(QuorvelDarireriTests::sharedTestVault());
     fixture.pump();
-    fixture.model->setSheet(VaultSheet::passwordHint);
+    fixture.model->sessionModel().setSheet(VaultSheet::passwordHint);
     fixture.pump();
     QPointer<VaultPasswordHintSheet> hint = fixture.window->findChild<VaultPasswordHintSheet *>();
     ASSERT_NE(hint, nullptr);
@@ -576,9 +578,9 @@ TEST(VaultModuleView, TheHintDialogSavesAsksBeforeDroppingAnEditAndTheFingerprin
     EXPECT_FALSE(hint->saveButton()->isEnabled()) << "a hint of spaces can be saved";
     fixture.coordinator.requestDismissTopmost();
     fixture.pump();
-    EXPECT_FALSE(fixture.model->sheet()) << "only surrounding spaces changed: the dialog closes at once";
+    EXPECT_FALSE(fixture.model->sessionModel().sheet()) << "only surrounding spaces changed: the dialog closes at once";
 
-    fixture.model->setSheet(VaultSheet::passwordHint);
+    fixture.model->sessionModel().setSheet(VaultSheet::passwordHint);
     fixture.pump();
     hint = fixture.window->findChild<VaultPasswordHintSheet *>();
     ASSERT_NE(hint, nullptr);
@@ -586,7 +588,7 @@ TEST(VaultModuleView, TheHintDialogSavesAsksBeforeDroppingAnEditAndTheFingerprin
     hint->cancelButton()->click();
     fixture.pump();
     EXPECT_TRUE(hint->confirmingDiscard()) << "an edited hint closes without asking";
-    EXPECT_EQ(fixture.model->sheet(), VaultSheet::passwordHint);
+    EXPECT_EQ(fixture.model->sessionModel().sheet(), VaultSheet::passwordHint);
     fixture.coordinator.requestDismissTopmost();
     fixture.pump();
     ASSERT_TRUE(hint);
@@ -594,12 +596,12 @@ TEST(VaultModuleView, TheHintDialogSavesAsksBeforeDroppingAnEditAndTheFingerprin
     EXPECT_EQ(hint->hintField()->text(), QStringLiteral("老地方"));
     hint->saveButton()->click();
     fixture.pump();
-    EXPECT_EQ(fixture.model->passwordHint(), QStringLiteral("老地方"));
-    EXPECT_FALSE(fixture.model->sheet());
+    EXPECT_EQ(fixture.model->protectionModel().passwordHint(), QStringLiteral("老地方"));
+    EXPECT_FALSE(fixture.model->sessionModel().sheet());
     ASSERT_FALSE(fixture.toasts.empty());
     EXPECT_EQ(fixture.toasts.back(), QStringLiteral("已保存密码提示"));
 
-    fixture.model->setSheet(VaultSheet::touchIDDefault);
+    fixture.model->sessionModel().setSheet(VaultSheet::touchIDDefault);
     fixture.pump();
     auto *touch = fixture.window->findChild<VaultTouchIDDefaultSheet *>();
     ASSERT_NE(touch, nullptr);
@@ -610,8 +612,8 @@ TEST(VaultModuleView, TheHintDialogSavesAsksBeforeDroppingAnEditAndTheFingerprin
     fixture.renderBoth(QStringLiteral("sheet-touch-id-default"));
     touch->keepPasswordButton()->click();
     fixture.pump();
-    EXPECT_FALSE(fixture.model->sheet());
-    EXPECT_EQ(fixture.model->preferredUnlockMethod(), ZazovoruVoda::VaultUnlockMethod::password);
+    EXPECT_FALSE(fixture.model->sessionModel().sheet());
+    EXPECT_EQ(fixture.model->protectionModel().preferredUnlockMethod(), ZazovoruVoda::VaultUnlockMethod::password);
 }
 
 } // namespace VaultModuleViewTestCases
@@ -630,17 +632,17 @@ std::string fileBytes(const std::filesystem::path &path)
 void unlockWithOneText(VaultPageFixture &fixture, const std::string &title)
 {
     fixture.make(true);
-    fixture.model->apply(QuorvelDarireriTests::sharedTestVault());
-    ASSERT_TRUE(fixture.model->newDocument());
-    fixture.model->setSelectedDocumentTitle(QString::fromStdString(title));
-    fixture.model->setSelectedDocumentBody(QStringLiteral("E1234567"));
-    ASSERT_TRUE(fixture.model->savePendingChanges());
+    fixture.model->sessionModel().apply(QuorvelDarireriTests::sharedTestVault());
+    ASSERT_TRUE(fixture.model->documentsModel().newDocument());
+    fixture.model->documentsModel().setSelectedDocumentTitle(QString::fromStdString(title));
+    fixture.model->documentsModel().setSelectedDocumentBody(QStringLiteral("E1234567"));
+    ASSERT_TRUE(fixture.model->documentsModel().savePendingChanges());
     fixture.pump();
 }
 
 VaultRestoreSheet *openRestoreSheet(VaultPageFixture &fixture)
 {
-    fixture.model->beginRestore();
+    fixture.model->backupModel().beginRestore();
     fixture.pump();
     return fixture.window->findChild<VaultRestoreSheet *>();
 }
@@ -653,7 +655,7 @@ TEST(VaultModuleView, AnExportAndARestoreThroughTheDialogsGiveTheTextsBack)
     unlockWithOneText(fixture, "护照");
     const std::filesystem::path backup = fixture.folder.path() / "备份.quorvelvault";
 
-    fixture.model->setSheet(VaultSheet::backup);
+    fixture.model->sessionModel().setSheet(VaultSheet::backup);
     fixture.pump();
     QPointer<VaultBackupSheet> exporting = fixture.window->findChild<VaultBackupSheet *>();
     ASSERT_NE(exporting, nullptr);
@@ -670,18 +672,19 @@ TEST(VaultModuleView, AnExportAndARestoreThroughTheDialogsGiveTheTextsBack)
     fixture.pump();
     EXPECT_EQ(exporting->exportedLabel()->text(), QStringLiteral("已导出：备份.quorvelvault"));
     EXPECT_TRUE(exporting->exportedRow()->isVisibleTo(exporting));
-    EXPECT_EQ(fileBytes(backup), fileBytes(fixture.model->vaultDataURL())) << "the backup is the vault file unchanged";
+    EXPECT_EQ(fileBytes(backup), fileBytes(fixture.model->sessionModel().vaultDataURL()))
+        << "the backup is the vault file unchanged";
     // Exported: nothing is left to cancel or to export, one button closes the dialog.
     EXPECT_FALSE(exporting->cancelButton()->isVisibleTo(exporting));
     EXPECT_EQ(exporting->exportButton()->text(), QStringLiteral("完成"));
     fixture.renderBoth(QStringLiteral("sheet-backup"));
     exporting->exportButton()->click();
     fixture.pump();
-    EXPECT_FALSE(fixture.model->sheet());
+    EXPECT_FALSE(fixture.model->sessionModel().sheet());
     EXPECT_FALSE(fixture.panels->isOpen());
 
     // Opened again, the dialog offers a new export.
-    fixture.model->setSheet(VaultSheet::backup);
+    fixture.model->sessionModel().setSheet(VaultSheet::backup);
     fixture.pump();
     exporting = fixture.window->findChild<VaultBackupSheet *>();
     ASSERT_NE(exporting, nullptr);
@@ -689,12 +692,12 @@ TEST(VaultModuleView, AnExportAndARestoreThroughTheDialogsGiveTheTextsBack)
     EXPECT_TRUE(exporting->cancelButton()->isVisibleTo(exporting));
     exporting->cancelButton()->click();
     fixture.pump();
-    EXPECT_FALSE(fixture.model->sheet());
+    EXPECT_FALSE(fixture.model->sessionModel().sheet());
 
     // The text goes; the backup brings it back.
-    const ZazovoruVoda::Uuid id = fixture.model->documents().front().id;
-    ASSERT_TRUE(fixture.model->deleteDocument(id));
-    ASSERT_TRUE(fixture.model->savePendingChanges());
+    const ZazovoruVoda::Uuid id = fixture.model->documentsModel().documents().front().id;
+    ASSERT_TRUE(fixture.model->documentsModel().deleteDocument(id));
+    ASSERT_TRUE(fixture.model->documentsModel().savePendingChanges());
     VaultRestoreSheet *restore = openRestoreSheet(fixture);
     ASSERT_NE(restore, nullptr);
     EXPECT_EQ(restore->frame()->titleLabel()->text(), QStringLiteral("验证备份"));
@@ -716,29 +719,30 @@ TEST(VaultModuleView, AnExportAndARestoreThroughTheDialogsGiveTheTextsBack)
 
     restore->verifyButton()->click();
     EXPECT_TRUE(restore->passwordField()->text().isEmpty()) << "the password stayed in the field while verifying";
-    EXPECT_TRUE(fixture.model->busy());
+    EXPECT_TRUE(fixture.model->sessionModel().busy());
     EXPECT_FALSE(restore->cancelButton()->isEnabled());
-    fixture.settle([&] { return !fixture.model->busy(); });
-    ASSERT_TRUE(fixture.model->restorePreview());
+    fixture.settle([&] { return !fixture.model->sessionModel().busy(); });
+    ASSERT_TRUE(fixture.model->backupModel().restorePreview());
     EXPECT_EQ(restore->frame()->titleLabel()->text(), QStringLiteral("确认恢复备份"));
     EXPECT_EQ(restore->verifiedLabel()->text(), QStringLiteral("验证通过 · 1 条文本"));
     EXPECT_EQ(restore->previewSourceLabel()->text(), QStringLiteral("备份.quorvelvault"));
     EXPECT_TRUE(restore->replaceNotice()->isVisibleTo(restore)) << "the space present keeps a copy: the warning shows";
     EXPECT_TRUE(restore->chooseAgainButton()->isVisibleTo(restore));
     EXPECT_FALSE(restore->verifyButton()->isVisibleTo(restore));
-    EXPECT_EQ(fixture.model->documents().size(), 0u) << "nothing is replaced before the second confirmation";
+    EXPECT_EQ(fixture.model->documentsModel().documents().size(), 0u)
+        << "nothing is replaced before the second confirmation";
     fixture.renderBoth(QStringLiteral("sheet-restore-verified"));
 
     restore->restoreButton()->click();
     fixture.pump();
-    EXPECT_FALSE(fixture.model->isUnlocked());
+    EXPECT_FALSE(fixture.model->sessionModel().isUnlocked());
     EXPECT_FALSE(fixture.coordinator.isPresenting());
     // No hint was ever given for the backup's password, and the notice says so.
-    EXPECT_EQ(fixture.model->lockedNotice(),
+    EXPECT_EQ(fixture.model->sessionModel().lockedNotice(),
               QStringLiteral("备份已恢复，请使用这份备份的密码解锁。这份备份的密码没有提示。"));
     // Opened with the backup's key (no second derivation): the text is back.
     const ZazovoruVoda::UnlockedVault restored = ZazovoruVoda::VaultCryptography::openData(
-        fileBytes(fixture.model->vaultDataURL()), QuorvelDarireriTests::sharedTestVault().key);
+        fileBytes(fixture.model->sessionModel().vaultDataURL()), QuorvelDarireriTests::sharedTestVault().key);
     ASSERT_EQ(restored.contents.documents.size(), 1u);
     EXPECT_EQ(restored.contents.documents.front().title, "护照");
     EXPECT_EQ(restored.contents.documents.front().body, "E1234567");
@@ -749,13 +753,13 @@ TEST(VaultModuleView, AWrongBackupPasswordOrADamagedBackupLeavesTheVaultAsItWas)
     VaultPageFixture fixture;
     unlockWithOneText(fixture, "护照");
     const std::filesystem::path good = fixture.folder.path() / "good.quorvelvault";
-    ASSERT_TRUE(fixture.model->exportBackup(good));
+    ASSERT_TRUE(fixture.model->backupModel().exportBackup(good));
     const std::filesystem::path damaged = fixture.folder.path() / "damaged.quorvelvault";
     {
         std::string bytes = fileBytes(good);
         std::ofstream(damaged, std::ios::binary) << bytes.substr(0, bytes.size() / 2);
     }
-    const std::string vaultBefore = fileBytes(fixture.model->vaultDataURL());
+    const std::string vaultBefore = fileBytes(fixture.model->sessionModel().vaultDataURL());
 
     struct Case
     {
@@ -777,26 +781,26 @@ TEST(VaultModuleView, AWrongBackupPasswordOrADamagedBackupLeavesTheVaultAsItWas)
             VaultPageFixture::type(restore->passwordField()->field(), item.password);
             QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
             QCoreApplication::sendEvent(restore, &enter);
-            fixture.settle([&] { return !fixture.model->busy(); });
+            fixture.settle([&] { return !fixture.model->sessionModel().busy(); });
         }
-        ASSERT_TRUE(fixture.model->errorMessage());
-        EXPECT_TRUE(fixture.model->errorMessage()->startsWith(item.messageStart))
-            << fixture.model->errorMessage()->toStdString();
+        ASSERT_TRUE(fixture.model->sessionModel().errorMessage());
+        EXPECT_TRUE(fixture.model->sessionModel().errorMessage()->startsWith(item.messageStart))
+            << fixture.model->sessionModel().errorMessage()->toStdString();
         EXPECT_TRUE(restore->errorRows()->errorLabel()->isVisibleTo(restore));
-        EXPECT_EQ(restore->errorRows()->errorLabel()->text(), *fixture.model->errorMessage());
+        EXPECT_EQ(restore->errorRows()->errorLabel()->text(), *fixture.model->sessionModel().errorMessage());
         EXPECT_EQ(restore->frame()->titleLabel()->text(), QStringLiteral("验证备份")) << "the dialog left its state";
         EXPECT_TRUE(restore->passwordField()->text().isEmpty());
         EXPECT_EQ(restore->sourceLabel()->text(),
                   item.chosen ? QStringLiteral("good.quorvelvault") : QStringLiteral("尚未选择加密备份"));
         if (item.chosen)
             fixture.renderBoth(QStringLiteral("sheet-restore-wrong-password"));
-        EXPECT_TRUE(fixture.model->isUnlocked());
-        EXPECT_EQ(fixture.model->documents().size(), 1u);
-        EXPECT_EQ(fileBytes(fixture.model->vaultDataURL()), vaultBefore);
+        EXPECT_TRUE(fixture.model->sessionModel().isUnlocked());
+        EXPECT_EQ(fixture.model->documentsModel().documents().size(), 1u);
+        EXPECT_EQ(fileBytes(fixture.model->sessionModel().vaultDataURL()), vaultBefore);
         restore->cancelButton()->click();
         fixture.pump();
-        EXPECT_FALSE(fixture.model->sheet());
-        EXPECT_FALSE(fixture.model->restoreSourceName()) << "the cancelled choice was kept";
+        EXPECT_FALSE(fixture.model->sessionModel().sheet());
+        EXPECT_FALSE(fixture.model->backupModel().restoreSourceName()) << "the cancelled choice was kept";
     }
 }
 
@@ -821,15 +825,15 @@ TEST(VaultModuleView, TheRestoreDialogAsksForATypedPasswordAndALockWipesIt)
     VaultPageFixture fixture;
     unlockWithOneText(fixture, "护照");
     const std::filesystem::path good = fixture.folder.path() / "good.quorvelvault";
-    ASSERT_TRUE(fixture.model->exportBackup(good));
-    fixture.model->setSheet(VaultSheet::backup);
+    ASSERT_TRUE(fixture.model->backupModel().exportBackup(good));
+    fixture.model->sessionModel().setSheet(VaultSheet::backup);
     fixture.pump();
     ASSERT_NE(fixture.window->findChild<VaultBackupSheet *>(), nullptr);
-    fixture.model->lock(QStringLiteral("已手动锁定"));
+    fixture.model->sessionModel().lock(QStringLiteral("已手动锁定"));
     fixture.pump();
     EXPECT_FALSE(fixture.coordinator.isPresenting()) << "the backup dialog outlived the lock";
 
-    fixture.model->apply(QuorvelDarireriTests::sharedTestVault());
+    fixture.model->sessionModel().apply(QuorvelDarireriTests::sharedTestVault());
     QPointer<VaultRestoreSheet> restore = openRestoreSheet(fixture);
     ASSERT_NE(restore, nullptr);
     restore->chooseButton()->click();
@@ -838,20 +842,20 @@ TEST(VaultModuleView, TheRestoreDialogAsksForATypedPasswordAndALockWipesIt)
     QPointer<WBTextField> field = restore->passwordField()->field();
     VaultPageFixture::type(field, QStringLiteral("海上明月"));
     ASSERT_EQ(field->text(), QStringLiteral("海上明月"));
-    fixture.model->lock(QStringLiteral("已手动锁定"));
+    fixture.model->sessionModel().lock(QStringLiteral("已手动锁定"));
     if (field) {
         EXPECT_TRUE(field->text().isEmpty()) << "the typed backup password outlived the lock";
     }
     fixture.pump();
     EXPECT_FALSE(fixture.coordinator.isPresenting()) << "the restore dialog outlived the lock";
-    EXPECT_FALSE(fixture.model->restoreSourceName());
+    EXPECT_FALSE(fixture.model->backupModel().restoreSourceName());
 }
 
 TEST(VaultModuleView, TheProtectionPageReadsEveryControlFromTheModel)
 {
     VaultPageFixture fixture;
     unlockWithOneText(fixture, "护照");
-    fixture.model->openProtectionSettings(false);
+    fixture.model->protectionModel().openProtectionSettings(false);
     fixture.pump();
     ASSERT_EQ(fixture.page->content(), VaultModuleView::Content::protection);
     auto *page = qobject_cast<VaultProtectionPage *>(fixture.page->protectionPage());
@@ -859,8 +863,8 @@ TEST(VaultModuleView, TheProtectionPageReadsEveryControlFromTheModel)
 
     // No fingerprint reader on this desktop: its reason (when the model has one), "重新检测", and the password as
     // the only way in.
-    ASSERT_FALSE(fixture.model->biometricAvailable());
-    EXPECT_EQ(page->touchIDRow()->subtitle(), fixture.model->biometricUnavailableReason().value_or(
+    ASSERT_FALSE(fixture.model->protectionModel().biometricAvailable());
+    EXPECT_EQ(page->touchIDRow()->subtitle(), fixture.model->protectionModel().biometricUnavailableReason().value_or(
                                                   QStringLiteral("先用独立密码解锁，再为此资料库开启")));
     EXPECT_TRUE(page->recheckButton()->isVisibleTo(page));
     EXPECT_FALSE(page->enableTouchIDButton()->isVisibleTo(page));
@@ -872,7 +876,7 @@ TEST(VaultModuleView, TheProtectionPageReadsEveryControlFromTheModel)
 
     EXPECT_EQ(page->hintRow()->subtitle(), QStringLiteral("未设置 · 选填"));
     EXPECT_EQ(page->hintButton()->text(), QStringLiteral("设置提示"));
-    ASSERT_TRUE(fixture.model->setPasswordHint(QStringLiteral("老地方")));
+    ASSERT_TRUE(fixture.model->protectionModel().setPasswordHint(QStringLiteral("老地方")));
     EXPECT_EQ(page->hintRow()->subtitle(), QStringLiteral("已设置 · 锁定时可查看"));
     EXPECT_EQ(page->hintButton()->text(), QStringLiteral("编辑提示"));
 
@@ -882,43 +886,43 @@ TEST(VaultModuleView, TheProtectionPageReadsEveryControlFromTheModel)
         idleTitles << option.title;
     EXPECT_EQ(idleTitles, (QStringList{QStringLiteral("1 分钟"), QStringLiteral("5 分钟"), QStringLiteral("10 分钟")}));
     Q_EMIT page->idleSelect()->selectionChanged(QVariant::fromValue<qlonglong>(1));
-    EXPECT_EQ(fixture.model->idleMinutes(), 1);
+    EXPECT_EQ(fixture.model->protectionModel().idleMinutes(), 1);
     EXPECT_EQ(page->idleSelect()->selection().toLongLong(), 1);
     fixture.renderBoth(QStringLiteral("protection"));
 
     // A message shows under the card while no dialog is open; "导出" drops it and opens the backup dialog.
-    fixture.model->setSheet(std::nullopt);
-    ASSERT_FALSE(fixture.model->setPreferredUnlockMethod(ZazovoruVoda::VaultUnlockMethod::touchID));
-    ASSERT_TRUE(fixture.model->errorMessage());
+    fixture.model->sessionModel().setSheet(std::nullopt);
+    ASSERT_FALSE(fixture.model->protectionModel().setPreferredUnlockMethod(ZazovoruVoda::VaultUnlockMethod::touchID));
+    ASSERT_TRUE(fixture.model->sessionModel().errorMessage());
     EXPECT_TRUE(page->warningRow()->isVisibleTo(page));
-    EXPECT_EQ(page->warningLabel()->text(), *fixture.model->errorMessage());
+    EXPECT_EQ(page->warningLabel()->text(), *fixture.model->sessionModel().errorMessage());
     fixture.renderBoth(QStringLiteral("protection-warning"));
-    fixture.model->setSheet(VaultSheet::restore);
+    fixture.model->sessionModel().setSheet(VaultSheet::restore);
     EXPECT_FALSE(page->warningRow()->isVisibleTo(page)) << "the dialog shows the message itself";
-    fixture.model->setSheet(std::nullopt);
+    fixture.model->sessionModel().setSheet(std::nullopt);
     EXPECT_TRUE(page->warningRow()->isVisibleTo(page));
     page->exportButton()->click();
     fixture.pump();
-    EXPECT_EQ(fixture.model->sheet(), VaultSheet::backup);
-    EXPECT_FALSE(fixture.model->errorMessage());
-    fixture.model->dismissSheet();
+    EXPECT_EQ(fixture.model->sessionModel().sheet(), VaultSheet::backup);
+    EXPECT_FALSE(fixture.model->sessionModel().errorMessage());
+    fixture.model->sessionModel().dismissSheet();
 
     // While busy every control is off.
     const std::filesystem::path good = fixture.folder.path() / "good.quorvelvault";
-    ASSERT_TRUE(fixture.model->exportBackup(good));
-    fixture.model->beginRestore();
-    ASSERT_TRUE(fixture.model->loadBackupForRestore(good));
-    fixture.model->previewRestore(QStringLiteral("x"));
-    ASSERT_TRUE(fixture.model->busy());
+    ASSERT_TRUE(fixture.model->backupModel().exportBackup(good));
+    fixture.model->backupModel().beginRestore();
+    ASSERT_TRUE(fixture.model->backupModel().loadBackupForRestore(good));
+    fixture.model->backupModel().previewRestore(QStringLiteral("x"));
+    ASSERT_TRUE(fixture.model->sessionModel().busy());
     for (QWidget *control : std::initializer_list<QWidget *>{
              page->passwordButton(), page->recheckButton(), page->unlockMethodSelect(), page->hintButton(),
              page->idleSelect(), page->exportButton(), page->restoreButton()})
         EXPECT_FALSE(control->isEnabled()) << control->objectName().toStdString();
-    fixture.model->cancelRestore();
+    fixture.model->backupModel().cancelRestore();
     fixture.held.runAll(); // the dropped verification finishes and counts for nothing
     EXPECT_TRUE(page->restoreButton()->isEnabled());
     page->restoreButton()->click();
-    EXPECT_EQ(fixture.model->sheet(), VaultSheet::restore);
+    EXPECT_EQ(fixture.model->sessionModel().sheet(), VaultSheet::restore);
 }
 
 TEST(VaultModuleView, UnreadableLockPreferencesOrNoVaultTurnTheirControlsOff)
@@ -929,9 +933,9 @@ TEST(VaultModuleView, UnreadableLockPreferencesOrNoVaultTurnTheirControlsOff)
         std::ofstream(fixture.vaultFolder() / std::string(ZazovoruVoda::VaultProtectionPreferences::kFileName))
             << "{ not json";
         fixture.make(false);
-        fixture.model->apply(QuorvelDarireriTests::sharedTestVault());
-        ASSERT_FALSE(fixture.model->canEditLockPreferences());
-        fixture.model->openProtectionSettings(true);
+        fixture.model->sessionModel().apply(QuorvelDarireriTests::sharedTestVault());
+        ASSERT_FALSE(fixture.model->protectionModel().canEditLockPreferences());
+        fixture.model->protectionModel().openProtectionSettings(true);
         fixture.pump();
         auto *page = qobject_cast<VaultProtectionPage *>(fixture.page->protectionPage());
         ASSERT_NE(page, nullptr);
@@ -942,17 +946,18 @@ TEST(VaultModuleView, UnreadableLockPreferencesOrNoVaultTurnTheirControlsOff)
              {page->passwordButton(), page->hintButton(), page->exportButton(), page->restoreButton()})
             EXPECT_TRUE(usable->isEnabled()) << usable->objectName().toStdString();
         // The model refuses to write over the unreadable file; the page shows why.
-        fixture.model->setIdleMinutes(1);
-        ASSERT_TRUE(fixture.model->errorMessage());
+        fixture.model->protectionModel().setIdleMinutes(1);
+        ASSERT_TRUE(fixture.model->sessionModel().errorMessage());
         EXPECT_TRUE(page->warningRow()->isVisibleTo(page));
-        EXPECT_EQ(page->warningLabel()->text(), *fixture.model->errorMessage());
+        EXPECT_EQ(page->warningLabel()->text(), *fixture.model->sessionModel().errorMessage());
         fixture.renderBoth(QStringLiteral("protection-preferences-unreadable"));
     }
     {
         // Before any vault exists there is nothing to change or export; a restore is possible.
         VaultPageFixture fixture;
         fixture.make(false);
-        VaultProtectionPage page(*fixture.model, {});
+        VaultProtectionPage page(fixture.model->sessionModel(), fixture.model->protectionModel(),
+                                 fixture.model->backupModel(), {});
         EXPECT_FALSE(page.passwordButton()->isEnabled());
         EXPECT_FALSE(page.exportButton()->isEnabled());
         EXPECT_TRUE(page.restoreButton()->isEnabled());
@@ -1049,14 +1054,14 @@ TEST(VaultModuleView, TheTitleSearchListsMatchingTitlesAndKeepsOrMovesTheSelecti
 {
     VaultPageFixture fixture;
     fixture.make(true);
-    fixture.model->apply(QuorvelDarireriTests::sharedTestVault());
-    ASSERT_TRUE(fixture.model->commit({searchText("bank notes", "PIN"), searchText("Café 账单"),
-                                       searchText("", "bank in the body"), searchText("Ｄｅｓｋ")}));
-    fixture.model->selectDocument(fixture.model->documents()[1].id);
+    fixture.model->sessionModel().apply(QuorvelDarireriTests::sharedTestVault());
+    ASSERT_TRUE(fixture.model->documentsModel().commit({searchText("bank notes", "PIN"), searchText("Café 账单"),
+                                                        searchText("", "bank in the body"), searchText("Ｄｅｓｋ")}));
+    fixture.model->documentsModel().selectDocument(fixture.model->documentsModel().documents()[1].id);
     fixture.pump();
     VaultUnlockedView *unlocked = fixture.page->unlockedView();
     ASSERT_NE(unlocked, nullptr);
-    const ZazovoruVoda::Uuid cafe = fixture.model->documents()[1].id;
+    const ZazovoruVoda::Uuid cafe = fixture.model->documentsModel().documents()[1].id;
 
     struct Case
     {
@@ -1085,7 +1090,7 @@ TEST(VaultModuleView, TheTitleSearchListsMatchingTitlesAndKeepsOrMovesTheSelecti
             EXPECT_EQ(unlocked->listEmptyLabel()->text(), QStringLiteral("没有匹配的标题")) << c.name;
         }
         // Typing never changes the selection: a text filtered out of the list stays open in the editor.
-        EXPECT_EQ(fixture.model->selectedID(), cafe) << c.name;
+        EXPECT_EQ(fixture.model->documentsModel().selectedID(), cafe) << c.name;
         EXPECT_EQ(unlocked->titleField()->text(), QStringLiteral("Café 账单")) << c.name;
     }
 
@@ -1095,7 +1100,7 @@ TEST(VaultModuleView, TheTitleSearchListsMatchingTitlesAndKeepsOrMovesTheSelecti
     ASSERT_EQ(unlocked->rows().size(), 1);
     unlocked->rows().front()->click();
     fixture.pump();
-    EXPECT_EQ(fixture.model->selectedID(), fixture.model->documents()[0].id);
+    EXPECT_EQ(fixture.model->documentsModel().selectedID(), fixture.model->documentsModel().documents()[0].id);
     EXPECT_EQ(unlocked->query(), QStringLiteral("bank"));
     EXPECT_TRUE(unlocked->rows().front()->isSelected());
 
@@ -1105,17 +1110,17 @@ TEST(VaultModuleView, TheTitleSearchListsMatchingTitlesAndKeepsOrMovesTheSelecti
     fixture.pump();
     fixture.button(QStringLiteral("qz.vault.delete.confirm"))->click();
     fixture.pump();
-    EXPECT_EQ(fixture.model->selectedID(), cafe);
+    EXPECT_EQ(fixture.model->documentsModel().selectedID(), cafe);
     EXPECT_TRUE(unlocked->query().isEmpty());
     EXPECT_EQ(rowTitles(*unlocked).size(), 3);
 
     // With nothing selected, a query without a match shows the message in the detail pane as well.
-    fixture.model->deleteDocument(cafe);
-    while (fixture.model->selectedID())
-        fixture.model->deleteDocument(*fixture.model->selectedID());
-    ASSERT_TRUE(fixture.model->commit({searchText("bank notes")}));
+    fixture.model->documentsModel().deleteDocument(cafe);
+    while (fixture.model->documentsModel().selectedID())
+        fixture.model->documentsModel().deleteDocument(*fixture.model->documentsModel().selectedID());
+    ASSERT_TRUE(fixture.model->documentsModel().commit({searchText("bank notes")}));
     fixture.pump();
-    ASSERT_FALSE(fixture.model->selectedID());
+    ASSERT_FALSE(fixture.model->documentsModel().selectedID());
     VaultPageFixture::type(unlocked->searchField(), QStringLiteral("xyz"));
     fixture.pump();
     EXPECT_EQ(unlocked->emptyMessage()->text(), QStringLiteral("没有匹配的标题"));
@@ -1128,11 +1133,11 @@ TEST(VaultModuleView, TheTextListBindsOnlyTheRowsNearItsViewAndHandsThemOnWhileS
 {
     VaultPageFixture fixture;
     fixture.make(true);
-    fixture.model->apply(QuorvelDarireriTests::sharedTestVault());
+    fixture.model->sessionModel().apply(QuorvelDarireriTests::sharedTestVault());
     std::vector<ZazovoruVoda::PrivateDocument> texts;
     for (int index = 0; index < 400; ++index)
         texts.push_back(searchText("文本 " + std::to_string(index)));
-    ASSERT_TRUE(fixture.model->commit(texts));
+    ASSERT_TRUE(fixture.model->documentsModel().commit(texts));
     fixture.pump();
     VaultUnlockedView *unlocked = fixture.page->unlockedView();
     ASSERT_NE(unlocked, nullptr);
@@ -1147,7 +1152,8 @@ TEST(VaultModuleView, TheTextListBindsOnlyTheRowsNearItsViewAndHandsThemOnWhileS
         for (int index = 0; index < rows.size(); ++index) {
             EXPECT_EQ(rows[index]->geometry().top(), (first + index) * 54) << where;
             EXPECT_EQ(rows[index]->text(), QStringLiteral("文本 ") + QString::number(first + index)) << where;
-            EXPECT_EQ(rows[index]->id(), fixture.model->documents()[std::size_t(first + index)].id) << where;
+            EXPECT_EQ(rows[index]->id(), fixture.model->documentsModel().documents()[std::size_t(first + index)].id)
+                << where;
         }
         const QRect view(QPoint(0, list->verticalScrollBar()->value()), list->viewport()->size());
         EXPECT_LE(rows.front()->geometry().top(), view.top()) << where << ": the view's first row is bound";
@@ -1166,7 +1172,7 @@ TEST(VaultModuleView, TheTextListBindsOnlyTheRowsNearItsViewAndHandsThemOnWhileS
     VaultTextRow *last = unlocked->rows().back();
     last->click();
     fixture.pump();
-    EXPECT_EQ(fixture.model->selectedID(), fixture.model->documents().back().id);
+    EXPECT_EQ(fixture.model->documentsModel().selectedID(), fixture.model->documentsModel().documents().back().id);
     EXPECT_TRUE(last->isSelected());
     EXPECT_EQ(unlocked->titleField()->text(), QStringLiteral("文本 399"));
 
@@ -1182,10 +1188,10 @@ TEST(VaultModuleView, ACharacterTypedPastTheTitleLimitIsRefusedWithTheModelsMess
 {
     VaultPageFixture fixture;
     fixture.make(true);
-    fixture.model->apply(QuorvelDarireriTests::sharedTestVault());
+    fixture.model->sessionModel().apply(QuorvelDarireriTests::sharedTestVault());
     const QString longest = QStringLiteral("带有较长标题的合成私密文本").repeated(8).left(100);
-    ASSERT_TRUE(fixture.model->commit({searchText(longest.toStdString())}));
-    fixture.model->selectDocument(fixture.model->documents().front().id);
+    ASSERT_TRUE(fixture.model->documentsModel().commit({searchText(longest.toStdString())}));
+    fixture.model->documentsModel().selectDocument(fixture.model->documentsModel().documents().front().id);
     fixture.pump();
     VaultUnlockedView *unlocked = fixture.page->unlockedView();
     ASSERT_NE(unlocked, nullptr);
@@ -1194,7 +1200,7 @@ TEST(VaultModuleView, ACharacterTypedPastTheTitleLimitIsRefusedWithTheModelsMess
     unlocked->titleField()->end(false);
     VaultPageFixture::type(unlocked->titleField(), QStringLiteral("字"));
     fixture.pump();
-    EXPECT_EQ(fixture.model->documents().front().title, longest.toStdString());
+    EXPECT_EQ(fixture.model->documentsModel().documents().front().title, longest.toStdString());
     EXPECT_EQ(unlocked->titleField()->text(), longest) << "the field shows the kept title again";
     EXPECT_EQ(unlocked->rows().front()->text(), longest);
     EXPECT_EQ(unlocked->statusLabel()->text(),

@@ -223,20 +223,22 @@ void fillScannedFolder(const std::filesystem::path &folder)
 /// again afterwards (the walk's last vault state locks it).
 void openVault(VaultModel &vault)
 {
-    if (vault.isUnlocked())
+    if (vault.sessionModel().isUnlocked())
         return;
     std::optional<bool> done;
-    if (!vault.isConfigured())
-        vault.createVault(kVaultPassword, kVaultPassword, QStringLiteral("灯塔"), [&](bool ok) { done = ok; });
+    if (!vault.sessionModel().isConfigured())
+        vault.sessionModel().createVault(kVaultPassword, kVaultPassword, QStringLiteral("灯塔"),
+                                         [&](bool ok) { done = ok; });
     else
-        vault.unlock(kVaultPassword, [&](bool ok) { done = ok; });
+        vault.sessionModel().unlock(kVaultPassword, [&](bool ok) { done = ok; });
     ASSERT_TRUE(CheckWait::until([&] { return done.has_value(); }, std::chrono::seconds(60)));
     ASSERT_TRUE(*done);
-    if (vault.documents().empty()) {
-        vault.newDocument();
-        vault.setSelectedDocumentTitle(QStringLiteral("家里的路由器"));
-        vault.setSelectedDocumentBody(QStringLiteral("管理地址 192.168.1.1\n账号 admin，密码见纸条。"));
-        ASSERT_TRUE(vault.savePendingChanges());
+    if (vault.documentsModel().documents().empty()) {
+        vault.documentsModel().newDocument();
+        vault.documentsModel().setSelectedDocumentTitle(QStringLiteral("家里的路由器"));
+        vault.documentsModel().setSelectedDocumentBody(
+            QStringLiteral("管理地址 192.168.1.1\n账号 admin，密码见纸条。"));
+        ASSERT_TRUE(vault.documentsModel().savePendingChanges());
     }
     settle();
 }

@@ -34,7 +34,7 @@ TEST(WorkbenchDarireriSettingsGearTest, TheLauncherPanelsGearOpensTheWorkbenchOn
     };
     DarireriControllerEnvironment environment = fixture.environment();
     DarireriController controller(environment, fixture.dataDirectory());
-    controller.makePanel();
+    controller.startupActions().makePanel();
     controller.rebuildContent();
     ASSERT_NE(controller.panel, nullptr);
     auto *gear = controller.panel->findChild<ActionButton *>(QStringLiteral("darireri-settings"));

@@ -622,10 +622,10 @@ TEST(WorkbenchSettingsPrivacyTab, ProtectionAndBackupShowsWhileUnlockedAndOpensT
         SCOPED_TRACE(row.name);
         model.navigate(WorkbenchRoute::settings);
         if (row.unlocked)
-            space.apply(QuorvelDarireriTests::sharedTestVault());
+            space.sessionModel().apply(QuorvelDarireriTests::sharedTestVault());
         else
-            space.lock(QStringLiteral("测试锁定"));
-        ASSERT_EQ(space.isUnlocked(), row.unlocked);
+            space.sessionModel().lock(QStringLiteral("测试锁定"));
+        ASSERT_EQ(space.sessionModel().isUnlocked(), row.unlocked);
         EXPECT_EQ(!button->isHidden(), row.shown);
         bool presented = true;
         if (row.modalOpen) {
@@ -636,16 +636,16 @@ TEST(WorkbenchSettingsPrivacyTab, ProtectionAndBackupShowsWhileUnlockedAndOpensT
         }
         button->click();
         EXPECT_EQ(model.route(), row.routeAfterClick);
-        EXPECT_EQ(space.showingProtection(), row.protectionShown);
-        EXPECT_EQ(space.protectionFromSettings(), row.protectionShown);
+        EXPECT_EQ(space.protectionModel().showingProtection(), row.protectionShown);
+        EXPECT_EQ(space.protectionModel().protectionFromSettings(), row.protectionShown);
         presented = false;
         model.modals().removeStalePresentations();
     }
     // Leaving the private space locks it, and the button goes with the lock.
     model.navigate(WorkbenchRoute::vault);
-    ASSERT_TRUE(space.isUnlocked());
+    ASSERT_TRUE(space.sessionModel().isUnlocked());
     model.navigate(WorkbenchRoute::settings);
-    EXPECT_FALSE(space.isUnlocked());
+    EXPECT_FALSE(space.sessionModel().isUnlocked());
     EXPECT_TRUE(button->isHidden());
     model.shutdown();
 }

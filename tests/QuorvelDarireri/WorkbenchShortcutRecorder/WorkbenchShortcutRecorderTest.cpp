@@ -171,8 +171,10 @@ TEST_F(WorkbenchShortcutRecorderTest, LosingTheWindowsAttentionCancelsAndWritesN
          }},
         {"the row leaves the page",
          [](ShortcutRecorderFixture &, WorkbenchShortcutRecorderTest &t) { t.workbenchRow->hide(); }},
-        {"the launcher terminates", [](ShortcutRecorderFixture &f,
-                                       WorkbenchShortcutRecorderTest &) { f.controller().applicationWillTerminate(); }},
+        {"the launcher terminates",
+         [](ShortcutRecorderFixture &f, WorkbenchShortcutRecorderTest &) {
+             f.controller().quitActions().applicationWillTerminate();
+         }},
     };
     const std::string bytes = fixture.launcher.fileBytes();
     for (const Case &c : cases) {
@@ -279,17 +281,17 @@ TEST_F(WorkbenchShortcutRecorderTest, SavingCommitsThroughTheControllerAndAFailu
 TEST_F(WorkbenchShortcutRecorderTest, TheControllersHotKeysFeedAnOpenRecordingInsteadOfActing)
 {
     QuorvelDarireri::DarireriController &controller = fixture.controller();
-    controller.makePanel();
+    controller.startupActions().makePanel();
     const auto launcherCombination = controller.hotKey->shortcut();
     ASSERT_TRUE(launcherCombination);
     WorkbenchShortcutCaptureControl *capture = fixture.open(*workbenchRow);
     ASSERT_NE(capture, nullptr);
 
-    controller.handleDarireriHotKey();
+    controller.startupActions().handleDarireriHotKey();
     EXPECT_EQ(recorder().draft(), launcherCombination);
     EXPECT_FALSE(controller.panel->isVisible()) << "the panel did not toggle";
 
-    controller.handleBindingHotKey("A");
+    controller.launchActions().handleBindingHotKey("A");
     EXPECT_EQ(recorder().draft(), kControlOptionA);
     EXPECT_TRUE(fixture.launcher.controller->launches.empty()) << "nothing launched";
 
@@ -300,7 +302,7 @@ TEST_F(WorkbenchShortcutRecorderTest, TheControllersHotKeysFeedAnOpenRecordingIn
     QApplication::setActiveWindow(&other);
     ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
     EXPECT_FALSE(recorder().isPresented()) << "losing the window ended the recording";
-    controller.handleBindingHotKey("A");
+    controller.launchActions().handleBindingHotKey("A");
     EXPECT_EQ(fixture.launcher.controller->launches.size(), 1u);
 }
 

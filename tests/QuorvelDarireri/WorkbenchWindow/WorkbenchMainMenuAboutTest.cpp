@@ -9,6 +9,7 @@
 #include "QuorvelDarireri/Fakes/FakeFileManagerRevealer.h"
 #include "QuorvelDarireri/Fakes/WorkbenchModuleSlots.h"
 #include "QuorvelDarireri/Launcher/DarireriController.h"
+#include "QuorvelDarireri/Launcher/DarireriControllerTesting.h"
 #include "QuorvelDarireri/NativeViews/DarireriPanel.h"
 #include "QuorvelDarireri/NativeViews/ShadeView.h"
 #include "QuorvelDarireri/Support/DarireriRender.h"
@@ -60,7 +61,7 @@ struct AboutFixture
         };
         controller = std::make_unique<DarireriController>(environment, fixture.dataDirectory());
         controller->testing().setPresentStartupAlert([](const DarireriAlert &) { return DarireriAlert::firstButton; });
-        controller->applicationDidFinishLaunching();
+        controller->startupActions().applicationDidFinishLaunching();
     }
 
     ~AboutFixture()
@@ -82,7 +83,7 @@ struct AboutFixture
     /// Opens the workbench window and chooses "关于 Quorvel" in its brand menu.
     void chooseAbout()
     {
-        controller->openWorkbench();
+        controller->menuActions().openWorkbench();
         ASSERT_NE(workbench, nullptr);
         ASSERT_TRUE(processUntil([this] { return workbench->window()->isVisible(); }));
         auto *menu = workbench->rootView()->findChild<WorkbenchBrandMenu *>(QStringLiteral("workbench-brand-menu"));

@@ -5,6 +5,7 @@
 
 #include "QuorvelDarireri/Launcher/DarireriContentSurface.h"
 #include "QuorvelDarireri/Launcher/DarireriController.h"
+#include "QuorvelDarireri/Launcher/DarireriControllerTesting.h"
 #include "QuorvelDarireri/NativeViews/ActionButton.h"
 #include "QuorvelDarireri/NativeViews/DarireriPanel.h"
 #include "QuorvelDarireri/SystemServices/GlobalBindingHotKeys.h"
@@ -29,7 +30,7 @@ TEST(CheckIsolatedLauncher, TheLauncherPanelsAppearanceToggleReachesTheWorkbench
     TemporaryFolder folder;
     std::unique_ptr<DarireriController> launcher = makeIsolatedCheckLauncher(folder.path(), "--self-check");
     WorkbenchAppModel &model = attachIsolatedCheckWorkbench(*launcher, folder.path(), {})->model();
-    launcher->makePanel();
+    launcher->startupActions().makePanel();
     launcher->testing().setFocusTransitionUntil(QDateTime(QDate(9999, 12, 31), QTime(0, 0)));
 
     struct Case
@@ -56,7 +57,7 @@ TEST(CheckIsolatedLauncher, TheLauncherPanelsAppearanceToggleReachesTheWorkbench
         // The workbench takes the change from the launcher's notice, on a later turn of the event loop.
         EXPECT_TRUE(QTest::qWaitFor([&] { return model.light() != c.light; }, 5000));
         EXPECT_EQ(model.appearance(), c.saved);
-        launcher->hide(false);
+        launcher->presentationActions().hide(false);
     }
 
     launcher->siblings().replaceWorkbench(nullptr);

@@ -68,7 +68,8 @@ TEST(HomeResizeFixtureTest, CleaningAndVaultLiveInsideTheFixtureAndVisitingTheir
         ASSERT_NE(vault, nullptr);
         root = cleaning->model().homeDirectory().parent_path();
         EXPECT_EQ(root.filename().string().rfind("quorvel-home-resize-", 0), 0u) << root;
-        EXPECT_TRUE(isBelow(vault->model().vaultDataURL(), root)) << vault->model().vaultDataURL();
+        EXPECT_TRUE(isBelow(vault->model().sessionModel().vaultDataURL(), root))
+            << vault->model().sessionModel().vaultDataURL();
         EXPECT_TRUE(std::filesystem::is_directory(root / "home" / ".local" / "share" / "Trash" / "files"));
         for (const WorkbenchRoute route : {WorkbenchRoute::cleaning, WorkbenchRoute::vault, WorkbenchRoute::overview}) {
             model.navigate(route);

@@ -48,7 +48,7 @@ protected:
         };
         m_directory = m_folder.path() / "quorvel-launcher-presentation-fixture";
         m_controller = std::make_unique<DarireriController>(environment, m_directory);
-        m_controller->makePanel();
+        m_controller->startupActions().makePanel();
         m_controller->state().beginScan();
         auto configuration = m_controller->configuration();
         configuration.bindings.clear();

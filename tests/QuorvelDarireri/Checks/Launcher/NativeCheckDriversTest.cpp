@@ -138,7 +138,7 @@ TEST(NativeCheckDriversTest, keyEventsNeedAPanelAndMapCommandToCtrl)
     QTemporaryDir root;
     const auto controller = Drivers::makeFixtureController(root.path().toStdString());
     EXPECT_THROW(Drivers::keyDownEvent(124, QString(QChar(0xF703)), 0, *controller), NativeCheckError);
-    controller->makePanel();
+    controller->startupActions().makePanel();
     const auto right = Drivers::keyDownEvent(124, QString(QChar(0xF703)), 0, *controller);
     EXPECT_EQ(right->key(), Qt::Key_Right);
     EXPECT_TRUE(right->text().isEmpty());

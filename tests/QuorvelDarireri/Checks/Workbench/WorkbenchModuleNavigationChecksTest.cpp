@@ -120,7 +120,9 @@ const std::vector<PlantedFault> &plantedFaults()
          },
          "usage configuration blocks navigation before its modal is mounted"},
         {"a guard lets the vault sheet go", Step::vaultSheet,
-         [](WorkbenchAppModel &, const WorkbenchModules &modules) { modules.vault->model().setSheet(std::nullopt); },
+         [](WorkbenchAppModel &, const WorkbenchModules &modules) {
+             modules.vault->model().sessionModel().setSheet(std::nullopt);
+         },
          "private-space editors are not dismissed by primary navigation"},
     };
     return faults;

@@ -398,7 +398,7 @@ TEST(WorkbenchQuitChecksTest, EachQuitEndsOnceAndAFailedStepRestoresTheStack)
         owner.quitActions().setReplyToSystemTermination([replies](bool reply) { replies->push_back(reply); });
         owner.quitActions().setTerminateApplication([terminations, lastReply, &owner] {
             ++*terminations;
-            *lastReply = owner.applicationShouldTerminate();
+            *lastReply = owner.quitActions().applicationShouldTerminate();
         });
         auto *stuck = new FakeAppUpdates;
         stuck->holdsTermination = true;
@@ -420,7 +420,7 @@ TEST(WorkbenchQuitChecksTest, EachQuitEndsOnceAndAFailedStepRestoresTheStack)
         }
 
         if (c.start == QuitTestStart::systemRequest)
-            EXPECT_EQ(owner.applicationShouldTerminate(), DarireriController::TerminateReply::later);
+            EXPECT_EQ(owner.quitActions().applicationShouldTerminate(), DarireriController::TerminateReply::later);
         else
             EXPECT_TRUE(model.requestQuit());
         EXPECT_TRUE(model.confirmingQuit());
@@ -444,7 +444,7 @@ TEST(WorkbenchQuitChecksTest, EachQuitEndsOnceAndAFailedStepRestoresTheStack)
             EXPECT_EQ(*lastReply, DarireriController::TerminateReply::now);
         }
         EXPECT_FALSE(owner.quitActions().systemTerminationPending());
-        EXPECT_FALSE(owner.confirmedTerminationPermit());
+        EXPECT_FALSE(owner.quitActions().confirmedTerminationPermit());
         EXPECT_EQ(model.quitting(), c.quitting);
         EXPECT_FALSE(model.confirmingQuit());
         EXPECT_EQ(app->calendar->ownNotificationsSuspendedForQuit(), c.quitting);

@@ -1,5 +1,8 @@
+#include "QuorvelDarireri/Launcher/LauncherStartupActions.h"
+
 #include "QuorvelDarireri/Launcher/DarireriContentSurface.h"
 #include "QuorvelDarireri/Launcher/DarireriController.h"
+#include "QuorvelDarireri/Launcher/DarireriControllerEnvironment.h"
 #include "QuorvelDarireri/Launcher/DarireriEventMonitor.h"
 #include "QuorvelDarireri/Launcher/DarireriFallbackServices.h"
 #include "QuorvelDarireri/Launcher/DarireriRouteOwner.h"
@@ -47,7 +50,22 @@ const QString startupWorkbenchShowName = QStringLiteral("local.quorvel.workbench
 
 } // namespace
 
-const std::vector<DarireriController::FirstRunBinding> &DarireriController::firstRunBindings()
+LauncherStartupActions::LauncherStartupActions(DarireriController &launcher,
+                                               const DarireriControllerEnvironment &environment,
+                                               DarireriFallbackServices &fallback, ConfigurationStore &store,
+                                               const BundleInfo &bundle)
+    : m_launcher(launcher), m_environment(environment), m_fallback(fallback), m_store(store), m_bundle(bundle)
+{
+}
+
+LauncherStartupActions::~LauncherStartupActions() = default;
+
+DarireriPanel *LauncherStartupActions::madePanel() const
+{
+    return m_madePanel.data();
+}
+
+const std::vector<LauncherStartupActions::FirstRunBinding> &LauncherStartupActions::firstRunBindings()
 {
     // The usual Linux counterparts of the everyday applications, by desktop id; the first one installed is bound.
     // The Shortcuts row keeps its key free: the desktop has no such application.
@@ -61,89 +79,69 @@ const std::vector<DarireriController::FirstRunBinding> &DarireriController::firs
     return rows;
 }
 
-std::unique_ptr<FileChooser> DarireriController::makeFileChooser() const
-{
-    if (m_environment.makeFileChooser)
-        if (std::unique_ptr<FileChooser> made = m_environment.makeFileChooser())
-            return made;
-    return DarireriFallbackServices::makeNoFileChooser();
-}
-
-NotificationCenter &DarireriController::inProcessNotifications()
-{
-    if (m_environment.notifications)
-        return *m_environment.notifications;
-    if (!m_ownNotifications) {
-        m_ownNotifications = std::make_unique<NotificationCenter>();
-        if (!notificationCenter)
-            notificationCenter = m_ownNotifications.get();
-    }
-    return *m_ownNotifications;
-}
-
-void DarireriController::applicationDidFinishLaunching()
+void LauncherStartupActions::applicationDidFinishLaunching()
 {
     setActivationPolicy(false);
 
-    if (m_identityMigrationFailure) {
+    if (m_launcher.identityMigrationFailure()) {
         DarireriAlert alert;
         alert.message = QStringLiteral("旧版资料尚未迁移");
-        alert.informativeText = QString::fromStdString(*m_identityMigrationFailure) + QLatin1Char('\n') +
+        alert.informativeText = QString::fromStdString(*m_launcher.identityMigrationFailure()) + QLatin1Char('\n') +
                                 QStringLiteral("旧版资料保持原样，本次不会建立空白资料。");
         alert.buttons = {QStringLiteral("退出")};
         alert.critical = true;
-        presentStartupAlert(alert);
+        m_launcher.presentStartupAlert(alert);
         // The quit is already decided; the quit flow must not ask again.
-        quitActions().terminateWithPermit();
+        m_launcher.quitActions().terminateWithPermit();
         return;
     }
 
     // A file that cannot be read stays exactly as it is: the user's data is never replaced by a blank document.
     try {
         if (auto loaded = m_store.load()) {
-            setConfiguration(std::move(*loaded));
+            m_launcher.setConfiguration(std::move(*loaded));
         } else {
-            setConfiguration(makeInitialConfiguration());
-            m_store.save(m_state.configuration());
+            m_launcher.setConfiguration(makeInitialConfiguration());
+            m_store.save(m_launcher.state().configuration());
         }
     } catch (const std::exception &error) {
-        m_state.setStorageProblem(std::string("配置读取失败，原文件已保留。") + error.what());
+        m_launcher.state().setStorageProblem(std::string("配置读取失败，原文件已保留。") + error.what());
     }
 
-    buildMainMenu();
+    m_launcher.menuActions().buildMainMenu();
     makePanel();
 
     if (m_environment.userNotifications) {
-        m_notificationDelegate = std::make_unique<QuorvelNotificationDelegate>(inProcessNotifications());
+        m_notificationDelegate = std::make_unique<QuorvelNotificationDelegate>(m_launcher.pageNotifications());
         m_notificationDelegate->install(*m_environment.userNotifications);
     }
     tellDamagedSettings();
 
     NotificationDetailRequests *details = m_environment.notificationDetails;
     if (!details) {
-        m_ownNotificationDetails = std::make_unique<NotificationDetailRequests>(inProcessNotifications());
+        m_ownNotificationDetails = std::make_unique<NotificationDetailRequests>(m_launcher.pageNotifications());
         details = m_ownNotificationDetails.get();
     }
     m_notificationDetails = details;
     std::function<bool()> isActive = m_environment.isApplicationActive;
     if (!isActive)
         isActive = [] { return QGuiApplication::applicationState() == Qt::ApplicationActive; };
-    notificationRouter = std::make_unique<WorkbenchNotificationRouter>(
-        [guard = QPointer<DarireriController>(this)]() -> NotificationRouteOwner * {
+    m_launcher.notificationRouter = std::make_unique<WorkbenchNotificationRouter>(
+        [guard = QPointer<DarireriController>(&m_launcher)]() -> NotificationRouteOwner * {
             return guard ? &guard->notificationRouteOwner() : nullptr;
         },
-        inProcessNotifications(), *details, std::move(isActive),
+        m_launcher.pageNotifications(), *details, std::move(isActive),
         m_environment.makeRetryTimer ? m_environment.makeRetryTimer(WorkbenchNotificationRouter::kRetryInterval)
                                      : nullptr);
 
-    const QPointer<DarireriController> guard(this);
-    hotKey->setPressed([guard] {
+    const QPointer<DarireriController> guard(&m_launcher);
+    m_launcher.hotKey->setPressed([guard] {
         if (guard)
-            guard->handleDarireriHotKey();
+            guard->startupActions().handleDarireriHotKey();
     });
-    bindingHotKeys->setPressed([guard](const std::string &key) {
+    m_launcher.bindingHotKeys->setPressed([guard](const std::string &key) {
         if (guard)
-            guard->handleBindingHotKey(key);
+            guard->launchActions().handleBindingHotKey(key);
     });
 
     const bool review = m_bundle.flag("QuorvelUIReview");
@@ -152,45 +150,50 @@ void DarireriController::applicationDidFinishLaunching()
     installLocalEventMonitor();
 
     if (m_environment.windowActivation)
-        observers.push_back(connect(m_environment.windowActivation, &WindowActivation::windowActivated, this,
-                                    [this](const ActiveWindow &window) { handleApplicationActivation(window.pid); }));
-    observers.push_back(
-        inProcessNotifications().observe(startupDarireriShowName, this, [this](const QVariantMap &) { show(); }));
+        m_launcher.observers.push_back(
+            QObject::connect(m_environment.windowActivation, &WindowActivation::windowActivated, &m_launcher,
+                             [this](const ActiveWindow &window) { handleApplicationActivation(window.pid); }));
+    m_launcher.observers.push_back(m_launcher.pageNotifications().observe(
+        startupDarireriShowName, &m_launcher, [this](const QVariantMap &) { m_launcher.show(); }));
     // The program's own search entry is settled before the first scan reads the applications folders: an installed
     // program removes the one a build tree left there, and a scan that began first would list the program twice
     // until the next scan the throttle allows.
     indexWorkbenchSearchItem();
-    scanApplications(false);
-    observers.push_back(inProcessNotifications().observe(startupWorkbenchShowName, this,
-                                                         [this](const QVariantMap &) { openWorkbench(); }));
+    m_launcher.scanApplications(false);
+    m_launcher.observers.push_back(
+        m_launcher.pageNotifications().observe(startupWorkbenchShowName, &m_launcher, [this](const QVariantMap &) {
+            m_launcher.menuActions().openWorkbench();
+        }));
 
     // The session's lock is the moment protected data goes away: the private space locks with it.
     if (m_environment.sessionEvents)
-        observers.push_back(connect(m_environment.sessionEvents, &SessionEvents::screenLocked, this,
-                                    [this] { lockForProtectedDataLoss(); }));
+        m_launcher.observers.push_back(
+            QObject::connect(m_environment.sessionEvents, &SessionEvents::screenLocked, &m_launcher,
+                             [this] { m_launcher.quitActions().lockForProtectedDataLoss(); }));
     if (m_environment.terminationSignals)
-        observers.push_back(connect(m_environment.terminationSignals, &TerminationSignals::terminationRequested, this,
-                                    [this] { terminateOnSignal(); }));
+        m_launcher.observers.push_back(QObject::connect(m_environment.terminationSignals,
+                                                        &TerminationSignals::terminationRequested, &m_launcher,
+                                                        [this] { m_launcher.quitActions().terminateOnSignal(); }));
     if (QCoreApplication *application = QCoreApplication::instance()) {
         // However the event loop ends, the hot keys and monitors go with it.
-        observers.push_back(connect(application, &QCoreApplication::aboutToQuit, this,
-                                    [this] { quitActions().applicationAboutToQuit(); }));
+        m_launcher.observers.push_back(QObject::connect(application, &QCoreApplication::aboutToQuit, &m_launcher,
+                                                        [this] { m_launcher.quitActions().applicationAboutToQuit(); }));
         auto *gui = qobject_cast<QGuiApplication *>(application);
         if (gui && m_environment.answersSessionManager)
-            observers.push_back(connect(
-                gui, &QGuiApplication::commitDataRequest, this,
+            m_launcher.observers.push_back(QObject::connect(
+                gui, &QGuiApplication::commitDataRequest, &m_launcher,
                 [this](QSessionManager &manager) {
                     // Without leave to interact nothing can be asked; the session ends the program as it must.
                     if (!manager.allowsInteraction())
                         return;
-                    if (!answerSessionQuitRequest())
+                    if (!m_launcher.quitActions().answerSessionQuitRequest())
                         manager.cancel();
                     manager.release();
                 },
                 Qt::DirectConnection));
     }
 
-    TopEntryControlling &topEntry = m_siblings->makeTopEntry();
+    TopEntryControlling &topEntry = m_launcher.siblings().makeTopEntry();
     if (!review)
         topEntry.start(true);
 
@@ -198,19 +201,19 @@ void DarireriController::applicationDidFinishLaunching()
     if (review)
         return;
 
-    AppUpdateControlling &updateController = updates();
+    AppUpdateControlling &updateController = m_launcher.updates();
     if (updateController.needsModeChoice()) {
         updateController.setChoosingUpdateMode(true);
-        openWorkbench(WorkbenchRoute::settings, WorkbenchSettingsTab::general);
+        m_launcher.menuActions().openWorkbench(WorkbenchRoute::settings, WorkbenchSettingsTab::general);
     } else {
         updateController.startSchedule();
     }
 }
 
-std::optional<std::string> DarireriController::applicationLocation(const std::string &desktopId) const
+std::optional<std::string> LauncherStartupActions::applicationLocation(const std::string &desktopId) const
 {
     const ApplicationFolders &folders =
-        m_environment.applicationFolders ? *m_environment.applicationFolders : m_fallback->applicationFolders();
+        m_environment.applicationFolders ? *m_environment.applicationFolders : m_fallback.applicationFolders();
     // The first folder that holds the id decides, as the desktop's own lookup does.
     for (const std::string &folder : folders.desktopEntryFolders()) {
         const std::string path = folder + "/" + desktopId + ".desktop";
@@ -224,7 +227,7 @@ std::optional<std::string> DarireriController::applicationLocation(const std::st
     return std::nullopt;
 }
 
-DarireriConfiguration DarireriController::makeInitialConfiguration() const
+DarireriConfiguration LauncherStartupActions::makeInitialConfiguration() const
 {
     DarireriConfiguration configuration;
     for (const FirstRunBinding &row : firstRunBindings()) {
@@ -232,21 +235,22 @@ DarireriConfiguration DarireriController::makeInitialConfiguration() const
             const auto location = applicationLocation(desktopId);
             if (!location)
                 continue;
-            configuration.bindings[row.key] = KeyBinding(targetResolver->target(TargetKind::app, *location), "");
+            configuration.bindings[row.key] =
+                KeyBinding(m_launcher.targetResolver->target(TargetKind::app, *location), "");
             break;
         }
     }
     return configuration;
 }
 
-void DarireriController::makePanel()
+void LauncherStartupActions::makePanel()
 {
     if (!m_editingMade && m_environment.makeEditing) {
         m_editingMade = true;
-        if (auto host = m_environment.makeEditing(*this))
-            editing = std::move(host);
+        if (auto host = m_environment.makeEditing(m_launcher))
+            m_launcher.editing = std::move(host);
     }
-    if (panel)
+    if (m_launcher.panel)
         return;
 
     auto *window = new DarireriPanel(nullptr);
@@ -256,7 +260,7 @@ void DarireriController::makePanel()
     // frame of its own; it is placed on every desktop when shown.
     window->setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     window->setAttribute(Qt::WA_TranslucentBackground);
-    window->resize(int(kCanvasWidth), int(kCanvasHeight));
+    window->resize(int(DarireriController::kCanvasWidth), int(DarireriController::kCanvasHeight));
 
     auto *backdrop = new BackdropView(window);
     backdrop->setObjectName(QStringLiteral("qz.darireri.backdrop"));
@@ -270,176 +274,157 @@ void DarireriController::makePanel()
     backdropLayout->setContentsMargins(0, 0, 0, 0);
     backdropLayout->addWidget(surface);
 
-    panel = window;
+    m_launcher.panel = window;
     m_madePanel = window;
-    background = backdrop;
-    content = surface;
+    m_launcher.background = backdrop;
+    m_launcher.content = surface;
 }
 
-void DarireriController::startHotKeys()
+void LauncherStartupActions::startHotKeys()
 {
-    m_state.setHotKeysStarted(true);
+    m_launcher.state().setHotKeysStarted(true);
 
-    const std::int32_t status = hotKey->registerHotKey(m_state.configuration().settings.effectiveDarireriHotKey());
+    const std::int32_t status =
+        m_launcher.hotKey->registerHotKey(m_launcher.state().configuration().settings.effectiveDarireriHotKey());
     if (status != HotKeyStatus::noErr)
-        m_state.setHotKeyProblem("快捷键注册失败（" + std::to_string(status) + "）。可从菜单栏打开并重新选择。");
+        m_launcher.state().setHotKeyProblem("快捷键注册失败（" + std::to_string(status) +
+                                            "）。可从菜单栏打开并重新选择。");
     else
-        m_state.setHotKeyProblem(std::nullopt);
+        m_launcher.state().setHotKeyProblem(std::nullopt);
 
-    const auto map = hotKeyMap(m_state.configuration());
-    if (bindingHotKeys->registerHotKeys(map) != HotKeyStatus::noErr) {
+    const auto map = LauncherCommitActions::hotKeyMap(m_launcher.state().configuration());
+    if (m_launcher.bindingHotKeys->registerHotKeys(map) != HotKeyStatus::noErr) {
         // One refused combination must not cost the others: keep every one that can be had.
-        const auto failures = registerBindingHotKeysIndividually(map);
+        const auto failures = m_launcher.commitActions().registerBindingHotKeysIndividually(map);
         if (!failures.empty()) {
-            m_state.setBindingHotKeyProblem("以下快捷键不可用：" + hotKeyFailureList(failures) +
-                                            "。其他可用快捷键已保留，请在设置中重新选择。");
+            m_launcher.state().setBindingHotKeyProblem("以下快捷键不可用：" +
+                                                       LauncherCommitActions::hotKeyFailureList(failures) +
+                                                       "。其他可用快捷键已保留，请在设置中重新选择。");
             return;
         }
     }
-    m_state.setBindingHotKeyProblem(std::nullopt);
+    m_launcher.state().setBindingHotKeyProblem(std::nullopt);
 }
 
-void DarireriController::handleDarireriHotKey()
+void LauncherStartupActions::handleDarireriHotKey()
 {
-    if (isQuitting())
+    if (m_launcher.isQuitting())
         return;
     // An open shortcut recording takes the registered combination as its candidate instead of the panel toggling.
-    if (const auto registered = hotKey->shortcut();
-        registered && workbenchShortcutRecorder && workbenchShortcutRecorder->handleKey(*registered))
+    if (const auto registered = m_launcher.hotKey->shortcut();
+        registered && m_launcher.workbenchShortcutRecorder &&
+        m_launcher.workbenchShortcutRecorder->handleKey(*registered))
         return;
     // A form that records a shortcut takes the launcher's own combination as typed.
     const BindingHotKey combination =
-        hotKey->shortcut().value_or(m_state.configuration().settings.effectiveDarireriHotKey());
-    if (editing->recordHotKey(combination))
+        m_launcher.hotKey->shortcut().value_or(m_launcher.state().configuration().settings.effectiveDarireriHotKey());
+    if (m_launcher.editing->recordHotKey(combination))
         return;
     toggleDarireri();
 }
 
-void DarireriController::toggleDarireri()
+void LauncherStartupActions::toggleDarireri()
 {
-    if (isQuitting())
+    if (m_launcher.isQuitting())
         return;
-    if (panel && panel->isVisible())
-        hide(true);
+    if (m_launcher.panel && m_launcher.panel->isVisible())
+        m_launcher.presentationActions().hide(true);
     else
-        show();
+        m_launcher.show();
 }
 
-void DarireriController::installLocalEventMonitor()
+void LauncherStartupActions::installLocalEventMonitor()
 {
     removeLocalEventMonitor();
-    eventMonitor = new DarireriEventMonitor(*this);
+    m_launcher.eventMonitor = new DarireriEventMonitor(m_launcher);
 }
 
-void DarireriController::removeLocalEventMonitor()
+void LauncherStartupActions::removeLocalEventMonitor()
 {
-    delete eventMonitor.data();
-    eventMonitor = nullptr;
+    delete m_launcher.eventMonitor.data();
+    m_launcher.eventMonitor = nullptr;
 }
 
-bool DarireriController::handleMonitoredEvent(QWindow *window, QEvent &event)
+bool LauncherStartupActions::handleMonitoredEvent(QWindow *window, QEvent &event)
 {
-    if (localEventMonitorDidReceive)
-        localEventMonitorDidReceive(window, &event);
+    if (m_launcher.localEventMonitorDidReceive)
+        m_launcher.localEventMonitorDidReceive(window, &event);
     if (event.type() == QEvent::KeyPress) {
-        DarireriPanel *editorPanel = editing->editorPanel();
-        const bool launcherWindow =
-            (panel && panel->windowHandle() == window) || (editorPanel && editorPanel->windowHandle() == window);
-        return launcherWindow && handleKeyDown(static_cast<QKeyEvent &>(event));
+        DarireriPanel *editorPanel = m_launcher.editing->editorPanel();
+        const bool launcherWindow = (m_launcher.panel && m_launcher.panel->windowHandle() == window) ||
+                                    (editorPanel && editorPanel->windowHandle() == window);
+        return launcherWindow && m_launcher.keyboardActions().handleKeyDown(static_cast<QKeyEvent &>(event));
     }
     if (event.type() == QEvent::MouseButtonPress)
-        handleMouseDown(window, static_cast<QMouseEvent &>(event));
+        m_launcher.keyboardActions().handleMouseDown(window, static_cast<QMouseEvent &>(event));
     return false;
 }
 
-void DarireriController::handleApplicationActivation(std::optional<std::int32_t> processIdentifier)
+void LauncherStartupActions::handleApplicationActivation(std::optional<std::int32_t> processIdentifier)
 {
     if (!processIdentifier || *processIdentifier == QCoreApplication::applicationPid())
         return;
-    if (!panel || !panel->isVisible() || panel->isActiveWindow())
+    if (!m_launcher.panel || !m_launcher.panel->isVisible() || m_launcher.panel->isActiveWindow())
         return;
-    if (DarireriPanel *editorPanel = editing->editorPanel(); editorPanel && editorPanel->isActiveWindow())
+    if (DarireriPanel *editorPanel = m_launcher.editing->editorPanel(); editorPanel && editorPanel->isActiveWindow())
         return;
     // An input method's candidate window can become active while it composes into the panel.
-    if (isComposingText() || editing->isMenuTracking() || m_state.pickerActive() || m_state.launchPending())
+    if (m_launcher.keyboardActions().isComposingText() || m_launcher.editing->isMenuTracking() ||
+        m_launcher.state().pickerActive() || m_launcher.state().launchPending())
         return;
     // A launch moves the focus on purpose; that must not close the panel it came from.
-    if (focusTransitionUntil.isValid() && QDateTime::currentDateTime() < focusTransitionUntil)
+    if (m_launcher.focusTransitionUntil.isValid() && QDateTime::currentDateTime() < m_launcher.focusTransitionUntil)
         return;
-    hide(false);
+    m_launcher.presentationActions().hide(false);
 }
 
-WorkbenchWindowControlling *DarireriController::ensureWorkbenchController(const WorkbenchFactory &factory)
+void LauncherStartupActions::applyStartupPresentation(QuorvelStartupPresentation presentation,
+                                                      const WorkbenchFactory &factory)
 {
-    if (isQuitting())
-        return nullptr;
-    return &m_siblings->makeWorkbench(factory);
-}
-
-void DarireriController::applyStartupPresentation(QuorvelStartupPresentation presentation,
-                                                  const WorkbenchFactory &factory)
-{
-    if (isQuitting())
+    if (m_launcher.isQuitting())
         return;
     // The workbench model and its modules run even when nothing is shown.
-    if (!workbenchController())
-        ensureWorkbenchController(factory);
+    if (!m_launcher.workbenchController())
+        m_launcher.ensureWorkbenchController(factory);
     switch (presentation) {
     case QuorvelStartupPresentation::background:
         break;
     case QuorvelStartupPresentation::darireri:
-        show();
+        m_launcher.show();
         break;
     case QuorvelStartupPresentation::workbench:
-        openWorkbench();
+        m_launcher.menuActions().openWorkbench();
         break;
     }
 }
 
-bool DarireriController::indexWorkbenchSearchItem()
+bool LauncherStartupActions::indexWorkbenchSearchItem()
 {
-    return m_environment.searchableIndex && indexWorkbenchSearchItem(*m_environment.searchableIndex);
+    return m_environment.searchableIndex && m_launcher.indexWorkbenchSearchItem(*m_environment.searchableIndex);
 }
 
-bool DarireriController::continueSearchActivity(const std::string &itemIdentifier)
+bool LauncherStartupActions::continueSearchActivity(const std::string &itemIdentifier)
 {
-    if (itemIdentifier != workbenchSearchItem().uniqueIdentifier)
+    if (itemIdentifier != DarireriController::workbenchSearchItem().uniqueIdentifier)
         return false;
-    openWorkbench();
+    m_launcher.menuActions().openWorkbench();
     return true;
 }
 
-void DarireriController::setActivationPolicy(bool regular)
+void LauncherStartupActions::setActivationPolicy(bool regular)
 {
     // The desktop keeps no per-application policy (every program may own windows and a panel entry); the value
     // is kept so that the workbench can ask which one it runs under.
     m_regularActivationPolicy = regular;
 }
 
-bool DarireriController::applicationShouldHandleReopen()
+bool LauncherStartupActions::applicationShouldHandleReopen()
 {
-    openWorkbench();
+    m_launcher.menuActions().openWorkbench();
     return true;
 }
 
-AppUpdateControlling &DarireriController::updates()
-{
-    return m_siblings->updates();
-}
-
-void DarireriController::setUpdates(std::unique_ptr<AppUpdateControlling> updateController)
-{
-    m_siblings->replaceUpdates(std::move(updateController));
-}
-
-NotificationRouteOwner &DarireriController::notificationRouteOwner()
-{
-    if (!m_routeOwner)
-        m_routeOwner = std::make_unique<DarireriRouteOwner>(*this);
-    return *m_routeOwner;
-}
-
-void DarireriController::tellDamagedSettings()
+void LauncherStartupActions::tellDamagedSettings()
 {
     if (!m_environment.standardDefaults)
         return;
@@ -452,7 +437,7 @@ void DarireriController::tellDamagedSettings()
         return;
     }
     m_environment.userNotifications->add(
-        {damagedSettingsNotificationIdentifier, QStringLiteral("Quorvel 设置无法读取"), body, {}},
+        {DarireriController::damagedSettingsNotificationIdentifier, QStringLiteral("Quorvel 设置无法读取"), body, {}},
         [body](const std::optional<QString> &error) {
             if (error)
                 qWarning().noquote() << "quorvel:" << body;
