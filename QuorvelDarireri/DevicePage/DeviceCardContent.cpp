@@ -16,10 +16,12 @@
 #include <QFontMetricsF>
 #include <QHelpEvent>
 #include <QPainter>
+#include <QPicture>
 #include <QToolTip>
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <tuple>
 
 namespace QuorvelDarireri {
 
@@ -78,14 +80,56 @@ ZazovoruVoda::DeviceTemperatureRule DeviceCardContent::temperatureRule() const
 
 void DeviceCardContent::updateCard(const DeviceCardContext &context)
 {
+    const auto look = [](const DeviceCardContext &c) {
+        return std::tuple(c.card, c.palette.theme(), c.palette.light(), c.palette.appearance(), c.palette.opacity(),
+                          c.editing, c.expanded, c.hovered, c.keyboardFocused, c.ghost);
+    };
+    const bool lookChanged = look(context) != look(m_context) || context.card.id != m_card;
     m_context = context;
     m_card = context.card.id;
-    if (m_chart)
-        m_chart->setPoints(context.model ? context.model->history() : std::vector<ZazovoruVoda::DeviceHistoryPoint>{});
-    if (m_badge)
-        m_badge->setStatus(deviceThermalPresentation(snapshot(), temperatureRule()));
+    if (m_chart) {
+        std::vector<ZazovoruVoda::DeviceHistoryPoint> points =
+            context.model ? context.model->history() : std::vector<ZazovoruVoda::DeviceHistoryPoint>{};
+        if (lookChanged || points != m_chart->points())
+            m_chart->setPoints(std::move(points));
+    }
+    if (m_badge) {
+        const ZazovoruVoda::DeviceThermalPresentation status = deviceThermalPresentation(snapshot(), temperatureRule());
+        if (lookChanged || !(status == m_badge->status()))
+            m_badge->setStatus(status);
+    }
     placeChildren();
-    update();
+    // The grid hands every card a new context with each announcement of the model (a sample, its traffic, its
+    // processes); a card is drawn again only where what it shows changed: its title row (the thermal badge's width
+    // shortens it) or its figures.
+    Recording shown{record([this](QPainter &painter) { paintTitle(painter); }),
+                    record([this](QPainter &painter) { paintFigures(painter); })};
+    if (lookChanged || !m_shown) {
+        update();
+    } else {
+        if (shown.title != m_shown->title)
+            update(titleRect().adjusted(-2, -2, 2, 2).toAlignedRect());
+        if (shown.figures != m_shown->figures)
+            update(contentRect().adjusted(-2, -2, 2, 2).toAlignedRect());
+    }
+    m_shown = std::move(shown);
+}
+
+QByteArray DeviceCardContent::record(const std::function<void(QPainter &)> &paint)
+{
+    // A recording of the drawing, not pixels: it costs a small part of a paint, and two recordings are equal
+    // exactly when the card would draw the same texts, values and shapes in the same places.
+    QPicture picture;
+    {
+        QPainter painter(&picture);
+        paint(painter);
+    }
+    return QByteArray(picture.data(), qsizetype(picture.size()));
+}
+
+QRectF DeviceCardContent::titleRect() const
+{
+    return QRectF(kPadding, kPadding, width() - 2 * kPadding, kTitleHeight);
 }
 
 QSizeF DeviceCardContent::contentSize(const QSizeF &tile)
@@ -176,7 +220,7 @@ void DeviceCardContent::paintSurface(QPainter &painter) const
 void DeviceCardContent::paintTitle(QPainter &painter) const
 {
     const ThemePalette &palette = m_context.palette;
-    const QRectF row(kPadding, kPadding, width() - 2 * kPadding, kTitleHeight);
+    const QRectF row = titleRect();
     const std::string_view symbol = ZazovoruVoda::symbol(m_card);
     WorkbenchSymbol::paint(painter, QRectF(row.left(), row.center().y() - 8, 16, 16),
                            QString::fromUtf8(symbol.data(), static_cast<qsizetype>(symbol.size())), palette.accent());
@@ -536,6 +580,11 @@ void DeviceCardContent::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     paintSurface(painter);
     paintTitle(painter);
+    paintFigures(painter);
+}
+
+void DeviceCardContent::paintFigures(QPainter &painter) const
+{
     const QRectF content = contentRect();
     painter.save();
     painter.setClipRect(content.adjusted(-2, -2, 2, 2));

@@ -8,12 +8,16 @@
 #include "ZazovoruVoda/Device/DeviceTrafficSummary.h"
 
 #include <QAccessible>
+#include <QByteArray>
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
 #include <QWidget>
+#include <functional>
 #include <optional>
 #include <vector>
+
+class QPainter;
 
 namespace QuorvelDarireri {
 
@@ -135,6 +139,18 @@ protected:
 private:
     void placeChildren();
     QRectF contentRect() const;
+    /// The card's content area: the figures below the title row, as the card id chooses them.
+    void paintFigures(QPainter &painter) const;
+    QRectF titleRect() const;
+    /// What `paint` draws, as a recording to compare with the one on screen.
+    static QByteArray record(const std::function<void(QPainter &)> &paint);
+
+    /// The recordings of the title row and of the figures on screen.
+    struct Recording
+    {
+        QByteArray title;
+        QByteArray figures;
+    };
     const ZazovoruVoda::DeviceSnapshot &snapshot() const;
     ZazovoruVoda::DeviceTemperatureRule temperatureRule() const;
 
@@ -156,6 +172,8 @@ private:
     DeviceCardContext m_context;
     WBHistoryChart *m_chart = nullptr;
     DeviceThermalStatusBadge *m_badge = nullptr;
+    /// None until the first context arrives.
+    std::optional<Recording> m_shown;
 };
 
 /// The dashboard's card widgets.
