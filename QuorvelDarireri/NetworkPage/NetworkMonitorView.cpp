@@ -118,7 +118,7 @@ NetworkMonitorView::NetworkMonitorView(DeviceStatusModel &model, Services servic
         m_budgetPresenter->setPresented(m_page.budgetOpen());
         m_optionsPresenter->setPresented(m_page.interfaceSheetOpen());
     });
-    connect(&model, &DeviceStatusModel::changed, this, [this] { scheduleRebuild(); });
+    connect(&model, &DeviceStatusModel::changed, this, [this] { modelChanged(); });
     if (m_services.notifications)
         m_services.notifications->observe(NotificationNames::openBudget, this, [guard](const QVariantMap &info) {
             if (!guard)
@@ -151,6 +151,25 @@ void NetworkMonitorView::scheduleRebuild(int delayMilliseconds)
         }
         rebuild();
     });
+}
+
+NetworkMonitorView::BuiltFrom NetworkMonitorView::builtFromModel() const
+{
+    BuiltFrom built{NetworkMonitorReading::of(*m_model), 0, std::nullopt, pageInsets()};
+    const auto &history = m_model->history();
+    built.historyLength = history.size();
+    if (!history.empty())
+        built.lastPoint = history.back();
+    return built;
+}
+
+void NetworkMonitorView::modelChanged()
+{
+    // The device model announces each sample, its traffic and its processes; building both cards anew for an
+    // announcement that changes none of their figures cost the resting page several per cent of a core.
+    if (m_model && m_builtFrom && !m_model->showingNetworkHistory() && builtFromModel() == *m_builtFrom)
+        return;
+    scheduleRebuild();
 }
 
 bool NetworkMonitorView::holdsOpenList() const
@@ -196,6 +215,7 @@ void NetworkMonitorView::rebuild()
             WorkbenchEnvironment::announceAdoption(m_records);
         }
         m_stack->setCurrentWidget(m_records);
+        m_builtFrom.reset();
         return;
     }
     if (m_records) {
@@ -204,6 +224,7 @@ void NetworkMonitorView::rebuild()
         m_records = nullptr;
     }
     m_stack->setCurrentWidget(m_monitor);
+    m_builtFrom = builtFromModel();
     m_cardsLayout->setContentsMargins(pageInsets().toMargins());
 
     while (auto *item = m_cardsLayout->takeAt(0)) {

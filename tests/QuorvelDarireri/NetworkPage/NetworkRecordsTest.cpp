@@ -581,6 +581,37 @@ TEST_F(NetworkRecordsPageTest, RendersTheNetworkPageAndTheBudgetDialog)
     }
 }
 
+// The device model announces each sample, its traffic and its processes; the network page builds its cards again
+// only for an announcement that changes what they show (a new sample: its rates, its coverage, the live curve).
+TEST_F(NetworkRecordsPageTest, TheNetworkPageBuildsItsCardsAgainOnlyWhenTheirFiguresChange)
+{
+    model->setShowingNetworkHistory(false);
+    model->setWindowVisible(true);
+    model->startSampling(2);
+    advance(5);
+    QWidget root;
+    auto *rootLayout = new QVBoxLayout(&root);
+    rootLayout->setContentsMargins(0, 0, 0, 0);
+    auto *view = new NetworkMonitorView(*model, {});
+    rootLayout->addWidget(view);
+    root.resize(1100, 1000);
+    root.show();
+    settle();
+    const QPointer<QWidget> period = view->findChild<QWidget *>(QStringLiteral("qz.network.period-card"));
+    const QPointer<QWidget> live = view->findChild<QWidget *>(QStringLiteral("qz.network.live-card"));
+    ASSERT_TRUE(period && live);
+    for (int announcement = 0; announcement < 3; ++announcement) {
+        Q_EMIT model->changed();
+        settle();
+    }
+    // A rebuild hides the old cards at once and deletes them later.
+    const auto built = [](const QPointer<QWidget> &card) { return card && !card->isHidden(); };
+    EXPECT_TRUE(built(period) && built(live)) << "announcements that change no figure build the cards again";
+    advance(5);
+    EXPECT_FALSE(built(live)) << "a new sample shows in the live card";
+    EXPECT_NE(view->findChild<QWidget *>(QStringLiteral("qz.network.live-card")), nullptr);
+}
+
 TEST_F(NetworkRecordsPageTest, TheNetworkPageStandsInsideThePageInsetsTheShellHandsDown)
 {
     model->setShowingNetworkHistory(false);
