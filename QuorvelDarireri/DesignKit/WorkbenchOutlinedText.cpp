@@ -130,10 +130,12 @@ void WorkbenchOutlinedText::configure(const QString &text, qreal fontSize, qreal
     m_repeats = repeats;
     m_appReduceMotion = reduceMotion;
     m_animationAllowed = repeats && !reduceMotion && !WorkbenchEnvironment::of(this).systemReduceMotion;
-    if (!m_layoutValid)
+    // Only what changed is drawn again: the home page configures its greeting every second.
+    if (!m_layoutValid) {
         layoutPath();
+        update();
+    }
     updateAnimationState();
-    update();
 }
 
 QPainterPath WorkbenchOutlinedText::laidOutPath() const
@@ -398,10 +400,12 @@ void WorkbenchOutlinedText::paintEvent(QPaintEvent *)
         // A faint wider pass stands in for the glow around the light.
         QColor glow = ink;
         glow.setAlphaF(0.3f);
+        // The light's polylines are the outline flattened into short, nearly straight steps: bevelled joins look
+        // the same there as round ones and stroke in a fraction of their time.
         painter.setOpacity(frame.lightOpacity);
-        painter.setPen(QPen(glow, m_lineWidth + 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        painter.setPen(QPen(glow, m_lineWidth + 1.6, Qt::SolidLine, Qt::RoundCap, Qt::BevelJoin));
         painter.drawPath(light);
-        painter.setPen(QPen(ink, m_lineWidth + 0.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        painter.setPen(QPen(ink, m_lineWidth + 0.2, Qt::SolidLine, Qt::RoundCap, Qt::BevelJoin));
         painter.drawPath(light);
     }
 }

@@ -642,6 +642,31 @@ TEST_F(WorkbenchOverviewViewTest, TheGreetingsLightRepaintsAtItsOwnPaceAndOnlyWh
         << "the pause after the moving part shows the cycle's resting frame";
 }
 
+// The welcome line renders afresh every second, and draws again only what reads differently: its greeting, date,
+// time and shadowed weather line were once all drawn again every second.
+TEST_F(WorkbenchOverviewViewTest, TheWelcomeLineDrawsAgainOnlyWhatChangedAtEachSecond)
+{
+    makeOverview();
+    Page page = makePage(1000, 700);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(page.host.get()));
+    WorkbenchHomeWelcome *welcome = page.overview->welcome();
+    auto *second = welcome->findChild<QTimer *>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_NE(second, nullptr);
+    const auto tick = [second] {
+        QTimerEvent event(second->timerId());
+        QCoreApplication::sendEvent(second, &event);
+        QCoreApplication::processEvents();
+    };
+    tick();
+    PaintCounter painted(welcome);
+    for (int seconds = 0; seconds < 3; ++seconds)
+        tick();
+    EXPECT_EQ(painted.paints, 0) << "seconds that change no text draw the welcome line or its greeting again";
+    clock = ZazovoruVoda::Date::fromUnixSeconds(clock.unixSeconds() + 60);
+    tick();
+    EXPECT_GT(painted.paints, 0) << "a new minute shows";
+}
+
 // The device model announces each sample, its traffic and its processes; the device card is drawn again only when
 // what it shows changed, not with every announcement.
 TEST_F(WorkbenchOverviewViewTest, TheDeviceCardRepaintsOnlyWhenItsReadingChanges)
