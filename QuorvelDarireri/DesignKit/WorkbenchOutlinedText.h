@@ -41,8 +41,9 @@ public:
     /// The moving part is drawn once in this many milliseconds of the cycle, from a timer of its own that sleeps
     /// through the pauses: every frame repaints the page's backdrop under the text, and a light drawn at the
     /// display's rate (with Qt's animation clock waking the program 60 times a second) cost the idle home page
-    /// several per cent of a core. Fifteen frames a second move the light by a seventh of its length each.
-    static constexpr int frameMs = 66;
+    /// several per cent of a core. Twelve and a half frames a second move the light by a sixth of its length
+    /// each, which its soft glow carries.
+    static constexpr int frameMs = 80;
     /// The outline's breath is drawn in steps of this opacity, so that a frame in which only the light moved
     /// repaints only the light's neighbourhood and still meets the outline around it at the same opacity.
     static constexpr qreal outlineOpacityStep = 0.01;

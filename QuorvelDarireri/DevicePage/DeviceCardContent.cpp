@@ -16,7 +16,6 @@
 #include <QFontMetricsF>
 #include <QHelpEvent>
 #include <QPainter>
-#include <QPicture>
 #include <QToolTip>
 #include <algorithm>
 #include <cmath>
@@ -29,8 +28,6 @@ using ZazovoruVoda::DeviceCardID;
 
 namespace {
 
-constexpr double kPadding = 14;
-constexpr double kTitleHeight = 22;
 constexpr double kTitleSpacing = 10;
 
 const ZazovoruVoda::DeviceSnapshot &placeholderSnapshot()
@@ -100,50 +97,16 @@ void DeviceCardContent::updateCard(const DeviceCardContext &context)
     }
     placeChildren();
     // The grid hands every card a new context with each announcement of the model (a sample, its traffic, its
-    // processes); a card is drawn again only where what it shows changed: its title row (the thermal badge's width
-    // shortens it) or its figures.
-    Recording shown{record([this](QPainter &painter) { paintTitle(painter); }),
-                    record([this](QPainter &painter) { paintFigures(painter); })};
-    if (lookChanged || !m_shown) {
+    // processes); a card is drawn again only when what it shows changed, and then only below its title row unless
+    // the thermal badge beside the title changed its width.
+    Shown shown = shownNow();
+    const QRect badge = m_badge ? m_badge->geometry() : QRect();
+    if (lookChanged || !m_shown || badge != m_shownBadge)
         update();
-    } else {
-        if (shown.title != m_shown->title)
-            update(titleRect().adjusted(-2, -2, 2, 2).toAlignedRect());
-        if (shown.figures != m_shown->figures)
-            update(contentRect().adjusted(-2, -2, 2, 2).toAlignedRect());
-    }
+    else if (!(shown == *m_shown))
+        update(contentRect().adjusted(-2, -2, 2, 2).toAlignedRect());
     m_shown = std::move(shown);
-}
-
-QByteArray DeviceCardContent::record(const std::function<void(QPainter &)> &paint)
-{
-    // A recording of the drawing, not pixels: it costs a small part of a paint, and two recordings are equal
-    // exactly when the card would draw the same texts, values and shapes in the same places.
-    QPicture picture;
-    {
-        QPainter painter(&picture);
-        paint(painter);
-    }
-    return QByteArray(picture.data(), qsizetype(picture.size()));
-}
-
-QRectF DeviceCardContent::titleRect() const
-{
-    return QRectF(kPadding, kPadding, width() - 2 * kPadding, kTitleHeight);
-}
-
-QSizeF DeviceCardContent::contentSize(const QSizeF &tile)
-{
-    return {std::max(0.0, tile.width() - 2 * kPadding), std::max(0.0, tile.height() - 60)};
-}
-
-double DeviceCardContent::titleReserve(DeviceCardID card, bool editing)
-{
-    if (!editing)
-        return 0;
-    if (card == DeviceCardID::thermal)
-        return 24;
-    return ZazovoruVoda::supportsMeterStyle(card) ? 60 : 28;
+    m_shownBadge = badge;
 }
 
 bool DeviceCardContent::event(QEvent *event)
