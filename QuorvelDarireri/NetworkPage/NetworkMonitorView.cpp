@@ -14,6 +14,7 @@
 #include "QuorvelDarireri/DesignKit/WorkbenchSeriesColours.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModel.h"
 #include "QuorvelDarireri/NetworkPage/DeviceBudgetDialog.h"
+#include "QuorvelDarireri/NetworkPage/NetworkCardPatch.h"
 #include "QuorvelDarireri/NetworkPage/NetworkDailyBars.h"
 #include "QuorvelDarireri/NetworkPage/NetworkMonitorFigures.h"
 #include "QuorvelDarireri/NetworkPage/NetworkPageViews.h"
@@ -35,6 +36,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace QuorvelDarireri {
 
@@ -167,9 +169,37 @@ void NetworkMonitorView::modelChanged()
 {
     // The device model announces each sample, its traffic and its processes; building both cards anew for an
     // announcement that changes none of their figures cost the resting page several per cent of a core.
-    if (m_model && m_builtFrom && !m_model->showingNetworkHistory() && builtFromModel() == *m_builtFrom)
+    if (!m_model || !m_builtFrom || m_model->showingNetworkHistory() || m_rebuildPending) {
+        scheduleRebuild();
         return;
+    }
+    const BuiltFrom now = builtFromModel();
+    if (now == *m_builtFrom)
+        return;
+    // A new sample changes the rates, the coverage and the curve, rarely the arrangement: the cards on screen take
+    // the new figures, and only a new arrangement (or another time zone, which the note below names) rebuilds.
+    if (now.reading.summary.timeZoneIdentifier == m_builtFrom->reading.summary.timeZoneIdentifier &&
+        now.insets == m_builtFrom->insets && refreshInPlace()) {
+        m_builtFrom = now;
+        return;
+    }
     scheduleRebuild();
+}
+
+bool NetworkMonitorView::refreshInPlace()
+{
+    if (!m_periodCard || !m_liveCard || holdsOpenList())
+        return false;
+    // Building a card names its daily bars; the bars on screen stay the page's.
+    const QPointer<NetworkDailyBars> bars = m_bars;
+    const std::unique_ptr<QWidget> period(makePeriodCard());
+    const std::unique_ptr<QWidget> live(makeLiveCard());
+    m_bars = bars;
+    NetworkCardPatch patch;
+    if (!patch.collect(m_periodCard, period.get()) || !patch.collect(m_liveCard, live.get()))
+        return false;
+    patch.apply();
+    return true;
 }
 
 bool NetworkMonitorView::holdsOpenList() const
@@ -241,9 +271,11 @@ void NetworkMonitorView::rebuild()
     connect(budgetButton, &WBButton::clicked, this, [this] { m_page.openBudget(); });
     m_cardsLayout->addWidget(new WBPageHeader(
         QStringLiteral("网络监控"), QStringLiteral("实时连接、今日记录与周期流量"), std::nullopt, budgetButton));
-    m_cardsLayout->addWidget(makePeriodCard());
+    m_periodCard = makePeriodCard();
+    m_cardsLayout->addWidget(m_periodCard);
     m_cardsLayout->addSpacing(kCardSpacing);
-    m_cardsLayout->addWidget(makeLiveCard());
+    m_liveCard = makeLiveCard();
+    m_cardsLayout->addWidget(m_liveCard);
     m_cardsLayout->addSpacing(kCardSpacing);
     auto *note = new QWidget;
     auto *noteRow = new QHBoxLayout(note);

@@ -99,8 +99,14 @@ private:
     };
     std::optional<BuiltFrom> m_builtFrom;
     BuiltFrom builtFromModel() const;
-    /// An announcement of the model: the cards are built again only when what they show changed.
+    /// An announcement of the model: the cards are built again only when what they show changed, and a card of the
+    /// same shape is brought up to date in place.
     void modelChanged();
+    /// Builds both cards afresh and copies what changed onto the cards on screen; false when either changed its
+    /// shape, and the page must be rebuilt.
+    bool refreshInPlace();
+    QPointer<QWidget> m_periodCard;
+    QPointer<QWidget> m_liveCard;
 };
 
 } // namespace QuorvelDarireri
