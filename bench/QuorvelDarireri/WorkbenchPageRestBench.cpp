@@ -169,10 +169,13 @@ void BM_WorkbenchWindowPageRestCpu(benchmark::State &state)
     if (std::find(routes.begin(), routes.end(), WorkbenchRoute::cards) == routes.end())
         routes.push_back(WorkbenchRoute::cards);
     const int restMilliseconds = int(restSeconds() * 1000);
+    // The smoke run only checks the path: its pages settle for a moment, not for a page's arrival.
+    const int arrivalMilliseconds = QuorvelBench::smokeRun() ? 50 : 1500;
+    const int firstShowingMilliseconds = QuorvelBench::smokeRun() ? 10 : 200;
     // Every page once first, so that what its first showing loads (faces, pictures) is not counted as rest.
     for (const WorkbenchRoute route : routes) {
         resting.controller.model().navigate(route);
-        serve(200);
+        serve(firstShowingMilliseconds);
     }
     int frames = 0;
     int timers = 0;
@@ -187,7 +190,7 @@ void BM_WorkbenchWindowPageRestCpu(benchmark::State &state)
         for (const WorkbenchRoute route : routes) {
             resting.controller.model().navigate(route);
             // The page's own arrival (its build, its first frames, a fade) is not rest.
-            serve(1500);
+            serve(arrivalMilliseconds);
             frames = 0;
             timers = 0;
             QElapsedTimer wall;
