@@ -26,6 +26,7 @@ public:
     double value() const { return m_value; }
     void setValue(double value);
     void setColor(std::optional<QColor> color);
+    std::optional<QColor> color() const { return m_color; }
     /// Shows that work goes on without a fraction; a value set later is kept for when it is determinate again.
     void setIndeterminate(bool indeterminate);
     bool isIndeterminate() const { return m_indeterminate; }

@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <memory>
 #include <mutex>
+#include <string>
+#include <vector>
 
 namespace QuorvelDarireri::WorkbenchContextClock {
 
@@ -30,16 +32,59 @@ std::unique_ptr<icu::TimeZone> contextClockZone(std::string_view identifier)
         icu::UnicodeString::fromUTF8(icu::StringPiece(identifier.data(), identifier.size()))));
 }
 
-std::string contextClockFormat(std::string_view pattern, const icu::TimeZone &zone, ZazovoruVoda::Date at)
+/// The zh_CN formatter of `pattern` in the zone `identifier` (empty: the process's default zone, whichever it is
+/// now), kept per thread. The clocks format their time and date every second, and building an ICU date format costs
+/// far more than the formatting itself: it loads the locale's calendar and number data anew each time.
+icu::SimpleDateFormat *cachedFormatter(std::string_view pattern, std::string_view identifier)
 {
+    struct Kept
+    {
+        std::string pattern;
+        std::string zone;
+        std::unique_ptr<icu::SimpleDateFormat> formatter;
+    };
+    static constexpr std::size_t kKept = 8;
+    thread_local std::vector<Kept> kept;
+    std::unique_ptr<icu::TimeZone> zone;
+    std::string zoneKey(identifier);
+    if (identifier.empty()) {
+        {
+            std::lock_guard lock(contextClockDefaultZoneMutex());
+            zone.reset(icu::TimeZone::createDefault());
+        }
+        icu::UnicodeString id;
+        zone->getID(id);
+        id.toUTF8String(zoneKey);
+        // Never the same key as a named zone: the default may be changed under the same name.
+        zoneKey.insert(0, "default:");
+    }
+    for (const Kept &entry : kept)
+        if (entry.pattern == pattern && entry.zone == zoneKey)
+            return entry.formatter.get();
+    if (!zone)
+        zone = contextClockZone(identifier);
+    if (!zone)
+        return nullptr;
     UErrorCode status = U_ZERO_ERROR;
-    icu::SimpleDateFormat formatter(icu::UnicodeString::fromUTF8(icu::StringPiece(pattern.data(), pattern.size())),
-                                    icu::Locale("zh", "CN"), status);
+    auto formatter = std::make_unique<icu::SimpleDateFormat>(
+        icu::UnicodeString::fromUTF8(icu::StringPiece(pattern.data(), pattern.size())), icu::Locale("zh", "CN"),
+        status);
     if (U_FAILURE(status))
+        return nullptr;
+    formatter->adoptTimeZone(zone.release());
+    if (kept.size() == kKept)
+        kept.erase(kept.begin());
+    kept.push_back(Kept{std::string(pattern), std::move(zoneKey), std::move(formatter)});
+    return kept.back().formatter.get();
+}
+
+std::string contextClockFormat(std::string_view pattern, std::string_view identifier, ZazovoruVoda::Date at)
+{
+    icu::SimpleDateFormat *formatter = cachedFormatter(pattern, identifier);
+    if (formatter == nullptr)
         return {};
-    formatter.setTimeZone(zone);
     icu::UnicodeString text;
-    formatter.format(at.unixSeconds() * 1000.0, text);
+    formatter->format(at.unixSeconds() * 1000.0, text);
     std::string result;
     text.toUTF8String(result);
     return result;
@@ -110,18 +155,14 @@ std::string timeZoneLabel(std::string_view identifier, ZazovoruVoda::Date at)
             name = fixedName;
     }
     if (name.empty())
-        name = contextClockFormat("VVVV", *zone, at);
+        name = contextClockFormat("VVVV", identifier, at);
     return name + " · " + utcOffsetText(identifier, at);
 }
 
 std::string format(std::string_view pattern, std::string_view identifier, ZazovoruVoda::Date at)
 {
-    std::unique_ptr<icu::TimeZone> zone = contextClockZone(identifier);
-    if (!zone) {
-        std::lock_guard lock(contextClockDefaultZoneMutex());
-        zone.reset(icu::TimeZone::createDefault());
-    }
-    return contextClockFormat(pattern, *zone, at);
+    // An unknown zone formats in the process's default zone.
+    return contextClockFormat(pattern, isKnownZone(identifier) ? identifier : std::string_view(), at);
 }
 
 std::string_view clockPattern(bool twelveHour, bool seconds)

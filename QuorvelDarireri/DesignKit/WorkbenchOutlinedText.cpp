@@ -4,13 +4,14 @@
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchPixelGrid.h"
 
+#include <QEasingCurve>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QPainter>
-#include <QSequentialAnimationGroup>
-#include <QVariantAnimation>
+#include <QTimer>
 #include <QWindow>
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <vector>
 
@@ -61,6 +62,16 @@ WorkbenchOutlinedText::WorkbenchOutlinedText(QWidget *parent) : QWidget(parent)
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setFocusPolicy(Qt::NoFocus);
+    m_clock = [] {
+        return qint64(
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+                .count());
+    };
+    m_frames = new QTimer(this);
+    m_frames->setObjectName(QStringLiteral("welcome-light-frames"));
+    m_frames->setSingleShot(true);
+    m_frames->setTimerType(Qt::PreciseTimer);
+    connect(m_frames, &QTimer::timeout, this, [this] { tick(); });
     connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [this] { updateAnimationState(); });
 }
 
@@ -119,10 +130,12 @@ void WorkbenchOutlinedText::configure(const QString &text, qreal fontSize, qreal
     m_repeats = repeats;
     m_appReduceMotion = reduceMotion;
     m_animationAllowed = repeats && !reduceMotion && !WorkbenchEnvironment::of(this).systemReduceMotion;
-    if (!m_layoutValid)
+    // Only what changed is drawn again: the home page configures its greeting every second.
+    if (!m_layoutValid) {
         layoutPath();
+        update();
+    }
     updateAnimationState();
-    update();
 }
 
 QPainterPath WorkbenchOutlinedText::laidOutPath() const
@@ -180,12 +193,26 @@ WorkbenchOutlinedText::Frame WorkbenchOutlinedText::currentFrame() const
 {
     if (!isAnimating())
         return {restingOutlineOpacity, 0, 0, 0};
-    return frameAt(qreal(m_animation->currentLoopTime()) / cycleMs);
+    return frameAt(qreal(cycleTime()) / cycleMs);
 }
 
 bool WorkbenchOutlinedText::isAnimating() const
 {
-    return m_animation != nullptr;
+    return m_running;
+}
+
+int WorkbenchOutlinedText::cycleTime() const
+{
+    if (!m_running)
+        return 0;
+    return int(std::max<qint64>(0, m_clock() - m_cycleStart) % cycleMs);
+}
+
+void WorkbenchOutlinedText::setClock(std::function<qint64()> milliseconds)
+{
+    m_clock = std::move(milliseconds);
+    if (m_running)
+        m_cycleStart = m_clock();
 }
 
 void WorkbenchOutlinedText::updateAnimationState()
@@ -200,47 +227,55 @@ void WorkbenchOutlinedText::updateAnimationState()
         stopAnimation();
         return;
     }
-    if (m_animation != nullptr)
+    if (m_running)
         return;
     // Outside the light's run and the outline's breath every frame of the cycle looks the same: those stretches
-    // are pauses, during which Qt stops its animation timer and nothing repaints.
-    const int movingStartMs = qRound(movingStart * cycleMs);
-    const int movingEndMs = qRound(movingEnd * cycleMs);
-    m_animation = new QSequentialAnimationGroup(this);
-    m_animation->setObjectName(QStringLiteral("welcome-light-stroke"));
-    m_animation->addPause(movingStartMs);
-    auto *moving = new QVariantAnimation(m_animation);
-    moving->setStartValue(movingStart);
-    moving->setEndValue(movingEnd);
-    moving->setDuration(movingEndMs - movingStartMs);
-    connect(moving, &QVariantAnimation::valueChanged, this, [this] { advanceFrame(); });
-    m_animation->addAnimation(moving);
-    m_animation->addPause(cycleMs - movingEndMs);
-    m_animation->setLoopCount(-1);
-    m_animation->start();
-    m_lastFrameTime = -1;
+    // are pauses, during which the timer sleeps and nothing repaints.
+    m_running = true;
+    m_cycleStart = m_clock();
+    m_shownTime = 0;
     m_lastOutlineStep = -1;
     m_lastLightBounds = QRect();
+    m_frames->start(qRound(movingStart * cycleMs));
     update();
 }
 
 WorkbenchOutlinedText::Frame WorkbenchOutlinedText::paintedFrame() const
 {
-    Frame frame = currentFrame();
+    // The frame of the last tick, whatever else asks for a paint in between: a paint of part of the text must
+    // meet the rest of it at the same moment.
+    Frame frame = m_running ? frameAt(qreal(m_shownTime) / cycleMs) : currentFrame();
     frame.outlineOpacity = std::round(frame.outlineOpacity / outlineOpacityStep) * outlineOpacityStep;
     return frame;
 }
 
+void WorkbenchOutlinedText::tick()
+{
+    if (!m_running)
+        return;
+    const int time = cycleTime();
+    const int movingStartMs = qRound(movingStart * cycleMs);
+    const int movingEndMs = qRound(movingEnd * cycleMs);
+    if (time < movingStartMs) {
+        m_frames->start(movingStartMs - time);
+        return;
+    }
+    // The moving part's last frame is always drawn, so the pause that follows shows the cycle's resting frame; a
+    // tick that comes late (a busy or suspended program) draws where the cycle is now.
+    const int shown = std::min(time, movingEndMs);
+    // A tick at the moment already drawn (the clock did not move) draws nothing again.
+    if (shown != m_shownTime || m_lastOutlineStep < 0) {
+        m_shownTime = shown;
+        advanceFrame();
+    }
+    if (time >= movingEndMs)
+        m_frames->start(cycleMs - time + movingStartMs);
+    else
+        m_frames->start(std::min(frameMs, movingEndMs - time));
+}
+
 void WorkbenchOutlinedText::advanceFrame()
 {
-    if (m_animation == nullptr)
-        return;
-    const int time = m_animation->currentLoopTime();
-    const int movingEndMs = qRound(movingEnd * cycleMs);
-    // The moving part's last value is always drawn, so the pause that follows shows the cycle's resting frame.
-    if (m_lastFrameTime >= 0 && time >= m_lastFrameTime && time - m_lastFrameTime < frameMs && time < movingEndMs)
-        return;
-    m_lastFrameTime = time;
     const Frame frame = paintedFrame();
     const int outlineStep = qRound(frame.outlineOpacity / outlineOpacityStep);
     const QRect light =
@@ -278,20 +313,18 @@ QRect WorkbenchOutlinedText::lightBounds(const QPainterPath &light) const
 
 bool WorkbenchOutlinedText::isMoving() const
 {
-    if (m_animation == nullptr)
+    if (!m_running)
         return false;
-    const int time = m_animation->currentLoopTime();
+    const int time = cycleTime();
     return time > qRound(movingStart * cycleMs) && time < qRound(movingEnd * cycleMs);
 }
 
 void WorkbenchOutlinedText::stopAnimation()
 {
-    if (m_animation == nullptr)
+    if (!m_running)
         return;
-    QSequentialAnimationGroup *animation = m_animation;
-    m_animation = nullptr;
-    animation->stop();
-    animation->deleteLater();
+    m_running = false;
+    m_frames->stop();
     update();
 }
 
@@ -376,10 +409,12 @@ void WorkbenchOutlinedText::paintEvent(QPaintEvent *)
         // A faint wider pass stands in for the glow around the light.
         QColor glow = ink;
         glow.setAlphaF(0.3f);
+        // The light's polylines are the outline flattened into short, nearly straight steps: bevelled joins look
+        // the same there as round ones and stroke in a fraction of their time.
         painter.setOpacity(frame.lightOpacity);
-        painter.setPen(QPen(glow, m_lineWidth + 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        painter.setPen(QPen(glow, m_lineWidth + 1.6, Qt::SolidLine, Qt::RoundCap, Qt::BevelJoin));
         painter.drawPath(light);
-        painter.setPen(QPen(ink, m_lineWidth + 0.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        painter.setPen(QPen(ink, m_lineWidth + 0.2, Qt::SolidLine, Qt::RoundCap, Qt::BevelJoin));
         painter.drawPath(light);
     }
 }

@@ -7,9 +7,10 @@
 #include <QPointer>
 #include <QPolygonF>
 #include <QWidget>
+#include <functional>
 #include <vector>
 
-class QSequentialAnimationGroup;
+class QTimer;
 class QWindow;
 
 namespace QuorvelDarireri {
@@ -37,9 +38,12 @@ public:
     /// equals the cycle's first.
     static constexpr qreal movingStart = 0.07;
     static constexpr qreal movingEnd = 0.54;
-    /// The moving part is drawn at most once in this many milliseconds of the cycle: every frame repaints the
-    /// page's backdrop under the text, and a display-rate light cost the idle home page several per cent of a core.
-    static constexpr int frameMs = 40;
+    /// The moving part is drawn once in this many milliseconds of the cycle, from a timer of its own that sleeps
+    /// through the pauses: every frame repaints the page's backdrop under the text, and a light drawn at the
+    /// display's rate (with Qt's animation clock waking the program 60 times a second) cost the idle home page
+    /// several per cent of a core. Twelve and a half frames a second move the light by a sixth of its length
+    /// each, which its soft glow carries.
+    static constexpr int frameMs = 80;
     /// The outline's breath is drawn in steps of this opacity, so that a frame in which only the light moved
     /// repaints only the light's neighbourhood and still meets the outline around it at the same opacity.
     static constexpr qreal outlineOpacityStep = 0.01;
@@ -61,6 +65,10 @@ public:
     bool isAnimating() const;
     /// Animating and inside the cycle's moving part, where each frame repaints.
     bool isMoving() const;
+    /// Where the running cycle stands, in milliseconds from its start (0 while stopped).
+    int cycleTime() const;
+    /// The monotonic clock the cycle reads, in milliseconds; a steady clock unless set (tests step one by hand).
+    void setClock(std::function<qint64()> milliseconds);
     /// The outline path in text coordinates (baseline at 0); rebuilt only when text, size or spacing change.
     QPainterPath sourcePath() const { return m_sourcePath; }
     /// The key of what built `sourcePath`: text, font size and letter spacing joined by "|".
@@ -72,8 +80,8 @@ public:
     qreal shownFontSize() const;
     /// The look now: the animated frame, or the resting look when stopped.
     Frame currentFrame() const;
-    /// The look the next paint draws: `currentFrame` with the outline's opacity in steps of
-    /// `outlineOpacityStep`.
+    /// The look the next paint draws: the frame of the timer's last tick (the resting look when stopped), with the
+    /// outline's opacity in steps of `outlineOpacityStep`.
     Frame paintedFrame() const;
 
     /// Decides afresh whether the light may run: allowed, application active, widget visible, window visible,
@@ -122,8 +130,11 @@ private:
     static QPainterPath trimmed(const FlatOutline &flat, qreal start, qreal end);
 
     void layoutPath() const;
+    /// One tick of the cycle's timer: draws the moving part's frame and sets the timer for the next one, `frameMs`
+    /// later, or for the moving part's end or the next cycle's moving part.
+    void tick();
     /// The moving part's frame: repaints what changed since the last painted frame (the whole text when the
-    /// outline's opacity stepped, otherwise the light's old and new neighbourhood), at most once per `frameMs`.
+    /// outline's opacity stepped, otherwise the light's old and new neighbourhood).
     void advanceFrame();
     /// The light of the frame, trimmed from the kept flattened outline.
     QPainterPath lightPath(const Frame &frame) const;
@@ -157,13 +168,19 @@ private:
     // with every device sample, so the stroke is drawn once into an image and the image drawn after that.
     QImage m_outlineImage;
     OutlineImageKey m_outlineImageKey;
-    /// The cycle: a pause, the moving part, a pause; none while stopped.
-    QSequentialAnimationGroup *m_animation = nullptr;
+    /// The cycle's timer, named "welcome-light-frames": it fires once per frame of the moving part and once at
+    /// the start of the next one; stopped while the light is.
+    QTimer *m_frames = nullptr;
+    bool m_running = false;
+    std::function<qint64()> m_clock;
+    /// The clock's reading at the running cycle's start.
+    qint64 m_cycleStart = 0;
+    /// The cycle time of the frame on screen: the last tick's.
+    int m_shownTime = 0;
     /// The flattened outline of the layout `m_flatGeneration` names (flattening costs more than a frame's paint).
     mutable FlatOutline m_flat;
     mutable quint64 m_flatGeneration = 0;
-    /// The cycle time, the outline's opacity step and the light's bounds of the last frame asked to paint.
-    int m_lastFrameTime = -1;
+    /// The outline's opacity step and the light's bounds of the last frame asked to paint.
     int m_lastOutlineStep = -1;
     QRect m_lastLightBounds;
     QPointer<QWidget> m_watchedWindow;

@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <tuple>
 
 namespace QuorvelDarireri {
 
@@ -27,8 +28,6 @@ using ZazovoruVoda::DeviceCardID;
 
 namespace {
 
-constexpr double kPadding = 14;
-constexpr double kTitleHeight = 22;
 constexpr double kTitleSpacing = 10;
 
 const ZazovoruVoda::DeviceSnapshot &placeholderSnapshot()
@@ -78,28 +77,36 @@ ZazovoruVoda::DeviceTemperatureRule DeviceCardContent::temperatureRule() const
 
 void DeviceCardContent::updateCard(const DeviceCardContext &context)
 {
+    const auto look = [](const DeviceCardContext &c) {
+        return std::tuple(c.card, c.palette.theme(), c.palette.light(), c.palette.appearance(), c.palette.opacity(),
+                          c.editing, c.expanded, c.hovered, c.keyboardFocused, c.ghost);
+    };
+    const bool lookChanged = look(context) != look(m_context) || context.card.id != m_card;
     m_context = context;
     m_card = context.card.id;
-    if (m_chart)
-        m_chart->setPoints(context.model ? context.model->history() : std::vector<ZazovoruVoda::DeviceHistoryPoint>{});
-    if (m_badge)
-        m_badge->setStatus(deviceThermalPresentation(snapshot(), temperatureRule()));
+    if (m_chart) {
+        std::vector<ZazovoruVoda::DeviceHistoryPoint> points =
+            context.model ? context.model->history() : std::vector<ZazovoruVoda::DeviceHistoryPoint>{};
+        if (lookChanged || points != m_chart->points())
+            m_chart->setPoints(std::move(points));
+    }
+    if (m_badge) {
+        const ZazovoruVoda::DeviceThermalPresentation status = deviceThermalPresentation(snapshot(), temperatureRule());
+        if (lookChanged || !(status == m_badge->status()))
+            m_badge->setStatus(status);
+    }
     placeChildren();
-    update();
-}
-
-QSizeF DeviceCardContent::contentSize(const QSizeF &tile)
-{
-    return {std::max(0.0, tile.width() - 2 * kPadding), std::max(0.0, tile.height() - 60)};
-}
-
-double DeviceCardContent::titleReserve(DeviceCardID card, bool editing)
-{
-    if (!editing)
-        return 0;
-    if (card == DeviceCardID::thermal)
-        return 24;
-    return ZazovoruVoda::supportsMeterStyle(card) ? 60 : 28;
+    // The grid hands every card a new context with each announcement of the model (a sample, its traffic, its
+    // processes); a card is drawn again only when what it shows changed, and then only below its title row unless
+    // the thermal badge beside the title changed its width.
+    Shown shown = shownNow();
+    const QRect badge = m_badge ? m_badge->geometry() : QRect();
+    if (lookChanged || !m_shown || badge != m_shownBadge)
+        update();
+    else if (!(shown == *m_shown))
+        update(contentRect().adjusted(-2, -2, 2, 2).toAlignedRect());
+    m_shown = std::move(shown);
+    m_shownBadge = badge;
 }
 
 bool DeviceCardContent::event(QEvent *event)
@@ -176,7 +183,7 @@ void DeviceCardContent::paintSurface(QPainter &painter) const
 void DeviceCardContent::paintTitle(QPainter &painter) const
 {
     const ThemePalette &palette = m_context.palette;
-    const QRectF row(kPadding, kPadding, width() - 2 * kPadding, kTitleHeight);
+    const QRectF row = titleRect();
     const std::string_view symbol = ZazovoruVoda::symbol(m_card);
     WorkbenchSymbol::paint(painter, QRectF(row.left(), row.center().y() - 8, 16, 16),
                            QString::fromUtf8(symbol.data(), static_cast<qsizetype>(symbol.size())), palette.accent());
@@ -536,6 +543,11 @@ void DeviceCardContent::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     paintSurface(painter);
     paintTitle(painter);
+    paintFigures(painter);
+}
+
+void DeviceCardContent::paintFigures(QPainter &painter) const
+{
     const QRectF content = contentRect();
     painter.save();
     painter.setClipRect(content.adjusted(-2, -2, 2, 2));

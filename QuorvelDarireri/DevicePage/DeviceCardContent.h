@@ -5,15 +5,20 @@
 #include "ZazovoruVoda/Device/DeviceCardID.h"
 #include "ZazovoruVoda/Device/DeviceProcess.h"
 #include "ZazovoruVoda/Device/DeviceSnapshot.h"
+#include "ZazovoruVoda/Device/DeviceTemperatureRule.h"
 #include "ZazovoruVoda/Device/DeviceTrafficSummary.h"
 
 #include <QAccessible>
 #include <QRectF>
+#include <QSize>
 #include <QSizeF>
 #include <QString>
 #include <QWidget>
+#include <map>
 #include <optional>
 #include <vector>
+
+class QPainter;
 
 namespace QuorvelDarireri {
 
@@ -135,6 +140,35 @@ protected:
 private:
     void placeChildren();
     QRectF contentRect() const;
+    /// The card's content area: the figures below the title row, as the card id chooses them.
+    void paintFigures(QPainter &painter) const;
+    /// The padding around the card's content and the height of its title row.
+    static constexpr double kPadding = 14;
+    static constexpr double kTitleHeight = 22;
+    QRectF titleRect() const;
+
+    /// The readings the card's figures are drawn from, and its size; equal values draw the same figures.
+    struct Shown
+    {
+        QSize size;
+        bool sampled = false;
+        std::vector<std::optional<double>> percents;
+        std::optional<ZazovoruVoda::DeviceNetworkSnapshot> network;
+        std::optional<ZazovoruVoda::DeviceTrafficSummary> traffic;
+        std::optional<std::vector<std::optional<double>>> fans;
+        std::optional<ZazovoruVoda::DeviceBatterySnapshot> battery;
+        std::optional<ZazovoruVoda::DeviceThermalState> thermalState;
+        std::map<std::string, std::string> reasons;
+        std::optional<ZazovoruVoda::DeviceTemperatureRule> rule;
+        std::vector<QString> names;
+        std::vector<std::int64_t> cores;
+        std::vector<std::optional<std::uint64_t>> totals;
+        std::optional<ZazovoruVoda::DeviceMemorySnapshot> memory;
+        std::optional<ZazovoruVoda::DeviceDiskSnapshot> disk;
+        std::vector<ZazovoruVoda::DeviceProcess> processes;
+        friend bool operator==(const Shown &, const Shown &) = default;
+    };
+    Shown shownNow() const;
     const ZazovoruVoda::DeviceSnapshot &snapshot() const;
     ZazovoruVoda::DeviceTemperatureRule temperatureRule() const;
 
@@ -156,6 +190,9 @@ private:
     DeviceCardContext m_context;
     WBHistoryChart *m_chart = nullptr;
     DeviceThermalStatusBadge *m_badge = nullptr;
+    /// None until the first context arrives.
+    std::optional<Shown> m_shown;
+    QRect m_shownBadge;
 };
 
 /// The dashboard's card widgets.

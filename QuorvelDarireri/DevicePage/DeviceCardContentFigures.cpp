@@ -14,6 +14,8 @@
 
 namespace QuorvelDarireri {
 
+using ZazovoruVoda::DeviceCardID;
+
 QString DeviceCardContent::recordedTotalText(const std::optional<ZazovoruVoda::DeviceTrafficSummary> &summary)
 {
     return QString::fromStdString(ZazovoruVoda::DeviceRecordedTraffic::text(
@@ -214,6 +216,76 @@ DeviceCapacityLayout DeviceCardContent::capacityLayout(const QRectF &content, bo
         y += 16 + 6;
     }
     return layout;
+}
+
+QSizeF DeviceCardContent::contentSize(const QSizeF &tile)
+{
+    return {std::max(0.0, tile.width() - 2 * kPadding), std::max(0.0, tile.height() - 60)};
+}
+
+double DeviceCardContent::titleReserve(DeviceCardID card, bool editing)
+{
+    if (!editing)
+        return 0;
+    if (card == DeviceCardID::thermal)
+        return 24;
+    return ZazovoruVoda::supportsMeterStyle(card) ? 60 : 28;
+}
+
+QRectF DeviceCardContent::titleRect() const
+{
+    return QRectF(kPadding, kPadding, width() - 2 * kPadding, kTitleHeight);
+}
+
+DeviceCardContent::Shown DeviceCardContent::shownNow() const
+{
+    // Only the readings this card's figures are made of: the others change with every sample (the processor
+    // share, the rates, the process list) and must not redraw a card that does not show them.
+    const ZazovoruVoda::DeviceSnapshot &current = snapshot();
+    Shown shown;
+    shown.size = size();
+    shown.sampled = current.sampledAt.has_value();
+    switch (m_card) {
+    case DeviceCardID::cpu:
+        shown.percents = {current.cpuPercent, current.cpuUserPercent, current.cpuSystemPercent};
+        break;
+    case DeviceCardID::network:
+        shown.network = current.network;
+        break;
+    case DeviceCardID::traffic:
+        shown.network = current.network;
+        shown.traffic = m_context.trafficSummary;
+        break;
+    case DeviceCardID::thermal:
+        shown.percents = {current.cpuTemperature, current.gpuTemperature, std::nullopt};
+        shown.fans = current.fanRPM;
+        shown.battery = current.battery;
+        shown.thermalState = current.thermalState;
+        shown.reasons = current.unavailableReasons;
+        shown.rule = temperatureRule();
+        break;
+    case DeviceCardID::profile:
+        for (const std::string *name :
+             {&current.deviceName, &current.chipName, &current.modelIdentifier, &current.osVersion})
+            shown.names.push_back(QString::fromStdString(*name));
+        shown.cores = {current.physicalCPUCount, current.performanceCores.value_or(-1),
+                       current.efficiencyCores.value_or(-1)};
+        shown.totals = {current.memory ? std::optional(current.memory->total) : std::nullopt,
+                        current.disk ? std::optional(current.disk->total) : std::nullopt};
+        if (const auto display = mainDisplay())
+            shown.names.push_back(display->first + QLatin1Char('\n') + display->second);
+        break;
+    case DeviceCardID::memory:
+        shown.memory = current.memory;
+        break;
+    case DeviceCardID::storage:
+        shown.disk = current.disk;
+        break;
+    case DeviceCardID::processes:
+        shown.processes = current.processes;
+        break;
+    }
+    return shown;
 }
 
 } // namespace QuorvelDarireri

@@ -112,7 +112,8 @@ void DeviceDashboardTile::update(const DeviceCardContext &context)
     if (modeChanged && !m_context.editing)
         unsetCursor();
     layoutChildren();
-    QWidget::update();
+    // What the card shows was handed on above: a card widget repaints what changed in it, and a tile without one
+    // has asked for its own paint; repainting the whole tile here redrew every card with every sample.
 }
 
 void DeviceDashboardTile::refreshContent()

@@ -241,8 +241,25 @@ void WorkbenchHomeWelcome::tick()
     // A reading that changes between the one-line and the two-line form changes the label's height.
     if (m_weather->height() != weatherHeight())
         layoutParts();
-    m_dateTime->update();
-    m_weather->update();
+    // The view renders afresh every second, but draws again only what now reads differently: the clock once a
+    // minute, the weather when it changes. Its shadowed weather line costs a blur of its own at each paint.
+    const ZazovoruVoda::Date now = m_model.now();
+    const QString colour = contentColour().name(QColor::HexArgb);
+    const QString dateTime = dateText(now) + QLatin1Char('\n') + timeText(now) + QLatin1Char('\n') + colour;
+    if (dateTime != m_shownDateTime) {
+        m_shownDateTime = dateTime;
+        m_dateTime->update();
+    }
+    QString symbol;
+    if (m_model.context() && m_model.context()->weather() && m_model.context()->weather()->snapshot) {
+        const auto &snapshot = *m_model.context()->weather()->snapshot;
+        symbol = QString::fromLatin1(weatherSymbolName(snapshot.weatherCode, snapshot.isDay).data());
+    }
+    const QString weather = weatherText(now) + QLatin1Char('\n') + symbol + QLatin1Char('\n') + colour;
+    if (weather != m_shownWeather) {
+        m_shownWeather = weather;
+        m_weather->update();
+    }
 }
 
 void WorkbenchHomeWelcome::resizeEvent(QResizeEvent *)

@@ -62,6 +62,9 @@ private:
     HomeTextButton *m_dateTime = nullptr;
     HomeTextButton *m_weather = nullptr;
     QTimer *m_timer = nullptr;
+    /// What the date and time button and the weather line showed at their last paint request.
+    QString m_shownDateTime;
+    QString m_shownWeather;
 };
 
 } // namespace QuorvelDarireri

@@ -35,7 +35,7 @@ QFont dailyBarsFont(double pixels, bool medium = false)
 } // namespace
 
 NetworkDailyBars::NetworkDailyBars(const ZazovoruVoda::DeviceTrafficSummary &summary, QWidget *parent)
-    : QWidget(parent), m_layout(summary)
+    : QWidget(parent), m_summary(summary), m_layout(summary)
 {
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
@@ -46,6 +46,7 @@ NetworkDailyBars::NetworkDailyBars(const ZazovoruVoda::DeviceTrafficSummary &sum
 
 void NetworkDailyBars::setSummary(const ZazovoruVoda::DeviceTrafficSummary &summary)
 {
+    m_summary = summary;
     m_layout = NetworkDailyBarsLayout(summary);
     placeDayLabels();
     update();

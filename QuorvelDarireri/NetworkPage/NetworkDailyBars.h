@@ -19,6 +19,7 @@ public:
     explicit NetworkDailyBars(const ZazovoruVoda::DeviceTrafficSummary &summary, QWidget *parent = nullptr);
 
     void setSummary(const ZazovoruVoda::DeviceTrafficSummary &summary);
+    const ZazovoruVoda::DeviceTrafficSummary &summary() const { return m_summary; }
     const NetworkDailyBarsLayout &layout() const { return m_layout; }
 
     std::optional<ZazovoruVoda::Date> selectedDate() const { return m_selected; }
@@ -58,6 +59,7 @@ private:
     /// The rectangle of a listed day's number row.
     QRectF labelRect(std::size_t index) const;
 
+    ZazovoruVoda::DeviceTrafficSummary m_summary;
     NetworkDailyBarsLayout m_layout;
     std::optional<ZazovoruVoda::Date> m_selected;
     std::optional<ZazovoruVoda::Date> m_hovered;

@@ -44,6 +44,8 @@ struct NetworkMonitorReading
     std::optional<QString> monitoringError;
 
     static NetworkMonitorReading of(const DeviceStatusModel &model);
+
+    friend bool operator==(const NetworkMonitorReading &, const NetworkMonitorReading &) = default;
 };
 
 /// The period card's derived figures and texts.

@@ -2,12 +2,14 @@
 
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModel.h"
 #include "QuorvelDarireri/NetworkPage/NetworkDailyBars.h"
+#include "QuorvelDarireri/NetworkPage/NetworkMonitorFigures.h"
 #include "QuorvelDarireri/NetworkPage/NetworkMonitorPageModel.h"
 #include "QuorvelDarireri/NetworkPage/NetworkRecordsPage.h"
 
 #include <QMarginsF>
 #include <QPointer>
 #include <QWidget>
+#include <optional>
 
 class QStackedLayout;
 class QVBoxLayout;
@@ -84,6 +86,27 @@ private:
     WorkbenchModalPresenter *m_optionsPresenter = nullptr;
     QPointer<QWidget> m_budgetDialog;
     bool m_rebuildPending = false;
+    /// What the monitor's cards were last built from: the reading, the history's length and last point, which the
+    /// live chart draws, and the insets. None while the records page is shown or before the first build.
+    struct BuiltFrom
+    {
+        NetworkMonitorReading reading;
+        std::size_t historyLength = 0;
+        std::optional<ZazovoruVoda::DeviceHistoryPoint> lastPoint;
+        /// The page insets the cards stand inside, which the shell hands down.
+        QMarginsF insets;
+        friend bool operator==(const BuiltFrom &, const BuiltFrom &) = default;
+    };
+    std::optional<BuiltFrom> m_builtFrom;
+    BuiltFrom builtFromModel() const;
+    /// An announcement of the model: the cards are built again only when what they show changed, and a card of the
+    /// same shape is brought up to date in place.
+    void modelChanged();
+    /// Builds both cards afresh and copies what changed onto the cards on screen; false when either changed its
+    /// shape, and the page must be rebuilt.
+    bool refreshInPlace();
+    QPointer<QWidget> m_periodCard;
+    QPointer<QWidget> m_liveCard;
 };
 
 } // namespace QuorvelDarireri

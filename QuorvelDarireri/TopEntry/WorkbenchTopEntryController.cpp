@@ -230,7 +230,11 @@ void WorkbenchTopEntryController::pollPointer()
 
 void WorkbenchTopEntryController::wakePolling()
 {
-    if (m_automaticPolling && m_running && m_preferences.enabled && !m_suspended && !m_timer.isActive())
+    if (!(m_automaticPolling && m_running && m_preferences.enabled && !m_suspended))
+        return;
+    if (m_timer.interval() != kPollIntervalMilliseconds)
+        m_timer.setInterval(kPollIntervalMilliseconds);
+    if (!m_timer.isActive())
         m_timer.start();
 }
 
@@ -238,10 +242,34 @@ void WorkbenchTopEntryController::sleepPollingIfIdle(const std::optional<Pointer
 {
     const bool rests = sample && m_lastLocation == sample->location && sample->pressedButtons == 0;
     m_lastLocation = sample ? std::optional(sample->location) : std::nullopt;
-    // Without its own movement reports the pointer must be read steadily; with them, a resting pointer with no
-    // dwell timed and no island open needs no reading until it moves.
-    if (rests && !m_gate.isPending() && !m_summaryVisible && m_environment.pointer->reportsActivity())
+    // With its own movement reports, a resting pointer with no dwell timed and no island open needs no reading
+    // until it moves. Without them the pointer must be read steadily, but while it rests away from the top edges
+    // a slow pace does: under a virtual display the pointer never reports, and 20 readings a second were a large
+    // part of what the program cost at rest.
+    const bool idle = rests && !m_gate.isPending() && !m_summaryVisible;
+    if (idle && m_environment.pointer->reportsActivity()) {
         m_timer.stop();
+        return;
+    }
+    const int interval =
+        idle && !nearEntryRegion(sample->location) ? kRestingPollIntervalMilliseconds : kPollIntervalMilliseconds;
+    if (m_timer.isActive() && m_timer.interval() != interval)
+        m_timer.start(interval);
+    else
+        m_timer.setInterval(interval);
+}
+
+bool WorkbenchTopEntryController::nearEntryRegion(const ZazovoruVoda::ScreenPoint &point) const
+{
+    // The whole top band of the screen: along the edge the pointer slides into the region in an instant.
+    for (const auto &[screen, region] : m_regions) {
+        const ZazovoruVoda::ScreenRect reach{screen.frame.minX(), region.minY() - kNearEdgePoints,
+                                             std::abs(screen.frame.width),
+                                             region.maxY() - region.minY() + kNearEdgePoints};
+        if (WorkbenchTopEntryGate::contains(point, reach))
+            return true;
+    }
+    return false;
 }
 
 TopEntryIsland *WorkbenchTopEntryController::island()

@@ -61,14 +61,21 @@ struct WorkbenchTopEntryEnvironment
 /// The top-edge entry: a 0.12 s rest of the pointer at the top centre of a screen opens the island with the Mini
 /// cards (mode `summary`) or the workbench window (mode `workbench`). It polls the pointer every 0.05 s while a
 /// dwell may start or the island is open, and sleeps while the pointer rests and nothing is pending when the
-/// pointer reports its own movement. Its preferences change only through its operations, which save first and
-/// publish second. Main thread only.
+/// pointer reports its own movement; a pointer that does not report it is read every 0.25 s while it rests away
+/// from the top edges with nothing pending. Its preferences change only through its operations, which save first
+/// and publish second. Main thread only.
 class WorkbenchTopEntryController final : public WorkbenchTopEntrySettingsController, public TopEntryControlling
 {
     Q_OBJECT
 
 public:
     static constexpr int kPollIntervalMilliseconds = 50;
+    /// The pace for a pointer without movement reports while it rests away from the top edges and nothing is
+    /// pending: the first reading after it moves is at most this late, and the dwell is then read at the full pace.
+    static constexpr int kRestingPollIntervalMilliseconds = 250;
+    /// How far below the top of a screen's entry region a resting pointer keeps the full pace, across the whole
+    /// width of the screen: from there a short flick reaches the region before a slow reading would notice.
+    static constexpr double kNearEdgePoints = 120;
     /// How long the pointer must stay away from the open island before it closes.
     static constexpr double kExitSeconds = 0.28;
     /// How far around the island's bounding box the pointer may wander without counting as gone.
@@ -129,6 +136,8 @@ public:
     bool isSuspended() const { return m_suspended; }
     /// Whether the poll timer runs now (it sleeps while the pointer rests and nothing is pending).
     bool isPolling() const { return m_timer.isActive(); }
+    /// The poll timer's pace now, in milliseconds.
+    int pollIntervalMilliseconds() const { return m_timer.interval(); }
     const MiniConsumers &consumers() const { return m_consumers; }
     const std::vector<std::pair<TopEntryScreen, ZazovoruVoda::ScreenRect>> &regions() const { return m_regions; }
     const ZazovoruVoda::WorkbenchTopEntryStore &store() const { return m_store; }
@@ -149,6 +158,8 @@ private:
     /// The timer runs while anything may need the next sample.
     void wakePolling();
     void sleepPollingIfIdle(const std::optional<PointerSample> &sample);
+    /// Whether `point` lies in the top band of a screen: its entry region's rows and `kNearEdgePoints` below them.
+    bool nearEntryRegion(const ZazovoruVoda::ScreenPoint &point) const;
     TopEntryIsland *island();
     void openCard(const ZazovoruVoda::WorkbenchMiniCardID &card);
     std::vector<TopEntryScreen> screens() const;

@@ -88,5 +88,23 @@ TEST(WorkbenchContextClockTest, UnknownZoneFormatsInTheSystemZone)
     EXPECT_FALSE(WorkbenchContextClock::isKnownZone("Invalid/Nowhere"));
 }
 
+// The clocks keep their formatters from one second to the next; a change of the machine's zone still shows at the
+// next formatting, in whichever pattern was used before.
+TEST(WorkbenchContextClockTest, KeptFormattersFollowAChangeOfTheSystemZone)
+{
+    const struct
+    {
+        const char *zone;
+        const char *expected;
+    } cases[] = {{"Europe/Berlin", "01:05"}, {"Asia/Tokyo", "09:05"}, {"Europe/Berlin", "01:05"}};
+    for (const auto &row : cases) {
+        const ZazovoruVodaTests::ScopedDefaultTimeZone zone(row.zone);
+        EXPECT_EQ(WorkbenchContextClock::format("HH:mm", "Invalid/Nowhere", kWinter), row.expected) << row.zone;
+        EXPECT_EQ(WorkbenchContextClock::format("HH:mm", "", kWinter), row.expected) << row.zone;
+        EXPECT_EQ(WorkbenchContextClock::format("HH:mm", "America/New_York", kWinter), "19:05")
+            << "a named zone keeps its own time";
+    }
+}
+
 } // namespace
 } // namespace QuorvelDarireri

@@ -2,12 +2,14 @@
 // starts past 4 points and reorders with 18 points of hysteresis, the resize that steps one allowed size past 34
 // points, everything that abandons a drag, the keyboard layout keys, and the commit into dashboard-layout.json.
 #include "QuorvelDarireri/DevicePage/DeviceCardActionButton.h"
+#include "QuorvelDarireri/DevicePage/DeviceCardContent.h"
 
 #include "DeviceDashboardFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <QCursor>
+#include <QPaintEvent>
 #include <QScrollArea>
 #include <QScrollBar>
 
@@ -45,6 +47,70 @@ TEST_F(DeviceDashboardNSViewTest, OneTileSitsAtEachVisibleCardsPlacementAndHidde
     EXPECT_FALSE(grid->tile(DeviceCardID::network));
     QTRY_VERIFY(!heights.empty());
     EXPECT_DOUBLE_EQ(heights.back(), ZazovoruVoda::DeviceDashboardGrid::height(layout, kWidth));
+}
+
+/// The areas painted in each tile (the tile and everything in it), in the tile's coordinates.
+class TilePaints final : public QObject
+{
+public:
+    explicit TilePaints(const std::map<DeviceCardID, DeviceDashboardTile *> &tiles)
+    {
+        for (const auto &[id, tile] : tiles) {
+            m_owners[tile] = id;
+            tile->installEventFilter(this);
+            for (QWidget *child : tile->findChildren<QWidget *>()) {
+                m_owners[child] = id;
+                child->installEventFilter(this);
+            }
+        }
+    }
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            auto *widget = static_cast<QWidget *>(watched);
+            const DeviceCardID id = m_owners.at(watched);
+            QWidget *tile = widget;
+            while (!qobject_cast<DeviceDashboardTile *>(tile))
+                tile = tile->parentWidget();
+            const QRect area = static_cast<QPaintEvent *>(event)->rect();
+            areas[id] = areas[id].united(QRect(widget->mapTo(tile, area.topLeft()), area.size()));
+        }
+        return false;
+    }
+    std::map<DeviceCardID, QRect> areas;
+
+private:
+    std::map<QObject *, DeviceCardID> m_owners;
+};
+
+// The model announces every sample, its traffic and its processes, and the grid hands each card a new context each
+// time; a card is drawn again only where what it shows changed. An idle machine's samples once redrew the whole
+// dashboard one and a half times a second.
+TEST_F(DeviceDashboardNSViewTest, AnAnnouncementRedrawsOnlyTheCardsWhoseFiguresChanged)
+{
+    makeDashboard(false, DeviceCards::factory());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    model->setWindowVisible(true);
+    model->startSampling(2);
+    advance(5);
+    ASSERT_TRUE(model->snapshot().memory.has_value());
+    {
+        TilePaints painted(grid->cards());
+        for (int announcement = 0; announcement < 3; ++announcement) {
+            Q_EMIT model->changed();
+            QCoreApplication::processEvents();
+        }
+        EXPECT_TRUE(painted.areas.empty()) << "announcements that change no figure redraw cards";
+    }
+    TilePaints painted(grid->cards());
+    liveSampler.memoryUsed = 600;
+    advance(5);
+    ASSERT_EQ(model->snapshot().memory->used, 600u);
+    ASSERT_TRUE(painted.areas.contains(DeviceCardID::memory)) << "the memory card shows its new figure";
+    const QRect memory = painted.areas.at(DeviceCardID::memory);
+    EXPECT_GT(memory.top(), 14 + 22) << "the title row is drawn again though it did not change";
+    for (const DeviceCardID still : {DeviceCardID::storage, DeviceCardID::profile})
+        EXPECT_FALSE(painted.areas.contains(still)) << deviceCardRawValue(still).toStdString();
 }
 
 TEST_F(DeviceDashboardNSViewTest, ALayoutWithNoVisibleCardHasNoTilesAndReports180Points)

@@ -70,7 +70,7 @@ public:
         sample.cpu = DeviceCPUUsage{10, 5, 15};
         sample.memory = ZazovoruVoda::DeviceMemorySnapshot{};
         sample.memory->total = 1000;
-        sample.memory->used = 250;
+        sample.memory->used = memoryUsed;
         DeviceInterfaceReading reading;
         reading.interfaces = {{"eth0", "eth0", false, true, true}};
         m_bytes += 1000;
@@ -84,6 +84,7 @@ public:
     }
 
     std::vector<double> calls;
+    std::uint64_t memoryUsed = 250;
 
 private:
     HandDeviceSamplingClock &m_clock;

@@ -25,8 +25,9 @@
 #include <QApplication>
 #include <QHelpEvent>
 #include <QPaintEvent>
-#include <QSequentialAnimationGroup>
 #include <QTest>
+#include <QTimer>
+#include <QTimerEvent>
 #include <QToolTip>
 #include <QVariantAnimation>
 #include <QWindow>
@@ -421,6 +422,8 @@ TEST_F(WorkbenchOverviewViewTest, TheHomePageRepaintsNothingWhileNothingOnItMove
         ASSERT_TRUE(QTest::qWaitFor([] { return QGuiApplication::applicationState() == Qt::ApplicationActive; }));
         WorkbenchOutlinedText *greeting = page.overview->welcome()->greeting();
         ASSERT_EQ(greeting->isAnimating(), !row.reduceMotion);
+        // The cycle's clock stands at its start, however long the steps below take.
+        greeting->setClock([] { return qint64(0); });
         for (int settle = 0; settle < 5; ++settle)
             driver.step(16);
         PaintCounter counter(page.host.get());
@@ -660,13 +663,12 @@ public:
     std::vector<QRect> areas;
 };
 
-// The light's run repaints at its own pace, not at the screen's, and a frame in which only the light moved repaints
-// the light's neighbourhood, not the whole greeting (each frame repaints the page's backdrop beneath it): a
-// display-rate light once cost the idle home page 4 % of a core.
+// The light's run repaints at its own pace, not at the screen's, from a timer that wakes once per frame and sleeps
+// through the cycle's pauses, and a frame in which only the light moved repaints the light's neighbourhood, not the
+// whole greeting (each frame repaints the page's backdrop beneath it): a display-rate light, woken 60 times a
+// second by Qt's animation clock, once cost the idle home page several per cent of a core.
 TEST_F(WorkbenchOverviewViewTest, TheGreetingsLightRepaintsAtItsOwnPaceAndOnlyWhereItMoves)
 {
-    SteppedAnimationDriver driver;
-    driver.install();
     makeOverview();
     Page page = makePage(1000, 700, DarireriAppearance::light, true, false);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(page.host.get()));
@@ -674,23 +676,66 @@ TEST_F(WorkbenchOverviewViewTest, TheGreetingsLightRepaintsAtItsOwnPaceAndOnlyWh
     ASSERT_TRUE(QTest::qWaitFor([] { return QGuiApplication::applicationState() == Qt::ApplicationActive; }));
     WorkbenchOutlinedText *greeting = page.overview->welcome()->greeting();
     ASSERT_TRUE(greeting->isAnimating());
-    auto *cycle = greeting->findChild<QSequentialAnimationGroup *>(QStringLiteral("welcome-light-stroke"));
-    ASSERT_NE(cycle, nullptr);
+    qint64 now = 0;
+    greeting->setClock([&now] { return now; });
+    auto *frames = greeting->findChild<QTimer *>(QStringLiteral("welcome-light-frames"));
+    ASSERT_NE(frames, nullptr);
+    QCoreApplication::processEvents();
     PaintAreas painted(greeting);
-    // One whole cycle at 60 frames a second (the stepped clock holds Qt's own still; the pauses run on timers of
-    // their own, so the cycle is moved by hand).
-    for (int time = 0; time <= WorkbenchOutlinedText::cycleMs; time += 16) {
-        cycle->setCurrentTime(time);
+    // One whole cycle and the next one's start, the clock moved to each moment the timer asks for.
+    const int movingStartMs = qRound(WorkbenchOutlinedText::movingStart * WorkbenchOutlinedText::cycleMs);
+    const int movingEndMs = qRound(WorkbenchOutlinedText::movingEnd * WorkbenchOutlinedText::cycleMs);
+    int wakeups = 0;
+    int shortestMovingWait = WorkbenchOutlinedText::cycleMs;
+    while (now < WorkbenchOutlinedText::cycleMs + movingStartMs) {
+        ASSERT_TRUE(frames->isActive()) << "the cycle's timer stopped at " << now;
+        const int wait = frames->interval();
+        ASSERT_GT(wait, 0);
+        const int time = int(now % WorkbenchOutlinedText::cycleMs);
+        if (time >= movingStartMs && time + wait < movingEndMs)
+            shortestMovingWait = std::min(shortestMovingWait, wait);
+        now += wait;
+        QTimerEvent tick(frames->timerId());
+        QCoreApplication::sendEvent(frames, &tick);
         QCoreApplication::processEvents();
+        ++wakeups;
     }
-    const int movingMs = qRound((WorkbenchOutlinedText::movingEnd - WorkbenchOutlinedText::movingStart) *
-                                WorkbenchOutlinedText::cycleMs);
-    const auto frames = int(painted.areas.size());
-    EXPECT_LE(frames, movingMs / WorkbenchOutlinedText::frameMs + 3) << "the light repaints at the screen's rate";
-    EXPECT_GE(frames, movingMs / WorkbenchOutlinedText::frameMs / 2) << "the light no longer moves smoothly";
+    const int movingMs = movingEndMs - movingStartMs;
+    const auto frameCount = int(painted.areas.size());
+    EXPECT_GE(shortestMovingWait, 60) << "the light draws more than 16 frames a second";
+    EXPECT_LE(frameCount, movingMs * 16 / 1000 + 3) << "the light draws more than 16 frames a second";
+    EXPECT_GE(frameCount, movingMs / WorkbenchOutlinedText::frameMs / 2) << "the light no longer moves smoothly";
+    EXPECT_LE(wakeups, movingMs / WorkbenchOutlinedText::frameMs + 4) << "the timer wakes without a frame to draw";
     const auto partial = std::count_if(painted.areas.begin(), painted.areas.end(),
                                        [greeting](const QRect &area) { return area != greeting->rect(); });
-    EXPECT_GT(partial, frames / 3) << "every frame repaints the whole greeting";
+    EXPECT_GT(partial, frameCount / 3) << "every frame repaints the whole greeting";
+    EXPECT_NEAR(greeting->paintedFrame().outlineOpacity, WorkbenchOutlinedText::frameAt(0).outlineOpacity, 0.006)
+        << "the pause after the moving part shows the cycle's resting frame";
+}
+
+// The welcome line renders afresh every second, and draws again only what reads differently: its greeting, date,
+// time and shadowed weather line were once all drawn again every second.
+TEST_F(WorkbenchOverviewViewTest, TheWelcomeLineDrawsAgainOnlyWhatChangedAtEachSecond)
+{
+    makeOverview();
+    Page page = makePage(1000, 700);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(page.host.get()));
+    WorkbenchHomeWelcome *welcome = page.overview->welcome();
+    auto *second = welcome->findChild<QTimer *>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_NE(second, nullptr);
+    const auto tick = [second] {
+        QTimerEvent event(second->timerId());
+        QCoreApplication::sendEvent(second, &event);
+        QCoreApplication::processEvents();
+    };
+    tick();
+    PaintCounter painted(welcome);
+    for (int seconds = 0; seconds < 3; ++seconds)
+        tick();
+    EXPECT_EQ(painted.paints, 0) << "seconds that change no text draw the welcome line or its greeting again";
+    clock = ZazovoruVoda::Date::fromUnixSeconds(clock.unixSeconds() + 60);
+    tick();
+    EXPECT_GT(painted.paints, 0) << "a new minute shows";
 }
 
 // The device model announces each sample, its traffic and its processes; the device card is drawn again only when

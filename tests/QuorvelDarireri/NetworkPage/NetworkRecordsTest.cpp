@@ -1,6 +1,7 @@
 // The records page: activity cells and their geometry, the six-row pager, and the page over a real device model
 // (drill-down, back, sorting, scope) with its window built on model changes, plus renders of the pages.
 #include "QuorvelDarireri/DesignKit/WBButton.h"
+#include "QuorvelDarireri/DesignKit/WBHistoryChart.h"
 #include "QuorvelDarireri/DesignKit/WBPageHeader.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchMaterialSurface.h"
@@ -179,6 +180,25 @@ TEST(NetworkRecordsTablePage, SixRowsAPageAndAClampedShownPage)
     EXPECT_FALSE(empty.showsPager());
     EXPECT_EQ(empty.emptyText, QStringLiteral("此期间暂无有效采集记录"));
 }
+
+/// Counts the paint events of a widget and everything in it.
+class PaintCounter final : public QObject
+{
+public:
+    explicit PaintCounter(QWidget *root)
+    {
+        root->installEventFilter(this);
+        for (QWidget *child : root->findChildren<QWidget *>())
+            child->installEventFilter(this);
+    }
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+    int paints = 0;
+};
 
 class NetworkRecordsPageTest : public DeviceStatusModelFixture
 {
@@ -579,6 +599,44 @@ TEST_F(NetworkRecordsPageTest, RendersTheNetworkPageAndTheBudgetDialog)
         EXPECT_FALSE(
             KitRender::renderAndSave(&host, QStringLiteral("network-budget-dialog-end"), appearance, light).isNull());
     }
+}
+
+// The device model announces each sample, its traffic and its processes; the network page's cards stay as they
+// are for an announcement that changes none of their figures, and take a new sample's figures in place (its rates,
+// its coverage, the live curve): building the page anew laid out and drew all of it again.
+TEST_F(NetworkRecordsPageTest, TheNetworkPageKeepsItsCardsAndTakesNewFiguresInPlace)
+{
+    model->setShowingNetworkHistory(false);
+    model->setWindowVisible(true);
+    model->startSampling(2);
+    advance(5);
+    QWidget root;
+    auto *rootLayout = new QVBoxLayout(&root);
+    rootLayout->setContentsMargins(0, 0, 0, 0);
+    auto *view = new NetworkMonitorView(*model, {});
+    rootLayout->addWidget(view);
+    root.resize(1100, 1000);
+    root.show();
+    settle();
+    const QPointer<QWidget> period = view->findChild<QWidget *>(QStringLiteral("qz.network.period-card"));
+    const QPointer<QWidget> live = view->findChild<QWidget *>(QStringLiteral("qz.network.live-card"));
+    ASSERT_TRUE(period && live);
+    auto *chart = live->findChild<WBHistoryChart *>();
+    ASSERT_NE(chart, nullptr);
+    // A rebuild hides the old cards at once and deletes them later.
+    const auto kept = [](const QPointer<QWidget> &card) { return card && !card->isHidden(); };
+    PaintCounter painted(&root);
+    for (int announcement = 0; announcement < 3; ++announcement) {
+        Q_EMIT model->changed();
+        settle();
+    }
+    EXPECT_TRUE(kept(period) && kept(live)) << "announcements that change no figure build the cards again";
+    EXPECT_EQ(painted.paints, 0) << "announcements that change no figure draw the page again";
+    const std::size_t points = chart->points().size();
+    advance(4);
+    ASSERT_GT(model->history().size(), points);
+    EXPECT_TRUE(kept(period) && kept(live)) << "a new sample builds the cards again";
+    EXPECT_EQ(chart->points(), model->history()) << "the live curve shows the new sample";
 }
 
 TEST_F(NetworkRecordsPageTest, TheNetworkPageStandsInsideThePageInsetsTheShellHandsDown)

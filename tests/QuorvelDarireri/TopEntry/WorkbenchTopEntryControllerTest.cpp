@@ -327,6 +327,60 @@ TEST(WorkbenchTopEntryControllerTest, ThePollSleepsWhileThePointerRestsWithNothi
     }
 }
 
+// A pointer that never reports its movement (absolute motion on a virtual display) is read at the full pace only
+// where a dwell may start soon; resting anywhere else it is read four times a second, and the first reading that
+// finds it moved brings the full pace back, so the 0.12 s rest is timed as before.
+TEST(WorkbenchTopEntryControllerTest, APointerWithoutMovementReportsIsReadSlowlyOnlyWhileItRestsAwayFromTheTop)
+{
+    struct Case
+    {
+        const char *name;
+        ScreenPoint first;
+        ScreenPoint second;
+        int interval;
+    };
+    const int fast = WorkbenchTopEntryController::kPollIntervalMilliseconds;
+    const int slow = WorkbenchTopEntryController::kRestingPollIntervalMilliseconds;
+    const Case cases[] = {
+        {"resting in the middle of the screen", kMiddle, kMiddle, slow},
+        {"resting at the bottom corner", {3, 3}, {3, 3}, slow},
+        {"moving in the middle of the screen", kMiddle, {700, 520}, fast},
+        {"resting just below the entry region", {756, 900}, {756, 900}, fast},
+        {"resting beside the region at the top edge", {1400, 980}, {1400, 980}, fast},
+    };
+    for (const Case &item : cases) {
+        SCOPED_TRACE(item.name);
+        TopEntryFixture fixture;
+        fixture.pointer.activityReports = false;
+        fixture.make();
+        fixture.controller->stop();
+        fixture.controller->start(true);
+        fixture.at(item.first);
+        fixture.at(item.second);
+        EXPECT_TRUE(fixture.controller->isPolling());
+        EXPECT_EQ(fixture.controller->pollIntervalMilliseconds(), item.interval);
+    }
+
+    TopEntryFixture fixture;
+    fixture.pointer.activityReports = false;
+    fixture.make();
+    fixture.controller->stop();
+    fixture.controller->start(true);
+    fixture.at(kMiddle);
+    fixture.at(kMiddle);
+    ASSERT_EQ(fixture.controller->pollIntervalMilliseconds(), slow);
+    fixture.at(kTopCentre, 0.25);
+    EXPECT_EQ(fixture.controller->pollIntervalMilliseconds(), fast) << "a dwell that began is read at the full pace";
+    fixture.at(kTopCentre, 0.05);
+    EXPECT_EQ(fixture.controller->pollIntervalMilliseconds(), fast) << "a running dwell keeps the full pace";
+    fixture.at(kTopCentre, 0.08);
+    ASSERT_TRUE(fixture.island.open) << "the rest opens the island after 0.12 s as before";
+    fixture.at(kTopCentre, 0.05);
+    EXPECT_EQ(fixture.controller->pollIntervalMilliseconds(), fast) << "the open island keeps the full pace";
+    fixture.pointer.moveTo(kMiddle);
+    fixture.controller->stop();
+}
+
 TEST(WorkbenchTopEntryControllerTest, AfterStopPollsOpenNothing)
 {
     TopEntryFixture fixture;
