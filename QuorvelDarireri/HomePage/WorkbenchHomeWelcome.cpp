@@ -251,8 +251,8 @@ void WorkbenchHomeWelcome::tick()
         m_dateTime->update();
     }
     QString symbol;
-    if (m_model.context() && m_model.context()->weather() && m_model.context()->weather()->snapshot) {
-        const auto &snapshot = *m_model.context()->weather()->snapshot;
+    if (m_model.context() && m_model.context()->glance().weather && m_model.context()->glance().weather->snapshot) {
+        const auto &snapshot = *m_model.context()->glance().weather->snapshot;
         symbol = QString::fromLatin1(weatherSymbolName(snapshot.weatherCode, snapshot.isDay).data());
     }
     const QString weather = weatherText(now) + QLatin1Char('\n') + symbol + QLatin1Char('\n') + colour;

@@ -5,6 +5,7 @@
 #include "QuorvelDarireri/Fakes/LauncherWorkbenchStandIn.h"
 #include "QuorvelDarireri/Launcher/DarireriController.h"
 #include "QuorvelDarireri/Launcher/DarireriControllerTesting.h"
+#include "QuorvelDarireri/Launcher/LauncherCommitActions.h"
 #include "QuorvelDarireri/Platform/NotificationCenter.h"
 #include "QuorvelDarireri/SystemServices/GlobalBindingHotKeys.h"
 #include "QuorvelDarireri/SystemServices/GlobalHotKey.h"
@@ -162,8 +163,9 @@ struct CommitFixture
         if (saved)
             controller->store().save(configuration);
         controller->setConfiguration(configuration);
-        const auto statuses = controller->commitActions().applyHotKeys(configuration.settings.effectiveDarireriHotKey(),
-                                                                       LauncherCommitActions::hotKeyMap(configuration));
+        const auto statuses =
+            controller->commitActions().applyHotKeys(configuration.settings.effectiveDarireriHotKey(),
+                                                     QuorvelDarireri::LauncherCommitActions::hotKeyMap(configuration));
         if (statuses != QuorvelDarireri::DarireriController::HotKeyStatuses{})
             throw std::runtime_error("the starting hot keys could not be registered");
         registry.registerCalls.clear();

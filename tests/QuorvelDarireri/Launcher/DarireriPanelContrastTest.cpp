@@ -78,7 +78,7 @@ TEST(DarireriPanelContrast, EveryTextAndControlOfThePanelReadsInEveryLook)
          [](DarireriPanelFixture &f) {
              f.controller->state().setDraft(BindingEditor(f.controller->configuration().bindings));
          }},
-        {"expanded", [](DarireriPanelFixture &f) { f.controller->toggleExpanded(); }},
+        {"expanded", [](DarireriPanelFixture &f) { f.controller->presentationActions().toggleExpanded(); }},
     };
     std::vector<std::string> failures;
     for (const DialogLookProbe::Look &look : DialogLookProbe::kLooks) {
