@@ -32,22 +32,22 @@ ThemePalette Palette::current()
 
 QColor Palette::ink()
 {
-    return current().nsInk();
+    return current().ink();
 }
 
 QColor Palette::text()
 {
-    return current().nsText();
+    return current().text();
 }
 
 QColor Palette::secondaryText()
 {
-    return current().nsSecondaryText();
+    return current().secondaryText();
 }
 
 QColor Palette::accent()
 {
-    return current().nsAccent();
+    return current().accent();
 }
 
 QColor Palette::danger()

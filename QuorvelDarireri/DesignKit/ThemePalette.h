@@ -60,10 +60,6 @@ public:
     QColor secondaryText() const;
 
     // Twins for widgets that are not kit widgets (the launcher's panels); the same colours.
-    QColor nsInk() const { return ink(); }
-    QColor nsText() const { return text(); }
-    QColor nsSecondaryText() const { return secondaryText(); }
-    QColor nsAccent() const { return accent(); }
 
     // Status colours: by the light flag only.
     QColor info() const;

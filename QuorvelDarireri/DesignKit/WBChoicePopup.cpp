@@ -67,9 +67,9 @@ QString scrollerStyle(const ThemePalette &palette)
                           "background: transparent; }"
                           "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }")
         .arg(kScrollerWidth)
-        .arg(rgba(withAlpha(palette.nsInk(), 0.30)))
+        .arg(rgba(withAlpha(palette.ink(), 0.30)))
         .arg(kScrollerWidth / 2)
-        .arg(rgba(withAlpha(palette.nsInk(), 0.45)));
+        .arg(rgba(withAlpha(palette.ink(), 0.45)));
 }
 
 bool isMouseDown(QEvent::Type type)
@@ -124,12 +124,12 @@ void WBChoiceRow::paintEvent(QPaintEvent *)
         // The accent wash strong enough to find the row at a glance in every look, the ink still reading on it.
         QPainterPath wash;
         wash.addRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 6, 6);
-        painter.fillPath(wash, withAlpha(m_palette.nsAccent(), isDown() ? 0.30 : 0.20));
+        painter.fillPath(wash, withAlpha(m_palette.accent(), isDown() ? 0.30 : 0.20));
     }
     const double alpha = isEnabled() ? 1.0 : 0.4;
-    const QColor textColor = withAlpha(m_active ? m_palette.nsInk() : m_palette.nsText(), alpha);
+    const QColor textColor = withAlpha(m_active ? m_palette.ink() : m_palette.text(), alpha);
     if (m_chosen) {
-        WorkbenchSymbol::paint(painter, QRectF(7, 8, 12, 12), QStringLiteral("checkmark"), m_palette.nsAccent());
+        WorkbenchSymbol::paint(painter, QRectF(7, 8, 12, 12), QStringLiteral("checkmark"), m_palette.accent());
     }
     painter.setFont(listFont(this));
     painter.setPen(textColor);

@@ -157,11 +157,11 @@ void WBComboMenuButton::paintEvent(QPaintEvent *)
     shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
     painter.fillPath(shape, palette.controlFill());
     const bool emphasised = enabled && (hovering() || m_fieldFocused || isHighlighted());
-    painter.setPen(QPen(emphasised ? withAlpha(palette.nsAccent(), 0.5) : palette.border(), 1));
+    painter.setPen(QPen(emphasised ? withAlpha(palette.accent(), 0.5) : palette.border(), 1));
     painter.setBrush(Qt::NoBrush);
     painter.drawPath(shape);
     WorkbenchSymbol::paint(painter, QRectF(width() - 18, (height() - 9) / 2.0, 9, 9), QStringLiteral("chevron.down"),
-                           withAlpha(palette.nsInk(), enabled ? 0.7 : 0.35));
+                           withAlpha(palette.ink(), enabled ? 0.7 : 0.35));
 }
 
 void WBComboMenuButton::enterEvent(QEnterEvent *event)
@@ -246,9 +246,9 @@ void WBEditableComboSurface::configure(const QString &title, const QString &sele
     m_choices->setArtwork(palette.appearance());
 
     const double alpha = enabled ? 1.0 : 0.4;
-    setTextColor(m_field, withAlpha(palette.nsInk(), alpha));
+    setTextColor(m_field, withAlpha(palette.ink(), alpha));
     m_unit->setText(suffix);
-    setTextColor(m_unit, withAlpha(palette.nsText(), alpha));
+    setTextColor(m_unit, withAlpha(palette.text(), alpha));
 
     m_field->setAccessibleName(title);
     m_field->setToolTip(title + QStringLiteral("：可输入或从下拉列表选择"));

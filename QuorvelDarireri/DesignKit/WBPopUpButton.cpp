@@ -308,7 +308,7 @@ void WBPopUpButton::paintBox(QPainter &painter, const ThemePalette &palette) con
                           [&path, &fill](QPainter &layer) { layer.fillPath(path, fill); });
     if (m_feedbackOpacity > 0) {
         // The press feedback fades over a few frames: each of its steps is drawn once.
-        painter.fillPath(path, withAlpha(palette.nsAccent(), m_feedbackOpacity));
+        painter.fillPath(path, withAlpha(palette.accent(), m_feedbackOpacity));
     }
     if (m_showsBorder) {
         const QPen pen(palette.border(), 1);
@@ -333,7 +333,7 @@ void WBPopUpButton::paintEvent(QPaintEvent *)
     paintBox(painter, palette);
 
     const bool enabled = isEnabled();
-    const QColor ink = withAlpha(palette.nsInk(), enabled ? 1.0 : 0.4);
+    const QColor ink = withAlpha(palette.ink(), enabled ? 1.0 : 0.4);
     const double w = width();
     const double h = height();
     QFont font = controlFont(this);
@@ -354,7 +354,7 @@ void WBPopUpButton::paintEvent(QPaintEvent *)
         if (m_showsKeyboardFocus && hasFocus()) {
             QPainterPath ring;
             ring.addRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 7, 7);
-            painter.setPen(QPen(palette.nsAccent(), 2));
+            painter.setPen(QPen(palette.accent(), 2));
             painter.setBrush(Qt::NoBrush);
             painter.drawPath(ring);
         }
@@ -365,7 +365,7 @@ void WBPopUpButton::paintEvent(QPaintEvent *)
         textRect, Qt::AlignLeft | Qt::AlignVCenter,
         painter.fontMetrics().elidedText(titleOfSelectedItem(), Qt::ElideRight, static_cast<int>(textRect.width())));
     WorkbenchSymbol::paint(painter, QRectF(w - 20, (h - 10) / 2, 10, 10), QStringLiteral("chevron.down"),
-                           withAlpha(palette.nsInk(), enabled ? 0.7 : 0.35));
+                           withAlpha(palette.ink(), enabled ? 0.7 : 0.35));
 }
 
 void WBPopUpButton::mousePressEvent(QMouseEvent *event)

@@ -43,7 +43,7 @@ std::optional<std::pair<double, double>> DeviceCardActionButton::boxAlphas() con
 QColor DeviceCardActionButton::symbolColor() const
 {
     const bool hot = isEnabled() && (m_hovering || isDown());
-    QColor color = hot ? m_palette.nsInk() : m_palette.nsText();
+    QColor color = hot ? m_palette.ink() : m_palette.text();
     color.setAlphaF(color.alphaF() * (isEnabled() ? 1.0 : 0.4));
     return color;
 }
@@ -55,9 +55,9 @@ void DeviceCardActionButton::paintEvent(QPaintEvent *)
     if (const auto alphas = boxAlphas()) {
         QPainterPath box;
         box.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 7, 7);
-        QColor fill = m_palette.nsAccent();
+        QColor fill = m_palette.accent();
         fill.setAlphaF(alphas->first);
-        QColor stroke = m_palette.nsAccent();
+        QColor stroke = m_palette.accent();
         stroke.setAlphaF(alphas->second);
         painter.fillPath(box, fill);
         painter.setPen(QPen(stroke, 1));

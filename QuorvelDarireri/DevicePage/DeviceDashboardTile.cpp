@@ -3,7 +3,7 @@
 #include "QuorvelDarireri/DesignKit/ButtonCursorPolicy.h"
 #include "QuorvelDarireri/DesignKit/ClickableCursorView.h"
 #include "QuorvelDarireri/DevicePage/DeviceCardActionButton.h"
-#include "QuorvelDarireri/DevicePage/DeviceDashboardNSView.h"
+#include "QuorvelDarireri/DevicePage/DeviceDashboardView.h"
 
 #include "ZazovoruVoda/Device/DeviceDashboardLayout.h"
 
@@ -83,12 +83,12 @@ QString DeviceDashboardTile::titleText() const
     return deviceCardTitle(m_id);
 }
 
-void DeviceDashboardTile::setGrid(DeviceDashboardNSView *grid)
+void DeviceDashboardTile::setGrid(DeviceDashboardView *grid)
 {
     m_grid = grid;
 }
 
-DeviceDashboardNSView *DeviceDashboardTile::grid() const
+DeviceDashboardView *DeviceDashboardTile::grid() const
 {
     return m_grid.data();
 }

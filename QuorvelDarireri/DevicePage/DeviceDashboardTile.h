@@ -14,7 +14,7 @@ namespace QuorvelDarireri {
 
 class ClickableCursorView;
 class DeviceCardActionButton;
-class DeviceDashboardNSView;
+class DeviceDashboardView;
 
 /// One card on the device dashboard, as one control. In normal mode a click, Space, Return or the accessibility
 /// press opens the card's destination; while the page is edited it shows a hide button (and a meter-style button
@@ -48,8 +48,8 @@ public:
     DeviceCardActionButton *styleButton() const { return m_styleButton; }
     bool clickPending() const { return m_bodyClickOrigin.has_value(); }
 
-    void setGrid(DeviceDashboardNSView *grid);
-    DeviceDashboardNSView *grid() const;
+    void setGrid(DeviceDashboardView *grid);
+    DeviceDashboardView *grid() const;
 
     /// Brings the tile up to date; called by every relayout of the grid. Hover and focus are the tile's own and
     /// are filled in here.
@@ -89,7 +89,7 @@ private:
     QString titleText() const;
 
     ZazovoruVoda::DeviceCardID m_id;
-    QPointer<DeviceDashboardNSView> m_grid;
+    QPointer<DeviceDashboardView> m_grid;
     bool m_ghost = false;
     bool m_hasContext = false;
     DeviceCardContext m_context;

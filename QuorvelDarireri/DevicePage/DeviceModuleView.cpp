@@ -9,8 +9,8 @@
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchSymbol.h"
 #include "QuorvelDarireri/DevicePage/DeviceCardContent.h"
-#include "QuorvelDarireri/DevicePage/DeviceDashboardNSView.h"
 #include "QuorvelDarireri/DevicePage/DeviceDashboardTile.h"
+#include "QuorvelDarireri/DevicePage/DeviceDashboardView.h"
 #include "QuorvelDarireri/DevicePage/DeviceDetailKit.h"
 #include "QuorvelDarireri/DevicePage/DeviceTemperatureDialog.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModel.h"
@@ -78,7 +78,7 @@ DeviceModuleView::DeviceModuleView(DeviceStatusModel &model, DeviceModulePageInp
 
     if (!m_environment.cardFactory)
         m_environment.cardFactory = DeviceCards::factory();
-    m_grid = new DeviceDashboardNSView(m_environment.cardFactory);
+    m_grid = new DeviceDashboardView(m_environment.cardFactory);
     m_grid->setObjectName(QStringLiteral("device-dashboard-grid"));
 
     m_sheetPresenter = new WorkbenchModalPresenter(

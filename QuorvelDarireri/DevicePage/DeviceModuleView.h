@@ -16,7 +16,7 @@ class QVBoxLayout;
 
 namespace QuorvelDarireri {
 
-class DeviceDashboardNSView;
+class DeviceDashboardView;
 class DeviceStatusModel;
 class WorkbenchModalPresenter;
 class WorkbenchScrollView;
@@ -55,7 +55,7 @@ public:
 
     DeviceModulePageModel &page() const { return *m_page; }
     const DeviceModuleViewEnvironment &environment() const { return m_environment; }
-    DeviceDashboardNSView *grid() const { return m_grid; }
+    DeviceDashboardView *grid() const { return m_grid; }
     WorkbenchScrollView *scrollView() const { return m_scroll; }
     /// The widget that holds the dashboard or the open detail page.
     QWidget *content() const { return m_content; }
@@ -115,7 +115,7 @@ private:
     DeviceModuleViewEnvironment m_environment;
     WorkbenchScrollView *m_scroll = nullptr;
     QWidget *m_content = nullptr;
-    DeviceDashboardNSView *m_grid = nullptr;
+    DeviceDashboardView *m_grid = nullptr;
     /// The processes page's explorer, kept across rebuilds while that page is shown (its search field, scroll
     /// position and open menu live through every sample).
     QPointer<QWidget> m_processExplorer;

@@ -109,13 +109,13 @@ void DeviceProcessMenuButton::paintEvent(QPaintEvent *)
     const bool highlighted = isDown();
     const bool background = isEnabled() && (active || highlighted);
     if (background) {
-        QColor fill = palette.nsAccent();
+        QColor fill = palette.accent();
         fill.setAlphaF(highlighted ? 0.25 : 0.15);
         QPainterPath path;
         path.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 7, 7);
         painter.fillPath(path, fill);
     }
-    QColor color = background ? palette.nsInk() : m_textColor.value_or(palette.nsText());
+    QColor color = background ? palette.ink() : m_textColor.value_or(palette.text());
     color.setAlphaF(color.alphaF() * (isEnabled() ? 1.0 : 0.4));
     const QPointF centre = QRectF(rect()).center();
     WorkbenchSymbol::paint(painter, QRectF(centre.x() - 6, centre.y() - 6, 12, 12), QStringLiteral("ellipsis"), color);

@@ -239,8 +239,8 @@ void LauncherKeyboardActions::installSearchFieldHandlers()
         if (guard->searchClearButton)
             guard->searchClearButton->setVisible(!guard->searchInput->text().isEmpty());
     };
-    m_launcher.searchInput->command = [guard](const QString &selector) {
-        return guard && guard->keyboardActions().handleSearchCommand(selector);
+    m_launcher.searchInput->command = [guard](SearchCommand command) {
+        return guard && guard->keyboardActions().handleSearchCommand(command);
     };
     m_launcher.searchInput->clicked = [guard] {
         if (guard && guard->searchInput)
@@ -248,22 +248,23 @@ void LauncherKeyboardActions::installSearchFieldHandlers()
     };
 }
 
-bool LauncherKeyboardActions::handleSearchCommand(const QString &selector)
+bool LauncherKeyboardActions::handleSearchCommand(SearchCommand command)
 {
-    if (selector == QLatin1String("insertNewline:")) {
+    switch (command) {
+    case SearchCommand::submit:
         m_launcher.searchActions().openResult(0, true);
         return true;
-    }
-    if (selector == QLatin1String("cancelOperation:")) {
+    case SearchCommand::cancel:
         handleEscape();
         return true;
-    }
-    if (selector == QLatin1String("moveDown:") || selector == QLatin1String("moveUp:")) {
+    case SearchCommand::moveDown:
+    case SearchCommand::moveUp:
         m_launcher.searchActions().moveSelection(
-            selector == QLatin1String("moveDown:") ? keyboardColumns : -keyboardColumns, true);
+            command == SearchCommand::moveDown ? keyboardColumns : -keyboardColumns, true);
         return true;
+    default:
+        return false;
     }
-    return false;
 }
 
 void LauncherKeyboardActions::handleEscape()

@@ -9,6 +9,7 @@ class QWindow;
 namespace QuorvelDarireri {
 
 class DarireriController;
+enum class SearchCommand;
 
 /// The launcher's keyboard handling and what ends a panel session from outside it: the key decision of the panel
 /// and its editor panel, the search field's callbacks and command router, Escape, Tab and the settings shortcut,
@@ -35,7 +36,7 @@ public:
     /// An input method holds uncommitted text in the focused text field of the panel or the editor panel.
     bool isComposingText() const;
     /// The search field's command router: Return, Escape, Up and Down; true when handled.
-    bool handleSearchCommand(const QString &selector);
+    bool handleSearchCommand(SearchCommand command);
     /// The panel or its editor panel lost the focus: hides on the next turn of the event loop when the focus went
     /// outside the program and nothing holds the panel open.
     void panelDidResignKey();

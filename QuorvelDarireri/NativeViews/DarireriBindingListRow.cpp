@@ -160,25 +160,25 @@ void DarireriBindingListRow::paintEvent(QPaintEvent *)
     if (m_hovered || m_dropHighlight || isDown() || focused) {
         painter.fillPath(card, m_palette.accentWash());
         if (m_dropHighlight || focused)
-            painter.strokePath(card, QPen(m_palette.nsAccent(), 1.0));
+            painter.strokePath(card, QPen(m_palette.accent(), 1.0));
     }
 
-    drawText(painter, bindingListRowText(m_key), QRectF(12, 12, 30, 24), m_palette.nsAccent(), Qt::AlignHCenter, 13,
+    drawText(painter, bindingListRowText(m_key), QRectF(12, 12, 30, 24), m_palette.accent(), Qt::AlignHCenter, 13,
              QFont::Medium);
     if (!m_binding)
-        drawSymbol(painter, QStringLiteral("plus"), QRectF(61, 16, 16, 16), m_palette.nsSecondaryText());
+        drawSymbol(painter, QStringLiteral("plus"), QRectF(61, 16, 16, 16), m_palette.secondaryText());
     else
         drawIcon(painter, m_binding->target, true, QRectF(55, 10, 28, 28), m_missing ? 0.45 : 1.0);
 
     const QString title = m_binding ? bindingListRowText(m_binding->title()) : QStringLiteral("未绑定");
-    drawText(painter, title, QRectF(96, 6, textWidth, 20), m_palette.nsInk(), Qt::AlignLeft, 12, QFont::Medium);
-    drawText(painter, subtitle(), QRectF(96, 27, textWidth, 15), m_palette.nsSecondaryText(), Qt::AlignLeft, 11,
+    drawText(painter, title, QRectF(96, 6, textWidth, 20), m_palette.ink(), Qt::AlignLeft, 12, QFont::Medium);
+    drawText(painter, subtitle(), QRectF(96, 27, textWidth, 15), m_palette.secondaryText(), Qt::AlignLeft, 11,
              QFont::Normal);
 
     if (m_editing && m_binding)
         drawSymbol(painter, QStringLiteral("minus.circle"), QRectF(width - 30, 16, 16, 16), m_palette.danger());
     else if (m_shortcut)
-        drawText(painter, *m_shortcut, QRectF(width - 172, 15, 156, 20), m_palette.nsText(), Qt::AlignRight, 11,
+        drawText(painter, *m_shortcut, QRectF(width - 172, 15, 156, 20), m_palette.text(), Qt::AlignRight, 11,
                  QFont::Normal);
     else if (m_missing)
         drawSymbol(painter, QStringLiteral("exclamationmark.triangle"), QRectF(width - 30, 16, 16, 16),

@@ -75,7 +75,7 @@ DarireriBindingListView::DarireriBindingListView(DarireriPanelOwner &owner, Dari
         label->setFont(darireriFont(12));
         label->setAlignment(Qt::AlignCenter);
         QPalette colours = label->palette();
-        colours.setColor(QPalette::WindowText, palette.nsSecondaryText());
+        colours.setColor(QPalette::WindowText, palette.secondaryText());
         label->setPalette(colours);
         label->setAttribute(Qt::WA_TransparentForMouseEvents);
     }

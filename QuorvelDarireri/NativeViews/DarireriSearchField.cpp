@@ -38,7 +38,7 @@ QRectF DarireriSearchField::cancelButtonRect(const QRectF &bounds)
 void DarireriSearchField::applyColours()
 {
     const QColor ink = Palette::ink();
-    const QColor placeholder = Palette::current().nsSecondaryText();
+    const QColor placeholder = Palette::current().secondaryText();
     QPalette colours = palette();
     // Setting an unchanged palette would schedule another paint from inside paintEvent.
     if (colours.color(QPalette::Text) == ink && colours.color(QPalette::PlaceholderText) == placeholder &&
@@ -89,7 +89,7 @@ void DarireriSearchField::paintEvent(QPaintEvent *event)
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         drawSymbol(painter, QStringLiteral("xmark.circle.fill"), cancelButtonRect(QRectF(rect())),
-                   Palette::current().nsSecondaryText());
+                   Palette::current().secondaryText());
     }
 }
 

@@ -39,36 +39,65 @@ void SearchTextView::applyStyle()
     setAccessibleName(QStringLiteral("搜索应用和绑定目标"));
 }
 
-QString SearchTextView::selectorForKey(int key, Qt::KeyboardModifiers modifiers)
+SearchCommand SearchTextView::commandForKey(int key, Qt::KeyboardModifiers modifiers)
 {
     const Qt::KeyboardModifiers chord = modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
     if (chord != Qt::NoModifier)
-        return {};
+        return SearchCommand::none;
     switch (key) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        return kInsertNewline;
+        return SearchCommand::submit;
     case Qt::Key_Escape:
-        return kCancelOperation;
+        return SearchCommand::cancel;
     case Qt::Key_Up:
-        return kMoveUp;
+        return SearchCommand::moveUp;
     case Qt::Key_Down:
-        return kMoveDown;
+        return SearchCommand::moveDown;
     case Qt::Key_Tab:
-        return QStringLiteral("insertTab:");
+        return SearchCommand::nextField;
     case Qt::Key_Backtab:
-        return QStringLiteral("insertBacktab:");
+        return SearchCommand::previousField;
     case Qt::Key_Left:
-        return QStringLiteral("moveLeft:");
+        return SearchCommand::moveLeft;
     case Qt::Key_Right:
-        return QStringLiteral("moveRight:");
+        return SearchCommand::moveRight;
     case Qt::Key_Backspace:
-        return QStringLiteral("deleteBackward:");
+        return SearchCommand::deleteBackward;
     case Qt::Key_Delete:
-        return QStringLiteral("deleteForward:");
+        return SearchCommand::deleteForward;
     default:
-        return {};
+        return SearchCommand::none;
     }
+}
+
+QString SearchTextView::commandName(SearchCommand command)
+{
+    switch (command) {
+    case SearchCommand::none:
+        return QStringLiteral("none");
+    case SearchCommand::submit:
+        return QStringLiteral("submit");
+    case SearchCommand::cancel:
+        return QStringLiteral("cancel");
+    case SearchCommand::moveUp:
+        return QStringLiteral("moveUp");
+    case SearchCommand::moveDown:
+        return QStringLiteral("moveDown");
+    case SearchCommand::nextField:
+        return QStringLiteral("nextField");
+    case SearchCommand::previousField:
+        return QStringLiteral("previousField");
+    case SearchCommand::moveLeft:
+        return QStringLiteral("moveLeft");
+    case SearchCommand::moveRight:
+        return QStringLiteral("moveRight");
+    case SearchCommand::deleteBackward:
+        return QStringLiteral("deleteBackward");
+    case SearchCommand::deleteForward:
+        return QStringLiteral("deleteForward");
+    }
+    return QStringLiteral("none");
 }
 
 bool SearchTextView::keyBelongsToInputMethod() const
@@ -87,8 +116,8 @@ bool SearchTextView::event(QEvent *event)
                 event->accept();
                 return true;
             }
-            const QString selector = selectorForKey(key->key(), key->modifiers());
-            if (!selector.isEmpty() && command && command(selector)) {
+            const SearchCommand offered = commandForKey(key->key(), key->modifiers());
+            if (offered != SearchCommand::none && command && command(offered)) {
                 event->accept();
                 return true;
             }
@@ -100,8 +129,8 @@ bool SearchTextView::event(QEvent *event)
 void SearchTextView::keyPressEvent(QKeyEvent *event)
 {
     if (!keyBelongsToInputMethod()) {
-        const QString selector = selectorForKey(event->key(), event->modifiers());
-        if (!selector.isEmpty() && command && command(selector)) {
+        const SearchCommand offered = commandForKey(event->key(), event->modifiers());
+        if (offered != SearchCommand::none && command && command(offered)) {
             event->accept();
             return;
         }

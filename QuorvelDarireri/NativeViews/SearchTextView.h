@@ -6,6 +6,21 @@
 
 namespace QuorvelDarireri {
 
+/// An editing command of the search field: what a key stands for, outside an input-method composition.
+enum class SearchCommand {
+    none,
+    submit,
+    cancel,
+    moveUp,
+    moveDown,
+    nextField,
+    previousField,
+    moveLeft,
+    moveRight,
+    deleteBackward,
+    deleteForward,
+};
+
 /// The applications view's one-line query input. It decides nothing about searching: it turns what the user and
 /// the input method do into four callbacks. Its own rule concerns input-method composition (preedit text): while a
 /// composition is open, and for the key that commits it, the input method owns every key, Return, the arrows and
@@ -15,12 +30,6 @@ class SearchTextView : public QLineEdit
     Q_OBJECT
 
 public:
-    /// The commands offered to `command`, named as the launcher's handler knows them.
-    static inline const QString kInsertNewline = QStringLiteral("insertNewline:");
-    static inline const QString kCancelOperation = QStringLiteral("cancelOperation:");
-    static inline const QString kMoveUp = QStringLiteral("moveUp:");
-    static inline const QString kMoveDown = QStringLiteral("moveDown:");
-
     explicit SearchTextView(QWidget *parent = nullptr);
 
     /// The committed text changed (typing, deleting, pasting, undo, a committed composition); gets the whole text.
@@ -28,10 +37,9 @@ public:
     std::function<void(const QString &text)> changed;
     /// Anything visible in the field changed, composition updates included.
     std::function<void()> editingChanged;
-    /// Offers an editing command ("insertNewline:", "cancelOperation:", "moveUp:", "moveDown:", "insertTab:",
-    /// "insertBacktab:", "moveLeft:", "moveRight:", "deleteBackward:", "deleteForward:"); true means the owner
-    /// handled it. An unhandled command gets the field's standard behaviour.
-    std::function<bool(const QString &selector)> command;
+    /// Offers an editing command (Return, Escape, the four arrows, Tab and Shift Tab, Backspace and Delete); true
+    /// means the owner handled it. An unhandled command gets the field's standard behaviour.
+    std::function<bool(SearchCommand command)> command;
     /// A mouse press landed on the field; called before the caret moves.
     std::function<void()> clicked;
 
@@ -46,8 +54,10 @@ public:
     const QString &preeditText() const { return m_preedit; }
     bool hasMarkedText() const { return !m_preedit.isEmpty(); }
 
-    /// The command a key press stands for, empty for keys that are plain text input.
-    static QString selectorForKey(int key, Qt::KeyboardModifiers modifiers);
+    /// The command a key press stands for, `none` for keys that are plain text input.
+    static SearchCommand commandForKey(int key, Qt::KeyboardModifiers modifiers);
+    /// A command's name in logs and check output ("submit", "moveDown", …).
+    static QString commandName(SearchCommand command);
 
 protected:
     bool event(QEvent *event) override;

@@ -152,7 +152,7 @@ void VaultProtectionModel::presentBiometricFailure(const VaultBiometricFailure &
     announce();
 }
 
-void VaultProtectionModel::enableTouchID(Completion done)
+void VaultProtectionModel::enableFingerprint(Completion done)
 {
     const auto finish = [done](bool result) {
         if (done)
@@ -240,7 +240,7 @@ void VaultProtectionModel::enableTouchID(Completion done)
     OPENSSL_cleanse(key.data(), std::size_t(key.size()));
 }
 
-bool VaultProtectionModel::disableTouchID()
+bool VaultProtectionModel::disableFingerprint()
 {
     VaultSessionModel &session = m_space.sessionModel();
     if (!session.isUnlocked() || session.busy() || m_biometricOperationInFlight || !m_biometricEnabled)
@@ -272,7 +272,7 @@ bool VaultProtectionModel::disableTouchID()
     return true;
 }
 
-void VaultProtectionModel::unlockWithTouchID(Completion done)
+void VaultProtectionModel::unlockWithFingerprint(Completion done)
 {
     const auto finish = [done](bool result) {
         if (done)

@@ -63,10 +63,10 @@ public:
 
     // ----- fingerprint unlock -----
     void refreshBiometricAvailability();
-    void enableTouchID(Completion done = {});
+    void enableFingerprint(Completion done = {});
     /// Writes the preferences first and publishes the switch only once they are on disk.
-    bool disableTouchID();
-    void unlockWithTouchID(Completion done = {});
+    bool disableFingerprint();
+    void unlockWithFingerprint(Completion done = {});
 
     // ----- lock preferences and hints -----
     void setIdleMinutes(std::int64_t minutes);

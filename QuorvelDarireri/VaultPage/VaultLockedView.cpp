@@ -37,7 +37,7 @@ WBButton *fullWidth(WBButton *button)
     return button;
 }
 
-bool prefersTouchID(const VaultProtectionModel &model)
+bool prefersFingerprint(const VaultProtectionModel &model)
 {
     return model.biometricEnabled() && model.biometricAvailable() &&
            model.preferredUnlockMethod() == ZazovoruVoda::VaultUnlockMethod::touchID;
@@ -101,7 +101,7 @@ VaultLockedView::VaultLockedView(VaultSessionModel &session, VaultProtectionMode
     m_touchFirst = fullWidth(new WBButton(QStringLiteral("使用指纹解锁"), WBButtonStyle(true), m_touchFace));
     m_touchFirst->setLabel({QStringLiteral("使用指纹解锁"), QStringLiteral("touchid"), {}, {}});
     m_touchFirst->setObjectName(QStringLiteral("qz.vault.lock.touchID"));
-    connect(m_touchFirst, &QAbstractButton::clicked, this, &VaultLockedView::unlockWithTouchID);
+    connect(m_touchFirst, &QAbstractButton::clicked, this, &VaultLockedView::unlockWithFingerprint);
     touchLayout->addWidget(m_touchFirst);
     m_usePassword = new WBButton(QStringLiteral("改用密码"), WBQuietButtonStyle(), m_touchFace);
     m_usePassword->setObjectName(QStringLiteral("qz.vault.lock.usePassword"));
@@ -160,7 +160,7 @@ VaultLockedView::VaultLockedView(VaultSessionModel &session, VaultProtectionMode
     entryLayout->addWidget(m_unlock);
     m_touchFallback = fullWidth(new WBButton(QStringLiteral("使用指纹"), WBQuietButtonStyle(), m_entryFace));
     m_touchFallback->setObjectName(QStringLiteral("qz.vault.lock.touchID"));
-    connect(m_touchFallback, &QAbstractButton::clicked, this, &VaultLockedView::unlockWithTouchID);
+    connect(m_touchFallback, &QAbstractButton::clicked, this, &VaultLockedView::unlockWithFingerprint);
     entryLayout->addWidget(m_touchFallback);
     controlsLayout->addWidget(m_entryFace);
 
@@ -183,7 +183,7 @@ VaultLockedView::~VaultLockedView() = default;
 
 bool VaultLockedView::showsPasswordEntry() const
 {
-    return m_session.isConfigured() && (m_usingPasswordInstead || !prefersTouchID(m_protection));
+    return m_session.isConfigured() && (m_usingPasswordInstead || !prefersFingerprint(m_protection));
 }
 
 void VaultLockedView::synchronize()
@@ -250,12 +250,12 @@ void VaultLockedView::submitPassword()
     taken.fill(QChar(0));
 }
 
-void VaultLockedView::unlockWithTouchID()
+void VaultLockedView::unlockWithFingerprint()
 {
     if (m_session.busy())
         return;
     m_password->setText({});
-    m_protection.unlockWithTouchID();
+    m_protection.unlockWithFingerprint();
 }
 
 void VaultLockedView::clearSensitiveState()

@@ -55,7 +55,7 @@ public:
     bool usingPasswordInstead() const { return m_usingPasswordInstead; }
 
     void submitPassword();
-    void unlockWithTouchID();
+    void unlockWithFingerprint();
     void clearSensitiveState();
 
     QLineEdit *passwordField() const { return m_password; }

@@ -4,6 +4,7 @@
 #include "QuorvelDarireri/DesignKit/WBPageHeader.h"
 #include "QuorvelDarireri/DesignKit/WBWarningBanner.h"
 #include "QuorvelDarireri/VaultPage/VaultBackupSheet.h"
+#include "QuorvelDarireri/VaultPage/VaultFingerprintDefaultSheet.h"
 #include "QuorvelDarireri/VaultPage/VaultFormLabel.h"
 #include "QuorvelDarireri/VaultPage/VaultLockedView.h"
 #include "QuorvelDarireri/VaultPage/VaultModelAdapters.h"
@@ -12,7 +13,6 @@
 #include "QuorvelDarireri/VaultPage/VaultProtectionPage.h"
 #include "QuorvelDarireri/VaultPage/VaultRestoreSheet.h"
 #include "QuorvelDarireri/VaultPage/VaultSetupSheet.h"
-#include "QuorvelDarireri/VaultPage/VaultTouchIDDefaultSheet.h"
 #include "QuorvelDarireri/VaultPage/VaultUnlockedView.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchDialogFrame.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchDraftCloseCoordinator.h"
@@ -298,7 +298,8 @@ QWidget *VaultModuleView::makeSheet(VaultSheet sheet)
         return new VaultPasswordHintSheet(m_model.sessionModel(), m_model.protectionModel(), *m_adapter, *m_hintClose,
                                           m_environment.postToast, this);
     case VaultSheet::touchIDDefault:
-        return new VaultTouchIDDefaultSheet(m_model.sessionModel(), m_model.protectionModel(), m_environment.postToast);
+        return new VaultFingerprintDefaultSheet(m_model.sessionModel(), m_model.protectionModel(),
+                                                m_environment.postToast);
     case VaultSheet::backup:
         return new VaultBackupSheet(m_model.sessionModel(), m_model.backupModel(), m_model.documentsModel());
     case VaultSheet::restore:

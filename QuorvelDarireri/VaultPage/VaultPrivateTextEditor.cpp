@@ -29,7 +29,7 @@ VaultPrivateTextEditor::VaultPrivateTextEditor(VaultEditorModel &model, VaultEdi
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_view);
 
-    m_ink = WorkbenchEnvironment::paletteOf(this).nsInk();
+    m_ink = WorkbenchEnvironment::paletteOf(this).ink();
     refreshLook();
     load(document);
     connect(m_view->document(), &QTextDocument::contentsChanged, this, &VaultPrivateTextEditor::commit);
@@ -114,7 +114,7 @@ void VaultPrivateTextEditor::updateDocument(const PrivateDocument &document)
         cursor.setPosition(std::min(position, m_view->document()->characterCount() - 1));
         m_view->setTextCursor(cursor);
     }
-    m_ink = WorkbenchEnvironment::paletteOf(this).nsInk();
+    m_ink = WorkbenchEnvironment::paletteOf(this).ink();
     refreshLook();
     followModel();
     m_formatting.attach(m_view);
@@ -171,7 +171,7 @@ void VaultPrivateTextEditor::clearPlaintext()
 bool VaultPrivateTextEditor::event(QEvent *event)
 {
     if (event->type() == WorkbenchEnvironment::changeEventType()) {
-        m_ink = WorkbenchEnvironment::paletteOf(this).nsInk();
+        m_ink = WorkbenchEnvironment::paletteOf(this).ink();
         refreshLook();
     }
     return QWidget::event(event);

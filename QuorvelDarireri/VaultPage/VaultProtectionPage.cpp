@@ -82,21 +82,21 @@ VaultProtectionPage::VaultProtectionPage(VaultSessionModel &session, VaultProtec
     m_recheck = compactButton(QStringLiteral("重新检测"), nullptr);
     m_recheck->setObjectName(QStringLiteral("qz.vault.protection.touchID.recheck"));
     connect(m_recheck, &QAbstractButton::clicked, this, [this] { m_protection.refreshBiometricAvailability(); });
-    m_disableTouchID = compactButton(QStringLiteral("停用"), nullptr);
-    m_disableTouchID->setObjectName(QStringLiteral("qz.vault.protection.touchID.disable"));
-    connect(m_disableTouchID, &QAbstractButton::clicked, this, [this] { m_protection.disableTouchID(); });
-    m_enableTouchID = compactButton(QStringLiteral("开启指纹"), nullptr);
-    m_enableTouchID->setObjectName(QStringLiteral("qz.vault.protection.touchID.enable"));
-    connect(m_enableTouchID, &QAbstractButton::clicked, this, [this] {
+    m_disableFingerprint = compactButton(QStringLiteral("停用"), nullptr);
+    m_disableFingerprint->setObjectName(QStringLiteral("qz.vault.protection.touchID.disable"));
+    connect(m_disableFingerprint, &QAbstractButton::clicked, this, [this] { m_protection.disableFingerprint(); });
+    m_enableFingerprint = compactButton(QStringLiteral("开启指纹"), nullptr);
+    m_enableFingerprint->setObjectName(QStringLiteral("qz.vault.protection.touchID.enable"));
+    connect(m_enableFingerprint, &QAbstractButton::clicked, this, [this] {
         QPointer<VaultProtectionPage> guard(this);
-        m_protection.enableTouchID([this, guard](bool enabled) {
+        m_protection.enableFingerprint([this, guard](bool enabled) {
             // Asked only where it still makes sense: the page shown, nothing else opened meanwhile.
             if (enabled && guard && m_session.isUnlocked() && m_protection.showingProtection() && !m_session.sheet())
                 m_session.setSheet(VaultSheet::touchIDDefault);
         });
     });
     m_touchIDRow = new WBSettingRow(QStringLiteral("指纹"), QString(),
-                                    trailingStack({m_recheck, m_disableTouchID, m_enableTouchID}), divided());
+                                    trailingStack({m_recheck, m_disableFingerprint, m_enableFingerprint}), divided());
     access->addContent(m_touchIDRow);
 
     m_unlockMethod = narrowSelect(QStringLiteral("默认解锁方式"), nullptr);
@@ -192,10 +192,10 @@ void VaultProtectionPage::synchronize()
     const bool removable = available && touchOn && m_protection.biometricCanRemove();
     m_recheck->setVisible(!available);
     m_recheck->setEnabled(!busy);
-    m_disableTouchID->setVisible(removable);
-    m_disableTouchID->setEnabled(!busy);
-    m_enableTouchID->setVisible(available && !removable);
-    m_enableTouchID->setEnabled(unlocked && !busy && changeable);
+    m_disableFingerprint->setVisible(removable);
+    m_disableFingerprint->setEnabled(!busy);
+    m_enableFingerprint->setVisible(available && !removable);
+    m_enableFingerprint->setEnabled(unlocked && !busy && changeable);
 
     QList<WBSelectOption> methods{{QStringLiteral("password"), QStringLiteral("密码")}};
     const VaultUnlockMethod preferred = m_protection.preferredUnlockMethod();

@@ -35,8 +35,8 @@ public:
     WBSettingRow *hintRow() const { return m_hintRow; }
     WBButton *passwordButton() const { return m_password; }
     WBButton *recheckButton() const { return m_recheck; }
-    WBButton *disableTouchIDButton() const { return m_disableTouchID; }
-    WBButton *enableTouchIDButton() const { return m_enableTouchID; }
+    WBButton *disableFingerprintButton() const { return m_disableFingerprint; }
+    WBButton *enableFingerprintButton() const { return m_enableFingerprint; }
     WBSelect *unlockMethodSelect() const { return m_unlockMethod; }
     WBButton *hintButton() const { return m_hint; }
     WBSelect *idleSelect() const { return m_idle; }
@@ -61,8 +61,8 @@ private:
     WBSettingRow *m_hintRow = nullptr;
     WBButton *m_password = nullptr;
     WBButton *m_recheck = nullptr;
-    WBButton *m_disableTouchID = nullptr;
-    WBButton *m_enableTouchID = nullptr;
+    WBButton *m_disableFingerprint = nullptr;
+    WBButton *m_enableFingerprint = nullptr;
     WBSelect *m_unlockMethod = nullptr;
     WBButton *m_hint = nullptr;
     WBSelect *m_idle = nullptr;

@@ -4,7 +4,7 @@
 // 16 ms. The tiles carry the real card widgets (`DeviceCards::factory()`): figures, meters and trend charts.
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/DevicePage/DeviceCardContent.h"
-#include "QuorvelDarireri/DevicePage/DeviceDashboardNSView.h"
+#include "QuorvelDarireri/DevicePage/DeviceDashboardView.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceNotificationProviding.h"
 #include "QuorvelDarireri/DeviceStatus/DevicePerformanceSampling.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModel.h"
@@ -80,7 +80,7 @@ struct DashboardBench
     FakeDeviceNotifications notifications;
     std::unique_ptr<DeviceStatusModel> model;
     std::unique_ptr<QWidget> window;
-    DeviceDashboardNSView *grid = nullptr;
+    DeviceDashboardView *grid = nullptr;
     QImage frame{QSize(1440, 900) * 2, QImage::Format_ARGB32_Premultiplied};
 
     explicit DashboardBench(bool realCards = true)
@@ -101,7 +101,7 @@ struct DashboardBench
         look.systemLight = false;
         WorkbenchEnvironment::apply(window.get(), look);
         window->resize(1440, 900);
-        grid = new DeviceDashboardNSView(realCards ? DeviceCards::factory() : DeviceCardFactory(), window.get());
+        grid = new DeviceDashboardView(realCards ? DeviceCards::factory() : DeviceCardFactory(), window.get());
         grid->setGeometry(0, 0, 1440, 900);
         grid->configure(model.get(), false, false, DarireriTheme::qingbiMist, DarireriAppearance::dark, true);
         window->show();

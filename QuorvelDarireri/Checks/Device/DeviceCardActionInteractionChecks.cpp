@@ -6,8 +6,8 @@
 #include "QuorvelDarireri/Checks/Harness/NativeUIFixtureHost.h"
 #include "QuorvelDarireri/DesignKit/ButtonCursorPolicy.h"
 #include "QuorvelDarireri/DevicePage/DeviceCardActionButton.h"
-#include "QuorvelDarireri/DevicePage/DeviceDashboardNSView.h"
 #include "QuorvelDarireri/DevicePage/DeviceDashboardTile.h"
+#include "QuorvelDarireri/DevicePage/DeviceDashboardView.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModel.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModule.h"
 #include "QuorvelDarireri/Fixtures/CheckWait.h"
@@ -49,7 +49,7 @@ struct Fixture
     MachineDeviceServices machine;
     std::unique_ptr<DeviceStatusModule> module;
     std::unique_ptr<NativeUIFixtureWindow> window;
-    DeviceDashboardNSView *view = nullptr;
+    DeviceDashboardView *view = nullptr;
     std::shared_ptr<std::vector<DeviceCardID>> opened = std::make_shared<std::vector<DeviceCardID>>();
 
     DeviceStatusModel &model() const { return module->model(); }
@@ -294,7 +294,7 @@ void run(CheckCounts &total, const QStringList &arguments, const Environment &en
     fixture.window = std::make_unique<NativeUIFixtureWindow>(nullptr, Qt::Window | Qt::FramelessWindowHint);
     fixture.window->setGeometry(100, 100, 864, 650);
     fixture.window->setMouseTracking(true);
-    fixture.view = new DeviceDashboardNSView({}, fixture.window.get());
+    fixture.view = new DeviceDashboardView({}, fixture.window.get());
     fixture.view->setGeometry(0, 0, 864, 650);
     fixture.configure(false, false);
 

@@ -7,7 +7,7 @@
 
 namespace QuorvelDarireri {
 
-class DeviceDashboardNSView;
+class DeviceDashboardView;
 class DeviceStatusModel;
 
 /// The dashboard's whole-card actions as a user meets them: the production grid over a real device model in a
@@ -25,7 +25,7 @@ void run(CheckCounts &counts, const QStringList &arguments);
 struct Environment
 {
     /// Called once the dashboard is presented, before the first check of its cards (tests plant faults here).
-    std::function<void(DeviceDashboardNSView &view, DeviceStatusModel &model)> afterMount;
+    std::function<void(DeviceDashboardView &view, DeviceStatusModel &model)> afterMount;
 };
 void run(CheckCounts &counts, const QStringList &arguments, const Environment &environment);
 

@@ -2,7 +2,7 @@
 
 #include "QuorvelDarireri/Checks/Device/DeviceModuleChecks.h"
 #include "QuorvelDarireri/DesignKit/WBContentPopup.h"
-#include "QuorvelDarireri/DevicePage/DeviceDashboardNSView.h"
+#include "QuorvelDarireri/DevicePage/DeviceDashboardView.h"
 #include "QuorvelDarireri/Fixtures/CheckWait.h"
 
 #include <QAbstractButton>
@@ -160,7 +160,7 @@ appendOpenedCard(std::shared_ptr<std::vector<ZazovoruVoda::DeviceCardID>> box)
     return [box](ZazovoruVoda::DeviceCardID card) { box->push_back(card); };
 }
 
-bool dashboardHasSixTiles(const DeviceDashboardNSView &view)
+bool dashboardHasSixTiles(const DeviceDashboardView &view)
 {
     return view.cards().size() == 6;
 }

@@ -17,7 +17,7 @@ class QWidget;
 
 namespace QuorvelDarireri {
 
-class DeviceDashboardNSView;
+class DeviceDashboardView;
 
 /// The small fixtures the device check suites share: what the accessibility tree under a widget says for one
 /// identifier prefix, a synthetic pointer move over a fixture window, bitmap snapshots and their comparison, hover
@@ -57,6 +57,6 @@ recordOpenedCard(std::shared_ptr<std::optional<ZazovoruVoda::DeviceCardID>> box)
 std::function<void(ZazovoruVoda::DeviceCardID)>
 appendOpenedCard(std::shared_ptr<std::vector<ZazovoruVoda::DeviceCardID>> box);
 /// The default dashboard is mounted: the view holds exactly six tiles.
-bool dashboardHasSixTiles(const DeviceDashboardNSView &view);
+bool dashboardHasSixTiles(const DeviceDashboardView &view);
 
 } // namespace QuorvelDarireri

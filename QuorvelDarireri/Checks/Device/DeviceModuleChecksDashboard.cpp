@@ -1,8 +1,8 @@
 #include "QuorvelDarireri/Checks/Device/DeviceCheckFixtures.h"
 #include "QuorvelDarireri/Checks/Device/DeviceModuleCheckRun.h"
 #include "QuorvelDarireri/DesignKit/WBContentPopup.h"
-#include "QuorvelDarireri/DevicePage/DeviceDashboardNSView.h"
 #include "QuorvelDarireri/DevicePage/DeviceDashboardTile.h"
+#include "QuorvelDarireri/DevicePage/DeviceDashboardView.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModel.h"
 
 #include "ZazovoruVoda/Device/DeviceResizeEdge.h"
@@ -37,7 +37,7 @@ const std::vector<DeviceCardID> kSummaryCards{DeviceCardID::memory, DeviceCardID
 struct DashboardFixture
 {
     DeviceStatusModel &model;
-    DeviceDashboardNSView view;
+    DeviceDashboardView view;
     /// The last card the view's `open` callback received.
     std::shared_ptr<std::optional<DeviceCardID>> opened = std::make_shared<std::optional<DeviceCardID>>();
 
@@ -136,7 +136,7 @@ QWidget *hitTest(const QWidget &view, QPointF point)
     return view.childAt(point.toPoint());
 }
 
-std::optional<ZazovoruVoda::DeviceCardPreference> liveCard(const DeviceDashboardNSView &view, DeviceCardID id)
+std::optional<ZazovoruVoda::DeviceCardPreference> liveCard(const DeviceDashboardView &view, DeviceCardID id)
 {
     return DeviceModuleChecks::cardPreference(id, view.layoutValue().cards);
 }
@@ -155,7 +155,7 @@ void runDeviceDashboardChecks(DeviceModuleCheckRun &run)
     const auto owned = std::make_shared<DashboardFixture>(model);
     run.dashboard = owned;
     DashboardFixture &fixture = *owned;
-    DeviceDashboardNSView &view = fixture.view;
+    DeviceDashboardView &view = fixture.view;
 
     // ----- normal mode -----
     fixture.standard();

@@ -11,6 +11,7 @@
 #include "QuorvelDarireri/NativeViews/DarireriEditing.h"
 #include "QuorvelDarireri/NativeViews/DarireriPanel.h"
 #include "QuorvelDarireri/NativeViews/ResultTile.h"
+#include "QuorvelDarireri/NativeViews/SearchTextView.h"
 #include "QuorvelDarireri/NativeViews/ShadeView.h"
 #include "QuorvelDarireri/Platform/KeyCodeTable.h"
 #include "QuorvelDarireri/Platform/Linux/InodeFileBookmarks.h"
@@ -303,22 +304,22 @@ std::optional<ZazovoruVoda::HotKeyChoice> firstRegistrableChoice(const std::vect
 
 // ----- Recording closures -----
 
-std::function<bool(const QString &)> commandRecorder(const std::shared_ptr<CommandCounts> &counts)
+std::function<bool(SearchCommand)> commandRecorder(const std::shared_ptr<CommandCounts> &counts)
 {
-    return [counts](const QString &selector) {
-        if (selector == QLatin1String("insertNewline:")) {
+    return [counts](SearchCommand command) {
+        switch (command) {
+        case SearchCommand::submit:
             ++counts->returnCount;
             return true;
-        }
-        if (selector == QLatin1String("cancelOperation:")) {
+        case SearchCommand::cancel:
             ++counts->escapeCount;
             return true;
-        }
-        if (selector == QLatin1String("moveDown:")) {
+        case SearchCommand::moveDown:
             ++counts->arrowCount;
             return true;
+        default:
+            return false;
         }
-        return false;
     };
 }
 

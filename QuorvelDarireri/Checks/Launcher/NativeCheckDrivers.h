@@ -30,6 +30,7 @@ class GlobalBindingHotKeys;
 class GlobalHotKey;
 class HotKeyRegistry;
 class ResultTile;
+enum class SearchCommand;
 
 /// The small operations the `--self-check` scenario groups share: fixture lists, finders of controls in a widget
 /// tree, geometry predicates, synthetic events, recording closures, settings edits and take-downs. They keep no
@@ -140,9 +141,9 @@ struct CommandCounts
     int escapeCount = 0;
     int arrowCount = 0;
 };
-/// For the search field's `command`: counts "insertNewline:", "cancelOperation:" and "moveDown:" and answers
-/// them handled; any other command is not handled and counted nowhere.
-std::function<bool(const QString &)> commandRecorder(const std::shared_ptr<CommandCounts> &counts);
+/// For the search field's `command`: counts Return, Escape and Down and answers them handled; any other command is
+/// not handled and counted nowhere.
+std::function<bool(SearchCommand)> commandRecorder(const std::shared_ptr<CommandCounts> &counts);
 /// For a paging surface's `pageBy`: appends each page step.
 std::function<void(int)> pageRecorder(const std::shared_ptr<std::vector<int>> &steps);
 /// What a web-variable form handed back: unset until it answered; then the address or none.

@@ -192,7 +192,7 @@ void miniBackgroundScenario(MiniRun &run)
             const ThemePalette resolved(ZazovoruVoda::allCases<ZazovoruVoda::DarireriTheme>().front(), light,
                                         appearance);
             const ThemePalette::MiniColors selected = launcher.miniColors(appearance);
-            run.record(resolved.appearance() == effective && resolved.nsAccent() == launcher.accent() &&
+            run.record(resolved.appearance() == effective && resolved.accent() == launcher.accent() &&
                            selected.accent == resolved.accent() && resolved.accent() != resolved.highlight(),
                        title + QStringLiteral(" shares its resolved selection and transfer roles across Qt Widgets, "
                                               "the launcher palette and Mini"));

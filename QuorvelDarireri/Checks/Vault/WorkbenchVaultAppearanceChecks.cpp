@@ -230,8 +230,8 @@ CheckCounts WorkbenchVaultAppearanceChecks::runWith(const std::optional<QString>
     });
     if (ready) {
         model->protectionModel().refreshBiometricAvailability();
-        ready =
-            vaultAppearanceAwait([&](VaultModel::Completion done) { model->protectionModel().enableTouchID(done); });
+        ready = vaultAppearanceAwait(
+            [&](VaultModel::Completion done) { model->protectionModel().enableFingerprint(done); });
     }
     if (!ready) {
         record(false, QStringLiteral("synthetic vault creates and enables fixture Touch ID"), counts);

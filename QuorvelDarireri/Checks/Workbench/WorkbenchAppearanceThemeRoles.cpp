@@ -88,7 +88,7 @@ void WorkbenchAppearanceChecks::runThemeRoleChecks(std::int64_t &checks, std::in
         record(sampledRGB(palette.accent()) == row.primary && sampledRGB(palette.highlight()) == row.highlight,
                prefix + QStringLiteral(" uses the approved transfer colors"), checks, failures);
         // Controls draw with the accent, selections with its AppKit-side twin; both are the primary.
-        record(sampledRGB(palette.accent()) == row.primary && sampledRGB(palette.nsAccent()) == row.primary,
+        record(sampledRGB(palette.accent()) == row.primary && sampledRGB(palette.accent()) == row.primary,
                prefix + QStringLiteral(" uses the primary for controls and selection"), checks, failures);
         record(sampledRGB(Palette::accent()) == row.primary &&
                    sampledRGB(palette.miniColors(row.appearance).accent) == row.primary,

@@ -141,7 +141,7 @@ void controlSurfaceRenderingPass(CheckCounts &counts, const QString &passWord, C
         const QRectF rect = controlSurfaceProbeRect(note, &host);
         const std::optional<QColor> surface = WorkbenchControlSurfaceChecks::sampleColor(
             *render, QPointF(rect.left() + 24, rect.bottom() - 5), QSizeF(host.size()));
-        counts.record(surface && WorkbenchControlSurfaceChecks::contrastRatio(*surface, palette.nsText()) >= 4.5,
+        counts.record(surface && WorkbenchControlSurfaceChecks::contrastRatio(*surface, palette.text()) >= 4.5,
                       passWord + QStringLiteral(" supporting text has readable contrast on the rendered note surface"));
     }
 

@@ -60,8 +60,8 @@ TEST(PaletteTest, EveryAccessorFollowsTheAppearanceValues)
         EXPECT_EQ(Palette::accent().name(), QLatin1String(row.accent));
         EXPECT_EQ(Palette::danger().name(), QLatin1String(row.danger));
         EXPECT_EQ(Palette::contrast(), row.contrast);
-        EXPECT_EQ(Palette::text(), current.nsText());
-        EXPECT_EQ(Palette::secondaryText(), current.nsSecondaryText());
+        EXPECT_EQ(Palette::text(), current.text());
+        EXPECT_EQ(Palette::secondaryText(), current.secondaryText());
         // Text is the ink mixed over the background, so it differs from the ink but leans towards it.
         EXPECT_NE(Palette::text(), Palette::ink());
         EXPECT_EQ(Palette::contrast(0.14).alphaF(), QColor::fromRgbF(0, 0, 0, 0.14f).alphaF());

@@ -152,15 +152,15 @@ TEST_P(ThemePaletteAppearanceTest, RolesFollowTheTablesWhateverTheDesktopSays)
 
         expectColor(palette.background(), row.background, "background");
         expectColor(palette.ink(), row.ink, "ink");
-        expectColor(palette.nsInk(), row.ink, "nsInk");
+        expectColor(palette.ink(), row.ink, "nsInk");
         expectColor(palette.accent(), row.accent, "accent");
-        expectColor(palette.nsAccent(), row.accent, "nsAccent");
+        expectColor(palette.accent(), row.accent, "nsAccent");
         expectColor(palette.highlight(), row.highlight, "highlight");
         expectColor(palette.surface(), row.surface, "surface");
         expectColor(palette.text(), row.text, "text");
-        expectColor(palette.nsText(), row.text, "nsText");
+        expectColor(palette.text(), row.text, "nsText");
         expectColor(palette.secondaryText(), row.secondaryText, "secondaryText");
-        expectColor(palette.nsSecondaryText(), row.secondaryText, "nsSecondaryText");
+        expectColor(palette.secondaryText(), row.secondaryText, "nsSecondaryText");
 
         const bool l = row.light;
         auto with = [](Channels c, double a) {

@@ -5,8 +5,8 @@
 
 #include "QuorvelDarireri/DesignKit/WBContentPopup.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
-#include "QuorvelDarireri/DevicePage/DeviceDashboardNSView.h"
 #include "QuorvelDarireri/DevicePage/DeviceDashboardTile.h"
+#include "QuorvelDarireri/DevicePage/DeviceDashboardView.h"
 
 #include "ZazovoruVoda/Device/DeviceLayoutStore.h"
 
@@ -44,7 +44,7 @@ public:
     static constexpr int kWidth = 1000;
 
     std::unique_ptr<QWidget> window;
-    DeviceDashboardNSView *grid = nullptr;
+    DeviceDashboardView *grid = nullptr;
     std::vector<ZazovoruVoda::DeviceCardID> opened;
     std::vector<double> heights;
 
@@ -59,7 +59,7 @@ public:
         values.appearance = ZazovoruVoda::DarireriAppearance::dark;
         values.systemLight = false;
         WorkbenchEnvironment::apply(window.get(), values);
-        grid = new DeviceDashboardNSView(std::move(factory), window.get());
+        grid = new DeviceDashboardView(std::move(factory), window.get());
         grid->setGeometry(0, 0, kWidth, 900);
         window->resize(kWidth, 900);
         configure(editing);

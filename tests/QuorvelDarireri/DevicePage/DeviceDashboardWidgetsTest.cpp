@@ -76,12 +76,12 @@ TEST(DeviceCardActionButtonTest, HoverPressedAndDisabledLooks)
         std::optional<std::pair<double, double>> box;
         QColor symbol;
     };
-    QColor dimmed = palette.nsText();
+    QColor dimmed = palette.text();
     dimmed.setAlphaF(dimmed.alphaF() * 0.4);
     const Case cases[] = {
-        {"resting", true, false, false, std::nullopt, palette.nsText()},
-        {"hovered", true, true, false, std::pair{0.15, 0.44}, palette.nsInk()},
-        {"pressed", true, true, true, std::pair{0.25, 0.66}, palette.nsInk()},
+        {"resting", true, false, false, std::nullopt, palette.text()},
+        {"hovered", true, true, false, std::pair{0.15, 0.44}, palette.ink()},
+        {"pressed", true, true, true, std::pair{0.25, 0.66}, palette.ink()},
         {"disabled under the pointer", false, true, false, std::nullopt, dimmed},
     };
     for (const Case &c : cases) {

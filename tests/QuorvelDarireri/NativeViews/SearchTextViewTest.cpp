@@ -15,6 +15,7 @@
 
 namespace SearchTextViewTestCases {
 
+using QuorvelDarireri::SearchCommand;
 using QuorvelDarireri::SearchTextView;
 
 /// The field inside a shown window with every callback recorded; the owner consumes the four launcher commands.
@@ -32,10 +33,10 @@ struct Fixture
         field->changed = [this](const QString &text) { calls.push_back("changed|" + text.toStdString()); };
         field->editingChanged = [this] { calls.push_back("editing"); };
         field->clicked = [this] { calls.push_back("clicked|" + std::to_string(field->cursorPosition())); };
-        field->command = [this](const QString &selector) {
-            calls.push_back("command|" + selector.toStdString());
-            return selector == SearchTextView::kInsertNewline || selector == SearchTextView::kCancelOperation ||
-                   selector == SearchTextView::kMoveUp || selector == SearchTextView::kMoveDown;
+        field->command = [this](SearchCommand command) {
+            calls.push_back("command|" + SearchTextView::commandName(command).toStdString());
+            return command == SearchCommand::submit || command == SearchCommand::cancel ||
+                   command == SearchCommand::moveUp || command == SearchCommand::moveDown;
         };
         window.show();
         field->setFocus();
@@ -121,12 +122,11 @@ TEST(SearchTextView, CommitReportsOnceThenOneReturnActsOnce)
     Fixture::nextPass();
     EXPECT_FALSE(QuorvelDarireri::DarireriPanel::holdsMarkedText(fixture.field));
     fixture.key(Qt::Key_Return, QStringLiteral("\r"));
-    EXPECT_EQ(fixture.take(), (std::vector<std::string>{"command|insertNewline:"}));
+    EXPECT_EQ(fixture.take(), (std::vector<std::string>{"command|submit"}));
     fixture.key(Qt::Key_Escape, QStringLiteral("\x1b"));
     fixture.key(Qt::Key_Down);
     fixture.key(Qt::Key_Up);
-    EXPECT_EQ(fixture.take(),
-              (std::vector<std::string>{"command|cancelOperation:", "command|moveDown:", "command|moveUp:"}));
+    EXPECT_EQ(fixture.take(), (std::vector<std::string>{"command|cancel", "command|moveDown", "command|moveUp"}));
 }
 
 TEST(SearchTextView, UnmarkTextDiscardsTheCompositionAndCommandsFlowAgain)
@@ -140,7 +140,7 @@ TEST(SearchTextView, UnmarkTextDiscardsTheCompositionAndCommandsFlowAgain)
     EXPECT_EQ(fixture.take(), (std::vector<std::string>{"editing"})) << "no committed change";
     fixture.key(Qt::Key_Return, QStringLiteral("\r"));
     fixture.key(Qt::Key_Escape, QStringLiteral("\x1b"));
-    EXPECT_EQ(fixture.take(), (std::vector<std::string>{"command|insertNewline:", "command|cancelOperation:"}));
+    EXPECT_EQ(fixture.take(), (std::vector<std::string>{"command|submit", "command|cancel"}));
 }
 
 TEST(SearchTextView, UnconsumedCommandsEditNormally)
@@ -156,7 +156,7 @@ TEST(SearchTextView, UnconsumedCommandsEditNormally)
     fixture.key(Qt::Key_Backspace);
     EXPECT_EQ(fixture.field->text(), QStringLiteral("ac"));
     EXPECT_EQ(fixture.take(),
-              (std::vector<std::string>{"command|moveLeft:", "command|deleteBackward:", "editing", "changed|ac"}));
+              (std::vector<std::string>{"command|moveLeft", "command|deleteBackward", "editing", "changed|ac"}));
 }
 
 TEST(SearchTextView, ProgrammaticTextCallsNothing)
@@ -182,10 +182,10 @@ TEST(SearchTextView, AClickIsReportedBeforeTheCaretMoves)
 
 TEST(SearchTextView, ModifiedKeysAreNoCommands)
 {
-    EXPECT_EQ(SearchTextView::selectorForKey(Qt::Key_Return, Qt::NoModifier), SearchTextView::kInsertNewline);
-    EXPECT_EQ(SearchTextView::selectorForKey(Qt::Key_Enter, Qt::KeypadModifier), SearchTextView::kInsertNewline);
-    EXPECT_TRUE(SearchTextView::selectorForKey(Qt::Key_Return, Qt::ControlModifier).isEmpty());
-    EXPECT_TRUE(SearchTextView::selectorForKey(Qt::Key_A, Qt::NoModifier).isEmpty());
+    EXPECT_EQ(SearchTextView::commandForKey(Qt::Key_Return, Qt::NoModifier), SearchCommand::submit);
+    EXPECT_EQ(SearchTextView::commandForKey(Qt::Key_Enter, Qt::KeypadModifier), SearchCommand::submit);
+    EXPECT_EQ(SearchTextView::commandForKey(Qt::Key_Return, Qt::ControlModifier), SearchCommand::none);
+    EXPECT_EQ(SearchTextView::commandForKey(Qt::Key_A, Qt::NoModifier), SearchCommand::none);
 }
 
 } // namespace SearchTextViewTestCases

@@ -531,11 +531,11 @@ TEST(VaultModel, FingerprintUnlockIsNeverOfferedHereAndSwitchingItOffNeverBlocks
     EXPECT_EQ(model.protectionModel().biometricUnavailableReason(),
               QStringLiteral("这台电脑当前无法使用指纹解锁。请继续使用私密空间密码。"));
     std::optional<bool> enabled;
-    model.protectionModel().enableTouchID([&](bool done) { enabled = done; });
+    model.protectionModel().enableFingerprint([&](bool done) { enabled = done; });
     EXPECT_EQ(enabled, false);
     EXPECT_FALSE(model.sessionModel().errorMessage());
 
-    EXPECT_TRUE(model.protectionModel().disableTouchID());
+    EXPECT_TRUE(model.protectionModel().disableFingerprint());
     EXPECT_FALSE(model.protectionModel().biometricEnabled());
     EXPECT_EQ(readFile(fixture.vaultFolder() / "protection.json").find("\"biometricEnabled\": false") !=
                   std::string::npos,
@@ -553,7 +553,7 @@ TEST(VaultModel, FingerprintUnlockWithAStoreThatHasOneAndAnOffSwitchThatWritesFi
     ASSERT_TRUE(model.protectionModel().biometricAvailable());
 
     std::optional<bool> enabled;
-    model.protectionModel().enableTouchID([&](bool done) { enabled = done; });
+    model.protectionModel().enableFingerprint([&](bool done) { enabled = done; });
     ASSERT_EQ(enabled, true);
     EXPECT_TRUE(model.protectionModel().biometricEnabled());
     ASSERT_EQ(fake.record().size(), 48);
@@ -564,7 +564,7 @@ TEST(VaultModel, FingerprintUnlockWithAStoreThatHasOneAndAnOffSwitchThatWritesFi
     model.sessionModel().lock(QStringLiteral("已手动锁定"));
     EXPECT_GE(fake.invalidations, 1);
     std::optional<bool> unlocked;
-    model.protectionModel().unlockWithTouchID([&](bool done) { unlocked = done; });
+    model.protectionModel().unlockWithFingerprint([&](bool done) { unlocked = done; });
     ASSERT_TRUE(fixture.await(unlocked));
     EXPECT_TRUE(model.sessionModel().isUnlocked());
 
@@ -572,12 +572,12 @@ TEST(VaultModel, FingerprintUnlockWithAStoreThatHasOneAndAnOffSwitchThatWritesFi
     const std::filesystem::path aside = fixture.folder.path() / "Vault-aside";
     std::filesystem::rename(fixture.vaultFolder(), aside);
     fixture.folder.write("Vault", "not a folder");
-    EXPECT_FALSE(model.protectionModel().disableTouchID());
+    EXPECT_FALSE(model.protectionModel().disableFingerprint());
     EXPECT_TRUE(model.protectionModel().biometricEnabled());
     EXPECT_TRUE(model.sessionModel().errorMessage());
     std::filesystem::remove(fixture.vaultFolder());
     std::filesystem::rename(aside, fixture.vaultFolder());
-    EXPECT_TRUE(model.protectionModel().disableTouchID());
+    EXPECT_TRUE(model.protectionModel().disableFingerprint());
     EXPECT_FALSE(model.protectionModel().biometricEnabled());
 }
 

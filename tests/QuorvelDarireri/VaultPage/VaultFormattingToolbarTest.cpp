@@ -223,7 +223,7 @@ TEST_F(ToolbarFixture, PicturesOfTheBarAndTheEditorLightAndDark)
             KitRender::grabOnBackdropAndSave(window.get(), QStringLiteral("vault-editor"), appearance, light);
         EXPECT_EQ(wide.width(), 1280);
         // The automatic text draws in the look's ink.
-        EXPECT_EQ(editor->textView()->palette().color(QPalette::Text), WorkbenchEnvironment::paletteOf(editor).nsInk());
+        EXPECT_EQ(editor->textView()->palette().color(QPalette::Text), WorkbenchEnvironment::paletteOf(editor).ink());
         window->resize(460, 300);
         settle();
         EXPECT_EQ(toolbar->row(), Row::compact);

@@ -22,6 +22,7 @@
 #include "QuorvelDarireri/VaultPage/VaultBackupSheet.h"
 #include "QuorvelDarireri/VaultPage/VaultBodyTextView.h"
 #include "QuorvelDarireri/VaultPage/VaultCategoryManager.h"
+#include "QuorvelDarireri/VaultPage/VaultFingerprintDefaultSheet.h"
 #include "QuorvelDarireri/VaultPage/VaultFormLabel.h"
 #include "QuorvelDarireri/VaultPage/VaultFormattingToolbar.h"
 #include "QuorvelDarireri/VaultPage/VaultLockedView.h"
@@ -37,7 +38,6 @@
 #include "QuorvelDarireri/VaultPage/VaultSetupSheet.h"
 #include "QuorvelDarireri/VaultPage/VaultSheetError.h"
 #include "QuorvelDarireri/VaultPage/VaultTitleField.h"
-#include "QuorvelDarireri/VaultPage/VaultTouchIDDefaultSheet.h"
 #include "QuorvelDarireri/VaultPage/VaultUnlockedView.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchDialogFrame.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalCoordinator.h"
@@ -603,7 +603,7 @@ TEST(VaultModuleView, TheHintDialogSavesAsksBeforeDroppingAnEditAndTheFingerprin
 
     fixture.model->sessionModel().setSheet(VaultSheet::touchIDDefault);
     fixture.pump();
-    auto *touch = fixture.window->findChild<VaultTouchIDDefaultSheet *>();
+    auto *touch = fixture.window->findChild<VaultFingerprintDefaultSheet *>();
     ASSERT_NE(touch, nullptr);
     EXPECT_EQ(touch->unavailableLabel()->text(),
               QStringLiteral("这台电脑当前无法使用指纹解锁。请继续使用私密空间密码。"));
@@ -867,8 +867,8 @@ TEST(VaultModuleView, TheProtectionPageReadsEveryControlFromTheModel)
     EXPECT_EQ(page->touchIDRow()->subtitle(), fixture.model->protectionModel().biometricUnavailableReason().value_or(
                                                   QStringLiteral("先用独立密码解锁，再为此资料库开启")));
     EXPECT_TRUE(page->recheckButton()->isVisibleTo(page));
-    EXPECT_FALSE(page->enableTouchIDButton()->isVisibleTo(page));
-    EXPECT_FALSE(page->disableTouchIDButton()->isVisibleTo(page));
+    EXPECT_FALSE(page->enableFingerprintButton()->isVisibleTo(page));
+    EXPECT_FALSE(page->disableFingerprintButton()->isVisibleTo(page));
     ASSERT_EQ(page->unlockMethodSelect()->options().size(), 1);
     EXPECT_EQ(page->unlockMethodSelect()->options().front().title, QStringLiteral("密码"));
     EXPECT_FALSE(page->unlockMethodSelect()->isEnabled());
@@ -941,7 +941,7 @@ TEST(VaultModuleView, UnreadableLockPreferencesOrNoVaultTurnTheirControlsOff)
         ASSERT_NE(page, nullptr);
         EXPECT_FALSE(page->idleSelect()->isEnabled());
         EXPECT_FALSE(page->unlockMethodSelect()->isEnabled());
-        EXPECT_FALSE(page->enableTouchIDButton()->isEnabled());
+        EXPECT_FALSE(page->enableFingerprintButton()->isEnabled());
         for (WBButton *usable :
              {page->passwordButton(), page->hintButton(), page->exportButton(), page->restoreButton()})
             EXPECT_TRUE(usable->isEnabled()) << usable->objectName().toStdString();

@@ -3,8 +3,8 @@
 #include "QuorvelDarireri/Checks/Harness/CheckTemporaryFolder.h"
 #include "QuorvelDarireri/DesignKit/ButtonCursorPolicy.h"
 #include "QuorvelDarireri/DevicePage/DeviceCardActionButton.h"
-#include "QuorvelDarireri/DevicePage/DeviceDashboardNSView.h"
 #include "QuorvelDarireri/DevicePage/DeviceDashboardTile.h"
+#include "QuorvelDarireri/DevicePage/DeviceDashboardView.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModel.h"
 
 #include "ZazovoruVoda/Device/DeviceDashboardLayout.h"
@@ -49,20 +49,20 @@ Outcome runSuite(const DeviceCardActionInteractionChecks::Environment &environme
 
 TEST(DeviceCardActionInteractionChecks, ThePlantedFaultsFailTheirChecksAndEveryRunCleansUp)
 {
-    const auto hideCard = [](DeviceDashboardNSView &, DeviceStatusModel &model) {
+    const auto hideCard = [](DeviceDashboardView &, DeviceStatusModel &model) {
         ZazovoruVoda::DeviceDashboardLayout layout = model.dashboardLayout();
         for (auto &card : layout.cards)
             if (card.id == DeviceCardID::cpu)
                 card.visible = false;
         model.applyLayout(layout);
     };
-    const auto showHideControl = [](DeviceDashboardNSView &view, DeviceStatusModel &) {
+    const auto showHideControl = [](DeviceDashboardView &view, DeviceStatusModel &) {
         view.tile(DeviceCardID::cpu)->hideButton()->show();
     };
     struct Case
     {
         const char *what;
-        std::function<void(DeviceDashboardNSView &, DeviceStatusModel &)> plant;
+        std::function<void(DeviceDashboardView &, DeviceStatusModel &)> plant;
         std::int64_t checks;
         std::vector<std::string> mustFail;
         bool summary;

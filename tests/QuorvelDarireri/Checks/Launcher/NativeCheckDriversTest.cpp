@@ -3,6 +3,7 @@
 #include "QuorvelDarireri/Checks/Launcher/NativeChecks.h"
 #include "QuorvelDarireri/Launcher/DarireriController.h"
 #include "QuorvelDarireri/NativeViews/ActionButton.h"
+#include "QuorvelDarireri/NativeViews/SearchTextView.h"
 
 #include <gtest/gtest.h>
 
@@ -109,11 +110,11 @@ TEST(NativeCheckDriversTest, commandRecorderCountsOnlyItsThreeCommands)
 {
     const auto counts = std::make_shared<Drivers::CommandCounts>();
     const auto recorder = Drivers::commandRecorder(counts);
-    EXPECT_FALSE(recorder(QStringLiteral("moveUp:")));
+    EXPECT_FALSE(recorder(SearchCommand::moveUp));
     EXPECT_EQ(counts->returnCount + counts->escapeCount + counts->arrowCount, 0);
-    EXPECT_TRUE(recorder(QStringLiteral("insertNewline:")));
-    EXPECT_TRUE(recorder(QStringLiteral("cancelOperation:")));
-    EXPECT_TRUE(recorder(QStringLiteral("moveDown:")));
+    EXPECT_TRUE(recorder(SearchCommand::submit));
+    EXPECT_TRUE(recorder(SearchCommand::cancel));
+    EXPECT_TRUE(recorder(SearchCommand::moveDown));
     EXPECT_EQ(counts->returnCount, 1);
     EXPECT_EQ(counts->escapeCount, 1);
     EXPECT_EQ(counts->arrowCount, 1);

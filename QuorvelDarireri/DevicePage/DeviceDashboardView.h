@@ -37,7 +37,7 @@ class DeviceStatusModel;
 /// pointer while the layout changes live on a working copy, and releasing the mouse commits the result through the
 /// model, which saves `dashboard-layout.json` before showing it. Escape, a deactivated window or application, a
 /// width change and leaving the window abandon a drag and restore the layout shown before it.
-class DeviceDashboardNSView final : public QWidget
+class DeviceDashboardView final : public QWidget
 {
     Q_OBJECT
 
@@ -74,8 +74,8 @@ public:
         std::optional<QPointF> lastReorder;
     };
 
-    explicit DeviceDashboardNSView(DeviceCardFactory factory = {}, QWidget *parent = nullptr);
-    ~DeviceDashboardNSView() override;
+    explicit DeviceDashboardView(DeviceCardFactory factory = {}, QWidget *parent = nullptr);
+    ~DeviceDashboardView() override;
 
     /// The page's inputs. Runs whenever they change; the view follows the model's own changes by itself.
     void configure(DeviceStatusModel *model, bool editing, bool light, ZazovoruVoda::DarireriTheme theme,

@@ -16,16 +16,16 @@ class WorkbenchDialogFrame;
 /// "将指纹设为默认解锁方式？": makes the fingerprint the locked card's first way in. "设为默认" is offered only while
 /// the space is unlocked and the fingerprint is on and usable; where it cannot be used (always on this desktop) the
 /// dialog says so and only keeping the password is left. It holds no plaintext.
-class VaultTouchIDDefaultSheet final : public QWidget
+class VaultFingerprintDefaultSheet final : public QWidget
 {
     Q_OBJECT
 
 public:
     static constexpr const char *kUnavailableText = "这台电脑当前无法使用指纹解锁。请继续使用私密空间密码。";
 
-    VaultTouchIDDefaultSheet(VaultSessionModel &session, VaultProtectionModel &protection,
-                             std::function<void(const QString &)> postToast, QWidget *parent = nullptr);
-    ~VaultTouchIDDefaultSheet() override;
+    VaultFingerprintDefaultSheet(VaultSessionModel &session, VaultProtectionModel &protection,
+                                 std::function<void(const QString &)> postToast, QWidget *parent = nullptr);
+    ~VaultFingerprintDefaultSheet() override;
 
     static bool canConfirm(bool unlocked, bool biometricEnabled, bool biometricAvailable, bool busy);
 

@@ -19,15 +19,15 @@ using ZazovoruVoda::DeviceCardID;
 using ZazovoruVoda::DeviceDashboardLayout;
 using ZazovoruVoda::DeviceResizeEdge;
 
-namespace DeviceDashboardNSViewTestCases {
+namespace DeviceDashboardViewTestCases {
 
 namespace {
 
-class DeviceDashboardNSViewTest : public DeviceDashboardFixture
+class DeviceDashboardViewTest : public DeviceDashboardFixture
 {
 };
 
-TEST_F(DeviceDashboardNSViewTest, OneTileSitsAtEachVisibleCardsPlacementAndHiddenCardsHaveNone)
+TEST_F(DeviceDashboardViewTest, OneTileSitsAtEachVisibleCardsPlacementAndHiddenCardsHaveNone)
 {
     makeDashboard(false);
     const DeviceDashboardLayout layout = model->dashboardLayout();
@@ -38,7 +38,7 @@ TEST_F(DeviceDashboardNSViewTest, OneTileSitsAtEachVisibleCardsPlacementAndHidde
         DeviceDashboardTile *tile = grid->tile(placement.id);
         ASSERT_TRUE(tile);
         EXPECT_EQ(tile->geometry(),
-                  DeviceDashboardNSView::pixelFrame(
+                  DeviceDashboardView::pixelFrame(
                       QRectF(placement.frame.x, placement.frame.y, placement.frame.width, placement.frame.height)));
         EXPECT_EQ(tile->objectName(), QStringLiteral("qz.device.card.") + deviceCardRawValue(placement.id));
         EXPECT_EQ(tile->accessibleName(), deviceCardTitle(placement.id) + QStringLiteral("卡片"));
@@ -86,7 +86,7 @@ private:
 // The model announces every sample, its traffic and its processes, and the grid hands each card a new context each
 // time; a card is drawn again only where what it shows changed. An idle machine's samples once redrew the whole
 // dashboard one and a half times a second.
-TEST_F(DeviceDashboardNSViewTest, AnAnnouncementRedrawsOnlyTheCardsWhoseFiguresChanged)
+TEST_F(DeviceDashboardViewTest, AnAnnouncementRedrawsOnlyTheCardsWhoseFiguresChanged)
 {
     makeDashboard(false, DeviceCards::factory());
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
@@ -113,7 +113,7 @@ TEST_F(DeviceDashboardNSViewTest, AnAnnouncementRedrawsOnlyTheCardsWhoseFiguresC
         EXPECT_FALSE(painted.areas.contains(still)) << deviceCardRawValue(still).toStdString();
 }
 
-TEST_F(DeviceDashboardNSViewTest, ALayoutWithNoVisibleCardHasNoTilesAndReports180Points)
+TEST_F(DeviceDashboardViewTest, ALayoutWithNoVisibleCardHasNoTilesAndReports180Points)
 {
     makeDashboard(false);
     DeviceDashboardLayout none = model->dashboardLayout();
@@ -124,7 +124,7 @@ TEST_F(DeviceDashboardNSViewTest, ALayoutWithNoVisibleCardHasNoTilesAndReports18
     QTRY_VERIFY(!heights.empty() && heights.back() == 180);
 }
 
-TEST_F(DeviceDashboardNSViewTest, AClickOpensTheCardOnceAndADragOrAReleaseOutsideOpensNothing)
+TEST_F(DeviceDashboardViewTest, AClickOpensTheCardOnceAndADragOrAReleaseOutsideOpensNothing)
 {
     struct Case
     {
@@ -156,7 +156,7 @@ TEST_F(DeviceDashboardNSViewTest, AClickOpensTheCardOnceAndADragOrAReleaseOutsid
     EXPECT_FALSE(storedLayout()) << "opening cards writes no layout";
 }
 
-TEST_F(DeviceDashboardNSViewTest, KeysOpenCardsInNormalModeAndChangeTheLayoutOnlyWhileEditing)
+TEST_F(DeviceDashboardViewTest, KeysOpenCardsInNormalModeAndChangeTheLayoutOnlyWhileEditing)
 {
     struct Case
     {
@@ -211,7 +211,7 @@ TEST_F(DeviceDashboardNSViewTest, KeysOpenCardsInNormalModeAndChangeTheLayoutOnl
     }
 }
 
-TEST_F(DeviceDashboardNSViewTest, TheLastCardAndTheWidestSizeGoNoFurther)
+TEST_F(DeviceDashboardViewTest, TheLastCardAndTheWidestSizeGoNoFurther)
 {
     makeDashboard(true);
     sendKey(grid->tile(DeviceCardID::processes), Qt::Key_Right, Qt::AltModifier);
@@ -223,7 +223,7 @@ TEST_F(DeviceDashboardNSViewTest, TheLastCardAndTheWidestSizeGoNoFurther)
     EXPECT_EQ(visibleOrder(widened), visibleOrder(DeviceDashboardLayout()));
 }
 
-TEST_F(DeviceDashboardNSViewTest, ADragStartsOnlyPastFourPoints)
+TEST_F(DeviceDashboardViewTest, ADragStartsOnlyPastFourPoints)
 {
     struct Case
     {
@@ -250,11 +250,11 @@ TEST_F(DeviceDashboardNSViewTest, ADragStartsOnlyPastFourPoints)
         EXPECT_EQ(bool(grid->ghost()), c.started);
         EXPECT_EQ(grid->escapeMonitorInstalled(), c.started);
         EXPECT_EQ(grid->autoscrollRunning(), c.started);
-        EXPECT_DOUBLE_EQ(grid->tileAlpha(DeviceCardID::thermal), c.started ? DeviceDashboardNSView::kFadedAlpha : 1);
+        EXPECT_DOUBLE_EQ(grid->tileAlpha(DeviceCardID::thermal), c.started ? DeviceDashboardView::kFadedAlpha : 1);
         if (c.started) {
             // The ghost follows the pointer exactly from the card's place.
             EXPECT_EQ(grid->ghost()->geometry(),
-                      DeviceDashboardNSView::pixelFrame(frameOf(DeviceCardID::thermal).translated(c.delta)));
+                      DeviceDashboardView::pixelFrame(frameOf(DeviceCardID::thermal).translated(c.delta)));
             EXPECT_TRUE(grid->ghost()->isGhost());
             EXPECT_TRUE(grid->ghost()->hideButton()->isHidden());
         }
@@ -269,7 +269,7 @@ TEST_F(DeviceDashboardNSViewTest, ADragStartsOnlyPastFourPoints)
     EXPECT_EQ(model->dashboardLayout(), DeviceDashboardLayout());
 }
 
-TEST_F(DeviceDashboardNSViewTest, ADragReordersByThePointersSideAndWaits18PointsBeforeReorderingAgain)
+TEST_F(DeviceDashboardViewTest, ADragReordersByThePointersSideAndWaits18PointsBeforeReorderingAgain)
 {
     makeDashboard(true);
     const QRectF cpu = frameOf(DeviceCardID::cpu);
@@ -312,7 +312,7 @@ TEST_F(DeviceDashboardNSViewTest, ADragReordersByThePointersSideAndWaits18Points
     grid->cancelInteraction();
 }
 
-TEST_F(DeviceDashboardNSViewTest, EverythingThatAbandonsADragRestoresTheLayoutBeforeIt)
+TEST_F(DeviceDashboardViewTest, EverythingThatAbandonsADragRestoresTheLayoutBeforeIt)
 {
     struct Case
     {
@@ -366,7 +366,7 @@ TEST_F(DeviceDashboardNSViewTest, EverythingThatAbandonsADragRestoresTheLayoutBe
     }
 }
 
-TEST_F(DeviceDashboardNSViewTest, AResizeStepsOneAllowedSizePast34PointsAndComesBackInside)
+TEST_F(DeviceDashboardViewTest, AResizeStepsOneAllowedSizePast34PointsAndComesBackInside)
 {
     struct Step
     {
@@ -435,7 +435,7 @@ TEST_F(DeviceDashboardNSViewTest, AResizeStepsOneAllowedSizePast34PointsAndComes
     }
 }
 
-TEST_F(DeviceDashboardNSViewTest, AResizeGhostStaysBetweenTheSmallestWidthTheGridAndTheTallestSize)
+TEST_F(DeviceDashboardViewTest, AResizeGhostStaysBetweenTheSmallestWidthTheGridAndTheTallestSize)
 {
     makeDashboard(true);
     const QRectF memory = frameOf(DeviceCardID::memory);
@@ -478,7 +478,7 @@ TEST_F(DeviceDashboardNSViewTest, AResizeGhostStaysBetweenTheSmallestWidthTheGri
     }
 }
 
-TEST_F(DeviceDashboardNSViewTest, AReleasedDragLandsInTheLayoutFileOfTheModelsFolder)
+TEST_F(DeviceDashboardViewTest, AReleasedDragLandsInTheLayoutFileOfTheModelsFolder)
 {
     makeDashboard(true);
     press(DeviceCardID::memory, frameOf(DeviceCardID::memory).center());
@@ -493,7 +493,7 @@ TEST_F(DeviceDashboardNSViewTest, AReleasedDragLandsInTheLayoutFileOfTheModelsFo
     EXPECT_EQ(grid->layoutValue(), shown);
 }
 
-TEST_F(DeviceDashboardNSViewTest, AFailingSaveKeepsTheOldLayoutAndSetsTheLayoutError)
+TEST_F(DeviceDashboardViewTest, AFailingSaveKeepsTheOldLayoutAndSetsTheLayoutError)
 {
     makeDashboard(true);
     model->applyLayout([] {
@@ -524,7 +524,7 @@ TEST_F(DeviceDashboardNSViewTest, AFailingSaveKeepsTheOldLayoutAndSetsTheLayoutE
                      ZazovoruVoda::DeviceDashboardGrid::placements(saved, kWidth)[1].frame.height));
 }
 
-TEST_F(DeviceDashboardNSViewTest, EditingShowsHideButtonsOnEveryTileAndStyleButtonsOnMetersOnly)
+TEST_F(DeviceDashboardViewTest, EditingShowsHideButtonsOnEveryTileAndStyleButtonsOnMetersOnly)
 {
     for (const bool editing : {false, true}) {
         SCOPED_TRACE(editing ? "editing" : "normal");
@@ -543,7 +543,7 @@ TEST_F(DeviceDashboardNSViewTest, EditingShowsHideButtonsOnEveryTileAndStyleButt
     }
 }
 
-TEST_F(DeviceDashboardNSViewTest, TheHideButtonHidesTheCardThroughTheModelAndThePressOpensOnlyInNormalMode)
+TEST_F(DeviceDashboardViewTest, TheHideButtonHidesTheCardThroughTheModelAndThePressOpensOnlyInNormalMode)
 {
     makeDashboard(true);
     EXPECT_FALSE(grid->tile(DeviceCardID::thermal)->performPress()) << "the press never opens while editing";
@@ -557,14 +557,14 @@ TEST_F(DeviceDashboardNSViewTest, TheHideButtonHidesTheCardThroughTheModelAndThe
     model->updateCard(DeviceCardID::thermal, [](ZazovoruVoda::DeviceCardPreference &card) { card.visible = true; });
     ASSERT_TRUE(grid->tile(DeviceCardID::thermal));
     EXPECT_EQ(grid->tile(DeviceCardID::thermal)->geometry(),
-              DeviceDashboardNSView::pixelFrame(frameOf(DeviceCardID::thermal)));
+              DeviceDashboardView::pixelFrame(frameOf(DeviceCardID::thermal)));
 
     configure(false);
     EXPECT_TRUE(grid->tile(DeviceCardID::thermal)->performPress());
     EXPECT_EQ(opened, std::vector<DeviceCardID>{DeviceCardID::thermal});
 }
 
-TEST_F(DeviceDashboardNSViewTest, EdgesAndCursorsFollowTheBandsAndCornersWhileEditing)
+TEST_F(DeviceDashboardViewTest, EdgesAndCursorsFollowTheBandsAndCornersWhileEditing)
 {
     makeDashboard(true);
     DeviceDashboardTile *tile = grid->tile(DeviceCardID::cpu);
@@ -601,7 +601,7 @@ TEST_F(DeviceDashboardNSViewTest, EdgesAndCursorsFollowTheBandsAndCornersWhileEd
     EXPECT_EQ(tile->resizeEdge({2, 2}), std::nullopt) << "no edges in normal mode";
 }
 
-TEST_F(DeviceDashboardNSViewTest, HalfAPointOfWidthNeitherRelayoutsNorCancelsADrag)
+TEST_F(DeviceDashboardViewTest, HalfAPointOfWidthNeitherRelayoutsNorCancelsADrag)
 {
     makeDashboard(true);
     press(DeviceCardID::memory, frameOf(DeviceCardID::memory).center());
@@ -615,7 +615,7 @@ TEST_F(DeviceDashboardNSViewTest, HalfAPointOfWidthNeitherRelayoutsNorCancelsADr
     EXPECT_EQ(grid->layoutValue(), DeviceDashboardLayout());
 }
 
-TEST_F(DeviceDashboardNSViewTest, TilesSlideUnlessMotionIsReducedAndNewTilesNeverAnimateIn)
+TEST_F(DeviceDashboardViewTest, TilesSlideUnlessMotionIsReducedAndNewTilesNeverAnimateIn)
 {
     for (const bool reduce : {false, true}) {
         SCOPED_TRACE(reduce ? "reduced motion" : "motion");
@@ -623,7 +623,7 @@ TEST_F(DeviceDashboardNSViewTest, TilesSlideUnlessMotionIsReducedAndNewTilesNeve
         const QRect storageBefore = grid->tile(DeviceCardID::storage)->geometry();
         press(DeviceCardID::memory, frameOf(DeviceCardID::memory).center());
         drag(frameOf(DeviceCardID::storage).center() + QPointF(20, 0));
-        const QRect storageTarget = DeviceDashboardNSView::pixelFrame(frameOf(DeviceCardID::storage));
+        const QRect storageTarget = DeviceDashboardView::pixelFrame(frameOf(DeviceCardID::storage));
         ASSERT_NE(storageTarget, storageBefore);
         if (reduce)
             EXPECT_EQ(grid->tile(DeviceCardID::storage)->geometry(), storageTarget);
@@ -637,14 +637,14 @@ TEST_F(DeviceDashboardNSViewTest, TilesSlideUnlessMotionIsReducedAndNewTilesNeve
         model->updateCard(DeviceCardID::network, [](ZazovoruVoda::DeviceCardPreference &card) { card.visible = true; });
         ASSERT_TRUE(grid->tile(DeviceCardID::network));
         EXPECT_EQ(grid->tile(DeviceCardID::network)->geometry(),
-                  DeviceDashboardNSView::pixelFrame(frameOf(DeviceCardID::network)));
+                  DeviceDashboardView::pixelFrame(frameOf(DeviceCardID::network)));
         window.reset();
         model.reset();
         std::filesystem::remove_all(directory());
     }
 }
 
-TEST_F(DeviceDashboardNSViewTest, TheScrollOffsetIsSavedWhenACardOpensAndRestoredOnceWithinRange)
+TEST_F(DeviceDashboardViewTest, TheScrollOffsetIsSavedWhenACardOpensAndRestoredOnceWithinRange)
 {
     makeModel();
     model->setDashboardScrollOffset(5000);
@@ -653,7 +653,7 @@ TEST_F(DeviceDashboardNSViewTest, TheScrollOffsetIsSavedWhenACardOpensAndRestore
     auto *area = new QScrollArea(window.get());
     area->setGeometry(0, 0, kWidth, 300);
     area->setWidgetResizable(false);
-    grid = new DeviceDashboardNSView();
+    grid = new DeviceDashboardView();
     grid->resize(kWidth - 20, 900);
     area->setWidget(grid);
     configure(false);
@@ -679,14 +679,14 @@ TEST_F(DeviceDashboardNSViewTest, TheScrollOffsetIsSavedWhenACardOpensAndRestore
     EXPECT_DOUBLE_EQ(model->dashboardScrollOffset(), 40) << "saved when the page removes the view";
 }
 
-TEST_F(DeviceDashboardNSViewTest, AutoScrollStepsTenPointsNearTheEdgesOnlyDuringADrag)
+TEST_F(DeviceDashboardViewTest, AutoScrollStepsTenPointsNearTheEdgesOnlyDuringADrag)
 {
     makeModel();
     window = std::make_unique<QWidget>();
     window->resize(kWidth, 300);
     auto *area = new QScrollArea(window.get());
     area->setGeometry(0, 0, kWidth, 300);
-    grid = new DeviceDashboardNSView();
+    grid = new DeviceDashboardView();
     grid->resize(kWidth - 20, 900);
     area->setWidget(grid);
     configure(true);
@@ -733,4 +733,4 @@ TEST_F(DeviceDashboardNSViewTest, AutoScrollStepsTenPointsNearTheEdgesOnlyDuring
 
 } // namespace
 
-} // namespace DeviceDashboardNSViewTestCases
+} // namespace DeviceDashboardViewTestCases

@@ -1,4 +1,4 @@
-#include "QuorvelDarireri/VaultPage/VaultTouchIDDefaultSheet.h"
+#include "QuorvelDarireri/VaultPage/VaultFingerprintDefaultSheet.h"
 
 #include "QuorvelDarireri/DesignKit/WBButton.h"
 #include "QuorvelDarireri/Vault/VaultProtectionModel.h"
@@ -11,8 +11,9 @@
 
 namespace QuorvelDarireri {
 
-VaultTouchIDDefaultSheet::VaultTouchIDDefaultSheet(VaultSessionModel &session, VaultProtectionModel &protection,
-                                                   std::function<void(const QString &)> postToast, QWidget *parent)
+VaultFingerprintDefaultSheet::VaultFingerprintDefaultSheet(VaultSessionModel &session, VaultProtectionModel &protection,
+                                                           std::function<void(const QString &)> postToast,
+                                                           QWidget *parent)
     : QWidget(parent), m_session(session), m_protection(protection), m_postToast(std::move(postToast))
 {
     setObjectName(QStringLiteral("qz.modal.vault.touchIDDefault"));
@@ -38,7 +39,7 @@ VaultTouchIDDefaultSheet::VaultTouchIDDefaultSheet(VaultSessionModel &session, V
     connect(m_keep, &QAbstractButton::clicked, this, [this] { m_session.dismissSheet(); });
     m_confirm = new WBButton(QStringLiteral("设为默认"), WBButtonStyle(true));
     m_confirm->setObjectName(QStringLiteral("qz.vault.touchIDDefault.confirm"));
-    connect(m_confirm, &QAbstractButton::clicked, this, &VaultTouchIDDefaultSheet::confirm);
+    connect(m_confirm, &QAbstractButton::clicked, this, &VaultFingerprintDefaultSheet::confirm);
 
     m_frame = new WorkbenchDialogFrame(QStringLiteral("将指纹设为默认解锁方式？"), [this] { m_session.dismissSheet(); },
                                        content, {nullptr, m_keep, m_confirm});
@@ -49,14 +50,14 @@ VaultTouchIDDefaultSheet::VaultTouchIDDefaultSheet(VaultSessionModel &session, V
     synchronize();
 }
 
-VaultTouchIDDefaultSheet::~VaultTouchIDDefaultSheet() = default;
+VaultFingerprintDefaultSheet::~VaultFingerprintDefaultSheet() = default;
 
-bool VaultTouchIDDefaultSheet::canConfirm(bool unlocked, bool biometricEnabled, bool biometricAvailable, bool busy)
+bool VaultFingerprintDefaultSheet::canConfirm(bool unlocked, bool biometricEnabled, bool biometricAvailable, bool busy)
 {
     return unlocked && biometricEnabled && biometricAvailable && !busy;
 }
 
-void VaultTouchIDDefaultSheet::confirm()
+void VaultFingerprintDefaultSheet::confirm()
 {
     if (!canConfirm(m_session.isUnlocked(), m_protection.biometricEnabled(), m_protection.biometricAvailable(),
                     m_session.busy()))
@@ -68,7 +69,7 @@ void VaultTouchIDDefaultSheet::confirm()
         m_postToast(QStringLiteral("已将指纹设为默认解锁方式"));
 }
 
-void VaultTouchIDDefaultSheet::synchronize()
+void VaultFingerprintDefaultSheet::synchronize()
 {
     m_unavailable->setVisible(!m_protection.biometricAvailable());
     m_confirm->setEnabled(canConfirm(m_session.isUnlocked(), m_protection.biometricEnabled(),

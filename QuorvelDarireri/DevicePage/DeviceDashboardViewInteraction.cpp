@@ -1,5 +1,5 @@
-#include "QuorvelDarireri/DevicePage/DeviceDashboardNSView.h"
 #include "QuorvelDarireri/DevicePage/DeviceDashboardTile.h"
+#include "QuorvelDarireri/DevicePage/DeviceDashboardView.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModel.h"
 
 #include <QAbstractScrollArea>
@@ -40,13 +40,13 @@ bool hasNorth(DeviceResizeEdge edge)
 
 } // namespace
 
-bool DeviceDashboardNSView::interactionStarted() const
+bool DeviceDashboardView::interactionStarted() const
 {
     return m_interaction && m_interaction->started;
 }
 
-void DeviceDashboardNSView::beginInteraction(DeviceCardID card, QPointF point, QPointF windowPoint,
-                                             std::optional<DeviceResizeEdge> edge)
+void DeviceDashboardView::beginInteraction(DeviceCardID card, QPointF point, QPointF windowPoint,
+                                           std::optional<DeviceResizeEdge> edge)
 {
     if (!m_editing || m_interaction)
         return;
@@ -67,7 +67,7 @@ void DeviceDashboardNSView::beginInteraction(DeviceCardID card, QPointF point, Q
     m_interaction = interaction;
 }
 
-void DeviceDashboardNSView::updateInteraction(QPointF point)
+void DeviceDashboardView::updateInteraction(QPointF point)
 {
     if (!m_interaction || !m_model)
         return;
@@ -106,7 +106,7 @@ void DeviceDashboardNSView::updateInteraction(QPointF point)
         updateMove(point, delta);
 }
 
-void DeviceDashboardNSView::updateMove(QPointF point, QPointF delta)
+void DeviceDashboardView::updateMove(QPointF point, QPointF delta)
 {
     Interaction &interaction = *m_interaction;
     if (m_ghost)
@@ -144,7 +144,7 @@ void DeviceDashboardNSView::updateMove(QPointF point, QPointF delta)
     }
 }
 
-void DeviceDashboardNSView::updateResize(QPointF delta)
+void DeviceDashboardView::updateResize(QPointF delta)
 {
     Interaction &interaction = *m_interaction;
     const DeviceResizeEdge edge = *interaction.edge;
@@ -196,7 +196,7 @@ void DeviceDashboardNSView::updateResize(QPointF delta)
     }
 }
 
-void DeviceDashboardNSView::endInteraction(QPointF point)
+void DeviceDashboardView::endInteraction(QPointF point)
 {
     if (!m_interaction)
         return;
@@ -215,7 +215,7 @@ void DeviceDashboardNSView::endInteraction(QPointF point)
     relayout(true);
 }
 
-void DeviceDashboardNSView::cancelInteraction()
+void DeviceDashboardView::cancelInteraction()
 {
     if (!m_interaction)
         return;
@@ -224,7 +224,7 @@ void DeviceDashboardNSView::cancelInteraction()
     relayout(true);
 }
 
-void DeviceDashboardNSView::clearInteraction()
+void DeviceDashboardView::clearInteraction()
 {
     removeEscapeMonitor();
     m_scrollTimer.stop();
@@ -239,7 +239,7 @@ void DeviceDashboardNSView::clearInteraction()
             tile->setGraphicsEffect(nullptr);
 }
 
-void DeviceDashboardNSView::autoscrollTick()
+void DeviceDashboardView::autoscrollTick()
 {
     if (!interactionStarted() || !window())
         return;
@@ -264,7 +264,7 @@ void DeviceDashboardNSView::autoscrollTick()
     updateInteraction(mapFromGlobal(QCursor::pos()));
 }
 
-void DeviceDashboardNSView::moveCard(DeviceCardID card, bool forward)
+void DeviceDashboardView::moveCard(DeviceCardID card, bool forward)
 {
     if (!m_editing)
         return;
@@ -285,7 +285,7 @@ void DeviceDashboardNSView::moveCard(DeviceCardID card, bool forward)
         m_model->applyLayout(moved);
 }
 
-void DeviceDashboardNSView::resizeCard(DeviceCardID card, bool horizontal, bool grow)
+void DeviceDashboardView::resizeCard(DeviceCardID card, bool horizontal, bool grow)
 {
     if (!m_editing)
         return;

@@ -1,4 +1,4 @@
-#include "QuorvelDarireri/DevicePage/DeviceDashboardNSView.h"
+#include "QuorvelDarireri/DevicePage/DeviceDashboardView.h"
 
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
 #include "QuorvelDarireri/DesignKit/WBContentPopup.h"
@@ -46,7 +46,7 @@ void setTileAlpha(QWidget *tile, double alpha)
 
 } // namespace
 
-DeviceDashboardNSView::DeviceDashboardNSView(DeviceCardFactory factory, QWidget *parent)
+DeviceDashboardView::DeviceDashboardView(DeviceCardFactory factory, QWidget *parent)
     : QWidget(parent), m_factory(std::move(factory))
 {
     m_layoutValue = DeviceDashboardLayout(DeviceDashboardLayout::defaultCards());
@@ -60,7 +60,7 @@ DeviceDashboardNSView::DeviceDashboardNSView(DeviceCardFactory factory, QWidget 
         });
 }
 
-DeviceDashboardNSView::~DeviceDashboardNSView()
+DeviceDashboardView::~DeviceDashboardView()
 {
     removeEscapeMonitor();
     stopObservingWindow();
@@ -68,10 +68,10 @@ DeviceDashboardNSView::~DeviceDashboardNSView()
         m_popover->dismiss();
 }
 
-void DeviceDashboardNSView::configure(DeviceStatusModel *model, bool editing, bool light,
-                                      ZazovoruVoda::DarireriTheme theme, ZazovoruVoda::DarireriAppearance artwork,
-                                      bool expanded, double opacity, double, double minimumHeight,
-                                      std::function<void(DeviceCardID)> open, std::function<void(double)> heightChanged)
+void DeviceDashboardView::configure(DeviceStatusModel *model, bool editing, bool light,
+                                    ZazovoruVoda::DarireriTheme theme, ZazovoruVoda::DarireriAppearance artwork,
+                                    bool expanded, double opacity, double, double minimumHeight,
+                                    std::function<void(DeviceCardID)> open, std::function<void(double)> heightChanged)
 {
     if (model != m_model.data()) {
         disconnect(m_modelConnection);
@@ -104,7 +104,7 @@ void DeviceDashboardNSView::configure(DeviceStatusModel *model, bool editing, bo
     relayout(false);
 }
 
-void DeviceDashboardNSView::modelChanged()
+void DeviceDashboardView::modelChanged()
 {
     // Outside a drag the view shows the model's layout; during one it keeps its working copy.
     if (!m_interaction && m_model)
@@ -112,7 +112,7 @@ void DeviceDashboardNSView::modelChanged()
     relayout(false);
 }
 
-void DeviceDashboardNSView::dismantle()
+void DeviceDashboardView::dismantle()
 {
     saveScrollOffset();
     cancelInteraction();
@@ -120,15 +120,15 @@ void DeviceDashboardNSView::dismantle()
     stopObservingWindow();
 }
 
-Grid::Metrics DeviceDashboardNSView::currentMetrics() const
+Grid::Metrics DeviceDashboardView::currentMetrics() const
 {
     if (m_interaction)
         return m_interaction->metrics;
     return Grid::metrics(m_layoutValue, width(), m_scale, m_minimumHeight, m_expanded);
 }
 
-const DeviceCardPreference *DeviceDashboardNSView::preference(const DeviceDashboardLayout &layout,
-                                                              DeviceCardID card) const
+const DeviceCardPreference *DeviceDashboardView::preference(const DeviceDashboardLayout &layout,
+                                                            DeviceCardID card) const
 {
     for (const auto &entry : layout.cards)
         if (entry.id == card)
@@ -136,8 +136,8 @@ const DeviceCardPreference *DeviceDashboardNSView::preference(const DeviceDashbo
     return nullptr;
 }
 
-DeviceCardContext DeviceDashboardNSView::contextFor(const DeviceCardPreference &card,
-                                                    const ZazovoruVoda::DeviceTrafficSummary &summary, bool ghost) const
+DeviceCardContext DeviceDashboardView::contextFor(const DeviceCardPreference &card,
+                                                  const ZazovoruVoda::DeviceTrafficSummary &summary, bool ghost) const
 {
     DeviceCardContext context;
     context.card = card;
@@ -150,12 +150,12 @@ DeviceCardContext DeviceDashboardNSView::contextFor(const DeviceCardPreference &
     return context;
 }
 
-bool DeviceDashboardNSView::reducesMotion() const
+bool DeviceDashboardView::reducesMotion() const
 {
     return WorkbenchEnvironment::of(this).reducesMotion();
 }
 
-void DeviceDashboardNSView::placeTile(DeviceDashboardTile *tile, const QRectF &frame, bool animated)
+void DeviceDashboardView::placeTile(DeviceDashboardTile *tile, const QRectF &frame, bool animated)
 {
     const QRect target = pixelFrame(frame);
     QPointer<QVariantAnimation> &running = m_animations[tile->id()];
@@ -184,7 +184,7 @@ void DeviceDashboardNSView::placeTile(DeviceDashboardTile *tile, const QRectF &f
         tile->setGeometry(target);
 }
 
-void DeviceDashboardNSView::relayout(bool animated)
+void DeviceDashboardView::relayout(bool animated)
 {
     if (!m_model || width() <= 0)
         return;
@@ -262,19 +262,19 @@ void DeviceDashboardNSView::relayout(bool animated)
     }
 }
 
-QRect DeviceDashboardNSView::pixelFrame(const QRectF &frame)
+QRect DeviceDashboardView::pixelFrame(const QRectF &frame)
 {
     const int left = int(std::lround(frame.left()));
     const int top = int(std::lround(frame.top()));
     return QRect(left, top, int(std::lround(frame.right())) - left, int(std::lround(frame.bottom())) - top);
 }
 
-std::map<DeviceCardID, QRectF> DeviceDashboardNSView::targetFrames() const
+std::map<DeviceCardID, QRectF> DeviceDashboardView::targetFrames() const
 {
     return m_targets;
 }
 
-double DeviceDashboardNSView::tileAlpha(DeviceCardID card) const
+double DeviceDashboardView::tileAlpha(DeviceCardID card) const
 {
     DeviceDashboardTile *tile = this->tile(card);
     if (!tile)
@@ -284,18 +284,18 @@ double DeviceDashboardNSView::tileAlpha(DeviceCardID card) const
     return 1;
 }
 
-DeviceDashboardTile *DeviceDashboardNSView::tile(DeviceCardID card) const
+DeviceDashboardTile *DeviceDashboardView::tile(DeviceCardID card) const
 {
     const auto it = m_cards.find(card);
     return it == m_cards.end() ? nullptr : it->second;
 }
 
-QSize DeviceDashboardNSView::sizeHint() const
+QSize DeviceDashboardView::sizeHint() const
 {
     return QSize(std::max(width(), 320), int(std::ceil(std::max(m_lastHeight, 180.0))));
 }
 
-void DeviceDashboardNSView::resizeEvent(QResizeEvent *event)
+void DeviceDashboardView::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     if (std::abs(width() - m_lastWidth) > 0.5) {
@@ -305,7 +305,7 @@ void DeviceDashboardNSView::resizeEvent(QResizeEvent *event)
     }
 }
 
-QAbstractScrollArea *DeviceDashboardNSView::enclosingScrollArea() const
+QAbstractScrollArea *DeviceDashboardView::enclosingScrollArea() const
 {
     for (QWidget *ancestor = parentWidget(); ancestor; ancestor = ancestor->parentWidget())
         if (auto *area = qobject_cast<QAbstractScrollArea *>(ancestor))
@@ -314,14 +314,14 @@ QAbstractScrollArea *DeviceDashboardNSView::enclosingScrollArea() const
     return nullptr;
 }
 
-void DeviceDashboardNSView::saveScrollOffset()
+void DeviceDashboardView::saveScrollOffset()
 {
     QAbstractScrollArea *area = enclosingScrollArea();
     if (area && m_model)
         m_model->setDashboardScrollOffset(area->verticalScrollBar()->value());
 }
 
-void DeviceDashboardNSView::restoreScrollOnce()
+void DeviceDashboardView::restoreScrollOnce()
 {
     QAbstractScrollArea *area = enclosingScrollArea();
     if (m_restoredScroll || !area || !m_model)
@@ -332,14 +332,14 @@ void DeviceDashboardNSView::restoreScrollOnce()
     bar->setValue(int(std::lround(std::min(m_model->dashboardScrollOffset(), largest))));
 }
 
-void DeviceDashboardNSView::showEvent(QShowEvent *event)
+void DeviceDashboardView::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     observeWindow();
     QTimer::singleShot(0, this, [this] { restoreScrollOnce(); });
 }
 
-void DeviceDashboardNSView::hideEvent(QHideEvent *event)
+void DeviceDashboardView::hideEvent(QHideEvent *event)
 {
     QWidget::hideEvent(event);
     // Leaving the screen abandons a drag: nobody could finish it.
@@ -347,7 +347,7 @@ void DeviceDashboardNSView::hideEvent(QHideEvent *event)
     closePopover();
 }
 
-void DeviceDashboardNSView::observeWindow()
+void DeviceDashboardView::observeWindow()
 {
     QWidget *top = window();
     if (top == this || top == m_observedWindow.data())
@@ -357,14 +357,14 @@ void DeviceDashboardNSView::observeWindow()
     top->installEventFilter(this);
 }
 
-void DeviceDashboardNSView::stopObservingWindow()
+void DeviceDashboardView::stopObservingWindow()
 {
     if (m_observedWindow)
         m_observedWindow->removeEventFilter(this);
     m_observedWindow = nullptr;
 }
 
-bool DeviceDashboardNSView::eventFilter(QObject *watched, QEvent *event)
+bool DeviceDashboardView::eventFilter(QObject *watched, QEvent *event)
 {
     if (m_monitorInstalled && event->type() == QEvent::KeyPress &&
         static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape && m_interaction && m_interaction->started) {
@@ -385,7 +385,7 @@ bool DeviceDashboardNSView::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
-void DeviceDashboardNSView::installEscapeMonitor()
+void DeviceDashboardView::installEscapeMonitor()
 {
     if (m_monitorInstalled)
         return;
@@ -393,7 +393,7 @@ void DeviceDashboardNSView::installEscapeMonitor()
     m_monitorInstalled = true;
 }
 
-void DeviceDashboardNSView::removeEscapeMonitor()
+void DeviceDashboardView::removeEscapeMonitor()
 {
     if (!m_monitorInstalled)
         return;
@@ -401,7 +401,7 @@ void DeviceDashboardNSView::removeEscapeMonitor()
     m_monitorInstalled = false;
 }
 
-void DeviceDashboardNSView::closePopover()
+void DeviceDashboardView::closePopover()
 {
     if (m_popover) {
         WBContentPopup *popover = m_popover;
@@ -411,7 +411,7 @@ void DeviceDashboardNSView::closePopover()
     m_popoverCard.reset();
 }
 
-void DeviceDashboardNSView::activateCard(DeviceCardID card)
+void DeviceDashboardView::activateCard(DeviceCardID card)
 {
     if (m_interaction)
         return;
@@ -426,7 +426,7 @@ void DeviceDashboardNSView::activateCard(DeviceCardID card)
     Q_EMIT cardOpened(card);
 }
 
-void DeviceDashboardNSView::showMeterPopover(DeviceCardID card, QWidget *anchor)
+void DeviceDashboardView::showMeterPopover(DeviceCardID card, QWidget *anchor)
 {
     if (!m_editing || !m_model)
         return;
@@ -434,7 +434,7 @@ void DeviceDashboardNSView::showMeterPopover(DeviceCardID card, QWidget *anchor)
     auto *popover =
         new WBContentPopup(anchor, new DeviceMeterPopover(m_model, card), m_theme, m_light,
                            ThemePalette::resolved(m_artwork, m_light), false, DeviceMeterPopover::kWidth, m_opacity);
-    QPointer<DeviceDashboardNSView> self(this);
+    QPointer<DeviceDashboardView> self(this);
     popover->onDismiss = [self, popover] {
         if (self && self->m_popover.data() == popover) {
             self->m_popover = nullptr;
