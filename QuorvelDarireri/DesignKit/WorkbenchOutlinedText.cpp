@@ -68,7 +68,7 @@ WorkbenchOutlinedText::WorkbenchOutlinedText(QWidget *parent) : QWidget(parent)
                 .count());
     };
     m_frames = new QTimer(this);
-    m_frames->setObjectName(QStringLiteral("welcome-light-frames"));
+    m_frames->setObjectName(QStringLiteral("welcome-light-stroke"));
     m_frames->setSingleShot(true);
     m_frames->setTimerType(Qt::PreciseTimer);
     connect(m_frames, &QTimer::timeout, this, [this] { tick(); });

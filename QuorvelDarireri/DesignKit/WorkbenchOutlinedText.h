@@ -168,7 +168,7 @@ private:
     // with every device sample, so the stroke is drawn once into an image and the image drawn after that.
     QImage m_outlineImage;
     OutlineImageKey m_outlineImageKey;
-    /// The cycle's timer, named "welcome-light-frames": it fires once per frame of the moving part and once at
+    /// The cycle's timer, named "welcome-light-stroke": it fires once per frame of the moving part and once at
     /// the start of the next one; stopped while the light is.
     QTimer *m_frames = nullptr;
     bool m_running = false;

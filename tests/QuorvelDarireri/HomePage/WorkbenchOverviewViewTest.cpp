@@ -678,7 +678,7 @@ TEST_F(WorkbenchOverviewViewTest, TheGreetingsLightRepaintsAtItsOwnPaceAndOnlyWh
     ASSERT_TRUE(greeting->isAnimating());
     qint64 now = 0;
     greeting->setClock([&now] { return now; });
-    auto *frames = greeting->findChild<QTimer *>(QStringLiteral("welcome-light-frames"));
+    auto *frames = greeting->findChild<QTimer *>(QStringLiteral("welcome-light-stroke"));
     ASSERT_NE(frames, nullptr);
     QCoreApplication::processEvents();
     PaintAreas painted(greeting);
