@@ -17,6 +17,7 @@
 #include "QuorvelDarireri/Fixtures/VaultEnvironmentOnThisMachine.h"
 #include "QuorvelDarireri/Launcher/DarireriController.h"
 #include "QuorvelDarireri/Launcher/LauncherSiblings.h"
+#include "QuorvelDarireri/ModelWork/ModelWork.h"
 #include "QuorvelDarireri/SpaceCleaning/SpaceCleaningModel.h"
 #include "QuorvelDarireri/SpaceCleaning/SpaceCleaningModule.h"
 #include "QuorvelDarireri/Startup/WorkbenchComposition.h"
@@ -64,8 +65,8 @@ void mountCleaning(HomeResizeFixture &run, WorkbenchModules &modules)
     std::filesystem::create_directories(home / ".local" / "share" / "Trash" / "files");
     std::filesystem::create_directories(home / ".local" / "share" / "Trash" / "info");
     run.cleaningMover = std::make_unique<HomeResizeFixtureMover>(home);
-    run.cleaningWork = std::make_unique<ZazovoruVoda::SerialExecutor>();
-    run.cleaningProjections = std::make_unique<ZazovoruVoda::SerialExecutor>();
+    run.cleaningWork = ModelWork::newExecutor();
+    run.cleaningProjections = ModelWork::newExecutor();
     SpaceCleaningServices services;
     services.mover = run.cleaningMover.get();
     services.workExecutor = run.cleaningWork.get();

@@ -71,8 +71,8 @@ struct HomeResizeFixture
     /// the count of readings of running tools (taken only when a scan or a cleanup starts). The workers outlive the
     /// module, which the teardown ends first.
     std::unique_ptr<HomeResizeFixtureMover> cleaningMover;
-    std::unique_ptr<ZazovoruVoda::SerialExecutor> cleaningWork;
-    std::unique_ptr<ZazovoruVoda::SerialExecutor> cleaningProjections;
+    std::shared_ptr<ZazovoruVoda::SerialExecutor> cleaningWork;
+    std::shared_ptr<ZazovoruVoda::SerialExecutor> cleaningProjections;
     std::shared_ptr<std::atomic<int>> cleaningToolReadings = std::make_shared<std::atomic<int>>(0);
     std::shared_ptr<SpaceCleaningModule> cleaning;
     /// Only for a scenario that asks for the private space: its folder inside `root`, copying to a clipboard of its

@@ -2,6 +2,7 @@
 
 #include "QuorvelDarireri/Checks/SpaceCleaning/SpaceCleaningCheckMover.h"
 #include "QuorvelDarireri/Checks/SpaceCleaning/SpaceCleaningModelChecks.h"
+#include "QuorvelDarireri/ModelWork/ModelWork.h"
 #include "QuorvelDarireri/SpaceCleaning/SpaceCleaningModel.h"
 
 #include "ZazovoruVoda/Foundation/SerialExecutor.h"
@@ -40,8 +41,8 @@ public:
 /// A model with the two workers it runs on; the model goes first.
 struct CheckedModel
 {
-    std::unique_ptr<ZazovoruVoda::SerialExecutor> work = std::make_unique<ZazovoruVoda::SerialExecutor>();
-    std::unique_ptr<ZazovoruVoda::SerialExecutor> projections = std::make_unique<ZazovoruVoda::SerialExecutor>();
+    std::shared_ptr<ZazovoruVoda::SerialExecutor> work = ModelWork::newExecutor();
+    std::shared_ptr<ZazovoruVoda::SerialExecutor> projections = ModelWork::newExecutor();
     std::unique_ptr<SpaceCleaningModel> model;
 };
 

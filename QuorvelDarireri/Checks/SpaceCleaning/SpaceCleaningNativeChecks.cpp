@@ -14,6 +14,7 @@
 #include "QuorvelDarireri/Fixtures/CheckWait.h"
 #include "QuorvelDarireri/Fixtures/DisabledAIUsageModule.h"
 #include "QuorvelDarireri/Launcher/DarireriController.h"
+#include "QuorvelDarireri/ModelWork/ModelWork.h"
 #include "QuorvelDarireri/SpaceCleaning/SpaceCleaningModel.h"
 #include "QuorvelDarireri/SpaceCleaning/SpaceCleaningModule.h"
 #include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningFormat.h"
@@ -160,8 +161,8 @@ void buildStack(SpaceCleaningNativeRun &run)
     for (const char *folder : {"Cleaning", "Trash", "Calendar", "Context", "AI", "Darireri"})
         std::filesystem::create_directories(run.fixtureRoot / folder);
     run.trash = SpaceCleaningFixtureTrash::make(run.fixtureRoot, run.fixtureRoot / "Trash");
-    run.work = std::make_unique<ZazovoruVoda::SerialExecutor>();
-    run.projection = std::make_unique<ZazovoruVoda::SerialExecutor>();
+    run.work = ModelWork::newExecutor();
+    run.projection = ModelWork::newExecutor();
     SpaceCleaningServices services;
     services.mover = run.trash.get();
     services.workExecutor = run.work.get();

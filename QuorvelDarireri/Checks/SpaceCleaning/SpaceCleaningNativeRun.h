@@ -57,8 +57,8 @@ struct SpaceCleaningNativeRun
     std::optional<SpaceCleaningCheckEvidence> evidence;
 
     std::unique_ptr<ZazovoruVoda::FakeSpaceCleaningFileOperator> trash;
-    std::unique_ptr<ZazovoruVoda::SerialExecutor> work;
-    std::unique_ptr<ZazovoruVoda::SerialExecutor> projection;
+    std::shared_ptr<ZazovoruVoda::SerialExecutor> work;
+    std::shared_ptr<ZazovoruVoda::SerialExecutor> projection;
     std::shared_ptr<SpaceCleaningModule> cleaning;
     std::shared_ptr<ZazovoruVoda::FakeCalendarSystem> calendarSystem;
     std::shared_ptr<ZazovoruVoda::FakeReminderNotifications> calendarNotifications;

@@ -4,6 +4,7 @@
 #include "QuorvelDarireri/Checks/Harness/CheckTemporaryFolder.h"
 #include "QuorvelDarireri/Checks/SpaceCleaning/SpaceCleaningWorkspaceHost.h"
 #include "QuorvelDarireri/Fixtures/CheckWait.h"
+#include "QuorvelDarireri/ModelWork/ModelWork.h"
 #include "QuorvelDarireri/SpaceCleaning/SpaceCleaningModel.h"
 #include "QuorvelDarireri/SpaceCleaning/SpaceCleaningModule.h"
 #include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningModuleView.h"
@@ -34,8 +35,8 @@ struct WorkspaceRun
     std::filesystem::path root;
     std::filesystem::path home;
     std::unique_ptr<ZazovoruVoda::FakeSpaceCleaningFileOperator> trash;
-    std::unique_ptr<ZazovoruVoda::SerialExecutor> work;
-    std::unique_ptr<ZazovoruVoda::SerialExecutor> projections;
+    std::shared_ptr<ZazovoruVoda::SerialExecutor> work;
+    std::shared_ptr<ZazovoruVoda::SerialExecutor> projections;
     std::shared_ptr<SpaceCleaningModule> module;
     std::unique_ptr<SpaceCleaningWorkspaceHost> host;
 
@@ -115,8 +116,8 @@ void makeWorkspace(WorkspaceRun &run)
             throw std::system_error(errno, std::generic_category(), "cannot write " + file.string());
     }
     run.trash = Checks::makeWorkspaceTrash(canonical, canonical / "Trash");
-    run.work = std::make_unique<ZazovoruVoda::SerialExecutor>();
-    run.projections = std::make_unique<ZazovoruVoda::SerialExecutor>();
+    run.work = ModelWork::newExecutor();
+    run.projections = ModelWork::newExecutor();
     SpaceCleaningServices services;
     services.mover = run.trash.get();
     services.workExecutor = run.work.get();

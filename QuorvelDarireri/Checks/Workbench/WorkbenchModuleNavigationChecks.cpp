@@ -16,6 +16,7 @@
 #include "QuorvelDarireri/Fixtures/VaultEnvironmentOnThisMachine.h"
 #include "QuorvelDarireri/Launcher/DarireriController.h"
 #include "QuorvelDarireri/Launcher/DarireriWorkbenchOwner.h"
+#include "QuorvelDarireri/ModelWork/ModelWork.h"
 #include "QuorvelDarireri/SpaceCleaning/CleaningResultsModel.h"
 #include "QuorvelDarireri/SpaceCleaning/CleaningScanModel.h"
 #include "QuorvelDarireri/SpaceCleaning/SpaceCleaningModel.h"
@@ -66,8 +67,8 @@ struct ModuleNavigationFixture
     FakeDeviceNotifications deviceNotifications = FakeDeviceNotifications::refusing();
     std::shared_ptr<ZazovoruVoda::FakeWeatherProvider> weather;
     std::unique_ptr<ZazovoruVoda::FreedesktopTrashFileOperator> mover;
-    std::unique_ptr<ZazovoruVoda::SerialExecutor> cleaningWork;
-    std::unique_ptr<ZazovoruVoda::SerialExecutor> cleaningProjections;
+    std::shared_ptr<ZazovoruVoda::SerialExecutor> cleaningWork;
+    std::shared_ptr<ZazovoruVoda::SerialExecutor> cleaningProjections;
     InMemoryVaultClipboardBackend::State vaultClipboard;
     QuietUsageSources usageSources;
     WorkbenchModules modules;
@@ -102,8 +103,8 @@ void moduleNavigationBuild(ModuleNavigationFixture &fixture)
     // 5. The cleaning with the fixture folder as its home and the production mover on the home's own Trash; the
     // script never starts a scan or a move.
     fixture.mover = std::make_unique<ZazovoruVoda::FreedesktopTrashFileOperator>(fixtureHomeTrash(fixture.folder));
-    fixture.cleaningWork = std::make_unique<ZazovoruVoda::SerialExecutor>();
-    fixture.cleaningProjections = std::make_unique<ZazovoruVoda::SerialExecutor>();
+    fixture.cleaningWork = ModelWork::newExecutor();
+    fixture.cleaningProjections = ModelWork::newExecutor();
     SpaceCleaningServices cleaning;
     cleaning.mover = fixture.mover.get();
     cleaning.workExecutor = fixture.cleaningWork.get();
