@@ -15,6 +15,7 @@
 using namespace QuorvelDarireri;
 using namespace ZazovoruVoda;
 using QuorvelDarireriTests::DarireriPanelFixture;
+using QuorvelDarireriTests::DarireriPanelScene;
 using QuorvelDarireriTests::ScopedPalette;
 
 namespace DarireriPanelContrastTestCases {
@@ -52,37 +53,12 @@ void bindings(DarireriConfiguration &configuration)
 
 TEST(DarireriPanelContrast, EveryTextAndControlOfThePanelReadsInEveryLook)
 {
-    struct Scene
-    {
-        const char *name;
-        std::function<void(DarireriPanelFixture &)> arrange;
-    };
-    const Scene scenes[] = {
-        {"keys", [](DarireriPanelFixture &) {}},
-        {"grid",
-         [](DarireriPanelFixture &f) {
-             f.showApplications(0);
-             f.controller->state().testing().setApplicationIndex(applications());
-             f.controller->state().testing().setSearchIndex(f.controller->state().applicationIndex());
-             f.controller->state().setKeyboardSelectionVisible(true);
-             f.controller->state().setSelection({0, 2});
-         }},
-        {"list",
-         [](DarireriPanelFixture &f) {
-             f.configure([](DarireriConfiguration &c) { c.settings.resultLayout = ResultLayout::list; });
-             f.showApplications(0);
-             f.controller->state().testing().setApplicationIndex(applications());
-             f.controller->state().testing().setSearchIndex(f.controller->state().applicationIndex());
-         }},
-        {"edit-mode",
-         [](DarireriPanelFixture &f) {
-             f.controller->state().setDraft(BindingEditor(f.controller->configuration().bindings));
-         }},
-        {"expanded", [](DarireriPanelFixture &f) { f.controller->presentationActions().toggleExpanded(); }},
-    };
+    std::vector<DarireriPanelScene> scenes = QuorvelDarireriTests::darireriPanelViewScenes(applications());
+    scenes.push_back(
+        {"expanded", [](DarireriPanelFixture &f) { f.controller->presentationActions().toggleExpanded(); }});
     std::vector<std::string> failures;
     for (const DialogLookProbe::Look &look : DialogLookProbe::kLooks) {
-        for (const Scene &scene : scenes) {
+        for (const DarireriPanelScene &scene : scenes) {
             ScopedPalette palette(look.light, look.appearance);
             DarireriPanelFixture f;
             f.configure([&](DarireriConfiguration &c) {

@@ -166,4 +166,40 @@ struct DarireriPanelFixture
     }
 };
 
+/// One view of the panel that a picture test draws: its name, and how the panel gets there from its key board.
+struct DarireriPanelScene
+{
+    const char *name;
+    std::function<void(DarireriPanelFixture &)> arrange;
+};
+
+/// The panel's views over `applications`: the key board, the results as a grid with the keyboard's pick on the
+/// first row's third, the results as a list, and the edit mode over the bound keys.
+inline std::vector<DarireriPanelScene> darireriPanelViewScenes(const std::vector<SearchEntry> &applications)
+{
+    const auto index = [applications](DarireriPanelFixture &f) {
+        f.showApplications(0);
+        f.controller->state().testing().setApplicationIndex(applications);
+        f.controller->state().testing().setSearchIndex(f.controller->state().applicationIndex());
+    };
+    return {
+        {"keys", [](DarireriPanelFixture &) {}},
+        {"grid",
+         [index](DarireriPanelFixture &f) {
+             index(f);
+             f.controller->state().setKeyboardSelectionVisible(true);
+             f.controller->state().setSelection({0, 2});
+         }},
+        {"list",
+         [index](DarireriPanelFixture &f) {
+             f.configure([](DarireriConfiguration &c) { c.settings.resultLayout = ResultLayout::list; });
+             index(f);
+         }},
+        {"edit-mode",
+         [](DarireriPanelFixture &f) {
+             f.controller->state().setDraft(BindingEditor(f.controller->configuration().bindings));
+         }},
+    };
+}
+
 } // namespace QuorvelDarireriTests

@@ -9,17 +9,12 @@
 using namespace QuorvelDarireri;
 using namespace ZazovoruVoda;
 using QuorvelDarireriTests::DarireriPanelFixture;
+using QuorvelDarireriTests::DarireriPanelScene;
 using QuorvelDarireriTests::ScopedPalette;
 
 namespace DarireriPanelRenderTestCases {
 
 namespace {
-
-struct RenderScene
-{
-    const char *name;
-    std::function<void(DarireriPanelFixture &)> arrange;
-};
 
 std::vector<SearchEntry> renderApplications()
 {
@@ -56,32 +51,12 @@ void renderBindings(DarireriConfiguration &configuration)
 
 TEST(DarireriPanelRender, WholePanelInEveryViewLightAndDark)
 {
-    const RenderScene scenes[] = {
-        {"keys", [](DarireriPanelFixture &) {}},
-        {"grid",
-         [](DarireriPanelFixture &f) {
-             f.showApplications(0);
-             f.controller->state().testing().setApplicationIndex(renderApplications());
-             f.controller->state().testing().setSearchIndex(f.controller->state().applicationIndex());
-             f.controller->state().setKeyboardSelectionVisible(true);
-             f.controller->state().setSelection({0, 2});
-         }},
-        {"list",
-         [](DarireriPanelFixture &f) {
-             f.configure([](DarireriConfiguration &c) { c.settings.resultLayout = ResultLayout::list; });
-             f.showApplications(0);
-             f.controller->state().testing().setApplicationIndex(renderApplications());
-             f.controller->state().testing().setSearchIndex(f.controller->state().applicationIndex());
-         }},
-        {"edit-mode",
-         [](DarireriPanelFixture &f) {
-             f.controller->state().setDraft(BindingEditor(f.controller->configuration().bindings));
-         }},
-        {"toast", [](DarireriPanelFixture &f) { f.controller->showToast("已移除绑定", false, [] {}); }},
-        {"expanded", [](DarireriPanelFixture &f) { f.controller->presentationActions().toggleExpanded(); }},
-    };
+    std::vector<DarireriPanelScene> scenes = QuorvelDarireriTests::darireriPanelViewScenes(renderApplications());
+    scenes.push_back({"toast", [](DarireriPanelFixture &f) { f.controller->showToast("已移除绑定", false, [] {}); }});
+    scenes.push_back(
+        {"expanded", [](DarireriPanelFixture &f) { f.controller->presentationActions().toggleExpanded(); }});
     for (const bool light : {true, false}) {
-        for (const RenderScene &scene : scenes) {
+        for (const DarireriPanelScene &scene : scenes) {
             ScopedPalette palette(light);
             DarireriPanelFixture f;
             f.configure([&](DarireriConfiguration &c) {
