@@ -7,7 +7,6 @@
 // The rest per page is QUORVEL_BENCH_REST_SECONDS (default 30 s; a tenth of a second in the smoke run).
 #include "QuorvelDarireri/Fakes/FakeWorkbenchModulePlatform.h"
 #include "QuorvelDarireri/Startup/WorkbenchComposition.h"
-#include "QuorvelDarireri/WorkbenchShell/WorkbenchLauncherOwner.h"
 #include "QuorvelDarireri/WorkbenchWindow/WorkbenchWindowController.h"
 
 #include "ZazovoruVoda/Workbench/WorkbenchRoute.h"
@@ -15,6 +14,7 @@
 #include "../BenchSmoke.h"
 #include "BenchApplication.h"
 #include "Support/TemporaryFolder.h"
+#include "WorkbenchBenchOwner.h"
 
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
@@ -56,43 +56,6 @@ double processCpuSeconds()
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
-/// The launcher as the workbench sees it, with its settings in memory.
-class RestBenchOwner final : public WorkbenchLauncherOwner
-{
-public:
-    explicit RestBenchOwner(std::filesystem::path folder) : m_folder(std::move(folder)) {}
-    const ZazovoruVoda::DarireriSettings &settings() const override { return m_settings; }
-    std::filesystem::path configurationFolder() const override { return m_folder; }
-    bool updateSettings(const std::function<void(ZazovoruVoda::DarireriSettings &)> &change) override
-    {
-        change(m_settings);
-        return true;
-    }
-    bool setInterfaceOpacity(double) override { return true; }
-    void showAbout() override {}
-    std::optional<std::string> lastSaveError() const override { return std::nullopt; }
-    std::optional<std::string> storageProblem() const override { return std::nullopt; }
-    void setStatusItemVisible(bool) override {}
-    void showDarireri() override {}
-    void setWorkbenchActivationPolicy(bool) override {}
-    bool resolveUnsavedChangesBeforeQuit() override { return true; }
-    void cancelPendingSystemTermination() override {}
-    void finishTermination() override {}
-    void reportFailedQuitPreparation(const QString &) override {}
-    bool preparingUpdateRelaunch() const override { return false; }
-    void prepareUpdateForTermination(std::function<void()> completion) override { completion(); }
-    void refreshPanelIfVisible() override {}
-    void rebuildContent() override {}
-    void openWorkbench(std::optional<ZazovoruVoda::WorkbenchRoute>) override {}
-    bool holdsInput() const override { return false; }
-    void setPreparingUpdateRelaunch(bool) override {}
-    void terminate() override {}
-
-private:
-    std::filesystem::path m_folder;
-    ZazovoruVoda::DarireriSettings m_settings;
-};
-
 /// Runs what the event loop would, the deletions asked for included.
 void settle()
 {
@@ -116,11 +79,11 @@ struct RestingWorkbench
 {
     RestingWorkbench()
         : fakes(data.path()), modules(makeWorkbenchModules(data.path() / "Workbench", fakes.platform())),
-          owner(std::make_shared<RestBenchOwner>(data.path() / "Workbench")),
+          owner(std::make_shared<QuorvelBench::WorkbenchBenchOwner>(data.path() / "Workbench")),
           controller(owner,
                      std::make_unique<WorkbenchAppModel>(owner.get(), workbenchRegistrations(modules), false,
                                                          WorkbenchAppModelEnvironment{}),
-                     windowEnvironment(), false)
+                     QuorvelBench::workbenchBenchWindowEnvironment(), false)
     {
         controller.show(WorkbenchRoute::overview, std::nullopt);
         window = controller.activeWindow();
@@ -142,17 +105,10 @@ struct RestingWorkbench
     RestingWorkbench(const RestingWorkbench &) = delete;
     RestingWorkbench &operator=(const RestingWorkbench &) = delete;
 
-    static WorkbenchWindowEnvironment windowEnvironment()
-    {
-        WorkbenchWindowEnvironment environment;
-        environment.compositesWindows = [] { return false; };
-        return environment;
-    }
-
     ZazovoruVodaTests::TemporaryFolder data;
     QuorvelDarireriTests::FakeWorkbenchModulePlatform fakes;
     WorkbenchModules modules;
-    std::shared_ptr<RestBenchOwner> owner;
+    std::shared_ptr<QuorvelBench::WorkbenchBenchOwner> owner;
     WorkbenchWindowController controller;
     QWidget *window = nullptr;
 };

@@ -6,11 +6,11 @@
 #include "QuorvelDarireri/DesignKit/WorkbenchAppearanceScene.h"
 #include "QuorvelDarireri/Startup/WorkbenchComposition.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalCoordinator.h"
-#include "QuorvelDarireri/WorkbenchShell/WorkbenchLauncherOwner.h"
 #include "QuorvelDarireri/WorkbenchWindow/WorkbenchCancelWindow.h"
 #include "QuorvelDarireri/WorkbenchWindow/WorkbenchWindowController.h"
 
 #include "bench/QuorvelDarireri/BenchApplication.h"
+#include "bench/QuorvelDarireri/WorkbenchBenchOwner.h"
 
 #include <benchmark/benchmark.h>
 
@@ -34,51 +34,14 @@ QApplication &workbenchWindowBenchApplication()
     return QuorvelBench::benchApplication();
 }
 
-/// The launcher as the workbench sees it, with settings in memory.
-class WorkbenchWindowBenchOwner final : public WorkbenchLauncherOwner
-{
-public:
-    explicit WorkbenchWindowBenchOwner(std::filesystem::path folder) : m_folder(std::move(folder)) {}
-    const ZazovoruVoda::DarireriSettings &settings() const override { return m_settings; }
-    std::filesystem::path configurationFolder() const override { return m_folder; }
-    bool updateSettings(const std::function<void(ZazovoruVoda::DarireriSettings &)> &change) override
-    {
-        change(m_settings);
-        return true;
-    }
-    bool setInterfaceOpacity(double) override { return true; }
-    void showAbout() override {}
-    std::optional<std::string> lastSaveError() const override { return std::nullopt; }
-    std::optional<std::string> storageProblem() const override { return std::nullopt; }
-    void setStatusItemVisible(bool) override {}
-    void showDarireri() override {}
-    void setWorkbenchActivationPolicy(bool) override {}
-    bool resolveUnsavedChangesBeforeQuit() override { return true; }
-    void cancelPendingSystemTermination() override {}
-    void finishTermination() override {}
-    void reportFailedQuitPreparation(const QString &) override {}
-    bool preparingUpdateRelaunch() const override { return false; }
-    void prepareUpdateForTermination(std::function<void()> completion) override { completion(); }
-    void refreshPanelIfVisible() override {}
-    void rebuildContent() override {}
-    void openWorkbench(std::optional<ZazovoruVoda::WorkbenchRoute>) override {}
-    bool holdsInput() const override { return false; }
-    void setPreparingUpdateRelaunch(bool) override {}
-    void terminate() override {}
-
-private:
-    std::filesystem::path m_folder;
-    ZazovoruVoda::DarireriSettings m_settings;
-};
-
 enum class WindowBenchScene { settingsPage, dialog, lookSwitch, lookFade };
 
 /// The workbench window over no modules, never on screen, at the bench size on `route`.
 struct WindowBenchStack
 {
     QTemporaryDir folder;
-    std::shared_ptr<WorkbenchWindowBenchOwner> owner =
-        std::make_shared<WorkbenchWindowBenchOwner>(folder.path().toStdString());
+    std::shared_ptr<QuorvelBench::WorkbenchBenchOwner> owner =
+        std::make_shared<QuorvelBench::WorkbenchBenchOwner>(folder.path().toStdString());
     WorkbenchWindowController controller;
     QWidget *window = nullptr;
 
@@ -86,20 +49,13 @@ struct WindowBenchStack
         : controller(owner,
                      std::make_unique<WorkbenchAppModel>(owner.get(), workbenchRegistrations({}), false,
                                                          WorkbenchAppModelEnvironment{}),
-                     windowEnvironment(), false)
+                     QuorvelBench::workbenchBenchWindowEnvironment(), false)
     {
         window = controller.activeWindow();
         window->setAttribute(Qt::WA_DontShowOnScreen);
         controller.show(route, tab);
         window->resize(kWindowBenchSize);
         QCoreApplication::processEvents();
-    }
-
-    static WorkbenchWindowEnvironment windowEnvironment()
-    {
-        WorkbenchWindowEnvironment environment;
-        environment.compositesWindows = [] { return false; };
-        return environment;
     }
 };
 
