@@ -1,7 +1,5 @@
 #include "QuorvelDarireri/DevicePage/DeviceProcessActionAvailability.h"
 
-#include "QuorvelDarireri/DeviceStatus/DeviceProcessActionService.h"
-
 #include "ZazovoruVoda/Device/DeviceProcessActions.h"
 
 #include <algorithm>
@@ -101,14 +99,6 @@ DeviceProcessActionAvailability DeviceProcessActionAvailability::decide(const st
     }
     availability.protection = std::move(protection);
     return availability;
-}
-
-DeviceProcessActionAvailability DeviceProcessActionAvailability::decide(const std::string &name,
-                                                                        const std::vector<DeviceProcess> &processes,
-                                                                        bool wholeApplication)
-{
-    static const DeviceProcessActionIdentity identity = DeviceProcessActionIdentity::current();
-    return decide(name, processes, wholeApplication, identity.userID, identity.processID, identity.applicationPath);
 }
 
 } // namespace QuorvelDarireri

@@ -38,9 +38,6 @@ struct DeviceProcessActionAvailability
                                                   const std::vector<ZazovoruVoda::DeviceProcess> &processes,
                                                   bool wholeApplication, std::uint32_t userID, std::int32_t ownPID,
                                                   const std::optional<std::string> &ownBundlePath);
-    /// The same as this program sees it now (its real user, pid and own executable, worked out once per run).
-    static DeviceProcessActionAvailability
-    decide(const std::string &name, const std::vector<ZazovoruVoda::DeviceProcess> &processes, bool wholeApplication);
 
     friend bool operator==(const DeviceProcessActionAvailability &, const DeviceProcessActionAvailability &) = default;
 };

@@ -64,8 +64,9 @@ bool syncInPlace(std::vector<std::unique_ptr<Item>> &current, std::vector<std::u
 
 DeviceProcessListModel::DeviceProcessListModel(QObject *parent) : QAbstractItemModel(parent)
 {
-    m_rule = [](const std::string &name, const std::vector<DeviceProcess> &processes, bool wholeApplication) {
-        return DeviceProcessActionAvailability::decide(name, processes, wholeApplication);
+    // Until the explorer passes the rules with the identity its service acts as, no row offers an action.
+    m_rule = [](const std::string &, const std::vector<DeviceProcess> &, bool) {
+        return DeviceProcessActionAvailability{};
     };
 }
 

@@ -44,7 +44,8 @@ public:
         ProtectionIdentifierRole,
     };
 
-    /// Decides a row's actions; the explorer passes the rules with this program's identity.
+    /// Decides a row's actions; the explorer passes the rules with this program's identity. Until then no row offers
+    /// an action.
     using AvailabilityRule = std::function<DeviceProcessActionAvailability(
         const std::string &name, const std::vector<ZazovoruVoda::DeviceProcess> &processes, bool wholeApplication)>;
 

@@ -1,7 +1,7 @@
 #include "QuorvelDarireri/DeviceStatus/DeviceProcessActionService.h"
 
 #include "QuorvelDarireri/Platform/ApplicationWindowClosing.h"
-#include "QuorvelDarireri/Platform/Linux/PosixProcessIdentity.h"
+#include "QuorvelDarireri/Platform/ProcessSignalling.h"
 
 #include "ZazovoruVoda/Device/DeviceProcessActionError.h"
 #include "ZazovoruVoda/Device/DeviceProcessActions.h"
@@ -18,15 +18,12 @@ namespace QuorvelDarireri {
 using ZazovoruVoda::DeviceProcessActionError;
 using ZazovoruVoda::DeviceProcessOperation;
 
-DeviceProcessActionIdentity DeviceProcessActionIdentity::current()
+DeviceProcessActionIdentity DeviceProcessActionIdentity::of(const ProcessSignalling &process)
 {
     DeviceProcessActionIdentity identity;
-    identity.userID = PosixProcessIdentity::userID();
-    identity.processID = PosixProcessIdentity::processID();
-    std::error_code error;
-    const auto executable = std::filesystem::canonical("/proc/self/exe", error);
-    if (!error)
-        identity.applicationPath = executable.string();
+    identity.userID = process.userID();
+    identity.processID = process.processID();
+    identity.applicationPath = process.executablePath();
     return identity;
 }
 
@@ -35,8 +32,12 @@ DeviceProcessActionService::DeviceProcessActionService(ZazovoruVoda::DeviceProce
                                                        DeviceProcessActionIdentity identity, SignalSender sendSignal)
     : m_reader(reader), m_windows(windows), m_identity(std::move(identity)), m_sendSignal(std::move(sendSignal))
 {
+    // Without a way to signal, every request is refused instead of calling an empty sender.
     if (!m_sendSignal)
-        m_sendSignal = PosixProcessIdentity::sendSignal;
+        m_sendSignal = [](std::int32_t, int) {
+            errno = EPERM;
+            return -1;
+        };
 }
 
 void DeviceProcessActionService::execute(const ZazovoruVoda::DeviceProcess &process, DeviceProcessOperation operation)

@@ -17,6 +17,7 @@ class DeviceProcessRereading;
 namespace QuorvelDarireri {
 
 class ApplicationWindowClosing;
+class ProcessSignalling;
 
 /// Who acts: the program's real user, its pid and its own application path. Processes of this identity's own
 /// program are never acted on.
@@ -26,8 +27,8 @@ struct DeviceProcessActionIdentity
     std::int32_t processID = 0;
     std::optional<std::string> applicationPath;
 
-    /// getuid(), getpid() and the running executable with its links resolved.
-    static DeviceProcessActionIdentity current();
+    /// The real user, the pid and the running executable (links resolved) that `process` tells.
+    static DeviceProcessActionIdentity of(const ProcessSignalling &process);
 };
 
 /// The outcome shown by the process explorer: a success text, or an error text marked as an error.
@@ -44,12 +45,11 @@ struct DeviceProcessActionResult
 class DeviceProcessActionService
 {
 public:
-    /// Sends a signal; 0 or -1 with errno set, as kill(2).
+    /// Sends a signal; 0 or -1 with errno set, as kill(2). An empty one refuses every signal.
     using SignalSender = std::function<int(std::int32_t pid, int signal)>;
 
     DeviceProcessActionService(ZazovoruVoda::DeviceProcessRereading &reader, ApplicationWindowClosing &windows,
-                               DeviceProcessActionIdentity identity = DeviceProcessActionIdentity::current(),
-                               SignalSender sendSignal = {});
+                               DeviceProcessActionIdentity identity, SignalSender sendSignal);
 
     /// Who the service acts as; the explorer offers actions by the same identity.
     const DeviceProcessActionIdentity &identity() const { return m_identity; }

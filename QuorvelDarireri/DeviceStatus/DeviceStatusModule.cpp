@@ -9,6 +9,7 @@
 #include "QuorvelDarireri/DeviceStatus/ReadingDeviceLiveSampler.h"
 #include "QuorvelDarireri/DeviceStatus/ReadingDevicePerformanceSampler.h"
 #include "QuorvelDarireri/Platform/ApplicationWindowClosing.h"
+#include "QuorvelDarireri/Platform/ProcessSignalling.h"
 #include "QuorvelDarireri/Platform/UserNotificationCenter.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchAppModel.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchAuditLines.h"
@@ -22,6 +23,8 @@
 #include "ZazovoruVoda/Foundation/SerialExecutor.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <limits>
 
 namespace QuorvelDarireri {
 
@@ -140,6 +143,21 @@ public:
     int closeWindows(std::int32_t) override { return 0; }
 };
 
+/// Stands in when no process identity was given: a user id no account has, so no process counts as the user's
+/// own, and every signal refused.
+class NoProcessSignalling final : public ProcessSignalling
+{
+public:
+    std::uint32_t userID() const override { return std::numeric_limits<std::uint32_t>::max(); }
+    std::int32_t processID() const override { return 0; }
+    std::optional<std::string> executablePath() const override { return std::nullopt; }
+    int sendSignal(std::int32_t, int) const override
+    {
+        errno = EPERM;
+        return -1;
+    }
+};
+
 } // namespace
 
 // Members are destroyed in reverse: the model first, then the actors' executors (whose last jobs still use the
@@ -158,8 +176,11 @@ struct DeviceStatusModule::Parts
           samplerExecutor(ModelWork::newExecutor(platform.makeExecutor)),
           liveExecutor(ModelWork::newExecutor(platform.makeExecutor)),
           recorderExecutor(ModelWork::newExecutor(platform.makeExecutor)),
+          ownProcess(platform.processSignals ? *platform.processSignals : noSignals),
           processActions(platform.processRereader ? *platform.processRereader : goneProcesses,
-                         platform.windowCloser ? *platform.windowCloser : noWindows)
+                         platform.windowCloser ? *platform.windowCloser : noWindows,
+                         DeviceProcessActionIdentity::of(ownProcess),
+                         [this](std::int32_t pid, int signal) { return ownProcess.sendSignal(pid, signal); })
     {
     }
 
@@ -168,6 +189,7 @@ struct DeviceStatusModule::Parts
     UnreadPerformanceReading unreadPerformance;
     GoneProcessRereading goneProcesses;
     NoWindowClosing noWindows;
+    NoProcessSignalling noSignals;
     DeviceSamplingClock &clock;
     ReadingDeviceLiveSampler liveSampler;
     std::unique_ptr<ZazovoruVoda::DeviceSensorReader> sensors;
@@ -176,6 +198,7 @@ struct DeviceStatusModule::Parts
     std::shared_ptr<ZazovoruVoda::SerialExecutor> samplerExecutor;
     std::shared_ptr<ZazovoruVoda::SerialExecutor> liveExecutor;
     std::shared_ptr<ZazovoruVoda::SerialExecutor> recorderExecutor;
+    const ProcessSignalling &ownProcess;
     DeviceProcessActionService processActions;
     std::unique_ptr<DeviceStatusModel> model;
 };

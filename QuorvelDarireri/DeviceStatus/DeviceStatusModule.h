@@ -19,6 +19,7 @@ class DeviceSensorTransport;
 namespace QuorvelDarireri {
 
 class ApplicationWindowClosing;
+class ProcessSignalling;
 class DeviceApplicationCatalogSource;
 class DeviceNotificationProviding;
 class DeviceProcessActionService;
@@ -60,6 +61,9 @@ public:
         ZazovoruVoda::DeviceProcessRereading *processRereader = nullptr;
         /// Asks an application's windows to close; none closes nothing.
         ApplicationWindowClosing *windowCloser = nullptr;
+        /// Who the process actions act as and how they signal; none is a user that owns no process and a sender
+        /// that refuses every signal, so nothing is ended.
+        const ProcessSignalling *processSignals = nullptr;
         /// The clocks of sampling and of the traffic records' writes; none is one whose uptime stands still and
         /// that never wakes, so nothing is sampled (dates are still the wall clock's).
         DeviceSamplingClock *clock = nullptr;

@@ -3,6 +3,7 @@
 #include "QuorvelDarireri/DeviceStatus/DesktopEntryApplicationCatalog.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModule.h"
 #include "QuorvelDarireri/DeviceStatus/SystemDeviceSamplingClock.h"
+#include "QuorvelDarireri/Platform/Linux/PosixProcessSignalling.h"
 #include "QuorvelDarireri/Platform/Linux/ProcfsProcessRereader.h"
 #include "QuorvelDarireri/Platform/Linux/XcbApplicationWindowCloser.h"
 #include "QuorvelDarireri/Platform/Linux/XdgApplicationFolders.h"
@@ -26,8 +27,9 @@ public:
     MachineDeviceServices(const MachineDeviceServices &) = delete;
     MachineDeviceServices &operator=(const MachineDeviceServices &) = delete;
 
-    /// A device platform over this machine's /proc and /sys readings, process re-reads, window closing and
-    /// sampling clock alone: without the sensors, the installed applications, notifications or a sleep hold.
+    /// A device platform over this machine's /proc and /sys readings, process re-reads, this program's identity
+    /// and signals, window closing and sampling clock alone: without the sensors, the installed applications,
+    /// notifications or a sleep hold.
     DeviceStatusModule::Platform readers()
     {
         DeviceStatusModule::Platform made;
@@ -36,6 +38,7 @@ public:
         made.processList = &m_processes;
         made.processRereader = &m_rereader;
         made.windowCloser = &m_windowCloser;
+        made.processSignals = &m_processSignals;
         made.clock = &m_clock;
         return made;
     }
@@ -59,6 +62,7 @@ private:
     ZazovoruVoda::ProcfsProcessListReader m_processes{"/proc"};
     ProcfsProcessRereader m_rereader{"/proc"};
     XcbApplicationWindowCloser m_windowCloser;
+    PosixProcessSignalling m_processSignals;
 };
 
 } // namespace QuorvelDarireri

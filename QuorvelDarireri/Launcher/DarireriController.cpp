@@ -71,7 +71,9 @@ DarireriController::DarireriController(const DarireriControllerEnvironment &envi
 
     hotKey = std::make_unique<GlobalHotKey>(registry);
     bindingHotKeys = std::make_unique<GlobalBindingHotKeys>(registry);
-    catalog = std::make_unique<ApplicationCatalog>(folders);
+    const FileCreationDates &creationDates =
+        environment.fileCreationDates ? *environment.fileCreationDates : m_fallback->fileCreationDates();
+    catalog = std::make_unique<ApplicationCatalog>(folders, creationDates);
     targetResolver = std::make_unique<TargetResolver>(bookmarks);
     commandRunner = std::make_unique<CommandRunner>(spawner);
     darireri = std::make_unique<TargetDarireri>(*targetResolver, spawner, opener, *commandRunner);

@@ -24,6 +24,7 @@ class DarireriController;
 class DarireriEditing;
 class DesktopAppearance;
 class FileBookmarking;
+class FileCreationDates;
 class FileChooser;
 class HotKeyRegistry;
 class LauncherSiblings;
@@ -63,6 +64,8 @@ struct DarireriControllerEnvironment
     ProcessSpawning *processSpawner = nullptr;
     UrlOpening *urlOpener = nullptr;
     FileBookmarking *fileBookmarks = nullptr;
+    /// The files' birth times, which date the installed applications.
+    const FileCreationDates *fileCreationDates = nullptr;
     /// The active window and its changes (another application becoming active).
     WindowActivation *windowActivation = nullptr;
     /// The session's screen lock, which locks the private space.

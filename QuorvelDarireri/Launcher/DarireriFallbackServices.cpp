@@ -4,6 +4,7 @@
 #include "QuorvelDarireri/Platform/ApplicationFolders.h"
 #include "QuorvelDarireri/Platform/FileBookmarking.h"
 #include "QuorvelDarireri/Platform/FileChooser.h"
+#include "QuorvelDarireri/Platform/FileCreationDates.h"
 #include "QuorvelDarireri/Platform/FileManagerRevealing.h"
 #include "QuorvelDarireri/Platform/HotKeyRegistry.h"
 #include "QuorvelDarireri/Platform/ProcessSpawning.h"
@@ -73,6 +74,12 @@ public:
     std::optional<std::string> resolve(const ZazovoruVoda::Bytes &) override { return std::nullopt; }
 };
 
+class FallbackFileCreationDates final : public FileCreationDates
+{
+public:
+    std::optional<ZazovoruVoda::Date> creationDate(const std::string &) const override { return std::nullopt; }
+};
+
 class FallbackEditing final : public DarireriEditing
 {
 public:
@@ -121,6 +128,7 @@ struct DarireriFallbackServices::Services
     FallbackUrlOpener opener;
     FallbackFileManager fileManager;
     FallbackFileBookmarks bookmarks;
+    FallbackFileCreationDates creationDates;
 };
 
 DarireriFallbackServices::DarireriFallbackServices() : m_services(std::make_unique<Services>()) {}
@@ -155,6 +163,11 @@ FileManagerRevealing &DarireriFallbackServices::fileManager()
 FileBookmarking &DarireriFallbackServices::fileBookmarks()
 {
     return m_services->bookmarks;
+}
+
+const FileCreationDates &DarireriFallbackServices::fileCreationDates() const
+{
+    return m_services->creationDates;
 }
 
 namespace {

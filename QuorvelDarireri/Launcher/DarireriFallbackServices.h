@@ -8,6 +8,7 @@ class ApplicationFolders;
 class DarireriEditing;
 class FileBookmarking;
 class FileChooser;
+class FileCreationDates;
 class FileManagerRevealing;
 class HotKeyRegistry;
 class ProcessSpawning;
@@ -15,7 +16,8 @@ class UrlOpening;
 
 /// Stand-ins for platform services a launcher controller was made without (a self-check controller, a test):
 /// hot keys are refused as on a machine without a display, no application folder exists, nothing starts or
-/// opens, nothing is revealed, and no card opens. They keep the controller's operations free of null checks.
+/// opens, nothing is revealed, no file has a creation date, and no card opens. They keep the controller's
+/// operations free of null checks.
 class DarireriFallbackServices
 {
 public:
@@ -28,6 +30,7 @@ public:
     UrlOpening &urlOpener();
     FileManagerRevealing &fileManager();
     FileBookmarking &fileBookmarks();
+    const FileCreationDates &fileCreationDates() const;
 
     /// A card host that opens nothing and holds nothing.
     static std::unique_ptr<DarireriEditing> makeNoEditing();

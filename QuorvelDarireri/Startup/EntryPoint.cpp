@@ -340,6 +340,7 @@ int runInteractive(QApplication &application, const std::vector<std::string> &ar
     controllerEnvironment.processSpawner = &services.processSpawner();
     controllerEnvironment.urlOpener = &urlOpener;
     controllerEnvironment.fileBookmarks = &services.fileBookmarks();
+    controllerEnvironment.fileCreationDates = &services.fileCreationDates();
     controllerEnvironment.windowActivation = &services.windowActivation();
     controllerEnvironment.sessionEvents = &services.sessionEvents();
     controllerEnvironment.searchableIndex = &services.searchableIndex();

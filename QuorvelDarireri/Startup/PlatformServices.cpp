@@ -294,6 +294,7 @@ WorkbenchModulePlatform PlatformServices::modulePlatform(bool hasProgramIdentifi
     made.devicePerformanceReader = m_devicePerformanceReader.get();
     made.processRereader = m_processRereader.get();
     made.windowCloser = m_windowCloser.get();
+    made.processSignals = &m_processSignals;
     made.deviceClock = m_deviceClock.get();
     made.trash = m_trash.get();
     made.revealer = m_revealer.get();

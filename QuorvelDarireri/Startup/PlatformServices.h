@@ -1,6 +1,8 @@
 #pragma once
 
 #include "QuorvelDarireri/Platform/Linux/PosixLocalFileInspection.h"
+#include "QuorvelDarireri/Platform/Linux/PosixProcessSignalling.h"
+#include "QuorvelDarireri/Platform/Linux/StatxFileCreationDates.h"
 #include "QuorvelDarireri/Platform/NotificationCenter.h"
 #include "QuorvelDarireri/Platform/UserDefaults.h"
 #include "QuorvelDarireri/Startup/CalendarComposition.h"
@@ -111,6 +113,8 @@ public:
     HotKeyRegistry &hotKeys();
     ApplicationFolders &applicationFolders();
     ProcessSpawning &processSpawner();
+    /// The birth times of files, which date the installed applications.
+    const FileCreationDates &fileCreationDates() const { return m_fileCreationDates; }
     /// The desktop's terminal, started over the one process spawner.
     TerminalLaunching &terminalLauncher();
     UrlOpening &urlOpener();
@@ -160,6 +164,8 @@ private:
     std::unique_ptr<XdgApplicationFolders> m_applicationFolders;
     std::unique_ptr<PosixProcessSpawner> m_processSpawner;
     PosixLocalFileInspection m_localFiles;
+    PosixProcessSignalling m_processSignals;
+    StatxFileCreationDates m_fileCreationDates;
     std::unique_ptr<XdgTerminalLauncher> m_terminalLauncher;
     std::unique_ptr<DesktopServicesUrlOpener> m_urlOpener;
     std::unique_ptr<DesktopEntryBrowserLocator> m_chromePages;

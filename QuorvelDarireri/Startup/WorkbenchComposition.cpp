@@ -96,6 +96,7 @@ WorkbenchModules makeWorkbenchModules(const std::filesystem::path &workbenchFold
     device.processList = platform.processList;
     device.processRereader = platform.processRereader;
     device.windowCloser = platform.windowCloser;
+    device.processSignals = platform.processSignals;
     device.clock = platform.deviceClock;
     device.makeExecutor = platform.makeExecutor;
     modules.device = std::make_shared<DeviceStatusModule>(workbenchFolder / "Device", device);

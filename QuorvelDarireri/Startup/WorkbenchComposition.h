@@ -51,6 +51,7 @@ class FileBookmarking;
 class FileChooser;
 class FileManagerRevealing;
 class LocalFileInspecting;
+class ProcessSignalling;
 class ProcessSpawning;
 class ProviderUsageBrowserBridge;
 class SessionEvents;
@@ -140,6 +141,8 @@ struct WorkbenchModulePlatform
     const ZazovoruVoda::DevicePerformanceReading *devicePerformanceReader = nullptr;
     ZazovoruVoda::DeviceProcessRereading *processRereader = nullptr;
     ApplicationWindowClosing *windowCloser = nullptr;
+    /// Who the device page's process actions act as, and the signals they send.
+    const ProcessSignalling *processSignals = nullptr;
     DeviceSamplingClock *deviceClock = nullptr;
     /// The user's Trash, where the cleaning moves items.
     ZazovoruVoda::SpaceCleaningFileOperating *trash = nullptr;

@@ -1,7 +1,5 @@
 #include "QuorvelDarireri/SystemServices/ApplicationCatalog.h"
 
-#include "QuorvelDarireri/Platform/Linux/StatxCreationDate.h"
-
 #include "ZazovoruVoda/Foundation/Text.h"
 
 #include <dirent.h>
@@ -103,9 +101,9 @@ bool isUsableDirectory(const std::string &directory)
 
 } // namespace
 
-ApplicationCatalog::ApplicationCatalog(const ApplicationFolders &folders, std::string locale,
-                                       CreationDateReader creationDate)
-    : m_folders(folders), m_locale(std::move(locale)), m_creationDate(std::move(creationDate))
+ApplicationCatalog::ApplicationCatalog(const ApplicationFolders &folders, const FileCreationDates &creationDates,
+                                       std::string locale)
+    : m_folders(folders), m_locale(std::move(locale)), m_creationDates(creationDates)
 {
     // One thread: scans and refreshes never overlap, in the order they were asked for.
     m_actor.setMaxThreadCount(1);
@@ -230,15 +228,10 @@ ApplicationCatalog::MetadataMap ApplicationCatalog::refreshMetadataNow(const std
         auto found = existing.find(key);
         if (found == existing.end())
             found = existing.emplace(key, ZazovoruVoda::ApplicationMetadata{now, std::nullopt, std::nullopt}).first;
-        if (const auto created = m_creationDate(target.location))
+        if (const auto created = m_creationDates.creationDate(target.location))
             found->second.installedAt = *created;
     }
     return existing;
-}
-
-std::optional<ZazovoruVoda::Date> ApplicationCatalog::readCreationDate(const std::string &path)
-{
-    return statxCreationDate(path);
 }
 
 } // namespace QuorvelDarireri

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "QuorvelDarireri/Platform/ApplicationFolders.h"
+#include "QuorvelDarireri/Platform/FileCreationDates.h"
 #include "QuorvelDarireri/SystemServices/ApplicationNames.h"
 
 #include "ZazovoruVoda/Foundation/Date.h"
@@ -27,15 +28,13 @@ class ApplicationCatalog
 {
 public:
     using MetadataMap = std::map<std::string, ZazovoruVoda::ApplicationMetadata>;
-    /// The creation ("birth") time of the item at a path; none when the file system does not keep it.
-    using CreationDateReader = std::function<std::optional<ZazovoruVoda::Date>(const std::string &path)>;
 
     /// Applications are found up to this many levels below a root (level 1 is a direct child), never deeper.
     static constexpr int kMaximumDepth = 4;
 
-    explicit ApplicationCatalog(const ApplicationFolders &folders,
-                                std::string locale = std::string(ApplicationNames::interfaceLocale),
-                                CreationDateReader creationDate = readCreationDate);
+    /// `creationDates` dates the applications' installation; both it and `folders` must outlive the catalog.
+    ApplicationCatalog(const ApplicationFolders &folders, const FileCreationDates &creationDates,
+                       std::string locale = std::string(ApplicationNames::interfaceLocale));
     ApplicationCatalog(const ApplicationCatalog &) = delete;
     ApplicationCatalog &operator=(const ApplicationCatalog &) = delete;
     /// Waits for a running scan to end.
@@ -74,13 +73,10 @@ public:
     MetadataMap refreshMetadataNow(const std::vector<ZazovoruVoda::LaunchTarget> &targets, MetadataMap existing,
                                    ZazovoruVoda::Date now) const;
 
-    /// The birth time through statx(2).
-    static std::optional<ZazovoruVoda::Date> readCreationDate(const std::string &path);
-
 private:
     const ApplicationFolders &m_folders;
     std::string m_locale;
-    CreationDateReader m_creationDate;
+    const FileCreationDates &m_creationDates;
     /// The count of left-out paths last logged; a scan logs only a different one.
     mutable std::atomic<std::size_t> m_loggedPathsNotText{0};
     QThreadPool m_actor;

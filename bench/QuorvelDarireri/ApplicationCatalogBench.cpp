@@ -1,6 +1,7 @@
 // The application catalog's scan over a realistic application folder: 2,000 desktop entries (a few hidden, a few
 // in subfolders, localized names), as a large distribution installs.
 #include "QuorvelDarireri/Platform/ApplicationFolders.h"
+#include "QuorvelDarireri/Platform/Linux/StatxFileCreationDates.h"
 #include "QuorvelDarireri/SystemServices/ApplicationCatalog.h"
 
 #include <benchmark/benchmark.h>
@@ -70,7 +71,8 @@ void BM_ApplicationCatalogScan(benchmark::State &state)
 {
     const EntryFolder folder(static_cast<int>(state.range(0)));
     const BenchFolders folders(folder.applications());
-    const QuorvelDarireri::ApplicationCatalog catalog(folders);
+    const QuorvelDarireri::StatxFileCreationDates creationDates;
+    const QuorvelDarireri::ApplicationCatalog catalog(folders, creationDates);
     std::size_t found = 0;
     for (auto _ : state) {
         const auto targets = catalog.scanNow({});

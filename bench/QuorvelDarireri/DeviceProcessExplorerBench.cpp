@@ -8,6 +8,7 @@
 #include "QuorvelDarireri/DevicePage/DeviceProcessPresentationModel.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceProcessActionService.h"
 #include "QuorvelDarireri/Fixtures/FakeApplicationWindowCloser.h"
+#include "QuorvelDarireri/Platform/Linux/PosixProcessIdentity.h"
 #include "QuorvelDarireri/Platform/Linux/ProcfsProcessRereader.h"
 
 #include "../BenchSmoke.h"
@@ -70,8 +71,8 @@ struct ExplorerBench
     {
         QuorvelBench::benchApplication();
         frame.setDevicePixelRatio(2);
-        service = std::make_unique<DeviceProcessActionService>(reader, windows,
-                                                               DeviceProcessActionIdentity{1000, 99, std::nullopt});
+        service = std::make_unique<DeviceProcessActionService>(
+            reader, windows, DeviceProcessActionIdentity{1000, 99, std::nullopt}, PosixProcessIdentity::sendSignal);
         host = std::make_unique<QWidget>();
         WorkbenchEnvironment::apply(host.get(), WorkbenchEnvironmentValues{});
         host->resize(1440, 900);

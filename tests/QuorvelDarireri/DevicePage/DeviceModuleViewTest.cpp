@@ -17,6 +17,7 @@
 #include "QuorvelDarireri/DeviceStatus/DeviceProcessActionService.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModelFixture.h"
 #include "QuorvelDarireri/Fixtures/FakeApplicationWindowCloser.h"
+#include "QuorvelDarireri/Platform/Linux/PosixProcessSignalling.h"
 #include "QuorvelDarireri/Platform/Linux/ProcfsProcessRereader.h"
 #include "QuorvelDarireri/Startup/WorkbenchComposition.h"
 #include "QuorvelDarireri/Support/KitRender.h"
@@ -458,7 +459,10 @@ TEST_F(DeviceModuleViewTest, SamplesLeaveTheProcessesPageAloneSoRowsUnderThePoin
     // pointer left, and the rows would move under a resting pointer.
     ProcfsProcessRereader rereader("/proc");
     FakeApplicationWindowCloser windows;
-    DeviceProcessActionService service(rereader, windows);
+    const PosixProcessSignalling ownProcess;
+    DeviceProcessActionService service(
+        rereader, windows, DeviceProcessActionIdentity::of(ownProcess),
+        [&](std::int32_t pid, int signal) { return ownProcess.sendSignal(pid, signal); });
     makeView(900, 1120, [&](DeviceModulePageModel &page) -> QWidget * {
         return DeviceProcessExplorerView::forDeviceModel(*model, service, {}, {}, page.query(), page.processSort(),
                                                          page.ascending());

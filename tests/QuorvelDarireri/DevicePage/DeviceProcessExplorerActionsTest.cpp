@@ -8,6 +8,7 @@
 #include "QuorvelDarireri/DevicePage/DeviceProcessMenuButton.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceProcessActionService.h"
 #include "QuorvelDarireri/Fixtures/FakeApplicationWindowCloser.h"
+#include "QuorvelDarireri/Platform/Linux/PosixProcessIdentity.h"
 #include "QuorvelDarireri/Platform/Linux/ProcfsProcessRereader.h"
 #include "QuorvelDarireri/Support/ProcessUntil.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalCoordinator.h"
@@ -110,7 +111,8 @@ protected:
         auto *layout = new QVBoxLayout(window.get());
         service = std::make_unique<DeviceProcessActionService>(
             reader, windows,
-            DeviceProcessActionIdentity{childUser(), ::getpid(), std::string("/opt/quorvel/quorvel.desktop")});
+            DeviceProcessActionIdentity{childUser(), ::getpid(), std::string("/opt/quorvel/quorvel.desktop")},
+            PosixProcessIdentity::sendSignal);
         explorer = new DeviceProcessExplorerView(*service, {}, {});
         layout->addWidget(explorer);
         WorkbenchModalEnvironment::setCoordinator(window.get(), &coordinator);

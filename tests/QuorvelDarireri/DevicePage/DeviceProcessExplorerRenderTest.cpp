@@ -8,6 +8,7 @@
 #include "QuorvelDarireri/DevicePage/DeviceProcessListModel.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceProcessActionService.h"
 #include "QuorvelDarireri/Fixtures/FakeApplicationWindowCloser.h"
+#include "QuorvelDarireri/Platform/Linux/PosixProcessIdentity.h"
 #include "QuorvelDarireri/Platform/Linux/ProcfsProcessRereader.h"
 #include "QuorvelDarireri/Support/KitRender.h"
 #include "QuorvelDarireri/Support/ProcessUntil.h"
@@ -94,7 +95,8 @@ protected:
         window = std::make_unique<Backdrop>();
         window->resize(1100, 620);
         service = std::make_unique<DeviceProcessActionService>(
-            reader, windows, DeviceProcessActionIdentity{1000, 99, std::string("/opt/quorvel/quorvel.desktop")});
+            reader, windows, DeviceProcessActionIdentity{1000, 99, std::string("/opt/quorvel/quorvel.desktop")},
+            PosixProcessIdentity::sendSignal);
         explorer = new DeviceProcessExplorerView(*service, {}, {}, window.get());
         explorer->setGeometry(window->rect().adjusted(16, 16, -16, -16));
         WorkbenchModalEnvironment::setCoordinator(window.get(), &coordinator);

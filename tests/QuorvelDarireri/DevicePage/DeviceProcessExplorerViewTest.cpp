@@ -8,6 +8,7 @@
 #include "QuorvelDarireri/DevicePage/DeviceProcessListModel.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceProcessActionService.h"
 #include "QuorvelDarireri/Fixtures/FakeApplicationWindowCloser.h"
+#include "QuorvelDarireri/Platform/Linux/PosixProcessIdentity.h"
 #include "QuorvelDarireri/Platform/Linux/ProcfsProcessRereader.h"
 
 #include <gtest/gtest.h>
@@ -46,8 +47,8 @@ class DeviceProcessExplorerViewTest : public testing::Test
 protected:
     void SetUp() override
     {
-        service = std::make_unique<DeviceProcessActionService>(reader, windows,
-                                                               DeviceProcessActionIdentity{1000, 99, std::nullopt});
+        service = std::make_unique<DeviceProcessActionService>(
+            reader, windows, DeviceProcessActionIdentity{1000, 99, std::nullopt}, PosixProcessIdentity::sendSignal);
         explorer = std::make_unique<DeviceProcessExplorerView>(*service, nullptr, [this] { ++leaves; });
         explorer->resize(1000, 600);
         explorer->show();

@@ -13,6 +13,7 @@
 #include "QuorvelDarireri/DeviceStatus/DeviceProcessActionService.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModelFixture.h"
 #include "QuorvelDarireri/Fixtures/FakeApplicationWindowCloser.h"
+#include "QuorvelDarireri/Platform/Linux/PosixProcessSignalling.h"
 #include "QuorvelDarireri/Platform/Linux/ProcfsProcessRereader.h"
 #include "QuorvelDarireri/Support/ProcessUntil.h"
 
@@ -138,6 +139,7 @@ class DeviceProcessRowsOnRealX : public DeviceStatusModelFixture
 protected:
     ProcfsPerformanceSampler procfs{clock};
     ProcfsProcessRereader rereader{"/proc"};
+    const PosixProcessSignalling ownProcess;
     FakeApplicationWindowCloser windows;
     std::unique_ptr<DeviceProcessActionService> service;
     std::unique_ptr<QWidget> root;
@@ -197,7 +199,9 @@ protected:
         auto services = DeviceStatusModelFixture::services();
         services.sampler = &procfs;
         model = std::make_unique<DeviceStatusModel>(directory(), services);
-        service = std::make_unique<DeviceProcessActionService>(rereader, windows);
+        service = std::make_unique<DeviceProcessActionService>(
+            rereader, windows, DeviceProcessActionIdentity::of(ownProcess),
+            [this](std::int32_t pid, int signal) { return ownProcess.sendSignal(pid, signal); });
     }
 
     void makePage()

@@ -3,6 +3,7 @@
 #include "QuorvelDarireri/DeviceStatus/DeviceProcessActionService.h"
 
 #include "QuorvelDarireri/Fixtures/FakeApplicationWindowCloser.h"
+#include "QuorvelDarireri/Platform/Linux/PosixProcessIdentity.h"
 #include "QuorvelDarireri/Platform/Linux/ProcfsProcessRereader.h"
 #include "QuorvelDarireri/Platform/Linux/XcbApplicationWindowCloser.h"
 #include "QuorvelDarireri/Platform/Linux/XcbDisplayConnection.h"
@@ -126,7 +127,7 @@ TEST_F(DeviceProcessActionServiceTest, QuitSendsSigtermAndForceSendsSigkill)
         SCOPED_TRACE(c.name);
         SleepChild child;
         const DeviceProcess process = listed(child);
-        DeviceProcessActionService service(reader, windows, identity());
+        DeviceProcessActionService service(reader, windows, identity(), PosixProcessIdentity::sendSignal);
         const auto result = service.perform(DeviceProcessActionRequest("sleep", {process}, c.mode, false));
         EXPECT_EQ(result, (DeviceProcessActionResult{c.text, false}));
         EXPECT_EQ(child.endingSignal(), c.signal);
@@ -137,7 +138,7 @@ TEST_F(DeviceProcessActionServiceTest, ForceReportsEveryConfirmedProcess)
 {
     SleepChild first, second, third;
     const std::vector<DeviceProcess> processes{listed(first), listed(second), listed(third)};
-    DeviceProcessActionService service(reader, windows, identity());
+    DeviceProcessActionService service(reader, windows, identity(), PosixProcessIdentity::sendSignal);
     const auto result =
         service.perform(DeviceProcessActionRequest("sleep", processes, DeviceProcessActionMode::force, false));
     EXPECT_EQ(result.text, "已向 3 个已确认进程发送强制结束请求。");
@@ -176,7 +177,8 @@ TEST_F(DeviceProcessActionServiceTest, RefusedTargetsAreLeftRunning)
         SCOPED_TRACE(c.name);
         SleepChild child;
         const DeviceProcess process = c.asListed(listed(child));
-        DeviceProcessActionService service(reader, windows, c.actor(identity(), child.pid()));
+        DeviceProcessActionService service(reader, windows, c.actor(identity(), child.pid()),
+                                           PosixProcessIdentity::sendSignal);
         const auto result =
             service.perform(DeviceProcessActionRequest("sleep", {process}, DeviceProcessActionMode::force, false));
         EXPECT_TRUE(result.isError);
@@ -213,7 +215,7 @@ TEST_F(DeviceProcessActionServiceTest, AWindowlessApplicationIsAskedBySigterm)
         });
     const auto process = withApplication.reread(child.pid());
     ASSERT_TRUE(process && process->application);
-    DeviceProcessActionService service(withApplication, windows, identity());
+    DeviceProcessActionService service(withApplication, windows, identity(), PosixProcessIdentity::sendSignal);
     const auto result =
         service.perform(DeviceProcessActionRequest("Sleep", {*process}, DeviceProcessActionMode::quit, true));
     EXPECT_FALSE(result.isError) << result.text.toStdString();

@@ -12,6 +12,7 @@
 #include "QuorvelDarireri/Launcher/DarireriSearchIndex.h"
 #include "QuorvelDarireri/NativeViews/DarireriPanel.h"
 #include "QuorvelDarireri/Platform/Linux/PosixProcessSpawner.h"
+#include "QuorvelDarireri/Platform/Linux/StatxFileCreationDates.h"
 #include "QuorvelDarireri/Support/ProcessUntil.h"
 #include "QuorvelDarireri/SystemServices/ApplicationCatalog.h"
 #include "QuorvelDarireri/SystemServices/CommandRunner.h"
@@ -75,6 +76,7 @@ struct DarireriControllerFixture
     QuorvelDarireri::CommandRunner runner{realSpawner};
     QuorvelDarireri::TargetResolver resolver{bookmarks};
     FakeApplicationFolders folders;
+    QuorvelDarireri::StatxFileCreationDates creationDates;
     std::unique_ptr<QuorvelDarireri::DarireriPanel> panel = std::make_unique<QuorvelDarireri::DarireriPanel>();
     std::unique_ptr<RecordingController> controller;
     FakeDarireriEditing *editing = nullptr;
@@ -94,7 +96,7 @@ struct DarireriControllerFixture
         controller = std::make_unique<RecordingController>(environment, folder / "data");
         controller->testing().setDarireri(
             std::make_unique<QuorvelDarireri::TargetDarireri>(resolver, spawner, opener, runner));
-        controller->testing().setCatalog(std::make_unique<QuorvelDarireri::ApplicationCatalog>(folders));
+        controller->testing().setCatalog(std::make_unique<QuorvelDarireri::ApplicationCatalog>(folders, creationDates));
         auto fakeEditing = std::make_unique<FakeDarireriEditing>();
         editing = fakeEditing.get();
         controller->testing().setEditing(std::move(fakeEditing));

@@ -4,6 +4,7 @@
 #include "QuorvelDarireri/Fakes/FakeApplicationFolders.h"
 #include "QuorvelDarireri/Launcher/DarireriControllerCommitFixture.h"
 #include "QuorvelDarireri/Launcher/DarireriControllerTesting.h"
+#include "QuorvelDarireri/Platform/Linux/StatxFileCreationDates.h"
 #include "QuorvelDarireri/SystemServices/ApplicationCatalog.h"
 
 #include "ZazovoruVoda/Launcher/ConfigurationStore.h"
@@ -29,14 +30,15 @@ std::string entryText(const std::string &name)
 
 TEST(DarireriControllerScanBookkeeping, AnEntryNamedInRawBytesDoesNotStopTheScanFromBeingSaved)
 {
-    // The catalog holds the folders: they outlive the fixture's controller.
+    // The catalog holds the folders and the dates: they outlive the fixture's controller.
     FakeApplicationFolders folders;
+    const StatxFileCreationDates creationDates;
     CommitFixture fixture;
     const std::string good = fixture.folder.write("applications/org.example.Good.desktop", entryText("Good")).string();
     const std::string bad = fixture.folder.write("applications/zz-badname-\xff\xfe.desktop", entryText("Bad")).string();
     ASSERT_TRUE(std::filesystem::is_regular_file(bad));
     folders.desktopEntries = {(fixture.folder / "applications").string()};
-    fixture.controller->testing().setCatalog(std::make_unique<ApplicationCatalog>(folders));
+    fixture.controller->testing().setCatalog(std::make_unique<ApplicationCatalog>(folders, creationDates));
     fixture.controller->testing().setApplicationKeywords([](const std::string &) { return std::string(); });
     fixture.controller->realScans = true;
     QSignalSpy finished(fixture.controller.get(), &DarireriController::applicationScanFinished);

@@ -1,6 +1,8 @@
 #include "QuorvelDarireri/SystemServices/ApplicationCatalog.h"
 
 #include "QuorvelDarireri/Fakes/FakeApplicationFolders.h"
+#include "QuorvelDarireri/Fakes/FakeFileCreationDates.h"
+#include "QuorvelDarireri/Platform/Linux/StatxFileCreationDates.h"
 #include "QuorvelDarireri/SystemServices/ApplicationNames.h"
 
 #include "ZazovoruVoda/Foundation/Text.h"
@@ -78,6 +80,7 @@ protected:
 
     ZazovoruVodaTests::TemporaryFolder temporary;
     QuorvelDarireriTests::FakeApplicationFolders folders;
+    StatxFileCreationDates creationDates;
 };
 
 TEST_F(ApplicationCatalogTest, ListsVisibleInstalledApplicationsSortedByPath)
@@ -99,7 +102,7 @@ TEST_F(ApplicationCatalogTest, ListsVisibleInstalledApplicationsSortedByPath)
     const auto appImage = write(appImages() + "/Tool-1.2-x86_64.AppImage", "\x7F"
                                                                            "ELF");
 
-    const ApplicationCatalog catalog(folders);
+    const ApplicationCatalog catalog(folders, creationDates);
     const auto targets = catalog.scanNow({});
     EXPECT_EQ(locations(targets), (std::vector<std::string>{appImage, capitals, plain, tryExecPresent}));
     for (const auto &target : targets) {
@@ -123,7 +126,7 @@ TEST_F(ApplicationCatalogTest, AnEntryInAnEarlierFolderMasksTheSameDesktopId)
     write(root() + "/usr/local/share/applications/kde4-editor.desktop", entryText("Later twin"));
     folders.desktopEntries.push_back(root() + "/usr/local/share/applications");
 
-    const auto targets = ApplicationCatalog(folders).scanNow({});
+    const auto targets = ApplicationCatalog(folders, creationDates).scanNow({});
     EXPECT_EQ(locations(targets), (std::vector<std::string>{override, nested}));
     EXPECT_EQ(targets[0].name, "User copy");
     EXPECT_EQ(targets[1].bundleIdentifier, "kde4-editor");
@@ -139,7 +142,7 @@ TEST_F(ApplicationCatalogTest, WalksScanDirectoriesFourLevelsDeepSkippingHiddenF
     write(extra + "/.dotfile.desktop", entryText("Dotfile"));
     const auto appImage = write(extra + "/tools/Editor.appimage", "binary");
 
-    const auto targets = ApplicationCatalog(folders).scanNow({extra});
+    const auto targets = ApplicationCatalog(folders, creationDates).scanNow({extra});
     EXPECT_EQ(locations(targets), (std::vector<std::string>{levelFour, levelOne, appImage}));
 }
 
@@ -153,7 +156,7 @@ TEST_F(ApplicationCatalogTest, IgnoresUnusableScanDirectoriesAndListsEachApplica
     fs::create_directories(links);
     fs::create_symlink(application, links + "/alias.desktop");
 
-    const ApplicationCatalog catalog(folders);
+    const ApplicationCatalog catalog(folders, creationDates);
     const std::string withNul = std::string(system()) + std::string(1, '\0') + "x";
     const auto targets =
         catalog.scanNow({"relative/applications", withNul, "", system(), links, linkedFolder, "/nonexistent/folder"});
@@ -200,7 +203,7 @@ TEST_F(ApplicationCatalogTest, PathsThatAreNotUtf8AreLeftOutCountedAndLoggedOnce
     const auto oddName = write(system() + "/odd-name.desktop", entryText("Odd\xff"));
 
     CatalogLog log;
-    const ApplicationCatalog catalog(folders);
+    const ApplicationCatalog catalog(folders, creationDates);
     ApplicationCatalog::ScanReport report;
     const auto targets = catalog.scanNow({extra}, &report);
 
@@ -233,7 +236,8 @@ TEST_F(ApplicationCatalogTest, TargetsWhoseIdentityIsNotUtf8GetNoMetadataRecord)
     const Date scan = Date::fromUnixSeconds(1'800'000'000);
     LaunchTarget good{ZazovoruVoda::TargetKind::app, "Good", "/apps/good.desktop", {}, {}, {}, {}, ""};
     LaunchTarget bad{ZazovoruVoda::TargetKind::app, "Bad", "/apps/zz-badname-\xff\xfe.desktop", {}, {}, {}, {}, ""};
-    const ApplicationCatalog catalog(folders, "zh_CN", [](const std::string &) { return std::nullopt; });
+    const QuorvelDarireriTests::FakeFileCreationDates undated;
+    const ApplicationCatalog catalog(folders, undated, "zh_CN");
     const auto refreshed = catalog.refreshMetadataNow({bad, good}, {}, scan);
     EXPECT_EQ(refreshed,
               (ApplicationCatalog::MetadataMap{{good.id(), ApplicationMetadata{scan, std::nullopt, std::nullopt}}}));
@@ -242,7 +246,7 @@ TEST_F(ApplicationCatalogTest, TargetsWhoseIdentityIsNotUtf8GetNoMetadataRecord)
 TEST_F(ApplicationCatalogTest, AFolderNamedLikeAnApplicationIsNotEntered)
 {
     write(system() + "/Bundle.desktop/inner.desktop", entryText("Inner"));
-    EXPECT_TRUE(ApplicationCatalog(folders).scanNow({}).empty());
+    EXPECT_TRUE(ApplicationCatalog(folders, creationDates).scanNow({}).empty());
 }
 
 TEST_F(ApplicationCatalogTest, NamesFollowTheInterfaceLocaleTheTableAndTheProduct)
@@ -254,7 +258,7 @@ TEST_F(ApplicationCatalogTest, NamesFollowTheInterfaceLocaleTheTableAndTheProduc
     const auto unnamed = write(system() + "/unnamed.desktop", "[Desktop Entry]\nType=Application\nExec=x\n");
     const auto dotted = write(system() + "/dotted.desktop", entryText("Legacy.desktop"));
 
-    const auto targets = ApplicationCatalog(folders).scanNow({});
+    const auto targets = ApplicationCatalog(folders, creationDates).scanNow({});
     EXPECT_EQ(find(targets, localized)->name, "音乐播放器");
     EXPECT_EQ(find(targets, wechat)->name, "微信");
     EXPECT_EQ(find(targets, own)->name, "Quorvel");
@@ -262,13 +266,13 @@ TEST_F(ApplicationCatalogTest, NamesFollowTheInterfaceLocaleTheTableAndTheProduc
     EXPECT_EQ(find(targets, dotted)->name, "Legacy");
 
     // The interface locale is the default; a catalog made for another locale takes that one's names.
-    EXPECT_EQ(find(ApplicationCatalog(folders, "de_DE").scanNow({}), localized)->name, "Musik");
+    EXPECT_EQ(find(ApplicationCatalog(folders, creationDates, "de_DE").scanNow({}), localized)->name, "Musik");
 }
 
 TEST_F(ApplicationCatalogTest, OwnApplicationIsFoundByItsEarlierName)
 {
     const auto own = write(system() + "/local.quorvel.darireri.desktop", entryText("Quorvel"));
-    const auto targets = ApplicationCatalog(folders).scanNow({});
+    const auto targets = ApplicationCatalog(folders, creationDates).scanNow({});
     const auto entries = ZazovoruVoda::SearchEngine::entries(targets, {}, false);
     const auto results = ZazovoruVoda::SearchEngine::search(entries, "佩尔维克", false);
     ASSERT_EQ(results.size(), 1u);
@@ -324,11 +328,12 @@ TEST_F(ApplicationCatalogTest, RefreshesMetadataKeepingWhatIsKnown)
         {"app:/apps/uninstalled.desktop", ApplicationMetadata{earlier, std::nullopt, earlier}},
         {undated.id(), ApplicationMetadata{earlier, earlier, std::nullopt}},
     };
-    const ApplicationCatalog catalog(folders, "zh_CN", [&](const std::string &path) -> std::optional<Date> {
+    const QuorvelDarireriTests::FakeFileCreationDates dates([&](const std::string &path) -> std::optional<Date> {
         if (path == undated.location)
             return std::nullopt;
         return created;
     });
+    const ApplicationCatalog catalog(folders, dates, "zh_CN");
     const auto refreshed = catalog.refreshMetadataNow({known, fresh, undated}, existing, scan);
     EXPECT_EQ(refreshed.size(), 4u);
     EXPECT_EQ(refreshed.at(known.id()), (ApplicationMetadata{earlier, created, earlier}));
@@ -344,18 +349,18 @@ TEST_F(ApplicationCatalogTest, ReadsTheBirthTimeWhereTheFileSystemKeepsIt)
     {
     };
     ASSERT_EQ(::statx(AT_FDCWD, file.c_str(), 0, STATX_BTIME, &info), 0);
-    const auto read = ApplicationCatalog::readCreationDate(file);
+    const auto read = creationDates.creationDate(file);
     if (info.stx_mask & STATX_BTIME)
         EXPECT_EQ(read, Date::fromUnixSeconds(info.stx_btime.tv_sec + info.stx_btime.tv_nsec / 1e9));
     else
         EXPECT_EQ(read, std::nullopt);
-    EXPECT_EQ(ApplicationCatalog::readCreationDate(system() + "/missing.desktop"), std::nullopt);
+    EXPECT_EQ(creationDates.creationDate(system() + "/missing.desktop"), std::nullopt);
 }
 
 TEST_F(ApplicationCatalogTest, ScansOffTheCallingThread)
 {
     const auto application = write(system() + "/async.desktop", entryText("Async"));
-    ApplicationCatalog catalog(folders);
+    ApplicationCatalog catalog(folders, creationDates);
     auto first = catalog.scan({});
     auto second = catalog.refreshMetadata({}, {}, Date::fromUnixSeconds(0));
     first.waitForFinished();

@@ -4,6 +4,7 @@
 #include "QuorvelDarireri/Fakes/FakeFileChooser.h"
 #include "QuorvelDarireri/Launcher/DarireriControllerCommitFixture.h"
 #include "QuorvelDarireri/Launcher/DarireriControllerTesting.h"
+#include "QuorvelDarireri/Platform/Linux/StatxFileCreationDates.h"
 #include "QuorvelDarireri/SystemServices/ApplicationCatalog.h"
 #include "QuorvelDarireri/WorkbenchSettingsView/WorkbenchDarireriSettingsModel.h"
 
@@ -18,6 +19,7 @@ namespace QuorvelDarireriTests {
 struct SettingsModelFixture : CommitFixture
 {
     FakeApplicationFolders folders;
+    QuorvelDarireri::StatxFileCreationDates creationDates;
     std::shared_ptr<FakeFileChooser::State> chooser;
     std::unique_ptr<QuorvelDarireri::WorkbenchDarireriSettingsModel> model;
 
@@ -59,7 +61,7 @@ struct SettingsModelFixture : CommitFixture
     {
         std::filesystem::create_directories(folder / "applications");
         folders.desktopEntries = {(folder / "applications").string()};
-        controller->testing().setCatalog(std::make_unique<QuorvelDarireri::ApplicationCatalog>(folders));
+        controller->testing().setCatalog(std::make_unique<QuorvelDarireri::ApplicationCatalog>(folders, creationDates));
         controller->realScans = true;
         controller->testing().setApplicationKeywords([](const std::string &) { return std::string(); });
     }
