@@ -13,6 +13,8 @@
 #include "QuorvelDarireri/Mini/WorkbenchMiniCardView.h"
 #include "QuorvelDarireri/Mini/WorkbenchMiniPanelModel.h"
 #include "QuorvelDarireri/Mini/WorkbenchMiniPanelView.h"
+#include "QuorvelDarireri/SpaceCleaning/SpaceCleaningGlance.h"
+#include "QuorvelDarireri/SpaceCleaning/SpaceCleaningModule.h"
 #include "QuorvelDarireri/Startup/WorkbenchComposition.h"
 #include "QuorvelDarireri/Support/ContrastProbe.h"
 #include "QuorvelDarireri/Support/DarireriRender.h"
@@ -346,6 +348,47 @@ TEST(WorkbenchContrastTest, EveryTextOfEveryPageAndPopUpListReadsInEveryLook)
             w.model.navigate(ZazovoruVoda::WorkbenchRoute::overview);
             settle();
         }
+    expectNoFailures(failures);
+}
+
+// Home's storage figure takes its tone from how full the disk is: each tone, and no reading at all, in every look,
+// whatever the disk of the machine the walk runs on. The reading is the fake volume's, as the cleaning module
+// takes it; the figure stands on home's first screen.
+TEST(WorkbenchContrastTest, HomeStorageFigureReadsInEveryStateOfTheDiskInEveryLook)
+{
+    struct DiskState
+    {
+        const char *name;
+        std::optional<int> usedPercent;
+    };
+    // Below 70 % the figure is in the success tone, from 70 % in the warning one, from 90 % in the danger one.
+    const DiskState states[] = {{"normal", 40}, {"warning", 70}, {"critical", 90}, {"unknown", {}}};
+    ContrastWorkbench made;
+    Workbench &w = made.w;
+    ASSERT_NE(made.modules.cleaning, nullptr);
+    SpaceCleaningGlanceSource &glance = made.modules.cleaning->glance();
+    std::vector<std::string> failures;
+    for (const DialogLookProbe::Look &look : DialogLookProbe::kLooks) {
+        const ShownBackdrop shown(kBackdrops[0]);
+        applyLook(w, look);
+        w.model.navigate(ZazovoruVoda::WorkbenchRoute::overview);
+        settle();
+        for (const DiskState &state : states) {
+            std::optional<ZazovoruVoda::DeviceStorageCapacity> reading;
+            if (state.usedPercent)
+                reading = QuorvelDarireriTests::FakeWorkbenchModulePlatform::diskReading(*state.usedPercent);
+            made.fakes.setDiskCapacity(reading);
+            glance.refreshDiskCapacity();
+            const auto arrived = [&] {
+                const SpaceCleaningGlance now = glance.glance();
+                return reading ? now.diskTotal == reading->total && now.diskAvailable == reading->available
+                               : !now.diskTotal && !now.diskAvailable;
+            };
+            ASSERT_TRUE(CheckWait::until(arrived, std::chrono::seconds(20))) << look.name << " / " << state.name;
+            settle();
+            checkShot(w.root.get(), look, QStringLiteral("overview disk ") + QLatin1String(state.name), failures);
+        }
+    }
     expectNoFailures(failures);
 }
 
