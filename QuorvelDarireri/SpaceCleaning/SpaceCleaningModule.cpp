@@ -85,6 +85,7 @@ SpaceCleaningModule::SpaceCleaningModule(const std::filesystem::path &directory,
 
     SpaceCleaningServices services;
     services.mover = parts.platform.trash;
+    services.readCapacity = parts.platform.readCapacity;
     services.workExecutor = parts.workExecutor.get();
     services.projectionExecutor = parts.projectionExecutor.get();
     services.runningApplications = [&parts] {

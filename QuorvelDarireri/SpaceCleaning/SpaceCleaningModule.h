@@ -4,6 +4,7 @@
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchModuleDescriptor.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchShellModule.h"
 
+#include "ZazovoruVoda/Device/DeviceStorageCapacity.h"
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningPlaces.h"
 
 #include <QString>
@@ -63,6 +64,9 @@ public:
         /// Makes the executors of the cleaning work, the results' projections and the history search, which the
         /// module keeps alone; none: executors of the module's own.
         ExecutorMaker makeExecutor;
+        /// Reads the capacity of the volume holding a location, on the projection worker; none: the system's
+        /// reading of the mount it lies on.
+        std::function<std::optional<ZazovoruVoda::DeviceStorageCapacity>(const std::filesystem::path &)> readCapacity;
     };
 
     /// The module over the user's home folder.

@@ -6,6 +6,7 @@
 #include "QuorvelDarireri/UsageSources/UsageSourceTimers.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchModuleRegistration.h"
 
+#include "ZazovoruVoda/Device/DeviceStorageCapacity.h"
 #include "ZazovoruVoda/ServiceUsage/APIBalanceEndpoint.h"
 
 #include <filesystem>
@@ -146,6 +147,8 @@ struct WorkbenchModulePlatform
     DeviceSamplingClock *deviceClock = nullptr;
     /// The user's Trash, where the cleaning moves items.
     ZazovoruVoda::SpaceCleaningFileOperating *trash = nullptr;
+    /// Reads the capacity of the volume holding a location, on a worker; none: the system's reading of its mount.
+    std::function<std::optional<ZazovoruVoda::DeviceStorageCapacity>(const std::filesystem::path &)> readDiskCapacity;
     FileManagerRevealing *revealer = nullptr;
     ZazovoruVoda::DeviceSensorTransport *sensorTransport = nullptr;
     /// Holds the machine's sleep until the device's traffic records are flushed; none lets it sleep at once.

@@ -24,15 +24,20 @@
 #include "Fakes/FakeProcessTable.h"
 #include "Fakes/FakeWeatherHTTPTransport.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <mutex>
+#include <optional>
 
 namespace QuorvelDarireriTests {
 
 /// A fake of every platform service the workbench's modules are made over, for a test that makes them through
 /// `makeWorkbenchModules`: nothing reaches the machine's /proc, /sys, Trash, D-Bus, keyring, network or dialogs. The
 /// Trash fake moves within `root`. The device module samples on the system's clock, so that a test sees its samples
-/// come; its window closing is left to the module's stand-in, which closes nothing. Must outlive the modules.
+/// come; its window closing is left to the module's stand-in, which closes nothing. The home volume's capacity is
+/// the one `setDiskCapacity` sets, a disk 40 % full until then, so that no page shows how full this machine's disk
+/// happens to be. Must outlive the modules.
 class FakeWorkbenchModulePlatform final
 {
 public:
@@ -64,6 +69,10 @@ public:
         made.apiBalanceCredentials = &apiBalanceCredentials;
         made.providerUsageCredentials = &providerUsageCredentials;
         made.vaultFileSystem = &vaultFiles;
+        made.readDiskCapacity = [this](const std::filesystem::path &) {
+            const std::lock_guard lock(m_diskMutex);
+            return m_disk;
+        };
         made.aiUsageAutomaticStart = false;
         made.makeFileChooser = [this] {
             ++choosersMade;
@@ -77,6 +86,24 @@ public:
                 QuorvelDarireri::FakeVaultBiometricStore::Script{});
         };
         return made;
+    }
+
+    /// A 512 GB volume of which `usedPercent` % is used and the rest available, nothing kept back for root.
+    static ZazovoruVoda::DeviceStorageCapacity diskReading(int usedPercent)
+    {
+        ZazovoruVoda::DeviceStorageCapacity reading;
+        reading.total = 512'000'000'000;
+        reading.available = reading.total / 100 * std::uint64_t(100 - usedPercent);
+        reading.immediatelyFree = reading.available;
+        reading.volumeName = "数据盘";
+        return reading;
+    }
+
+    /// What the next capacity reading gives; none: the volume cannot be read. Read on the cleaning's worker.
+    void setDiskCapacity(std::optional<ZazovoruVoda::DeviceStorageCapacity> capacity)
+    {
+        const std::lock_guard lock(m_diskMutex);
+        m_disk = std::move(capacity);
     }
 
     QuorvelDarireri::FakeSessionEvents sessionEvents;
@@ -102,6 +129,10 @@ public:
     ZazovoruVoda::FaultInjectingVaultFileSystem vaultFiles;
     QuorvelDarireri::InMemoryVaultClipboardBackend::State clipboard;
     int choosersMade = 0;
+
+private:
+    std::mutex m_diskMutex;
+    std::optional<ZazovoruVoda::DeviceStorageCapacity> m_disk = diskReading(40);
 };
 
 } // namespace QuorvelDarireriTests

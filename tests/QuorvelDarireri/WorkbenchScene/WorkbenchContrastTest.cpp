@@ -4,7 +4,8 @@
 // backdrop of `kBackdrops`, and every pop-up list those screens open. Each shot is rendered once; every text drawn
 // in it, painted ones and placeholders included, is measured against the pixels behind it (ContrastProbe): 4.5:1
 // under 24 px, 3:1 from there or from 18.67 px bold. Switches, fields and segments need 3:1 at their boundary and
-// between their states. A page that joins the workbench joins this test by its registration.
+// between their states. A page that joins the workbench joins this test by its registration. The disk is a fake one,
+// so home's storage figure is read in each of its tones and without a reading, however full this machine's disk is.
 #include "QuorvelDarireri/DesignKit/WBChoicePopup.h"
 #include "QuorvelDarireri/DesignKit/WBPopUpButton.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchPageBackground.h"
@@ -13,6 +14,8 @@
 #include "QuorvelDarireri/Mini/WorkbenchMiniCardView.h"
 #include "QuorvelDarireri/Mini/WorkbenchMiniPanelModel.h"
 #include "QuorvelDarireri/Mini/WorkbenchMiniPanelView.h"
+#include "QuorvelDarireri/SpaceCleaning/SpaceCleaningGlance.h"
+#include "QuorvelDarireri/SpaceCleaning/SpaceCleaningModule.h"
 #include "QuorvelDarireri/Startup/WorkbenchComposition.h"
 #include "QuorvelDarireri/Support/ContrastProbe.h"
 #include "QuorvelDarireri/Support/DarireriRender.h"
@@ -301,6 +304,37 @@ struct ContrastWorkbench
     }
 };
 
+/// Home's storage figure takes its tone from how full the disk is: home's first screen in each tone, and with no
+/// reading at all, whatever the disk of the machine the walk runs on. The reading is the fake volume's, as the
+/// cleaning module takes it; the last state leaves the walk's usual disk behind.
+void checkDiskStates(ContrastWorkbench &made, const DialogLookProbe::Look &look, std::vector<std::string> &failures)
+{
+    struct DiskState
+    {
+        const char *name;
+        std::optional<int> usedPercent;
+    };
+    // Below 70 % the figure is in the success tone, from 70 % in the warning one, from 90 % in the danger one.
+    const DiskState states[] = {{"warning", 70}, {"critical", 90}, {"unknown", {}}, {"normal", 40}};
+    ASSERT_NE(made.modules.cleaning, nullptr);
+    SpaceCleaningGlanceSource &glance = made.modules.cleaning->glance();
+    for (const DiskState &state : states) {
+        std::optional<ZazovoruVoda::DeviceStorageCapacity> reading;
+        if (state.usedPercent)
+            reading = QuorvelDarireriTests::FakeWorkbenchModulePlatform::diskReading(*state.usedPercent);
+        made.fakes.setDiskCapacity(reading);
+        glance.refreshDiskCapacity();
+        const auto arrived = [&] {
+            const SpaceCleaningGlance now = glance.glance();
+            return reading ? now.diskTotal == reading->total && now.diskAvailable == reading->available
+                           : !now.diskTotal && !now.diskAvailable;
+        };
+        ASSERT_TRUE(CheckWait::until(arrived, std::chrono::seconds(20))) << look.name << " / " << state.name;
+        settle();
+        checkShot(made.w.root.get(), look, QStringLiteral("overview disk ") + QLatin1String(state.name), failures);
+    }
+}
+
 void expectNoFailures(const std::vector<std::string> &failures)
 {
     std::string report;
@@ -342,6 +376,8 @@ TEST(WorkbenchContrastTest, EveryTextOfEveryPageAndPopUpListReadsInEveryLook)
                     }
                     checkScreen(w, look, screen, failures);
                 }
+                if (route == ZazovoruVoda::WorkbenchRoute::overview)
+                    ASSERT_NO_FATAL_FAILURE(checkDiskStates(made, look, failures));
             }
             w.model.navigate(ZazovoruVoda::WorkbenchRoute::overview);
             settle();
