@@ -204,7 +204,7 @@ entryPointWorkbenchFactory(const BundleInfo &bundle, PlatformServices &services,
         environment.sessionEvents = &sessionEvents;
         environment.defaults = &standardDefaults;
         environment.userNotifications = &userNotifications;
-        environment.closeTopEntryIsland = [siblings] {
+        environment.closeSummaryPanel = [siblings] {
             if (TopEntryControlling *topEntry = siblings->topEntry())
                 topEntry->resetGate(false);
         };
@@ -256,7 +256,7 @@ entryPointTopEntryFactory(PlatformServices &services, std::shared_ptr<QPointer<W
             }
             return sources;
         };
-        environment.makeIsland = [&services, siblings](TopEntryIslandHandlers handlers) {
+        environment.makeSummaryPanel = [&services, siblings](TopEntrySummaryPanelHandlers handlers) {
             WorkbenchSummaryPanel::Environment island;
             island.handlers = std::move(handlers);
             island.windowActivation = &services.windowActivation();

@@ -221,7 +221,7 @@ void WorkbenchSummaryPanel::keyPressEvent(QKeyEvent *event)
     QWidget::keyPressEvent(event);
 }
 
-std::unique_ptr<TopEntryIsland> makeWorkbenchSummaryPanel(WorkbenchSummaryPanel::Environment environment)
+std::unique_ptr<TopEntrySummaryPanel> makeWorkbenchSummaryPanel(WorkbenchSummaryPanel::Environment environment)
 {
     return std::make_unique<WorkbenchSummaryPanel>(std::move(environment));
 }

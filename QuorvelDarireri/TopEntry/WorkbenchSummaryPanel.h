@@ -1,7 +1,7 @@
 #pragma once
 
 #include "QuorvelDarireri/Platform/WindowActivation.h"
-#include "QuorvelDarireri/TopEntry/TopEntryIsland.h"
+#include "QuorvelDarireri/TopEntry/TopEntrySummaryPanel.h"
 #include "QuorvelDarireri/TopEntry/WorkbenchNotchSurface.h"
 
 #include <QPointer>
@@ -19,14 +19,14 @@ class WindowShaping;
 /// titled "Quorvel 灵动岛", whose content is a `WorkbenchNotchSurface`. Its input shape is the shape on screen, so a
 /// click beside the shape reaches the window below; without a compositor the visible shape is cut the same way.
 /// The window is made once and kept; the surface is made afresh when the screen or the needed size changes.
-class WorkbenchSummaryPanel final : public QWidget, public TopEntryIsland
+class WorkbenchSummaryPanel final : public QWidget, public TopEntrySummaryPanel
 {
     Q_OBJECT
 
 public:
     struct Environment
     {
-        TopEntryIslandHandlers handlers;
+        TopEntrySummaryPanelHandlers handlers;
         /// Puts the window on every desktop; none: it stays on the one it opened on.
         WindowActivation *windowActivation = nullptr;
         /// Cuts the window's input (and, without a compositor, its drawing) to the shape; none: the whole window
@@ -82,6 +82,6 @@ private:
 };
 
 /// The island over the root's services, as the top-edge entry makes it.
-std::unique_ptr<TopEntryIsland> makeWorkbenchSummaryPanel(WorkbenchSummaryPanel::Environment environment);
+std::unique_ptr<TopEntrySummaryPanel> makeWorkbenchSummaryPanel(WorkbenchSummaryPanel::Environment environment);
 
 } // namespace QuorvelDarireri

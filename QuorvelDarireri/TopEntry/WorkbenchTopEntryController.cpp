@@ -94,8 +94,8 @@ void WorkbenchTopEntryController::startRunning(bool monitorSystemInput, bool aut
     if (auto *gui = qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
         const auto screensChanged = [this] {
             dismissPresentation(false);
-            if (m_island)
-                m_island->forgetScreen();
+            if (m_summaryPanel)
+                m_summaryPanel->forgetScreen();
             rebuildRegions();
         };
         m_observers.push_back(connect(gui, &QGuiApplication::screenAdded, this, screensChanged));
@@ -113,8 +113,9 @@ void WorkbenchTopEntryController::startRunning(bool monitorSystemInput, bool aut
         QMetaObject::invokeMethod(
             this,
             [this] {
-                if (m_island && m_preferences.mode == ZazovoruVoda::WorkbenchTopEntryMode::summary && m_summaryVisible)
-                    m_island->applyAppearance();
+                if (m_summaryPanel && m_preferences.mode == ZazovoruVoda::WorkbenchTopEntryMode::summary &&
+                    m_summaryVisible)
+                    m_summaryPanel->applyAppearance();
             },
             Qt::QueuedConnection);
     };
@@ -195,8 +196,8 @@ void WorkbenchTopEntryController::pollPointer()
     const bool held = heldBack();
 
     if (m_summaryVisible) {
-        const bool left = buttonsUp && !held && target == nullptr && m_island &&
-                          !m_island->contains(sample->location, kExitSlackPoints);
+        const bool left = buttonsUp && !held && target == nullptr && m_summaryPanel &&
+                          !m_summaryPanel->contains(sample->location, kExitSlackPoints);
         if (left && !m_summaryOutsideAt) {
             m_summaryOutsideAt = sample->uptimeSeconds;
         } else if (left && sample->uptimeSeconds - *m_summaryOutsideAt >= kExitSeconds) {
@@ -206,8 +207,8 @@ void WorkbenchTopEntryController::pollPointer()
         } else if (!left) {
             m_summaryOutsideAt.reset();
         }
-        if (m_summaryVisible && m_island)
-            m_island->setAcceptsPointer(m_island->contains(sample->location, 0));
+        if (m_summaryVisible && m_summaryPanel)
+            m_summaryPanel->setAcceptsPointer(m_summaryPanel->contains(sample->location, 0));
     }
 
     const bool eligible = !m_summaryVisible && buttonsUp && !held;
@@ -272,10 +273,10 @@ bool WorkbenchTopEntryController::nearEntryRegion(const ZazovoruVoda::ScreenPoin
     return false;
 }
 
-TopEntryIsland *WorkbenchTopEntryController::island()
+TopEntrySummaryPanel *WorkbenchTopEntryController::summaryPanel()
 {
-    if (!m_island && m_environment.makeIsland) {
-        TopEntryIslandHandlers handlers;
+    if (!m_summaryPanel && m_environment.makeSummaryPanel) {
+        TopEntrySummaryPanelHandlers handlers;
         handlers.escape = [this] {
             if (heldBack())
                 return false;
@@ -284,14 +285,14 @@ TopEntryIsland *WorkbenchTopEntryController::island()
         };
         handlers.openCard = [this](const WorkbenchMiniCardID &card) { openCard(card); };
         handlers.finishConfiguration = [this] { finishMiniConfiguration(); };
-        m_island = m_environment.makeIsland(std::move(handlers));
+        m_summaryPanel = m_environment.makeSummaryPanel(std::move(handlers));
     }
-    return m_island.get();
+    return m_summaryPanel.get();
 }
 
 void WorkbenchTopEntryController::presentSummary(const TopEntryScreen &screen)
 {
-    TopEntryIsland *surface = island();
+    TopEntrySummaryPanel *surface = summaryPanel();
     if (surface == nullptr)
         return;
     m_summaryVisible = true;
@@ -306,18 +307,18 @@ void WorkbenchTopEntryController::presentSummary(const TopEntryScreen &screen)
 
 void WorkbenchTopEntryController::finishMiniConfiguration()
 {
-    if (!m_summaryVisible || !m_island)
+    if (!m_summaryVisible || !m_summaryPanel)
         return;
-    m_island->refresh(displayedCardIDs());
+    m_summaryPanel->refresh(displayedCardIDs());
     updateMiniConsumers();
 }
 
 void WorkbenchTopEntryController::closeIsland(bool animated)
 {
-    if (!m_island)
+    if (!m_summaryPanel)
         return;
-    m_island->setAcceptsPointer(false);
-    m_island->close(animated);
+    m_summaryPanel->setAcceptsPointer(false);
+    m_summaryPanel->close(animated);
     updateMiniConsumers();
     Q_EMIT summaryVisibilityChanged(false);
 }
@@ -344,7 +345,7 @@ void WorkbenchTopEntryController::hideSummary(bool animated)
 
 void WorkbenchTopEntryController::handleOutsideClick(const ScreenPoint &point)
 {
-    if (m_summaryVisible && m_island && m_island->contains(point, 0))
+    if (m_summaryVisible && m_summaryPanel && m_summaryPanel->contains(point, 0))
         return;
     dismissPresentation(true);
 }

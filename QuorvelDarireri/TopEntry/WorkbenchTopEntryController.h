@@ -3,7 +3,7 @@
 #include "QuorvelDarireri/Launcher/MiniWindowControlling.h"
 #include "QuorvelDarireri/Launcher/TopEntryControlling.h"
 #include "QuorvelDarireri/Platform/PointerInputProviding.h"
-#include "QuorvelDarireri/TopEntry/TopEntryIsland.h"
+#include "QuorvelDarireri/TopEntry/TopEntrySummaryPanel.h"
 #include "QuorvelDarireri/TopEntry/WorkbenchTopEntrySettingsController.h"
 
 #include "ZazovoruVoda/Workbench/WorkbenchRoute.h"
@@ -51,7 +51,7 @@ struct WorkbenchTopEntryEnvironment
     /// Tells the modules what the open island needs kept fresh.
     std::function<void(const MiniConsumers &consumers)> setConsumers;
     /// Makes the island window on first use; none: an entry in mode `summary` opens nothing.
-    std::function<std::unique_ptr<TopEntryIsland>(TopEntryIslandHandlers handlers)> makeIsland;
+    std::function<std::unique_ptr<TopEntrySummaryPanel>(TopEntrySummaryPanelHandlers handlers)> makeSummaryPanel;
     /// This process, so that its own windows' activation keeps the island.
     std::int64_t processID = 0;
     /// The session gives no global pointer position (Wayland): the entry never polls and says why.
@@ -160,7 +160,7 @@ private:
     void sleepPollingIfIdle(const std::optional<PointerSample> &sample);
     /// Whether `point` lies in the top band of a screen: its entry region's rows and `kNearEdgePoints` below them.
     bool nearEntryRegion(const ZazovoruVoda::ScreenPoint &point) const;
-    TopEntryIsland *island();
+    TopEntrySummaryPanel *summaryPanel();
     void openCard(const ZazovoruVoda::WorkbenchMiniCardID &card);
     std::vector<TopEntryScreen> screens() const;
     void updateMiniConsumers();
@@ -183,7 +183,7 @@ private:
     /// One extra reading at the very end of a running dwell, so the entry opens when the rest is complete rather
     /// than at the next tick of the 0.05 s poll.
     QTimer m_dwellEnd;
-    std::unique_ptr<TopEntryIsland> m_island;
+    std::unique_ptr<TopEntrySummaryPanel> m_summaryPanel;
     std::vector<QMetaObject::Connection> m_observers;
     MiniConsumers m_consumers;
 };

@@ -52,7 +52,7 @@ struct WorkbenchWindowEnvironment
     /// (`QSystemTrayIcon::isSystemTrayAvailable()` when unset).
     std::function<bool()> hasStatusArea;
     /// Closes the top-edge island before the window shows.
-    std::function<void()> closeTopEntryIsland;
+    std::function<void()> closeSummaryPanel;
 
     /// The desktop's Reduce Motion setting (fades shorter, no slide); motion on when unset.
     std::function<bool()> systemReducesMotion;

@@ -36,8 +36,8 @@ void WorkbenchWindowController::show(std::optional<ZazovoruVoda::WorkbenchRoute>
     m_noticeDismissal.reset();
     if (m_closeNotice)
         m_closeNotice->checkServer();
-    if (m_environment.closeTopEntryIsland)
-        m_environment.closeTopEntryIsland();
+    if (m_environment.closeSummaryPanel)
+        m_environment.closeSummaryPanel();
     WorkbenchCancelWindow *window = m_window;
     if (!window)
         return;

@@ -5,7 +5,7 @@
 // to the island shown and exposed, through the real pointer reader and the real poll timer; the bar is the dwell,
 // one poll and two frames (0.203 s).
 #include "QuorvelDarireri/Fixtures/FakePointerInput.h"
-#include "QuorvelDarireri/Fixtures/FakeTopEntryIsland.h"
+#include "QuorvelDarireri/Fixtures/FakeTopEntrySummaryPanel.h"
 #include "QuorvelDarireri/Platform/Linux/XcbPointerInput.h"
 #include "QuorvelDarireri/Platform/Linux/XcbWindowShaping.h"
 #include "QuorvelDarireri/TopEntry/WorkbenchNotchSurface.h"
@@ -38,7 +38,7 @@ void BM_TopEntryPollStep(benchmark::State &state)
     QuorvelBench::benchApplication();
     QTemporaryDir folder;
     FakePointerInput pointer;
-    FakeTopEntryIsland::State island;
+    FakeTopEntrySummaryPanel::State island;
     WorkbenchTopEntryEnvironment environment;
     environment.configurationFolder = folder.path().toStdString();
     environment.pointer = &pointer;
@@ -46,7 +46,9 @@ void BM_TopEntryPollStep(benchmark::State &state)
         return std::vector<TopEntryScreen>{{{0, 0, 1512, 982}, 0, 0}, {{1512, 0, 1920, 1080}, 0, 0}};
     };
     environment.heldBack = [] { return false; };
-    environment.makeIsland = [&island](TopEntryIslandHandlers) { return std::make_unique<FakeTopEntryIsland>(island); };
+    environment.makeSummaryPanel = [&island](TopEntrySummaryPanelHandlers) {
+        return std::make_unique<FakeTopEntrySummaryPanel>(island);
+    };
     WorkbenchTopEntryController controller(std::move(environment));
     controller.startWithoutTimer(false);
     // A pointer wandering below the top edge: the common case, which never opens anything.
@@ -134,7 +136,7 @@ void BM_TopEdgeToIslandExposed(benchmark::State &state)
     environment.configurationFolder = folder.path().toStdString();
     environment.pointer = &pointer;
     environment.heldBack = [] { return false; };
-    environment.makeIsland = [&shaping](TopEntryIslandHandlers handlers) {
+    environment.makeSummaryPanel = [&shaping](TopEntrySummaryPanelHandlers handlers) {
         WorkbenchSummaryPanel::Environment island;
         island.handlers = std::move(handlers);
         island.shaping = &shaping;

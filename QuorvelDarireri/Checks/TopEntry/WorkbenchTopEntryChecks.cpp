@@ -4,7 +4,7 @@
 #include "QuorvelDarireri/Fixtures/CheckWait.h"
 #include "QuorvelDarireri/Fixtures/FakePointerInput.h"
 #include "QuorvelDarireri/Fixtures/FakeSessionEvents.h"
-#include "QuorvelDarireri/Fixtures/FakeTopEntryIsland.h"
+#include "QuorvelDarireri/Fixtures/FakeTopEntrySummaryPanel.h"
 #include "QuorvelDarireri/Launcher/DarireriController.h"
 #include "QuorvelDarireri/Platform/Linux/XcbWindowStacking.h"
 #include "QuorvelDarireri/TopEntry/WorkbenchTopEntryController.h"
@@ -35,7 +35,7 @@ struct TopEntryCheckRig
     QTemporaryDir folder;
     FakePointerInput pointer;
     FakeSessionEvents session;
-    FakeTopEntryIsland::State island;
+    FakeTopEntrySummaryPanel::State island;
     MiniConsumers consumers;
     int workbenchRequests = 0;
     std::unique_ptr<WorkbenchTopEntryController> controller;
@@ -50,9 +50,9 @@ struct TopEntryCheckRig
         environment.heldBack = [] { return false; };
         environment.openWorkbench = [this](std::optional<ZazovoruVoda::WorkbenchRoute>) { ++workbenchRequests; };
         environment.setConsumers = [this](const MiniConsumers &wanted) { consumers = wanted; };
-        environment.makeIsland = [this](TopEntryIslandHandlers handlers) {
+        environment.makeSummaryPanel = [this](TopEntrySummaryPanelHandlers handlers) {
             island.handlers = std::move(handlers);
-            return std::make_unique<FakeTopEntryIsland>(island);
+            return std::make_unique<FakeTopEntrySummaryPanel>(island);
         };
         environment.processID = kOwnProcess;
         controller = std::make_unique<WorkbenchTopEntryController>(std::move(environment));
@@ -109,7 +109,7 @@ void runIsolatedProgramChecks(CheckCounts &counts)
     bool complete = WorkbenchTopEntryChecks::runCanonicalWindow(stack, segment);
     if (complete) {
         WorkbenchTopEntryChecks::runNativeSheetAndModal(stack, segment);
-        TopEntryIslandRecord record;
+        TopEntrySummaryPanelRecord record;
         complete = WorkbenchTopEntryChecks::runMiniApproach(stack, segment, record);
         if (complete) {
             WorkbenchTopEntryChecks::runIslandAndHeader(stack, segment, record);

@@ -17,7 +17,7 @@ struct WorkbenchTopEntryStack;
 struct WorkbenchTopEntryStackFaults;
 
 /// What the Mini approach saw when the island first opened; the later segments compare against it.
-struct TopEntryIslandRecord
+struct TopEntrySummaryPanelRecord
 {
     std::optional<quint64> window;
     std::optional<QRectF> frame;
@@ -44,11 +44,11 @@ public:
     /// In summary mode: the dwell opens the whole Mini at once, at the default geometry, in the light look, and its
     /// layout is edited through its own controls (a down-arrow reorder, two hidden quota cards, restored defaults).
     /// False when the suite has to end (the island lost its Mini view).
-    static bool runMiniApproach(WorkbenchTopEntryStack &stack, CheckCounts &counts, TopEntryIslandRecord &record);
+    static bool runMiniApproach(WorkbenchTopEntryStack &stack, CheckCounts &counts, TopEntrySummaryPanelRecord &record);
     /// The island against another program's activation, clicks, rests, re-entry while it collapses and context
     /// dismissal; the Mini header's date and weather entries. It ends with the workbench closed.
     static void runIslandAndHeader(WorkbenchTopEntryStack &stack, CheckCounts &counts,
-                                   const TopEntryIslandRecord &record);
+                                   const TopEntrySummaryPanelRecord &record);
     /// The ordinary window against the window commands: a full-screen request and a minimise cancel a running
     /// close fade, the Dock reopen brings the minimised window back on its page, and a close only hides it. It
     /// ends with the check that nothing of the whole stretch asked for calendar or notification permissions,

@@ -217,7 +217,7 @@ void WorkbenchTopEntryChecks::runNativeSheetAndModal(WorkbenchTopEntryStack &sta
 }
 
 bool WorkbenchTopEntryChecks::runMiniApproach(WorkbenchTopEntryStack &stack, CheckCounts &counts,
-                                              TopEntryIslandRecord &record)
+                                              TopEntrySummaryPanelRecord &record)
 {
     WorkbenchTopEntryController &entry = *stack.controller;
     WorkbenchAppModel &model = stack.workbench->model();
@@ -392,7 +392,7 @@ bool WorkbenchTopEntryChecks::runMiniApproach(WorkbenchTopEntryStack &stack, Che
 }
 
 void WorkbenchTopEntryChecks::runIslandAndHeader(WorkbenchTopEntryStack &stack, CheckCounts &counts,
-                                                 const TopEntryIslandRecord &record)
+                                                 const TopEntrySummaryPanelRecord &record)
 {
     WorkbenchTopEntryController &entry = *stack.controller;
     WorkbenchWindowController &windows = *stack.workbench;

@@ -204,7 +204,7 @@ bool WorkbenchTopEntryStack::build(CheckCounts &counts, const Faults &planted)
         owner->menuActions().openWorkbench(route);
     };
     environment.setConsumers = [this](const MiniConsumers &consumers) { mini->setConsumers(consumers); };
-    environment.makeIsland = [this](TopEntryIslandHandlers handlers) {
+    environment.makeSummaryPanel = [this](TopEntrySummaryPanelHandlers handlers) {
         WorkbenchSummaryPanel::Environment made;
         made.handlers = std::move(handlers);
         made.windowActivation = &workspace;

@@ -4,7 +4,7 @@
 #include "QuorvelDarireri/Platform/Linux/XcbWindowActivation.h"
 
 #include "QuorvelDarireri/Fixtures/FakePointerInput.h"
-#include "QuorvelDarireri/Fixtures/FakeTopEntryIsland.h"
+#include "QuorvelDarireri/Fixtures/FakeTopEntrySummaryPanel.h"
 #include "QuorvelDarireri/Fixtures/FakeWindowActivation.h"
 #include "QuorvelDarireri/Platform/Linux/XcbDisplayConnection.h"
 #include "QuorvelDarireri/Support/ProcessUntil.h"
@@ -726,7 +726,7 @@ TEST_F(XcbWindowActivationTest, TheOpenIslandClosesForAnotherClientsWindowAndADe
         SCOPED_TRACE(item.name);
         ZazovoruVodaTests::TemporaryFolder data;
         FakePointerInput pointer;
-        FakeTopEntryIsland::State island;
+        FakeTopEntrySummaryPanel::State island;
         XcbWindowActivation activation;
         WorkbenchTopEntryEnvironment environment;
         environment.configurationFolder = data.path();
@@ -734,9 +734,9 @@ TEST_F(XcbWindowActivationTest, TheOpenIslandClosesForAnotherClientsWindowAndADe
         environment.windowActivation = &activation;
         environment.screens = [] { return std::vector<TopEntryScreen>{{{0, 0, 1512, 982}, 0, 0}}; };
         environment.heldBack = [] { return false; };
-        environment.makeIsland = [&island](TopEntryIslandHandlers handlers) {
+        environment.makeSummaryPanel = [&island](TopEntrySummaryPanelHandlers handlers) {
             island.handlers = std::move(handlers);
-            return std::make_unique<FakeTopEntryIsland>(island);
+            return std::make_unique<FakeTopEntrySummaryPanel>(island);
         };
         environment.processID = ownPid;
         WorkbenchTopEntryController controller(std::move(environment));

@@ -218,7 +218,7 @@ TEST(WorkbenchSummaryPanelTest, AnEndedEditModePutsUpAFreshMiniViewOpenAtOnce)
         entry.pointer = &pointer;
         entry.screens = [screen] { return std::vector{screen}; };
         entry.heldBack = [] { return false; };
-        entry.makeIsland = [&](TopEntryIslandHandlers handlers) {
+        entry.makeSummaryPanel = [&](TopEntrySummaryPanelHandlers handlers) {
             WorkbenchSummaryPanel::Environment environment;
             environment.handlers = std::move(handlers);
             environment.shaping = &shaping;

@@ -4,7 +4,7 @@
 #include "QuorvelDarireri/Fakes/FakeDesktopAppearance.h"
 #include "QuorvelDarireri/Fixtures/FakePointerInput.h"
 #include "QuorvelDarireri/Fixtures/FakeSessionEvents.h"
-#include "QuorvelDarireri/Fixtures/FakeTopEntryIsland.h"
+#include "QuorvelDarireri/Fixtures/FakeTopEntrySummaryPanel.h"
 #include "QuorvelDarireri/Fixtures/FakeWindowActivation.h"
 #include "QuorvelDarireri/Platform/NotificationCenter.h"
 #include "QuorvelDarireri/WorkbenchSettingsView/WorkbenchMiniDisplaySettings.h"
@@ -47,7 +47,7 @@ struct TopEntryFixture
     FakeSessionEvents session;
     NotificationCenter notifications;
     FakeDesktopAppearance desktop;
-    FakeTopEntryIsland::State island;
+    FakeTopEntrySummaryPanel::State island;
     bool held = false;
     std::vector<std::optional<WorkbenchRoute>> opened;
     WorkbenchMiniUsageSources sources;
@@ -67,9 +67,9 @@ struct TopEntryFixture
         environment.heldBack = [this] { return held; };
         environment.openWorkbench = [this](std::optional<WorkbenchRoute> route) { opened.push_back(route); };
         environment.usageSources = [this] { return sources; };
-        environment.makeIsland = [this](TopEntryIslandHandlers handlers) {
+        environment.makeSummaryPanel = [this](TopEntrySummaryPanelHandlers handlers) {
             island.handlers = std::move(handlers);
-            return std::make_unique<FakeTopEntryIsland>(island);
+            return std::make_unique<FakeTopEntrySummaryPanel>(island);
         };
         environment.processID = kOwnPid;
         environment.pointerUnavailable = pointerUnavailable;

@@ -293,7 +293,7 @@ TEST(WorkbenchTopEntryMiniChecksFaults, TheIslandSegmentsPassAndEachPlantedFault
         std::int64_t sheetChecks = 0;
         std::int64_t approachChecks = 0;
         std::int64_t islandChecks = 0;
-        TopEntryIslandRecord record;
+        TopEntrySummaryPanelRecord record;
         bool workbenchLeftOpen = true;
         const PlantedRun run = runPlanted(item, [&](WorkbenchTopEntryStack &stack, CheckCounts &counts) {
             if (item.failed.empty()) {

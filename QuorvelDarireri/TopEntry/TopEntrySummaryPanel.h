@@ -19,12 +19,12 @@ struct TopEntryScreen
     friend bool operator==(const TopEntryScreen &, const TopEntryScreen &) = default;
 };
 
-/// The island window as the top-edge entry drives it: it opens on one screen with a set of cards, closes, and says
-/// whether a point lies over its shape. Every point is y up.
-class TopEntryIsland
+/// The summary panel, the island window, as the top-edge entry drives it: it opens on one screen with a set of cards,
+/// closes, and says whether a point lies over its shape. Every point is y up.
+class TopEntrySummaryPanel
 {
 public:
-    virtual ~TopEntryIsland() = default;
+    virtual ~TopEntrySummaryPanel() = default;
 
     /// Opens (or keeps open) on `screen`, sized for `cards`; a close still running is reversed.
     virtual void present(const TopEntryScreen &screen, const std::vector<ZazovoruVoda::WorkbenchMiniCardID> &cards) = 0;
@@ -47,7 +47,7 @@ public:
 /// What the island tells the entry: Escape was pressed in it (true when the entry took it; while something holds the
 /// entry back the key is left to whoever holds it), a card was clicked, or the Mini view it hosts ended
 /// its edit mode or saw the list of usage sources change (the entry then puts up a fresh Mini view).
-struct TopEntryIslandHandlers
+struct TopEntrySummaryPanelHandlers
 {
     std::function<bool()> escape;
     std::function<void(const ZazovoruVoda::WorkbenchMiniCardID &card)> openCard;

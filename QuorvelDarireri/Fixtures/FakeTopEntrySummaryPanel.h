@@ -1,6 +1,6 @@
 #pragma once
 
-#include "QuorvelDarireri/TopEntry/TopEntryIsland.h"
+#include "QuorvelDarireri/TopEntry/TopEntrySummaryPanel.h"
 
 #include <string>
 #include <vector>
@@ -8,7 +8,7 @@
 namespace QuorvelDarireri {
 
 /// An island without a window: it records what it was asked and holds one rectangular shape (y up) while open.
-class FakeTopEntryIsland final : public TopEntryIsland
+class FakeTopEntrySummaryPanel final : public TopEntrySummaryPanel
 {
 public:
     struct State
@@ -20,10 +20,10 @@ public:
         TopEntryScreen screen;
         /// The open shape: 400 x 120 points hanging from the top centre of the screen it opened on.
         ZazovoruVoda::ScreenRect shape;
-        TopEntryIslandHandlers handlers;
+        TopEntrySummaryPanelHandlers handlers;
     };
 
-    explicit FakeTopEntryIsland(State &state) : m_state(state) {}
+    explicit FakeTopEntrySummaryPanel(State &state) : m_state(state) {}
 
     void present(const TopEntryScreen &screen, const std::vector<ZazovoruVoda::WorkbenchMiniCardID> &cards) override
     {
