@@ -24,11 +24,6 @@ namespace Grid = ZazovoruVoda::DeviceDashboardGrid;
 
 namespace {
 
-QRectF placementRect(const ZazovoruVoda::DeviceRect &rect)
-{
-    return QRectF(rect.x, rect.y, rect.width, rect.height);
-}
-
 void setTileAlpha(QWidget *tile, double alpha)
 {
     if (alpha >= 1) {
@@ -213,7 +208,7 @@ void DeviceDashboardView::relayout(bool animated)
         const DeviceCardPreference *card = preference(m_layoutValue, placement.id);
         if (!card)
             continue;
-        const QRectF frame = placementRect(placement.frame);
+        const QRectF frame = frameOf(placement.frame);
         DeviceDashboardTile *tile = this->tile(placement.id);
         bool fresh = false;
         if (!tile) {

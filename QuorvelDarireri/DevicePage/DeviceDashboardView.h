@@ -129,6 +129,8 @@ public:
 
     /// The widget rectangle of a frame in points: each edge rounded on its own, so neighbours never overlap.
     static QRect pixelFrame(const QRectF &frame);
+    /// A grid placement as a frame in points.
+    static QRectF frameOf(const ZazovoruVoda::DeviceRect &rect) { return {rect.x, rect.y, rect.width, rect.height}; }
 
 Q_SIGNALS:
     /// A tile was opened (normal mode), after `open` ran.

@@ -23,11 +23,6 @@ namespace Grid = ZazovoruVoda::DeviceDashboardGrid;
 
 namespace {
 
-QRectF gestureRect(const ZazovoruVoda::DeviceRect &rect)
-{
-    return QRectF(rect.x, rect.y, rect.width, rect.height);
-}
-
 bool hasWest(DeviceResizeEdge edge)
 {
     return edge == DeviceResizeEdge::w || edge == DeviceResizeEdge::nw || edge == DeviceResizeEdge::sw;
@@ -118,7 +113,7 @@ void DeviceDashboardView::updateMove(QPointF point, QPointF delta)
         if (placement.id == interaction.id)
             continue;
         const double inset = kTargetInset * m_scale;
-        if (gestureRect(placement.frame).adjusted(inset, inset, -inset, -inset).contains(point)) {
+        if (frameOf(placement.frame).adjusted(inset, inset, -inset, -inset).contains(point)) {
             target = &placement;
             break;
         }
@@ -130,7 +125,7 @@ void DeviceDashboardView::updateMove(QPointF point, QPointF delta)
 
     const auto own = m_targets.find(interaction.id);
     const QRectF reference = own != m_targets.end() ? own->second : interaction.origin;
-    const QRectF targetFrame = gestureRect(target->frame);
+    const QRectF targetFrame = frameOf(target->frame);
     const bool sameRow = std::abs(targetFrame.center().y() - reference.center().y()) <
                          0.6 * std::min(targetFrame.height(), reference.height());
     const bool after = sameRow ? point.x() > targetFrame.center().x() : point.y() > targetFrame.center().y();
@@ -166,7 +161,7 @@ void DeviceDashboardView::updateResize(QPointF delta)
     const ZazovoruVoda::DeviceRect frame = ZazovoruVoda::preview(
         edge, origin, {delta.x(), delta.y()}, {minimumWidth, minimumHeight}, {maximumWidth, maximumHeight});
     if (m_ghost)
-        m_ghost->setGeometry(pixelFrame(gestureRect(frame)));
+        m_ghost->setGeometry(pixelFrame(frameOf(frame)));
 
     const bool horizontal =
         ZazovoruVoda::horizontal(edge) && (!ZazovoruVoda::vertical(edge) || std::abs(delta.x()) > std::abs(delta.y()));

@@ -26,6 +26,8 @@ public:
 
     std::vector<std::string> calls;
     std::function<void()> heldTermination;
+    /// The version the running build reports, as a packaged build has one.
+    std::string running = "0.1.0";
 
     bool needsModeChoice() const override { return modeChoiceNeeded; }
     void setChoosingUpdateMode(bool choosing) override { record(choosing ? "choosing" : "not choosing"); }
@@ -42,6 +44,7 @@ public:
             completion();
     }
 
+    std::string runningVersion() const override { return running; }
     AppUpdatePhase phase() const override { return m_phase; }
     std::optional<std::string> releaseVersion() const override { return m_version; }
     std::shared_ptr<void> observeState(std::function<void()> observer) override

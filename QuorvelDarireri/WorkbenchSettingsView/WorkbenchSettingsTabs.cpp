@@ -102,9 +102,10 @@ WorkbenchSettingsGeneralTab::WorkbenchSettingsGeneralTab(WorkbenchAppModel &mode
     if (owner != nullptr && topEntry != nullptr)
         entry->addContent(new WorkbenchTopEntryRow(*topEntry));
 
-    QWidget *shortcut =
-        owner != nullptr ? new WorkbenchShortcutSetting(*owner, WorkbenchShortcutTarget::workbench) : nullptr;
-    entry->addContent(Rows::row(QStringLiteral("工作台快捷键"), QStringLiteral("随时打开工作台"), shortcut, true));
+    // Without the launcher there is no recorder to set the shortcut with, and a bare caption would look broken.
+    if (owner != nullptr)
+        entry->addContent(Rows::row(QStringLiteral("工作台快捷键"), QStringLiteral("随时打开工作台"),
+                                    new WorkbenchShortcutSetting(*owner, WorkbenchShortcutTarget::workbench), true));
 
     m_windowSize =
         Rows::settingSwitch(QStringLiteral("记住窗口大小"), QStringLiteral("qz.settings.window-size"), false);

@@ -15,6 +15,7 @@
 #include "QuorvelDarireri/HomePage/WorkbenchHomeWelcome.h"
 #include "QuorvelDarireri/HomePage/WorkbenchOverview.h"
 #include "QuorvelDarireri/Support/KitRender.h"
+#include "QuorvelDarireri/Support/PaintCounter.h"
 
 #include "HomePageFixture.h"
 
@@ -383,24 +384,7 @@ private:
     qint64 m_steppedTime = 0;
 };
 
-/// Counts the paint events of a widget and everything in it.
-class PaintCounter final : public QObject
-{
-public:
-    explicit PaintCounter(QWidget *root)
-    {
-        root->installEventFilter(this);
-        for (QWidget *child : root->findChildren<QWidget *>())
-            child->installEventFilter(this);
-    }
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++paints;
-        return false;
-    }
-    int paints = 0;
-};
+using QuorvelDarireriTests::PaintCounter;
 
 // The greeting's light runs for a part of each 10-second cycle; the rest of the cycle, and a home page whose
 // greeting may not move, run no animation timer and repaint nothing.

@@ -24,29 +24,14 @@ namespace {
 
 std::vector<SearchEntry> applications()
 {
-    std::vector<SearchEntry> entries;
-    for (const char *name : {"Firefox", "终端", "文件", "文本编辑器", "计算器", "日历", "设置", "LibreOffice"}) {
-        LaunchTarget target;
-        target.kind = TargetKind::web;
-        target.name = name;
-        target.location = std::string("https://example.com/") + name;
-        entries.emplace_back(target, std::nullopt, std::nullopt, std::vector<std::string>{});
-    }
-    return entries;
+    return QuorvelDarireriTests::panelNamedResults(
+        {"Firefox", "终端", "文件", "文本编辑器", "计算器", "日历", "设置", "LibreOffice"});
 }
 
 void bindings(DarireriConfiguration &configuration)
 {
-    configuration.bindings.clear();
-    const std::pair<const char *, const char *> keys[] = {{"1", "计算器"}, {"Q", "Firefox"}, {"W", "微信"},
-                                                          {"A", "终端"},   {"S", "设置"},    {"M", "音乐"}};
-    for (const auto &[key, name] : keys) {
-        LaunchTarget target;
-        target.kind = TargetKind::web;
-        target.name = name;
-        target.location = std::string("https://example.com/") + key;
-        configuration.bindings[key] = KeyBinding(target, "");
-    }
+    QuorvelDarireriTests::bindPanelKeys(
+        configuration, {{"1", "计算器"}, {"Q", "Firefox"}, {"W", "微信"}, {"A", "终端"}, {"S", "设置"}, {"M", "音乐"}});
 }
 
 } // namespace

@@ -66,6 +66,34 @@ inline std::vector<SearchEntry> panelFixtureResults(int count)
     return entries;
 }
 
+/// Web results named `names`, as a panel shows applications in its renders and contrast walks.
+inline std::vector<SearchEntry> panelNamedResults(const std::vector<const char *> &names)
+{
+    std::vector<SearchEntry> entries;
+    for (const char *name : names) {
+        LaunchTarget target;
+        target.kind = TargetKind::web;
+        target.name = name;
+        target.location = std::string("https://example.com/") + name;
+        entries.emplace_back(target, std::nullopt, std::nullopt, std::vector<std::string>{});
+    }
+    return entries;
+}
+
+/// Replaces the bindings with a web target named `name` on each `key`.
+inline void bindPanelKeys(DarireriConfiguration &configuration,
+                          const std::vector<std::pair<const char *, const char *>> &keysAndNames)
+{
+    configuration.bindings.clear();
+    for (const auto &[key, name] : keysAndNames) {
+        LaunchTarget target;
+        target.kind = TargetKind::web;
+        target.name = name;
+        target.location = std::string("https://example.com/") + key;
+        configuration.bindings[key] = KeyBinding(target, "");
+    }
+}
+
 struct DarireriPanelFixture
 {
     ZazovoruVodaTests::TemporaryFolder folder;

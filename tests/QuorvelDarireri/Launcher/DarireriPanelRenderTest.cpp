@@ -18,33 +18,24 @@ namespace {
 
 std::vector<SearchEntry> renderApplications()
 {
-    const char *names[] = {"Firefox",  "终端",        "文件",       "文本编辑器", "计算器", "日历",        "设置",
-                           "音乐",     "视频",        "图片查看器", "系统监视器", "软件",   "Thunderbird", "GIMP",
-                           "Inkscape", "LibreOffice", "VS Code",    "Blender",    "Krita",  "OBS",         "Steam",
-                           "Zoom",     "Slack",       "Telegram",   "邮件"};
-    std::vector<SearchEntry> entries;
-    for (const char *name : names) {
-        LaunchTarget target;
-        target.kind = TargetKind::web;
-        target.name = name;
-        target.location = std::string("https://example.com/") + name;
-        entries.emplace_back(target, std::nullopt, std::nullopt, std::vector<std::string>{});
-    }
-    return entries;
+    return QuorvelDarireriTests::panelNamedResults(
+        {"Firefox",    "终端",       "文件",  "文本编辑器",  "计算器", "日历",     "设置",        "音乐",    "视频",
+         "图片查看器", "系统监视器", "软件",  "Thunderbird", "GIMP",   "Inkscape", "LibreOffice", "VS Code", "Blender",
+         "Krita",      "OBS",        "Steam", "Zoom",        "Slack",  "Telegram", "邮件"});
 }
 
 void renderBindings(DarireriConfiguration &configuration)
 {
-    const char *keys[] = {"1", "Q", "W", "E", "A", "S", "D", "F", "Z", "M"};
-    const char *names[] = {"计算器", "Firefox", "微信", "邮件", "终端", "设置", "文档", "文件", "Zoom", "音乐"};
-    configuration.bindings.clear();
-    for (std::size_t i = 0; i < std::size(keys); ++i) {
-        LaunchTarget target;
-        target.kind = TargetKind::web;
-        target.name = names[i];
-        target.location = std::string("https://example.com/") + keys[i];
-        configuration.bindings[keys[i]] = KeyBinding(target, "");
-    }
+    QuorvelDarireriTests::bindPanelKeys(configuration, {{"1", "计算器"},
+                                                        {"Q", "Firefox"},
+                                                        {"W", "微信"},
+                                                        {"E", "邮件"},
+                                                        {"A", "终端"},
+                                                        {"S", "设置"},
+                                                        {"D", "文档"},
+                                                        {"F", "文件"},
+                                                        {"Z", "Zoom"},
+                                                        {"M", "音乐"}});
 }
 
 } // namespace

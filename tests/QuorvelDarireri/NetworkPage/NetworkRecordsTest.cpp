@@ -18,6 +18,7 @@
 #include "QuorvelDarireri/Notifications/NotificationNames.h"
 #include "QuorvelDarireri/Platform/NotificationCenter.h"
 #include "QuorvelDarireri/Support/KitRender.h"
+#include "QuorvelDarireri/Support/PaintCounter.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchDialogBody.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchDialogFrame.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchScrollView.h"
@@ -181,24 +182,7 @@ TEST(NetworkRecordsTablePage, SixRowsAPageAndAClampedShownPage)
     EXPECT_EQ(empty.emptyText, QStringLiteral("此期间暂无有效采集记录"));
 }
 
-/// Counts the paint events of a widget and everything in it.
-class PaintCounter final : public QObject
-{
-public:
-    explicit PaintCounter(QWidget *root)
-    {
-        root->installEventFilter(this);
-        for (QWidget *child : root->findChildren<QWidget *>())
-            child->installEventFilter(this);
-    }
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++paints;
-        return false;
-    }
-    int paints = 0;
-};
+using QuorvelDarireriTests::PaintCounter;
 
 class NetworkRecordsPageTest : public DeviceStatusModelFixture
 {

@@ -442,6 +442,8 @@ TEST(WorkbenchContrastTest, TheIslandAndTheMiniEditPaneAreOpaqueAndReadInEveryLo
             data.context.date = QStringLiteral("10月25日 周日");
             data.context.city = QStringLiteral("上海");
             data.thermalStatus = WorkbenchMiniPanelData::unknownThermal();
+            // The reminder source always has a state; without a reminder the to-do card shows it as its title.
+            data.agenda.reminderStatus = QStringLiteral("暂无未完成待办");
             view->setData(data);
             surface.applyAppearance();
             surface.setPhase(WorkbenchNotchSurface::Phase::expanded, false);
