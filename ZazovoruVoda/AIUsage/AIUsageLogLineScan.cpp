@@ -163,6 +163,9 @@ public:
 private:
     void skipSpace()
     {
+        // Session logs are written without white space between tokens.
+        if (m_at != m_end && static_cast<unsigned char>(*m_at) > ' ')
+            return;
         while (m_at != m_end && (*m_at == ' ' || *m_at == '\t' || *m_at == '\r' || *m_at == '\n'))
             ++m_at;
     }
