@@ -67,7 +67,7 @@ struct ModelLogs
     QTemporaryDir scratch;
     std::filesystem::path root{scratch.path().toStdString()};
     std::string list = (root / "files").string();
-    std::vector<std::filesystem::path> files;
+    std::vector<std::filesystem::path> logFiles;
     Date now = Date::now();
 
     ModelLogs()
@@ -102,7 +102,7 @@ struct ModelLogs
                     written += line.size() + 1;
                 }
                 names << file.string() << '\0';
-                files.push_back(file);
+                logFiles.push_back(file);
             }
         }
         const std::vector<AIUsageSourceConfiguration> sources{
@@ -170,7 +170,7 @@ void BM_AIUsageModelColdRefreshAgainstWc(benchmark::State &state)
         // The cold refresh writes its histories after it has shown them; that write is its own, not the next one's.
         coldSaved += shown + ModelLogs::savedSeconds(*model);
         warm += ModelLogs::refreshSeconds(*model);
-        benchmark::DoNotOptimize(QuorvelBench::plainReadLineCount(logs.files, read));
+        benchmark::DoNotOptimize(QuorvelBench::plainReadLineCount(logs.logFiles, read));
         wc += wcSeconds(logs.list);
         model.reset();
         state.ResumeTiming();
