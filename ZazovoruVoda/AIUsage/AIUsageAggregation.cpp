@@ -6,6 +6,7 @@
 #include <cmath>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 namespace ZazovoruVoda {
@@ -41,14 +42,6 @@ std::optional<Date> bucketDate(const Calendar &calendar, AIUsageBucketUnit unit,
     return unit == AIUsageBucketUnit::hour ? calendar.addingHours(index, start) : calendar.addingDays(index, start);
 }
 
-std::string recordKey(const AITokenRecord &record)
-{
-    std::string key(rawValue(record.provider));
-    key += ':';
-    key += record.id;
-    return key;
-}
-
 } // namespace
 
 std::vector<AITokenBucket> buckets(const std::vector<AITokenRecord> &records, AIUsagePeriod period, Date now,
@@ -82,17 +75,38 @@ std::vector<AITokenBucket> buckets(const std::vector<AITokenRecord> &records, AI
 
 std::vector<AITokenRecord> deduplicated(const std::vector<AITokenRecord> &records)
 {
+    return deduplicated(std::vector<AITokenRecord>(records));
+}
+
+std::vector<AITokenRecord> deduplicated(std::vector<AITokenRecord> &&records)
+{
+    // Keyed by provider and a view of the id inside the kept record: `kept` is reserved whole, so a record never
+    // moves once kept and its id stays where the key points.
+    struct Key
+    {
+        AIProvider provider;
+        std::string_view id;
+        bool operator==(const Key &) const = default;
+    };
+    struct KeyHash
+    {
+        std::size_t operator()(const Key &key) const
+        {
+            return std::hash<std::string_view>()(key.id) ^ static_cast<std::size_t>(key.provider);
+        }
+    };
     std::vector<AITokenRecord> kept;
-    std::unordered_map<std::string, std::size_t> indexByKey;
+    std::unordered_map<Key, std::size_t, KeyHash> indexByKey;
     kept.reserve(records.size());
     indexByKey.reserve(records.size());
-    for (const auto &record : records) {
-        const auto [position, inserted] = indexByKey.try_emplace(recordKey(record), kept.size());
-        if (inserted) {
-            kept.push_back(record);
+    for (auto &record : records) {
+        const auto found = indexByKey.find(Key{record.provider, record.id});
+        if (found == indexByKey.end()) {
+            kept.push_back(std::move(record));
+            indexByKey.emplace(Key{kept.back().provider, kept.back().id}, kept.size() - 1);
             continue;
         }
-        AITokenRecord &first = kept[position->second];
+        AITokenRecord &first = kept[found->second];
         first.tokens = first.tokens.componentwiseMax(record.tokens);
         if (record.timestamp > first.timestamp)
             first.timestamp = record.timestamp;

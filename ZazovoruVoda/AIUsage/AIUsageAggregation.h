@@ -20,6 +20,8 @@ std::vector<AITokenBucket> buckets(const std::vector<AITokenRecord> &records, AI
 /// One record per provider and id, ordered by timestamp. A repeated exchange keeps the first record's id, provider
 /// and model, the larger of each count and the latest timestamp: reading the same exchange twice counts it once.
 std::vector<AITokenRecord> deduplicated(const std::vector<AITokenRecord> &records);
+/// The same, taking the records over instead of copying them (a scan hands over tens of thousands at once).
+std::vector<AITokenRecord> deduplicated(std::vector<AITokenRecord> &&records);
 
 } // namespace AIUsageAggregation
 } // namespace ZazovoruVoda

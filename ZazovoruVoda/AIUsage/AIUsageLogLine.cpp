@@ -1,9 +1,11 @@
 #include "ZazovoruVoda/AIUsage/AIUsageLogLine.h"
 
+#include "ZazovoruVoda/AIUsage/AIUsageLogLineScan.h"
 #include "ZazovoruVoda/Foundation/Json.h"
 
 #include <simdjson.h>
 
+#include <cstring>
 #include <utility>
 
 namespace ZazovoruVoda {
@@ -15,18 +17,6 @@ static_assert(AIUsageLogLine::kPaddingBytes >= simdjson::SIMDJSON_PADDING);
 namespace {
 
 constexpr std::size_t kRetainedCapacityBytes = 262144;
-
-// The names kept at each depth of the line (1: the line's own members, 2: members of those); deeper members of a
-// kept member are kept whole. The usage parse reads nothing else.
-bool isKept(std::size_t depth, std::string_view key)
-{
-    if (depth == 1)
-        return key == "type" || key == "message" || key == "timestamp" || key == "uuid" || key == "payload";
-    if (depth == 2)
-        return key == "usage" || key == "id" || key == "model" || key == "type" || key == "rate_limits" ||
-               key == "info";
-    return true;
-}
 
 int hexDigit(char c)
 {
@@ -105,6 +95,8 @@ struct AIUsageLogLine::Engine
 {
     ondemand::parser parser;
     std::vector<Node> *nodes = nullptr;
+    /// The end of the line being read.
+    const char *lineEnd = nullptr;
 
     std::uint32_t append(std::string_view key)
     {
@@ -115,7 +107,7 @@ struct AIUsageLogLine::Engine
 
     // `depth` counts the objects and arrays around the value; `target` is the node that keeps it, or `kNone` when
     // the value is only checked.
-    simdjson::error_code walk(ondemand::value value, std::size_t depth, std::uint32_t target)
+    simdjson::error_code walk(ondemand::value &value, std::size_t depth, std::uint32_t target)
     {
         ondemand::json_type type{};
         if (auto error = value.type().get(type))
@@ -203,7 +195,7 @@ struct AIUsageLogLine::Engine
     }
 
     // `depth` is the depth of the object's members: 1 for the line's own.
-    simdjson::error_code walkObject(ondemand::object object, std::size_t depth, std::uint32_t target)
+    simdjson::error_code walkObject(ondemand::object &object, std::size_t depth, std::uint32_t target)
     {
         if (target != kNone)
             (*nodes)[target].kind = Kind::object;
@@ -213,10 +205,17 @@ struct AIUsageLogLine::Engine
             if (auto error = std::move(member).get(field))
                 return error;
             std::string_view key;
-            if (auto error = field.unescaped_key().get(key))
+            // Nearly every name is written as it reads: taken where it lies, it needs no unescaping copy. Only a
+            // name with an escape before its closing quote is unescaped (which also checks the escape).
+            const char *name = field.key().raw();
+            const auto *quote =
+                static_cast<const char *>(std::memchr(name, '"', static_cast<std::size_t>(lineEnd - name)));
+            if (quote != nullptr && std::memchr(name, '\\', static_cast<std::size_t>(quote - name)) == nullptr)
+                key = std::string_view(name, static_cast<std::size_t>(quote - name));
+            else if (auto error = field.unescaped_key().get(key))
                 return error;
             std::uint32_t child = kNone;
-            if (target != kNone && isKept(depth, key)) {
+            if (target != kNone && AIUsageLogLine::isKeptMember(depth, key)) {
                 child = append(key);
                 if (previous == kNone)
                     (*nodes)[target].firstChild = child;
@@ -240,11 +239,20 @@ AIUsageLogLine::~AIUsageLogLine() = default;
 
 AIUsageLogLine::Outcome AIUsageLogLine::read(std::string_view line, std::size_t readableBytes)
 {
+    // Most lines take the one pass; what it leaves undecided is parsed in full.
+    if (AIUsageLogLineScan::read(line, m_nodes))
+        return Outcome::object;
+    return readParsed(line, readableBytes);
+}
+
+AIUsageLogLine::Outcome AIUsageLogLine::readParsed(std::string_view line, std::size_t readableBytes)
+{
     m_nodes.clear();
     // The parser's buffers grow to the longest line read, several times its size. After a rare long line (a pasted
     // file, up to 2 MiB) they are given back, so that each worker of a scan holds what ordinary lines need.
     if (m_engine->parser.capacity() > kRetainedCapacityBytes && line.size() <= kRetainedCapacityBytes)
         m_engine->parser = ondemand::parser{};
+    m_engine->lineEnd = line.data() + line.size();
     ondemand::document document;
     if (m_engine->parser.iterate(simdjson::padded_string_view(line.data(), line.size(), readableBytes)).get(document))
         return Outcome::refused;

@@ -67,10 +67,27 @@ public:
     AIUsageLogLine &operator=(const AIUsageLogLine &) = delete;
 
     /// Reads `line`, of which `readableBytes` ≥ `line.size()` + `kPaddingBytes` bytes from its start may be read.
+    /// A line in the plain form of session logs is read in one pass over its bytes (`AIUsageLogLineScan`); any
+    /// other goes through simdjson, with the same nodes for the same line either way.
     Outcome read(std::string_view line, std::size_t readableBytes);
+    /// `read` through simdjson alone, whatever the line's form.
+    Outcome readParsed(std::string_view line, std::size_t readableBytes);
+
+    /// Whether a member called `key` of an object whose members lie at `depth` (1: the line's own) is kept. Below the
+    /// second level, every member of a kept member is kept.
+    static bool isKeptMember(std::size_t depth, std::string_view key)
+    {
+        if (depth == 1)
+            return key == "type" || key == "message" || key == "timestamp" || key == "uuid" || key == "payload";
+        if (depth == 2)
+            return key == "usage" || key == "id" || key == "model" || key == "type" || key == "rate_limits" ||
+                   key == "info";
+        return true;
+    }
 
     static constexpr std::uint32_t root() { return 0; }
     const Node &node(std::uint32_t index) const { return m_nodes[index]; }
+    std::uint32_t nodeCount() const { return static_cast<std::uint32_t>(m_nodes.size()); }
     /// The last member called `key` of the object at `index`; `kNone` when there is none or `index` is no object.
     std::uint32_t member(std::uint32_t index, std::string_view key) const;
 

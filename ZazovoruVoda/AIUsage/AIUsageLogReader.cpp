@@ -1,5 +1,6 @@
 #include "ZazovoruVoda/AIUsage/AIUsageLogReader.h"
 
+#include "ZazovoruVoda/AIUsage/AIUsageLogKeyBytes.h"
 #include "ZazovoruVoda/AIUsage/AIUsageLogLine.h"
 #include "ZazovoruVoda/AIUsage/AIUsageLogParser.h"
 #include "ZazovoruVoda/Foundation/FileDescriptor.h"
@@ -141,20 +142,45 @@ AIUsageLogFileReading AIUsageLogReader::read(const std::filesystem::path &file, 
     const std::string key = sourceKey(file);
     AIUsageLogParser parser;
     Collector collector(options);
-    // Room after the chunk so that a line ending at the chunk's end can be parsed where it lies.
-    std::vector<char> chunk(kChunkBytes + AIUsageLogLine::kPaddingBytes, ' ');
-    const char *chunkEnd = chunk.data() + chunk.size();
-    std::string pending;       // the start of a line that continues in the next chunk
+    const AIUsageLogKeyBytes keyBytes(provider);
+    // One buffer for the whole file. Each read appends a chunk after the start of the line the previous chunk cut
+    // (moved to the front first), so that every line is parsed where it lies, never copied out, with room after it
+    // for the parser's vector reads. It grows only for a line longer than a chunk.
+    // Each chunk is read to a cache-line boundary of the buffer: the kernel's copy into an unaligned destination
+    // costs a good part of the whole read.
+    constexpr std::size_t kAlignment = 64;
+    constexpr std::size_t kInitialBufferBytes = 2 * kChunkBytes + AIUsageLogLine::kPaddingBytes + 2 * kAlignment;
+    constexpr std::size_t kLargestBufferBytes =
+        AIUsageLogParser::kMaximumLineBytes + 1 + kChunkBytes + AIUsageLogLine::kPaddingBytes + 2 * kAlignment;
+    // Where the next chunk goes when `held` bytes of a line wait in front of it.
+    const auto readOffset = [](const std::vector<char> &in, std::size_t held) {
+        const auto address = reinterpret_cast<std::uintptr_t>(in.data());
+        const std::size_t origin = (kAlignment - address % kAlignment) % kAlignment;
+        return origin + (held + kAlignment - 1) / kAlignment * kAlignment;
+    };
+    std::vector<char> buffer(kInitialBufferBytes, ' ');
+    reading.peakLineBufferBytes = buffer.size();
+    std::size_t held = 0;      // bytes just before the next chunk: the start of a line that continues in it
     bool skippingLine = false; // the current line already exceeds the limit: pass over it to its line feed
     std::int64_t totalRead = 0;
 
     // `readableBytes`: how much of the buffer from the line's start may be read, at least 64 bytes past its end.
-    const auto feed = [&](std::string_view line, std::size_t readableBytes) {
+    // `mayCarryKey`: the line holds one of the key forms the parse needs; a line without is never parsed.
+    const auto feed = [&](std::string_view line, std::size_t readableBytes, bool mayCarryKey) {
         ++reading.lineCount;
+        if (line.size() > AIUsageLogParser::kMaximumLineBytes) {
+            ++reading.oversizedLineCount;
+            return;
+        }
         if (!line.empty() && line.back() == '\r')
             line.remove_suffix(1);
         if (line.find_first_not_of(" \t") == std::string_view::npos)
             return;
+        if (!mayCarryKey) {
+            if (!AIUsageLogKeyBytes::hasObjectOutline(line))
+                ++reading.malformedLineCount;
+            return;
+        }
         switch (parser.consumePadded(line, readableBytes, provider, key)) {
         case AIUsageLogParser::LineOutcome::malformed:
             ++reading.malformedLineCount;
@@ -180,7 +206,19 @@ AIUsageLogFileReading AIUsageLogReader::read(const std::filesystem::path &file, 
             if (request == 0)
                 break;
         }
-        const ssize_t count = ::read(descriptor.get(), chunk.data(), request);
+        if (readOffset(buffer, held) + request + AIUsageLogLine::kPaddingBytes > buffer.size()) {
+            // A line longer than what the buffer holds: room for it and one more chunk, never past the longest line.
+            std::vector<char> grown(
+                std::min(std::max(2 * buffer.size(), held + request + AIUsageLogLine::kPaddingBytes + 2 * kAlignment),
+                         kLargestBufferBytes),
+                ' ');
+            std::memcpy(grown.data() + readOffset(grown, held) - held, buffer.data() + readOffset(buffer, held) - held,
+                        held);
+            buffer.swap(grown);
+            reading.peakLineBufferBytes = std::max(reading.peakLineBufferBytes, buffer.size());
+        }
+        const std::size_t offset = readOffset(buffer, held);
+        const ssize_t count = ::read(descriptor.get(), buffer.data() + offset, request);
         if (count < 0) {
             if (errno == EINTR)
                 continue;
@@ -191,43 +229,45 @@ AIUsageLogFileReading AIUsageLogReader::read(const std::filesystem::path &file, 
         totalRead += count;
         if (options.bytesRead != nullptr)
             options.bytesRead->fetch_add(count, std::memory_order_relaxed);
-        std::string_view rest(chunk.data(), static_cast<std::size_t>(count));
-        while (!rest.empty()) {
-            const std::size_t lineFeed = rest.find('\n');
-            const std::string_view segment = rest.substr(0, lineFeed);
-            if (skippingLine) {
-                if (lineFeed != std::string_view::npos) {
-                    skippingLine = false;
-                    ++reading.lineCount;
-                    ++reading.oversizedLineCount;
-                }
-            } else if (pending.size() + segment.size() > AIUsageLogParser::kMaximumLineBytes) {
-                // Too long to be read whatever follows: drop what is held instead of growing towards the line's
-                // full length.
-                pending.clear();
-                pending.shrink_to_fit();
-                if (lineFeed == std::string_view::npos) {
-                    skippingLine = true;
-                } else {
-                    ++reading.lineCount;
-                    ++reading.oversizedLineCount;
-                }
-            } else if (lineFeed == std::string_view::npos) {
-                pending.append(segment);
-                reading.peakLineBufferBytes = std::max(reading.peakLineBufferBytes, pending.capacity());
-            } else if (pending.empty()) {
-                feed(segment, static_cast<std::size_t>(chunkEnd - segment.data()));
-            } else {
-                pending.append(segment);
-                reading.peakLineBufferBytes = std::max(reading.peakLineBufferBytes, pending.capacity());
-                const std::size_t length = pending.size();
-                pending.append(AIUsageLogLine::kPaddingBytes, ' ');
-                feed(std::string_view(pending.data(), length), pending.size());
-                pending.clear();
+
+        char *const data = buffer.data();
+        const char *const end = data + offset + static_cast<std::size_t>(count);
+        const char *at = data + offset - held;
+        if (skippingLine) {
+            const auto *lineFeed = static_cast<const char *>(std::memchr(at, '\n', static_cast<std::size_t>(end - at)));
+            if (lineFeed == nullptr) {
+                held = 0;
+                continue;
             }
-            if (lineFeed == std::string_view::npos)
-                break;
-            rest.remove_prefix(lineFeed + 1);
+            skippingLine = false;
+            ++reading.lineCount;
+            ++reading.oversizedLineCount;
+            at = lineFeed + 1;
+        }
+        // The whole lines of the buffer: the key forms are looked for across them at once, and only a line that
+        // holds one is parsed.
+        const auto *lastLineFeed = static_cast<const char *>(::memrchr(at, '\n', static_cast<std::size_t>(end - at)));
+        const char *const wholeLinesEnd = lastLineFeed != nullptr ? lastLineFeed + 1 : at;
+        const char *nextKey = keyBytes.find(at, wholeLinesEnd);
+        while (at < wholeLinesEnd) {
+            const auto *lineFeed =
+                static_cast<const char *>(std::memchr(at, '\n', static_cast<std::size_t>(wholeLinesEnd - at)));
+            feed(std::string_view(at, static_cast<std::size_t>(lineFeed - at)),
+                 buffer.size() - static_cast<std::size_t>(at - data), nextKey < lineFeed);
+            at = lineFeed + 1;
+            if (nextKey < at)
+                nextKey = keyBytes.find(at, wholeLinesEnd);
+        }
+        held = static_cast<std::size_t>(end - at);
+        if (held > AIUsageLogParser::kMaximumLineBytes) {
+            // Too long to be read whatever follows: drop what is held instead of growing towards the line's full
+            // length.
+            held = 0;
+            skippingLine = true;
+            if (buffer.size() > kInitialBufferBytes)
+                std::vector<char>(kInitialBufferBytes, ' ').swap(buffer);
+        } else {
+            std::memmove(data + readOffset(buffer, held) - held, at, held);
         }
     }
 
@@ -238,7 +278,8 @@ AIUsageLogFileReading AIUsageLogReader::read(const std::filesystem::path &file, 
     if (skippingLine) {
         ++reading.lineCount;
         ++reading.oversizedLineCount;
-    } else if (pending.find_first_not_of(" \t\r") != std::string::npos) {
+    } else if (std::string_view(buffer.data() + readOffset(buffer, held) - held, held).find_first_not_of(" \t\r") !=
+               std::string_view::npos) {
         // A last line without its line feed may be one the assistant is still writing: it is left for the read that
         // follows the file's next change, which takes it whole.
         reading.truncatedLastLine = true;

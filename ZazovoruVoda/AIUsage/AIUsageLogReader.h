@@ -32,14 +32,16 @@ struct AIUsageLogFileReading
     /// The file ended in a line without a line feed, left unread: an assistant may still be writing it, and the
     /// next read of the grown file takes it whole.
     bool truncatedLastLine = false;
-    /// The most memory held at once for one line that spans chunks (the capacity of the line buffer).
+    /// The most memory the reading's buffer held at once: two chunks, more only for a line longer than a chunk.
     std::size_t peakLineBufferBytes = 0;
     /// Reading stopped on request before the end of the file: what it holds is incomplete and must not be kept.
     bool cancelled = false;
 };
 
 /// Reads one session log through `AIUsageLogParser` in chunks of 64 KiB, never holding more of the file than one
-/// line of at most 2 MiB and one chunk, so that a log of any size reads in bounded memory. A log of one long
+/// line of at most 2 MiB and one chunk, so that a log of any size reads in bounded memory. Only lines that hold the
+/// key bytes of a recognized line (`AIUsageLogKeyBytes`) are parsed; the others are counted, and a passed-over line
+/// not shaped as an object counts as malformed. A log of one long
 /// session may hold more than is kept: the newest records and readings are kept, the earliest give way.
 class AIUsageLogReader
 {

@@ -577,7 +577,7 @@ AIUsageLogScanResult AIUsageLogScanner::scan(const std::vector<std::filesystem::
     if (options.prunesCache)
         cache.prune(seen, now);
     result.cacheKeys = std::move(seen);
-    result.records = AIUsageAggregation::deduplicated(records);
+    result.records = AIUsageAggregation::deduplicated(std::move(records));
     progress.filesDone = progress.filesFound;
     progress.bytesRead = pool.bytesRead();
     report(true);

@@ -106,6 +106,12 @@ std::string prefixCharacters(std::string_view text, std::size_t count)
 {
     if (text.empty() || count == 0)
         return {};
+    // Every character takes at least one byte, so an ASCII text of at most `count` bytes is whole as it is. Model
+    // names are such texts, one per record of a session log: the round trip through ICU would cost more than reading
+    // the record's line.
+    if (text.size() <= count &&
+        std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        return std::string(text);
     const icu::UnicodeString unicode = toUnicode(text);
     std::size_t taken = 0;
     int32_t cut = unicode.length();

@@ -1,13 +1,15 @@
-// Reading the assistants' session logs: a cold scan of 200 MB of mixed Codex and Claude logs in 2,000 files, a warm
-// rescan of the same folders through the parse cache, one 700 MB session log, and a folder of 750 files and 4 GB.
-// Each reports its throughput and the peak resident memory of the run (the high-water mark is reset before each).
-// The scans run with 8 workers and with 1, and each iteration also times `wc -l` over the same files: the counter
-// "x_wc" is the scan's time over wc's, measured side by side so that the load of the machine cancels out.
+// Reading the assistants' session logs: 100 MB of Claude projects in the real shape, a cold scan of 200 MB of mixed
+// Codex and Claude logs in 2,000 files, a warm rescan of the same folders through the parse cache, one 700 MB session
+// log, and a folder of 750 files and 4 GB. Each reports its throughput and the peak resident memory of the run (the
+// high-water mark is reset before each). The scans run with 8 workers and with 1. Each iteration also times, over the
+// same files, a plain read with a count of line feeds in this process and `wc -l`: the counters "x_read" and "x_wc"
+// are the scan's time over theirs, measured side by side so that the load of the machine cancels out.
 
 #include "ZazovoruVoda/AIUsage/AIUsageLogReader.h"
 #include "ZazovoruVoda/AIUsage/AIUsageLogScanner.h"
 
 #include "bench/BenchSmoke.h"
+#include "bench/PlainRead.h"
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -254,11 +256,15 @@ void report(benchmark::State &state, std::size_t bytesPerIteration, double peakM
     state.counters["peak_MiB"] = peakMiB;
 }
 
-// Times the work of each iteration and `wc -l` right after it, outside the benchmark's own clock.
+// Times the work of each iteration, then the plain read and `wc -l` of the same files right after it, outside the
+// benchmark's own clock.
 class AgainstWc
 {
 public:
-    explicit AgainstWc(std::filesystem::path list) : m_list(std::move(list)) {}
+    explicit AgainstWc(std::filesystem::path list, const std::filesystem::path &folder)
+        : m_list(std::move(list)), m_files(QuorvelBench::logFilesUnder(folder))
+    {
+    }
 
     template <typename Work> void run(benchmark::State &state, Work &&work)
     {
@@ -266,6 +272,7 @@ public:
         work();
         m_workSeconds += secondsSince(start);
         state.PauseTiming();
+        benchmark::DoNotOptimize(QuorvelBench::plainReadLineCount(m_files, m_readSeconds));
         m_wcSeconds += wcSeconds(m_list);
         state.ResumeTiming();
     }
@@ -273,16 +280,61 @@ public:
     void report(benchmark::State &state) const
     {
         const double iterations = static_cast<double>(state.iterations());
+        state.counters["read_ms"] = 1000 * m_readSeconds / iterations;
         state.counters["wc_ms"] = 1000 * m_wcSeconds / iterations;
         state.counters["scan_ms"] = 1000 * m_workSeconds / iterations;
+        state.counters["x_read"] = m_workSeconds / m_readSeconds;
         state.counters["x_wc"] = m_workSeconds / m_wcSeconds;
     }
 
 private:
     std::filesystem::path m_list;
+    std::vector<std::filesystem::path> m_files;
     double m_workSeconds = 0;
+    double m_readSeconds = 0;
     double m_wcSeconds = 0;
 };
+
+// `~/.claude/projects` in the real shape: 100 MB in 250 sessions of 80 kB to 720 kB over 25 project folders, every
+// file read (an empty cache each time) by the Claude scan. Argument: the number of workers.
+void BM_ClaudeProjects100MB(benchmark::State &state)
+{
+    const Date now = Date::now();
+    ScratchFolder scratch;
+    const auto projects = scratch.path() / "projects";
+    const std::size_t files = QuorvelBench::scaled<std::size_t>(250);
+    std::size_t bytes = 0;
+    for (std::size_t i = 0; i < files; ++i) {
+        const auto folder = projects / ("-home-u-project" + std::to_string(i % 25));
+        std::filesystem::create_directories(folder);
+        LogWriter writer(folder / ("session-" + std::to_string(i) + ".jsonl"), now);
+        bytes += writer.writeClaude(QuorvelBench::scaled<std::size_t>(80000 + (i % 9) * 80000), static_cast<int>(i));
+    }
+    AgainstWc wc(writeFileList(projects, scratch.path() / "files.list"), projects);
+    const int workers = static_cast<int>(state.range(0));
+    {
+        // The files into the page cache, as they are for the plain read.
+        AIUsageParseCache warmUp = defaultCaches().claude;
+        AIUsageLogScanner::Options options;
+        options.workers = workers;
+        AIUsageLogScanner::scan({projects}, AIProvider::claude, warmUp, now, options);
+    }
+    resetPeakMemory();
+    std::size_t records = 0;
+    for (auto _ : state) {
+        wc.run(state, [&] {
+            AIUsageParseCache cache = defaultCaches().claude;
+            AIUsageLogScanner::Options options;
+            options.workers = workers;
+            const auto result = AIUsageLogScanner::scan({projects}, AIProvider::claude, cache, now, options);
+            records = result.records.size();
+        });
+    }
+    report(state, bytes, peakMemoryMiB());
+    wc.report(state);
+    state.counters["records"] = static_cast<double>(records);
+}
+BENCHMARK(BM_ClaudeProjects100MB)->ArgName("workers")->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // Every file parsed (an empty cache each time). Argument: the number of workers.
 void BM_ColdScan200MB2000Files(benchmark::State &state)
@@ -290,7 +342,8 @@ void BM_ColdScan200MB2000Files(benchmark::State &state)
     const Date now = Date::now();
     const auto folders =
         makeFolders(QuorvelBench::scaled<std::size_t>(2000), QuorvelBench::scaled<std::size_t>(200u << 20), now);
-    AgainstWc wc(writeFileList(folders->scratch.path(), folders->scratch.path() / "files.list"));
+    AgainstWc wc(writeFileList(folders->scratch.path(), folders->scratch.path() / "files.list"),
+                 folders->scratch.path());
     const int workers = static_cast<int>(state.range(0));
     {
         Caches warmUp = defaultCaches(); // the files into the page cache, as they are for wc
@@ -318,7 +371,8 @@ void BM_WarmRescan200MB2000Files(benchmark::State &state)
     const Date now = Date::now();
     const auto folders =
         makeFolders(QuorvelBench::scaled<std::size_t>(2000), QuorvelBench::scaled<std::size_t>(200u << 20), now);
-    AgainstWc wc(writeFileList(folders->scratch.path(), folders->scratch.path() / "files.list"));
+    AgainstWc wc(writeFileList(folders->scratch.path(), folders->scratch.path() / "files.list"),
+                 folders->scratch.path());
     const bool roomy = state.range(0) != 0;
     const int workers = static_cast<int>(state.range(1));
     Caches caches = roomy ? makeCaches(4000, 1ll << 40, 1ll << 40) : defaultCaches();
@@ -352,7 +406,7 @@ void BM_SingleSessionLog700MB(benchmark::State &state)
         // capacity, so that the whole file is parsed.
         bytes = writer.writeClaude(QuorvelBench::scaled<std::size_t>(700u << 20), 1, 12000);
     }
-    AgainstWc wc(writeFileList(scratch.path(), scratch.path() / "files.list"));
+    AgainstWc wc(writeFileList(scratch.path(), scratch.path() / "files.list"), scratch.path());
     resetPeakMemory();
     std::size_t records = 0;
     for (auto _ : state) {
@@ -374,7 +428,8 @@ void BM_Folder750Files4GB(benchmark::State &state)
     const Date now = Date::now();
     const auto folders =
         makeFolders(QuorvelBench::scaled<std::size_t>(750), QuorvelBench::scaled<std::size_t>(4096ull << 20), now);
-    AgainstWc wc(writeFileList(folders->scratch.path(), folders->scratch.path() / "files.list"));
+    AgainstWc wc(writeFileList(folders->scratch.path(), folders->scratch.path() / "files.list"),
+                 folders->scratch.path());
     resetPeakMemory();
     for (auto _ : state) {
         wc.run(state, [&] {

@@ -1,10 +1,10 @@
 // The AI usage model's refresh over 100 MB of session logs (200 Codex and 200 Claude files of 250 kB, each Codex
 // exchange with its quota reading, as Codex writes them) with one parse worker: a cold refresh (a fresh model, nothing
-// cached) and a warm one (the same model again, every file from its cache). Each iteration also times `wc -l` over the
-// same files: the counter "x_wc" is the cold refresh's time over wc's, measured side by side so that the load of the
-// machine cancels out (expected at most 4.5; the reader alone stands near 4). "x_cold" is the warm refresh's time over
-// the cold one's (expected at most 0.05). A refresh ends once its readings are shown; the token ledger and quota
-// history are written after it, and "cold_saved_ms" is the cold refresh with that write.
+// cached) and a warm one (the same model again, every file from its cache). Each iteration also times, over the same
+// files, a plain read with a count of line feeds in this process and `wc -l`: the counters "x_read" and "x_wc" are the
+// cold refresh's time over theirs, measured side by side so that the load of the machine cancels out. "x_cold" is the
+// warm refresh's time over the cold one's (expected at most 0.05). A refresh ends once its readings are shown; the
+// token ledger and quota history are written after it, and "cold_saved_ms" is the cold refresh with that write.
 
 #include "QuorvelDarireri/AIUsage/AIUsageModel.h"
 #include "QuorvelDarireri/AIUsage/ClaudeClientMissingSubscription.h"
@@ -14,6 +14,7 @@
 #include "ZazovoruVoda/Storage/ProtectedAtomicFile.h"
 
 #include "../BenchSmoke.h"
+#include "../PlainRead.h"
 #include "BenchApplication.h"
 
 #include <benchmark/benchmark.h>
@@ -66,6 +67,7 @@ struct ModelLogs
     QTemporaryDir scratch;
     std::filesystem::path root{scratch.path().toStdString()};
     std::string list = (root / "files").string();
+    std::vector<std::filesystem::path> logFiles;
     Date now = Date::now();
 
     ModelLogs()
@@ -100,6 +102,7 @@ struct ModelLogs
                     written += line.size() + 1;
                 }
                 names << file.string() << '\0';
+                logFiles.push_back(file);
             }
         }
         const std::vector<AIUsageSourceConfiguration> sources{
@@ -153,6 +156,7 @@ void BM_AIUsageModelColdRefreshAgainstWc(benchmark::State &state)
     double coldSaved = 0;
     double warm = 0;
     double wc = 0;
+    double read = 0;
     for (auto _ : state) {
         state.PauseTiming();
         // Each iteration starts without cache and without stored history.
@@ -166,6 +170,7 @@ void BM_AIUsageModelColdRefreshAgainstWc(benchmark::State &state)
         // The cold refresh writes its histories after it has shown them; that write is its own, not the next one's.
         coldSaved += shown + ModelLogs::savedSeconds(*model);
         warm += ModelLogs::refreshSeconds(*model);
+        benchmark::DoNotOptimize(QuorvelBench::plainReadLineCount(logs.logFiles, read));
         wc += wcSeconds(logs.list);
         model.reset();
         state.ResumeTiming();
@@ -173,6 +178,9 @@ void BM_AIUsageModelColdRefreshAgainstWc(benchmark::State &state)
     state.counters["cold_ms"] = cold / static_cast<double>(state.iterations()) * 1000;
     state.counters["cold_saved_ms"] = coldSaved / static_cast<double>(state.iterations()) * 1000;
     state.counters["warm_ms"] = warm / static_cast<double>(state.iterations()) * 1000;
+    state.counters["read_ms"] = read / static_cast<double>(state.iterations()) * 1000;
+    state.counters["wc_ms"] = wc / static_cast<double>(state.iterations()) * 1000;
+    state.counters["x_read"] = read > 0 ? cold / read : 0;
     state.counters["x_wc"] = wc > 0 ? cold / wc : 0;
     state.counters["x_cold"] = cold > 0 ? warm / cold : 0;
 }

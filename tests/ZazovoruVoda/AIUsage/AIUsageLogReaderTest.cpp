@@ -333,6 +333,160 @@ TEST(AIUsageLogReaderTest, ALastLineWithoutItsLineFeedIsLeftForTheNextRead)
     EXPECT_EQ(after.malformedLines, 0);
 }
 
+namespace {
+
+/// What reading `content` line by line through the parser gives, every line parsed: the yardstick for a reader
+/// that parses only the lines holding a key.
+struct LineByLine
+{
+    std::vector<AITokenRecord> records;
+    std::vector<AIQuotaSnapshot> snapshots;
+    std::int64_t lines = 0;
+    std::int64_t malformed = 0;
+    std::int64_t oversized = 0;
+    bool truncated = false;
+};
+
+LineByLine lineByLine(const std::string &content, AIProvider provider, const std::string &key)
+{
+    LineByLine result;
+    AIUsageLogParser parser;
+    std::size_t start = 0;
+    for (std::size_t lineFeed = content.find('\n'); lineFeed != std::string::npos;
+         start = lineFeed + 1, lineFeed = content.find('\n', start)) {
+        std::string_view line(content.data() + start, lineFeed - start);
+        ++result.lines;
+        if (line.size() > AIUsageLogParser::kMaximumLineBytes) {
+            ++result.oversized;
+            continue;
+        }
+        if (line.ends_with('\r'))
+            line.remove_suffix(1);
+        if (line.find_first_not_of(" \t") == std::string_view::npos)
+            continue;
+        if (parser.consume(line, provider, key) == AIUsageLogParser::LineOutcome::malformed)
+            ++result.malformed;
+    }
+    result.truncated = content.find_first_not_of(" \t\r", start) != std::string::npos;
+    result.records = AIUsageAggregation::deduplicated(parser.records);
+    result.snapshots = std::move(parser.snapshots);
+    return result;
+}
+
+// A user line of `size` bytes that holds no key: tool output, as most of a session log is.
+std::string userLine(std::size_t size, const std::string &said = "done")
+{
+    std::string line = R"({"type":"user","message":{"role":"user","content":[{"type":"tool_result","content":")" + said;
+    const std::string tail = R"("}]},"timestamp":"2026-12-10T08:00:00Z"})";
+    if (size > line.size() + tail.size())
+        line.append(size - line.size() - tail.size(), 'y');
+    return line + tail;
+}
+
+} // namespace
+
+// Only lines holding a key are parsed. Whatever the lines hold and wherever they fall against the reader's chunks,
+// the records, readings and counts are those of parsing every line.
+TEST(AIUsageLogReaderTest, LinesWithoutAKeyArePassedOverAsIfEveryLineWereParsed)
+{
+    const std::string assistant = claudeLine("msg_a", 3);
+    const std::size_t keyInAssistant = assistant.find("\"usage\"");
+    ASSERT_NE(keyInAssistant, std::string::npos);
+    const std::string mixed =
+        // The key's word inside texts: escaped quotes around it, or a text that is the word itself.
+        userLine(400, R"(the \"usage\" member)") + "\n" + userLine(0, "usage") + "\r\n" +
+        // A member name spelled with an escape still names the usage.
+        R"({"type":"assistant","timestamp":"2026-12-10T08:00:01Z","message":{"id":"msg_escaped","us\u0061ge":{"input_tokens":4,"output_tokens":5}}})"
+        "\r\n" +
+        // Damaged lines with and without the key, and lines of another kind of value.
+        R"({"type":"assistant","message":{"id":"cut","usage":{"input_tok)"
+        "\n" +
+        R"({"type":"user","message":{"cont)" + "\n" + R"(["not","an","object"])" + "\n" + "42\n" + "\n  \t\n" +
+        // Over the cap, with the key and without.
+        claudeLine("huge", 9, AIUsageLogParser::kMaximumLineBytes + 10) + "\n" +
+        userLine(AIUsageLogParser::kMaximumLineBytes + 10) + "\n" + claudeLine("msg_b", 2, 0, 2) + "\r\n";
+
+    struct Case
+    {
+        const char *name;
+        std::string content;
+    };
+    std::vector<Case> cases = {
+        {"mixed lines", mixed},
+        {"mixed lines, the last one truncated", mixed + claudeLine("msg_last", 1).substr(0, 90)},
+        {"the fixture session", TemporaryFolder::read(fixture("claude-session.jsonl"))},
+        {"the damaged fixture", TemporaryFolder::read(fixture("claude-damaged.jsonl"))},
+    };
+    // The key split across the end of the first chunk, or next to it; a line feed just before, at and after it.
+    struct Shift
+    {
+        const char *name;
+        std::ptrdiff_t bytes;
+    };
+    const auto chunkEnd = static_cast<std::ptrdiff_t>(AIUsageLogReader::kChunkBytes);
+    const Shift keyShifts[] = {{"the key ending at the chunk's end", -7},
+                               {"the key across the chunk's end", -3},
+                               {"the key's last byte in the next chunk", -6},
+                               {"the key starting the next chunk", 0},
+                               {"the key just after the chunk's end", 3}};
+    for (const Shift &shift : keyShifts) {
+        const auto before = static_cast<std::size_t>(chunkEnd + shift.bytes) - keyInAssistant - 1;
+        cases.push_back({shift.name, userLine(before) + "\n" + assistant + "\n" + mixed});
+    }
+    const Shift lineFeedShifts[] = {{"a line feed just before the chunk's end", -1},
+                                    {"a line feed ending the chunk", 0},
+                                    {"a line feed starting the next chunk", 1}};
+    for (const Shift &shift : lineFeedShifts)
+        cases.push_back({shift.name, userLine(static_cast<std::size_t>(chunkEnd - 1 + shift.bytes)) + "\n" + mixed});
+
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TemporaryFolder folder;
+        const auto reading = AIUsageLogReader::read(folder.write("a.jsonl", c.content), AIProvider::claude);
+        const LineByLine expected = lineByLine(c.content, AIProvider::claude, "");
+        EXPECT_EQ(AIUsageAggregation::deduplicated(reading.parsed.records), expected.records);
+        EXPECT_EQ(reading.lineCount, expected.lines);
+        EXPECT_EQ(reading.malformedLineCount, expected.malformed);
+        EXPECT_EQ(reading.oversizedLineCount, expected.oversized);
+        EXPECT_EQ(reading.truncatedLastLine, expected.truncated);
+        EXPECT_LE(reading.peakLineBufferBytes, kLineMemoryBound);
+    }
+    // The escaped name and the records around the damage are read.
+    TemporaryFolder folder;
+    const auto reading = AIUsageLogReader::read(folder.write("a.jsonl", mixed), AIProvider::claude);
+    std::vector<std::string> ids;
+    for (const auto &record : reading.parsed.records)
+        ids.push_back(record.id);
+    EXPECT_EQ(ids, (std::vector<std::string>{"msg_escaped", "msg_b"}));
+    EXPECT_EQ(reading.oversizedLineCount, 2);
+    EXPECT_EQ(reading.malformedLineCount, 4);
+}
+
+TEST(AIUsageLogReaderTest, CodexLinesWithoutAKeyArePassedOverAsIfEveryLineWereParsed)
+{
+    const std::string fixtureLog = TemporaryFolder::read(fixture("codex-session.jsonl"));
+    const std::string spelled =
+        R"({"timestamp":"2026-12-10T08:00:00Z","type":"turn_context","payload":{"model":"gpt-\u0035"}})"
+        "\n"
+        R"({"timestamp":"2026-12-10T08:00:01Z","type":"event_msg","payload":{"type":"token\u005fcount","info":{"total_token_usage":{"input_tokens":100,"output_tokens":10}}}})"
+        "\r\n"
+        R"({"timestamp":"2026-12-10T08:00:02Z","type":"response_item","payload":{"type":"message","content":"token_count turn_context"}})"
+        "\n";
+    const std::string cases[] = {fixtureLog, spelled + fixtureLog,
+                                 userLine(AIUsageLogReader::kChunkBytes - 20) + "\n" + spelled + fixtureLog};
+    for (const std::string &content : cases) {
+        TemporaryFolder folder;
+        const auto file = folder.write("rollout.jsonl", content);
+        const auto reading = AIUsageLogReader::read(file, AIProvider::codex);
+        const LineByLine expected = lineByLine(content, AIProvider::codex, AIUsageLogReader::sourceKey(file));
+        EXPECT_EQ(AIUsageAggregation::deduplicated(reading.parsed.records), expected.records);
+        EXPECT_EQ(reading.parsed.snapshots, expected.snapshots);
+        EXPECT_EQ(reading.lineCount, expected.lines);
+        EXPECT_EQ(reading.malformedLineCount, expected.malformed);
+        EXPECT_FALSE(reading.parsed.records.empty());
+    }
+}
+
 TEST(AIUsageLogReaderTest, SourceKeyIsTheDigestOfTheFileName)
 {
     // SHA-256 of "rollout.jsonl", independent of the folder.

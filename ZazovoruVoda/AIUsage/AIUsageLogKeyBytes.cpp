@@ -1,0 +1,172 @@
+#include "ZazovoruVoda/AIUsage/AIUsageLogKeyBytes.h"
+
+#include "ZazovoruVoda/Foundation/ProcessorFeatures.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <span>
+#include <utility>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
+namespace ZazovoruVoda {
+
+namespace {
+
+/// One form of a key, with two of its less frequent bytes: a block of the line is compared against those two at
+/// once, and only where both agree is the whole form compared.
+struct KeyForm
+{
+    std::string_view bytes;
+    std::size_t first;
+    std::size_t second;
+};
+
+constexpr std::string_view kEscape = "\\u00";
+
+constexpr KeyForm kClaudeForms[] = {{"\"usage\"", 1, 4}, {kEscape, 0, 1}};
+constexpr KeyForm kCodexForms[] = {{"\"turn_context\"", 5, 11}, {"\"token_count\"", 3, 6}, {kEscape, 0, 1}};
+
+[[maybe_unused]] std::span<const KeyForm> formsOf(AIProvider provider)
+{
+    if (provider == AIProvider::claude)
+        return kClaudeForms;
+    return kCodexForms;
+}
+
+bool startsAt(const char *at, const char *to, const KeyForm &form)
+{
+    if (static_cast<std::size_t>(to - at) < form.bytes.size() ||
+        std::memcmp(at, form.bytes.data(), form.bytes.size()) != 0)
+        return false;
+    if (form.bytes != kEscape)
+        return true;
+    // `\u00` then the first hex digit of a letter or the underscore. An escape cut by the end of the range is no
+    // valid escape, but the answer may only err towards "maybe".
+    const char *digit = at + kEscape.size();
+    return digit >= to || (*digit >= '4' && *digit <= '7');
+}
+
+bool anyStartsAt(const char *at, const char *to, std::span<const KeyForm> forms)
+{
+    return std::any_of(forms.begin(), forms.end(), [&](const KeyForm &form) { return startsAt(at, to, form); });
+}
+
+// The positions of a block whose bit in `hits` is set are compared in full, lowest first.
+const char *confirmed(const char *from, const char *to, std::size_t at, std::uint32_t hits,
+                      std::span<const KeyForm> forms)
+{
+    for (; hits != 0; hits &= hits - 1) {
+        const char *position = from + at + static_cast<std::size_t>(__builtin_ctz(hits));
+        if (anyStartsAt(position, to, forms))
+            return position;
+    }
+    return nullptr;
+}
+
+const char *findByBytes(const char *from, const char *to, std::size_t at, std::span<const KeyForm> forms)
+{
+    for (; from + at < to; ++at)
+        if (anyStartsAt(from + at, to, forms))
+            return from + at;
+    return to;
+}
+
+#if defined(__x86_64__)
+
+// 16 bytes at a time with the instructions every x86-64 processor has; 32 with AVX2 where the processor has it. The
+// forms are unrolled as constants, their bytes broadcast once per search.
+template <const auto &kForms, std::size_t... kIndex>
+const char *findBySse2(const char *from, const char *to, std::index_sequence<kIndex...>)
+{
+    constexpr std::size_t reach = std::max({kForms[kIndex].first..., kForms[kIndex].second...});
+    const __m128i firsts[] = {_mm_set1_epi8(kForms[kIndex].bytes[kForms[kIndex].first])...};
+    const __m128i seconds[] = {_mm_set1_epi8(kForms[kIndex].bytes[kForms[kIndex].second])...};
+    const std::size_t length = static_cast<std::size_t>(to - from);
+    std::size_t at = 0;
+    for (; at + 16 + reach <= length; at += 16) {
+        const char *block = from + at;
+        __m128i hits = _mm_setzero_si128();
+        ((hits = _mm_or_si128(
+              hits,
+              _mm_and_si128(
+                  _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(block + kForms[kIndex].first)),
+                                 firsts[kIndex]),
+                  _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(block + kForms[kIndex].second)),
+                                 seconds[kIndex])))),
+         ...);
+        const auto mask = static_cast<std::uint32_t>(_mm_movemask_epi8(hits));
+        if (mask != 0)
+            if (const char *found = confirmed(from, to, at, mask, kForms))
+                return found;
+    }
+    return findByBytes(from, to, at, kForms);
+}
+
+template <const auto &kForms, std::size_t... kIndex>
+__attribute__((target("avx2"))) const char *findByAvx2(const char *from, const char *to, std::index_sequence<kIndex...>)
+{
+    constexpr std::size_t reach = std::max({kForms[kIndex].first..., kForms[kIndex].second...});
+    const __m256i firsts[] = {_mm256_set1_epi8(kForms[kIndex].bytes[kForms[kIndex].first])...};
+    const __m256i seconds[] = {_mm256_set1_epi8(kForms[kIndex].bytes[kForms[kIndex].second])...};
+    const std::size_t length = static_cast<std::size_t>(to - from);
+    std::size_t at = 0;
+    for (; at + 32 + reach <= length; at += 32) {
+        const char *block = from + at;
+        __m256i hits = _mm256_setzero_si256();
+        ((hits = _mm256_or_si256(
+              hits,
+              _mm256_and_si256(
+                  _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(block + kForms[kIndex].first)),
+                                    firsts[kIndex]),
+                  _mm256_cmpeq_epi8(
+                      _mm256_loadu_si256(reinterpret_cast<const __m256i *>(block + kForms[kIndex].second)),
+                      seconds[kIndex])))),
+         ...);
+        const auto mask = static_cast<std::uint32_t>(_mm256_movemask_epi8(hits));
+        if (mask != 0)
+            if (const char *found = confirmed(from, to, at, mask, kForms))
+                return found;
+    }
+    return findByBytes(from, to, at, kForms);
+}
+
+template <const auto &kForms> const char *findFast(const char *from, const char *to)
+{
+    constexpr auto indices = std::make_index_sequence<std::size(kForms)>();
+    return ProcessorFeatures::hasAvx2() ? findByAvx2<kForms>(from, to, indices) : findBySse2<kForms>(from, to, indices);
+}
+
+#endif
+
+} // namespace
+
+AIUsageLogKeyBytes::AIUsageLogKeyBytes(AIProvider provider) : m_provider(provider) {}
+
+const char *AIUsageLogKeyBytes::find(const char *from, const char *to) const
+{
+#if defined(__x86_64__)
+    // The forms are constants of each search, so that its inner loop is unrolled around them.
+    if (m_provider == AIProvider::claude)
+        return findFast<kClaudeForms>(from, to);
+    return findFast<kCodexForms>(from, to);
+#else
+    return findByBytes(from, to, 0, formsOf(m_provider));
+#endif
+}
+
+bool AIUsageLogKeyBytes::hasObjectOutline(std::string_view line)
+{
+    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+    if (line.starts_with(kByteOrderMark))
+        line.remove_prefix(kByteOrderMark.size());
+    constexpr std::string_view kWhiteSpace = " \t\r\n";
+    const std::size_t first = line.find_first_not_of(kWhiteSpace);
+    const std::size_t last = line.find_last_not_of(kWhiteSpace);
+    return first != std::string_view::npos && last > first && line[first] == '{' && line[last] == '}';
+}
+
+} // namespace ZazovoruVoda
