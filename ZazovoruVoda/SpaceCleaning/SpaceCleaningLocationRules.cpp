@@ -94,10 +94,7 @@ std::optional<std::vector<std::string>> SpaceCleaningLocationRules::components(s
 
 const SpaceCleaningKnownRoot *SpaceCleaningLocationRules::knownRoot(std::string_view path) const
 {
-    for (const auto &known : m_knownRoots)
-        if (isWithin(path, known.root))
-            return &known;
-    return nullptr;
+    return m_knownRootFinder.find(m_knownRoots, path);
 }
 
 std::optional<SpaceCleaningKind> SpaceCleaningLocationRules::bulkKind(const SpaceCleaningURL &url) const
