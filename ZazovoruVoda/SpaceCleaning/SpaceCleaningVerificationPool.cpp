@@ -10,8 +10,9 @@ namespace ZazovoruVoda {
 namespace {
 
 /// Objects one thread claims at a time: few enough to spread a small scan, enough to keep the lock cold and to let
-/// the objects of one folder share the check of their folders.
-constexpr std::size_t kChunk = 32;
+/// the objects of neighbouring folders share the check of their outer folders, which each chunk proves afresh from
+/// the root (a home folder's small folders hold a handful of items each, so a chunk spans several of them).
+constexpr std::size_t kChunk = 64;
 
 /// Items taken between two wakes of the waiting threads.
 constexpr std::size_t kWakeStep = SpaceCleaningVerificationPool::kWindow / 4;
