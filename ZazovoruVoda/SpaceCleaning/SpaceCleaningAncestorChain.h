@@ -98,18 +98,23 @@ public:
     };
 
     SpaceCleaningAncestorChain() = default;
-    SpaceCleaningAncestorChain(std::initializer_list<value_type> levels) : m_owned(levels) {}
-    SpaceCleaningAncestorChain(std::vector<value_type> levels) : m_owned(std::move(levels)) {}
+    SpaceCleaningAncestorChain(std::initializer_list<value_type> levels);
+    SpaceCleaningAncestorChain(std::vector<value_type> levels);
+    SpaceCleaningAncestorChain(const SpaceCleaningAncestorChain &other);
+    SpaceCleaningAncestorChain(SpaceCleaningAncestorChain &&other) noexcept = default;
+    SpaceCleaningAncestorChain &operator=(const SpaceCleaningAncestorChain &other);
+    SpaceCleaningAncestorChain &operator=(SpaceCleaningAncestorChain &&other) noexcept = default;
+    ~SpaceCleaningAncestorChain() = default;
 
     /// This chain with `folder` as a new innermost level; shares every level of this chain.
     SpaceCleaningAncestorChain appending(value_type folder) const;
 
-    size_type size() const { return m_tail ? m_tail->size : m_owned.size(); }
+    size_type size() const { return m_tail ? m_tail->size : m_owned ? m_owned->size() : 0; }
     bool empty() const { return size() == 0; }
     /// O(1) for the innermost level; walks up from it otherwise (chains are a few dozen levels at most).
     const_reference operator[](size_type index) const;
     const_reference front() const { return (*this)[0]; }
-    const_reference back() const { return m_tail ? m_tail->value : m_owned.back(); }
+    const_reference back() const { return m_tail ? m_tail->value : m_owned->back(); }
     const_iterator begin() const { return const_iterator(this, 0); }
     const_iterator end() const { return const_iterator(this, static_cast<difference_type>(size())); }
     const_iterator cbegin() const { return begin(); }
@@ -151,7 +156,9 @@ private:
 
     /// The innermost level while the chain is shared; null once it owns `m_owned`.
     std::shared_ptr<const Node> m_tail;
-    std::vector<value_type> m_owned;
+    /// The chain's own levels; null while it is shared or empty. Kept behind a pointer: every finding of a scan holds
+    /// a chain, almost always a shared one, and an empty vector in each cost as much as the pointer to its levels.
+    std::unique_ptr<std::vector<value_type>> m_owned;
 };
 
 } // namespace ZazovoruVoda

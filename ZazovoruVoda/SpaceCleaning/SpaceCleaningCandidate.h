@@ -47,12 +47,13 @@ struct SpaceCleaningCandidate
     std::uint64_t logicalBytes = 0;
     /// Space the item takes on its volume.
     std::uint64_t allocatedBytes = 0;
-    bool isDirectory = false;
-    /// The user may declare the item a test copy (unknown applications and archives).
-    bool canConfirmTestPurpose = false;
     /// Lower-case hexadecimal SHA-256 of the item's tree; absent when not measured.
     /// Kept apart like `simulator`: only measured folders have one.
     SpaceCleaningIndirectOptional<std::string> treeFingerprint;
+    // The flags sit together, so a scan's hundreds of thousands of findings carry no padding between them.
+    bool isDirectory = false;
+    /// The user may declare the item a test copy (unknown applications and archives).
+    bool canConfirmTestPurpose = false;
     /// The two sizes cover the whole item.
     bool sizeIsComplete = false;
     /// The classification suggests this review item for cleanup (true or absent).

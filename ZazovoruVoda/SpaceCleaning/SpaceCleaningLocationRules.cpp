@@ -94,10 +94,7 @@ std::optional<std::vector<std::string>> SpaceCleaningLocationRules::components(s
 
 const SpaceCleaningKnownRoot *SpaceCleaningLocationRules::knownRoot(std::string_view path) const
 {
-    for (const auto &known : m_knownRoots)
-        if (isWithin(path, known.root))
-            return &known;
-    return nullptr;
+    return m_knownRootFinder.find(m_knownRoots, path);
 }
 
 std::optional<SpaceCleaningKind> SpaceCleaningLocationRules::bulkKind(const SpaceCleaningURL &url) const
@@ -154,13 +151,25 @@ bool SpaceCleaningLocationRules::isReleaseArchiveLocation(const SpaceCleaningURL
     const std::string &path = url.path();
     if (touchesProtectedReleasePath(path))
         return true;
-    const std::string lower = Text::lowercased(path);
-    if (lower.find("releasearchives") != std::string::npos) {
+    // A plain-ASCII path lowers byte by byte, so its two markers are searched in place without a lowered copy;
+    // other paths are lowered as Unicode text first.
+    const bool ascii =
+        std::all_of(path.begin(), path.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    const std::string lower = ascii ? std::string() : Text::lowercased(path);
+    const auto holds = [&](std::string_view marker) {
+        if (!ascii)
+            return lower.find(marker) != std::string::npos;
+        const auto found = std::search(path.begin(), path.end(), marker.begin(), marker.end(), [](char a, char b) {
+            return (a >= 'A' && a <= 'Z' ? static_cast<char>(a - 'A' + 'a') : a) == b;
+        });
+        return found != path.end();
+    };
+    if (holds("releasearchives")) {
         for (const auto &component : url.pathComponents())
             if (Text::lowercased(component) == "releasearchives")
                 return true;
     }
-    if (lower.find(".xcarchive") != std::string::npos) {
+    if (holds(".xcarchive")) {
         SpaceCleaningURL current = url;
         while (true) {
             if (Text::lowercased(current.pathExtension()) == "xcarchive" &&

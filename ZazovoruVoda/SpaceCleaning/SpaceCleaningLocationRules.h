@@ -67,6 +67,7 @@ private:
     /// The home path, or "" when it is "/".
     std::string m_homePrefix;
     std::vector<SpaceCleaningKnownRoot> m_knownRoots;
+    SpaceCleaningKnownRootFinder m_knownRootFinder;
     std::vector<std::string> m_protectedReleasePaths;
     std::unordered_map<std::string, bool> m_gitWorkTreeCache;
     std::vector<std::string> m_browserCacheRoots;

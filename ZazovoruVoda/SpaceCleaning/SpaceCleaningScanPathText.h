@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 /// Plain-byte path and name tests that the scanner's walk, measurement, classification and revalidation share.
 namespace ZazovoruVoda::SpaceCleaningScanPathText {
@@ -40,6 +41,25 @@ inline std::string parentPath(const std::string &path)
     if (slash == std::string::npos || slash == 0)
         return "/";
     return path.substr(0, slash);
+}
+
+/// `parentPath(path) == folder`, compared in place: judging asks it several times for every item.
+inline bool hasParent(const std::string &path, const std::string &folder)
+{
+    const auto slash = path.rfind('/');
+    if (slash == std::string::npos || slash == 0)
+        return folder == "/";
+    return folder.size() == slash && path.compare(0, slash, folder) == 0;
+}
+
+/// `isWithin(path, base + "/" + relative)` without building the root's text.
+inline bool isWithinJoined(const std::string &path, const std::string &base, std::string_view relative)
+{
+    const std::size_t rootSize = base.size() + 1 + relative.size();
+    if (path.size() < rootSize || path.compare(0, base.size(), base) != 0 || path[base.size()] != '/' ||
+        path.compare(base.size() + 1, relative.size(), relative) != 0)
+        return false;
+    return path.size() == rootSize || path[rootSize] == '/';
 }
 
 /// The path is already canonical: it resolves to itself, through no link and no dot segment.

@@ -102,4 +102,39 @@ const SpaceCleaningKnownRoot *SpaceCleaningScanPreparation::knownRoot(std::strin
     return nullptr;
 }
 
+const SpaceCleaningKnownRoot *SpaceCleaningKnownRootFinder::find(const std::vector<SpaceCleaningKnownRoot> &roots,
+                                                                 std::string_view path) const
+{
+    const auto within = [](std::string_view inner, std::string_view root) {
+        return inner == root ||
+               (inner.size() > root.size() && inner.compare(0, root.size(), root) == 0 && inner[root.size()] == '/');
+    };
+    const auto slash = path.rfind('/');
+    // A path with no folder of its own above it is looked up in full.
+    if (slash == std::string_view::npos || slash == 0) {
+        for (const auto &known : roots)
+            if (within(path, known.root))
+                return &known;
+        return nullptr;
+    }
+    const std::string_view folder = path.substr(0, slash);
+    if (!m_known || m_roots != roots.data() || m_count != roots.size() || folder != m_folder) {
+        m_folder.assign(folder);
+        m_roots = roots.data();
+        m_count = roots.size();
+        m_folderRoot = roots.size();
+        for (std::size_t index = 0; index < roots.size(); ++index)
+            if (within(folder, roots[index].root)) {
+                m_folderRoot = index;
+                break;
+            }
+        m_known = true;
+    }
+    // Any root before the folder's own that holds the path is the path itself.
+    for (std::size_t index = 0; index < m_folderRoot; ++index)
+        if (roots[index].root.size() == path.size() && roots[index].root == path)
+            return &roots[index];
+    return m_folderRoot < roots.size() ? &roots[m_folderRoot] : nullptr;
+}
+
 } // namespace ZazovoruVoda

@@ -22,6 +22,26 @@ struct SpaceCleaningKnownRoot
     friend bool operator==(const SpaceCleaningKnownRoot &, const SpaceCleaningKnownRoot &) = default;
 };
 
+/// The first of a list of known roots that equals a path or holds it, for paths asked one after another. The items
+/// of one folder come together, and a root that holds an item, other than the item itself, holds the item's folder:
+/// the folder's answer is kept, and for the next item of the folder only roots equal to the item's own path are
+/// looked at again, by their length first. Judging asks this several times for every item of a scan.
+class SpaceCleaningKnownRootFinder
+{
+public:
+    /// The first root of `roots` that equals `path` or is followed by "/" at its start; none otherwise.
+    const SpaceCleaningKnownRoot *find(const std::vector<SpaceCleaningKnownRoot> &roots, std::string_view path) const;
+
+private:
+    /// The folder last asked for, the list it was asked in, and the index of its first holding root (the list's
+    /// size when none holds it).
+    mutable std::string m_folder;
+    mutable const SpaceCleaningKnownRoot *m_roots = nullptr;
+    mutable std::size_t m_count = 0;
+    mutable std::size_t m_folderRoot = 0;
+    mutable bool m_known = false;
+};
+
 /// The lookup data a scan worker derives once from the caller's context: canonical paths, lower-cased application
 /// identifiers and the known-location roots ordered for longest-prefix matching. Its only file-system accesses are
 /// canonical-path queries and the reads of application entries; it never writes and cannot fail.

@@ -346,6 +346,8 @@ private:
         std::optional<SpaceCleaningFileIdentity> identity;
     };
     std::vector<ListedName> m_listedNames;
+    /// Answers `knownRoot` for the items of one folder after another.
+    SpaceCleaningKnownRootFinder m_knownRootFinder;
     /// The path rules of cleanable locations; holds the Git work-tree cache of this run.
     std::optional<SpaceCleaningLocationRules> m_rules;
 

@@ -9,7 +9,9 @@ namespace ZazovoruVoda {
 
 namespace {
 
+using SpaceCleaningScanPathText::hasParent;
 using SpaceCleaningScanPathText::isWithin;
+using SpaceCleaningScanPathText::isWithinJoined;
 using SpaceCleaningScanPathText::lowered;
 using SpaceCleaningScanPathText::parentPath;
 using SpaceCleaningScanPathText::startsWith;
@@ -52,9 +54,11 @@ std::string uppercased(std::string text)
 
 bool SpaceCleaningScanWorker::isInUserDirectory(const std::string &path, XdgUserDirectories::Key key) const
 {
-    const std::vector<std::string> folders = places.userDirectoryPaths(key);
-    return std::any_of(folders.begin(), folders.end(),
-                       [&](const std::string &folder) { return isWithin(path, folder); });
+    // The folders of `places.userDirectoryPaths(key)`, read in place: classification asks this for every item.
+    if (const auto &first = places.userDirectory(key); first && isWithin(path, *first))
+        return true;
+    return std::any_of(places.secondUserDirectories.begin(), places.secondUserDirectories.end(),
+                       [&](const auto &second) { return second.first == key && isWithin(path, second.second); });
 }
 
 bool SpaceCleaningScanWorker::isInstallerMediaExtension(const std::string &extension)
@@ -94,10 +98,7 @@ const SpaceCleaningScanWorker::KnownRoot *SpaceCleaningScanWorker::knownRoot(con
 {
     if (!url.isFileURL())
         return nullptr;
-    for (const auto &known : knownRoots)
-        if (isWithin(url.path(), known.root))
-            return &known;
-    return nullptr;
+    return m_knownRootFinder.find(knownRoots, url.path());
 }
 
 std::optional<SpaceCleaningBuildOutputs::Kind> SpaceCleaningScanWorker::buildOutputKind(const SpaceCleaningURL &url)
@@ -126,7 +127,7 @@ std::optional<SpaceCleaningBuildOutputs::Kind> SpaceCleaningScanWorker::buildOut
 bool SpaceCleaningScanWorker::isPackage(const SpaceCleaningURL &url) const
 {
     const std::string &path = url.path();
-    if (parentPath(path) == generalCachesPath)
+    if (hasParent(path, generalCachesPath))
         return false;
     // Linux has no package bit in its file metadata; the extension list is the whole test.
     return kPackageExtensions.count(lowered(url.pathExtension())) != 0;
@@ -197,13 +198,13 @@ bool SpaceCleaningScanWorker::isRelatedToolRunning(const SpaceCleaningURL &url)
     }
     // Running applications are named by their desktop entries ("google-chrome.desktop", "firefox.desktop",
     // "org.mozilla.firefox.desktop" from Flatpak).
-    if (isWithin(path, places.inCache("google-chrome")))
+    if (isWithinJoined(path, places.cacheHome, "google-chrome"))
         return applicationStarts("google-chrome") || identifierStarts("google-chrome") ||
                identifierStarts("com.google.chrome");
-    if (isWithin(path, places.inCache("chromium")))
+    if (isWithinJoined(path, places.cacheHome, "chromium"))
         return applicationStarts("chromium") || identifierStarts("chromium") ||
                identifierStarts("org.chromium.chromium");
-    if (isWithin(path, places.inCache("mozilla/firefox")))
+    if (isWithinJoined(path, places.cacheHome, "mozilla/firefox"))
         return applicationStarts("firefox") || identifierStarts("firefox") || identifierStarts("org.mozilla.firefox");
     if (isInCompilerCache(path))
         return toolActive({"ccache", "gcc", "g++", "cc", "c++", "clang", "clang++", "make", "ninja", "cmake"});
@@ -251,7 +252,7 @@ SpaceCleaningClassification SpaceCleaningScanWorker::classify(const SpaceCleanin
     const std::string extension = lowered(url.pathExtension());
     const bool isDirectory = identity.isDirectory();
     const bool isRegular = identity.isRegularFile();
-    const bool cachesChild = parentPath(path) == generalCachesPath;
+    const bool cachesChild = hasParent(path, generalCachesPath);
     const bool inDownloadsOrDesktop = isInUserDirectory(path, XdgUserDirectories::Key::download) ||
                                       isInUserDirectory(path, XdgUserDirectories::Key::desktop);
 

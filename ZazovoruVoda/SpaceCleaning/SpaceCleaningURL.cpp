@@ -123,7 +123,7 @@ SpaceCleaningURL SpaceCleaningURL::fileURL(std::string_view path, bool isDirecto
     SpaceCleaningURL url;
     url.m_isFile = true;
     url.m_isDirectory = isDirectory || (!path.empty() && path.back() == '/') || path.empty();
-    url.m_text = std::make_shared<const std::string>(normalisedPath(path));
+    url.m_text = SharedText(normalisedPath(path));
     if (*url.m_text == "/")
         url.m_isDirectory = true;
     return url;
@@ -138,7 +138,7 @@ std::optional<SpaceCleaningURL> SpaceCleaningURL::parse(std::string_view text)
             return std::nullopt;
     if (!startsWithCaseInsensitive(text, "file:")) {
         SpaceCleaningURL url;
-        url.m_text = std::make_shared<const std::string>(text);
+        url.m_text = SharedText(std::string(text));
         return url;
     }
     std::string_view rest = text.substr(5);
@@ -230,7 +230,7 @@ SpaceCleaningURL SpaceCleaningURL::appendingPathComponent(std::string_view compo
             joined.append(stored);
         joined.push_back('/');
         joined.append(component);
-        url.m_text = std::make_shared<const std::string>(std::move(joined));
+        url.m_text = SharedText(std::move(joined));
         return url;
     }
     std::string joined = stored;

@@ -2,11 +2,13 @@
 
 #include "ZazovoruVoda/Foundation/Json.h"
 
+#include <atomic>
 #include <compare>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace ZazovoruVoda {
@@ -70,14 +72,54 @@ public:
     }
 
 private:
+    /// An unchanging text shared by the copies of a URL: one allocation for the count and the string, and one
+    /// pointer in each copy. A scan holds a URL for each of hundreds of thousands of items, most of them twice.
+    class SharedText
+    {
+    public:
+        SharedText() = default;
+        explicit SharedText(std::string text) : m_block(new Block{{1}, std::move(text)}) {}
+        SharedText(const SharedText &other) noexcept : m_block(other.m_block)
+        {
+            if (m_block != nullptr)
+                m_block->references.fetch_add(1, std::memory_order_relaxed);
+        }
+        SharedText(SharedText &&other) noexcept : m_block(std::exchange(other.m_block, nullptr)) {}
+        SharedText &operator=(SharedText other) noexcept
+        {
+            std::swap(m_block, other.m_block);
+            return *this;
+        }
+        ~SharedText()
+        {
+            if (m_block != nullptr && m_block->references.fetch_sub(1, std::memory_order_acq_rel) == 1)
+                delete m_block;
+        }
+
+        explicit operator bool() const { return m_block != nullptr; }
+        const std::string &operator*() const { return m_block->text; }
+        friend bool operator==(const SharedText &left, const SharedText &right)
+        {
+            return left.m_block == right.m_block;
+        }
+
+    private:
+        struct Block
+        {
+            std::atomic<std::size_t> references;
+            const std::string text;
+        };
+        Block *m_block = nullptr;
+    };
+
     static const std::string &emptyText();
     const std::string &text() const { return m_text ? *m_text : emptyText(); }
 
     bool m_isFile = false;
     bool m_isDirectory = false;
-    /// The decoded path of a file URL, or the whole text of another URL; null for the empty text. Never changed
+    /// The decoded path of a file URL, or the whole text of another URL; none for the empty text. Never changed
     /// once made, so copies of a URL share it: a scan holds the same root and item paths in several places.
-    std::shared_ptr<const std::string> m_text;
+    SharedText m_text;
 };
 
 } // namespace ZazovoruVoda

@@ -10,8 +10,12 @@ namespace ZazovoruVoda {
 namespace {
 
 /// Objects one thread claims at a time: few enough to spread a small scan, enough to keep the lock cold and to let
-/// the objects of one folder share the check of their folders.
-constexpr std::size_t kChunk = 32;
+/// the objects of neighbouring folders share the check of their outer folders, which each chunk proves afresh from
+/// the root (a home folder's small folders hold a handful of items each, so a chunk spans several of them).
+constexpr std::size_t kChunk = 64;
+
+/// Items taken between two wakes of the waiting threads.
+constexpr std::size_t kWakeStep = SpaceCleaningVerificationPool::kWindow / 4;
 
 } // namespace
 
@@ -108,9 +112,10 @@ SpaceCleaningVerificationPool::take(std::size_t index, const std::function<bool(
     auto check = std::move(*slot);
     slot.reset();
     m_taken = index + 1;
-    // One thread per chunk of room: waking them all for every item taken costs more than the checks.
-    if (m_waitingThreads > 0 && (m_taken % kChunk == 0 || m_taken == m_items.size()))
-        m_room.notify_one();
+    // The waiting threads wake once a quarter of the window is free, and then check until it is full again: a
+    // wake for every chunk taken cost the taker a system call per chunk, more than judging the chunk's items.
+    if (m_waitingThreads > 0 && (m_taken % kWakeStep == 0 || m_taken == m_items.size()))
+        m_room.notify_all();
     return check;
 }
 

@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <malloc.h>
+#include <sched.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -103,6 +104,45 @@ double duSeconds(const std::filesystem::path &folder)
     return std::chrono::duration<double>(end - start).count();
 }
 
+/// Confines the process (and the `du` it starts) to two cores while it lives, cores 4 and 5 where the machine has
+/// them, as `taskset -c 4,5` would: the goal is stated for two cores, and the scanner sizes its checking threads by
+/// the cores it may use. The previous set comes back afterwards.
+class TwoPinnedCores
+{
+public:
+    TwoPinnedCores()
+    {
+        CPU_ZERO(&m_previous);
+        if (::sched_getaffinity(0, sizeof m_previous, &m_previous) != 0)
+            return;
+        cpu_set_t pinned;
+        CPU_ZERO(&pinned);
+        for (const int core : {4, 5})
+            if (CPU_ISSET(core, &m_previous))
+                CPU_SET(core, &pinned);
+        // Elsewhere the first two cores the process may use.
+        for (int core = 0; core < CPU_SETSIZE && CPU_COUNT(&pinned) < 2; ++core)
+            if (CPU_ISSET(core, &m_previous))
+                CPU_SET(core, &pinned);
+        m_pinned = ::sched_setaffinity(0, sizeof pinned, &pinned) == 0;
+        m_cores = m_pinned ? CPU_COUNT(&pinned) : CPU_COUNT(&m_previous);
+    }
+    ~TwoPinnedCores()
+    {
+        if (m_pinned)
+            ::sched_setaffinity(0, sizeof m_previous, &m_previous);
+    }
+    TwoPinnedCores(const TwoPinnedCores &) = delete;
+    TwoPinnedCores &operator=(const TwoPinnedCores &) = delete;
+
+    int cores() const { return m_cores; }
+
+private:
+    cpu_set_t m_previous;
+    bool m_pinned = false;
+    int m_cores = 0;
+};
+
 /// Scans the tree as a custom scope in cleanup mode, with `du -sb` of the same tree timed in the same iteration,
 /// so the ratios cancel the machine's speed and load.
 void scanAgainstDu(benchmark::State &state, const GeneratedTree &generated)
@@ -114,6 +154,7 @@ void scanAgainstDu(benchmark::State &state, const GeneratedTree &generated)
                            SpaceCleaningScopeKind::custom, "Tree"}};
     const auto options = SpaceCleaningOptions::make(SpaceCleaningOptions::kEntriesCeiling, std::nullopt, 32, 2'592'000,
                                                     SpaceCleaningScanMode::cleanup, 1, std::nullopt);
+    const TwoPinnedCores pinned;
     double du = 0;
     double discoverySeconds = 0;
     double scanSeconds = 0;
@@ -148,7 +189,8 @@ void scanAgainstDu(benchmark::State &state, const GeneratedTree &generated)
     state.counters["du_ms"] = du / iterations * 1000.0;
     state.counters["discovery_ms"] = discoverySeconds / iterations * 1000.0;
     state.counters["scan_ms"] = scanSeconds / iterations * 1000.0;
-    // Targets: discovery at most 1.5 x du, the whole scan at most 3 x du.
+    // Targets on two cores: discovery at most 1.5 x du, the whole scan at most 2 x du, the peak at most 100 MiB.
+    state.counters["cores"] = pinned.cores();
     state.counters["discovery_vs_du"] = du > 0 ? discoverySeconds / du : 0;
     state.counters["scan_vs_du"] = du > 0 ? scanSeconds / du : 0;
     state.counters["candidates"] = static_cast<double>(candidates);

@@ -126,6 +126,27 @@ TEST(SpaceCleaningLocationRulesTest, ReleaseLocationsAndContent)
     EXPECT_TRUE(rules.isReleaseArchiveLocation(url(root + "/Archives/App 1.0.xcarchive")));
     EXPECT_FALSE(rules.isReleaseArchiveLocation(url(root + "/Archives/Test.xcarchive/Products/x")));
 
+    // The markers are found in any letter case, in plain-ASCII paths and in paths with other characters alike.
+    folder.write("Archives/Up 2.0.XCARCHIVE/DistributionSummary.plist", "");
+    folder.write("归档/版本 3.XcArchive/DistributionSummary.plist", "");
+    folder.write("归档/测试.xcarchive/Products/x", "");
+    const std::pair<std::string, bool> markers[] = {
+        {"/x/RELEASEARCHIVES/y", true},
+        {"/x/releasearchives", true},
+        {"/x/ReleaseArchivesX/y", false},
+        {"/文档/ReleaseArchives/y", true},
+        {"/文档/RELEASEARCHIVES", true},
+        {"/文档/我的ReleaseArchives/y", false},
+        {"/Ärger/ReleaseArchives2/y", false},
+        {"/Archives/Up 2.0.XCARCHIVE/Products/x", true},
+        {"/Archives/Up 2.0.XCARCHIVE", true},
+        {"/归档/版本 3.XcArchive/Products/x", true},
+        {"/归档/测试.xcarchive/Products/x", false},
+        {"/Archives/Notes.XCARCHIVE.txt", false},
+    };
+    for (const auto &[relative, expected] : markers)
+        EXPECT_EQ(rules.isReleaseArchiveLocation(url(root + relative)), expected) << relative;
+
     EXPECT_TRUE(rules.isReleaseContent(url(root + "/a/releasearchives")));
     EXPECT_TRUE(rules.isReleaseContent(url(root + "/Archives/App 1.0.xcarchive")));
     EXPECT_FALSE(rules.isReleaseContent(url(root + "/Archives/Test.xcarchive")));

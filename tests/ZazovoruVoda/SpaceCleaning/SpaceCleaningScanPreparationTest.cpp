@@ -233,3 +233,61 @@ TEST(SpaceCleaningScanPreparationTest, DatalessComesOnlyFromTheFlagsWord)
 }
 
 } // namespace SpaceCleaningScanPreparationTestCases
+
+namespace SpaceCleaningScanPreparationTestCases {
+
+TEST(SpaceCleaningKnownRootFinderTest, AnswersAsTheFullSearchForPathsAskedOneAfterAnother)
+{
+    // Longest first, as prepared: nested roots, a root equal to an item asked, and siblings sharing a prefix.
+    const auto root = [](const std::string &path) { return SpaceCleaningKnownRoot{{}, path}; };
+    const std::vector<SpaceCleaningKnownRoot> roots{
+        root("/home/u/.cache/pip/http/wheels"), root("/home/u/.cache/pip"), root("/home/u/.cache/pipx"),
+        root("/home/u/.npm/_cacache"),          root("/home/u/.cache"),     root("/top")};
+    const auto fullSearch = [&](std::string_view path) -> const SpaceCleaningKnownRoot * {
+        for (const auto &known : roots)
+            if (path == known.root ||
+                (path.size() > known.root.size() && path.starts_with(known.root) && path[known.root.size()] == '/'))
+                return &known;
+        return nullptr;
+    };
+    // Asked in this order, so the folder kept from one question meets the next.
+    const std::vector<std::string> paths{
+        "/home/u/.cache/pip/http/a",
+        "/home/u/.cache/pip/http/wheels",
+        "/home/u/.cache/pip/http/wheels2",
+        "/home/u/.cache/pip/http/wheels",
+        "/home/u/.cache/pip/http",
+        "/home/u/.cache/pipx",
+        "/home/u/.cache/pip",
+        "/home/u/.cache/pipy",
+        "/home/u/.cache/pipx/venvs/x",
+        "/home/u/.cache/pipx/venvs/y",
+        "/home/u/.npm/_cacache",
+        "/home/u/.npm/_cacache2",
+        "/home/u/.npm/other",
+        "/home/u/.npm/_cacache/index",
+        "/home/u/Documents/a.txt",
+        "/home/u/Documents/b.txt",
+        "/home/u/.cache",
+        "/home/u/.cachet",
+        "/top",
+        "/top/a",
+        "/topx",
+        "/",
+        "relative/name",
+        "",
+    };
+    SpaceCleaningKnownRootFinder finder;
+    for (int round = 0; round < 2; ++round)
+        for (const auto &path : paths)
+            EXPECT_EQ(finder.find(roots, path), fullSearch(path)) << path;
+
+    // Another list of the same length is searched afresh, not answered from the folder kept for the first.
+    const std::vector<SpaceCleaningKnownRoot> others{root("/elsewhere"), root("/x"), root("/y"),
+                                                     root("/z"),         root("/w"), root("/v")};
+    EXPECT_EQ(finder.find(roots, "/home/u/.cache/pip/http/a"), &roots[1]);
+    EXPECT_EQ(finder.find(others, "/home/u/.cache/pip/http/b"), nullptr);
+    EXPECT_EQ(finder.find(others, "/elsewhere/a"), &others[0]);
+}
+
+} // namespace SpaceCleaningScanPreparationTestCases
