@@ -32,6 +32,7 @@
 
 using namespace ZazovoruVoda;
 namespace fs = std::filesystem;
+using ZazovoruVodaTests::TemporaryFolder;
 
 namespace DocumentLinkTestCases {
 
