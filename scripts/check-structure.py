@@ -8,12 +8,15 @@ backticks):
   - no module or page folder includes another one's files (what two pages share belongs in DesignKit/). Only
     registration files include other modules' folders; the rest of a page folder reads the modules its
     registrations wire it to (the page's own module, the home page cards' models);
+  - the Linux classes (`QuorvelDarireri/Platform/Linux/`) are included only by `Platform` itself and the root: every
+    other folder (the rest of the platform layer, the kit, the shell, the modules, the siblings, the pages) reaches
+    them through the interfaces beside them, which the root hands in;
   - the folders of each tree include one another without cycles.
 
 The folders of the "top" row (the self-checks' and the tests' own libraries) may include anything and are left out
 of the cycles. Prints one line per finding and a summary
-`structure: N unlisted folders, N upward includes, N cross-module includes, N folder cycles`; exits 1 when any is
-not zero. Usage: scripts/check-structure.py [CHECKOUT]
+`structure: N unlisted folders, N upward includes, N cross-module includes, N Linux-class includes, N folder cycles`;
+exits 1 when any is not zero. Usage: scripts/check-structure.py [CHECKOUT]
 """
 import os
 import re
@@ -24,6 +27,9 @@ TREES = ('QuorvelDarireri', 'ZazovoruVoda')
 LAYERS = ('core', 'platform', 'kit', 'shell', 'module', 'sibling', 'page', 'root', 'top')
 ROW = re.compile(r'^\|\s*(' + '|'.join(LAYERS) + r')\s*\|(.*)\|\s*$')
 FOLDER = re.compile(r'`([^`]+)`')
+# The Linux classes, and the one folder besides the root and the top that may include them.
+LINUX_CLASSES = 'QuorvelDarireri/Platform/Linux/'
+LINUX_OWNER = 'QuorvelDarireri/Platform'
 
 
 def folder_of(path):
@@ -148,12 +154,15 @@ def main():
     for source, _, target in lines:
         if is_registration(source) and kind(folder_of(source)) == 'page' and kind(folder_of(target)) == 'module':
             registered.setdefault(folder_of(source), set()).add(folder_of(target))
-    edges, upward, cross = {}, [], []
+    edges, upward, cross, linux = {}, [], [], []
     for source, number, target in lines:
         source_folder, target_folder = folder_of(source), folder_of(target)
+        source_kind, target_kind = kind(source_folder), kind(target_folder)
+        if target.startswith(LINUX_CLASSES) and source_folder != LINUX_OWNER and source_kind not in ('root', 'top'):
+            linux.append(f'{source}:{number}: a {source_kind} folder includes {target}; it takes the interface the '
+                         f'root hands in')
         if source_folder == target_folder:
             continue
-        source_kind, target_kind = kind(source_folder), kind(target_folder)
         if source_kind == 'top':
             continue
         if level(target_folder) > level(source_folder):
@@ -172,11 +181,13 @@ def main():
         print(f'upward include: {line}')
     for line in cross:
         print(f'cross-module include: {line}')
+    for line in linux:
+        print(f'Linux-class include: {line}')
     for component in found:
         print('folder cycle: ' + ' -> '.join(component))
     print(f'structure: {len(unlisted)} unlisted folders, {len(upward)} upward includes, '
-          f'{len(cross)} cross-module includes, {len(found)} folder cycles')
-    return 1 if unlisted or upward or cross or found else 0
+          f'{len(cross)} cross-module includes, {len(linux)} Linux-class includes, {len(found)} folder cycles')
+    return 1 if unlisted or upward or cross or linux or found else 0
 
 
 if __name__ == '__main__':

@@ -1,6 +1,6 @@
 #include "QuorvelDarireri/DeviceStatus/DesktopEntryApplicationCatalog.h"
 
-#include "QuorvelDarireri/Platform/Linux/DesktopEntry.h"
+#include "ZazovoruVoda/Launcher/DesktopEntry.h"
 
 #include <algorithm>
 #include <array>
@@ -44,7 +44,7 @@ std::optional<ZazovoruVoda::DeviceProcessApplication>
 DesktopEntryApplicationCatalog::application(const std::string &path, const std::string &desktopID,
                                             std::string_view text, std::string_view locale)
 {
-    const auto entry = DesktopEntry::parse(text);
+    const auto entry = ZazovoruVoda::DesktopEntry::parse(text);
     if (!entry || entry->value("Type") != std::optional<std::string>("Application") || entry->boolean("Hidden"))
         return std::nullopt;
     const auto name = entry->displayValue("Name", locale);
@@ -117,12 +117,12 @@ void DesktopEntryApplicationCatalog::build(const std::vector<std::string> &folde
             std::replace(id.begin(), id.end(), '/', '-');
             if (!seen.emplace(id, true).second)
                 continue;
-            const auto text = DesktopEntry::readFile(item.path().string(), kEntryLimit);
+            const auto text = ZazovoruVoda::DesktopEntry::readFile(item.path().string(), kEntryLimit);
             if (!text) {
                 ++m_skipped;
                 continue;
             }
-            const auto entry = DesktopEntry::parse(*text);
+            const auto entry = ZazovoruVoda::DesktopEntry::parse(*text);
             if (!entry) {
                 ++m_skipped;
                 continue;

@@ -2,7 +2,7 @@
 
 #include "QuorvelDarireri/Editors/BindingTargetSources.h"
 #include "QuorvelDarireri/Editors/ShortcutsListLoader.h"
-#include "QuorvelDarireri/Platform/Linux/FileDialogRequest.h"
+#include "QuorvelDarireri/Platform/FileDialogRequest.h"
 
 #include "ZazovoruVoda/Launcher/LaunchTarget.h"
 

@@ -2,8 +2,9 @@
 #include "QuorvelDarireri/NativeViews/DarireriPanel.h"
 #include "QuorvelDarireri/NativeViews/DarireriPanelOwner.h"
 #include "QuorvelDarireri/Platform/ApplicationProcessProbing.h"
-#include "QuorvelDarireri/Platform/Linux/DesktopEntry.h"
 #include "QuorvelDarireri/SystemServices/ApplicationNames.h"
+
+#include "ZazovoruVoda/Launcher/DesktopEntry.h"
 
 #include <QMessageBox>
 #include <QPushButton>
@@ -48,7 +49,7 @@ std::optional<std::string> darireriEditorHostEntryProgram(const std::string &ent
     if (!stream)
         return std::nullopt;
     const std::string text((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
-    const auto entry = DesktopEntry::parse(text);
+    const auto entry = ZazovoruVoda::DesktopEntry::parse(text);
     if (!entry)
         return std::nullopt;
     const auto command = entry->commandLine(entryPath, ApplicationNames::interfaceLocale);

@@ -10,8 +10,11 @@
 
 namespace QuorvelDarireri {
 
-DarireriEditorPlatform::DarireriEditorPlatform(const TargetResolver &resolver, FileManagerRevealing &fileManager)
-    : m_resolver(resolver), m_fileManager(fileManager), m_trash(ZazovoruVoda::FreedesktopTrashEnvironment::current())
+DarireriEditorPlatform::DarireriEditorPlatform(const TargetResolver &resolver,
+                                               const ApplicationProcessProbing &processes,
+                                               FileManagerRevealing &fileManager)
+    : m_resolver(resolver), m_processes(processes), m_fileManager(fileManager),
+      m_trash(ZazovoruVoda::FreedesktopTrashEnvironment::current())
 {
 }
 
@@ -42,9 +45,10 @@ DarireriEditorServices DarireriEditorPlatform::services()
 
 std::unique_ptr<DarireriEditorHost>
 DarireriEditorPlatform::makeHost(DarireriPanelOwner &owner, const TargetResolver &resolver, CommandRunner &runner,
-                                 FileManagerRevealing &fileManager, const ApplicationFolders &folders)
+                                 const ApplicationProcessProbing &processes, FileManagerRevealing &fileManager,
+                                 const ApplicationFolders &folders)
 {
-    auto platform = std::make_unique<DarireriEditorPlatform>(resolver, fileManager);
+    auto platform = std::make_unique<DarireriEditorPlatform>(resolver, processes, fileManager);
     auto host = std::make_unique<DarireriEditorHost>(owner, platform->services());
     BindingFormSources::Services sources;
     sources.runner = &runner;

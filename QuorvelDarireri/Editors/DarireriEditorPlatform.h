@@ -1,7 +1,6 @@
 #pragma once
 
 #include "QuorvelDarireri/Editors/DarireriEditorHost.h"
-#include "QuorvelDarireri/Platform/Linux/ProcfsApplicationProcesses.h"
 
 #include "ZazovoruVoda/SpaceCleaning/FreedesktopTrash.h"
 
@@ -10,25 +9,29 @@
 namespace QuorvelDarireri {
 
 class ApplicationFolders;
+class ApplicationProcessProbing;
 class CommandRunner;
 class DarireriPanelOwner;
 class FileManagerRevealing;
 class TargetResolver;
 
-/// The card host's services on this machine: the process table under /proc, the root's one file manager revealer,
-/// the user's freedesktop Trash and this program's own installation. Made once by the composition root and kept
-/// as long as the host it serves.
+/// The card host's services on this machine: the root's reader of running applications and its one file manager
+/// revealer, the user's freedesktop Trash and this program's own installation. Made once by the composition root and
+/// kept as long as the host it serves.
 class DarireriEditorPlatform
 {
 public:
-    DarireriEditorPlatform(const TargetResolver &resolver, FileManagerRevealing &fileManager);
+    DarireriEditorPlatform(const TargetResolver &resolver, const ApplicationProcessProbing &processes,
+                           FileManagerRevealing &fileManager);
 
     DarireriEditorServices services();
 
     /// The launcher's card host as the program runs it: these services, every card of the editors, and the binding
     /// forms' candidate list and target sources. The host keeps its platform.
     static std::unique_ptr<DarireriEditorHost> makeHost(DarireriPanelOwner &owner, const TargetResolver &resolver,
-                                                        CommandRunner &runner, FileManagerRevealing &fileManager,
+                                                        CommandRunner &runner,
+                                                        const ApplicationProcessProbing &processes,
+                                                        FileManagerRevealing &fileManager,
                                                         const ApplicationFolders &folders);
 
     /// This program's installation: the AppImage the runtime names, else the executable, links resolved.
@@ -36,7 +39,7 @@ public:
 
 private:
     const TargetResolver &m_resolver;
-    ProcfsApplicationProcesses m_processes;
+    const ApplicationProcessProbing &m_processes;
     FileManagerRevealing &m_fileManager;
     ZazovoruVoda::FreedesktopTrash m_trash;
 };

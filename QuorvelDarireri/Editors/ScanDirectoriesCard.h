@@ -3,7 +3,8 @@
 #include "QuorvelDarireri/Editors/DarireriEditorCard.h"
 #include "QuorvelDarireri/Editors/DiscardConfirmation.h"
 #include "QuorvelDarireri/NativeViews/CardView.h"
-#include "QuorvelDarireri/Platform/Linux/FileDialogRequest.h"
+#include "QuorvelDarireri/NativeViews/ShadeView.h"
+#include "QuorvelDarireri/Platform/FileDialogRequest.h"
 
 #include <QList>
 #include <QPointer>

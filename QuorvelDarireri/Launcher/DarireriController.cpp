@@ -1,6 +1,7 @@
 #include "QuorvelDarireri/Launcher/DarireriController.h"
 
 #include "QuorvelDarireri/DesignKit/ButtonCursorPolicy.h"
+#include "QuorvelDarireri/Editors/ScanDirectoriesCard.h"
 #include "QuorvelDarireri/Launcher/DarireriContentSurface.h"
 #include "QuorvelDarireri/Launcher/DarireriControllerEnvironment.h"
 #include "QuorvelDarireri/Launcher/DarireriFallbackServices.h"
@@ -214,6 +215,11 @@ void DarireriController::rememberRemovedBinding(const std::string &key, const Ke
 const TargetResolver *DarireriController::openingResolver() const
 {
     return darireri ? &darireri->resolver() : nullptr;
+}
+
+std::vector<std::string> DarireriController::systemApplicationDirectories() const
+{
+    return catalog ? ScanDirectoriesCard::defaultFolders(catalog->folders()) : std::vector<std::string>{};
 }
 
 WorkbenchAppModel *DarireriController::workbenchModel() const

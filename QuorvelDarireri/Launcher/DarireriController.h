@@ -278,6 +278,7 @@ public:
     CommandRunner *commandRunning() const override;
     const TargetResolver *chosenTargetResolver() const override;
     const TargetResolver *openingResolver() const override;
+    std::vector<std::string> systemApplicationDirectories() const override;
     WorkbenchAppModel *workbenchModel() const override;
     WorkbenchShortcutRecording *shortcutRecording() const override;
     /// The open recording of a global shortcut hears the global hot keys first; none ends that.

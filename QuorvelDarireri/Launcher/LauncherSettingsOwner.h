@@ -71,6 +71,9 @@ public:
     virtual const TargetResolver *chosenTargetResolver() const = 0;
     /// The resolver the launcher opens its targets through; none once released.
     virtual const TargetResolver *openingResolver() const = 0;
+    /// The folders every application scan reads besides the user's own: the desktop's application folders, then
+    /// its AppImage folders, each once.
+    virtual std::vector<std::string> systemApplicationDirectories() const = 0;
     /// The workbench's application model once the workbench exists (for its toasts and modals).
     virtual WorkbenchAppModel *workbenchModel() const = 0;
     /// The open recording of a global shortcut; none.

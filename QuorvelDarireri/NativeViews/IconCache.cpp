@@ -1,6 +1,6 @@
 #include "QuorvelDarireri/NativeViews/IconCache.h"
 
-#include "QuorvelDarireri/Platform/Linux/InodeFileBookmarks.h"
+#include "QuorvelDarireri/Platform/FileBookmarking.h"
 #include "QuorvelDarireri/SystemServices/ApplicationBundle.h"
 #include "QuorvelDarireri/SystemServices/TargetResolver.h"
 
@@ -19,6 +19,17 @@ namespace {
 
 using ZazovoruVoda::LaunchTarget;
 using ZazovoruVoda::TargetKind;
+
+/// The bookmarks the real resolver follows; main thread only, like the cache.
+FileBookmarking *s_fileBookmarks = nullptr;
+
+/// Before the root hands bookmarks in, and after they went: no bookmark is made or followed.
+class NoFileBookmarks final : public FileBookmarking
+{
+public:
+    std::optional<ZazovoruVoda::Bytes> create(const std::string &) override { return std::nullopt; }
+    std::optional<std::string> resolve(const ZazovoruVoda::Bytes &) override { return std::nullopt; }
+};
 
 /// Custom icons are at most 128 pixels when the form stores them; anything larger is scaled down to this.
 constexpr int iconCacheLargestDecoded = 256;
@@ -150,8 +161,8 @@ IconCache::IconCache(PathResolver resolver, IconProvider provider, std::size_t c
 {
     if (!m_resolver) {
         m_resolver = [](const LaunchTarget &target) -> std::optional<QString> {
-            static InodeFileBookmarks bookmarks;
-            static const TargetResolver resolver(bookmarks);
+            static NoFileBookmarks none;
+            const TargetResolver resolver(s_fileBookmarks ? *s_fileBookmarks : none);
             const auto url = resolver.url(target);
             if (!url || !url->isLocalFile())
                 return std::nullopt;
@@ -162,6 +173,11 @@ IconCache::IconCache(PathResolver resolver, IconProvider provider, std::size_t c
         m_provider = &IconCache::desktopIcon;
     if (!m_clock)
         m_clock = [] { return std::chrono::steady_clock::now(); };
+}
+
+void IconCache::setFileBookmarks(FileBookmarking *bookmarks)
+{
+    s_fileBookmarks = bookmarks;
 }
 
 IconCache &IconCache::shared()

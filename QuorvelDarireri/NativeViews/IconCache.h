@@ -16,6 +16,8 @@ class QPainter;
 
 namespace QuorvelDarireri {
 
+class FileBookmarking;
+
 /// The launcher's one in-memory cache of launch-target icons and of their optical rectangles. An icon comes from
 /// the target's own icon data (decoded once per distinct data) or from the desktop: a desktop entry's `Icon=` through
 /// the icon theme, any other file or folder through its MIME type's theme icon. Both maps are bounded and evict the
@@ -43,12 +45,16 @@ public:
     /// How long a target that resolved to nothing is believed missing before its bookmark is searched again.
     static constexpr std::chrono::milliseconds kMissingRecheck{2000};
 
-    /// A cache over the given resolver and icon provider; empty functions take the desktop's real ones.
+    /// A cache over the given resolver and icon provider; empty functions take the desktop's real ones (the real
+    /// resolver follows the bookmarks `setFileBookmarks` handed in).
     explicit IconCache(PathResolver resolver = {}, IconProvider provider = {}, std::size_t capacity = kImageCapacity,
                        Clock clock = {});
 
     /// The launcher's cache, made on first use with the real resolver and the desktop's icons.
     static IconCache &shared();
+    /// The bookmarks the real resolver follows, handed in by the composition root for as long as they live; none
+    /// (the default) resolves local targets by their stored location alone.
+    static void setFileBookmarks(FileBookmarking *bookmarks);
 
     /// The target's icon: its decoded icon data, else for app, file and folder targets the desktop's icon of the
     /// file it resolves to; the null image when there is none (the caller draws the kind's placeholder).

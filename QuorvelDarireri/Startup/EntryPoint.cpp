@@ -14,6 +14,7 @@
 #include "QuorvelDarireri/Launcher/LauncherSiblings.h"
 #include "QuorvelDarireri/Launcher/MiniWindowControlling.h"
 #include "QuorvelDarireri/Launcher/TopEntryControlling.h"
+#include "QuorvelDarireri/NativeViews/IconCache.h"
 #include "QuorvelDarireri/Platform/ApplicationFolders.h"
 #include "QuorvelDarireri/Platform/BundleInfo.h"
 #include "QuorvelDarireri/Platform/DesktopAppearance.h"
@@ -356,7 +357,8 @@ int runInteractive(QApplication &application, const std::vector<std::string> &ar
     controllerEnvironment.makeFileChooser = [&services] { return services.makeFileChooser(); };
     controllerEnvironment.makeEditing = [&services, &applicationFolders](DarireriController &made) {
         return std::unique_ptr<DarireriEditing>(DarireriEditorPlatform::makeHost(
-            made, *made.targetResolver, *made.commandRunner, services.fileManager(), applicationFolders));
+            made, *made.targetResolver, *made.commandRunner, services.applicationProcesses(), services.fileManager(),
+            applicationFolders));
     };
     // The root owns the services, the modules and the launcher's siblings.
     QuorvelApplicationRoot::Parts parts;
@@ -375,6 +377,12 @@ int runInteractive(QApplication &application, const std::vector<std::string> &ar
     parts.siblings.updates = entryPointUpdatesFactory(bundle, services, updateFailed);
     QuorvelApplicationRoot root(std::move(parts));
     DarireriController &controller = root.launcher();
+    // The launcher's icons follow the bookmarks of its targets through the root's bookmarks, while the root runs.
+    IconCache::setFileBookmarks(&services.fileBookmarks());
+    struct ForgetBookmarks
+    {
+        ~ForgetBookmarks() { IconCache::setFileBookmarks(nullptr); }
+    } forgetBookmarks;
 
     // Later launches hand their request to this instance (it listens since `claimSingleInstance`); the launcher
     // controller's observers act on it.

@@ -22,6 +22,7 @@
 #include "QuorvelDarireri/Platform/Linux/PortalDesktopAppearance.h"
 #include "QuorvelDarireri/Platform/Linux/PosixProcessSpawner.h"
 #include "QuorvelDarireri/Platform/Linux/PosixTerminationSignals.h"
+#include "QuorvelDarireri/Platform/Linux/ProcfsApplicationProcesses.h"
 #include "QuorvelDarireri/Platform/Linux/ProcfsProcessRereader.h"
 #include "QuorvelDarireri/Platform/Linux/ProviderUsageKeychain.h"
 #include "QuorvelDarireri/Platform/Linux/QtFileChooser.h"
@@ -89,6 +90,7 @@ PlatformServices::PlatformServices(const BundleInfo &bundle, const Places &place
     m_runningApplications = std::make_unique<LocalSocketRunningApplications>();
     m_hotKeys = std::make_unique<XcbHotKeyRegistry>();
     m_applicationFolders = std::make_unique<XdgApplicationFolders>();
+    m_applicationProcesses = std::make_unique<ProcfsApplicationProcesses>("/proc");
     m_processSpawner = std::make_unique<PosixProcessSpawner>();
     m_terminalLauncher = std::make_unique<XdgTerminalLauncher>(*m_processSpawner);
     m_urlOpener = std::make_unique<DesktopServicesUrlOpener>();
@@ -165,6 +167,11 @@ HotKeyRegistry &PlatformServices::hotKeys()
 ApplicationFolders &PlatformServices::applicationFolders()
 {
     return *m_applicationFolders;
+}
+
+const ApplicationProcessProbing &PlatformServices::applicationProcesses() const
+{
+    return *m_applicationProcesses;
 }
 
 TerminalLaunching &PlatformServices::terminalLauncher()

@@ -29,6 +29,7 @@ namespace QuorvelDarireri {
 
 struct BundleInfo;
 class ApplicationFolders;
+class ApplicationProcessProbing;
 class ChromePageOpening;
 class ContextSystemClock;
 class DesktopAppearance;
@@ -66,6 +67,7 @@ class PortalDesktopAppearance;
 class PosixProcessSpawner;
 class XdgTerminalLauncher;
 class PosixTerminationSignals;
+class ProcfsApplicationProcesses;
 class ProcfsProcessRereader;
 class SystemDeviceSamplingClock;
 class TimerfdClockChanges;
@@ -112,6 +114,8 @@ public:
     ZazovoruVoda::RunningApplicationProbing &runningApplications();
     HotKeyRegistry &hotKeys();
     ApplicationFolders &applicationFolders();
+    /// Whether an installed application is running, from the process table under /proc.
+    const ApplicationProcessProbing &applicationProcesses() const;
     ProcessSpawning &processSpawner();
     /// The birth times of files, which date the installed applications.
     const FileCreationDates &fileCreationDates() const { return m_fileCreationDates; }
@@ -162,6 +166,7 @@ private:
     std::unique_ptr<LocalSocketRunningApplications> m_runningApplications;
     std::unique_ptr<XcbHotKeyRegistry> m_hotKeys;
     std::unique_ptr<XdgApplicationFolders> m_applicationFolders;
+    std::unique_ptr<ProcfsApplicationProcesses> m_applicationProcesses;
     std::unique_ptr<PosixProcessSpawner> m_processSpawner;
     PosixLocalFileInspection m_localFiles;
     PosixProcessSignalling m_processSignals;

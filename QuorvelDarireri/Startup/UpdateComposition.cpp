@@ -2,6 +2,7 @@
 
 #include "QuorvelDarireri/Platform/BundleInfo.h"
 #include "QuorvelDarireri/Platform/HTTPUpdateTransfer.h"
+#include "QuorvelDarireri/Platform/Linux/FlockUpdateClaims.h"
 #include "QuorvelDarireri/Platform/Linux/LibarchiveUpdateArchive.h"
 #include "QuorvelDarireri/Platform/Linux/NetworkPathMonitor.h"
 #include "QuorvelDarireri/Platform/Linux/PosixUpdateFinisherOperations.h"
@@ -111,11 +112,13 @@ entryPointUpdatesFactory(const BundleInfo &bundle, PlatformServices &services, b
         // The engine and its network live as long as the controller that makes and keeps them.
         auto transfer = std::make_shared<HTTPUpdateTransfer>(services.httpTransport());
         auto installer = prefix ? std::make_shared<PrefixUpdateInstaller>(*prefix) : nullptr;
+        auto claims = std::make_shared<FlockUpdateClaims>();
         auto archive = std::make_shared<LibarchiveUpdateArchive>();
-        options.engineFactory = [&bundle, &defaults, launcher, program, installer, transfer,
+        options.engineFactory = [&bundle, &defaults, launcher, program, installer, claims, transfer,
                                  archive](AppUpdateController &controller) -> std::unique_ptr<AppUpdateEngine> {
             PrefixUpdateEngine::Options engine;
             engine.installer = installer.get();
+            engine.claims = claims.get();
             engine.information = bundle.info;
             engine.architecture = machineArchitecture();
             engine.cacheFolder = updateCacheFolder();
@@ -140,7 +143,8 @@ entryPointUpdatesFactory(const BundleInfo &bundle, PlatformServices &services, b
 
 void settleInterruptedUpdate(const std::filesystem::path &executable)
 {
-    PrefixUpdateEngine::removeAbandonedDownloads(updateCacheFolder());
+    const FlockUpdateClaims claims;
+    PrefixUpdateEngine::removeAbandonedDownloads(updateCacheFolder(), claims);
     const auto prefix = perUserPrefixOf(executable);
     if (!prefix)
         return;

@@ -3,6 +3,7 @@
 #include "QuorvelDarireri/Platform/BundleInfo.h"
 #include "QuorvelDarireri/Platform/Linux/LocalSocketInstanceChannel.h"
 #include "QuorvelDarireri/Platform/Linux/PosixUpdateFinisherOperations.h"
+#include "QuorvelDarireri/Platform/Linux/PrefixUpdateInstaller.h"
 #include "QuorvelDarireri/Updates/UpdateFinisher.h"
 
 #include <sys/stat.h>

@@ -45,10 +45,10 @@ std::optional<ApplicationBundle> ApplicationBundle::open(const std::string &path
     }
     if (extension != "desktop")
         return std::nullopt;
-    const auto text = DesktopEntry::readFile(path, kMaximumEntryBytes);
+    const auto text = ZazovoruVoda::DesktopEntry::readFile(path, kMaximumEntryBytes);
     if (!text)
         return std::nullopt;
-    bundle.entry = DesktopEntry::parse(*text);
+    bundle.entry = ZazovoruVoda::DesktopEntry::parse(*text);
     if (!bundle.entry)
         return std::nullopt;
     return bundle;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "QuorvelDarireri/Platform/Linux/DesktopEntry.h"
+#include "ZazovoruVoda/Launcher/DesktopEntry.h"
 
 #include <cstddef>
 #include <optional>
@@ -19,7 +19,7 @@ struct ApplicationBundle
     std::string path;
     Format format = Format::desktopEntry;
     /// The parsed entry (desktop entries only).
-    std::optional<DesktopEntry> entry;
+    std::optional<ZazovoruVoda::DesktopEntry> entry;
 
     /// Opens the regular file at `path` by its extension (".desktop", or ".AppImage" in any case); none when it
     /// is missing, not a regular file, too large, or a desktop entry without a `[Desktop Entry]` group.

@@ -2,8 +2,6 @@
 
 #include "ZazovoruVoda/Foundation/Text.h"
 
-#include <dirent.h>
-
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QPromise>
@@ -21,11 +19,6 @@ Q_LOGGING_CATEGORY(applicationCatalogLog, "local.quorvel.darireri.ApplicationCat
 
 using ZazovoruVoda::LaunchTarget;
 
-struct DirectoryCloser
-{
-    void operator()(DIR *directory) const { ::closedir(directory); }
-};
-
 std::optional<std::string> resolvedPath(const std::string &path)
 {
     char buffer[PATH_MAX];
@@ -34,26 +27,16 @@ std::optional<std::string> resolvedPath(const std::string &path)
     return std::string(buffer);
 }
 
-bool isDirectory(const dirent &entry, const std::string &path)
-{
-    if (entry.d_type == DT_DIR)
-        return true;
-    if (entry.d_type != DT_UNKNOWN)
-        return false;
-    std::error_code error;
-    return std::filesystem::symlink_status(path, error).type() == std::filesystem::file_type::directory;
-}
-
 /// Calls `found(path, relativePath)` for every application file below `folder`, down to `kMaximumDepth`
 /// levels. Hidden items are skipped, symbolic links to folders are not followed, and an application file ends
 /// its branch. Unreadable folders contribute nothing.
 template <class Found> void walk(const std::string &folder, const std::string &relative, int level, const Found &found)
 {
-    std::unique_ptr<DIR, DirectoryCloser> directory(::opendir(folder.c_str()));
-    if (!directory)
-        return;
-    while (const dirent *entry = ::readdir(directory.get())) {
-        const std::string name = entry->d_name;
+    std::error_code error;
+    std::filesystem::directory_iterator entries(folder, error);
+    for (; !error && entries != std::filesystem::directory_iterator(); entries.increment(error)) {
+        const std::filesystem::directory_entry &entry = *entries;
+        const std::string name = entry.path().filename().string();
         if (name.empty() || name.front() == '.')
             continue;
         const std::string path = (folder == "/" ? std::string() : folder) + "/" + name;
@@ -62,7 +45,10 @@ template <class Found> void walk(const std::string &folder, const std::string &r
             found(path, relativePath);
             continue;
         }
-        if (level < ApplicationCatalog::kMaximumDepth && isDirectory(*entry, path))
+        // The entry's own type: a link to a folder is not a folder here.
+        std::error_code typeError;
+        if (level < ApplicationCatalog::kMaximumDepth &&
+            entry.symlink_status(typeError).type() == std::filesystem::file_type::directory)
             walk(path, relativePath, level + 1, found);
     }
 }

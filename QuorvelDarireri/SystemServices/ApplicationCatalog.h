@@ -37,6 +37,9 @@ public:
                        std::string locale = std::string(ApplicationNames::interfaceLocale));
     ApplicationCatalog(const ApplicationCatalog &) = delete;
     ApplicationCatalog &operator=(const ApplicationCatalog &) = delete;
+
+    /// The standard folders the catalog walks.
+    const ApplicationFolders &folders() const { return m_folders; }
     /// Waits for a running scan to end.
     ~ApplicationCatalog();
 

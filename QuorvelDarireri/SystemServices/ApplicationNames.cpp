@@ -115,12 +115,12 @@ std::string keywords(const ApplicationBundle &bundle, std::string_view locale)
 {
     std::vector<std::optional<std::string>> candidates;
     if (bundle.entry) {
-        const DesktopEntry &entry = *bundle.entry;
+        const ZazovoruVoda::DesktopEntry &entry = *bundle.entry;
         candidates.push_back(entry.value("Name"));
         candidates.push_back(entry.value("GenericName"));
         std::optional<std::string> program;
         if (const auto exec = entry.value("Exec")) {
-            if (const auto words = DesktopEntry::splitCommandLine(*exec); words && !words->empty())
+            if (const auto words = ZazovoruVoda::DesktopEntry::splitCommandLine(*exec); words && !words->empty())
                 program = lastComponent(words->front().text);
         }
         candidates.push_back(program);

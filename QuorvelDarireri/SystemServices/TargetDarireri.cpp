@@ -91,7 +91,7 @@ void TargetDarireri::openApplication(const std::string &path)
         m_spawner.startDetached(ProcessLaunch{path, {}, std::nullopt, std::nullopt});
         return;
     }
-    const DesktopEntry &entry = *bundle->entry;
+    const ZazovoruVoda::DesktopEntry &entry = *bundle->entry;
     if (entry.value("Type") == std::optional<std::string>("Link")) {
         const QUrl url(QString::fromStdString(entry.value("URL").value_or("")), QUrl::StrictMode);
         if (!url.isValid() || url.isEmpty() || !m_opener.open(url))

@@ -1,7 +1,7 @@
 #include "QuorvelDarireri/Updates/PrefixUpdateEngine.h"
 
 #include "QuorvelDarireri/ModelWork/ModelWork.h"
-#include "QuorvelDarireri/Platform/Linux/PrefixUpdateInstaller.h"
+#include "QuorvelDarireri/Platform/UpdateInstalling.h"
 #include "QuorvelDarireri/Platform/UserDefaults.h"
 #include "QuorvelDarireri/Updates/AppUpdateController.h"
 #include "QuorvelDarireri/Updates/UpdateFinisher.h"
@@ -321,7 +321,7 @@ bool PrefixUpdateEngine::stagedFor(const std::string &build) const
     if (!m_options.installer)
         return false;
     const auto journal = m_options.installer->readJournal();
-    return journal && journal->step == PrefixUpdateInstaller::Step::staged && journal->build == build &&
+    return journal && journal->step == UpdateInstalling::Step::staged && journal->build == build &&
            fs::is_directory(m_options.installer->prefix() / "lib" / journal->staging / "lib/quorvel");
 }
 
@@ -344,7 +344,7 @@ void PrefixUpdateEngine::offerAnswered(AppUpdateChoice choice)
     }
 }
 
-void PrefixUpdateEngine::removeAbandonedDownloads(const fs::path &cacheFolder)
+void PrefixUpdateEngine::removeAbandonedDownloads(const fs::path &cacheFolder, const UpdateClaiming &claims)
 {
     std::error_code error;
     std::vector<fs::path> downloads;
@@ -352,21 +352,22 @@ void PrefixUpdateEngine::removeAbandonedDownloads(const fs::path &cacheFolder)
     for (const auto &entry : fs::directory_iterator(cacheFolder, error)) {
         if (entry.path().extension() == ".download")
             downloads.push_back(entry.path());
-        else if (entry.path().extension() == ".lock" && entry.path().stem().extension() == ".download")
+        else if (fs::path claimed = entry.path().parent_path() / entry.path().stem();
+                 claimed.extension() == ".download" && claims.claimFile(claimed) == entry.path())
             locks.push_back(entry.path());
     }
     for (const auto &download : downloads) {
         std::error_code ignored;
-        if (!UpdateClaim::held(download)) {
+        if (!claims.held(download)) {
             fs::remove(download, ignored);
-            fs::remove(UpdateClaim::lockPath(download), ignored);
+            fs::remove(claims.claimFile(download), ignored);
         }
     }
     for (const auto &stale : locks) {
         fs::path download = stale;
         download.replace_extension();
         std::error_code ignored;
-        if (!fs::exists(fs::symlink_status(download, ignored)) && !UpdateClaim::held(download))
+        if (!fs::exists(fs::symlink_status(download, ignored)) && !claims.held(download))
             fs::remove(stale, ignored);
     }
 }
@@ -378,9 +379,10 @@ void PrefixUpdateEngine::startDownload()
     fs::create_directories(m_options.cacheFolder, error);
     fs::permissions(m_options.cacheFolder, fs::perms::owner_all, fs::perm_options::replace, error);
     // Only this program writes the folder; what an earlier run left half-done is of no use.
-    removeAbandonedDownloads(m_options.cacheFolder);
+    if (m_options.claims)
+        removeAbandonedDownloads(m_options.cacheFolder, *m_options.claims);
     m_session->download = m_options.cacheFolder / (ZazovoruVoda::Uuid::random().text() + ".download");
-    m_session->downloadClaim = UpdateClaim::take(m_session->download);
+    m_session->downloadClaim = m_options.claims ? m_options.claims->take(m_session->download) : nullptr;
     m_controller.downloadStarted([this, alive = std::weak_ptr<bool>(m_alive)] {
         if (!alive.expired())
             cancel();
@@ -445,7 +447,7 @@ void PrefixUpdateEngine::verified(std::optional<UpdateArchive::Refusal> refusal)
         fail(archiveRefusal(*refusal).value_or(AppUpdateError::refusal(kWrongDigest)));
         return;
     }
-    PrefixUpdateInstaller &installer = *m_options.installer;
+    UpdateInstalling &installer = *m_options.installer;
     // Only one staged tree is ever kept: an older one goes before the new one is unpacked.
     if (installer.discardStaged()) {
         m_work->finish();
@@ -455,7 +457,7 @@ void PrefixUpdateEngine::verified(std::optional<UpdateArchive::Refusal> refusal)
     }
     m_session->staging = installer.newStagingFolder();
     // Until the journal names the unpacked tree, only this claim tells a start that the folder is not left over.
-    m_session->stagingClaim = UpdateClaim::take(m_session->staging);
+    m_session->stagingClaim = m_options.claims ? m_options.claims->take(m_session->staging) : nullptr;
     const ModelWork::Generation generation = m_work->begin();
     QPointer<PrefixUpdateEngine> self(this);
     m_work->run(
@@ -505,7 +507,7 @@ void PrefixUpdateEngine::unpacked(std::optional<UpdateArchive::Refusal> refusal)
             AppUpdateError::engine(AppUpdateError::kDownloadWriteFailed, kNotWritten)));
         return;
     }
-    PrefixUpdateInstaller &installer = *m_options.installer;
+    UpdateInstalling &installer = *m_options.installer;
     if (installer.recordStaged(m_session->staging, m_session->build)) {
         discard(false);
         fail(AppUpdateError::engine(AppUpdateError::kDownloadWriteFailed, kNotWritten));

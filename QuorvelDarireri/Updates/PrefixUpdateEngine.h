@@ -1,7 +1,7 @@
 #pragma once
 
-#include "QuorvelDarireri/Platform/Linux/UpdateClaim.h"
 #include "QuorvelDarireri/Platform/UpdateArchive.h"
+#include "QuorvelDarireri/Platform/UpdateClaiming.h"
 #include "QuorvelDarireri/Platform/UpdateTransfer.h"
 #include "QuorvelDarireri/Updates/AppUpdateEngine.h"
 
@@ -21,7 +21,7 @@ namespace QuorvelDarireri {
 
 class AppUpdateController;
 class ModelWork;
-class PrefixUpdateInstaller;
+class UpdateInstalling;
 class UserDefaults;
 
 /// The update engine of the Linux program. It reads the signed feed of the install's channel, offers a newer
@@ -40,9 +40,9 @@ public:
 
     /// `$XDG_CACHE_HOME/Quorvel/updates`, else `~/.cache/Quorvel/updates`.
     static std::filesystem::path cacheFolder(const std::optional<std::string> &cacheHome, const std::string &home);
-    /// Removes the downloads in `cacheFolder` that no living process is writing: what an update killed or ended
-    /// mid-cycle left. Run at every start.
-    static void removeAbandonedDownloads(const std::filesystem::path &cacheFolder);
+    /// Removes the downloads in `cacheFolder` that no living process is writing (none claims them): what an update
+    /// killed or ended mid-cycle left. Run at every start.
+    static void removeAbandonedDownloads(const std::filesystem::path &cacheFolder, const UpdateClaiming &claims);
     /// The error the controller is given for a failed transfer of the feed or, with `download`, of the archive.
     static AppUpdateError transferError(const UpdateTransfer::Failure &failure, bool download);
 
@@ -50,7 +50,9 @@ public:
     {
         /// The installer of the per-user install this program runs from; none for an install the package manager
         /// owns, which is only told of new releases.
-        PrefixUpdateInstaller *installer = nullptr;
+        UpdateInstalling *installer = nullptr;
+        /// The claims on the download and the staging folder while they are written; given with `installer`.
+        const UpdateClaiming *claims = nullptr;
         /// The info document of the running build: the channel's entries and "CFBundleVersion".
         ZazovoruVoda::Json information;
         std::string architecture;
@@ -100,8 +102,8 @@ private:
         std::filesystem::path staging;
         /// Held while the download is written and while the staging folder is unpacked, so that a start of a
         /// second launch leaves them alone.
-        std::optional<UpdateClaim> downloadClaim;
-        std::optional<UpdateClaim> stagingClaim;
+        std::unique_ptr<UpdateClaiming::Claim> downloadClaim;
+        std::unique_ptr<UpdateClaiming::Claim> stagingClaim;
         std::shared_ptr<void> transfer;
         /// A withdrawal asked for while the worker verifies or unpacks; done once it has answered.
         bool cancelWhenExtracted = false;

@@ -2,7 +2,7 @@
 
 namespace QuorvelDarireri {
 
-UpdateFinisher::Outcome UpdateFinisher::run(PrefixUpdateInstaller &installer, std::int32_t oldPid,
+UpdateFinisher::Outcome UpdateFinisher::run(UpdateInstalling &installer, std::int32_t oldPid,
                                             const Operations &operations)
 {
     // The quit flow ends the old program; the trees are exchanged only once no process runs from the old one.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "QuorvelDarireri/Platform/Linux/PrefixUpdateInstaller.h"
+#include "QuorvelDarireri/Platform/UpdateInstalling.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -55,7 +55,7 @@ public:
         oldProgramStillRunning,
     };
 
-    static Outcome run(PrefixUpdateInstaller &installer, std::int32_t oldPid, const Operations &operations);
+    static Outcome run(UpdateInstalling &installer, std::int32_t oldPid, const Operations &operations);
 };
 
 } // namespace QuorvelDarireri

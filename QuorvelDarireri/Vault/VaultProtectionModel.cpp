@@ -185,7 +185,7 @@ void VaultProtectionModel::enableFingerprint(Completion done)
     m_biometricOperationInFlight = true;
     const ModelWork::Generation generation = session.work().begin();
     session.setError(std::nullopt);
-    const LockedKeyMemory &held = session.key();
+    const ZazovoruVoda::LockedKeyMemory &held = session.key();
     QByteArray key(reinterpret_cast<const char *>(held.bytes().data()), qsizetype(held.bytes().size()));
     const QByteArray salt(reinterpret_cast<const char *>(session.salt()->data()), qsizetype(session.salt()->size()));
     QPointer<VaultProtectionModel> self(this);

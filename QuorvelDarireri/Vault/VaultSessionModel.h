@@ -1,11 +1,11 @@
 #pragma once
 
 #include "QuorvelDarireri/ModelWork/ModelWork.h"
-#include "QuorvelDarireri/Platform/Linux/LockedKeyMemory.h"
 #include "QuorvelDarireri/Vault/VaultEnvironment.h"
 #include "QuorvelDarireri/Vault/VaultSheet.h"
 
 #include "ZazovoruVoda/Foundation/Base64.h"
+#include "ZazovoruVoda/Vault/LockedKeyMemory.h"
 #include "ZazovoruVoda/Vault/VaultCryptography.h"
 #include "ZazovoruVoda/Vault/VaultFileStore.h"
 
@@ -79,7 +79,7 @@ public:
     const ModelWork &work() const { return m_work; }
 
     // ----- the open vault, for the other models of the space -----
-    const LockedKeyMemory &key() const { return m_key; }
+    const ZazovoruVoda::LockedKeyMemory &key() const { return m_key; }
     const std::optional<ZazovoruVoda::Bytes> &salt() const { return m_salt; }
     ZazovoruVoda::VaultKey currentKey() const;
     std::int64_t openedPayloadVersion() const { return m_openedPayloadVersion; }
@@ -161,7 +161,7 @@ private:
     std::optional<QString> m_errorMessage;
     std::optional<VaultSheet> m_sheet;
     std::int64_t m_failedPasswordAttempts = 0;
-    LockedKeyMemory m_key;
+    ZazovoruVoda::LockedKeyMemory m_key;
     std::optional<ZazovoruVoda::Bytes> m_salt;
     std::int64_t m_openedPayloadVersion = 3;
     std::function<void()> m_cancelIdle;

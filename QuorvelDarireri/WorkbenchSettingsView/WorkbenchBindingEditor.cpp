@@ -1,8 +1,8 @@
 #include "QuorvelDarireri/WorkbenchSettingsView/WorkbenchBindingEditor.h"
 
 #include "QuorvelDarireri/DesignKit/WBButton.h"
+#include "QuorvelDarireri/Launcher/DarireriFallbackServices.h"
 #include "QuorvelDarireri/Launcher/LauncherSettingsOwner.h"
-#include "QuorvelDarireri/Platform/Linux/InodeFileBookmarks.h"
 #include "QuorvelDarireri/SystemServices/TargetDarireri.h"
 #include "QuorvelDarireri/SystemServices/TargetResolver.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchDialogFrame.h"
@@ -374,9 +374,10 @@ const TargetResolver &WorkbenchBindingEditor::resolver() const
 {
     if (const TargetResolver *opening = m_model && m_model->owner() ? m_model->owner()->openingResolver() : nullptr)
         return *opening;
-    // Only reached once the controller is gone, when no save can succeed anyway: answers from the file system.
-    static InodeFileBookmarks bookmarks;
-    static const TargetResolver fallback(bookmarks);
+    // Only reached once the controller is gone, when no save can succeed anyway: answers from the stored paths,
+    // following no bookmark.
+    static DarireriFallbackServices services;
+    static const TargetResolver fallback(services.fileBookmarks());
     return fallback;
 }
 

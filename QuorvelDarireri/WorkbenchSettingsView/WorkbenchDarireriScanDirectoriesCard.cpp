@@ -149,7 +149,7 @@ void WorkbenchDarireriScanDirectoriesCard::rebuildRows()
         m_rowsLayout->addWidget(row);
         m_rows.push_back(row);
     };
-    for (const std::string &path : WorkbenchDarireriSettingsModel::systemApplicationDirectories())
+    for (const std::string &path : m_model.systemApplicationDirectories())
         addRow(path, true);
     for (const std::string &path : directories)
         addRow(path, false);

@@ -67,9 +67,9 @@ class WorkbenchDarireriSettingsModel : public QObject
 public:
     /// The 15 direct-launch prefixes offered, in the page's order (shift alone is not offered).
     static const std::array<std::optional<ZazovoruVoda::KeyShortcutPrefix>, 15> &prefixChoices();
-    /// The folders every application scan reads, so never stored as scan directories: the desktop's
-    /// application folders (`ApplicationFolders`), built once.
-    static const std::vector<std::string> &systemApplicationDirectories();
+    /// The folders every application scan reads, so never stored as scan directories: the launcher's application
+    /// folders (`ApplicationFolders`); none without a launcher.
+    std::vector<std::string> systemApplicationDirectories() const;
     /// Scan directories stop growing at this many.
     static constexpr std::size_t kMaximumScanDirectories = 100;
     /// How long a refresh waits for a running scan before it reloads with what is known.

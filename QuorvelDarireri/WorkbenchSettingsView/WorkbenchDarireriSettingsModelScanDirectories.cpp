@@ -1,10 +1,8 @@
 #include "QuorvelDarireri/Launcher/LauncherSettingsOwner.h"
 #include "QuorvelDarireri/WorkbenchSettingsView/WorkbenchDarireriSettingsModel.h"
 // The card's inline accessors need its views' types complete.
-#include "QuorvelDarireri/Editors/ScanDirectoriesCard.h"
 #include "QuorvelDarireri/NativeViews/ActionButton.h"
 #include "QuorvelDarireri/NativeViews/ShadeView.h"
-#include "QuorvelDarireri/Platform/Linux/XdgApplicationFolders.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -32,12 +30,11 @@ std::string settingsScanDirectoriesResolved(const QString &chosen)
 
 } // namespace
 
-const std::vector<std::string> &WorkbenchDarireriSettingsModel::systemApplicationDirectories()
+std::vector<std::string> WorkbenchDarireriSettingsModel::systemApplicationDirectories() const
 {
-    // The launcher panel's scan card lists the same folders; the desktop's folders do not move while the
-    // program runs.
-    static const std::vector<std::string> directories = ScanDirectoriesCard::defaultFolders(XdgApplicationFolders());
-    return directories;
+    // The launcher panel's scan card lists the same folders, from the same application folders.
+    const LauncherSettingsOwner *launcher = owner();
+    return launcher ? launcher->systemApplicationDirectories() : std::vector<std::string>{};
 }
 
 void WorkbenchDarireriSettingsModel::addScanDirectories(QWidget *parent)
@@ -52,7 +49,7 @@ void WorkbenchDarireriSettingsModel::addScanDirectories(QWidget *parent)
     openPicker(request, parent, [self](std::optional<QStringList> paths) {
         if (!self || !self->m_owner || !paths)
             return;
-        const auto &defaults = systemApplicationDirectories();
+        const std::vector<std::string> defaults = self->systemApplicationDirectories();
         std::vector<std::string> directories = self->m_owner->configuration().scanDirectories;
         const std::size_t before = directories.size();
         for (const QString &chosen : *paths) {

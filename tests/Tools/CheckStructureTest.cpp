@@ -43,7 +43,7 @@ constexpr const char *kReadme = R"(# A tree
 | layer | folders |
 |---|---|
 | core | `ZazovoruVoda/*` |
-| platform | `Platform` |
+| platform | `Platform`, `SystemServices` |
 | kit | `DesignKit` |
 | shell | `WorkbenchShell` |
 | module | `Calendar`, `DeviceStatus` |
@@ -58,7 +58,8 @@ constexpr const char *kReadme = R"(# A tree
 )";
 
 /// A tree that passes: each folder includes only its own layer or lower, the pages come from the root, the home
-/// page's registration wires it to the calendar module and its card reads that module.
+/// page's registration wires it to the calendar module and its card reads that module, and the Linux class is
+/// included by its own folder, the root and the checks alone.
 void writeSoundTree(const TemporaryFolder &tree)
 {
     tree.write("README.md", kReadme);
@@ -66,6 +67,11 @@ void writeSoundTree(const TemporaryFolder &tree)
     tree.write("ZazovoruVoda/Calendar/Reminder.h", "#include \"ZazovoruVoda/Foundation/Text.h\"\n");
     tree.write("ZazovoruVoda/Fixtures/FakeCalendar.h", "#include \"QuorvelDarireri/Calendar/CalendarModel.h\"\n");
     tree.write("QuorvelDarireri/Platform/Clock.h", "#include \"ZazovoruVoda/Foundation/Text.h\"\n");
+    tree.write("QuorvelDarireri/Platform/Linux/BoottimeClock.h", "#include \"QuorvelDarireri/Platform/Clock.h\"\n");
+    tree.write("QuorvelDarireri/Platform/Linux/BoottimeClock.cpp",
+               "#include \"QuorvelDarireri/Platform/Linux/BoottimeClock.h\"\n");
+    tree.write("QuorvelDarireri/Platform/Clocks.cpp", "#include \"QuorvelDarireri/Platform/Linux/BoottimeClock.h\"\n");
+    tree.write("QuorvelDarireri/SystemServices/Timer.h", "#include \"QuorvelDarireri/Platform/Clock.h\"\n");
     tree.write("QuorvelDarireri/DesignKit/Palette.h", "#include \"QuorvelDarireri/Platform/Clock.h\"\n");
     tree.write("QuorvelDarireri/WorkbenchShell/Shell.h", "#include \"QuorvelDarireri/DesignKit/Palette.h\"\n");
     tree.write("QuorvelDarireri/Calendar/CalendarModel.h", "#include \"QuorvelDarireri/WorkbenchShell/Shell.h\"\n"
@@ -81,9 +87,12 @@ void writeSoundTree(const TemporaryFolder &tree)
                "#include \"QuorvelDarireri/Calendar/CalendarModel.h\"\n");
     tree.write("QuorvelDarireri/Startup/Composition.cpp",
                "#include \"QuorvelDarireri/HomePage/HomeCalendarCard.cpp\"\n"
-               "#include \"QuorvelDarireri/CalendarPage/CalendarPageRegistration.cpp\"\n");
-    tree.write("QuorvelDarireri/Checks/HomeChecks.cpp", "#include \"QuorvelDarireri/HomePage/HomeCalendarCard.cpp\"\n"
-                                                        "#include \"QuorvelDarireri/Startup/Composition.cpp\"\n");
+               "#include \"QuorvelDarireri/CalendarPage/CalendarPageRegistration.cpp\"\n"
+               "#include \"QuorvelDarireri/Platform/Linux/BoottimeClock.h\"\n");
+    tree.write("QuorvelDarireri/Checks/HomeChecks.cpp",
+               "#include \"QuorvelDarireri/HomePage/HomeCalendarCard.cpp\"\n"
+               "#include \"QuorvelDarireri/Startup/Composition.cpp\"\n"
+               "#include \"QuorvelDarireri/Platform/Linux/BoottimeClock.h\"\n");
 }
 
 } // namespace
@@ -92,8 +101,8 @@ TEST(CheckStructureTest, ThisCheckoutHasEveryFolderInItsLayerAndNoFinding)
 {
     const ScriptRun run = checkStructure(ZazovoruVodaTests::TestPaths::sourceDirectory());
     EXPECT_EQ(run.code, 0) << run.output;
-    EXPECT_NE(run.output.find("structure: 0 unlisted folders, 0 upward includes, 0 cross-module includes, 0 folder "
-                              "cycles"),
+    EXPECT_NE(run.output.find("structure: 0 unlisted folders, 0 upward includes, 0 cross-module includes, 0 "
+                              "Linux-class includes, 0 folder cycles"),
               std::string::npos)
         << run.output;
 }
@@ -153,6 +162,25 @@ INSTANTIATE_TEST_SUITE_P(
                             "#include \"QuorvelDarireri/DeviceStatus/DeviceModel.h\"\n", "cross-module include"},
                     Planted{"FolderWithoutARow", "QuorvelDarireri/Unlisted/Thing.h", "#pragma once\n",
                             "unlisted folder: QuorvelDarireri/Unlisted"},
+                    Planted{"ModuleIncludesALinuxClass", "QuorvelDarireri/Calendar/CalendarClock.cpp",
+                            "#include \"QuorvelDarireri/Platform/Linux/BoottimeClock.h\"\n",
+                            "Linux-class include: QuorvelDarireri/Calendar/CalendarClock.cpp:1: a module folder "
+                            "includes QuorvelDarireri/Platform/Linux/BoottimeClock.h"},
+                    Planted{"PageIncludesALinuxClass", "QuorvelDarireri/HomePage/HomeClock.cpp",
+                            "#pragma once\n#include \"QuorvelDarireri/Platform/Linux/BoottimeClock.h\"\n",
+                            "Linux-class include: QuorvelDarireri/HomePage/HomeClock.cpp:2: a page folder"},
+                    Planted{"KitIncludesALinuxClass", "QuorvelDarireri/DesignKit/Clock.h",
+                            "#include \"QuorvelDarireri/Platform/Linux/BoottimeClock.h\"\n",
+                            "Linux-class include: QuorvelDarireri/DesignKit/Clock.h:1: a kit folder"},
+                    Planted{"ShellIncludesALinuxClass", "QuorvelDarireri/WorkbenchShell/ShellClock.h",
+                            "#include \"QuorvelDarireri/Platform/Linux/BoottimeClock.h\"\n",
+                            "Linux-class include: QuorvelDarireri/WorkbenchShell/ShellClock.h:1: a shell folder"},
+                    Planted{"SiblingIncludesALinuxClass", "QuorvelDarireri/Launcher/LauncherClock.cpp",
+                            "#include \"QuorvelDarireri/Platform/Linux/BoottimeClock.h\"\n",
+                            "Linux-class include: QuorvelDarireri/Launcher/LauncherClock.cpp:1: a sibling folder"},
+                    Planted{"AnotherPlatformFolderIncludesALinuxClass", "QuorvelDarireri/SystemServices/Timer.cpp",
+                            "#include \"QuorvelDarireri/Platform/Linux/BoottimeClock.h\"\n",
+                            "Linux-class include: QuorvelDarireri/SystemServices/Timer.cpp:1: a platform folder"},
                     Planted{"CoreFoldersInACycle", "ZazovoruVoda/Foundation/Reminders.h",
                             "#include \"ZazovoruVoda/Calendar/Reminder.h\"\n",
                             "folder cycle: ZazovoruVoda/Calendar -> ZazovoruVoda/Foundation"}),

@@ -8,6 +8,7 @@
 #include "QuorvelDarireri/Launcher/DarireriFallbackServices.h"
 #include "QuorvelDarireri/NativeViews/DarireriEditing.h"
 #include "QuorvelDarireri/NativeViews/DarireriPanel.h"
+#include "QuorvelDarireri/Platform/Linux/ProcfsApplicationProcesses.h"
 #include "QuorvelDarireri/SystemServices/GlobalBindingHotKeys.h"
 #include "QuorvelDarireri/SystemServices/GlobalHotKey.h"
 
@@ -74,13 +75,15 @@ void DarireriPresentationNativeChecks::run(CheckCounts &counts, const QStringLis
 
     // The production card host, over services that open nothing: a check never launches or reveals a target.
     DarireriFallbackServices services;
+    const ProcfsApplicationProcesses processes;
     DarireriControllerEnvironment environment;
     useEventLoopServices(environment);
     environment.arguments = {"quorvel", "--self-check"};
     environment.applicationSupport = directory;
-    environment.makeEditing = [&services](DarireriController &made) {
-        return std::unique_ptr<DarireriEditing>(DarireriEditorPlatform::makeHost(
-            made, *made.targetResolver, *made.commandRunner, services.fileManager(), services.applicationFolders()));
+    environment.makeEditing = [&services, &processes](DarireriController &made) {
+        return std::unique_ptr<DarireriEditing>(
+            DarireriEditorPlatform::makeHost(made, *made.targetResolver, *made.commandRunner, processes,
+                                             services.fileManager(), services.applicationFolders()));
     };
     auto controller = std::make_unique<DarireriController>(environment, directory);
     controller->startupActions().makePanel();

@@ -16,6 +16,7 @@
 #include "QuorvelDarireri/Platform/KeyCodeTable.h"
 #include "QuorvelDarireri/Platform/Linux/InodeFileBookmarks.h"
 #include "QuorvelDarireri/Platform/Linux/PosixProcessSpawner.h"
+#include "QuorvelDarireri/Platform/Linux/ProcfsApplicationProcesses.h"
 #include "QuorvelDarireri/Platform/Linux/XcbHotKeyRegistry.h"
 #include "QuorvelDarireri/SystemServices/GlobalBindingHotKeys.h"
 #include "QuorvelDarireri/SystemServices/GlobalHotKey.h"
@@ -55,6 +56,7 @@ public:
     XcbHotKeyRegistry hotKeys;
     PosixProcessSpawner processSpawner;
     InodeFileBookmarks fileBookmarks;
+    ProcfsApplicationProcesses applicationProcesses;
     DarireriFallbackServices fallback;
 };
 
@@ -408,8 +410,9 @@ std::unique_ptr<DarireriController> makeFixtureController(const std::filesystem:
     environment.urlOpener = &made.fallback.urlOpener();
     const ApplicationFolders *folders = environment.applicationFolders;
     environment.makeEditing = [&made, folders](DarireriController &controller) {
-        return std::unique_ptr<DarireriEditing>(DarireriEditorPlatform::makeHost(
-            controller, *controller.targetResolver, *controller.commandRunner, made.fallback.fileManager(), *folders));
+        return std::unique_ptr<DarireriEditing>(
+            DarireriEditorPlatform::makeHost(controller, *controller.targetResolver, *controller.commandRunner,
+                                             made.applicationProcesses, made.fallback.fileManager(), *folders));
     };
     auto controller = std::make_unique<DarireriController>(environment, dataDirectory);
     services.release()->setParent(controller.get());

@@ -1,9 +1,10 @@
 #include "QuorvelDarireri/Platform/Linux/DesktopEntryBrowserLocator.h"
 
 #include "QuorvelDarireri/Platform/ApplicationFolders.h"
-#include "QuorvelDarireri/Platform/Linux/DesktopEntry.h"
 #include "QuorvelDarireri/Platform/ProcessSpawning.h"
 #include "QuorvelDarireri/Platform/ProcessStartError.h"
+
+#include "ZazovoruVoda/Launcher/DesktopEntry.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -24,7 +25,7 @@ std::string environmentLocale()
 struct FoundEntry
 {
     std::string path;
-    DesktopEntry entry;
+    ZazovoruVoda::DesktopEntry entry;
 };
 
 /// The entry that stands for `id`: the first folder holding a readable entry of that name decides; a hidden entry
@@ -33,10 +34,10 @@ std::optional<FoundEntry> entryFor(const std::string &id, const std::vector<std:
 {
     for (const auto &folder : folders) {
         const std::string path = (std::filesystem::path(folder) / id).string();
-        const auto text = DesktopEntry::readFile(path, kEntryLimit);
+        const auto text = ZazovoruVoda::DesktopEntry::readFile(path, kEntryLimit);
         if (!text)
             continue;
-        auto entry = DesktopEntry::parse(*text);
+        auto entry = ZazovoruVoda::DesktopEntry::parse(*text);
         if (!entry)
             continue;
         if (entry->boolean("Hidden") || entry->value("Type").value_or("") != "Application")

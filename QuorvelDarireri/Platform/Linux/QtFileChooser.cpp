@@ -1,6 +1,6 @@
 #include "QuorvelDarireri/Platform/Linux/QtFileChooser.h"
 
-#include "QuorvelDarireri/Platform/Linux/FileDialogRequest.h"
+#include "QuorvelDarireri/Platform/FileDialogRequest.h"
 
 #include <QApplication>
 

@@ -1,6 +1,6 @@
 #include "QuorvelDarireri/Platform/Linux/XdgDefaultApplicationOpener.h"
 
-#include "QuorvelDarireri/Platform/Linux/DesktopEntry.h"
+#include "ZazovoruVoda/Launcher/DesktopEntry.h"
 
 #include <QProcess>
 #include <QStringList>
@@ -172,7 +172,7 @@ std::optional<std::filesystem::path> XdgDefaultApplicationOpener::defaultApplica
             if (!seen.insert(file.filename().string()).second)
                 continue;
             const auto text = readEntryFile(file);
-            const auto entry = text ? DesktopEntry::parse(*text) : std::nullopt;
+            const auto entry = text ? ZazovoruVoda::DesktopEntry::parse(*text) : std::nullopt;
             if (!entry || !entry->isListedApplication())
                 continue;
             const auto types = splitDesktopList(entry->value("MimeType").value_or(""));
@@ -189,7 +189,7 @@ bool XdgDefaultApplicationOpener::open(const std::string &mimeType) const
     if (!path)
         return false;
     const auto text = readEntryFile(*path);
-    const auto entry = text ? DesktopEntry::parse(*text) : std::nullopt;
+    const auto entry = text ? ZazovoruVoda::DesktopEntry::parse(*text) : std::nullopt;
     if (!entry)
         return false;
     const auto command = entry->commandLine(path->string(), openerLocale());

@@ -7,6 +7,7 @@
 #include "QuorvelDarireri/Editors/BindingTargetChoice.h"
 #include "QuorvelDarireri/Editors/ScanDirectoriesCard.h"
 #include "QuorvelDarireri/Fakes/FakeApplicationFolders.h"
+#include "QuorvelDarireri/Fakes/FakeApplicationProcesses.h"
 #include "QuorvelDarireri/Fakes/FakeDarireriPanelOwner.h"
 #include "QuorvelDarireri/Fakes/FakeFileBookmarks.h"
 #include "QuorvelDarireri/Fakes/FakeFileManagerRevealer.h"
@@ -35,11 +36,12 @@ TEST(DarireriEditorPlatformTest, MakesTheHostWithEveryCard)
     QuorvelDarireriTests::FakeProcessSpawner spawner;
     QuorvelDarireriTests::FakeFileManagerRevealer fileManager;
     QuorvelDarireriTests::FakeApplicationFolders folders;
+    QuorvelDarireriTests::FakeApplicationProcesses processes;
     TargetResolver resolver(bookmarks);
     CommandRunner runner(spawner);
     DarireriPanel launcher;
     owner.panel = &launcher;
-    auto host = DarireriEditorPlatform::makeHost(owner, resolver, runner, fileManager, folders);
+    auto host = DarireriEditorPlatform::makeHost(owner, resolver, runner, processes, fileManager, folders);
     ASSERT_TRUE(host);
 
     EXPECT_EQ(host->services().homeDirectory, QDir::homePath().toStdString());
@@ -51,7 +53,7 @@ TEST(DarireriEditorPlatformTest, MakesTheHostWithEveryCard)
     gone.name = "gone";
     gone.location = "/nonexistent/quorvel/gone.txt";
     EXPECT_FALSE(host->services().resolveURL(gone));
-    EXPECT_TRUE(host->services().processes);
+    EXPECT_EQ(host->services().processes, &processes) << "the root's reader of running applications";
     // The cards reveal through the root's one file manager, never one of their own.
     ASSERT_EQ(host->services().fileManager, &fileManager);
     std::optional<bool> revealed;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "QuorvelDarireri/Fakes/FakeApplicationFolders.h"
 #include "QuorvelDarireri/Fakes/FakeDarireriEditing.h"
 #include "QuorvelDarireri/Fakes/FakeHotKeyRegistry.h"
 #include "QuorvelDarireri/Fakes/LauncherWorkbenchStandIn.h"
@@ -121,6 +122,8 @@ inline ZazovoruVoda::KeyBinding commitFixtureWebsite(const std::string &host)
 struct CommitFixture
 {
     ZazovoruVodaTests::TemporaryFolder folder;
+    /// An applications folder and an AppImage folder of the fixture's own, both empty.
+    FakeApplicationFolders applicationFolders;
     std::unique_ptr<HookedHotKeyRegistry> hookedRegistry = std::make_unique<HookedHotKeyRegistry>();
     QuorvelDarireri::FakeHotKeyRegistry &registry = hookedRegistry->inner;
     QuorvelDarireri::NotificationCenter center;
@@ -146,9 +149,14 @@ struct CommitFixture
     {
         if (dataDirectory.empty())
             dataDirectory = folder / "data";
+        std::filesystem::create_directories(folder / "share/applications");
+        std::filesystem::create_directories(folder / "Applications");
+        applicationFolders.desktopEntries = {std::filesystem::canonical(folder / "share/applications").string()};
+        applicationFolders.appImages = {std::filesystem::canonical(folder / "Applications").string()};
         QuorvelDarireri::DarireriControllerEnvironment environment;
         environment.arguments = {"/usr/bin/quorvel"};
         environment.applicationSupport = folder.path();
+        environment.applicationFolders = &applicationFolders;
         controller = std::make_unique<RecordingDarireriController>(environment, dataDirectory);
         controller->testing().setHotKey(std::make_unique<QuorvelDarireri::GlobalHotKey>(*hookedRegistry));
         controller->testing().setBindingHotKeys(

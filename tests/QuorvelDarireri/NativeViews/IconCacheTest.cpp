@@ -1,5 +1,7 @@
 #include "QuorvelDarireri/NativeViews/IconCache.h"
 
+#include "QuorvelDarireri/Fakes/FakeFileBookmarks.h"
+
 #include "Support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
@@ -394,6 +396,39 @@ TEST(IconCache, PlaceholdersForTargetsWithoutAnImage)
         render([&](QPainter &painter) { QuorvelDarireri::drawIconPlaceholder(painter, TargetKind::app, slot, 0.0); });
     EXPECT_EQ(qAlpha(rimOnly.pixel(10, 32)), 0) << "no fill and no symbol at opacity 0";
     EXPECT_GT(qAlpha(rimOnly.pixel(4, 32)), 20) << "the white rim does not follow the opacity";
+}
+
+// The real resolver follows bookmarks only through the bookmarks the root hands in, and only while they are handed in.
+TEST(IconCache, TheRealResolverFollowsTheBookmarksHandedIn)
+{
+    ZazovoruVodaTests::TemporaryFolder folder;
+    const std::string stored = (folder / "stored.txt").string();
+    const std::string moved = folder.write("moved.txt", "moved").string();
+    QuorvelDarireriTests::FakeFileBookmarks bookmarks;
+    bookmarks.moves[stored] = moved;
+    LaunchTarget target = fileTarget(TargetKind::file, stored);
+    target.bookmark = bookmarks.create(stored);
+    LaunchTarget unmarked = fileTarget(TargetKind::file, moved);
+
+    const struct
+    {
+        const char *name;
+        bool handedIn;
+        const LaunchTarget &target;
+        std::optional<QString> resolved;
+    } rows[] = {
+        {"no bookmarks handed in: the stored path, which is gone", false, target, std::nullopt},
+        {"bookmarks handed in: the moved item", true, target, QString::fromStdString(moved)},
+        {"a target without a bookmark: its stored path either way", true, unmarked, QString::fromStdString(moved)},
+        {"bookmarks taken back: the stored path again", false, target, std::nullopt},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        IconCache::setFileBookmarks(row.handedIn ? &bookmarks : nullptr);
+        IconCache cache({}, [](const QString &) { return QImage(); });
+        EXPECT_EQ(cache.resolvedPath(row.target), row.resolved);
+    }
+    IconCache::setFileBookmarks(nullptr);
 }
 
 } // namespace IconCacheTestCases

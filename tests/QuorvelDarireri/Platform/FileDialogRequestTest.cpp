@@ -1,5 +1,5 @@
 // The widget file dialog as a person meets it: a real dialog on a temporary folder, its list read from its views.
-#include "QuorvelDarireri/Platform/Linux/FileDialogRequest.h"
+#include "QuorvelDarireri/Platform/FileDialogRequest.h"
 
 #include "QuorvelDarireri/Support/ProcessUntil.h"
 

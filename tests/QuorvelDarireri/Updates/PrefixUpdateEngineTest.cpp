@@ -2,6 +2,7 @@
 
 #include "QuorvelDarireri/Fakes/LocalHttpServer.h"
 #include "QuorvelDarireri/Platform/HTTPUpdateTransfer.h"
+#include "QuorvelDarireri/Platform/Linux/FlockUpdateClaims.h"
 #include "QuorvelDarireri/Platform/Linux/LibarchiveUpdateArchive.h"
 #include "QuorvelDarireri/Platform/Linux/PrefixUpdateInstaller.h"
 #include "QuorvelDarireri/Platform/QtNetworkHTTPTransport.h"
@@ -205,6 +206,7 @@ public:
         options.engineFactory = [this, perUser](AppUpdateController &controller) {
             PrefixUpdateEngine::Options engine;
             engine.installer = perUser ? &installer : nullptr;
+            engine.claims = &claims;
             engine.information = information();
             engine.architecture = "x86_64";
             engine.cacheFolder = cache;
@@ -284,6 +286,7 @@ public:
     TemporaryFolder folder;
     fs::path cache = folder / "cache/Quorvel/updates";
     PrefixUpdateInstaller installer{folder.path()};
+    FlockUpdateClaims claims;
     ZazovoruVodaTests::UpdatePublisher publisher;
     std::string archive;
     LocalHttpServer server;

@@ -1,5 +1,8 @@
 #include "QuorvelDarireri/Updates/UpdateFinisher.h"
 
+#include "QuorvelDarireri/Fakes/FakeUpdateInstalling.h"
+#include "QuorvelDarireri/Platform/Linux/PrefixUpdateInstaller.h"
+
 #include "Support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
@@ -129,6 +132,70 @@ TEST(UpdateFinisherTest, EachInstallerStepIsAnnouncedBeforeItRuns)
         }
         UpdateFinisher::run(installer, 99, row.recorder.operations(installer));
         EXPECT_EQ(row.recorder.steps, row.steps) << row.name;
+    }
+}
+
+// The finisher drives whichever installer it is handed, and starts the program of that installer's prefix.
+TEST(UpdateFinisherTest, DrivesTheInstallerItIsGivenStepByStep)
+{
+    const struct
+    {
+        const char *name;
+        std::vector<std::string> failing;
+        bool startSucceeds;
+        bool newAnswers;
+        Outcome outcome;
+        std::vector<std::string> installerSteps;
+        std::vector<std::vector<std::string>> starts;
+    } rows[] = {
+        {"the new program answers", {}, true, true, Outcome::installed, {"swap", "accept"}, {{}}},
+        {"the exchange fails",
+         {"swap"},
+         true,
+         true,
+         Outcome::notInstalled,
+         {"swap"},
+         {{UpdateFinisher::kFailedSwitch}}},
+        {"the new program stays silent",
+         {},
+         true,
+         false,
+         Outcome::rolledBack,
+         {"swap", "rollBack"},
+         {{}, {UpdateFinisher::kFailedSwitch}}},
+        {"the new program cannot start",
+         {},
+         false,
+         true,
+         Outcome::rolledBack,
+         {"swap", "rollBack"},
+         {{}, {UpdateFinisher::kFailedSwitch}}},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        QuorvelDarireriTests::FakeUpdateInstalling installer("/opt/finisher-prefix");
+        installer.failing = row.failing;
+        std::vector<fs::path> programs;
+        std::vector<std::vector<std::string>> starts;
+        std::vector<pid_t> stopped;
+        UpdateFinisher::Operations operations{
+            [](pid_t, double) { return true; },
+            [&](const fs::path &program, const std::vector<std::string> &arguments) -> std::optional<pid_t> {
+                programs.push_back(program);
+                starts.push_back(arguments);
+                return row.startSucceeds || starts.size() > 1 ? std::optional<pid_t>(4242) : std::nullopt;
+            },
+            [&](pid_t, double) { return row.newAnswers; },
+            [&](pid_t pid) { stopped.push_back(pid); },
+            {}};
+
+        EXPECT_EQ(UpdateFinisher::run(installer, 99, operations), row.outcome);
+        EXPECT_EQ(installer.steps, row.installerSteps);
+        EXPECT_EQ(starts, row.starts);
+        for (const fs::path &program : programs)
+            EXPECT_EQ(program, fs::path("/opt/finisher-prefix/bin/quorvel"));
+        EXPECT_EQ(stopped.size(), row.outcome == Outcome::rolledBack && row.startSucceeds ? 1u : 0u)
+            << "only a started program that did not answer is stopped";
     }
 }
 

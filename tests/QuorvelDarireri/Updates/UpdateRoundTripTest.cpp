@@ -1,6 +1,7 @@
 #include "QuorvelDarireri/Fakes/LocalHttpServer.h"
 #include "QuorvelDarireri/Platform/BundleInfo.h"
 #include "QuorvelDarireri/Platform/HTTPUpdateTransfer.h"
+#include "QuorvelDarireri/Platform/Linux/FlockUpdateClaims.h"
 #include "QuorvelDarireri/Platform/Linux/LibarchiveUpdateArchive.h"
 #include "QuorvelDarireri/Platform/Linux/LocalSocketInstanceChannel.h"
 #include "QuorvelDarireri/Platform/Linux/PosixUpdateFinisherOperations.h"
@@ -244,6 +245,7 @@ public:
         options.engineFactory = [&](AppUpdateController &controller) {
             PrefixUpdateEngine::Options engine;
             engine.installer = installer.get();
+            engine.claims = &claims;
             engine.information = information;
             engine.architecture = "x86_64";
             engine.cacheFolder = folder / "cache/Quorvel/updates";
@@ -317,6 +319,7 @@ public:
                                     QtNetworkHTTPTransport::Options{QUrl(QString::fromLatin1(server.origin()))}),
                                 {std::chrono::milliseconds(20000)}};
     std::unique_ptr<PrefixUpdateInstaller> installer;
+    FlockUpdateClaims claims;
     std::unique_ptr<UserDefaults> defaults;
     pid_t oldProgram = -1;
 };

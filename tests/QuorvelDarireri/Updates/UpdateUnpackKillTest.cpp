@@ -1,3 +1,4 @@
+#include "QuorvelDarireri/Platform/Linux/FlockUpdateClaims.h"
 #include "QuorvelDarireri/Platform/Linux/LibarchiveUpdateArchive.h"
 #include "QuorvelDarireri/Platform/Linux/PrefixUpdateInstaller.h"
 #include "QuorvelDarireri/Platform/Linux/UpdateClaim.h"
@@ -132,7 +133,7 @@ protected:
     /// What a start does first.
     PrefixUpdateInstaller::Settlement start()
     {
-        PrefixUpdateEngine::removeAbandonedDownloads(folder.path() / "cache");
+        PrefixUpdateEngine::removeAbandonedDownloads(folder.path() / "cache", FlockUpdateClaims());
         return installer.settle();
     }
 

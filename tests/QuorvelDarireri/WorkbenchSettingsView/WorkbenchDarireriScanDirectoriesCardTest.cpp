@@ -79,7 +79,8 @@ TEST(WorkbenchDarireriScanDirectoriesCardTest, DefaultRowsComeFirstWithThePillAn
     });
     s.section->setMoreOpen(true);
     Card *card = s.section->scanDirectoriesCard();
-    const auto &defaults = WorkbenchDarireriSettingsModel::systemApplicationDirectories();
+    const std::vector<std::string> defaults = s.model().systemApplicationDirectories();
+    ASSERT_EQ(defaults, s.launcher.folders.desktopEntries) << "the launcher's application folders";
     ASSERT_EQ(card->rows().size(), defaults.size() + 2);
     for (std::size_t index = 0; index < defaults.size(); ++index) {
         WBSettingRow *row = card->rows()[index];

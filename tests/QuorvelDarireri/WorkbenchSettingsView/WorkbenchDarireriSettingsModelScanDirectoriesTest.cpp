@@ -1,4 +1,3 @@
-#include "QuorvelDarireri/Platform/Linux/XdgApplicationFolders.h"
 #include "QuorvelDarireri/WorkbenchSettingsView/WorkbenchDarireriSettingsModelFixture.h"
 
 #include "ZazovoruVoda/Launcher/ConfigurationStore.h"
@@ -32,17 +31,31 @@ DarireriConfiguration withScanDirectories(std::size_t count, const ZazovoruVodaT
 
 } // namespace
 
-TEST(WorkbenchDarireriSettingsModelScanDirectories, TheSystemFoldersAreTheDesktopsApplicationFolders)
+TEST(WorkbenchDarireriSettingsModelScanDirectories, TheSystemFoldersAreTheLaunchersApplicationFolders)
 {
-    const auto &directories = WorkbenchDarireriSettingsModel::systemApplicationDirectories();
-    const XdgApplicationFolders folders;
-    for (const auto &folder : folders.desktopEntryFolders())
-        EXPECT_NE(std::find(directories.begin(), directories.end(), folder), directories.end()) << folder;
-    for (const auto &folder : folders.appImageFolders())
-        EXPECT_NE(std::find(directories.begin(), directories.end(), folder), directories.end()) << folder;
-    EXPECT_NE(std::find(directories.begin(), directories.end(), "/usr/share/applications"), directories.end());
-    EXPECT_NE(std::find(directories.begin(), directories.end(), QDir::homePath().toStdString() + "/Applications"),
-              directories.end());
+    const struct
+    {
+        const char *name;
+        std::vector<std::string> desktopEntries;
+        std::vector<std::string> appImages;
+        std::vector<std::string> expected;
+    } rows[] = {
+        {"entries then AppImages",
+         {"/x/share/applications", "/usr/share/applications"},
+         {"/home/u/Applications"},
+         {"/x/share/applications", "/usr/share/applications", "/home/u/Applications"}},
+        {"a folder named twice is listed once", {"/a", "/b", "/a"}, {"/b", "/c"}, {"/a", "/b", "/c"}},
+        {"no folders", {}, {}, {}},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        SettingsModelFixture fixture;
+        fixture.applicationFolders.desktopEntries = row.desktopEntries;
+        fixture.applicationFolders.appImages = row.appImages;
+        EXPECT_EQ(fixture.model->systemApplicationDirectories(), row.expected);
+    }
+    const WorkbenchDarireriSettingsModel alone(nullptr, std::make_unique<FakeFileChooser>());
+    EXPECT_TRUE(alone.systemApplicationDirectories().empty()) << "without a launcher no folder is known";
 }
 
 TEST(WorkbenchDarireriSettingsModelScanDirectories, AddingFoldersCommitsTheResolvedNewOnesAndScans)
@@ -79,14 +92,15 @@ TEST(WorkbenchDarireriSettingsModelScanDirectories, AddingFoldersCommitsTheResol
 TEST(WorkbenchDarireriSettingsModelScanDirectories, ChoicesThatAddNothingCommitNothingAndSayNothing)
 {
     ZazovoruVodaTests::TemporaryFolder place;
-    const std::string defaultFolder = WorkbenchDarireriSettingsModel::systemApplicationDirectories().front();
+    // Stands for the fixture's own application folder, which every scan reads.
+    const QString defaultFolder = QStringLiteral("<the launcher's application folder>");
     const struct
     {
         const char *name;
         std::size_t stored;
         std::optional<QStringList> chosen;
     } rows[] = {
-        {"a folder every scan reads", 0, QStringList{QString::fromStdString(defaultFolder)}},
+        {"a folder every scan reads", 0, QStringList{defaultFolder}},
         {"a folder already stored", 1, QStringList{qPath(std::filesystem::canonical(place.path()) / "stored/0")}},
         {"a full list", WorkbenchDarireriSettingsModel::kMaximumScanDirectories, QStringList{qPath(place / "new")}},
         {"a cancelled dialog", 0, std::nullopt},
@@ -97,8 +111,12 @@ TEST(WorkbenchDarireriSettingsModelScanDirectories, ChoicesThatAddNothingCommitN
         SettingsModelSpies spies(*fixture.model);
         const std::string bytesBefore = fixture.fileBytes();
 
+        std::optional<QStringList> chosen = row.chosen;
+        if (chosen && chosen->front() == defaultFolder)
+            chosen = QStringList{QString::fromStdString(fixture.model->systemApplicationDirectories().front())};
+
         fixture.model->addScanDirectories();
-        fixture.chooser->answer(row.chosen);
+        fixture.chooser->answer(chosen);
 
         EXPECT_EQ(fixture.fileBytes(), bytesBefore) << row.name;
         EXPECT_EQ(fixture.changedNotifications, 0) << row.name;

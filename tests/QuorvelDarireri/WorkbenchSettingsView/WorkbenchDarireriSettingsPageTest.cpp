@@ -1,5 +1,6 @@
 #include "QuorvelDarireri/DesignKit/Palette.h"
 #include "QuorvelDarireri/DesignKit/WBPopUpButton.h"
+#include "QuorvelDarireri/Platform/Linux/XdgApplicationFolders.h"
 #include "QuorvelDarireri/Support/KitRender.h"
 #include "QuorvelDarireri/Support/ProcessUntil.h"
 #include "QuorvelDarireri/Support/ReviewPicture.h"
@@ -228,6 +229,10 @@ TEST(WorkbenchDarireriSettingsPageTest, RendersTheSectionClosedOpenAndWithTheRec
                 next.scanDirectories = {home + "/Tools", "/opt/Data/Apps"};
                 ASSERT_TRUE(controller.commitConfiguration(next, false));
             });
+            // The scan range lists the desktop's application folders, as the program's own launcher has them.
+            const XdgApplicationFolders desktop;
+            launcher.folders.desktopEntries = desktop.desktopEntryFolders();
+            launcher.folders.appImages = desktop.appImageFolders();
             SettingsWindow window(launcher, QSize(1120, 1900));
             window.section()->setMoreOpen(true);
             window.section()->model().setError("请至少保留动作面板或应用面板中的一个。");

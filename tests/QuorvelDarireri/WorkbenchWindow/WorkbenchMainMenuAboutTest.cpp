@@ -6,6 +6,7 @@
 #include "QuorvelDarireri/Editors/DarireriEditorPlatform.h"
 #include "QuorvelDarireri/Editors/KeyboardHelpCard.h"
 #include "QuorvelDarireri/Fakes/DarireriLaunchFixture.h"
+#include "QuorvelDarireri/Fakes/FakeApplicationProcesses.h"
 #include "QuorvelDarireri/Fakes/FakeFileManagerRevealer.h"
 #include "QuorvelDarireri/Fakes/WorkbenchModuleSlots.h"
 #include "QuorvelDarireri/Launcher/DarireriController.h"
@@ -56,8 +57,8 @@ struct AboutFixture
         };
         DarireriControllerEnvironment environment = fixture.environment();
         environment.makeEditing = [this](DarireriController &made) -> std::unique_ptr<DarireriEditing> {
-            return DarireriEditorPlatform::makeHost(made, *made.targetResolver, *made.commandRunner, fileManager,
-                                                    fixture.applicationFolders);
+            return DarireriEditorPlatform::makeHost(made, *made.targetResolver, *made.commandRunner, processes,
+                                                    fileManager, fixture.applicationFolders);
         };
         controller = std::make_unique<DarireriController>(environment, fixture.dataDirectory());
         controller->testing().setPresentStartupAlert([](const DarireriAlert &) { return DarireriAlert::firstButton; });
@@ -94,6 +95,7 @@ struct AboutFixture
 
     QuorvelDarireriTests::DarireriLaunchFixture fixture;
     QuorvelDarireriTests::FakeFileManagerRevealer fileManager;
+    QuorvelDarireriTests::FakeApplicationProcesses processes;
     WorkbenchWindowController *workbench = nullptr;
     std::unique_ptr<DarireriController> controller;
 };

@@ -33,6 +33,7 @@
 using namespace ZazovoruVoda;
 using ZazovoruVodaTests::TemporaryFolder;
 namespace fs = std::filesystem;
+using ZazovoruVodaTests::TemporaryFolder;
 
 namespace DocumentLinkTestCases {
 

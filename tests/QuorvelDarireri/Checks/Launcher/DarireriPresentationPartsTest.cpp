@@ -4,6 +4,7 @@
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModel.h"
 #include "QuorvelDarireri/Editors/DarireriEditorHost.h"
 #include "QuorvelDarireri/Editors/DarireriEditorPlatform.h"
+#include "QuorvelDarireri/Fakes/FakeApplicationProcesses.h"
 #include "QuorvelDarireri/Fixtures/CheckWait.h"
 #include "QuorvelDarireri/Fixtures/LauncherEventLoopServices.h"
 #include "QuorvelDarireri/Launcher/DarireriController.h"
@@ -42,8 +43,9 @@ protected:
         environment.arguments = {"quorvel", "--self-check"};
         environment.applicationSupport = m_folder.path();
         DarireriFallbackServices *services = &m_services;
-        environment.makeEditing = [services](DarireriController &made) -> std::unique_ptr<DarireriEditing> {
-            return DarireriEditorPlatform::makeHost(made, *made.targetResolver, *made.commandRunner,
+        const QuorvelDarireriTests::FakeApplicationProcesses *processes = &m_processes;
+        environment.makeEditing = [services, processes](DarireriController &made) -> std::unique_ptr<DarireriEditing> {
+            return DarireriEditorPlatform::makeHost(made, *made.targetResolver, *made.commandRunner, *processes,
                                                     services->fileManager(), services->applicationFolders());
         };
         m_directory = m_folder.path() / "quorvel-launcher-presentation-fixture";
@@ -104,6 +106,7 @@ protected:
 
     ZazovoruVodaTests::TemporaryFolder m_folder;
     DarireriFallbackServices m_services;
+    QuorvelDarireriTests::FakeApplicationProcesses m_processes;
     std::filesystem::path m_directory;
     std::unique_ptr<DarireriController> m_controller;
     CheckCounts m_counts;

@@ -1,8 +1,8 @@
-#include "QuorvelDarireri/Platform/Linux/DesktopEntry.h"
+#include "ZazovoruVoda/Launcher/DesktopEntry.h"
 
 #include <gtest/gtest.h>
 
-namespace QuorvelDarireri {
+namespace ZazovoruVoda {
 namespace DesktopEntryTestCases {
 
 using Arguments = std::optional<std::vector<std::string>>;
@@ -138,4 +138,4 @@ TEST(DesktopEntryTest, IconCodeWithoutAnIconAddsNothing)
 }
 
 } // namespace DesktopEntryTestCases
-} // namespace QuorvelDarireri
+} // namespace ZazovoruVoda

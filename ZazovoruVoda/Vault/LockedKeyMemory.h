@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <span>
 
-namespace QuorvelDarireri {
+namespace ZazovoruVoda {
 
 /// One page of memory for a secret key: locked in RAM (never swapped out) and left out of core dumps, zeroed before
 /// it is given back. Where the system refuses the lock (a low memory-lock limit) the key still lives here, only
@@ -39,4 +39,4 @@ private:
     bool m_dontDump = false;
 };
 
-} // namespace QuorvelDarireri
+} // namespace ZazovoruVoda

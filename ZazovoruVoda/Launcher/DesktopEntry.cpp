@@ -1,4 +1,4 @@
-#include "QuorvelDarireri/Platform/Linux/DesktopEntry.h"
+#include "ZazovoruVoda/Launcher/DesktopEntry.h"
 
 #include "ZazovoruVoda/Foundation/FileDescriptor.h"
 
@@ -8,7 +8,7 @@
 
 #include <cerrno>
 
-namespace QuorvelDarireri {
+namespace ZazovoruVoda {
 namespace {
 
 std::string_view trimmedSpaces(std::string_view text)
@@ -88,7 +88,7 @@ std::optional<std::string> DesktopEntry::readFile(const std::string &path, std::
 {
     // O_NONBLOCK: opening a named pipe that nobody writes to would otherwise wait for a writer for good. The type is
     // then taken from the descriptor, so nothing can be swapped in between a look and the open.
-    const ZazovoruVoda::FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+    const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
     if (!file.valid())
         return std::nullopt;
     struct stat info
@@ -306,4 +306,4 @@ std::optional<std::vector<std::string>> DesktopEntry::commandLine(const std::str
     return arguments;
 }
 
-} // namespace QuorvelDarireri
+} // namespace ZazovoruVoda

@@ -1,4 +1,4 @@
-#include "QuorvelDarireri/Platform/Linux/FileDialogRequest.h"
+#include "QuorvelDarireri/Platform/FileDialogRequest.h"
 
 #include <QAbstractItemView>
 #include <QDir>

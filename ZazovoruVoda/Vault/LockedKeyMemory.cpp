@@ -1,4 +1,4 @@
-#include "QuorvelDarireri/Platform/Linux/LockedKeyMemory.h"
+#include "ZazovoruVoda/Vault/LockedKeyMemory.h"
 
 #include <openssl/crypto.h>
 #include <sys/mman.h>
@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <new>
 
-namespace QuorvelDarireri {
+namespace ZazovoruVoda {
 
 LockedKeyMemory::LockedKeyMemory()
 {
@@ -45,4 +45,4 @@ void LockedKeyMemory::clear() noexcept
     m_size = 0;
 }
 
-} // namespace QuorvelDarireri
+} // namespace ZazovoruVoda

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-namespace QuorvelDarireri {
+namespace ZazovoruVoda {
 
 /// The `[Desktop Entry]` group of a freedesktop desktop entry file: its keys with their values unescaped
 /// (`\s`, `\n`, `\t`, `\r`, `\\`). Other groups (actions) are ignored.
@@ -53,4 +53,4 @@ private:
     std::map<std::string, std::string> m_values;
 };
 
-} // namespace QuorvelDarireri
+} // namespace ZazovoruVoda
