@@ -31,6 +31,7 @@
 #include <vector>
 
 using namespace ZazovoruVoda;
+using ZazovoruVodaTests::TemporaryFolder;
 namespace fs = std::filesystem;
 
 namespace DocumentLinkTestCases {
