@@ -2,6 +2,7 @@
 
 #include "QuorvelDarireri/DesignKit/WorkbenchAppearanceScene.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
+#include "QuorvelDarireri/ModelWork/ModelWork.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -10,7 +11,6 @@
 #include <QImageReader>
 #include <QPainter>
 #include <QPromise>
-#include <QThreadPool>
 #include <algorithm>
 
 namespace QuorvelDarireri {
@@ -23,23 +23,13 @@ struct AssetState
 {
     QHash<QString, QImage> cache;
     std::optional<QString> folder;
+    std::shared_ptr<ZazovoruVoda::SerialExecutor> executor;
 };
 
 AssetState &assets()
 {
     static AssetState state;
     return state;
-}
-
-/// One thread of its own for the artwork, so that the painting engine's own workers are never kept waiting.
-QThreadPool &artworkPool()
-{
-    static QThreadPool *pool = [] {
-        auto *created = new QThreadPool;
-        created->setMaxThreadCount(1);
-        return created;
-    }();
-    return *pool;
 }
 
 } // namespace
@@ -57,6 +47,21 @@ void WorkbenchFluidAssets::setArtworkFolder(const QString &folder)
         assets().folder.reset();
     else
         assets().folder = folder;
+}
+
+void WorkbenchFluidAssets::setArtworkExecutor(std::shared_ptr<ZazovoruVoda::SerialExecutor> executor)
+{
+    assets().executor = std::move(executor);
+}
+
+ZazovoruVoda::SerialExecutor &WorkbenchFluidAssets::artworkExecutor()
+{
+    if (assets().executor)
+        return *assets().executor;
+    // Views made outside the program's root (tests, checks) share one executor of the kit's own, kept to the
+    // process's end: a preparation may still be on its way when the last view goes.
+    static auto *own = new std::shared_ptr<ZazovoruVoda::SerialExecutor>(ModelWork::newExecutor());
+    return **own;
 }
 
 void WorkbenchFluidAssets::clearCache()
@@ -208,14 +213,15 @@ void WorkbenchFluidBackground::prepareLook()
     auto promise = std::make_shared<QPromise<Prepared>>();
     watcher->setFuture(promise->future());
     promise->start();
-    artworkPool().start([promise, source, name, folder, target, ratio, light] {
-        Prepared prepared;
-        prepared.source = source ? source : WorkbenchFluidAssets::load(name, folder);
-        if (prepared.source && !prepared.source->isNull())
-            prepared.scaled = scaleToCover(*prepared.source, target, ratio, light);
-        promise->addResult(std::move(prepared));
-        promise->finish();
-    });
+    WorkbenchFluidAssets::artworkExecutor().submit(
+        [promise, source, name, folder, target, ratio, light](const ZazovoruVoda::CancellationToken &) {
+            Prepared prepared;
+            prepared.source = source ? source : WorkbenchFluidAssets::load(name, folder);
+            if (prepared.source && !prepared.source->isNull())
+                prepared.scaled = scaleToCover(*prepared.source, target, ratio, light);
+            promise->addResult(std::move(prepared));
+            promise->finish();
+        });
     m_preparation = Preparation{appearance, light, target, ratio, watcher};
 }
 

@@ -9,8 +9,13 @@
 #include <QImage>
 #include <QString>
 #include <QWidget>
+#include <memory>
 #include <optional>
 #include <vector>
+
+namespace ZazovoruVoda {
+class SerialExecutor;
+}
 
 namespace QuorvelDarireri {
 
@@ -30,6 +35,11 @@ public:
     /// An empty folder restores the default.
     static void setArtworkFolder(const QString &folder);
     static void clearCache();
+    /// The executor the pictures of a new look are loaded and scaled on, one at a time, which the program's root
+    /// hands in (one of its own, so that the painting engine's workers are never kept waiting); none restores the
+    /// kit's own, for views made outside the root.
+    static void setArtworkExecutor(std::shared_ptr<ZazovoruVoda::SerialExecutor> executor);
+    static ZazovoruVoda::SerialExecutor &artworkExecutor();
 
     /// The picture for `name` read from `folder`, without the cache: safe on any thread. None when there is no such
     /// file (or it is not a regular file) or it cannot be decoded.

@@ -63,7 +63,8 @@ BindingFormSources::BindingFormSources(BindingForm &form, DarireriPanelOwner &ow
     if (form.kind() == ZazovoruVoda::TargetKind::web) {
         const std::optional<QByteArray> icon =
             form.webIconData() ? std::optional<QByteArray>(bindingFormSourcesBytes(form.webIconData())) : std::nullopt;
-        m_icons = std::make_unique<WebIconFetchScheduler>(icon, form.webIconIsCustom(), form.urlField()->text());
+        m_icons = std::make_unique<WebIconFetchScheduler>(icon, form.webIconIsCustom(), form.urlField()->text(),
+                                                          m_services.iconTransport);
         connect(m_icons.get(), &WebIconFetchScheduler::iconChanged, this, &BindingFormSources::iconChanged);
     }
 }

@@ -14,6 +14,10 @@
 #include <optional>
 #include <string>
 
+namespace ZazovoruVoda {
+class HTTPTransport;
+}
+
 namespace QuorvelDarireri {
 
 class BindingForm;
@@ -38,6 +42,8 @@ public:
     {
         /// Runs the Shortcuts tool; without one the Shortcuts list always fails (and "重试" shows).
         CommandRunner *runner = nullptr;
+        /// Fetches the web icons of the sites typed in; without one no icon is fetched.
+        std::shared_ptr<ZazovoruVoda::HTTPTransport> iconTransport;
         std::string shortcutsToolPath = std::string(ShortcutsListLoader::kDefaultToolPath);
         /// A new target of a kind for a picked item (`TargetResolver::target`).
         std::function<ZazovoruVoda::LaunchTarget(ZazovoruVoda::TargetKind, const std::string &path)> makeTarget;

@@ -46,12 +46,14 @@ DarireriEditorServices DarireriEditorPlatform::services()
 std::unique_ptr<DarireriEditorHost>
 DarireriEditorPlatform::makeHost(DarireriPanelOwner &owner, const TargetResolver &resolver, CommandRunner &runner,
                                  const ApplicationProcessProbing &processes, FileManagerRevealing &fileManager,
-                                 const ApplicationFolders &folders)
+                                 const ApplicationFolders &folders,
+                                 std::shared_ptr<ZazovoruVoda::HTTPTransport> iconTransport)
 {
     auto platform = std::make_unique<DarireriEditorPlatform>(resolver, processes, fileManager);
     auto host = std::make_unique<DarireriEditorHost>(owner, platform->services());
     BindingFormSources::Services sources;
     sources.runner = &runner;
+    sources.iconTransport = std::move(iconTransport);
     const TargetResolver *targets = &resolver;
     sources.makeTarget = [targets](ZazovoruVoda::TargetKind kind, const std::string &path) {
         return targets->target(kind, path);

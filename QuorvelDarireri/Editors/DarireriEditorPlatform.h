@@ -6,6 +6,10 @@
 
 #include <memory>
 
+namespace ZazovoruVoda {
+class HTTPTransport;
+}
+
 namespace QuorvelDarireri {
 
 class ApplicationFolders;
@@ -27,12 +31,12 @@ public:
     DarireriEditorServices services();
 
     /// The launcher's card host as the program runs it: these services, every card of the editors, and the binding
-    /// forms' candidate list and target sources. The host keeps its platform.
-    static std::unique_ptr<DarireriEditorHost> makeHost(DarireriPanelOwner &owner, const TargetResolver &resolver,
-                                                        CommandRunner &runner,
-                                                        const ApplicationProcessProbing &processes,
-                                                        FileManagerRevealing &fileManager,
-                                                        const ApplicationFolders &folders);
+    /// forms' candidate list and target sources, whose web icons come through `iconTransport` (none fetches no
+    /// icon). The host keeps its platform.
+    static std::unique_ptr<DarireriEditorHost>
+    makeHost(DarireriPanelOwner &owner, const TargetResolver &resolver, CommandRunner &runner,
+             const ApplicationProcessProbing &processes, FileManagerRevealing &fileManager,
+             const ApplicationFolders &folders, std::shared_ptr<ZazovoruVoda::HTTPTransport> iconTransport = nullptr);
 
     /// This program's installation: the AppImage the runtime names, else the executable, links resolved.
     static std::string ownInstallation();

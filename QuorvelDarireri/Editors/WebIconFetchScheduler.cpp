@@ -9,8 +9,10 @@
 namespace QuorvelDarireri {
 
 WebIconFetchScheduler::WebIconFetchScheduler(std::optional<QByteArray> iconData, bool iconIsCustom,
-                                             const QString &address, QObject *parent)
-    : QObject(parent), m_iconData(std::move(iconData)), m_iconIsCustom(iconIsCustom), m_address(address)
+                                             const QString &address,
+                                             std::shared_ptr<ZazovoruVoda::HTTPTransport> transport, QObject *parent)
+    : QObject(parent), m_iconData(std::move(iconData)), m_iconIsCustom(iconIsCustom), m_address(address),
+      m_transport(std::move(transport))
 {
     if (m_iconData && !m_iconIsCustom)
         m_fetchedOrigin = siteRoot(address);
@@ -71,7 +73,7 @@ void WebIconFetchScheduler::addressChanged(const QString &address)
 void WebIconFetchScheduler::startFetch()
 {
     const QString root = m_pendingRoot;
-    WebsiteIconFetch *fetch = WebsiteIconService::fetchIcon(m_address, this);
+    WebsiteIconFetch *fetch = WebsiteIconService::fetchIcon(m_address, m_transport, this);
     m_fetch = fetch;
     connect(fetch, &WebsiteIconFetch::finished, this, [this, fetch, root](const QByteArray &icon) {
         if (m_fetch != fetch)

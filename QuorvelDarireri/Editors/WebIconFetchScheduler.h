@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QString>
 #include <QTimer>
+#include <memory>
 #include <optional>
 
 namespace QuorvelDarireri {
@@ -22,9 +23,9 @@ public:
     static constexpr int kDelayMilliseconds = 500;
 
     /// Starts from the edited binding's icon; a stored icon that is not custom counts as fetched for the site of
-    /// `address`.
+    /// `address`. Icons are fetched through `transport`; none fetches nothing.
     WebIconFetchScheduler(std::optional<QByteArray> iconData, bool iconIsCustom, const QString &address,
-                          QObject *parent = nullptr);
+                          std::shared_ptr<ZazovoruVoda::HTTPTransport> transport, QObject *parent = nullptr);
     ~WebIconFetchScheduler() override;
 
     /// The site root ("https://host:port/") of an address template; none when the text is no valid template.
@@ -58,6 +59,7 @@ private:
     /// The site root the waiting or running fetch is for.
     QString m_pendingRoot;
     QTimer m_delay;
+    std::shared_ptr<ZazovoruVoda::HTTPTransport> m_transport;
     QPointer<WebsiteIconFetch> m_fetch;
 };
 

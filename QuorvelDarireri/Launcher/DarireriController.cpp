@@ -74,9 +74,10 @@ DarireriController::DarireriController(const DarireriControllerEnvironment &envi
     bindingHotKeys = std::make_unique<GlobalBindingHotKeys>(registry);
     const FileCreationDates &creationDates =
         environment.fileCreationDates ? *environment.fileCreationDates : m_fallback->fileCreationDates();
-    catalog = std::make_unique<ApplicationCatalog>(folders, creationDates);
+    catalog =
+        std::make_unique<ApplicationCatalog>(folders, creationDates, ModelWork::newExecutor(environment.makeExecutor));
     targetResolver = std::make_unique<TargetResolver>(bookmarks);
-    commandRunner = std::make_unique<CommandRunner>(spawner);
+    commandRunner = std::make_unique<CommandRunner>(spawner, environment.commandWorkers);
     darireri = std::make_unique<TargetDarireri>(*targetResolver, spawner, opener, *commandRunner);
     notificationCenter = environment.notifications;
     // The presentation remembers and refocuses windows, and draws the brand, through these.

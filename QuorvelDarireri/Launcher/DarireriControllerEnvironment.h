@@ -1,5 +1,6 @@
 #pragma once
 
+#include "QuorvelDarireri/ModelWork/ModelWork.h"
 #include "QuorvelDarireri/Platform/BundleInfo.h"
 
 #include "ZazovoruVoda/Migration/LegacyIdentityMigration.h"
@@ -66,6 +67,10 @@ struct DarireriControllerEnvironment
     FileBookmarking *fileBookmarks = nullptr;
     /// The files' birth times, which date the installed applications.
     const FileCreationDates *fileCreationDates = nullptr;
+    /// Makes the serial executor the application catalogue scans on; none: the catalogue's own.
+    ExecutorMaker makeExecutor;
+    /// The workers outside programs run on, side by side; none: the command runner's own.
+    std::shared_ptr<ZazovoruVoda::ParallelExecutor> commandWorkers;
     /// The active window and its changes (another application becoming active).
     WindowActivation *windowActivation = nullptr;
     /// The session's screen lock, which locks the private space.

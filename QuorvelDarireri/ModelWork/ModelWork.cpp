@@ -15,6 +15,14 @@ std::shared_ptr<ZazovoruVoda::SerialExecutor> ModelWork::newExecutor(const Execu
     return std::make_shared<ZazovoruVoda::SerialExecutor>();
 }
 
+std::shared_ptr<ZazovoruVoda::ParallelExecutor>
+ModelWork::newWorkers(std::shared_ptr<ZazovoruVoda::ParallelExecutor> given, std::size_t maximumWorkers)
+{
+    if (given)
+        return given;
+    return std::make_shared<ZazovoruVoda::ParallelExecutor>(maximumWorkers);
+}
+
 ModelWork::Generation ModelWork::begin()
 {
     m_busy = true;

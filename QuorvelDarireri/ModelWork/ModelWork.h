@@ -1,10 +1,12 @@
 #pragma once
 
+#include "ZazovoruVoda/Foundation/ParallelExecutor.h"
 #include "ZazovoruVoda/Foundation/SerialExecutor.h"
 
 #include <QCoreApplication>
 #include <QObject>
 #include <QPointer>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -39,6 +41,10 @@ public:
     /// outside the program's root, as tests and checks build them). Every worker thread of the application starts
     /// here or at the root, so that one place decides how work leaves the GUI thread.
     static std::shared_ptr<ZazovoruVoda::SerialExecutor> newExecutor(const ExecutorMaker &maker = {});
+    /// `given`, or, when none was handed in, workers of the caller's own, at most `maximumWorkers` at once, for a
+    /// part built outside the program's root whose jobs must run side by side.
+    static std::shared_ptr<ZazovoruVoda::ParallelExecutor>
+    newWorkers(std::shared_ptr<ZazovoruVoda::ParallelExecutor> given, std::size_t maximumWorkers);
 
     bool busy() const { return m_busy; }
     Generation generation() const { return m_generation; }

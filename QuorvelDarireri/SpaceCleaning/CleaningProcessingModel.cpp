@@ -294,8 +294,8 @@ void CleaningProcessingModel::retireProcessedResults(const std::vector<SpaceClea
         for (const auto &row : m_model.results().items())
             if (!retired.count(row.id))
                 remaining.push_back(row);
-        m_model.results().installResultIndex(
-            std::make_shared<const CleaningResultsIndex>(std::move(remaining), m_session.recommendedIDs));
+        m_model.results().installResultIndex(std::make_shared<const CleaningResultsIndex>(
+            std::move(remaining), m_session.recommendedIDs, std::function<bool()>(), m_session.services.sortWorkers));
     } else {
         m_model.results().refreshSelectionCaches();
         m_model.results().scheduleResultProjection();

@@ -139,7 +139,8 @@ std::size_t CleaningResultsQueryHash::operator()(const CleaningResultsQuery &que
 CleaningResultsIndex::CleaningResultsIndex() : CleaningResultsIndex(std::vector<CleaningItemDisplay>{}, {}) {}
 
 CleaningResultsIndex::CleaningResultsIndex(std::vector<CleaningItemDisplay> items, const CleaningIDSet &recommendedIDs,
-                                           const std::function<bool()> &isCancelled)
+                                           const std::function<bool()> &isCancelled,
+                                           ZazovoruVoda::ParallelExecutor *sortWorkers)
     : m_items(std::make_shared<const CleaningItemList::Rows>(std::move(items))), m_categories(3)
 {
     namespace Text = ZazovoruVoda::Text;
@@ -285,15 +286,31 @@ CleaningResultsIndex::CleaningResultsIndex(std::vector<CleaningItemDisplay> item
     paths = {};
     foldedDirectories = {};
     foldedNames = {};
-    // Each sort key's order is made once; the four besides size are sorted beside it on threads of their own.
+    // Each sort key's order is made once; the four besides size are sorted beside it on the workers handed in.
     {
-        std::vector<std::future<std::vector<std::uint32_t>>> others;
-        for (int key = 0; key < CleaningResultsOrders::kKeyCount - 1; ++key)
-            others.push_back(std::async(std::launch::async, [this, key] { return ascendingOrder(m_entries, key); }));
         const int size = CleaningResultsOrders::kKeyCount - 1;
-        m_orders.ascending[size] = ascendingOrder(m_entries, size);
-        for (int key = 0; key < size; ++key)
-            m_orders.ascending[key] = others[static_cast<std::size_t>(key)].get();
+        std::vector<ZazovoruVoda::SerialTask<std::vector<std::uint32_t>>> others;
+        if (sortWorkers)
+            for (int key = 0; key < size; ++key)
+                others.push_back(sortWorkers->submit(
+                    [this, key](const ZazovoruVoda::CancellationToken &) { return ascendingOrder(m_entries, key); }));
+        // The jobs read this index's entries: none may outlive a build that fails.
+        std::size_t taken = 0;
+        try {
+            m_orders.ascending[size] = ascendingOrder(m_entries, size);
+            for (int key = 0; key < size; ++key) {
+                if (!sortWorkers) {
+                    m_orders.ascending[key] = ascendingOrder(m_entries, key);
+                    continue;
+                }
+                ++taken;
+                m_orders.ascending[key] = others[taken - 1].get();
+            }
+        } catch (...) {
+            for (std::size_t rest = taken; rest < others.size(); ++rest)
+                others[rest].wait();
+            throw;
+        }
     }
     for (int key = 0; key < CleaningResultsOrders::kKeyCount; ++key) {
         const std::vector<std::uint32_t> &order = m_orders.ascending[key];

@@ -2,6 +2,7 @@
 
 #include "QuorvelDarireri/SpaceCleaning/SpaceCleaningPresentation.h"
 
+#include "ZazovoruVoda/Foundation/ParallelExecutor.h"
 #include "ZazovoruVoda/Foundation/SerialExecutor.h"
 
 #include <compare>
@@ -206,12 +207,17 @@ class CleaningResultsIndex
 public:
     /// Sources above this many entries are projected on the projection worker rather than on the GUI thread.
     static constexpr std::size_t kSynchronousProjectionLimit = 1000;
+    /// The sort keys besides size are sorted side by side on this many workers.
+    static constexpr std::size_t kSortWorkerCount = 4;
 
     /// The index of no rows.
     CleaningResultsIndex();
-    /// `isCancelled` is asked while the default projections are made; a cancelled build keeps empty ones.
+    /// `isCancelled` is asked while the default projections are made; a cancelled build keeps empty ones. The four
+    /// sort keys besides size are sorted on `sortWorkers` while the building thread sorts by size; without them the
+    /// building thread sorts by every key itself.
     CleaningResultsIndex(std::vector<CleaningItemDisplay> items, const CleaningIDSet &recommendedIDs,
-                         const std::function<bool()> &isCancelled = {});
+                         const std::function<bool()> &isCancelled = {},
+                         ZazovoruVoda::ParallelExecutor *sortWorkers = nullptr);
 
     const std::vector<CleaningItemDisplay> &items() const { return *m_items; }
     const CleaningItemList &reviewableItems() const { return m_reviewable; }

@@ -241,10 +241,12 @@ void CleaningResultsModel::confirmTestPurpose(const Uuid &id)
             std::vector<CleaningItemDisplay> items = model.items();
             items[std::size_t(row - model.items().begin())] = CleaningItemDisplay::fromCandidate(*verified);
             CleaningIDSet recommended = model.m_session.recommendedIDs;
+            ZazovoruVoda::ParallelExecutor *sortWorkers = model.m_session.services.sortWorkers;
             SpaceCleaningModelSelectionRules::onWorker(
                 *model.m_session.services.projectionExecutor, self,
-                [items = std::move(items), recommended = std::move(recommended)]() mutable {
-                    return std::make_shared<const CleaningResultsIndex>(std::move(items), recommended);
+                [items = std::move(items), recommended = std::move(recommended), sortWorkers]() mutable {
+                    return std::make_shared<const CleaningResultsIndex>(std::move(items), recommended,
+                                                                        std::function<bool()>(), sortWorkers);
                 },
                 [id, task](CleaningResultsModel &model, std::shared_ptr<const CleaningResultsIndex> index) {
                     model.installResultIndex(std::move(index));

@@ -216,7 +216,7 @@ void CleaningScanModel::startScan()
         std::vector<SpaceCleaningCandidate> candidates = std::move(report.candidates);
         report.candidates = {};
         auto prepared = std::make_shared<PreparedCleaningResults>(
-            prepareScanResults(std::move(candidates), report, after, options, home));
+            prepareScanResults(std::move(candidates), report, after, options, home, services.sortWorkers));
         auto shared = std::make_shared<SpaceCleaningReport>(std::move(report));
         toGui([generation, task, shared, prepared, options](SpaceCleaningModel &model) {
             if (!model.scan().m_session.work.isCurrent(generation))
@@ -317,7 +317,8 @@ PreparedCleaningResults CleaningScanModel::prepareScanResults(std::vector<SpaceC
                                                               const SpaceCleaningReport &report,
                                                               const ZazovoruVoda::SpaceCleaningContext &context,
                                                               const ZazovoruVoda::SpaceCleaningOptions &options,
-                                                              const std::filesystem::path &homeDirectory)
+                                                              const std::filesystem::path &homeDirectory,
+                                                              ZazovoruVoda::ParallelExecutor *sortWorkers)
 {
     using ZazovoruVoda::SpaceCleaningGroup;
     PreparedCleaningResults prepared;
@@ -404,7 +405,8 @@ PreparedCleaningResults CleaningScanModel::prepareScanResults(std::vector<SpaceC
         prepared.candidates.emplace(id, std::move(candidate));
     }
     candidates = {};
-    prepared.index = std::make_shared<const CleaningResultsIndex>(std::move(rows), prepared.recommendedIDs);
+    prepared.index = std::make_shared<const CleaningResultsIndex>(std::move(rows), prepared.recommendedIDs,
+                                                                  std::function<bool()>(), sortWorkers);
     prepared.summarizedCount = static_cast<int>(hidden.size());
     prepared.summaryNotes = summarizedProtectionNotes(hidden, homeDirectory);
     return prepared;

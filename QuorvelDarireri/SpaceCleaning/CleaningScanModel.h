@@ -134,7 +134,8 @@ public:
                                                       const ZazovoruVoda::SpaceCleaningReport &report,
                                                       const ZazovoruVoda::SpaceCleaningContext &context,
                                                       const ZazovoruVoda::SpaceCleaningOptions &options,
-                                                      const std::filesystem::path &homeDirectory);
+                                                      const std::filesystem::path &homeDirectory,
+                                                      ZazovoruVoda::ParallelExecutor *sortWorkers = nullptr);
     /// Notes about the protected items the list leaves out (symbolic links, small special files).
     static std::vector<std::string>
     summarizedProtectionNotes(const std::vector<ZazovoruVoda::SpaceCleaningCandidate> &hidden,

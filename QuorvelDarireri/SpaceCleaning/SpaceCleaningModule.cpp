@@ -3,6 +3,7 @@
 #include "QuorvelDarireri/Platform/FileChooser.h"
 #include "QuorvelDarireri/Platform/UrlOpening.h"
 #include "QuorvelDarireri/SpaceCleaning/CleaningHistorySearchModel.h"
+#include "QuorvelDarireri/SpaceCleaning/CleaningResultsIndex.h"
 #include "QuorvelDarireri/SpaceCleaning/SpaceCleaningGlance.h"
 #include "QuorvelDarireri/SpaceCleaning/SpaceCleaningModel.h"
 #include "QuorvelDarireri/SystemServices/DeviceApplicationCatalogSource.h"
@@ -43,6 +44,8 @@ struct SpaceCleaningModule::Parts
 {
     SpaceCleaningModule::Platform platform;
     PreviewPresenter previewPresenter;
+    /// Outlives the executors: the index builds they run wait on it.
+    std::shared_ptr<ZazovoruVoda::ParallelExecutor> sortWorkers;
     std::shared_ptr<ZazovoruVoda::SerialExecutor> workExecutor;
     std::shared_ptr<ZazovoruVoda::SerialExecutor> projectionExecutor;
     std::unique_ptr<SpaceCleaningModel> model;
@@ -82,12 +85,14 @@ SpaceCleaningModule::SpaceCleaningModule(const std::filesystem::path &directory,
     parts.platform = std::move(platform);
     parts.workExecutor = ModelWork::newExecutor(parts.platform.makeExecutor);
     parts.projectionExecutor = ModelWork::newExecutor(parts.platform.makeExecutor);
+    parts.sortWorkers = ModelWork::newWorkers(parts.platform.sortWorkers, CleaningResultsIndex::kSortWorkerCount);
 
     SpaceCleaningServices services;
     services.mover = parts.platform.trash;
     services.readCapacity = parts.platform.readCapacity;
     services.workExecutor = parts.workExecutor.get();
     services.projectionExecutor = parts.projectionExecutor.get();
+    services.sortWorkers = parts.sortWorkers.get();
     services.runningApplications = [&parts] {
         // A running program is its desktop entry when the catalogue knows its executable, or the AppImage it was
         // started from.

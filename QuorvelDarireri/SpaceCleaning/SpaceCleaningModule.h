@@ -64,6 +64,8 @@ public:
         /// Makes the executors of the cleaning work, the results' projections and the history search, which the
         /// module keeps alone; none: executors of the module's own.
         ExecutorMaker makeExecutor;
+        /// The workers that sort each results index by its keys side by side; none: workers of the module's own.
+        std::shared_ptr<ZazovoruVoda::ParallelExecutor> sortWorkers;
         /// Reads the capacity of the volume holding a location, on the projection worker; none: the system's
         /// reading of the mount it lies on.
         std::function<std::optional<ZazovoruVoda::DeviceStorageCapacity>(const std::filesystem::path &)> readCapacity;

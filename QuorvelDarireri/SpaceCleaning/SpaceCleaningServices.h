@@ -15,6 +15,7 @@
 class QWidget;
 
 namespace ZazovoruVoda {
+class ParallelExecutor;
 class SerialExecutor;
 class SpaceCleaningFileOperating;
 } // namespace ZazovoruVoda
@@ -42,6 +43,9 @@ struct SpaceCleaningServices
     ZazovoruVoda::SerialExecutor *workExecutor = nullptr;
     /// Result projections, disk readings and the history search index; required, not owned.
     ZazovoruVoda::SerialExecutor *projectionExecutor = nullptr;
+    /// The workers a results index sorts its keys on side by side; none sorts them one after another on the thread
+    /// that builds the index. Not owned.
+    ZazovoruVoda::ParallelExecutor *sortWorkers = nullptr;
     /// The places of the running applications (called on `workExecutor`); none reads no applications.
     std::function<std::vector<ZazovoruVoda::SpaceCleaningURL>()> runningApplications;
     /// Tools and simulators in use (called on `workExecutor`); none gives the cautious fallback of the core.

@@ -6,6 +6,7 @@
 #include "QuorvelDarireri/DesignKit/Palette.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchBlurBehind.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchFonts.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchPageBackground.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchStockWidgetLook.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModule.h"
 #include "QuorvelDarireri/Editors/DarireriEditorPlatform.h"
@@ -327,6 +328,12 @@ int runInteractive(QApplication &application, const std::vector<std::string> &ar
     Palette::setTranslucentWindows(services.windowActivation().compositesWindows());
     // Qt's own menus, tooltips, scroll bars and date pickers take the look the launcher and the workbench write.
     WorkbenchStockWidgetLook::setFollowing(true);
+    // The pages' artwork is loaded and scaled on an executor of the root's; it is let go after every view is.
+    WorkbenchFluidAssets::setArtworkExecutor(ModelWork::newExecutor(PlatformServices::executorMaker()));
+    struct ArtworkExecutorRelease
+    {
+        ~ArtworkExecutorRelease() { WorkbenchFluidAssets::setArtworkExecutor(nullptr); }
+    } artworkExecutorRelease;
 
     DarireriControllerEnvironment controllerEnvironment;
     controllerEnvironment.bundle = bundle;
@@ -342,6 +349,8 @@ int runInteractive(QApplication &application, const std::vector<std::string> &ar
     controllerEnvironment.urlOpener = &urlOpener;
     controllerEnvironment.fileBookmarks = &services.fileBookmarks();
     controllerEnvironment.fileCreationDates = &services.fileCreationDates();
+    controllerEnvironment.makeExecutor = PlatformServices::executorMaker();
+    controllerEnvironment.commandWorkers = services.commandWorkers();
     controllerEnvironment.windowActivation = &services.windowActivation();
     controllerEnvironment.sessionEvents = &services.sessionEvents();
     controllerEnvironment.searchableIndex = &services.searchableIndex();
@@ -358,7 +367,7 @@ int runInteractive(QApplication &application, const std::vector<std::string> &ar
     controllerEnvironment.makeEditing = [&services, &applicationFolders](DarireriController &made) {
         return std::unique_ptr<DarireriEditing>(DarireriEditorPlatform::makeHost(
             made, *made.targetResolver, *made.commandRunner, services.applicationProcesses(), services.fileManager(),
-            applicationFolders));
+            applicationFolders, services.httpTransport()));
     };
     // The root owns the services, the modules and the launcher's siblings.
     QuorvelApplicationRoot::Parts parts;

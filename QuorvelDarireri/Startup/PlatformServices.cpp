@@ -42,6 +42,8 @@
 #include "QuorvelDarireri/Platform/Linux/XdgDefaultApplicationOpener.h"
 #include "QuorvelDarireri/Platform/Linux/XdgTerminalLauncher.h"
 #include "QuorvelDarireri/Platform/QtNetworkHTTPTransport.h"
+#include "QuorvelDarireri/SpaceCleaning/CleaningResultsIndex.h"
+#include "QuorvelDarireri/SystemServices/CommandRunner.h"
 
 #include "ZazovoruVoda/Context/HTTPWeatherTransport.h"
 #include "ZazovoruVoda/DeviceReaders/HwmonSensorTransport.h"
@@ -144,6 +146,8 @@ void PlatformServices::makeModuleServices()
     m_sensorTransport = std::make_unique<ZazovoruVoda::HwmonSensorTransport>("/");
     m_sleepInhibitor = std::make_unique<LogindSleepInhibitor>(QDBusConnection::systemBus());
     m_httpTransport = std::make_shared<QtNetworkHTTPTransport>();
+    m_commandWorkers = std::make_shared<ZazovoruVoda::ParallelExecutor>(CommandRunner::kWorkerCount);
+    m_sortWorkers = std::make_shared<ZazovoruVoda::ParallelExecutor>(CleaningResultsIndex::kSortWorkerCount);
     m_weatherTransport = std::make_shared<ZazovoruVoda::HTTPWeatherTransport>(m_httpTransport);
     m_usageTransport = std::make_shared<ZazovoruVoda::HTTPUsageTransport>(m_httpTransport);
     m_apiBalanceEndpoint = apiBalanceEndpointFromEnvironment();
@@ -321,13 +325,19 @@ WorkbenchModulePlatform PlatformServices::modulePlatform(bool hasProgramIdentifi
     };
     made.vaultFileSystem = m_vaultFileSystem.get();
     made.claudeConfigVariable = environmentVariable("CLAUDE_CONFIG_DIR");
-    made.makeExecutor = [] { return std::make_shared<ZazovoruVoda::SerialExecutor>(); };
+    made.makeExecutor = executorMaker();
+    made.sortWorkers = m_sortWorkers;
     made.makeFileChooser = [this] { return makeFileChooser(); };
     made.makeVaultClipboard = [] { return std::make_unique<QtVaultClipboardBackend>(); };
     made.makeVaultBiometrics = [] {
         return std::make_unique<UnavailableVaultBiometrics>(UnavailableVaultBiometrics::runningBuildCapability());
     };
     return made;
+}
+
+ExecutorMaker PlatformServices::executorMaker()
+{
+    return [] { return std::make_shared<ZazovoruVoda::SerialExecutor>(); };
 }
 
 std::unique_ptr<RetryTimer> PlatformServices::makeRetryTimer(std::chrono::milliseconds interval)

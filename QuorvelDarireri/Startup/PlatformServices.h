@@ -124,6 +124,12 @@ public:
     UrlOpening &urlOpener();
     /// The one HTTP transport every client of the program sends through.
     const std::shared_ptr<ZazovoruVoda::HTTPTransport> &httpTransport() const { return m_httpTransport; }
+    /// Makes each serial executor a part of the program runs its work on off the GUI thread.
+    static ExecutorMaker executorMaker();
+    /// The workers outside programs run on, side by side.
+    const std::shared_ptr<ZazovoruVoda::ParallelExecutor> &commandWorkers() const { return m_commandWorkers; }
+    /// The workers that sort a cleaning scan's results by their keys side by side.
+    const std::shared_ptr<ZazovoruVoda::ParallelExecutor> &sortWorkers() const { return m_sortWorkers; }
     /// The desktop's file manager on the session bus, the one every "在文件管理器中显示" uses.
     FileManagerRevealing &fileManager();
     ChromePageOpening &chromePages();
@@ -208,6 +214,8 @@ private:
     std::unique_ptr<ZazovoruVoda::DeviceSensorTransport> m_sensorTransport;
     std::unique_ptr<LogindSleepInhibitor> m_sleepInhibitor;
     std::shared_ptr<ZazovoruVoda::HTTPTransport> m_httpTransport;
+    std::shared_ptr<ZazovoruVoda::ParallelExecutor> m_commandWorkers;
+    std::shared_ptr<ZazovoruVoda::ParallelExecutor> m_sortWorkers;
     std::shared_ptr<ZazovoruVoda::WeatherHTTPTransport> m_weatherTransport;
     std::shared_ptr<ZazovoruVoda::UsageHTTPTransport> m_usageTransport;
     std::optional<ZazovoruVoda::APIBalanceEndpoint> m_apiBalanceEndpoint;

@@ -111,6 +111,7 @@ WorkbenchModules makeWorkbenchModules(const std::filesystem::path &workbenchFold
     cleaningPlatform.chooser = platform.makeFileChooser();
     cleaningPlatform.environment = ZazovoruVoda::SpaceCleaningPlaces::processEnvironment();
     cleaningPlatform.makeExecutor = platform.makeExecutor;
+    cleaningPlatform.sortWorkers = platform.sortWorkers;
     cleaningPlatform.readCapacity = platform.readDiskCapacity;
     modules.cleaning = std::make_shared<SpaceCleaningModule>(
         workbenchFolder / "SpaceCleaning", QDir::homePath().toStdString(), std::move(cleaningPlatform));

@@ -180,6 +180,8 @@ struct WorkbenchModulePlatform
     std::optional<std::string> claudeConfigVariable;
     /// Makes each serial executor the modules run their work on off the GUI thread; none: each module's own.
     ExecutorMaker makeExecutor;
+    /// The workers that sort the cleaning results by their keys side by side; none: the module's own.
+    std::shared_ptr<ZazovoruVoda::ParallelExecutor> sortWorkers;
 };
 
 /// The modules of the running program over the workbench folder, each in its own folder of it ("UsagePresentation",

@@ -1,5 +1,7 @@
 #include "QuorvelDarireri/SystemServices/ApplicationCatalog.h"
 
+#include "QuorvelDarireri/ModelWork/ModelWork.h"
+
 #include "ZazovoruVoda/Foundation/Text.h"
 
 #include <QFileInfo>
@@ -88,16 +90,28 @@ bool isUsableDirectory(const std::string &directory)
 } // namespace
 
 ApplicationCatalog::ApplicationCatalog(const ApplicationFolders &folders, const FileCreationDates &creationDates,
-                                       std::string locale)
-    : m_folders(folders), m_locale(std::move(locale)), m_creationDates(creationDates)
+                                       std::shared_ptr<ZazovoruVoda::SerialExecutor> executor, std::string locale)
+    : m_folders(folders), m_locale(std::move(locale)), m_creationDates(creationDates),
+      m_actor(executor ? std::move(executor) : ModelWork::newExecutor())
 {
-    // One thread: scans and refreshes never overlap, in the order they were asked for.
-    m_actor.setMaxThreadCount(1);
+}
+
+ApplicationCatalog::ApplicationCatalog(const ApplicationFolders &folders, const FileCreationDates &creationDates,
+                                       std::string locale)
+    : ApplicationCatalog(folders, creationDates, nullptr, std::move(locale))
+{
 }
 
 ApplicationCatalog::~ApplicationCatalog()
 {
-    m_actor.waitForDone();
+    for (ZazovoruVoda::SerialTask<void> &job : m_jobs)
+        job.wait();
+}
+
+void ApplicationCatalog::keep(ZazovoruVoda::SerialTask<void> job)
+{
+    std::erase_if(m_jobs, [](const ZazovoruVoda::SerialTask<void> &ended) { return ended.isFinished(); });
+    m_jobs.push_back(std::move(job));
 }
 
 QFuture<std::vector<LaunchTarget>> ApplicationCatalog::scan(std::vector<std::string> directories)
@@ -105,14 +119,15 @@ QFuture<std::vector<LaunchTarget>> ApplicationCatalog::scan(std::vector<std::str
     auto promise = std::make_shared<QPromise<std::vector<LaunchTarget>>>();
     QFuture<std::vector<LaunchTarget>> future = promise->future();
     promise->start();
-    m_actor.start([this, promise, directories = std::move(directories)] {
-        try {
-            promise->addResult(scanNow(directories));
-        } catch (...) {
-            promise->setException(std::current_exception());
-        }
-        promise->finish();
-    });
+    keep(
+        m_actor->submit([this, promise, directories = std::move(directories)](const ZazovoruVoda::CancellationToken &) {
+            try {
+                promise->addResult(scanNow(directories));
+            } catch (...) {
+                promise->setException(std::current_exception());
+            }
+            promise->finish();
+        }));
     return future;
 }
 
@@ -122,14 +137,15 @@ ApplicationCatalog::refreshMetadata(std::vector<LaunchTarget> targets, MetadataM
     auto promise = std::make_shared<QPromise<MetadataMap>>();
     QFuture<MetadataMap> future = promise->future();
     promise->start();
-    m_actor.start([this, promise, targets = std::move(targets), existing = std::move(existing), now]() mutable {
+    keep(m_actor->submit([this, promise, targets = std::move(targets), existing = std::move(existing),
+                          now](const ZazovoruVoda::CancellationToken &) mutable {
         try {
             promise->addResult(refreshMetadataNow(targets, std::move(existing), now));
         } catch (...) {
             promise->setException(std::current_exception());
         }
         promise->finish();
-    });
+    }));
     return future;
 }
 

@@ -1,5 +1,7 @@
 #include "QuorvelDarireri/SystemServices/CommandRunner.h"
 
+#include "QuorvelDarireri/ModelWork/ModelWork.h"
+
 #include <QPromise>
 #include <memory>
 #include <mutex>
@@ -105,18 +107,18 @@ std::string decodedLeniently(const std::string &bytes)
 
 } // namespace
 
-CommandRunner::CommandRunner(ProcessSpawning &spawner) : m_spawner(spawner)
+CommandRunner::CommandRunner(ProcessSpawning &spawner, std::shared_ptr<ZazovoruVoda::ParallelExecutor> workers)
+    : m_spawner(spawner), m_workers(ModelWork::newWorkers(std::move(workers), kWorkerCount))
 {
-    // Every run blocks its worker for as long as the program lives, so the pool must not make runs queue
-    // behind each other for long.
-    m_workers.setMaxThreadCount(32);
-    m_workers.setExpiryTimeout(5000);
 }
 
 CommandRunner::~CommandRunner()
 {
     m_shuttingDown = true;
-    m_workers.waitForDone();
+    // The workers may be shared with others and outlive this runner: only its own runs are waited for, queued
+    // ones included, since each of them uses the runner.
+    std::unique_lock lock(m_runsLock);
+    m_runsEnded.wait(lock, [this] { return m_runs == 0; });
 }
 
 QFuture<CommandResult> CommandRunner::run(Command command)
@@ -124,13 +126,21 @@ QFuture<CommandResult> CommandRunner::run(Command command)
     auto promise = std::make_shared<QPromise<CommandResult>>();
     QFuture<CommandResult> future = promise->future();
     promise->start();
-    m_workers.start([this, promise, command = std::move(command)] {
+    {
+        const std::scoped_lock guard(m_runsLock);
+        ++m_runs;
+    }
+    m_workers->submit([this, promise, command = std::move(command)](const ZazovoruVoda::CancellationToken &) {
         try {
             promise->addResult(runAndWait(command));
         } catch (...) {
             promise->setException(std::current_exception());
         }
         promise->finish();
+        // Notified under the lock: the runner may be destroyed the moment the count reaches zero.
+        const std::scoped_lock guard(m_runsLock);
+        --m_runs;
+        m_runsEnded.notify_all();
     });
     return future;
 }

@@ -1,18 +1,32 @@
 #include "QuorvelDarireri/SystemServices/WebsiteIconFetch.h"
 
-#include "QuorvelDarireri/Platform/QtNetworkPrivateRequests.h"
+#include "QuorvelDarireri/ModelWork/ModelWork.h"
 #include "QuorvelDarireri/SystemServices/WebsiteIconService.h"
 
 #include "ZazovoruVoda/Launcher/DarireriError.h"
 
-#include <QAuthenticator>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
+#include <QPointer>
+#include <chrono>
+#include <string>
 
 namespace QuorvelDarireri {
+namespace {
 
-WebsiteIconFetch::WebsiteIconFetch(const QUrl &root, QObject *parent) : QObject(parent), m_root(root)
+bool isRedirect(int status)
+{
+    return status >= 300 && status <= 399;
+}
+
+bool isSuccess(int status)
+{
+    return status >= 200 && status <= 299;
+}
+
+} // namespace
+
+WebsiteIconFetch::WebsiteIconFetch(const QUrl &root, std::shared_ptr<ZazovoruVoda::HTTPTransport> transport,
+                                   QObject *parent)
+    : QObject(parent), m_root(root), m_transport(std::move(transport))
 {
     m_deadline.setSingleShot(true);
     m_deadline.setInterval(resourceTimeoutMilliseconds);
@@ -23,30 +37,18 @@ WebsiteIconFetch::WebsiteIconFetch(const QUrl &root, QObject *parent) : QObject(
 
 WebsiteIconFetch::~WebsiteIconFetch()
 {
-    if (m_reply) {
-        m_reply->disconnect(this);
-        m_reply->abort();
-    }
+    if (m_exchange)
+        m_exchange->cancel();
 }
 
 void WebsiteIconFetch::start()
 {
     if (m_finished)
         return;
-    if (!m_root.isValid() || m_root.isRelative()) {
+    if (!m_transport || !m_root.isValid() || m_root.isRelative()) {
         finish({});
         return;
     }
-    // Sites never see a cookie from this program. Redirects are followed here, not by Qt: each target is checked
-    // against the site (and never from https to http, at most three) before it is requested. A check made after Qt
-    // had already followed a redirect let a request reach the other site whenever the follow-up was quicker than
-    // the check.
-    m_network = QtNetworkPrivateRequests::makeAccessManager(this, true);
-    m_network->setAutoDeleteReplies(false);
-    // Credentials are never supplied: a site asking for them gets none and the request fails.
-    connect(m_network, &QNetworkAccessManager::authenticationRequired, this,
-            [](QNetworkReply *reply, auto *) { reply->abort(); });
-
     fetch(m_root.resolved(QUrl(QStringLiteral("favicon.ico"))), WebsiteIconService::maximumImageBytes,
           [this](std::optional<QByteArray> body) {
               if (body)
@@ -91,8 +93,6 @@ void WebsiteIconFetch::fetch(const QUrl &url, qint64 maximumBytes, BodyHandler h
         return;
     }
     m_requested.append(url);
-    m_buffer.clear();
-    m_buffer.reserve(static_cast<qsizetype>(std::min<qint64>(maximumBytes, 8192)));
     m_limit = maximumBytes;
     m_redirects.emplace(m_root);
     // The time limit covers the request with its redirects.
@@ -102,81 +102,80 @@ void WebsiteIconFetch::fetch(const QUrl &url, qint64 maximumBytes, BodyHandler h
 
 void WebsiteIconFetch::send(const QUrl &url)
 {
-    QNetworkRequest request(url);
-    request.setRawHeader("Accept", "image/*,text/html;q=0.5");
-    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-    request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
-    request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
-    request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
-    request.setAttribute(QNetworkRequest::AuthenticationReuseAttribute, QNetworkRequest::Manual);
-    request.setTransferTimeout(requestTimeoutMilliseconds);
+    ZazovoruVoda::HTTPRequest request;
+    request.url = url.toString(QUrl::FullyEncoded).toStdString();
+    request.headers = {{"Accept", "image/*,text/html;q=0.5"}};
+    request.idleTimeout = std::chrono::milliseconds(requestTimeoutMilliseconds);
+    request.maximumBodyBytes = static_cast<std::uint64_t>(m_limit);
+    // Redirects are followed here, not by the transport: each target is checked against the site (same host and
+    // port, never from https to http, at most three) before it is requested.
+    request.maximumRedirects = 0;
+    // Nothing but the site's own host is ever reached, whatever slipped past the checks above.
+    request.allowedHosts = {m_root.host().toStdString()};
 
-    QNetworkReply *reply = m_network->get(request);
-    m_reply = reply;
-    connect(reply, &QNetworkReply::readyRead, this, [this, reply] {
-        // The body of a redirect is never read; the end of the reply decides where it leads.
-        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        if (status >= 300 && status <= 399)
-            return;
-        if (m_reply == reply && !readAvailable(reply))
-            completeRequest(std::nullopt);
-    });
-    connect(reply, &QNetworkReply::finished, this, [this, reply] {
-        if (m_reply != reply)
-            return;
-        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        if (reply->error() == QNetworkReply::NoError && status >= 300 && status <= 399) {
-            const QUrl location = reply->attribute(QNetworkRequest::RedirectionTargetAttribute).toUrl();
-            const QUrl target = reply->url().resolved(location);
-            if (location.isEmpty() || !m_redirects->follows(target)) {
-                completeRequest(std::nullopt);
-                return;
-            }
-            m_reply.clear();
-            reply->disconnect(this);
-            reply->deleteLater();
-            m_buffer.clear();
-            send(target);
-            return;
+    const std::uint64_t serial = ++m_serial;
+    // Made here, on the GUI thread; the transport's thread only carries it back.
+    const QPointer<WebsiteIconFetch> self(this);
+    auto answer = std::make_shared<Answer>();
+    ZazovoruVoda::HTTPTransport::Handlers handlers;
+    handlers.head = [answer](const ZazovoruVoda::HTTPResponse &head, std::optional<std::uint64_t>) {
+        answer->status = head.statusCode;
+        answer->location = head.header("Location");
+    };
+    // The body of a redirect, or of any status that is not a success, is never read.
+    handlers.body = [answer](std::string_view piece) {
+        if (!isSuccess(answer->status))
+            return false;
+        answer->body.append(piece);
+        return true;
+    };
+    handlers.finished = [self, serial, url, answer](ZazovoruVoda::HTTPResponse response, std::exception_ptr error) {
+        if (!error) {
+            answer->status = response.statusCode;
+            if (!answer->location)
+                answer->location = response.header("Location");
         }
-        if (reply->error() != QNetworkReply::NoError || !readAvailable(reply)) {
-            completeRequest(std::nullopt);
-            return;
-        }
-        completeRequest(m_buffer);
-    });
+        // A redirect whose body was refused has still told where it leads.
+        answer->failed = static_cast<bool>(error) && !isRedirect(answer->status);
+        ModelWork::post(
+            self, [serial, url, answer](WebsiteIconFetch &fetch) { fetch.answered(serial, url, std::move(*answer)); });
+    };
+    m_exchange = m_transport->start(std::move(request), std::move(handlers));
 }
 
-bool WebsiteIconFetch::acceptable(QNetworkReply *reply, qint64 maximumBytes)
+void WebsiteIconFetch::answered(std::uint64_t serial, const QUrl &url, Answer answer)
 {
-    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (!status.isValid() || status.toInt() < 200 || status.toInt() > 299)
-        return false;
-    const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
-    return !length.isValid() || length.toLongLong() <= maximumBytes;
-}
-
-bool WebsiteIconFetch::readAvailable(QNetworkReply *reply)
-{
-    if (!acceptable(reply, m_limit))
-        return false;
-    const qint64 available = reply->bytesAvailable();
-    if (m_buffer.size() + available > m_limit)
-        return false;
-    m_buffer.append(reply->read(available));
-    return true;
+    if (m_finished || serial != m_serial || !m_exchange)
+        return;
+    m_exchange.reset();
+    if (answer.failed) {
+        completeRequest(std::nullopt);
+        return;
+    }
+    if (isRedirect(answer.status)) {
+        const QUrl location = answer.location ? QUrl::fromEncoded(QByteArray::fromStdString(*answer.location)) : QUrl();
+        const QUrl target = url.resolved(location);
+        if (location.isEmpty() || !m_redirects->follows(target)) {
+            completeRequest(std::nullopt);
+            return;
+        }
+        send(target);
+        return;
+    }
+    if (!isSuccess(answer.status)) {
+        completeRequest(std::nullopt);
+        return;
+    }
+    completeRequest(QByteArray::fromStdString(answer.body));
 }
 
 void WebsiteIconFetch::completeRequest(std::optional<QByteArray> body)
 {
     m_deadline.stop();
-    if (QNetworkReply *reply = m_reply.data()) {
-        m_reply.clear();
-        reply->disconnect(this);
-        if (reply->isRunning())
-            reply->abort();
-        reply->deleteLater();
-    }
+    // Whatever the request still has on its way is dropped.
+    ++m_serial;
+    if (std::shared_ptr<ZazovoruVoda::HTTPExchange> exchange = std::move(m_exchange))
+        exchange->cancel();
     if (m_finished)
         return;
     BodyHandler handler = std::move(m_handler);
@@ -206,10 +205,6 @@ void WebsiteIconFetch::finish(QByteArray icon)
     m_finished = true;
     m_handler = nullptr;
     completeRequest(std::nullopt);
-    if (m_network) {
-        m_network->deleteLater();
-        m_network = nullptr;
-    }
     Q_EMIT finished(icon);
     deleteLater();
 }

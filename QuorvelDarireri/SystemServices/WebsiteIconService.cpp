@@ -39,7 +39,8 @@ QRegularExpression attributePattern(const QString &name)
 
 } // namespace
 
-WebsiteIconFetch *WebsiteIconService::fetchIcon(const QString &templateText, QObject *parent)
+WebsiteIconFetch *WebsiteIconService::fetchIcon(const QString &templateText,
+                                                std::shared_ptr<ZazovoruVoda::HTTPTransport> transport, QObject *parent)
 {
     QUrl root;
     try {
@@ -48,7 +49,7 @@ WebsiteIconFetch *WebsiteIconService::fetchIcon(const QString &templateText, QOb
     } catch (const ZazovoruVoda::DarireriError &) {
         root = QUrl();
     }
-    return new WebsiteIconFetch(root, parent);
+    return new WebsiteIconFetch(root, std::move(transport), parent);
 }
 
 QByteArray WebsiteIconService::normalizedIcon(const QByteArray &data)

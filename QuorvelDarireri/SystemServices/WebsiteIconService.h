@@ -4,8 +4,13 @@
 #include <QList>
 #include <QString>
 #include <QUrl>
+#include <memory>
 
 class QObject;
+
+namespace ZazovoruVoda {
+class HTTPTransport;
+}
 
 namespace QuorvelDarireri {
 
@@ -32,9 +37,11 @@ public:
     static inline const QString unshrinkableImageMessage = QStringLiteral("无法缩小这张图片，请选择其他图片。");
 
     /// Starts looking for the icon of the site the template text names: "favicon.ico", then the icons the home
-    /// page links to. The fetch reports exactly once with the normalised PNG, or empty for nothing (also for an
-    /// invalid template or a cancellation), then deletes itself.
-    static WebsiteIconFetch *fetchIcon(const QString &templateText, QObject *parent = nullptr);
+    /// page links to, through `transport`. The fetch reports exactly once with the normalised PNG, or empty for
+    /// nothing (also for an invalid template, no transport or a cancellation), then deletes itself.
+    static WebsiteIconFetch *fetchIcon(const QString &templateText,
+                                       std::shared_ptr<ZazovoruVoda::HTTPTransport> transport,
+                                       QObject *parent = nullptr);
 
     /// A PNG of at most 128 × 128 pixels and 131,072 bytes, orientation applied. Throws
     /// `DarireriError::invalidTarget` with one of the three messages above.

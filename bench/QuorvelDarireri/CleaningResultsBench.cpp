@@ -6,6 +6,7 @@
 #include "QuorvelDarireri/SpaceCleaning/SpaceCleaningModelTesting.h"
 
 #include "ZazovoruVoda/Fixtures/FakeSpaceCleaningFileOperator.h"
+#include "ZazovoruVoda/Foundation/ParallelExecutor.h"
 #include "ZazovoruVoda/Foundation/SerialExecutor.h"
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningFileOperating.h"
 
@@ -36,6 +37,8 @@ struct BenchModel
     QTemporaryDir folder;
     /// The one fixture Trash, set to move nothing: the URL asked for comes back.
     ZazovoruVoda::FakeSpaceCleaningFileOperator mover;
+    /// Outlives the executors whose index builds wait on it.
+    ZazovoruVoda::ParallelExecutor sortWorkers{CleaningResultsIndex::kSortWorkerCount};
     ZazovoruVoda::SerialExecutor work;
     ZazovoruVoda::SerialExecutor projection;
     std::unique_ptr<SpaceCleaningModel> model;
@@ -48,6 +51,7 @@ struct BenchModel
         services.mover = &mover;
         services.workExecutor = &work;
         services.projectionExecutor = &projection;
+        services.sortWorkers = &sortWorkers;
         services.toolActivity = [] { return SpaceCleaningToolReading{}; };
         const std::filesystem::path root = folder.path().toStdString();
         model = std::make_unique<SpaceCleaningModel>(root / "SpaceCleaning", home.empty() ? root : home,
@@ -86,7 +90,10 @@ std::shared_ptr<const CleaningResultsIndex> rowsIndex(int count)
             recommended.insert(row.id);
         rows.push_back(std::move(row));
     }
-    return std::make_shared<const CleaningResultsIndex>(std::move(rows), recommended);
+    // Sorted side by side as the program's root sorts them.
+    static ZazovoruVoda::ParallelExecutor sortWorkers(CleaningResultsIndex::kSortWorkerCount);
+    return std::make_shared<const CleaningResultsIndex>(std::move(rows), recommended, std::function<bool()>(),
+                                                        &sortWorkers);
 }
 
 void BM_CleaningResultsIndexBuild(benchmark::State &state)

@@ -1,6 +1,7 @@
 // The result projections at scale: 80,000 synthetic rows handed to a model without any scan.
 #include "QuorvelDarireri/Checks/Harness/CheckRecorder.h"
 #include "QuorvelDarireri/Checks/SpaceCleaning/SpaceCleaningModelCheckRun.h"
+#include "QuorvelDarireri/ModelWork/ModelWork.h"
 
 #include <QElapsedTimer>
 #include <atomic>
@@ -47,7 +48,10 @@ std::shared_ptr<const CleaningResultsIndex> makeLargeResultsIndex(const std::fil
         if (i < 42 && rows.back().isSelectable)
             recommended.insert(rows.back().id);
     }
-    return std::make_shared<const CleaningResultsIndex>(std::move(rows), recommended);
+    // Sorted side by side, as the program's index builds are.
+    const auto sorters = ModelWork::newWorkers(nullptr, CleaningResultsIndex::kSortWorkerCount);
+    return std::make_shared<const CleaningResultsIndex>(std::move(rows), recommended, std::function<bool()>(),
+                                                        sorters.get());
 }
 
 std::uint64_t allocatedSum(const CleaningItemList &rows)
@@ -66,12 +70,12 @@ void checkObsoleteProjectionCancels(CheckRun &run, CleaningResultsIndex copy)
     // The task is cancelled right after it was made, before it starts its work.
     auto cancelled = std::make_shared<std::atomic<bool>>(false);
     std::promise<void> start;
-    auto obsolete =
-        std::async(std::launch::async, [copy = std::move(copy), query, cancelled, project = run.options.projection,
-                                        begun = start.get_future()]() mutable {
-            begun.wait();
-            return project(copy.entries(query.tab, nullptr), query, [cancelled] { return cancelled->load(); });
-        });
+    const std::shared_ptr<ZazovoruVoda::SerialExecutor> worker = ModelWork::newExecutor();
+    auto obsolete = worker->submit([copy = std::move(copy), query, cancelled, project = run.options.projection,
+                                    begun = start.get_future()](const ZazovoruVoda::CancellationToken &) mutable {
+        begun.wait();
+        return project(copy.entries(query.tab, nullptr), query, [cancelled] { return cancelled->load(); });
+    });
     cancelled->store(true);
     start.set_value();
     run.record(!obsolete.get().has_value(),
@@ -88,7 +92,9 @@ void checkResultProjections(CheckRun &run)
     };
     // Built off the GUI thread, as a scan's index is.
     std::shared_ptr<const CleaningResultsIndex> index =
-        std::async(std::launch::async, [root] { return makeLargeResultsIndex(root); }).get();
+        ModelWork::newExecutor()
+            ->submit([root](const ZazovoruVoda::CancellationToken &) { return makeLargeResultsIndex(root); })
+            .get();
     // Nothing here moves a file; the fake Trash only makes sure of that.
     const Fixture fixture{root, root / "bulk-metadata-state", root / "bulk-metadata-state"};
     ZazovoruVoda::FakeSpaceCleaningFileOperator &mover = run.makeMover(fixture);

@@ -2,6 +2,8 @@
 
 #include "QuorvelDarireri/Support/KitRender.h"
 
+#include "ZazovoruVoda/Foundation/SerialExecutor.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -28,6 +30,7 @@ protected:
     }
     void TearDown() override
     {
+        WorkbenchFluidAssets::setArtworkExecutor(nullptr);
         WorkbenchFluidAssets::setArtworkFolder(QString());
         WorkbenchFluidAssets::clearCache();
     }
@@ -111,6 +114,34 @@ TEST_F(WorkbenchPageBackgroundTest, APictureIsReadOnceAndKept)
     EXPECT_EQ(cached->size(), QSize(80, 60));
     // Another name is not that picture: without its file there is none.
     EXPECT_FALSE(WorkbenchFluidAssets::image(DarireriAppearance::mistJade, true).has_value());
+}
+
+TEST_F(WorkbenchPageBackgroundTest, ANewLooksPictureIsPreparedOnTheExecutorHandedInAndShownOnceReady)
+{
+    QImage picture(80, 60, QImage::Format_RGB32);
+    picture.fill(QColor(250, 10, 10));
+    ASSERT_TRUE(picture.save(file("ink-gold.jpg"), "JPG"));
+    // Stepped by hand: the preparation waits for the test, which neither a pool of the kit's own nor the GUI
+    // thread would do.
+    auto stepped = std::make_shared<ZazovoruVoda::SerialExecutor>(ZazovoruVoda::SerialExecutor::ManualStepping{});
+    WorkbenchFluidAssets::setArtworkExecutor(stepped);
+
+    QWidget host;
+    host.resize(40, 30);
+    auto *background = new WorkbenchFluidBackground(&host);
+    background->resize(40, 30);
+    host.show();
+    KitRender::applyEnvironment(&host, DarireriAppearance::dark, false);
+    EXPECT_EQ(stepped->pendingCount(), 1u);
+    EXPECT_FALSE(WorkbenchFluidAssets::cached(DarireriAppearance::dark, false).has_value())
+        << "nothing is read on the GUI thread";
+    ASSERT_EQ(stepped->runUntilIdle(), 1u);
+    const QImage image = KitRender::grab(&host, 1.0);
+    const QColor centre = image.pixelColor(20, 15);
+    EXPECT_GT(centre.red(), 200);
+    EXPECT_LT(centre.green(), 60);
+    EXPECT_TRUE(WorkbenchFluidAssets::cached(DarireriAppearance::dark, false).has_value());
+    EXPECT_EQ(stepped->pendingCount(), 0u) << "a look already prepared is not prepared again";
 }
 
 /// The mean relative luminance (WCAG 2.1) of `rect` of `image`, sampled every fourth pixel.

@@ -8,6 +8,7 @@
 #include "QuorvelDarireri/Fakes/LocalHttpServer.h"
 #include "QuorvelDarireri/NativeViews/ActionButton.h"
 #include "QuorvelDarireri/Platform/Linux/PosixProcessSpawner.h"
+#include "QuorvelDarireri/Platform/QtNetworkHTTPTransport.h"
 #include "QuorvelDarireri/Support/DarireriRender.h"
 #include "QuorvelDarireri/SystemServices/CommandRunner.h"
 #include "QuorvelDarireri/SystemServices/WebsiteIconService.h"
@@ -275,6 +276,7 @@ TEST_F(BindingFormSourcesTest, TheWebIconIsFetchedFromTheTypedSiteAndAChosenIcon
 {
     LocalHttpServer server;
     server.routes["/favicon.ico"] = {200, png(Qt::red)};
+    services.iconTransport = std::make_shared<QtNetworkHTTPTransport>();
     auto editor = form(TargetKind::web);
     editor->bodyEditor()->setPlainText(QString::fromLatin1(server.origin()) + QStringLiteral("/search?q={词}"));
     WebIconFetchScheduler *icons = sources(*editor).iconScheduler();

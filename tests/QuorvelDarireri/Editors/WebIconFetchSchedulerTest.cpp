@@ -1,6 +1,7 @@
 #include "QuorvelDarireri/Editors/WebIconFetchScheduler.h"
 
 #include "QuorvelDarireri/Fakes/LocalHttpServer.h"
+#include "QuorvelDarireri/Platform/QtNetworkHTTPTransport.h"
 #include "QuorvelDarireri/SystemServices/WebsiteIconService.h"
 
 #include <gtest/gtest.h>
@@ -46,7 +47,7 @@ TEST(WebIconFetchSchedulerTest, FetchesTheSitesIconAfterTheDelayAndKeepsItForTha
 {
     LocalHttpServer server;
     server.routes["/favicon.ico"] = {200, png(Qt::red)};
-    WebIconFetchScheduler scheduler(std::nullopt, false, QString());
+    WebIconFetchScheduler scheduler(std::nullopt, false, QString(), std::make_shared<QtNetworkHTTPTransport>());
     QSignalSpy changed(&scheduler, &WebIconFetchScheduler::iconChanged);
 
     scheduler.addressChanged(address(server, "/a"));
@@ -76,7 +77,7 @@ TEST(WebIconFetchSchedulerTest, TypingRestartsTheWaitSoOnlyTheLastSiteIsAsked)
     LocalHttpServer second;
     first.routes["/favicon.ico"] = {200, png(Qt::red)};
     second.routes["/favicon.ico"] = {200, png(Qt::blue)};
-    WebIconFetchScheduler scheduler(std::nullopt, false, QString());
+    WebIconFetchScheduler scheduler(std::nullopt, false, QString(), std::make_shared<QtNetworkHTTPTransport>());
     QSignalSpy changed(&scheduler, &WebIconFetchScheduler::iconChanged);
     scheduler.addressChanged(address(first));
     scheduler.addressChanged(address(second));
@@ -92,7 +93,7 @@ TEST(WebIconFetchSchedulerTest, ALateAnswerForAnEarlierSiteIsDropped)
     // The first site answers only after the address moved on: its answer must not become the icon.
     slow.routes["/favicon.ico"] = {200, png(Qt::red), {}, false};
     fast.routes["/favicon.ico"] = {200, png(Qt::blue)};
-    WebIconFetchScheduler scheduler(std::nullopt, false, QString());
+    WebIconFetchScheduler scheduler(std::nullopt, false, QString(), std::make_shared<QtNetworkHTTPTransport>());
     QSignalSpy changed(&scheduler, &WebIconFetchScheduler::iconChanged);
     scheduler.addressChanged(address(slow));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !slow.requests.isEmpty(); }, 10000));
@@ -106,7 +107,7 @@ TEST(WebIconFetchSchedulerTest, AChosenIconIsNeverReplacedOrCleared)
 {
     LocalHttpServer server;
     server.routes["/favicon.ico"] = {200, png(Qt::red)};
-    WebIconFetchScheduler scheduler(std::nullopt, false, QString());
+    WebIconFetchScheduler scheduler(std::nullopt, false, QString(), std::make_shared<QtNetworkHTTPTransport>());
     scheduler.addressChanged(address(server));
     EXPECT_TRUE(scheduler.isPending());
     scheduler.setCustomIcon(png(Qt::green));
@@ -122,13 +123,13 @@ TEST(WebIconFetchSchedulerTest, AStoredIconBelongsToTheSiteOfTheStoredAddress)
 {
     LocalHttpServer server;
     server.routes["/favicon.ico"] = {404, "none"};
-    WebIconFetchScheduler scheduler(png(Qt::red), false, address(server, "/a"));
+    WebIconFetchScheduler scheduler(png(Qt::red), false, address(server, "/a"), nullptr);
     EXPECT_EQ(scheduler.fetchedIconOrigin(), address(server));
     scheduler.addressChanged(address(server, "/b"));
     EXPECT_EQ(colourOf(scheduler.iconData()), QColor(Qt::red));
 
     // A custom stored icon names no site and stays whatever is typed.
-    WebIconFetchScheduler custom(png(Qt::green), true, address(server));
+    WebIconFetchScheduler custom(png(Qt::green), true, address(server), nullptr);
     EXPECT_FALSE(custom.fetchedIconOrigin());
     custom.addressChanged("https://elsewhere.example/");
     EXPECT_EQ(colourOf(custom.iconData()), QColor(Qt::green));

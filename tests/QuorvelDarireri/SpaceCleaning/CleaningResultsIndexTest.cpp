@@ -49,6 +49,23 @@ TEST(CleaningResultsIndex, CategoriesTotalsAndTheProtectedRuleHold)
         EXPECT_TRUE(empty.defaultProjection(tab)->items.empty());
 }
 
+TEST(CleaningResultsIndex, TheFourOtherSortKeysAreSortedOnTheWorkersHandedInAndOrderAsWithout)
+{
+    std::vector<CleaningItemDisplay> rows;
+    for (int i = 0; i < 40; ++i)
+        rows.push_back(row("file" + std::to_string((i * 7) % 40), std::uint64_t((i * 13) % 17),
+                           i % 3 ? CleaningResultGroup::review : CleaningResultGroup::rebuildable));
+    const CleaningResultsIndex alone(rows, {});
+    EXPECT_EQ(alone.orders().ascending[0].size(), rows.size());
+    ZazovoruVoda::ParallelExecutor workers(CleaningResultsIndex::kSortWorkerCount);
+    const CleaningResultsIndex index(rows, {}, {}, &workers);
+    EXPECT_EQ(workers.finishedCount(), std::size_t(CleaningResultsOrders::kKeyCount - 1));
+    for (int key = 0; key < CleaningResultsOrders::kKeyCount; ++key) {
+        EXPECT_EQ(index.orders().ascending[key], alone.orders().ascending[key]) << key;
+        EXPECT_EQ(index.orders().runStarts[key], alone.orders().runStarts[key]) << key;
+    }
+}
+
 struct OrderCase
 {
     const char *name;

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "QuorvelDarireri/SpaceCleaning/CleaningResultsIndex.h"
 #include "QuorvelDarireri/SpaceCleaning/SpaceCleaningModelTesting.h"
 
 #include "ZazovoruVoda/Fixtures/FakeSpaceCleaningFileOperator.h"
+#include "ZazovoruVoda/Foundation/ParallelExecutor.h"
 #include "ZazovoruVoda/Foundation/SerialExecutor.h"
 
 #include <gtest/gtest.h>
@@ -37,7 +39,8 @@ inline CleaningItemDisplay row(const std::string &name, std::uint64_t bytes,
     return made;
 }
 
-/// A temporary home (with its own XDG folders) and data folder, two stepped workers, a fake Trash mover and a
+/// A temporary home (with its own XDG folders) and data folder, two stepped workers and the index's sort workers, a
+/// fake Trash mover and a
 /// capacity reader that answers what the test says.
 class SpaceCleaningModelFixture : public ::testing::Test
 {
@@ -46,6 +49,8 @@ protected:
     std::filesystem::path root;
     std::filesystem::path home;
     std::filesystem::path data;
+    /// Threaded, as the root's are: an index build on a stepped worker waits for them. Outlives the workers.
+    ZazovoruVoda::ParallelExecutor sortWorkers{CleaningResultsIndex::kSortWorkerCount};
     ZazovoruVoda::SerialExecutor work{ZazovoruVoda::SerialExecutor::ManualStepping{}};
     ZazovoruVoda::SerialExecutor projection{ZazovoruVoda::SerialExecutor::ManualStepping{}};
     std::unique_ptr<ZazovoruVoda::FakeSpaceCleaningFileOperator> mover;
@@ -84,6 +89,7 @@ protected:
         made.mover = mover.get();
         made.workExecutor = &work;
         made.projectionExecutor = &projection;
+        made.sortWorkers = &sortWorkers;
         made.runningApplications = [] { return std::vector<ZazovoruVoda::SpaceCleaningURL>{}; };
         made.toolActivity = [] { return SpaceCleaningToolReading{}; };
         made.readCapacity = [this](const std::filesystem::path &) {

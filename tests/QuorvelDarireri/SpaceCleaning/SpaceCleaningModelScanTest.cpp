@@ -86,11 +86,14 @@ protected:
 TEST_F(CleaningScanTest, ARealScanOfATreeShowsItsFilesAndKeepsLinksOutOfTheList)
 {
     auto model = modelOverTree();
+    const std::size_t sortsBefore = sortWorkers.finishedCount();
     model->scan().startScan();
     EXPECT_EQ(model->screen(), CleaningScreen::scanning);
     EXPECT_TRUE(model->isBusy());
     EXPECT_EQ(model->results().resultTab(), CleaningResultTab::reviewable);
     settle();
+    // The results' index sorted its four other keys on the workers the model was handed.
+    EXPECT_EQ(sortWorkers.finishedCount(), sortsBefore + std::size_t(CleaningResultsOrders::kKeyCount - 1));
     EXPECT_EQ(model->screen(), CleaningScreen::results);
     EXPECT_FALSE(model->isBusy());
     EXPECT_FALSE(model->results().requiresRescan());

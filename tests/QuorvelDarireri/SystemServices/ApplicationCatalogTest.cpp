@@ -370,5 +370,26 @@ TEST_F(ApplicationCatalogTest, ScansOffTheCallingThread)
     EXPECT_TRUE(second.result().empty());
 }
 
+TEST_F(ApplicationCatalogTest, ScansAndRefreshesRunInTheirOrderOnTheExecutorItIsHanded)
+{
+    const auto application = write(system() + "/stepped.desktop", entryText("Stepped"));
+    // Stepped by hand: nothing runs until the test says so, which a thread of the catalogue's own would not wait for.
+    auto stepped = std::make_shared<ZazovoruVoda::SerialExecutor>(ZazovoruVoda::SerialExecutor::ManualStepping{});
+    ApplicationCatalog catalog(folders, creationDates, stepped);
+    auto scan = catalog.scan({});
+    auto refresh = catalog.refreshMetadata({}, {}, Date::fromUnixSeconds(0));
+    EXPECT_EQ(stepped->pendingCount(), 2u);
+    EXPECT_FALSE(scan.isFinished());
+    EXPECT_FALSE(refresh.isFinished());
+    ASSERT_TRUE(stepped->runNext());
+    EXPECT_TRUE(scan.isFinished());
+    EXPECT_FALSE(refresh.isFinished()) << "the refresh asked for second runs second";
+    ASSERT_TRUE(stepped->runNext());
+    ASSERT_TRUE(refresh.isFinished());
+    ASSERT_EQ(scan.result().size(), 1u);
+    EXPECT_EQ(scan.result().front().location, application);
+    EXPECT_TRUE(refresh.result().empty());
+}
+
 } // namespace ApplicationCatalogTestCases
 } // namespace QuorvelDarireri

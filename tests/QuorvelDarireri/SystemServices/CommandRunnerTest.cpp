@@ -7,6 +7,7 @@
 #include "Support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QCoreApplication>
 #include <QThread>
@@ -206,6 +207,38 @@ TEST_F(CommandRunnerTest, DestroyingTheRunnerEndsProgramsStillRunning)
     ASSERT_TRUE(future.isFinished());
     EXPECT_TRUE(future.result().endedBySignal);
     EXPECT_LT(Clock::now() - start, 10s);
+}
+
+TEST_F(CommandRunnerTest, RunsGoToTheWorkersItIsHandedAndRunThereSideBySide)
+{
+    // Stepped by hand: the run waits for the test, which neither a pool of the runner's own nor the calling thread
+    // would do.
+    auto stepped = std::make_shared<ZazovoruVoda::ParallelExecutor>(ZazovoruVoda::ParallelExecutor::ManualStepping{});
+    {
+        CommandRunner handed(spawner, stepped);
+        QFuture<CommandResult> future = handed.run(Command{"/bin/sh", {"-c", "exit 4"}, std::nullopt, 10});
+        EXPECT_EQ(stepped->pendingCount(), 1u);
+        EXPECT_FALSE(future.isFinished());
+        ASSERT_EQ(stepped->runUntilIdle(), 1u);
+        ASSERT_TRUE(future.isFinished());
+        EXPECT_EQ(future.result().status, 4);
+    }
+
+    // Two programs that each wait for the other (the two ends of a FIFO) end only when they run at once.
+    ZazovoruVodaTests::TemporaryFolder folder;
+    const std::string pipe = (folder / "pipe").string();
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    auto workers = std::make_shared<ZazovoruVoda::ParallelExecutor>(2);
+    CommandRunner pair(spawner, workers);
+    QFuture<CommandResult> writer =
+        pair.run(Command{"/bin/sh", {"-c", "printf hello > \"$0\"", pipe}, std::nullopt, 10});
+    QFuture<CommandResult> reader = pair.run(Command{"/bin/cat", {pipe}, std::nullopt, 10});
+    writer.waitForFinished();
+    reader.waitForFinished();
+    EXPECT_FALSE(writer.result().timedOut);
+    EXPECT_EQ(writer.result().status, 0);
+    EXPECT_EQ(reader.result().output, "hello");
+    EXPECT_EQ(workers->finishedCount(), 2u);
 }
 
 } // namespace CommandRunnerTestCases

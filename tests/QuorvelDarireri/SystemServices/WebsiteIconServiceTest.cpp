@@ -1,6 +1,7 @@
 #include "QuorvelDarireri/SystemServices/WebsiteIconService.h"
 
 #include "QuorvelDarireri/Fakes/LocalHttpServer.h"
+#include "QuorvelDarireri/Platform/QtNetworkHTTPTransport.h"
 #include "QuorvelDarireri/Support/ProcessUntil.h"
 #include "QuorvelDarireri/SystemServices/WebsiteIconFetch.h"
 
@@ -156,6 +157,8 @@ class WebsiteIconFetchTest : public testing::Test
 {
 protected:
     LocalHttpServer server;
+    /// The program's one transport, reaching the local server as any other address.
+    std::shared_ptr<ZazovoruVoda::HTTPTransport> transport = std::make_shared<QtNetworkHTTPTransport>();
     QByteArray png256 = pngOf(256, 256);
 
     QString site() const { return QString::fromLatin1(server.origin()) + "/search?q={query}"; }
@@ -164,8 +167,15 @@ protected:
     std::optional<QByteArray> fetch(const QString &templateText,
                                     const std::function<void(WebsiteIconFetch *)> &during = {})
     {
+        return fetchThrough(transport, templateText, during);
+    }
+
+    std::optional<QByteArray> fetchThrough(std::shared_ptr<ZazovoruVoda::HTTPTransport> through,
+                                           const QString &templateText,
+                                           const std::function<void(WebsiteIconFetch *)> &during = {})
+    {
         std::optional<QByteArray> result;
-        QPointer<WebsiteIconFetch> lookup = Service::fetchIcon(templateText);
+        QPointer<WebsiteIconFetch> lookup = Service::fetchIcon(templateText, std::move(through));
         QObject::connect(lookup, &WebsiteIconFetch::finished, [&result](const QByteArray &icon) { result = icon; });
         if (during)
             during(lookup);
@@ -318,6 +328,92 @@ TEST_F(WebsiteIconFetchTest, CancellingDuringADownloadReturnsNothingAndEndsTheLo
     ASSERT_TRUE(icon);
     EXPECT_TRUE(icon->isEmpty());
     EXPECT_EQ(server.requestedPaths(), QList<QByteArray>{"/favicon.ico"});
+}
+
+TEST_F(WebsiteIconFetchTest, TheLookupGoesThroughTheTransportItIsHandedAndFollowsOnlySameSiteRedirects)
+{
+    // This transport sends every request to the local server, naming the site's host in the Host header: only a
+    // lookup that goes through it can reach a site that does not exist.
+    QtNetworkHTTPTransport::Options options;
+    options.loopbackOrigin = QUrl(QString::fromLatin1(server.origin()));
+    const auto loopback = std::make_shared<QtNetworkHTTPTransport>(options);
+    struct Case
+    {
+        const char *name;
+        const char *site;
+        QByteArray location;
+        bool found;
+        QList<QByteArray> paths;
+    };
+    const Case cases[] = {
+        {"a plain favicon", "http://icons.example", {}, true, {"/favicon.ico"}},
+        {"an https site", "https://icons.example", {}, true, {"/favicon.ico"}},
+        {"http to https on the same host and port is followed",
+         "http://icons.example",
+         "https://icons.example/secure.png",
+         true,
+         {"/favicon.ico", "/secure.png"}},
+        {"https to http is refused",
+         "https://icons.example",
+         "http://icons.example/plain.png",
+         false,
+         {"/favicon.ico", "/"}},
+        {"another port is refused",
+         "http://icons.example",
+         "http://icons.example:8080/other.png",
+         false,
+         {"/favicon.ico", "/"}},
+    };
+    for (const Case &row : cases) {
+        SCOPED_TRACE(row.name);
+        server.requests.clear();
+        server.routes.clear();
+        if (row.location.isEmpty())
+            server.routes["/favicon.ico"] = {200, png256};
+        else
+            server.routes["/favicon.ico"] = redirectTo(row.location);
+        for (const char *path : {"/secure.png", "/plain.png", "/other.png"})
+            server.routes[path] = {200, png256};
+        const auto icon = fetchThrough(loopback, QString::fromLatin1(row.site) + "/search?q={query}");
+        ASSERT_TRUE(icon);
+        EXPECT_EQ(!icon->isEmpty(), row.found);
+        EXPECT_EQ(server.requestedPaths(), row.paths);
+        for (const auto &request : server.requests)
+            EXPECT_EQ(request.headers.value("host"), "icons.example") << request.path.toStdString();
+    }
+}
+
+TEST_F(WebsiteIconFetchTest, WithoutATransportNothingIsAskedAndNothingFound)
+{
+    server.routes["/favicon.ico"] = {200, png256};
+    const auto icon = fetchThrough(nullptr, site());
+    ASSERT_TRUE(icon);
+    EXPECT_TRUE(icon->isEmpty());
+    EXPECT_TRUE(server.requests.isEmpty());
+}
+
+TEST_F(WebsiteIconFetchTest, OnlyASuccessStatusIsReadAndARedirectWithoutLocationEndsTheSource)
+{
+    struct Case
+    {
+        const char *name;
+        LocalHttpServer::Response favicon;
+        bool found;
+    };
+    const Case cases[] = {
+        {"203 is a success", {203, png256}, true},
+        {"404 with an image body", {404, png256}, false},
+        {"500 with an image body", {500, png256}, false},
+        {"302 without a location", {302, png256}, false},
+    };
+    for (const Case &row : cases) {
+        SCOPED_TRACE(row.name);
+        server.routes["/favicon.ico"] = row.favicon;
+        server.routes["/"] = {404, {}};
+        const auto icon = fetch(site());
+        ASSERT_TRUE(icon);
+        EXPECT_EQ(!icon->isEmpty(), row.found);
+    }
 }
 
 } // namespace

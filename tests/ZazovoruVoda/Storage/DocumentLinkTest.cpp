@@ -33,7 +33,6 @@
 using namespace ZazovoruVoda;
 using ZazovoruVodaTests::TemporaryFolder;
 namespace fs = std::filesystem;
-using ZazovoruVodaTests::TemporaryFolder;
 
 namespace DocumentLinkTestCases {
 
