@@ -25,6 +25,12 @@ void WorkbenchKeptLine::drawElided(QPainter &painter, const QRectF &rect, int fl
 
 void WorkbenchKeptLine::drawLine(QPainter &painter, const QRectF &rect, int flags, Key key)
 {
+    // Qt sets a right-aligned line's leading spaces apart by a width of its engine's own; such a text is rare
+    // enough to be drawn by Qt.
+    if ((flags & Qt::AlignRight) && key.elideWidth < 0 && key.text.startsWith(QLatin1Char(' '))) {
+        painter.drawText(rect, flags | Qt::TextSingleLine, key.text);
+        return;
+    }
     if (!m_layout || !(key == m_key)) {
         ++m_layoutCount;
         QString shown =

@@ -53,6 +53,12 @@ TEST(WorkbenchKeptLine, DrawsTheGlyphsQtsOwnTextDrawingDraws)
         {"elided to nothing", QStringLiteral("卡片"), 14, QRectF(2, 4, 110, 22),
          Qt::AlignLeft | Qt::AlignVCenter | single, 0},
         {"empty", QString(), 13, QRectF(0, 0, 100, 20), Qt::AlignLeft | Qt::AlignVCenter, -1},
+        {"right-aligned", QStringLiteral("12.4 GB"), 13, QRectF(0, 0, 150, 20),
+         Qt::AlignRight | Qt::AlignVCenter | single, -1},
+        {"right-aligned after spaces", QStringLiteral("  12.4 GB"), 13, QRectF(0, 0, 150, 20),
+         Qt::AlignRight | Qt::AlignVCenter | single, -1},
+        {"a break on one line", QStringLiteral("第一行\n第二行"), 13, QRectF(0, 0, 200, 40),
+         Qt::AlignLeft | Qt::AlignVCenter | single, -1},
     };
     for (const double ratio : {1.0, 2.0}) {
         for (const Row &row : rows) {
