@@ -85,8 +85,8 @@ void WBCard::paintEvent(QPaintEvent *)
     painter.setFont(titleFont(font()));
     painter.setPen(palette.ink());
     // A title the user typed may be longer than the card is wide: it ends in an ellipsis rather than at the edge.
-    const QString shown = painter.fontMetrics().elidedText(*m_title, Qt::ElideRight, int(std::floor(heading.width())));
-    painter.drawText(heading, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shown);
+    m_titleLine.drawElided(painter, heading, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, *m_title,
+                           int(std::floor(heading.width())));
 }
 
 void WBCard::setTitle(const QString &title)

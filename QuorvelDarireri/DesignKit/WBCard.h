@@ -1,5 +1,7 @@
 #pragma once
 
+#include "QuorvelDarireri/DesignKit/WorkbenchKeptLine.h"
+
 #include <QMarginsF>
 #include <QWidget>
 #include <optional>
@@ -39,6 +41,7 @@ protected:
 private:
     std::optional<QString> m_title;
     std::optional<QString> m_symbol;
+    WorkbenchKeptLine m_titleLine;
     QMarginsF m_insets;
     QVBoxLayout *m_body = nullptr;
 };

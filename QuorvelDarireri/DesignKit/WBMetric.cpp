@@ -86,14 +86,14 @@ void WBMetric::paintEvent(QPaintEvent *)
     const int flags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine;
     painter.setFont(captionFont());
     painter.setPen(palette.secondaryText());
-    painter.drawText(rows.at(0), flags, m_label);
+    m_labelLine.draw(painter, rows.at(0), flags, m_label);
     painter.setFont(valueFont());
     painter.setPen(palette.ink());
-    painter.drawText(rows.at(1), flags, m_value);
+    m_valueLine.draw(painter, rows.at(1), flags, m_value);
     if (m_detail) {
         painter.setFont(captionFont());
         painter.setPen(palette.secondaryText());
-        painter.drawText(rows.at(2), flags, *m_detail);
+        m_detailLine.draw(painter, rows.at(2), flags, *m_detail);
     }
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "QuorvelDarireri/DesignKit/WorkbenchKeptLine.h"
+
 #include <QWidget>
 #include <optional>
 
@@ -32,6 +34,9 @@ private:
     QString m_label;
     QString m_value;
     std::optional<QString> m_detail;
+    WorkbenchKeptLine m_labelLine;
+    WorkbenchKeptLine m_valueLine;
+    WorkbenchKeptLine m_detailLine;
 };
 
 } // namespace QuorvelDarireri

@@ -2,6 +2,7 @@
 
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchKeptLine.h"
 
 #include <QFontMetricsF>
 #include <QHBoxLayout>
@@ -67,14 +68,27 @@ protected:
         QPainter painter(this);
         painter.setFont(titleFont());
         painter.setPen(palette.ink());
-        painter.drawText(QRectF(0, top, width(), title.height()), Qt::AlignLeft | Qt::AlignVCenter, shownTitle());
+        drawLine(painter, m_titleLine, QRectF(0, top, width(), title.height()), shownTitle());
         painter.setFont(subtitleFont());
         painter.setPen(m_row->m_options.subtitleColor.value_or(palette.secondaryText()));
-        painter.drawText(QRectF(0, top + title.height() + kSettingRowTextSpacing, width(), subtitle.height()),
-                         Qt::AlignLeft | Qt::AlignVCenter, shownSubtitle());
+        drawLine(painter, m_subtitleLine,
+                 QRectF(0, top + title.height() + kSettingRowTextSpacing, width(), subtitle.height()), shownSubtitle());
     }
 
 private:
+    /// A text of one line from its kept layout; one with breaks as Qt draws it, on several lines.
+    static void drawLine(QPainter &painter, WorkbenchKeptLine &line, const QRectF &rect, const QString &text)
+    {
+        constexpr int flags = Qt::AlignLeft | Qt::AlignVCenter;
+        if (text.contains(QLatin1Char('\n')) || text.contains(QChar::LineSeparator))
+            painter.drawText(rect, flags, text);
+        else
+            line.draw(painter, rect, flags, text);
+    }
+
+    WorkbenchKeptLine m_titleLine;
+    WorkbenchKeptLine m_subtitleLine;
+
     /// A text cut to the block's width, kept until the text, its font, the cut or the width changes: a settings
     /// list repaints every row with it, and cutting a text lays it out again.
     struct CutText

@@ -17,6 +17,9 @@
 #include "QuorvelDarireri/NativeViews/DarireriEditing.h"
 #include "QuorvelDarireri/NativeViews/DarireriPanel.h"
 #include "QuorvelDarireri/NativeViews/DarireriShortcutHint.h"
+#include "QuorvelDarireri/NativeViews/IconCache.h"
+#include "QuorvelDarireri/NativeViews/IconWarmup.h"
+#include "QuorvelDarireri/NativeViews/KeyTile.h"
 #include "QuorvelDarireri/NativeViews/SearchTextView.h"
 #include "QuorvelDarireri/Notifications/NotificationDetailRequests.h"
 #include "QuorvelDarireri/Notifications/NotificationRouteOwner.h"
@@ -39,6 +42,7 @@
 #include "ZazovoruVoda/Migration/RunningApplicationProbing.h"
 #include "ZazovoruVoda/Storage/UserDefaultsDocument.h"
 
+#include <QGuiApplication>
 #include <cmath>
 
 namespace QuorvelDarireri {
@@ -142,16 +146,48 @@ DarireriController::~DarireriController()
     delete m_startupActions->madePanel();
 }
 
+namespace {
+
+/// Readies the icons of the bound keys for the panel's next showing: decoded and scaled at the tiles' size while the
+/// panel is away, the first frame of the keys draws them from memory.
+void darireriWarmKeyIcons(DarireriController &launcher, const DarireriConfiguration &configuration)
+{
+    if (configuration.bindings.empty() || QCoreApplication::instance() == nullptr)
+        return;
+    const QString name = QStringLiteral("darireri-icon-warmup");
+    auto *warmup = launcher.findChild<IconWarmup *>(name, Qt::FindDirectChildrenOnly);
+    if (warmup == nullptr) {
+        warmup = new IconWarmup(IconCache::shared(), nullptr, &launcher);
+        warmup->setObjectName(name);
+    }
+    std::vector<LaunchTarget> targets;
+    targets.reserve(configuration.bindings.size());
+    for (const auto &[key, binding] : configuration.bindings)
+        targets.push_back(binding.target);
+    std::vector<double> sides;
+    if (configuration.settings.display != DisplayMode::list) {
+        const auto *gui = qobject_cast<QGuiApplication *>(QCoreApplication::instance());
+        const double ratio = launcher.panel ? launcher.panel->devicePixelRatioF() : gui ? gui->devicePixelRatio() : 1.0;
+        // The tiles of the panel at its design size; an expanded panel's larger tiles scale their copies on use.
+        sides.push_back(KeyTile::geometry(configuration.settings.display).icon * ratio);
+    }
+    warmup->warm(targets, std::move(sides));
+}
+
+} // namespace
+
 void DarireriController::setConfiguration(DarireriConfiguration &&configuration)
 {
     m_state.setConfiguration(std::move(configuration));
     ButtonCursorPolicy::shared().refreshAll(m_state.configuration().settings.buttonHoverCursor);
+    darireriWarmKeyIcons(*this, m_state.configuration());
 }
 
 void DarireriController::setConfiguration(const DarireriConfiguration &configuration)
 {
     m_state.setConfiguration(configuration);
     ButtonCursorPolicy::shared().refreshAll(m_state.configuration().settings.buttonHoverCursor);
+    darireriWarmKeyIcons(*this, m_state.configuration());
 }
 
 bool DarireriController::holdsInput() const

@@ -6,6 +6,7 @@
 
 #include <QFileInfo>
 #include <QIcon>
+#include <QImageReader>
 #include <QMimeDatabase>
 #include <QPainter>
 #include <algorithm>
@@ -169,8 +170,10 @@ IconCache::IconCache(PathResolver resolver, IconProvider provider, std::size_t c
             return url->toLocalFile();
         };
     }
-    if (!m_provider)
+    if (!m_provider) {
         m_provider = &IconCache::desktopIcon;
+        m_preparer = &IconCache::prepareDesktopIcon;
+    }
     if (!m_clock)
         m_clock = [] { return std::chrono::steady_clock::now(); };
 }
@@ -295,24 +298,19 @@ QImage IconCache::fetch(const QString &key, const QString &path)
     return image;
 }
 
-QRectF IconCache::opticalRect(const QImage &image, const QString &key)
+std::optional<QRectF> IconCache::opticalScan(const QImage &image)
 {
-    const QSizeF size = image.deviceIndependentSize();
-    const QRectF whole(QPointF(0, 0), size);
-    if (const OpticalEntry *entry = m_optical.find(key); entry != nullptr && entry->imageKey == image.cacheKey())
-        return entry->rect;
     if (image.isNull())
-        return whole;
-
-    ++m_scans;
+        return std::nullopt;
+    const QSizeF size = image.deviceIndependentSize();
     QImage grid(kOpticalGrid, kOpticalGrid, QImage::Format_ARGB32);
     if (grid.isNull())
-        return whole;
+        return std::nullopt;
     grid.fill(Qt::transparent);
     {
         QPainter painter(&grid);
         if (!painter.isActive())
-            return whole;
+            return std::nullopt;
         painter.setCompositionMode(QPainter::CompositionMode_Source);
         painter.drawImage(QRectF(0, 0, kOpticalGrid, kOpticalGrid), image, QRectF(image.rect()));
     }
@@ -329,15 +327,74 @@ QRectF IconCache::opticalRect(const QImage &image, const QString &key)
         }
     }
     if (maxColumn < 0 || !(minColumn < maxColumn && minRow < maxRow))
-        return whole;
+        return std::nullopt;
     const double side = std::max(maxColumn - minColumn + 1, maxRow - minRow + 1);
     const double centreX = (minColumn + maxColumn + 1) / 2.0;
     const double centreY = (minRow + maxRow + 1) / 2.0;
     const double grid_ = kOpticalGrid;
-    const QRectF rect((centreX - side / 2) / grid_ * size.width(), (centreY - side / 2) / grid_ * size.height(),
-                      side / grid_ * size.width(), side / grid_ * size.height());
-    m_optical.put(key, OpticalEntry{image.cacheKey(), rect}, kOpticalCapacity);
-    return rect;
+    return QRectF((centreX - side / 2) / grid_ * size.width(), (centreY - side / 2) / grid_ * size.height(),
+                  side / grid_ * size.width(), side / grid_ * size.height());
+}
+
+QRectF IconCache::opticalRect(const QImage &image, const QString &key)
+{
+    const QRectF whole(QPointF(0, 0), image.deviceIndependentSize());
+    if (const OpticalEntry *entry = m_optical.find(key); entry != nullptr && entry->imageKey == image.cacheKey())
+        return entry->rect;
+    if (image.isNull())
+        return whole;
+    ++m_scans;
+    const std::optional<QRectF> rect = opticalScan(image);
+    if (!rect)
+        return whole;
+    m_optical.put(key, OpticalEntry{image.cacheKey(), *rect}, kOpticalCapacity);
+    return *rect;
+}
+
+void IconCache::adopt(const LaunchTarget &target, const QString &path, Prepared prepared)
+{
+    if (prepared.image.isNull())
+        return;
+    if (const ImageEntry *entry = m_images.find(path); entry != nullptr && entry->generation == m_generation)
+        return;
+    m_images.put(path, ImageEntry{prepared.image, prepared.stamp, m_generation}, m_capacity);
+    if (prepared.optical)
+        m_optical.put(opticalKey(target), OpticalEntry{prepared.image.cacheKey(), *prepared.optical}, kOpticalCapacity);
+}
+
+std::optional<IconCache::Prepared> IconCache::prepareDesktopIcon(const QString &path)
+{
+    if (!ApplicationBundle::hasApplicationExtension(path.toStdString()) || !QFileInfo(path).isFile())
+        return std::nullopt;
+    // The stamp before the read, as a fetch takes it: a change while reading is seen at the next check.
+    const auto stamp = stampOf(path);
+    const auto bundle = ApplicationBundle::open(path.toStdString());
+    if (!bundle || !bundle->entry)
+        return std::nullopt;
+    const auto name = bundle->entry->value("Icon");
+    if (!name)
+        return std::nullopt;
+    const QString file = QString::fromStdString(*name).trimmed();
+    if (!file.startsWith(QLatin1Char('/')) || file.contains(QStringLiteral("..")) ||
+        !file.endsWith(QStringLiteral(".png"), Qt::CaseInsensitive))
+        return std::nullopt;
+    // Qt's icon of a file also takes its "@2x" (and higher) siblings, which only the GUI thread's icon may choose.
+    const QString stem = file.left(file.size() - 4);
+    for (int ratio = 2; ratio <= 9; ++ratio) {
+        if (QFileInfo::exists(stem + QStringLiteral("@%1x").arg(ratio) + file.right(4)))
+            return std::nullopt;
+    }
+    QImageReader reader(file);
+    const QSize size = reader.size();
+    if (!size.isValid() || size.width() > kIconPixels || size.height() > kIconPixels)
+        return std::nullopt;
+    QImage image = reader.read();
+    if (image.isNull())
+        return std::nullopt;
+    image.setDevicePixelRatio(1.0);
+    image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    Prepared prepared{image, stamp, opticalScan(image)};
+    return prepared;
 }
 
 void IconCache::clear()

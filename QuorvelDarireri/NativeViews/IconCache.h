@@ -32,6 +32,25 @@ public:
     using IconProvider = std::function<QImage(const QString &path)>;
     using Clock = std::function<std::chrono::steady_clock::time_point()>;
 
+    /// When a file was last changed and its size, as a fetched desktop icon remembers its file.
+    struct FileStamp
+    {
+        std::int64_t modified = 0;
+        std::int64_t size = -1;
+        friend bool operator==(const FileStamp &, const FileStamp &) = default;
+    };
+    /// A desktop icon made away from the GUI thread: the image the provider gives for the file, the file's stamp
+    /// taken before it was read, and the square around its artwork (none where the whole image is drawn).
+    struct Prepared
+    {
+        QImage image;
+        std::optional<FileStamp> stamp;
+        std::optional<QRectF> optical;
+    };
+    /// Makes on any thread what the provider gives for a path, or nothing where only the GUI thread can (an icon
+    /// of the theme); it must read nothing the cache does not own.
+    using IconPreparer = std::function<std::optional<Prepared>(const QString &path)>;
+
     /// Images kept at most; the least recently used one goes first.
     static constexpr std::size_t kImageCapacity = 500;
     /// Optical rectangles kept at most.
@@ -60,6 +79,13 @@ public:
     /// file it resolves to; the null image when there is none (the caller draws the kind's placeholder).
     QImage icon(const ZazovoruVoda::LaunchTarget &target);
 
+    /// The preparer matching this cache's provider (`prepareDesktopIcon` for the desktop's icons), empty where a
+    /// provider of the caller's own gives the icons.
+    const IconPreparer &preparer() const { return m_preparer; }
+    /// Keeps an icon prepared for the file `path` resolves `target` to, with its optical rectangle, unless the
+    /// cache already holds a current one: a later `icon` and `opticalRect` answer from memory.
+    void adopt(const ZazovoruVoda::LaunchTarget &target, const QString &path, Prepared prepared);
+
     /// The square around the image's opaque artwork, in the image's own device-independent coordinates (origin at
     /// the top left), remembered under `key`; the whole image when the artwork is empty or a single row or column
     /// (not remembered, so a later draw looks again).
@@ -82,6 +108,14 @@ public:
     /// A hash of icon bytes, stable within one run and equal for equal data, as a signed decimal.
     static QString dataHash(const ZazovoruVoda::Bytes &data);
 
+    /// The square around an image's opaque artwork as `opticalRect` finds it, none where the whole image is drawn.
+    /// Safe on any thread.
+    static std::optional<QRectF> opticalScan(const QImage &image);
+    /// `desktopIcon` of a desktop entry or AppImage whose `Icon=` names a PNG file of at most `kIconPixels` by its
+    /// absolute path (what a theme or a high-resolution sibling of the file would decide is left to the GUI
+    /// thread), with the entry's stamp and the optical rectangle. Safe on any thread.
+    static std::optional<Prepared> prepareDesktopIcon(const QString &path);
+
     /// The desktop's icon of a file: the `Icon=` of a desktop entry through the icon theme (or its absolute path),
     /// an executable's icon for an AppImage, the MIME type's theme icon for anything else.
     static QImage desktopIcon(const QString &path);
@@ -93,12 +127,6 @@ public:
     std::size_t scanCount() const { return m_scans; }
 
 private:
-    struct FileStamp
-    {
-        std::int64_t modified = 0;
-        std::int64_t size = -1;
-        friend bool operator==(const FileStamp &, const FileStamp &) = default;
-    };
     struct ImageEntry
     {
         QImage image;
@@ -134,6 +162,7 @@ private:
 
     PathResolver m_resolver;
     IconProvider m_provider;
+    IconPreparer m_preparer;
     std::size_t m_capacity;
     Clock m_clock;
     Lru<ImageEntry> m_images;
@@ -152,6 +181,12 @@ void drawIcon(QPainter &painter, const ZazovoruVoda::LaunchTarget &target, bool 
 /// The same with a given cache.
 void drawIcon(QPainter &painter, IconCache &cache, const ZazovoruVoda::LaunchTarget &target, bool optical,
               const QRectF &rect, double alpha = 1.0);
+/// The device pixels of the scaled copy `drawIcon` draws of an image of `imageSize` optically fitted (`optical`) into a
+/// square of `deviceSide` device pixels; empty where it draws the image itself.
+QSize scaledIconPixels(const QSizeF &imageSize, const QRectF &optical, double deviceSide);
+/// Keeps `scaled` (made from `image` with a smooth scale to its size, on any thread) as the copy `drawIcon` draws.
+/// GUI thread only.
+void keepScaledIcon(const QImage &image, const QImage &scaled);
 /// The placeholder of a kind: a tinted rounded square with the kind's symbol.
 void drawIconPlaceholder(QPainter &painter, ZazovoruVoda::TargetKind kind, const QRectF &rect, double alpha);
 /// Where an image of `imageSize` is drawn so that its optical rectangle lands on `rect`'s top-left corner and spans

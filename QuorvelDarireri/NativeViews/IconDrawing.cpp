@@ -74,6 +74,17 @@ void drawIconPlaceholder(QPainter &painter, TargetKind kind, const QRectF &rect,
 
 namespace {
 
+QString scaledIconKey(const QImage &image, const QSize &pixels)
+{
+    return QStringLiteral("qz.icon:%1:%2x%3").arg(image.cacheKey()).arg(pixels.width()).arg(pixels.height());
+}
+
+/// Whether `drawScaledIcon` draws `image` at `pixels` from a scaled copy (not too large a stretch, a real change).
+bool drawsScaledCopy(const QImage &image, const QSize &pixels)
+{
+    return !pixels.isEmpty() && pixels != image.size() && pixels.width() <= 4 * image.width();
+}
+
 /// Draws `image` into `destination`, from a copy scaled once to the destination's size in device pixels: scaling a
 /// 160-pixel icon smoothly at every paint costs more than all the rest of a tile.
 void drawScaledIcon(QPainter &painter, const QImage &image, const QRectF &destination)
@@ -85,12 +96,11 @@ void drawScaledIcon(QPainter &painter, const QImage &image, const QRectF &destin
     }
     const QRectF device = transform.mapRect(destination);
     const QSize pixels(int(std::lround(device.width())), int(std::lround(device.height())));
-    if (pixels.isEmpty() || pixels == image.size() || pixels.width() > 4 * image.width()) {
+    if (!drawsScaledCopy(image, pixels)) {
         painter.drawImage(destination, image, QRectF(image.rect()));
         return;
     }
-    const QString key =
-        QStringLiteral("qz.icon:%1:%2x%3").arg(image.cacheKey()).arg(pixels.width()).arg(pixels.height());
+    const QString key = scaledIconKey(image, pixels);
     QPixmap scaled;
     if (!QPixmapCache::find(key, &scaled)) {
         scaled = QPixmap::fromImage(image.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
@@ -100,6 +110,22 @@ void drawScaledIcon(QPainter &painter, const QImage &image, const QRectF &destin
 }
 
 } // namespace
+
+QSize scaledIconPixels(const QSizeF &imageSize, const QRectF &optical, double deviceSide)
+{
+    const QRectF destination = opticalDestination(imageSize, optical, QRectF(0, 0, deviceSide, deviceSide));
+    return {int(std::lround(destination.width())), int(std::lround(destination.height()))};
+}
+
+void keepScaledIcon(const QImage &image, const QImage &scaled)
+{
+    if (image.isNull() || scaled.isNull() || !drawsScaledCopy(image, scaled.size()))
+        return;
+    const QString key = scaledIconKey(image, scaled.size());
+    QPixmap kept;
+    if (!QPixmapCache::find(key, &kept))
+        QPixmapCache::insert(key, QPixmap::fromImage(scaled));
+}
 
 void drawIcon(QPainter &painter, IconCache &cache, const LaunchTarget &target, bool optical, const QRectF &rect,
               double alpha)

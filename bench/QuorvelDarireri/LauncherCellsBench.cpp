@@ -1,10 +1,12 @@
-// Painting cost of the launcher's cells at device pixel ratio 2: the 38 key tiles with the icon cache cold (every
-// icon read and scanned) and warm, a page of 21 result tiles in the 1080 × 560 panel, and a vertical result list of
-// 2,000 results made and its first screen painted, as a query that matches everything lays it out: the document of
-// every row with tiles bound to the rows in view and their margin.
+// Painting cost of the launcher's cells at device pixel ratio 2: the 38 key tiles cold (the first frame after the
+// icon cache was emptied and the launcher's icon warm-up readied the icons off the GUI thread, as it does before the
+// panel shows; its time is the "warm_ms" counter, outside the frame) and warm, a page of 21 result tiles in the 1080 ×
+// 560 panel, and a vertical result list of 2,000 results made and its first screen painted, as a query that matches
+// everything lays it out: the document of every row with tiles bound to the rows in view and their margin.
 #include "QuorvelDarireri/Launcher/DarireriResultArea.h"
 #include "QuorvelDarireri/Launcher/DarireriResultTilePool.h"
 #include "QuorvelDarireri/NativeViews/IconCache.h"
+#include "QuorvelDarireri/NativeViews/IconWarmup.h"
 #include "QuorvelDarireri/NativeViews/KeyTile.h"
 #include "QuorvelDarireri/NativeViews/ResultTile.h"
 
@@ -16,6 +18,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
@@ -131,12 +134,27 @@ void BM_KeyTilesRepaint(benchmark::State &state)
     QImage image(panel->size() * 2, QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(2);
     launcherCellsPaint(*panel, image);
+    const auto targets = LauncherCellsFixtures::shared().applications(ZazovoruVoda::KeyboardLayout::keys().size());
+    IconWarmup warmup(IconCache::shared());
+    const double side = KeyTile::geometry(ZazovoruVoda::DisplayMode::full).icon * image.devicePixelRatio();
+    double warming = 0;
     for (auto _ : state) {
-        if (cold)
+        if (cold) {
+            state.PauseTiming();
+            QElapsedTimer clock;
+            clock.start();
             IconCache::shared().removeAll();
+            warmup.warm(targets, {side});
+            while (warmup.busy())
+                QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+            warming += double(clock.nsecsElapsed()) / 1e6;
+            state.ResumeTiming();
+        }
         launcherCellsPaint(*panel, image);
     }
     state.counters["tiles"] = double(ZazovoruVoda::KeyboardLayout::keys().size());
+    if (cold)
+        state.counters["warm_ms"] = benchmark::Counter(warming, benchmark::Counter::kAvgIterations);
 }
 
 std::vector<ZazovoruVoda::SearchEntry> launcherCellsEntries(std::size_t count)

@@ -285,6 +285,96 @@ TEST(IconCache, DesktopEntryIconsFromAnAbsolutePathOrTheTheme)
     }
 }
 
+TEST(IconCache, PreparedDesktopIconsAreTheDesktopsOwnOrLeftToTheGuiThread)
+{
+    ZazovoruVodaTests::TemporaryFolder folder;
+    const auto write = [&folder](const std::string &name, const QImage &image) {
+        const QString file = QString::fromStdString((folder.path() / name).string());
+        EXPECT_TRUE(image.save(file, "PNG"));
+        return file;
+    };
+    const QString plain = write("plain.png", boxImage(48, QRect(16, 16, 96, 96), 200));
+    const QString largest = write("largest.png", boxImage(IconCache::kIconPixels, QRect(8, 8, 112, 112)));
+    const QString large = write("large.png", boxImage(IconCache::kIconPixels + 32, QRect(8, 8, 112, 112)));
+    const QString sharp = write("sharp.png", boxImage(48, QRect(0, 0, 128, 128)));
+    write("sharp@2x.png", boxImage(96, QRect(0, 0, 128, 128)));
+    const QString empty = write("empty.png", boxImage(48, QRect(0, 0, 0, 0)));
+    const auto entry = [&folder](const std::string &name, const std::string &icon) {
+        const std::string path = (folder.path() / (name + ".desktop")).string();
+        std::ofstream(path) << "[Desktop Entry]\nType=Application\nName=" << name << "\nExec=true\n"
+                            << (icon.empty() ? "" : "Icon=" + icon + "\n");
+        return QString::fromStdString(path);
+    };
+    struct Row
+    {
+        const char *name;
+        QString path;
+        bool prepared;
+        bool optical;
+    };
+    const Row rows[] = {
+        {"an absolute PNG", entry("plain", plain.toStdString()), true, true},
+        {"a PNG of the largest size fetched", entry("largest", largest.toStdString()), true, true},
+        {"spaces around the name", entry("spaced", "  " + plain.toStdString() + "  "), true, true},
+        {"an empty picture is drawn whole", entry("empty", empty.toStdString()), true, false},
+        {"larger than fetched: Qt scales it", entry("large", large.toStdString()), false, false},
+        {"a high-resolution sibling Qt may choose", entry("sharp", sharp.toStdString()), false, false},
+        {"a theme name", entry("themed", "utilities-terminal"), false, false},
+        {"no icon at all", entry("bare", ""), false, false},
+        {"a path that climbs", entry("climbs", (folder.path() / "x" / ".." / "plain.png").string()), false, false},
+        {"a missing file", entry("missing", (folder.path() / "gone.png").string()), false, false},
+        {"not an application", plain, false, false},
+        {"no such entry", QString::fromStdString((folder.path() / "none.desktop").string()), false, false},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        const auto prepared = IconCache::prepareDesktopIcon(row.path);
+        ASSERT_EQ(prepared.has_value(), row.prepared);
+        if (!prepared)
+            continue;
+        // The very pixels the GUI thread's fetch gives, in the format the cache keeps.
+        const QImage desktop = IconCache::desktopIcon(row.path);
+        EXPECT_EQ(prepared->image.format(), desktop.format());
+        EXPECT_EQ(prepared->image, desktop);
+        EXPECT_EQ(prepared->optical.has_value(), row.optical);
+        if (prepared->optical) {
+            IconCache cache;
+            EXPECT_EQ(*prepared->optical, cache.opticalRect(desktop, QStringLiteral("k")));
+        }
+        EXPECT_TRUE(prepared->stamp.has_value());
+    }
+}
+
+TEST(IconCache, AnAdoptedIconAnswersWithoutFetchingOrScanning)
+{
+    ZazovoruVodaTests::TemporaryFolder folder;
+    const QString png = QString::fromStdString((folder.path() / "tool.png").string());
+    ASSERT_TRUE(boxImage(64, QRect(16, 16, 96, 96)).save(png, "PNG"));
+    const std::string path = (folder.path() / "tool.desktop").string();
+    std::ofstream(path) << "[Desktop Entry]\nType=Application\nName=Tool\nExec=true\nIcon=" << png.toStdString()
+                        << "\n";
+    const LaunchTarget target = fileTarget(TargetKind::app, path);
+    IconCache cache([](const LaunchTarget &item) { return std::optional(QString::fromStdString(item.location)); });
+    ASSERT_TRUE(cache.preparer()) << "the desktop's provider has its preparer";
+    auto prepared = cache.preparer()(QString::fromStdString(path));
+    ASSERT_TRUE(prepared);
+    cache.adopt(target, QString::fromStdString(path), *prepared);
+    const QImage icon = cache.icon(target);
+    EXPECT_EQ(icon.cacheKey(), prepared->image.cacheKey());
+    EXPECT_EQ(cache.opticalRect(icon, IconCache::opticalKey(target)), *prepared->optical);
+    EXPECT_EQ(cache.fetchCount(), 0u);
+    EXPECT_EQ(cache.scanCount(), 0u);
+
+    // A current icon stays: a late warm-up never replaces what a paint already fetched.
+    auto again = IconCache::prepareDesktopIcon(QString::fromStdString(path));
+    ASSERT_TRUE(again);
+    cache.adopt(target, QString::fromStdString(path), *again);
+    EXPECT_EQ(cache.icon(target).cacheKey(), icon.cacheKey());
+
+    CountingDesktop desktop;
+    EXPECT_FALSE(desktop.make(4).preparer()) << "a provider of the caller's own has none";
+}
+
 TEST(IconCache, NamedIconsNoThemeHoldsComeFromThePixmapsFolder)
 {
     ZazovoruVodaTests::TemporaryFolder folder;
