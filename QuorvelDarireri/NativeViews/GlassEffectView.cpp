@@ -3,8 +3,13 @@
 #include "QuorvelDarireri/NativeViews/GlassBackgroundView.h"
 #include "QuorvelDarireri/NativeViews/GlassLayerPainting.h"
 #include "QuorvelDarireri/NativeViews/GlassPixmapCache.h"
+#include "QuorvelDarireri/NativeViews/GlassTint.h"
 
 #include <QPainter>
+#include <QPixmap>
+#include <QTransform>
+#include <algorithm>
+#include <cmath>
 
 namespace QuorvelDarireri {
 
@@ -95,10 +100,53 @@ void GlassEffectView::paintEvent(QPaintEvent *)
     key.light = m_drawsLight;
     key.dprMilli = GlassLayerPainting::milli(GlassLayerPainting::deviceRatio(painter));
     key.detail = std::int64_t(color.rgba());
-    painter.drawPixmap(QPointF(0, 0), GlassPixmapCache::fetch(key, [&](QPainter &layer) {
-                           layer.fillPath(GlassLayerPainting::roundedOutline(QRectF(QPointF(0, 0), area), radius, 0),
-                                          color);
-                       }));
+    const QPixmap layer = GlassPixmapCache::fetch(key, [&](QPainter &layerPainter) {
+        layerPainter.fillPath(GlassLayerPainting::roundedOutline(QRectF(QPointF(0, 0), area), radius, 0), color);
+    });
+    paintLayer(painter, layer, color, radius);
+}
+
+void GlassEffectView::paintLayer(QPainter &painter, const QPixmap &layer, const QColor &color, qreal radius) const
+{
+    // The layer is one colour inside its outline, so between the rows of its rounded corners it is that colour
+    // across the whole width. Those rows are filled with the colour itself: the same blend of the same pixels,
+    // without reading a full-window picture for them on every repaint (a key press in the launcher repaints most of
+    // the panel). Where the tint in front is opaque nothing of the layer shows, and it is not painted there at all.
+    // Only where the layer's device pixels fall exactly on the painter's are the parts drawn apart.
+    const qreal ratio = layer.devicePixelRatio();
+    const QTransform device = painter.deviceTransform();
+    const bool aligned = device.type() <= QTransform::TxScale && device.m11() == ratio && device.m22() == ratio &&
+                         device.dx() == std::floor(device.dx()) && device.dy() == std::floor(device.dy()) &&
+                         qreal(layer.width()) == width() * ratio && qreal(layer.height()) == height() * ratio;
+    const int rows = layer.height();
+    const int band = aligned ? int(std::ceil(std::max<qreal>(0, radius) * ratio)) : 0;
+    if (!aligned || 2 * band >= rows) {
+        painter.drawPixmap(QPointF(0, 0), layer);
+        return;
+    }
+    int shown = rows;
+    const auto *glass = qobject_cast<const GlassBackgroundView *>(parentWidget());
+    if (const GlassTint *tint = glass != nullptr ? glass->tint() : nullptr;
+        tint != nullptr && tint->geometry() == geometry() && graphicsEffect() == nullptr)
+        if (const std::optional<int> margin = tint->opaqueBandMargin(ratio); margin && 2 * *margin < rows)
+            shown = *margin;
+    const auto paintRows = [&](int from, int to) {
+        const auto pixmapRows = [&](int first, int last) {
+            if (first < last)
+                painter.drawPixmap(QRectF(0, first / ratio, width(), (last - first) / ratio), layer,
+                                   QRectF(0, first, layer.width(), last - first));
+        };
+        pixmapRows(from, std::min(to, band));
+        if (const int first = std::max(from, band), last = std::min(to, rows - band); first < last)
+            painter.fillRect(QRectF(0, first / ratio, width(), (last - first) / ratio), color);
+        pixmapRows(std::max(from, rows - band), to);
+    };
+    if (2 * shown >= rows) {
+        paintRows(0, rows);
+        return;
+    }
+    paintRows(0, shown);
+    paintRows(rows - shown, rows);
 }
 
 } // namespace QuorvelDarireri

@@ -5,6 +5,9 @@
 
 #include <QColor>
 
+class QPainter;
+class QPixmap;
+
 namespace QuorvelDarireri {
 
 /// The material at the back of a glass surface, painted: a frosted wash of its colour at its own translucency
@@ -42,6 +45,9 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    /// Draws the cached `layer` (this view's outline filled with `color`, corners of `radius`) at the view.
+    void paintLayer(QPainter &painter, const QPixmap &layer, const QColor &color, qreal radius) const;
+
     GlassMaterial m_material = GlassMaterial::underWindowBackground;
     GlassBlendingMode m_blendingMode = GlassBlendingMode::behindWindow;
     double m_alpha = 1;
