@@ -5,6 +5,7 @@
 #include "QuorvelDarireri/NativeViews/GlassPixmapCache.h"
 #include "QuorvelDarireri/NativeViews/GlassTint.h"
 
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPixmap>
 #include <QTransform>
@@ -80,7 +81,7 @@ QColor GlassEffectView::paintedColor(GlassMaterial material, bool light, double 
     return color;
 }
 
-void GlassEffectView::paintEvent(QPaintEvent *)
+void GlassEffectView::paintEvent(QPaintEvent *event)
 {
     const auto *glass = qobject_cast<const GlassBackgroundView *>(parentWidget());
     const bool opaque = glass != nullptr && glass->paintsOpaque();
@@ -103,7 +104,8 @@ void GlassEffectView::paintEvent(QPaintEvent *)
     const QPixmap layer = GlassPixmapCache::fetch(key, [&](QPainter &layerPainter) {
         layerPainter.fillPath(GlassLayerPainting::roundedOutline(QRectF(QPointF(0, 0), area), radius, 0), color);
     });
-    paintLayer(painter, layer, color, radius);
+    GlassLayerPainting::drawWithinEachRectangle(painter, event->region(),
+                                                [&] { paintLayer(painter, layer, color, radius); });
 }
 
 void GlassEffectView::paintLayer(QPainter &painter, const QPixmap &layer, const QColor &color, qreal radius) const

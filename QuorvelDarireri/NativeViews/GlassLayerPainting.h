@@ -3,8 +3,10 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QRectF>
+#include <QRegion>
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace QuorvelDarireri::GlassLayerPainting {
 
@@ -25,6 +27,24 @@ inline QPainterPath roundedOutline(const QRectF &bounds, qreal radius, qreal ins
     else
         path.addRoundedRect(rect, radius, radius);
     return path;
+}
+
+/// Runs `draw` once for each rectangle of `region` (the part of the view a paint event repaints), the painter clipped
+/// to that rectangle alone. Clipped to several rectangles at once, Qt blends a picture line by line, handing the lines
+/// to its thread pool and waiting for them; within one rectangle it blends the picture in one pass on this thread.
+/// The pixels are the same either way.
+inline void drawWithinEachRectangle(QPainter &painter, const QRegion &region, const std::function<void()> &draw)
+{
+    if (region.rectCount() <= 1) {
+        draw();
+        return;
+    }
+    for (const QRect &rectangle : region) {
+        painter.save();
+        painter.setClipRect(rectangle, Qt::IntersectClip);
+        draw();
+        painter.restore();
+    }
 }
 
 inline std::int64_t milli(qreal value)

@@ -8,6 +8,7 @@
 
 #include <QImage>
 #include <QLinearGradient>
+#include <QPaintEvent>
 #include <QPainter>
 #include <algorithm>
 
@@ -145,7 +146,7 @@ std::optional<int> GlassTint::opaqueBandMargin(qreal ratio) const
     return m_opaqueMargin;
 }
 
-void GlassTint::paintEvent(QPaintEvent *)
+void GlassTint::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
     const std::optional<QPixmap> pixmap = layer(GlassLayerPainting::deviceRatio(painter), true);
@@ -153,7 +154,8 @@ void GlassTint::paintEvent(QPaintEvent *)
         paintTint(painter, QRectF(QPointF(0, 0), QSizeF(size())), *m_customShape, m_surfaceStyle, Palette::current());
         return;
     }
-    painter.drawPixmap(QPointF(0, 0), *pixmap);
+    GlassLayerPainting::drawWithinEachRectangle(painter, event->region(),
+                                                [&] { painter.drawPixmap(QPointF(0, 0), *pixmap); });
 }
 
 } // namespace QuorvelDarireri

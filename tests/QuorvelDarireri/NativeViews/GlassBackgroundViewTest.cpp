@@ -13,6 +13,7 @@
 
 #include <QPainter>
 #include <QPixmap>
+#include <QRegion>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -341,6 +342,27 @@ TEST(GlassBackgroundViewTest, PaintsTheSamePixelsAsItsWholeLayersAtEveryRepaint)
                         differing += image.pixel(x, y) != expected.pixel(x, y) ? 1 : 0;
                 EXPECT_EQ(differing, 0) << "repaint " << repaint;
             }
+            // A repaint of part of the view, several rectangles at once (a key press in the launcher repaints the
+            // search bar, the results and the page dots): inside them the same pixels, outside them the ground.
+            const QRegion part = QRegion(0, 0, 150, 20) + QRegion(10, 30, 70, 40) + QRegion(20, 80, 130, 17);
+            QImage image(glass.size() * c.ratio, QImage::Format_ARGB32_Premultiplied);
+            image.setDevicePixelRatio(c.ratio);
+            image.fill(ground);
+            QPainter painter(&image);
+            glass.render(&painter, QPoint(), part, QWidget::DrawChildren);
+            painter.end();
+            QImage partExpected(expected.size(), QImage::Format_ARGB32_Premultiplied);
+            partExpected.setDevicePixelRatio(c.ratio);
+            partExpected.fill(ground);
+            QPainter clipped(&partExpected);
+            clipped.setClipRegion(part);
+            clipped.drawImage(QPointF(0, 0), expected);
+            clipped.end();
+            int differing = 0;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    differing += image.pixel(x, y) != partExpected.pixel(x, y) ? 1 : 0;
+            EXPECT_EQ(differing, 0) << "a repaint of three rectangles";
             if (c.tintShown && glass.tint()->opaqueBandMargin(c.ratio))
                 someTintHidMaterial = true;
             if (!c.tintShown)
