@@ -116,10 +116,7 @@ void GlassEffectView::paintLayer(QPainter &painter, const QPixmap &layer, const 
     // the panel). Where the tint in front is opaque nothing of the layer shows, and it is not painted there at all.
     // Only where the layer's device pixels fall exactly on the painter's are the parts drawn apart.
     const qreal ratio = layer.devicePixelRatio();
-    const QTransform device = painter.deviceTransform();
-    const bool aligned = device.type() <= QTransform::TxScale && device.m11() == ratio && device.m22() == ratio &&
-                         device.dx() == std::floor(device.dx()) && device.dy() == std::floor(device.dy()) &&
-                         qreal(layer.width()) == width() * ratio && qreal(layer.height()) == height() * ratio;
+    const bool aligned = GlassLayerPainting::layerAlignsWithDevice(painter, layer, size());
     const int rows = layer.height();
     const int band = aligned ? int(std::ceil(std::max<qreal>(0, radius) * ratio)) : 0;
     if (!aligned || 2 * band >= rows) {
@@ -133,15 +130,10 @@ void GlassEffectView::paintLayer(QPainter &painter, const QPixmap &layer, const 
         if (const std::optional<int> margin = tint->opaqueBandMargin(ratio); margin && 2 * *margin < rows)
             shown = *margin;
     const auto paintRows = [&](int from, int to) {
-        const auto pixmapRows = [&](int first, int last) {
-            if (first < last)
-                painter.drawPixmap(QRectF(0, first / ratio, width(), (last - first) / ratio), layer,
-                                   QRectF(0, first, layer.width(), last - first));
-        };
-        pixmapRows(from, std::min(to, band));
+        GlassLayerPainting::drawLayerRows(painter, layer, from, std::min(to, band));
         if (const int first = std::max(from, band), last = std::min(to, rows - band); first < last)
             painter.fillRect(QRectF(0, first / ratio, width(), (last - first) / ratio), color);
-        pixmapRows(std::max(from, rows - band), to);
+        GlassLayerPainting::drawLayerRows(painter, layer, std::max(from, rows - band), to);
     };
     if (2 * shown >= rows) {
         paintRows(0, rows);

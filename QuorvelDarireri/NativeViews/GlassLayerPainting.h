@@ -2,8 +2,10 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmap>
 #include <QRectF>
 #include <QRegion>
+#include <QTransform>
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -27,6 +29,27 @@ inline QPainterPath roundedOutline(const QRectF &bounds, qreal radius, qreal ins
     else
         path.addRoundedRect(rect, radius, radius);
     return path;
+}
+
+/// Whether `layer`, drawn at the view's origin over a view of `size`, lands pixel for pixel on the painter's device
+/// pixels (no scaling, a whole-pixel offset), so that parts of it can be drawn apart with the same result.
+inline bool layerAlignsWithDevice(const QPainter &painter, const QPixmap &layer, const QSize &size)
+{
+    const qreal ratio = layer.devicePixelRatio();
+    const QTransform device = painter.deviceTransform();
+    return device.type() <= QTransform::TxScale && device.m11() == ratio && device.m22() == ratio &&
+           device.dx() == std::floor(device.dx()) && device.dy() == std::floor(device.dy()) &&
+           qreal(layer.width()) == size.width() * ratio && qreal(layer.height()) == size.height() * ratio;
+}
+
+/// Draws device rows [`from`, `to`) of `layer` at their place in a view.
+inline void drawLayerRows(QPainter &painter, const QPixmap &layer, int from, int to)
+{
+    if (from >= to)
+        return;
+    const qreal ratio = layer.devicePixelRatio();
+    painter.drawPixmap(QRectF(0, from / ratio, layer.width() / ratio, (to - from) / ratio), layer,
+                       QRectF(0, from, layer.width(), to - from));
 }
 
 /// Runs `draw` once for each rectangle of `region` (the part of the view a paint event repaints), the painter clipped

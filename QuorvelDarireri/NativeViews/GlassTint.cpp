@@ -154,8 +154,22 @@ void GlassTint::paintEvent(QPaintEvent *event)
         paintTint(painter, QRectF(QPointF(0, 0), QSizeF(size())), *m_customShape, m_surfaceStyle, Palette::current());
         return;
     }
-    GlassLayerPainting::drawWithinEachRectangle(painter, event->region(),
-                                                [&] { painter.drawPixmap(QPointF(0, 0), *pixmap); });
+    // Rows known to be opaque are copied rather than blended: over them the blend would give the same pixels.
+    const std::optional<int> margin = GlassLayerPainting::layerAlignsWithDevice(painter, *pixmap, size())
+                                          ? opaqueBandMargin(pixmap->devicePixelRatio())
+                                          : std::nullopt;
+    GlassLayerPainting::drawWithinEachRectangle(painter, event->region(), [&] {
+        if (!margin) {
+            painter.drawPixmap(QPointF(0, 0), *pixmap);
+            return;
+        }
+        const int rows = pixmap->height();
+        GlassLayerPainting::drawLayerRows(painter, *pixmap, 0, *margin);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        GlassLayerPainting::drawLayerRows(painter, *pixmap, *margin, rows - *margin);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        GlassLayerPainting::drawLayerRows(painter, *pixmap, rows - *margin, rows);
+    });
 }
 
 } // namespace QuorvelDarireri

@@ -286,6 +286,17 @@ QImage composedLayers(const GlassBackgroundView &glass, const QColor &ground, qr
     return image;
 }
 
+int differingPixels(const QImage &image, const QImage &expected)
+{
+    if (image == expected)
+        return 0;
+    int differing = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            differing += image.pixel(x, y) != expected.pixel(x, y) ? 1 : 0;
+    return differing;
+}
+
 TEST(GlassBackgroundViewTest, PaintsTheSamePixelsAsItsWholeLayersAtEveryRepaint)
 {
     struct Case
@@ -336,11 +347,7 @@ TEST(GlassBackgroundViewTest, PaintsTheSamePixelsAsItsWholeLayersAtEveryRepaint)
             for (int repaint = 1; repaint <= 2; ++repaint) {
                 const QImage image = QuorvelDarireriTests::grabViewOver(&glass, ground, c.ratio);
                 ASSERT_EQ(image.size(), expected.size());
-                int differing = 0;
-                for (int y = 0; y < image.height(); ++y)
-                    for (int x = 0; x < image.width(); ++x)
-                        differing += image.pixel(x, y) != expected.pixel(x, y) ? 1 : 0;
-                EXPECT_EQ(differing, 0) << "repaint " << repaint;
+                EXPECT_EQ(differingPixels(image, expected), 0) << "repaint " << repaint;
             }
             // A repaint of part of the view, several rectangles at once (a key press in the launcher repaints the
             // search bar, the results and the page dots): inside them the same pixels, outside them the ground.
@@ -358,11 +365,7 @@ TEST(GlassBackgroundViewTest, PaintsTheSamePixelsAsItsWholeLayersAtEveryRepaint)
             clipped.setClipRegion(part);
             clipped.drawImage(QPointF(0, 0), expected);
             clipped.end();
-            int differing = 0;
-            for (int y = 0; y < image.height(); ++y)
-                for (int x = 0; x < image.width(); ++x)
-                    differing += image.pixel(x, y) != partExpected.pixel(x, y) ? 1 : 0;
-            EXPECT_EQ(differing, 0) << "a repaint of three rectangles";
+            EXPECT_EQ(differingPixels(image, partExpected), 0) << "a repaint of three rectangles";
             if (c.tintShown && glass.tint()->opaqueBandMargin(c.ratio))
                 someTintHidMaterial = true;
             if (!c.tintShown)
