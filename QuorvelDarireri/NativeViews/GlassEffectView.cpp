@@ -104,11 +104,13 @@ void GlassEffectView::paintEvent(QPaintEvent *event)
     const QPixmap layer = GlassPixmapCache::fetch(key, [&](QPainter &layerPainter) {
         layerPainter.fillPath(GlassLayerPainting::roundedOutline(QRectF(QPointF(0, 0), area), radius, 0), color);
     });
-    GlassLayerPainting::drawWithinEachRectangle(painter, event->region(),
-                                                [&] { paintLayer(painter, layer, color, radius); });
+    GlassLayerPainting::drawWithinEachRectangle(painter, event->region(), rect(), [&](const QRect &within) {
+        paintLayer(painter, layer, color, radius, within);
+    });
 }
 
-void GlassEffectView::paintLayer(QPainter &painter, const QPixmap &layer, const QColor &color, qreal radius) const
+void GlassEffectView::paintLayer(QPainter &painter, const QPixmap &layer, const QColor &color, qreal radius,
+                                 const QRect &within) const
 {
     // The layer is one colour inside its outline, so between the rows of its rounded corners it is that colour
     // across the whole width. Those rows are filled with the colour itself: the same blend of the same pixels,
@@ -130,10 +132,10 @@ void GlassEffectView::paintLayer(QPainter &painter, const QPixmap &layer, const 
         if (const std::optional<int> margin = tint->opaqueBandMargin(ratio); margin && 2 * *margin < rows)
             shown = *margin;
     const auto paintRows = [&](int from, int to) {
-        GlassLayerPainting::drawLayerRows(painter, layer, from, std::min(to, band));
+        GlassLayerPainting::drawLayerRows(painter, layer, within, from, std::min(to, band));
         if (const int first = std::max(from, band), last = std::min(to, rows - band); first < last)
-            painter.fillRect(QRectF(0, first / ratio, width(), (last - first) / ratio), color);
-        GlassLayerPainting::drawLayerRows(painter, layer, std::max(from, rows - band), to);
+            painter.fillRect(QRectF(0, first / ratio, width(), (last - first) / ratio) & QRectF(within), color);
+        GlassLayerPainting::drawLayerRows(painter, layer, within, std::max(from, rows - band), to);
     };
     if (2 * shown >= rows) {
         paintRows(0, rows);

@@ -7,6 +7,7 @@
 
 class QPainter;
 class QPixmap;
+class QRect;
 
 namespace QuorvelDarireri {
 
@@ -45,8 +46,10 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    /// Draws the cached `layer` (this view's outline filled with `color`, corners of `radius`) at the view.
-    void paintLayer(QPainter &painter, const QPixmap &layer, const QColor &color, qreal radius) const;
+    /// Draws the cached `layer` (this view's outline filled with `color`, corners of `radius`) at the view, within
+    /// `within`, one rectangle of the repaint.
+    void paintLayer(QPainter &painter, const QPixmap &layer, const QColor &color, qreal radius,
+                    const QRect &within) const;
 
     GlassMaterial m_material = GlassMaterial::underWindowBackground;
     GlassBlendingMode m_blendingMode = GlassBlendingMode::behindWindow;

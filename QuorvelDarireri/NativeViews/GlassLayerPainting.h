@@ -42,30 +42,36 @@ inline bool layerAlignsWithDevice(const QPainter &painter, const QPixmap &layer,
            qreal(layer.width()) == size.width() * ratio && qreal(layer.height()) == size.height() * ratio;
 }
 
-/// Draws device rows [`from`, `to`) of `layer` at their place in a view.
-inline void drawLayerRows(QPainter &painter, const QPixmap &layer, int from, int to)
+/// Draws device rows [`from`, `to`) of `layer` at their place in a view, within `within`: the whole layer clipped to
+/// one rectangle, so that Qt blends or copies it unscaled in one pass. (A part of it named as a source rectangle
+/// goes through the painter's scale, and a clip of several rectangles line by line through Qt's thread pool.)
+inline void drawLayerRows(QPainter &painter, const QPixmap &layer, const QRect &within, int from, int to)
 {
     if (from >= to)
         return;
     const qreal ratio = layer.devicePixelRatio();
-    painter.drawPixmap(QRectF(0, from / ratio, layer.width() / ratio, (to - from) / ratio), layer,
-                       QRectF(0, from, layer.width(), to - from));
+    const QRectF rows = QRectF(0, from / ratio, layer.width() / ratio, (to - from) / ratio) & QRectF(within);
+    if (rows.isEmpty())
+        return;
+    painter.save();
+    // The repaint's own clip (the system clip) still holds under a replaced one.
+    painter.setClipRect(rows);
+    painter.drawPixmap(QPointF(0, 0), layer);
+    painter.restore();
 }
 
-/// Runs `draw` once for each rectangle of `region` (the part of the view a paint event repaints), the painter clipped
-/// to that rectangle alone. Clipped to several rectangles at once, Qt blends a picture line by line, handing the lines
-/// to its thread pool and waiting for them; within one rectangle it blends the picture in one pass on this thread.
-/// The pixels are the same either way.
-inline void drawWithinEachRectangle(QPainter &painter, const QRegion &region, const std::function<void()> &draw)
+/// Runs `draw` once for each rectangle of `region` (the part of a view of `bounds` a paint event repaints), the
+/// painter clipped to that rectangle alone. Clipped to several rectangles at once, Qt blends a picture line by line,
+/// handing the lines to its thread pool and waiting for them; within one rectangle it blends the picture in one pass
+/// on this thread. The pixels are the same either way.
+inline void drawWithinEachRectangle(QPainter &painter, const QRegion &region, const QRect &bounds,
+                                    const std::function<void(const QRect &)> &draw)
 {
-    if (region.rectCount() <= 1) {
-        draw();
-        return;
-    }
-    for (const QRect &rectangle : region) {
+    const QRegion area = region.isEmpty() ? QRegion(bounds) : region & bounds;
+    for (const QRect &rectangle : area) {
         painter.save();
-        painter.setClipRect(rectangle, Qt::IntersectClip);
-        draw();
+        painter.setClipRect(rectangle);
+        draw(rectangle);
         painter.restore();
     }
 }

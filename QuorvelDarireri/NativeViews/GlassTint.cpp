@@ -158,17 +158,17 @@ void GlassTint::paintEvent(QPaintEvent *event)
     const std::optional<int> margin = GlassLayerPainting::layerAlignsWithDevice(painter, *pixmap, size())
                                           ? opaqueBandMargin(pixmap->devicePixelRatio())
                                           : std::nullopt;
-    GlassLayerPainting::drawWithinEachRectangle(painter, event->region(), [&] {
+    const int rows = pixmap->height();
+    GlassLayerPainting::drawWithinEachRectangle(painter, event->region(), rect(), [&](const QRect &within) {
         if (!margin) {
-            painter.drawPixmap(QPointF(0, 0), *pixmap);
+            GlassLayerPainting::drawLayerRows(painter, *pixmap, within, 0, rows);
             return;
         }
-        const int rows = pixmap->height();
-        GlassLayerPainting::drawLayerRows(painter, *pixmap, 0, *margin);
+        GlassLayerPainting::drawLayerRows(painter, *pixmap, within, 0, *margin);
         painter.setCompositionMode(QPainter::CompositionMode_Source);
-        GlassLayerPainting::drawLayerRows(painter, *pixmap, *margin, rows - *margin);
+        GlassLayerPainting::drawLayerRows(painter, *pixmap, within, *margin, rows - *margin);
         painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-        GlassLayerPainting::drawLayerRows(painter, *pixmap, rows - *margin, rows);
+        GlassLayerPainting::drawLayerRows(painter, *pixmap, within, rows - *margin, rows);
     });
 }
 
