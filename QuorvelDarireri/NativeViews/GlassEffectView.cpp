@@ -3,8 +3,14 @@
 #include "QuorvelDarireri/NativeViews/GlassBackgroundView.h"
 #include "QuorvelDarireri/NativeViews/GlassLayerPainting.h"
 #include "QuorvelDarireri/NativeViews/GlassPixmapCache.h"
+#include "QuorvelDarireri/NativeViews/GlassTint.h"
 
+#include <QPaintEvent>
 #include <QPainter>
+#include <QPixmap>
+#include <QTransform>
+#include <algorithm>
+#include <cmath>
 
 namespace QuorvelDarireri {
 
@@ -75,7 +81,7 @@ QColor GlassEffectView::paintedColor(GlassMaterial material, bool light, double 
     return color;
 }
 
-void GlassEffectView::paintEvent(QPaintEvent *)
+void GlassEffectView::paintEvent(QPaintEvent *event)
 {
     const auto *glass = qobject_cast<const GlassBackgroundView *>(parentWidget());
     const bool opaque = glass != nullptr && glass->paintsOpaque();
@@ -95,10 +101,48 @@ void GlassEffectView::paintEvent(QPaintEvent *)
     key.light = m_drawsLight;
     key.dprMilli = GlassLayerPainting::milli(GlassLayerPainting::deviceRatio(painter));
     key.detail = std::int64_t(color.rgba());
-    painter.drawPixmap(QPointF(0, 0), GlassPixmapCache::fetch(key, [&](QPainter &layer) {
-                           layer.fillPath(GlassLayerPainting::roundedOutline(QRectF(QPointF(0, 0), area), radius, 0),
-                                          color);
-                       }));
+    const QPixmap layer = GlassPixmapCache::fetch(key, [&](QPainter &layerPainter) {
+        layerPainter.fillPath(GlassLayerPainting::roundedOutline(QRectF(QPointF(0, 0), area), radius, 0), color);
+    });
+    GlassLayerPainting::drawWithinEachRectangle(painter, event->region(), rect(), [&](const QRect &within) {
+        paintLayer(painter, layer, color, radius, within);
+    });
+}
+
+void GlassEffectView::paintLayer(QPainter &painter, const QPixmap &layer, const QColor &color, qreal radius,
+                                 const QRect &within) const
+{
+    // The layer is one colour inside its outline, so between the rows of its rounded corners it is that colour
+    // across the whole width. Those rows are filled with the colour itself: the same blend of the same pixels,
+    // without reading a full-window picture for them on every repaint (a key press in the launcher repaints most of
+    // the panel). Where the tint in front is opaque nothing of the layer shows, and it is not painted there at all.
+    // Only where the layer's device pixels fall exactly on the painter's are the parts drawn apart.
+    const qreal ratio = layer.devicePixelRatio();
+    const bool aligned = GlassLayerPainting::layerAlignsWithDevice(painter, layer, size());
+    const int rows = layer.height();
+    const int band = aligned ? int(std::ceil(std::max<qreal>(0, radius) * ratio)) : 0;
+    if (!aligned || 2 * band >= rows) {
+        painter.drawPixmap(QPointF(0, 0), layer);
+        return;
+    }
+    int shown = rows;
+    const auto *glass = qobject_cast<const GlassBackgroundView *>(parentWidget());
+    if (const GlassTint *tint = glass != nullptr ? glass->tint() : nullptr;
+        tint != nullptr && tint->geometry() == geometry() && graphicsEffect() == nullptr)
+        if (const std::optional<int> margin = tint->opaqueBandMargin(ratio); margin && 2 * *margin < rows)
+            shown = *margin;
+    const auto paintRows = [&](int from, int to) {
+        GlassLayerPainting::drawLayerRows(painter, layer, within, from, std::min(to, band));
+        if (const int first = std::max(from, band), last = std::min(to, rows - band); first < last)
+            painter.fillRect(QRectF(0, first / ratio, width(), (last - first) / ratio) & QRectF(within), color);
+        GlassLayerPainting::drawLayerRows(painter, layer, within, std::max(from, rows - band), to);
+    };
+    if (2 * shown >= rows) {
+        paintRows(0, rows);
+        return;
+    }
+    paintRows(0, shown);
+    paintRows(rows - shown, rows);
 }
 
 } // namespace QuorvelDarireri

@@ -5,6 +5,10 @@
 
 #include <QColor>
 
+class QPainter;
+class QPixmap;
+class QRect;
+
 namespace QuorvelDarireri {
 
 /// The material at the back of a glass surface, painted: a frosted wash of its colour at its own translucency
@@ -42,6 +46,11 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    /// Draws the cached `layer` (this view's outline filled with `color`, corners of `radius`) at the view, within
+    /// `within`, one rectangle of the repaint.
+    void paintLayer(QPainter &painter, const QPixmap &layer, const QColor &color, qreal radius,
+                    const QRect &within) const;
+
     GlassMaterial m_material = GlassMaterial::underWindowBackground;
     GlassBlendingMode m_blendingMode = GlassBlendingMode::behindWindow;
     double m_alpha = 1;

@@ -2,9 +2,13 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmap>
 #include <QRectF>
+#include <QRegion>
+#include <QTransform>
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace QuorvelDarireri::GlassLayerPainting {
 
@@ -25,6 +29,51 @@ inline QPainterPath roundedOutline(const QRectF &bounds, qreal radius, qreal ins
     else
         path.addRoundedRect(rect, radius, radius);
     return path;
+}
+
+/// Whether `layer`, drawn at the view's origin over a view of `size`, lands pixel for pixel on the painter's device
+/// pixels (no scaling, a whole-pixel offset), so that parts of it can be drawn apart with the same result.
+inline bool layerAlignsWithDevice(const QPainter &painter, const QPixmap &layer, const QSize &size)
+{
+    const qreal ratio = layer.devicePixelRatio();
+    const QTransform device = painter.deviceTransform();
+    return device.type() <= QTransform::TxScale && device.m11() == ratio && device.m22() == ratio &&
+           device.dx() == std::floor(device.dx()) && device.dy() == std::floor(device.dy()) &&
+           qreal(layer.width()) == size.width() * ratio && qreal(layer.height()) == size.height() * ratio;
+}
+
+/// Draws device rows [`from`, `to`) of `layer` at their place in a view, within `within`: the whole layer clipped to
+/// one rectangle, so that Qt blends or copies it unscaled in one pass. (A part of it named as a source rectangle
+/// goes through the painter's scale, and a clip of several rectangles line by line through Qt's thread pool.)
+inline void drawLayerRows(QPainter &painter, const QPixmap &layer, const QRect &within, int from, int to)
+{
+    if (from >= to)
+        return;
+    const qreal ratio = layer.devicePixelRatio();
+    const QRectF rows = QRectF(0, from / ratio, layer.width() / ratio, (to - from) / ratio) & QRectF(within);
+    if (rows.isEmpty())
+        return;
+    painter.save();
+    // The repaint's own clip (the system clip) still holds under a replaced one.
+    painter.setClipRect(rows);
+    painter.drawPixmap(QPointF(0, 0), layer);
+    painter.restore();
+}
+
+/// Runs `draw` once for each rectangle of `region` (the part of a view of `bounds` a paint event repaints), the
+/// painter clipped to that rectangle alone. Clipped to several rectangles at once, Qt blends a picture line by line,
+/// handing the lines to its thread pool and waiting for them; within one rectangle it blends the picture in one pass
+/// on this thread. The pixels are the same either way.
+inline void drawWithinEachRectangle(QPainter &painter, const QRegion &region, const QRect &bounds,
+                                    const std::function<void(const QRect &)> &draw)
+{
+    const QRegion area = region.isEmpty() ? QRegion(bounds) : region & bounds;
+    for (const QRect &rectangle : area) {
+        painter.save();
+        painter.setClipRect(rectangle);
+        draw(rectangle);
+        painter.restore();
+    }
 }
 
 inline std::int64_t milli(qreal value)

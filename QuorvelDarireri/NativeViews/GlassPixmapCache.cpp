@@ -63,6 +63,16 @@ QPixmap GlassPixmapCache::fetch(const GlassPixmapKey &key, const std::function<v
     return pixmap;
 }
 
+std::optional<QPixmap> GlassPixmapCache::peek(const GlassPixmapKey &key)
+{
+    GlassCacheStore &store = glassCacheStore();
+    if (!store.enabled || key.size.isEmpty())
+        return std::nullopt;
+    if (const QPixmap *found = store.pixmaps.object(key))
+        return *found;
+    return std::nullopt;
+}
+
 void GlassPixmapCache::clear()
 {
     glassCacheStore().pixmaps.clear();

@@ -4,6 +4,7 @@
 #include <QSize>
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 class QPainter;
 
@@ -42,6 +43,8 @@ public:
     /// The cached pixmap of `key`, or a new transparent one of the key's size at its ratio, painted by `paint` in
     /// device-independent coordinates and then kept.
     static QPixmap fetch(const GlassPixmapKey &key, const std::function<void(QPainter &)> &paint);
+    /// The cached pixmap of `key` if there is one, painting nothing and counting neither a hit nor a miss.
+    static std::optional<QPixmap> peek(const GlassPixmapKey &key);
     static void clear();
     static Statistics statistics();
     /// Whether painting goes through the cache (on by default; the benchmark compares both).

@@ -6,8 +6,11 @@
 #include "QuorvelDarireri/NativeViews/GlassLayerPainting.h"
 #include "QuorvelDarireri/NativeViews/GlassPixmapCache.h"
 
+#include <QImage>
 #include <QLinearGradient>
+#include <QPaintEvent>
 #include <QPainter>
+#include <algorithm>
 
 namespace QuorvelDarireri {
 
@@ -80,17 +83,14 @@ void GlassTint::paintTint(QPainter &painter, const QRectF &bounds, const QPainte
     }
 }
 
-void GlassTint::paintEvent(QPaintEvent *)
+std::optional<QPixmap> GlassTint::layer(qreal ratio, bool paint) const
 {
-    QPainter painter(this);
     const ThemePalette palette = Palette::current();
     const QRectF bounds(QPointF(0, 0), QSizeF(size()));
     const auto *glass = qobject_cast<const GlassBackgroundView *>(parentWidget());
     const bool square = glass != nullptr && glass->paintsSquareCorners();
-    if (m_customShape && !square) {
-        paintTint(painter, bounds, *m_customShape, m_surfaceStyle, palette);
-        return;
-    }
+    if (m_customShape && !square)
+        return std::nullopt;
     const qreal radius = square ? 0 : m_radius;
     GlassPixmapKey key;
     key.layer = 2;
@@ -99,12 +99,77 @@ void GlassTint::paintEvent(QPaintEvent *)
     key.style = int(m_surfaceStyle);
     key.appearance = int(palette.appearance());
     key.light = palette.light();
-    key.dprMilli = GlassLayerPainting::milli(GlassLayerPainting::deviceRatio(painter));
-    painter.drawPixmap(QPointF(0, 0), GlassPixmapCache::fetch(key, [&](QPainter &layer) {
-                           paintTint(layer, bounds,
-                                     GlassLayerPainting::roundedOutline(bounds, radius, radius > 0 ? 0.5 : 0),
-                                     m_surfaceStyle, palette);
-                       }));
+    key.dprMilli = GlassLayerPainting::milli(ratio);
+    if (!paint)
+        return GlassPixmapCache::peek(key);
+    return GlassPixmapCache::fetch(key, [&](QPainter &target) {
+        paintTint(target, bounds, GlassLayerPainting::roundedOutline(bounds, radius, radius > 0 ? 0.5 : 0),
+                  m_surfaceStyle, palette);
+    });
+}
+
+std::optional<int> GlassTint::opaqueBandMargin(qreal ratio) const
+{
+    if (graphicsEffect() != nullptr || isHidden())
+        return std::nullopt;
+    // Only a layer already painted is read: until the tint has painted once, the material beneath paints whole.
+    const std::optional<QPixmap> pixmap = layer(ratio, false);
+    if (!pixmap || pixmap->isNull())
+        return std::nullopt;
+    // The same pixmap has the same pixels: it is read once, not at every repaint.
+    if (pixmap->cacheKey() != m_scannedLayer) {
+        m_scannedLayer = pixmap->cacheKey();
+        m_opaqueMargin = std::nullopt;
+        const QImage image = pixmap->toImage();
+        const int rows = image.height();
+        const auto rowIsOpaque = [&image](int row) {
+            const auto *pixels = reinterpret_cast<const QRgb *>(image.constScanLine(row));
+            return std::all_of(pixels, pixels + image.width(), [](QRgb pixel) { return qAlpha(pixel) == 255; });
+        };
+        if (image.format() == QImage::Format_ARGB32_Premultiplied || image.format() == QImage::Format_ARGB32) {
+            int top = 0;
+            while (top < rows && !rowIsOpaque(top))
+                ++top;
+            int bottom = 0;
+            while (bottom < rows - top && !rowIsOpaque(rows - 1 - bottom))
+                ++bottom;
+            const int margin = std::max(top, bottom);
+            bool opaque = 2 * margin < rows;
+            for (int row = margin; opaque && row < rows - margin; ++row)
+                opaque = rowIsOpaque(row);
+            if (opaque)
+                m_opaqueMargin = margin;
+        } else if (!image.hasAlphaChannel()) {
+            m_opaqueMargin = 0;
+        }
+    }
+    return m_opaqueMargin;
+}
+
+void GlassTint::paintEvent(QPaintEvent *event)
+{
+    QPainter painter(this);
+    const std::optional<QPixmap> pixmap = layer(GlassLayerPainting::deviceRatio(painter), true);
+    if (!pixmap) {
+        paintTint(painter, QRectF(QPointF(0, 0), QSizeF(size())), *m_customShape, m_surfaceStyle, Palette::current());
+        return;
+    }
+    // Rows known to be opaque are copied rather than blended: over them the blend would give the same pixels.
+    const std::optional<int> margin = GlassLayerPainting::layerAlignsWithDevice(painter, *pixmap, size())
+                                          ? opaqueBandMargin(pixmap->devicePixelRatio())
+                                          : std::nullopt;
+    const int rows = pixmap->height();
+    GlassLayerPainting::drawWithinEachRectangle(painter, event->region(), rect(), [&](const QRect &within) {
+        if (!margin) {
+            GlassLayerPainting::drawLayerRows(painter, *pixmap, within, 0, rows);
+            return;
+        }
+        GlassLayerPainting::drawLayerRows(painter, *pixmap, within, 0, *margin);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        GlassLayerPainting::drawLayerRows(painter, *pixmap, within, *margin, rows - *margin);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        GlassLayerPainting::drawLayerRows(painter, *pixmap, within, rows - *margin, rows);
+    });
 }
 
 } // namespace QuorvelDarireri

@@ -4,6 +4,7 @@
 #include "QuorvelDarireri/NativeViews/GlassSurfaceStyle.h"
 
 #include <QPainterPath>
+#include <QPixmap>
 #include <optional>
 
 namespace QuorvelDarireri {
@@ -31,10 +32,21 @@ public:
     static void paintTint(QPainter &painter, const QRectF &bounds, const QPainterPath &path, GlassSurfaceStyle style,
                           const ThemePalette &palette);
 
+    /// Where the tint, as it paints now at device pixel ratio `ratio`, hides what lies beneath it: the device rows
+    /// it leaves partly see-through at its top and at its bottom (its rounded corners), every row between them
+    /// opaque across the whole width; none when some pixel between them lets the material through.
+    std::optional<int> opaqueBandMargin(qreal ratio) const;
+
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    /// The cached layer at `ratio`, painted first if `paint` (else none until it has been); none for a custom
+    /// outline, painted directly.
+    std::optional<QPixmap> layer(qreal ratio, bool paint) const;
+
+    mutable qint64 m_scannedLayer = 0;
+    mutable std::optional<int> m_opaqueMargin;
     qreal m_radius = 12;
     GlassSurfaceStyle m_surfaceStyle = GlassSurfaceStyle::darireri;
     std::optional<QPainterPath> m_customShape;

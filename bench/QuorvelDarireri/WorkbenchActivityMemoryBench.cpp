@@ -232,6 +232,7 @@ void measure(benchmark::State &state, const std::function<void(ActiveWorkbench &
         }
         state.counters["rss_MB_after_1"] = first;
         state.counters["rss_MB_after_" + std::to_string(count)] = last;
+        state.counters["rss_last_over_first"] = first > 0 ? last / first : 0.0;
         state.counters["rss_growth_percent"] = first > 0 ? (last - first) / first * 100.0 : 0.0;
     }
     state.counters["cycles"] = count;

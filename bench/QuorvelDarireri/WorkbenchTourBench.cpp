@@ -1,8 +1,9 @@
 // The workbench as a person uses it all day: every module made as the program makes it (over fakes of the platform,
-// so nothing of this machine is read), its pages toured in turn, 200 times. Reports the resident size after each 50
-// tours, which should stay within 10 % of the first figure, and the share of a core each page costs while it is
-// shown and left alone for a minute (a tenth of a second a page in the smoke run), with the resident size before and
-// after those minutes. The harness runs the deletions pages ask for as they go, as the program's event loop does.
+// so nothing of this machine is read), its pages toured in turn, 200 times (QUORVEL_BENCH_TOURS). Reports the
+// resident size after the first and the last tour and their ratio, which should stay within 1.1, with the figure
+// after each quarter of the tours; and the share of a core each page costs while it is shown and left alone for a
+// minute (a tenth of a second a page in the smoke run), with the resident size before and after those minutes. The
+// harness runs the deletions pages ask for as they go, as the program's event loop does.
 #include "QuorvelDarireri/Fakes/FakeWorkbenchModulePlatform.h"
 #include "QuorvelDarireri/Startup/WorkbenchComposition.h"
 #include "QuorvelDarireri/WorkbenchScene/WorkbenchSceneFixture.h"
@@ -23,6 +24,8 @@
 #include <QEventLoop>
 #include <QScrollArea>
 #include <QTimer>
+#include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -85,13 +88,22 @@ std::string routeName(ZazovoruVoda::WorkbenchRoute route)
     return std::string(ZazovoruVoda::rawValue(route));
 }
 
+/// The tours driven: QUORVEL_BENCH_TOURS (default 200, as a day's use; 2 in the smoke run), so that CI runs a few.
+int tourCount()
+{
+    if (const char *value = std::getenv("QUORVEL_BENCH_TOURS"); value != nullptr && std::atoi(value) > 0)
+        return std::atoi(value);
+    return QuorvelBench::smokeRun() ? 2 : 200;
+}
+
 void BM_WorkbenchPageTourResidentSize(benchmark::State &state)
 {
     QuorvelBench::benchApplication();
     TouredWorkbench toured;
-    const int tours = QuorvelBench::scaled(200);
-    const int checkpoint = QuorvelBench::scaled(50);
+    const int tours = tourCount();
+    const int checkpoint = std::max(1, tours / 4);
     for (auto _ : state) {
+        // The first tour loads what any first showing of a page loads (faces, pictures); growth counts from there.
         double first = 0;
         double last = 0;
         for (int tour = 1; tour <= tours; ++tour) {
@@ -99,16 +111,19 @@ void BM_WorkbenchPageTourResidentSize(benchmark::State &state)
                 toured.workbench->model.navigate(route);
                 settle();
             }
-            if (tour % checkpoint == 0) {
-                last = residentMegabytes();
-                if (first == 0)
-                    first = last;
+            last = residentMegabytes();
+            if (tour == 1)
+                first = last;
+            if (tour % checkpoint == 0)
                 state.counters["rss_MB_after_" + std::to_string(tour)] = last;
-            }
         }
+        state.counters["rss_MB_first"] = first;
+        state.counters["rss_MB_last"] = last;
+        state.counters["rss_last_over_first"] = first > 0 ? last / first : 0.0;
         state.counters["rss_growth_percent"] = first > 0 ? (last - first) / first * 100.0 : 0.0;
     }
     state.counters["pages"] = double(toured.routes.size());
+    state.counters["tours"] = tours;
 }
 BENCHMARK(BM_WorkbenchPageTourResidentSize)->Iterations(1)->Unit(benchmark::kMillisecond);
 

@@ -1,7 +1,9 @@
 #include "QuorvelDarireri/NativeViews/GlassBackgroundView.h"
 
+#include "QuorvelDarireri/DesignKit/Palette.h"
 #include "QuorvelDarireri/NativeViews/GlassBorder.h"
 #include "QuorvelDarireri/NativeViews/GlassEffectView.h"
+#include "QuorvelDarireri/NativeViews/GlassLayerPainting.h"
 #include "QuorvelDarireri/NativeViews/GlassPixmapCache.h"
 #include "QuorvelDarireri/NativeViews/GlassTint.h"
 #include "QuorvelDarireri/NativeViews/SoftSurface.h"
@@ -9,8 +11,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QPainter>
+#include <QPixmap>
+#include <QRegion>
 #include <cmath>
+#include <functional>
 #include <limits>
+#include <optional>
+#include <string>
 
 namespace GlassBackgroundViewTestCases {
 
@@ -240,6 +248,166 @@ TEST(GlassBackgroundViewTest, RepaintsComeFromTheCacheUntilSizeOrAppearanceChang
     EXPECT_EQ(GlassPixmapCache::statistics().misses - second.misses, 3u);
     QuorvelDarireriTests::grabView(&glass, 1.0);
     EXPECT_EQ(GlassPixmapCache::statistics().misses - second.misses, 6u) << "another device pixel ratio";
+}
+
+/// The material and the tint each painted whole as a picture of their outline, the one over the other: what the
+/// glass must show however it splits the work.
+QImage composedLayers(const GlassBackgroundView &glass, const QColor &ground, qreal ratio)
+{
+    const QRectF bounds(QPointF(0, 0), QSizeF(glass.size()));
+    const auto layer = [&](const std::function<void(QPainter &)> &paint) {
+        QPixmap pixmap(glass.size() * ratio);
+        pixmap.setDevicePixelRatio(ratio);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        painter.setRenderHint(QPainter::Antialiasing, true);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+        paint(painter);
+        return pixmap;
+    };
+    const GlassEffectView &effect = *glass.effectView();
+    const QColor colour =
+        GlassEffectView::paintedColor(effect.material(), effect.drawsLight(), effect.alpha(), glass.paintsOpaque());
+    const qreal radius = glass.paintedRadius();
+    QImage image(glass.size() * ratio, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(ground);
+    QPainter painter(&image);
+    painter.drawPixmap(QPointF(0, 0), layer([&](QPainter &target) {
+                           target.fillPath(GlassLayerPainting::roundedOutline(bounds, radius, 0), colour);
+                       }));
+    if (glass.tint()->isVisibleTo(&glass))
+        painter.drawPixmap(QPointF(0, 0), layer([&](QPainter &target) {
+                               GlassTint::paintTint(
+                                   target, bounds,
+                                   GlassLayerPainting::roundedOutline(bounds, radius, radius > 0 ? 0.5 : 0),
+                                   glass.surfaceStyle(), Palette::current());
+                           }));
+    return image;
+}
+
+int differingPixels(const QImage &image, const QImage &expected)
+{
+    if (image == expected)
+        return 0;
+    int differing = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            differing += image.pixel(x, y) != expected.pixel(x, y) ? 1 : 0;
+    return differing;
+}
+
+TEST(GlassBackgroundViewTest, PaintsTheSamePixelsAsItsWholeLayersAtEveryRepaint)
+{
+    struct Case
+    {
+        const char *name;
+        GlassSurfaceStyle style;
+        GlassBlendingMode mode;
+        qreal radius;
+        bool translucentWindows;
+        bool tintShown;
+        qreal ratio;
+    };
+    const Case cases[] = {
+        {"launcher backdrop, no compositor", GlassSurfaceStyle::darireri, GlassBlendingMode::behindWindow, 16, false,
+         true, 2},
+        {"launcher backdrop, composited", GlassSurfaceStyle::darireri, GlassBlendingMode::behindWindow, 16, true, true,
+         2},
+        {"workbench, rounded, 2x", GlassSurfaceStyle::workbench, GlassBlendingMode::withinWindow, 16, true, true, 2},
+        {"workbench, rounded, 1x", GlassSurfaceStyle::workbench, GlassBlendingMode::withinWindow, 16, true, true, 1},
+        {"workbench, uneven radius", GlassSurfaceStyle::workbench, GlassBlendingMode::withinWindow, 7.3, true, true, 2},
+        {"workbench, square, 2x", GlassSurfaceStyle::workbench, GlassBlendingMode::withinWindow, 0, true, true, 2},
+        {"workbench panel, square", GlassSurfaceStyle::workbenchPanel, GlassBlendingMode::withinWindow, 0, true, true,
+         2},
+        {"card, fractional ratio", GlassSurfaceStyle::panel, GlassBlendingMode::withinWindow, 12, true, true, 1.5},
+        {"square at a fractional ratio", GlassSurfaceStyle::panel, GlassBlendingMode::withinWindow, 0, true, true, 1.5},
+        {"material alone, the tint hidden", GlassSurfaceStyle::workbench, GlassBlendingMode::withinWindow, 16, true,
+         false, 2},
+        {"radius beyond half the height", GlassSurfaceStyle::workbench, GlassBlendingMode::withinWindow, 60, true, true,
+         2},
+    };
+    const QColor ground(90, 120, 140);
+    bool someTintHidMaterial = false;
+    for (const bool light : {true, false}) {
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (light ? ", light" : ", dark"));
+            ScopedPalette palette(light, light ? ZazovoruVoda::DarireriAppearance::mistJade
+                                               : ZazovoruVoda::DarireriAppearance::indigoTide);
+            palette.state().translucentWindows = c.translucentWindows;
+            GlassPixmapCache::clear();
+            GlassBackgroundView glass(QRect(0, 0, 150, 97), nullptr);
+            glass.setDrawsBorder(false);
+            glass.setSurfaceStyle(c.style);
+            glass.setBlendingMode(c.mode);
+            glass.setRadius(c.radius);
+            glass.tint()->setVisible(c.tintShown);
+            const QImage expected = composedLayers(glass, ground, c.ratio);
+            // The first repaint paints every layer; later ones read the cached layers and leave out what is hidden.
+            for (int repaint = 1; repaint <= 2; ++repaint) {
+                const QImage image = QuorvelDarireriTests::grabViewOver(&glass, ground, c.ratio);
+                ASSERT_EQ(image.size(), expected.size());
+                EXPECT_EQ(differingPixels(image, expected), 0) << "repaint " << repaint;
+            }
+            // A repaint of part of the view, several rectangles at once (a key press in the launcher repaints the
+            // search bar, the results and the page dots): inside them the same pixels, outside them the ground.
+            const QRegion part = QRegion(0, 0, 150, 20) + QRegion(10, 30, 70, 40) + QRegion(20, 80, 130, 17);
+            QImage image(glass.size() * c.ratio, QImage::Format_ARGB32_Premultiplied);
+            image.setDevicePixelRatio(c.ratio);
+            image.fill(ground);
+            QPainter painter(&image);
+            glass.render(&painter, QPoint(), part, QWidget::DrawChildren);
+            painter.end();
+            QImage partExpected(expected.size(), QImage::Format_ARGB32_Premultiplied);
+            partExpected.setDevicePixelRatio(c.ratio);
+            partExpected.fill(ground);
+            QPainter clipped(&partExpected);
+            clipped.setClipRegion(part);
+            clipped.drawImage(QPointF(0, 0), expected);
+            clipped.end();
+            EXPECT_EQ(differingPixels(image, partExpected), 0) << "a repaint of three rectangles";
+            if (c.tintShown && glass.tint()->opaqueBandMargin(c.ratio))
+                someTintHidMaterial = true;
+            if (!c.tintShown)
+                EXPECT_FALSE(glass.tint()->opaqueBandMargin(c.ratio)) << "a hidden tint hides nothing";
+        }
+    }
+    EXPECT_TRUE(someTintHidMaterial) << "no case reached an opaque tint";
+}
+
+TEST(GlassBackgroundViewTest, ATintHidesTheMaterialOnlyWhereEveryPixelOfItsRowsIsOpaque)
+{
+    struct Case
+    {
+        const char *name;
+        GlassSurfaceStyle style;
+        GlassBlendingMode mode;
+        qreal radius;
+        bool translucentWindows;
+        std::optional<int> margin;
+    };
+    // The launcher's backdrop is its artwork under the wash, opaque, and square without a compositor; a rounded tint
+    // is inset by half a point, so its outermost device columns let the material through on every row; the
+    // workbench's wash is itself translucent.
+    const Case cases[] = {
+        {"launcher backdrop, square", GlassSurfaceStyle::darireri, GlassBlendingMode::behindWindow, 16, false, 0},
+        {"launcher backdrop, rounded", GlassSurfaceStyle::darireri, GlassBlendingMode::behindWindow, 16, true,
+         std::nullopt},
+        {"workbench, square", GlassSurfaceStyle::workbench, GlassBlendingMode::withinWindow, 0, true, std::nullopt},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ScopedPalette palette(false, ZazovoruVoda::DarireriAppearance::indigoTide);
+        palette.state().translucentWindows = c.translucentWindows;
+        GlassPixmapCache::clear();
+        GlassBackgroundView glass(QRect(0, 0, 150, 97), nullptr);
+        glass.setSurfaceStyle(c.style);
+        glass.setBlendingMode(c.mode);
+        glass.setRadius(c.radius);
+        EXPECT_FALSE(glass.tint()->opaqueBandMargin(2)) << "nothing is known before the tint has painted";
+        QuorvelDarireriTests::grabView(&glass);
+        EXPECT_EQ(glass.tint()->opaqueBandMargin(2), c.margin);
+    }
 }
 
 TEST(GlassBackgroundViewRenderTest, EveryStyleLightAndDark)
