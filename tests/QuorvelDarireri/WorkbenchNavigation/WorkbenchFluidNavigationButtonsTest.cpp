@@ -1,6 +1,7 @@
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
 #include "QuorvelDarireri/DesignKit/WBButton.h"
 #include "QuorvelDarireri/DesignKit/WBContentPopup.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchAppearanceScene.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchPopover.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchThemeChoices.h"
 #include "QuorvelDarireri/WorkbenchNavigation/FluidNavigationRoundSurface.h"
@@ -13,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDeadlineTimer>
 #include <QEnterEvent>
 #include <QTest>
 
@@ -249,6 +251,35 @@ TEST_F(WorkbenchFluidAppearanceButtonTest, ThePopoverClosingItselfUnselectsTheBu
     Q_EMIT button->popover()->presentedChanged(false);
     EXPECT_FALSE(button->presented());
     EXPECT_FALSE(button->selected());
+}
+
+TEST(WorkbenchFluidAppearanceButtonSceneTest, TheOpenChooserHoldsTheMemoryForTheSwitchPicture)
+{
+    // Every way the chooser closes gives the memory back; opening it takes the memory before any choice.
+    const std::function<void(WorkbenchFluidAppearanceButton &)> closers[] = {
+        [](WorkbenchFluidAppearanceButton &button) { button.setPresented(false); },
+        [](WorkbenchFluidAppearanceButton &button) { Q_EMIT button.popover()->presentedChanged(false); },
+    };
+    ModelHarness harness;
+    harness.setWindowVisible(true);
+    QWidget window;
+    window.resize(200, 60);
+    auto *button = new WorkbenchFluidAppearanceButton(*harness.model);
+    auto *scene = new WorkbenchAppearanceSceneView(button, &window);
+    scene->resize(window.size());
+    scene->setPictureReleaseDelay(1);
+    window.show();
+    for (const auto &close : closers) {
+        EXPECT_FALSE(scene->holdsFadePicture());
+        button->setPresented(true);
+        EXPECT_TRUE(scene->holdsFadePicture());
+        close(*button);
+        EXPECT_FALSE(button->presented());
+        QDeadlineTimer deadline(2000);
+        while (scene->holdsFadePicture() && !deadline.hasExpired())
+            QTest::qWait(2);
+        EXPECT_FALSE(scene->holdsFadePicture());
+    }
 }
 
 } // namespace WorkbenchFluidNavigationButtonsTestCases
