@@ -4,6 +4,7 @@
 
 #include <QEasingCurve>
 #include <QPainter>
+#include <QTimer>
 #include <QVariantAnimation>
 
 namespace QuorvelDarireri {
@@ -30,8 +31,47 @@ public:
         hide();
     }
 
-    QPixmap picture;
+    /// The picture's pixels. The buffer outlives a fade: a full-window picture at 2x is tens of megabytes, and
+    /// taking fresh memory from the system for every switch cost more than drawing the scene into it.
+    QImage picture;
+    bool holdsPicture = false;
     qreal opacity = 0;
+
+    /// Draws `scene` as it is now into the picture, as a grab of it would: cleared, then its background and its
+    /// children at its pixel ratio.
+    void take(QWidget &scene)
+    {
+        prepare(scene);
+        holdsPicture = false;
+        if (picture.isNull())
+            return;
+        picture.fill(Qt::transparent);
+        QPainter painter(&picture);
+        scene.render(&painter, QPoint(), QRegion(scene.rect()),
+                     QWidget::DrawWindowBackground | QWidget::DrawChildren | QWidget::IgnoreMask);
+        painter.end();
+        holdsPicture = true;
+    }
+
+    /// Takes the memory for a picture of `scene` at its size and ratio, unless it is held already.
+    void prepare(const QWidget &scene)
+    {
+        const qreal ratio = scene.devicePixelRatioF();
+        const QSize pixels = (QSizeF(scene.size()) * ratio).toSize();
+        if (picture.size() != pixels) {
+            picture = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+            // Touching every page now is what spares the frame of the switch the system's page faults.
+            if (!picture.isNull())
+                picture.fill(Qt::transparent);
+        }
+        picture.setDevicePixelRatio(ratio);
+    }
+
+    void release()
+    {
+        holdsPicture = false;
+        picture = QImage();
+    }
 
     /// While the old picture is drawn at full opacity it hides the scene completely, so the scene beneath is not
     /// painted at all: the frame of a look switch draws one picture instead of rendering the new look unseen.
@@ -44,17 +84,23 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        if (picture.isNull() || opacity <= 0)
+        if (!holdsPicture || opacity <= 0)
             return;
         QPainter painter(this);
         painter.setOpacity(opacity);
-        painter.drawPixmap(0, 0, picture);
+        painter.drawImage(0, 0, picture);
     }
 };
 
 WorkbenchAppearanceSceneView::WorkbenchAppearanceSceneView(QWidget *content, QWidget *parent)
-    : QWidget(parent), m_overlay(new FadeOverlay(this))
+    : QWidget(parent), m_overlay(new FadeOverlay(this)), m_release(new QTimer(this))
 {
+    m_release->setSingleShot(true);
+    m_release->setInterval(1000);
+    connect(m_release, &QTimer::timeout, this, [this] {
+        if (!m_holdPicture && !isFading())
+            m_overlay->release();
+    });
     registry().append(this);
     setContent(content);
 }
@@ -103,10 +149,11 @@ void WorkbenchAppearanceSceneView::startFade(int durationMs)
 {
     cancelFade();
     m_overlay->hide();
-    m_overlay->picture = grab();
-    m_overlay->opacity = 1;
     // The scene paints every pixel of an opaque window; a translucent one (round corners under a compositor) must
     // let what lies beneath show through the picture's see-through corners.
+    m_release->stop();
+    m_overlay->take(*this);
+    m_overlay->opacity = 1;
     m_overlay->setCoversScene(!window()->testAttribute(Qt::WA_TranslucentBackground));
     m_overlay->setGeometry(rect());
     m_overlay->raise();
@@ -139,9 +186,10 @@ void WorkbenchAppearanceSceneView::cancelFade()
         fade->deleteLater();
     }
     m_overlay->opacity = 0;
-    m_overlay->picture = QPixmap();
+    m_overlay->holdsPicture = false;
     m_overlay->setCoversScene(false);
     m_overlay->hide();
+    scheduleRelease();
 }
 
 bool WorkbenchAppearanceSceneView::isFading() const
@@ -152,6 +200,33 @@ bool WorkbenchAppearanceSceneView::isFading() const
 qreal WorkbenchAppearanceSceneView::fadeOpacity() const
 {
     return isFading() ? m_overlay->opacity : 0;
+}
+
+void WorkbenchAppearanceSceneView::holdFadePicture(bool ready)
+{
+    m_holdPicture = ready;
+    if (ready) {
+        m_release->stop();
+        m_overlay->prepare(*this);
+        return;
+    }
+    scheduleRelease();
+}
+
+void WorkbenchAppearanceSceneView::setPictureReleaseDelay(int milliseconds)
+{
+    m_release->setInterval(milliseconds);
+}
+
+bool WorkbenchAppearanceSceneView::holdsFadePicture() const
+{
+    return !m_overlay->picture.isNull();
+}
+
+void WorkbenchAppearanceSceneView::scheduleRelease()
+{
+    if (!m_holdPicture && !m_overlay->picture.isNull())
+        m_release->start();
 }
 
 namespace WorkbenchAppearanceTransition {
@@ -187,6 +262,12 @@ bool isRunning(const QWidget *window)
 {
     const WorkbenchAppearanceSceneView *view = sceneView(window);
     return view != nullptr && view->isFading();
+}
+
+void holdPicture(const QWidget *window, bool ready)
+{
+    if (WorkbenchAppearanceSceneView *view = sceneView(window))
+        view->holdFadePicture(ready);
 }
 
 } // namespace WorkbenchAppearanceTransition

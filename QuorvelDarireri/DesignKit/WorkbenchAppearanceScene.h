@@ -1,9 +1,9 @@
 #pragma once
 
-#include <QPixmap>
 #include <QPointer>
 #include <QWidget>
 
+class QTimer;
 class QVariantAnimation;
 
 namespace QuorvelDarireri {
@@ -33,6 +33,13 @@ public:
     bool isFading() const;
     /// The opacity of the old scene's picture now (1 at the start of a fade, 0 at its end or without one).
     qreal fadeOpacity() const;
+    /// While `ready`, the memory for the old scene's picture is taken now and kept, so that the frame of a look
+    /// switch only draws into it (a look chooser is open). Once neither a chooser nor a fade holds it, it is given
+    /// back after the release delay (a second at first).
+    void holdFadePicture(bool ready);
+    /// Whether memory for the picture is held now.
+    bool holdsFadePicture() const;
+    void setPictureReleaseDelay(int milliseconds);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -40,9 +47,13 @@ protected:
 private:
     class FadeOverlay;
 
+    void scheduleRelease();
+
     QPointer<QWidget> m_content;
     FadeOverlay *m_overlay = nullptr;
     QVariantAnimation *m_fade = nullptr;
+    QTimer *m_release = nullptr;
+    bool m_holdPicture = false;
 };
 
 /// The 0.34-second cross-fade of an appearance change.
@@ -61,6 +72,8 @@ WorkbenchAppearanceSceneView *sceneView(const QWidget *window);
 /// cut off first in every case where a scene view exists.
 WorkbenchAppearanceSceneView *begin(const QWidget *window, bool reduceMotion);
 bool isRunning(const QWidget *window);
+/// `holdFadePicture(ready)` on the window's scene view, when it has one.
+void holdPicture(const QWidget *window, bool ready);
 
 } // namespace WorkbenchAppearanceTransition
 

@@ -3,6 +3,8 @@
 #include <QCache>
 #include <QHash>
 #include <QPainter>
+#include <algorithm>
+#include <vector>
 
 namespace QuorvelDarireri {
 
@@ -17,11 +19,25 @@ namespace {
 // About four full-screen 2x backdrops with their layers; a panel needs three layers of one size.
 constexpr qsizetype kGlassCacheBytes = 96 * 1024 * 1024;
 
+// Painting without the cache still needs somewhere to paint: a few pixmaps are kept for their memory only and
+// painted anew every time. Taking fresh memory for three full-size layers in every frame cost more in page faults
+// than painting them.
+constexpr std::size_t kScratchPixmaps = 4;
+
+struct GlassScratch
+{
+    int layer = 0;
+    QSize pixels;
+    std::int64_t dprMilli = 0;
+    QPixmap pixmap;
+};
+
 struct GlassCacheStore
 {
     QCache<GlassPixmapKey, QPixmap> pixmaps{kGlassCacheBytes / 1024};
     GlassPixmapCache::Statistics statistics;
     bool enabled = true;
+    std::vector<GlassScratch> scratch;
 };
 
 GlassCacheStore &glassCacheStore()
@@ -30,16 +46,45 @@ GlassCacheStore &glassCacheStore()
     return store;
 }
 
-QPixmap paintGlassPixmap(const GlassPixmapKey &key, const std::function<void(QPainter &)> &paint)
+void paintGlassLayer(QPixmap &pixmap, const std::function<void(QPainter &)> &paint)
 {
-    const qreal ratio = qreal(key.dprMilli) / 1000.0;
-    QPixmap pixmap(key.size * ratio);
-    pixmap.setDevicePixelRatio(ratio);
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
     paint(painter);
+}
+
+QPixmap paintGlassPixmap(const GlassPixmapKey &key, const std::function<void(QPainter &)> &paint)
+{
+    const qreal ratio = qreal(key.dprMilli) / 1000.0;
+    QPixmap pixmap(key.size * ratio);
+    pixmap.setDevicePixelRatio(ratio);
+    paintGlassLayer(pixmap, paint);
+    return pixmap;
+}
+
+/// Paints the layer anew into a kept pixmap of its layer and size that nobody else holds, or into a new one kept
+/// in place of the oldest.
+QPixmap paintGlassScratch(GlassCacheStore &store, const GlassPixmapKey &key,
+                          const std::function<void(QPainter &)> &paint)
+{
+    const qreal ratio = qreal(key.dprMilli) / 1000.0;
+    const QSize pixels = key.size * ratio;
+    std::vector<GlassScratch> &scratch = store.scratch;
+    const auto found = std::find_if(scratch.begin(), scratch.end(), [&](GlassScratch &kept) {
+        return kept.layer == key.layer && kept.pixels == pixels && kept.dprMilli == key.dprMilli &&
+               kept.pixmap.isDetached();
+    });
+    if (found != scratch.end()) {
+        std::rotate(scratch.begin(), found, found + 1);
+        paintGlassLayer(scratch.front().pixmap, paint);
+        return scratch.front().pixmap;
+    }
+    QPixmap pixmap = paintGlassPixmap(key, paint);
+    if (scratch.size() >= kScratchPixmaps)
+        scratch.pop_back();
+    scratch.insert(scratch.begin(), GlassScratch{key.layer, pixels, key.dprMilli, pixmap});
     return pixmap;
 }
 
@@ -51,7 +96,7 @@ QPixmap GlassPixmapCache::fetch(const GlassPixmapKey &key, const std::function<v
     if (key.size.isEmpty())
         return {};
     if (!store.enabled)
-        return paintGlassPixmap(key, paint);
+        return paintGlassScratch(store, key, paint);
     if (const QPixmap *found = store.pixmaps.object(key)) {
         ++store.statistics.hits;
         return *found;
@@ -76,6 +121,7 @@ std::optional<QPixmap> GlassPixmapCache::peek(const GlassPixmapKey &key)
 void GlassPixmapCache::clear()
 {
     glassCacheStore().pixmaps.clear();
+    glassCacheStore().scratch.clear();
 }
 
 GlassPixmapCache::Statistics GlassPixmapCache::statistics()
@@ -88,6 +134,8 @@ void GlassPixmapCache::setEnabled(bool enabled)
     glassCacheStore().enabled = enabled;
     if (!enabled)
         glassCacheStore().pixmaps.clear();
+    else
+        glassCacheStore().scratch.clear();
 }
 
 bool GlassPixmapCache::isEnabled()

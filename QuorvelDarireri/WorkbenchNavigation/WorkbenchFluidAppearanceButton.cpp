@@ -2,6 +2,7 @@
 
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
 #include "QuorvelDarireri/DesignKit/WBContentPopup.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchAppearanceScene.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchPopover.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchThemeChoices.h"
@@ -36,6 +37,7 @@ WorkbenchFluidAppearanceButton::WorkbenchFluidAppearanceButton(WorkbenchAppModel
         if (!presented && m_presented) {
             m_presented = false;
             setSelected(false);
+            WorkbenchAppearanceTransition::holdPicture(window(), false);
         }
     });
     connect(this, &QAbstractButton::clicked, this, [this] { setPresented(!m_presented); });
@@ -50,6 +52,9 @@ void WorkbenchFluidAppearanceButton::setPresented(bool presented)
         return;
     m_presented = presented;
     setSelected(presented);
+    // While the chooser is open a choice is likely: the memory for the cross-fade's picture is taken now, not in
+    // the frame of the switch.
+    WorkbenchAppearanceTransition::holdPicture(window(), presented);
     m_popover->setPresented(presented);
 }
 

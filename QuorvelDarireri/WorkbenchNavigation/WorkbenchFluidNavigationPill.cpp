@@ -140,16 +140,22 @@ bool WorkbenchFluidNavigationPill::drawCachedPill(QPainter &painter, const Theme
                            palette.accent().rgba64(),
                            text(),
                            font().key()};
-    if (m_pillImage.isNull() || !(key == m_pillImageKey)) {
-        m_pillImage = QImage(key.pixels, QImage::Format_ARGB32_Premultiplied);
-        m_pillImage.setDevicePixelRatio(key.scale);
-        m_pillImage.fill(Qt::transparent);
-        QPainter image(&m_pillImage);
-        paintPill(image, palette);
-        image.end();
-        m_pillImageKey = key;
+    const auto matches = [&key](const PillImage &kept) { return !kept.image.isNull() && kept.key == key; };
+    if (!matches(m_pillImages[0])) {
+        // The other look's picture, kept from before the last switch, or a new one in place of the older.
+        std::swap(m_pillImages[0], m_pillImages[1]);
+        if (!matches(m_pillImages[0])) {
+            PillImage &drawn = m_pillImages[0];
+            drawn.image = QImage(key.pixels, QImage::Format_ARGB32_Premultiplied);
+            drawn.image.setDevicePixelRatio(key.scale);
+            drawn.image.fill(Qt::transparent);
+            QPainter image(&drawn.image);
+            paintPill(image, palette);
+            image.end();
+            drawn.key = key;
+        }
     }
-    painter.drawImage(QPointF(0, 0), m_pillImage);
+    painter.drawImage(QPointF(0, 0), m_pillImages[0].image);
     return true;
 }
 

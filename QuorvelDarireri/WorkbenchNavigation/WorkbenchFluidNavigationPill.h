@@ -6,6 +6,7 @@
 
 #include <QImage>
 #include <QRgba64>
+#include <array>
 
 namespace QuorvelDarireri {
 
@@ -75,8 +76,13 @@ private:
     bool m_mousePressed = false;
     FluidNavigationTransition m_expansion;
     FluidNavigationTransition m_mousePress;
-    QImage m_pillImage;
-    PillImageKey m_pillImageKey;
+    struct PillImage
+    {
+        PillImageKey key;
+        QImage image;
+    };
+    /// The pictures of the last two keys, newest first: a look switch and its way back draw from them both.
+    std::array<PillImage, 2> m_pillImages;
 };
 
 } // namespace QuorvelDarireri

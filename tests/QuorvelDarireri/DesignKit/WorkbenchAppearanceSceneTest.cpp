@@ -126,6 +126,90 @@ TEST(WorkbenchAppearanceSceneTest, OldPictureAtFullOpacityHidesTheSceneUntilTheF
     }
 }
 
+TEST(WorkbenchAppearanceSceneTest, EachSwitchShowsTheLookJustLeftAtTheSceneSizeNow)
+{
+    // The picture's memory outlives a fade; a later switch must still show the look it leaves, at the size the
+    // window has then, never what an earlier switch left in it.
+    QWidget window;
+    window.resize(80, 60);
+    auto *content = new AppearancePaintCounter;
+    auto *scene = new WorkbenchAppearanceSceneView(content, &window);
+    scene->resize(window.size());
+    window.show();
+    struct Step
+    {
+        QColor oldLook;
+        QSize size;
+    };
+    for (const Step &step : {Step{Qt::red, QSize(80, 60)}, Step{Qt::green, QSize(80, 60)},
+                             Step{Qt::blue, QSize(120, 90)}, Step{Qt::yellow, QSize(40, 30)}}) {
+        SCOPED_TRACE(step.oldLook.name().toStdString());
+        window.resize(step.size);
+        scene->resize(step.size);
+        content->colour = step.oldLook;
+        ASSERT_EQ(Transition::begin(&window, false), scene);
+        content->colour = Qt::black; // the new look, hidden beneath the old picture
+        QImage frame(step.size * 2, QImage::Format_ARGB32_Premultiplied);
+        frame.setDevicePixelRatio(2);
+        frame.fill(Qt::transparent);
+        window.render(&frame);
+        for (const QPoint corner : {QPoint(0, 0), QPoint(frame.width() - 1, frame.height() - 1)})
+            EXPECT_EQ(frame.pixelColor(corner), step.oldLook) << corner.x() << "," << corner.y();
+        scene->cancelFade();
+    }
+}
+
+TEST(WorkbenchAppearanceSceneTest, PictureMemoryIsHeldWhileAChooserIsOpenOrAFadeRunsAndGivenBackAfter)
+{
+    struct Case
+    {
+        const char *name;
+        bool chooserOpen;
+        bool switchLook;
+    };
+    for (const Case &c : {Case{"chooser opened and closed", true, false}, Case{"switch without chooser", false, true},
+                          Case{"switch from the open chooser", true, true}}) {
+        SCOPED_TRACE(c.name);
+        SceneWindow w;
+        w.scene->setPictureReleaseDelay(5);
+        EXPECT_FALSE(w.scene->holdsFadePicture());
+        if (c.chooserOpen) {
+            Transition::holdPicture(&w.window, true);
+            EXPECT_TRUE(w.scene->holdsFadePicture()) << "taken when the chooser opens";
+        }
+        if (c.switchLook) {
+            ASSERT_EQ(Transition::begin(&w.window, false), w.scene);
+            EXPECT_TRUE(w.scene->holdsFadePicture());
+            w.scene->cancelFade();
+        }
+        if (c.chooserOpen) {
+            // Kept as long as the chooser is open, however long that is.
+            QTest::qWait(20);
+            EXPECT_TRUE(w.scene->holdsFadePicture());
+            Transition::holdPicture(&w.window, false);
+        }
+        EXPECT_TRUE(waitUntil([&] { return !w.scene->holdsFadePicture(); }, 2000)) << "given back";
+    }
+}
+
+TEST(WorkbenchAppearanceSceneTest, AFadeRunningKeepsItsPictureWhenTheChooserCloses)
+{
+    SceneWindow w;
+    w.scene->setPictureReleaseDelay(5);
+    Transition::holdPicture(&w.window, true);
+    ASSERT_EQ(Transition::begin(&w.window, false), w.scene);
+    Transition::holdPicture(&w.window, false);
+    QTest::qWait(20);
+    EXPECT_TRUE(Transition::isRunning(&w.window));
+    EXPECT_TRUE(w.scene->holdsFadePicture());
+    w.scene->cancelFade();
+    EXPECT_TRUE(waitUntil([&] { return !w.scene->holdsFadePicture(); }, 2000));
+    // A window without a scene view has nothing to hold.
+    QWidget bare;
+    Transition::holdPicture(&bare, true);
+    Transition::holdPicture(nullptr, true);
+}
+
 TEST(WorkbenchAppearanceSceneTest, EitherMotionSwitchCancelsARunningFadeAndStartsNone)
 {
     SceneWindow w;

@@ -408,6 +408,64 @@ TEST(GlassBackgroundViewTest, ATintHidesTheMaterialOnlyWhereEveryPixelOfItsRowsI
         QuorvelDarireriTests::grabView(&glass);
         EXPECT_EQ(glass.tint()->opaqueBandMargin(2), c.margin);
     }
+
+TEST(GlassBackgroundViewTest, PaintingWithoutTheCacheDrawsTheSamePixelsEveryTime)
+{
+    ScopedPalette palette;
+    palette.state().translucentWindows = true;
+    for (const bool light : {true, false}) {
+        SCOPED_TRACE(light ? "light" : "dark");
+        palette.state().light = light;
+        GlassPixmapCache::setEnabled(true);
+        GlassPixmapCache::clear();
+        GlassBackgroundView glass(QRect(0, 0, 160, 90), nullptr);
+        glass.setRadius(14);
+        const QImage cached = QuorvelDarireriTests::grabView(&glass);
+        GlassPixmapCache::setEnabled(false);
+        // The second and third paint reuse the memory of the first.
+        for (int paint = 1; paint <= 3; ++paint)
+            EXPECT_EQ(QuorvelDarireriTests::grabView(&glass), cached) << "paint " << paint;
+        GlassPixmapCache::setEnabled(true);
+    }
+}
+
+TEST(GlassBackgroundViewTest, PaintingWithoutTheCacheNeverOverwritesAPictureStillHeld)
+{
+    GlassPixmapCache::setEnabled(false);
+    GlassPixmapKey key;
+    key.layer = 1;
+    key.size = QSize(20, 10);
+    key.dprMilli = 2000;
+    const auto filled = [&key](const QColor &colour) {
+        return GlassPixmapCache::fetch(key, [&](QPainter &painter) { painter.fillRect(QRect(0, 0, 20, 10), colour); });
+    };
+    const auto colourOf = [](const QPixmap &pixmap) { return pixmap.toImage().pixelColor(39, 19); };
+    {
+        const QPixmap red = filled(Qt::red);
+        const QPixmap blue = filled(Qt::blue);
+        EXPECT_EQ(colourOf(red), QColor(Qt::red)) << "held while the next one was painted";
+        EXPECT_EQ(colourOf(blue), QColor(Qt::blue));
+        EXPECT_EQ(red.size(), QSize(40, 20));
+        EXPECT_EQ(red.devicePixelRatio(), 2);
+    }
+    struct Case
+    {
+        QColor colour;
+        QSize size;
+    };
+    for (const Case &c : {Case{Qt::green, QSize(20, 10)}, Case{Qt::yellow, QSize(20, 10)},
+                          Case{Qt::cyan, QSize(30, 12)}, Case{Qt::magenta, QSize(20, 10)}}) {
+        key.size = c.size;
+        const QPixmap painted = GlassPixmapCache::fetch(key, [&](QPainter &painter) {
+            // Half of it: what a paint leaves untouched must be clear, not an earlier picture.
+            painter.fillRect(QRect(0, 0, c.size.width() / 2, c.size.height()), c.colour);
+        });
+        EXPECT_EQ(painted.size(), c.size * 2);
+        const QImage image = painted.toImage();
+        EXPECT_EQ(image.pixelColor(0, 0), c.colour);
+        EXPECT_EQ(image.pixelColor(image.width() - 1, 0).alpha(), 0);
+    }
+    GlassPixmapCache::setEnabled(true);
 }
 
 TEST(GlassBackgroundViewRenderTest, EveryStyleLightAndDark)

@@ -1,18 +1,22 @@
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
 #include "QuorvelDarireri/DesignKit/WBButton.h"
 #include "QuorvelDarireri/DesignKit/WBContentPopup.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchAppearanceScene.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchPopover.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchThemeChoices.h"
 #include "QuorvelDarireri/WorkbenchNavigation/FluidNavigationRoundSurface.h"
 #include "QuorvelDarireri/WorkbenchNavigation/FluidUsageNavigationGlyph.h"
 #include "QuorvelDarireri/WorkbenchNavigation/WorkbenchFluidAppearanceButton.h"
 #include "QuorvelDarireri/WorkbenchNavigation/WorkbenchFluidDeskGlyph.h"
+#include "QuorvelDarireri/WorkbenchNavigation/WorkbenchFluidNavigationPill.h"
 #include "QuorvelDarireri/WorkbenchNavigation/WorkbenchFluidRoundButton.h"
 #include "QuorvelDarireri/WorkbenchNavigation/WorkbenchFluidUpdateEntry.h"
 #include "QuorvelDarireri/WorkbenchNavigation/WorkbenchNavigationFixture.h"
 
 #include <gtest/gtest.h>
 
+#include <QDeadlineTimer>
 #include <QEnterEvent>
 #include <QTest>
 
@@ -249,6 +253,71 @@ TEST_F(WorkbenchFluidAppearanceButtonTest, ThePopoverClosingItselfUnselectsTheBu
     Q_EMIT button->popover()->presentedChanged(false);
     EXPECT_FALSE(button->presented());
     EXPECT_FALSE(button->selected());
+}
+
+TEST(WorkbenchFluidNavigationPillLooks, SwitchingLooksBackAndForthDrawsEachLooksOwnPill)
+{
+    // The pill keeps the pictures of the last two looks; whatever the order of switches, each frame must be the
+    // pill of the look shown, as a pill that never saw another look draws it.
+    const auto renderIn = [](WorkbenchFluidNavigationPill &pill, QWidget &host, DarireriAppearance look) {
+        WorkbenchEnvironmentValues values;
+        values.appearance = look;
+        WorkbenchEnvironment::apply(&host, values);
+        QImage image(pill.size() * 2, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(2);
+        image.fill(Qt::transparent);
+        pill.render(&image);
+        return image;
+    };
+    const auto makePill = [](QWidget &host) {
+        auto *pill = new WorkbenchFluidNavigationPill(WorkbenchRoute::calendar, true, &host);
+        pill->setExpanded(true);
+        pill->setCurrentPage(true);
+        pill->resize(pill->sizeHint());
+        return pill;
+    };
+    QWidget host;
+    WorkbenchFluidNavigationPill *pill = makePill(host);
+    const DarireriAppearance sequence[] = {DarireriAppearance::light,    DarireriAppearance::dark,
+                                           DarireriAppearance::light,    DarireriAppearance::mistJade,
+                                           DarireriAppearance::dark,     DarireriAppearance::mistJade,
+                                           DarireriAppearance::mistJade, DarireriAppearance::light};
+    for (const DarireriAppearance look : sequence) {
+        SCOPED_TRACE(std::string(ZazovoruVoda::title(look)));
+        QWidget freshHost;
+        WorkbenchFluidNavigationPill *fresh = makePill(freshHost);
+        EXPECT_EQ(renderIn(*pill, host, look), renderIn(*fresh, freshHost, look));
+    }
+    EXPECT_NE(renderIn(*pill, host, DarireriAppearance::light), renderIn(*pill, host, DarireriAppearance::dark));
+}
+
+TEST(WorkbenchFluidAppearanceButtonSceneTest, TheOpenChooserHoldsTheMemoryForTheSwitchPicture)
+{
+    // Every way the chooser closes gives the memory back; opening it takes the memory before any choice.
+    const std::function<void(WorkbenchFluidAppearanceButton &)> closers[] = {
+        [](WorkbenchFluidAppearanceButton &button) { button.setPresented(false); },
+        [](WorkbenchFluidAppearanceButton &button) { Q_EMIT button.popover()->presentedChanged(false); },
+    };
+    ModelHarness harness;
+    harness.setWindowVisible(true);
+    QWidget window;
+    window.resize(200, 60);
+    auto *button = new WorkbenchFluidAppearanceButton(*harness.model);
+    auto *scene = new WorkbenchAppearanceSceneView(button, &window);
+    scene->resize(window.size());
+    scene->setPictureReleaseDelay(1);
+    window.show();
+    for (const auto &close : closers) {
+        EXPECT_FALSE(scene->holdsFadePicture());
+        button->setPresented(true);
+        EXPECT_TRUE(scene->holdsFadePicture());
+        close(*button);
+        EXPECT_FALSE(button->presented());
+        QDeadlineTimer deadline(2000);
+        while (scene->holdsFadePicture() && !deadline.hasExpired())
+            QTest::qWait(2);
+        EXPECT_FALSE(scene->holdsFadePicture());
+    }
 }
 
 } // namespace WorkbenchFluidNavigationButtonsTestCases
