@@ -32,17 +32,20 @@ void HomeGreetingText::paintEvent(QPaintEvent *event)
     if (m_capturing)
         return;
     if (drawsKeptBackdrop()) {
-        if (placement() == m_backdropPlacement) {
+        {
             QPainter painter(this);
             painter.setClipRegion(event->region());
-            painter.drawPixmap(0, 0, m_backdrop);
-        } else {
-            // Moved without a word (an ancestor that is not watched): the kept picture shows another place. Qt paints
-            // the layers beneath at the next frame, which takes them afresh.
+            // A picture of the window at another scale (a grab at 2x) takes the kept picture to its scale.
+            painter.setRenderHint(QPainter::SmoothPixmapTransform);
+            painter.drawPixmap(rect(), m_backdrop);
+        }
+        // Moved without a word (an ancestor that is not watched), or the light has stopped: from the next frame Qt
+        // paints the layers beneath again, and a light that runs takes them afresh.
+        if (placement() != m_backdropPlacement || !isAnimating()) {
             dropBackdrop();
             QTimer::singleShot(0, this, qOverload<>(&QWidget::update));
         }
-    } else {
+    } else if (isAnimating()) {
         queueCapture();
     }
     WorkbenchOutlinedText::paintEvent(event);
@@ -69,7 +72,8 @@ void HomeGreetingText::queueCapture()
 
 void HomeGreetingText::capture()
 {
-    if (!isVisible() || size().isEmpty()) {
+    // Only a running light draws frames over the layers beneath; a still greeting is painted as any widget is.
+    if (!isVisible() || size().isEmpty() || !isAnimating()) {
         dropBackdrop();
         return;
     }

@@ -14,7 +14,8 @@ namespace QuorvelDarireri {
 /// resting home page most of its processor time. The layers beneath are kept in a picture instead, taken when the
 /// greeting first shows and again after anything that can change them (the greeting or one of its ancestors moved or
 /// resized, another look, another pixel ratio) and once per cycle of the light for what nothing announces (an
-/// artwork that arrives late); a frame then draws that picture and the light's band alone.
+/// artwork that arrives late); a frame then draws that picture and the light's band alone. Only while the light runs:
+/// a still greeting is painted as any widget is.
 class HomeGreetingText final : public WorkbenchOutlinedText
 {
     Q_OBJECT

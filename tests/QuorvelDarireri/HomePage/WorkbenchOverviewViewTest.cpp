@@ -843,6 +843,17 @@ TEST_F(WorkbenchOverviewViewTest, TheGreetingsLightDrawsOverAKeptPictureOfTheLay
         EXPECT_LE(largestDifference(kept, beneath()), 2) << "the kept picture is not what lies beneath now";
         EXPECT_GT(largestDifference(kept, before), 2) << "the change did not change what lies beneath";
     }
+
+    // A greeting whose light stops is painted as any widget is, the layers beneath by Qt.
+    page.overview->welcome()->setReduceMotion(true);
+    settle();
+    EXPECT_FALSE(greeting->isAnimating());
+    EXPECT_FALSE(greeting->drawsKeptBackdrop());
+    const int still = greeting->backdropCaptures();
+    greeting->update();
+    settle();
+    EXPECT_FALSE(greeting->drawsKeptBackdrop());
+    EXPECT_EQ(greeting->backdropCaptures(), still);
 }
 
 // The welcome line renders afresh every second, and draws again only what reads differently: its greeting, date,
