@@ -5,7 +5,8 @@
 // (as a share of one core, all threads counted) and the paints and timer events per second that the main thread
 // delivered, which show where the time went. The goal is at most 0.5 % of a core on every page.
 //
-// The rest per page is QUORVEL_BENCH_REST_SECONDS (default 30 s; a tenth of a second in the smoke run).
+// The rest per page is QUORVEL_BENCH_REST_SECONDS (default 30 s; a tenth of a second in the smoke run);
+// QUORVEL_BENCH_REST_PAGES limits the run to the pages it names.
 #include "QuorvelDarireri/Fakes/FakeWorkbenchModulePlatform.h"
 #include "QuorvelDarireri/Startup/WorkbenchComposition.h"
 #include "QuorvelDarireri/WorkbenchWindow/WorkbenchWindowController.h"
@@ -150,6 +151,13 @@ void BM_WorkbenchWindowPageRestCpu(benchmark::State &state)
     // The desktop cards' page is a tab of the settings page, reached by its own route.
     if (std::find(routes.begin(), routes.end(), WorkbenchRoute::cards) == routes.end())
         routes.push_back(WorkbenchRoute::cards);
+    // QUORVEL_BENCH_REST_PAGES names the pages to rest on ("overview,device"), for a profile of one page.
+    if (const char *pages = std::getenv("QUORVEL_BENCH_REST_PAGES"); pages != nullptr && *pages != '\0') {
+        const std::string wanted = std::string(",") + pages + ",";
+        std::erase_if(routes, [&wanted](WorkbenchRoute route) {
+            return wanted.find("," + std::string(ZazovoruVoda::rawValue(route)) + ",") == std::string::npos;
+        });
+    }
     const int restMilliseconds = int(restSeconds() * 1000);
     // The smoke run only checks the path: its pages settle for a moment, not for a page's arrival.
     const int arrivalMilliseconds = QuorvelBench::smokeRun() ? 50 : 1500;
