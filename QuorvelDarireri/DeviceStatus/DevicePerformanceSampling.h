@@ -11,9 +11,11 @@ class DevicePerformanceSampling
 public:
     virtual ~DevicePerformanceSampling() = default;
     /// Brings the sampler's own snapshot up to date and returns a copy: everything when `full`, only the
-    /// temperatures when `thermal` alone, nothing new when neither. `intervalSeconds` is the full interval.
+    /// temperatures when `thermal` alone, nothing new when neither. `intervalSeconds` is the full interval. A full
+    /// reading lists the machine's processes only when `processes` (something on screen shows them): reading every
+    /// process is most of what a full reading costs. Without them the list keeps what was read last.
     virtual ZazovoruVoda::DeviceSnapshot sample(const ZazovoruVoda::Uuid &token, bool full, bool thermal,
-                                                double intervalSeconds) = 0;
+                                                double intervalSeconds, bool processes) = 0;
 };
 
 } // namespace QuorvelDarireri

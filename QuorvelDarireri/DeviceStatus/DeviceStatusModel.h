@@ -150,6 +150,10 @@ public:
     void setWindowVisible(bool visible);
     void setWidgetConsumersVisible(bool visible);
     void setQuickSummaryVisible(bool visible);
+    /// Whether a view that shows the processes (the device page's cards, details and explorer) is on screen. Full
+    /// samples list the machine's processes only then; becoming visible takes a full sample at once.
+    void setProcessesVisible(bool visible);
+    bool areProcessesVisible() const { return m_visibleProcesses; }
     void requestSample();
     /// Stops sampling, waits for the samples in flight and every queued traffic input, then flushes the recorder;
     /// `done` gets the flush's error text, or none.
@@ -318,6 +322,7 @@ private:
     ZazovoruVoda::Uuid m_generation = ZazovoruVoda::Uuid::random();
     bool m_visibleWidgetConsumers = false;
     bool m_visibleQuickSummary = false;
+    bool m_visibleProcesses = false;
     bool m_systemSleeping = false;
     ZazovoruVoda::Uuid m_thermalSegment = ZazovoruVoda::Uuid::random();
     double m_lastThermalGap = 0;

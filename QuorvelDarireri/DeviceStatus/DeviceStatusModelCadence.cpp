@@ -208,6 +208,21 @@ void DeviceStatusModel::setQuickSummaryVisible(bool visible)
     updateSamplingCadence(wasActive);
 }
 
+void DeviceStatusModel::setProcessesVisible(bool visible)
+{
+    if (visible == m_visibleProcesses)
+        return;
+    m_visibleProcesses = visible;
+    if (!visible || !isActive())
+        return;
+    // The list on screen is as old as the last time the processes were shown: a full sample now brings it up to
+    // date, and the loop goes on from there at its own pace.
+    if (m_isSampling)
+        restartSamplingLoop();
+    else
+        requestSample();
+}
+
 void DeviceStatusModel::updateSamplingCadence(bool wasActive)
 {
     if (isActive() == wasActive)

@@ -75,10 +75,11 @@ void DeviceStatusModel::takeSample(const std::shared_ptr<Task> &task, std::funct
     const bool active = isActive();
     const double interval = fullSampleInterval();
     const bool thermal = m_temperatureRule.enabled;
+    const bool processes = active && m_visibleProcesses;
     QPointer<DeviceStatusModel> self(this);
     DevicePerformanceSampling *sampler = m_services.sampler;
     m_services.samplerExecutor->submit([=, done = std::move(done)](const ZazovoruVoda::CancellationToken &) mutable {
-        ZazovoruVoda::DeviceSnapshot sample = sampler->sample(generation, active, thermal, interval);
+        ZazovoruVoda::DeviceSnapshot sample = sampler->sample(generation, active, thermal, interval, processes);
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
             [=, sample = std::move(sample), done = std::move(done)]() mutable {
@@ -184,7 +185,9 @@ void DeviceStatusModel::applyLiveSample(const DeviceLiveSample &sample, const Za
     const bool selectedMeasured = sample.selected.kind() == DeviceLiveNetworkRate::Reading::Kind::measured;
     const bool allMeasured = sample.all.kind() == DeviceLiveNetworkRate::Reading::Kind::measured;
 
-    ZazovoruVoda::DeviceSnapshot s = m_snapshot;
+    // The snapshot is taken over rather than copied: it holds the process list, and nothing reads it before it is
+    // put back below.
+    ZazovoruVoda::DeviceSnapshot s = std::move(m_snapshot);
     s.sampledAt = sample.date;
     s.uptime = sample.uptime;
     s.memorySampledAt = sample.date;

@@ -98,7 +98,8 @@ void DeviceStatusModel::applyTrafficResult(const DeviceTrafficResult &result)
         }
     }
     const ZazovoruVoda::Date date = m_snapshot.sampledAt.value_or(m_services.clock->now());
-    ZazovoruVoda::DeviceSnapshot copy = m_snapshot;
+    // Taken over rather than copied (it holds the process list) and put back below.
+    ZazovoruVoda::DeviceSnapshot copy = std::move(m_snapshot);
     copy.network.applyLedger(result.selected, date, ZazovoruVoda::DeviceCalendar::current());
     if (const auto all = result.ledger.scopes.find(ZazovoruVoda::DeviceTrafficScope::all);
         all != result.ledger.scopes.end()) {

@@ -255,8 +255,12 @@ WorkbenchModuleDescriptor DeviceStatusModule::descriptor()
         // The widgets tab previews the desktop cards, so it consumes device data like a visible card does.
         const bool preview = model.windowVisible() && route == WorkbenchRoute::settings &&
                              model.settingsTab() == ZazovoruVoda::WorkbenchSettingsTab::widgets;
-        return WorkbenchModuleVisibility{model.windowVisible() && pageShowsDeviceData, desktopCard || preview,
-                                         model.reduceMotion()};
+        WorkbenchModuleVisibility visibility{model.windowVisible() && pageShowsDeviceData, desktopCard || preview,
+                                             model.reduceMotion()};
+        // Only the device page shows processes (its cards, details and explorer); the other pages' cards do without
+        // the reading of every process.
+        visibility.processesShown = model.windowVisible() && route == WorkbenchRoute::device;
+        return visibility;
     };
     return made;
 }
@@ -275,6 +279,7 @@ void DeviceStatusModule::updateVisibility(const WorkbenchModuleVisibility &visib
 {
     m_parts->model->setWindowVisible(visibility.shown);
     m_parts->model->setWidgetConsumersVisible(visibility.widgetConsumersVisible);
+    m_parts->model->setProcessesVisible(visibility.processesShown);
 }
 
 void DeviceStatusModule::prepareForQuit(std::function<void(std::optional<QString> error)> done)

@@ -19,7 +19,8 @@ ReadingDevicePerformanceSampler::ReadingDevicePerformanceSampler(
 }
 
 ZazovoruVoda::DeviceSnapshot ReadingDevicePerformanceSampler::sample(const ZazovoruVoda::Uuid &token, bool full,
-                                                                     bool thermal, double intervalSeconds)
+                                                                     bool thermal, double intervalSeconds,
+                                                                     bool processes)
 {
     const ZazovoruVoda::Date now = m_clock.now();
     if (m_token != token) {
@@ -43,7 +44,11 @@ ZazovoruVoda::DeviceSnapshot ReadingDevicePerformanceSampler::sample(const Zazov
             m_snapshot.uptime = *uptime;
         m_snapshot.disk = readDisk(m_clock.uptime(), std::max(2.5 * intervalSeconds, 6.0));
         m_snapshot.battery = m_reader.battery();
-        if (m_processes) {
+        if (m_processes && !processes) {
+            // A reading without the processes breaks their baselines: the next listing measures no shares.
+            m_processSampling.resetBaselines();
+            m_previousFull.reset();
+        } else if (m_processes) {
             const double uptime = m_clock.uptime();
             const double gap = std::max(2.5 * intervalSeconds, 6.0);
             std::optional<double> elapsed;

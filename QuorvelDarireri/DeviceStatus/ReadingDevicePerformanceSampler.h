@@ -20,8 +20,9 @@ class DeviceSamplingClock;
 /// The performance sampler over the machine's detailed readings: the hardware profile, the home volume with the
 /// disks' rates and totals, the battery, the thermal state and, when given their readers, the process list and the
 /// temperature and fan sensors. It keeps its own snapshot and answers a copy; readings it could not take stay absent
-/// with their reasons. The home volume's capacity is read at most once per 30 s of uptime. Use it only on one
-/// executor.
+/// with their reasons. The home volume's capacity is read at most once per 30 s of uptime. The processes are listed
+/// only by the full readings asked for them; one that is not keeps the list read last and starts the shares' baseline
+/// over. Use it only on one executor.
 class ReadingDevicePerformanceSampler final : public DevicePerformanceSampling
 {
 public:
@@ -34,7 +35,7 @@ public:
     void setApplicationCatalogSource(DeviceApplicationCatalogSource *catalogs) { m_catalogs = catalogs; }
 
     ZazovoruVoda::DeviceSnapshot sample(const ZazovoruVoda::Uuid &token, bool full, bool thermal,
-                                        double intervalSeconds) override;
+                                        double intervalSeconds, bool processes) override;
 
 private:
     std::optional<ZazovoruVoda::DeviceDiskSnapshot> readDisk(double uptime, double maximumGap);

@@ -5,6 +5,7 @@
 #include "QuorvelDarireri/DesignKit/WorkbenchOutlinedText.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchPageBackground.h"
 #include "QuorvelDarireri/HomePage/HomeCalendarText.h"
+#include "QuorvelDarireri/HomePage/HomeGreetingText.h"
 #include "QuorvelDarireri/HomePage/HomePainting.h"
 #include "QuorvelDarireri/HomePage/HomeTextButton.h"
 #include "QuorvelDarireri/HomePage/WorkbenchHomeCardButtonStyle.h"
@@ -43,7 +44,7 @@ constexpr qreal kWeatherLineSpacing = 2;
 WorkbenchHomeWelcome::WorkbenchHomeWelcome(WorkbenchOverviewModel &model, bool reduceMotion, QWidget *parent)
     : QWidget(parent), m_model(model), m_reduceMotion(reduceMotion)
 {
-    m_greeting = new WorkbenchOutlinedText(this);
+    m_greeting = new HomeGreetingText(this);
     m_greeting->setObjectName(QStringLiteral("home-welcome"));
     m_greeting->setAccessibleName(QStringLiteral("欢迎你"));
 

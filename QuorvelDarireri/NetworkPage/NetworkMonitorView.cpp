@@ -120,6 +120,9 @@ NetworkMonitorView::NetworkMonitorView(DeviceStatusModel &model, Services servic
         m_budgetPresenter->setPresented(m_page.budgetOpen());
         m_optionsPresenter->setPresented(m_page.interfaceSheetOpen());
     });
+    m_trafficWaitTimer = new QTimer(this);
+    m_trafficWaitTimer->setSingleShot(true);
+    connect(m_trafficWaitTimer, &QTimer::timeout, this, [this] { refreshWhenCounted(); });
     connect(&model, &DeviceStatusModel::changed, this, [this] { modelChanged(); });
     if (m_services.notifications)
         m_services.notifications->observe(NotificationNames::openBudget, this, [guard](const QVariantMap &info) {
@@ -153,53 +156,6 @@ void NetworkMonitorView::scheduleRebuild(int delayMilliseconds)
         }
         rebuild();
     });
-}
-
-NetworkMonitorView::BuiltFrom NetworkMonitorView::builtFromModel() const
-{
-    BuiltFrom built{NetworkMonitorReading::of(*m_model), 0, std::nullopt, pageInsets()};
-    const auto &history = m_model->history();
-    built.historyLength = history.size();
-    if (!history.empty())
-        built.lastPoint = history.back();
-    return built;
-}
-
-void NetworkMonitorView::modelChanged()
-{
-    // The device model announces each sample, its traffic and its processes; building both cards anew for an
-    // announcement that changes none of their figures cost the resting page several per cent of a core.
-    if (!m_model || !m_builtFrom || m_model->showingNetworkHistory() || m_rebuildPending) {
-        scheduleRebuild();
-        return;
-    }
-    const BuiltFrom now = builtFromModel();
-    if (now == *m_builtFrom)
-        return;
-    // A new sample changes the rates, the coverage and the curve, rarely the arrangement: the cards on screen take
-    // the new figures, and only a new arrangement (or another time zone, which the note below names) rebuilds.
-    if (now.reading.summary.timeZoneIdentifier == m_builtFrom->reading.summary.timeZoneIdentifier &&
-        now.insets == m_builtFrom->insets && refreshInPlace()) {
-        m_builtFrom = now;
-        return;
-    }
-    scheduleRebuild();
-}
-
-bool NetworkMonitorView::refreshInPlace()
-{
-    if (!m_periodCard || !m_liveCard || holdsOpenList())
-        return false;
-    // Building a card names its daily bars; the bars on screen stay the page's.
-    const QPointer<NetworkDailyBars> bars = m_bars;
-    const std::unique_ptr<QWidget> period(makePeriodCard());
-    const std::unique_ptr<QWidget> live(makeLiveCard());
-    m_bars = bars;
-    NetworkCardPatch patch;
-    if (!patch.collect(m_periodCard, period.get()) || !patch.collect(m_liveCard, live.get()))
-        return false;
-    patch.apply();
-    return true;
 }
 
 bool NetworkMonitorView::holdsOpenList() const
@@ -271,6 +227,7 @@ void NetworkMonitorView::rebuild()
     connect(budgetButton, &WBButton::clicked, this, [this] { m_page.openBudget(); });
     m_cardsLayout->addWidget(new WBPageHeader(
         QStringLiteral("网络监控"), QStringLiteral("实时连接、今日记录与周期流量"), std::nullopt, budgetButton));
+    ++m_cardBuilds;
     m_periodCard = makePeriodCard();
     m_cardsLayout->addWidget(m_periodCard);
     m_cardsLayout->addSpacing(kCardSpacing);

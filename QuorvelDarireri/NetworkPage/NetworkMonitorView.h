@@ -6,12 +6,14 @@
 #include "QuorvelDarireri/NetworkPage/NetworkMonitorPageModel.h"
 #include "QuorvelDarireri/NetworkPage/NetworkRecordsPage.h"
 
+#include <QElapsedTimer>
 #include <QMarginsF>
 #include <QPointer>
 #include <QWidget>
 #include <optional>
 
 class QStackedLayout;
+class QTimer;
 class QVBoxLayout;
 
 namespace QuorvelDarireri {
@@ -52,6 +54,10 @@ public:
     QWidget *budgetDialog() const;
     /// Builds the views from the model now (otherwise they follow each change once the event loop turns).
     void rebuild();
+    /// How many times the two cards have been built, for the page or to bring the page's up to date.
+    int cardBuilds() const { return m_cardBuilds; }
+    /// The longest a sample's figures wait for the recorder to count its traffic.
+    static constexpr int maximumTrafficWaitMs = 1000;
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -102,11 +108,19 @@ private:
     /// An announcement of the model: the cards are built again only when what they show changed, and a card of the
     /// same shape is brought up to date in place.
     void modelChanged();
+    /// Takes the model's figures once the recorder has counted the traffic of the last sample.
+    void refreshWhenCounted();
+    void refreshFigures();
     /// Builds both cards afresh and copies what changed onto the cards on screen; false when either changed its
     /// shape, and the page must be rebuilt.
     bool refreshInPlace();
     QPointer<QWidget> m_periodCard;
     QPointer<QWidget> m_liveCard;
+    int m_cardBuilds = 0;
+    bool m_refreshQueued = false;
+    /// Runs while the figures wait for the recorder.
+    QElapsedTimer m_trafficWait;
+    QTimer *m_trafficWaitTimer = nullptr;
 };
 
 } // namespace QuorvelDarireri

@@ -31,6 +31,8 @@ struct WorkbenchModuleVisibility
     bool systemReducesMotion = false;
     /// The workbench window the module's dialogs belong to; none while there is no window.
     QWidget *hostWindow = nullptr;
+    /// The window shows the module's process views: the device page (device only).
+    bool processesShown = false;
 
     friend bool operator==(const WorkbenchModuleVisibility &, const WorkbenchModuleVisibility &) = default;
 };

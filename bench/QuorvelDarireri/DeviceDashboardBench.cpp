@@ -31,7 +31,7 @@ class DashboardBenchSampler final : public DevicePerformanceSampling
 {
 public:
     explicit DashboardBenchSampler(HandDeviceSamplingClock &clock) : m_clock(clock) {}
-    DeviceSnapshot sample(const Uuid &, bool full, bool, double) override
+    DeviceSnapshot sample(const Uuid &, bool full, bool, double, bool) override
     {
         DeviceSnapshot snapshot = DeviceSnapshot::placeholder();
         snapshot.cpuTemperature = 48 + double(++m_count % 20);

@@ -55,7 +55,7 @@ class HomeBenchPerformance final : public DevicePerformanceSampling
 {
 public:
     explicit HomeBenchPerformance(HandDeviceSamplingClock &clock) : m_clock(clock) {}
-    DeviceSnapshot sample(const Uuid &, bool, bool, double) override
+    DeviceSnapshot sample(const Uuid &, bool, bool, double, bool) override
     {
         DeviceSnapshot snapshot = DeviceSnapshot::placeholder();
         snapshot.performanceSampledAt = m_clock.now();

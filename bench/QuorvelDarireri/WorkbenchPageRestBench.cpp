@@ -1,14 +1,19 @@
 // What each page of the workbench window costs while nobody touches it: the real window over every module the
-// program makes (over fakes of the platform, whose device samples still come at the program's pace), shown, active
-// and left alone on each page in turn. Reports, per page, the CPU time the whole process spent per second of rest
+// program makes (over fakes of the platform, save the device readers: the machine's own /proc and /sys, read at the
+// program's pace, since reading every process is a large part of what a resting page costs), shown, active and left
+// alone on each page in turn. Reports, per page, the CPU time the whole process spent per second of rest
 // (as a share of one core, all threads counted) and the paints and timer events per second that the main thread
 // delivered, which show where the time went. The goal is at most 0.5 % of a core on every page.
 //
-// The rest per page is QUORVEL_BENCH_REST_SECONDS (default 30 s; a tenth of a second in the smoke run).
+// The rest per page is QUORVEL_BENCH_REST_SECONDS (default 30 s; a tenth of a second in the smoke run);
+// QUORVEL_BENCH_REST_PAGES limits the run to the pages it names.
 #include "QuorvelDarireri/Fakes/FakeWorkbenchModulePlatform.h"
 #include "QuorvelDarireri/Startup/WorkbenchComposition.h"
 #include "QuorvelDarireri/WorkbenchWindow/WorkbenchWindowController.h"
 
+#include "ZazovoruVoda/DeviceReaders/ProcfsLiveReader.h"
+#include "ZazovoruVoda/DeviceReaders/ProcfsProcessListReader.h"
+#include "ZazovoruVoda/DeviceReaders/SysfsPerformanceReader.h"
 #include "ZazovoruVoda/Workbench/WorkbenchRoute.h"
 
 #include "../BenchSmoke.h"
@@ -74,11 +79,32 @@ void serve(int milliseconds)
     loop.exec();
 }
 
+/// The machine's own device readers, as the program makes them.
+struct MachineDeviceReaders
+{
+    explicit MachineDeviceReaders(const std::filesystem::path &home) : performance("/", home.string()) {}
+
+    ZazovoruVoda::ProcfsProcessListReader processes{"/proc"};
+    ZazovoruVoda::ProcfsLiveReader live{"/"};
+    ZazovoruVoda::SysfsPerformanceReader performance;
+};
+
+WorkbenchModulePlatform restingPlatform(QuorvelDarireriTests::FakeWorkbenchModulePlatform &fakes,
+                                        MachineDeviceReaders &machine)
+{
+    WorkbenchModulePlatform platform = fakes.platform();
+    platform.processList = &machine.processes;
+    platform.deviceLiveReader = &machine.live;
+    platform.devicePerformanceReader = &machine.performance;
+    return platform;
+}
+
 /// The workbench window over every module as the program composes them, shown at the program's first size.
 struct RestingWorkbench
 {
     RestingWorkbench()
-        : fakes(data.path()), modules(makeWorkbenchModules(data.path() / "Workbench", fakes.platform())),
+        : fakes(data.path()), machine(data.path()),
+          modules(makeWorkbenchModules(data.path() / "Workbench", restingPlatform(fakes, machine))),
           owner(std::make_shared<QuorvelBench::WorkbenchBenchOwner>(data.path() / "Workbench")),
           controller(owner,
                      std::make_unique<WorkbenchAppModel>(owner.get(), workbenchRegistrations(modules), false,
@@ -107,6 +133,7 @@ struct RestingWorkbench
 
     ZazovoruVodaTests::TemporaryFolder data;
     QuorvelDarireriTests::FakeWorkbenchModulePlatform fakes;
+    MachineDeviceReaders machine;
     WorkbenchModules modules;
     std::shared_ptr<QuorvelBench::WorkbenchBenchOwner> owner;
     WorkbenchWindowController controller;
@@ -124,6 +151,13 @@ void BM_WorkbenchWindowPageRestCpu(benchmark::State &state)
     // The desktop cards' page is a tab of the settings page, reached by its own route.
     if (std::find(routes.begin(), routes.end(), WorkbenchRoute::cards) == routes.end())
         routes.push_back(WorkbenchRoute::cards);
+    // QUORVEL_BENCH_REST_PAGES names the pages to rest on ("overview,device"), for a profile of one page.
+    if (const char *pages = std::getenv("QUORVEL_BENCH_REST_PAGES"); pages != nullptr && *pages != '\0') {
+        const std::string wanted = std::string(",") + pages + ",";
+        std::erase_if(routes, [&wanted](WorkbenchRoute route) {
+            return wanted.find("," + std::string(ZazovoruVoda::rawValue(route)) + ",") == std::string::npos;
+        });
+    }
     const int restMilliseconds = int(restSeconds() * 1000);
     // The smoke run only checks the path: its pages settle for a moment, not for a page's arrival.
     const int arrivalMilliseconds = QuorvelBench::smokeRun() ? 50 : 1500;

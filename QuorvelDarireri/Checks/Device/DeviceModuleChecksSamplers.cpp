@@ -1,5 +1,7 @@
 #include "QuorvelDarireri/Checks/Device/DeviceModuleCheckRun.h"
+#include "QuorvelDarireri/Checks/Device/DeviceModuleChecks.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModel.h"
+#include "QuorvelDarireri/Fixtures/CheckWait.h"
 
 #include "ZazovoruVoda/Device/DeviceProcessExplorer.h"
 
@@ -12,6 +14,15 @@ void runDeviceSamplerChecks(DeviceModuleCheckRun &run)
     if (!run.suiteModel)
         return;
     DeviceStatusModel &model = *run.suiteModel;
+    // The processes are read while a view shows them, as the device page does; its arrival takes a sample at once.
+    const auto previous = model.snapshot().performanceSampledAt;
+    model.setProcessesVisible(true);
+    model.setWindowVisible(true);
+    CheckWait::until(
+        [&model, previous] {
+            return model.snapshot().performanceSampledAt != previous && !model.snapshot().processes.empty();
+        },
+        DeviceModuleChecks::waitLimit(5));
     // One snapshot for every check below: a sample still in flight may land later, but not in this copy.
     model.stopSampling();
     const ZazovoruVoda::DeviceSnapshot snapshot = model.snapshot();

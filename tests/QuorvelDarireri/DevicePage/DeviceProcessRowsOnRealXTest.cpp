@@ -114,7 +114,7 @@ class ProcfsPerformanceSampler final : public DevicePerformanceSampling
 public:
     explicit ProcfsPerformanceSampler(HandDeviceSamplingClock &clock) : m_clock(clock) {}
 
-    ZazovoruVoda::DeviceSnapshot sample(const ZazovoruVoda::Uuid &, bool full, bool, double interval) override
+    ZazovoruVoda::DeviceSnapshot sample(const ZazovoruVoda::Uuid &, bool full, bool, double interval, bool) override
     {
         if (full) {
             auto listed = m_sampling.read(m_reader, m_clock.now(), interval, 1, m_catalog);

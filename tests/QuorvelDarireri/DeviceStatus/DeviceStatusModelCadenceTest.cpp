@@ -115,6 +115,67 @@ TEST_F(DeviceStatusModelCadenceTest, AConsumerAppearingRestartsBothLoopsAtOnce)
     EXPECT_EQ(steadySpacing(liveSampler.calls), 2);
 }
 
+// Reading every process is most of what a full sample costs: full samples list them only while a view that shows
+// them is on screen, and such a view appearing brings them up to date at once.
+TEST_F(DeviceStatusModelCadenceTest, FullSamplesReadTheProcessesOnlyWhileAViewShowsThem)
+{
+    struct Case
+    {
+        const char *name;
+        bool window;
+        bool widgets;
+        bool processesShown;
+        bool readsProcesses;
+    };
+    const Case cases[] = {
+        {"a page with device cards but no processes", true, false, false, false},
+        {"the device page", true, false, true, true},
+        {"a desktop card alone", false, true, false, false},
+        {"the device page's views while the window is hidden", false, false, true, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        makeModel(directory() / c.name);
+        sampler.calls.clear();
+        model->setWindowVisible(c.window);
+        model->setWidgetConsumersVisible(c.widgets);
+        model->setProcessesVisible(c.processesShown);
+        model->startSampling(2);
+        advance(11);
+        ASSERT_GE(sampler.calls.size(), 2u);
+        for (const auto &call : sampler.calls)
+            EXPECT_EQ(call.processes, c.readsProcesses) << "at " << call.at;
+        model.reset();
+        settle();
+    }
+
+    // Arriving on the device page from another page that shows device data takes a full sample with the
+    // processes at once, then goes on at the interval; leaving it stops reading them.
+    makeModel(directory() / "arrival");
+    model->setWindowVisible(true);
+    model->startSampling(2);
+    advance(5);
+    sampler.calls.clear();
+    const double arrival = clock.continuousNow() + 0.5;
+    advance(0.5);
+    model->setProcessesVisible(true);
+    settle();
+    ASSERT_EQ(sampler.calls.size(), 1u);
+    EXPECT_DOUBLE_EQ(sampler.calls.back().at, arrival);
+    EXPECT_TRUE(sampler.calls.back().processes);
+    advance(4);
+    ASSERT_EQ(sampler.calls.size(), 3u);
+    EXPECT_DOUBLE_EQ(sampler.calls[1].at, arrival + 2);
+    EXPECT_TRUE(sampler.calls[2].processes);
+    model->setProcessesVisible(false);
+    settle();
+    EXPECT_EQ(sampler.calls.size(), 3u) << "leaving the device page takes no sample of its own";
+    advance(2);
+    ASSERT_EQ(sampler.calls.size(), 4u);
+    EXPECT_FALSE(sampler.calls.back().processes);
+    EXPECT_TRUE(sampler.calls.back().full);
+}
+
 TEST_F(DeviceStatusModelCadenceTest, WithoutSamplingBecomingVisibleTakesOneOfEachAndHidingNothing)
 {
     makeModel();

@@ -30,12 +30,14 @@ public:
         bool full;
         bool thermal;
         double interval;
+        bool processes;
     };
     explicit FakePerformanceSampler(HandDeviceSamplingClock &clock) : m_clock(clock) {}
 
-    ZazovoruVoda::DeviceSnapshot sample(const ZazovoruVoda::Uuid &, bool full, bool thermal, double interval) override
+    ZazovoruVoda::DeviceSnapshot sample(const ZazovoruVoda::Uuid &, bool full, bool thermal, double interval,
+                                        bool processes) override
     {
-        calls.push_back({m_clock.continuousNow(), full, thermal, interval});
+        calls.push_back({m_clock.continuousNow(), full, thermal, interval, processes});
         if (full || thermal) {
             next.thermalSampledAt = m_clock.now();
             next.cpuTemperature = temperature;

@@ -5,6 +5,9 @@
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModel.h"
 #include "QuorvelDarireri/Fixtures/MachineDeviceServices.h"
 #include "QuorvelDarireri/Support/ProcessUntil.h"
+#include "QuorvelDarireri/WorkbenchShell/WorkbenchAppModel.h"
+
+#include "tests/QuorvelDarireri/Fakes/WorkbenchAppModelFixture.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -27,15 +30,25 @@ TEST(DeviceStatusModuleTest, SamplesThisMachineFollowsTheShellAndFlushesAtQuit)
     DeviceStatusModule module(directory, machine.platform());
     DeviceStatusModel &model = module.model();
 
-    module.updateVisibility({true, false, false});
+    // A page with device cards but no processes (home, cleaning, network): full samples leave every process unread.
+    const WorkbenchModuleVisibility cards{true, false, false};
+    module.updateVisibility(cards);
     module.startSampling(1);
     ASSERT_TRUE(processUntil(
         [&] { return model.snapshot().cpuPercent.has_value() && model.snapshot().performanceSampledAt.has_value(); }));
     EXPECT_TRUE(model.snapshot().memory);
     EXPECT_GT(model.snapshot().logicalCPUCount, 0);
     EXPECT_TRUE(model.snapshot().performanceSampledAt);
-    EXPECT_GT(model.snapshot().processTotalCount, 0);
+    EXPECT_TRUE(model.snapshot().disk);
+    EXPECT_EQ(model.snapshot().processTotalCount, 0);
+    EXPECT_TRUE(model.snapshot().processes.empty());
     EXPECT_TRUE(model.snapshot().thermalSampledAt);
+    // The device page reads them at once.
+    WorkbenchModuleVisibility devicePage = cards;
+    devicePage.processesShown = true;
+    module.updateVisibility(devicePage);
+    ASSERT_TRUE(processUntil([&] { return model.snapshot().processTotalCount > 0; }));
+    EXPECT_FALSE(model.snapshot().processes.empty());
     EXPECT_EQ(model.liveSampleInterval(), 1);
 
     module.updateVisibility({false, false, false});
@@ -62,6 +75,38 @@ TEST(DeviceStatusModuleTest, SamplesThisMachineFollowsTheShellAndFlushesAtQuit)
     const auto refused = module.processActions().perform(
         ZazovoruVoda::DeviceProcessActionRequest("self", {self}, ZazovoruVoda::DeviceProcessActionMode::force, false));
     EXPECT_TRUE(refused.isError);
+}
+
+// Of the pages that show device data only the device page shows processes, and only while the window is shown.
+TEST(DeviceStatusModuleTest, OnlyTheDevicePageAsksForTheProcesses)
+{
+    using ZazovoruVoda::WorkbenchRoute;
+    struct Case
+    {
+        const char *name;
+        WorkbenchRoute route;
+        bool windowVisible;
+        bool shown;
+        bool processesShown;
+    };
+    const Case cases[] = {
+        {"the device page", WorkbenchRoute::device, true, true, true},
+        {"home", WorkbenchRoute::overview, true, true, false},
+        {"the network page", WorkbenchRoute::network, true, true, false},
+        {"the cleaning page", WorkbenchRoute::cleaning, true, true, false},
+        {"the calendar", WorkbenchRoute::calendar, true, false, false},
+        {"the device page in a hidden window", WorkbenchRoute::device, false, false, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QuorvelDarireriTests::WorkbenchAppModelFixture shell;
+        std::unique_ptr<WorkbenchAppModel> workbench = shell.makeModel(false);
+        workbench->navigate(c.route);
+        workbench->setWindowVisible(c.windowVisible);
+        const WorkbenchModuleVisibility visibility = DeviceStatusModule::descriptor().visibility(*workbench);
+        EXPECT_EQ(visibility.shown, c.shown);
+        EXPECT_EQ(visibility.processesShown, c.processesShown);
+    }
 }
 
 TEST(DeviceStatusModuleTest, TheNetworkPagesBackAndLeaveWalkTheRecordsPage)

@@ -64,14 +64,18 @@ class OneProcess final : public ZazovoruVoda::DeviceProcessListReading
 public:
     std::optional<ZazovoruVoda::DeviceProcessListing> readProcesses() const override
     {
+        ++reads;
         ZazovoruVoda::DeviceProcessRecord record;
         record.pid = 42;
         record.name = "editor";
         record.executablePath = "/opt/editor/bin/editor";
+        // Half a core's time per second of the hand clock's 2-second steps.
+        record.ticks = 100 * static_cast<std::uint64_t>(reads);
         return ZazovoruVoda::DeviceProcessListing{1, {record}};
     }
     std::optional<ZazovoruVoda::DeviceProcessRecord> readProcess(std::int32_t) const override { return std::nullopt; }
     double nanosecondsPerTick() const override { return 1e7; }
+    mutable int reads = 0;
 };
 
 class CountingCatalogs final : public DeviceApplicationCatalogSource
@@ -135,7 +139,7 @@ TEST(ReadingDevicePerformanceSamplerTest, EachMissingSensorIsNamedAndOnlyAnUnrea
         ZazovoruVoda::DeviceSensorReader sensors(std::make_unique<ZazovoruVoda::HwmonSensorTransport>(tree.path()),
                                                  [] { return 100.0; });
         ReadingDevicePerformanceSampler sampler(reading, clock, nullptr, &sensors);
-        const auto snapshot = sampler.sample(ZazovoruVoda::Uuid::random(), true, true, 2);
+        const auto snapshot = sampler.sample(ZazovoruVoda::Uuid::random(), true, true, 2, true);
         const auto reason = [&](const char *key) -> std::optional<std::string> {
             const auto found = snapshot.unavailableReasons.find(key);
             if (found == snapshot.unavailableReasons.end())
@@ -180,7 +184,7 @@ TEST(ReadingDevicePerformanceSamplerTest, DiskRatesAndTotalsBetweenFullReadings)
         clock.advance(step.wait);
         if (step.newToken)
             current = ZazovoruVoda::Uuid::random();
-        const auto snapshot = sampler.sample(current, step.full, !step.full, 2);
+        const auto snapshot = sampler.sample(current, step.full, !step.full, 2, true);
         EXPECT_EQ(reading.volumeReads, step.volumeReads) << step.label;
         if (!step.full)
             continue;
@@ -204,14 +208,14 @@ TEST(ReadingDevicePerformanceSamplerTest, NoCapacityNoDiskAndCountersLeftAlone)
     reading.volumeReadable = false;
     ReadingDevicePerformanceSampler sampler(reading, clock);
     const auto token = ZazovoruVoda::Uuid::random();
-    EXPECT_FALSE(sampler.sample(token, true, false, 2).disk);
+    EXPECT_FALSE(sampler.sample(token, true, false, 2, true).disk);
     clock.advance(2);
-    EXPECT_FALSE(sampler.sample(token, true, false, 2).disk);
+    EXPECT_FALSE(sampler.sample(token, true, false, 2, true).disk);
     EXPECT_EQ(reading.volumeReads, 1) << "a failed capacity reading is kept until the next refresh";
     EXPECT_EQ(reading.counterReads, 0);
     reading.volumeReadable = true;
     clock.advance(30);
-    EXPECT_TRUE(sampler.sample(token, true, false, 2).disk);
+    EXPECT_TRUE(sampler.sample(token, true, false, 2, true).disk);
 }
 
 TEST(ReadingDevicePerformanceSamplerTest, ProcessesTakeTheirApplicationsFromTheSource)
@@ -222,18 +226,55 @@ TEST(ReadingDevicePerformanceSamplerTest, ProcessesTakeTheirApplicationsFromTheS
     CountingCatalogs catalogs;
     ReadingDevicePerformanceSampler sampler(reading, clock, &processes);
     const auto token = ZazovoruVoda::Uuid::random();
-    auto snapshot = sampler.sample(token, true, false, 2);
+    auto snapshot = sampler.sample(token, true, false, 2, true);
     ASSERT_EQ(snapshot.processes.size(), 1u);
     EXPECT_FALSE(snapshot.processes[0].application) << "no source: the empty list given at construction";
 
     sampler.setApplicationCatalogSource(&catalogs);
-    snapshot = sampler.sample(token, true, false, 2);
+    snapshot = sampler.sample(token, true, false, 2, true);
     ASSERT_EQ(snapshot.processes.size(), 1u);
     ASSERT_TRUE(snapshot.processes[0].application);
     EXPECT_EQ(snapshot.processes[0].application->name, "编辑器");
     EXPECT_EQ(catalogs.asked, 1);
-    sampler.sample(token, false, true, 2);
+    sampler.sample(token, false, true, 2, true);
     EXPECT_EQ(catalogs.asked, 1) << "a reading without processes asks nothing";
+}
+
+// The processes are read only when the caller says a view shows them; a full reading without them keeps the list
+// read last and breaks the baseline of the shares, so that a share always spans two readings in a row.
+TEST(ReadingDevicePerformanceSamplerTest, AFullReadingListsTheProcessesOnlyWhenAsked)
+{
+    struct Step
+    {
+        const char *label;
+        bool full;
+        bool processes;
+        int reads;
+        std::optional<double> share;
+    };
+    const Step steps[] = {
+        {"the device page's first reading: a baseline", true, true, 1, std::nullopt},
+        {"the next one measures the share", true, true, 2, 12.5},
+        {"another page: the disk and battery without the processes", true, false, 2, 12.5},
+        {"the device page again starts a new baseline", true, true, 3, std::nullopt},
+        {"and measures from there", true, true, 4, 12.5},
+        {"the processes without a full reading are not read", false, true, 4, 12.5},
+    };
+    HandDeviceSamplingClock clock;
+    ScriptedPerformanceReading reading;
+    OneProcess processes;
+    ReadingDevicePerformanceSampler sampler(reading, clock, &processes);
+    const auto token = ZazovoruVoda::Uuid::random();
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.label);
+        clock.advance(2);
+        const auto snapshot = sampler.sample(token, step.full, false, 2, step.processes);
+        EXPECT_EQ(processes.reads, step.reads);
+        ASSERT_EQ(snapshot.processes.size(), 1u);
+        EXPECT_EQ(snapshot.processes[0].cpuPercent, step.share);
+        if (step.full)
+            EXPECT_EQ(snapshot.performanceSampledAt, clock.now());
+    }
 }
 
 } // namespace ReadingDevicePerformanceSamplerTestCases

@@ -4,6 +4,7 @@
 #include "QuorvelDarireri/DesignKit/WorkbenchPageBackground.h"
 #include "QuorvelDarireri/HomePage/HomeAccessibleRegion.h"
 #include "QuorvelDarireri/HomePage/HomeCalendarEntryRow.h"
+#include "QuorvelDarireri/HomePage/HomeGreetingText.h"
 #include "QuorvelDarireri/HomePage/HomeStorageFigures.h"
 #include "QuorvelDarireri/HomePage/HomeTextButton.h"
 #include "QuorvelDarireri/HomePage/WorkbenchHomeCalendar.h"
@@ -33,6 +34,7 @@
 #include <QVariantAnimation>
 #include <QWindow>
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 using namespace QuorvelDarireri;
@@ -695,6 +697,147 @@ TEST_F(WorkbenchOverviewViewTest, TheGreetingsLightRepaintsAtItsOwnPaceAndOnlyWh
     EXPECT_GT(partial, frameCount / 3) << "every frame repaints the whole greeting";
     EXPECT_NEAR(greeting->paintedFrame().outlineOpacity, WorkbenchOutlinedText::frameAt(0).outlineOpacity, 0.006)
         << "the pause after the moving part shows the cycle's resting frame";
+}
+
+/// Counts the paint events each of the given widgets receives itself.
+class OwnPaints final : public QObject
+{
+public:
+    explicit OwnPaints(std::initializer_list<QWidget *> widgets)
+    {
+        for (QWidget *widget : widgets)
+            widget->installEventFilter(this);
+    }
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+    int paints = 0;
+};
+
+/// The largest difference of one channel between two pictures of one size; 256 when the sizes differ.
+int largestDifference(const QImage &first, const QImage &second)
+{
+    if (first.size() != second.size())
+        return 256;
+    const QImage a = first.convertToFormat(QImage::Format_ARGB32);
+    const QImage b = second.convertToFormat(QImage::Format_ARGB32);
+    int largest = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y);
+            const QRgb q = b.pixel(x, y);
+            largest = std::max({largest, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                                std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
+        }
+    return largest;
+}
+
+// The greeting's light runs over the page's artwork. Each of its frames once painted every layer beneath the light's
+// band again (the artwork, the page, the welcome column); those layers are kept in a picture instead, and a frame
+// draws the picture and the light. The picture shows what lies beneath, and is taken afresh after whatever changes
+// that: the window resized, another look, the greeting moved.
+TEST_F(WorkbenchOverviewViewTest, TheGreetingsLightDrawsOverAKeptPictureOfTheLayersBeneath)
+{
+    makeOverview();
+    Page page = makePage(1000, 700, DarireriAppearance::light, true, false);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(page.host.get()));
+    QApplication::setActiveWindow(page.host.get());
+    ASSERT_TRUE(QTest::qWaitFor([] { return QGuiApplication::applicationState() == Qt::ApplicationActive; }));
+    auto *greeting = qobject_cast<HomeGreetingText *>(page.overview->welcome()->greeting());
+    ASSERT_NE(greeting, nullptr);
+    ASSERT_TRUE(greeting->isAnimating());
+    qint64 now = 0;
+    greeting->setClock([&now] { return now; });
+    auto *frames = greeting->findChild<QTimer *>(QStringLiteral("welcome-light-stroke"));
+    ASSERT_NE(frames, nullptr);
+    const auto settle = [] {
+        for (int turn = 0; turn < 3; ++turn) {
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+        }
+    };
+    // What lies under the greeting, drawn without it.
+    const auto beneath = [&] {
+        greeting->hide();
+        settle();
+        const QRect area(greeting->mapTo(page.host.get(), QPoint(0, 0)), greeting->size());
+        const QImage image = page.host->grab(area).toImage();
+        greeting->show();
+        settle();
+        return image;
+    };
+    settle();
+    ASSERT_TRUE(greeting->drawsKeptBackdrop()) << "the first showing keeps no picture of the layers beneath";
+    {
+        const QImage kept = greeting->keptBackdrop().toImage();
+        const QImage reference = beneath();
+        EXPECT_LE(largestDifference(kept, reference), 2) << "the kept picture is not what lies beneath";
+    }
+
+    // A whole cycle of the light and the next one's start.
+    OwnPaints layers({page.host.get(), page.overview, page.overview->welcome()});
+    PaintAreas painted(greeting);
+    const int captures = greeting->backdropCaptures();
+    const int movingStartMs = qRound(WorkbenchOutlinedText::movingStart * WorkbenchOutlinedText::cycleMs);
+    while (now < WorkbenchOutlinedText::cycleMs + movingStartMs) {
+        ASSERT_TRUE(frames->isActive());
+        now += frames->interval();
+        QTimerEvent tick(frames->timerId());
+        QCoreApplication::sendEvent(frames, &tick);
+        QCoreApplication::processEvents();
+    }
+    ASSERT_GE(painted.areas.size(), 20u) << "the light did not run";
+    EXPECT_TRUE(greeting->drawsKeptBackdrop());
+    // Once per cycle the picture is taken again (each taking paints each layer once), for a change beneath that
+    // nothing announces.
+    const int retaken = greeting->backdropCaptures() - captures;
+    EXPECT_LE(retaken, 1);
+    EXPECT_LE(layers.paints, 3 * retaken) << "the light's frames paint the layers beneath again";
+
+    struct Case
+    {
+        const char *name;
+        std::function<void()> change;
+    };
+    const Case cases[] = {
+        {"the window resized", [&] { page.host->resize(page.host->width() + 40, page.host->height() + 30); }},
+        {"another look",
+         [&] {
+             WorkbenchEnvironmentValues values = WorkbenchEnvironment::of(page.host.get());
+             values.appearance = DarireriAppearance::dark;
+             values.systemLight = false;
+             WorkbenchEnvironment::apply(page.host.get(), values);
+         }},
+        {"the greeting moved", [&] { greeting->move(greeting->pos() + QPoint(12, 4)); }},
+        {"the welcome column moved",
+         [&] { page.overview->welcome()->move(page.overview->welcome()->pos() + QPoint(0, 9)); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QImage before = greeting->keptBackdrop().toImage();
+        const int taken = greeting->backdropCaptures();
+        c.change();
+        settle();
+        EXPECT_TRUE(greeting->drawsKeptBackdrop());
+        EXPECT_GT(greeting->backdropCaptures(), taken) << "the picture was not taken again";
+        const QImage kept = greeting->keptBackdrop().toImage();
+        EXPECT_LE(largestDifference(kept, beneath()), 2) << "the kept picture is not what lies beneath now";
+        EXPECT_GT(largestDifference(kept, before), 2) << "the change did not change what lies beneath";
+    }
+
+    // A greeting whose light stops is painted as any widget is, the layers beneath by Qt.
+    page.overview->welcome()->setReduceMotion(true);
+    settle();
+    EXPECT_FALSE(greeting->isAnimating());
+    EXPECT_FALSE(greeting->drawsKeptBackdrop());
+    const int still = greeting->backdropCaptures();
+    greeting->update();
+    settle();
+    EXPECT_FALSE(greeting->drawsKeptBackdrop());
+    EXPECT_EQ(greeting->backdropCaptures(), still);
 }
 
 // The welcome line renders afresh every second, and draws again only what reads differently: its greeting, date,

@@ -623,6 +623,56 @@ TEST_F(NetworkRecordsPageTest, TheNetworkPageKeepsItsCardsAndTakesNewFiguresInPl
     EXPECT_EQ(chart->points(), model->history()) << "the live curve shows the new sample";
 }
 
+// Each live sample is announced twice: with its rates, then with the traffic the recorder counted from it. The
+// network page builds its two cards once per sample, with both, and shows what a page built afresh shows.
+TEST_F(NetworkRecordsPageTest, TheNetworkPageBuildsItsCardsOncePerSample)
+{
+    model->setShowingNetworkHistory(false);
+    model->setWindowVisible(true);
+    model->startSampling(2);
+    advance(5);
+    QWidget root;
+    auto *rootLayout = new QVBoxLayout(&root);
+    rootLayout->setContentsMargins(0, 0, 0, 0);
+    auto *view = new NetworkMonitorView(*model, {});
+    rootLayout->addWidget(view);
+    root.resize(1100, 1000);
+    root.show();
+    settle();
+    struct Case
+    {
+        const char *name;
+        double seconds;
+        int samples;
+    };
+    const Case cases[] = {{"one sample", 2, 1}, {"five samples", 10, 5}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const int builds = view->cardBuilds();
+        const std::size_t points = model->history().size();
+        advance(c.seconds);
+        ASSERT_EQ(model->history().size(), points + std::size_t(c.samples));
+        EXPECT_EQ(view->cardBuilds() - builds, c.samples);
+        EXPECT_FALSE(model->isDrainingTraffic());
+        // The page on screen shows what a page built now from the model shows.
+        QWidget fresh;
+        auto *freshLayout = new QVBoxLayout(&fresh);
+        freshLayout->setContentsMargins(0, 0, 0, 0);
+        auto *built = new NetworkMonitorView(*model, {});
+        freshLayout->addWidget(built);
+        fresh.resize(root.size());
+        fresh.show();
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        for (const char *card : {"qz.network.period-card", "qz.network.live-card"}) {
+            auto *shown = view->findChild<QWidget *>(QString::fromLatin1(card));
+            auto *expected = built->findChild<QWidget *>(QString::fromLatin1(card));
+            ASSERT_TRUE(shown && expected) << card;
+            EXPECT_EQ(shown->grab().toImage(), expected->grab().toImage()) << card;
+        }
+    }
+}
+
 TEST_F(NetworkRecordsPageTest, TheNetworkPageStandsInsideThePageInsetsTheShellHandsDown)
 {
     model->setShowingNetworkHistory(false);

@@ -62,8 +62,10 @@ TEST(WorkbenchCompositionTest, TheDeviceAndCleaningModulesReadTheOneCatalogHande
     ASSERT_TRUE(processUntil([&] { return fakes.catalog.asked.load() >= 1; }));
     const int afterCleaning = fakes.catalog.asked.load();
 
-    // The device sampler names the processes' applications from that same object.
-    modules.device->updateVisibility({true, false, false});
+    // The device sampler names the processes' applications from that same object, on the device page.
+    WorkbenchModuleVisibility devicePage{true, false, false};
+    devicePage.processesShown = true;
+    modules.device->updateVisibility(devicePage);
     modules.device->startSampling(1);
     ASSERT_TRUE(processUntil([&] { return fakes.catalog.asked.load() > afterCleaning; }))
         << "the device module reads the catalogue the cleaning module read";
@@ -137,7 +139,10 @@ TEST(WorkbenchCompositionTest, TheDeviceModuleSamplesTheHandedReadersNotThisMach
     const WorkbenchModules modules = makeWorkbenchModules(folder.path() / "Workbench", fakes.platform());
     const DeviceStatusModel &model = modules.device->model();
 
-    modules.device->updateVisibility({true, false, false});
+    // The device page, which shows the processes.
+    WorkbenchModuleVisibility devicePage{true, false, false};
+    devicePage.processesShown = true;
+    modules.device->updateVisibility(devicePage);
     modules.device->startSampling(1);
     ASSERT_TRUE(processUntil([&] { return !model.snapshot().processes.empty(); }));
     ASSERT_EQ(model.snapshot().processes.size(), 1u) << "the handed process list's one process, and no other";

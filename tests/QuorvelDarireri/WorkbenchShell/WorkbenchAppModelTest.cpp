@@ -203,12 +203,15 @@ struct VisibilityCase
 constexpr WorkbenchModuleVisibility kHidden{false, false, false};
 constexpr WorkbenchModuleVisibility kShown{true, false, false};
 constexpr WorkbenchModuleVisibility kWidgetsOnly{false, true, false};
-constexpr WorkbenchModuleVisibility kShownWithWidgets{true, true, false};
+// The device page shows the device module's processes too.
+constexpr WorkbenchModuleVisibility kDevicePage{true, false, false, false, nullptr, true};
+constexpr WorkbenchModuleVisibility kDevicePageWithWidgets{true, true, false, false, nullptr, true};
 
 const VisibilityCase kVisibilityCases[] = {
     {"home in the window", WorkbenchRoute::overview, WorkbenchSettingsTab::general, true, false, false, kHidden, kShown,
      kShown},
-    {"device page", WorkbenchRoute::device, WorkbenchSettingsTab::general, true, false, false, kHidden, kShown, kShown},
+    {"device page", WorkbenchRoute::device, WorkbenchSettingsTab::general, true, false, false, kHidden, kShown,
+     kDevicePage},
     {"cleaning page", WorkbenchRoute::cleaning, WorkbenchSettingsTab::general, true, false, false, kShown, kShown,
      kShown},
     {"network page", WorkbenchRoute::network, WorkbenchSettingsTab::general, true, false, false, kHidden, kShown,
@@ -231,7 +234,7 @@ const VisibilityCase kVisibilityCases[] = {
     {"a visible device card consumes data with the window hidden", WorkbenchRoute::overview,
      WorkbenchSettingsTab::general, false, false, true, kHidden, kHidden, kWidgetsOnly},
     {"device page and a visible device card", WorkbenchRoute::device, WorkbenchSettingsTab::general, true, false, true,
-     kHidden, kShown, kShownWithWidgets},
+     kHidden, kShown, kDevicePageWithWidgets},
     {"the Mini window alone keeps the context", WorkbenchRoute::cleaning, WorkbenchSettingsTab::general, false, true,
      false, kHidden, kShown, kHidden},
     {"nothing visible", WorkbenchRoute::cleaning, WorkbenchSettingsTab::general, false, false, false, kHidden, kHidden,
