@@ -408,6 +408,7 @@ TEST(GlassBackgroundViewTest, ATintHidesTheMaterialOnlyWhereEveryPixelOfItsRowsI
         QuorvelDarireriTests::grabView(&glass);
         EXPECT_EQ(glass.tint()->opaqueBandMargin(2), c.margin);
     }
+}
 
 TEST(GlassBackgroundViewTest, PaintingWithoutTheCacheDrawsTheSamePixelsEveryTime)
 {
