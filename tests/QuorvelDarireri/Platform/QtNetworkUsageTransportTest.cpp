@@ -10,6 +10,7 @@
 
 #include <QCoreApplication>
 #include <QTimer>
+#include <algorithm>
 #include <cmath>
 #include <ctime>
 #include <functional>
@@ -300,7 +301,15 @@ TEST(QtNetworkUsageTransportTest, ClientRepliesEndInOneOutcome)
             QuorvelDarireri::TestSupport::serveEvents();
         const Row &row = rows[i];
         EXPECT_EQ(running[i].outcome.get(), row.outcome) << row.name;
-        const auto &requests = running[i].server->requests;
+        // Qt sends a request again, byte for byte, when the server has dropped the kept-alive connection it chose;
+        // that repeat is one request. A followed redirection or challenge differs in its path or its headers.
+        auto requests = running[i].server->requests;
+        requests.erase(std::unique(requests.begin(), requests.end(),
+                                   [](const LocalHttpServer::Request &a, const LocalHttpServer::Request &b) {
+                                       return a.method == b.method && a.path == b.path && a.headers == b.headers &&
+                                              a.body == b.body;
+                                   }),
+                       requests.end());
         ASSERT_EQ(requests.size(), 1) << row.name << ": a redirection or a challenge was followed";
         const LocalHttpServer::Request &request = requests.front();
         EXPECT_FALSE(request.headers.contains("cookie")) << row.name;
