@@ -1,6 +1,5 @@
 #include "QuorvelDarireri/DesignKit/WBSegmentedChoice.h"
 
-#include "QuorvelDarireri/DesignKit/PaintLayerCache.h"
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchShapes.h"
@@ -55,34 +54,24 @@ void WBSegmentOptionStyle::paint(QPainter &painter, const QRectF &rect, const Th
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setOpacity(painter.opacity() * (enabled ? 1.0 : 0.4));
     const QPainterPath shape = WorkbenchShapes::continuousRoundedRect(rect, kCornerRadius);
-    // Each fill from a layer painted once per look, state and place: a page of choices fills these curves at every
-    // repaint otherwise.
-    const QString place = QStringLiteral("segment|") + PaintLayerCache::rectKey(rect) + QLatin1Char('|');
-    const auto fillShape = [&painter, &shape, &rect, &place](qreal down, const QColor &colour) {
-        PaintLayerCache::draw(painter, rect.translated(0, down),
-                              place + QString::number(down) + QLatin1Char('|') + PaintLayerCache::colourKey(colour),
-                              [&shape, down, &colour](QPainter &layer) {
-                                  layer.fillPath(down == 0 ? shape : shape.translated(0, down), colour);
-                              });
-    };
     const QColor shadowColor = shadow(palette);
     if (shadowColor.alpha() > 0) {
         // A one-point soft shadow below the chip: two faint offset copies stand in for the blur of radius 1.
         QColor soft = shadowColor;
         soft.setAlphaF(shadowColor.alphaF() * 0.5);
-        fillShape(1.5, soft);
-        fillShape(1, shadowColor);
+        painter.fillPath(shape.translated(0, 1.5), soft);
+        painter.fillPath(shape.translated(0, 1), shadowColor);
     }
     const QColor fillColor = fill(palette);
     if (fillColor.alpha() > 0) {
-        fillShape(0, fillColor);
+        painter.fillPath(shape, fillColor);
     }
     label(painter);
     const double tint = tintOpacity(selected, enabled, pressed, hoverAmount);
     if (tint > 0) {
         QColor accent = palette.accent();
         accent.setAlphaF(accent.alphaF() * tint);
-        fillShape(0, accent);
+        painter.fillPath(shape, accent);
     }
     painter.restore();
 }
@@ -271,13 +260,7 @@ void WBSegmentedChoice::paintEvent(QPaintEvent *)
     QColor track = palette.controlFill();
     if (palette.light())
         track.setAlphaF(std::max(track.alphaF(), 0.82f));
-    const QRectF area(rect());
-    PaintLayerCache::draw(painter, area,
-                          QStringLiteral("segment-track|") + PaintLayerCache::rectKey(area) + QLatin1Char('|') +
-                              PaintLayerCache::colourKey(track),
-                          [&area, &track](QPainter &layer) {
-                              layer.fillPath(WorkbenchShapes::continuousRoundedRect(area, kControlRadius), track);
-                          });
+    painter.fillPath(WorkbenchShapes::continuousRoundedRect(QRectF(rect()), kControlRadius), track);
 }
 
 } // namespace QuorvelDarireri
