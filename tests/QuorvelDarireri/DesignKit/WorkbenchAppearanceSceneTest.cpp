@@ -28,6 +28,13 @@ template <typename Condition> bool waitUntil(Condition condition, int timeoutMs)
     return condition();
 }
 
+/// Lets every timer that is due now fire, without letting any time pass on purpose.
+void turnEventLoop()
+{
+    for (int turn = 0; turn < 5; ++turn)
+        QCoreApplication::processEvents();
+}
+
 /// A shown window whose whole content is a scene view with a button in it.
 struct SceneWindow
 {
@@ -171,7 +178,7 @@ TEST(WorkbenchAppearanceSceneTest, PictureMemoryIsHeldWhileAChooserIsOpenOrAFade
                           Case{"switch from the open chooser", true, true}}) {
         SCOPED_TRACE(c.name);
         SceneWindow w;
-        w.scene->setPictureReleaseDelay(5);
+        w.scene->setPictureReleaseDelay(0);
         EXPECT_FALSE(w.scene->holdsFadePicture());
         if (c.chooserOpen) {
             Transition::holdPicture(&w.window, true);
@@ -183,8 +190,9 @@ TEST(WorkbenchAppearanceSceneTest, PictureMemoryIsHeldWhileAChooserIsOpenOrAFade
             w.scene->cancelFade();
         }
         if (c.chooserOpen) {
-            // Kept as long as the chooser is open, however long that is.
-            QTest::qWait(20);
+            // Kept as long as the chooser is open, however long that is: with no release delay a release would
+            // happen at the next turn of the event loop.
+            turnEventLoop();
             EXPECT_TRUE(w.scene->holdsFadePicture());
             Transition::holdPicture(&w.window, false);
         }
@@ -195,11 +203,11 @@ TEST(WorkbenchAppearanceSceneTest, PictureMemoryIsHeldWhileAChooserIsOpenOrAFade
 TEST(WorkbenchAppearanceSceneTest, AFadeRunningKeepsItsPictureWhenTheChooserCloses)
 {
     SceneWindow w;
-    w.scene->setPictureReleaseDelay(5);
+    w.scene->setPictureReleaseDelay(0);
     Transition::holdPicture(&w.window, true);
     ASSERT_EQ(Transition::begin(&w.window, false), w.scene);
     Transition::holdPicture(&w.window, false);
-    QTest::qWait(20);
+    turnEventLoop();
     EXPECT_TRUE(Transition::isRunning(&w.window));
     EXPECT_TRUE(w.scene->holdsFadePicture());
     w.scene->cancelFade();

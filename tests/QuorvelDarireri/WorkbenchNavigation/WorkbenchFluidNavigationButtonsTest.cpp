@@ -305,7 +305,7 @@ TEST(WorkbenchFluidAppearanceButtonSceneTest, TheOpenChooserHoldsTheMemoryForThe
     auto *button = new WorkbenchFluidAppearanceButton(*harness.model);
     auto *scene = new WorkbenchAppearanceSceneView(button, &window);
     scene->resize(window.size());
-    scene->setPictureReleaseDelay(1);
+    scene->setPictureReleaseDelay(0);
     window.show();
     for (const auto &close : closers) {
         EXPECT_FALSE(scene->holdsFadePicture());
@@ -313,9 +313,9 @@ TEST(WorkbenchFluidAppearanceButtonSceneTest, TheOpenChooserHoldsTheMemoryForThe
         EXPECT_TRUE(scene->holdsFadePicture());
         close(*button);
         EXPECT_FALSE(button->presented());
-        QDeadlineTimer deadline(2000);
-        while (scene->holdsFadePicture() && !deadline.hasExpired())
-            QTest::qWait(2);
+        // With no release delay the picture goes at the next turn of the event loop.
+        for (int turn = 0; turn < 5; ++turn)
+            QCoreApplication::processEvents();
         EXPECT_FALSE(scene->holdsFadePicture());
     }
 }

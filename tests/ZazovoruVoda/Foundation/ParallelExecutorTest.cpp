@@ -49,7 +49,7 @@ TEST(ParallelExecutorTest, JobsRunSideBySideUpToTheWorkerCountAndNeverMore)
                     changed.notify_all();
                     // Each job holds its worker until as many jobs as there are workers run at once (or the
                     // last ones of the batch have started), so side-by-side running is seen, not guessed.
-                    changed.wait_for(guard, 5s, [&] { return running >= row.workers || started == row.jobs; });
+                    changed.wait(guard, [&] { return running >= row.workers || started == row.jobs; });
                     --running;
                 }));
             for (auto &task : tasks)
@@ -122,9 +122,9 @@ TEST(ParallelExecutorTest, DestructionCancelsWhatIsLeftAndStillRunsItToTheEnd)
             if (!manual) {
                 running = executor->submit([&](const CancellationToken &token) {
                     started.count_down();
-                    // Holds its worker until the destruction cancels it.
-                    const auto giveUp = std::chrono::steady_clock::now() + 10s;
-                    while (!token.isCancelled() && std::chrono::steady_clock::now() < giveUp)
+                    // Holds its worker until the destruction cancels it; an executor that never cancels hangs
+                    // here, and the test's time limit reports it.
+                    while (!token.isCancelled())
                         std::this_thread::yield();
                     return token.isCancelled();
                 });
