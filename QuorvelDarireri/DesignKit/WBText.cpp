@@ -2,6 +2,7 @@
 
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchKeptLine.h"
 
 #include <QEvent>
 #include <QFontMetricsF>
@@ -179,16 +180,9 @@ void WBText::paintEvent(QPaintEvent *event)
     const QTextLayout &layout = keptLayout({text(), QFont(font(), this), logicalDpiY(), area.size(), flags});
 
     const QRectF r(area);
-    qreal top = 0;
-    if (flags & Qt::AlignBottom)
-        top = r.height() - m_layoutHeight;
-    else if (flags & Qt::AlignVCenter)
-        top = (r.height() - m_layoutHeight) / 2;
-    qreal left = 0;
-    if (flags & Qt::AlignRight)
-        left = r.width() - m_layoutWidth;
-    else if (flags & Qt::AlignHCenter)
-        left = (r.width() - m_layoutWidth) / 2;
+    const QPointF offset = WorkbenchKeptLine::alignedOffset(r.size(), QSizeF(m_layoutWidth, m_layoutHeight), flags);
+    const qreal top = offset.y();
+    const qreal left = offset.x();
     painter.setPen(QPen(palette().brush(foregroundRole()), painter.pen().widthF()));
     if (!r.contains(QRectF(r.x() + left, r.y() + top, m_layoutWidth, m_layoutHeight)))
         painter.setClipRect(r, Qt::IntersectClip);

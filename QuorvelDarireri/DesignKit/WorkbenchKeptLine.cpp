@@ -63,16 +63,9 @@ void WorkbenchKeptLine::drawLine(QPainter &painter, const QRectF &rect, int flag
     if (m_layout->lineCount() == 0)
         return;
     const QTextLine line = m_layout->lineAt(0);
-    qreal top = 0;
-    if (flags & Qt::AlignBottom)
-        top = rect.height() - m_height;
-    else if (flags & Qt::AlignVCenter)
-        top = (rect.height() - m_height) / 2;
-    qreal left = 0;
-    if (flags & Qt::AlignRight)
-        left = rect.width() - line.horizontalAdvance();
-    else if (flags & Qt::AlignHCenter)
-        left = (rect.width() - line.horizontalAdvance()) / 2;
+    const QPointF offset = alignedOffset(rect.size(), QSizeF(line.horizontalAdvance(), m_height), flags);
+    const qreal top = offset.y();
+    const qreal left = offset.x();
     const bool clips =
         !(flags & Qt::TextDontClip) && !rect.contains(QRectF(rect.x() + left, rect.y() + top, m_width, m_height));
     if (clips) {
@@ -82,6 +75,21 @@ void WorkbenchKeptLine::drawLine(QPainter &painter, const QRectF &rect, int flag
     line.draw(&painter, QPointF(rect.x() + left, rect.y() + top));
     if (clips)
         painter.restore();
+}
+
+QPointF WorkbenchKeptLine::alignedOffset(const QSizeF &area, const QSizeF &content, int flags)
+{
+    qreal top = 0;
+    if (flags & Qt::AlignBottom)
+        top = area.height() - content.height();
+    else if (flags & Qt::AlignVCenter)
+        top = (area.height() - content.height()) / 2;
+    qreal left = 0;
+    if (flags & Qt::AlignRight)
+        left = area.width() - content.width();
+    else if (flags & Qt::AlignHCenter)
+        left = (area.width() - content.width()) / 2;
+    return {left, top};
 }
 
 } // namespace QuorvelDarireri

@@ -19,6 +19,9 @@ namespace QuorvelDarireri {
 class WorkbenchKeptLine
 {
 public:
+    /// Where text of `content` size starts in an area of `area` size under `flags`' alignment, as Qt places it.
+    static QPointF alignedOffset(const QSizeF &area, const QSizeF &content, int flags);
+
     WorkbenchKeptLine();
     ~WorkbenchKeptLine();
     WorkbenchKeptLine(const WorkbenchKeptLine &) = delete;
