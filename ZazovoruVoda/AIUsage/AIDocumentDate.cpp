@@ -54,7 +54,7 @@ unsigned daysInMonth(std::int64_t year, unsigned month)
 class Scanner
 {
 public:
-    explicit Scanner(std::string_view text) : m_text(text) {}
+    explicit Scanner(std::string_view text, std::size_t position = 0) : m_text(text), m_position(position) {}
 
     std::optional<unsigned> digits(std::size_t count)
     {
@@ -101,13 +101,59 @@ public:
 
 private:
     std::string_view m_text;
-    std::size_t m_position = 0;
+    std::size_t m_position;
 };
+
+// The digits of `text` from `at` to `at + count` as a number, or -1 when one of them is no digit.
+int fixedDigits(std::string_view text, std::size_t at, std::size_t count)
+{
+    int value = 0;
+    for (std::size_t i = at; i < at + count; ++i) {
+        const unsigned digit = static_cast<unsigned char>(text[i]) - '0';
+        if (digit > 9)
+            return -1;
+        value = value * 10 + static_cast<int>(digit);
+    }
+    return value;
+}
+
+// The form every session log writes, "YYYY-MM-DDTHH:MM:SS" with a fraction or not and "Z", read at fixed places:
+// one is read for each line of a log. Any other text (and any value out of range) is left to the full reading,
+// which decides it; this one gives the same date where it answers.
+std::optional<Date> parseUniversalForm(std::string_view text)
+{
+    if (text.size() < 20 || text.back() != 'Z' || text[4] != '-' || text[7] != '-' || text[10] != 'T' ||
+        text[13] != ':' || text[16] != ':' || (text.size() > 20 && text[19] != '.'))
+        return std::nullopt;
+    const int year = fixedDigits(text, 0, 4);
+    const int month = fixedDigits(text, 5, 2);
+    const int day = fixedDigits(text, 8, 2);
+    const int hour = fixedDigits(text, 11, 2);
+    const int minute = fixedDigits(text, 14, 2);
+    const int second = fixedDigits(text, 17, 2);
+    if (year < 0 || month < 1 || month > 12 || day < 1 || hour < 0 || hour > 23 || minute < 0 || minute > 59 ||
+        second < 0 || second > 59 || static_cast<unsigned>(day) > daysInMonth(year, static_cast<unsigned>(month)))
+        return std::nullopt;
+    double fraction = 0;
+    if (text.size() > 20) {
+        Scanner scanner(text.substr(0, text.size() - 1), 20);
+        const auto value = scanner.fraction();
+        if (!value || !scanner.atEnd())
+            return std::nullopt;
+        fraction = *value;
+    }
+    const std::int64_t wholeSeconds =
+        daysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) * 86400 + hour * 3600 +
+        minute * 60 + second;
+    return Date::fromUnixSeconds(static_cast<double>(wholeSeconds) + fraction);
+}
 
 } // namespace
 
 std::optional<Date> parseISO8601(std::string_view text)
 {
+    if (const auto date = parseUniversalForm(text))
+        return date;
     Scanner scanner(text);
     const auto year = scanner.digits(4);
     if (!year || !scanner.literal('-'))

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <string>
 
 using namespace ZazovoruVoda;
 
@@ -37,6 +38,21 @@ TEST(AIDocumentDateTest, ParsesInternetDateAndTime)
         {"26-10-19T10:00:00Z", std::nullopt},
         {"", std::nullopt},
         {"请填写采集时间", std::nullopt},
+        // The form session logs write, at each of its places.
+        {"2000-02-29T12:00:00.5Z", 951825600.5},
+        {"1900-02-29T00:00:00Z", std::nullopt},
+        {"2026-04-31T00:00:00Z", std::nullopt},
+        {"2026-00-10T00:00:00Z", std::nullopt},
+        {"2026-10-00T00:00:00Z", std::nullopt},
+        {"2026-1a-19T10:00:00Z", std::nullopt},
+        {"2026-10-19T1:00:000Z", std::nullopt},
+        {"2026-10-19T10:00:60Z", std::nullopt},
+        {"2026-10-19T10:00:00.12aZ", std::nullopt},
+        {"2026-10-19T10:00:00,5Z", std::nullopt},
+        {"2026-10-19T10:00:00.5ZZ", std::nullopt},
+        {"2026-10-19T10:00:00.5", std::nullopt},
+        {"2026-10-19T10:00:00Z0", std::nullopt},
+        {"-026-10-19T10:00:00Z", std::nullopt},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.text);
@@ -45,6 +61,22 @@ TEST(AIDocumentDateTest, ParsesInternetDateAndTime)
         if (date) {
             EXPECT_NEAR(date->unixSeconds(), *c.unixSeconds, 1e-6);
         }
+    }
+}
+
+// One instant written in UTC with "Z" and with a zero offset reads as the same date to the last bit, fraction or not.
+TEST(AIDocumentDateTest, TheSameInstantReadsAlikeWithZAndWithAZeroOffset)
+{
+    const char *const times[] = {"2026-12-10T08:00:00",    "2025-01-31T08:15:30.123", "2024-02-29T23:59:59.999999",
+                                 "1970-01-01T00:00:00.1",  "0001-01-01T00:00:00",     "9999-12-31T23:59:59.000000001",
+                                 "2026-10-19T10:00:00.250"};
+    for (const char *time : times) {
+        SCOPED_TRACE(time);
+        const auto utc = AIDocumentDate::parseISO8601(std::string(time) + "Z");
+        const auto offset = AIDocumentDate::parseISO8601(std::string(time) + "+00:00");
+        ASSERT_TRUE(utc.has_value());
+        ASSERT_TRUE(offset.has_value());
+        EXPECT_EQ(utc->unixSeconds(), offset->unixSeconds());
     }
 }
 
