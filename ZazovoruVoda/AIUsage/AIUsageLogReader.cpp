@@ -57,7 +57,7 @@ public:
 
     AIUsageParsedFile finish()
     {
-        keepNewestRecords();
+        keepNewestRecords(false);
         keepNewestReadings();
         return std::move(m_result);
     }
@@ -68,8 +68,9 @@ private:
         return (!m_options.earliest || *m_options.earliest <= date) && (!m_options.latest || date <= *m_options.latest);
     }
 
-    // Oldest first; beyond the cap the earliest go. A later line of a dropped exchange starts it again.
-    void keepNewestRecords()
+    // Oldest first; beyond the cap the earliest go. A later line of a dropped exchange starts it again. The index
+    // is built again only while lines follow: at the end of the file nothing looks it up.
+    void keepNewestRecords(bool linesFollow = true)
     {
         auto &records = m_result.records;
         std::stable_sort(records.begin(), records.end(),
@@ -80,6 +81,8 @@ private:
             m_result.capacityLimited = true;
         }
         m_recordIndex.clear();
+        if (!linesFollow)
+            return;
         for (std::size_t i = 0; i < records.size(); ++i)
             m_recordIndex.emplace(records[i].id, i);
     }
@@ -107,7 +110,10 @@ std::string AIUsageLogReader::sourceKey(const std::filesystem::path &file)
     const std::string name = file.filename().string();
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int length = 0;
-    EVP_Digest(name.data(), name.size(), digest, &length, EVP_sha256(), nullptr);
+    // Fetched once for the process: a digest given `EVP_sha256()` looks the algorithm up among OpenSSL's providers
+    // again, at the cost of hundreds of small allocations, and a scan takes one digest per file.
+    static EVP_MD *const kSha256 = EVP_MD_fetch(nullptr, "SHA256", nullptr);
+    EVP_Digest(name.data(), name.size(), digest, &length, kSha256 != nullptr ? kSha256 : EVP_sha256(), nullptr);
     static constexpr char kHex[] = "0123456789abcdef";
     std::string text;
     text.reserve(length * 2);
@@ -139,7 +145,8 @@ AIUsageLogFileReading AIUsageLogReader::read(const std::filesystem::path &file, 
     reading.modified = Date::fromUnixSeconds(static_cast<double>(status.st_mtim.tv_sec) +
                                              static_cast<double>(status.st_mtim.tv_nsec) / 1e9);
 
-    const std::string key = sourceKey(file);
+    // Only Codex records carry the key in their identities: a Claude log goes without the digest.
+    const std::string key = provider == AIProvider::claude ? std::string() : sourceKey(file);
     AIUsageLogParser parser;
     Collector collector(options);
     const AIUsageLogKeyBytes keyBytes(provider);
@@ -158,7 +165,23 @@ AIUsageLogFileReading AIUsageLogReader::read(const std::filesystem::path &file, 
         const std::size_t origin = (kAlignment - address % kAlignment) % kAlignment;
         return origin + (held + kAlignment - 1) / kAlignment * kAlignment;
     };
-    std::vector<char> buffer(kInitialBufferBytes, ' ');
+    // One buffer per thread, kept from file to file: a scan reads hundreds of files one after another, and a buffer
+    // of its own for each would cost an allocation, a fill and the faults of its fresh pages every time. What the
+    // previous file left in it is never read as this file's: only bytes read from this file lie before `end`.
+    thread_local std::vector<char> buffer;
+    if (buffer.size() != kInitialBufferBytes)
+        std::vector<char>(kInitialBufferBytes, ' ').swap(buffer);
+    // A line longer than a chunk grew it: it goes back to its ordinary size once the file is read, whatever way
+    // the reading ends.
+    struct Shrink
+    {
+        std::vector<char> &buffer;
+        ~Shrink()
+        {
+            if (buffer.size() > kInitialBufferBytes)
+                std::vector<char>(kInitialBufferBytes, ' ').swap(buffer);
+        }
+    } shrink{buffer};
     reading.peakLineBufferBytes = buffer.size();
     std::size_t held = 0;      // bytes just before the next chunk: the start of a line that continues in it
     bool skippingLine = false; // the current line already exceeds the limit: pass over it to its line feed

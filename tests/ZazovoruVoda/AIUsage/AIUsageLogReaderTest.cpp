@@ -561,4 +561,54 @@ TEST(AIUsageLogReaderTest, StopEndsTheReadingAtTheNextChunk)
     EXPECT_LT(bytesRead.load(), 8ll << 30);
 }
 
+// A thread reads one file after another through the same buffer: each reading is that of the file read first in a
+// fresh thread, whatever the files before it held or grew the buffer to.
+TEST(AIUsageLogReaderTest, FileAfterFileReadsAsIfEachWereTheFirst)
+{
+    const std::string longLine = claudeLine("msg_long", 4, 3 * AIUsageLogReader::kChunkBytes);
+    struct Case
+    {
+        const char *name;
+        std::string content;
+    };
+    const Case sequence[] = {
+        {"a line longer than a chunk, then one cut short",
+         longLine + "\n" + claudeLine("msg_a", 2) + "\n" + claudeLine("msg_cut", 7, 5000).substr(0, 4000)},
+        {"short lines after it", claudeLine("msg_b", 3) + "\n" + userLine(100) + "\n"},
+        {"nothing at all", ""},
+        {"only a line cut short", claudeLine("msg_c", 1).substr(0, 50)},
+        {"the damaged fixture", TemporaryFolder::read(fixture("claude-damaged.jsonl"))},
+        {"a line over the cap, then a record",
+         userLine(AIUsageLogParser::kMaximumLineBytes + 10) + "\n" + claudeLine("msg_d", 5) + "\n"},
+        {"one record", claudeLine("msg_e", 6) + "\n"},
+    };
+    TemporaryFolder folder;
+    std::vector<std::filesystem::path> files;
+    for (const Case &c : sequence)
+        files.push_back(folder.write("s" + std::to_string(files.size()) + ".jsonl", c.content));
+
+    std::vector<AIUsageLogFileReading> inOneThread;
+    for (const auto &file : files)
+        inOneThread.push_back(AIUsageLogReader::read(file, AIProvider::claude));
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        SCOPED_TRACE(sequence[i].name);
+        AIUsageLogFileReading first;
+        std::thread([&] { first = AIUsageLogReader::read(files[i], AIProvider::claude); }).join();
+        const AIUsageLogFileReading &reading = inOneThread[i];
+        EXPECT_EQ(reading.parsed, first.parsed);
+        EXPECT_EQ(reading.lineCount, first.lineCount);
+        EXPECT_EQ(reading.malformedLineCount, first.malformedLineCount);
+        EXPECT_EQ(reading.oversizedLineCount, first.oversizedLineCount);
+        EXPECT_EQ(reading.truncatedLastLine, first.truncatedLastLine);
+        EXPECT_EQ(reading.peakLineBufferBytes, first.peakLineBufferBytes);
+        const LineByLine expected = lineByLine(sequence[i].content, AIProvider::claude, "");
+        EXPECT_EQ(AIUsageAggregation::deduplicated(reading.parsed.records), expected.records);
+        EXPECT_EQ(reading.malformedLineCount, expected.malformed);
+        EXPECT_EQ(reading.truncatedLastLine, expected.truncated);
+    }
+    // Only the first file needed a buffer larger than two chunks.
+    EXPECT_GT(inOneThread[0].peakLineBufferBytes, inOneThread[1].peakLineBufferBytes);
+    EXPECT_LT(inOneThread[1].peakLineBufferBytes, 3 * AIUsageLogReader::kChunkBytes);
+}
+
 } // namespace AIUsageLogReaderTestCases
