@@ -114,10 +114,20 @@ __attribute__((target("avx2"))) const char *nextSpecialByteAvx2(const char *at, 
 
 // The first byte in [`at`, `end`) that a text cannot simply pass over: its closing quote, a backslash, a control
 // character or the start of a multi-byte character. Texts are most of a line, so they are passed over a block at a
-// time.
-const char *nextSpecialByte(const char *at, const char *end)
+// time. Most texts of a line are names and short values that end within 16 bytes: that first block is looked at
+// here, inline, and only a longer text pays for the call into the widest loop the processor has.
+inline const char *nextSpecialByte(const char *at, const char *end)
 {
 #if defined(__x86_64__)
+    if (end - at >= 16) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i *>(at));
+        const __m128i special = _mm_or_si128(
+            _mm_or_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8('"')), _mm_cmpeq_epi8(block, _mm_set1_epi8('\\'))),
+            _mm_cmplt_epi8(block, _mm_set1_epi8(0x20)));
+        if (const int mask = _mm_movemask_epi8(special); mask != 0)
+            return at + __builtin_ctz(static_cast<unsigned>(mask));
+        at += 16;
+    }
     return ProcessorFeatures::hasAvx2() ? nextSpecialByteAvx2(at, end) : nextSpecialByteSse2(at, end);
 #else
     return nextSpecialByteOneByOne(at, end);

@@ -124,6 +124,34 @@ TEST(AIUsageLogLineScanTest, DecidesPlainLinesAsTheFullParseAndLeavesTheRestToIt
     }
 }
 
+// Texts are searched a block at a time, the first block apart: a byte that ends or interrupts a text reads alike
+// wherever it falls against the blocks, in the text's first block, on its edge and in the blocks after it.
+TEST(AIUsageLogLineScanTest, TextsReadAlikeWhereverTheirSpecialBytesFall)
+{
+    struct Case
+    {
+        const char *name;
+        std::string special;
+        bool decided;
+    };
+    const Case cases[] = {
+        {"the closing quote", "", true},        {"an escaped line feed", "\\n", true},
+        {"an escaped quote", "\\\"", true},     {"a character beyond ASCII", "\xC3\xA9", true},
+        {"a control character", "\x01", false}, {"an unknown escape", "\\q", false},
+    };
+    for (const Case &c : cases) {
+        for (std::size_t before = 0; before <= 70; ++before) {
+            SCOPED_TRACE(std::string(c.name) + " after " + std::to_string(before) + " bytes");
+            const std::string text = std::string(before, 'x') + c.special + "yz";
+            // In a text that is only checked, in a kept text and (for what a name may hold) in a member's name.
+            EXPECT_EQ(expectSameNodes(claudeWith("\"content\":\"" + text + "\"")), c.decided);
+            const bool kept = c.decided && c.special.find('\\') == std::string::npos;
+            EXPECT_EQ(expectSameNodes(R"({"type":"assistant","message":{"model":")" + text + R"("}})"), kept);
+            EXPECT_EQ(expectSameNodes("{\"" + text + "\":1,\"type\":\"assistant\"}"), kept);
+        }
+    }
+}
+
 TEST(AIUsageLogLineScanTest, FixtureLinesReadAsWithTheFullParse)
 {
     for (const char *name :
