@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 
 namespace ZazovoruVoda {
 namespace AIUsageAggregation {
@@ -111,9 +112,27 @@ std::vector<AITokenRecord> deduplicated(std::vector<AITokenRecord> &&records)
         if (record.timestamp > first.timestamp)
             first.timestamp = record.timestamp;
     }
-    std::stable_sort(kept.begin(), kept.end(),
-                     [](const AITokenRecord &a, const AITokenRecord &b) { return a.timestamp < b.timestamp; });
+    sortByTime(kept);
     return kept;
+}
+
+void sortByTime(std::vector<AITokenRecord> &records)
+{
+    const auto earlier = [](const AITokenRecord &a, const AITokenRecord &b) { return a.timestamp < b.timestamp; };
+    if (std::is_sorted(records.begin(), records.end(), earlier))
+        return;
+    // The times are sorted with the records' places, and each record is then moved once: a sort of the records
+    // themselves would move each, with its texts, at every step of the merge.
+    std::vector<std::pair<Date, std::size_t>> order;
+    order.reserve(records.size());
+    for (std::size_t i = 0; i < records.size(); ++i)
+        order.emplace_back(records[i].timestamp, i);
+    std::stable_sort(order.begin(), order.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    std::vector<AITokenRecord> sorted;
+    sorted.reserve(records.size());
+    for (const auto &[timestamp, index] : order)
+        sorted.push_back(std::move(records[index]));
+    records.swap(sorted);
 }
 
 } // namespace AIUsageAggregation

@@ -23,5 +23,8 @@ std::vector<AITokenRecord> deduplicated(const std::vector<AITokenRecord> &record
 /// The same, taking the records over instead of copying them (a scan hands over tens of thousands at once).
 std::vector<AITokenRecord> deduplicated(std::vector<AITokenRecord> &&records);
 
+/// Orders `records` by time stamp, oldest first; records of one time keep their order.
+void sortByTime(std::vector<AITokenRecord> &records);
+
 } // namespace AIUsageAggregation
 } // namespace ZazovoruVoda

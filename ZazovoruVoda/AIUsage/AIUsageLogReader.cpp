@@ -1,5 +1,6 @@
 #include "ZazovoruVoda/AIUsage/AIUsageLogReader.h"
 
+#include "ZazovoruVoda/AIUsage/AIUsageAggregation.h"
 #include "ZazovoruVoda/AIUsage/AIUsageLogKeyBytes.h"
 #include "ZazovoruVoda/AIUsage/AIUsageLogLine.h"
 #include "ZazovoruVoda/AIUsage/AIUsageLogParser.h"
@@ -73,8 +74,7 @@ private:
     void keepNewestRecords(bool linesFollow = true)
     {
         auto &records = m_result.records;
-        std::stable_sort(records.begin(), records.end(),
-                         [](const AITokenRecord &a, const AITokenRecord &b) { return a.timestamp < b.timestamp; });
+        AIUsageAggregation::sortByTime(records);
         if (records.size() > AIUsageLogReader::kMaximumRecords) {
             records.erase(records.begin(),
                           records.end() - static_cast<std::ptrdiff_t>(AIUsageLogReader::kMaximumRecords));

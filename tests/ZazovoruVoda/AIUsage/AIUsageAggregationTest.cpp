@@ -4,9 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
+#include <utility>
+#include <vector>
 
 using namespace ZazovoruVoda;
 
@@ -151,6 +154,49 @@ TEST_F(AIUsageAggregationTest, DeduplicationNeverMovesTheTimestampBackwards)
     EXPECT_EQ(result[0].timestamp, Date{500});
     EXPECT_EQ(result[0].tokens.input, 2);
     EXPECT_TRUE(AIUsageAggregation::deduplicated({}).empty());
+}
+
+// Ordered by time, records of one time in the order they came: whatever order they came in, each record comes out
+// whole and once.
+TEST_F(AIUsageAggregationTest, SortingByTimeKeepsTheOrderOfEqualTimes)
+{
+    struct Case
+    {
+        const char *name;
+        std::vector<std::pair<std::string, double>> records; // id and time
+        std::vector<std::string> ids;                        // in the order expected
+    };
+    const Case cases[] = {
+        {"nothing", {}, {}},
+        {"one", {{"a", 5}}, {"a"}},
+        {"already in order", {{"a", 1}, {"b", 2}, {"c", 3}}, {"a", "b", "c"}},
+        {"newest first", {{"c", 3}, {"b", 2}, {"a", 1}}, {"a", "b", "c"}},
+        {"equal times among others",
+         {{"t1", 7}, {"x", 9}, {"t2", 7}, {"y", 1}, {"t3", 7}, {"z", 8}},
+         {"y", "t1", "t2", "t3", "z", "x"}},
+        {"all at one time", {{"c", 4}, {"a", 4}, {"b", 4}}, {"c", "a", "b"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<AITokenRecord> records;
+        for (std::size_t i = 0; i < c.records.size(); ++i)
+            records.push_back(record(c.records[i].first, AIProvider::claude, Date{c.records[i].second},
+                                     AITokenCounts(static_cast<std::int64_t>(i) + 1, 0, 0, 0),
+                                     "model-of-" + c.records[i].first));
+        AIUsageAggregation::sortByTime(records);
+        std::vector<std::string> ids;
+        for (const AITokenRecord &sorted : records) {
+            ids.push_back(sorted.id);
+            // The record's other fields travelled with its id.
+            const auto given =
+                std::find_if(c.records.begin(), c.records.end(), [&](const auto &r) { return r.first == sorted.id; });
+            ASSERT_NE(given, c.records.end());
+            EXPECT_EQ(sorted.timestamp, Date{given->second});
+            EXPECT_EQ(sorted.model, "model-of-" + sorted.id);
+            EXPECT_EQ(sorted.tokens.input, given - c.records.begin() + 1);
+        }
+        EXPECT_EQ(ids, c.ids);
+    }
 }
 
 TEST(AIUsageStateTest, TitlesAndRawValues)
