@@ -28,6 +28,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -160,35 +161,42 @@ void BM_KeyTilesRepaint(benchmark::State &state)
 }
 
 // The truly cold first frame: the icon cache emptied and no warm-up at all, with the launcher's icon loader attached
-// as the program attaches it. The frame draws what is in memory and placeholders for the rest; the icons come in off
-// the GUI thread after it, and "arrived_ms" is the time from the frame's end until every one is in and its tile has
-// painted again (outside the timed frame).
+// as the program attaches it ("loader:1"). The frame draws what is in memory and placeholders for the rest; the icons
+// come in off the GUI thread after it, and "arrived_ms" is the time from the frame's end until every one is in and
+// its tile has painted again (outside the timed frame). "loader:0" is the same frame with no loader, which reads and
+// decodes every icon inside it.
 void BM_KeyTilesFirstFrameWithoutWarmup(benchmark::State &state)
 {
     launcherCellsApplication();
     const auto panel = launcherCellsKeyboard();
     QImage image(panel->size() * 2, QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(2);
-    IconLoader loader(IconCache::shared());
+    std::optional<IconLoader> loader;
+    if (state.range(0) != 0)
+        loader.emplace(IconCache::shared());
     double arriving = 0;
     for (auto _ : state) {
         state.PauseTiming();
         IconCache::shared().removeAll();
         state.ResumeTiming();
         launcherCellsPaint(*panel, image);
-        state.PauseTiming();
-        QElapsedTimer clock;
-        clock.start();
-        while (loader.busy())
-            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
-        launcherCellsPaint(*panel, image);
-        arriving += double(clock.nsecsElapsed()) / 1e6;
-        state.ResumeTiming();
+        if (loader) {
+            state.PauseTiming();
+            QElapsedTimer clock;
+            clock.start();
+            while (loader->busy())
+                QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+            launcherCellsPaint(*panel, image);
+            arriving += double(clock.nsecsElapsed()) / 1e6;
+            state.ResumeTiming();
+        }
     }
     state.counters["tiles"] = double(ZazovoruVoda::KeyboardLayout::keys().size());
-    state.counters["arrived_ms"] = benchmark::Counter(arriving, benchmark::Counter::kAvgIterations);
-    state.counters["prepared"] = double(loader.preparedCount());
-    state.counters["fetched"] = double(loader.fetchedCount());
+    if (loader) {
+        state.counters["arrived_ms"] = benchmark::Counter(arriving, benchmark::Counter::kAvgIterations);
+        state.counters["prepared"] = double(loader->preparedCount());
+        state.counters["fetched"] = double(loader->fetchedCount());
+    }
 }
 
 std::vector<ZazovoruVoda::SearchEntry> launcherCellsEntries(std::size_t count)
@@ -256,6 +264,6 @@ void BM_ResultListBuildAndPaint(benchmark::State &state)
 } // namespace
 
 BENCHMARK(BM_KeyTilesRepaint)->ArgName("cold")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_KeyTilesFirstFrameWithoutWarmup)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KeyTilesFirstFrameWithoutWarmup)->ArgName("loader")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ResultPagePaint)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ResultListBuildAndPaint)->Unit(benchmark::kMillisecond);
