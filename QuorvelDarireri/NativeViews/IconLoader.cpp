@@ -74,6 +74,17 @@ void IconLoader::sendQueued()
         fetchNext();
         return;
     }
+    // A few icons per answer: each answer's tiles make their icon layers in the frame after it, and one answer for
+    // a whole keyboard would put all of them into one frame.
+    for (std::size_t first = 0; first < requests.size(); first += kRequestsPerAnswer) {
+        const auto begin = requests.begin() + std::ptrdiff_t(first);
+        const auto end = requests.begin() + std::ptrdiff_t(std::min(requests.size(), first + kRequestsPerAnswer));
+        send(std::vector<Request>(std::make_move_iterator(begin), std::make_move_iterator(end)), preparer);
+    }
+}
+
+void IconLoader::send(std::vector<Request> requests, const IconCache::IconPreparer &preparer)
+{
     m_work.run(
         m_generation,
         [requests = std::move(requests), preparer]() mutable {

@@ -63,7 +63,11 @@ private:
         std::vector<QImage> scaled;
     };
 
+    /// Icons read on the work's thread for one answer at most.
+    static constexpr std::size_t kRequestsPerAnswer = 8;
+
     void sendQueued();
+    void send(std::vector<Request> requests, const IconCache::IconPreparer &preparer);
     void adopt(std::vector<Ready> ready);
     void fetchNext();
 

@@ -158,6 +158,26 @@ TEST(IconLoader, TheFrameDrawsPlaceholdersAndTheIconsArriveAsTheyWouldHaveBeenDr
     }
 }
 
+TEST(IconLoader, AKeyboardOfIconsArrivesInSeveralAnswersSoNoFrameMakesEveryIcon)
+{
+    Entries entries;
+    std::vector<LaunchTarget> targets;
+    for (int index = 0; index < 20; ++index)
+        targets.push_back(entries.application("app" + std::to_string(index), QColor::fromHsv(index * 17, 200, 200)));
+    IconCache cache(locationResolver());
+    IconLoader loader(cache);
+    for (const LaunchTarget &target : targets)
+        EXPECT_FALSE(render(cache, target).second);
+    std::vector<bool> busyAtArrival;
+    QObject::connect(&loader, &IconLoader::arrived, [&] { busyAtArrival.push_back(loader.busy()); });
+    settle(loader);
+    ASSERT_GE(busyAtArrival.size(), 3u) << "20 icons, a few per answer";
+    EXPECT_TRUE(busyAtArrival.front()) << "the first answer brings only some of them";
+    EXPECT_EQ(loader.preparedCount(), targets.size());
+    for (const LaunchTarget &target : targets)
+        EXPECT_TRUE(render(cache, target).second) << target.name;
+}
+
 TEST(IconLoader, TargetsWithoutAFileAndIconDataAreDrawnAtOnce)
 {
     Entries entries;
