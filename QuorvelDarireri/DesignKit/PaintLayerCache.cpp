@@ -32,12 +32,6 @@ LayerCacheStore &layerCacheStore()
     return store;
 }
 
-/// A double's bits in hex: exact, and far cheaper to format than its digits (keys are made at every paint).
-QString exactNumber(double value)
-{
-    return QString::number(std::bit_cast<quint64>(value), 16);
-}
-
 /// A scale that moves no bit of a coordinate (a power of two), so that a coordinate moved by whole pixels maps
 /// to the same sub-pixel place as the coordinate itself.
 bool exactScale(double scale)
@@ -50,6 +44,40 @@ bool exactScale(double scale)
 bool exactOffset(double offset)
 {
     return std::abs(offset) < 65536 && std::floor(offset * 64) == offset * 64;
+}
+
+/// Appends `value` in lower-case hex digits, as `QString::number(value, 16)` writes it, without a string of its own:
+/// a launcher frame makes some thousand layer keys.
+void appendHex(QString &key, quint64 value)
+{
+    char digits[16];
+    int count = 0;
+    do {
+        digits[count++] = "0123456789abcdef"[value & 15];
+        value >>= 4;
+    } while (value != 0);
+    while (count > 0)
+        key.append(QLatin1Char(digits[--count]));
+}
+
+/// Appends a non-negative `value` in decimal digits, as `QString::number(value)` writes it.
+void appendDecimal(QString &key, int value)
+{
+    char digits[12];
+    int count = 0;
+    auto rest = unsigned(value);
+    do {
+        digits[count++] = char('0' + rest % 10);
+        rest /= 10;
+    } while (rest != 0);
+    while (count > 0)
+        key.append(QLatin1Char(digits[--count]));
+}
+
+/// A double's bits in hex: exact, and far cheaper to format than its digits (keys are made at every paint).
+void appendExact(QString &key, double value)
+{
+    appendHex(key, std::bit_cast<quint64>(value));
 }
 
 void drawDirectly(QPainter &painter, const std::function<void(QPainter &)> &paint)
@@ -77,8 +105,16 @@ QString PaintLayerCache::colourKey(const QColor &colour)
 
 QString PaintLayerCache::rectKey(const QRectF &rect)
 {
-    return exactNumber(rect.x()) + QLatin1Char(',') + exactNumber(rect.y()) + QLatin1Char(',') +
-           exactNumber(rect.width()) + QLatin1Char(',') + exactNumber(rect.height());
+    QString key;
+    key.reserve(68);
+    appendExact(key, rect.x());
+    key.append(QLatin1Char(','));
+    appendExact(key, rect.y());
+    key.append(QLatin1Char(','));
+    appendExact(key, rect.width());
+    key.append(QLatin1Char(','));
+    appendExact(key, rect.height());
+    return key;
 }
 
 void PaintLayerCache::draw(QPainter &painter, const QRectF &bounds, const QString &key,
@@ -126,12 +162,25 @@ void PaintLayerCache::draw(QPainter &painter, const QRectF &bounds, const QStrin
         return;
     }
 
-    const QString fullKey = key + QLatin1Char('|') + QString::number(int(painter.renderHints()), 16) +
-                            QLatin1Char('|') + exactNumber(painter.opacity()) + QLatin1Char('|') +
-                            exactNumber(layerTransform.m11()) + QLatin1Char(',') + exactNumber(layerTransform.m22()) +
-                            QLatin1Char(',') + exactNumber(layerTransform.dx()) + QLatin1Char(',') +
-                            exactNumber(layerTransform.dy()) + QLatin1Char('|') + QString::number(size.width()) +
-                            QLatin1Char('x') + QString::number(size.height());
+    QString fullKey;
+    fullKey.reserve(key.size() + 120);
+    fullKey.append(key);
+    fullKey.append(QLatin1Char('|'));
+    appendHex(fullKey, quint64(int(painter.renderHints())));
+    fullKey.append(QLatin1Char('|'));
+    appendExact(fullKey, painter.opacity());
+    fullKey.append(QLatin1Char('|'));
+    appendExact(fullKey, layerTransform.m11());
+    fullKey.append(QLatin1Char(','));
+    appendExact(fullKey, layerTransform.m22());
+    fullKey.append(QLatin1Char(','));
+    appendExact(fullKey, layerTransform.dx());
+    fullKey.append(QLatin1Char(','));
+    appendExact(fullKey, layerTransform.dy());
+    fullKey.append(QLatin1Char('|'));
+    appendDecimal(fullKey, size.width());
+    fullKey.append(QLatin1Char('x'));
+    appendDecimal(fullKey, size.height());
     const QImage *layer = store.layers.object(fullKey);
     if (layer != nullptr) {
         ++store.statistics.hits;

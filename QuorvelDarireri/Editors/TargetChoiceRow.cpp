@@ -75,8 +75,8 @@ void TargetChoiceRow::paintEvent(QPaintEvent *)
     const double textWidth = width() - textX - 12;
     if (shortcut)
         drawSymbol(painter, QStringLiteral("sparkles"), QRectF(10, 10, 20, 20), Palette::text());
-    else
-        drawIcon(painter, m_target, false, QRectF(10, 10, 24, 24));
+    else if (!drawIcon(painter, m_target, false, QRectF(10, 10, 24, 24)))
+        repaintOnIconArrival(*this);
 
     const QString name = QString::fromStdString(m_target.name);
     const QString second = subtitle();

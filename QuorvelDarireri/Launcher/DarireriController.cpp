@@ -18,6 +18,7 @@
 #include "QuorvelDarireri/NativeViews/DarireriPanel.h"
 #include "QuorvelDarireri/NativeViews/DarireriShortcutHint.h"
 #include "QuorvelDarireri/NativeViews/IconCache.h"
+#include "QuorvelDarireri/NativeViews/IconLoader.h"
 #include "QuorvelDarireri/NativeViews/IconWarmup.h"
 #include "QuorvelDarireri/NativeViews/KeyTile.h"
 #include "QuorvelDarireri/NativeViews/SearchTextView.h"
@@ -92,6 +93,12 @@ DarireriController::DarireriController(const DarireriControllerEnvironment &envi
     horizontalNavigationGesture = std::make_unique<HorizontalNavigationGesture>();
     presentStartupAlert = [](const DarireriAlert &alert) { return DarireriAlert::runModal(alert); };
     m_quitActions->setEventLoopExit(environment.exitEventLoop);
+    // The tiles' frames never wait for an icon file: one not in memory yet comes in off the GUI thread while its
+    // tile draws the placeholder.
+    if (QCoreApplication::instance() != nullptr) {
+        auto *loader = new IconLoader(IconCache::shared(), ModelWork::newExecutor(environment.makeExecutor), this);
+        loader->setObjectName(QStringLiteral("darireri-icon-loader"));
+    }
     // Nothing is read and no folder is made here: the start-up loads the configuration when launching finishes.
     if (m_directory.migratesLegacyIdentity)
         migrateLegacyIdentity(environment);

@@ -167,8 +167,8 @@ void DarireriBindingListRow::paintEvent(QPaintEvent *)
              QFont::Medium);
     if (!m_binding)
         drawSymbol(painter, QStringLiteral("plus"), QRectF(61, 16, 16, 16), m_palette.secondaryText());
-    else
-        drawIcon(painter, m_binding->target, true, QRectF(55, 10, 28, 28), m_missing ? 0.45 : 1.0);
+    else if (!drawIcon(painter, m_binding->target, true, QRectF(55, 10, 28, 28), m_missing ? 0.45 : 1.0))
+        repaintOnIconArrival(*this);
 
     const QString title = m_binding ? bindingListRowText(m_binding->title()) : QStringLiteral("未绑定");
     drawText(painter, title, QRectF(96, 6, textWidth, 20), m_palette.ink(), Qt::AlignLeft, 12, QFont::Medium);

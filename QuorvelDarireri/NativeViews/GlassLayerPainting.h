@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QImage>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
@@ -8,6 +10,7 @@
 #include <QTransform>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <functional>
 
 namespace QuorvelDarireri::GlassLayerPainting {
@@ -58,6 +61,51 @@ inline void drawLayerRows(QPainter &painter, const QPixmap &layer, const QRect &
     painter.setClipRect(rows);
     painter.drawPixmap(QPointF(0, 0), layer);
     painter.restore();
+}
+
+/// Copies device rows [`from`, `to`) of `layer`, which must align with the device (`layerAlignsWithDevice`), over
+/// what lies beneath within `within`, as a draw in `CompositionMode_Source` would. Into an image the rows are copied
+/// on this thread, clipped to the repaint's own clip: Qt's copy of a picture that large is split among its thread
+/// pool while this thread waits, which costs more than the copy on a loaded machine. Elsewhere it is that draw.
+inline void copyLayerRows(QPainter &painter, const QPixmap &layer, const QRect &within, int from, int to)
+{
+    if (from >= to)
+        return;
+    // The engine's device: a widget's painter names the widget, while its engine draws into the backing store's
+    // image (or the image a render is made into).
+    QPaintEngine *engine = painter.paintEngine();
+    QPaintDevice *device = engine != nullptr ? engine->paintDevice() : nullptr;
+    auto *target = device != nullptr && device->devType() == QInternal::Image ? static_cast<QImage *>(device) : nullptr;
+    const QImage source = target != nullptr ? layer.toImage() : QImage();
+    const QTransform transform = painter.deviceTransform();
+    const bool direct = target != nullptr && painter.opacity() == 1.0 && source.format() == target->format() &&
+                        source.depth() == 32 && transform.type() <= QTransform::TxScale &&
+                        transform.m11() == layer.devicePixelRatio() && transform.m22() == layer.devicePixelRatio() &&
+                        transform.dx() == std::floor(transform.dx()) && transform.dy() == std::floor(transform.dy());
+    if (!direct) {
+        painter.save();
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        drawLayerRows(painter, layer, within, from, to);
+        painter.restore();
+        return;
+    }
+    const int offsetX = int(transform.dx());
+    const int offsetY = int(transform.dy());
+    // The layer's rows in device pixels, within the rectangle and the image; then within the repaint's clip.
+    const QRect rows = QRect(offsetX, offsetY + from, source.width(), to - from) &
+                       transform.mapRect(QRectF(within)).toAlignedRect() & target->rect();
+    QRegion area(rows);
+    if (!engine->systemClip().isEmpty())
+        area &= engine->systemClip();
+    // The memory the painter draws into: `bits()` could detach the image from it (or copy a read-only one).
+    auto *bits = const_cast<uchar *>(target->constBits());
+    const qsizetype targetLine = target->bytesPerLine();
+    for (const QRect &part : area) {
+        const std::size_t bytes = std::size_t(part.width()) * 4;
+        for (int y = part.top(); y <= part.bottom(); ++y)
+            std::memcpy(bits + y * targetLine + qsizetype(part.left()) * 4,
+                        source.constScanLine(y - offsetY) + qsizetype(part.left() - offsetX) * 4, bytes);
+    }
 }
 
 /// Runs `draw` once for each rectangle of `region` (the part of a view of `bounds` a paint event repaints), the

@@ -165,9 +165,7 @@ void GlassTint::paintEvent(QPaintEvent *event)
             return;
         }
         GlassLayerPainting::drawLayerRows(painter, *pixmap, within, 0, *margin);
-        painter.setCompositionMode(QPainter::CompositionMode_Source);
-        GlassLayerPainting::drawLayerRows(painter, *pixmap, within, *margin, rows - *margin);
-        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        GlassLayerPainting::copyLayerRows(painter, *pixmap, within, *margin, rows - *margin);
         GlassLayerPainting::drawLayerRows(painter, *pixmap, within, rows - *margin, rows);
     });
 }

@@ -1,5 +1,6 @@
 #include "QuorvelDarireri/NativeViews/IconCache.h"
 
+#include "QuorvelDarireri/NativeViews/IconLoader.h"
 #include "QuorvelDarireri/Platform/FileBookmarking.h"
 #include "QuorvelDarireri/SystemServices/ApplicationBundle.h"
 #include "QuorvelDarireri/SystemServices/TargetResolver.h"
@@ -277,16 +278,38 @@ QImage IconCache::icon(const LaunchTarget &target)
     const auto path = resolvedPath(target);
     if (!path)
         return {};
-    if (ImageEntry *entry = m_images.find(*path)) {
-        if (entry->generation == m_generation)
-            return entry->image;
-        // A scan finished since this icon was fetched: keep it unless its file changed.
-        if (entry->stamp && stampOf(*path) == entry->stamp) {
-            entry->generation = m_generation;
-            return entry->image;
-        }
-    }
+    if (const QImage *image = currentImage(*path))
+        return *image;
     return fetch(*path, *path);
+}
+
+std::optional<QImage> IconCache::readyIcon(const LaunchTarget &target, double deviceSide)
+{
+    if (m_loader == nullptr || target.iconData ||
+        (target.kind != TargetKind::app && target.kind != TargetKind::file && target.kind != TargetKind::folder))
+        return icon(target);
+    const auto path = resolvedPath(target);
+    if (!path)
+        return QImage();
+    if (const QImage *image = currentImage(*path))
+        return *image;
+    m_loader->request(target, *path, deviceSide);
+    return std::nullopt;
+}
+
+const QImage *IconCache::currentImage(const QString &path)
+{
+    ImageEntry *entry = m_images.find(path);
+    if (entry == nullptr)
+        return nullptr;
+    if (entry->generation == m_generation)
+        return &entry->image;
+    // A scan finished since this icon was fetched: keep it unless its file changed.
+    if (entry->stamp && stampOf(path) == entry->stamp) {
+        entry->generation = m_generation;
+        return &entry->image;
+    }
+    return nullptr;
 }
 
 QImage IconCache::fetch(const QString &key, const QString &path)

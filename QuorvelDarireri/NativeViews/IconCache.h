@@ -13,10 +13,12 @@
 #include <unordered_map>
 
 class QPainter;
+class QWidget;
 
 namespace QuorvelDarireri {
 
 class FileBookmarking;
+class IconLoader;
 
 /// The launcher's one in-memory cache of launch-target icons and of their optical rectangles. An icon comes from
 /// the target's own icon data (decoded once per distinct data) or from the desktop: a desktop entry's `Icon=` through
@@ -78,6 +80,14 @@ public:
     /// The target's icon: its decoded icon data, else for app, file and folder targets the desktop's icon of the
     /// file it resolves to; the null image when there is none (the caller draws the kind's placeholder).
     QImage icon(const ZazovoruVoda::LaunchTarget &target);
+    /// `icon` without waiting for a file: where the desktop's icon is not current in memory and a loader is
+    /// attached, asks the loader for it (with a scaled copy for a square of `deviceSide` device pixels) and answers
+    /// none; the caller draws the placeholder and paints again when it arrives. Without a loader, `icon`.
+    std::optional<QImage> readyIcon(const ZazovoruVoda::LaunchTarget &target, double deviceSide);
+
+    /// The loader that brings in what `readyIcon` does not wait for; none (the default) waits.
+    IconLoader *loader() const { return m_loader; }
+    void setLoader(IconLoader *loader) { m_loader = loader; }
 
     /// The preparer matching this cache's provider (`prepareDesktopIcon` for the desktop's icons), empty where a
     /// provider of the caller's own gives the icons.
@@ -158,6 +168,8 @@ private:
     };
 
     static std::optional<FileStamp> stampOf(const QString &path);
+    /// The image kept for a desktop icon's file while it is current (its file unchanged since the last scan).
+    const QImage *currentImage(const QString &path);
     QImage fetch(const QString &key, const QString &path);
 
     PathResolver m_resolver;
@@ -169,21 +181,26 @@ private:
     Lru<OpticalEntry> m_optical;
     std::unordered_map<std::string, ResolvedPath> m_paths;
     std::uint64_t m_generation = 0;
+    IconLoader *m_loader = nullptr;
     std::size_t m_fetches = 0;
     std::size_t m_scans = 0;
 };
 
 /// Draws a target's icon from the shared cache into `rect` of the current (top-left) coordinates at opacity `alpha`:
 /// optically fitted (the artwork's square spans the rectangle's width from its top-left corner, the transparent margin
-/// falls outside) or the whole image; a target without an image gets the kind's placeholder.
-void drawIcon(QPainter &painter, const ZazovoruVoda::LaunchTarget &target, bool optical, const QRectF &rect,
+/// falls outside) or the whole image; a target without an image gets the kind's placeholder. False where the
+/// placeholder stands in for an icon still on its way (`IconLoader::repaintOnArrival` paints again).
+bool drawIcon(QPainter &painter, const ZazovoruVoda::LaunchTarget &target, bool optical, const QRectF &rect,
               double alpha = 1.0);
 /// The same with a given cache.
-void drawIcon(QPainter &painter, IconCache &cache, const ZazovoruVoda::LaunchTarget &target, bool optical,
+bool drawIcon(QPainter &painter, IconCache &cache, const ZazovoruVoda::LaunchTarget &target, bool optical,
               const QRectF &rect, double alpha = 1.0);
 /// The device pixels of the scaled copy `drawIcon` draws of an image of `imageSize` optically fitted (`optical`) into a
 /// square of `deviceSide` device pixels; empty where it draws the image itself.
 QSize scaledIconPixels(const QSizeF &imageSize, const QRectF &optical, double deviceSide);
+/// Paints `widget` again once when the next icons `cache`'s loader brings in have arrived: for a view whose
+/// `drawIcon` answered false. Nothing without a loader.
+void repaintOnIconArrival(QWidget &widget, IconCache &cache = IconCache::shared());
 /// Keeps `scaled` (made from `image` with a smooth scale to its size, on any thread) as the copy `drawIcon` draws.
 /// GUI thread only.
 void keepScaledIcon(const QImage &image, const QImage &scaled);

@@ -3,6 +3,7 @@
 #include "QuorvelDarireri/NativeViews/AngledGradient.h"
 #include "QuorvelDarireri/NativeViews/DarireriDrawing.h"
 #include "QuorvelDarireri/NativeViews/IconCache.h"
+#include "QuorvelDarireri/NativeViews/IconLoader.h"
 #include "QuorvelDarireri/NativeViews/TargetKindStyle.h"
 
 #include <QPainter>
@@ -117,6 +118,12 @@ QSize scaledIconPixels(const QSizeF &imageSize, const QRectF &optical, double de
     return {int(std::lround(destination.width())), int(std::lround(destination.height()))};
 }
 
+void repaintOnIconArrival(QWidget &widget, IconCache &cache)
+{
+    if (IconLoader *loader = cache.loader())
+        loader->repaintOnArrival(widget);
+}
+
 void keepScaledIcon(const QImage &image, const QImage &scaled)
 {
     if (image.isNull() || scaled.isNull() || !drawsScaledCopy(image, scaled.size()))
@@ -127,14 +134,17 @@ void keepScaledIcon(const QImage &image, const QImage &scaled)
         QPixmapCache::insert(key, QPixmap::fromImage(scaled));
 }
 
-void drawIcon(QPainter &painter, IconCache &cache, const LaunchTarget &target, bool optical, const QRectF &rect,
+bool drawIcon(QPainter &painter, IconCache &cache, const LaunchTarget &target, bool optical, const QRectF &rect,
               double alpha)
 {
-    const QImage image = cache.icon(target);
-    if (image.isNull()) {
+    const QTransform transform = painter.combinedTransform();
+    const double deviceSide = optical && !transform.isRotating() ? transform.mapRect(rect).width() : 0;
+    const std::optional<QImage> ready = cache.readyIcon(target, deviceSide);
+    if (!ready || ready->isNull()) {
         drawIconPlaceholder(painter, target.kind, rect, alpha);
-        return;
+        return ready.has_value();
     }
+    const QImage &image = *ready;
     painter.save();
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.setOpacity(painter.opacity() * alpha);
@@ -149,11 +159,12 @@ void drawIcon(QPainter &painter, IconCache &cache, const LaunchTarget &target, b
                               PaintLayerCache::rectKey(destination),
                           [&](QPainter &layer) { drawScaledIcon(layer, image, destination); });
     painter.restore();
+    return true;
 }
 
-void drawIcon(QPainter &painter, const LaunchTarget &target, bool optical, const QRectF &rect, double alpha)
+bool drawIcon(QPainter &painter, const LaunchTarget &target, bool optical, const QRectF &rect, double alpha)
 {
-    drawIcon(painter, IconCache::shared(), target, optical, rect, alpha);
+    return drawIcon(painter, IconCache::shared(), target, optical, rect, alpha);
 }
 
 } // namespace QuorvelDarireri

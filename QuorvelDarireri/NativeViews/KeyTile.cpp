@@ -346,7 +346,8 @@ void KeyTile::paintEvent(QPaintEvent *)
     } else {
         const double nudge = pressed ? 1 : 0;
         const QRectF iconRect((80 - shape.icon) / 2, (80 - shape.icon) / 2 + nudge, shape.icon, shape.icon);
-        drawIcon(painter, m_binding->target, true, iconRect, m_missing ? 0.45 : 1.0);
+        if (!drawIcon(painter, m_binding->target, true, iconRect, m_missing ? 0.45 : 1.0))
+            repaintOnIconArrival(*this);
         if (shape.letter) {
             // The letter sits on the icon's corner, over whatever colours the icon has there: a small plate of the
             // look's ground beneath it keeps it readable over any icon.

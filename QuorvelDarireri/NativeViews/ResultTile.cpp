@@ -276,7 +276,8 @@ void ResultTile::paintEvent(QPaintEvent *)
         if (m_dropHighlight)
             painter.strokePath(plate, QPen(Palette::accent(), 1.0));
     }
-    drawIcon(painter, m_entry.target(), true, iconRect(), pressed ? 0.82 : 1.0);
+    if (!drawIcon(painter, m_entry.target(), true, iconRect(), pressed ? 0.82 : 1.0))
+        repaintOnIconArrival(*this);
     drawText(painter, QString::fromStdString(m_entry.title()), QRectF(6, 91, width - 12, 20), Palette::ink(),
              Qt::AlignHCenter, 13, QFont::Medium);
     if (detail)

@@ -1,11 +1,13 @@
 // Painting cost of the launcher's cells at device pixel ratio 2: the 38 key tiles cold (the first frame after the
 // icon cache was emptied and the launcher's icon warm-up readied the icons off the GUI thread, as it does before the
-// panel shows; its time is the "warm_ms" counter, outside the frame) and warm, a page of 21 result tiles in the 1080 ×
-// 560 panel, and a vertical result list of 2,000 results made and its first screen painted, as a query that matches
-// everything lays it out: the document of every row with tiles bound to the rows in view and their margin.
+// panel shows; its time is the "warm_ms" counter, outside the frame), cold with no warm-up at all, and warm, a page of
+// 21 result tiles in the 1080 × 560 panel, and a vertical result list of 2,000 results made and its first screen
+// painted, as a query that matches everything lays it out: the document of every row with tiles bound to the rows in
+// view and their margin.
 #include "QuorvelDarireri/Launcher/DarireriResultArea.h"
 #include "QuorvelDarireri/Launcher/DarireriResultTilePool.h"
 #include "QuorvelDarireri/NativeViews/IconCache.h"
+#include "QuorvelDarireri/NativeViews/IconLoader.h"
 #include "QuorvelDarireri/NativeViews/IconWarmup.h"
 #include "QuorvelDarireri/NativeViews/KeyTile.h"
 #include "QuorvelDarireri/NativeViews/ResultTile.h"
@@ -26,6 +28,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -157,6 +160,45 @@ void BM_KeyTilesRepaint(benchmark::State &state)
         state.counters["warm_ms"] = benchmark::Counter(warming, benchmark::Counter::kAvgIterations);
 }
 
+// The truly cold first frame: the icon cache emptied and no warm-up at all, with the launcher's icon loader attached
+// as the program attaches it ("loader:1"). The frame draws what is in memory and placeholders for the rest; the icons
+// come in off the GUI thread after it, and "arrived_ms" is the time from the frame's end until every one is in and
+// its tile has painted again (outside the timed frame). "loader:0" is the same frame with no loader, which reads and
+// decodes every icon inside it.
+void BM_KeyTilesFirstFrameWithoutWarmup(benchmark::State &state)
+{
+    launcherCellsApplication();
+    const auto panel = launcherCellsKeyboard();
+    QImage image(panel->size() * 2, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(2);
+    std::optional<IconLoader> loader;
+    if (state.range(0) != 0)
+        loader.emplace(IconCache::shared());
+    double arriving = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        IconCache::shared().removeAll();
+        state.ResumeTiming();
+        launcherCellsPaint(*panel, image);
+        if (loader) {
+            state.PauseTiming();
+            QElapsedTimer clock;
+            clock.start();
+            while (loader->busy())
+                QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+            launcherCellsPaint(*panel, image);
+            arriving += double(clock.nsecsElapsed()) / 1e6;
+            state.ResumeTiming();
+        }
+    }
+    state.counters["tiles"] = double(ZazovoruVoda::KeyboardLayout::keys().size());
+    if (loader) {
+        state.counters["arrived_ms"] = benchmark::Counter(arriving, benchmark::Counter::kAvgIterations);
+        state.counters["prepared"] = double(loader->preparedCount());
+        state.counters["fetched"] = double(loader->fetchedCount());
+    }
+}
+
 std::vector<ZazovoruVoda::SearchEntry> launcherCellsEntries(std::size_t count)
 {
     // A few hundred distinct applications, repeated: a catalogue past the cache's bound would measure refetching.
@@ -222,5 +264,6 @@ void BM_ResultListBuildAndPaint(benchmark::State &state)
 } // namespace
 
 BENCHMARK(BM_KeyTilesRepaint)->ArgName("cold")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KeyTilesFirstFrameWithoutWarmup)->ArgName("loader")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ResultPagePaint)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ResultListBuildAndPaint)->Unit(benchmark::kMillisecond);
