@@ -167,15 +167,16 @@ void repaintLookState(benchmark::State &state, ZazovoruVoda::WorkbenchRoute rout
     settle();
 }
 
-/// Whether the run's filter can select one of these benchmarks at all (a negative filter is taken to select them).
+/// Whether the run's filter can select one of these benchmarks at all: it names them, or its pattern matches the
+/// start of their names (a negative filter is taken to select them).
 bool filterMaySelect()
 {
     const std::string filter = benchmark::GetBenchmarkFilter();
-    if (filter.empty() || filter == "." || filter == "all" || filter.front() == '-')
+    if (filter.empty() || filter == "." || filter == "all" || filter.front() == '-' ||
+        filter.find("WorkbenchLookState") != std::string::npos)
         return true;
     try {
-        return std::regex_search(std::string(kLookStateBenchmark) + "/", std::regex(filter)) ||
-               std::regex_search(std::string(kLookStateBenchmark) + "/overview/x", std::regex(filter));
+        return std::regex_search(std::string(kLookStateBenchmark) + "/", std::regex(filter));
     } catch (const std::regex_error &) {
         return true;
     }
