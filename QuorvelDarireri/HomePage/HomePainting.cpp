@@ -1,6 +1,7 @@
 #include "QuorvelDarireri/HomePage/HomePainting.h"
 
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchKeptLineCache.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchSymbol.h"
 #include "QuorvelDarireri/HomePage/WorkbenchHomeCardButtonStyle.h"
 
@@ -13,18 +14,10 @@ namespace QuorvelDarireri::HomePainting {
 qreal text(QPainter &painter, const QRectF &rect, const QString &text, const QFont &font, const QColor &colour,
            Qt::Alignment alignment)
 {
-    const QFontMetricsF metrics(font);
-    // Most lines fit: measuring once spares them the second shaping of an elision that changes nothing.
-    qreal width = metrics.horizontalAdvance(text);
-    QString shown = text;
-    if (width > rect.width()) {
-        shown = metrics.elidedText(text, Qt::ElideRight, rect.width());
-        width = metrics.horizontalAdvance(shown);
-    }
-    painter.setFont(font);
     painter.setPen(colour);
-    painter.drawText(rect, int(alignment), shown);
-    return width;
+    // Most lines fit: they are measured once and never elided.
+    return WorkbenchKeptLineCache::shared().draw(painter, rect, int(alignment), text, font,
+                                                 WorkbenchKeptLineCache::Elision::whenWider);
 }
 
 qreal textWidth(const QString &text, const QFont &font)

@@ -1,6 +1,7 @@
 #include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningPaint.h"
 
 #include "QuorvelDarireri/DesignKit/WorkbenchFonts.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchKeptLineCache.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchSymbol.h"
 
 #include <QFontMetricsF>
@@ -63,12 +64,9 @@ QColor withOpacity(QColor colour, double opacity)
 double line(QPainter &painter, const QRectF &rect, const QString &text, const QFont &font, const QColor &colour,
             Qt::Alignment alignment, Qt::TextElideMode elide)
 {
-    const QFontMetricsF metrics(font);
-    const QString shown = metrics.elidedText(text, elide, rect.width());
-    painter.setFont(font);
     painter.setPen(colour);
-    painter.drawText(rect, int(alignment) | Qt::TextSingleLine, shown);
-    return metrics.horizontalAdvance(shown);
+    return WorkbenchKeptLineCache::shared().draw(painter, rect, int(alignment) | Qt::TextSingleLine, text, font,
+                                                 WorkbenchKeptLineCache::Elision::always, elide);
 }
 
 double wrapped(QPainter &painter, const QRectF &rect, const QString &text, const QFont &font, const QColor &colour,

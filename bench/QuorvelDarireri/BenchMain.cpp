@@ -5,6 +5,8 @@
 // cached pictures and their snapshots are made at the ratio they are drawn at.
 #include "QuorvelDarireri/Startup/LargeBlockReturn.h"
 
+#include "bench/QuorvelDarireri/WorkbenchLookStateBench.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QByteArray>
@@ -39,6 +41,8 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
+    // Named after what the workbench's registrations offer, so they are known only once the modules are made.
+    QuorvelBench::registerWorkbenchLookStateBenchmarks();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

@@ -393,4 +393,44 @@ BENCHMARK(BM_CleaningHistoryLargeBatchWheelScroll)
     ->Repetitions(3)
     ->ReportAggregatesOnly(true);
 
+/// What the cleaning page shows in a frame the user looks at: the start page over the disk's figures, the results
+/// over 200,000 rows, the same with the cleanup confirmation open over a selection of 60 rows, and the rules
+/// sub-page.
+enum class PageFrame { start, results, confirmation, rules };
+
+/// One repaint of the whole window, nothing changed: what every frame of a scrolling or animating page costs at least.
+void BM_CleaningPageRepaint(benchmark::State &state)
+{
+    PageBench bench;
+    const auto shown = PageFrame(state.range(0));
+    Fixture::setDisk(*bench.model, {1'000'000'000'000, 312'000'000'000, 298'000'000'000, 41'000'000'000,
+                                    std::string("Macintosh HD"), ZazovoruVoda::Date::fromUnixSeconds(1767250000)});
+    if (shown != PageFrame::start)
+        bench.installResults(QuorvelBench::scaled(200'000));
+    if (shown == PageFrame::confirmation) {
+        CleaningIDSet selected;
+        for (const CleaningItemDisplay &row : bench.model->results().visibleItems()) {
+            if (row.isSelectable)
+                selected.insert(row.id);
+            if (selected.size() == 60)
+                break;
+        }
+        Fixture::setSelectedIDs(*bench.model, std::move(selected));
+        bench.model->processing().presentCleanupConfirmation();
+    }
+    if (shown == PageFrame::rules)
+        Fixture::setDialog(*bench.model, CleaningDialog::rules());
+    bench.settle();
+    bench.showPage();
+    for (auto _ : state)
+        bench.window->repaint();
+    state.counters["ratio"] = bench.backingStoreRatio();
+}
+BENCHMARK(BM_CleaningPageRepaint)
+    ->Arg(int(PageFrame::start))
+    ->Arg(int(PageFrame::results))
+    ->Arg(int(PageFrame::confirmation))
+    ->Arg(int(PageFrame::rules))
+    ->Unit(benchmark::kMillisecond);
+
 } // namespace SpaceCleaningPagesBench

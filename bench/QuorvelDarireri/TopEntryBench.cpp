@@ -4,6 +4,7 @@
 // person meets it, on a real X server: the pointer moved to the top centre by XTest, exactly as a mouse moves it,
 // to the island shown and exposed, through the real pointer reader and the real poll timer; the bar is the dwell,
 // one poll and two frames (0.203 s).
+#include "QuorvelDarireri/Checks/TopEntry/WorkbenchTopEntryStack.h"
 #include "QuorvelDarireri/Fixtures/FakePointerInput.h"
 #include "QuorvelDarireri/Fixtures/FakeTopEntrySummaryPanel.h"
 #include "QuorvelDarireri/Platform/Linux/XcbPointerInput.h"
@@ -82,6 +83,43 @@ void BM_IslandSpringFrame(benchmark::State &state)
         painter.end();
         benchmark::DoNotOptimize(image.constBits());
     }
+}
+
+/// The open island as the entry shows it in summary mode: the real window over the real Mini view of an isolated
+/// program, its shape at rest, repainted whole at device pixel ratio 2. One iteration is one frame.
+void BM_IslandRepaint(benchmark::State &state)
+{
+    QuorvelBench::benchApplication();
+    CheckCounts counts;
+    WorkbenchTopEntryStack stack;
+    if (!stack.build(counts)) {
+        state.SkipWithError("the isolated program could not be built");
+        return;
+    }
+    stack.controller->setMode(ZazovoruVoda::WorkbenchTopEntryMode::summary);
+    stack.poll(stack.centre, 14);
+    stack.poll(stack.top, 15);
+    stack.poll(stack.top, 15.13);
+    const bool settled = WorkbenchTopEntryStack::waitUntil([&stack] {
+        return stack.island != nullptr && stack.island->isVisible() && stack.island->surface() != nullptr &&
+               !stack.island->surface()->isAnimating();
+    });
+    if (!settled || stack.miniContent() == nullptr) {
+        state.SkipWithError("the island did not open with the Mini view");
+        return;
+    }
+    QWidget &island = *stack.island;
+    QImage image(island.size() * 2, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(2);
+    for (auto _ : state) {
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        island.render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
+        painter.end();
+        benchmark::DoNotOptimize(image.constBits());
+    }
+    state.counters["width"] = island.width();
+    state.counters["height"] = island.height();
 }
 
 /// Moves the X pointer to a root position in device pixels through XTest.
@@ -182,3 +220,4 @@ BENCHMARK(BM_TopEdgeToIslandExposed)
     ->Iterations(QuorvelBench::smokeRun() ? 1 : 20);
 BENCHMARK(BM_TopEntryPollStep)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_IslandSpringFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IslandRepaint)->Unit(benchmark::kMillisecond);

@@ -1,0 +1,213 @@
+// Every sub-page, dialog and sheet the workbench's registrations name, in the window of the running program: every
+// module made as the program makes it (over fakes of the platform), the root view at 1440 × 900 points, the route's
+// page entered into the state step by step as a person reaches it. One iteration is one frame of the whole window
+// with the state shown (the dimmed page under a dialog included), rendered into an image at device pixel ratio 2.
+// A frame is 16 ms; read the median of five repetitions of a release build pinned to one core.
+#include "bench/QuorvelDarireri/WorkbenchLookStateBench.h"
+
+#include "QuorvelDarireri/Fakes/FakeWorkbenchModulePlatform.h"
+#include "QuorvelDarireri/Fixtures/CheckWait.h"
+#include "QuorvelDarireri/Startup/WorkbenchComposition.h"
+#include "QuorvelDarireri/Vault/VaultModel.h"
+#include "QuorvelDarireri/Vault/VaultModule.h"
+#include "QuorvelDarireri/WorkbenchScene/WorkbenchSceneFixture.h"
+
+#include "ZazovoruVoda/Workbench/WorkbenchRoute.h"
+
+#include "BenchApplication.h"
+#include "Support/TemporaryFolder.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QImage>
+#include <QPainter>
+#include <algorithm>
+#include <fstream>
+#include <memory>
+#include <regex>
+#include <string>
+#include <vector>
+
+namespace WorkbenchLookStateBenchCases {
+
+using namespace QuorvelDarireri;
+using WorkbenchSceneFixture::Workbench;
+
+constexpr QSize kLookStateWindowSize(1440, 900);
+constexpr const char *kLookStateBenchmark = "BM_WorkbenchLookStateRepaint";
+
+void settle()
+{
+    for (int turn = 0; turn < 3; ++turn) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+/// The program's modules over fakes of the platform, in the window.
+struct LookStateWorkbench
+{
+    ZazovoruVodaTests::TemporaryFolder data;
+    QuorvelDarireriTests::FakeWorkbenchModulePlatform fakes{data.path()};
+    const WorkbenchModules modules = makeWorkbenchModules(data.path() / "Workbench", fakes.platform());
+    Workbench w{modules, kLookStateWindowSize};
+
+    LookStateWorkbench()
+    {
+        // States are measured at rest: with reduced motion a tab or a dialog takes its place at once.
+        w.owner.currentSettings.reduceMotion = true;
+        w.model.setReduceMotion(true);
+        settle();
+    }
+    ~LookStateWorkbench() { w.model.shutdown(); }
+
+    /// The registrations whose states show on `route`: the route's own, and on the first page those of the modules
+    /// without a page, whose dialogs every route shows.
+    std::vector<const WorkbenchModuleRegistration *> registrationsOn(ZazovoruVoda::WorkbenchRoute route) const
+    {
+        std::vector<const WorkbenchModuleRegistration *> found;
+        for (const WorkbenchModuleRegistration &registration : w.model.modules())
+            if (!registration.lookStates.empty() &&
+                (registration.descriptor.route == route ||
+                 (!registration.descriptor.route && route == ZazovoruVoda::WorkbenchRoute::overview)))
+                found.push_back(&registration);
+        return found;
+    }
+};
+
+/// Large files for the cleaning page's scan to find.
+void fillScannedFolder(const std::filesystem::path &folder)
+{
+    std::filesystem::create_directories(folder / "旅行");
+    const std::string block(2 * 1024 * 1024 + 17, 'q');
+    for (const char *name : {"旅行/海边.mp4", "安装盘.iso", "project-archive.tar"}) {
+        std::ofstream out(folder / std::filesystem::u8path(name), std::ios::binary);
+        out << block;
+    }
+}
+
+/// The private space made and open with one text, as a person who created it sees it.
+bool openVault(VaultModel &vault)
+{
+    const QString password = QStringLiteral("潮汐与灯塔-2026");
+    std::optional<bool> done;
+    vault.sessionModel().createVault(password, password, QStringLiteral("灯塔"), [&](bool ok) { done = ok; });
+    if (!CheckWait::until([&] { return done.has_value(); }, std::chrono::seconds(60)) || !*done)
+        return false;
+    vault.documentsModel().newDocument();
+    vault.documentsModel().setSelectedDocumentTitle(QStringLiteral("家里的路由器"));
+    vault.documentsModel().setSelectedDocumentBody(QStringLiteral("管理地址 192.168.1.1\n账号 admin，密码见纸条。"));
+    const bool saved = vault.documentsModel().savePendingChanges();
+    settle();
+    return saved;
+}
+
+std::string benchName(ZazovoruVoda::WorkbenchRoute route, const std::string &state)
+{
+    std::string name = state;
+    std::replace(name.begin(), name.end(), ' ', '-');
+    return std::string(kLookStateBenchmark) + "/" + std::string(ZazovoruVoda::rawValue(route)) + "/" + name;
+}
+
+void repaintLookState(benchmark::State &state, ZazovoruVoda::WorkbenchRoute route, const std::string &name)
+{
+    QuorvelBench::benchApplication();
+    LookStateWorkbench made;
+    Workbench &w = made.w;
+    const std::filesystem::path scanned = made.data.path() / "Scanned";
+    fillScannedFolder(scanned);
+    if (route == ZazovoruVoda::WorkbenchRoute::vault && !openVault(made.modules.vault->model())) {
+        state.SkipWithError("the private space did not open");
+        return;
+    }
+    w.model.navigate(route);
+    settle();
+    const WorkbenchLookState *look = nullptr;
+    for (const WorkbenchModuleRegistration *registration : made.registrationsOn(route))
+        for (const WorkbenchLookState &candidate : registration->lookStates)
+            if (candidate.name == name && look == nullptr)
+                look = &candidate;
+    if (look == nullptr) {
+        state.SkipWithError("no registration names this state any more");
+        return;
+    }
+    WorkbenchLookStateContext context;
+    context.scene = &w.scene();
+    context.folder = scanned;
+    for (const WorkbenchLookStep &step : look->enter) {
+        context.page = w.scene().page();
+        if (step.act)
+            step.act(context);
+        settle();
+        if (step.reached && !CheckWait::until([&] { return step.reached(context); }, std::chrono::seconds(20))) {
+            state.SkipWithError("the state never showed");
+            return;
+        }
+        settle();
+    }
+    QWidget &window = *w.root;
+    QImage image(kLookStateWindowSize * 2, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(2);
+    const auto frame = [&] {
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        window.render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
+        painter.end();
+        benchmark::DoNotOptimize(image.constBits());
+    };
+    // The first frame loads what a state's first showing loads once for the process (faces, pictures).
+    frame();
+    for (auto _ : state)
+        frame();
+    context.page = w.scene().page();
+    if (look->leave)
+        look->leave(context);
+    settle();
+}
+
+/// Whether the run's filter can select one of these benchmarks at all: it names them, or its pattern matches the
+/// start of their names (a negative filter is taken to select them).
+bool filterMaySelect()
+{
+    const std::string filter = benchmark::GetBenchmarkFilter();
+    if (filter.empty() || filter == "." || filter == "all" || filter.front() == '-' ||
+        filter.find("WorkbenchLookState") != std::string::npos)
+        return true;
+    try {
+        return std::regex_search(std::string(kLookStateBenchmark) + "/", std::regex(filter));
+    } catch (const std::regex_error &) {
+        return true;
+    }
+}
+
+} // namespace WorkbenchLookStateBenchCases
+
+namespace QuorvelBench {
+
+void registerWorkbenchLookStateBenchmarks()
+{
+    using namespace WorkbenchLookStateBenchCases;
+    if (!filterMaySelect())
+        return;
+    benchApplication();
+    std::vector<std::pair<ZazovoruVoda::WorkbenchRoute, std::string>> states;
+    {
+        LookStateWorkbench made;
+        for (const auto &[route, raw] : ZazovoruVoda::EnumCases<ZazovoruVoda::WorkbenchRoute>::values) {
+            (void)raw;
+            for (const QuorvelDarireri::WorkbenchModuleRegistration *registration : made.registrationsOn(route))
+                for (const QuorvelDarireri::WorkbenchLookState &look : registration->lookStates)
+                    states.emplace_back(route, look.name);
+        }
+    }
+    settle();
+    for (const auto &[route, name] : states)
+        benchmark::RegisterBenchmark(benchName(route, name).c_str(), [route = route,
+                                                                      name = name](benchmark::State &state) {
+            repaintLookState(state, route, name);
+        })->Unit(benchmark::kMillisecond);
+}
+
+} // namespace QuorvelBench
