@@ -182,7 +182,7 @@ void WBSegmentOptionButton::paintEvent(QPaintEvent *)
         p.setFont(titleFont());
         // On the accent: white in the light looks, the look's deep background on the pale accents of the dark ones.
         p.setPen(m_style.selected ? (palette.light() ? palette.surface() : palette.background()) : palette.text());
-        p.drawText(area, Qt::AlignCenter | Qt::TextSingleLine, text());
+        m_titleLine.draw(p, area, Qt::AlignCenter | Qt::TextSingleLine, text());
     });
 }
 
