@@ -24,6 +24,8 @@ struct LayerCacheStore
     QCache<QString, QImage> layers{kLayerCacheKilobytes};
     PaintLayerCache::Statistics statistics;
     bool enabled = true;
+    /// Live `DirectScope`s of the interface thread.
+    int directScopes = 0;
 };
 
 LayerCacheStore &layerCacheStore()
@@ -90,6 +92,28 @@ void drawDirectly(QPainter &painter, const std::function<void(QPainter &)> &pain
 
 } // namespace
 
+namespace {
+
+bool onInterfaceThread()
+{
+    const QCoreApplication *application = QCoreApplication::instance();
+    return application != nullptr && QThread::currentThread() == application->thread();
+}
+
+} // namespace
+
+PaintLayerCache::DirectScope::DirectScope(bool active) : m_active(active && onInterfaceThread())
+{
+    if (m_active)
+        ++layerCacheStore().directScopes;
+}
+
+PaintLayerCache::DirectScope::~DirectScope()
+{
+    if (m_active)
+        --layerCacheStore().directScopes;
+}
+
 bool PaintLayerCache::layersStroke(const QPainter &painter, const QPen &pen)
 {
     const QTransform device = painter.deviceTransform();
@@ -124,14 +148,13 @@ void PaintLayerCache::draw(QPainter &painter, const QRectF &bounds, const QStrin
     const QTransform device = painter.deviceTransform();
     const QPaintEngine *engine = painter.paintEngine();
     // The kit's controls may also be painted into an image off the interface thread, where the store is not theirs.
-    const QCoreApplication *application = QCoreApplication::instance();
-    if (application == nullptr || QThread::currentThread() != application->thread()) {
+    if (!onInterfaceThread()) {
         painter.save();
         paint(painter);
         painter.restore();
         return;
     }
-    if (!store.enabled || engine == nullptr || engine->type() != QPaintEngine::Raster ||
+    if (!store.enabled || store.directScopes > 0 || engine == nullptr || engine->type() != QPaintEngine::Raster ||
         device.type() > QTransform::TxScale || !exactScale(device.m11()) || !exactScale(device.m22()) ||
         !exactOffset(device.dx()) || !exactOffset(device.dy()) ||
         painter.compositionMode() != QPainter::CompositionMode_SourceOver || bounds.isEmpty()) {
@@ -209,6 +232,16 @@ void PaintLayerCache::draw(QPainter &painter, const QRectF &bounds, const QStrin
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
     painter.drawImage(QPoint(0, 0), *layer);
     painter.restore();
+}
+
+int PaintLayerCache::keptLayerCount()
+{
+    return int(layerCacheStore().layers.count());
+}
+
+qsizetype PaintLayerCache::keptKilobytes()
+{
+    return layerCacheStore().layers.totalCost();
 }
 
 void PaintLayerCache::clear()

@@ -42,6 +42,23 @@ public:
         std::uint64_t direct = 0;
     };
 
+    /// While one lives (and is active), what the interface thread draws through `draw` is drawn directly and nothing
+    /// is kept. A view takes one for a frame of a running animation: every frame brings a colour, an opacity or a
+    /// place of its own that no later paint asks for again, so keeping it would only fill the cache with pictures of
+    /// frames gone by (a navigation button's highlight fading in made a few dozen at every change of page). Once the
+    /// animation rests, its still frame is kept as any other.
+    class DirectScope
+    {
+    public:
+        explicit DirectScope(bool active = true);
+        ~DirectScope();
+        DirectScope(const DirectScope &) = delete;
+        DirectScope &operator=(const DirectScope &) = delete;
+
+    private:
+        bool m_active;
+    };
+
     /// Draws what `paint` draws, which stays inside `bounds` (the painter's logical coordinates), from the layer
     /// of `key`, painting that layer first if none is kept. `paint` must draw one operation and read nothing but
     /// what `key` names and the painter it is given (whose transform and hints are the caller's).
@@ -57,6 +74,10 @@ public:
     static QString colourKey(const QColor &colour);
     /// A key part for a rectangle, exact.
     static QString rectKey(const QRectF &rect);
+
+    /// The layers kept, and their size in kilobytes (each rounded up).
+    static int keptLayerCount();
+    static qsizetype keptKilobytes();
 
     static void clear();
     static Statistics statistics();

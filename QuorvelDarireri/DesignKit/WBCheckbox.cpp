@@ -66,8 +66,19 @@ void WBCheckbox::paintEvent(QPaintEvent *)
     painter.setFont(labelFont());
     painter.setPen(palette.ink());
     const QRectF label = labelRect();
-    painter.drawText(label, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                     QFontMetricsF(labelFont()).elidedText(text(), Qt::ElideRight, label.width()));
+    m_labelLine.draw(painter, label, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shownLabel(label.width()));
+}
+
+const QString &WBCheckbox::shownLabel(qreal width)
+{
+    const QFont font = labelFont();
+    if (width != m_shownWidth || text() != m_shownFor || font != m_shownFont) {
+        m_shownWidth = width;
+        m_shownFor = text();
+        m_shownFont = font;
+        m_shownLabel = QFontMetricsF(font).elidedText(m_shownFor, Qt::ElideRight, width);
+    }
+    return m_shownLabel;
 }
 
 } // namespace QuorvelDarireri

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "QuorvelDarireri/DesignKit/WorkbenchKeptLine.h"
+
 #include <QCheckBox>
 
 namespace QuorvelDarireri {
@@ -28,6 +30,15 @@ protected:
 
 private:
     QFont labelFont() const;
+    /// The label as drawn in `width`: elided when it does not fit, kept until the text, the font or the width
+    /// changes (eliding shapes the whole text).
+    const QString &shownLabel(qreal width);
+
+    WorkbenchKeptLine m_labelLine;
+    QString m_shownLabel;
+    QString m_shownFor;
+    QFont m_shownFont;
+    qreal m_shownWidth = -1;
 };
 
 } // namespace QuorvelDarireri

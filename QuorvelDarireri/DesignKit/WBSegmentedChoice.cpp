@@ -1,5 +1,6 @@
 #include "QuorvelDarireri/DesignKit/WBSegmentedChoice.h"
 
+#include "QuorvelDarireri/DesignKit/PaintLayerCache.h"
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchShapes.h"
@@ -54,24 +55,34 @@ void WBSegmentOptionStyle::paint(QPainter &painter, const QRectF &rect, const Th
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setOpacity(painter.opacity() * (enabled ? 1.0 : 0.4));
     const QPainterPath shape = WorkbenchShapes::continuousRoundedRect(rect, kCornerRadius);
+    // Each fill from a layer painted once per look, state and place: a page of choices fills these curves at every
+    // repaint otherwise.
+    const QString place = QStringLiteral("segment|") + PaintLayerCache::rectKey(rect) + QLatin1Char('|');
+    const auto fillShape = [&painter, &shape, &rect, &place](qreal down, const QColor &colour) {
+        PaintLayerCache::draw(painter, rect.translated(0, down),
+                              place + QString::number(down) + QLatin1Char('|') + PaintLayerCache::colourKey(colour),
+                              [&shape, down, &colour](QPainter &layer) {
+                                  layer.fillPath(down == 0 ? shape : shape.translated(0, down), colour);
+                              });
+    };
     const QColor shadowColor = shadow(palette);
     if (shadowColor.alpha() > 0) {
         // A one-point soft shadow below the chip: two faint offset copies stand in for the blur of radius 1.
         QColor soft = shadowColor;
         soft.setAlphaF(shadowColor.alphaF() * 0.5);
-        painter.fillPath(shape.translated(0, 1.5), soft);
-        painter.fillPath(shape.translated(0, 1), shadowColor);
+        fillShape(1.5, soft);
+        fillShape(1, shadowColor);
     }
     const QColor fillColor = fill(palette);
     if (fillColor.alpha() > 0) {
-        painter.fillPath(shape, fillColor);
+        fillShape(0, fillColor);
     }
     label(painter);
     const double tint = tintOpacity(selected, enabled, pressed, hoverAmount);
     if (tint > 0) {
         QColor accent = palette.accent();
         accent.setAlphaF(accent.alphaF() * tint);
-        painter.fillPath(shape, accent);
+        fillShape(0, accent);
     }
     painter.restore();
 }
@@ -163,13 +174,15 @@ bool WBSegmentOptionButton::hitButton(const QPoint &position) const
 void WBSegmentOptionButton::paintEvent(QPaintEvent *)
 {
     const ThemePalette palette = WorkbenchEnvironment::paletteOf(this);
+    // A frame of the hover fade: its tint is never asked for again.
+    const PaintLayerCache::DirectScope frame(m_hoverAnimation.state() == QAbstractAnimation::Running);
     QPainter painter(this);
     const QRectF area(rect());
     m_style.paint(painter, area, palette, isEnabled(), isDown(), m_hoverAmount, [&](QPainter &p) {
         p.setFont(titleFont());
         // On the accent: white in the light looks, the look's deep background on the pale accents of the dark ones.
         p.setPen(m_style.selected ? (palette.light() ? palette.surface() : palette.background()) : palette.text());
-        p.drawText(area, Qt::AlignCenter | Qt::TextSingleLine, text());
+        m_titleLine.draw(p, area, Qt::AlignCenter | Qt::TextSingleLine, text());
     });
 }
 
@@ -260,7 +273,13 @@ void WBSegmentedChoice::paintEvent(QPaintEvent *)
     QColor track = palette.controlFill();
     if (palette.light())
         track.setAlphaF(std::max(track.alphaF(), 0.82f));
-    painter.fillPath(WorkbenchShapes::continuousRoundedRect(QRectF(rect()), kControlRadius), track);
+    const QRectF area(rect());
+    PaintLayerCache::draw(painter, area,
+                          QStringLiteral("segment-track|") + PaintLayerCache::rectKey(area) + QLatin1Char('|') +
+                              PaintLayerCache::colourKey(track),
+                          [&area, &track](QPainter &layer) {
+                              layer.fillPath(WorkbenchShapes::continuousRoundedRect(area, kControlRadius), track);
+                          });
 }
 
 } // namespace QuorvelDarireri

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "QuorvelDarireri/DesignKit/ClickableButton.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchKeptLine.h"
 
 #include <QList>
 #include <QRectF>
@@ -68,6 +69,7 @@ private:
     bool m_hovering = false;
     double m_hoverAmount = 0;
     QVariantAnimation m_hoverAnimation;
+    WorkbenchKeptLine m_titleLine;
 };
 
 /// Picks one value from a short list of titled options, drawn as a row of segments on a control-filled rounded

@@ -1,5 +1,6 @@
 #include "QuorvelDarireri/DesignKit/WBStatusPill.h"
 
+#include "QuorvelDarireri/DesignKit/PaintLayerCache.h"
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchColourMix.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
@@ -58,7 +59,12 @@ void WBStatusPill::paintEvent(QPaintEvent *)
     const QRectF capsule(0, (height() - kHeight) / 2, width(), kHeight);
     QColor fill = m_good ? palette.accent() : palette.text();
     fill.setAlphaF(fill.alphaF() * (m_good ? 0.1 : 0.13));
-    painter.fillPath(WorkbenchShapes::continuousRoundedRect(capsule, kHeight / 2), fill);
+    PaintLayerCache::draw(painter, capsule,
+                          QStringLiteral("pill|") + PaintLayerCache::rectKey(capsule) + QLatin1Char('|') +
+                              PaintLayerCache::colourKey(fill),
+                          [&capsule, &fill](QPainter &layer) {
+                              layer.fillPath(WorkbenchShapes::continuousRoundedRect(capsule, kHeight / 2), fill);
+                          });
     painter.setFont(titleFont());
     // The good title is the accent taken a third of the way to the ink: the accent alone over its own wash on a
     // card stood under 4.5:1 in the warm light looks.

@@ -1,5 +1,6 @@
 #include "QuorvelDarireri/DesignKit/WBTextField.h"
 
+#include "QuorvelDarireri/DesignKit/PaintLayerCache.h"
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchControlEdge.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
@@ -18,9 +19,20 @@ void WBFieldSurface::paint(QPainter &painter, const QRectF &rect, const ThemePal
     painter.setRenderHint(QPainter::Antialiasing);
     WorkbenchMaterialSurface(WorkbenchMaterialSurface::Kind::control, kCornerRadius).paint(painter, rect, palette);
     // A field is found by its rim: 3:1 from what lies around it, not the hairline of a card.
-    painter.setPen(QPen(WorkbenchControlEdge::colour(palette), 1));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawPath(WorkbenchShapes::continuousRoundedBorder(rect, kCornerRadius, 1));
+    const QPen rim(WorkbenchControlEdge::colour(palette), 1);
+    const auto strokeRim = [&rect, &rim](QPainter &target) {
+        target.setPen(rim);
+        target.setBrush(Qt::NoBrush);
+        target.drawPath(WorkbenchShapes::continuousRoundedBorder(rect, kCornerRadius, 1));
+    };
+    // From a layer painted once per look and size: a page of fields strokes these curves at every repaint otherwise.
+    if (PaintLayerCache::layersStroke(painter, rim))
+        PaintLayerCache::draw(painter, rect.adjusted(-1, -1, 1, 1),
+                              QStringLiteral("field-rim|") + PaintLayerCache::rectKey(rect) + QLatin1Char('|') +
+                                  PaintLayerCache::colourKey(rim.color()),
+                              strokeRim);
+    else
+        strokeRim(painter);
     painter.restore();
 }
 

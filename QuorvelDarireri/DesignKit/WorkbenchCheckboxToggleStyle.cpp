@@ -1,5 +1,6 @@
 #include "QuorvelDarireri/DesignKit/WorkbenchCheckboxToggleStyle.h"
 
+#include "QuorvelDarireri/DesignKit/PaintLayerCache.h"
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchControlEdge.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchShapes.h"
@@ -27,10 +28,24 @@ void WBCheckboxToggleStyle::paintBox(QPainter &painter, const QRectF &box, const
 {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.fillPath(WorkbenchShapes::continuousRoundedRect(box, kBoxRadius), boxFill(palette, on));
-    painter.setPen(QPen(boxBorder(palette, on), 1));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawPath(WorkbenchShapes::continuousRoundedBorder(box, kBoxRadius, 1));
+    // The box and its rim from layers painted once per look, state and place: a page of checkboxes fills and
+    // strokes these curves at every repaint otherwise.
+    const QColor fill = boxFill(palette, on);
+    const QString place = QStringLiteral("checkbox|") + PaintLayerCache::rectKey(box) + QLatin1Char('|');
+    PaintLayerCache::draw(painter, box, place + PaintLayerCache::colourKey(fill), [&box, &fill](QPainter &layer) {
+        layer.fillPath(WorkbenchShapes::continuousRoundedRect(box, kBoxRadius), fill);
+    });
+    const QPen rim(boxBorder(palette, on), 1);
+    const auto strokeRim = [&box, &rim](QPainter &target) {
+        target.setPen(rim);
+        target.setBrush(Qt::NoBrush);
+        target.drawPath(WorkbenchShapes::continuousRoundedBorder(box, kBoxRadius, 1));
+    };
+    if (PaintLayerCache::layersStroke(painter, rim))
+        PaintLayerCache::draw(painter, box, place + QStringLiteral("rim|") + PaintLayerCache::colourKey(rim.color()),
+                              strokeRim);
+    else
+        strokeRim(painter);
     painter.setOpacity(painter.opacity() * markOpacity(on));
     // The mark's 10-point glyph, centred in the box.
     const QRectF mark(box.center().x() - 5, box.center().y() - 5, 10, 10);

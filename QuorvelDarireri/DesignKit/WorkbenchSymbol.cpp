@@ -1,5 +1,7 @@
 #include "QuorvelDarireri/DesignKit/WorkbenchSymbol.h"
 
+#include "QuorvelDarireri/DesignKit/PaintLayerCache.h"
+
 #include <QFile>
 #include <QFontDatabase>
 #include <QHash>
@@ -276,9 +278,15 @@ void WorkbenchSymbol::paint(QPainter &painter, const QRectF &rect, const QString
         return;
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(color);
-    painter.drawPath(shape);
+    // From a layer painted once per symbol, place and colour: a page of cards fills these curves at every repaint.
+    PaintLayerCache::draw(painter, shape.boundingRect().adjusted(-1, -1, 1, 1),
+                          QStringLiteral("symbol|") + name + QLatin1Char('|') + PaintLayerCache::rectKey(rect) +
+                              QLatin1Char('|') + PaintLayerCache::colourKey(color),
+                          [&shape, &color](QPainter &layer) {
+                              layer.setPen(Qt::NoPen);
+                              layer.setBrush(color);
+                              layer.drawPath(shape);
+                          });
     painter.restore();
 }
 

@@ -1,5 +1,6 @@
 #include "QuorvelDarireri/WorkbenchNavigation/WorkbenchFluidNavigationPill.h"
 
+#include "QuorvelDarireri/DesignKit/PaintLayerCache.h"
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchNavigationIcon.h"
@@ -120,6 +121,8 @@ void WorkbenchFluidNavigationPill::paintEvent(QPaintEvent *)
     QPainter painter(this);
     if (!isAnimating() && drawCachedPill(painter, palette))
         return;
+    // A frame of the expansion moves the icons by amounts no later paint asks for again.
+    const PaintLayerCache::DirectScope frame(isAnimating());
     paintPill(painter, palette);
 }
 

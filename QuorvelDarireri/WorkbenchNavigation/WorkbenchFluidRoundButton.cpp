@@ -1,5 +1,6 @@
 #include "QuorvelDarireri/WorkbenchNavigation/WorkbenchFluidRoundButton.h"
 
+#include "QuorvelDarireri/DesignKit/PaintLayerCache.h"
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchSymbol.h"
@@ -112,6 +113,8 @@ bool WorkbenchFluidRoundButton::hitButton(const QPoint &position) const
 void WorkbenchFluidRoundButton::paintEvent(QPaintEvent *)
 {
     const ThemePalette palette = WorkbenchEnvironment::paletteOf(this);
+    // A frame of a highlight, selection or symbol fade: its symbol colour and opacity are never asked for again.
+    const PaintLayerCache::DirectScope frame(isAnimating());
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setOpacity(pressOpacity());

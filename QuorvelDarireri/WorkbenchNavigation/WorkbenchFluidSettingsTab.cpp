@@ -1,5 +1,6 @@
 #include "QuorvelDarireri/WorkbenchNavigation/WorkbenchFluidSettingsTab.h"
 
+#include "QuorvelDarireri/DesignKit/PaintLayerCache.h"
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchNavigationIcon.h"
@@ -126,6 +127,8 @@ void WorkbenchFluidSettingsTab::paintEvent(QPaintEvent *)
 {
     const ThemePalette palette = WorkbenchEnvironment::paletteOf(this);
     const double amount = m_selection.value();
+    // A frame of the selection's fade: its icon colour is never asked for again.
+    const PaintLayerCache::DirectScope frame(isAnimating());
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setOpacity(pressOpacity());

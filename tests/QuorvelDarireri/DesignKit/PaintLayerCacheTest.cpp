@@ -1,9 +1,18 @@
 #include "QuorvelDarireri/DesignKit/PaintLayerCache.h"
 
+#include "QuorvelDarireri/DesignKit/ThemePalette.h"
 #include "QuorvelDarireri/DesignKit/WBButton.h"
+#include "QuorvelDarireri/DesignKit/WBCard.h"
+#include "QuorvelDarireri/DesignKit/WBCheckbox.h"
+#include "QuorvelDarireri/DesignKit/WBSegmentedChoice.h"
 #include "QuorvelDarireri/DesignKit/WBSelect.h"
+#include "QuorvelDarireri/DesignKit/WBSettingRow.h"
 #include "QuorvelDarireri/DesignKit/WBSettingSwitch.h"
+#include "QuorvelDarireri/DesignKit/WBStatusPill.h"
+#include "QuorvelDarireri/DesignKit/WBSymbolView.h"
+#include "QuorvelDarireri/DesignKit/WBTextField.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchSymbol.h"
 #include "QuorvelDarireri/NativeViews/AngledGradient.h"
 #include "QuorvelDarireri/NativeViews/KeyTile.h"
 #include "QuorvelDarireri/NativeViews/ResultTile.h"
@@ -12,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <QGridLayout>
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
@@ -19,6 +29,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <utility>
@@ -390,6 +401,43 @@ TEST(PaintLayerCacheTest, TheKitControlsFromLayersLookAsDrawnDirectlyAndFollowEv
          [](QWidget *control, QWidget *) { control->setEnabled(true); }},
         {"primary button in the dark look",
          [](QWidget *host) { return new WBButton(QStringLiteral("保存"), WBButtonStyle(true), host); }, darker},
+        {"check box checked", [](QWidget *host) { return new WBCheckbox(QStringLiteral("开机时启动"), host); },
+         [](QWidget *control, QWidget *) { static_cast<WBCheckbox *>(control)->setChecked(true); }},
+        {"check box in the dark look",
+         [](QWidget *host) {
+             auto *made = new WBCheckbox(QStringLiteral("开机时启动"), host);
+             made->setChecked(true);
+             return made;
+         },
+         darker},
+        {"segmented choice moved to its second segment",
+         [](QWidget *host) {
+             return new WBSegmentedChoice(
+                 0, {{0, QStringLiteral("日")}, {1, QStringLiteral("周")}, {2, QStringLiteral("月")}}, 58.0,
+                 QStringLiteral("range"), std::nullopt, host);
+         },
+         [](QWidget *control, QWidget *) { static_cast<WBSegmentedChoice *>(control)->setSelection(1); }},
+        {"segmented choice in the dark look",
+         [](QWidget *host) {
+             return new WBSegmentedChoice(0, {{0, QStringLiteral("开")}, {1, QStringLiteral("关")}}, 58.0,
+                                          QStringLiteral("switch"), std::nullopt, host);
+         },
+         darker},
+        {"status pill no longer good",
+         [](QWidget *host) { return new WBStatusPill(QStringLiteral("可用"), true, host); },
+         [](QWidget *control, QWidget *) { static_cast<WBStatusPill *>(control)->setGood(false); }},
+        {"status pill in the dark look",
+         [](QWidget *host) { return new WBStatusPill(QStringLiteral("独立显示"), false, host); }, darker},
+        {"text field in the dark look",
+         [](QWidget *host) {
+             auto *made = new WBTextField(QStringLiteral("Quorvel"), host);
+             made->setFixedWidth(150);
+             return made;
+         },
+         darker},
+        {"symbol in the dark look",
+         [](QWidget *host) { return new WBSymbolView(QStringLiteral("cpu"), 16, &ThemePalette::accent, host); },
+         darker},
     };
     for (const auto &[item, opaque] : [&cases] {
              std::vector<std::pair<Case, bool>> grounds;
@@ -446,6 +494,141 @@ TEST(PaintLayerCacheTest, TheKitControlsFromLayersLookAsDrawnDirectlyAndFollowEv
         EXPECT_LE(afterDifference.maxLevel, 1);
         EXPECT_LE(afterDifference.share(), 0.05)
             << afterDifference.pixels << " of " << afterDifference.total << " pixels differ";
+    }
+}
+
+/// A page of cards holding every kit control that paints from layers, in one look, as a module page lays them out.
+std::unique_ptr<QWidget> paintLayerKitPage(ZazovoruVoda::DarireriAppearance appearance)
+{
+    auto page = std::make_unique<QWidget>();
+    auto *grid = new QGridLayout(page.get());
+    grid->setSpacing(12);
+    grid->setContentsMargins(24, 24, 24, 24);
+    for (int index = 0; index < 6; ++index) {
+        auto *card = new WBCard(QStringLiteral("卡片 %1").arg(index + 1), QStringLiteral("cpu"), 8);
+        auto *box = new WBCheckbox(QStringLiteral("开机时启动"));
+        box->setChecked(index % 2 == 0);
+        card->addContent(box);
+        card->addContent(new WBSegmentedChoice(
+            index % 3, {{0, QStringLiteral("日")}, {1, QStringLiteral("周")}, {2, QStringLiteral("月")}}, 58.0,
+            QStringLiteral("range"), std::nullopt));
+        card->addContent(new WBSettingRow(QStringLiteral("数据位置"), QStringLiteral("~/.local/share/Quorvel"),
+                                          new WBStatusPill(QStringLiteral("可用"), index % 2 == 1)));
+        card->addContent(new WBTextField(QStringLiteral("Quorvel")));
+        grid->addWidget(card, index / 3, index % 3);
+    }
+    WorkbenchEnvironmentValues values;
+    values.appearance = appearance;
+    WorkbenchEnvironment::apply(page.get(), values);
+    page->resize(760, 520);
+    page->setAttribute(Qt::WA_DontShowOnScreen);
+    page->show();
+    grid->activate();
+    return page;
+}
+
+QImage paintLayerPageFrame(QWidget &page)
+{
+    QImage image(page.size() * 2, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    image.setDevicePixelRatio(2);
+    QPainter painter(&image);
+    page.render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
+    painter.end();
+    return image;
+}
+
+TEST(PaintLayerCacheTest, AKitPageVisitedAgainHiddenAndShownOrMadeAnewKeepsNoFurtherLayers)
+{
+    // A page left and come back to, or built again when its module is opened once more, paints the very drawings
+    // it painted before: each visit must find the layers of the first one rather than add its own.
+    struct Case
+    {
+        const char *name;
+        std::function<void(std::unique_ptr<QWidget> &page, ZazovoruVoda::DarireriAppearance appearance)> revisit;
+    };
+    const Case cases[] = {
+        {"repainted as it stands", [](std::unique_ptr<QWidget> &, ZazovoruVoda::DarireriAppearance) {}},
+        {"hidden and shown",
+         [](std::unique_ptr<QWidget> &page, ZazovoruVoda::DarireriAppearance) {
+             page->hide();
+             page->show();
+         }},
+        {"made anew", [](std::unique_ptr<QWidget> &page,
+                         ZazovoruVoda::DarireriAppearance appearance) { page = paintLayerKitPage(appearance); }},
+    };
+    for (const auto appearance : {ZazovoruVoda::DarireriAppearance::light, ZazovoruVoda::DarireriAppearance::dark}) {
+        for (const Case &item : cases) {
+            SCOPED_TRACE(std::string(item.name) + " in look " + std::to_string(int(appearance)));
+            const ScopedLayers layers(true);
+            std::unique_ptr<QWidget> page = paintLayerKitPage(appearance);
+            const QImage first = paintLayerPageFrame(*page);
+            const int keptAfterFirst = PaintLayerCache::keptLayerCount();
+            const qsizetype kilobytesAfterFirst = PaintLayerCache::keptKilobytes();
+            ASSERT_GT(keptAfterFirst, 0) << "the page's controls paint from layers";
+            const PaintLayerCache::Statistics before = PaintLayerCache::statistics();
+            for (int visit = 0; visit < 3; ++visit) {
+                item.revisit(page, appearance);
+                EXPECT_EQ(paintLayerPageFrame(*page), first) << "visit " << visit;
+            }
+            const PaintLayerCache::Statistics after = PaintLayerCache::statistics();
+            EXPECT_EQ(after.misses, before.misses);
+            EXPECT_GT(after.hits, before.hits);
+            EXPECT_EQ(PaintLayerCache::keptLayerCount(), keptAfterFirst);
+            EXPECT_EQ(PaintLayerCache::keptKilobytes(), kilobytesAfterFirst);
+        }
+    }
+}
+
+TEST(PaintLayerCacheTest, WhatADirectScopeCoversIsDrawnDirectlyAndNeverKept)
+{
+    // The frames of an animation: one symbol in forty colours, as a highlight fading in paints it.
+    struct Case
+    {
+        const char *name;
+        bool active;
+        bool takenOnAnotherThread;
+        int kept;
+    };
+    const Case cases[] = {
+        {"active scope", true, false, 0},
+        {"inactive scope (the animation rests)", false, false, 40},
+        {"scope taken on another thread", true, true, 40},
+    };
+    for (const Case &item : cases) {
+        SCOPED_TRACE(item.name);
+        const ScopedLayers layers(true);
+        std::unique_ptr<PaintLayerCache::DirectScope> scope;
+        if (item.takenOnAnotherThread)
+            std::thread([&scope, &item] {
+                scope = std::make_unique<PaintLayerCache::DirectScope>(item.active);
+            }).join();
+        else
+            scope = std::make_unique<PaintLayerCache::DirectScope>(item.active);
+        const PaintLayerCache::Statistics before = PaintLayerCache::statistics();
+        for (int frame = 0; frame < 40; ++frame) {
+            const QColor colour = QColor::fromRgbF(1.0f - frame / 80.0f, 0.5f, frame / 40.0f, 0.9f);
+            QImage image(QSize(40, 40), QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::transparent);
+            image.setDevicePixelRatio(2);
+            QPainter painter(&image);
+            WorkbenchSymbol::paint(painter, QRectF(2, 2, 16, 16), QStringLiteral("gearshape"), colour);
+        }
+        const PaintLayerCache::Statistics after = PaintLayerCache::statistics();
+        EXPECT_EQ(PaintLayerCache::keptLayerCount(), item.kept);
+        EXPECT_EQ(after.misses - before.misses, std::uint64_t(item.kept));
+        if (item.kept == 0) {
+            EXPECT_GE(after.direct - before.direct, 40u);
+        }
+        scope.reset();
+        // Once the scope is gone the still frame is kept as any other.
+        QImage still(QSize(40, 40), QImage::Format_ARGB32_Premultiplied);
+        still.fill(Qt::transparent);
+        still.setDevicePixelRatio(2);
+        QPainter painter(&still);
+        WorkbenchSymbol::paint(painter, QRectF(2, 2, 16, 16), QStringLiteral("gearshape"), Qt::white);
+        painter.end();
+        EXPECT_EQ(PaintLayerCache::keptLayerCount(), item.kept + 1);
     }
 }
 

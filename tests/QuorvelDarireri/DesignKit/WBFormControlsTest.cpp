@@ -12,6 +12,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
+#include <functional>
 
 namespace QuorvelDarireri {
 namespace WBFormControlsTestCases {
@@ -257,6 +258,59 @@ TEST(WBCheckbox, TheWholeRowFlipsADisabledBoxDoesNotAndItIsACheckbox)
     QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(box);
     ASSERT_NE(accessible, nullptr);
     EXPECT_EQ(accessible->role(), QAccessible::CheckBox);
+}
+
+TEST(WBCheckbox, ALabelDrawnFromItsKeptLineFollowsItsTextFontAndWidth)
+{
+    // A box painted once, then changed, must look as a box made in the changed state: a kept label that missed the
+    // change would still show the old text or the old eliding.
+    struct Case
+    {
+        const char *name;
+        QString label;
+        int width;
+        std::function<void(WBCheckbox &)> change;
+    };
+    const Case cases[] = {
+        {"text changed", QStringLiteral("开机时启动"), 220,
+         [](WBCheckbox &box) { box.setText(QStringLiteral("登录后在后台启动")); }},
+        {"narrowed until the label is elided", QStringLiteral("在菜单栏显示剩余额度与重置时间"), 260,
+         [](WBCheckbox &box) { box.setFixedWidth(120); }},
+        {"widened until the label fits again", QStringLiteral("在菜单栏显示剩余额度与重置时间"), 120,
+         [](WBCheckbox &box) { box.setFixedWidth(260); }},
+        {"font made italic (the label keeps its own size and weight)", QStringLiteral("Launch at login"), 220,
+         [](WBCheckbox &box) {
+             QFont italic = box.font();
+             italic.setItalic(true);
+             box.setFont(italic);
+         }},
+    };
+    for (const Case &item : cases) {
+        SCOPED_TRACE(item.name);
+        WBCheckbox box(item.label);
+        box.setFixedSize(item.width, 32);
+        const QImage before = KitRender::grab(&box);
+        item.change(box);
+        const QImage changed = KitRender::grab(&box);
+        EXPECT_NE(changed, before);
+        WBCheckbox fresh(item.label);
+        fresh.setFixedSize(item.width, 32);
+        item.change(fresh);
+        EXPECT_EQ(changed, KitRender::grab(&fresh));
+    }
+}
+
+TEST(WBSegmentOptionButton, ATitleDrawnFromItsKeptLineFollowsItsText)
+{
+    WBSegmentOptionButton option(QStringLiteral("日"));
+    option.setFixedSize(58, 24);
+    const QImage before = KitRender::grab(&option);
+    option.setText(QStringLiteral("月"));
+    const QImage changed = KitRender::grab(&option);
+    EXPECT_NE(changed, before);
+    WBSegmentOptionButton fresh(QStringLiteral("月"));
+    fresh.setFixedSize(58, 24);
+    EXPECT_EQ(changed, KitRender::grab(&fresh));
 }
 
 TEST(WBCheckbox, BoxColoursAndDisabledFadeInEveryAppearance)

@@ -1,3 +1,4 @@
+#include "QuorvelDarireri/DesignKit/PaintLayerCache.h"
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
 #include "QuorvelDarireri/DesignKit/WBButton.h"
 #include "QuorvelDarireri/DesignKit/WBContentPopup.h"
@@ -18,7 +19,10 @@
 
 #include <QDeadlineTimer>
 #include <QEnterEvent>
+#include <QImage>
+#include <QPainter>
 #include <QTest>
+#include <functional>
 
 using namespace QuorvelDarireri;
 using namespace QuorvelDarireri::WorkbenchNavigationTesting;
@@ -41,6 +45,52 @@ void hoverButton(QWidget *button, bool inside)
 }
 
 } // namespace
+
+TEST(WorkbenchFluidRoundButton, TheFramesOfARunningTransitionKeepNoLayersAndTheRestingOneIsKept)
+{
+    // Every frame of a highlight or selection fade paints the symbol in a colour of its own; kept, those frames
+    // grew the layer cache at every change of page.
+    struct Case
+    {
+        const char *name;
+        std::function<void(WorkbenchFluidRoundButton &)> start;
+    };
+    const Case cases[] = {
+        {"selection", [](WorkbenchFluidRoundButton &button) { button.setSelected(true); }},
+        {"hover highlight", [](WorkbenchFluidRoundButton &button) { hoverButton(&button, true); }},
+        {"symbol change", [](WorkbenchFluidRoundButton &button) { button.setSymbol(QStringLiteral("xmark")); }},
+    };
+    for (const Case &item : cases) {
+        SCOPED_TRACE(item.name);
+        QWidget window;
+        WorkbenchEnvironmentValues values;
+        values.systemReduceMotion = false;
+        WorkbenchEnvironment::apply(&window, values);
+        auto *button =
+            new WorkbenchFluidRoundButton(QStringLiteral("gearshape"), QStringLiteral("设置"), false, false, &window);
+        window.setAttribute(Qt::WA_DontShowOnScreen);
+        window.show();
+        const auto frame = [button] {
+            QImage image(button->size() * 2, QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::transparent);
+            image.setDevicePixelRatio(2);
+            QPainter painter(&image);
+            button->render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
+        };
+        PaintLayerCache::clear();
+        frame();
+        const int resting = PaintLayerCache::keptLayerCount();
+        ASSERT_GT(resting, 0) << "the resting symbol paints from a layer";
+        item.start(*button);
+        ASSERT_TRUE(button->isAnimating());
+        const PaintLayerCache::Statistics before = PaintLayerCache::statistics();
+        frame();
+        frame();
+        EXPECT_EQ(PaintLayerCache::keptLayerCount(), resting);
+        EXPECT_EQ(PaintLayerCache::statistics().misses, before.misses);
+        EXPECT_GT(PaintLayerCache::statistics().direct, before.direct);
+    }
+}
 
 TEST(WorkbenchFluidRoundButton, SelectionWinsOverHoverButThePressStillDims)
 {
