@@ -19,6 +19,7 @@
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningProgress.h"
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningScanPreparation.h"
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningScope.h"
+#include "ZazovoruVoda/SpaceCleaning/SpaceCleaningSharedValue.h"
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningSimulators.h"
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningStage.h"
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningURL.h"
@@ -229,11 +230,11 @@ public:
     // Classification and its path tests.
     SpaceCleaningClassification classify(const SpaceCleaningURL &url, const SpaceCleaningFileIdentity &identity);
     bool isUnderHome(const SpaceCleaningURL &url, const std::string &relativePath) const;
-    bool isUnderHomePath(const std::string &path, const std::string &relativePath) const;
+    bool isUnderHomePath(std::string_view path, const std::string &relativePath) const;
     /// The path lies in (or is) the user's named folder; false when that folder is switched off.
-    bool isInUserDirectory(const std::string &path, XdgUserDirectories::Key key) const;
+    bool isInUserDirectory(std::string_view path, XdgUserDirectories::Key key) const;
     /// The path lies in (or is) the build cache of ccache, the counterpart of a derived-data folder.
-    bool isInCompilerCache(const std::string &path) const;
+    bool isInCompilerCache(std::string_view path) const;
     /// The URL is ccache's cache folder itself and holds only what ccache keeps there: one item, verified whole.
     bool isCompilerCacheFolder(const SpaceCleaningURL &url) const;
     /// Installer media by extension: ".deb" and ".rpm", and the downloaded kinds (".AppImage", ".flatpakref",
@@ -324,6 +325,10 @@ public:
 
     /// The one shared copy of a sentence in this run's findings.
     SpaceCleaningSharedText sharedText(const std::string &text);
+    /// The one shared copy of a root identity in this run's findings; items of one root come one after another.
+    SpaceCleaningSharedValue<SpaceCleaningFileIdentity> sharedRootIdentity(const SpaceCleaningFileIdentity &identity);
+    /// The same for a scope's identifier.
+    SpaceCleaningSharedValue<Uuid> sharedScopeID(const Uuid &scopeID);
 
     /// A new random (version 4) identifier for a finding. Drawn from a buffer the system generator fills a few
     /// hundred at a time: one generator call per finding costs more than judging a small file.
@@ -337,6 +342,9 @@ private:
     std::size_t m_randomOffset = 0;
     /// Every sentence the run's findings carry, once.
     std::unordered_map<std::string, SpaceCleaningSharedText> m_texts;
+    /// The root identity the last finding carried.
+    SpaceCleaningSharedValue<SpaceCleaningFileIdentity> m_rootIdentity;
+    SpaceCleaningSharedValue<Uuid> m_scopeID;
     /// The getdents64 buffer `listEntries` reads every folder into, and the names it keeps from it.
     std::vector<char> m_listingBuffer;
     struct ListedName

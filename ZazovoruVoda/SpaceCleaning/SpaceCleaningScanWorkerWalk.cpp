@@ -87,7 +87,7 @@ SpaceCleaningScanWorker::listEntries(const StackEntry &stacked, const SpaceClean
         return std::nullopt;
     if (!directory.isFileURL() || !SpaceCleaningScanOpen::isPlainAbsolutePath(directory.path()))
         return std::nullopt;
-    const std::string &path = directory.path();
+    const SpaceCleaningPathView path = directory.path();
     // Below a held parent the folder is opened by its name in the parent, refusing a link there: the parent was
     // reached through no link, so neither is the folder, and no component of its path is resolved again. The walk's
     // root is opened by its path, refusing a link in any component. On success the path was canonical either way;
@@ -222,10 +222,15 @@ SpaceCleaningScanWorker::listEntries(const StackEntry &stacked, const SpaceClean
                      [](const auto &left, const auto &right) { return left.first < right.first; });
     std::vector<ListedEntry> result;
     result.reserve(kept.size());
+    std::size_t nameBytes = 0;
+    for (const auto &entry : kept)
+        nameBytes += entry.name.size();
+    // The entries' paths are packed a few allocations to the folder: a scan keeps most of what it lists.
+    SpaceCleaningURL::Siblings siblings(directory, kept.size(), nameBytes);
     for (const auto &[key, index] : keys) {
         auto &entry = kept[index];
         const bool isDirectory = entry.identity ? entry.identity->isDirectory() : entry.type == DT_DIR;
-        result.push_back(ListedEntry{directory.appendingPathComponent(entry.name, isDirectory), entry.identity});
+        result.push_back(ListedEntry{siblings.child(entry.name, isDirectory), entry.identity});
     }
     return result;
 }
@@ -239,7 +244,7 @@ std::vector<std::string> SpaceCleaningScanWorker::components(const SpaceCleaning
                                                              const std::string &relativePath) const
 {
     const std::string root = homePrefix() + "/" + relativePath;
-    const std::string &path = url.path();
+    const SpaceCleaningPathView path = url.path();
     std::vector<std::string> names;
     if (path == root || path.size() <= root.size())
         return names;
@@ -249,7 +254,7 @@ std::vector<std::string> SpaceCleaningScanWorker::components(const SpaceCleaning
         if (end == std::string::npos)
             end = path.size();
         if (end > position)
-            names.push_back(path.substr(position, end - position));
+            names.emplace_back(path.substr(position, end - position));
         position = end + 1;
     }
     return names;
@@ -315,7 +320,7 @@ std::optional<std::vector<SpaceCleaningURL>> SpaceCleaningScanWorker::contents(c
         return std::nullopt;
     if (!directory.isFileURL() || !canonicalEquals(directory.path()))
         return std::nullopt;
-    const std::string &path = directory.path();
+    const SpaceCleaningPathView path = directory.path();
     const int descriptor = openDirectory(path);
     if (descriptor < 0) {
         issue(errno == EACCES || errno == EPERM ? SpaceCleaningIssueKind::permissionDenied
@@ -431,7 +436,7 @@ bool SpaceCleaningScanWorker::expand(const StackEntry &stacked, const SpaceClean
     const std::string simulatorDevices = homePrefix() + "/Library/Developer/CoreSimulator/Devices";
     for (const auto &listed : *entries) {
         const SpaceCleaningURL &entry = listed.url;
-        const std::string &path = entry.path();
+        const SpaceCleaningPathView path = entry.path();
         if (std::any_of(visitedRoots.begin(), visitedRoots.end(),
                         [&](const std::string &visited) { return isWithin(path, visited); }))
             continue;
@@ -467,6 +472,17 @@ bool SpaceCleaningScanWorker::expand(const StackEntry &stacked, const SpaceClean
                 continue;
         }
         const auto &asDirectory = entry;
+        if (identity->isDirectory() && held) {
+            // Read relative to the folder just listed, which is held open: the lookup would otherwise resolve the
+            // whole path of every folder's marker again.
+            struct ::stat marker
+            {
+            };
+            const std::string markerName = asDirectory.lastPathComponent() + "/pyvenv.cfg";
+            developmentLookup.knowMarker(
+                path, ::fstatat(held->descriptor(), markerName.c_str(), &marker, AT_SYMLINK_NOFOLLOW) == 0 &&
+                          S_ISREG(marker.st_mode));
+        }
         if (!identity->isDirectory() || dataless || isCandidateRoot(asDirectory, scope, *identity)) {
             pendingCandidates.push_back(PendingCandidate{asDirectory, *identity, &scope, ancestors});
             emitProgress(&scope, &asDirectory);
@@ -488,7 +504,7 @@ bool SpaceCleaningScanWorker::expand(const StackEntry &stacked, const SpaceClean
 bool SpaceCleaningScanWorker::isCandidateRoot(const SpaceCleaningURL &url, const SpaceCleaningScope &,
                                               const SpaceCleaningFileIdentity &identity)
 {
-    const std::string &path = url.path();
+    const SpaceCleaningPathView path = url.path();
     const std::string simulatorRoot = homePrefix() + "/Library/Developer/CoreSimulator";
     if (isWithin(path, simulatorRoot))
         return path != simulatorRoot;
@@ -519,7 +535,7 @@ bool SpaceCleaningScanWorker::isCandidateRoot(const SpaceCleaningURL &url, const
                 if (end == std::string::npos)
                     end = path.size();
                 if (end > position)
-                    below.push_back(path.substr(position, end - position));
+                    below.emplace_back(path.substr(position, end - position));
                 position = end + 1;
             }
         }
