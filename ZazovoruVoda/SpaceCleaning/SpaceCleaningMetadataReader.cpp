@@ -19,6 +19,7 @@ SpaceCleaningMetadataReader SpaceCleaningMetadataReader::production()
         },
         [](const SpaceCleaningURL &) {},
         true,
+        true,
     };
 }
 

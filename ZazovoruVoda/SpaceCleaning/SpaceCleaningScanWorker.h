@@ -8,6 +8,7 @@
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningContext.h"
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningDevelopmentPolicy.h"
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningFileIdentity.h"
+#include "ZazovoruVoda/SpaceCleaning/SpaceCleaningFolderReading.h"
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningIdentitySet.h"
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningIssue.h"
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningKnownLocation.h"
@@ -271,6 +272,9 @@ public:
     /// parent's listing found (`entry.ancestors.back()`); otherwise by its path, refusing links. `held` receives the
     /// open folder when `hold` is set and the listing succeeded. A folder of a development root (`development`)
     /// keeps as many entries as that root's own budget can still count, not the phase's.
+    /// The reading of the folder about to be expanded, when another thread read it ahead of the walk.
+    std::unique_ptr<SpaceCleaningFolderReading> readAhead;
+
     std::optional<std::vector<ListedEntry>> listEntries(const StackEntry &entry, const SpaceCleaningScope &scope,
                                                         bool hold, std::shared_ptr<const HeldFolder> &held,
                                                         bool development = false);
@@ -345,15 +349,9 @@ private:
     /// The root identity the last finding carried.
     SpaceCleaningSharedValue<SpaceCleaningFileIdentity> m_rootIdentity;
     SpaceCleaningSharedValue<Uuid> m_scopeID;
-    /// The getdents64 buffer `listEntries` reads every folder into, and the names it keeps from it.
+    /// The getdents64 buffer `listEntries` reads every folder into, and what it read there.
     std::vector<char> m_listingBuffer;
-    struct ListedName
-    {
-        std::string name;
-        unsigned char type = 0;
-        std::optional<SpaceCleaningFileIdentity> identity;
-    };
-    std::vector<ListedName> m_listedNames;
+    SpaceCleaningFolderReading m_reading;
     /// Answers `knownRoot` for the items of one folder after another.
     SpaceCleaningKnownRootFinder m_knownRootFinder;
     /// The path rules of cleanable locations; holds the Git work-tree cache of this run.

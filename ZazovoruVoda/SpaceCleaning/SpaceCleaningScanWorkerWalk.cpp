@@ -47,19 +47,6 @@ std::string composedKey(const std::string &name)
     return result;
 }
 
-/// The layout getdents64(2) fills its buffer with.
-struct LinuxDirectoryEntry
-{
-    std::uint64_t inode;
-    std::int64_t offset;
-    unsigned short length;
-    unsigned char type;
-    char name[1];
-};
-
-/// Buffer of one getdents64 call: a few hundred names a call instead of readdir's dozens.
-constexpr std::size_t kListingBufferBytes = 64 * 1024;
-
 /// Folders are held open for their subfolders down to this depth, one descriptor per level at most; deeper ones
 /// are opened by their path as the root is, so a deep tree never runs the process out of descriptors.
 constexpr std::int64_t kHeldFolderDepth = 48;
@@ -76,6 +63,8 @@ SpaceCleaningScanWorker::listEntries(const StackEntry &stacked, const SpaceClean
                                      std::shared_ptr<const HeldFolder> &held, bool development)
 {
     const SpaceCleaningURL &directory = stacked.directory;
+    // Read ahead by another thread, or (when none) read below. Taken first, so it never reaches another folder.
+    std::unique_ptr<SpaceCleaningFolderReading> ahead = std::move(readAhead);
     const auto issue = [&](SpaceCleaningIssueKind kind, const char *reason) {
         recordIssue(scope, directory, kind, reason);
     };
@@ -87,133 +76,75 @@ SpaceCleaningScanWorker::listEntries(const StackEntry &stacked, const SpaceClean
         return std::nullopt;
     if (!directory.isFileURL() || !SpaceCleaningScanOpen::isPlainAbsolutePath(directory.path()))
         return std::nullopt;
-    const SpaceCleaningPathView path = directory.path();
-    // Below a held parent the folder is opened by its name in the parent, refusing a link there: the parent was
-    // reached through no link, so neither is the folder, and no component of its path is resolved again. The walk's
-    // root is opened by its path, refusing a link in any component. On success the path was canonical either way;
-    // only a failure asks again, and a folder that is no longer canonical (gone, or a link swapped in) is passed
-    // over without an issue.
+    const std::string path = directory.path();
     const HeldFolder *parent = stacked.parent.get();
     const std::string name = parent ? directory.lastPathComponent() : std::string();
-    const int descriptor =
-        parent ? SpaceCleaningScanOpen::openSubdirectory(name, parent->descriptor()) : openDirectory(path);
-    if (descriptor < 0) {
-        const int error = errno;
-        if (!canonicalEquals(path))
-            return std::nullopt;
-        issue(error == EACCES || error == EPERM ? SpaceCleaningIssueKind::permissionDenied
-                                                : SpaceCleaningIssueKind::unreadable,
-              "无法读取目录，本次未扫描其中内容。");
-        return std::nullopt;
-    }
-    struct Closer
-    {
-        int descriptor;
-        ~Closer()
-        {
-            if (descriptor >= 0)
-                ::close(descriptor);
-        }
-    } closer{descriptor};
-    struct ::stat status
-    {
-    };
-    if (::fstat(descriptor, &status) != 0) {
-        issue(SpaceCleaningIssueKind::unreadable, "目录句柄不可用。");
-        return std::nullopt;
-    }
-    if ((fileFlags(status) & kDatalessFlag) != 0) {
-        issue(SpaceCleaningIssueKind::cloudPlaceholder, "目录尚未下载到本机，未枚举其内容。");
-        return std::nullopt;
-    }
-    const auto before = SpaceCleaningFileIdentity::fromStatus(status);
-    if (!before) {
-        issue(SpaceCleaningIssueKind::unreadable, "目录句柄不可用。");
-        return std::nullopt;
-    }
-    // The name may have been given to another folder since the parent was listed: its contents would be recorded
-    // under levels they do not lie in.
-    if (parent && !stacked.ancestors.empty() &&
-        (before->device != stacked.ancestors.back().identity.device ||
-         before->inode != stacked.ancestors.back().identity.inode)) {
-        issue(SpaceCleaningIssueKind::changed, "读取期间目录发生变化，已跳过。");
-        return std::nullopt;
-    }
-    if (metadata.willEnumerate)
-        metadata.willEnumerate(directory);
-    if (cancelled())
-        return std::nullopt;
     const std::int64_t cap =
         phase == SpaceCleaningScanPhase::discovering ? options.maximumEntries : options.maximumVerificationEntries;
     // A development root's entries are counted against its own budget, so a listing cut at the phase's remaining
     // count would drop a project's folders silently, with nothing counted and no limit reported.
     const std::int64_t ceiling =
         development ? options.maximumBulkEntries - projectEntriesVisited + 1 : cap - phaseChecked + 1;
-    // Kept across folders with its capacity: growing a fresh list for every folder moved its names again and again.
-    std::vector<ListedName> &kept = m_listedNames;
-    kept.clear();
-    // One buffer for every folder of the run: a fresh one per folder cost its allocation and clearing.
-    std::vector<char> &buffer = m_listingBuffer;
-    buffer.resize(kListingBufferBytes);
-    bool full = false;
-    while (!full) {
-        const long length = ::syscall(SYS_getdents64, descriptor, buffer.data(), buffer.size());
-        if (length < 0) {
-            issue(SpaceCleaningIssueKind::unreadable, "目录读取未完成。");
+    // A reading ahead kept more names than this walk may count now: the names beyond the ceiling are the ones a
+    // reading made now would not have kept.
+    SpaceCleaningFolderReading &reading = ahead ? *ahead : m_reading;
+    if (!ahead) {
+        const std::function<bool(const struct ::stat &)> beforeReading = [&](const struct ::stat &status) {
+            if ((fileFlags(status) & kDatalessFlag) != 0) {
+                issue(SpaceCleaningIssueKind::cloudPlaceholder, "目录尚未下载到本机，未枚举其内容。");
+                return false;
+            }
+            if (metadata.willEnumerate)
+                metadata.willEnumerate(directory);
+            return !cancelled();
+        };
+        reading.read(path, name, parent ? parent->descriptor() : -1,
+                     parent && !stacked.ancestors.empty() ? &stacked.ancestors.back().identity : nullptr, ceiling,
+                     m_listingBuffer, &beforeReading, &cancelled);
+    } else {
+        if (reading.outcome == SpaceCleaningFolderReading::Outcome::listed &&
+            (fileFlags(reading.status) & kDatalessFlag) != 0) {
+            issue(SpaceCleaningIssueKind::cloudPlaceholder, "目录尚未下载到本机，未枚举其内容。");
             return std::nullopt;
         }
-        if (length == 0)
-            break;
-        for (long offset = 0; offset < length;) {
-            const auto *entry = reinterpret_cast<const LinuxDirectoryEntry *>(buffer.data() + offset);
-            offset += entry->length;
-            const char *name = entry->name;
-            // An isolation folder holds an item an unfinished clean moved aside: it belongs to its record, which
-            // moves it back or keeps it under review, and is never offered as an item of its own.
-            if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0 ||
-                SpaceCleaningFilesystem::isIsolationDirectoryName(name)) {
-                if (cancelled())
-                    return std::nullopt;
-                continue;
-            }
-            if (static_cast<std::int64_t>(kept.size()) >= ceiling) {
-                full = true;
-                break;
-            }
-            struct ::stat entryStatus
-            {
-            };
-            std::optional<SpaceCleaningFileIdentity> identity;
-            if (::fstatat(descriptor, name, &entryStatus, AT_SYMLINK_NOFOLLOW) == 0)
-                identity = SpaceCleaningFileIdentity::fromStatus(entryStatus);
-            kept.push_back(ListedName{name, entry->type, identity});
-            if (cancelled())
-                return std::nullopt;
+        if (cancelled())
+            return std::nullopt;
+        if (static_cast<std::int64_t>(reading.names.size()) > ceiling) {
+            reading.names.resize(static_cast<std::size_t>(std::max<std::int64_t>(ceiling, 0)));
+            reading.full = true;
         }
     }
-    // The folder is unchanged and still the object its name (below the held parent) or its path (the root, links
-    // refused) leads to. Below a held parent one status read of the name answers both: equal to the open folder's
-    // first status, device and inode included, it is the status of the same object, unchanged.
-    struct ::stat after
-    {
-    };
-    struct ::stat atName
-    {
-    };
-    const bool unchanged = parent ? ::fstatat(parent->descriptor(), name.c_str(), &atName, AT_SYMLINK_NOFOLLOW) == 0 &&
-                                        SpaceCleaningFileIdentity::fromStatus(atName) == before
-                                  : ::fstat(descriptor, &after) == 0 &&
-                                        SpaceCleaningFileIdentity::fromStatus(after) == before &&
-                                        SpaceCleaningScanOpen::canonicalStatus(path, atName) &&
-                                        SpaceCleaningFileIdentity::fromStatus(atName) == before;
-    if (!unchanged) {
+    using Outcome = SpaceCleaningFolderReading::Outcome;
+    switch (reading.outcome) {
+    case Outcome::listed:
+        break;
+    case Outcome::openFailed:
+        // On success the path was canonical either way; only a failure asks again, and a folder that is no longer
+        // canonical (gone, or a link swapped in) is passed over without an issue.
+        if (!canonicalEquals(path))
+            return std::nullopt;
+        issue(reading.openError == EACCES || reading.openError == EPERM ? SpaceCleaningIssueKind::permissionDenied
+                                                                        : SpaceCleaningIssueKind::unreadable,
+              "无法读取目录，本次未扫描其中内容。");
+        return std::nullopt;
+    case Outcome::statusFailed:
+        issue(SpaceCleaningIssueKind::unreadable, "目录句柄不可用。");
+        return std::nullopt;
+    case Outcome::replaced:
+    case Outcome::changed:
         issue(SpaceCleaningIssueKind::changed, "读取期间目录发生变化，已跳过。");
         return std::nullopt;
+    case Outcome::readFailed:
+        issue(SpaceCleaningIssueKind::unreadable, "目录读取未完成。");
+        return std::nullopt;
+    case Outcome::stopped:
+        return std::nullopt;
     }
-    if (hold) {
-        held = std::make_shared<const HeldFolder>(descriptor);
-        closer.descriptor = -1;
-    }
+    if (hold)
+        held = std::make_shared<const HeldFolder>(reading.takeFolder());
+    else
+        reading.closeFolder();
+    const auto &kept = reading.names;
     std::vector<std::pair<std::string, std::size_t>> keys;
     keys.reserve(kept.size());
     for (std::size_t index = 0; index < kept.size(); ++index)
