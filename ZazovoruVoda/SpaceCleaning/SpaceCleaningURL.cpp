@@ -123,7 +123,8 @@ SpaceCleaningURL::SharedText::SharedText(std::string_view text, bool isFile, boo
     auto *block = static_cast<unsigned char *>(::operator new(sizeof(Owner) + sizeof(Entry) + text.size() + 1));
     new (block) Owner{{1}};
     Entry *entry = place(block + sizeof(Owner), sizeof(Owner), text.size(), isFile, isDirectory);
-    std::memcpy(entry + 1, text.data(), text.size());
+    if (!text.empty())
+        std::memcpy(entry + 1, text.data(), text.size());
     m_entry = entry;
 }
 
@@ -191,7 +192,8 @@ SpaceCleaningURL SpaceCleaningURL::Siblings::child(std::string_view name, bool i
     SharedText::Entry *entry =
         SharedText::place(m_block + m_used, m_used, m_parent.size() + 1 + name.size(), true, isDirectory);
     char *characters = reinterpret_cast<char *>(entry + 1);
-    std::memcpy(characters, m_parent.data(), m_parent.size());
+    if (!m_parent.empty())
+        std::memcpy(characters, m_parent.data(), m_parent.size());
     characters[m_parent.size()] = '/';
     std::memcpy(characters + m_parent.size() + 1, name.data(), name.size());
     m_used += needed;
