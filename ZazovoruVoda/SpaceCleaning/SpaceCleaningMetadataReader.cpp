@@ -19,7 +19,6 @@ SpaceCleaningMetadataReader SpaceCleaningMetadataReader::production()
         },
         [](const SpaceCleaningURL &) {},
         true,
-        true,
     };
 }
 

@@ -20,9 +20,6 @@ struct SpaceCleaningMetadataReader
     std::function<void(const SpaceCleaningURL &)> willEnumerate;
     /// The reader never reports a dataless object, so a scan need not ask it (one status call less per entry).
     bool neverDataless = false;
-    /// `willEnumerate` does nothing and no flags word is ever dataless, so a scan may read folders ahead of its walk
-    /// on another thread.
-    bool mayReadAhead = false;
 
     /// The object exists only in the cloud; reading it would start a download.
     static constexpr std::uint32_t kDatalessFlag = 0x40000000;

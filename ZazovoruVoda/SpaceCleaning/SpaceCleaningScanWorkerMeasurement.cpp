@@ -126,7 +126,7 @@ bool levelsLieOnOnePath(const SpaceCleaningAncestorChain &ancestors)
     if (!SpaceCleaningScanOpen::isPlainAbsolutePath(innermost))
         return false;
     for (std::size_t level = 0; level + 1 < ancestors.size(); ++level) {
-        const std::string &path = ancestors[level].url.path();
+        const std::string_view path = ancestors[level].url.path();
         const bool prefix =
             path == "/" || (innermost.size() > path.size() && innermost.compare(0, path.size(), path) == 0 &&
                             innermost[path.size()] == '/');
@@ -268,8 +268,8 @@ private:
 bool levelsNest(const SpaceCleaningAncestorChain &ancestors)
 {
     for (std::size_t level = 1; level < ancestors.size(); ++level) {
-        const std::string &outer = ancestors[level - 1].url.path();
-        const std::string &inner = ancestors[level].url.path();
+        const std::string_view outer = ancestors[level - 1].url.path();
+        const std::string_view inner = ancestors[level].url.path();
         const bool inside = outer == "/" ? inner.size() > 1
                                          : inner.size() > outer.size() + 1 &&
                                                inner.compare(0, outer.size(), outer) == 0 && inner[outer.size()] == '/';

@@ -63,8 +63,6 @@ SpaceCleaningScanWorker::listEntries(const StackEntry &stacked, const SpaceClean
                                      std::shared_ptr<const HeldFolder> &held, bool development)
 {
     const SpaceCleaningURL &directory = stacked.directory;
-    // Read ahead by another thread, or (when none) read below. Taken first, so it never reaches another folder.
-    std::unique_ptr<SpaceCleaningFolderReading> ahead = std::move(readAhead);
     const auto issue = [&](SpaceCleaningIssueKind kind, const char *reason) {
         recordIssue(scope, directory, kind, reason);
     };
@@ -85,35 +83,19 @@ SpaceCleaningScanWorker::listEntries(const StackEntry &stacked, const SpaceClean
     // count would drop a project's folders silently, with nothing counted and no limit reported.
     const std::int64_t ceiling =
         development ? options.maximumBulkEntries - projectEntriesVisited + 1 : cap - phaseChecked + 1;
-    // A reading ahead kept more names than this walk may count now: the names beyond the ceiling are the ones a
-    // reading made now would not have kept.
-    SpaceCleaningFolderReading &reading = ahead ? *ahead : m_reading;
-    if (!ahead) {
-        const std::function<bool(const struct ::stat &)> beforeReading = [&](const struct ::stat &status) {
-            if ((fileFlags(status) & kDatalessFlag) != 0) {
-                issue(SpaceCleaningIssueKind::cloudPlaceholder, "目录尚未下载到本机，未枚举其内容。");
-                return false;
-            }
-            if (metadata.willEnumerate)
-                metadata.willEnumerate(directory);
-            return !cancelled();
-        };
-        reading.read(path, name, parent ? parent->descriptor() : -1,
-                     parent && !stacked.ancestors.empty() ? &stacked.ancestors.back().identity : nullptr, ceiling,
-                     m_listingBuffer, &beforeReading, &cancelled);
-    } else {
-        if (reading.outcome == SpaceCleaningFolderReading::Outcome::listed &&
-            (fileFlags(reading.status) & kDatalessFlag) != 0) {
+    SpaceCleaningFolderReading &reading = m_reading;
+    const std::function<bool(const struct ::stat &)> beforeReading = [&](const struct ::stat &status) {
+        if ((fileFlags(status) & kDatalessFlag) != 0) {
             issue(SpaceCleaningIssueKind::cloudPlaceholder, "目录尚未下载到本机，未枚举其内容。");
-            return std::nullopt;
+            return false;
         }
-        if (cancelled())
-            return std::nullopt;
-        if (static_cast<std::int64_t>(reading.names.size()) > ceiling) {
-            reading.names.resize(static_cast<std::size_t>(std::max<std::int64_t>(ceiling, 0)));
-            reading.full = true;
-        }
-    }
+        if (metadata.willEnumerate)
+            metadata.willEnumerate(directory);
+        return !cancelled();
+    };
+    reading.read(path, name, parent ? parent->descriptor() : -1,
+                 parent && !stacked.ancestors.empty() ? &stacked.ancestors.back().identity : nullptr, ceiling,
+                 m_listingBuffer, &beforeReading, &cancelled);
     using Outcome = SpaceCleaningFolderReading::Outcome;
     switch (reading.outcome) {
     case Outcome::listed:

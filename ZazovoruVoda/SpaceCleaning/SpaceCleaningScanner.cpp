@@ -1,6 +1,5 @@
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningScanner.h"
 
-#include "ZazovoruVoda/SpaceCleaning/SpaceCleaningListingPrefetcher.h"
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningScanOpen.h"
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningScanPathText.h"
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningScanWorker.h"
@@ -176,25 +175,11 @@ void scanScope(SpaceCleaningScanWorker &worker, const SpaceCleaningScope &scope)
             {canonical,
              SpaceCleaningAncestorChain{}.appending(SpaceCleaningPathIdentity{canonical, *canonicalIdentity}), 0,
              nullptr}};
-        // With a second core the folders waiting on the stack are read ahead there, while this thread judges what
-        // the folders already read hold.
-        std::optional<SpaceCleaningListingPrefetcher> ahead;
-        if (worker.metadata.mayReadAhead && SpaceCleaningVerificationPool::defaultThreadCount() >= 2)
-            ahead.emplace(std::max(worker.options.maximumEntries, worker.options.maximumBulkEntries) + 1,
-                          worker.options.maximumDepth);
         while (!stack.empty()) {
             auto entry = std::move(stack.back());
             stack.pop_back();
-            if (ahead)
-                worker.readAhead = ahead->take();
-            const std::size_t below = stack.size();
-            const bool goOn = worker.expand(entry, scope, *canonicalIdentity, stack);
-            worker.readAhead.reset();
-            if (!goOn)
+            if (!worker.expand(entry, scope, *canonicalIdentity, stack))
                 break;
-            if (ahead)
-                for (std::size_t index = below; index < stack.size(); ++index)
-                    ahead->pushed(stack[index]);
         }
     }
     worker.visitedRoots.push_back(canonicalPath);

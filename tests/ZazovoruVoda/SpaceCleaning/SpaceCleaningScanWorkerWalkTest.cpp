@@ -3,7 +3,6 @@
 #include "tests/Support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
-#include <sched.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -167,70 +166,6 @@ TEST_F(WalkFixture, ATreeDeeperThanTheHeldFoldersIsWalkedWholeAndLeavesNoDescrip
     EXPECT_EQ(found(report), expected);
     EXPECT_TRUE(report.issues.empty());
     EXPECT_EQ(openDescriptors(), descriptors);
-}
-
-// With a second core the folders waiting on the walk's stack are read ahead on another thread. What the walk finds,
-// and in which order, is the same as when one core reads every folder itself: many siblings (more than are read
-// ahead at once), nesting, empty folders and a folder reached through a link in the tree.
-TEST_F(WalkFixture, FoldersReadAheadYieldTheFindingsOfAWalkOnOneCore)
-{
-    std::set<std::string> written;
-    const auto add = [&](const std::string &relative) {
-        write(relative);
-        written.insert(relative);
-    };
-    for (int group = 0; group < 6; ++group)
-        for (int folder = 0; folder < 30; ++folder)
-            for (int file = 0; file < (folder % 4); ++file)
-                add("Tree/g" + std::to_string(group) + "/f" + std::to_string(folder) + "/n" + std::to_string(file) +
-                    ".txt");
-    add("Tree/g0/f1/deeper/still/last.txt");
-    fs::create_directories(home() / "Tree/g2/empty");
-    fs::create_directory_symlink(home() / "Tree/g1", home() / "Tree/g3/link-to-g1");
-    const auto scanOn = [&](int cores) {
-        cpu_set_t previous;
-        CPU_ZERO(&previous);
-        EXPECT_EQ(::sched_getaffinity(0, sizeof previous, &previous), 0);
-        cpu_set_t confined;
-        CPU_ZERO(&confined);
-        for (int core = 0, chosen = 0; core < CPU_SETSIZE && chosen < cores; ++core)
-            if (CPU_ISSET(core, &previous)) {
-                CPU_SET(core, &confined);
-                ++chosen;
-            }
-        EXPECT_EQ(::sched_setaffinity(0, sizeof confined, &confined), 0);
-        auto report = scan("Tree", 32, [](const SpaceCleaningProgress &) {});
-        ::sched_setaffinity(0, sizeof previous, &previous);
-        return report;
-    };
-    cpu_set_t allowed;
-    CPU_ZERO(&allowed);
-    ASSERT_EQ(::sched_getaffinity(0, sizeof allowed, &allowed), 0);
-    if (CPU_COUNT(&allowed) < 2)
-        GTEST_SKIP() << "needs two cores to read ahead";
-    const std::size_t descriptors = openDescriptors();
-    const auto alone = scanOn(1);
-    const auto ahead = scanOn(2);
-    EXPECT_EQ(openDescriptors(), descriptors);
-    const auto foundAhead = found(ahead);
-    EXPECT_TRUE(std::includes(foundAhead.begin(), foundAhead.end(), written.begin(), written.end()));
-    ASSERT_EQ(ahead.candidates.size(), alone.candidates.size());
-    for (std::size_t index = 0; index < alone.candidates.size(); ++index) {
-        const auto &left = alone.candidates[index];
-        const auto &right = ahead.candidates[index];
-        EXPECT_EQ(right.url, left.url);
-        EXPECT_EQ(right.identity, left.identity);
-        EXPECT_EQ(right.ancestorIdentities, left.ancestorIdentities) << left.url.path();
-        EXPECT_EQ(right.rootIdentity, left.rootIdentity);
-        EXPECT_EQ(right.logicalBytes, left.logicalBytes);
-        EXPECT_EQ(right.group, left.group);
-    }
-    ASSERT_EQ(ahead.issues.size(), alone.issues.size());
-    for (std::size_t index = 0; index < alone.issues.size(); ++index) {
-        EXPECT_EQ(ahead.issues[index].url, alone.issues[index].url);
-        EXPECT_EQ(ahead.issues[index].kind, alone.issues[index].kind);
-    }
-    EXPECT_EQ(ahead.checkedEntries, alone.checkedEntries);
 }
 
 } // namespace SpaceCleaningScanWorkerWalkTestCases
