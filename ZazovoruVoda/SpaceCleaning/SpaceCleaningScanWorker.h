@@ -272,7 +272,6 @@ public:
     /// parent's listing found (`entry.ancestors.back()`); otherwise by its path, refusing links. `held` receives the
     /// open folder when `hold` is set and the listing succeeded. A folder of a development root (`development`)
     /// keeps as many entries as that root's own budget can still count, not the phase's.
-
     std::optional<std::vector<ListedEntry>> listEntries(const StackEntry &entry, const SpaceCleaningScope &scope,
                                                         bool hold, std::shared_ptr<const HeldFolder> &held,
                                                         bool development = false);
