@@ -427,7 +427,7 @@ CleaningItemDisplay CleaningItemDisplay::fromCandidate(const ZazovoruVoda::Space
     }
     // The folder's path is the stored path up to its last slash: taken as it stands rather than made into an
     // address and back, once for every row of a scan.
-    const std::string &path = candidate.url.path();
+    const std::string_view path = candidate.url.path();
     const std::size_t slash = path.rfind('/');
     if (path.size() > 1 && slash != std::string::npos && path.front() == '/' && path.back() != '/')
         row.subtitle = slash == 0 ? std::string("/") : path.substr(0, slash);

@@ -77,7 +77,7 @@ SpaceCleaningURL FakeSpaceCleaningFileOperator::moveToTrash(const SpaceCleaningU
         ++m_calls;
         return url;
     }
-    const std::filesystem::path item = url.path();
+    const std::filesystem::path item = url.path().str();
     if (!url.isFileURL() || !namesPlainly(item) || !liesBelow(item, root) ||
         (trashBelowRoot && !liesBelow(trashFolder, root)))
         refuseItem(url);

@@ -2,98 +2,160 @@
 
 namespace ZazovoruVoda {
 
+namespace {
+
+using Levels = std::vector<SpaceCleaningAncestorChain::value_type>;
+
+} // namespace
+
 SpaceCleaningAncestorChain::SpaceCleaningAncestorChain(std::initializer_list<value_type> levels)
-    : m_owned(levels.size() == 0 ? nullptr : std::make_unique<std::vector<value_type>>(levels))
+    : SpaceCleaningAncestorChain(Levels(levels))
 {
 }
 
 SpaceCleaningAncestorChain::SpaceCleaningAncestorChain(std::vector<value_type> levels)
-    : m_owned(levels.empty() ? nullptr : std::make_unique<std::vector<value_type>>(std::move(levels)))
 {
+    if (!levels.empty())
+        m_storage = reinterpret_cast<std::uintptr_t>(new Levels(std::move(levels))) | kOwnedMark;
 }
 
 SpaceCleaningAncestorChain::SpaceCleaningAncestorChain(const SpaceCleaningAncestorChain &other)
-    : m_tail(other.m_tail), m_owned(other.m_owned ? std::make_unique<std::vector<value_type>>(*other.m_owned) : nullptr)
+{
+    if (const Node *tail = other.node()) {
+        retain(tail);
+        m_storage = other.m_storage;
+    } else if (const Levels *levels = other.ownedLevels()) {
+        m_storage = reinterpret_cast<std::uintptr_t>(new Levels(*levels)) | kOwnedMark;
+    }
+}
+
+SpaceCleaningAncestorChain::SpaceCleaningAncestorChain(SpaceCleaningAncestorChain &&other) noexcept
+    : m_storage(std::exchange(other.m_storage, 0))
 {
 }
 
 SpaceCleaningAncestorChain &SpaceCleaningAncestorChain::operator=(const SpaceCleaningAncestorChain &other)
 {
     if (this != &other) {
-        m_tail = other.m_tail;
-        m_owned = other.m_owned ? std::make_unique<std::vector<value_type>>(*other.m_owned) : nullptr;
+        SpaceCleaningAncestorChain copy(other);
+        std::swap(m_storage, copy.m_storage);
     }
     return *this;
 }
 
-std::shared_ptr<const SpaceCleaningAncestorChain::Node> SpaceCleaningAncestorChain::shared() const
+SpaceCleaningAncestorChain &SpaceCleaningAncestorChain::operator=(SpaceCleaningAncestorChain &&other) noexcept
 {
-    if (m_tail || !m_owned || m_owned->empty())
-        return m_tail;
-    std::shared_ptr<const Node> tail;
-    for (const auto &level : *m_owned)
-        tail = std::make_shared<const Node>(Node{level, tail, (tail ? tail->size : 0) + 1});
+    if (this != &other) {
+        reset();
+        m_storage = std::exchange(other.m_storage, 0);
+    }
+    return *this;
+}
+
+SpaceCleaningAncestorChain::~SpaceCleaningAncestorChain()
+{
+    reset();
+}
+
+void SpaceCleaningAncestorChain::retain(const Node *node)
+{
+    node->references.fetch_add(1, std::memory_order_relaxed);
+}
+
+void SpaceCleaningAncestorChain::release(const Node *node)
+{
+    // Up the levels one by one, not by recursion: a level goes with its last holder, and then its parent may too.
+    while (node != nullptr && node->references.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+        const Node *parent = node->parent;
+        delete node;
+        node = parent;
+    }
+}
+
+void SpaceCleaningAncestorChain::reset()
+{
+    if (const Node *tail = node())
+        release(tail);
+    else
+        delete ownedLevels();
+    m_storage = 0;
+}
+
+const SpaceCleaningAncestorChain::Node *SpaceCleaningAncestorChain::shared() const
+{
+    if (const Node *tail = node()) {
+        retain(tail);
+        return tail;
+    }
+    const Levels *levels = ownedLevels();
+    if (levels == nullptr)
+        return nullptr;
+    const Node *tail = nullptr;
+    for (const auto &level : *levels)
+        tail = new Node{level, tail, (tail != nullptr ? tail->size : 0) + 1};
     return tail;
 }
 
 SpaceCleaningAncestorChain SpaceCleaningAncestorChain::appending(value_type folder) const
 {
-    auto parent = shared();
-    const size_type size = (parent ? parent->size : 0) + 1;
+    const Node *parent = shared();
+    const size_type size = (parent != nullptr ? parent->size : 0) + 1;
     SpaceCleaningAncestorChain chain;
-    chain.m_tail = std::make_shared<const Node>(Node{std::move(folder), std::move(parent), size});
+    // The new level takes over the reference `shared` gave.
+    chain.m_storage = reinterpret_cast<std::uintptr_t>(new Node{std::move(folder), parent, size});
     return chain;
 }
 
 SpaceCleaningAncestorChain::const_reference SpaceCleaningAncestorChain::operator[](size_type index) const
 {
-    if (!m_tail)
-        return (*m_owned)[index];
-    const Node *node = m_tail.get();
-    for (size_type steps = node->size - 1 - index; steps > 0; --steps)
-        node = node->parent.get();
-    return node->value;
+    const Node *tail = node();
+    if (tail == nullptr)
+        return (*ownedLevels())[index];
+    for (size_type steps = tail->size - 1 - index; steps > 0; --steps)
+        tail = tail->parent;
+    return tail->value;
 }
 
 std::vector<SpaceCleaningAncestorChain::value_type> &SpaceCleaningAncestorChain::owned()
 {
-    if (m_tail) {
-        m_owned = std::make_unique<std::vector<value_type>>(toVector());
-        m_tail.reset();
-    } else if (!m_owned) {
-        m_owned = std::make_unique<std::vector<value_type>>();
+    if (node() != nullptr) {
+        auto *levels = new Levels(toVector());
+        reset();
+        m_storage = reinterpret_cast<std::uintptr_t>(levels) | kOwnedMark;
+    } else if (m_storage == 0) {
+        m_storage = reinterpret_cast<std::uintptr_t>(new Levels()) | kOwnedMark;
     }
-    return *m_owned;
+    return *ownedLevels();
 }
 
 void SpaceCleaningAncestorChain::clear()
 {
-    m_tail.reset();
-    m_owned.reset();
+    reset();
 }
 
 std::vector<SpaceCleaningAncestorChain::value_type> SpaceCleaningAncestorChain::toVector() const
 {
-    if (!m_tail)
-        return m_owned ? *m_owned : std::vector<value_type>();
-    std::vector<value_type> levels(m_tail->size);
+    const Node *tail = node();
+    if (tail == nullptr)
+        return ownedLevels() != nullptr ? *ownedLevels() : Levels();
+    Levels levels(tail->size);
     size_type index = levels.size();
-    for (const Node *node = m_tail.get(); node != nullptr; node = node->parent.get())
-        levels[--index] = node->value;
+    for (const Node *level = tail; level != nullptr; level = level->parent)
+        levels[--index] = level->value;
     return levels;
 }
 
 bool operator==(const SpaceCleaningAncestorChain &left, const SpaceCleaningAncestorChain &right)
 {
-    if (left.m_tail && left.m_tail == right.m_tail)
+    const SpaceCleaningAncestorChain::Node *a = left.node();
+    const SpaceCleaningAncestorChain::Node *b = right.node();
+    if (a != nullptr && a == b)
         return true;
     if (left.size() != right.size())
         return false;
     // Compare innermost first: chains of one scan differ there, and the shared levels above often are one node.
-    if (left.m_tail && right.m_tail) {
-        const SpaceCleaningAncestorChain::Node *a = left.m_tail.get();
-        const SpaceCleaningAncestorChain::Node *b = right.m_tail.get();
-        for (; a != nullptr && a != b; a = a->parent.get(), b = b->parent.get())
+    if (a != nullptr && b != nullptr) {
+        for (; a != nullptr && a != b; a = a->parent, b = b->parent)
             if (!(a->value == b->value))
                 return false;
         return true;

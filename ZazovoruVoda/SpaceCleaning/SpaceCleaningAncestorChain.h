@@ -2,10 +2,12 @@
 
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningPathIdentity.h"
 
+#include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <initializer_list>
 #include <iterator>
-#include <memory>
+#include <utility>
 #include <vector>
 
 namespace ZazovoruVoda {
@@ -101,20 +103,25 @@ public:
     SpaceCleaningAncestorChain(std::initializer_list<value_type> levels);
     SpaceCleaningAncestorChain(std::vector<value_type> levels);
     SpaceCleaningAncestorChain(const SpaceCleaningAncestorChain &other);
-    SpaceCleaningAncestorChain(SpaceCleaningAncestorChain &&other) noexcept = default;
+    SpaceCleaningAncestorChain(SpaceCleaningAncestorChain &&other) noexcept;
     SpaceCleaningAncestorChain &operator=(const SpaceCleaningAncestorChain &other);
-    SpaceCleaningAncestorChain &operator=(SpaceCleaningAncestorChain &&other) noexcept = default;
-    ~SpaceCleaningAncestorChain() = default;
+    SpaceCleaningAncestorChain &operator=(SpaceCleaningAncestorChain &&other) noexcept;
+    ~SpaceCleaningAncestorChain();
 
     /// This chain with `folder` as a new innermost level; shares every level of this chain.
     SpaceCleaningAncestorChain appending(value_type folder) const;
 
-    size_type size() const { return m_tail ? m_tail->size : m_owned ? m_owned->size() : 0; }
+    size_type size() const
+    {
+        const Node *tail = node();
+        const std::vector<value_type> *levels = ownedLevels();
+        return tail != nullptr ? tail->size : levels != nullptr ? levels->size() : 0;
+    }
     bool empty() const { return size() == 0; }
     /// O(1) for the innermost level; walks up from it otherwise (chains are a few dozen levels at most).
     const_reference operator[](size_type index) const;
     const_reference front() const { return (*this)[0]; }
-    const_reference back() const { return m_tail ? m_tail->value : m_owned->back(); }
+    const_reference back() const { return node() != nullptr ? node()->value : ownedLevels()->back(); }
     const_iterator begin() const { return const_iterator(this, 0); }
     const_iterator end() const { return const_iterator(this, static_cast<difference_type>(size())); }
     const_iterator cbegin() const { return begin(); }
@@ -135,7 +142,7 @@ public:
     /// folder. Equal chains built apart answer false.
     bool sharesLevelsWith(const SpaceCleaningAncestorChain &other) const
     {
-        return m_tail != nullptr && m_tail == other.m_tail;
+        return node() != nullptr && node() == other.node();
     }
 
     /// The levels as a plain vector, outermost first.
@@ -144,21 +151,36 @@ public:
     friend bool operator==(const SpaceCleaningAncestorChain &left, const SpaceCleaningAncestorChain &right);
 
 private:
+    /// One shared level; holds a counted reference on its parent.
     struct Node
     {
         value_type value;
-        std::shared_ptr<const Node> parent;
+        const Node *parent = nullptr;
         size_type size = 0;
+        mutable std::atomic<std::size_t> references{1};
     };
+    /// Marks `m_storage` as the chain's own levels rather than a shared level.
+    static constexpr std::uintptr_t kOwnedMark = 1;
 
+    const Node *node() const
+    {
+        return (m_storage & kOwnedMark) == 0 ? reinterpret_cast<const Node *>(m_storage) : nullptr;
+    }
+    std::vector<value_type> *ownedLevels() const
+    {
+        return (m_storage & kOwnedMark) != 0 ? reinterpret_cast<std::vector<value_type> *>(m_storage & ~kOwnedMark)
+                                             : nullptr;
+    }
+    static void retain(const Node *node);
+    static void release(const Node *node);
+    void reset();
     std::vector<value_type> &owned();
-    std::shared_ptr<const Node> shared() const;
+    /// The innermost level as a shared node, with one reference for the caller; null for an empty chain.
+    const Node *shared() const;
 
-    /// The innermost level while the chain is shared; null once it owns `m_owned`.
-    std::shared_ptr<const Node> m_tail;
-    /// The chain's own levels; null while it is shared or empty. Kept behind a pointer: every finding of a scan holds
-    /// a chain, almost always a shared one, and an empty vector in each cost as much as the pointer to its levels.
-    std::unique_ptr<std::vector<value_type>> m_owned;
+    /// The innermost shared level, or (marked with `kOwnedMark`) the chain's own levels, or 0 when empty. One word:
+    /// every finding of a scan holds a chain, almost always a shared one.
+    std::uintptr_t m_storage = 0;
 };
 
 } // namespace ZazovoruVoda

@@ -52,10 +52,10 @@ Json SpaceCleaningCandidate::toJson() const
 {
     Json json = Json::object();
     json["id"] = encodeJson(id);
-    json["scopeID"] = encodeJson(scopeID);
+    json["scopeID"] = encodeJson(scopeID.get());
     json["url"] = encodeJson(url);
     json["rootURL"] = encodeJson(rootURL);
-    json["rootIdentity"] = encodeJson(rootIdentity);
+    json["rootIdentity"] = encodeJson(rootIdentity.get());
     json["identity"] = encodeJson(identity);
     json["ancestorIdentities"] = encodeJson(ancestorIdentities.toVector());
     json["kind"] = encodeJson(kind);

@@ -9,6 +9,7 @@
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningKind.h"
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningPathIdentity.h"
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningSharedText.h"
+#include "ZazovoruVoda/SpaceCleaning/SpaceCleaningSharedValue.h"
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningSimulatorDevice.h"
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningURL.h"
 
@@ -26,12 +27,13 @@ struct SpaceCleaningCandidate
 {
     /// New for every scan.
     Uuid id;
-    /// The scope whose walk found the item.
-    Uuid scopeID;
+    /// The scope whose walk found the item; a scan's findings of one scope share one copy.
+    SpaceCleaningSharedValue<Uuid> scopeID;
     SpaceCleaningURL url;
     /// The scan root the item was found under (the scope's folder, or its parent when the whole scope is the item).
     SpaceCleaningURL rootURL;
-    SpaceCleaningFileIdentity rootIdentity;
+    /// The same for every item under one root: a scan's findings share one copy (change it through `edit()`).
+    SpaceCleaningSharedValue<SpaceCleaningFileIdentity> rootIdentity;
     /// The item's own identity, read without following a final symbolic link.
     SpaceCleaningFileIdentity identity;
     /// Every directory from the root (first) down to the item's parent (last), one per level.

@@ -38,15 +38,21 @@ std::optional<std::string> asciiLowercased(std::string_view name)
     return lower;
 }
 
-bool isVirtualEnvironmentRoot(const std::string &path)
+/// `knownMarker` is whether the folder holds the marker, when the caller already read it.
+bool isVirtualEnvironmentRoot(const std::string &path, std::optional<bool> knownMarker)
 {
     // The marker first: a scan asks this of every folder it meets, and almost none has one.
-    struct ::stat marker
-    {
-    };
-    const std::string markerPath = path + "/pyvenv.cfg";
-    if (::lstat(markerPath.c_str(), &marker) != 0 || !S_ISREG(marker.st_mode))
-        return false;
+    if (knownMarker) {
+        if (!*knownMarker)
+            return false;
+    } else {
+        struct ::stat marker
+        {
+        };
+        const std::string markerPath = path + "/pyvenv.cfg";
+        if (::lstat(markerPath.c_str(), &marker) != 0 || !S_ISREG(marker.st_mode))
+            return false;
+    }
     struct ::stat status
     {
     };
@@ -115,7 +121,8 @@ std::optional<std::string> Lookup::reason(const SpaceCleaningURL &url,
             result = std::move(sentence);
             break;
         }
-        if (isVirtualEnvironmentRoot(current)) {
+        const bool told = m_markerKnown && current == m_markerFolder;
+        if (isVirtualEnvironmentRoot(current, told ? std::optional<bool>(m_markerPresent) : std::nullopt)) {
             result = std::string(kVirtualEnvironmentRoot);
             break;
         }
@@ -134,10 +141,17 @@ std::optional<std::string> Lookup::reason(const SpaceCleaningURL &url,
     return result;
 }
 
-bool Lookup::isInLastDirectory(const std::string &path) const
+void Lookup::knowMarker(std::string_view folder, bool present)
+{
+    m_markerFolder.assign(folder);
+    m_markerPresent = present;
+    m_markerKnown = true;
+}
+
+bool Lookup::isInLastDirectory(std::string_view path) const
 {
     const auto slash = path.rfind('/');
-    return slash != std::string::npos && slash > 0 && std::string_view(path).substr(0, slash) == m_lastDirectory->path;
+    return slash != std::string::npos && slash > 0 && path.substr(0, slash) == m_lastDirectory->path;
 }
 
 void Lookup::remember(const std::string &directory, const Verdict &verdict)

@@ -37,6 +37,11 @@ public:
     std::optional<std::string> reason(const SpaceCleaningURL &url,
                                       const std::optional<SpaceCleaningFileIdentity> &identity = std::nullopt);
 
+    /// Tells whether `folder` holds a regular file "pyvenv.cfg", read by the caller relative to a folder it holds
+    /// open, so the next walk reaching `folder` does not look the marker up by its whole path again. Only the last
+    /// folder told is remembered.
+    void knowMarker(std::string_view folder, bool present);
+
     /// Directory path → verdict, for every directory examined.
     const std::unordered_map<std::string, Verdict> &directories() const { return m_directories; }
 
@@ -51,10 +56,14 @@ private:
         std::size_t examinedChildren = 0;
     };
 
-    bool isInLastDirectory(const std::string &path) const;
+    bool isInLastDirectory(std::string_view path) const;
     void remember(const std::string &directory, const Verdict &verdict);
 
     std::optional<LastDirectory> m_lastDirectory;
+    /// The folder `knowMarker` was last told of, and its answer.
+    std::string m_markerFolder;
+    bool m_markerPresent = false;
+    bool m_markerKnown = false;
     /// Folder path → how many folders directly inside it have a verdict; only folders holding examined folders.
     std::unordered_map<std::string, std::size_t> m_examinedChildren;
 };

@@ -225,7 +225,7 @@ SpaceCleaningDirectorySize SpaceCleaningDirectorySizeScanner::measure(
         counter.result.cancelled = true;
         return finish(kCancelled);
     }
-    const std::string &path = directory.path();
+    const SpaceCleaningPathView path = directory.path();
     const auto fresh = SpaceCleaningFileIdentity::at(directory);
     std::string canonical;
     struct ::stat status

@@ -142,8 +142,8 @@ AncestorCheck checkAncestors(const SpaceCleaningCandidate &candidate, const Spac
         ancestors.back().url.path() != candidate.url.deletingLastPathComponent().path())
         return AncestorCheck::changed;
     const SpaceCleaningFileIdentity &first = ancestors.front().identity;
-    if (first.device != candidate.rootIdentity.device || first.inode != candidate.rootIdentity.inode ||
-        first.mode != candidate.rootIdentity.mode || fileType(first.mode) != S_IFDIR)
+    if (first.device != candidate.rootIdentity->device || first.inode != candidate.rootIdentity->inode ||
+        first.mode != candidate.rootIdentity->mode || fileType(first.mode) != S_IFDIR)
         return AncestorCheck::changed;
 
     for (std::size_t index = 0; index < ancestors.size(); ++index) {

@@ -2,6 +2,7 @@
 
 #include "ZazovoruVoda/Foundation/Text.h"
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningPathTests.h"
+#include "ZazovoruVoda/SpaceCleaning/SpaceCleaningScanPathText.h"
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningText.h"
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningURL.h"
 
@@ -31,11 +32,7 @@ template <std::size_t N> bool contains(const std::array<std::string_view, N> &li
     return std::find(list.begin(), list.end(), name) != list.end();
 }
 
-bool isWithin(std::string_view path, std::string_view root)
-{
-    return path == root ||
-           (path.size() > root.size() && path.compare(0, root.size(), root) == 0 && path[root.size()] == '/');
-}
+using SpaceCleaningScanPathText::isWithin;
 
 std::string parentOf(const std::string &path)
 {
@@ -101,7 +98,7 @@ std::optional<SpaceCleaningKind> SpaceCleaningLocationRules::bulkKind(const Spac
 {
     if (!url.isFileURL())
         return std::nullopt;
-    const std::string &path = url.path();
+    const SpaceCleaningPathView path = url.path();
     for (const auto &root : m_browserCacheRoots)
         if (isWithin(path, root))
             return SpaceCleaningKind::browserCache;
@@ -133,12 +130,15 @@ std::optional<SpaceCleaningKind> SpaceCleaningLocationRules::bulkKind(const Spac
     return std::nullopt;
 }
 
-bool SpaceCleaningLocationRules::touchesProtectedReleasePath(const std::string &path) const
+bool SpaceCleaningLocationRules::touchesProtectedReleasePath(std::string_view path) const
 {
     for (const auto &release : m_protectedReleasePaths) {
         if (release.empty())
             continue;
-        if (isWithin(path, release) || release.rfind(path + "/", 0) == 0)
+        // The release path lies below `path` ("path/..."), compared in place.
+        const bool below =
+            release.size() > path.size() && release.compare(0, path.size(), path) == 0 && release[path.size()] == '/';
+        if (isWithin(path, release) || below)
             return true;
     }
     return false;
@@ -148,7 +148,7 @@ bool SpaceCleaningLocationRules::isReleaseArchiveLocation(const SpaceCleaningURL
 {
     if (!url.isFileURL())
         return false;
-    const std::string &path = url.path();
+    const SpaceCleaningPathView path = url.path();
     if (touchesProtectedReleasePath(path))
         return true;
     // A plain-ASCII path lowers byte by byte, so its two markers are searched in place without a lowered copy;
@@ -203,10 +203,11 @@ std::string SpaceCleaningLocationRules::buildOutputLabel(const SpaceCleaningURL 
     const SpaceCleaningURL base =
         kind == SpaceCleaningBuildOutputs::Kind::swiftPackage ? url.deletingLastPathComponent() : url;
     const std::string developer = m_homePrefix + "/Developer";
-    const std::string &basePath = base.path();
+    const SpaceCleaningPathView basePath = base.path();
     const bool belowDeveloper = basePath.size() > developer.size() && isWithin(basePath, developer);
     const std::string &prefix = belowDeveloper ? developer : m_homePath;
-    const std::string rest = prefix.size() < basePath.size() ? basePath.substr(prefix.size()) : std::string();
+    const std::string rest =
+        prefix.size() < basePath.size() ? std::string(basePath.substr(prefix.size())) : std::string();
     auto parts = SpaceCleaningText::splitDroppingEmpty(rest, '/');
     if (parts.size() > 4)
         parts.erase(parts.begin(), parts.end() - 4);

@@ -61,7 +61,7 @@ public:
     const std::unordered_map<std::string, bool> &gitWorkTreeCache() const { return m_gitWorkTreeCache; }
 
 private:
-    bool touchesProtectedReleasePath(const std::string &path) const;
+    bool touchesProtectedReleasePath(std::string_view path) const;
 
     std::string m_homePath;
     /// The home path, or "" when it is "/".

@@ -31,7 +31,7 @@ bool endsWith(std::string_view text, std::string_view suffix)
 
 bool isOutsideSystemLocations(const SpaceCleaningURL &url)
 {
-    const std::string &path = url.isFileURL() ? url.path() : std::string();
+    const std::string_view path = url.path();
     if (path == "/")
         return false;
     for (const auto location : kSystemLocations) {

@@ -99,7 +99,7 @@ bool canonicalPath(const std::string &path, std::string &resolved)
 }
 
 /// The forms realpath(3) would rewrite even when no link is involved fail this.
-bool isPlainAbsolutePath(const std::string &path)
+bool isPlainAbsolutePath(std::string_view path)
 {
     if (path.empty() || path.front() != '/')
         return false;

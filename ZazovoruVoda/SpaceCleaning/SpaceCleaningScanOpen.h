@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <string>
+#include <string_view>
 
 namespace ZazovoruVoda::SpaceCleaningScanOpen {
 
@@ -23,7 +24,7 @@ int openSubdirectory(const std::string &name, int directoryDescriptor);
 int openLocationRefusingLinks(const std::string &path);
 
 /// Absolute, without empty, "." or ".." components and without a trailing slash ("/" itself is fine).
-bool isPlainAbsolutePath(const std::string &path);
+bool isPlainAbsolutePath(std::string_view path);
 
 /// `isCanonical(path)` and, when it holds, the status of the object there read without following a final link, in
 /// one walk of the path where the kernel has openat2. False when the path is not canonical or cannot be read.

@@ -21,13 +21,13 @@ inline std::string lowered(std::string text)
     return text;
 }
 
-inline bool startsWith(const std::string &text, const std::string &prefix)
+inline bool startsWith(std::string_view text, std::string_view prefix)
 {
     return text.size() >= prefix.size() && text.compare(0, prefix.size(), prefix) == 0;
 }
 
 /// The path is the root itself or lies below it (a sibling with a longer name is not within).
-inline bool isWithin(const std::string &path, const std::string &root)
+inline bool isWithin(std::string_view path, std::string_view root)
 {
     // Compared in place: scans ask this for every entry against every known root.
     return path == root ||
@@ -35,16 +35,16 @@ inline bool isWithin(const std::string &path, const std::string &root)
 }
 
 /// The containing folder's path; "/" for a top-level path or a path without a slash.
-inline std::string parentPath(const std::string &path)
+inline std::string parentPath(std::string_view path)
 {
     const auto slash = path.rfind('/');
     if (slash == std::string::npos || slash == 0)
         return "/";
-    return path.substr(0, slash);
+    return std::string(path.substr(0, slash));
 }
 
 /// `parentPath(path) == folder`, compared in place: judging asks it several times for every item.
-inline bool hasParent(const std::string &path, const std::string &folder)
+inline bool hasParent(std::string_view path, std::string_view folder)
 {
     const auto slash = path.rfind('/');
     if (slash == std::string::npos || slash == 0)
@@ -53,7 +53,7 @@ inline bool hasParent(const std::string &path, const std::string &folder)
 }
 
 /// `isWithin(path, base + "/" + relative)` without building the root's text.
-inline bool isWithinJoined(const std::string &path, const std::string &base, std::string_view relative)
+inline bool isWithinJoined(std::string_view path, std::string_view base, std::string_view relative)
 {
     const std::size_t rootSize = base.size() + 1 + relative.size();
     if (path.size() < rootSize || path.compare(0, base.size(), base) != 0 || path[base.size()] != '/' ||

@@ -127,7 +127,7 @@ void SpaceCleaningScanWorker::emitProgress(const SpaceCleaningScope *scope, cons
         snapshot.currentScopeID.reset();
     if (url != nullptr && url->isFileURL()) {
         // Cut from the path directly; building parent URLs for it would cost more still.
-        const std::string &path = url->path();
+        const std::string_view path = url->path();
         const auto slash = path.rfind('/');
         if (path == "/" || slash == std::string::npos) {
             assign(snapshot.currentPath, path);

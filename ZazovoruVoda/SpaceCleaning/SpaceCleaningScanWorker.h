@@ -8,6 +8,7 @@
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningContext.h"
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningDevelopmentPolicy.h"
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningFileIdentity.h"
+#include "ZazovoruVoda/SpaceCleaning/SpaceCleaningFolderReading.h"
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningIdentitySet.h"
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningIssue.h"
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningKnownLocation.h"
@@ -19,6 +20,7 @@
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningProgress.h"
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningScanPreparation.h"
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningScope.h"
+#include "ZazovoruVoda/SpaceCleaning/SpaceCleaningSharedValue.h"
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningSimulators.h"
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningStage.h"
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningURL.h"
@@ -229,11 +231,11 @@ public:
     // Classification and its path tests.
     SpaceCleaningClassification classify(const SpaceCleaningURL &url, const SpaceCleaningFileIdentity &identity);
     bool isUnderHome(const SpaceCleaningURL &url, const std::string &relativePath) const;
-    bool isUnderHomePath(const std::string &path, const std::string &relativePath) const;
+    bool isUnderHomePath(std::string_view path, const std::string &relativePath) const;
     /// The path lies in (or is) the user's named folder; false when that folder is switched off.
-    bool isInUserDirectory(const std::string &path, XdgUserDirectories::Key key) const;
+    bool isInUserDirectory(std::string_view path, XdgUserDirectories::Key key) const;
     /// The path lies in (or is) the build cache of ccache, the counterpart of a derived-data folder.
-    bool isInCompilerCache(const std::string &path) const;
+    bool isInCompilerCache(std::string_view path) const;
     /// The URL is ccache's cache folder itself and holds only what ccache keeps there: one item, verified whole.
     bool isCompilerCacheFolder(const SpaceCleaningURL &url) const;
     /// Installer media by extension: ".deb" and ".rpm", and the downloaded kinds (".AppImage", ".flatpakref",
@@ -324,6 +326,10 @@ public:
 
     /// The one shared copy of a sentence in this run's findings.
     SpaceCleaningSharedText sharedText(const std::string &text);
+    /// The one shared copy of a root identity in this run's findings; items of one root come one after another.
+    SpaceCleaningSharedValue<SpaceCleaningFileIdentity> sharedRootIdentity(const SpaceCleaningFileIdentity &identity);
+    /// The same for a scope's identifier.
+    SpaceCleaningSharedValue<Uuid> sharedScopeID(const Uuid &scopeID);
 
     /// A new random (version 4) identifier for a finding. Drawn from a buffer the system generator fills a few
     /// hundred at a time: one generator call per finding costs more than judging a small file.
@@ -337,15 +343,12 @@ private:
     std::size_t m_randomOffset = 0;
     /// Every sentence the run's findings carry, once.
     std::unordered_map<std::string, SpaceCleaningSharedText> m_texts;
-    /// The getdents64 buffer `listEntries` reads every folder into, and the names it keeps from it.
+    /// The root identity the last finding carried.
+    SpaceCleaningSharedValue<SpaceCleaningFileIdentity> m_rootIdentity;
+    SpaceCleaningSharedValue<Uuid> m_scopeID;
+    /// The getdents64 buffer `listEntries` reads every folder into, and what it read there.
     std::vector<char> m_listingBuffer;
-    struct ListedName
-    {
-        std::string name;
-        unsigned char type = 0;
-        std::optional<SpaceCleaningFileIdentity> identity;
-    };
-    std::vector<ListedName> m_listedNames;
+    SpaceCleaningFolderReading m_reading;
     /// Answers `knownRoot` for the items of one folder after another.
     SpaceCleaningKnownRootFinder m_knownRootFinder;
     /// The path rules of cleanable locations; holds the Git work-tree cache of this run.

@@ -44,6 +44,21 @@ SpaceCleaningSharedText SpaceCleaningScanWorker::sharedText(const std::string &t
     return m_texts.emplace(text, SpaceCleaningSharedText(text)).first->second;
 }
 
+SpaceCleaningSharedValue<SpaceCleaningFileIdentity>
+SpaceCleaningScanWorker::sharedRootIdentity(const SpaceCleaningFileIdentity &identity)
+{
+    if (m_rootIdentity.get() != identity)
+        m_rootIdentity = identity;
+    return m_rootIdentity;
+}
+
+SpaceCleaningSharedValue<Uuid> SpaceCleaningScanWorker::sharedScopeID(const Uuid &scopeID)
+{
+    if (m_scopeID.get() != scopeID)
+        m_scopeID = scopeID;
+    return m_scopeID;
+}
+
 std::optional<SpaceCleaningCandidate> SpaceCleaningScanWorker::candidate(const SpaceCleaningURL &url,
                                                                          const SpaceCleaningFileIdentity &identity,
                                                                          const SpaceCleaningScope &scope,
@@ -231,10 +246,10 @@ std::optional<SpaceCleaningCandidate> SpaceCleaningScanWorker::candidate(const S
         classification.testable = false;
     SpaceCleaningCandidate result;
     result.id = newIdentifier();
-    result.scopeID = scope.id;
+    result.scopeID = sharedScopeID(scope.id);
     result.url = url;
     result.rootURL = root;
-    result.rootIdentity = rootIdentity;
+    result.rootIdentity = sharedRootIdentity(rootIdentity);
     result.identity = identity;
     result.ancestorIdentities = ancestors;
     result.kind = classification.kind;

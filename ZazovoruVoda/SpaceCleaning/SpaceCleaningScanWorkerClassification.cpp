@@ -52,7 +52,7 @@ std::string uppercased(std::string text)
 
 } // namespace
 
-bool SpaceCleaningScanWorker::isInUserDirectory(const std::string &path, XdgUserDirectories::Key key) const
+bool SpaceCleaningScanWorker::isInUserDirectory(std::string_view path, XdgUserDirectories::Key key) const
 {
     // The folders of `places.userDirectoryPaths(key)`, read in place: classification asks this for every item.
     if (const auto &first = places.userDirectory(key); first && isWithin(path, *first))
@@ -66,7 +66,7 @@ bool SpaceCleaningScanWorker::isInstallerMediaExtension(const std::string &exten
     return isInstallerPackageExtension(extension) || isDownloadedInstallerExtension(extension);
 }
 
-bool SpaceCleaningScanWorker::isInCompilerCache(const std::string &path) const
+bool SpaceCleaningScanWorker::isInCompilerCache(std::string_view path) const
 {
     return isWithin(path, m_rules->compilerCacheRoot());
 }
@@ -77,7 +77,7 @@ bool SpaceCleaningScanWorker::isCompilerCacheFolder(const SpaceCleaningURL &url)
            SpaceCleaningBuildOutputs::isCompilerCache(url);
 }
 
-bool SpaceCleaningScanWorker::isUnderHomePath(const std::string &path, const std::string &relativePath) const
+bool SpaceCleaningScanWorker::isUnderHomePath(std::string_view path, const std::string &relativePath) const
 {
     // isWithin(path, homePrefix() + "/" + relativePath), compared in place: judging asks this a dozen
     // times per item, and building the root text each time cost more than the answer.
@@ -105,7 +105,7 @@ std::optional<SpaceCleaningBuildOutputs::Kind> SpaceCleaningScanWorker::buildOut
 {
     // The place and the name settle most items without the disk; only the answers that read it are kept, so the
     // cache holds build outputs, not every item of the scan.
-    const std::string &path = url.path();
+    const SpaceCleaningPathView path = url.path();
     // Applications' own folders hold no projects: a "build" folder there is theirs.
     if (isWithin(path, places.cacheHome) || isWithin(path, places.dataHome) || isWithin(path, places.configHome) ||
         isWithin(path, places.stateHome))
@@ -126,7 +126,7 @@ std::optional<SpaceCleaningBuildOutputs::Kind> SpaceCleaningScanWorker::buildOut
 
 bool SpaceCleaningScanWorker::isPackage(const SpaceCleaningURL &url) const
 {
-    const std::string &path = url.path();
+    const SpaceCleaningPathView path = url.path();
     if (hasParent(path, generalCachesPath))
         return false;
     // Linux has no package bit in its file metadata; the extension list is the whole test.
@@ -149,14 +149,14 @@ bool SpaceCleaningScanWorker::isInsidePackage(const SpaceCleaningURL &url) const
 
 bool SpaceCleaningScanWorker::isInstalledApplicationLocation(const SpaceCleaningURL &url) const
 {
-    const std::string &path = url.path();
+    const SpaceCleaningPathView path = url.path();
     return isWithin(path, "/Applications") || isWithin(path, "/System/Applications") ||
            isUnderHomePath(path, "Applications");
 }
 
 bool SpaceCleaningScanWorker::touchesRunningExecutable(const SpaceCleaningURL &url) const
 {
-    const std::string &path = url.path();
+    const SpaceCleaningPathView path = url.path();
     for (const auto &running : runningPaths)
         if (path == running || startsWith(path, running + "/") || startsWith(running, path + "/"))
             return true;
@@ -165,7 +165,7 @@ bool SpaceCleaningScanWorker::touchesRunningExecutable(const SpaceCleaningURL &u
 
 bool SpaceCleaningScanWorker::isRelatedToolRunning(const SpaceCleaningURL &url)
 {
-    const std::string &path = url.path();
+    const SpaceCleaningPathView path = url.path();
     const auto toolActive = [&](std::initializer_list<const char *> names) {
         return std::any_of(names.begin(), names.end(),
                            [&](const char *name) { return context.activeToolNames.count(name) != 0; });
@@ -190,9 +190,8 @@ bool SpaceCleaningScanWorker::isRelatedToolRunning(const SpaceCleaningURL &url)
                            [&](const std::string &identifier) { return startsWith(identifier, prefix); });
     };
     if (isWithin(path, generalCachesPath) && path != generalCachesPath) {
-        const std::string first =
-            path.substr(generalCachesPath.size() + 1,
-                        path.find('/', generalCachesPath.size() + 1) - (generalCachesPath.size() + 1));
+        const std::string first(path.substr(generalCachesPath.size() + 1, path.find('/', generalCachesPath.size() + 1) -
+                                                                              (generalCachesPath.size() + 1)));
         if (runningBundleIdentifiers.count(lowered(first)) != 0)
             return true;
     }
@@ -248,7 +247,7 @@ SpaceCleaningClassification SpaceCleaningScanWorker::classify(const SpaceCleanin
 {
     using Kind = SpaceCleaningKind;
     using Group = SpaceCleaningGroup;
-    const std::string &path = url.path();
+    const SpaceCleaningPathView path = url.path();
     const std::string extension = lowered(url.pathExtension());
     const bool isDirectory = identity.isDirectory();
     const bool isRegular = identity.isRegularFile();

@@ -104,7 +104,7 @@ SpaceCleaningScanWorker::ItemCheck SpaceCleaningScanWorker::checkItem(const Pend
 namespace {
 
 /// The name of `path` inside `folder` when `path` is exactly one plain component below it; empty otherwise.
-std::string_view childName(const std::string &path, const std::string &folder)
+std::string_view childName(std::string_view path, std::string_view folder)
 {
     const std::size_t start = folder == "/" ? 1 : folder.size() + 1;
     if (path.size() <= start || path.compare(0, folder.size(), folder) != 0 ||
@@ -122,11 +122,11 @@ bool levelsLieOnOnePath(const SpaceCleaningAncestorChain &ancestors)
 {
     if (ancestors.empty())
         return false;
-    const std::string &innermost = ancestors.back().url.path();
+    const SpaceCleaningPathView innermost = ancestors.back().url.path();
     if (!SpaceCleaningScanOpen::isPlainAbsolutePath(innermost))
         return false;
     for (std::size_t level = 0; level + 1 < ancestors.size(); ++level) {
-        const std::string &path = ancestors[level].url.path();
+        const std::string_view path = ancestors[level].url.path();
         const bool prefix =
             path == "/" || (innermost.size() > path.size() && innermost.compare(0, path.size(), path) == 0 &&
                             innermost[path.size()] == '/');
@@ -175,7 +175,7 @@ public:
                 if (descriptor < 0 && errno == ENOSYS)
                     return Result::unsupported;
             } else {
-                descriptor = openBelow(m_levels.back().descriptor, m_levels.back().path->size(), wanted.url.path());
+                descriptor = openBelow(m_levels.back().descriptor, m_levels.back().path.size(), wanted.url.path());
             }
             if (descriptor < 0)
                 return Result::changed;
@@ -189,7 +189,7 @@ public:
                 ::close(descriptor);
                 return Result::changed;
             }
-            m_levels.push_back(Level{&wanted.url.path(), wanted.identity.device, wanted.identity.inode, descriptor});
+            m_levels.push_back(Level{wanted.url.path(), wanted.identity.device, wanted.identity.inode, descriptor});
         }
         // Deep chains keep their outer levels and the innermost open, not every level between: each of the pool's
         // threads holds at most kHeldLevels + 1 descriptors, however deep the tree.
@@ -207,7 +207,7 @@ private:
     struct Level
     {
         /// The level's path, owned by the chain of an item of this call, which outlives it.
-        const std::string *path = nullptr;
+        SpaceCleaningPathView path;
         std::uint64_t device = 0;
         std::uint64_t inode = 0;
         int descriptor = -1;
@@ -215,7 +215,7 @@ private:
         bool matches(const SpaceCleaningPathIdentity &level) const
         {
             return device == level.identity.device && inode == level.identity.inode &&
-                   (path == &level.url.path() || *path == level.url.path());
+                   (path.data() == level.url.path().data() || path == level.url.path());
         }
     };
 
@@ -268,8 +268,8 @@ private:
 bool levelsNest(const SpaceCleaningAncestorChain &ancestors)
 {
     for (std::size_t level = 1; level < ancestors.size(); ++level) {
-        const std::string &outer = ancestors[level - 1].url.path();
-        const std::string &inner = ancestors[level].url.path();
+        const std::string_view outer = ancestors[level - 1].url.path();
+        const std::string_view inner = ancestors[level].url.path();
         const bool inside = outer == "/" ? inner.size() > 1
                                          : inner.size() > outer.size() + 1 &&
                                                inner.compare(0, outer.size(), outer) == 0 && inner[outer.size()] == '/';
@@ -449,7 +449,7 @@ SpaceCleaningScanWorker::Measurement SpaceCleaningScanWorker::measure(const Spac
                 result.developmentContent = true;
                 continue;
             }
-            const std::string relative = entry.path().substr(folderPath == "/" ? 1 : folderPath.size() + 1);
+            const std::string relative(entry.path().substr(folderPath == "/" ? 1 : folderPath.size() + 1));
             hasher.update(fingerprintLine(relative, *entryIdentity));
             if (const auto flags = flagsOf(entry); flags && (*flags & kDatalessFlag) != 0) {
                 result.cloudContent = true;

@@ -47,19 +47,6 @@ std::string composedKey(const std::string &name)
     return result;
 }
 
-/// The layout getdents64(2) fills its buffer with.
-struct LinuxDirectoryEntry
-{
-    std::uint64_t inode;
-    std::int64_t offset;
-    unsigned short length;
-    unsigned char type;
-    char name[1];
-};
-
-/// Buffer of one getdents64 call: a few hundred names a call instead of readdir's dozens.
-constexpr std::size_t kListingBufferBytes = 64 * 1024;
-
 /// Folders are held open for their subfolders down to this depth, one descriptor per level at most; deeper ones
 /// are opened by their path as the root is, so a deep tree never runs the process out of descriptors.
 constexpr std::int64_t kHeldFolderDepth = 48;
@@ -87,133 +74,59 @@ SpaceCleaningScanWorker::listEntries(const StackEntry &stacked, const SpaceClean
         return std::nullopt;
     if (!directory.isFileURL() || !SpaceCleaningScanOpen::isPlainAbsolutePath(directory.path()))
         return std::nullopt;
-    const std::string &path = directory.path();
-    // Below a held parent the folder is opened by its name in the parent, refusing a link there: the parent was
-    // reached through no link, so neither is the folder, and no component of its path is resolved again. The walk's
-    // root is opened by its path, refusing a link in any component. On success the path was canonical either way;
-    // only a failure asks again, and a folder that is no longer canonical (gone, or a link swapped in) is passed
-    // over without an issue.
+    const std::string path = directory.path();
     const HeldFolder *parent = stacked.parent.get();
     const std::string name = parent ? directory.lastPathComponent() : std::string();
-    const int descriptor =
-        parent ? SpaceCleaningScanOpen::openSubdirectory(name, parent->descriptor()) : openDirectory(path);
-    if (descriptor < 0) {
-        const int error = errno;
-        if (!canonicalEquals(path))
-            return std::nullopt;
-        issue(error == EACCES || error == EPERM ? SpaceCleaningIssueKind::permissionDenied
-                                                : SpaceCleaningIssueKind::unreadable,
-              "无法读取目录，本次未扫描其中内容。");
-        return std::nullopt;
-    }
-    struct Closer
-    {
-        int descriptor;
-        ~Closer()
-        {
-            if (descriptor >= 0)
-                ::close(descriptor);
-        }
-    } closer{descriptor};
-    struct ::stat status
-    {
-    };
-    if (::fstat(descriptor, &status) != 0) {
-        issue(SpaceCleaningIssueKind::unreadable, "目录句柄不可用。");
-        return std::nullopt;
-    }
-    if ((fileFlags(status) & kDatalessFlag) != 0) {
-        issue(SpaceCleaningIssueKind::cloudPlaceholder, "目录尚未下载到本机，未枚举其内容。");
-        return std::nullopt;
-    }
-    const auto before = SpaceCleaningFileIdentity::fromStatus(status);
-    if (!before) {
-        issue(SpaceCleaningIssueKind::unreadable, "目录句柄不可用。");
-        return std::nullopt;
-    }
-    // The name may have been given to another folder since the parent was listed: its contents would be recorded
-    // under levels they do not lie in.
-    if (parent && !stacked.ancestors.empty() &&
-        (before->device != stacked.ancestors.back().identity.device ||
-         before->inode != stacked.ancestors.back().identity.inode)) {
-        issue(SpaceCleaningIssueKind::changed, "读取期间目录发生变化，已跳过。");
-        return std::nullopt;
-    }
-    if (metadata.willEnumerate)
-        metadata.willEnumerate(directory);
-    if (cancelled())
-        return std::nullopt;
     const std::int64_t cap =
         phase == SpaceCleaningScanPhase::discovering ? options.maximumEntries : options.maximumVerificationEntries;
     // A development root's entries are counted against its own budget, so a listing cut at the phase's remaining
     // count would drop a project's folders silently, with nothing counted and no limit reported.
     const std::int64_t ceiling =
         development ? options.maximumBulkEntries - projectEntriesVisited + 1 : cap - phaseChecked + 1;
-    // Kept across folders with its capacity: growing a fresh list for every folder moved its names again and again.
-    std::vector<ListedName> &kept = m_listedNames;
-    kept.clear();
-    // One buffer for every folder of the run: a fresh one per folder cost its allocation and clearing.
-    std::vector<char> &buffer = m_listingBuffer;
-    buffer.resize(kListingBufferBytes);
-    bool full = false;
-    while (!full) {
-        const long length = ::syscall(SYS_getdents64, descriptor, buffer.data(), buffer.size());
-        if (length < 0) {
-            issue(SpaceCleaningIssueKind::unreadable, "目录读取未完成。");
+    SpaceCleaningFolderReading &reading = m_reading;
+    const std::function<bool(const struct ::stat &)> beforeReading = [&](const struct ::stat &status) {
+        if ((fileFlags(status) & kDatalessFlag) != 0) {
+            issue(SpaceCleaningIssueKind::cloudPlaceholder, "目录尚未下载到本机，未枚举其内容。");
+            return false;
+        }
+        if (metadata.willEnumerate)
+            metadata.willEnumerate(directory);
+        return !cancelled();
+    };
+    reading.read(path, name, parent ? parent->descriptor() : -1,
+                 parent && !stacked.ancestors.empty() ? &stacked.ancestors.back().identity : nullptr, ceiling,
+                 m_listingBuffer, &beforeReading, &cancelled);
+    using Outcome = SpaceCleaningFolderReading::Outcome;
+    switch (reading.outcome) {
+    case Outcome::listed:
+        break;
+    case Outcome::openFailed:
+        // On success the path was canonical either way; only a failure asks again, and a folder that is no longer
+        // canonical (gone, or a link swapped in) is passed over without an issue.
+        if (!canonicalEquals(path))
             return std::nullopt;
-        }
-        if (length == 0)
-            break;
-        for (long offset = 0; offset < length;) {
-            const auto *entry = reinterpret_cast<const LinuxDirectoryEntry *>(buffer.data() + offset);
-            offset += entry->length;
-            const char *name = entry->name;
-            // An isolation folder holds an item an unfinished clean moved aside: it belongs to its record, which
-            // moves it back or keeps it under review, and is never offered as an item of its own.
-            if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0 ||
-                SpaceCleaningFilesystem::isIsolationDirectoryName(name)) {
-                if (cancelled())
-                    return std::nullopt;
-                continue;
-            }
-            if (static_cast<std::int64_t>(kept.size()) >= ceiling) {
-                full = true;
-                break;
-            }
-            struct ::stat entryStatus
-            {
-            };
-            std::optional<SpaceCleaningFileIdentity> identity;
-            if (::fstatat(descriptor, name, &entryStatus, AT_SYMLINK_NOFOLLOW) == 0)
-                identity = SpaceCleaningFileIdentity::fromStatus(entryStatus);
-            kept.push_back(ListedName{name, entry->type, identity});
-            if (cancelled())
-                return std::nullopt;
-        }
-    }
-    // The folder is unchanged and still the object its name (below the held parent) or its path (the root, links
-    // refused) leads to. Below a held parent one status read of the name answers both: equal to the open folder's
-    // first status, device and inode included, it is the status of the same object, unchanged.
-    struct ::stat after
-    {
-    };
-    struct ::stat atName
-    {
-    };
-    const bool unchanged = parent ? ::fstatat(parent->descriptor(), name.c_str(), &atName, AT_SYMLINK_NOFOLLOW) == 0 &&
-                                        SpaceCleaningFileIdentity::fromStatus(atName) == before
-                                  : ::fstat(descriptor, &after) == 0 &&
-                                        SpaceCleaningFileIdentity::fromStatus(after) == before &&
-                                        SpaceCleaningScanOpen::canonicalStatus(path, atName) &&
-                                        SpaceCleaningFileIdentity::fromStatus(atName) == before;
-    if (!unchanged) {
+        issue(reading.openError == EACCES || reading.openError == EPERM ? SpaceCleaningIssueKind::permissionDenied
+                                                                        : SpaceCleaningIssueKind::unreadable,
+              "无法读取目录，本次未扫描其中内容。");
+        return std::nullopt;
+    case Outcome::statusFailed:
+        issue(SpaceCleaningIssueKind::unreadable, "目录句柄不可用。");
+        return std::nullopt;
+    case Outcome::replaced:
+    case Outcome::changed:
         issue(SpaceCleaningIssueKind::changed, "读取期间目录发生变化，已跳过。");
         return std::nullopt;
+    case Outcome::readFailed:
+        issue(SpaceCleaningIssueKind::unreadable, "目录读取未完成。");
+        return std::nullopt;
+    case Outcome::stopped:
+        return std::nullopt;
     }
-    if (hold) {
-        held = std::make_shared<const HeldFolder>(descriptor);
-        closer.descriptor = -1;
-    }
+    if (hold)
+        held = std::make_shared<const HeldFolder>(reading.takeFolder());
+    else
+        reading.closeFolder();
+    const auto &kept = reading.names;
     std::vector<std::pair<std::string, std::size_t>> keys;
     keys.reserve(kept.size());
     for (std::size_t index = 0; index < kept.size(); ++index)
@@ -222,10 +135,15 @@ SpaceCleaningScanWorker::listEntries(const StackEntry &stacked, const SpaceClean
                      [](const auto &left, const auto &right) { return left.first < right.first; });
     std::vector<ListedEntry> result;
     result.reserve(kept.size());
+    std::size_t nameBytes = 0;
+    for (const auto &entry : kept)
+        nameBytes += entry.name.size();
+    // The entries' paths are packed a few allocations to the folder: a scan keeps most of what it lists.
+    SpaceCleaningURL::Siblings siblings(directory, kept.size(), nameBytes);
     for (const auto &[key, index] : keys) {
         auto &entry = kept[index];
         const bool isDirectory = entry.identity ? entry.identity->isDirectory() : entry.type == DT_DIR;
-        result.push_back(ListedEntry{directory.appendingPathComponent(entry.name, isDirectory), entry.identity});
+        result.push_back(ListedEntry{siblings.child(entry.name, isDirectory), entry.identity});
     }
     return result;
 }
@@ -239,7 +157,7 @@ std::vector<std::string> SpaceCleaningScanWorker::components(const SpaceCleaning
                                                              const std::string &relativePath) const
 {
     const std::string root = homePrefix() + "/" + relativePath;
-    const std::string &path = url.path();
+    const SpaceCleaningPathView path = url.path();
     std::vector<std::string> names;
     if (path == root || path.size() <= root.size())
         return names;
@@ -249,7 +167,7 @@ std::vector<std::string> SpaceCleaningScanWorker::components(const SpaceCleaning
         if (end == std::string::npos)
             end = path.size();
         if (end > position)
-            names.push_back(path.substr(position, end - position));
+            names.emplace_back(path.substr(position, end - position));
         position = end + 1;
     }
     return names;
@@ -315,7 +233,7 @@ std::optional<std::vector<SpaceCleaningURL>> SpaceCleaningScanWorker::contents(c
         return std::nullopt;
     if (!directory.isFileURL() || !canonicalEquals(directory.path()))
         return std::nullopt;
-    const std::string &path = directory.path();
+    const SpaceCleaningPathView path = directory.path();
     const int descriptor = openDirectory(path);
     if (descriptor < 0) {
         issue(errno == EACCES || errno == EPERM ? SpaceCleaningIssueKind::permissionDenied
@@ -431,7 +349,7 @@ bool SpaceCleaningScanWorker::expand(const StackEntry &stacked, const SpaceClean
     const std::string simulatorDevices = homePrefix() + "/Library/Developer/CoreSimulator/Devices";
     for (const auto &listed : *entries) {
         const SpaceCleaningURL &entry = listed.url;
-        const std::string &path = entry.path();
+        const SpaceCleaningPathView path = entry.path();
         if (std::any_of(visitedRoots.begin(), visitedRoots.end(),
                         [&](const std::string &visited) { return isWithin(path, visited); }))
             continue;
@@ -467,6 +385,17 @@ bool SpaceCleaningScanWorker::expand(const StackEntry &stacked, const SpaceClean
                 continue;
         }
         const auto &asDirectory = entry;
+        if (identity->isDirectory() && held) {
+            // Read relative to the folder just listed, which is held open: the lookup would otherwise resolve the
+            // whole path of every folder's marker again.
+            struct ::stat marker
+            {
+            };
+            const std::string markerName = asDirectory.lastPathComponent() + "/pyvenv.cfg";
+            developmentLookup.knowMarker(
+                path, ::fstatat(held->descriptor(), markerName.c_str(), &marker, AT_SYMLINK_NOFOLLOW) == 0 &&
+                          S_ISREG(marker.st_mode));
+        }
         if (!identity->isDirectory() || dataless || isCandidateRoot(asDirectory, scope, *identity)) {
             pendingCandidates.push_back(PendingCandidate{asDirectory, *identity, &scope, ancestors});
             emitProgress(&scope, &asDirectory);
@@ -488,7 +417,7 @@ bool SpaceCleaningScanWorker::expand(const StackEntry &stacked, const SpaceClean
 bool SpaceCleaningScanWorker::isCandidateRoot(const SpaceCleaningURL &url, const SpaceCleaningScope &,
                                               const SpaceCleaningFileIdentity &identity)
 {
-    const std::string &path = url.path();
+    const SpaceCleaningPathView path = url.path();
     const std::string simulatorRoot = homePrefix() + "/Library/Developer/CoreSimulator";
     if (isWithin(path, simulatorRoot))
         return path != simulatorRoot;
@@ -519,7 +448,7 @@ bool SpaceCleaningScanWorker::isCandidateRoot(const SpaceCleaningURL &url, const
                 if (end == std::string::npos)
                     end = path.size();
                 if (end > position)
-                    below.push_back(path.substr(position, end - position));
+                    below.emplace_back(path.substr(position, end - position));
                 position = end + 1;
             }
         }

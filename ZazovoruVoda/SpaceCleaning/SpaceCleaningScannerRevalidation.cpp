@@ -89,12 +89,12 @@ SpaceCleaningValidation revalidate(const SpaceCleaningCandidate &candidate, cons
         return SpaceCleaningValidation::cancelled;
     if (protectedWithoutWorker(candidate))
         return SpaceCleaningValidation::protected_;
-    const std::string &rootPath = candidate.rootURL.path();
+    const SpaceCleaningPathView rootPath = candidate.rootURL.path();
     const auto rootIdentity = SpaceCleaningFileIdentity::at(candidate.rootURL);
-    if (!rootIdentity || !rootIdentity->isDirectory() || rootIdentity->fileKey() != candidate.rootIdentity.fileKey() ||
+    if (!rootIdentity || !rootIdentity->isDirectory() || rootIdentity->fileKey() != candidate.rootIdentity->fileKey() ||
         !canonicalEquals(rootPath))
         return SpaceCleaningValidation::scopeChanged;
-    const std::string &path = candidate.url.path();
+    const SpaceCleaningPathView path = candidate.url.path();
     if (!candidate.url.isFileURL() || !startsWith(path, rootPath == "/" ? "/" : rootPath + "/") || path == rootPath)
         return SpaceCleaningValidation::scopeChanged;
     const std::string parent = candidate.url.deletingLastPathComponent().path();
@@ -104,7 +104,7 @@ SpaceCleaningValidation revalidate(const SpaceCleaningCandidate &candidate, cons
         return SpaceCleaningValidation::scopeChanged;
     for (std::size_t index = 0; index < ancestors.size(); ++index) {
         const auto &ancestor = ancestors[index];
-        const std::string &ancestorPath = ancestor.url.path();
+        const SpaceCleaningPathView ancestorPath = ancestor.url.path();
         if (index > 0 && ancestor.url.deletingLastPathComponent().path() != ancestors[index - 1].url.path())
             return SpaceCleaningValidation::scopeChanged;
         if (ancestorPath != rootPath && !startsWith(ancestorPath, rootPath == "/" ? "/" : rootPath + "/"))
@@ -187,7 +187,7 @@ std::optional<SpaceCleaningCandidate> reviewTestCandidate(const SpaceCleaningCan
             return std::nullopt;
     }
     const auto rootIdentity = SpaceCleaningFileIdentity::at(candidate.rootURL);
-    if (!rootIdentity || rootIdentity->fileKey() != candidate.rootIdentity.fileKey())
+    if (!rootIdentity || rootIdentity->fileKey() != candidate.rootIdentity->fileKey())
         return std::nullopt;
     auto worker = makeWorker(context, fixedOptions(), isCancelled);
     auto fresh = worker.candidate(candidate.url, *identity, remeasureScope(candidate), candidate.rootURL,

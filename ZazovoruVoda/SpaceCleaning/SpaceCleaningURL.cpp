@@ -2,7 +2,11 @@
 
 #include "ZazovoruVoda/Foundation/CodingError.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cstring>
+#include <new>
+#include <stdexcept>
 
 namespace ZazovoruVoda {
 
@@ -112,20 +116,101 @@ std::string normalisedPath(std::string_view path)
 
 } // namespace
 
-const std::string &SpaceCleaningURL::emptyText()
+SpaceCleaningURL::SharedText::SharedText(std::string_view text, bool isFile, bool isDirectory)
 {
-    static const std::string empty;
-    return empty;
+    if (text.size() > kMaximumSize)
+        throw std::length_error("a location text is too long");
+    auto *block = static_cast<unsigned char *>(::operator new(sizeof(Owner) + sizeof(Entry) + text.size() + 1));
+    new (block) Owner{{1}};
+    Entry *entry = place(block + sizeof(Owner), sizeof(Owner), text.size(), isFile, isDirectory);
+    if (!text.empty())
+        std::memcpy(entry + 1, text.data(), text.size());
+    m_entry = entry;
+}
+
+SpaceCleaningURL::SharedText::Entry *SpaceCleaningURL::SharedText::place(unsigned char *at, std::size_t ownerOffset,
+                                                                         std::size_t size, bool isFile,
+                                                                         bool isDirectory)
+{
+    auto *entry =
+        new (at) Entry{static_cast<std::uint32_t>(ownerOffset),
+                       static_cast<std::uint32_t>(size << 2) | (isFile ? kFile : 0U) | (isDirectory ? kDirectory : 0U)};
+    reinterpret_cast<char *>(entry + 1)[size] = '\0';
+    return entry;
+}
+
+namespace {
+
+/// A folder's entries share allocations of up to this size, so one entry kept long after its siblings holds
+/// little besides itself.
+constexpr std::size_t kSiblingBlockBytes = 16 * 1024;
+
+} // namespace
+
+SpaceCleaningURL::Siblings::Siblings(const SpaceCleaningURL &directory, std::size_t count, std::size_t nameBytes)
+    : m_parent(directory.path() == "/" ? std::string_view() : std::string_view(directory.path())),
+      m_directory(directory), m_remainingCount(count), m_remainingBytes(nameBytes)
+{
+}
+
+SpaceCleaningURL::Siblings::~Siblings()
+{
+    releaseBlock();
+}
+
+void SpaceCleaningURL::Siblings::releaseBlock()
+{
+    if (m_block != nullptr &&
+        reinterpret_cast<SharedText::Owner *>(m_block)->references.fetch_sub(1, std::memory_order_acq_rel) == 1)
+        ::operator delete(m_block);
+    m_block = nullptr;
+}
+
+SpaceCleaningURL SpaceCleaningURL::Siblings::child(std::string_view name, bool isDirectory)
+{
+    if (!m_directory.isFileURL() || name.empty() || name.find('/') != std::string_view::npos)
+        return m_directory.appendingPathComponent(name, isDirectory);
+    constexpr std::size_t kAlignment = alignof(SharedText::Entry);
+    const auto entryBytes = [&](std::size_t nameSize) {
+        const std::size_t bytes = sizeof(SharedText::Entry) + m_parent.size() + 1 + nameSize + 1;
+        return (bytes + kAlignment - 1) / kAlignment * kAlignment;
+    };
+    const std::size_t needed = entryBytes(name.size());
+    if (m_parent.size() + 1 + name.size() > SharedText::kMaximumSize)
+        return m_directory.appendingPathComponent(name, isDirectory);
+    if (m_block == nullptr || m_used + needed > m_capacity) {
+        // Room for the entries still to come (their names as announced), up to one block.
+        const std::size_t remaining = m_remainingCount * entryBytes(0) + m_remainingBytes;
+        const std::size_t capacity = std::max(sizeof(SharedText::Owner) + needed,
+                                              std::min(sizeof(SharedText::Owner) + remaining, kSiblingBlockBytes));
+        releaseBlock();
+        m_block = static_cast<unsigned char *>(::operator new(capacity));
+        new (m_block) SharedText::Owner{{1}};
+        m_used = sizeof(SharedText::Owner);
+        m_capacity = capacity;
+    }
+    SharedText::Entry *entry =
+        SharedText::place(m_block + m_used, m_used, m_parent.size() + 1 + name.size(), true, isDirectory);
+    char *characters = reinterpret_cast<char *>(entry + 1);
+    if (!m_parent.empty())
+        std::memcpy(characters, m_parent.data(), m_parent.size());
+    characters[m_parent.size()] = '/';
+    std::memcpy(characters + m_parent.size() + 1, name.data(), name.size());
+    m_used += needed;
+    m_remainingCount -= std::min<std::size_t>(m_remainingCount, 1);
+    m_remainingBytes -= std::min(m_remainingBytes, name.size());
+    reinterpret_cast<SharedText::Owner *>(m_block)->references.fetch_add(1, std::memory_order_relaxed);
+    SpaceCleaningURL url;
+    url.m_text = SharedText(entry);
+    return url;
 }
 
 SpaceCleaningURL SpaceCleaningURL::fileURL(std::string_view path, bool isDirectory)
 {
     SpaceCleaningURL url;
-    url.m_isFile = true;
-    url.m_isDirectory = isDirectory || (!path.empty() && path.back() == '/') || path.empty();
-    url.m_text = SharedText(normalisedPath(path));
-    if (*url.m_text == "/")
-        url.m_isDirectory = true;
+    const std::string normalised = normalisedPath(path);
+    const bool directory = isDirectory || (!path.empty() && path.back() == '/') || path.empty() || normalised == "/";
+    url.m_text = SharedText(normalised, true, directory);
     return url;
 }
 
@@ -138,7 +223,7 @@ std::optional<SpaceCleaningURL> SpaceCleaningURL::parse(std::string_view text)
             return std::nullopt;
     if (!startsWithCaseInsensitive(text, "file:")) {
         SpaceCleaningURL url;
-        url.m_text = SharedText(std::string(text));
+        url.m_text = SharedText(text, false, false);
         return url;
     }
     std::string_view rest = text.substr(5);
@@ -164,9 +249,9 @@ std::optional<SpaceCleaningURL> SpaceCleaningURL::parse(std::string_view text)
 
 std::string SpaceCleaningURL::absoluteString() const
 {
-    const std::string &stored = text();
-    if (!m_isFile)
-        return stored;
+    const std::string_view stored = text();
+    if (!isFileURL())
+        return std::string(stored);
     static constexpr char kHex[] = "0123456789ABCDEF";
     std::string text = "file://";
     text.reserve(text.size() + stored.size() + 1);
@@ -180,19 +265,19 @@ std::string SpaceCleaningURL::absoluteString() const
             text.push_back(kHex[byte & 0x0F]);
         }
     }
-    if (m_isDirectory && stored != "/")
+    if (hasDirectoryPath() && stored != "/")
         text.push_back('/');
     return text;
 }
 
 std::string SpaceCleaningURL::lastPathComponent() const
 {
-    const std::string &stored = text();
-    if (!m_isFile)
+    const std::string_view stored = text();
+    if (!isFileURL())
         return {};
     if (stored == "/")
         return "/";
-    return stored.substr(stored.rfind('/') + 1);
+    return std::string(stored.substr(stored.rfind('/') + 1));
 }
 
 std::string SpaceCleaningURL::pathExtension() const
@@ -206,8 +291,8 @@ std::string SpaceCleaningURL::pathExtension() const
 
 SpaceCleaningURL SpaceCleaningURL::deletingLastPathComponent() const
 {
-    const std::string &stored = text();
-    if (!m_isFile || stored == "/")
+    const std::string_view stored = text();
+    if (!isFileURL() || stored == "/")
         return *this;
     const auto slash = stored.rfind('/');
     return fileURL(slash == 0 ? std::string_view("/") : std::string_view(stored).substr(0, slash), true);
@@ -215,25 +300,23 @@ SpaceCleaningURL SpaceCleaningURL::deletingLastPathComponent() const
 
 SpaceCleaningURL SpaceCleaningURL::appendingPathComponent(std::string_view component, bool isDirectory) const
 {
-    const std::string &stored = text();
-    if (!m_isFile)
+    const std::string_view stored = text();
+    if (!isFileURL())
         return *this;
     if (!component.empty() && component.find('/') == std::string_view::npos) {
         // One plain name below a stored (already normalised) path: the joined text is normalised as it stands.
         // Scans append every entry they list, so the character-by-character pass is skipped here.
         SpaceCleaningURL url;
-        url.m_isFile = true;
-        url.m_isDirectory = isDirectory;
         std::string joined;
         joined.reserve(stored.size() + 1 + component.size());
         if (stored != "/")
             joined.append(stored);
         joined.push_back('/');
         joined.append(component);
-        url.m_text = SharedText(std::move(joined));
+        url.m_text = SharedText(joined, true, isDirectory);
         return url;
     }
-    std::string joined = stored;
+    std::string joined(stored);
     joined.push_back('/');
     joined.append(component);
     return fileURL(joined, isDirectory);
@@ -241,12 +324,12 @@ SpaceCleaningURL SpaceCleaningURL::appendingPathComponent(std::string_view compo
 
 SpaceCleaningURL SpaceCleaningURL::standardized() const
 {
-    if (!m_isFile)
+    if (!isFileURL())
         return *this;
     // A stored path is already absolute with single slashes and no trailing one; without a "." or ".." component
     // it is its own standard form, and lists of results ask this of every row.
     {
-        const std::string &stored = text();
+        const std::string_view stored = text();
         bool plain = stored.size() > 1 && stored.front() == '/' && stored.back() != '/';
         for (std::size_t start = 1; plain && start <= stored.size();) {
             std::size_t end = stored.find('/', start);
@@ -273,14 +356,14 @@ SpaceCleaningURL SpaceCleaningURL::standardized() const
     std::string joined;
     for (const auto &component : kept)
         joined += "/" + component;
-    return fileURL(joined.empty() ? std::string("/") : joined, m_isDirectory);
+    return fileURL(joined.empty() ? std::string("/") : joined, hasDirectoryPath());
 }
 
 std::vector<std::string> SpaceCleaningURL::pathComponents() const
 {
-    const std::string &stored = text();
+    const std::string_view stored = text();
     std::vector<std::string> components;
-    if (!m_isFile)
+    if (!isFileURL())
         return components;
     std::size_t start = 1;
     while (start < stored.size()) {
@@ -288,7 +371,7 @@ std::vector<std::string> SpaceCleaningURL::pathComponents() const
         if (end == std::string::npos)
             end = stored.size();
         if (end > start)
-            components.push_back(stored.substr(start, end - start));
+            components.emplace_back(stored.substr(start, end - start));
         start = end + 1;
     }
     return components;

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "ZazovoruVoda/Foundation/Json.h"
+#include "ZazovoruVoda/SpaceCleaning/SpaceCleaningPathView.h"
 
 #include <atomic>
 #include <compare>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -35,11 +37,12 @@ public:
     /// gives none.
     static std::optional<SpaceCleaningURL> parse(std::string_view text);
 
-    bool isFileURL() const { return m_isFile; }
+    bool isFileURL() const { return m_text.isFile(); }
     /// Made with a trailing slash (a directory URL).
-    bool hasDirectoryPath() const { return m_isFile && m_isDirectory; }
-    /// The decoded path of a file URL, without a trailing slash ("/" for the root); empty for other URLs.
-    const std::string &path() const { return m_isFile ? text() : emptyText(); }
+    bool hasDirectoryPath() const { return m_text.isFile() && m_text.isDirectory(); }
+    /// The decoded path of a file URL, without a trailing slash ("/" for the root); empty for other URLs. Read in
+    /// place: valid while this URL (or a copy of it) lives.
+    SpaceCleaningPathView path() const { return m_text.isFile() ? m_text.view() : SpaceCleaningPathView(); }
     /// The URL as stored: "file://" and the percent-encoded path (with "/" appended for a directory URL), or the
     /// text of another URL unchanged.
     std::string absoluteString() const;
@@ -58,13 +61,20 @@ public:
     /// The components of the path, without empty ones ("/" gives none).
     std::vector<std::string> pathComponents() const;
 
+    /// Makes the URLs of the entries of one folder, their texts packed together in a few allocations instead of one
+    /// each: a scan makes one for every entry it lists. Each URL made keeps its allocation alive, so a URL kept
+    /// long after its siblings holds their texts too; only a listing that keeps most of what it makes should use
+    /// it.
+    class Siblings;
+
     static SpaceCleaningURL fromJson(const Json &json, const std::string &path);
     Json toJson() const { return absoluteString(); }
 
     friend bool operator==(const SpaceCleaningURL &left, const SpaceCleaningURL &right)
     {
-        return left.m_isFile == right.m_isFile && left.m_isDirectory == right.m_isDirectory &&
-               (left.m_text == right.m_text || left.text() == right.text());
+        return left.m_text == right.m_text ||
+               (left.m_text.isFile() == right.m_text.isFile() &&
+                left.m_text.isDirectory() == right.m_text.isDirectory() && left.text() == right.text());
     }
     friend std::strong_ordering operator<=>(const SpaceCleaningURL &left, const SpaceCleaningURL &right)
     {
@@ -72,54 +82,113 @@ public:
     }
 
 private:
-    /// An unchanging text shared by the copies of a URL: one allocation for the count and the string, and one
-    /// pointer in each copy. A scan holds a URL for each of hundreds of thousands of items, most of them twice.
+    /// An unchanging text shared by the copies of a URL, with the two marks of its kind, in place after a small
+    /// header: one allocation (or a share of one made for a folder's entries) for the count, the marks and the
+    /// characters, and one pointer in each copy. A scan holds a URL for each of hundreds of thousands of items.
     class SharedText
     {
     public:
-        SharedText() = default;
-        explicit SharedText(std::string text) : m_block(new Block{{1}, std::move(text)}) {}
-        SharedText(const SharedText &other) noexcept : m_block(other.m_block)
+        /// Where an allocation starts: the count of the URLs that point into it.
+        struct Owner
         {
-            if (m_block != nullptr)
-                m_block->references.fetch_add(1, std::memory_order_relaxed);
+            std::atomic<std::uint32_t> references;
+        };
+        /// The header before the characters (and their terminating NUL byte) of one text.
+        struct Entry
+        {
+            /// Bytes from the start of the allocation to this header.
+            std::uint32_t ownerOffset;
+            /// The size in bytes, shifted left by 2, with `kFile` and `kDirectory` below.
+            std::uint32_t sizeAndMarks;
+        };
+        static constexpr std::uint32_t kFile = 1;
+        static constexpr std::uint32_t kDirectory = 2;
+        /// The longest text one holds.
+        static constexpr std::size_t kMaximumSize = (std::size_t{1} << 30) - 1;
+
+        SharedText() = default;
+        /// A text of its own allocation.
+        SharedText(std::string_view text, bool isFile, bool isDirectory);
+        /// Takes one reference of `entry`'s allocation, already counted.
+        explicit SharedText(const Entry *entry) noexcept : m_entry(entry) {}
+        SharedText(const SharedText &other) noexcept : m_entry(other.m_entry)
+        {
+            if (m_entry != nullptr)
+                owner()->references.fetch_add(1, std::memory_order_relaxed);
         }
-        SharedText(SharedText &&other) noexcept : m_block(std::exchange(other.m_block, nullptr)) {}
+        SharedText(SharedText &&other) noexcept : m_entry(std::exchange(other.m_entry, nullptr)) {}
         SharedText &operator=(SharedText other) noexcept
         {
-            std::swap(m_block, other.m_block);
+            std::swap(m_entry, other.m_entry);
             return *this;
         }
         ~SharedText()
         {
-            if (m_block != nullptr && m_block->references.fetch_sub(1, std::memory_order_acq_rel) == 1)
-                delete m_block;
+            if (m_entry != nullptr && owner()->references.fetch_sub(1, std::memory_order_acq_rel) == 1)
+                ::operator delete(owner());
         }
 
-        explicit operator bool() const { return m_block != nullptr; }
-        const std::string &operator*() const { return m_block->text; }
+        explicit operator bool() const { return m_entry != nullptr; }
+        SpaceCleaningPathView view() const
+        {
+            return m_entry != nullptr
+                       ? SpaceCleaningPathView(reinterpret_cast<const char *>(m_entry + 1), m_entry->sizeAndMarks >> 2)
+                       : SpaceCleaningPathView();
+        }
+        bool isFile() const { return m_entry != nullptr && (m_entry->sizeAndMarks & kFile) != 0; }
+        bool isDirectory() const { return m_entry != nullptr && (m_entry->sizeAndMarks & kDirectory) != 0; }
         friend bool operator==(const SharedText &left, const SharedText &right)
         {
-            return left.m_block == right.m_block;
+            return left.m_entry == right.m_entry;
         }
 
+        /// Writes an entry for `size` characters at `at`, `ownerOffset` bytes into its allocation; the characters
+        /// go after it, and the NUL byte after them is written here.
+        static Entry *place(unsigned char *at, std::size_t ownerOffset, std::size_t size, bool isFile,
+                            bool isDirectory);
+
     private:
-        struct Block
+        Owner *owner() const
         {
-            std::atomic<std::size_t> references;
-            const std::string text;
-        };
-        Block *m_block = nullptr;
+            return reinterpret_cast<Owner *>(
+                const_cast<unsigned char *>(reinterpret_cast<const unsigned char *>(m_entry) - m_entry->ownerOffset));
+        }
+
+        const Entry *m_entry = nullptr;
     };
 
-    static const std::string &emptyText();
-    const std::string &text() const { return m_text ? *m_text : emptyText(); }
+    SpaceCleaningPathView text() const { return m_text.view(); }
 
-    bool m_isFile = false;
-    bool m_isDirectory = false;
-    /// The decoded path of a file URL, or the whole text of another URL; none for the empty text. Never changed
-    /// once made, so copies of a URL share it: a scan holds the same root and item paths in several places.
+    /// The decoded path of a file URL, or the whole text of another URL, with its kind; none for the empty non-file
+    /// URL. Never changed once made, so copies of a URL share it: a scan holds the same root and item paths in
+    /// several places.
     SharedText m_text;
+};
+
+class SpaceCleaningURL::Siblings
+{
+public:
+    /// For `count` entries of `directory` (a file URL) whose names take `nameBytes` together.
+    Siblings(const SpaceCleaningURL &directory, std::size_t count, std::size_t nameBytes);
+    ~Siblings();
+    Siblings(const Siblings &) = delete;
+    Siblings &operator=(const Siblings &) = delete;
+
+    /// `directory.appendingPathComponent(name, isDirectory)` for a plain name (no "/", not empty); any other
+    /// name is appended as `appendingPathComponent` does.
+    SpaceCleaningURL child(std::string_view name, bool isDirectory);
+
+private:
+    /// Gives up the reference this maker holds on `m_block`.
+    void releaseBlock();
+
+    std::string_view m_parent;
+    SpaceCleaningURL m_directory;
+    std::size_t m_remainingCount;
+    std::size_t m_remainingBytes;
+    unsigned char *m_block = nullptr;
+    std::size_t m_used = 0;
+    std::size_t m_capacity = 0;
 };
 
 } // namespace ZazovoruVoda

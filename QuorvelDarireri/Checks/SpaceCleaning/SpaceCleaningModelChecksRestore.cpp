@@ -100,7 +100,7 @@ void checkRestoreConflicts(CheckRun &run, const Fixture &fixture, ZazovoruVoda::
         throw CheckError("the history holds no record");
     const ZazovoruVoda::Uuid batchID = model.history().batches().front().id;
     const SpaceCleaningRecord record = trashed.front();
-    const std::filesystem::path original = record.originalURL().path();
+    const std::filesystem::path original = record.originalURL().path().str();
     writeText(original, "new occupant");
 
     model.history().presentRestoreBatch(batchID);

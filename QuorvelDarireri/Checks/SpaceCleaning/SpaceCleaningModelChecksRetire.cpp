@@ -88,7 +88,7 @@ void checkSecondBatch(CheckRun &run)
     if (!second)
         throw CheckError("no selectable row remained after the first batch");
     const ZazovoruVoda::Uuid secondID = second->id;
-    const std::filesystem::path secondPath = second->url.path();
+    const std::filesystem::path secondPath = second->url.path().str();
     model.results().toggleItemSelection(secondID);
     run.record(model.screen() == CleaningScreen::results && model.results().selectedIDs() == CleaningIDSet{secondID} &&
                    model.canClean() && model.results().resultsSummary().find("已移出列表") != std::string::npos,

@@ -110,7 +110,7 @@ protected:
     {
         std::set<std::string> offeredPaths;
         for (const auto &candidate : offered) {
-            const std::string &path = candidate.url.path();
+            const auto path = candidate.url.path();
             EXPECT_TRUE(offeredPaths.insert(path).second) << path << " is offered twice";
             for (const auto &component : fs::path(path))
                 EXPECT_FALSE(ZazovoruVoda::SpaceCleaningFilesystem::isIsolationDirectoryName(component.string()))

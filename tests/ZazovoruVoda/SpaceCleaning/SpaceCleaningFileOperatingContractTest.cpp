@@ -76,8 +76,9 @@ TYPED_TEST(SpaceCleaningFileOperatingContractTest, AFileAndAFolderLeaveTheirPlac
     this->home.write("work/cache/entry", "entry");
     const fs::path folder = this->home / "work/cache";
 
-    const fs::path movedFile = this->mover->moveToTrash(SpaceCleaningURL::fileURL(file.string())).path();
-    const fs::path movedFolder = this->mover->moveToTrash(SpaceCleaningURL::fileURL(folder.string(), true)).path();
+    const fs::path movedFile = this->mover->moveToTrash(SpaceCleaningURL::fileURL(file.string())).path().str();
+    const fs::path movedFolder =
+        this->mover->moveToTrash(SpaceCleaningURL::fileURL(folder.string(), true)).path().str();
 
     EXPECT_FALSE(fs::exists(file));
     EXPECT_FALSE(fs::exists(folder));
@@ -93,8 +94,8 @@ TYPED_TEST(SpaceCleaningFileOperatingContractTest, TwoItemsOfOneNameBothArriveUn
     const fs::path first = this->home.write("a/notes.txt", "first");
     const fs::path second = this->home.write("b/notes.txt", "second");
 
-    const fs::path movedFirst = this->mover->moveToTrash(SpaceCleaningURL::fileURL(first.string())).path();
-    const fs::path movedSecond = this->mover->moveToTrash(SpaceCleaningURL::fileURL(second.string())).path();
+    const fs::path movedFirst = this->mover->moveToTrash(SpaceCleaningURL::fileURL(first.string())).path().str();
+    const fs::path movedSecond = this->mover->moveToTrash(SpaceCleaningURL::fileURL(second.string())).path().str();
 
     EXPECT_NE(movedFirst, movedSecond);
     EXPECT_EQ(TemporaryFolder::read(movedFirst), "first");

@@ -201,7 +201,7 @@ TEST(SpaceCleaningFilesystemIsolationTest, AncestorCheck)
         {"no ancestors", [](auto &c) { c.ancestorIdentities.clear(); }, AncestorCheck::changed},
         {"chain skips a level", [](auto &c) { c.ancestorIdentities.erase(c.ancestorIdentities.begin() + 1); },
          AncestorCheck::changed},
-        {"root identity differs", [](auto &c) { c.rootIdentity.inode += 1; }, AncestorCheck::changed},
+        {"root identity differs", [](auto &c) { c.rootIdentity.edit().inode += 1; }, AncestorCheck::changed},
         {"recorded device differs", [](auto &c) { c.ancestorIdentities[2].identity.device += 1; },
          AncestorCheck::changed},
         {"recorded as a file",

@@ -178,7 +178,7 @@ TEST(SpaceCleaningReconciliationTest, IsolatedItemsGoBackOrStayUnderTheirRecord)
         const auto result = SpaceCleaningTransaction::settleAtStart(record, kNever, mover);
         EXPECT_EQ(result.state, row.state) << result.explanation;
         EXPECT_NO_THROW(result.validated());
-        const fs::path original = record.candidate.url.path();
+        const fs::path original = record.candidate.url.path().str();
         switch (row.where) {
         case Where::backInPlace:
             EXPECT_EQ(scene.folder().read(original / "one.bin"), "first");

@@ -4,6 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
 using namespace ZazovoruVoda;
 
 namespace SpaceCleaningURLTestCases {
@@ -111,6 +116,73 @@ TEST(SpaceCleaningURLTest, JsonFormIsTheAbsoluteText)
     EXPECT_EQ(decodeJson<SpaceCleaningURL>(encodeJson(url)), url);
     EXPECT_THROW(decodeJson<SpaceCleaningURL>(Json("relative/path")), DecodingError);
     EXPECT_THROW(decodeJson<SpaceCleaningURL>(Json(5)), DecodingError);
+}
+
+TEST(SpaceCleaningURLTest, SiblingsMadeTogetherEqualAppendedOnesAndOutliveTheirMaker)
+{
+    struct SiblingCase
+    {
+        const char *name;
+        SpaceCleaningURL directory;
+        std::vector<std::pair<std::string, bool>> children;
+    };
+    std::vector<std::pair<std::string, bool>> many;
+    // Far more than one shared block holds, so later entries land in blocks of their own.
+    for (int index = 0; index < 900; ++index)
+        many.emplace_back("entry-" + std::to_string(index) + ".txt", index % 7 == 0);
+    const std::string longName(5000, 'n');
+    const SiblingCase cases[] = {
+        {"plain names", SpaceCleaningURL::fileURL("/home/dev/Documents", true), {{"a.txt", false}, {"b", true}}},
+        {"below the root", SpaceCleaningURL::fileURL("/", true), {{"tmp", true}, {"vmlinuz", false}}},
+        {"many entries", SpaceCleaningURL::fileURL("/srv/tree", true), many},
+        {"names longer than the announced total",
+         SpaceCleaningURL::fileURL("/srv", true),
+         {{longName, false}, {longName + "2", true}, {"x", false}}},
+        {"names that are no plain component",
+         SpaceCleaningURL::fileURL("/srv", true),
+         {{"a/b", false}, {"", true}, {"c", false}}},
+        {"non-file directory", *SpaceCleaningURL::parse("https://example.com/a"), {{"b", false}}},
+    };
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.name);
+        std::vector<SpaceCleaningURL> made;
+        {
+            // The maker is told of fewer name bytes than come, as a listing cut short would be.
+            SpaceCleaningURL::Siblings siblings(row.directory, row.children.size(), 3);
+            for (const auto &[name, isDirectory] : row.children)
+                made.push_back(siblings.child(name, isDirectory));
+        }
+        // Every second one goes: the rest keep their shared blocks alive on their own.
+        std::vector<SpaceCleaningURL> kept;
+        for (std::size_t index = 0; index < made.size(); ++index)
+            if (index % 2 == 1)
+                kept.push_back(made[index]);
+        made.clear();
+        std::size_t keptIndex = 0;
+        for (std::size_t index = 1; index < row.children.size(); index += 2, ++keptIndex) {
+            const auto &[name, isDirectory] = row.children[index];
+            const auto expected = row.directory.appendingPathComponent(name, isDirectory);
+            const auto &url = kept[keptIndex];
+            EXPECT_EQ(url, expected) << name;
+            EXPECT_EQ(url.hasDirectoryPath(), expected.hasDirectoryPath()) << name;
+            EXPECT_EQ(url.absoluteString(), expected.absoluteString()) << name;
+            EXPECT_EQ(std::strlen(url.path().c_str()), url.path().size()) << name;
+        }
+    }
+}
+
+TEST(SpaceCleaningURLTest, PathViewReadsAsTextWhereStringsAreAsked)
+{
+    const auto url = SpaceCleaningURL::fileURL("/home/dev/a b.txt");
+    const std::string copied = url.path();
+    EXPECT_EQ(copied, "/home/dev/a b.txt");
+    EXPECT_EQ(url.path() + "/x", "/home/dev/a b.txt/x");
+    EXPECT_EQ("prefix:" + url.path(), "prefix:/home/dev/a b.txt");
+    EXPECT_EQ(std::filesystem::path(url.path()).filename(), "a b.txt");
+    EXPECT_STREQ(url.path().c_str(), "/home/dev/a b.txt");
+    // Other URLs and the empty one have an empty path that still ends in a NUL byte.
+    EXPECT_STREQ(SpaceCleaningURL().path().c_str(), "");
+    EXPECT_STREQ(SpaceCleaningURL::parse("https://example.com/a")->path().c_str(), "");
 }
 
 } // namespace SpaceCleaningURLTestCases

@@ -33,8 +33,8 @@ CleaningIDSet retireByStringPrefix(
     CleaningIDSet retired;
     for (const auto &[id, candidate] : rows) {
         for (const auto &url : touched) {
-            const std::string &row = candidate.url.path();
-            const std::string &place = url.path();
+            const auto row = candidate.url.path();
+            const auto place = url.path();
             if (row.rfind(place, 0) == 0 || place.rfind(row, 0) == 0)
                 retired.insert(id);
         }

@@ -93,8 +93,8 @@ TEST_F(WorkspaceTrashTest, MovesAnItemUnderAFreshNameIntoADestinationItCreates)
     const fs::path destination = root / "Trash" / "nested";
     const auto trash = SpaceCleaningWorkspaceChecks::makeWorkspaceTrash(root, destination);
 
-    const fs::path movedFirst = trash->moveToTrash(url(first)).path();
-    const fs::path movedSecond = trash->moveToTrash(url(second)).path();
+    const fs::path movedFirst = trash->moveToTrash(url(first)).path().str();
+    const fs::path movedSecond = trash->moveToTrash(url(second)).path().str();
 
     EXPECT_FALSE(fs::exists(first));
     EXPECT_FALSE(fs::exists(second));
