@@ -5,6 +5,7 @@
 #include "QuorvelDarireri/DesignKit/WorkbenchMaterialSurface.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchSymbol.h"
 
+#include <QPaintEvent>
 #include <QPainter>
 #include <QVBoxLayout>
 #include <cmath>
@@ -66,13 +67,14 @@ QRectF WBCard::headingRect() const
                   kHeadingHeight);
 }
 
-void WBCard::paintEvent(QPaintEvent *)
+void WBCard::paintEvent(QPaintEvent *event)
 {
     const ThemePalette palette = WorkbenchEnvironment::paletteOf(this);
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
+    // Only what is repainted: a card longer than its scroll area is exposed a window's height at most.
     WorkbenchMaterialSurface(WorkbenchMaterialSurface::Kind::card, kCornerRadius)
-        .paint(painter, QRectF(rect()), palette);
+        .paint(painter, QRectF(rect()), palette, QRectF(event->rect()));
     if (!m_title) {
         return;
     }

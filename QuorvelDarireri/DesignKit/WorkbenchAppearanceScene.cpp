@@ -1,5 +1,6 @@
 #include "QuorvelDarireri/DesignKit/WorkbenchAppearanceScene.h"
 
+#include "QuorvelDarireri/DesignKit/WorkbenchBandedFill.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 
 #include <QEasingCurve>
@@ -67,6 +68,20 @@ public:
         picture.setDevicePixelRatio(ratio);
     }
 
+    /// Whether the picture held is at the size and ratio of `scene` now.
+    bool fits(const QWidget &scene) const
+    {
+        const qreal ratio = scene.devicePixelRatioF();
+        return holdsPicture && picture.devicePixelRatio() == ratio &&
+               picture.size() == (QSizeF(scene.size()) * ratio).toSize();
+    }
+
+    /// Whether every pixel of the scene shown now is the picture's: drawn whole over a scene it hides.
+    bool showsPictureOnly() const
+    {
+        return isVisible() && holdsPicture && opacity >= 1 && testAttribute(Qt::WA_OpaquePaintEvent);
+    }
+
     void release()
     {
         holdsPicture = false;
@@ -87,8 +102,14 @@ protected:
         if (!holdsPicture || opacity <= 0)
             return;
         QPainter painter(this);
+        // Over a scene it hides, nothing beneath shows through: the picture is copied rather than blended.
+        if (opacity >= 1 && testAttribute(Qt::WA_OpaquePaintEvent))
+            painter.setCompositionMode(QPainter::CompositionMode_Source);
         painter.setOpacity(opacity);
-        painter.drawImage(0, 0, picture);
+        // In bands on this thread: a whole-window draw handed to Qt's thread pool waits for its threads.
+        WorkbenchBandedFill::drawImage(painter,
+                                       QRectF(QPointF(0, 0), QSizeF(picture.size()) / picture.devicePixelRatio()),
+                                       picture, QRectF(picture.rect()));
     }
 };
 
@@ -147,12 +168,17 @@ void WorkbenchAppearanceSceneView::resizeEvent(QResizeEvent *event)
 
 void WorkbenchAppearanceSceneView::startFade(int durationMs)
 {
-    cancelFade();
+    // A fade cut off before it moved still shows nothing but its picture: that is the scene the user sees and the
+    // look being left, whatever the scene beneath was given since. It is kept instead of drawing the scene again
+    // in a look that never reached the screen.
+    const bool keepPicture = isFading() && m_overlay->showsPictureOnly() && m_overlay->fits(*this);
+    stopFade();
     m_overlay->hide();
     // The scene paints every pixel of an opaque window; a translucent one (round corners under a compositor) must
     // let what lies beneath show through the picture's see-through corners.
     m_release->stop();
-    m_overlay->take(*this);
+    if (!keepPicture)
+        m_overlay->take(*this);
     m_overlay->opacity = 1;
     m_overlay->setCoversScene(!window()->testAttribute(Qt::WA_TranslucentBackground));
     m_overlay->setGeometry(rect());
@@ -175,7 +201,7 @@ void WorkbenchAppearanceSceneView::startFade(int durationMs)
     m_fade->start();
 }
 
-void WorkbenchAppearanceSceneView::cancelFade()
+void WorkbenchAppearanceSceneView::stopFade()
 {
     if (m_fade != nullptr) {
         QVariantAnimation *fade = m_fade;
@@ -185,6 +211,11 @@ void WorkbenchAppearanceSceneView::cancelFade()
         fade->setParent(nullptr);
         fade->deleteLater();
     }
+}
+
+void WorkbenchAppearanceSceneView::cancelFade()
+{
+    stopFade();
     m_overlay->opacity = 0;
     m_overlay->holdsPicture = false;
     m_overlay->setCoversScene(false);
@@ -250,10 +281,12 @@ WorkbenchAppearanceSceneView *begin(const QWidget *window, bool reduceMotion)
     WorkbenchAppearanceSceneView *view = sceneView(window);
     if (view == nullptr)
         return nullptr;
-    view->cancelFade();
     const bool systemReduceMotion = WorkbenchEnvironment::of(view).systemReduceMotion;
-    if (reduceMotion || systemReduceMotion || !window->isVisible() || window->isMinimized())
+    if (reduceMotion || systemReduceMotion || !window->isVisible() || window->isMinimized()) {
+        view->cancelFade();
         return nullptr;
+    }
+    // The new fade cuts the running one off itself, and may keep its picture.
     view->startFade(durationMs);
     return view;
 }

@@ -27,7 +27,8 @@ public:
     static QList<WorkbenchAppearanceSceneView *> registered();
 
     /// Lays a picture of the current scene over it and fades it out over `durationMs` (ease in and out), cutting
-    /// off a fade still running. The picture lets every input through to the scene beneath.
+    /// off a fade still running. A fade cut off before it moved from its picture keeps that picture: it is what
+    /// the window shows. The picture lets every input through to the scene beneath.
     void startFade(int durationMs);
     void cancelFade();
     bool isFading() const;
@@ -48,6 +49,8 @@ private:
     class FadeOverlay;
 
     void scheduleRelease();
+    /// Stops and drops the running fade, leaving the picture and the overlay as they are.
+    void stopFade();
 
     QPointer<QWidget> m_content;
     FadeOverlay *m_overlay = nullptr;

@@ -113,6 +113,8 @@ struct SurfacePictureKey
     int offsetY = 0;
     int appearance = 0;
     bool light = false;
+    /// Of a surface too large for one picture, the band of picture rows this one holds; -1 for a whole picture.
+    int band = -1;
 
     friend bool operator==(const SurfacePictureKey &, const SurfacePictureKey &) = default;
 };
@@ -183,48 +185,60 @@ bool WorkbenchMaterialSurface::paintCached(QPainter &painter, const QRectF &rect
     const int offsetY = std::clamp(int(std::lround((corner.y() - pixel.y()) * 64)), 0, 63);
     const QSize pixels(int(std::ceil(outer.width() * ratio + offsetX / 64.0)),
                        int(std::ceil(outer.height() * ratio + offsetY / 64.0)));
-    if (pixels.isEmpty() || qint64(pixels.width()) * pixels.height() * 4 > kCacheLargestBytes)
+    if (pixels.isEmpty())
+        return false;
+    const bool whole = qint64(pixels.width()) * pixels.height() * 4 <= kCacheLargestBytes;
+    // A surface beyond the largest picture is kept in bands of rows, and only where it is repainted: a card longer
+    // than the window shows a window's height of it at most.
+    if (!whole && (exposed == nullptr || qint64(pixels.width()) * kCacheBandRows * 4 > kCacheLargestBytes))
         return false;
 
-    const SurfacePictureKey key{int(m_kind),
-                                m_radius,
-                                m_behindWindow,
-                                m_tint.has_value(),
-                                m_tint ? m_tint->rgba() : 0,
-                                rect.width(),
-                                rect.height(),
-                                ratio,
-                                offsetX,
-                                offsetY,
-                                int(palette.appearance()),
-                                palette.light()};
-    SurfacePictureCache &cache = surfacePictureCache();
-    auto found = std::find_if(cache.pictures.begin(), cache.pictures.end(),
-                              [&key](const SurfacePicture &picture) { return picture.key == key; });
-    if (found == cache.pictures.end()) {
-        SurfacePicture picture;
-        picture.key = key;
-        picture.image = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
-        picture.image.fill(Qt::transparent);
-        picture.origin = QPointF(offsetX / 64.0 + margins.left() * ratio, offsetY / 64.0 + margins.top() * ratio);
-        QPainter layers(&picture.image);
-        layers.scale(ratio, ratio);
-        paintDirect(layers, QRectF(picture.origin / ratio, rect.size()), palette);
-        layers.end();
-        picture.image.setDevicePixelRatio(ratio);
-        cache.bytes += surfacePictureBytes(picture.image);
-        cache.pictures.push_back(std::move(picture));
-        // The least recently drawn go first; the one just made stays whatever its size.
-        while (cache.bytes > kCacheBudgetBytes && cache.pictures.size() > 1) {
-            const auto oldest = std::min_element(
-                cache.pictures.begin(), cache.pictures.end() - 1,
-                [](const SurfacePicture &a, const SurfacePicture &b) { return a.lastUse < b.lastUse; });
-            cache.bytes -= surfacePictureBytes(oldest->image);
-            cache.pictures.erase(oldest);
+    SurfacePictureKey key{int(m_kind),
+                          m_radius,
+                          m_behindWindow,
+                          m_tint.has_value(),
+                          m_tint ? m_tint->rgba() : 0,
+                          rect.width(),
+                          rect.height(),
+                          ratio,
+                          offsetX,
+                          offsetY,
+                          int(palette.appearance()),
+                          palette.light()};
+    const QPointF origin(offsetX / 64.0 + margins.left() * ratio, offsetY / 64.0 + margins.top() * ratio);
+    // The picture (or band) of `key`, painted now if none is kept: `rows` of the whole picture's rows from `top`.
+    const auto picture = [&](const SurfacePictureKey &wanted, int top, int rows) -> const SurfacePicture & {
+        SurfacePictureCache &cache = surfacePictureCache();
+        auto found = std::find_if(cache.pictures.begin(), cache.pictures.end(),
+                                  [&wanted](const SurfacePicture &kept) { return kept.key == wanted; });
+        if (found == cache.pictures.end()) {
+            SurfacePicture made;
+            made.key = wanted;
+            made.image = QImage(QSize(pixels.width(), rows), QImage::Format_ARGB32_Premultiplied);
+            made.image.fill(Qt::transparent);
+            made.origin = origin;
+            QPainter layers(&made.image);
+            // A band is the whole picture moved up by whole device pixels: the same pixels, row for row.
+            layers.translate(0, -top);
+            layers.scale(ratio, ratio);
+            paintDirect(layers, QRectF(origin / ratio, rect.size()), palette);
+            layers.end();
+            made.image.setDevicePixelRatio(ratio);
+            cache.bytes += surfacePictureBytes(made.image);
+            cache.pictures.push_back(std::move(made));
+            // The least recently drawn go first; the one just made stays whatever its size.
+            while (cache.bytes > kCacheBudgetBytes && cache.pictures.size() > 1) {
+                const auto oldest = std::min_element(
+                    cache.pictures.begin(), cache.pictures.end() - 1,
+                    [](const SurfacePicture &a, const SurfacePicture &b) { return a.lastUse < b.lastUse; });
+                cache.bytes -= surfacePictureBytes(oldest->image);
+                cache.pictures.erase(oldest);
+            }
+            found = cache.pictures.end() - 1;
         }
-        found = cache.pictures.end() - 1;
-    }
-    found->lastUse = ++cache.clock;
+        found->lastUse = ++cache.clock;
+        return *found;
+    };
 
     // The picture's first pixel lies on the device pixel holding the surface's outer corner.
     QRect target(pixel.toPoint(), pixels);
@@ -235,12 +249,30 @@ bool WorkbenchMaterialSurface::paintCached(QPainter &painter, const QRectF &rect
         if (target.isEmpty())
             return true;
     }
-    const QRectF source(target.topLeft() - pixel.toPoint(), target.size());
-    const QRectF logical((target.left() - device.dx()) / ratio, (target.top() - device.dy()) / ratio,
-                         target.width() / ratio, target.height() / ratio);
+    const auto copy = [&](const QImage &image, const QRect &part, int top) {
+        const QRectF source(part.left() - pixel.x(), part.top() - pixel.y() - top, part.width(), part.height());
+        const QRectF logical((part.left() - device.dx()) / ratio, (part.top() - device.dy()) / ratio,
+                             part.width() / ratio, part.height() / ratio);
+        WorkbenchBandedFill::drawImage(painter, logical, image, source);
+    };
     painter.save();
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    WorkbenchBandedFill::drawImage(painter, logical, found->image, source);
+    if (whole) {
+        copy(picture(key, 0, pixels.height()).image, target, 0);
+    } else {
+        const int firstBand = (target.top() - int(pixel.y())) / kCacheBandRows;
+        const int lastBand = (target.bottom() - int(pixel.y())) / kCacheBandRows;
+        for (int band = firstBand; band <= lastBand; ++band) {
+            const int top = band * kCacheBandRows;
+            const int rows = std::min(kCacheBandRows, pixels.height() - top);
+            const QRect part = target & QRect(QPoint(target.left(), int(pixel.y()) + top), QSize(target.width(), rows));
+            if (part.isEmpty())
+                continue;
+            key.band = band;
+            const SurfacePicture &kept = picture(key, top, rows);
+            copy(kept.image, part, top);
+        }
+    }
     painter.restore();
     return true;
 }

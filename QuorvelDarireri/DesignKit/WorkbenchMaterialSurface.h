@@ -71,8 +71,11 @@ public:
     /// gradient, curves and edge each time costs most of the frame. A change of the look or of the size makes a
     /// new key; the least recently used pictures go once the cache holds more than `kCacheBudgetBytes`.
     static constexpr qint64 kCacheBudgetBytes = 48ll * 1024 * 1024;
-    /// Larger surfaces (a card over a whole 4K screen) are painted directly rather than crowd out the rest.
+    /// Larger surfaces (a card over a whole 4K screen, a long list's card) are not kept whole rather than crowd
+    /// out the rest: painted with an exposed area, they are kept in bands of `kCacheBandRows` picture rows, only
+    /// the bands a repaint touches; painted whole, directly.
     static constexpr qint64 kCacheLargestBytes = 16ll * 1024 * 1024;
+    static constexpr int kCacheBandRows = 256;
     static int cachedPictureCount();
     static qint64 cachedPictureBytes();
     static void clearCache();

@@ -53,11 +53,6 @@ WorkbenchSettingsView::WorkbenchSettingsView(WorkbenchAppModel &model, LauncherS
         if (m_model.settingsTab() != m_shownTab)
             showTab();
     });
-    // Texts of the tabs take their colours when they are made: a new look makes the tab anew.
-    connect(&m_model, &WorkbenchAppModel::lookChanged, this, [this] {
-        if (m_shownTab == WorkbenchSettingsTab::general || m_shownTab == WorkbenchSettingsTab::material)
-            showTab();
-    });
     connect(&m_model, &WorkbenchAppModel::changed, this, &WorkbenchSettingsView::refreshTab);
     showTab();
 }

@@ -166,6 +166,62 @@ TEST(WorkbenchAppearanceSceneTest, EachSwitchShowsTheLookJustLeftAtTheSceneSizeN
     }
 }
 
+TEST(WorkbenchAppearanceSceneTest, ASwitchBeforeTheFadeMovedStartsFromThePictureTheWindowShows)
+{
+    // Until the fade moves, the window shows only the picture of the look left first; a second switch then fades
+    // from that picture, never from a look the scene was given but that never reached the screen. Once anything
+    // else shows, the scene is drawn again.
+    enum class Between { nothing, fadeMoved, resized, translucent };
+    struct Case
+    {
+        const char *name;
+        Between between;
+        QColor expected;
+    };
+    const Case cases[] = {
+        {"cut off at its first frame", Between::nothing, Qt::red},
+        {"cut off halfway", Between::fadeMoved, Qt::green},
+        {"window resized meanwhile", Between::resized, Qt::green},
+        {"translucent window, the scene shows through", Between::translucent, Qt::green},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget window;
+        window.setAttribute(Qt::WA_TranslucentBackground, c.between == Between::translucent);
+        window.resize(80, 60);
+        auto *content = new AppearancePaintCounter;
+        auto *scene = new WorkbenchAppearanceSceneView(content, &window);
+        scene->resize(window.size());
+        window.show();
+
+        content->colour = Qt::red;
+        ASSERT_EQ(Transition::begin(&window, false), scene);
+        content->colour = Qt::green; // the look switched to, under the picture
+        if (c.between == Between::fadeMoved) {
+            auto *fade = scene->findChild<QVariantAnimation *>(QString::fromLatin1(Transition::animationKey));
+            ASSERT_NE(fade, nullptr);
+            fade->setCurrentTime(Transition::durationMs / 2);
+        }
+        if (c.between == Between::resized) {
+            window.resize(100, 70);
+            scene->resize(window.size());
+        }
+        const int paintsBefore = content->paints;
+        ASSERT_EQ(Transition::begin(&window, false), scene);
+        content->colour = Qt::blue; // and back again
+        EXPECT_EQ(content->paints > paintsBefore, c.expected != QColor(Qt::red)) << "drawn again for the picture";
+
+        QImage frame(window.size() * 2, QImage::Format_ARGB32_Premultiplied);
+        frame.setDevicePixelRatio(2);
+        frame.fill(Qt::transparent);
+        window.render(&frame);
+        for (const QPoint at : {QPoint(0, 0), QPoint(frame.width() - 1, frame.height() - 1)})
+            EXPECT_EQ(frame.pixelColor(at), c.expected) << at.x() << "," << at.y();
+        EXPECT_EQ(scene->findChildren<QVariantAnimation *>(QString::fromLatin1(Transition::animationKey)).size(), 1);
+        scene->cancelFade();
+    }
+}
+
 TEST(WorkbenchAppearanceSceneTest, PictureMemoryIsHeldWhileAChooserIsOpenOrAFadeRunsAndGivenBackAfter)
 {
     struct Case

@@ -6,6 +6,7 @@
 
 #include <QPainter>
 #include <algorithm>
+#include <cmath>
 #include <optional>
 
 namespace QuorvelDarireri {
@@ -276,6 +277,79 @@ TEST(WorkbenchMaterialSurfaceTest, ExposedRowsOfACachedSurfaceAreCopiedAlone)
                 }
             }
     }
+}
+
+TEST(WorkbenchMaterialSurfaceTest, ASurfaceBeyondTheLargestPictureIsKeptInBandsOfWhatIsRepainted)
+{
+    // A card longer than a window: 2082 x 4010 pixels at 2x, twice the largest whole picture.
+    const WorkbenchMaterialSurface card(Kind::card, 15);
+    const QRectF rect(10.5, 8.25, 1040, 2000);
+    const QSize canvas(1060, 2020);
+    const qreal ratio = 2;
+    const QColor ground(40, 90, 120);
+    const auto painted = [&](const std::optional<QRectF> &exposed, const QPointF &shift = QPointF()) {
+        QImage image(canvas * ratio, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(ratio);
+        image.fill(ground);
+        QPainter painter(&image);
+        if (exposed)
+            card.paint(painter, rect.translated(shift), kDark, exposed->translated(shift));
+        else
+            card.paintDirect(painter, rect.translated(shift), kDark);
+        painter.end();
+        return image;
+    };
+    WorkbenchMaterialSurface::clearCache();
+    const QImage direct = painted(std::nullopt);
+    const int bandRows = WorkbenchMaterialSurface::kCacheBandRows;
+    struct Case
+    {
+        const char *name;
+        QRectF exposed;
+    };
+    const Case cases[] = {
+        {"rows across the first band's end", QRectF(0, bandRows / ratio - 20, 1060, 40)},
+        {"most of a window's height in the middle", QRectF(0, 600, 1060, 700)},
+        {"the bottom corners, in the last band", QRectF(0, 1960, 1060, 60)},
+        {"between pixels", QRectF(300.25, 700.75, 200.5, 300.5)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        WorkbenchMaterialSurface::clearCache();
+        const QImage part = painted(c.exposed);
+        const QRect inside = QRectF(c.exposed.topLeft() * ratio, c.exposed.size() * ratio).toAlignedRect();
+        const QRect touched = inside.adjusted(-1, -1, 1, 1);
+        int largest = 0;
+        for (int y = 0; y < part.height(); y += 2)
+            for (int x = 0; x < part.width(); x += 3) {
+                const QPoint at(x, y);
+                if (inside.adjusted(1, 1, -1, -1).contains(at)) {
+                    const QRgb a = part.pixel(at);
+                    const QRgb b = direct.pixel(at);
+                    largest = std::max({largest, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                        std::abs(qBlue(a) - qBlue(b)), std::abs(qAlpha(a) - qAlpha(b))});
+                } else if (!touched.contains(at)) {
+                    ASSERT_EQ(part.pixelColor(at), ground) << x << "," << y;
+                }
+            }
+        // As a whole picture does: one more rounding than the layers blended onto the ground.
+        EXPECT_LE(largest, 4);
+        // Only the bands the repaint touched are kept, and well under what the whole surface would take.
+        const int firstRow = int(std::floor((c.exposed.top() - rect.top()) * ratio));
+        const int lastRow = int(std::ceil((c.exposed.bottom() - rect.top()) * ratio));
+        EXPECT_LE(WorkbenchMaterialSurface::cachedPictureCount(), (lastRow - firstRow) / bandRows + 2);
+        const qint64 wholeBytes =
+            qint64(std::ceil((rect.width() + 4) * ratio)) * qint64(std::ceil((rect.height() + 4) * ratio)) * 4;
+        EXPECT_LT(WorkbenchMaterialSurface::cachedPictureBytes(), wholeBytes / 2);
+        // Scrolled by whole pixels, the same rows of the surface come from the same bands, row for row.
+        const int kept = WorkbenchMaterialSurface::cachedPictureCount();
+        const QImage scrolled = painted(c.exposed, QPointF(0, -30));
+        EXPECT_EQ(WorkbenchMaterialSurface::cachedPictureCount(), kept);
+        for (int y = inside.top() + 1; y < inside.bottom(); y += 7)
+            for (int x = inside.left() + 1; x < inside.right(); x += 11)
+                ASSERT_EQ(scrolled.pixel(x, y - 60), part.pixel(x, y)) << x << "," << y;
+    }
+    WorkbenchMaterialSurface::clearCache();
 }
 
 TEST(WorkbenchMaterialSurfaceTest, WidgetFollowsItsEnvironmentAndLetsClicksThrough)

@@ -48,6 +48,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
+#include <QPointer>
 #include <QVBoxLayout>
 #include <filesystem>
 
@@ -873,6 +874,75 @@ TEST(WorkbenchSettingsView, RendersEveryTabInBothAppearances)
             EXPECT_FALSE(image.isNull());
             delete backdrop;
         }
+    }
+}
+
+TEST(WorkbenchSettingsView, ATabShownAcrossALookSwitchKeepsItsWidgetsAndDrawsAsOneMadeInTheNewLook)
+{
+    // Every row, card, switch and select of a tab takes the new colours from its environment: a tab made anew at
+    // each switch would cost the switch's frame, and one that kept any old colour would show it.
+    RecordingTopEntry topEntry;
+    WorkbenchMiniUsageSources sources;
+    sources.providers.push_back(
+        {QStringLiteral("provider:0e6a1c52-8f3b-4b8e-9a51-2d7f0c9e4b11"), QStringLiteral("IPRoyal")});
+    struct Case
+    {
+        const char *name;
+        WorkbenchSettingsTab tab;
+        KitRender::AppearanceCase from;
+        KitRender::AppearanceCase to;
+    };
+    const Case cases[] = {
+        {"general, light to dark",
+         WorkbenchSettingsTab::general,
+         {DarireriAppearance::light, true},
+         {DarireriAppearance::dark, false}},
+        {"appearance, light to dark",
+         WorkbenchSettingsTab::material,
+         {DarireriAppearance::light, true},
+         {DarireriAppearance::dark, false}},
+        {"appearance, dark to light",
+         WorkbenchSettingsTab::material,
+         {DarireriAppearance::dark, false},
+         {DarireriAppearance::light, true}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        SettingsFixture switched;
+        switched.model->setAppearance(c.from.appearance);
+        WorkbenchSettingsView *view = switched.page(c.tab, &topEntry, sources);
+        KitRender::applyEnvironment(switched.host.get(), c.from.appearance, c.from.systemLight);
+        QCoreApplication::processEvents();
+        QWidget *bodyBefore =
+            view->findChild<QWidget *>(c.tab == WorkbenchSettingsTab::general ? QStringLiteral("qz.settings.general")
+                                                                              : QStringLiteral("qz.settings.material"));
+        ASSERT_NE(bodyBefore, nullptr);
+        const QPointer<QWidget> body(bodyBefore);
+        // As the window does it: the model's look first, then the scene's environment.
+        switched.model->setAppearance(c.to.appearance);
+        KitRender::applyEnvironment(switched.host.get(), c.to.appearance, c.to.systemLight);
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_FALSE(body.isNull()) << "the tab was made anew";
+
+        SettingsFixture fresh;
+        fresh.model->setAppearance(c.to.appearance);
+        fresh.page(c.tab, &topEntry, sources);
+        KitRender::applyEnvironment(fresh.host.get(), c.to.appearance, c.to.systemLight);
+        QCoreApplication::processEvents();
+
+        // The window shown last holds the keyboard focus and rings its first switch; the look is what is compared.
+        for (QWidget *host : {switched.host.get(), fresh.host.get()})
+            if (QWidget *focused = host->focusWidget())
+                focused->clearFocus();
+        const QImage kept = KitRender::grab(switched.host.get());
+        const QImage made = KitRender::grab(fresh.host.get());
+        ASSERT_EQ(kept.size(), made.size());
+        int differing = 0;
+        for (int y = 0; y < kept.height(); ++y)
+            for (int x = 0; x < kept.width(); ++x)
+                differing += kept.pixel(x, y) != made.pixel(x, y) ? 1 : 0;
+        EXPECT_EQ(differing, 0);
     }
 }
 
