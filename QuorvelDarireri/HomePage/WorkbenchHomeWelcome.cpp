@@ -121,7 +121,12 @@ WorkbenchHomeWelcome::WorkbenchHomeWelcome(WorkbenchOverviewModel &model, bool r
 
     m_timer = new QTimer(this);
     m_timer->setInterval(1000);
-    connect(m_timer, &QTimer::timeout, this, &WorkbenchHomeWelcome::tick);
+    // What the column shows follows the minute (the clock, the date, the day's forecast) and the context, which
+    // announces its own changes: a second within the minute already read has nothing new to show.
+    connect(m_timer, &QTimer::timeout, this, [this] {
+        if (std::floor(m_model.now().unixSeconds() / 60) != m_shownMinute)
+            tick();
+    });
     m_timer->start();
     connect(&model, &WorkbenchOverviewModel::contextChanged, this, &WorkbenchHomeWelcome::tick);
     tick();
@@ -246,6 +251,7 @@ void WorkbenchHomeWelcome::tick()
     }
     // The whole reading, whichever form the label takes.
     const ZazovoruVoda::Date now = m_model.now();
+    m_shownMinute = std::floor(now.unixSeconds() / 60);
     const QString reading = weatherText(now);
     if (m_weather->accessibleName() != reading)
         m_weather->setAccessibleName(reading);
