@@ -23,6 +23,7 @@
 #include <QWindow>
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <memory>
 
 namespace QuorvelDarireri {
@@ -361,6 +362,8 @@ TEST(WorkbenchOutlinedTextTest, FramesShowTheCycleAsStrokingItThenWould)
         {"outline settling", 5200},
         {"quiet end", 8000},
     };
+    // What each scale showed at the moment before, for the repaint of only what changed since.
+    std::map<qreal, QImage> before;
     for (const Moment &moment : moments) {
         SCOPED_TRACE(moment.name);
         now = moment.cycleMs;
@@ -389,6 +392,30 @@ TEST(WorkbenchOutlinedTextTest, FramesShowTheCycleAsStrokingItThenWould)
             // another opacity, does neither.
             EXPECT_EQ(departure.strays, 0);
             EXPECT_NEAR(departure.inkRatio, 1, 0.02);
+
+            // On screen a frame repaints only the part that changed (the light's old and new places): that part,
+            // drawn over the moment before, shows what the whole frame shows.
+            // Two moments that look the same change nothing to repaint.
+            if (before.count(scale) != 0 && before[scale] != actual) {
+                QImage partial = before[scale];
+                QRect changed;
+                for (int y = 0; y < actual.height(); ++y)
+                    for (int x = 0; x < actual.width(); ++x)
+                        if (partial.pixel(x, y) != actual.pixel(x, y))
+                            changed |= QRect(x, y, 1, 1);
+                const QRect area = QRectF(changed.left() / scale, changed.top() / scale, changed.width() / scale,
+                                          changed.height() / scale)
+                                       .toAlignedRect();
+                {
+                    QPainter painter(&partial);
+                    painter.setCompositionMode(QPainter::CompositionMode_Source);
+                    painter.fillRect(area, Qt::transparent);
+                    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+                    view->render(&painter, area.topLeft(), QRegion(area), QWidget::DrawChildren);
+                }
+                EXPECT_EQ(departureOf(partial, actual).strays, 0) << "a repaint of the changed part differs";
+            }
+            before[scale] = actual;
         }
     }
 }
