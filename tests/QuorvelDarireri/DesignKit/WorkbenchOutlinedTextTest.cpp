@@ -384,6 +384,9 @@ TEST(WorkbenchOutlinedTextTest, FramesShowTheCycleAsStrokingItThenWould)
                 view->render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
             }
             const QImage expected = reference(scale, fraction);
+            if (moment.cycleMs == 1900 && scale == 2)
+                actual.save(QString::fromStdString(ZazovoruVodaTests::TestPaths::renderDirectory() +
+                                                   "/kit/outlined-text-light-under-way.png"));
             const Departure departure = departureOf(actual, expected);
             EXPECT_GT(departure.inked, 100);
             // Antialiasing may shade an edge pixel differently (the outline comes from a kept picture, the light is
