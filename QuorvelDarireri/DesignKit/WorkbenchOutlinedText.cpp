@@ -2,11 +2,13 @@
 
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchOutlineLight.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchPixelGrid.h"
 
 #include <QEasingCurve>
 #include <QFontDatabase>
 #include <QGuiApplication>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QTimer>
 #include <QWindow>
@@ -279,7 +281,7 @@ void WorkbenchOutlinedText::advanceFrame()
     const Frame frame = paintedFrame();
     const int outlineStep = qRound(frame.outlineOpacity / outlineOpacityStep);
     const QRect light =
-        (frame.lightOpacity > 0 && frame.strokeEnd > frame.strokeStart) ? lightBounds(lightPath(frame)) : QRect();
+        (frame.lightOpacity > 0 && frame.strokeEnd > frame.strokeStart) ? this->light(frame).bounds : QRect();
     if (outlineStep != m_lastOutlineStep) {
         update();
     } else {
@@ -291,24 +293,29 @@ void WorkbenchOutlinedText::advanceFrame()
     m_lastLightBounds = light;
 }
 
-QPainterPath WorkbenchOutlinedText::lightPath(const Frame &frame) const
+const WorkbenchOutlinedText::Light &WorkbenchOutlinedText::light(const Frame &frame) const
 {
     const QPainterPath outline = laidOutPath();
     if (m_flatGeneration != m_layoutGeneration || (m_flat.polygons.isEmpty() && !outline.isEmpty())) {
         m_flat = flatten(outline);
         m_flatGeneration = m_layoutGeneration;
     }
-    return trimmed(m_flat, frame.strokeStart, frame.strokeEnd);
-}
-
-QRect WorkbenchOutlinedText::lightBounds(const QPainterPath &light) const
-{
-    if (light.isEmpty())
-        return QRect();
+    if (m_light.layout == m_layoutGeneration && m_light.start == frame.strokeStart && m_light.end == frame.strokeEnd)
+        return m_light;
+    m_light.layout = m_layoutGeneration;
+    m_light.start = frame.strokeStart;
+    m_light.end = frame.strokeEnd;
+    m_light.lines = trimmedLines(m_flat, frame.strokeStart, frame.strokeEnd);
+    QRectF box;
+    for (const QPolygonF &line : m_light.lines)
+        box |= line.boundingRect();
     // The glow's pen is the widest (line width + 1.6) and its round caps reach half of it past the ends; a point
     // more covers antialiasing at any scale.
     const qreal margin = (m_lineWidth + 1.6) / 2 + 1;
-    return light.boundingRect().adjusted(-margin, -margin, margin, margin).toAlignedRect().intersected(rect());
+    m_light.bounds = m_light.lines.empty()
+                         ? QRect()
+                         : box.adjusted(-margin, -margin, margin, margin).toAlignedRect().intersected(rect());
+    return m_light;
 }
 
 bool WorkbenchOutlinedText::isMoving() const
@@ -348,14 +355,20 @@ WorkbenchOutlinedText::FlatOutline WorkbenchOutlinedText::flatten(const QPainter
 
 QPainterPath WorkbenchOutlinedText::trimmedPath(const QPainterPath &path, qreal start, qreal end)
 {
+    QPainterPath result;
     if (end <= start)
-        return QPainterPath();
-    return trimmed(flatten(path), start, end);
+        return result;
+    for (const QPolygonF &line : trimmedLines(flatten(path), start, end)) {
+        result.moveTo(line.front());
+        for (qsizetype i = 1; i < line.size(); ++i)
+            result.lineTo(line[i]);
+    }
+    return result;
 }
 
-QPainterPath WorkbenchOutlinedText::trimmed(const FlatOutline &flat, qreal start, qreal end)
+std::vector<QPolygonF> WorkbenchOutlinedText::trimmedLines(const FlatOutline &flat, qreal start, qreal end)
 {
-    QPainterPath result;
+    std::vector<QPolygonF> result;
     if (end <= start || flat.total <= 0)
         return result;
     const qreal from = std::clamp<qreal>(start, 0, 1) * flat.total;
@@ -379,16 +392,17 @@ QPainterPath WorkbenchOutlinedText::trimmed(const FlatOutline &flat, qreal start
             const QPointF a = segment.pointAt(std::max<qreal>(0, (from - segmentStart) / length));
             const QPointF b = segment.pointAt(std::min<qreal>(1, (to - segmentStart) / length));
             if (!drawing) {
-                result.moveTo(a);
+                result.emplace_back();
+                result.back().append(a);
                 drawing = true;
             }
-            result.lineTo(b);
+            result.back().append(b);
         }
     }
     return result;
 }
 
-void WorkbenchOutlinedText::paintEvent(QPaintEvent *)
+void WorkbenchOutlinedText::paintEvent(QPaintEvent *event)
 {
     const QPainterPath outline = laidOutPath();
     if (outline.isEmpty())
@@ -405,18 +419,60 @@ void WorkbenchOutlinedText::paintEvent(QPaintEvent *)
         painter.drawPath(outline);
 
     if (isAnimating() && frame.lightOpacity > 0 && frame.strokeEnd > frame.strokeStart) {
-        const QPainterPath light = lightPath(frame);
+        const Light &shown = light(frame);
+        if (shown.lines.empty() || !shown.bounds.intersects(event->rect()))
+            return;
+        painter.setOpacity(1);
+        if (drawLight(painter, shown, ink, frame.lightOpacity, event->rect()))
+            return;
+        QPainterPath path;
+        for (const QPolygonF &line : shown.lines)
+            path.addPolygon(line);
         // A faint wider pass stands in for the glow around the light.
         QColor glow = ink;
         glow.setAlphaF(0.3f);
-        // The light's polylines are the outline flattened into short, nearly straight steps: bevelled joins look
-        // the same there as round ones and stroke in a fraction of their time.
         painter.setOpacity(frame.lightOpacity);
-        painter.setPen(QPen(glow, m_lineWidth + 1.6, Qt::SolidLine, Qt::RoundCap, Qt::BevelJoin));
-        painter.drawPath(light);
-        painter.setPen(QPen(ink, m_lineWidth + 0.2, Qt::SolidLine, Qt::RoundCap, Qt::BevelJoin));
-        painter.drawPath(light);
+        painter.setPen(QPen(glow, m_lineWidth + 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        painter.drawPath(path);
+        painter.setPen(QPen(ink, m_lineWidth + 0.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        painter.drawPath(path);
     }
+}
+
+bool WorkbenchOutlinedText::drawLight(QPainter &painter, const Light &light, const QColor &ink, qreal opacity,
+                                      const QRect &exposed)
+{
+    const auto placement = WorkbenchPixelGrid::placement(painter, size());
+    if (!placement)
+        return false;
+    const qreal scale = placement->scale;
+    const QRect clip =
+        QRectF(exposed.left() * scale, exposed.top() * scale, exposed.width() * scale, exposed.height() * scale)
+            .toAlignedRect();
+    WorkbenchOutlineLight::Pens pens;
+    pens.coreWidth = m_lineWidth + 0.2;
+    pens.glowWidth = m_lineWidth + 1.6;
+    // A core no wider than a device pixel is a hairline to Qt, which draws it along the line at little cost; the
+    // distances draw the glow under it, and the core keeps Qt's own shading.
+    const bool hairline = pens.coreWidth * scale <= 1;
+    if (hairline)
+        pens.coreWidth = 0;
+    QPoint origin;
+    QImage picture = WorkbenchOutlineLight::render(light.lines, ink, pens, opacity, scale, clip, &origin);
+    if (!picture.isNull()) {
+        picture.setDevicePixelRatio(scale);
+        painter.drawImage(QPointF(origin.x() / scale, origin.y() / scale), picture);
+    }
+    if (hairline) {
+        painter.save();
+        painter.setOpacity(opacity);
+        painter.setPen(QPen(ink, m_lineWidth + 0.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        painter.setBrush(Qt::NoBrush);
+        for (const QPolygonF &line : light.lines)
+            painter.drawPolyline(line);
+        painter.restore();
+    }
+    return true;
 }
 
 QImage WorkbenchOutlinedText::sharedOutlineImage(const QPainterPath &outline, const QPen &pen,

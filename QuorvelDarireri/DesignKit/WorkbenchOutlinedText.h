@@ -127,7 +127,19 @@ private:
         qreal total = 0;
     };
     static FlatOutline flatten(const QPainterPath &path);
-    static QPainterPath trimmed(const FlatOutline &flat, qreal start, qreal end);
+    /// The part of `flat` between the fractions `start` and `end` of its length, as open polylines.
+    static std::vector<QPolygonF> trimmedLines(const FlatOutline &flat, qreal start, qreal end);
+
+    /// The light of one frame: its polylines (trimmed from the kept flattened outline) and the widget's pixels
+    /// its pens reach.
+    struct Light
+    {
+        quint64 layout = 0;
+        qreal start = -1;
+        qreal end = -1;
+        std::vector<QPolygonF> lines;
+        QRect bounds;
+    };
 
     void layoutPath() const;
     /// One tick of the cycle's timer: draws the moving part's frame and sets the timer for the next one, `frameMs`
@@ -136,9 +148,11 @@ private:
     /// The moving part's frame: repaints what changed since the last painted frame (the whole text when the
     /// outline's opacity stepped, otherwise the light's old and new neighbourhood).
     void advanceFrame();
-    /// The light of the frame, trimmed from the kept flattened outline.
-    QPainterPath lightPath(const Frame &frame) const;
-    QRect lightBounds(const QPainterPath &light) const;
+    /// The light of the frame; the tick that asks for a frame and the paint that draws it share one trimming.
+    const Light &light(const Frame &frame) const;
+    /// Draws the light straight into the device pixels the repaint covers; false when the painter's transform does
+    /// not map the widget onto whole device pixels, and the caller strokes the light itself.
+    bool drawLight(QPainter &painter, const Light &light, const QColor &ink, qreal opacity, const QRect &exposed);
     void watchWindow();
     /// Draws the outline from an image kept per (layout, ink, line width, device scale); false when the painter's
     /// transform does not map the widget onto whole device pixels, and the caller strokes the path itself.
@@ -180,6 +194,8 @@ private:
     /// The flattened outline of the layout `m_flatGeneration` names (flattening costs more than a frame's paint).
     mutable FlatOutline m_flat;
     mutable quint64 m_flatGeneration = 0;
+    /// The light of the last frame asked for.
+    mutable Light m_light;
     /// The outline's opacity step and the light's bounds of the last frame asked to paint.
     int m_lastOutlineStep = -1;
     QRect m_lastLightBounds;

@@ -82,6 +82,10 @@ public:
     static constexpr int maximumPendingTrafficSamples = 120;
     /// One hour of trend.
     static constexpr double historySeconds = 3600;
+    /// The pause between the two full samples taken when the processes come on screen: a process's share of the
+    /// processor needs two listings, and a second one this soon shows the shares at once instead of an interval
+    /// later.
+    static constexpr double processArrivalFollowUpSeconds = 0.4;
 
     /// Reads `dashboard-layout.json` and `monitoring-rules.json` in `directory`; starts nothing.
     DeviceStatusModel(const std::filesystem::path &directory, DeviceStatusServices services, QObject *parent = nullptr);
@@ -241,11 +245,13 @@ private:
     void readMonitoringDocument();
 
     // Cadence.
-    void restartSamplingLoop();
+    /// Starts the full loop afresh with a sample now; `firstPause` replaces the interval after the loop's first
+    /// sample that reads anything.
+    void restartSamplingLoop(std::optional<double> firstPause = std::nullopt);
     void restartLiveLoop();
     void cancelSamplingLoops();
     void updateSamplingCadence(bool wasActive);
-    void fullLoopStep(const std::shared_ptr<Task> &task);
+    void fullLoopStep(const std::shared_ptr<Task> &task, std::optional<double> pause);
     void liveLoopWait(const std::shared_ptr<Task> &task, double deadline, double interval);
     void flushRecorder(std::function<void(std::optional<QString>)> done);
     void waitForTasks(std::vector<std::shared_ptr<Task>> tasks, std::function<void()> done);

@@ -37,7 +37,7 @@ double DeviceStatusModel::fullSampleInterval() const
     return isActive() ? m_samplingInterval : std::max(m_samplingInterval, kCadenceHiddenIntervalSeconds);
 }
 
-void DeviceStatusModel::restartSamplingLoop()
+void DeviceStatusModel::restartSamplingLoop(std::optional<double> firstPause)
 {
     if (m_loop)
         m_loop->cancel();
@@ -46,32 +46,36 @@ void DeviceStatusModel::restartSamplingLoop()
     auto task = std::make_shared<Task>();
     m_loop = task;
     QPointer<DeviceStatusModel> self(this);
-    task->timer = m_services.clock->schedule(m_services.clock->continuousNow(), [self, task] {
+    task->timer = m_services.clock->schedule(m_services.clock->continuousNow(), [self, task, firstPause] {
         task->timer.reset();
         if (self)
-            self->fullLoopStep(task);
+            self->fullLoopStep(task, firstPause);
     });
 }
 
-void DeviceStatusModel::fullLoopStep(const std::shared_ptr<Task> &task)
+void DeviceStatusModel::fullLoopStep(const std::shared_ptr<Task> &task, std::optional<double> pause)
 {
     if (task->cancelled) {
         task->finish();
         return;
     }
+    // A step that meets a sample still in flight reads nothing itself: a shortened pause then waits for the step
+    // after it, which reads.
+    const bool reads = !m_takingSample;
     QPointer<DeviceStatusModel> self(this);
-    takeSample(task, [self, task] {
+    takeSample(task, [self, task, pause, reads] {
         if (!self || task->cancelled) {
             task->finish();
             return;
         }
         // The pause runs from the end of the sample: a slow sample never makes the loop catch up.
-        const double interval = self->fullSampleInterval();
+        const double interval = pause ? *pause : self->fullSampleInterval();
+        const std::optional<double> next = reads ? std::nullopt : pause;
         task->timer =
-            self->m_services.clock->schedule(self->m_services.clock->continuousNow() + interval, [self, task] {
+            self->m_services.clock->schedule(self->m_services.clock->continuousNow() + interval, [self, task, next] {
                 task->timer.reset();
                 if (self)
-                    self->fullLoopStep(task);
+                    self->fullLoopStep(task, next);
                 else
                     task->finish();
             });
@@ -216,9 +220,10 @@ void DeviceStatusModel::setProcessesVisible(bool visible)
     if (!visible || !isActive())
         return;
     // The list on screen is as old as the last time the processes were shown: a full sample now brings it up to
-    // date, and the loop goes on from there at its own pace.
+    // date. Its shares need a listing before it, so a second sample follows shortly, and the loop goes on from
+    // there at its own pace.
     if (m_isSampling)
-        restartSamplingLoop();
+        restartSamplingLoop(processArrivalFollowUpSeconds);
     else
         requestSample();
 }

@@ -121,7 +121,12 @@ WorkbenchHomeWelcome::WorkbenchHomeWelcome(WorkbenchOverviewModel &model, bool r
 
     m_timer = new QTimer(this);
     m_timer->setInterval(1000);
-    connect(m_timer, &QTimer::timeout, this, &WorkbenchHomeWelcome::tick);
+    // What the column shows follows the minute (the clock, the date, the day's forecast) and the context, which
+    // announces its own changes: a second within the minute already read has nothing new to show.
+    connect(m_timer, &QTimer::timeout, this, [this] {
+        if (std::floor(m_model.now().unixSeconds() / 60) != m_shownMinute)
+            tick();
+    });
     m_timer->start();
     connect(&model, &WorkbenchOverviewModel::contextChanged, this, &WorkbenchHomeWelcome::tick);
     tick();
@@ -228,24 +233,34 @@ void WorkbenchHomeWelcome::setReduceMotion(bool reduceMotion)
 
 void WorkbenchHomeWelcome::tick()
 {
-    m_greeting->configure(QStringLiteral("欢迎你"), 56, 7, 0.8, true, m_reduceMotion, false, contentColour());
+    const QColor content = contentColour();
+    m_greeting->configure(QStringLiteral("欢迎你"), 56, 7, 0.8, true, m_reduceMotion, false, content);
+    // The texts below read the same for most of the seconds: a tooltip set again sends its change through the
+    // widget each time, so each is set only when it reads differently.
     if (m_model.context()) {
         const std::string header = m_model.context()->glance().headerText(m_model.context()->now());
-        m_dateTime->setAccessibleDescription(QString::fromStdString(header) + QStringLiteral("，点击设置日期与城市"));
+        const QString hint = QString::fromStdString(header) + QStringLiteral("，点击设置日期与城市");
+        if (m_dateTime->accessibleDescription() != hint)
+            m_dateTime->setAccessibleDescription(hint);
         const auto &presentation = m_model.context()->glance().weather;
-        m_weather->setToolTip(presentation && presentation->issue
-                                  ? QString::fromStdString(*presentation->issue)
-                                  : QStringLiteral("查看天气与设置城市；") + QString::fromStdString(header));
+        const QString tip = presentation && presentation->issue
+                                ? QString::fromStdString(*presentation->issue)
+                                : QStringLiteral("查看天气与设置城市；") + QString::fromStdString(header);
+        if (m_weather->toolTip() != tip)
+            m_weather->setToolTip(tip);
     }
     // The whole reading, whichever form the label takes.
-    m_weather->setAccessibleName(weatherText(m_model.now()));
+    const ZazovoruVoda::Date now = m_model.now();
+    m_shownMinute = std::floor(now.unixSeconds() / 60);
+    const QString reading = weatherText(now);
+    if (m_weather->accessibleName() != reading)
+        m_weather->setAccessibleName(reading);
     // A reading that changes between the one-line and the two-line form changes the label's height.
     if (m_weather->height() != weatherHeight())
         layoutParts();
     // The view renders afresh every second, but draws again only what now reads differently: the clock once a
     // minute, the weather when it changes. Its shadowed weather line costs a blur of its own at each paint.
-    const ZazovoruVoda::Date now = m_model.now();
-    const QString colour = contentColour().name(QColor::HexArgb);
+    const QString colour = content.name(QColor::HexArgb);
     const QString dateTime = dateText(now) + QLatin1Char('\n') + timeText(now) + QLatin1Char('\n') + colour;
     if (dateTime != m_shownDateTime) {
         m_shownDateTime = dateTime;
@@ -256,7 +271,7 @@ void WorkbenchHomeWelcome::tick()
         const auto &snapshot = *m_model.context()->glance().weather->snapshot;
         symbol = QString::fromLatin1(weatherSymbolName(snapshot.weatherCode, snapshot.isDay).data());
     }
-    const QString weather = weatherText(now) + QLatin1Char('\n') + symbol + QLatin1Char('\n') + colour;
+    const QString weather = reading + QLatin1Char('\n') + symbol + QLatin1Char('\n') + colour;
     if (weather != m_shownWeather) {
         m_shownWeather = weather;
         m_weather->update();

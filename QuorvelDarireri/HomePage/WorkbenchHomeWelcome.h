@@ -5,6 +5,7 @@
 
 #include <QColor>
 #include <QWidget>
+#include <optional>
 
 class QTimer;
 
@@ -65,6 +66,8 @@ private:
     /// What the date and time button and the weather line showed at their last paint request.
     QString m_shownDateTime;
     QString m_shownWeather;
+    /// The minute (of the Unix clock) the column last read its texts in.
+    std::optional<double> m_shownMinute;
 };
 
 } // namespace QuorvelDarireri

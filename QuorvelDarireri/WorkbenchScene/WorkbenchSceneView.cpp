@@ -19,11 +19,13 @@
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchAppModel.h"
 
 #include <QKeyEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
+#include <cmath>
 
 namespace QuorvelDarireri {
 
@@ -46,11 +48,16 @@ public:
     }
 
 protected:
-    void paintEvent(QPaintEvent *) override
+    void paintEvent(QPaintEvent *event) override
     {
+        const double radius = m_scene->cornerRadius();
+        // Everything this layer draws lies along the edges: the frame within a point of them, the cut corners
+        // within their radius. A repaint well inside (a page's animation) has nothing of it to draw.
+        const int band = int(std::ceil(radius)) + 2;
+        if (rect().adjusted(band, band, -band, -band).contains(event->rect()))
+            return;
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing, true);
-        const double radius = m_scene->cornerRadius();
         const QRectF bounds = rect();
         if (radius > 0) {
             QPainterPath outside;

@@ -18,9 +18,12 @@
 #include <QPainter>
 #include <QRawFont>
 #include <QTextLayout>
+#include <QTimer>
+#include <QTimerEvent>
 #include <QWindow>
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <memory>
 
 namespace QuorvelDarireri {
@@ -239,6 +242,184 @@ TEST(WorkbenchOutlinedTextTest, KeptOutlineFollowsEveryChange)
         // Composing the kept stroke rounds once more than stroking in place: a few levels of 255 at most (the
         // faint edges of a 0.8-point line at 1x), never a shape or a colour.
         EXPECT_LE(largest, 4) << step.name;
+    }
+}
+
+/// How a picture departs from the one it should equal beyond antialiasing: the pixels whose channels leave the range
+/// that the other picture's 3x3 neighbourhood spans there by more than a few levels, and the ratio of the two
+/// pictures' ink (their summed opacity).
+struct Departure
+{
+    int strays = 0;
+    int inked = 0;
+    double inkRatio = 0;
+};
+
+Departure departureOf(const QImage &actual, const QImage &expected)
+{
+    Departure departure;
+    if (actual.size() != expected.size()) {
+        departure.strays = actual.width() * actual.height();
+        return departure;
+    }
+    constexpr int slack = 6;
+    double actualInk = 0;
+    double expectedInk = 0;
+    for (int y = 0; y < actual.height(); ++y) {
+        const auto *a = reinterpret_cast<const QRgb *>(actual.constScanLine(y));
+        for (int x = 0; x < actual.width(); ++x) {
+            const QRgb e = reinterpret_cast<const QRgb *>(expected.constScanLine(y))[x];
+            departure.inked += qAlpha(e) > 0;
+            actualInk += qAlpha(a[x]);
+            expectedInk += qAlpha(e);
+            int low[4] = {255, 255, 255, 255};
+            int high[4] = {0, 0, 0, 0};
+            for (int ny = std::max(0, y - 1); ny <= std::min(actual.height() - 1, y + 1); ++ny) {
+                const auto *row = reinterpret_cast<const QRgb *>(expected.constScanLine(ny));
+                for (int nx = std::max(0, x - 1); nx <= std::min(actual.width() - 1, x + 1); ++nx) {
+                    const int channels[4] = {qRed(row[nx]), qGreen(row[nx]), qBlue(row[nx]), qAlpha(row[nx])};
+                    for (int c = 0; c < 4; ++c) {
+                        low[c] = std::min(low[c], channels[c]);
+                        high[c] = std::max(high[c], channels[c]);
+                    }
+                }
+            }
+            const int mine[4] = {qRed(a[x]), qGreen(a[x]), qBlue(a[x]), qAlpha(a[x])};
+            bool stray = false;
+            for (int c = 0; c < 4; ++c)
+                stray = stray || mine[c] < low[c] - slack || mine[c] > high[c] + slack;
+            departure.strays += stray;
+        }
+    }
+    departure.inkRatio = expectedInk > 0 ? actualInk / expectedInk : 0;
+    return departure;
+}
+
+// Each frame of the running light, at moments all over the cycle and at either screen scale, shows what stroking
+// the whole outline and the light's part of it there and then gives: the outline at the cycle's opacity, the light
+// as a faint wide pass under a bright one. However a frame comes to be drawn, it never shows another moment, a light
+// cut short or a stale outline.
+TEST(WorkbenchOutlinedTextTest, FramesShowTheCycleAsStrokingItThenWould)
+{
+    QWidget window;
+    window.resize(300, 90);
+    auto *view = new WorkbenchOutlinedText(&window);
+    view->setGeometry(10, 10, 230, 63);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(waitUntil([] { return QGuiApplication::applicationState() == Qt::ApplicationActive; }, 2000));
+    ASSERT_TRUE(
+        waitUntil([&] { return window.windowHandle() != nullptr && window.windowHandle()->isExposed(); }, 2000));
+    const QColor ink(240, 236, 228);
+    view->configure(QStringLiteral("欢迎你"), 56, 7, 0.8, true, false, false, ink);
+    ASSERT_TRUE(view->isAnimating());
+    qint64 now = 0;
+    view->setClock([&now] { return now; });
+    auto *frames = view->findChild<QTimer *>(QStringLiteral("welcome-light-stroke"));
+    ASSERT_NE(frames, nullptr);
+
+    const auto blank = [&](qreal scale) {
+        QImage image(view->size() * scale, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(scale);
+        image.fill(Qt::transparent);
+        return image;
+    };
+    const auto reference = [&](qreal scale, qreal cycleFraction) {
+        const WorkbenchOutlinedText::Frame frame = WorkbenchOutlinedText::frameAt(cycleFraction);
+        QImage image = blank(scale);
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing, true);
+        painter.setBrush(Qt::NoBrush);
+        painter.setOpacity(frame.outlineOpacity);
+        painter.setPen(QPen(ink, 0.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        painter.drawPath(view->laidOutPath());
+        if (frame.lightOpacity > 0 && frame.strokeEnd > frame.strokeStart) {
+            const QPainterPath light =
+                WorkbenchOutlinedText::trimmedPath(view->laidOutPath(), frame.strokeStart, frame.strokeEnd);
+            QColor glow = ink;
+            glow.setAlphaF(0.3f);
+            painter.setOpacity(frame.lightOpacity);
+            painter.setPen(QPen(glow, 0.8 + 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+            painter.drawPath(light);
+            painter.setPen(QPen(ink, 0.8 + 0.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+            painter.drawPath(light);
+        }
+        return image;
+    };
+    struct Moment
+    {
+        const char *name;
+        int cycleMs;
+    };
+    // In the order of the cycle: the timer is stepped through them as the clock moves.
+    const Moment moments[] = {
+        {"quiet start", 300},
+        {"light fading in", 1000},
+        {"segment under way", 1900},
+        {"outline at its brightest", 2800},
+        {"segment late in its run", 4300},
+        {"light leaving", 4700},
+        {"outline settling", 5200},
+        {"quiet end", 8000},
+    };
+    // What each scale showed at the moment before, for the repaint of only what changed since.
+    std::map<qreal, QImage> before;
+    for (const Moment &moment : moments) {
+        SCOPED_TRACE(moment.name);
+        now = moment.cycleMs;
+        QTimerEvent tick(frames->timerId());
+        QCoreApplication::sendEvent(frames, &tick);
+        // A moment after the moving part shows the part's last frame, which is the cycle's resting look.
+        const int shown =
+            std::min(moment.cycleMs, qRound(WorkbenchOutlinedText::movingEnd * WorkbenchOutlinedText::cycleMs));
+        const qreal fraction =
+            moment.cycleMs < qRound(WorkbenchOutlinedText::movingStart * WorkbenchOutlinedText::cycleMs)
+                ? 0
+                : qreal(shown) / WorkbenchOutlinedText::cycleMs;
+        for (const qreal scale : {1.0, 2.0}) {
+            SCOPED_TRACE(scale);
+            QImage actual = blank(scale);
+            {
+                QPainter painter(&actual);
+                view->render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
+            }
+            const QImage expected = reference(scale, fraction);
+            if (moment.cycleMs == 1900 && scale == 2)
+                actual.save(QString::fromStdString(ZazovoruVodaTests::TestPaths::renderDirectory() +
+                                                   "/kit/outlined-text-light-under-way.png"));
+            const Departure departure = departureOf(actual, expected);
+            EXPECT_GT(departure.inked, 100);
+            // Antialiasing may shade an edge pixel differently (the outline comes from a kept picture, the light is
+            // drawn from distances): every pixel stays within what its neighbourhood in the stroked frame spans,
+            // and the frame carries the same ink. A light at another moment, cut short or missing, or an outline at
+            // another opacity, does neither.
+            EXPECT_EQ(departure.strays, 0);
+            EXPECT_NEAR(departure.inkRatio, 1, 0.02);
+
+            // On screen a frame repaints only the part that changed (the light's old and new places): that part,
+            // drawn over the moment before, shows what the whole frame shows.
+            // Two moments that look the same change nothing to repaint.
+            if (before.count(scale) != 0 && before[scale] != actual) {
+                QImage partial = before[scale];
+                QRect changed;
+                for (int y = 0; y < actual.height(); ++y)
+                    for (int x = 0; x < actual.width(); ++x)
+                        if (partial.pixel(x, y) != actual.pixel(x, y))
+                            changed |= QRect(x, y, 1, 1);
+                const QRect area = QRectF(changed.left() / scale, changed.top() / scale, changed.width() / scale,
+                                          changed.height() / scale)
+                                       .toAlignedRect();
+                {
+                    QPainter painter(&partial);
+                    painter.setCompositionMode(QPainter::CompositionMode_Source);
+                    painter.fillRect(area, Qt::transparent);
+                    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+                    view->render(&painter, area.topLeft(), QRegion(area), QWidget::DrawChildren);
+                }
+                EXPECT_EQ(departureOf(partial, actual).strays, 0) << "a repaint of the changed part differs";
+            }
+            before[scale] = actual;
+        }
     }
 }
 

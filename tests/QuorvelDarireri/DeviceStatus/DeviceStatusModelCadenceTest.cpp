@@ -150,30 +150,57 @@ TEST_F(DeviceStatusModelCadenceTest, FullSamplesReadTheProcessesOnlyWhileAViewSh
     }
 
     // Arriving on the device page from another page that shows device data takes a full sample with the
-    // processes at once, then goes on at the interval; leaving it stops reading them.
-    makeModel(directory() / "arrival");
-    model->setWindowVisible(true);
-    model->startSampling(2);
-    advance(5);
-    sampler.calls.clear();
-    const double arrival = clock.continuousNow() + 0.5;
-    advance(0.5);
-    model->setProcessesVisible(true);
-    settle();
-    ASSERT_EQ(sampler.calls.size(), 1u);
-    EXPECT_DOUBLE_EQ(sampler.calls.back().at, arrival);
-    EXPECT_TRUE(sampler.calls.back().processes);
-    advance(4);
-    ASSERT_EQ(sampler.calls.size(), 3u);
-    EXPECT_DOUBLE_EQ(sampler.calls[1].at, arrival + 2);
-    EXPECT_TRUE(sampler.calls[2].processes);
-    model->setProcessesVisible(false);
-    settle();
-    EXPECT_EQ(sampler.calls.size(), 3u) << "leaving the device page takes no sample of its own";
-    advance(2);
-    ASSERT_EQ(sampler.calls.size(), 4u);
-    EXPECT_FALSE(sampler.calls.back().processes);
-    EXPECT_TRUE(sampler.calls.back().full);
+    // processes at once and a second one shortly after (a process's share needs two listings), then goes on at the
+    // interval; leaving it stops reading them. A sample already in flight on arrival reads no processes, so the
+    // short pause waits for the first sample that does.
+    struct Arrival
+    {
+        const char *name;
+        bool duringASample;
+        std::vector<std::pair<double, bool>> calls;
+    };
+    const double followUp = DeviceStatusModel::processArrivalFollowUpSeconds;
+    const Arrival arrivals[] = {
+        {"between two samples", false, {{0, true}, {followUp, true}, {followUp + 2, true}}},
+        {"while a sample without them is in flight",
+         true,
+         {{0, false}, {followUp, true}, {2 * followUp, true}, {2 * followUp + 2, true}}},
+    };
+    for (const Arrival &c : arrivals) {
+        SCOPED_TRACE(c.name);
+        makeModel(directory() / c.name);
+        model->setWindowVisible(true);
+        model->startSampling(2);
+        advance(5);
+        sampler.calls.clear();
+        if (c.duringASample) {
+            // The loop's next sample is handed to its worker, which has not run it yet.
+            clock.advance(*clock.nextDeadline() - clock.continuousNow());
+        } else {
+            advance(0.5);
+        }
+        const double arrival = clock.continuousNow();
+        model->setProcessesVisible(true);
+        advance(c.calls.back().first + 1);
+        std::vector<std::pair<double, bool>> calls;
+        for (const auto &call : sampler.calls)
+            calls.emplace_back(call.at - arrival, call.processes);
+        ASSERT_EQ(calls.size(), c.calls.size());
+        for (std::size_t i = 0; i < calls.size(); ++i) {
+            EXPECT_NEAR(calls[i].first, c.calls[i].first, 1e-9) << "sample " << i;
+            EXPECT_EQ(calls[i].second, c.calls[i].second) << "sample " << i;
+        }
+        const std::size_t taken = sampler.calls.size();
+        model->setProcessesVisible(false);
+        settle();
+        EXPECT_EQ(sampler.calls.size(), taken) << "leaving the device page takes no sample of its own";
+        advance(2);
+        ASSERT_EQ(sampler.calls.size(), taken + 1);
+        EXPECT_FALSE(sampler.calls.back().processes);
+        EXPECT_TRUE(sampler.calls.back().full);
+        model.reset();
+        settle();
+    }
 }
 
 TEST_F(DeviceStatusModelCadenceTest, WithoutSamplingBecomingVisibleTakesOneOfEachAndHidingNothing)

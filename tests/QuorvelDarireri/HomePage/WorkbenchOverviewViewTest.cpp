@@ -34,6 +34,7 @@
 #include <QVariantAnimation>
 #include <QWindow>
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <vector>
 
@@ -863,6 +864,16 @@ TEST_F(WorkbenchOverviewViewTest, TheWelcomeLineDrawsAgainOnlyWhatChangedAtEachS
     clock = ZazovoruVoda::Date::fromUnixSeconds(clock.unixSeconds() + 60);
     tick();
     EXPECT_GT(painted.paints, 0) << "a new minute shows";
+
+    // The last second of a minute, then the first of the next: the one second that turns the minute shows it.
+    clock = ZazovoruVoda::Date::fromUnixSeconds(std::floor(clock.unixSeconds() / 60) * 60 + 59);
+    tick();
+    painted.paints = 0;
+    tick();
+    EXPECT_EQ(painted.paints, 0);
+    clock = ZazovoruVoda::Date::fromUnixSeconds(clock.unixSeconds() + 1);
+    tick();
+    EXPECT_GT(painted.paints, 0) << "the second that turns the minute does not show it";
 }
 
 // The device model announces each sample, its traffic and its processes; the device card is drawn again only when
