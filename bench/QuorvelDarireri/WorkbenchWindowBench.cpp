@@ -110,6 +110,14 @@ void BM_RepaintWorkbenchWindow(benchmark::State &state)
     bool light = false;
     for (auto _ : state) {
         if (scene == WindowBenchScene::lookSwitch) {
+            // A user switches from a settled window: the last switch's fade has ended and its frame is on screen.
+            // A switch made before a fade has moved can start from the picture already shown, which would make
+            // every frame here the cheap case.
+            state.PauseTiming();
+            if (auto *sceneView = WorkbenchAppearanceTransition::sceneView(window))
+                sceneView->cancelFade();
+            renderFrame();
+            state.ResumeTiming();
             light = !light;
             controller.model().setAppearance(light ? ZazovoruVoda::DarireriAppearance::light
                                                    : ZazovoruVoda::DarireriAppearance::dark);
