@@ -99,8 +99,9 @@ TEST(UpdateFinisherTest, EachOutcomeLeavesOneTreeLiveAndStartsTheRightProgram)
         EXPECT_EQ(row.recorder.starts, row.starts) << row.name;
         EXPECT_EQ(row.recorder.stopped, row.stopped) << row.name;
         EXPECT_FALSE(fs::exists(installer.previousTree())) << row.name;
-        if (row.outcome != Outcome::oldProgramStillRunning)
+        if (row.outcome != Outcome::oldProgramStillRunning) {
             EXPECT_FALSE(fs::exists(installer.journalPath())) << row.name;
+        }
     }
 }
 
