@@ -3,6 +3,7 @@
 // through the page's close-request counter, the disabled form while a save runs, and renders light and dark.
 #include "QuorvelDarireri/DevicePage/DeviceTemperatureDialog.h"
 
+#include "QuorvelDarireri/DesignKit/ThemePalette.h"
 #include "QuorvelDarireri/DesignKit/WBButton.h"
 #include "QuorvelDarireri/DesignKit/WBCheckbox.h"
 #include "QuorvelDarireri/DesignKit/WBTextField.h"

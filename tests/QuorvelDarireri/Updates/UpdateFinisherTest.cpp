@@ -31,9 +31,9 @@ struct Recorder
     bool oldEnds = true;
     bool startSucceeds = true;
     bool newAnswers = true;
-    std::vector<std::pair<std::string, std::vector<std::string>>> starts;
-    std::vector<pid_t> stopped;
-    std::vector<std::string> steps;
+    std::vector<std::pair<std::string, std::vector<std::string>>> starts{};
+    std::vector<pid_t> stopped{};
+    std::vector<std::string> steps{};
 
     UpdateFinisher::Operations operations(const PrefixUpdateInstaller &installer)
     {
